@@ -1,10 +1,12 @@
 # Helpers shared by every subsystem folder.
 #
 # velmora_add_subsystem(NAME [CORE_LIBS ...] [GUI_LIBS ...])
-#   Builds NAME_core from every .cpp below src/NAME except ui/ (QtCore, QtNetwork,
-#   QtXml only) and NAME from src/NAME/ui/ (windows, dialogs, panels), which links
-#   the core. A library without sources becomes an interface library, so a folder
-#   can be listed before its first source lands.
+#   Builds NAME_core from every .cpp below src/NAME except ui/ and tools/ (QtCore,
+#   QtNetwork, QtXml only) and NAME from src/NAME/ui/ (windows, dialogs, panels),
+#   which links the core. A library without sources becomes an interface library,
+#   so a folder can be listed before its first source lands. Each
+#   src/NAME/tools/*.cpp is a developer program of its own in the build's bin/
+#   ("weblang_dump.cpp" builds weblang-dump), linking NAME_core; not installed.
 #
 # velmora_add_tests(NAME)
 #   One test program per tests/NAME/*_test.cpp, run by CTest with the label NAME.
@@ -18,7 +20,7 @@ function(velmora_add_subsystem name)
     cmake_parse_arguments(ARG "" "" "CORE_LIBS;GUI_LIBS" ${ARGN})
     set(dir ${CMAKE_CURRENT_SOURCE_DIR})
     file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
-    list(FILTER core_sources EXCLUDE REGEX "^${dir}/ui/")
+    list(FILTER core_sources EXCLUDE REGEX "^${dir}/(ui|tools)/")
     file(GLOB_RECURSE gui_sources CONFIGURE_DEPENDS ${dir}/ui/*.cpp ${dir}/ui/*.h ${dir}/ui/*.qrc)
 
     set(core_cpp ${core_sources})
@@ -43,6 +45,14 @@ function(velmora_add_subsystem name)
         target_link_libraries(${name} INTERFACE ${name}_core Qt6::Widgets Qt6::Gui ${ARG_GUI_LIBS})
     endif()
     target_link_libraries(velmora_all INTERFACE ${name})
+
+    file(GLOB tool_sources CONFIGURE_DEPENDS ${dir}/tools/*.cpp)
+    foreach(src ${tool_sources})
+        get_filename_component(base ${src} NAME_WE)
+        string(REPLACE "_" "-" tool ${base})
+        add_executable(${tool} ${src})
+        target_link_libraries(${tool} PRIVATE ${name}_core)
+    endforeach()
 endfunction()
 
 function(velmora_add_tests name)
