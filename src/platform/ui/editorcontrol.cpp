@@ -1,0 +1,405 @@
+#include "editorcontrol.h"
+
+#include "editorlexer.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+namespace {
+
+constexpr int kMarkMargin = 1;
+constexpr int kNumberMargin = 0;
+
+} // namespace
+
+EditorControl::EditorControl(QWidget *parent)
+    : QsciScintilla(parent)
+{
+    std::fill(std::begin(m_bookmarkHandles), std::end(m_bookmarkHandles), -1);
+    setUtf8(true);
+    setEolMode(EolUnix); // the document keeps "\n"; the file's own style is applied on save
+    QFont font(QStringLiteral("Monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(13);
+    setFont(font);
+    setAutoIndent(true);
+    setIndentationsUseTabs(true);
+    setTabIndents(true);
+    setBackspaceUnindents(true);
+    setWrapMode(WrapWord);
+    setEdgeMode(EdgeNone);
+    setExtraLineSpacing(1);
+
+    // Gutter: line numbers, then the mark margin.
+    setMarginType(kNumberMargin, NumberMargin);
+    setMarginLineNumbers(kNumberMargin, true);
+    QFont gutterFont(font);
+    gutterFont.setPixelSize(11);
+    setMarginsFont(gutterFont);
+    setMarginsForegroundColor(Qt::gray);
+    setMarginsBackgroundColor(QColor(0xF8, 0xF8, 0xF8));
+    setMarginType(kMarkMargin, SymbolMargin);
+    setMarginWidth(kMarkMargin, 16);
+    setMarginMarkerMask(kMarkMargin, (1 << (kMaxMark + 1)) - 1);
+    setMarginSensitivity(kMarkMargin, true);
+    for (int i = 0; i <= kMaxMark; ++i)
+        markerDefine(i < kBookmarkCount ? QsciScintilla::Bookmark : QsciScintilla::Circle, i);
+    markerDefine(QsciScintilla::Background, 17);
+    setMarkerBackgroundColor(QColor(0xFF, 0xFF, 0xA0), 17);
+    connect(this, &QsciScintilla::linesChanged, this, &EditorControl::updateGutterWidth);
+    updateGutterWidth();
+
+    SendScintilla(SCI_INDICSETSTYLE, long(MatchingTokenIndicator), long(INDIC_ROUNDBOX));
+    for (int i = 0; i < WordMarkIndicatorCount; ++i) {
+        const int ind = FirstWordMarkIndicator + i;
+        SendScintilla(SCI_INDICSETSTYLE, long(ind), long(INDIC_STRAIGHTBOX));
+        SendScintilla(SCI_INDICSETALPHA, long(ind), 80L);
+    }
+    setIndicatorColour(MatchingTokenIndicator, QColor(0x80, 0x80, 0xFF));
+    setIndicatorColour(FirstWordMarkIndicator, QColor(0xC0, 0xC0, 0xC0));
+    for (int i = 1; i < WordMarkIndicatorCount; ++i)
+        setIndicatorColour(FirstWordMarkIndicator + i, QColor(0xFF, 0xFF, 0x00));
+
+    applyKeyBindings();
+}
+
+EditorControl::~EditorControl() = default;
+
+void EditorControl::applyKeyBindings()
+{
+    // The main window's own shortcuts win over the editor's defaults.
+    QsciCommandSet *commands = standardCommands();
+    for (QsciCommand *c : commands->commands()) {
+        const int key = c->key();
+        const int alt = c->alternateKey();
+        auto drop = [](int k) {
+            static const int removed[] = {
+                (Qt::CTRL | Qt::Key_A).toCombined(),
+                (Qt::CTRL | Qt::Key_C).toCombined(),
+                (Qt::CTRL | Qt::Key_X).toCombined(),
+                (Qt::CTRL | Qt::Key_Y).toCombined(),
+                (Qt::SHIFT | Qt::CTRL | Qt::Key_C).toCombined(),
+                (Qt::SHIFT | Qt::CTRL | Qt::Key_L).toCombined(),
+                (Qt::SHIFT | Qt::ALT | Qt::Key_Backspace).toCombined(),
+            };
+            return std::find(std::begin(removed), std::end(removed), k) != std::end(removed);
+        };
+        if (drop(key))
+            c->setKey(0);
+        if (drop(alt))
+            c->setAlternateKey(0);
+    }
+    if (QsciCommand *redo = commands->find(QsciCommand::Redo))
+        redo->setKey((Qt::CTRL | Qt::Key_Y).toCombined());
+    if (QsciCommand *del = commands->find(QsciCommand::LineDelete))
+        del->setKey((Qt::SHIFT | Qt::ALT | Qt::Key_Backspace).toCombined());
+}
+
+EditorControl *EditorControl::createSharedView(QWidget *parent)
+{
+    auto *view = new EditorControl(parent);
+    view->setDocument(document());
+    view->hide();
+    return view;
+}
+
+int EditorControl::lineCount() const
+{
+    return int(SendScintilla(SCI_GETLINECOUNT));
+}
+
+long EditorControl::positionAt(int line, int column) const
+{
+    return SendScintilla(SCI_POSITIONFROMLINE, long(line)) + column;
+}
+
+void EditorControl::lineColumnAt(long position, int *line, int *column) const
+{
+    const int l = int(SendScintilla(SCI_LINEFROMPOSITION, position));
+    if (line)
+        *line = l;
+    if (column)
+        *column = int(position - SendScintilla(SCI_POSITIONFROMLINE, long(l)));
+}
+
+QByteArray EditorControl::lineUtf8(int line) const
+{
+    if (line < 0 || line >= lineCount())
+        return {};
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, long(line));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, long(line));
+    QByteArray bytes(int(end - start), Qt::Uninitialized);
+    if (end > start) {
+        const char *p = reinterpret_cast<const char *>(
+            SendScintilla(SCI_GETRANGEPOINTER, start, end - start));
+        memcpy(bytes.data(), p, size_t(end - start));
+    }
+    return bytes;
+}
+
+QString EditorControl::lineText(int line) const
+{
+    return QString::fromUtf8(lineUtf8(line));
+}
+
+void EditorControl::setLineText(int line, const QString &text)
+{
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, long(line));
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, long(line));
+    const QByteArray bytes = text.toUtf8();
+    beginUndoBlock();
+    SendScintilla(SCI_SETTARGETRANGE, start, end);
+    SendScintilla(SCI_REPLACETARGET, long(bytes.size()), bytes.constData());
+    endUndoBlock();
+}
+
+QString EditorControl::allText() const
+{
+    return text();
+}
+
+void EditorControl::setAllText(const QString &text)
+{
+    setText(text);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    setModified(false);
+}
+
+int EditorControl::caretLine() const
+{
+    int line = 0;
+    lineColumnAt(SendScintilla(SCI_GETCURRENTPOS), &line, nullptr);
+    return line;
+}
+
+int EditorControl::caretColumn() const
+{
+    int column = 0;
+    lineColumnAt(SendScintilla(SCI_GETCURRENTPOS), nullptr, &column);
+    return column;
+}
+
+void EditorControl::setCaret(int line, int column)
+{
+    SendScintilla(SCI_GOTOPOS, positionAt(line, column));
+}
+
+long EditorControl::selectionStartPosition() const
+{
+    return SendScintilla(SCI_GETSELECTIONSTART);
+}
+
+long EditorControl::selectionEndPosition() const
+{
+    return SendScintilla(SCI_GETSELECTIONEND);
+}
+
+void EditorControl::setSelectionPositions(long anchor, long caret)
+{
+    SendScintilla(SCI_SETSEL, anchor, caret);
+}
+
+void EditorControl::insertAtCaret(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    beginUndoBlock();
+    SendScintilla(SCI_REPLACESEL, bytes.constData());
+    endUndoBlock();
+}
+
+void EditorControl::beginUndoBlock()
+{
+    SendScintilla(SCI_BEGINUNDOACTION);
+}
+
+void EditorControl::endUndoBlock()
+{
+    SendScintilla(SCI_ENDUNDOACTION);
+}
+
+void EditorControl::beginUpdate()
+{
+    if (m_updateLock++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void EditorControl::endUpdate()
+{
+    if (m_updateLock > 0 && --m_updateLock == 0)
+        setUpdatesEnabled(true);
+}
+
+void EditorControl::setModifiedFlag(bool modified)
+{
+    if (!modified) {
+        setModified(false);
+        return;
+    }
+    // Scintilla has no "modified" switch of its own: moving the save point away from
+    // the current undo position is what marks the text changed.
+    if (!isModified()) {
+        beginUndoBlock();
+        SendScintilla(SCI_ADDUNDOACTION, 0L, 0L); // a no-op undo step
+        endUndoBlock();
+    }
+}
+
+int EditorControl::addMark(int imageIndex, int line)
+{
+    if (imageIndex < 0 || imageIndex > kMaxMark || line < 0 || line >= lineCount())
+        return -1;
+    return int(SendScintilla(SCI_MARKERADD, long(line), long(imageIndex)));
+}
+
+void EditorControl::removeMark(int handle)
+{
+    if (handle >= 0)
+        SendScintilla(SCI_MARKERDELETEHANDLE, long(handle));
+}
+
+int EditorControl::markLine(int handle) const
+{
+    return handle < 0 ? -1 : int(SendScintilla(SCI_MARKERLINEFROMHANDLE, long(handle)));
+}
+
+bool EditorControl::hasMark(int imageIndex, int line) const
+{
+    return (SendScintilla(SCI_MARKERGET, long(line)) >> imageIndex) & 1;
+}
+
+QList<int> EditorControl::linesWithMark(int imageIndex) const
+{
+    QList<int> lines;
+    long line = 0;
+    while ((line = SendScintilla(SCI_MARKERNEXT, line, long(1 << imageIndex))) >= 0) {
+        lines << int(line);
+        ++line;
+    }
+    return lines;
+}
+
+void EditorControl::clearMarks(int imageIndex)
+{
+    SendScintilla(SCI_MARKERDELETEALL, long(imageIndex));
+    if (imageIndex >= 0 && imageIndex < kBookmarkCount)
+        m_bookmarkHandles[imageIndex] = -1;
+}
+
+void EditorControl::setBookmark(int number, int line)
+{
+    if (number < 0 || number >= kBookmarkCount)
+        return;
+    clearBookmark(number);
+    m_bookmarkHandles[number] = addMark(number, line);
+}
+
+void EditorControl::clearBookmark(int number)
+{
+    if (number < 0 || number >= kBookmarkCount)
+        return;
+    removeMark(m_bookmarkHandles[number]);
+    m_bookmarkHandles[number] = -1;
+}
+
+int EditorControl::bookmarkLine(int number) const
+{
+    if (number < 0 || number >= kBookmarkCount)
+        return -1;
+    return markLine(m_bookmarkHandles[number]);
+}
+
+bool EditorControl::gotoBookmark(int number)
+{
+    const int line = bookmarkLine(number);
+    if (line < 0)
+        return false;
+    setCaret(line, 0);
+    return true;
+}
+
+void EditorControl::setIndicatorRange(int indicator, int line, int startColumn, int endColumn)
+{
+    if (endColumn <= startColumn)
+        return;
+    SendScintilla(SCI_SETINDICATORCURRENT, long(indicator));
+    SendScintilla(SCI_INDICATORFILLRANGE, positionAt(line, startColumn),
+                  long(endColumn - startColumn));
+}
+
+void EditorControl::clearIndicator(int indicator)
+{
+    SendScintilla(SCI_SETINDICATORCURRENT, long(indicator));
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));
+}
+
+bool EditorControl::hasIndicatorAt(int indicator, long position) const
+{
+    return SendScintilla(SCI_INDICATORVALUEAT, long(indicator), position) != 0;
+}
+
+void EditorControl::setIndicatorColour(int indicator, const QColor &colour)
+{
+    SendScintilla(SCI_INDICSETFORE, long(indicator), colour);
+}
+
+void EditorControl::setGutterVisible(bool visible)
+{
+    setMarginWidth(kMarkMargin, visible ? 16 : 0);
+    if (visible)
+        updateGutterWidth();
+    else
+        setMarginWidth(kNumberMargin, 0);
+}
+
+bool EditorControl::gutterVisible() const
+{
+    return marginWidth(kMarkMargin) > 0;
+}
+
+void EditorControl::updateGutterWidth()
+{
+    if (marginWidth(kMarkMargin) == 0)
+        return;
+    const QString digits = QString::number(std::max(lineCount(), 999));
+    setMarginWidth(kNumberMargin, QStringLiteral("0") + digits);
+}
+
+void EditorControl::setWordWrap(bool on)
+{
+    setWrapMode(on ? WrapWord : WrapNone);
+}
+
+bool EditorControl::wordWrap() const
+{
+    return wrapMode() != WrapNone;
+}
+
+void EditorControl::setExtraLineSpacing(int pixels)
+{
+    SendScintilla(SCI_SETEXTRAASCENT, long(pixels / 2));
+    SendScintilla(SCI_SETEXTRADESCENT, long(pixels - pixels / 2));
+}
+
+void EditorControl::setHighlighter(IEditorHighlighter *highlighter)
+{
+    EditorLexer *old = m_lexer;
+    m_lexer = highlighter ? new EditorLexer(highlighter, this) : nullptr;
+    setLexer(m_lexer);
+    delete old;
+}
+
+void EditorControl::styleAll()
+{
+    // From where Scintilla's styling stands, as painting would ask for it.
+    SendScintilla(SCI_COLOURISE, SendScintilla(SCI_GETENDSTYLED), -1L);
+}
+
+int EditorControl::styleAt(long position) const
+{
+    return int(SendScintilla(SCI_GETSTYLEAT, position));
+}
+
+uint32_t EditorControl::lineRange(int line) const
+{
+    return uint32_t(SendScintilla(SCI_GETLINESTATE, long(line)));
+}

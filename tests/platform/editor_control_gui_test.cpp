@@ -1,0 +1,238 @@
+#include "platform/ui/editorcontrol.h"
+#include "platform/ui/editorlexer.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A small language with state across lines: "/*" opens a comment that "*/" closes.
+// Attribute 0 is code, 1 is comment.
+class CommentHighlighter : public IEditorHighlighter
+{
+public:
+    int attributeCount() const override { return 2; }
+    QString attributeName(int index) const override
+    {
+        return index == 0 ? QStringLiteral("Code") : QStringLiteral("Comment");
+    }
+    TEditorTextStyle attributeStyle(int index) const override
+    {
+        TEditorTextStyle s;
+        s.foreground = index == 0 ? Qt::black : Qt::darkGreen;
+        s.italic = index == 1;
+        return s;
+    }
+    uint32_t resetRange() const override { return 0; }
+    void setRange(uint32_t range) override { m_range = range; }
+    void setLine(const char *utf8, int length, int) override
+    {
+        m_line = QByteArray(utf8, length);
+        m_pos = 0;
+        next();
+    }
+    bool eol() const override { return m_eol; }
+    void next() override
+    {
+        m_eol = m_pos >= m_line.size();
+        if (m_eol)
+            return;
+        m_start = m_pos;
+        m_attr = int(m_range);
+        const QByteArray stop = m_range ? "*/" : "/*";
+        const qsizetype at = m_line.indexOf(stop, m_pos);
+        if (at == m_pos) {
+            m_pos += 2;
+            m_attr = 1;
+            m_range = m_range ? 0 : 1;
+        } else {
+            m_pos = at < 0 ? m_line.size() : at;
+        }
+    }
+    int tokenStart() const override { return int(m_start); }
+    int tokenLength() const override { return int(m_pos - m_start); }
+    int tokenAttribute() const override { return m_attr; }
+    uint32_t range() const override { return m_range; }
+
+private:
+    QByteArray m_line;
+    qsizetype m_pos = 0;
+    qsizetype m_start = 0;
+    uint32_t m_range = 0;
+    int m_attr = 0;
+    bool m_eol = true;
+};
+
+QString manyLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("line %1 code").arg(i);
+    return lines.join(u'\n');
+}
+
+class EditorControlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        editor = std::make_unique<EditorControl>();
+        editor->resize(600, 400);
+    }
+    int styleOfLine(int line) { return editor->styleAt(editor->positionAt(line, 2)); }
+
+    CommentHighlighter highlighter;
+    std::unique_ptr<EditorControl> editor;
+};
+
+} // namespace
+
+TEST_F(EditorControlTest, RestyleStopsAtFirstUnchangedRangeWord)
+{
+    editor->setHighlighter(&highlighter);
+    editor->setAllText(manyLines(1000));
+    editor->styleAll();
+    EditorLexer *lexer = editor->highlighterLexer();
+    const int comment = EditorLexer::styleOfAttribute(1);
+    const int code = EditorLexer::styleOfAttribute(0);
+    ASSERT_EQ(styleOfLine(999), code);
+
+    // An edit that leaves the line's state alone rescans that line only.
+    lexer->resetScannedLines();
+    editor->setLineText(500, QStringLiteral("changed code"));
+    editor->styleAll();
+    EXPECT_LE(lexer->scannedLines(), 2);
+    EXPECT_EQ(styleOfLine(999), code);
+
+    // Opening a comment changes every following line's state.
+    lexer->resetScannedLines();
+    editor->setLineText(500, QStringLiteral("open /* here"));
+    editor->styleAll();
+    EXPECT_GE(lexer->scannedLines(), 499);
+    EXPECT_EQ(styleOfLine(999), comment);
+    EXPECT_EQ(editor->lineRange(999), 1u);
+    EXPECT_EQ(styleOfLine(499), code);
+
+    // Closing it two lines further on stops the rescan right after the closing line.
+    lexer->resetScannedLines();
+    editor->setLineText(502, QStringLiteral("*/ closed"));
+    editor->styleAll();
+    EXPECT_EQ(styleOfLine(501), comment);
+    EXPECT_EQ(styleOfLine(999), code);
+    EXPECT_EQ(editor->lineRange(999), 0u);
+
+    // Edits at two places: the second is not skipped over by the first's early stop.
+    lexer->resetScannedLines();
+    editor->setLineText(100, QStringLiteral("plain"));
+    editor->setLineText(900, QStringLiteral("x /* y"));
+    editor->styleAll();
+    EXPECT_EQ(styleOfLine(950), comment);
+    EXPECT_LT(lexer->scannedLines(), 300);
+}
+
+TEST_F(EditorControlTest, InsertedLinesKeepStatesOfFollowingLines)
+{
+    editor->setHighlighter(&highlighter);
+    editor->setAllText(QStringLiteral("a\n/* b\nc\nd */\ne"));
+    editor->styleAll();
+    EXPECT_EQ(editor->lineRange(2), 1u);
+    editor->setCaret(2, 0);
+    editor->insertAtCaret(QStringLiteral("new\nlines\n"));
+    editor->styleAll();
+    EXPECT_EQ(editor->lineRange(2), 1u);
+    EXPECT_EQ(editor->lineRange(4), 1u);
+    EXPECT_EQ(editor->lineRange(5), 0u);
+    EXPECT_EQ(styleOfLine(6), EditorLexer::styleOfAttribute(0));
+}
+
+TEST_F(EditorControlTest, InsertionIsOneUndoStep)
+{
+    editor->setAllText(QStringLiteral("start"));
+    EXPECT_FALSE(editor->modified());
+    editor->setCaret(0, 5);
+    editor->insertAtCaret(QStringLiteral(" one\ntwo\nthree"));
+    EXPECT_TRUE(editor->modified());
+    EXPECT_EQ(editor->lineCount(), 3);
+    editor->undo();
+    EXPECT_EQ(editor->allText(), QStringLiteral("start"));
+    EXPECT_FALSE(editor->modified());
+    editor->redo();
+    EXPECT_EQ(editor->lineText(2), QStringLiteral("three"));
+
+    // A block around several edits undoes as one.
+    editor->beginUndoBlock();
+    editor->setLineText(0, QStringLiteral("A"));
+    editor->setLineText(1, QStringLiteral("B"));
+    editor->endUndoBlock();
+    editor->undo();
+    EXPECT_EQ(editor->lineText(0), QStringLiteral("start one"));
+    EXPECT_EQ(editor->lineText(1), QStringLiteral("two"));
+}
+
+TEST_F(EditorControlTest, MarksAndBookmarksMoveWithTheText)
+{
+    editor->setAllText(manyLines(30));
+    editor->setBookmark(3, 10);
+    const int error = editor->addMark(13, 20);
+    ASSERT_GE(error, 0);
+    EXPECT_TRUE(editor->hasMark(13, 20));
+
+    editor->setCaret(2, 0);
+    editor->insertAtCaret(QStringLiteral("x\ny\nz\n"));
+    EXPECT_EQ(editor->bookmarkLine(3), 13);
+    EXPECT_EQ(editor->markLine(error), 23);
+    EXPECT_EQ(editor->linesWithMark(13), QList<int>{23});
+
+    // Setting a bookmark number again moves it; clearing removes it.
+    editor->setBookmark(3, 1);
+    EXPECT_EQ(editor->linesWithMark(3), QList<int>{1});
+    EXPECT_TRUE(editor->gotoBookmark(3));
+    EXPECT_EQ(editor->caretLine(), 1);
+    editor->clearBookmark(3);
+    EXPECT_EQ(editor->bookmarkLine(3), -1);
+    EXPECT_FALSE(editor->gotoBookmark(3));
+    EXPECT_EQ(editor->addMark(99, 1), -1);
+}
+
+TEST_F(EditorControlTest, SharedViewEditsTheSameDocument)
+{
+    editor->setAllText(QStringLiteral("one"));
+    std::unique_ptr<EditorControl> hidden(editor->createSharedView());
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_EQ(hidden->allText(), QStringLiteral("one"));
+    editor->setCaret(0, 3);
+    editor->insertAtCaret(QStringLiteral(" two"));
+    EXPECT_EQ(hidden->allText(), QStringLiteral("one two"));
+    hidden->addMark(13, 0);
+    EXPECT_TRUE(editor->hasMark(13, 0)); // marks belong to the document
+}
+
+TEST_F(EditorControlTest, IndicatorsCoverByteRanges)
+{
+    editor->setAllText(QStringLiteral("h\u00e9llo world"));
+    // "world" starts at byte 7 because "é" takes two bytes.
+    editor->setIndicatorRange(EditorControl::FirstWordMarkIndicator + 1, 0, 7, 12);
+    EXPECT_TRUE(editor->hasIndicatorAt(EditorControl::FirstWordMarkIndicator + 1,
+                                       editor->positionAt(0, 8)));
+    EXPECT_FALSE(editor->hasIndicatorAt(EditorControl::FirstWordMarkIndicator + 1,
+                                        editor->positionAt(0, 2)));
+    editor->clearIndicator(EditorControl::FirstWordMarkIndicator + 1);
+    EXPECT_FALSE(editor->hasIndicatorAt(EditorControl::FirstWordMarkIndicator + 1,
+                                        editor->positionAt(0, 8)));
+}
+
+TEST_F(EditorControlTest, KeyBindingsLeaveTheMainWindowsShortcuts)
+{
+    QsciCommandSet *commands = editor->standardCommands();
+    EXPECT_EQ(commands->find(QsciCommand::Redo)->key(), (Qt::CTRL | Qt::Key_Y).toCombined());
+    EXPECT_EQ(commands->find(QsciCommand::LineDelete)->key(),
+              (Qt::SHIFT | Qt::ALT | Qt::Key_Backspace).toCombined());
+    for (QsciCommand *c : commands->commands()) {
+        EXPECT_NE(c->key(), (Qt::CTRL | Qt::Key_A).toCombined()) << c->description().toStdString();
+        EXPECT_NE(c->key(), (Qt::CTRL | Qt::Key_C).toCombined()) << c->description().toStdString();
+    }
+}
