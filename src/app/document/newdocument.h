@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Starting texts of new documents: the placeholders of the per-language templates and
+// the built-in HTML, XHTML and HTML5 pages.
+
+struct TTemplateValues
+{
+    QString userName;
+    QString email;
+    QString company;
+    QString project;  // the loaded project's name, or "No project loaded"
+    QString fileName; // the new document's short name ("Untitled 3")
+    QDateTime now;
+};
+
+namespace NewDocument {
+
+// Replaces the placeholders in their fixed order, every occurrence, case-sensitive.
+// "[$cursor]" is left in place for TakeCursor.
+QString ExpandPlaceholders(const QString &text, const TTemplateValues &values);
+
+// Removes every "[$cursor]"; *caret receives the index where the first one stood
+// (0 when there was none).
+QString TakeCursor(const QString &text, qsizetype *caret);
+
+// The document type declaration of an HTML version (0..2 HTML 4.01 strict,
+// transitional, frameset; 3 HTML5; 4..6 XHTML 1.0 strict, transitional, frameset).
+QString HtmlDoctype(int htmlVersion);
+
+struct TBuiltInStart
+{
+    QString text;      // lines joined by "\n", no final break
+    int caretLine = 0; // 0-based line for the caret (column 0)
+};
+
+// The built-in starting page of a new HTML document. The author and the title are
+// escaped for where they stand.
+TBuiltInStart BuiltInHtmlStart(int htmlVersion, const QString &userName,
+                               const QString &documentName);
+
+} // namespace NewDocument
