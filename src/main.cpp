@@ -1,11 +1,123 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/busycursor.h"
+#include "app/commandline.h"
+#include "app/frmconstants.h"
+#include "app/languagemanager.h"
+#include "app/programfolders.h"
+#include "app/singleinstance.h"
+#include "app/ui/mainform.h"
+#include "app/ui/splash.h"
+#include "app/ui/velmoraapplication.h"
+#include "app/velmoraerror.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+QStringList parametersOf(int argc, char **argv)
+{
+    QStringList parameters;
+    for (int i = 1; i < argc; ++i)
+        parameters << QString::fromLocal8Bit(argv[i]);
+    return parameters;
+}
+
+// Where the parts of the program plug their work into the main window's life.
+void registerParts(TMainForm &form)
+{
+    Q_UNUSED(form);
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Velmora 8 Portable"));
-    w.show();
-    return app.exec();
+    const QStringList parameters = parametersOf(argc, argv);
+    const QString programFolder = ExecutableFolder();
+
+    // Kept to the end of the process: the first instance holds its lock here.
+    std::unique_ptr<TSingleInstance> instance;
+    if (QFile::exists(programFolder + QStringLiteral("nomultipleinstance.dat"))) {
+        // The hand-over needs an application object for its socket, but no
+        // window: a second start ends without ever touching the display.
+        QCoreApplication check(argc, argv);
+        instance = std::make_unique<TSingleInstance>();
+        try {
+            if (instance->AlreadyRunning(TSingleInstance::InstanceName, true, parameters))
+                return 0;
+        } catch (const EVelmoraError &e) {
+            std::fprintf(stderr, "velmora: %s\n", qPrintable(e.Message()));
+            return 1;
+        }
+    }
+
+    TVelmoraApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    const bool debug = HasDebugSwitch(parameters);
+    TBusyCursor::SetHandler([](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+
+    std::unique_ptr<TSplash> splash;
+    if (!QFile::exists(programFolder + QStringLiteral("nosplashscreen.dat"))) {
+        splash = std::make_unique<TSplash>(DetectPortable(programFolder));
+        splash->show();
+        splash->repaint();
+        QCoreApplication::processEvents();
+        if (!debug)
+            app.SetErrorMode(TVelmoraApplication::ErrorMode::Splash);
+    }
+    app.setApplicationName(DetectPortable(programFolder) ? QStringLiteral("Velmora 8 Portable")
+                                                         : QStringLiteral("Velmora 8"));
+
+    // The message texts exist before any window, so that every window may use them.
+    TLanguageManager languages;
+    TfrmConstants constants;
+    constants.SetLanguageManager(&languages);
+
+    auto form = std::make_unique<TMainForm>(programFolder);
+    form->Core().AddStepHandler(TMainFormStep::CreateErrorHandler, [&app, debug] {
+        app.SetErrorMode(debug ? TVelmoraApplication::ErrorMode::Report
+                               : TVelmoraApplication::ErrorMode::Silent);
+    });
+    registerParts(*form);
+    try {
+        form->Create(parameters);
+    } catch (const EVelmoraError &e) {
+        if (splash)
+            splash->close();
+        QMessageBox::critical(nullptr, app.applicationName(), e.Message());
+        return 1;
+    }
+    if (instance) {
+        TMainFormCore *core = &form->Core();
+        instance->Listen(
+            [core](quint32 count, const QString &text) { core->CopyDataReceived(count, text); });
+    }
+
+    QObject::connect(form.get(), &TMainForm::Closed, &app, &QCoreApplication::quit);
+    form->show();
+    if (splash) {
+        // The splash goes when the main window takes the focus, or soon after
+        // it shows where no window manager hands the focus over.
+        TSplash *s = splash.get();
+        QObject::connect(&app, &QGuiApplication::focusWindowChanged, s, [s, &form](QWindow *w) {
+            if (w && form && w == form->windowHandle())
+                s->close();
+        });
+        QTimer::singleShot(1500, s, &QWidget::close);
+    }
+
+    const int result = app.exec();
+    form.reset();
+    splash.reset();
+    return result;
 }

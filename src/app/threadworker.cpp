@@ -1,0 +1,221 @@
+#include "app/threadworker.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <exception>
+
+namespace {
+QString messageOf(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+} // namespace
+
+TThreadWorker::TThreadWorker(bool Synchronized, const QString &Name, bool WaitPumpsSynchronize,
+                             QObject *parent)
+    : QThread(parent)
+    , m_synchronized(Synchronized)
+    , m_waitPumpsSynchronize(WaitPumpsSynchronize)
+    , m_name(Name)
+{
+    // Qt gives the system thread this name, which is what debuggers show.
+    setObjectName(Name);
+}
+
+TThreadWorker::~TThreadWorker()
+{
+    Shutdown();
+}
+
+bool TThreadWorker::TryAcquire(TThreadStartProc &StartProc)
+{
+    {
+        QMutexLocker lock(&m_stateLock);
+        if (!m_idle || m_terminated.load()) {
+            StartProc = nullptr;
+            return false;
+        }
+        m_idle = false;
+    }
+    std::call_once(m_startOnce, [this] {
+        m_started.store(true);
+        start();
+    });
+    StartProc = [this](TThreadTask *task) { Start(task); };
+    return true;
+}
+
+void TThreadWorker::Start(TThreadTask *Task)
+{
+    if (!Task) {
+        QMutexLocker lock(&m_stateLock);
+        m_idle = true;
+        return;
+    }
+    {
+        // The reservation already keeps other clients out; the lock only
+        // orders this write against CancelTask on another thread.
+        QMutexLocker lock(&m_taskLock);
+        m_task = Task;
+    }
+    DoBeforeTask(Task);
+    Wake();
+}
+
+void TThreadWorker::CancelTask()
+{
+    QMutexLocker lock(&m_taskLock);
+    if (m_task)
+        m_task->SetCancelled(true);
+    else if (m_doneTask)
+        m_doneTask->SetCancelled(true);
+}
+
+bool TThreadWorker::IsIdle() const
+{
+    QMutexLocker lock(&m_stateLock);
+    return m_idle;
+}
+
+void TThreadWorker::Stop()
+{
+    m_terminated.store(true);
+    Wake();
+}
+
+void TThreadWorker::Shutdown()
+{
+    Stop();
+    if (!m_started.load()) {
+        // Never started: there is no loop to wait for, but a task handed over
+        // without a thread must not leak.
+        QMutexLocker lock(&m_taskLock);
+        if (m_task && m_task->FreeWhenDone())
+            delete m_task;
+        m_task = nullptr;
+        return;
+    }
+    while (!m_loopEnded.load()) {
+        if (m_waitPumpsSynchronize)
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        else
+            QCoreApplication::processEvents();
+        QThread::msleep(25);
+    }
+    wait();
+}
+
+void TThreadWorker::WaitForWake()
+{
+    QMutexLocker lock(&m_wakeLock);
+    while (!m_wakeSignalled)
+        m_wakeCondition.wait(&m_wakeLock);
+    m_wakeSignalled = false;
+}
+
+void TThreadWorker::Wake()
+{
+    QMutexLocker lock(&m_wakeLock);
+    m_wakeSignalled = true;
+    m_wakeCondition.wakeOne();
+}
+
+void TThreadWorker::run()
+{
+    try {
+        DoStart();
+        while (!m_terminated.load()) {
+            WaitForWake();
+            TThreadTask *task = nullptr;
+            {
+                QMutexLocker lock(&m_taskLock);
+                task = m_task;
+            }
+            if (!task)
+                continue; // woken by Stop, or a stray signal
+            if (m_terminated.load())
+                break;
+
+            task->m_failed = false;
+            task->m_errorMessage.clear();
+            task->m_worker = this;
+            try {
+                DoExecuteTask(task);
+            } catch (const std::exception &e) {
+                task->m_failed = true;
+                task->m_errorMessage = messageOf(e);
+            } catch (...) {
+                task->m_failed = true;
+                task->m_errorMessage = QStringLiteral("Unknown error");
+            }
+
+            {
+                QMutexLocker lock(&m_taskLock);
+                m_doneTask = task;
+                m_task = nullptr;
+            }
+            {
+                // From here a new task may be handed over while this one is
+                // still being reported; Start's wake-up is kept for the next wait.
+                QMutexLocker lock(&m_stateLock);
+                m_idle = true;
+            }
+
+            if (!m_terminated.load() && OnTaskDoneInThread) {
+                try {
+                    OnTaskDoneInThread(this, task, task->Cancelled());
+                } catch (const std::exception &e) {
+                    task->m_failed = true;
+                    task->m_errorMessage = messageOf(e);
+                } catch (...) {
+                    task->m_failed = true;
+                    task->m_errorMessage = QStringLiteral("Unknown error");
+                }
+            }
+
+            if (m_synchronized) {
+                QMetaObject::invokeMethod(
+                    this, [this] { NotifyTaskDone(); }, Qt::BlockingQueuedConnection);
+            } else {
+                NotifyTaskDone();
+            }
+        }
+    } catch (...) {
+        // Nothing may leave the thread body; the end-of-loop steps still run.
+    }
+
+    {
+        QMutexLocker lock(&m_taskLock);
+        if (m_task && m_task->FreeWhenDone())
+            delete m_task;
+        m_task = nullptr;
+    }
+    try {
+        DoStop();
+    } catch (...) {
+    }
+    m_loopEnded.store(true);
+}
+
+void TThreadWorker::NotifyTaskDone()
+{
+    TThreadTask *done = nullptr;
+    {
+        QMutexLocker lock(&m_taskLock);
+        done = m_doneTask;
+    }
+    if (!done)
+        return;
+    // Read first: whatever the handler does cannot change the task's fate.
+    const bool freeIt = done->FreeWhenDone();
+    try {
+        if (!m_terminated.load() && OnTaskDone)
+            OnTaskDone(this, done, done->Cancelled());
+    } catch (...) {
+    }
+    QMutexLocker lock(&m_taskLock);
+    if (freeIt)
+        delete done;
+    m_doneTask = nullptr;
+}

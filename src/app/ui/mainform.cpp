@@ -1,0 +1,58 @@
+#include "app/ui/mainform.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+
+TMainForm *MainForm = nullptr;
+
+TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
+    : QMainWindow(parent)
+    , m_core(programFolder)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Velmora 8"));
+    resize(989, 591);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        screen->availableGeometry()));
+    MainForm = this;
+
+    m_core.AddStepHandler(TMainFormStep::CreateStartPage, [this] {
+        OpstartPanel = new QWidget(this);
+        OpstartPanel->setObjectName(QStringLiteral("OpstartPanel"));
+        setCentralWidget(OpstartPanel);
+        OpstartPanel->show();
+    });
+}
+
+TMainForm::~TMainForm()
+{
+    m_core.FormDestroy();
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::Create(const QStringList &parameters)
+{
+    m_core.FormCreate(parameters);
+    setWindowTitle(m_core.Caption());
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    m_core.FormShow(); // only the first showing restores and runs the show steps
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_core.FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    m_core.FormClose();
+    event->accept();
+    emit Closed();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/mainformcore.h"
+
+#include <QMainWindow>
+
+// The main window. Its life (creation, first showing, close query, closing,
+// destruction) is TMainFormCore's; the window adds what needs a screen. Parts
+// of the program register their handlers on Core() before Create() runs.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TMainForm(const QString &programFolder, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    TMainFormCore &Core() { return m_core; }
+    // Runs the creation steps; raises EVelmoraError when the settings folder
+    // cannot be made (the start then ends).
+    void Create(const QStringList &parameters);
+
+    // The start page, shown while no document is open.
+    QWidget *OpstartPanel = nullptr;
+
+signals:
+    // The close was agreed and the closing steps have run.
+    void Closed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    TMainFormCore m_core;
+};
+
+// The one main window while it lives (nullptr otherwise).
+extern TMainForm *MainForm;

@@ -1,0 +1,42 @@
+#include "app/ui/velmoraapplication.h"
+
+#include "app/velmoraerror.h"
+
+#include <QMessageBox>
+
+#include <exception>
+
+TVelmoraApplication::TVelmoraApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool TVelmoraApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const EVelmoraError &e) {
+        HandleError(e.Message());
+    } catch (const std::exception &e) {
+        HandleError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        HandleError(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+void TVelmoraApplication::HandleError(const QString &message)
+{
+    switch (m_mode) {
+    case ErrorMode::Silent:
+        return;
+    case ErrorMode::Splash:
+        QMessageBox::critical(nullptr, applicationDisplayName(),
+                              QStringLiteral("ERROR: ") + message,
+                              QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+        return;
+    case ErrorMode::Report:
+        QMessageBox::critical(nullptr, applicationDisplayName(), message);
+        return;
+    }
+}
