@@ -1,8 +1,14 @@
 #include "platform/ui/editorcontrol.h"
+#include "platform/ui/editorexporter.h"
 #include "platform/ui/editorlexer.h"
+
+#include "testsupport.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -235,4 +241,61 @@ TEST_F(EditorControlTest, KeyBindingsLeaveTheMainWindowsShortcuts)
         EXPECT_NE(c->key(), (Qt::CTRL | Qt::Key_A).toCombined()) << c->description().toStdString();
         EXPECT_NE(c->key(), (Qt::CTRL | Qt::Key_C).toCombined()) << c->description().toStdString();
     }
+}
+
+namespace {
+
+QString writeTemp(const QTemporaryDir &dir, const QString &name, const QByteArray &data)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(data);
+    return path;
+}
+
+} // namespace
+
+// The exports keep every character and the styles the editor shows; tidy accepts the
+// HTML and unrtf reads the text back out of the RTF.
+TEST_F(EditorControlTest, ExportsKeepTextAndStyles)
+{
+    editor->setHighlighter(&highlighter);
+    const QString text = QStringLiteral(
+        "<?php /* caf\u00e9 {braces} \\back\n & \"quotes\" */ $x = 1; \u2713\n\tend");
+    editor->setAllText(text);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const QByteArray html = EditorExporter::ToHtml(editor.get(), "a <title>");
+    EXPECT_TRUE(html.contains("font-style: italic;"));
+    const QString htmlPath = writeTemp(dir, "e.html", html);
+    const auto tidy = testsupport::run("tidy", {"-q", "-e", htmlPath});
+    EXPECT_LT(tidy.exitCode, 2) << tidy.err.constData();
+    EXPECT_FALSE(tidy.err.contains("Error:")) << tidy.err.constData();
+    const auto htmlText = testsupport::run("python3", {"-c",
+        "import html,re,sys;d=open(sys.argv[1],encoding='utf-8').read();"
+        "m=re.search(r'<pre>(.*)</pre>',d,re.S);"
+        "sys.stdout.write(html.unescape(re.sub(r'<[^>]+>','',m.group(1))))", htmlPath});
+    EXPECT_EQ(QString::fromUtf8(htmlText.out), text);
+
+    const QString rtfPath = writeTemp(dir, "e.rtf", EditorExporter::ToRtf(editor.get()));
+    // unrtf's plain-text mode prints "?" for every non-ASCII character, so the text is
+    // read back from its HTML mode, which decodes them.
+    const auto rtf = testsupport::run("sh", {"-c",
+        "unrtf --html --nopict \"$1\" | python3 -c \"import html,re,sys;"
+        "d=sys.stdin.read();b=re.search(r'<body>(.*)</body>',d,re.S).group(1);"
+        "b=re.sub(r'<br>\\\\n?','\\\\n',b);"
+        "sys.stdout.write(html.unescape(re.sub(r'<[^>]+>','',b)))\"", "sh", rtfPath});
+    ASSERT_TRUE(rtf.finished);
+    QString rtfText = QString::fromUtf8(rtf.out);
+    rtfText.replace(QChar(0xA0), u' ');
+    for (const QString &line : text.split(u'\n'))
+        EXPECT_TRUE(rtfText.contains(line.trimmed())) << qPrintable(line) << "\n"
+                                                      << qPrintable(rtfText);
+
+    const QByteArray latex = EditorExporter::ToLatex(editor.get());
+    EXPECT_TRUE(latex.contains("\\textit{"));
+    EXPECT_TRUE(latex.contains("\\{braces\\}"));
+    EXPECT_TRUE(latex.contains("\\textbackslash{}back"));
 }

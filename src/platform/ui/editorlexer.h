@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/editorhighlighter.h"
+#include "platform/ui/editorhighlighter.h"
 
 #include <Qsci/qscilexercustom.h>
 
