@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/settings/colorsfile.h"
+#include "app/settings/recentfiles.h"
+#include "app/util/damagedfiles.h"
+#include "app/util/inifile.h"
+#include "app/util/listfiles.h"
+#include "app/util/passwordcipher.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// The lists, histories and layouts the main window keeps in its settings folder
+// between runs. Files are read when they exist (a missing one leaves its part
+// as it is); a damaged one is moved aside and reported; a file that exists but
+// could not be read is never written over.
+class TStateFiles
+{
+public:
+    // The new-file templates, in menu order ("php_default.txt", ...).
+    static QStringList templateFileNames();
+
+    TRecentFiles Recent;                  // "mru.ini"
+    TIniFile TodoLayout;                  // "todo.ini"
+    TListRows TodoRows;                   // "todo.txt"
+    TIniFile BugLayout;                   // "bug.ini"
+    TListRows BugRows;                    // "bug.txt"
+    TListRows DatabaseRows;               // "database.xml"
+    QStringList IndentLines;              // program folder "data/tab.dat"
+    TListRows AutoComplete;               // "autocomplete.xml", seeded on first run
+    QStringList DebugArguments;           // "debug_arguments.txt"
+    TCustomColors Colors{};               // "colors.txt"
+    QStringList DeclarationsHistory;      // "declarations_history.txt"
+    QStringList FileBrowser;              // "filebrowser.txt": first line the last folder
+    bool SnapshotsLoaded = false;         // both snapshot files were there
+    QByteArray SnapshotsData;             // "filebrowsersnapshots_data.txt"
+    QByteArray SnapshotsContent;          // "filebrowsersnapshots_content.txt"
+    QByteArray FileListLayout;            // "filelist_layout.dat"
+    QStringList LastOpenedFiles;          // "LastOpenedFiles.txt", in tab order
+    QMap<QString, QString> Templates;     // by file name
+    TIniFile Toolbars;                    // "Toolbars.ini"
+    TIniFile DockPanels;                  // "DockPanels.ini"
+
+    // In the order the main window has always read them (mru.ini, todo.ini,
+    // todo.txt, bug.ini, bug.txt, database.xml, data/tab.dat, the auto-complete
+    // seeding, debug_arguments.txt, colors.txt, declarations_history.txt,
+    // filebrowser.txt, the snapshots, filelist_layout.dat).
+    void load(const QString &settingsFolder, const QString &programFolder,
+              const TPasswordCipher &cipher, TDamagedFiles *damaged);
+    // Read while the main window is created.
+    void loadTemplates(const QString &settingsFolder, TDamagedFiles *damaged);
+    // Read before the settings are restored.
+    void loadLayouts(const QString &settingsFolder, TDamagedFiles *damaged);
+
+    // What the closing handler writes; false with the failures in Errors.
+    bool save(const QString &settingsFolder, QStringList *errors = nullptr);
+    bool saveTemplates(const QString &settingsFolder, QStringList *errors = nullptr);
+    bool saveLayouts(const QString &settingsFolder, QStringList *errors = nullptr);
+    // The database panel saves its list itself, after each change.
+    bool saveDatabase(const QString &settingsFolder, const TPasswordCipher &cipher,
+                      QString *error = nullptr);
+
+private:
+    bool mayWrite(const QString &path) const { return !m_unreadable.contains(path); }
+    QStringList readLines(const QString &path);
+    QSet<QString> m_unreadable;
+};

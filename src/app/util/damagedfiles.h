@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// A settings or state file that could not be read: it was moved aside to
+// BackupPath and the program went on with defaults.
+struct TDamagedFile
+{
+    QString Path;
+    QString BackupPath;
+    QString Reason;
+};
+
+// Implemented by the main window: tells the user about damaged files, once.
+class IFileProblemReporter
+{
+public:
+    virtual ~IFileProblemReporter() = default;
+    virtual void reportDamagedFiles(const QList<TDamagedFile> &files) = 0;
+};
+
+// Collects the damaged files of one restore so that the user hears of them in
+// one message rather than one box per file.
+class TDamagedFiles
+{
+public:
+    // Moves Path aside and records it; returns the backup path.
+    QString keep(const QString &path, const QString &reason);
+    const QList<TDamagedFile> &files() const { return m_files; }
+    bool isEmpty() const { return m_files.isEmpty(); }
+    // Reports what was collected (nothing when empty) and forgets it.
+    void reportTo(IFileProblemReporter *reporter);
+
+private:
+    QList<TDamagedFile> m_files;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// An INI file as the Windows edition kept them: sections in file order, keys in
+// order, values taken as they stand. Values that could not survive a line of
+// their own (line breaks, blanks at either end, a leading double quote) are
+// written in double quotes with backslash escapes and read back the same way.
+class TIniFile
+{
+public:
+    // False, with the number of the first bad line, when the text is not an INI
+    // file; the lines before it are kept.
+    bool parse(const QString &text, int *badLine = nullptr);
+    QString toText() const;
+
+    bool load(const QString &path, int *badLine = nullptr);
+    bool save(const QString &path, QString *error = nullptr) const;
+
+    QStringList sections() const;
+    QStringList keys(const QString &section) const;
+    bool contains(const QString &section, const QString &key) const;
+    QString value(const QString &section, const QString &key, const QString &def = {}) const;
+    void setValue(const QString &section, const QString &key, const QString &value);
+    void removeKey(const QString &section, const QString &key);
+    void clear() { m_sections.clear(); }
+
+private:
+    struct Entry
+    {
+        QString key;
+        QString value;
+    };
+    struct Section
+    {
+        QString name;
+        QList<Entry> entries;
+    };
+    Section *find(const QString &name);
+    const Section *find(const QString &name) const;
+    QList<Section> m_sections;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Reading and writing the small files of the settings folder. Every write goes
+// through QSaveFile, so a crash or a full disk never leaves half a file behind.
+class TSafeFile
+{
+public:
+    enum class Access { Normal, Private }; // Private: mode 0600, for files holding passwords
+    enum class TextFormat { Utf8, Utf16LEWithBom };
+
+    static bool write(const QString &path, const QByteArray &data, Access access = Access::Normal,
+                      QString *error = nullptr);
+    static bool writeText(const QString &path, const QString &text, TextFormat format,
+                          Access access = Access::Normal, QString *error = nullptr);
+    // Lines joined by CR LF, each line ended by one.
+    static bool writeLines(const QString &path, const QStringList &lines, TextFormat format,
+                           Access access = Access::Normal, QString *error = nullptr);
+
+    // Whole file; ok is false when it does not exist or cannot be read.
+    static QByteArray read(const QString &path, bool *ok = nullptr);
+    // Text with its byte-order mark honoured (UTF-8, UTF-16 LE/BE); without one,
+    // UTF-16 is recognised by its zero bytes, then UTF-8 when valid, else 8-bit
+    // Windows Latin text as the Windows edition wrote it.
+    static QString decodeText(const QByteArray &data);
+    static QStringList splitLines(const QString &text);
+    static QStringList readLines(const QString &path, bool *ok = nullptr);
+
+    // Moves a damaged file aside as "<name>.bak" (or "<name>.<n>.bak" when that is
+    // taken) so that it is never overwritten; returns the new path, empty on failure.
+    static QString keepDamaged(const QString &path);
+};
