@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // A settings or state file that could not be read: it was moved aside to
 // BackupPath and the program went on with defaults.
@@ -18,6 +19,8 @@ class IFileProblemReporter
 public:
     virtual ~IFileProblemReporter() = default;
     virtual void reportDamagedFiles(const QList<TDamagedFile> &files) = 0;
+    // Files that could not be written ("path: reason" each).
+    virtual void reportWriteFailures(const QStringList &failures) { Q_UNUSED(failures) }
 };
 
 // Collects the damaged files of one restore so that the user hears of them in

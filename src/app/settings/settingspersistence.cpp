@@ -1,0 +1,159 @@
+#include "app/settings/settingspersistence.h"
+
+#include "app/mainformcore.h"
+#include "app/programfolders.h"
+#include "app/settings/settingsfile.h"
+#include "app/settings/startupaction.h"
+#include "app/util/safefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TSettingsPersistence *AppSettings = nullptr;
+
+namespace {
+
+class StartupHost : public IStartupHost
+{
+public:
+    explicit StartupHost(TSettingsPersistence &p, std::function<void()> openParam,
+                         std::function<void(const QString &)> open)
+        : m_p(p)
+        , m_openParam(std::move(openParam))
+        , m_open(std::move(open))
+    {}
+    bool fileExists(const QString &name) override { return QFileInfo(name).isFile(); }
+    void openFile(const QString &name) override
+    {
+        if (m_open)
+            m_open(name);
+    }
+    bool confirm(const QString &question) override
+    {
+        return m_p.OnConfirm ? m_p.OnConfirm(question) : true;
+    }
+    void warn(const QString &message) override
+    {
+        if (m_p.OnWarn)
+            m_p.OnWarn(message);
+    }
+    void newFile(const QString &item) override
+    {
+        if (m_p.OnNewFile)
+            m_p.OnNewFile(item);
+    }
+    int projectCount() override { return m_p.OnProjectCount ? m_p.OnProjectCount() : 0; }
+    void loadProject(int index) override
+    {
+        if (m_p.OnLoadProject)
+            m_p.OnLoadProject(index);
+    }
+    void openCommandLineFiles() override { m_openParam(); }
+
+private:
+    TSettingsPersistence &m_p;
+    std::function<void()> m_openParam;
+    std::function<void(const QString &)> m_open;
+};
+
+} // namespace
+
+TSettingsPersistence::TSettingsPersistence(TMainFormCore &core, QObject *parent)
+    : QObject(parent)
+    , m_core(core)
+{
+    AppSettings = this;
+    // The settings folder is chosen before the settings are restored, so its
+    // choice is read straight from the file.
+    core.OnSettingsFolderChoice = [] {
+        TSettingsStore peek;
+        TSettingsFile::fromXml(TSafeFile::read(settingsFilePath()), peek);
+        TSettingsFolderChoice choice;
+        choice.userPathDefault = peek.value(Settings::rbUserPathDefault_Checked);
+        choice.userPathCustom = peek.value(Settings::rbUserPathCustom_Checked);
+        choice.userPath = peek.value(Settings::edtUserPath_Text);
+        return choice;
+    };
+    core.AddStepHandler(TMainFormStep::CreateBegin, [this] { InstallPasswordCallbacks(&Cipher); });
+    core.AddStepHandler(TMainFormStep::CreateTemplates, [this] {
+        TDamagedFiles damaged;
+        State.loadTemplates(SettingsFolder, &damaged);
+        damaged.reportTo(Reporter);
+    });
+    core.AddStepHandler(TMainFormStep::RestoreSettings, [this] { restore(); });
+    core.AddStepHandler(TMainFormStep::StartupAction, [this] { runStartupAction(); });
+    core.AddStepHandler(TMainFormStep::SaveSettings, [this] { saveSettings(); });
+    core.AddStepHandler(TMainFormStep::CloseResetRecent, [this] {
+        State.Recent.prune([](const QString &name) { return QFileInfo(name).isFile(); });
+    });
+    core.AddStepHandler(TMainFormStep::CloseStateFiles, [this] { saveStateFiles(); });
+    core.AddStepHandler(TMainFormStep::DestroyEnd, [] { InstallPasswordCallbacks(nullptr); });
+}
+
+TSettingsPersistence::~TSettingsPersistence()
+{
+    if (AppSettings == this)
+        AppSettings = nullptr;
+    if (PasswordEncoder)
+        InstallPasswordCallbacks(nullptr);
+}
+
+QString TSettingsPersistence::settingsFilePath()
+{
+    const QString folder = Portable || SettingsFolder.isEmpty() ? ProgramFolder : SettingsFolder;
+    return QDir(folder).filePath(TSettingsFile::fileName());
+}
+
+void TSettingsPersistence::restore()
+{
+    TDamagedFiles damaged;
+    State.loadLayouts(SettingsFolder, &damaged);
+    TSettingsFile::load(settingsFilePath(), Store, &damaged);
+    Cipher.setKey(Store.value(Settings::PasswordCipherKey));
+    m_core.LastProjectIdx = Store.value(Settings::LastProjectIdx);
+    if (OnRestorePlacement)
+        OnRestorePlacement(Store.placement());
+    State.load(SettingsFolder, ProgramFolder, Cipher, &damaged);
+    m_core.WindowOrderNavigation = !Store.value(Settings::btnFileTab_Checked);
+    damaged.reportTo(Reporter);
+    if (Store.value(Settings::rd_programstart_startpage_Checked)) {
+        m_openParamStarted = true;
+        m_core.StartOpenParam();
+    }
+}
+
+void TSettingsPersistence::runStartupAction()
+{
+    StartupHost host(
+        *this,
+        [this] {
+            if (!m_openParamStarted) {
+                m_openParamStarted = true;
+                m_core.StartOpenParam();
+            }
+        },
+        m_core.OnOpenFile);
+    Store.setValue(Settings::LastProjectIdx, m_core.LastProjectIdx);
+    TStartupAction::run(Store, State.Recent,
+                        QDir(SettingsFolder).filePath(QStringLiteral("LastOpenedFiles.txt")), host,
+                        StartupTexts);
+}
+
+void TSettingsPersistence::saveSettings()
+{
+    Store.setValue(Settings::LastProjectIdx, m_core.LastProjectIdx);
+    if (OnSavePlacement)
+        Store.setPlacement(OnSavePlacement());
+    QString error;
+    if (!TSettingsFile::save(settingsFilePath(), Store, &error) && Reporter)
+        Reporter->reportWriteFailures({settingsFilePath() + QLatin1String(": ") + error});
+}
+
+void TSettingsPersistence::saveStateFiles()
+{
+    QStringList errors;
+    State.save(SettingsFolder, &errors);
+    State.saveLayouts(SettingsFolder, &errors);
+    if (!errors.isEmpty() && Reporter)
+        Reporter->reportWriteFailures(errors);
+}

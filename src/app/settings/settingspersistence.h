@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/settings/settingsstore.h"
+#include "app/settings/startupaction.h"
+#include "app/settings/statefiles.h"
+#include "app/util/damagedfiles.h"
+#include "app/util/passwordcipher.h"
+
+#include <QObject>
+
+#include <functional>
+
+class TMainFormCore;
+
+// Ties the settings store, the state files and the password cipher to the main
+// window's life: the settings file and the state files are read at the first
+// showing, the start-up action runs after it, and everything is written when
+// closing has been agreed. The window supplies what needs a screen through the
+// On... functions; none of them is required.
+class TSettingsPersistence : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TSettingsPersistence(TMainFormCore &core, QObject *parent = nullptr);
+    ~TSettingsPersistence() override;
+
+    // "velmora.xml" beside the program in the portable edition; an installed
+    // program folder is read-only, so there it lives in the settings folder.
+    static QString settingsFilePath();
+
+    TSettingsStore Store;
+    TStateFiles State;
+    TPasswordCipher Cipher;
+
+    IFileProblemReporter *Reporter = nullptr;
+    std::function<void(const TWindowPlacement &)> OnRestorePlacement;
+    std::function<TWindowPlacement()> OnSavePlacement;
+    // Start-up action: the questions and the commands it needs of the window.
+    std::function<bool(const QString &)> OnConfirm;
+    std::function<void(const QString &)> OnWarn;
+    std::function<void(const QString &)> OnNewFile;
+    std::function<int()> OnProjectCount;
+    std::function<void(int)> OnLoadProject;
+    TStartupTexts StartupTexts;
+
+private:
+    void restore();
+    void runStartupAction();
+    void saveSettings();
+    void saveStateFiles();
+
+    TMainFormCore &m_core;
+    bool m_openParamStarted = false;
+};
+
+// The store and the state files of the running main window (nullptr otherwise).
+extern TSettingsPersistence *AppSettings;
