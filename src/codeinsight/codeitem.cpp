@@ -1,0 +1,121 @@
+#include "codeinsight/codeitem.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+
+ECodeError::ECodeError(const QString &message)
+    : std::runtime_error(message.toUtf8().toStdString())
+{
+}
+
+const char *const CodeItemFlagNames[7] = {"public", "protected", "private", "static",
+                                          "abstract", "final", "var"};
+const char *const CodeClassKindNames[3] = {"", "abstract", "final"};
+const char *const CodeIncludeKindNames[4] = {"include", "include_once", "require",
+                                             "require_once"};
+const char *const CodeItemKindNames[20] = {
+    "none",       "keyword",   "param",        "function",    "variable",
+    "const",      "class",     "interface",    "phpdoc-tag",  "include",
+    "namespace",  "smarty-tag", "smarty-variable", "smarty-method", "css-id",
+    "css-class",  "js-function", "js-variable", "js-const",    "js-class"};
+
+namespace {
+constexpr int MaxDescriptionBytes = 0x7FFF;
+constexpr int PlainDescriptionLimit = 255;
+constexpr uint16_t CompressedFlag = 0x8000;
+} // namespace
+
+QByteArray TCodeItem::defaultValue() const
+{
+    if (Kind != cikParam || !Param.DefaultValue)
+        return {};
+    return QByteArray(Param.DefaultValue);
+}
+
+void TCodeItem::setDefaultValue(const QByteArray &text)
+{
+    if (Param.DefaultValue) {
+        std::free(Param.DefaultValue);
+        Param.DefaultValue = nullptr;
+    }
+    if (text.isEmpty())
+        return;
+    Param.DefaultValue = static_cast<char *>(std::malloc(size_t(text.size()) + 1));
+    std::memcpy(Param.DefaultValue, text.constData(), size_t(text.size()) + 1);
+}
+
+void FreeCodeItemDescription(TCodeItem *item)
+{
+    std::free(item->Description);
+    item->Description = nullptr;
+    item->DescriptionSize = 0;
+}
+
+void SetCodeItemDescription(TCodeItem *item, const QString &text)
+{
+    FreeCodeItemDescription(item);
+    if (text.isEmpty())
+        return;
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > MaxDescriptionBytes) {
+        // Cut at a character boundary so that the kept text still decodes whole.
+        qsizetype cut = MaxDescriptionBytes;
+        while (cut > 0 && (uchar(bytes[cut]) & 0xC0) == 0x80)
+            --cut;
+        bytes.truncate(cut);
+    }
+    const char *data = bytes.constData();
+    uLong size = uLong(bytes.size());
+    QByteArray packed;
+    if (size > PlainDescriptionLimit) {
+        uLongf packedSize = compressBound(size);
+        packed.resize(qsizetype(packedSize));
+        if (compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
+                      reinterpret_cast<const Bytef *>(data), size, 9)
+                == Z_OK
+            && packedSize >= 1 && packedSize < size && packedSize <= MaxDescriptionBytes) {
+            packed.truncate(qsizetype(packedSize));
+        } else {
+            packed.clear();
+        }
+    }
+    if (!packed.isEmpty()) {
+        item->Description = static_cast<char *>(std::malloc(size_t(packed.size())));
+        std::memcpy(item->Description, packed.constData(), size_t(packed.size()));
+        item->DescriptionSize = uint16_t(packed.size()) | CompressedFlag;
+    } else {
+        item->Description = static_cast<char *>(std::malloc(size));
+        std::memcpy(item->Description, data, size);
+        item->DescriptionSize = uint16_t(size);
+    }
+}
+
+QString GetCodeItemDescription(const TCodeItem *item)
+{
+    const int count = item->DescriptionSize & MaxDescriptionBytes;
+    if (count == 0 || !item->Description)
+        return {};
+    if (!(item->DescriptionSize & CompressedFlag))
+        return QString::fromUtf8(item->Description, count);
+    // The plain text never exceeds 32767 bytes, so one buffer of that size holds it.
+    QByteArray plain(MaxDescriptionBytes, Qt::Uninitialized);
+    uLongf plainSize = uLongf(plain.size());
+    if (uncompress(reinterpret_cast<Bytef *>(plain.data()), &plainSize,
+                   reinterpret_cast<const Bytef *>(item->Description), uLong(count))
+        != Z_OK)
+        return {};
+    return QString::fromUtf8(plain.constData(), qsizetype(plainSize));
+}
+
+int CompareCodeNames(const char *a, qsizetype alen, const char *b, qsizetype blen)
+{
+    const qsizetype n = alen < blen ? alen : blen;
+    if (n > 0) {
+        const int r = std::memcmp(a, b, size_t(n));
+        if (r != 0)
+            return r;
+    }
+    return alen < blen ? -1 : (alen > blen ? 1 : 0);
+}

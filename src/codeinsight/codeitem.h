@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <stdexcept>
+
+class TCodeFileContainer;
+class TCodeContainerBase;
+class TCodePhpContainer;
+class TCodePhpFunctionContainer;
+
+// Failure raised by the code model and its readers; the text is UTF-8.
+class ECodeError : public std::runtime_error
+{
+public:
+    explicit ECodeError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+enum TCodeItemKind : uint8_t {
+    cikNone = 0,
+    cikKeyword = 1,
+    cikParam = 2,
+    cikFunction = 3,
+    cikVariable = 4,
+    cikConst = 5,
+    cikClass = 6,
+    cikInterface = 7,
+    cikPhpDocTag = 8,
+    cikInclude = 9,
+    cikNamespace = 10,
+    cikSmartyTag = 11,
+    cikSmartyVariable = 12,
+    cikSmartyMethod = 13,
+    cikCssId = 14,
+    cikCssClass = 15,
+    cikJsFunction = 16,
+    cikJsVariable = 17,
+    cikJsConst = 18,
+    cikJsClass = 19,
+};
+
+// Flags are kept as a one-byte set of these masks.
+enum TCodeItemFlag : uint8_t {
+    cifPublic = 1,
+    cifProtected = 2,
+    cifPrivate = 4,
+    cifStatic = 8,
+    cifAbstract = 16,
+    cifFinal = 32,
+    cifVar = 64,
+};
+using TCodeItemFlags = uint8_t;
+
+extern const char *const CodeItemFlagNames[7];
+extern const char *const CodeClassKindNames[3];
+extern const char *const CodeIncludeKindNames[4];
+extern const char *const CodeItemKindNames[20];
+
+// One declaration: a small record, never an object with virtual methods. The variant part
+// depends on Kind; only the member of the union named after the kind is meaningful.
+struct TCodeItem
+{
+    QByteArray Name;
+    QByteArray Namespace;
+    uint8_t Kind = cikNone;
+    TCodeItemFlags Flags = 0;
+    TCodeItem *Next = nullptr;
+    TCodeItem *Last = nullptr;
+    int32_t X = 0;
+    int32_t Y = 0;
+    uint16_t DescriptionSize = 0; // low 15 bits: byte count; 0x8000: deflated
+    char *Description = nullptr;
+    QByteArray TypeName;
+    TCodeFileContainer *OwnerFile = nullptr;
+
+    struct FunctionPart
+    {
+        TCodeItem *FirstParam; // also the parameters of a JavaScript function
+        uint8_t ReturnsRef;
+        TCodePhpContainer *OwnerClass;
+        TCodePhpFunctionContainer *Locals;
+    };
+    struct ClassPart
+    {
+        TCodeContainerBase *Members;
+    };
+    struct ParamPart
+    {
+        uint8_t ByRef;
+        uint8_t Optional;
+        char *DefaultValue;
+        TCodeItem *OwnerFunction;
+    };
+    struct VariablePart
+    {
+        TCodePhpContainer *OwnerClass;
+        uint8_t Initialized;
+        uint8_t IsGlobal;
+    };
+    struct ConstPart
+    {
+        TCodePhpContainer *OwnerClass;
+    };
+    struct IncludePart
+    {
+        uint8_t IncludeKind;
+        uint8_t Dynamic;
+    };
+    union {
+        FunctionPart Function;
+        ClassPart Class;
+        ParamPart Param;
+        VariablePart Variable;
+        ConstPart Const;
+        IncludePart Include;
+    };
+
+    TCodeItem() : Function{} {}
+    TCodeItem(const TCodeItem &) = delete;
+    TCodeItem &operator=(const TCodeItem &) = delete;
+
+    bool isClassLike() const
+    {
+        return Kind == cikClass || Kind == cikInterface || Kind == cikJsClass;
+    }
+    // The owned default-value text of a parameter; empty when there is none.
+    QByteArray defaultValue() const;
+    void setDefaultValue(const QByteArray &text);
+};
+using PCodeItem = TCodeItem *;
+
+QString GetCodeItemDescription(const TCodeItem *item);
+void SetCodeItemDescription(TCodeItem *item, const QString &text);
+// Releases the description buffer; used when the item is freed.
+void FreeCodeItemDescription(TCodeItem *item);
+
+// Byte-wise order of names (unsigned bytes; a prefix sorts first).
+int CompareCodeNames(const char *a, qsizetype alen, const char *b, qsizetype blen);
+inline int CompareCodeNames(const QByteArray &a, const QByteArray &b)
+{
+    return CompareCodeNames(a.constData(), a.size(), b.constData(), b.size());
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "codeinsight/codeitem.h"
+
+// A list of item pointers. It never owns the items.
+class TCodeItemList
+{
+public:
+    TCodeItemList() = default;
+    virtual ~TCodeItemList();
+    TCodeItemList(const TCodeItemList &) = delete;
+    TCodeItemList &operator=(const TCodeItemList &) = delete;
+
+    virtual int Add(TCodeItem *item);
+    virtual void AddList(const TCodeItemList *list);
+    TCodeItem *GetItem(int index) const { return Items[index]; }
+    void SetItem(int index, TCodeItem *item) { Items[index] = item; }
+    void Insert(int index, TCodeItem *item);
+    void Delete(int index);
+    void Pack() { SetCapacity(Count); }
+    void Clear();
+    void Remove(TCodeItem *item);
+    bool FindNoCase(const QByteArray &name, int &index) const;
+    bool FindNextNoCase(const QByteArray &name, int &index) const;
+    void SetCapacity(int capacity);
+
+    int count() const { return Count; }
+    int capacity() const { return Capacity; }
+    TCodeItem *operator[](int index) const { return Items[index]; }
+    TCodeItem *const *begin() const { return Items; }
+    TCodeItem *const *end() const { return Items + Count; }
+
+protected:
+    void Grow();
+    // Lower bound by name over the whole list; reports whether the name was met.
+    bool LowerBound(const char *name, qsizetype size, int &index) const;
+
+    TCodeItem **Items = nullptr;
+    int Count = 0;
+    int Capacity = 0;
+};
+
+// Items ordered by Name, byte-wise.
+class TCodeItemSortedList : public TCodeItemList
+{
+public:
+    int Add(TCodeItem *item) override;
+    void AddList(const TCodeItemList *list) override;
+    int InsertSorted(TCodeItem *item);
+    int AddUnsorted(TCodeItem *item) { return TCodeItemList::Add(item); }
+    bool Find(const TCodeItem *item, int &index) const;
+    bool Find(const QByteArray &name, int &index) const;
+    bool FindNext(const QByteArray &name, int &index) const;
+    bool Contains(const TCodeItem *item) const;
+    // Removes by binary search; the base Remove does the same on any list.
+};

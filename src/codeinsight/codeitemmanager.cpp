@@ -1,0 +1,152 @@
+#include "codeinsight/codeitemmanager.h"
+
+#include "codeinsight/codejscontainer.h"
+#include "codeinsight/codephpcontainer.h"
+
+#include <algorithm>
+
+TCodeItemManager::TCodeItemManager() = default;
+
+TCodeItemManager::~TCodeItemManager()
+{
+    FreeItems(&NamespaceLookup);
+}
+
+TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, bool chained,
+                                       TCodeItemSortedList *list)
+{
+    if (name.isEmpty())
+        throw ECodeError(QStringLiteral("Internal error: AllocItem with empty name!"));
+    ++ItemCount;
+    auto *item = new TCodeItem;
+    item->Name = name;
+    item->Kind = kind;
+    item->OwnerFile = CurrentFile;
+    switch (kind) {
+    case cikFunction: {
+        auto *locals = new TCodePhpFunctionContainer(this);
+        locals->OwnerItem = item;
+        item->Function.Locals = locals;
+        break;
+    }
+    case cikClass: {
+        auto *members = new TCodePhpClassContainer(this);
+        members->OwnerItem = item;
+        item->Class.Members = members;
+        Classes.InsertSorted(item);
+        break;
+    }
+    case cikInterface: {
+        auto *members = new TCodePhpInterfaceContainer(this);
+        members->OwnerItem = item;
+        item->Class.Members = members;
+        Interfaces.InsertSorted(item);
+        break;
+    }
+    case cikNamespace:
+        Namespaces.InsertSorted(item);
+        break;
+    case cikJsClass: {
+        auto *members = new TCodeJsClassContainer(this);
+        members->OwnerItem = item;
+        item->Class.Members = members;
+        item->TypeName = name;
+        JsClasses.InsertSorted(item);
+        break;
+    }
+    default:
+        break;
+    }
+    if (list) {
+        if (chained)
+            list->Add(item);
+        else
+            list->InsertSorted(item);
+    }
+    return item;
+}
+
+// Releases what one item owns, without following Next.
+void TCodeItemManager::ReleaseItem(TCodeItem *item)
+{
+    --ItemCount;
+    switch (item->Kind) {
+    case cikParam:
+        item->setDefaultValue(QByteArray());
+        break;
+    case cikFunction:
+        if (item->Function.FirstParam)
+            FreeItem(item->Function.FirstParam);
+        delete item->Function.Locals;
+        break;
+    case cikClass:
+        Classes.Remove(item);
+        delete item->Class.Members;
+        break;
+    case cikInterface:
+        Interfaces.Remove(item);
+        delete item->Class.Members;
+        break;
+    case cikNamespace:
+        Namespaces.Remove(item);
+        break;
+    case cikJsFunction:
+        if (item->Function.FirstParam)
+            FreeItem(item->Function.FirstParam);
+        break;
+    case cikJsClass:
+        JsClasses.Remove(item);
+        delete item->Class.Members;
+        break;
+    default:
+        break;
+    }
+    FreeCodeItemDescription(item);
+}
+
+void TCodeItemManager::FreeItem(TCodeItem *item)
+{
+    // A same-name chain or a parameter chain goes with its first item. Walk it in a loop:
+    // a chain of many thousands of items must not take one stack frame per item.
+    while (item) {
+        // A function's Next links further constructors, which stand in lists themselves.
+        TCodeItem *next = item->Kind == cikFunction ? nullptr : item->Next;
+        ReleaseItem(item);
+        delete item;
+        item = next;
+    }
+}
+
+void TCodeItemManager::FreeItems(TCodeItemList *list)
+{
+    struct ClearOnExit
+    {
+        TCodeItemList *list;
+        ~ClearOnExit() { list->Clear(); }
+    } guard{list};
+    for (int i = list->count() - 1; i >= 0; --i)
+        FreeItem(list->GetItem(i));
+}
+
+QByteArray TCodeItemManager::InternNamespace(const QByteArray &name)
+{
+    const QByteArray key = name.startsWith('\\') ? name.mid(1) : name;
+    auto it = std::lower_bound(NamespaceNames.begin(), NamespaceNames.end(), key,
+                               [](const QByteArray &a, const QByteArray &b) {
+                                   return CompareCodeNames(a, b) < 0;
+                               });
+    if (it != NamespaceNames.end() && *it == key)
+        return *it;
+    NamespaceNames.insert(it, key);
+    return key;
+}
+
+TCodeItem *TCodeItemManager::FindOrAddNamespace(const QByteArray &name)
+{
+    int index;
+    if (NamespaceLookup.Find(name, index))
+        return NamespaceLookup.GetItem(index);
+    TCodeItem *item = AllocItem(name, cikNamespace, true, &NamespaceLookup);
+    Namespaces.Remove(item);
+    return item;
+}

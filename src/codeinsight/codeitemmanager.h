@@ -1,0 +1,43 @@
+#pragma once
+
+#include "codeinsight/codeitemlist.h"
+
+#include <QByteArrayList>
+
+// Allocates and frees every item and keeps the registries of classes, interfaces,
+// namespaces and JavaScript classes. One manager outlives all containers it fills.
+class TCodeItemManager
+{
+public:
+    TCodeItemManager();
+    ~TCodeItemManager();
+    TCodeItemManager(const TCodeItemManager &) = delete;
+    TCodeItemManager &operator=(const TCodeItemManager &) = delete;
+
+    TCodeItem *AllocItem(const QByteArray &name, uint8_t kind, bool chained,
+                         TCodeItemSortedList *list);
+    void FreeItem(TCodeItem *item);
+    void FreeItems(TCodeItemList *list);
+    QByteArray InternNamespace(const QByteArray &name);
+    void SetCurrentNamespace(const QByteArray &name) { CurrentNamespace = InternNamespace(name); }
+    void ApplyNamespace(TCodeItem *item) const { item->Namespace = CurrentNamespace; }
+    void SetCurrentFile(TCodeFileContainer *file)
+    {
+        CurrentFile = file;
+        CurrentNamespace.clear();
+    }
+    TCodeItem *FindOrAddNamespace(const QByteArray &name);
+
+    TCodeItemSortedList Classes;
+    TCodeItemSortedList Interfaces;
+    TCodeItemSortedList Namespaces;
+    TCodeItemSortedList NamespaceLookup;
+    TCodeItemSortedList JsClasses;
+    QByteArray CurrentNamespace;
+    int ItemCount = 0;
+    TCodeFileContainer *CurrentFile = nullptr;
+    QByteArrayList NamespaceNames; // sorted, case-sensitive; the interned strings
+
+private:
+    void ReleaseItem(TCodeItem *item);
+};

@@ -1,0 +1,309 @@
+#include "codeinsight/codefilecontainer.h"
+#include "codeinsight/codeitemmanager.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CodeItemSortedList, AddChainsSameNamesInsertSortedKeepsBoth)
+{
+    TCodeItemManager m;
+    TCodeItemSortedList chained;
+    TCodeItem *a = m.AllocItem("foo", cikVariable, true, &chained);
+    TCodeItem *b = m.AllocItem("foo", cikVariable, true, &chained);
+    TCodeItem *c = m.AllocItem("foo", cikVariable, true, &chained);
+    EXPECT_EQ(chained.count(), 1);
+    EXPECT_EQ(a->Next, b);
+    EXPECT_EQ(b->Next, c);
+    EXPECT_EQ(a->Last, c);
+
+    TCodeItemSortedList side;
+    m.AllocItem("foo", cikFunction, false, &side);
+    m.AllocItem("foo", cikFunction, false, &side);
+    EXPECT_EQ(side.count(), 2);
+    m.FreeItems(&chained);
+    m.FreeItems(&side);
+    EXPECT_EQ(m.ItemCount, 0);
+}
+
+TEST(CodeItemSortedList, OrderIsByteWiseWithPrefixFirst)
+{
+    TCodeItemManager m;
+    TCodeItemSortedList list;
+    for (const char *name : {"alpha", "Zeta", "ab", "a", "_x", "\xC3\xA9t\xC3\xA9", "Z"})
+        m.AllocItem(name, cikConst, false, &list);
+    QByteArrayList order;
+    for (TCodeItem *item : list)
+        order << item->Name;
+    EXPECT_EQ(order, (QByteArrayList{"Z", "Zeta", "_x", "a", "ab", "alpha",
+                                     "\xC3\xA9t\xC3\xA9"}));
+    int index = -1;
+    EXPECT_FALSE(list.Find(QByteArray("b"), index));
+    EXPECT_EQ(index, 6); // lower bound
+    EXPECT_TRUE(list.Find(QByteArray("ab"), index));
+    EXPECT_EQ(index, 4);
+    EXPECT_TRUE(list.FindNoCase("ZETA", index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(list.FindNextNoCase("ZETA", index));
+    m.FreeItems(&list);
+}
+
+TEST(CodeItemSortedList, RemoveFindsTheSamePointerAmongEqualNames)
+{
+    TCodeItemManager m;
+    TCodeItemSortedList list;
+    TCodeItem *x1 = m.AllocItem("x", cikFunction, false, &list);
+    TCodeItem *x2 = m.AllocItem("x", cikFunction, false, &list);
+    TCodeItem *y = m.AllocItem("y", cikFunction, false, &list);
+    list.Remove(x2);
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list[0], x1);
+    EXPECT_EQ(list[1], y);
+    EXPECT_FALSE(list.Contains(x2));
+    m.FreeItem(x2);
+    m.FreeItems(&list);
+}
+
+TEST(CodeItemList, GrowsInStepsAndClearKeepsCapacity)
+{
+    TCodeItemManager m;
+    TCodeItem *item = m.AllocItem("i", cikConst, false, nullptr);
+    TCodeItemList list;
+    // +4 up to 8, +16 up to 64, then a quarter more.
+    const QList<int> expected = {4, 4, 4, 4, 8, 8, 8, 8, 12};
+    for (int i = 0; i < expected.size(); ++i) {
+        list.Add(item);
+        EXPECT_EQ(list.capacity(), expected[i]) << "after " << i + 1;
+    }
+    while (list.count() < 70)
+        list.Add(item);
+    EXPECT_EQ(list.capacity(), 76); // 12, 28, 44, 60, 76
+    list.SetCapacity(3);
+    EXPECT_EQ(list.capacity(), 70);
+    list.Clear();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.capacity(), 70);
+    list.Pack();
+    EXPECT_EQ(list.capacity(), 0);
+    m.FreeItem(item);
+}
+
+TEST(CodeItemDescription, ShortTextsPlainLongOnesDeflated)
+{
+    struct Case
+    {
+        const char *what;
+        QString text;
+        bool compressed;
+        int keptBytes; // of the decoded text
+    };
+    const Case cases[] = {
+        {"empty", QString(), false, 0},
+        {"255 bytes", QString(255, QLatin1Char('a')), false, 255},
+        {"256 repetitive bytes", QString(256, QLatin1Char('a')), true, 256},
+        {"40000 bytes", QString(40000, QLatin1Char('b')), true, 32767},
+        {"multi-byte text", QString(300, QChar(0x00E9)), true, 600},
+    };
+    TCodeItemManager m;
+    for (const Case &c : cases) {
+        TCodeItem *item = m.AllocItem("d", cikFunction, false, nullptr);
+        SetCodeItemDescription(item, c.text);
+        EXPECT_EQ(bool(item->DescriptionSize & 0x8000), c.compressed) << c.what;
+        const QString back = GetCodeItemDescription(item);
+        EXPECT_EQ(back.toUtf8().size(), c.keptBytes) << c.what;
+        EXPECT_TRUE(c.text.startsWith(back)) << c.what;
+        SetCodeItemDescription(item, QString());
+        EXPECT_EQ(item->DescriptionSize, 0) << c.what;
+        EXPECT_EQ(item->Description, nullptr) << c.what;
+        m.FreeItem(item);
+    }
+}
+
+TEST(CodeItemDescription, CutOfMultiByteTextKeepsWholeCharacters)
+{
+    TCodeItemManager m;
+    TCodeItem *item = m.AllocItem("d", cikFunction, false, nullptr);
+    SetCodeItemDescription(item, QString(20000, QChar(0x20AC))); // 3 bytes each
+    const QString back = GetCodeItemDescription(item);
+    EXPECT_EQ(back.size(), 32767 / 3);
+    EXPECT_FALSE(back.contains(QChar::ReplacementCharacter));
+    m.FreeItem(item);
+}
+
+TEST(CodeItemManager, EmptyNameIsRefused)
+{
+    TCodeItemManager m;
+    try {
+        m.AllocItem(QByteArray(), cikConst, false, nullptr);
+        FAIL() << "no exception";
+    } catch (const ECodeError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Internal error: AllocItem with empty name!"));
+    }
+    EXPECT_EQ(m.ItemCount, 0);
+}
+
+TEST(CodeItemManager, FreeingAFunctionLeavesTheNextConstructor)
+{
+    TCodeItemManager m;
+    TCodePhpFileContainer file(&m);
+    TCodeItem *cls = file.AddClass("A");
+    auto *members = static_cast<TCodePhpClassContainer *>(cls->Class.Members);
+    TCodeItem *ctor1 = members->AddFunction("__construct");
+    TCodeItem *ctor2 = members->AddFunction("A");
+    members->AddConstructor(ctor1);
+    members->AddConstructor(ctor2);
+    EXPECT_EQ(ctor1->Next, ctor2);
+    TCodeItem *p = m.AllocItem("x", cikParam, false, nullptr);
+    p->setDefaultValue("array(1,2)");
+    ctor1->Function.FirstParam = p;
+    ctor1->Function.Locals->AddVariable("local");
+    const int before = m.ItemCount;
+    members->GetList(cplFunctions)->Remove(ctor1);
+    m.FreeItem(ctor1);
+    EXPECT_EQ(m.ItemCount, before - 3); // the function, its parameter and its local
+    EXPECT_EQ(members->GetList(cplFunctions)->count(), 1);
+    EXPECT_EQ(members->GetList(cplFunctions)->GetItem(0)->Name, "A");
+    EXPECT_EQ(m.Classes.count(), 1);
+    file.Clear();
+    EXPECT_EQ(m.Classes.count(), 0);
+    EXPECT_EQ(m.ItemCount, 0);
+}
+
+// A chain of many items is freed with a small stack: freeing one frame per item would
+// overflow it.
+TEST(CodeItemManager, LongChainsFreeWithoutDeepRecursion)
+{
+    TCodeItemManager m;
+    auto *list = new TCodeItemSortedList;
+    auto *params = m.AllocItem("f", cikJsFunction, false, nullptr);
+    for (int i = 0; i < 200000; ++i) {
+        m.AllocItem("same", cikVariable, true, list);
+        TCodeItem *p = m.AllocItem("p", cikParam, false, nullptr);
+        TCodeItem *first = params->Function.FirstParam;
+        if (!first) {
+            params->Function.FirstParam = p;
+        } else {
+            (first->Last ? first->Last : first)->Next = p;
+            first->Last = p;
+        }
+    }
+    QThread *thread = QThread::create([&] {
+        m.FreeItems(list);
+        m.FreeItem(params);
+    });
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait(60000));
+    delete thread;
+    delete list;
+    EXPECT_EQ(m.ItemCount, 0);
+}
+
+TEST(CodeItemManager, NamespacesAreInternedAndRegistered)
+{
+    TCodeItemManager m;
+    const QByteArray a = m.InternNamespace("\\A\\B");
+    const QByteArray b = m.InternNamespace("A\\B");
+    EXPECT_EQ(a, "A\\B");
+    EXPECT_EQ(a.constData(), b.constData()); // one shared string
+    TCodeItem *ns = m.FindOrAddNamespace("A");
+    EXPECT_EQ(m.FindOrAddNamespace("A"), ns);
+    EXPECT_EQ(m.Namespaces.count(), 0); // owned by the lookup alone
+    EXPECT_EQ(m.NamespaceLookup.count(), 1);
+}
+
+TEST(CodePhpFileContainer, NamespaceRangesAndContainerStack)
+{
+    TCodeItemManager m;
+    TCodeFileContainer file(&m);
+    m.SetCurrentFile(&file);
+    TCodePhpFileContainer *php = file.GetPhp(true);
+    EXPECT_EQ(php->GetNamespaceAt(1, 1), QByteArray());
+    php->AddNamespace("A\\B", 1, 3);
+    TCodeItem *f = php->AddFunction("f");
+    m.ApplyNamespace(f);
+    EXPECT_EQ(f->Namespace, "A\\B");
+    EXPECT_EQ(f->OwnerFile, &file);
+    php->AddGlobalNamespace(1, 10);
+    EXPECT_EQ(php->GetNamespaceAt(5, 2), QByteArray());
+    EXPECT_EQ(php->GetNamespaceAt(1, 3), "A\\B");
+    EXPECT_EQ(php->GetNamespaceAt(1, 11), QByteArray());
+
+    // class C { (line 5, "{" at column 9) ... method body from (3, 6) to (5, 7) ... } (8, 1)
+    TCodeItem *cls = php->AddClass("C");
+    auto *members = static_cast<TCodePhpContainer *>(cls->Class.Members);
+    members->StartX = 9;
+    members->StartY = 5;
+    members->EndX = 1;
+    members->EndY = 8;
+    TCodeItem *method = members->AddFunction("m");
+    method->Function.Locals->StartX = 3;
+    method->Function.Locals->StartY = 6;
+    method->Function.Locals->EndX = 7;
+    method->Function.Locals->EndY = 7;
+    struct Case
+    {
+        int x, y, depth;
+    };
+    for (const Case &c : {Case{8, 5, 1}, Case{9, 5, 1}, Case{10, 5, 2}, Case{4, 6, 3},
+                          Case{6, 7, 3}, Case{7, 7, 2}, Case{1, 8, 1}}) {
+        EXPECT_EQ(php->GetContainerStack(c.x, c.y).size(), c.depth) << c.x << "," << c.y;
+    }
+    m.SetCurrentFile(nullptr);
+}
+
+TEST(CodeFileContainer, PackDropsEmptyContainersAndDropLocalsKeepsDeclarations)
+{
+    TCodeItemManager m;
+    TCodeFileContainer file(&m);
+    file.GetCss(true);
+    file.GetJs(true);
+    TCodePhpFileContainer *php = file.GetPhp(true);
+    TCodeItem *f = php->AddFunction("f");
+    f->Function.Locals->AddVariable("v");
+    TCodeItem *cls = php->AddClass("K");
+    TCodeItem *method = static_cast<TCodePhpContainer *>(cls->Class.Members)->AddFunction("m");
+    method->Function.Locals->AddVariable("w");
+    file.Pack();
+    EXPECT_EQ(file.Css, nullptr);
+    EXPECT_EQ(file.Js, nullptr);
+    ASSERT_NE(file.Php, nullptr);
+    EXPECT_EQ(file.Php->GetList(cplVariables), nullptr); // empty lists are freed
+
+    file.DropLocals();
+    EXPECT_TRUE(IsCodeContainerEmpty(f->Function.Locals, false));
+    EXPECT_TRUE(IsCodeContainerEmpty(method->Function.Locals, false));
+    EXPECT_EQ(file.Php->Items(cplFunctions).count(), 1);
+
+    // Colours alone keep a CSS container.
+    file.GetCss(true)->AddHashValue("#fff");
+    file.GetCss(true)->AddHashValue("#fff");
+    file.Pack();
+    ASSERT_NE(file.Css, nullptr);
+    EXPECT_EQ(file.Css->HashValues->size(), 1);
+    file.Clear();
+    EXPECT_EQ(m.ItemCount, 0);
+}
+
+TEST(CodeJsContainer, ReplaceFreesTheOldItemAndReuseFindsTheClass)
+{
+    TCodeItemManager m;
+    TCodeJsFileContainer js(&m);
+    TCodeItem *first = js.AddFunction("item", true);
+    first->Function.FirstParam = m.AllocItem("i", cikParam, false, nullptr);
+    js.AddFunction("item", true);
+    EXPECT_EQ(js.Items(cjlFunctions).count(), 1);
+    js.AddFunction("item", false);
+    EXPECT_EQ(js.Items(cjlFunctions).count(), 2);
+    TCodeItem *node = js.AddClass("Node", true);
+    EXPECT_EQ(js.AddClass("Node", true), node);
+    EXPECT_EQ(node->TypeName, "Node");
+    EXPECT_EQ(static_cast<TCodeJsClassContainer *>(node->Class.Members)->GetName(), "Node");
+    EXPECT_EQ(m.JsClasses.count(), 1);
+    js.Clear();
+    EXPECT_EQ(m.JsClasses.count(), 0);
+    EXPECT_EQ(m.ItemCount, 0);
+}
+
+} // namespace
