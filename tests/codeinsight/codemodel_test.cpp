@@ -1,5 +1,6 @@
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeitemmanager.h"
+#include "qtprint.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
