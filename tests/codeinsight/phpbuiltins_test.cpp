@@ -1,9 +1,11 @@
+#include "codeinsight/codebuiltindefinitions.h"
 #include "codeinsight/codeitemmanager.h"
 #include "codeinsight/codephpbuiltincontainer.h"
 #include "codeinsight/virtualxml.h"
 #include "qtprint.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -254,6 +256,57 @@ TEST_F(PhpBuiltIns, CommittedDefinitionFileLoads)
     EXPECT_EQ(members->Constructor->Name, "__construct");
     EXPECT_NE(find(cplConstants, "PHP_EOL"), nullptr);
     EXPECT_NE(find(cplConstants, "E_ALL"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PhpBuiltInLoading, LoadsOnceReloadsOnVersionChangeAndReportsDamage)
+{
+    QTemporaryDir dir;
+    TCodeItemManager manager;
+    TCodeBuiltInDefinitions defs(&manager, dir.path());
+    QStringList reported;
+    defs.OnLoadError = [&](const QString &text) { reported << text; };
+
+    defs.LoadPhpBuiltIns(1); // no file: the fixed items alone, no message
+    ASSERT_NE(defs.PhpBuiltIns, nullptr);
+    EXPECT_EQ(defs.PhpBuiltIns->Items(cplSuperGlobals).count(), 16);
+    EXPECT_TRUE(reported.isEmpty());
+
+    QFile f(dir.filePath(QStringLiteral("xmlPhp.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<p><f><f v4='1'><n>four</n></f><f v5='1'><n>five</n></f></f></p>");
+    f.close();
+    TCodePhpBuiltInContainer *first = defs.PhpBuiltIns;
+    defs.LoadPhpBuiltIns(1);
+    EXPECT_EQ(defs.PhpBuiltIns, first); // loaded once per version
+    defs.SetPhpVersion(1);
+    EXPECT_EQ(defs.PhpBuiltIns, first);
+    struct Step
+    {
+        int version;
+        const char *function;
+    };
+    for (const Step &s : {Step{0, "four"}, Step{1, "five"}, Step{0, "four"}}) {
+        defs.SetPhpVersion(s.version);
+        EXPECT_EQ(defs.PhpBuiltIns, nullptr);
+        defs.LoadPhpBuiltIns(s.version);
+        ASSERT_EQ(defs.PhpBuiltIns->Items(cplFunctions).count(), 1);
+        EXPECT_EQ(defs.PhpBuiltIns->Items(cplFunctions)[0]->Name, s.function);
+    }
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("<p><c><x>A</x></c><f>");
+    f.close();
+    defs.SetPhpVersion(1);
+    defs.LoadPhpBuiltIns(1);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].startsWith("Failed to load \"" + f.fileName() + "\": Error while"))
+        << reported[0].toStdString();
+    EXPECT_EQ(defs.PhpBuiltIns->Items(cplConstants).count(), 0);
+    EXPECT_EQ(defs.PhpBuiltIns->Items(cplMagicMethods).count(), 14);
 }
 
 } // namespace
