@@ -58,14 +58,16 @@ private:
 
 } // namespace
 
-TSettingsPersistence::TSettingsPersistence(TMainFormCore &core, QObject *parent)
+TSettingsPersistence::TSettingsPersistence(TMainFormCore &core, const QString &programFolder,
+                                           QObject *parent)
     : QObject(parent)
     , m_core(core)
+    , m_programFolder(programFolder)
 {
     AppSettings = this;
     // The settings folder is chosen before the settings are restored, so its
     // choice is read straight from the file.
-    core.OnSettingsFolderChoice = [] {
+    core.OnSettingsFolderChoice = [this] {
         TSettingsStore peek;
         TSettingsFile::fromXml(TSafeFile::read(settingsFilePath()), peek);
         TSettingsFolderChoice choice;
@@ -98,9 +100,12 @@ TSettingsPersistence::~TSettingsPersistence()
         InstallPasswordCallbacks(nullptr);
 }
 
-QString TSettingsPersistence::settingsFilePath()
+QString TSettingsPersistence::settingsFilePath(const QString &programFolder)
 {
-    const QString folder = Portable || SettingsFolder.isEmpty() ? ProgramFolder : SettingsFolder;
+    if (DetectPortable(programFolder))
+        return QDir(programFolder).filePath(TSettingsFile::fileName());
+    const QString folder = GetAppDataFolder() + QStringLiteral("/Velmora");
+    QDir().mkpath(folder);
     return QDir(folder).filePath(TSettingsFile::fileName());
 }
 
@@ -108,7 +113,8 @@ void TSettingsPersistence::restore()
 {
     TDamagedFiles damaged;
     State.loadLayouts(SettingsFolder, &damaged);
-    TSettingsFile::load(settingsFilePath(), Store, &damaged);
+    StoredNames.clear();
+    TSettingsFile::load(settingsFilePath(), Store, &damaged, &StoredNames);
     Cipher.setKey(Store.value(Settings::PasswordCipherKey));
     m_core.LastProjectIdx = Store.value(Settings::LastProjectIdx);
     if (OnRestorePlacement)

@@ -7,6 +7,7 @@
 #include "app/util/passwordcipher.h"
 
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 
@@ -21,12 +22,18 @@ class TSettingsPersistence : public QObject
 {
     Q_OBJECT
 public:
-    explicit TSettingsPersistence(TMainFormCore &core, QObject *parent = nullptr);
+    // programFolder: the folder of the executable, as the core was given it.
+    TSettingsPersistence(TMainFormCore &core, const QString &programFolder,
+                         QObject *parent = nullptr);
     ~TSettingsPersistence() override;
 
     // "velmora.xml" beside the program in the portable edition; an installed
-    // program folder is read-only, so there it lives in the settings folder.
-    static QString settingsFilePath();
+    // program folder is read-only, so there it lives in the default settings
+    // folder (fixed, because it holds the choice of the settings folder).
+    static QString settingsFilePath(const QString &programFolder);
+    QString settingsFilePath() const { return settingsFilePath(m_programFolder); }
+    // The names the settings file held when it was restored ("FtpSplitView", ...).
+    QSet<QString> StoredNames;
 
     TSettingsStore Store;
     TStateFiles State;
@@ -50,6 +57,7 @@ private:
     void saveStateFiles();
 
     TMainFormCore &m_core;
+    QString m_programFolder;
     bool m_openParamStarted = false;
 };
 

@@ -1,5 +1,7 @@
 #include "app/ui/mainform.h"
 
+#include "app/ui/settingsproblemreporter.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -18,6 +20,11 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         screen->availableGeometry()));
     MainForm = this;
+
+    // Registered first, so that the settings are restored before other parts
+    // of the restore step read them.
+    m_settings = new TSettingsPersistence(m_core, programFolder, this);
+    BindSettingsToWindow(*m_settings, this);
 
     m_core.AddStepHandler(TMainFormStep::CreateStartPage, [this] {
         OpstartPanel = new QWidget(this);

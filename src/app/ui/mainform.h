@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainformcore.h"
+#include "app/settings/settingspersistence.h"
 
 #include <QMainWindow>
 
@@ -15,6 +16,8 @@ public:
     ~TMainForm() override;
 
     TMainFormCore &Core() { return m_core; }
+    // The settings store and the state files (restored at the first showing).
+    TSettingsPersistence &Persistence() { return *m_settings; }
     // Runs the creation steps; raises EVelmoraError when the settings folder
     // cannot be made (the start then ends).
     void Create(const QStringList &parameters);
@@ -32,6 +35,7 @@ protected:
 
 private:
     TMainFormCore m_core;
+    TSettingsPersistence *m_settings = nullptr;
 };
 
 // The one main window while it lives (nullptr otherwise).

@@ -1,0 +1,62 @@
+#include "app/ui/settingsproblemreporter.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+
+TSettingsProblemReporter::TSettingsProblemReporter(QWidget *parent)
+    : QObject(parent)
+    , m_parent(parent)
+{}
+
+void TSettingsProblemReporter::reportDamagedFiles(const QList<TDamagedFile> &files)
+{
+    QString text = QStringLiteral("These settings files could not be read. Each was kept under "
+                                  "a new name and the defaults are used instead:\n");
+    for (const TDamagedFile &f : files)
+        text += QStringLiteral("\n%1 (kept as %2): %3").arg(f.Path, f.BackupPath, f.Reason);
+    QMessageBox::warning(m_parent, QGuiApplication::applicationDisplayName(), text);
+}
+
+void TSettingsProblemReporter::reportWriteFailures(const QStringList &failures)
+{
+    QMessageBox::warning(m_parent, QGuiApplication::applicationDisplayName(),
+                         QStringLiteral("These settings files could not be written:\n\n") +
+                             failures.join(QLatin1Char('\n')));
+}
+
+void BindSettingsToWindow(TSettingsPersistence &settings, QMainWindow *window)
+{
+    settings.Reporter = new TSettingsProblemReporter(window);
+    settings.OnRestorePlacement = [window](const TWindowPlacement &p) {
+        const QSize size(qMax(p.Width, 200), qMax(p.Height, 150));
+        if (p.Left >= 0 && p.Top >= 0) {
+            window->setGeometry(p.Left, p.Top, size.width(), size.height());
+        } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size,
+                                                    screen->availableGeometry()));
+        }
+        if (p.ShowCmd == 3)
+            window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    };
+    settings.OnSavePlacement = [window] {
+        const QRect r = window->normalGeometry().isValid() ? window->normalGeometry()
+                                                           : window->geometry();
+        TWindowPlacement p;
+        p.Left = r.left();
+        p.Top = r.top();
+        p.Width = r.width();
+        p.Height = r.height();
+        p.ShowCmd = window->isMaximized() ? 3 : window->isMinimized() ? 2 : 1;
+        return p;
+    };
+    settings.OnConfirm = [window](const QString &question) {
+        return QMessageBox::warning(window, QGuiApplication::applicationDisplayName(), question,
+                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    settings.OnWarn = [window](const QString &message) {
+        QMessageBox::warning(window, QGuiApplication::applicationDisplayName(), message);
+    };
+}
