@@ -1,6 +1,6 @@
 #include "app/commandline.h"
 
-#include <QRegularExpression>
+#include "app/textlines.h"
 
 void EnumCommandLineParameters(const QStringList &parameters, const TParameterEvent &OnParameter,
                                QStringList &memo)
@@ -20,11 +20,7 @@ void DispatchReceivedParameters(quint32 parameterCount, const QString &text,
         OnParameter(text);
         return;
     }
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (const QString &line : lines)
+    for (const QString &line : SplitTextLines(text))
         OnParameter(line);
 }
 

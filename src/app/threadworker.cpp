@@ -31,7 +31,7 @@ TThreadWorker::~TThreadWorker()
 bool TThreadWorker::TryAcquire(TThreadStartProc &StartProc)
 {
     {
-        QMutexLocker lock(&m_stateLock);
+        std::lock_guard lock(m_stateLock);
         if (!m_idle || m_terminated.load()) {
             StartProc = nullptr;
             return false;
@@ -49,14 +49,14 @@ bool TThreadWorker::TryAcquire(TThreadStartProc &StartProc)
 void TThreadWorker::Start(TThreadTask *Task)
 {
     if (!Task) {
-        QMutexLocker lock(&m_stateLock);
+        std::lock_guard lock(m_stateLock);
         m_idle = true;
         return;
     }
     {
         // The reservation already keeps other clients out; the lock only
         // orders this write against CancelTask on another thread.
-        QMutexLocker lock(&m_taskLock);
+        std::lock_guard lock(m_taskLock);
         m_task = Task;
     }
     DoBeforeTask(Task);
@@ -65,7 +65,7 @@ void TThreadWorker::Start(TThreadTask *Task)
 
 void TThreadWorker::CancelTask()
 {
-    QMutexLocker lock(&m_taskLock);
+    std::lock_guard lock(m_taskLock);
     if (m_task)
         m_task->SetCancelled(true);
     else if (m_doneTask)
@@ -74,7 +74,7 @@ void TThreadWorker::CancelTask()
 
 bool TThreadWorker::IsIdle() const
 {
-    QMutexLocker lock(&m_stateLock);
+    std::lock_guard lock(m_stateLock);
     return m_idle;
 }
 
@@ -90,7 +90,7 @@ void TThreadWorker::Shutdown()
     if (!m_started.load()) {
         // Never started: there is no loop to wait for, but a task handed over
         // without a thread must not leak.
-        QMutexLocker lock(&m_taskLock);
+        std::lock_guard lock(m_taskLock);
         if (m_task && m_task->FreeWhenDone())
             delete m_task;
         m_task = nullptr;
@@ -108,17 +108,16 @@ void TThreadWorker::Shutdown()
 
 void TThreadWorker::WaitForWake()
 {
-    QMutexLocker lock(&m_wakeLock);
-    while (!m_wakeSignalled)
-        m_wakeCondition.wait(&m_wakeLock);
+    std::unique_lock lock(m_wakeLock);
+    m_wakeCondition.wait(lock, [this] { return m_wakeSignalled; });
     m_wakeSignalled = false;
 }
 
 void TThreadWorker::Wake()
 {
-    QMutexLocker lock(&m_wakeLock);
+    std::lock_guard lock(m_wakeLock);
     m_wakeSignalled = true;
-    m_wakeCondition.wakeOne();
+    m_wakeCondition.notify_one();
 }
 
 void TThreadWorker::run()
@@ -129,7 +128,7 @@ void TThreadWorker::run()
             WaitForWake();
             TThreadTask *task = nullptr;
             {
-                QMutexLocker lock(&m_taskLock);
+                std::lock_guard lock(m_taskLock);
                 task = m_task;
             }
             if (!task)
@@ -151,14 +150,14 @@ void TThreadWorker::run()
             }
 
             {
-                QMutexLocker lock(&m_taskLock);
+                std::lock_guard lock(m_taskLock);
                 m_doneTask = task;
                 m_task = nullptr;
             }
             {
                 // From here a new task may be handed over while this one is
                 // still being reported; Start's wake-up is kept for the next wait.
-                QMutexLocker lock(&m_stateLock);
+                std::lock_guard lock(m_stateLock);
                 m_idle = true;
             }
 
@@ -174,19 +173,17 @@ void TThreadWorker::run()
                 }
             }
 
-            if (m_synchronized) {
-                QMetaObject::invokeMethod(
-                    this, [this] { NotifyTaskDone(); }, Qt::BlockingQueuedConnection);
-            } else {
+            if (m_synchronized)
+                Synchronize();
+            else
                 NotifyTaskDone();
-            }
         }
     } catch (...) {
         // Nothing may leave the thread body; the end-of-loop steps still run.
     }
 
     {
-        QMutexLocker lock(&m_taskLock);
+        std::lock_guard lock(m_taskLock);
         if (m_task && m_task->FreeWhenDone())
             delete m_task;
         m_task = nullptr;
@@ -198,11 +195,32 @@ void TThreadWorker::run()
     m_loopEnded.store(true);
 }
 
+void TThreadWorker::Synchronize()
+{
+    {
+        std::lock_guard lock(m_syncLock);
+        m_syncDone = false;
+    }
+    // A posted call the owner's loop (or Shutdown) runs; the completion is
+    // handed back through our own lock, which thread checkers can follow.
+    QMetaObject::invokeMethod(this, "RunSynchronized", Qt::QueuedConnection);
+    std::unique_lock lock(m_syncLock);
+    m_syncCondition.wait(lock, [this] { return m_syncDone; });
+}
+
+void TThreadWorker::RunSynchronized()
+{
+    NotifyTaskDone();
+    std::lock_guard lock(m_syncLock);
+    m_syncDone = true;
+    m_syncCondition.notify_all();
+}
+
 void TThreadWorker::NotifyTaskDone()
 {
     TThreadTask *done = nullptr;
     {
-        QMutexLocker lock(&m_taskLock);
+        std::lock_guard lock(m_taskLock);
         done = m_doneTask;
     }
     if (!done)
@@ -214,7 +232,7 @@ void TThreadWorker::NotifyTaskDone()
             OnTaskDone(this, done, done->Cancelled());
     } catch (...) {
     }
-    QMutexLocker lock(&m_taskLock);
+    std::lock_guard lock(m_taskLock);
     if (freeIt)
         delete done;
     m_doneTask = nullptr;

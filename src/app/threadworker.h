@@ -2,11 +2,10 @@
 
 #include "app/threadtask.h"
 
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -58,6 +57,9 @@ protected:
     void run() override;
 
 private:
+    // Runs NotifyTaskDone on the owner's thread and waits for it.
+    void Synchronize();
+    Q_INVOKABLE void RunSynchronized();
     void NotifyTaskDone();
     void WaitForWake();
     void Wake();
@@ -71,14 +73,19 @@ private:
     std::atomic<bool> m_terminated{false};
     std::atomic<bool> m_loopEnded{false};
 
-    mutable QMutex m_stateLock; // guards m_idle
+    // Standard locks rather than Qt's, so that thread checkers see every hand-over.
+    mutable std::mutex m_stateLock; // guards m_idle
     bool m_idle = true;
 
-    QMutex m_taskLock; // guards m_task and m_doneTask
+    std::mutex m_taskLock; // guards m_task and m_doneTask
     TThreadTask *m_task = nullptr;
     TThreadTask *m_doneTask = nullptr;
 
-    QMutex m_wakeLock; // auto-reset wake event
-    QWaitCondition m_wakeCondition;
+    std::mutex m_wakeLock; // auto-reset wake event
+    std::condition_variable m_wakeCondition;
     bool m_wakeSignalled = false;
+
+    std::mutex m_syncLock; // the synchronised call's completion
+    std::condition_variable m_syncCondition;
+    bool m_syncDone = false;
 };

@@ -8,13 +8,29 @@ TEST(HighlighterChoice, ExtensionTable)
 {
     const TExtensionPreferences prefs;
     const std::pair<const char *, int> rows[] = {
-        {".php", hiPhp},    {".PHP", hiPhp},     {".inc", hiPhp},   {".html", hiHtml},
-        {".shtm", hiHtml},  {".sql", hiSql},     {".css", hiCss},   {".xslt", hiXml},
-        {".java", hiJava},  {".vbs", hiVb},      {".cs", hiCSharp}, {".cgi", hiPerl},
-        {".js", hiJs},      {".py", hiPython},   {".rbw", hiRuby},  {".tpl", hiSmarty},
+        {".php", hiPhp},
+        {".PHP", hiPhp},
+        {".inc", hiPhp},
+        {".html", hiHtml},
+        {".shtm", hiHtml},
+        {".sql", hiSql},
+        {".css", hiCss},
+        {".xslt", hiXml},
+        {".java", hiJava},
+        {".vbs", hiVb},
+        {".cs", hiCSharp},
+        {".cgi", hiPerl},
+        {".js", hiJs},
+        {".py", hiPython},
+        {".rbw", hiRuby},
+        {".tpl", hiSmarty},
         // Whole masks only: ".c" is not "*.cgi", ".j" not "*.js", ".ph" not "*.php".
-        {".c", -1},         {".j", -1},          {".ph", -1},       {".txt", -1},
-        {"", -1},           {".", -1},
+        {".c", -1},
+        {".j", -1},
+        {".ph", -1},
+        {".txt", -1},
+        {"", -1},
+        {".", -1},
     };
     for (const auto &[ext, index] : rows)
         EXPECT_EQ(FindHighlighterByExtension(QString::fromLatin1(ext), prefs), index) << ext;
@@ -35,13 +51,25 @@ TEST(HighlighterChoice, FileExtension)
 
 TEST(HighlighterChoice, DialogFilterOrderAndQtForm)
 {
-    const QString filter = BuildFileDialogFilter(TExtensionPreferences(), "All Formats",
-                                                 "All Files (*.*)");
+    const QString filter =
+        BuildFileDialogFilter(TExtensionPreferences(), "All Formats", "All Files (*.*)");
     const QStringList qt = ToNameFilters(filter);
     ASSERT_EQ(qt.size(), 15);
-    const char *const names[] = {"CascadingStyleSheet", "CSharp", "HTML Document", "Java",
-                                 "JavaScript", "MS-VBScript", "Perl", "PHP", "Python", "Ruby",
-                                 "Smarty", "SQL", "XML", "All Formats", "All Files"};
+    const char *const names[] = {"CascadingStyleSheet",
+                                 "CSharp",
+                                 "HTML Document",
+                                 "Java",
+                                 "JavaScript",
+                                 "MS-VBScript",
+                                 "Perl",
+                                 "PHP",
+                                 "Python",
+                                 "Ruby",
+                                 "Smarty",
+                                 "SQL",
+                                 "XML",
+                                 "All Formats",
+                                 "All Files"};
     for (int i = 0; i < 15; ++i)
         EXPECT_TRUE(qt.at(i).startsWith(QLatin1String(names[i]) + " (")) << qPrintable(qt.at(i));
     EXPECT_EQ(qt.at(7), "PHP (*.php *.php3 *.php4 *.php5 *.phtml *.inc)");

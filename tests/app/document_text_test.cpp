@@ -3,7 +3,6 @@
 
 #include "testsupport.h"
 
-
 #include <gtest/gtest.h>
 
 using namespace DocumentText;
@@ -18,8 +17,9 @@ struct FixtureCase
     int style;
 };
 
-const QString kUnicodeText = QStringLiteral(
-    "<?php\necho 'Gr\u00fc\u00dfe, caf\u00e9 \u2013 na\u00efve';\n// \u00fcn\u00efc\u00f6d\u00e9 \u2713\n");
+const QString kUnicodeText =
+    QStringLiteral("<?php\necho 'Gr\u00fc\u00dfe, caf\u00e9 \u2013 na\u00efve';\n// "
+                   "\u00fcn\u00efc\u00f6d\u00e9 \u2713\n");
 const QString kAnsiText =
     QStringLiteral("<?php\necho 'Gr\u00fc\u00dfe, caf\u00e9 \u2013 na\u00efve';\n// \u20ac sign\n");
 
@@ -192,11 +192,11 @@ TEST(DocumentText, TimestampsAndTrimming)
          "<!-- Velmora :: Timestamp -->" + now + "<!-- /Timestamp -->"},
         {"a<!-- Velmora :: Timestamp --><!-- /Timestamp -->b<!-- Velmora :: Timestamp -->x<!-- "
          "/Timestamp -->",
-         "a<!-- Velmora :: Timestamp -->" + now + "<!-- /Timestamp -->b<!-- Velmora :: Timestamp -->"
-             + now + "<!-- /Timestamp -->"},
+         "a<!-- Velmora :: Timestamp -->" + now +
+             "<!-- /Timestamp -->b<!-- Velmora :: Timestamp -->" + now + "<!-- /Timestamp -->"},
         {"<!-- Velmora :: Timestamp [1.1.2000] --> and <!-- Velmora :: Timestamp [x] -->",
-         "<!-- Velmora :: Timestamp [" + now + "] --> and <!-- Velmora :: Timestamp [" + now
-             + "] -->"},
+         "<!-- Velmora :: Timestamp [" + now + "] --> and <!-- Velmora :: Timestamp [" + now +
+             "] -->"},
         // The bracket form needs at least one character between its parts.
         {"<!-- Velmora :: Timestamp [] -->", "<!-- Velmora :: Timestamp [] -->"},
         {"no stamp here", "no stamp here"},
@@ -251,9 +251,9 @@ TEST(CodePages, AgreeWithIconvOnEveryByte)
     }
     for (int cp : InstalledCodePages()) {
         SCOPED_TRACE(cp);
-        const auto r = testsupport::run("iconv", {"-c", "-f", QString::fromLatin1(CodePageCharset(cp)),
-                                                  "-t", "UTF-8"},
-                                        30000, input);
+        const auto r = testsupport::run(
+            "iconv", {"-c", "-f", QString::fromLatin1(CodePageCharset(cp)), "-t", "UTF-8"}, 30000,
+            input);
         ASSERT_TRUE(r.finished);
         const QList<QByteArray> lines = r.out.split('\n');
         ASSERT_GE(lines.size(), order.size());

@@ -1,0 +1,190 @@
+#include "app/singleinstance.h"
+
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+// A copy of the program in a folder of its own (the marker files sit beside
+// it), and a runtime folder of its own, so that tests never meet each other
+// or a Velmora the user runs.
+class Installation
+{
+public:
+    Installation()
+    {
+        const QString built = QStringLiteral(VELMORA_BINARY_DIR "/bin/velmora");
+        m_exe = m_program.filePath("velmora");
+        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(m_exe).constData()) != 0)
+            QFile::copy(built, m_exe);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+    ~Installation()
+    {
+        for (auto &p : m_processes) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+    bool ok() const { return QFileInfo(m_exe).isExecutable(); }
+    void setMarker()
+    {
+        QFile f(m_program.filePath("nomultipleinstance.dat"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString endpoint() const
+    {
+        return TSingleInstance::EndpointPath(TSingleInstance::InstanceName);
+    }
+
+    QProcess *start(const QStringList &args)
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(m_exe, args);
+        p->waitForStarted(10000);
+        m_processes.push_back(std::move(p));
+        return m_processes.back().get();
+    }
+
+private:
+    QTemporaryDir m_program;
+    QTemporaryDir m_runtime;
+    QString m_exe;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+struct Received
+{
+    quint32 count;
+    QString text;
+    bool operator==(const Received &o) const { return count == o.count && text == o.text; }
+};
+
+bool exitedWithZero(QProcess *p, int timeoutMs)
+{
+    return testsupport::waitFor([p] { return p->state() == QProcess::NotRunning; }, timeoutMs) &&
+           p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+}
+} // namespace
+
+TEST(SingleInstance, WithoutTheMarkerEveryStartRunsItsOwnWindow)
+{
+    Installation inst;
+    ASSERT_TRUE(inst.ok());
+    QProcess *first = inst.start({});
+    QProcess *second = inst.start({"a.php"});
+    EXPECT_FALSE(testsupport::waitFor(
+        [&] {
+            return first->state() == QProcess::NotRunning ||
+                   second->state() == QProcess::NotRunning;
+        },
+        3000))
+        << "both keep running";
+    EXPECT_FALSE(QFile::exists(inst.endpoint() + ".lock")) << "no check is made";
+}
+
+// This test is the first instance; the real program is started as the second.
+TEST(SingleInstance, SecondStartHandsItsParametersOverAndEnds)
+{
+    Installation inst;
+    ASSERT_TRUE(inst.ok());
+    inst.setMarker();
+    TSingleInstance first;
+    ASSERT_FALSE(first.AlreadyRunning(TSingleInstance::InstanceName, true, {}));
+    std::vector<Received> got;
+    ASSERT_TRUE(first.Listen([&](quint32 count, const QString &text) {
+        got.push_back({count, text});
+    }));
+
+    struct Case
+    {
+        QStringList args;
+        std::vector<Received> expected;
+    };
+    const Case cases[] = {
+        {{"/tmp/one file.php"}, {{1, "/tmp/one file.php"}}},
+        {{"a.php", "ftp://u@h:21/b.php", "c d.php"},
+         {{3, "a.php\r\nftp://u@h:21/b.php\r\nc d.php\r\n"}}},
+        {{}, {}}, // nothing to hand over: ends at once, sends nothing
+    };
+    for (const Case &c : cases) {
+        got.clear();
+        QProcess *second = inst.start(c.args);
+        EXPECT_TRUE(exitedWithZero(second, 20000)) << c.args.join(' ').toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(got, c.expected) << c.args.join(' ').toStdString();
+    }
+}
+
+// The second start finds the first instance still without its window and
+// tries again once a second until the hand-over is taken.
+TEST(SingleInstance, SecondStartRetriesUntilTheFirstListens)
+{
+    Installation inst;
+    ASSERT_TRUE(inst.ok());
+    inst.setMarker();
+    TSingleInstance first;
+    ASSERT_FALSE(first.AlreadyRunning(TSingleInstance::InstanceName, true, {}));
+    QProcess *second = inst.start({"late.php"});
+    std::vector<Received> got;
+    EXPECT_FALSE(
+        testsupport::waitFor([&] { return second->state() == QProcess::NotRunning; }, 2500))
+        << "still trying";
+    ASSERT_TRUE(first.Listen([&](quint32 count, const QString &text) {
+        got.push_back({count, text});
+    }));
+    EXPECT_TRUE(exitedWithZero(second, 5000));
+    EXPECT_EQ(got, (std::vector<Received>{{1, "late.php"}}));
+}
+
+// Two real programs: the first takes over the socket a crashed instance left,
+// the second hands over to it and ends while the first runs on.
+TEST(SingleInstance, FirstProgramTakesOverAStaleSocketAndTakesHandOvers)
+{
+    Installation inst;
+    ASSERT_TRUE(inst.ok());
+    inst.setMarker();
+    {
+        // What a killed instance leaves: a socket file nobody listens on.
+        const QByteArray path = QFile::encodeName(inst.endpoint());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        ASSERT_LT(size_t(path.size()), sizeof(addr.sun_path));
+        memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
+        ::close(fd);
+        QFile lock(inst.endpoint() + ".lock");
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write("12345\n");
+    }
+    ASSERT_FALSE(TSingleInstance::SendOnce(inst.endpoint(), {"x"}, 1000)) << "the socket is stale";
+
+    QProcess *first = inst.start({});
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return TSingleInstance::SendOnce(inst.endpoint(), {"probe.php"}, 1000); }, 20000))
+        << "the first program listens on the taken-over socket";
+
+    QProcess *second = inst.start({"a.php", "b.php", "c.php"});
+    EXPECT_TRUE(exitedWithZero(second, 20000));
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
