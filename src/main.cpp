@@ -8,6 +8,7 @@
 #include "app/ui/splash.h"
 #include "app/ui/velmoraapplication.h"
 #include "app/velmoraerror.h"
+#include "platform/terminationwatcher.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -57,6 +58,8 @@ int main(int argc, char **argv)
     }
 
     TVelmoraApplication app(argc, argv);
+    // Logout, shutdown or a terminal's Ctrl+C close the window the user's way.
+    TTerminationWatcher termination;
     app.setQuitOnLastWindowClosed(false);
     const bool debug = HasDebugSwitch(parameters);
     TBusyCursor::SetHandler([](bool busy) {
@@ -104,6 +107,8 @@ int main(int argc, char **argv)
     }
 
     QObject::connect(form.get(), &TMainForm::Closed, &app, &QCoreApplication::quit);
+    QObject::connect(&termination, &TTerminationWatcher::TerminationRequested, form.get(),
+                     [&form](int) { form->close(); });
     form->show();
     if (splash) {
         // The splash goes when the main window takes the focus, or soon after

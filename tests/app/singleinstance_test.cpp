@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -41,6 +42,7 @@ public:
     }
 
     bool ok() const { return QFileInfo(m_exe).isExecutable(); }
+    QString folder() const { return m_program.path(); }
     void setMarker()
     {
         QFile f(m_program.filePath("nomultipleinstance.dat"));
@@ -187,4 +189,27 @@ TEST(SingleInstance, FirstProgramTakesOverAStaleSocketAndTakesHandOvers)
     QProcess *second = inst.start({"a.php", "b.php", "c.php"});
     EXPECT_TRUE(exitedWithZero(second, 20000));
     EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// A first start on an empty folder, closed the way the system asks a desktop
+// program to end, leaves the settings file beside the program and the state
+// files in "User/".
+TEST(FirstStart, CleanCloseWritesTheSettingsAndStateFiles)
+{
+    Installation inst;
+    ASSERT_TRUE(inst.ok());
+    inst.setMarker(); // only to learn when the window exists: it then takes hand-overs
+    QProcess *program = inst.start({});
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return TSingleInstance::SendOnce(inst.endpoint(), {"probe.php"}, 1000); }, 20000));
+    ::kill(pid_t(program->processId()), SIGTERM);
+    EXPECT_TRUE(exitedWithZero(program, 20000));
+
+    EXPECT_TRUE(QFileInfo(inst.folder() + "/velmora.xml").isFile());
+    const QString user = inst.folder() + "/User/";
+    for (const char *name :
+         {"mru.ini", "debug_arguments.txt", "colors.txt", "declarations_history.txt", "todo.ini",
+          "todo.txt", "bug.ini", "bug.txt", "filebrowser.txt", "LastOpenedFiles.txt"})
+        EXPECT_TRUE(QFileInfo(user + name).isFile()) << name;
+    EXPECT_FALSE(QFile::exists(inst.endpoint())) << "the socket goes with the program";
 }
