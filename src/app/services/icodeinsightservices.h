@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class EditorControl;
+class TCodeItemList;
+
+// What subsystem 1 uses of code insight and formatting: the code manager and
+// the beautifier profiles. The codeinsight subsystem implements it and
+// registers it in Services(). Every call runs on the main thread.
+
+// The beautifier profiles document ("codeFormat" root); opaque here.
+class ICodeFormatDocument
+{
+public:
+    virtual ~ICodeFormatDocument() = default;
+    virtual bool SaveToFile(const QString &fileName) = 0;
+};
+
+// The HTML attribute values of "Data/html_attr.xml" ("htmlAttributeValues" root).
+class IHtmlAttributeValues
+{
+public:
+    virtual ~IHtmlAttributeValues() = default;
+};
+
+// The syntax checks' settings the main window hands to the code manager.
+struct TSyntaxCheckSettings
+{
+    bool PhpCheck = false;
+    bool HtmlCssCheck = false;
+    QString InterpreterPath;
+    QString InterpreterConfigPath;
+    QString BugPrefix1;
+    QString BugPrefix2;
+    QString TodoPrefix1;
+    QString TodoPrefix2;
+};
+
+class ICodeManager
+{
+public:
+    virtual ~ICodeManager() = default;
+    virtual void AddFile(const QString &documentPath) = 0;
+    virtual void RemoveFile(const QString &documentPath) = 0;
+    virtual void AttachEditor(const QString &documentPath, EditorControl *editor) = 0;
+    virtual void EditorChanged(EditorControl *editor) = 0;
+    virtual void DetachEditor(EditorControl *editor) = 0;
+    virtual bool SetActiveEditor(EditorControl *editor) = 0;
+    virtual void RenameFile(EditorControl *editor, const QString &newName) = 0;
+    virtual bool IsCompletionVisible() const = 0;
+    virtual void RestartCodeHintTimer() = 0;
+    // The caller owns the list, never its items.
+    virtual std::unique_ptr<TCodeItemList> FindDeclarations(EditorControl *editor, QPoint point,
+                                                            QString &identifier) = 0;
+    virtual QStringList GetProjectFiles() const = 0;
+    // 0 PHP 4, 1 PHP 5.
+    virtual void SetPhpVersion(int index) = 0;
+    virtual void SetSyntaxCheckSettings(const TSyntaxCheckSettings &settings) = 0;
+};
+
+class ICodeInsightServices
+{
+public:
+    virtual ~ICodeInsightServices() = default;
+    // The one code manager, owned by the service.
+    virtual ICodeManager *CodeManager() = 0;
+    // Raises EVelmoraError on an unreadable file.
+    virtual std::unique_ptr<ICodeFormatDocument> LoadCodeFormat(const QString &fileName) = 0;
+    virtual std::unique_ptr<ICodeFormatDocument> NewCodeFormat() = 0;
+    virtual void AddDefaultCodeFormatProfile(ICodeFormatDocument &profiles) = 0;
+    // Empty profile name: the document's last profile. False when none has it.
+    virtual bool LoadProfile(ICodeFormatDocument &profiles, const QString &profileName) = 0;
+    // Raises EVelmoraError on a missing or malformed file.
+    virtual std::unique_ptr<IHtmlAttributeValues>
+    LoadHtmlAttributeValues(const QString &fileName) = 0;
+    virtual std::unique_ptr<IHtmlAttributeValues> NewHtmlAttributeValues() = 0;
+    // One of the 135 known HTML elements (any case) that is not empty.
+    virtual bool TagNeedsClosing(const QString &tagName) const = 0;
+    // The HTML code inspector follows the editor.
+    virtual void SetInspectorEditor(EditorControl *editor) = 0;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class EditorControl;
+
+// What subsystem 1 uses of the tool panels, the preferences and the dialogs.
+// The panels subsystem implements it and registers it in Services().
+class IPanelServices
+{
+public:
+    virtual ~IPanelServices() = default;
+
+    // Creates the dock panel windows, each once.
+    virtual void CreateDockForms() = 0;
+    // The preferences dialog, opened on the requested pages ("debugger",
+    // "on startup", ...); true on OK.
+    virtual bool ShowPreferences(const QStringList &pages) = 0;
+    virtual void ShowAbout() = 0;
+    virtual void ShowPrintPreview(EditorControl *editor, bool selectionOnly) = 0;
+    // The typed-search "Go to File" list; the chosen index, or -1.
+    virtual int OpenProjectFile(const QStringList &fileNames, const QString &caption) = 0;
+    virtual void SetCompletionOptions() = 0;
+    virtual void LoadAutoComplete() = 0;
+    virtual void DetectPrograms() = 0;
+    virtual void ShowPhpManual(bool external) = 0;
+    virtual void UpdateCurrentAttributes() = 0;
+    // Colours the project label when the active document belongs to the project.
+    virtual void CheckProjectLabel() = 0;
+    virtual void ShowProjectFiles() = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class EditorControl;
+
+// What subsystem 1 uses of search, templates and source tools. The tools
+// subsystem implements it and registers it in Services().
+class ISearchTemplateServices
+{
+public:
+    virtual ~ISearchTemplateServices() = default;
+
+    // "searchReplace.xml": defaults when missing.
+    virtual void LoadSearchSettings(const QString &fileName) = 0;
+    virtual void SaveSearchSettings(const QString &fileName) = 0;
+    // 1 find, 2 find all, 3 replace, 4 replace all, 5 find next, 6 find
+    // previous; true when nothing was found (modes 1, 3, 5, 6).
+    virtual bool Execute(int mode) = 0;
+    virtual void ShowSearchReplace(bool documentOpen, bool projectLoaded) = 0;
+
+    // New-file template languages: name, highlighter name, new-file command.
+    virtual void RegisterTemplateLanguage(const QString &language, const QString &highlighter,
+                                          const QString &newFileCommand) = 0;
+    // Snippets ("codeSnippets.xml") and code templates ("codeTemplates.xml").
+    virtual void LoadSnippets(const QString &fileName) = 0;
+    virtual void SaveSnippets(const QString &fileName) = 0;
+    virtual void LoadTemplates(const QString &fileName) = 0;
+    virtual void SaveTemplates(const QString &fileName) = 0;
+    virtual void InsertSelectedTemplate(EditorControl *editor) = 0;
+
+    // The folder picker of the upload commands; true and the folder when chosen.
+    virtual bool BrowseForUploadFolder(const QString &title, const QString &root,
+                                       QString &path) = 0;
+    // Stops the tools' command-line redirector (at destruction).
+    virtual void StopRedirector() = 0;
+};

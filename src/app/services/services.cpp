@@ -1,0 +1,7 @@
+#include "app/services/services.h"
+
+TServices &Services()
+{
+    static TServices services;
+    return services;
+}
