@@ -1,8 +1,164 @@
-"""Attribute sets per dialect (placeholder: every attribute on every tag)."""
+"""Which attributes each tag takes, per markup dialect, for gen-weblang-tables.py.
+
+HTML 4.01 and XHTML 1.0 (dialects 0..2 and 4..6) are read from their DTDs; HTML5
+(dialect 3) and WML 1.1..1.3 (dialects 7..9) are written out below from their element
+definitions. The "xml" declaration tag takes version and encoding wherever it exists.
+"""
+import weblang_dtd
+
+HTML5_GLOBAL = """accesskey class contenteditable contextmenu dir draggable hidden id lang
+    spellcheck style tabindex title""".split()
+
+HTML5_EVENTS = """onabort onblur oncanplay oncanplaythrough onchange onclick oncontextmenu
+    ondblclick ondrag ondragend ondragenter ondragleave ondragover ondragstart ondrop
+    ondurationchange onemptied onended onerror onfocus onformchange onforminput oninput
+    oninvalid onkeydown onkeypress onkeyup onload onloadeddata onloadedmetadata onloadstart
+    onmousedown onmousemove onmouseout onmouseover onmouseup onmousewheel onpause onplay
+    onplaying onprogress onratechange onreadystatechange onscroll onseeked onseeking
+    onselect onshow onstalled onsubmit onsuspend ontimeupdate onvolumechange
+    onwaiting""".split()
+
+HTML5_BODY_EVENTS = """onafterprint onbeforeprint onbeforeunload onhashchange onmessage
+    onoffline ononline onpagehide onpageshow onpopstate onredo onresize onstorage onundo
+    onunload""".split()
+
+_MEDIA = "src preload autoplay loop controls"
+_FORM_SUBMIT = "formaction formenctype formmethod formnovalidate formtarget"
+
+# Element-specific attributes of HTML5 (besides the global ones and the event handlers).
+HTML5 = {
+    "a": "href target rel media hreflang type",
+    "area": "alt coords shape href target rel media hreflang type",
+    "audio": _MEDIA,
+    "base": "href target",
+    "blockquote": "cite",
+    "body": " ".join(HTML5_BODY_EVENTS),
+    "button": "autofocus disabled form name type value " + _FORM_SUBMIT,
+    "canvas": "width height",
+    "col": "span",
+    "colgroup": "span",
+    "command": "type label icon disabled checked radiogroup",
+    "del": "cite datetime",
+    "details": "open",
+    "embed": "src type width height",
+    "fieldset": "disabled form name",
+    "form": "accept-charset action autocomplete enctype method name novalidate target",
+    "html": "manifest xmlns",
+    "iframe": "src srcdoc name sandbox seamless width height",
+    "img": "alt src usemap ismap width height",
+    "input": "accept alt autocomplete autofocus checked disabled form height list max "
+             "maxlength min multiple name pattern placeholder readonly required size src "
+             "step type value width " + _FORM_SUBMIT,
+    "ins": "cite datetime",
+    "keygen": "autofocus challenge disabled form keytype name",
+    "label": "form for",
+    "li": "value",
+    "link": "href rel media hreflang type sizes",
+    "map": "name",
+    "menu": "type label",
+    "meta": "name http-equiv content charset",
+    "meter": "value min max low high optimum form",
+    "object": "data type name usemap form width height",
+    "ol": "reversed start",
+    "optgroup": "disabled label",
+    "option": "disabled label selected value",
+    "output": "for form name",
+    "param": "name value",
+    "progress": "value max form",
+    "q": "cite",
+    "script": "src async defer type charset",
+    "select": "autofocus disabled form multiple name size",
+    "source": "src type media",
+    "style": "media type scoped",
+    "table": "border summary",
+    "td": "colspan rowspan headers",
+    "textarea": "autofocus cols disabled form maxlength name placeholder readonly required "
+                "rows wrap",
+    "th": "colspan rowspan headers scope",
+    "time": "datetime pubdate",
+    "video": _MEDIA + " poster width height",
+}
+
+# WML: per element the attributes and the first WML dialect (7 = 1.1, 8 = 1.2, 9 = 1.3)
+# that has them. Every element also takes id and class (and xml:lang where given).
+_CORE = [("id", 7), ("class", 7)]
+_LANG = [("xml:lang", 7)]
+
+
+def _w(spec, lang=True):
+    out = list(_CORE) + (list(_LANG) if lang else [])
+    for item in spec.split():
+        name, _, since = item.partition("@")
+        out.append((name, int(since) if since else 7))
+    return out
+
+
+WML = {
+    "wml": _w(""),
+    "head": _w("", lang=False),
+    "template": _w("onenterforward onenterbackward ontimer", lang=False),
+    "access": _w("domain path", lang=False),
+    "meta": _w("http-equiv name forua content scheme", lang=False),
+    "card": _w("title newcontext ordered onenterforward onenterbackward ontimer"),
+    "do": _w("type label name optional"),
+    "onevent": _w("type", lang=False),
+    "postfield": _w("name value", lang=False),
+    "go": _w("href sendreferer method accept-charset enctype@8 cache-control@8", lang=False),
+    "prev": _w("", lang=False),
+    "refresh": _w("", lang=False),
+    "noop": _w("", lang=False),
+    "setvar": _w("name value", lang=False),
+    "select": _w("title name value iname ivalue multiple tabindex"),
+    "optgroup": _w("title"),
+    "option": _w("value title onpick"),
+    "input": _w("name type value format emptyok size maxlength tabindex title accesskey@8"),
+    "fieldset": _w("title"),
+    "timer": _w("name value", lang=False),
+    "img": _w("alt src localsrc vspace hspace align height width"),
+    "anchor": _w("title accesskey@8"),
+    "a": _w("href title accesskey@8"),
+    "table": _w("title align columns"),
+    "tr": _w("", lang=False),
+    "td": _w(""),
+    "em": _w(""), "strong": _w(""), "b": _w(""), "i": _w(""), "u": _w(""),
+    "big": _w(""), "small": _w(""),
+    "p": _w("align mode"),
+    "br": _w("", lang=False),
+    "pre": _w("xml:space"),
+}
+
+XML_DECL = ["version", "encoding"]
 
 
 def attribute_sets(tags, attrs):
-    out = {}
-    for a in attrs:
-        out[a] = [[i for i, (t, m) in enumerate(tags) if m & (1 << d)] for d in range(10)]
-    return out
+    names = [t for t, _ in tags]
+    index = {t: i for i, t in enumerate(names)}
+    masks = dict(tags)
+    attr_set = set(attrs)
+    sets = {a: [set() for _ in range(10)] for a in attrs}
+
+    def add(attr, tag, dialect):
+        if attr in attr_set and tag in index and masks[tag] & (1 << dialect):
+            sets[attr][dialect].add(index[tag])
+
+    for d in weblang_dtd.DIALECT_DTDS:
+        dtd = weblang_dtd.load(d)
+        for tag, tag_attrs in dtd.attrs.items():
+            for a in tag_attrs:
+                add(a, tag, d)
+
+    for tag, mask in tags:
+        if not mask & (1 << 3):
+            continue
+        for a in HTML5_GLOBAL + HTML5_EVENTS + HTML5.get(tag, "").split():
+            add(a, tag, 3)
+
+    for tag, spec in WML.items():
+        for a, since in spec:
+            for d in range(since, 10):
+                add(a, tag, d)
+
+    for d in range(10):
+        for a in XML_DECL:
+            add(a, "xml", d)
+    return {a: [sorted(s) for s in sets[a]] for a in attrs}
