@@ -11,7 +11,11 @@ TVmWebBase::TVmWebBase(uint8_t baseLanguage, uint32_t resetRange, TVmWebLanguage
     m_inst.BaseLanguage = baseLanguage;
     m_inst.Owner = this;
     m_inst.CaseFold = TVmWebEngine::UpperFoldTable;
-    m_options->OnChange = [this] { highlighterChanged(); };
+    // The adapter's own dialect options take effect at once, case folding included.
+    m_options->OnChange = [this] {
+        selectCaseFold();
+        highlighterChanged();
+    };
     ResetRange();
     UpdateOptions();
 }
@@ -151,8 +155,7 @@ void TVmWebBase::SetActiveHighlighterSwitch(bool value)
 void TVmWebBase::UpdateOptions()
 {
     m_options->copyFromEngine();
-    m_inst.CaseFold = m_inst.Options.XmlMode ? TVmWebEngine::IdentityFoldTable
-                                             : TVmWebEngine::UpperFoldTable;
+    selectCaseFold();
     highlighterChanged();
 }
 
@@ -244,6 +247,12 @@ int TVmWebBase::GetCssPropId() const
         return -1;
     makeCurrent();
     return m_engine->CssQueryPropId();
+}
+
+void TVmWebBase::selectCaseFold()
+{
+    m_inst.CaseFold = m_inst.Options.XmlMode ? TVmWebEngine::IdentityFoldTable
+                                             : TVmWebEngine::UpperFoldTable;
 }
 
 void TVmWebBase::addChangeListener(std::function<void()> listener)

@@ -105,6 +105,7 @@ protected:
 
 private:
     void makeCurrent() const;
+    void selectCaseFold();
 
     TVmWebEngine *m_engine = nullptr;
     bool m_enabled = true;

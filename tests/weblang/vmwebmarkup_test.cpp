@@ -1,0 +1,332 @@
+// The markup lexer, dialect by dialect.
+
+#include "weblang/vmwebadapters.h"
+#include "weblang/vmwebengine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Configure = std::function<void(TVmWebBase &)>;
+
+// "Kind(text)" per token, lines separated by " | ".
+std::string lex(std::string_view adapterName, std::string_view text, const Configure &cfg = {})
+{
+    TVmWebEngine engine;
+    auto a = vmWebCreateAdapter(adapterName);
+    a->SetEngine(&engine);
+    if (cfg)
+        cfg(*a);
+    a->ResetRange();
+    std::string out;
+    size_t pos = 0;
+    int n = 0;
+    for (;;) {
+        size_t eol = text.find('\n', pos);
+        const std::string_view line = text.substr(pos, eol == text.npos ? text.npos : eol - pos);
+        if (n > 0)
+            out += " |";
+        a->SetLine(line, n++);
+        while (!a->GetEol()) {
+            out += ' ';
+            out += vmWebTokenKindName(a->GetTokenKind());
+            // Text from the line as given: positions are byte offsets into it.
+            out += '(' + std::string(line.substr(a->GetTokenPos(), a->GetTokenLen())) + ')';
+            a->Next();
+        }
+        if (eol == text.npos)
+            break;
+        pos = eol + 1;
+    }
+    return out.empty() ? out : out.substr(1);
+}
+
+Configure htmlVersion(TVmWebHtmlVersion v)
+{
+    return [v](TVmWebBase &a) { static_cast<TVmWebHtmlSyn &>(a).Options()->SetHtmlVersion(v); };
+}
+
+struct Case
+{
+    const char *adapter;
+    Configure cfg;
+    const char *text;
+    const char *tokens;
+};
+
+void run(const std::vector<Case> &cases)
+{
+    for (const Case &c : cases)
+        EXPECT_EQ(lex(c.adapter, c.text, c.cfg), c.tokens) << c.adapter << ": " << c.text;
+}
+
+const Configure strict = htmlVersion(shvHtml401Strict);
+
+} // namespace
+
+TEST(WebMarkup, TextEntitiesAndStrayCharacters)
+{
+    run({
+        {"html", {}, "a &amp; b", "MLText(a) MLWhitespace( ) MLEscape(&amp;) MLWhitespace( ) "
+                                  "MLText(b)"},
+        {"html", {}, "&#65;&#x41;&#X41;", "MLEscape(&#65;) MLEscape(&#x41;) MLEscape(&#X41;)"},
+        // In XML dialects the hexadecimal marker is lower case only.
+        {"xhtml", {}, "&#X41;", "MLError(&#) MLText(X41;)"},
+        {"html", {}, "&#x; &#;", "MLError(&#x;) MLWhitespace( ) MLError(&#;)"},
+        {"html", {}, "&amp x", "MLError(&amp) MLWhitespace( ) MLText(x)"},
+        {"html", {}, "& x", "MLError(&) MLWhitespace( ) MLText(x)"},
+        {"html", {}, "&bogus;", "MLError(&bogus;)"},
+        {"html", {}, "a>b", "MLText(a) MLError(>) MLText(b)"},
+        {"html", {}, "< b", "MLError(<) MLWhitespace( ) MLText(b)"},
+        {"html", {}, "<!x>", "MLError(<!) MLText(x) MLError(>)"},
+        {"html", {}, "x{y}", "MLText(x) MLText({) MLText(y})"},
+    });
+}
+
+TEST(WebMarkup, EntitiesPerDialect)
+{
+    const Configure html5 = htmlVersion(shvHtml5);
+    run({
+        {"html", {}, "&apos;", "MLError(&apos;)"},
+        {"xhtml", {}, "&apos;", "MLEscape(&apos;)"},
+        {"html5", {}, "&apos;", "MLEscape(&apos;)"},
+        {"html", {}, "&frac12;", "MLEscape(&frac12;)"},
+        {"xhtml", {}, "&frac12;", "MLEscape(&frac12;)"},
+        // Every named reference of the HTML standard is known in HTML5.
+        {"html5", {}, "&frac12;&NotNestedGreaterGreater;",
+         "MLEscape(&frac12;) MLEscape(&NotNestedGreaterGreater;)"},
+        {"wml", {}, "&euro;&nbsp;", "MLError(&euro;) MLEscape(&nbsp;)"},
+        {"html", {}, "&AMP;&Amp;", "MLError(&AMP;) MLError(&Amp;)"},
+        {"html5", {}, "&AMP;&Amp;", "MLEscape(&AMP;) MLError(&Amp;)"},
+        {"xml", {}, "&anything;", "MLEscape(&anything;)"},
+        {"xslt", {}, "&amp;", "MLError(&amp;)"},
+    });
+}
+
+TEST(WebMarkup, TagsPerDialect)
+{
+    run({
+        {"html5", {}, "<article>", "MLTag(<) MLTagName(article) MLTag(>)"},
+        {"xhtml", {}, "<article>", "MLTag(<) MLTagNameUndef(article) MLTag(>)"},
+        {"html", {}, "<u>", "MLTag(<) MLTagName(u) MLTag(>)"},
+        {"html", strict, "<u>", "MLTag(<) MLTagNameUndef(u) MLTag(>)"},
+        {"html5", {}, "<u>", "MLTag(<) MLTagNameUndef(u) MLTag(>)"},
+        {"wml", {}, "<u>", "MLTag(<) MLTagName(u) MLTag(>)"},
+        // Capitals are the same tag in HTML, an unknown one in XHTML.
+        {"html", {}, "<TABLE>", "MLTag(<) MLTagName(TABLE) MLTag(>)"},
+        {"xhtml", {}, "<TABLE>", "MLTag(<) MLTagNameUndef(TABLE) MLTag(>)"},
+        {"xslt", {}, "<xsl:template>", "MLTag(<) MLTagNameUndef(xsl:template) MLTag(>)"},
+        {"xml", {}, "<Any:Thing a='1'/>",
+         "MLTag(<) MLTagName(Any:Thing) MLWhitespace( ) MLTagKey(a) MLSymbol(=) "
+         "MLTagKeyValueQuoted('1') MLTag(/>)"},
+        // A character above 0x7F scans as a letter and continues the name.
+        {"html", {}, "<b\xC3\xA9>", "MLTag(<) MLTagNameUndef(b\xC3\xA9) MLTag(>)"},
+    });
+}
+
+TEST(WebMarkup, EmptyElementsAndTagEnds)
+{
+    run({
+        {"html", {}, "<br/>", "MLTag(<) MLTagName(br) MLError(/) MLTag(>)"},
+        {"xhtml", {}, "<br/>", "MLTag(<) MLTagName(br) MLTag(/>)"},
+        {"xhtml", {}, "<p/>", "MLTag(<) MLTagName(p) MLError(/) MLTag(>)"},
+        {"xhtml", {}, "<br>", "MLTag(<) MLTagName(br) MLError(>)"},
+        {"html", {}, "<br>", "MLTag(<) MLTagName(br) MLTag(>)"},
+        {"html", {}, "</br>", "MLTag(</) MLError(br) MLTag(>)"},
+        {"xhtml", {}, "</br >", "MLTag(</) MLError(br) MLWhitespace( ) MLTag(>)"},
+        {"html", {}, "</b x>", "MLTag(</) MLTagName(b) MLWhitespace( ) MLError(x) MLTag(>)"},
+        {"html", {}, "<frame>", "MLTag(<) MLTagNameUndef(frame) MLTag(>)"},
+        {"html", htmlVersion(shvHtml401Frameset), "<frame>",
+         "MLTag(<) MLTagName(frame) MLTag(>)"},
+    });
+}
+
+TEST(WebMarkup, AttributesPerDialect)
+{
+    run({
+        {"html", {}, "<script language=x>",
+         "MLTag(<) MLTagName(script) MLWhitespace( ) MLTagKey(language) MLSymbol(=) "
+         "MLTagKeyValue(x) MLTag(>)"},
+        {"html", strict, "<b language=x>",
+         "MLTag(<) MLTagName(b) MLWhitespace( ) MLTagKeyUndef(language) MLSymbol(=) "
+         "MLTagKeyValue(x) MLTag(>)"},
+        {"html", {}, "<p bogus=1 runat=server>",
+         "MLTag(<) MLTagName(p) MLWhitespace( ) MLTagKeyUndef(bogus) MLSymbol(=) "
+         "MLTagKeyValue(1) MLWhitespace( ) MLTagKey(runat) MLSymbol(=) MLTagKeyValue(server) "
+         "MLTag(>)"},
+        {"html", [](TVmWebBase &a) { a.Options()->SetAllowASPTags(false); }, "<p runat=s>",
+         "MLTag(<) MLTagName(p) MLWhitespace( ) MLTagKeyUndef(runat) MLSymbol(=) "
+         "MLTagKeyValue(s) MLTag(>)"},
+        // Every attribute of an unknown tag is accepted.
+        {"html", {}, "<zz any=1>",
+         "MLTag(<) MLTagNameUndef(zz) MLWhitespace( ) MLTagKey(any) MLSymbol(=) "
+         "MLTagKeyValue(1) MLTag(>)"},
+        // HTML5 is read with XML rules unless Html5XmlMode is switched off.
+        {"html5", {}, "<div accesskey=k>",
+         "MLTag(<) MLTagName(div) MLWhitespace( ) MLTagKey(accesskey) MLSymbol(=) "
+         "MLError(k) MLTag(>)"},
+        {"html5", [](TVmWebBase &a) { a.Options()->SetHtml5XmlMode(false); },
+         "<div accesskey=k><br>",
+         "MLTag(<) MLTagName(div) MLWhitespace( ) MLTagKey(accesskey) MLSymbol(=) "
+         "MLTagKeyValue(k) MLTag(>) MLTag(<) MLTagName(br) MLTag(>)"},
+        {"xhtml", {}, "<div accesskey=\"k\">",
+         "MLTag(<) MLTagName(div) MLWhitespace( ) MLTagKeyUndef(accesskey) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"k\") MLTag(>)"},
+        // XML dialects want quoted values and no bare attributes.
+        {"xhtml", {}, "<input value=x checked>",
+         "MLTag(<) MLTagName(input) MLWhitespace( ) MLTagKey(value) MLSymbol(=) "
+         "MLError(x) MLWhitespace( ) MLTagKey(checked) MLError(>)"},
+        {"html", {}, "<input checked>",
+         "MLTag(<) MLTagName(input) MLWhitespace( ) MLTagKey(checked) MLTag(>)"},
+        {"html", {}, "<a href=>", "MLTag(<) MLTagName(a) MLWhitespace( ) MLTagKey(href) "
+                                  "MLSymbol(=) MLError(>)"},
+        {"html", {}, "<a href=x/y>",
+         "MLTag(<) MLTagName(a) MLWhitespace( ) MLTagKey(href) MLSymbol(=) "
+         "MLTagKeyValue(x/y) MLTag(>)"},
+        {"html", {}, "<a %>", "MLTag(<) MLTagName(a) MLWhitespace( ) MLError(%) MLTag(>)"},
+    });
+}
+
+TEST(WebMarkup, AspTagPrefix)
+{
+    const Configure noAsp = [](TVmWebBase &a) { a.Options()->SetAllowASPTags(false); };
+    run({
+        {"html", {}, "<asp:Label>", "MLTag(<) MLTagName(asp:Label) MLTag(>)"},
+        {"html", noAsp, "<asp:Label>", "MLTag(<) MLTagNameUndef(asp:Label) MLTag(>)"},
+        {"xhtml", {}, "<ASP:x>", "MLTag(<) MLTagNameUndef(ASP:x) MLTag(>)"},
+        {"xhtml", {}, "<asp:x>", "MLTag(<) MLTagName(asp:x) MLTag(>)"},
+    });
+}
+
+TEST(WebMarkup, CommentsAcrossLines)
+{
+    run({
+        {"html", {}, "<!-- a -- b > c", "MLComment(<!-- a -- b >) MLWhitespace( ) MLText(c)"},
+        {"html", {}, "<!--a-->b", "MLComment(<!--a-->) MLText(b)"},
+        {"html", {}, "<!--\nmiddle\nend -->x",
+         "MLComment(<!--) | MLComment(middle) | MLComment(end -->) MLText(x)"},
+        {"html", {}, "<!-- x <?php 1 ?> y -->",
+         "MLComment(<!-- x ) MLTag(<?) PhpKey(php) PhpIdentifier( 1 ) MLTag(?>) "
+         "MLComment( y -->)"},
+        {"html", {}, "<!-- a <b> -->", "MLComment(<!-- a <b> -->)"},
+    });
+}
+
+TEST(WebMarkup, DoctypeAndCdata)
+{
+    run({
+        {"html", {}, "<!DOCTYPE html PUBLIC \"-//W3C//DTD\">",
+         "MLTag(<!) MLTagName(DOCTYPE) MLWhitespace( ) MLTagKey(html) MLWhitespace( ) "
+         "MLTagKey(PUBLIC) MLWhitespace( ) MLTagKeyValueQuoted(\"-//W3C//DTD\") MLTag(>)"},
+        {"xhtml", {}, "<!doctype x>",
+         "MLTag(<!) MLTagName(doctype) MLWhitespace( ) MLTagKey(x) MLTag(>)"},
+        {"html", {}, "<!DOCTYPEx>", "MLError(<!) MLText(DOCTYPEx) MLError(>)"},
+        // A quoted identifier left open ends in an error and does not continue.
+        {"html", {}, "<!DOCTYPE a \"open\nb>",
+         "MLTag(<!) MLTagName(DOCTYPE) MLWhitespace( ) MLTagKey(a) MLWhitespace( ) "
+         "MLError(\"open) | MLTagKey(b) MLTag(>)"},
+        {"html", {}, "<!DOCTYPE a \"\n>", "MLTag(<!) MLTagName(DOCTYPE) MLWhitespace( ) "
+                                          "MLTagKey(a) MLWhitespace( ) MLError(\") | MLTag(>)"},
+        {"xhtml", {}, "<![CDATA[ x<y ]]>z",
+         "MLTag(<![CDATA[) MLWhitespace( ) MLText(x<y) MLWhitespace( ) MLTag(]]>) MLText(z)"},
+        {"xhtml", {}, "<![CDATA[a\n]]]>",
+         "MLTag(<![CDATA[) MLText(a) | MLText(]) MLTag(]]>)"},
+        {"html", {}, "<![CDATA[", "MLError(<!) MLText([CDATA[)"},
+    });
+}
+
+TEST(WebMarkup, ProcessingInstructionTag)
+{
+    const Configure noShort = [](TVmWebBase &a) { a.Options()->SetPhpShortOpenTag(false); };
+    run({
+        {"xml", {}, "<?xml version=\"1.0\"?>",
+         "MLTag(<?) MLTagName(xml) MLWhitespace( ) MLTagKey(version) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"1.0\") MLTag(?>)"},
+        {"xhtml", noShort, "<?xml version=\"1.0\"?>",
+         "MLTag(<?) MLTagName(xml) MLWhitespace( ) MLTagKey(version) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"1.0\") MLTag(?>)"},
+        {"xhtml", noShort, "<xml>", "MLTag(<) MLError(xml) MLError(>)"},
+        {"xhtml", noShort, "<?b>", "MLTag(<?) MLError(b) MLTag(>)"},
+        // With short open tags "<?xml" opens PHP in an HTML page.
+        {"xhtml", {}, "<?xml ?>", "MLTag(<?) PhpIdentifier(xml ) MLTag(?>)"},
+        {"html", noShort, "<?xml?>", "MLError(<) MLText(?xml?) MLError(>)"},
+    });
+}
+
+TEST(WebMarkup, ValuesAcrossLinesAndAroundPhp)
+{
+    run({
+        {"html", {}, "<a title=\"one\ntwo\">",
+         "MLTag(<) MLTagName(a) MLWhitespace( ) MLTagKey(title) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"one) | MLTagKeyValueQuoted(two\") MLTag(>)"},
+        {"html", {}, "<a title='<?php echo 1 ?>x'>",
+         "MLTag(<) MLTagName(a) MLWhitespace( ) MLTagKey(title) MLSymbol(=) "
+         "MLTagKeyValueQuoted(') MLTag(<?) PhpKey(php) PhpIdentifier( echo 1 ) MLTag(?>) "
+         "MLTagKeyValueQuoted(x') MLTag(>)"},
+        {"html", {}, "<a title=\"a<?=1?>b\">",
+         "MLTag(<) MLTagName(a) MLWhitespace( ) MLTagKey(title) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"a) MLTag(<?) PhpKey(=) PhpIdentifier(1) MLTag(?>) "
+         "MLTagKeyValueQuoted(b\") MLTag(>)"},
+        {"html", {}, "<a title=\"x<b\">",
+         "MLTag(<) MLTagName(a) MLWhitespace( ) MLTagKey(title) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"x<b\") MLTag(>)"},
+    });
+}
+
+TEST(WebMarkup, StyleAndScriptHandOver)
+{
+    const Configure noEs = [](TVmWebBase &a) { a.Options()->SetEsEmbeded(false); };
+    const Configure noPhp = [](TVmWebBase &a) { a.Options()->SetPhpEmbeded(false); };
+    run({
+        {"html", {}, "<style>p{}</style>x",
+         "MLTag(<) MLTagName(style) MLTag(>) CssVal(p{}) MLTag(</) MLTagName(style) MLTag(>) "
+         "MLText(x)"},
+        {"html", {}, "<script>a</SCRIPT>",
+         "MLTag(<) MLTagName(script) MLTag(>) EsIdentifier(a) MLTag(</) MLTagName(SCRIPT) "
+         "MLTag(>)"},
+        {"html", noEs, "<script>a</script>",
+         "MLTag(<) MLTagName(script) MLTag(>) MLText(a) MLTag(</) MLTagName(script) MLTag(>)"},
+        {"html", {}, "<script language=\"PHP\">$a</script>",
+         "MLTag(<) MLTagName(script) MLWhitespace( ) MLTagKey(language) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"PHP\") MLTag(>) PhpIdentifier($a) MLTag(</) MLTagName(script) "
+         "MLTag(>)"},
+        {"html", {}, "<script language=php>$a</script>",
+         "MLTag(<) MLTagName(script) MLWhitespace( ) MLTagKey(language) MLSymbol(=) "
+         "MLTagKeyValue(php) MLTag(>) PhpIdentifier($a) MLTag(</) MLTagName(script) MLTag(>)"},
+        {"html", noPhp, "<script language=php>$a</script>",
+         "MLTag(<) MLTagName(script) MLWhitespace( ) MLTagKey(language) MLSymbol(=) "
+         "MLTagKeyValue(php) MLTag(>) EsIdentifier($a) MLTag(</) MLTagName(script) MLTag(>)"},
+        // The script language seen on one tag does not carry over to the next script.
+        {"html", {}, "<script language=js></script><b title=php><script>x</script>",
+         "MLTag(<) MLTagName(script) MLWhitespace( ) MLTagKey(language) MLSymbol(=) "
+         "MLTagKeyValue(js) MLTag(>) MLTag(</) MLTagName(script) MLTag(>) MLTag(<) "
+         "MLTagName(b) MLWhitespace( ) MLTagKey(title) MLSymbol(=) MLTagKeyValue(php) "
+         "MLTag(>) MLTag(<) MLTagName(script) MLTag(>) EsIdentifier(x) MLTag(</) "
+         "MLTagName(script) MLTag(>)"},
+        // XML has no style or script elements.
+        {"xml", {}, "<style>p{}</style>",
+         "MLTag(<) MLTagName(style) MLTag(>) MLText(p) MLText({) MLText(}) MLTag(</) "
+         "MLTagName(style) MLTag(>)"},
+        {"html", {}, "<style/>x", "MLTag(<) MLTagName(style) MLError(/) MLTag(>) MLText(x)"},
+    });
+}
+
+TEST(WebMarkup, SmartyDelimitersOpenTemplateCode)
+{
+    run({
+        {"smarty", {}, "<b>{$x}</b>",
+         "MLTag(<) MLTagName(b) MLTag(>) MLTag({) PhpIdentifier($x) MLTag(}) MLTag(</) "
+         "MLTagName(b) MLTag(>)"},
+        {"smarty", {}, "<a href=\"{$u}\">",
+         "MLTag(<) MLTagName(a) MLWhitespace( ) MLTagKey(href) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\") MLTag({) PhpIdentifier($u) MLTag(}) MLTagKeyValueQuoted(\") "
+         "MLTag(>)"},
+        // PHP embedding is off in templates.
+        {"smarty", {}, "<?php x ?>",
+         "MLTag(<?) MLTagNameUndef(php) MLWhitespace( ) MLTagKey(x) MLWhitespace( ) "
+         "MLError(?) MLError(>)"},
+        {"html", {}, "{$x}", "MLText({) MLText($x})"},
+    });
+}
