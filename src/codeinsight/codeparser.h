@@ -1,0 +1,119 @@
+#pragma once
+
+#include "codeinsight/codeitem.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TCodeItemManager;
+class TCodeFileContainer;
+class TCodePhpContainer;
+class TCodePhpFileContainer;
+class TVmWebBase;
+class TVmWebEngine;
+class TVmWebHtmlSyn;
+class TVmWebLines;
+
+// The end of the lines met inside PHP code; ends the scan, keeping what was found.
+class ECodeUnexceptedEndOfFile : public ECodeError
+{
+public:
+    ECodeUnexceptedEndOfFile() : ECodeError(QStringLiteral("Unexcepted end of file!")) {}
+};
+
+// Turns the lines of one file into the code model: PHP declarations, JavaScript variables
+// and functions, CSS ids, classes and colours. A single forward pass over the tokens of a
+// web highlighter that reacts to a few keywords and symbols; no syntax tree. Positions in the
+// items are 1-based: X is the byte column in the UTF-8 line + 1, Y the line + 1.
+class TCodeParser
+{
+public:
+    // Start kinds of Parse.
+    enum { StartMarkup = 0, StartCss = 1, StartJs = 2, StartPhp = 3 };
+
+    explicit TCodeParser(TCodeItemManager *manager);
+    ~TCodeParser();
+    TCodeParser(const TCodeParser &) = delete;
+    TCodeParser &operator=(const TCodeParser &) = delete;
+
+    bool Parse(const TVmWebLines &lines, TCodeFileContainer *file, int startKind);
+
+    TCodeItemManager *Manager;
+    TVmWebBase *ExternalHighlighter = nullptr;
+
+private:
+    // raw tokens
+    bool Next();
+    bool LoadLine();
+    int Kind() const;
+    QByteArray Text() const;
+    int X() const;
+    int Y() const { return LineIndex + 1; }
+    char CharAfter() const;
+    char CharBefore() const;
+    bool IsPhpLanguage() const;
+    bool IsSym(const char *symbol) const;
+    bool IsKey(const char *keyword) const;
+    bool IsDollar() const;
+    bool IsIdentLike() const;
+    bool ClosedString() const;
+
+    // PHP
+    void Step();
+    void ConsumeQualified();
+    void SkipExpression();
+    void PhpScan();
+    void Modifiers();
+    void Variables(TCodeItemFlags flags);
+    void Constants(TCodeItemFlags flags);
+    void Function(TCodeItemFlags flags);
+    bool ReadParam(TCodeItem *function, int index);
+    void SkipReturnType();
+    void Class(uint8_t classKind, bool isEnum);
+    void Interface();
+    void Include(uint8_t kind);
+    void Global();
+    void Catch();
+    void Namespace();
+    void Use();
+    void Define();
+    void ReadDoc();
+    QString TakeDoc();
+    QByteArray Resolve(const QByteArray &name) const;
+    void ApplyPropertyRule(TCodeItem *cls, const QString &doc);
+    void Push(TCodePhpContainer *container);
+    void Pop();
+    bool InClass() const;
+    bool InObject() const;
+    TCodePhpFileContainer *PhpFile() const;
+
+    // CSS and JavaScript
+    void CssStep();
+    bool JsStep();
+    void JsScan();
+    void JsFunction(const QByteArray &name, int x, int y);
+    bool IsEsSym(const char *symbol) const;
+
+    std::unique_ptr<TVmWebEngine> OwnEngine;
+    std::unique_ptr<TVmWebHtmlSyn> OwnHighlighter;
+    const TVmWebLines *Lines = nullptr;
+    TVmWebBase *Highlighter = nullptr;
+    int LineIndex = 0;
+    QByteArray CurrentLine;
+    TCodeFileContainer *FileContainer = nullptr;
+    bool InPhp = false;
+    TCodePhpContainer *Current = nullptr;
+    int Top = 0;
+    std::vector<TCodePhpContainer *> ScopeStack;
+    QString DocText;
+    QStringList ParamTypes;
+    QHash<QByteArray, QByteArray> UseAliases;
+    QByteArray PendingType;
+    QByteArray QualifiedPrefix;
+    bool DocHasProperty = false;
+};
