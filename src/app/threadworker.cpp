@@ -6,9 +6,18 @@
 #include <exception>
 
 namespace {
-QString messageOf(const std::exception &e)
+// Runs f; what it raises becomes the task's failure and goes no further.
+template <typename F> void recordFailure(bool &failed, QString &message, F &&f)
 {
-    return QString::fromUtf8(e.what());
+    try {
+        f();
+    } catch (const std::exception &e) {
+        failed = true;
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        failed = true;
+        message = QStringLiteral("Unknown error");
+    }
 }
 } // namespace
 
@@ -139,15 +148,7 @@ void TThreadWorker::run()
             task->m_failed = false;
             task->m_errorMessage.clear();
             task->m_worker = this;
-            try {
-                DoExecuteTask(task);
-            } catch (const std::exception &e) {
-                task->m_failed = true;
-                task->m_errorMessage = messageOf(e);
-            } catch (...) {
-                task->m_failed = true;
-                task->m_errorMessage = QStringLiteral("Unknown error");
-            }
+            recordFailure(task->m_failed, task->m_errorMessage, [&] { DoExecuteTask(task); });
 
             {
                 std::lock_guard lock(m_taskLock);
@@ -162,15 +163,8 @@ void TThreadWorker::run()
             }
 
             if (!m_terminated.load() && OnTaskDoneInThread) {
-                try {
-                    OnTaskDoneInThread(this, task, task->Cancelled());
-                } catch (const std::exception &e) {
-                    task->m_failed = true;
-                    task->m_errorMessage = messageOf(e);
-                } catch (...) {
-                    task->m_failed = true;
-                    task->m_errorMessage = QStringLiteral("Unknown error");
-                }
+                recordFailure(task->m_failed, task->m_errorMessage,
+                              [&] { OnTaskDoneInThread(this, task, task->Cancelled()); });
             }
 
             if (m_synchronized)

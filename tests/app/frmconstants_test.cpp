@@ -7,16 +7,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "apptesthelpers.h"
 
-namespace {
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-} // namespace
+#include <gtest/gtest.h>
 
 TEST(FrmConstants, LabelsKeepTheirNamesOrderAndExactTexts)
 {
@@ -54,11 +47,12 @@ TEST(FrmConstants, TranslationReplacesCaptionsAndRefreshesCopies)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    writeFile(dir.filePath("de.lng"), "\xEF\xBB\xBF; German\n[Language]\nName=Deutsch\n"
-                                      "[TfrmConstants]\nlblStatusModified=Ge\xC3\xA4ndert\n"
-                                      "lblCodeExplorerClass=KLASSE\n"
-                                      "lblDefaultFilename=\"  Unbenannt \"\n");
-    writeFile(dir.filePath("aa.lng"), "[TfrmConstants]\r\nlblLine=Zl\r\n");
+    apptest::writeFile(dir.filePath("de.lng"),
+                       "\xEF\xBB\xBF; German\n[Language]\nName=Deutsch\n"
+                       "[TfrmConstants]\nlblStatusModified=Ge\xC3\xA4ndert\n"
+                       "lblCodeExplorerClass=KLASSE\n"
+                       "lblDefaultFilename=\"  Unbenannt \"\n");
+    apptest::writeFile(dir.filePath("aa.lng"), "[TfrmConstants]\r\nlblLine=Zl\r\n");
 
     TLanguageManager languages;
     languages.ScanFolder(dir.path());

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "apptesthelpers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,15 +35,6 @@ private:
     bool m_had;
 };
 
-QString expectError(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EVelmoraError &e) {
-        return e.Message();
-    }
-    return {};
-}
 } // namespace
 
 TEST(ProgramFolders, WritableProgramFolderIsPortableEvenWithACustomChoice)
@@ -75,11 +68,14 @@ TEST(ProgramFolders, SettingsFolderThatCannotBeMadeIsFatal)
 {
     const QString text = "Cannot create a folder to store the settings";
     EnvGuard env("XDG_DATA_HOME", "/proc/velmora-no-such-folder");
-    EXPECT_EQ(expectError([] { InitProgramFolders("/proc/", {}); }), text);
+    EXPECT_EQ(apptest::errorOf([] { InitProgramFolders("/proc/", {}); }), text);
     Portable = false;
     // A custom folder that does not exist leaves no folder at all.
-    EXPECT_EQ(expectError([] { GetSettingsFolder({false, true, "/nonexistent/velmora/"}); }), text);
-    EXPECT_EQ(expectError([] { GetSettingsFolder({false, false, {}}); }), text);
+    EXPECT_EQ(apptest::errorOf([] {
+                  GetSettingsFolder({false, true, "/nonexistent/velmora/"});
+              }),
+              text);
+    EXPECT_EQ(apptest::errorOf([] { GetSettingsFolder({false, false, {}}); }), text);
 }
 
 TEST(ProgramFolders, FileSizeDataFoldersAndBodyTag)
@@ -100,5 +96,5 @@ TEST(ProgramFolders, FileSizeDataFoldersAndBodyTag)
     EXPECT_EQ(GetFileSizeText(page), QString::number(QFileInfo(page).size()));
     EXPECT_EQ(GetFileSizeText(dir.filePath("missing")), "-1");
     EXPECT_EQ(GetFileSizeText(dir.path()), "-1");
-    EXPECT_FALSE(expectError([&] { GetHtmlBodyTag(dir.filePath("missing")); }).isEmpty());
+    EXPECT_FALSE(apptest::errorOf([&] { GetHtmlBodyTag(dir.filePath("missing")); }).isEmpty());
 }

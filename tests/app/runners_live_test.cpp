@@ -8,16 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "apptesthelpers.h"
 
-namespace {
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-} // namespace
+#include <gtest/gtest.h>
 
 // The syntax checker's run: "php -l" on a good and on a broken file.
 TEST(ConOutputCatcherLive, PhpLintThroughTheCatcher)
@@ -25,8 +18,8 @@ TEST(ConOutputCatcherLive, PhpLintThroughTheCatcher)
     QTemporaryDir dir;
     const QString good = dir.filePath("good.php");
     const QString bad = dir.filePath("bad file.php");
-    writeFile(good, "<?php\necho 'hello';\n");
-    writeFile(bad, "<?php\necho 'hello'\n$x = ;\n");
+    apptest::writeFile(good, "<?php\necho 'hello';\n");
+    apptest::writeFile(bad, "<?php\necho 'hello'\n$x = ;\n");
 
     TConOutputCatcher catcher(true, QStringLiteral("TSyntaxCheckThread"), false);
     struct Result
@@ -62,8 +55,9 @@ TEST(ConOutputCatcherLive, PhpLintThroughTheCatcher)
 TEST(RunnersLive, PhpRunRedirectedIntoAFile)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("run.php"), "<?php\necho strtoupper(trim(fgets(STDIN))), getcwd();\n");
-    writeFile(dir.filePath("in.txt"), "abc\n");
+    apptest::writeFile(dir.filePath("run.php"),
+                       "<?php\necho strtoupper(trim(fgets(STDIN))), getcwd();\n");
+    apptest::writeFile(dir.filePath("in.txt"), "abc\n");
     ASSERT_TRUE(CreateDOSProcessRedirected("php", {"-n", "run.php"}, dir.filePath("in.txt"),
                                            dir.filePath("out.htm"), {}, dir.path()));
     EXPECT_EQ(QString::fromUtf8(testsupport::readFile(dir.filePath("out.htm"))),
@@ -75,9 +69,9 @@ TEST(RunnersLive, PhpRunRedirectedIntoAFile)
 TEST(RunnersLive, TidyLauncherTidiesThePageInItsFolder)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("tidy_config.txt"), "indent: yes\n");
-    writeFile(dir.filePath("tidy_output.htm"), "<html><head><title>t</title></head>"
-                                               "<body><p>one<p>two</body></html>");
+    apptest::writeFile(dir.filePath("tidy_config.txt"), "indent: yes\n");
+    apptest::writeFile(dir.filePath("tidy_output.htm"), "<html><head><title>t</title></head>"
+                                                        "<body><p>one<p>two</body></html>");
     TAppMyExec tidy;
     SetUpTidyExe(tidy);
     tidy.SetExePath(dir.path() + "/");

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "apptesthelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -57,15 +59,6 @@ QString readText(const QString &path)
     return QString::fromUtf8(testsupport::readFile(path));
 }
 
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EVelmoraError &e) {
-        return e.Message();
-    }
-    return {};
-}
 } // namespace
 
 TEST(ConOutputCatcher, CapturesStandardOutputOnlyWithExitCode)
@@ -203,8 +196,8 @@ TEST(CreateDOSProcessRedirected, ReportsItsFailures)
          "[function: CreateDOSProcessRedirected]\n\nFunction failure\n\nE"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(errorOf(c.run), c.text);
-    EXPECT_FALSE(errorOf([&] {
+        EXPECT_EQ(apptest::errorOf(c.run), c.text);
+    EXPECT_FALSE(apptest::errorOf([&] {
                      CreateDOSProcessRedirected("true", {}, {}, out, {}, dir.filePath("none"));
                  }).isEmpty());
 }
@@ -220,7 +213,7 @@ TEST(CreateDOSProcessRedirected, HungChildIsKilledWithoutBlockingTheMainThread)
     ticker.start(20);
     QElapsedTimer clock;
     clock.start();
-    const QString error = errorOf([&] {
+    const QString error = apptest::errorOf([&] {
         CreateDOSProcessRedirected("sh", {"-c", "exec sleep 60"}, {}, dir.filePath("out.txt"), "E",
                                    {}, 600);
     });
