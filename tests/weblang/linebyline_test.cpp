@@ -5,6 +5,9 @@
 
 #include "testsupport.h"
 
+#include <QDir>
+#include <QDirIterator>
+
 #include <gtest/gtest.h>
 
 TEST(WebLineByLine, EveryFixtureRescansLineByLine)
@@ -30,5 +33,34 @@ TEST(WebLineByLine, FixturesRescanWithEveryMarkupAdapter)
             EXPECT_EQ(weblangtest::checkLineByLine(other, text), "")
                 << other << " on " << path.toStdString();
         }
+    }
+}
+
+// The same property over the pages and templates of the benchmark corpus (unpacked by
+// scripts/deps/40-weblang-corpus.sh), capped so the test stays quick under sanitizers.
+TEST(WebLineByLine, CorpusPagesRescanLineByLine)
+{
+    const QDir root(QStringLiteral(VELMORA_SOURCE_DIR "/build/corpus/weblang"));
+    ASSERT_TRUE(root.exists()) << "run scripts/install-deps";
+    QStringList files;
+    QDirIterator it(root.path(), {QStringLiteral("*.html"), QStringLiteral("*.htm"),
+                                  QStringLiteral("*.php")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (f.endsWith(QLatin1String(".html")) || f.contains(QLatin1String("/lib/tpl/")))
+            files << f;
+    }
+    files.sort();
+    ASSERT_GE(files.size(), 20);
+    qint64 budget = 400 * 1024;
+    for (const QString &f : files) {
+        const std::string text = testsupport::readFile(f).toStdString();
+        if (qint64(text.size()) > budget)
+            break;
+        budget -= qint64(text.size());
+        for (const char *adapter : {"php", "xhtml", "smarty"})
+            EXPECT_EQ(weblangtest::checkLineByLine(adapter, text), "")
+                << adapter << " " << f.toStdString();
     }
 }
