@@ -186,6 +186,10 @@ TEST(WebMarkup, AttributesPerDialect)
          "MLTag(<) MLTagName(a) MLWhitespace( ) MLTagKey(href) MLSymbol(=) "
          "MLTagKeyValue(x/y) MLTag(>)"},
         {"html", {}, "<a %>", "MLTag(<) MLTagName(a) MLWhitespace( ) MLError(%) MLTag(>)"},
+        // A name hashing beyond every attribute is unknown without a bucket being tried.
+        {"html", {}, "<a zzzzzzzzzzzzzzzzzzzzzzzzzzzz=1>",
+         "MLTag(<) MLTagName(a) MLWhitespace( ) MLTagKeyUndef(zzzzzzzzzzzzzzzzzzzzzzzzzzzz) "
+         "MLSymbol(=) MLTagKeyValue(1) MLTag(>)"},
     });
 }
 
