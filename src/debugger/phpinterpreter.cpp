@@ -1,0 +1,77 @@
+#include "debugger/phpinterpreter.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcess>
+
+QStringList TPhpInterpreter::DebugArguments(const TXdebugLaunchSettings &settings)
+{
+    QStringList args;
+    if (!settings.IniPath.isEmpty())
+        args << QStringLiteral("-c") << settings.IniPath;
+    if (!XdebugLoaded(settings.PhpPath))
+        args << QStringLiteral("-d") << QStringLiteral("zend_extension=xdebug.so");
+    args << QStringLiteral("-d") << QStringLiteral("xdebug.mode=debug") << QStringLiteral("-d")
+         << QStringLiteral("xdebug.start_with_request=trigger") << QStringLiteral("-d")
+         << QStringLiteral("xdebug.client_host=") + settings.ClientHost << QStringLiteral("-d")
+         << QStringLiteral("xdebug.client_port=") + QString::number(settings.ClientPort);
+    if (settings.ConnectTimeoutMs > 0) {
+        args << QStringLiteral("-d")
+             << QStringLiteral("xdebug.connect_timeout_ms=")
+                    + QString::number(settings.ConnectTimeoutMs);
+    }
+    args << settings.ScriptPath << settings.ScriptArguments;
+    return args;
+}
+
+QProcessEnvironment TPhpInterpreter::DebugEnvironment(const TXdebugLaunchSettings &settings)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDEBUG_SESSION"), settings.IdeKey);
+    // A trigger or configuration inherited from the caller must not redirect the run.
+    env.remove(QStringLiteral("XDEBUG_CONFIG"));
+    env.remove(QStringLiteral("XDEBUG_MODE"));
+    return env;
+}
+
+bool TPhpInterpreter::XdebugLoaded(const QString &phpPath)
+{
+    static QMutex lock;
+    static QHash<QString, bool> known;
+    {
+        QMutexLocker locker(&lock);
+        const auto it = known.constFind(phpPath);
+        if (it != known.constEnd())
+            return *it;
+    }
+    QProcess php;
+    php.start(phpPath, {QStringLiteral("-m")});
+    bool loaded = false;
+    if (php.waitForStarted(5000) && php.waitForFinished(10000)) {
+        const QByteArray out = php.readAllStandardOutput();
+        const qsizetype zend = out.indexOf("[Zend Modules]");
+        loaded = zend >= 0 && out.indexOf("Xdebug", zend) >= 0;
+    } else {
+        php.kill();
+        php.waitForFinished(1000);
+        return false; // not remembered: the path may become valid
+    }
+    QMutexLocker locker(&lock);
+    known.insert(phpPath, loaded);
+    return loaded;
+}
+
+QString TPhpInterpreter::CommandLineText(const QString &program, const QStringList &arguments)
+{
+    QString text = QLatin1Char('"') + program + QLatin1Char('"');
+    for (const QString &arg : arguments) {
+        text += QLatin1Char(' ');
+        if (arg.contains(QLatin1Char(' ')) || arg.contains(QLatin1Char('"')) || arg.isEmpty())
+            text += QLatin1Char('"') + QString(arg).replace(QLatin1Char('"'), QLatin1String("\\\""))
+                    + QLatin1Char('"');
+        else
+            text += arg;
+    }
+    return text;
+}

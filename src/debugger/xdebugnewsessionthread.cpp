@@ -1,0 +1,162 @@
+#include "debugger/xdebugnewsessionthread.h"
+
+#include "debugger/xdebugmainthread.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+
+TXDebugNewSessionThread::TXDebugNewSessionThread(const QString &interpreter,
+                                                 ErrorCallback errorCallback,
+                                                 const QStringList &arguments,
+                                                 const QProcessEnvironment &environment,
+                                                 bool freeWhenDone, QObject *parent)
+    : QThread(parent)
+    , m_interpreter(interpreter)
+    , m_arguments(arguments)
+    , m_environment(environment)
+    , m_errorCallback(std::move(errorCallback))
+{
+    setObjectName(QStringLiteral("TXDebugNewSessionThread"));
+    if (freeWhenDone)
+        connect(this, &QThread::finished, this, &QObject::deleteLater);
+    start();
+}
+
+TXDebugNewSessionThread::~TXDebugNewSessionThread()
+{
+    m_abort = true;
+    // The run may be handing its report to this thread right now.
+    while (!wait(10))
+        QCoreApplication::processEvents();
+}
+
+TXDebugNewSessionThread *TXDebugNewSessionThread::Launch(const TXdebugLaunchSettings &settings,
+                                                         ErrorCallback errorCallback,
+                                                         bool freeWhenDone)
+{
+    return new TXDebugNewSessionThread(settings.PhpPath, std::move(errorCallback),
+                                       TPhpInterpreter::DebugArguments(settings),
+                                       TPhpInterpreter::DebugEnvironment(settings),
+                                       freeWhenDone);
+}
+
+const QStringList &TXDebugNewSessionThread::ErrorPatterns()
+{
+    // The line number is matched whole: as few digits as possible would cut "12" to
+    // "1" in the last pattern.
+    static const QStringList patterns = {
+        QStringLiteral(">([^<>]+): (.+) in (.+) on line <.>([0-9]+)</.>"),
+        QStringLiteral("<b>([^>]+?)</b>:  (.+?) in <b>(.+?)</b> on line <.>([0-9]+?)</.>"),
+        QStringLiteral("(.+?): (.+?) in (.+?) on line ([0-9]+)"),
+    };
+    return patterns;
+}
+
+namespace {
+// Makes every quantifier lazy except the line-number group's, which must take all
+// its digits.
+QString lazyPattern(QString pattern)
+{
+    QString out;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        out += c;
+        if (c != QLatin1Char('+') && c != QLatin1Char('*'))
+            continue;
+        const bool alreadyLazy = i + 1 < pattern.size() && pattern.at(i + 1) == QLatin1Char('?');
+        const bool digits = out.endsWith(QLatin1String("[0-9]+"));
+        if (digits && alreadyLazy)
+            ++i; // drop the "?"
+        else if (!digits && !alreadyLazy)
+            out += QLatin1Char('?');
+    }
+    return out;
+}
+
+QString trimControl(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from).unicode() <= 32)
+        ++from;
+    while (to > from && text.at(to - 1).unicode() <= 32)
+        --to;
+    return text.mid(from, to - from);
+}
+} // namespace
+
+bool TXDebugNewSessionThread::ParseError(const QString &output, const QString &pattern,
+                                         QString *errorType, QString *errorText,
+                                         QString *filename, int *line)
+{
+    const QRegularExpression re(lazyPattern(pattern),
+                                QRegularExpression::DotMatchesEverythingOption);
+    bool found = false;
+    auto it = re.globalMatch(output);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        found = true;
+        *line = m.captured(4).toInt();
+        *errorType = trimControl(m.captured(1));
+        *errorText = trimControl(m.captured(2));
+        *filename = trimControl(m.captured(3));
+    }
+    return found;
+}
+
+void TXDebugNewSessionThread::run()
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessEnvironment(m_environment);
+    process.start(m_interpreter, m_arguments);
+    QByteArray captured;
+    if (!process.waitForStarted(10000)) {
+        m_exitCode = -1;
+    } else {
+        while (!process.waitForFinished(100)) {
+            captured += process.readAll();
+            if (m_abort) {
+                process.kill();
+                process.waitForFinished(1000);
+                break;
+            }
+            if (process.state() == QProcess::NotRunning)
+                break;
+        }
+        captured += process.readAll();
+        m_exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        if (m_exitCode == -1 && process.error() != QProcess::FailedToStart)
+            m_exitCode = 255; // killed or crashed, but it did start
+    }
+    m_output = QString::fromUtf8(captured);
+
+    QString type;
+    QString text;
+    QString file;
+    int line = 0;
+    bool matched = false;
+    for (const QString &pattern : ErrorPatterns()) {
+        if (ParseError(m_output, pattern, &type, &text, &file, &line)) {
+            matched = true;
+            break;
+        }
+    }
+    if (!matched && m_exitCode != -1)
+        return;
+    QString message;
+    if (m_exitCode == -1) {
+        message = TPhpInterpreter::CommandLineText(m_interpreter, m_arguments)
+                  + QStringLiteral("\r\n") + m_output + QStringLiteral("\r\n");
+        if (!matched) {
+            file.clear();
+            line = 0;
+        }
+    } else {
+        message = QStringLiteral("%1: %2\r\n%3 (%4)").arg(type, text, file).arg(line);
+    }
+    if (!m_errorCallback)
+        return;
+    XdebugRunOnThread(this, [&] { m_errorCallback(file, line, message); });
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "debugger/phpinterpreter.h"
+
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+
+// Runs the interpreter on a script with the debugger enabled, on a thread of its own,
+// waits for it to end, and reports a PHP error it printed, or its failure to start,
+// through the error callback on the creating (main) thread.
+class TXDebugNewSessionThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    using ErrorCallback =
+        std::function<void(const QString &filename, int line, const QString &message)>;
+
+    // Starts at once; with freeWhenDone the object deletes itself after finishing.
+    TXDebugNewSessionThread(const QString &interpreter, ErrorCallback errorCallback,
+                            const QStringList &arguments,
+                            const QProcessEnvironment &environment, bool freeWhenDone = true,
+                            QObject *parent = nullptr);
+    ~TXDebugNewSessionThread() override;
+
+    // A debug launch of a script (the engine's settings, the trigger and arguments).
+    static TXDebugNewSessionThread *Launch(const TXdebugLaunchSettings &settings,
+                                           ErrorCallback errorCallback,
+                                           bool freeWhenDone = true);
+
+    // Kills the interpreter if it still runs.
+    void Abort() { m_abort = true; }
+    int ExitCode() const { return m_exitCode; }
+    QString Output() const { return m_output; }
+
+    // Error patterns tried in order on the captured output.
+    static const QStringList &ErrorPatterns();
+    // Every quantifier of the pattern matches as little as it can, the dot matches
+    // line breaks, and the last match wins. Texts are trimmed.
+    static bool ParseError(const QString &output, const QString &pattern, QString *errorType,
+                           QString *errorText, QString *filename, int *line);
+
+protected:
+    void run() override;
+
+private:
+    QString m_interpreter;
+    QStringList m_arguments;
+    QProcessEnvironment m_environment;
+    ErrorCallback m_errorCallback;
+    std::atomic<bool> m_abort{false};
+    int m_exitCode = -1;
+    QString m_output;
+};

@@ -1,0 +1,6 @@
+#include "debugger/xmlxdebugbreakpoint.h"
+
+TXMLResponseBreakpointType GetXdebugBreakpoint(const QDomDocument &doc)
+{
+    return {doc, XdebugRoot(doc, "response")};
+}

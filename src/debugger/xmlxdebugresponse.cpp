@@ -1,0 +1,6 @@
+#include "debugger/xmlxdebugresponse.h"
+
+TXMLResponseType GetXdebugResponse(const QDomDocument &doc)
+{
+    return {doc, XdebugRoot(doc, "response")};
+}

@@ -1,0 +1,6 @@
+#include "debugger/xmlxdebugstack.h"
+
+TXMLResponseStackType GetXdebugStack(const QDomDocument &doc)
+{
+    return {doc, XdebugRoot(doc, "response")};
+}
