@@ -1,0 +1,266 @@
+// Session behaviour against a scripted engine on a loopback socket: the protocol
+// faults a real engine does not produce on demand.
+#include "xdebugharness.h"
+
+#include "debugger/xdebugsessionthread.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTcpSocket>
+
+#include <sys/socket.h>
+
+#include <functional>
+#include <thread>
+
+namespace {
+const QByteArray Head = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n";
+
+QByteArray frame(const QByteArray &xml)
+{
+    return QByteArray::number(xml.size()) + '\0' + xml + '\0';
+}
+
+QByteArray init(const QByteArray &ideKey)
+{
+    return Head + "<init xmlns=\"urn:debugger_protocol_v1\" fileuri=\"file:///srv/a%20b.php\" "
+                  "language=\"PHP\" protocol_version=\"1.0\" appid=\"1\" idekey=\""
+           + ideKey + "\"><engine version=\"0\">Engine</engine></init>";
+}
+
+// A scripted engine on its own thread, connected to the listener.
+class FakeEngine
+{
+public:
+    using Script = std::function<void(FakeEngine &)>;
+
+    FakeEngine(int port, Script script)
+        : m_thread([this, port, script] {
+            QTcpSocket socket;
+            m_socket = &socket;
+            socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+            if (socket.waitForConnected(5000))
+                script(*this);
+            socket.abort();
+            m_socket = nullptr;
+        })
+    {}
+    ~FakeEngine() { m_thread.join(); }
+
+    void Send(const QByteArray &bytes)
+    {
+        m_socket->write(bytes);
+        m_socket->waitForBytesWritten(5000);
+    }
+    void SendPacket(const QByteArray &xml) { Send(frame(xml)); }
+    void Close() { m_socket->disconnectFromHost(); }
+    // Drops the connection with a reset, so the other side's next write fails at once.
+    void Reset()
+    {
+        const linger hard{1, 0};
+        setsockopt(int(m_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        m_socket->abort();
+    }
+
+    // The next command without its NUL; empty when the connection ends first.
+    QByteArray ReadCommand(int timeoutMs = 5000)
+    {
+        while (!m_buffer.contains('\0')) {
+            if (!m_socket->waitForReadyRead(timeoutMs))
+                return {};
+            m_buffer += m_socket->readAll();
+        }
+        const qsizetype nul = m_buffer.indexOf('\0');
+        const QByteArray command = m_buffer.left(nul);
+        m_buffer.remove(0, nul + 1);
+        QMutexLocker lock(&m_lock);
+        m_commands << QString::fromUtf8(command);
+        return command;
+    }
+    // Reads commands until one starts with the name; returns it.
+    QByteArray ReadUntil(const QByteArray &name)
+    {
+        for (QByteArray c = ReadCommand(); !c.isEmpty(); c = ReadCommand()) {
+            if (c.startsWith(name + ' ') || c == name)
+                return c;
+        }
+        return {};
+    }
+    // Answers "name -i id ..." with a response carrying the id.
+    void Answer(const QByteArray &command, const QByteArray &attributes,
+                const QByteArray &body = {})
+    {
+        const QByteArray id = command.split(' ').value(2);
+        SendPacket(Head + "<response xmlns=\"urn:debugger_protocol_v1\" "
+                          "xmlns:xdebug=\"https://xdebug.org/dbgp/xdebug\" command=\""
+                   + command.split(' ').value(0) + "\" transaction_id=\"" + id + "\" "
+                   + attributes + ">" + body + "</response>");
+    }
+    QStringList Commands() const
+    {
+        QMutexLocker lock(&m_lock);
+        return m_commands;
+    }
+
+private:
+    QTcpSocket *m_socket = nullptr;
+    QByteArray m_buffer;
+    mutable QMutex m_lock;
+    QStringList m_commands;
+    std::thread m_thread;
+};
+
+QStringList names(const QStringList &commands)
+{
+    QStringList out;
+    for (const QString &c : commands)
+        out << c.section(' ', 0, 0);
+    return out;
+}
+} // namespace
+
+TEST(SessionFaults, BrokenPacketsEndTheSessionWithAnError)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray after; // bytes sent once the session runs
+        const char *error;
+    };
+    const std::vector<Case> cases = {
+        {"length not a number", QByteArray("12x\0<a/>\0", 9), "Invalid response packet length!"},
+        {"length over the bound", QByteArray("999999999\0", 10),
+         "Invalid response packet length!"},
+        {"malformed xml", frame("<response command=\"run\""), "Invalid response stream!"},
+        {"packet cut short", QByteArray("40\0<resp", 8), "Invalid response stream!"},
+    };
+    for (const Case &c : cases) {
+        XdebugHarness h;
+        FakeEngine engine(h.Port(), [&](FakeEngine &e) {
+            e.SendPacket(init("velm"));
+            e.ReadUntil("feature_set -i");
+            e.Send(c.after);
+            if (QByteArray(c.name) == "packet cut short")
+                e.Close();
+            e.ReadUntil("detach");
+        });
+        ASSERT_TRUE(h.WaitSessionEnds(1)) << c.name;
+        ASSERT_TRUE(testsupport::waitFor([&] { return !h.FatalErrors.isEmpty(); })) << c.name;
+        EXPECT_EQ(h.FatalErrors, QStringList{c.error}) << c.name;
+        EXPECT_EQ(h.SessionStarts, QStringList{"velm"});
+        EXPECT_EQ(h.Sessions().SessionCount(), 0);
+    }
+}
+
+TEST(SessionFaults, BadInitPacketIsReportedWithoutSessionEvents)
+{
+    XdebugHarness h;
+    QByteArray detach;
+    FakeEngine engine(h.Port(), [&](FakeEngine &e) {
+        e.SendPacket("<init");
+        detach = e.ReadCommand();
+    });
+    ASSERT_TRUE(testsupport::waitFor([&] { return !h.FatalErrors.isEmpty(); }));
+    EXPECT_EQ(h.FatalErrors,
+              QStringList{"Invalid init packet response!\r\nInvalid response stream!"});
+    EXPECT_TRUE(h.SessionStarts.isEmpty());
+    EXPECT_TRUE(testsupport::waitFor([&] { return h.Sessions().LiveThreadCount() == 0; }));
+    EXPECT_TRUE(h.SessionEnds.isEmpty());
+}
+
+TEST(SessionFaults, EngineClosingEarlyNeitherKillsNorReports)
+{
+    // The engine goes away while the session still writes its negotiation: writes to
+    // the closed connection must fail quietly.
+    XdebugHarness h;
+    std::atomic<bool> reset{false};
+    // Hold the session until the engine has reset the connection, so that every
+    // request it then sends goes to a dead peer.
+    h.Sessions().OnCanAccept = [&](QObject *, const QString &, bool &) {
+        while (!reset)
+            QThread::msleep(5);
+        QThread::msleep(50);
+    };
+    FakeEngine engine(h.Port(), [&](FakeEngine &e) {
+        e.SendPacket(init(""));
+        e.Reset();
+        reset = true;
+    });
+    ASSERT_TRUE(h.WaitSessionEnds(1));
+    // Without an idekey the session is named after the script's URI.
+    EXPECT_EQ(h.SessionEnds, QStringList{"file:///srv/a%20b.php"});
+    EXPECT_TRUE(h.FatalErrors.isEmpty());
+}
+
+TEST(SessionProtocol, BreakStatusStoppingAndBreakpointIds)
+{
+    XdebugHarness h;
+    TXdebugSessions &s = h.Sessions();
+    s.Breakpoints()->SetBreakOnExceptions({xbeWarning, xbeFatalError});
+    s.Breakpoints()->Toggle(QStringLiteral("/srv/a b.php"), 3);
+    QByteArray removed;
+    QByteArray evalFallback;
+    std::atomic<bool> toggled{false};
+    std::atomic<bool> evaluated{false};
+    FakeEngine engine(h.Port(), [&](FakeEngine &e) {
+        e.SendPacket(init("velm"));
+        int engineId = 500;
+        for (QByteArray c = e.ReadCommand(); !c.isEmpty(); c = e.ReadCommand()) {
+            if (c.startsWith("breakpoint_set")) {
+                e.Answer(c, "id=\"" + QByteArray::number(++engineId) + "\"");
+            } else if (c.startsWith("run")) {
+                // Upper-case status, then a second break that must not ask again.
+                e.Answer(c, "status=\"BREAK\" reason=\"ok\"",
+                         "<xdebug:message filename=\"file:///srv/a%20b.php\" lineno=\"3\"/>");
+                e.Answer("step_over -i 0", "status=\"break\" reason=\"ok\"");
+            } else if (c.startsWith("stack_get") || c.startsWith("context_names")) {
+                e.Answer(c, "");
+            } else if (c.startsWith("breakpoint_remove")) {
+                removed = c;
+                e.Answer(c, "");
+            } else if (c.startsWith("property_get")) {
+                e.Answer(c, "", "<error code=\"300\"><message>no</message></error>");
+            } else if (c.startsWith("eval")) {
+                evalFallback = c;
+                e.Answer(c, "", "<property type=\"int\"><![CDATA[7]]></property>");
+            } else if (c.startsWith("step_into")) {
+                e.Answer(c, "status=\"stopping\" reason=\"ok\"");
+            } else if (c.startsWith("stop")) {
+                e.Answer(c, "status=\"stopped\" reason=\"ok\"");
+            }
+        }
+    });
+    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }));
+    s.Run();
+    ASSERT_TRUE(testsupport::waitFor([&] { return h.Breaks.size() == 1u; }));
+    EXPECT_EQ(h.Breaks[0].File, "/srv/a b.php");
+    EXPECT_EQ(h.Breaks[0].Line, 3);
+    ASSERT_TRUE(testsupport::waitFor([&] { return h.Stacks.size() == 1u; }));
+
+    // The engine id of the answered breakpoint_set goes into breakpoint_remove.
+    s.Breakpoints()->Toggle(QStringLiteral("/srv/a b.php"), 3);
+    const int id = s.Evaluate(QStringLiteral("$a"), true);
+    ASSERT_TRUE(testsupport::waitFor([&] { return h.Evaluations.size() == 1u; }));
+    EXPECT_EQ(h.Evaluations[0].first, id);
+    EXPECT_EQ(h.Evaluations[0].second.Value(), "7");
+    s.StepInto();
+    ASSERT_TRUE(h.WaitSessionEnds(1));
+
+    const QStringList commands = engine.Commands();
+    EXPECT_EQ(names(commands).mid(0, 10),
+              QStringList({"feature_set", "feature_set", "stdout", "feature_set", "feature_set",
+                           "feature_set", "breakpoint_set", "breakpoint_set", "breakpoint_set",
+                           "run"}));
+    EXPECT_TRUE(commands[6].endsWith("-x Warning"));
+    EXPECT_TRUE(commands[7].endsWith("-x \"Fatal error\""));
+    EXPECT_EQ(names(commands).count("stack_get"), 1);
+    EXPECT_TRUE(removed.endsWith(" -d 503")) << removed.constData();
+    EXPECT_TRUE(evalFallback.endsWith(" -- JGE=")) << evalFallback.constData();
+    // The "stopping" status makes the session send stop, then it ends and detaches.
+    EXPECT_EQ(names(commands).mid(commands.size() - 2), QStringList({"stop", "detach"}));
+    EXPECT_TRUE(h.FatalErrors.isEmpty()) << h.FatalErrors.join('\n').toStdString();
+}
