@@ -18,8 +18,8 @@ QStringList TPhpInterpreter::DebugArguments(const TXdebugLaunchSettings &setting
          << QStringLiteral("xdebug.client_port=") + QString::number(settings.ClientPort);
     if (settings.ConnectTimeoutMs > 0) {
         args << QStringLiteral("-d")
-             << QStringLiteral("xdebug.connect_timeout_ms=")
-                    + QString::number(settings.ConnectTimeoutMs);
+             << QStringLiteral("xdebug.connect_timeout_ms=") +
+                    QString::number(settings.ConnectTimeoutMs);
     }
     args << settings.ScriptPath << settings.ScriptArguments;
     return args;
@@ -68,8 +68,9 @@ QString TPhpInterpreter::CommandLineText(const QString &program, const QStringLi
     for (const QString &arg : arguments) {
         text += QLatin1Char(' ');
         if (arg.contains(QLatin1Char(' ')) || arg.contains(QLatin1Char('"')) || arg.isEmpty())
-            text += QLatin1Char('"') + QString(arg).replace(QLatin1Char('"'), QLatin1String("\\\""))
-                    + QLatin1Char('"');
+            text += QLatin1Char('"') +
+                    QString(arg).replace(QLatin1Char('"'), QLatin1String("\\\"")) +
+                    QLatin1Char('"');
         else
             text += arg;
     }

@@ -3,7 +3,8 @@
 TVmWebXdebugServer::TVmWebXdebugServer(QObject *parent)
     : QObject(parent)
     , m_thread(new TXdebugServerThread)
-{}
+{
+}
 
 TVmWebXdebugServer::~TVmWebXdebugServer()
 {

@@ -8,20 +8,21 @@ const char *const TXdebugBreakpointStateNames[2] = {"enabled", "disabled"};
 // Since PHP 7 the engine reports the class "Recoverable fatal error" for what older
 // interpreters called "Catchable fatal error"; the old name would never match.
 const char *const XdebugExceptionNames[XdebugBreakExceptionCount] = {
-    "Warning",     "Notice",                  "Strict standards", "Parse error",
-    "Fatal error", "Recoverable fatal error", "Unknown error"};
+    "Warning",      "Notice",      "Strict standards",
+    "Parse error",  "Fatal error", "Recoverable fatal error",
+    "Unknown error"};
 
 TXdebugBreakpoint::TXdebugBreakpoint()
     : m_id(NextTransactionId())
-{}
+{
+}
 
 TXdebugBreakpoint::~TXdebugBreakpoint()
 {
     OnChange = nullptr;
 }
 
-template<typename T>
-void TXdebugBreakpoint::set(T &field, const T &value)
+template <typename T> void TXdebugBreakpoint::set(T &field, const T &value)
 {
     if (field == value)
         return;

@@ -71,8 +71,7 @@ public:
     std::function<void(TXdebugBreakpoint *)> OnChange;
 
 private:
-    template<typename T>
-    void set(T &field, const T &value);
+    template <typename T> void set(T &field, const T &value);
 
     TXdebugBreakpointType m_type = xbtLine;
     QString m_filename;

@@ -5,7 +5,6 @@
 
 #include <QDomDocument>
 
-
 TXdebugBreakpointList::TXdebugBreakpointList()
 {
     for (int i = 0; i < XdebugBreakExceptionCount; ++i) {
@@ -117,9 +116,8 @@ void TXdebugBreakpointList::LoadFromProject(const QDomElement &debug)
         auto *b = new TXdebugBreakpoint;
         QString failure;
         const QString enabled = item.firstChildElement(QStringLiteral("enabled")).text();
-        b->SetState(enabled.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-                        ? xbsEnabled
-                        : xbsDisabled);
+        b->SetState(enabled.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ? xbsEnabled
+                                                                                     : xbsDisabled);
         b->SetFilename(item.firstChildElement(QStringLiteral("filename")).text());
         bool ok = false;
         const QString lineText = item.firstChildElement(QStringLiteral("lineno")).text();
@@ -147,7 +145,8 @@ void TXdebugBreakpointList::SaveToProject(QDomElement &debug) const
     for (const auto &b : m_items) {
         QDomElement item = debug.ownerDocument().createElement(QStringLiteral("item"));
         XdebugProjectAddText(item, QStringLiteral("enabled"),
-                     b->State() == xbsEnabled ? QStringLiteral("True") : QStringLiteral("False"));
+                             b->State() == xbsEnabled ? QStringLiteral("True")
+                                                      : QStringLiteral("False"));
         XdebugProjectAddText(item, QStringLiteral("filename"), b->Filename());
         XdebugProjectAddText(item, QStringLiteral("lineno"), QString::number(b->Lineno()));
         if (b->BreakpointType() == xbtConditional && !b->Expression().isEmpty())

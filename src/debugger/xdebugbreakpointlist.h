@@ -14,8 +14,8 @@
 class TXdebugBreakpointList
 {
 public:
-    using ChangeCallback = std::function<void(TXdebugBreakpointList *, TXdebugBreakpoint *,
-                                              TXdebugListEventType)>;
+    using ChangeCallback =
+        std::function<void(TXdebugBreakpointList *, TXdebugBreakpoint *, TXdebugListEventType)>;
     using BreakExceptions = QList<TXdebugBreakException>;
 
     TXdebugBreakpointList();

@@ -37,8 +37,7 @@ TXDebugNewSessionThread *TXDebugNewSessionThread::Launch(const TXdebugLaunchSett
 {
     return new TXDebugNewSessionThread(settings.PhpPath, std::move(errorCallback),
                                        TPhpInterpreter::DebugArguments(settings),
-                                       TPhpInterpreter::DebugEnvironment(settings),
-                                       freeWhenDone);
+                                       TPhpInterpreter::DebugEnvironment(settings), freeWhenDone);
 }
 
 const QStringList &TXDebugNewSessionThread::ErrorPatterns()
@@ -87,8 +86,8 @@ QString trimControl(const QString &text)
 } // namespace
 
 bool TXDebugNewSessionThread::ParseError(const QString &output, const QString &pattern,
-                                         QString *errorType, QString *errorText,
-                                         QString *filename, int *line)
+                                         QString *errorType, QString *errorText, QString *filename,
+                                         int *line)
 {
     const QRegularExpression re(lazyPattern(pattern),
                                 QRegularExpression::DotMatchesEverythingOption);
@@ -147,8 +146,8 @@ void TXDebugNewSessionThread::run()
         return;
     QString message;
     if (m_exitCode == -1) {
-        message = TPhpInterpreter::CommandLineText(m_interpreter, m_arguments)
-                  + QStringLiteral("\r\n") + m_output + QStringLiteral("\r\n");
+        message = TPhpInterpreter::CommandLineText(m_interpreter, m_arguments) +
+                  QStringLiteral("\r\n") + m_output + QStringLiteral("\r\n");
         if (!matched) {
             file.clear();
             line = 0;

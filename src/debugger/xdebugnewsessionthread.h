@@ -22,15 +22,13 @@ public:
 
     // Starts at once; with freeWhenDone the object deletes itself after finishing.
     TXDebugNewSessionThread(const QString &interpreter, ErrorCallback errorCallback,
-                            const QStringList &arguments,
-                            const QProcessEnvironment &environment, bool freeWhenDone = true,
-                            QObject *parent = nullptr);
+                            const QStringList &arguments, const QProcessEnvironment &environment,
+                            bool freeWhenDone = true, QObject *parent = nullptr);
     ~TXDebugNewSessionThread() override;
 
     // A debug launch of a script (the engine's settings, the trigger and arguments).
     static TXDebugNewSessionThread *Launch(const TXdebugLaunchSettings &settings,
-                                           ErrorCallback errorCallback,
-                                           bool freeWhenDone = true);
+                                           ErrorCallback errorCallback, bool freeWhenDone = true);
 
     // Kills the interpreter if it still runs.
     void Abort() { m_abort = true; }

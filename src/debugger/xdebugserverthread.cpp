@@ -24,8 +24,7 @@ TXdebugServerThread::TXdebugServerThread(QObject *parent)
     std::signal(SIGPIPE, SIG_IGN);
     m_sessions = new TXdebugSessions(
         [this](QObject *sender, const QString &text) { ReportFatalError(sender, text); }, this);
-    connect(this, &QThread::finished, this, &TXdebugServerThread::TaskDone,
-            Qt::QueuedConnection);
+    connect(this, &QThread::finished, this, &TXdebugServerThread::TaskDone, Qt::QueuedConnection);
 }
 
 TXdebugServerThread::~TXdebugServerThread()

@@ -58,8 +58,9 @@ void TXdebugSessions::AcceptConnection(qintptr socketHandle)
 {
     auto *thread = new TXdebugSessionThread(this, socketHandle);
     thread->moveToThread(this->thread());
-    connect(thread, &QThread::finished, this, [this, thread] { threadFinished(thread); },
-            Qt::QueuedConnection);
+    connect(
+        thread, &QThread::finished, this, [this, thread] { threadFinished(thread); },
+        Qt::QueuedConnection);
     {
         QMutexLocker lock(&m_listLock);
         m_threads.append(thread);
@@ -271,9 +272,8 @@ void TXdebugSessions::NotifySessions()
     }
 }
 
-void TXdebugSessions::BreakDelayed(int sessionId, QObject *userData, const QString &file,
-                                   int line, const QString &exceptionType,
-                                   const QString &exceptionMessage)
+void TXdebugSessions::BreakDelayed(int sessionId, QObject *userData, const QString &file, int line,
+                                   const QString &exceptionType, const QString &exceptionMessage)
 {
     if (!OnBreak || file.isEmpty() || QThread::currentThread() != thread())
         return;
@@ -287,8 +287,7 @@ void TXdebugSessions::BreakDelayed(int sessionId, QObject *userData, const QStri
         Qt::QueuedConnection);
 }
 
-void TXdebugSessions::BreakpointsChanged(TXdebugBreakpointList *list,
-                                         TXdebugBreakpoint *breakpoint,
+void TXdebugSessions::BreakpointsChanged(TXdebugBreakpointList *list, TXdebugBreakpoint *breakpoint,
                                          TXdebugListEventType action)
 {
     {

@@ -35,17 +35,17 @@ using TXdebugContextEvent =
 // A null property: all watch values are being requested anew.
 using TXdebugWatchesEvent =
     std::function<void(QObject *userData, const TXMLPropertyType &property)>;
-using TXdebugStdoutEvent = std::function<void(QObject *userData, const QString &packet,
-                                              const QString &stream, bool done)>;
+using TXdebugStdoutEvent =
+    std::function<void(QObject *userData, const QString &packet, const QString &stream, bool done)>;
 using TXdebugContinueEvent = std::function<void(QObject *userData)>;
 using TXdebugBreakpointEvent = std::function<void(
     TXdebugBreakpointList *sender, TXdebugBreakpoint *breakpoint, TXdebugListEventType action)>;
 using TXdebugCanAcceptEvent =
     std::function<void(QObject *sender, const QString &sessionName, bool &accept)>;
-using TXdebugSessionStartEvent = std::function<void(
-    QObject *sender, const QString &sessionName, const QString &filename, QObject *&userData)>;
-using TXdebugSessionEvent = std::function<void(
-    QObject *sender, const TXdebugSessionsList &sessions, int activeSessionId)>;
+using TXdebugSessionStartEvent = std::function<void(QObject *sender, const QString &sessionName,
+                                                    const QString &filename, QObject *&userData)>;
+using TXdebugSessionEvent =
+    std::function<void(QObject *sender, const TXdebugSessionsList &sessions, int activeSessionId)>;
 using TXdebugSessionEndEvent = std::function<void(QObject *sender, const QString &sessionName)>;
 using TXdebugFatalEvent = std::function<void(QObject *sender, const QString &errorMessage)>;
 

@@ -44,8 +44,8 @@ int TXdebugSessionThread::QueueRequest(std::unique_ptr<TXdebugRequest> request, 
 }
 
 int TXdebugSessionThread::QueueCommand(const QString &command, bool refresh,
-                                       void (TXdebugSessionThread::*handler)(
-                                           TXdebugRequest *, const QDomDocument &))
+                                       void (TXdebugSessionThread::*handler)(TXdebugRequest *,
+                                                                             const QDomDocument &))
 {
     auto request = std::make_unique<TXdebugRequest>(command);
     if (handler) {
@@ -63,9 +63,10 @@ void TXdebugSessionThread::Send(const QByteArray &bytes)
     if (m_owner->PacketLog)
         m_owner->PacketLog(m_sessionId, true, bytes.left(bytes.size() - 1));
     m_socket->write(bytes);
-    while (m_socket->bytesToWrite() > 0 && m_socket->state() == QAbstractSocket::ConnectedState
-           && !m_stop) {
-        if (!m_socket->waitForBytesWritten(WaitSliceMs) && m_socket->error() != QAbstractSocket::SocketTimeoutError)
+    while (m_socket->bytesToWrite() > 0 && m_socket->state() == QAbstractSocket::ConnectedState &&
+           !m_stop) {
+        if (!m_socket->waitForBytesWritten(WaitSliceMs) &&
+            m_socket->error() != QAbstractSocket::SocketTimeoutError)
             break;
     }
 }
@@ -88,9 +89,9 @@ QDomDocument TXdebugSessionThread::ReadPacket()
         }
         if (m_socket->bytesAvailable() == 0) {
             const bool connected = m_socket->state() == QAbstractSocket::ConnectedState;
-            if (!connected || m_stop || waited.elapsed() >= PacketWaitMs
-                || (!m_socket->waitForReadyRead(WaitSliceMs)
-                    && m_socket->state() != QAbstractSocket::ConnectedState)) {
+            if (!connected || m_stop || waited.elapsed() >= PacketWaitMs ||
+                (!m_socket->waitForReadyRead(WaitSliceMs) &&
+                 m_socket->state() != QAbstractSocket::ConnectedState)) {
                 throw EXdebugError(m_reader.ReadingLength()
                                        ? QStringLiteral("Invalid response packet length!")
                                        : QStringLiteral("Invalid response stream!"));
@@ -191,18 +192,18 @@ void TXdebugSessionThread::Loop()
         if (TXdebugRequest *request = m_queue.PopPending()) {
             const QString command = request->Command;
             Send(request->GetText());
-            if (command == QLatin1String("run") || command == QLatin1String("step_into")
-                || command == QLatin1String("step_over") || command == QLatin1String("step_out")) {
+            if (command == QLatin1String("run") || command == QLatin1String("step_into") ||
+                command == QLatin1String("step_over") || command == QLatin1String("step_out")) {
                 SetState(xssRunning);
             } else if (command == QLatin1String("stop")) {
                 m_stop = true;
             }
         }
         while (!m_stop) {
-            if (!m_reader.HasBufferedData() && m_socket->bytesAvailable() == 0
-                && !m_socket->waitForReadyRead(1)) {
-                if (m_socket->state() != QAbstractSocket::ConnectedState
-                    && m_socket->bytesAvailable() == 0)
+            if (!m_reader.HasBufferedData() && m_socket->bytesAvailable() == 0 &&
+                !m_socket->waitForReadyRead(1)) {
+                if (m_socket->state() != QAbstractSocket::ConnectedState &&
+                    m_socket->bytesAvailable() == 0)
                     m_stop = true; // the engine closed the connection
                 break;
             }
@@ -233,8 +234,8 @@ void TXdebugSessionThread::DispatchPacket(const QDomDocument &doc)
                 const TXMLMessageType message = response.message();
                 if (!message.IsNull()) {
                     QMutexLocker lock(&m_locationLock);
-                    m_location = Location{message.filename(), message.lineno(),
-                                          message.exception(), message.NodeText()};
+                    m_location = Location{message.filename(), message.lineno(), message.exception(),
+                                          message.NodeText()};
                 }
             }
             SetState(TXdebugSessionState(k));

@@ -57,7 +57,8 @@ int NextTransactionId()
 
 EXdebugError::EXdebugError(const QString &message)
     : std::runtime_error(message.toStdString())
-{}
+{
+}
 
 QString FileUriToPath(const QString &uri)
 {
@@ -85,9 +86,9 @@ QString PathToFileUri(const QString &path)
         out.append('/');
     for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
-                           || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_'
-                           || c == '~' || c == '/';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+                           c == '/';
         if (plain) {
             out.append(char(c));
         } else {

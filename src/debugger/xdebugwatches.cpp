@@ -4,12 +4,14 @@
 
 TXdebugWatches::TXdebugWatches()
     : m_id(NextTransactionId())
-{}
+{
+}
 
 TXdebugWatches::TXdebugWatches(const QString &expression)
     : m_expression(expression)
     , m_id(NextTransactionId())
-{}
+{
+}
 
 void TXdebugWatches::SetExpression(const QString &value)
 {

@@ -13,7 +13,8 @@ QString localNameOf(const QDomNode &node)
 TXMLNode::TXMLNode(const QDomDocument &doc, const QDomElement &element)
     : m_doc(doc)
     , m_element(element)
-{}
+{
+}
 
 QString TXMLNode::NodeText() const
 {
@@ -50,8 +51,7 @@ int TXMLNode::AttrInt(const char *name, int fallback) const
 
 QDomElement TXMLNode::Child(const char *localName) const
 {
-    for (QDomElement e = m_element.firstChildElement(); !e.isNull();
-         e = e.nextSiblingElement()) {
+    for (QDomElement e = m_element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (localNameOf(e) == QLatin1String(localName))
             return e;
     }
@@ -61,8 +61,7 @@ QDomElement TXMLNode::Child(const char *localName) const
 QList<QDomElement> TXMLNode::Children(const char *localName) const
 {
     QList<QDomElement> list;
-    for (QDomElement e = m_element.firstChildElement(); !e.isNull();
-         e = e.nextSiblingElement()) {
+    for (QDomElement e = m_element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (localNameOf(e) == QLatin1String(localName))
             list.append(e);
     }

@@ -135,8 +135,8 @@ TEST(PacketReader, ParsesXmlOrFails)
         "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<response a=\"caf\xe9\"/>");
     EXPECT_EQ(doc.documentElement().attribute("a"), QString::fromUtf8("caf\xc3\xa9"));
 
-    for (const QByteArray &bad : {QByteArray("<response"), QByteArray(""),
-                                  QByteArray("<a></b>"), QByteArray("not xml at all")}) {
+    for (const QByteArray &bad : {QByteArray("<response"), QByteArray(""), QByteArray("<a></b>"),
+                                  QByteArray("not xml at all")}) {
         try {
             TDbgpPacketReader::ParsePacket(bad);
             ADD_FAILURE() << bad.constData();

@@ -54,8 +54,7 @@ TEST(Breakpoints, RequestsForEachAction)
     } cases[] = {
         {&line, 0, xletAdded,
          "breakpoint_set -t line -s enabled -r 0 -n 12 -f file:///var/www/my%20index.php"},
-        {&disabled, 0, xletAdded,
-         "breakpoint_set -t line -s disabled -r 1 -n 3 -f file:///a.php"},
+        {&disabled, 0, xletAdded, "breakpoint_set -t line -s disabled -r 1 -n 3 -f file:///a.php"},
         {&conditional, 0, xletAdded,
          "breakpoint_set -t conditional -s enabled -r 0 -n 7 -f file:///a.php -- JGkgPT0gMw=="},
         {list.ExceptionBreakpoints(xbeFatalError), 0, xletAdded,
@@ -126,8 +125,8 @@ TEST(Breakpoints, ExceptionClassesAndOptions)
     int options = 0;
     list.OnOptionsChange = [&] { ++options; };
     list.SetBreakOnExceptions({xbeFatalError, xbeWarning});
-    EXPECT_EQ(list.BreakOnExceptions(), TXdebugBreakpointList::BreakExceptions(
-                                            {xbeWarning, xbeFatalError}));
+    EXPECT_EQ(list.BreakOnExceptions(),
+              TXdebugBreakpointList::BreakExceptions({xbeWarning, xbeFatalError}));
     list.SetBreakpointImageIndex(14);
     EXPECT_EQ(options, 2);
 }

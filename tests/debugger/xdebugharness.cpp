@@ -104,8 +104,8 @@ bool XdebugHarness::WaitBreak(int n, int timeoutMs)
     // Watch values are asked before the contexts, so they have arrived by then.
     return testsupport::waitFor(
         [&] {
-            return int(Breaks.size()) >= n && int(Stacks.size()) >= n && ContextCount > 0
-                   && int(Contexts.size()) >= n * ContextCount;
+            return int(Breaks.size()) >= n && int(Stacks.size()) >= n && ContextCount > 0 &&
+                   int(Contexts.size()) >= n * ContextCount;
         },
         timeoutMs);
 }

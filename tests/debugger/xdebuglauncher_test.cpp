@@ -21,8 +21,9 @@ TEST(LauncherErrors, PatternsFindTheLastError)
          "Warning: Undefined variable $x in /w/a.php on line 3\n"
          "Fatal error: Uncaught Error: boom in /w/b.php on line 45\n",
          "Fatal error", "Uncaught Error: boom", "/w/b.php", 45},
-        {"html", "<br />\n<b>Parse error</b>:  syntax error in <b>/w/c d.php</b> on line "
-                 "<b>7</b><br />\n",
+        {"html",
+         "<br />\n<b>Parse error</b>:  syntax error in <b>/w/c d.php</b> on line "
+         "<b>7</b><br />\n",
          "Parse error", "syntax error", "/w/c d.php", 7},
     };
     for (const Case &c : cases) {
@@ -62,9 +63,12 @@ TEST(LauncherCommand, EngineSettingsAsOptions)
     s.ClientHost = QStringLiteral("127.0.0.1");
     s.ClientPort = 9123;
     const QStringList args = TPhpInterpreter::DebugArguments(s);
-    const QStringList tail = {"-d", "xdebug.mode=debug", "-d", "xdebug.start_with_request=trigger",
-                              "-d", "xdebug.client_host=127.0.0.1", "-d",
-                              "xdebug.client_port=9123", "/w/a b.php", "x y", "--flag=\"q\""};
+    const QStringList tail = {"-d",          "xdebug.mode=debug",
+                              "-d",          "xdebug.start_with_request=trigger",
+                              "-d",          "xdebug.client_host=127.0.0.1",
+                              "-d",          "xdebug.client_port=9123",
+                              "/w/a b.php",  "x y",
+                              "--flag=\"q\""};
     EXPECT_EQ(args.mid(0, 2), QStringList({"-c", "/etc/my php.ini"}));
     EXPECT_EQ(args.mid(args.size() - tail.size()), tail);
     EXPECT_EQ(TPhpInterpreter::DebugEnvironment(s).value("XDEBUG_SESSION"), "velm");

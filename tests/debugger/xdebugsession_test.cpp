@@ -9,8 +9,8 @@
 
 #include <QMutex>
 #include <QMutexLocker>
-#include <QThread>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <sys/socket.h>
 
@@ -27,9 +27,10 @@ QByteArray frame(const QByteArray &xml)
 
 QByteArray init(const QByteArray &ideKey)
 {
-    return Head + "<init xmlns=\"urn:debugger_protocol_v1\" fileuri=\"file:///srv/a%20b.php\" "
-                  "language=\"PHP\" protocol_version=\"1.0\" appid=\"1\" idekey=\""
-           + ideKey + "\"><engine version=\"0\">Engine</engine></init>";
+    return Head +
+           "<init xmlns=\"urn:debugger_protocol_v1\" fileuri=\"file:///srv/a%20b.php\" "
+           "language=\"PHP\" protocol_version=\"1.0\" appid=\"1\" idekey=\"" +
+           ideKey + "\"><engine version=\"0\">Engine</engine></init>";
 }
 
 // A scripted engine on its own thread, connected to the listener.
@@ -48,7 +49,8 @@ public:
             socket.abort();
             m_socket = nullptr;
         })
-    {}
+    {
+    }
     ~FakeEngine() { m_thread.join(); }
 
     void Send(const QByteArray &bytes)
@@ -95,10 +97,11 @@ public:
                 const QByteArray &body = {})
     {
         const QByteArray id = command.split(' ').value(2);
-        SendPacket(Head + "<response xmlns=\"urn:debugger_protocol_v1\" "
-                          "xmlns:xdebug=\"https://xdebug.org/dbgp/xdebug\" command=\""
-                   + command.split(' ').value(0) + "\" transaction_id=\"" + id + "\" "
-                   + attributes + ">" + body + "</response>");
+        SendPacket(Head +
+                   "<response xmlns=\"urn:debugger_protocol_v1\" "
+                   "xmlns:xdebug=\"https://xdebug.org/dbgp/xdebug\" command=\"" +
+                   command.split(' ').value(0) + "\" transaction_id=\"" + id + "\" " + attributes +
+                   ">" + body + "</response>");
     }
     QStringList Commands() const
     {
@@ -133,8 +136,7 @@ TEST(SessionFaults, BrokenPacketsEndTheSessionWithAnError)
     };
     const std::vector<Case> cases = {
         {"length not a number", QByteArray("12x\0<a/>\0", 9), "Invalid response packet length!"},
-        {"length over the bound", QByteArray("999999999\0", 10),
-         "Invalid response packet length!"},
+        {"length over the bound", QByteArray("999999999\0", 10), "Invalid response packet length!"},
         {"malformed xml", frame("<response command=\"run\""), "Invalid response stream!"},
         {"packet cut short", QByteArray("40\0<resp", 8), "Invalid response stream!"},
     };
@@ -251,10 +253,10 @@ TEST(SessionProtocol, BreakStatusStoppingAndBreakpointIds)
     ASSERT_TRUE(h.WaitSessionEnds(1));
 
     const QStringList commands = engine.Commands();
-    EXPECT_EQ(names(commands).mid(0, 10),
-              QStringList({"feature_set", "feature_set", "stdout", "feature_set", "feature_set",
-                           "feature_set", "breakpoint_set", "breakpoint_set", "breakpoint_set",
-                           "run"}));
+    EXPECT_EQ(
+        names(commands).mid(0, 10),
+        QStringList({"feature_set", "feature_set", "stdout", "feature_set", "feature_set",
+                     "feature_set", "breakpoint_set", "breakpoint_set", "breakpoint_set", "run"}));
     EXPECT_TRUE(commands[6].endsWith("-x Warning"));
     EXPECT_TRUE(commands[7].endsWith("-x \"Fatal error\""));
     EXPECT_EQ(names(commands).count("stack_get"), 1);

@@ -27,12 +27,12 @@ const char *const Ns = "xmlns=\"urn:debugger_protocol_v1\" "
 
 TEST(Packets, InitPacket)
 {
-    const TXMLInitType init = GetXdebugInit(parse(
-        QStringLiteral("<init %1 fileuri=\"file:///tmp/a.php\" language=\"PHP\" "
-                       "protocol_version=\"1.0\" appid=\"13872\" idekey=\"velm\">"
-                       "<engine version=\"3.2.0\"><![CDATA[Xdebug]]></engine>"
-                       "<url><![CDATA[https://example.org]]></url></init>")
-            .arg(Ns)));
+    const TXMLInitType init = GetXdebugInit(
+        parse(QStringLiteral("<init %1 fileuri=\"file:///tmp/a.php\" language=\"PHP\" "
+                             "protocol_version=\"1.0\" appid=\"13872\" idekey=\"velm\">"
+                             "<engine version=\"3.2.0\"><![CDATA[Xdebug]]></engine>"
+                             "<url><![CDATA[https://example.org]]></url></init>")
+                  .arg(Ns)));
     EXPECT_EQ(init.fileuri(), "file:///tmp/a.php");
     EXPECT_EQ(init.idekey(), "velm");
     EXPECT_EQ(init.appid(), 13872);
@@ -45,12 +45,12 @@ TEST(Packets, InitPacket)
 
 TEST(Packets, GenericResponseAndBreakMessage)
 {
-    const TXMLResponseType r = GetXdebugResponse(parse(
-        QStringLiteral("<response %1 command=\"run\" transaction_id=\"2\" status=\"break\" "
-                       "reason=\"ok\"><xdebug:message filename=\"file:///tmp/a.php\" "
-                       "lineno=\"5\" exception=\"Warning\"><![CDATA[Undefined variable "
-                       "$x]]></xdebug:message></response>")
-            .arg(Ns)));
+    const TXMLResponseType r = GetXdebugResponse(
+        parse(QStringLiteral("<response %1 command=\"run\" transaction_id=\"2\" status=\"break\" "
+                             "reason=\"ok\"><xdebug:message filename=\"file:///tmp/a.php\" "
+                             "lineno=\"5\" exception=\"Warning\"><![CDATA[Undefined variable "
+                             "$x]]></xdebug:message></response>")
+                  .arg(Ns)));
     EXPECT_EQ(r.transaction_id(), 2);
     EXPECT_EQ(r.status(), "break");
     ASSERT_FALSE(r.message().IsNull());
@@ -74,7 +74,9 @@ TEST(Packets, PropertyFlagsAndNesting)
     {
         const char *attr;
         bool children;
-    } cases[] = {{"", false}, {"children=\"0\"", false}, {"children=\"2\"", false},
+    } cases[] = {{"", false},
+                 {"children=\"0\"", false},
+                 {"children=\"2\"", false},
                  {"children=\"1\"", true}};
     for (const auto &c : cases) {
         const TXMLResponseEvalType e = GetXdebugEval(
@@ -85,12 +87,12 @@ TEST(Packets, PropertyFlagsAndNesting)
         EXPECT_EQ(e.error().code(), 0);
     }
 
-    const TXMLResponseEvalType e = GetXdebugEval(parse(
-        "<response transaction_id=\"9\"><property name=\"$b\" fullname=\"$b\" type=\"array\" "
-        "children=\"1\" numchildren=\"3\" page=\"0\" pagesize=\"2\">"
-        "<property name=\"x y\" fullname=\"$b['x y']\" type=\"int\"><![CDATA[5]]></property>"
-        "<property name=\"s\" type=\"string\" size=\"5\" encoding=\"base64\">"
-        "<![CDATA[aGVsbG8=]]></property></property></response>"));
+    const TXMLResponseEvalType e = GetXdebugEval(
+        parse("<response transaction_id=\"9\"><property name=\"$b\" fullname=\"$b\" type=\"array\" "
+              "children=\"1\" numchildren=\"3\" page=\"0\" pagesize=\"2\">"
+              "<property name=\"x y\" fullname=\"$b['x y']\" type=\"int\"><![CDATA[5]]></property>"
+              "<property name=\"s\" type=\"string\" size=\"5\" encoding=\"base64\">"
+              "<![CDATA[aGVsbG8=]]></property></property></response>"));
     const TXMLPropertyType b = e.property();
     EXPECT_EQ(b.numchildren(), 3);
     EXPECT_EQ(b.pagesize(), 2);
@@ -136,8 +138,8 @@ TEST(Packets, SourceSuccess)
         bool success;
         const char *content;
     } cases[] = {
-        {"<response transaction_id=\"5\" encoding=\"base64\"><![CDATA[PD9waHA=]]></response>",
-         true, "<?php"},
+        {"<response transaction_id=\"5\" encoding=\"base64\"><![CDATA[PD9waHA=]]></response>", true,
+         "<?php"},
         {"<response transaction_id=\"5\" success=\"1\"/>", true, ""},
         {"<response transaction_id=\"5\" success=\"0\"/>", false, ""},
         // The engine reports a file it cannot open with an error and no success flag.
