@@ -6,7 +6,7 @@
 set -euo pipefail
 root=${VELMORA_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 dest="$root/build/corpus/php"
-packages=(php-symfony-console php-pear phpunit php-twig php-composer-semver)
+packages=(php-symfony-console php-pear phpunit php-twig php-composer-semver php-getid3 dokuwiki)
 stamp="$dest/.packages"
 
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "${packages[*]}" ]; then

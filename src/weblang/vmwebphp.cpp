@@ -1,26 +1,83 @@
-// PHP lexer. Placeholder until the real lexer lands: the openers, closers and the switch
-// in and out of PHP are real; the code between them is one PhpIdentifier token per
-// stretch.
+// The PHP side of the web lexer: where PHP blocks open and close inside markup, CSS
+// and JavaScript, the open marker and heredoc label (range 0) and PHP code (range 1).
+// Comments, strings and heredoc bodies (ranges 2-7) are in vmwebphpstrings.cpp.
 
 #include "weblang/vmwebengine.h"
+#include "weblang/vmwebphpchars.h"
+#include "weblang/vmwebphpids.h"
+#include "weblang/vmwebphpwordtable.h"
 
 #include <cstring>
 
-namespace {
-inline bool blankOrEnd(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
-} // namespace
+using namespace vmwebphp;
 
-void TVmWebEngine::PhpInitTables() {}
+static_assert(phpSymBackslash == 52 && phpSymAttributeOpen == 60);
+
+void TVmWebEngine::PhpInitTables()
+{
+    for (int c = 0; c < 256; ++c) {
+        TVmWebProc proc = &TVmWebEngine::PhpUnknownProc;
+        if (c == 0)
+            proc = &TVmWebEngine::SetEolToken;
+        else if (isBlank(char(c)))
+            proc = &TVmWebEngine::PhpBlankProc;
+        else if (isIdentStart(char(c)))
+            proc = &TVmWebEngine::PhpWordProc;
+        else if (isDigit(char(c)))
+            proc = &TVmWebEngine::PhpNumberProc;
+        m_phpCharProcs[c] = proc;
+    }
+    const struct
+    {
+        char c;
+        TVmWebProc proc;
+    } special[] = {
+        {'$', &TVmWebEngine::PhpDollarProc},      {'@', &TVmWebEngine::PhpAtProc},
+        {'?', &TVmWebEngine::PhpQuestionProc},    {'%', &TVmWebEngine::PhpPercentProc},
+        {'<', &TVmWebEngine::PhpLessProc},        {'}', &TVmWebEngine::PhpRBraceProc},
+        {'{', &TVmWebEngine::PhpLBraceProc},      {';', &TVmWebEngine::PhpSemicolonProc},
+        {',', &TVmWebEngine::PhpCommaProc},       {'-', &TVmWebEngine::PhpMinusProc},
+        {':', &TVmWebEngine::PhpColonProc},       {'\\', &TVmWebEngine::PhpBackslashProc},
+        {'.', &TVmWebEngine::PhpDotProc},         {'#', &TVmWebEngine::PhpHashProc},
+        {'/', &TVmWebEngine::PhpSlashProc},       {'"', &TVmWebEngine::PhpDoubleQuoteProc},
+        {'\'', &TVmWebEngine::PhpSingleQuoteProc}, {'`', &TVmWebEngine::PhpBacktickProc},
+    };
+    for (const auto &s : special)
+        m_phpCharProcs[static_cast<unsigned char>(s.c)] = s.proc;
+    for (char c : std::string_view("!&()*+=>[]^|~"))
+        m_phpCharProcs[static_cast<unsigned char>(c)] = &TVmWebEngine::PhpOperatorProc;
+
+    m_phpRangeProcs[0] = &TVmWebEngine::PhpRangeOpenProc;
+    m_phpRangeProcs[1] = &TVmWebEngine::PhpRangeCodeProc;
+    m_phpRangeProcs[2] = &TVmWebEngine::PhpRangeCommentProc;
+    m_phpRangeProcs[3] = &TVmWebEngine::PhpRangeDocCommentProc;
+    m_phpRangeProcs[4] = &TVmWebEngine::PhpRangeDoubleQuotedProc;
+    m_phpRangeProcs[5] = &TVmWebEngine::PhpRangeSingleQuotedProc;
+    m_phpRangeProcs[6] = &TVmWebEngine::PhpRangeBacktickProc;
+    m_phpRangeProcs[7] = &TVmWebEngine::PhpRangeHeredocProc;
+}
+
+void TVmWebEngine::PhpScanNext()
+{
+    m_cur->TokenStart = m_cur->Run;
+    if (m_cur->Line[m_cur->Run] == 0) {
+        SetEolToken();
+        return;
+    }
+    (this->*m_phpRangeProcs[ReadPhpRange()])();
+}
+
+bool TVmWebEngine::PhpSmartyDelimAt(const std::string &delim) const
+{
+    return !delim.empty()
+        && std::strncmp(m_cur->Line + m_cur->Run, delim.data(), delim.size()) == 0;
+}
 
 bool TVmWebEngine::PhpOpenerAt(bool update)
 {
-    TVmWebInstance &I = *m_cur;
-    const char *p = I.Line + I.Run;
-    const TVmWebOptions &o = I.Options;
-    int kind = -1;
+    const char *p = m_cur->Line + m_cur->Run;
+    const TVmWebOptions &o = m_cur->Options;
+    int kind;
     if (p[0] == '<') {
         if (!o.PhpEmbeded)
             return false;
@@ -29,19 +86,22 @@ bool TVmWebEngine::PhpOpenerAt(bool update)
                 return false;
             kind = 3;
         } else if (p[1] == '?') {
-            if ((p[2] | 0x20) == 'p' && (p[3] | 0x20) == 'h' && (p[4] | 0x20) == 'p'
-                && blankOrEnd(p[5]))
+            // "<?php" is the long tag only when a blank or the line end follows it.
+            if (toLower(p[2]) == 'p' && toLower(p[3]) == 'h' && toLower(p[4]) == 'p'
+                && static_cast<unsigned char>(p[5]) <= 32) {
                 kind = 0;
-            else if (o.PhpShortOpenTag)
+            } else if (o.PhpShortOpenTag) {
                 kind = 1;
-            else
+            } else {
                 return false;
+            }
         } else {
             return false;
         }
     } else if (p[0] == '{') {
-        if (!I.SmartyMode || o.SmartyLDelim.empty()
-            || std::strncmp(p, o.SmartyLDelim.c_str(), o.SmartyLDelim.size()) != 0)
+        // Smarty delimiters open blocks whatever PhpEmbeded says: the Smarty
+        // highlighter switches PhpEmbeded off so that only its delimiters count.
+        if (!m_cur->SmartyMode || !PhpSmartyDelimAt(o.SmartyLDelim))
             return false;
         kind = 1;
     } else {
@@ -54,8 +114,7 @@ bool TVmWebEngine::PhpOpenerAt(bool update)
 
 void TVmWebEngine::PhpOpen(int tagKind)
 {
-    TVmWebInstance &I = *m_cur;
-    SetHighlighterType(TVmWebLanguage(I.CurLanguage + 3), false, true, tagKind == 2);
+    SetHighlighterType(TVmWebLanguage(m_cur->CurLanguage + 3), false, true, tagKind == 2);
     WriteRangeField(12, 17, 0);
     if (tagKind == 2) {
         WritePhpRange(1);
@@ -68,10 +127,10 @@ void TVmWebEngine::PhpOpen(int tagKind)
 
 void TVmWebEngine::PhpClose(bool rescanInHost)
 {
-    TVmWebInstance &I = *m_cur;
     WriteRangeField(12, 17, 0);
-    const TVmWebLanguage host = TVmWebLanguage(I.CurLanguage - 3);
-    if (I.Line[I.Run] == '\0') {
+    const auto host = TVmWebLanguage(m_cur->CurLanguage - 3);
+    if (m_cur->Line[m_cur->Run] == 0) {
+        // Nothing is left on this line: only the next line starts in the host.
         WriteRangeField(3, 29, host);
         return;
     }
@@ -82,100 +141,511 @@ void TVmWebEngine::PhpClose(bool rescanInHost)
 
 void TVmWebEngine::PhpCliInlineNext()
 {
-    TVmWebInstance &I = *m_cur;
-    I.TokenStart = I.Run;
-    I.TokenKind = PhpCliInlineText;
-    if (I.Line[I.Run] == '\0') {
+    m_cur->TokenStart = m_cur->Run;
+    m_cur->TokenKind = PhpCliInlineText;
+    if (m_cur->Line[m_cur->Run] == 0) {
         SetEolToken();
         return;
     }
     if (PhpOpenerAt(true))
         return;
-    do
-        ++I.Run;
-    while (I.Line[I.Run] != '\0' && !(I.Line[I.Run] == '<' && PhpOpenerAt(false)));
+    ++m_cur->Run;
+    while (m_cur->Line[m_cur->Run] != 0) {
+        if (m_cur->Line[m_cur->Run] == '<' && PhpOpenerAt(false))
+            break;
+        ++m_cur->Run;
+    }
 }
 
-void TVmWebEngine::PhpScanNext()
+void TVmWebEngine::PhpMarkerToken(int length)
 {
-    TVmWebInstance &I = *m_cur;
-    const char *L = I.Line;
-    I.TokenStart = I.Run;
-    I.TokenId = -1;
-    if (L[I.Run] == '\0') {
-        SetEolToken();
-        return;
+    m_cur->Run += length;
+    m_cur->TokenKind = MLTag;
+    UseSpecialAttri(swsaPhpMarker);
+}
+
+void TVmWebEngine::PhpSymbolToken(int length, int symbolId)
+{
+    m_cur->Run += length;
+    m_cur->TokenKind = PhpSymbol;
+    m_cur->SymbolId = symbolId;
+}
+
+int TVmWebEngine::PhpHereDocLabelIndex(std::string_view label) const
+{
+    const std::vector<std::string> &list = m_phpHereDocList;
+    for (size_t i = 0; i < list.size() && i < 256; ++i) {
+        if (list[i] == label)
+            return int(i);
     }
-    const TVmWebOptions &o = I.Options;
-    if (ReadPhpRange() == 0) {
-        const uint32_t step = ReadRangeField(3, 20);
-        if (step == 0) {
-            if (I.SmartyMode && L[I.Run] == '{') {
-                I.Run += int(o.SmartyLDelim.size());
-                WritePhpRange(1);
+    return -1;
+}
+
+// Range 0: the open marker ("<?", "<%", the Smarty left delimiter), the part after it,
+// or, after "<<<", the heredoc label.
+void TVmWebEngine::PhpRangeOpenProc()
+{
+    const char *line = m_cur->Line;
+    int &run = m_cur->Run;
+    switch (ReadRangeField(3, 20)) {
+    case 0:
+        if (m_cur->SmartyMode) {
+            run += int(m_cur->Options.SmartyLDelim.size());
+            if (line[run] == '*') {
+                ++run;
+                m_cur->TokenKind = PhpComment;
+                WritePhpRange(2);
             } else {
-                I.Run += 2;
-                WriteRangeField(3, 20, 1);
+                WritePhpRange(1);
+                m_cur->TokenKind = MLTag;
+                UseSpecialAttri(swsaPhpMarker);
             }
-            I.TokenKind = MLTag;
-            UseSpecialAttri(swsaPhpMarker);
-            return;
+        } else {
+            PhpMarkerToken(2);
+            WriteRangeField(3, 20, 1);
         }
+        return;
+    case 1: {
+        const bool phpPart = ReadRangeBit(19);
         WriteRangeField(3, 20, 0);
-        const bool longForm = ReadRangeBit(19);
         WritePhpRange(1);
-        if (longForm) {
-            I.Run += 3;
-            I.TokenKind = PhpKey;
-            I.TokenId = -4;
-            UseSpecialAttri(swsaPhpMarker);
-            return;
+        if (phpPart) {
+            PhpMarkerToken(3);
+            m_cur->TokenKind = PhpKey;
+            m_cur->TokenId = phpIdOpenPhp;
+        } else if (line[run] == '=' && m_cur->Options.PhpShortOpenTag) {
+            PhpMarkerToken(1);
+            m_cur->TokenKind = PhpKey;
+            m_cur->TokenId = phpIdOpenEcho;
+        } else {
+            (this->*m_phpCharProcs[static_cast<unsigned char>(line[run])])();
         }
-        if (L[I.Run] == '=' && o.PhpShortOpenTag) {
-            ++I.Run;
-            I.TokenKind = PhpKey;
-            I.TokenId = -5;
-            UseSpecialAttri(swsaPhpMarker);
-            return;
-        }
-    }
-    // Code: a closer ends the block, everything else runs up to the next closer.
-    auto closerAt = [&](int pos) -> int {
-        const char *p = L + pos;
-        if (o.PhpEmbeded && p[0] == '?' && p[1] == '>')
-            return 2;
-        if (o.PhpEmbeded && o.PhpAspTags && p[0] == '%' && p[1] == '>')
-            return 2;
-        if (I.SmartyMode && p[0] == '}' && !o.SmartyRDelim.empty()
-            && std::strncmp(p, o.SmartyRDelim.c_str(), o.SmartyRDelim.size()) == 0)
-            return int(o.SmartyRDelim.size());
-        if (p[0] == '<' && p[1] == '/') {
-            static const char kScript[] = "script";
-            for (int i = 0; i < 6; ++i) {
-                if (I.CaseFold[static_cast<unsigned char>(p[2 + i])]
-                    != I.CaseFold[static_cast<unsigned char>(kScript[i])])
-                    return 0;
-            }
-            const unsigned char f = static_cast<unsigned char>(p[8]);
-            if (f <= ' ' || f == '>')
-                return -1;
-        }
-        return 0;
-    };
-    const int n = closerAt(I.Run);
-    if (n == -1) {
-        PhpClose(true);
         return;
     }
-    if (n > 0) {
-        I.Run += n;
-        I.TokenKind = MLTag;
-        UseSpecialAttri(swsaPhpMarker);
+    default: // 2: after "<<<"
+        if (isBlank(line[run])) {
+            PhpBlankProc();
+            return;
+        }
+        ++run;
+        while (isIdentChar(line[run]))
+            ++run;
+        if (line[run] != 0) {
+            m_cur->TokenKind = PhpError;
+            WritePhpRange(1);
+            return;
+        }
+        m_cur->TokenKind = PhpKey;
+        m_cur->TokenId = phpIdHereDocOpen;
+        WritePhpRange(7);
+        const std::string_view label = tokenText();
+        const int index = PhpHereDocLabelIndex(label);
+        if (index >= 0) {
+            WriteRangeField(8, 17, uint32_t(index));
+            WriteRangeBit(25, true);
+        } else {
+            WriteRangeField(8, 17, LabelCrc8(label));
+            WriteRangeBit(25, false);
+        }
+        return;
+    }
+}
+
+void TVmWebEngine::PhpRangeCodeProc()
+{
+    (this->*m_phpCharProcs[static_cast<unsigned char>(m_cur->Line[m_cur->Run])])();
+}
+
+void TVmWebEngine::PhpBlankProc()
+{
+    while (isBlank(m_cur->Line[m_cur->Run]))
+        ++m_cur->Run;
+    m_cur->TokenKind = PhpWhitespace;
+}
+
+void TVmWebEngine::PhpUnknownProc()
+{
+    ++m_cur->Run;
+    m_cur->TokenKind = PhpError;
+}
+
+int TVmWebEngine::PhpWordLookup()
+{
+    m_cur->TokenId = phpIdWord;
+    m_cur->IdentPtr = m_cur->Line + m_cur->TokenStart;
+    m_cur->IdentLen = m_cur->Run - m_cur->TokenStart;
+    const int index =
+        VmWebPhpWordTable::find(m_cur->IdentPtr, m_cur->IdentLen, m_cur->Options.PhpVersion);
+    if (index < 0)
+        return PhpIdentifier;
+    m_cur->TokenId = index;
+    if (VmWebPhpWordTable::isKeyword(index)) {
+        WriteRangeField(2, 18, VmWebPhpWordTable::keywordFlag(index));
+        return PhpKey;
+    }
+    return PhpFunction;
+}
+
+void TVmWebEngine::PhpWordProc()
+{
+    const char *line = m_cur->Line;
+    int &run = m_cur->Run;
+    while (isIdentChar(line[run]))
+        ++run;
+    m_cur->TokenId = phpIdWord;
+    if (m_cur->TokenStart > 0 && line[m_cur->TokenStart - 1] == '$') {
+        m_cur->TokenKind = PhpVariable;
+        return;
+    }
+    if (ReadRangeBit(18)) {
+        WriteRangeBit(18, false);
+        m_cur->TokenKind = PhpIdentifier;
+        return;
+    }
+    if (ReadRangeBit(17)) {
+        WriteRangeBit(17, false);
+        m_cur->TokenKind = PhpMethod;
+        return;
+    }
+    int kind = PhpWordLookup();
+    if (kind == PhpIdentifier) {
+        // A word written without lower-case letters reads as a constant.
+        bool upper = true;
+        for (int i = m_cur->TokenStart; i < run && upper; ++i)
+            upper = !(line[i] >= 'a' && line[i] <= 'z');
+        if (upper)
+            kind = PhpConst;
+    }
+    m_cur->TokenKind = uint8_t(kind);
+}
+
+void TVmWebEngine::PhpNumberProc()
+{
+    bool ok = true;
+    m_cur->Run = numberEnd(m_cur->Line, m_cur->Run, ok);
+    m_cur->TokenKind = ok ? PhpNumber : PhpError;
+}
+
+void TVmWebEngine::PhpDollarProc()
+{
+    const char *line = m_cur->Line;
+    int &run = m_cur->Run;
+    ++run;
+    if (line[run] == '$')
+        ++run;
+    m_cur->TokenId = phpIdVarPrefix;
+    if (isIdentStart(line[run]) || line[run] == '{') {
+        m_cur->TokenKind = PhpKey;
+        UseSpecialAttri(swsaPhpVarPrefix);
+    } else {
+        m_cur->TokenKind = PhpError;
+    }
+    WriteRangeField(3, 17, 0);
+}
+
+void TVmWebEngine::PhpAtProc()
+{
+    int &run = m_cur->Run;
+    ++run;
+    if (m_cur->Line[run] == '@')
+        ++run;
+    m_cur->TokenKind = PhpKey;
+    m_cur->TokenId = phpIdSilence;
+}
+
+void TVmWebEngine::PhpQuestionProc()
+{
+    const char *p = m_cur->Line + m_cur->Run;
+    if (p[1] == '>' && m_cur->Options.PhpEmbeded) {
+        PhpMarkerToken(2);
+        PhpClose(false);
+    } else if (p[1] == '?') {
+        PhpSymbolToken(p[2] == '=' ? 3 : 2, p[2] == '=' ? phpSymCoalesceAssign : phpSymCoalesce);
+    } else if (p[1] == '-' && p[2] == '>') {
+        PhpSymbolToken(3, phpSymNullsafeArrow);
+        WriteRangeBit(17, true);
+    } else {
+        PhpSymbolToken(1, phpSymQuestion);
+    }
+}
+
+void TVmWebEngine::PhpPercentProc()
+{
+    const char *p = m_cur->Line + m_cur->Run;
+    const TVmWebOptions &o = m_cur->Options;
+    if (p[1] == '>' && o.PhpEmbeded) {
+        if (o.PhpAspTags) {
+            PhpMarkerToken(2);
+            PhpClose(false);
+        } else {
+            m_cur->Run += 2;
+            m_cur->TokenKind = PhpError;
+        }
+    } else if (p[1] == '=') {
+        PhpSymbolToken(2, phpSymPercentAssign);
+    } else {
+        PhpSymbolToken(1, phpSymPercent);
+    }
+}
+
+void TVmWebEngine::PhpLessProc()
+{
+    const char *p = m_cur->Line + m_cur->Run;
+    const uint32_t *fold = m_cur->CaseFold ? m_cur->CaseFold : UpperFoldTable;
+    auto foldedIs = [&](int at, char c) {
+        return fold[static_cast<unsigned char>(p[at])] == fold[static_cast<unsigned char>(c)];
+    };
+    if (p[1] == '/') {
+        static const char script[] = "script";
+        bool match = true;
+        for (int i = 0; i < 6 && match; ++i)
+            match = foldedIs(2 + i, script[i]);
+        if (match && (isBlank(p[8]) || p[8] == '>' || p[8] == 0)) {
+            // The host lexer scans the closing tag itself, from the "<".
+            PhpClose(true);
+            return;
+        }
+    }
+    if (p[1] == '<' && p[2] == '<') {
+        int i = 3;
+        while (isBlank(p[i]))
+            ++i;
+        if (isIdentStart(p[i])) {
+            PhpSymbolToken(3, phpSymHereDoc);
+            WritePhpRange(0);
+            WriteRangeField(3, 20, 2);
+        } else {
+            m_cur->Run += 3;
+            m_cur->TokenKind = PhpError;
+        }
+        return;
+    }
+    if (p[1] == '<')
+        PhpSymbolToken(p[2] == '=' ? 3 : 2, p[2] == '=' ? phpSymShiftLeftAssign : phpSymShiftLeft);
+    else if (p[1] == '=' && p[2] == '>')
+        PhpSymbolToken(3, phpSymSpaceship);
+    else if (p[1] == '=')
+        PhpSymbolToken(2, phpSymLessEqual);
+    else if (p[1] == '>')
+        PhpSymbolToken(2, phpSymLessGreater);
+    else
+        PhpSymbolToken(1, phpSymLess);
+}
+
+void TVmWebEngine::PhpRBraceProc()
+{
+    if (m_cur->SmartyMode && PhpSmartyDelimAt(m_cur->Options.SmartyRDelim)) {
+        PhpMarkerToken(int(m_cur->Options.SmartyRDelim.size()));
         PhpClose(false);
         return;
     }
-    do
-        ++I.Run;
-    while (L[I.Run] != '\0' && closerAt(I.Run) == 0);
-    I.TokenKind = PhpIdentifier;
+    PhpSymbolToken(1, phpSymRBrace);
+}
+
+void TVmWebEngine::PhpLBraceProc()
+{
+    PhpSymbolToken(1, phpSymLBrace);
+    WriteRangeField(3, 17, 0);
+}
+
+void TVmWebEngine::PhpSemicolonProc()
+{
+    PhpSymbolToken(1, phpSymSemicolon);
+    WriteRangeField(3, 17, 0);
+}
+
+void TVmWebEngine::PhpCommaProc()
+{
+    PhpSymbolToken(1, phpSymComma);
+    if (ReadRangeBit(19))
+        WriteRangeBit(18, true);
+}
+
+void TVmWebEngine::PhpMinusProc()
+{
+    const char n = m_cur->Line[m_cur->Run + 1];
+    if (n == '>') {
+        PhpSymbolToken(2, phpSymArrow);
+        WriteRangeBit(17, true);
+    } else if (n == '-') {
+        PhpSymbolToken(2, phpSymDecrement);
+    } else if (n == '=') {
+        PhpSymbolToken(2, phpSymMinusAssign);
+    } else {
+        PhpSymbolToken(1, phpSymMinus);
+    }
+}
+
+void TVmWebEngine::PhpColonProc()
+{
+    if (m_cur->Line[m_cur->Run + 1] == ':') {
+        PhpSymbolToken(2, phpSymDoubleColon);
+        WriteRangeBit(17, true);
+    } else {
+        PhpSymbolToken(1, phpSymColon);
+    }
+}
+
+void TVmWebEngine::PhpBackslashProc()
+{
+    PhpSymbolToken(1, phpSymBackslash);
+    WriteRangeBit(18, true);
+}
+
+void TVmWebEngine::PhpDotProc()
+{
+    const char *p = m_cur->Line + m_cur->Run;
+    if (p[1] == '=')
+        PhpSymbolToken(2, phpSymDotAssign);
+    else if (isDigit(p[1]))
+        PhpNumberProc();
+    else if (p[1] == '.' && p[2] == '.')
+        PhpSymbolToken(3, phpSymEllipsis);
+    else
+        PhpSymbolToken(1, phpSymDot);
+}
+
+void TVmWebEngine::PhpHashProc()
+{
+    if (m_cur->SmartyMode) {
+        // A Smarty config variable marker; it keeps the symbol id it finds.
+        ++m_cur->Run;
+        m_cur->TokenKind = PhpSymbol;
+    } else if (m_cur->Line[m_cur->Run + 1] == '[') {
+        PhpSymbolToken(2, phpSymAttributeOpen);
+    } else {
+        PhpOneLineComment();
+    }
+}
+
+void TVmWebEngine::PhpSlashProc()
+{
+    const char n = m_cur->Line[m_cur->Run + 1];
+    if (n == '=') {
+        PhpSymbolToken(2, phpSymSlashAssign);
+    } else if (m_cur->SmartyMode) {
+        PhpSymbolToken(1, phpSymSlash);
+    } else if (n == '*') {
+        int &run = m_cur->Run;
+        run += 2;
+        const char *line = m_cur->Line;
+        if (line[run] == '*' && static_cast<unsigned char>(line[run + 1]) <= 32) {
+            ++run;
+            WritePhpRange(3);
+            if (line[run] == 0)
+                m_cur->TokenKind = PhpDocComment;
+            else
+                PhpRangeDocCommentProc();
+        } else {
+            WritePhpRange(2);
+            if (line[run] == 0)
+                m_cur->TokenKind = PhpComment;
+            else
+                PhpRangeCommentProc();
+        }
+    } else if (n == '/') {
+        PhpOneLineComment();
+    } else {
+        PhpSymbolToken(1, phpSymSlash);
+    }
+}
+
+void TVmWebEngine::PhpOneLineComment()
+{
+    const char *line = m_cur->Line;
+    int &run = m_cur->Run;
+    const TVmWebOptions &o = m_cur->Options;
+    while (line[run] != 0) {
+        if (o.PhpEmbeded && line[run + 1] == '>'
+            && (line[run] == '?' || (line[run] == '%' && o.PhpAspTags)))
+            break;
+        ++run;
+    }
+    m_cur->TokenKind = PhpComment;
+}
+
+void TVmWebEngine::PhpOperatorProc()
+{
+    const char *p = m_cur->Line + m_cur->Run;
+    switch (p[0]) {
+    case '!':
+        if (p[1] == '=')
+            PhpSymbolToken(p[2] == '=' ? 3 : 2, p[2] == '=' ? phpSymNotIdentical : phpSymNotEqual);
+        else
+            PhpSymbolToken(1, phpSymNot);
+        break;
+    case '&':
+        if (p[1] == '&')
+            PhpSymbolToken(2, phpSymAndAnd);
+        else if (p[1] == '=')
+            PhpSymbolToken(2, phpSymAmpAssign);
+        else
+            PhpSymbolToken(1, phpSymAmp);
+        break;
+    case '|':
+        if (p[1] == '|')
+            PhpSymbolToken(2, phpSymOrOr);
+        else if (p[1] == '=')
+            PhpSymbolToken(2, phpSymPipeAssign);
+        else
+            PhpSymbolToken(1, phpSymPipe);
+        break;
+    case '(':
+        PhpSymbolToken(1, phpSymLParen);
+        break;
+    case ')':
+        PhpSymbolToken(1, phpSymRParen);
+        break;
+    case '[':
+        PhpSymbolToken(1, phpSymLBracket);
+        break;
+    case ']':
+        PhpSymbolToken(1, phpSymRBracket);
+        break;
+    case '~':
+        PhpSymbolToken(1, phpSymTilde);
+        break;
+    case '*':
+        if (p[1] == '*')
+            PhpSymbolToken(p[2] == '=' ? 3 : 2, p[2] == '=' ? phpSymPowerAssign : phpSymPower);
+        else if (p[1] == '=')
+            PhpSymbolToken(2, phpSymStarAssign);
+        else
+            PhpSymbolToken(1, phpSymStar);
+        break;
+    case '+':
+        if (p[1] == '+')
+            PhpSymbolToken(2, phpSymIncrement);
+        else if (p[1] == '=')
+            PhpSymbolToken(2, phpSymPlusAssign);
+        else
+            PhpSymbolToken(1, phpSymPlus);
+        break;
+    case '=':
+        if (p[1] == '=')
+            PhpSymbolToken(p[2] == '=' ? 3 : 2, p[2] == '=' ? phpSymIdentical : phpSymEqual);
+        else if (p[1] == '>')
+            PhpSymbolToken(2, phpSymDoubleArrow);
+        else
+            PhpSymbolToken(1, phpSymAssign);
+        break;
+    case '>':
+        if (p[1] == '>')
+            PhpSymbolToken(p[2] == '=' ? 3 : 2,
+                           p[2] == '=' ? phpSymShiftRightAssign : phpSymShiftRight);
+        else if (p[1] == '=')
+            PhpSymbolToken(2, phpSymGreaterEqual);
+        else
+            PhpSymbolToken(1, phpSymGreater);
+        break;
+    case '^':
+        if (p[1] == '=')
+            PhpSymbolToken(2, phpSymCaretAssign);
+        else
+            PhpSymbolToken(1, phpSymCaret);
+        break;
+    default:
+        PhpUnknownProc();
+        break;
+    }
 }

@@ -1,0 +1,393 @@
+// PHP comments, doc comments, strings and heredoc bodies (PHP ranges 2-7). Each range
+// procedure scans one token and leaves the range when its text closes; the range word
+// carries an open comment or string from line to line.
+
+#include "weblang/vmwebengine.h"
+#include "weblang/vmwebphpchars.h"
+#include "weblang/vmwebphpids.h"
+
+using namespace vmwebphp;
+
+namespace {
+
+// Whether the line starts with optional spaces and tabs and a "*"; returns the
+// position after the "*", or -1.
+int docStarEnd(const char *line)
+{
+    int i = 0;
+    while (line[i] == ' ' || line[i] == '\t')
+        ++i;
+    return line[i] == '*' ? i + 1 : -1;
+}
+
+// Whether the text before pos is optional spaces and tabs, a "*", optional spaces and
+// tabs: a doc tag there stands first on its line.
+bool docTagFirstOnLine(const char *line, int pos)
+{
+    int i = docStarEnd(line);
+    if (i < 0 || i > pos)
+        return false;
+    while (i < pos && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    return i == pos;
+}
+
+} // namespace
+
+void TVmWebEngine::PhpDoubleQuoteProc()
+{
+    ++m_cur->Run;
+    WritePhpRange(4);
+    const char n = m_cur->Line[m_cur->Run];
+    if (n == 0 || n == '$' || n == '\\' || n == '{')
+        m_cur->TokenKind = PhpString;
+    else
+        PhpRangeDoubleQuotedProc();
+}
+
+void TVmWebEngine::PhpSingleQuoteProc()
+{
+    ++m_cur->Run;
+    WritePhpRange(5);
+    const char n = m_cur->Line[m_cur->Run];
+    if (n == 0 || n == '\\')
+        m_cur->TokenKind = PhpString;
+    else
+        PhpRangeSingleQuotedProc();
+}
+
+void TVmWebEngine::PhpBacktickProc()
+{
+    ++m_cur->Run;
+    WritePhpRange(6);
+    const char n = m_cur->Line[m_cur->Run];
+    if (n == 0 || n == '`')
+        m_cur->TokenKind = PhpString;
+    else
+        PhpRangeBacktickProc();
+}
+
+void TVmWebEngine::PhpRangeCommentProc()
+{
+    const char *line = m_cur->Line;
+    int &run = m_cur->Run;
+    m_cur->TokenKind = PhpComment;
+    if (m_cur->SmartyMode) {
+        const std::string &rdelim = m_cur->Options.SmartyRDelim;
+        while (line[run] != 0) {
+            if (line[run] == '*') {
+                ++run;
+                if (PhpSmartyDelimAt(rdelim)) {
+                    run += int(rdelim.size());
+                    PhpClose(false);
+                    return;
+                }
+            } else {
+                ++run;
+            }
+        }
+        return;
+    }
+    while (line[run] != 0) {
+        if (line[run] == '*' && line[run + 1] == '/') {
+            run += 2;
+            WritePhpRange(1);
+            return;
+        }
+        ++run;
+    }
+}
+
+void TVmWebEngine::PhpRangeDocCommentProc()
+{
+    const char *line = m_cur->Line;
+    int &run = m_cur->Run;
+    auto closesHere = [&] { return line[run] == '*' && line[run + 1] == '/'; };
+
+    if (ReadRangeBit(19)) {
+        // An inline tag ("{@link ...") runs on from the line above.
+        if (closesHere()) {
+            run += 2;
+            m_cur->TokenKind = PhpDocComment;
+            WritePhpRange(1);
+            return;
+        }
+        m_cur->TokenKind = PhpDocCommentTag;
+        while (line[run] != 0 && !closesHere()) {
+            if (line[run] == '}') {
+                ++run;
+                WriteRangeBit(19, false);
+                return;
+            }
+            ++run;
+        }
+        if (line[run] != 0)
+            WriteRangeBit(19, false);
+        return;
+    }
+
+    const bool started = run > m_cur->TokenStart; // continuing the "/**" token
+    if (!started && line[run] == '@' && (line[run + 1] == '-' || isLetter(line[run + 1]))) {
+        ++run;
+        while (line[run] == '-' || isLetter(line[run]))
+            ++run;
+        if (docTagFirstOnLine(line, m_cur->TokenStart)) {
+            m_cur->TokenKind = PhpDocCommentTag;
+            return;
+        }
+    } else if (!started && line[run] == '{' && line[run + 1] == '@' && isLetter(line[run + 2])) {
+        run += 3;
+        bool open = true;
+        while (line[run] != 0 && !closesHere()) {
+            if (line[run++] == '}') {
+                open = false;
+                break;
+            }
+        }
+        if (docStarEnd(line) >= 0) {
+            m_cur->TokenKind = PhpDocCommentTag;
+            if (open && line[run] == 0)
+                WriteRangeBit(19, true);
+            return;
+        }
+    }
+
+    // Ordinary doc-comment text.
+    m_cur->TokenKind = PhpDocComment;
+    while (line[run] != 0) {
+        if (closesHere()) {
+            run += 2;
+            WritePhpRange(1);
+            return;
+        }
+        if (run > m_cur->TokenStart
+            && ((line[run] == '@' && isLetter(line[run + 1]))
+                || (line[run] == '{' && line[run + 1] == '@' && isLetter(line[run + 2]))))
+            return;
+        ++run;
+    }
+}
+
+void TVmWebEngine::PhpRangeDoubleQuotedProc()
+{
+    if (PhpStringPart(false, '"')) {
+        ++m_cur->Run;
+        m_cur->TokenKind = PhpString;
+        WritePhpRange(1);
+    }
+}
+
+void TVmWebEngine::PhpRangeBacktickProc()
+{
+    if (PhpStringPart(false, '`')) {
+        ++m_cur->Run;
+        m_cur->TokenKind = PhpString;
+        WritePhpRange(1);
+    }
+}
+
+void TVmWebEngine::PhpRangeSingleQuotedProc()
+{
+    const char *line = m_cur->Line;
+    int &run = m_cur->Run;
+    if (line[run] == '\\' && (line[run + 1] == '\'' || line[run + 1] == '\\')) {
+        run += 2;
+        m_cur->TokenKind = PhpStringSpecial;
+        return;
+    }
+    m_cur->TokenKind = PhpString;
+    if (line[run] == '\\')
+        ++run;
+    while (line[run] != 0 && line[run] != '\'' && line[run] != '\\')
+        ++run;
+    if (line[run] == '\'') {
+        ++run;
+        WritePhpRange(1);
+    }
+}
+
+void TVmWebEngine::PhpRangeHeredocProc()
+{
+    const char *line = m_cur->Line;
+    int &run = m_cur->Run;
+    if (isIdentStart(line[run])) {
+        while (isIdentChar(line[run]))
+            ++run;
+        if (line[run] == 0 || (line[run] == ';' && line[run + 1] == 0)) {
+            const std::string_view label = tokenText();
+            const uint32_t id = ReadRangeField(8, 17);
+            const bool matches = ReadRangeBit(25)
+                ? id < m_phpHereDocList.size() && m_phpHereDocList[id] == label
+                : LabelCrc8(label) == id;
+            if (matches) {
+                m_cur->TokenKind = PhpKey;
+                m_cur->TokenId = phpIdHereDocClose;
+                WritePhpRange(1);
+                return;
+            }
+        }
+        run = m_cur->TokenStart;
+    }
+    PhpStringPart(true, '`');
+}
+
+// The tail of a complex expression inside "{$...}" or "${...}" after its first name:
+// "->name", "[key]" and their repetitions; blanks between parts are skipped.
+bool TVmWebEngine::PhpComplexTail()
+{
+    const char *line = m_cur->Line;
+    int &run = m_cur->Run;
+    auto skipBlanks = [&] {
+        while (isBlank(line[run]))
+            ++run;
+    };
+    auto name = [&] {
+        if (!isIdentStart(line[run]))
+            return false;
+        while (isIdentChar(line[run]))
+            ++run;
+        return true;
+    };
+    for (;;) {
+        skipBlanks();
+        if (line[run] == '-' && line[run + 1] == '>') {
+            run += 2;
+            skipBlanks();
+            if (!name())
+                return false;
+            continue;
+        }
+        if (line[run] != '[')
+            return true;
+        ++run;
+        skipBlanks();
+        const char c = line[run];
+        if (c == '$') {
+            ++run;
+            if (!name() || !PhpComplexTail())
+                return false;
+        } else if (isDigit(c) || c == '.') {
+            bool ok;
+            run = numberEnd(line, run, ok);
+            if (!ok)
+                return false;
+        } else if (c == '\'') {
+            ++run;
+            for (;;) {
+                if (line[run] == 0)
+                    return false;
+                if (line[run] == '\\' && (line[run + 1] == '\'' || line[run + 1] == '\\')) {
+                    run += 2;
+                } else if (line[run++] == '\'') {
+                    break;
+                }
+            }
+        } else if (c == '"') {
+            ++run;
+            for (;;) {
+                if (line[run] == 0)
+                    return false;
+                if (PhpStringPart(false, '"')) {
+                    ++run;
+                    break;
+                }
+            }
+        } else if (!name()) {
+            return false;
+        }
+        skipBlanks();
+        if (line[run] != ']')
+            return false;
+        ++run;
+    }
+}
+
+bool TVmWebEngine::PhpStringPart(bool inHeredoc, char terminator)
+{
+    const char *line = m_cur->Line;
+    int &run = m_cur->Run;
+    const char c = line[run];
+    const char n = line[run + 1];
+    auto name = [&] {
+        if (!isIdentStart(line[run]))
+            return false;
+        while (isIdentChar(line[run]))
+            ++run;
+        return true;
+    };
+    // "{$" or "${": a name, the complex tail and a closing "}".
+    auto complex = [&] {
+        run += 2;
+        const bool ok = name() && PhpComplexTail() && line[run] == '}';
+        if (ok)
+            ++run;
+        m_cur->TokenKind = ok ? PhpStringSpecial : PhpError;
+        return false;
+    };
+
+    if (c == '$' && isIdentStart(n)) {
+        ++run;
+        name();
+        m_cur->TokenKind = PhpStringSpecial;
+        if (line[run] == '-' && line[run + 1] == '>') {
+            run += 2;
+            if (!name())
+                m_cur->TokenKind = PhpError;
+        } else if (line[run] == '[') {
+            ++run;
+            bool ok = true;
+            if (line[run] == '$' && isIdentStart(line[run + 1])) {
+                ++run;
+                name();
+            } else if (isDigit(line[run]) || line[run] == '.') {
+                run = numberEnd(line, run, ok);
+            } else {
+                ok = name();
+            }
+            if (ok && line[run] == ']')
+                ++run;
+            else
+                m_cur->TokenKind = PhpError;
+        }
+        return false;
+    }
+    if ((c == '$' || c == '{') && n == (c == '$' ? '{' : '$'))
+        return complex();
+    if (c == '\\') {
+        if (n == 'x') {
+            if (isHexDigit(line[run + 2])) {
+                run += 3;
+                if (isHexDigit(line[run]))
+                    ++run;
+                m_cur->TokenKind = PhpStringSpecial;
+                return false;
+            }
+        } else if (isOctalDigit(n)) {
+            run += 2;
+            for (int i = 0; i < 2 && isOctalDigit(line[run]); ++i)
+                ++run;
+            m_cur->TokenKind = PhpStringSpecial;
+            return false;
+        } else if (n == '"' || n == '$' || n == '\\' || n == 'n' || n == 'r' || n == 't') {
+            run += 2;
+            m_cur->TokenKind = PhpStringSpecial;
+            return false;
+        }
+    }
+
+    // Plain text up to the next character that could start something.
+    m_cur->TokenKind = PhpString;
+    const int plainStart = run;
+    for (;;) {
+        const char ch = line[run];
+        if (ch == 0)
+            return false;
+        if (ch == terminator) {
+            if (!inHeredoc)
+                return true;
+        } else if ((ch == '$' || ch == '\\' || ch == '{') && run > plainStart) {
+            return false;
+        }
+        ++run;
+    }
+}
