@@ -225,7 +225,8 @@ TEST_F(PhpLexer, StringsAndTheirSpecialSequences)
         {"dollar brace", Host::Plain, "\"${a}\"", "String[\"] StringSpecial[${a}] String[\"]"},
         {"unclosed complex expression", Host::Plain, "\"{$a\"",
          "String[\"] Error[{$a] String[\"]"},
-        {"brace and dollar alone are text", Host::Plain, "\"{ $ x\"", "String[\"] String[{ ] String[$ x\"]"},
+        {"brace and dollar alone are text", Host::Plain, "\"{ $ x\"",
+         "String[\"] String[{ ] String[$ x\"]"},
         {"escapes", Host::Plain, "\"\\x41\\101\\n\\xg\\q\"",
          "String[\"] StringSpecial[\\x41] StringSpecial[\\101] StringSpecial[\\n] "
          "String[\\xg] String[\\q\"]"},

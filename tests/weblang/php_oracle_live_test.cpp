@@ -298,7 +298,9 @@ const Allowance allowances[] = {
 
 TEST(PhpOracle, ClassesMatchPhpsTokenizerOnTheCorpus)
 {
-    const QStringList files = corpusFiles(qEnvironmentVariableIntValue("PHP_ORACLE_CAP") > 0 ? qEnvironmentVariableIntValue("PHP_ORACLE_CAP") : 600);
+    // PHP_ORACLE_CAP=100000 compares the whole corpus.
+    const int cap = qEnvironmentVariableIntValue("PHP_ORACLE_CAP");
+    const QStringList files = corpusFiles(cap > 0 ? cap : 600);
     ASSERT_GT(files.size(), 100) << "corpus missing: run scripts/deps/40-php-corpus.sh";
     QString error;
     const std::vector<CorpusFile> corpus = tokenize(files, error);

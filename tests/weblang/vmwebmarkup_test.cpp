@@ -212,8 +212,8 @@ TEST(WebMarkup, CommentsAcrossLines)
         {"html", {}, "<!--\nmiddle\nend -->x",
          "MLComment(<!--) | MLComment(middle) | MLComment(end -->) MLText(x)"},
         {"html", {}, "<!-- x <?php 1 ?> y -->",
-         "MLComment(<!-- x ) MLTag(<?) PhpKey(php) PhpIdentifier( 1 ) MLTag(?>) "
-         "MLComment( y -->)"},
+         "MLComment(<!-- x ) MLTag(<?) PhpKey(php) PhpWhitespace( ) PhpNumber(1) "
+         "PhpWhitespace( ) MLTag(?>) MLComment( y -->)"},
         {"html", {}, "<!-- a <b> -->", "MLComment(<!-- a <b> -->)"},
     });
 }
@@ -254,7 +254,7 @@ TEST(WebMarkup, ProcessingInstructionTag)
         {"xhtml", noShort, "<xml>", "MLTag(<) MLError(xml) MLError(>)"},
         {"xhtml", noShort, "<?b>", "MLTag(<?) MLError(b) MLTag(>)"},
         // With short open tags "<?xml" opens PHP in an HTML page.
-        {"xhtml", {}, "<?xml ?>", "MLTag(<?) PhpIdentifier(xml ) MLTag(?>)"},
+        {"xhtml", {}, "<?xml ?>", "MLTag(<?) PhpIdentifier(xml) PhpWhitespace( ) MLTag(?>)"},
         {"html", noShort, "<?xml?>", "MLError(<) MLText(?xml?) MLError(>)"},
     });
 }
@@ -267,11 +267,12 @@ TEST(WebMarkup, ValuesAcrossLinesAndAroundPhp)
          "MLTagKeyValueQuoted(\"one) | MLTagKeyValueQuoted(two\") MLTag(>)"},
         {"html", {}, "<a title='<?php echo 1 ?>x'>",
          "MLTag(<) MLTagName(a) MLWhitespace( ) MLTagKey(title) MLSymbol(=) "
-         "MLTagKeyValueQuoted(') MLTag(<?) PhpKey(php) PhpIdentifier( echo 1 ) MLTag(?>) "
+         "MLTagKeyValueQuoted(') MLTag(<?) PhpKey(php) PhpWhitespace( ) PhpKey(echo) "
+         "PhpWhitespace( ) PhpNumber(1) PhpWhitespace( ) MLTag(?>) "
          "MLTagKeyValueQuoted(x') MLTag(>)"},
         {"html", {}, "<a title=\"a<?=1?>b\">",
          "MLTag(<) MLTagName(a) MLWhitespace( ) MLTagKey(title) MLSymbol(=) "
-         "MLTagKeyValueQuoted(\"a) MLTag(<?) PhpKey(=) PhpIdentifier(1) MLTag(?>) "
+         "MLTagKeyValueQuoted(\"a) MLTag(<?) PhpKey(=) PhpNumber(1) MLTag(?>) "
          "MLTagKeyValueQuoted(b\") MLTag(>)"},
         {"html", {}, "<a title=\"x<b\">",
          "MLTag(<) MLTagName(a) MLWhitespace( ) MLTagKey(title) MLSymbol(=) "
@@ -294,11 +295,12 @@ TEST(WebMarkup, StyleAndScriptHandOver)
          "MLTag(<) MLTagName(script) MLTag(>) MLText(a) MLTag(</) MLTagName(script) MLTag(>)"},
         {"html", {}, "<script language=\"PHP\">$a</script>",
          "MLTag(<) MLTagName(script) MLWhitespace( ) MLTagKey(language) MLSymbol(=) "
-         "MLTagKeyValueQuoted(\"PHP\") MLTag(>) PhpIdentifier($a) MLTag(</) MLTagName(script) "
-         "MLTag(>)"},
+         "MLTagKeyValueQuoted(\"PHP\") MLTag(>) PhpKey($) PhpVariable(a) MLTag(</) "
+         "MLTagName(script) MLTag(>)"},
         {"html", {}, "<script language=php>$a</script>",
          "MLTag(<) MLTagName(script) MLWhitespace( ) MLTagKey(language) MLSymbol(=) "
-         "MLTagKeyValue(php) MLTag(>) PhpIdentifier($a) MLTag(</) MLTagName(script) MLTag(>)"},
+         "MLTagKeyValue(php) MLTag(>) PhpKey($) PhpVariable(a) MLTag(</) MLTagName(script) "
+         "MLTag(>)"},
         {"html", noPhp, "<script language=php>$a</script>",
          "MLTag(<) MLTagName(script) MLWhitespace( ) MLTagKey(language) MLSymbol(=) "
          "MLTagKeyValue(php) MLTag(>) EsIdentifier($a) MLTag(</) MLTagName(script) MLTag(>)"},
@@ -321,12 +323,12 @@ TEST(WebMarkup, SmartyDelimitersOpenTemplateCode)
 {
     run({
         {"smarty", {}, "<b>{$x}</b>",
-         "MLTag(<) MLTagName(b) MLTag(>) MLTag({) PhpIdentifier($x) MLTag(}) MLTag(</) "
+         "MLTag(<) MLTagName(b) MLTag(>) MLTag({) PhpKey($) PhpVariable(x) MLTag(}) MLTag(</) "
          "MLTagName(b) MLTag(>)"},
         {"smarty", {}, "<a href=\"{$u}\">",
          "MLTag(<) MLTagName(a) MLWhitespace( ) MLTagKey(href) MLSymbol(=) "
-         "MLTagKeyValueQuoted(\") MLTag({) PhpIdentifier($u) MLTag(}) MLTagKeyValueQuoted(\") "
-         "MLTag(>)"},
+         "MLTagKeyValueQuoted(\") MLTag({) PhpKey($) PhpVariable(u) MLTag(}) "
+         "MLTagKeyValueQuoted(\") MLTag(>)"},
         // PHP embedding is off in templates.
         {"smarty", {}, "<?php x ?>",
          "MLTag(<?) MLTagNameUndef(php) MLWhitespace( ) MLTagKey(x) MLWhitespace( ) "
