@@ -5,6 +5,8 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QFontMetrics>
+
 namespace {
 
 constexpr int kMarkMargin = 1;
@@ -20,7 +22,7 @@ EditorControl::EditorControl(QWidget *parent)
     setEolMode(EolUnix); // the document keeps "\n"; the file's own style is applied on save
     QFont font(QStringLiteral("Monospace"));
     font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(13);
+    font.setPointSize(10); // Scintilla sizes fonts in points
     setFont(font);
     setAutoIndent(true);
     setIndentationsUseTabs(true);
@@ -33,9 +35,9 @@ EditorControl::EditorControl(QWidget *parent)
     // Gutter: line numbers, then the mark margin.
     setMarginType(kNumberMargin, NumberMargin);
     setMarginLineNumbers(kNumberMargin, true);
-    QFont gutterFont(font);
-    gutterFont.setPixelSize(11);
-    setMarginsFont(gutterFont);
+    m_gutterFont = font;
+    m_gutterFont.setPointSize(8);
+    setMarginsFont(m_gutterFont);
     setMarginsForegroundColor(Qt::gray);
     setMarginsBackgroundColor(QColor(0xF8, 0xF8, 0xF8));
     setMarginType(kMarkMargin, SymbolMargin);
@@ -360,8 +362,9 @@ void EditorControl::updateGutterWidth()
 {
     if (marginWidth(kMarkMargin) == 0)
         return;
-    const QString digits = QString::number(std::max(lineCount(), 999));
-    setMarginWidth(kNumberMargin, QStringLiteral("0") + digits);
+    const QString digits = QString::number(std::max(lineCount(), 99));
+    const QFontMetrics metrics(m_gutterFont);
+    setMarginWidth(kNumberMargin, metrics.horizontalAdvance(digits) + 10);
 }
 
 void EditorControl::setWordWrap(bool on)
@@ -384,7 +387,14 @@ void EditorControl::setHighlighter(IEditorHighlighter *highlighter)
 {
     EditorLexer *old = m_lexer;
     m_lexer = highlighter ? new EditorLexer(highlighter, this) : nullptr;
+    if (m_lexer) {
+        m_lexer->setDefaultFont(font());
+        m_lexer->setDefaultPaper(paper());
+        m_lexer->setDefaultColor(color());
+    }
     setLexer(m_lexer);
+    setMarginsFont(m_gutterFont); // a lexer brings its own margin font
+    updateGutterWidth();
     delete old;
 }
 

@@ -101,6 +101,7 @@ private:
     void updateGutterWidth();
 
     EditorLexer *m_lexer = nullptr;
+    QFont m_gutterFont;
     int m_updateLock = 0;
     int m_bookmarkHandles[kBookmarkCount];
 };

@@ -67,7 +67,7 @@ QColor EditorLexer::defaultPaper(int style) const
 
 QFont EditorLexer::defaultFont(int style) const
 {
-    QFont f = QsciLexerCustom::defaultFont(style);
+    QFont f = QsciLexer::defaultFont(); // the editor's font, set when bound
     const int attribute = attributeOfStyle(style);
     if (attribute >= 0) {
         const TEditorTextStyle s = m_highlighter->attributeStyle(attribute);
@@ -132,8 +132,10 @@ void EditorLexer::styleText(int start, int end)
     const int lineCount = int(sci->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
     m_validLines = std::min(m_validLines, lineCount);
     int line = int(sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, long(start)));
-    const int endLine = int(sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
-                                               long(std::max(start, end - 1))));
+    // A request that reaches the end of the text includes the last (maybe empty) line.
+    const long endPosition = end >= docLength ? docLength : std::max(start, end - 1);
+    const int endLine =
+        int(sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, endPosition));
     auto lineStartOf = [sci, lineCount, docLength](int l) {
         return l < lineCount ? sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(l))
                              : docLength;

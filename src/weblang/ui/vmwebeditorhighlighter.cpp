@@ -1,0 +1,110 @@
+#include "vmwebeditorhighlighter.h"
+
+#include "weblang/vmwebattribute.h"
+#include "weblang/vmwebbase.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <string_view>
+
+namespace {
+
+QColor toColor(const TVmWebColor &c)
+{
+    switch (c.kind) {
+    case TVmWebColor::Rgb:
+        return QColor(QRgb(0xFF000000u | c.rgb));
+    case TVmWebColor::SystemTooltipBase:
+        return QGuiApplication::palette().color(QPalette::ToolTipBase);
+    case TVmWebColor::SystemInactiveCaptionText:
+        return QGuiApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TVmWebEditorHighlighter::TVmWebEditorHighlighter(TVmWebBase *adapter)
+    : m_adapter(adapter)
+{
+}
+
+int TVmWebEditorHighlighter::attributeCount() const
+{
+    return m_adapter->GetAttribCount();
+}
+
+QString TVmWebEditorHighlighter::attributeName(int index) const
+{
+    const TVmWebAttribute *a = m_adapter->GetAttribute(index);
+    return a ? QString::fromStdString(a->name()) : QString();
+}
+
+TEditorTextStyle TVmWebEditorHighlighter::attributeStyle(int index) const
+{
+    TEditorTextStyle s;
+    const TVmWebAttribute *a = m_adapter->GetAttribute(index);
+    if (!a)
+        return s;
+    s.foreground = toColor(a->foreground());
+    s.background = toColor(a->background());
+    s.bold = a->style() & TVmWebAttribute::Bold;
+    s.italic = a->style() & TVmWebAttribute::Italic;
+    s.underline = a->style() & TVmWebAttribute::Underline;
+    return s;
+}
+
+uint32_t TVmWebEditorHighlighter::resetRange() const
+{
+    return m_adapter->resetRange();
+}
+
+void TVmWebEditorHighlighter::setRange(uint32_t range)
+{
+    m_adapter->SetRange(range);
+}
+
+void TVmWebEditorHighlighter::setLine(const char *utf8, int length, int lineNumber)
+{
+    m_adapter->SetLine(std::string_view(utf8, size_t(length)), lineNumber);
+}
+
+bool TVmWebEditorHighlighter::eol() const
+{
+    return m_adapter->GetEol();
+}
+
+void TVmWebEditorHighlighter::next()
+{
+    m_adapter->Next();
+}
+
+int TVmWebEditorHighlighter::tokenStart() const
+{
+    return m_adapter->GetTokenPos();
+}
+
+int TVmWebEditorHighlighter::tokenLength() const
+{
+    return m_adapter->GetTokenLen();
+}
+
+int TVmWebEditorHighlighter::tokenAttribute() const
+{
+    const TVmWebAttribute *a = m_adapter->GetTokenAttribute();
+    if (!a)
+        return -1;
+    if (m_indexOf.isEmpty()) {
+        const int n = m_adapter->GetAttribCount();
+        for (int i = 0; i < n; ++i)
+            m_indexOf.insert(m_adapter->GetAttribute(i), i);
+    }
+    return m_indexOf.value(a, -1);
+}
+
+uint32_t TVmWebEditorHighlighter::range() const
+{
+    return m_adapter->GetRange();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/ui/editorhighlighter.h"
+
+#include <QHash>
+
+class TVmWebAttribute;
+class TVmWebBase;
+
+// Binds a web highlighter adapter to the editor control: the editor asks through the
+// IEditorHighlighter operations, the adapter answers from the shared engine. The
+// adapter is not owned; several editors may share one (each scan points the engine at
+// the adapter's own scan record first).
+class TVmWebEditorHighlighter : public IEditorHighlighter
+{
+public:
+    explicit TVmWebEditorHighlighter(TVmWebBase *adapter);
+
+    TVmWebBase *adapter() const { return m_adapter; }
+
+    int attributeCount() const override;
+    QString attributeName(int index) const override;
+    TEditorTextStyle attributeStyle(int index) const override;
+    uint32_t resetRange() const override;
+    void setRange(uint32_t range) override;
+    void setLine(const char *utf8, int length, int lineNumber) override;
+    bool eol() const override;
+    void next() override;
+    int tokenStart() const override;
+    int tokenLength() const override;
+    int tokenAttribute() const override;
+    uint32_t range() const override;
+
+private:
+    TVmWebBase *m_adapter;
+    mutable QHash<const TVmWebAttribute *, int> m_indexOf; // the engine's list is fixed
+};

@@ -1,0 +1,69 @@
+#include "platform/ui/editorcontrol.h"
+#include "platform/ui/editorlexer.h"
+#include "weblang/ui/vmwebeditorhighlighter.h"
+#include "weblang/vmwebadapters.h"
+#include "weblang/vmwebengine.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The attribute name of the style at the first occurrence of `needle` (plus an offset).
+QString attributeAt(EditorControl &editor, const QByteArray &text, const char *needle,
+                    int offset = 0)
+{
+    const qsizetype at = text.indexOf(needle);
+    if (at < 0)
+        return QStringLiteral("<missing>");
+    return editor.lexer()->description(editor.styleAt(at + offset));
+}
+
+} // namespace
+
+// A page with markup, CSS, JavaScript and PHP is coloured by each language's own
+// attributes, through the one engine; the picture is kept in the build folder.
+TEST(EditorBinding, MixedPageIsHighlightedPerLanguage)
+{
+    TVmWebEngine engine;
+    std::unique_ptr<TVmWebBase> adapter = vmWebCreateAdapter("php");
+    ASSERT_TRUE(adapter);
+    adapter->SetEngine(&engine);
+    TVmWebEditorHighlighter highlighter(adapter.get());
+
+    const QByteArray text = testsupport::readFile(testsupport::fixture("weblang/editor/mixed.php"));
+    ASSERT_FALSE(text.isEmpty());
+    EditorControl editor;
+    editor.resize(900, 620);
+    editor.setHighlighter(&highlighter);
+    editor.setAllText(QString::fromUtf8(text));
+    editor.styleAll();
+
+    EXPECT_EQ(attributeAt(editor, text, "<title>", 1), "ML: Tag name");
+    EXPECT_TRUE(attributeAt(editor, text, "color: #333").startsWith("Css:"));
+    EXPECT_TRUE(attributeAt(editor, text, "function greet").startsWith("Es:"));
+    EXPECT_TRUE(attributeAt(editor, text, "$who =").startsWith("PHP:"));
+    EXPECT_TRUE(attributeAt(editor, text, "echo").startsWith("PHP:"));
+    EXPECT_EQ(attributeAt(editor, text, "Caf&eacute;"), "ML: Text");
+
+    // Every line's state is the adapter's range word: rescanning from the stored word
+    // of the line before gives the same state at the end of the line.
+    for (int line = 1; line < editor.lineCount(); ++line) {
+        adapter->SetRange(editor.lineRange(line - 1));
+        const QByteArray bytes = editor.lineUtf8(line);
+        adapter->SetLine(std::string_view(bytes.constData(), size_t(bytes.size())), line);
+        while (!adapter->GetEol())
+            adapter->Next();
+        EXPECT_EQ(adapter->GetRange(), editor.lineRange(line)) << "line " << line;
+    }
+
+    editor.show();
+    const QPixmap shot = editor.grab();
+    const QString dir = QStringLiteral(VELMORA_BINARY_DIR "/artifacts");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + QStringLiteral("/mixed-highlighting.png")));
+}
