@@ -1,0 +1,75 @@
+// Opening a large mixed PHP/HTML document in the editor: setting its text, styling the
+// whole of it through the web highlighter, and scrolling to its end.
+#include "platform/ui/editorcontrol.h"
+#include "weblang/ui/vmwebeditorhighlighter.h"
+#include "weblang/vmwebadapters.h"
+#include "weblang/vmwebengine.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString bigDocument()
+{
+    static const QString text = [] {
+        QFile f(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/weblang/editor/mixed.php"));
+        f.open(QIODevice::ReadOnly);
+        const QString page = QString::fromUtf8(f.readAll());
+        QString all;
+        const qsizetype target = 20 * 1024 * 1024;
+        all.reserve(target + page.size());
+        while (all.size() < target)
+            all += page;
+        return all;
+    }();
+    return text;
+}
+
+void BM_OpenStyleAndScroll20MB(benchmark::State &state)
+{
+    const QString text = bigDocument();
+    TVmWebEngine engine;
+    auto adapter = vmWebCreateAdapter("php");
+    adapter->SetEngine(&engine);
+    TVmWebEditorHighlighter highlighter(adapter.get());
+    for (auto _ : state) {
+        EditorControl editor;
+        editor.resize(1000, 700);
+        editor.setHighlighter(&highlighter);
+        editor.setAllText(text);
+        editor.styleAll();
+        editor.setCaret(editor.lineCount() - 1, 0);
+        editor.ensureLineVisible(editor.lineCount() - 1);
+        benchmark::DoNotOptimize(editor.lineRange(editor.lineCount() - 2));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.toUtf8().size());
+}
+BENCHMARK(BM_OpenStyleAndScroll20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SetText20MB(benchmark::State &state)
+{
+    const QString text = bigDocument();
+    for (auto _ : state) {
+        EditorControl editor;
+        editor.setAllText(text);
+        benchmark::DoNotOptimize(editor.lineCount());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.toUtf8().size());
+}
+BENCHMARK(BM_SetText20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
