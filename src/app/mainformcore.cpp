@@ -1,6 +1,7 @@
 #include "app/mainformcore.h"
 
 #include "app/commandline.h"
+#include "app/processrunners.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -242,4 +243,17 @@ void TMainFormCore::DeleteTempFiles()
         else
             ++i;
     }
+}
+
+void TMainFormCore::OpenDataFolder()
+{
+    if (QFileInfo(SettingsFolder).isDir())
+        OpenLink(SettingsFolder);
+}
+
+void TMainFormCore::ShowConfigurationFile(const QString &settingsFile)
+{
+    // The desktop has no common way to open a folder with one file selected;
+    // the folder that holds it is what the user needs to find it.
+    OpenLink(QFileInfo(settingsFile).absolutePath());
 }

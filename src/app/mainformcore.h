@@ -88,9 +88,17 @@ public:
     QTimer TimerSyn;            // 300 ms
     QTimer TimerCodeHint;       // 250 ms
 
+    // "Data Folder...": opens the settings folder on the desktop when it exists.
+    void OpenDataFolder();
+    // "Configuration File...": shows the folder that holds the settings file.
+    void ShowConfigurationFile(const QString &settingsFile);
+
 signals:
     // Emitted once ParamReady is set.
     void ParamReadyChanged();
+    // The program became the active one again (documents then look for
+    // changes made by other programs).
+    void ApplicationActivated();
 
 private:
     void RunStep(TMainFormStep step);

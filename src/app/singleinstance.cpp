@@ -52,7 +52,9 @@ bool TSingleInstance::AlreadyRunning(const QString &Name, bool SendParameters,
     }
     if (SendParameters && !parameters.isEmpty()) {
         for (int attempt = 1; attempt <= HandOverTries; ++attempt) {
-            if (SendOnce(m_endpoint, parameters, 30000))
+            // A hung first instance must not hold a second start for minutes:
+            // only an instance nobody answers for yet is tried again.
+            if (SendOnce(m_endpoint, parameters, 30000) != TSendResult::NotReached)
                 break;
             if (attempt < HandOverTries)
                 QThread::msleep(HandOverWaitMs);
@@ -61,13 +63,13 @@ bool TSingleInstance::AlreadyRunning(const QString &Name, bool SendParameters,
     return true;
 }
 
-bool TSingleInstance::SendOnce(const QString &endpoint, const QStringList &parameters,
-                               int timeoutMs)
+TSingleInstance::TSendResult TSingleInstance::SendOnce(const QString &endpoint,
+                                                       const QStringList &parameters, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(endpoint);
     if (!socket.waitForConnected(timeoutMs))
-        return false;
+        return TSendResult::NotReached;
     const QByteArray text = HandOverText(parameters).toUtf8();
     const quint32 words[2] = {qToLittleEndian(quint32(parameters.size())),
                               qToLittleEndian(quint32(text.size() + 1))};
@@ -77,15 +79,16 @@ bool TSingleInstance::SendOnce(const QString &endpoint, const QStringList &param
     socket.write(packet);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(timeoutMs))
-            return false;
+            return TSendResult::NoAnswer;
     }
     // Like a synchronous window message: wait until the receiver has taken it.
     while (socket.bytesAvailable() < 1) {
         if (!socket.waitForReadyRead(timeoutMs))
-            return false;
+            return TSendResult::NoAnswer;
     }
     char answer = 0;
-    return socket.getChar(&answer) && answer == kAck;
+    return socket.getChar(&answer) && answer == kAck ? TSendResult::Delivered
+                                                     : TSendResult::NoAnswer;
 }
 
 bool TSingleInstance::Listen(std::function<void(quint32, const QString &)> onReceived)

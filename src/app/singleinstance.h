@@ -46,9 +46,14 @@ public:
     // that crashed is taken over. False when the socket cannot be made.
     bool Listen(std::function<void(quint32 count, const QString &text)> onReceived);
 
-    // One hand-over attempt to the instance at the endpoint; true once the
-    // receiver acknowledged it.
-    static bool SendOnce(const QString &endpoint, const QStringList &parameters, int timeoutMs);
+    enum class TSendResult {
+        NotReached, // nobody listens (yet): worth another try
+        Delivered,  // the receiver took the names
+        NoAnswer,   // sent, but the receiver did not answer in time: not sent again
+    };
+    // One hand-over attempt to the instance at the endpoint.
+    static TSendResult SendOnce(const QString &endpoint, const QStringList &parameters,
+                                int timeoutMs);
 
 private:
     void ReadFrom(QLocalSocket *socket);

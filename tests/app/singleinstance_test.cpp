@@ -81,6 +81,12 @@ struct Received
     bool operator==(const Received &o) const { return count == o.count && text == o.text; }
 };
 
+bool delivered(const QString &endpoint)
+{
+    return TSingleInstance::SendOnce(endpoint, {"probe.php"}, 1000) ==
+           TSingleInstance::TSendResult::Delivered;
+}
+
 bool exitedWithZero(QProcess *p, int timeoutMs)
 {
     return testsupport::waitFor([p] { return p->state() == QProcess::NotRunning; }, timeoutMs) &&
@@ -179,11 +185,12 @@ TEST(SingleInstance, FirstProgramTakesOverAStaleSocketAndTakesHandOvers)
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
         lock.write("12345\n");
     }
-    ASSERT_FALSE(TSingleInstance::SendOnce(inst.endpoint(), {"x"}, 1000)) << "the socket is stale";
+    ASSERT_EQ(TSingleInstance::SendOnce(inst.endpoint(), {"x"}, 1000),
+              TSingleInstance::TSendResult::NotReached)
+        << "the socket is stale";
 
     QProcess *first = inst.start({});
-    ASSERT_TRUE(testsupport::waitFor(
-        [&] { return TSingleInstance::SendOnce(inst.endpoint(), {"probe.php"}, 1000); }, 20000))
+    ASSERT_TRUE(testsupport::waitFor([&] { return delivered(inst.endpoint()); }, 20000))
         << "the first program listens on the taken-over socket";
 
     QProcess *second = inst.start({"a.php", "b.php", "c.php"});
@@ -200,8 +207,7 @@ TEST(FirstStart, CleanCloseWritesTheSettingsAndStateFiles)
     ASSERT_TRUE(inst.ok());
     inst.setMarker(); // only to learn when the window exists: it then takes hand-overs
     QProcess *program = inst.start({});
-    ASSERT_TRUE(testsupport::waitFor(
-        [&] { return TSingleInstance::SendOnce(inst.endpoint(), {"probe.php"}, 1000); }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return delivered(inst.endpoint()); }, 20000));
     ::kill(pid_t(program->processId()), SIGTERM);
     EXPECT_TRUE(exitedWithZero(program, 20000));
 

@@ -2,6 +2,7 @@
 
 #include "app/ui/settingsproblemreporter.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -32,6 +33,11 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
         setCentralWidget(OpstartPanel);
         OpstartPanel->show();
     });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive && m_core.Shown())
+                    emit m_core.ApplicationActivated();
+            });
 }
 
 TMainForm::~TMainForm()
