@@ -99,6 +99,8 @@ const std::string &corpus(const std::string &name)
         text = loadCorpus("weblang", {".html", ".htm"});
     else if (name == "dokuwiki-tpl") // dokuwiki's page templates: HTML with PHP
         text = loadCorpus("weblang/dokuwiki", {".php"}, "/lib/tpl/", {"/lang/"});
+    else if (name == "php") // PHP sources of several packages (scripts/deps/40-php-corpus.sh)
+        text = loadCorpus("php", {".php"});
     return cache.emplace(name, std::move(text)).first->second;
 }
 
@@ -148,8 +150,9 @@ struct EngineCase
 const EngineCase kEngineCases[] = {
     {"html-pages", "html", "php"},
     {"dokuwiki-templates", "dokuwiki-tpl", "php"},
+    {"php-sources", "php", "phpcli"},
 };
-const char *const kScintillaCorpora[] = {"html", "dokuwiki-tpl"};
+const char *const kScintillaCorpora[] = {"html", "dokuwiki-tpl", "php"};
 
 void registerCases()
 {

@@ -1,25 +1,8 @@
 #include "weblang/vmwebphpwordtable.h"
 
-#include <array>
+#include "weblang/vmwebkeywordtable.h"
 
 namespace {
-
-constexpr std::array<quint8, 256> makeHashValues()
-{
-    std::array<quint8, 256> t{};
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        t[c] = quint8(c - 'A' + 1);
-        t[c - 'A' + 'a'] = quint8(c - 'A' + 1);
-    }
-    for (int c = '0'; c <= '9'; ++c)
-        t[c] = quint8(c - '0' + 27);
-    t['_'] = 37;
-    t['-'] = 38;
-    t[':'] = 39;
-    return t;
-}
-
-constexpr std::array<quint8, 256> hashValues = makeHashValues();
 
 inline unsigned char upper(unsigned char c)
 {
@@ -32,7 +15,7 @@ int VmWebPhpWordTable::hash(const char *word, int length)
 {
     int h = 0;
     for (int i = 0; i < length && h <= MaxHash; ++i)
-        h += hashValues[static_cast<unsigned char>(word[i])];
+        h += VmWebHashValues[static_cast<unsigned char>(word[i])];
     return h;
 }
 
