@@ -34,37 +34,31 @@ bool docTagFirstOnLine(const char *line, int pos)
 
 } // namespace
 
-void TVmWebEngine::PhpDoubleQuoteProc()
+void TVmWebEngine::PhpQuoteOpen(int range, std::string_view alone, TVmWebProc continueProc)
 {
     ++m_cur->Run;
-    WritePhpRange(4);
+    WritePhpRange(range);
     const char n = m_cur->Line[m_cur->Run];
-    if (n == 0 || n == '$' || n == '\\' || n == '{')
+    if (n == 0 || alone.find(n) != std::string_view::npos)
         m_cur->TokenKind = PhpString;
     else
-        PhpRangeDoubleQuotedProc();
+        (this->*continueProc)();
+}
+
+void TVmWebEngine::PhpDoubleQuoteProc()
+{
+    PhpQuoteOpen(4, "$\\{", &TVmWebEngine::PhpRangeDoubleQuotedProc);
 }
 
 void TVmWebEngine::PhpSingleQuoteProc()
 {
-    ++m_cur->Run;
-    WritePhpRange(5);
-    const char n = m_cur->Line[m_cur->Run];
-    if (n == 0 || n == '\\')
-        m_cur->TokenKind = PhpString;
-    else
-        PhpRangeSingleQuotedProc();
+    PhpQuoteOpen(5, "\\", &TVmWebEngine::PhpRangeSingleQuotedProc);
 }
 
 void TVmWebEngine::PhpBacktickProc()
 {
-    ++m_cur->Run;
-    WritePhpRange(6);
-    const char n = m_cur->Line[m_cur->Run];
-    if (n == 0 || n == '`')
-        m_cur->TokenKind = PhpString;
-    else
-        PhpRangeBacktickProc();
+    // A special sequence right after the backtick forms one token with it.
+    PhpQuoteOpen(6, "`", &TVmWebEngine::PhpRangeBacktickProc);
 }
 
 void TVmWebEngine::PhpRangeCommentProc()
