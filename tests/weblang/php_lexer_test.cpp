@@ -334,7 +334,8 @@ TEST_F(PhpLexer, SmartyTags)
     for (const Case &c : cases)
         EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
 
-    // Only the delimiters open blocks in a template: PHP tags stay markup.
+    // The template highlighter switches PhpEmbeded off, yet its delimiters open blocks
+    // (above); PHP tags stay markup.
     uint32_t range = smarty.resetRange();
     for (const phptest::Token &t : phptest::lex(smarty, {"<?php $a ?><% $b %>"}, range))
         EXPECT_LT(t.language, int(swlPhpML)) << t.text;
