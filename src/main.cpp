@@ -1,7 +1,6 @@
 #include "app/busycursor.h"
 #include "app/commandline.h"
 #include "app/frmconstants.h"
-#include "app/languagemanager.h"
 #include "app/programfolders.h"
 #include "app/singleinstance.h"
 #include "app/ui/mainform.h"
@@ -82,11 +81,10 @@ int main(int argc, char **argv)
                                                          : QStringLiteral("Velmora 8"));
 
     // The message texts exist before any window, so that every window may use them.
-    TLanguageManager languages;
     TfrmConstants constants;
-    constants.SetLanguageManager(&languages);
 
     auto form = std::make_unique<TMainForm>(programFolder);
+    constants.SetLanguageManager(&form->Core().LanguageController);
     form->Core().AddStepHandler(TMainFormStep::CreateErrorHandler, [&app, debug] {
         app.SetErrorMode(debug ? TVelmoraApplication::ErrorMode::Report
                                : TVelmoraApplication::ErrorMode::Silent);

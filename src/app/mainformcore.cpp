@@ -29,6 +29,7 @@ TMainFormCore::TMainFormCore(const QString &programFolder, QObject *parent)
     setUp(tFixGettingStarted, 10);
     setUp(TimerSyn, 300);
     setUp(TimerCodeHint, 250);
+    SetUpTidyExe(TidyExe);
 
     connect(&TimerOnUpstart, &QTimer::timeout, this, [this] {
         TimerOnUpstart.stop();

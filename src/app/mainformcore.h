@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/appmyexec.h"
+#include "app/languagemanager.h"
 #include "app/mainformstep.h"
 #include "app/programfolders.h"
 
@@ -87,6 +89,11 @@ public:
     QTimer tFixGettingStarted;  // 10 ms
     QTimer TimerSyn;            // 300 ms
     QTimer TimerCodeHint;       // 250 ms
+
+    // The run-time translation (the "Languages" folder beside the program).
+    TLanguageManager LanguageController;
+    // The launcher of the markup tidier (SetUpTidyExe).
+    TAppMyExec TidyExe;
 
     // "Data Folder...": opens the settings folder on the desktop when it exists.
     void OpenDataFolder();

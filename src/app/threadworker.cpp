@@ -72,6 +72,15 @@ void TThreadWorker::Start(TThreadTask *Task)
     Wake();
 }
 
+void TThreadWorker::SetFreeOnTerminate(bool on)
+{
+    m_freeOnTerminate = on;
+    if (on)
+        connect(this, &QThread::finished, this, &QObject::deleteLater, Qt::UniqueConnection);
+    else
+        disconnect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
 void TThreadWorker::CancelTask()
 {
     std::lock_guard lock(m_taskLock);
@@ -91,6 +100,8 @@ void TThreadWorker::Stop()
 {
     m_terminated.store(true);
     Wake();
+    if (m_freeOnTerminate && !m_started.load())
+        deleteLater(); // no thread will finish to do it
 }
 
 void TThreadWorker::Shutdown()

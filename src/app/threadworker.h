@@ -39,6 +39,9 @@ public:
     bool IsIdle() const;
     void Stop();
     bool Terminated() const { return m_terminated.load(); }
+    // A worker that frees itself once its thread has ended (after Stop); it is
+    // deleted on its owner's thread, whose event loop must run.
+    void SetFreeOnTerminate(bool on);
     const QString &Name() const { return m_name; }
 
     TThreadTaskDoneEvent OnTaskDone;
@@ -72,6 +75,7 @@ private:
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_terminated{false};
     std::atomic<bool> m_loopEnded{false};
+    bool m_freeOnTerminate = false;
 
     // Standard locks rather than Qt's, so that thread checkers see every hand-over.
     mutable std::mutex m_stateLock; // guards m_idle

@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -282,4 +283,27 @@ TEST(ThreadWorker, HandlerMayStartTheNextTask)
     ASSERT_TRUE(start(w, new CountedTask(true)));
     ASSERT_TRUE(testsupport::waitFor([&] { return done == 3 && w.IsIdle(); }));
     ASSERT_TRUE(testsupport::waitFor([&] { return g_tasksAlive.load() == 0; }));
+}
+
+// A worker that frees itself goes once its thread has ended, after its last
+// task was reported, and also when it never ran at all.
+TEST(ThreadWorker, FreeOnTerminateDeletesTheWorkerAfterStop)
+{
+    for (bool runTask : {true, false}) {
+        auto *w = new TestWorker(true);
+        QPointer<TestWorker> alive(w);
+        w->SetFreeOnTerminate(true);
+        int done = 0;
+        w->OnTaskDone = [&done](TThreadWorker *, TThreadTask *, bool) { ++done; };
+        if (runTask) {
+            ASSERT_TRUE(start(*w, new CountedTask(true)));
+            ASSERT_TRUE(testsupport::waitFor([&] { return done == 1; }));
+        }
+        w->Stop();
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return alive.isNull();
+        })) << runTask;
+        EXPECT_EQ(g_tasksAlive.load(), 0);
+    }
 }
