@@ -32,6 +32,34 @@ bool docTagFirstOnLine(const char *line, int pos)
     return i == pos;
 }
 
+// Moves run over "(" ... ")" with nested parentheses and quoted strings (backslash
+// escapes inside them) on this line; false when the line ends first.
+bool skipCallArguments(const char *line, int &run)
+{
+    int depth = 0;
+    for (;;) {
+        const char c = line[run];
+        if (c == 0)
+            return false;
+        ++run;
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth == 0)
+                return true;
+        } else if (c == '\'' || c == '"') {
+            while (line[run] != 0 && line[run] != c) {
+                if (line[run] == '\\' && line[run + 1] != 0)
+                    ++run;
+                ++run;
+            }
+            if (line[run] == 0)
+                return false;
+            ++run;
+        }
+    }
+}
+
 } // namespace
 
 void TVmWebEngine::PhpQuoteOpen(int range, std::string_view alone, TVmWebProc continueProc)
@@ -249,6 +277,14 @@ bool TVmWebEngine::PhpComplexTail()
             skipBlanks();
             if (!name())
                 return false;
+            skipBlanks();
+            // A method call: its arguments may hold quotes that must not end the string.
+            // Unclosed on this line, the token ends before it, as any other failure.
+            const int call = run;
+            if (line[run] == '(' && !skipCallArguments(line, run)) {
+                run = call;
+                return false;
+            }
             continue;
         }
         if (line[run] != '[')

@@ -222,6 +222,10 @@ TEST_F(PhpLexer, StringsAndTheirSpecialSequences)
          "String[\"] StringSpecial[{$a->b['c'][$d->e]}] String[\"]"},
         {"complex with a double-quoted key", Host::Plain, "\"{$a[\"k$v\"]} x\"",
          "String[\"] StringSpecial[{$a[\"k$v\"]}] String[ x\"]"},
+        {"method calls, their quoted arguments inside", Host::Plain,
+         "\"{$a->b()} {$a->c('x', \"y)\")->d} {$a->e(\"",
+         "String[\"] StringSpecial[{$a->b()}] String[ ] StringSpecial[{$a->c('x', \"y)\")->d}] "
+         "String[ ] Error[{$a->e] String[(\"]"},
         {"dollar brace", Host::Plain, "\"${a}\"", "String[\"] StringSpecial[${a}] String[\"]"},
         {"unclosed complex expression", Host::Plain, "\"{$a\"",
          "String[\"] Error[{$a] String[\"]"},
