@@ -23,6 +23,21 @@ function(velmora_add_subsystem name)
     list(FILTER core_sources EXCLUDE REGEX "^${dir}/(ui|tools)/")
     file(GLOB_RECURSE gui_sources CONFIGURE_DEPENDS ${dir}/ui/*.cpp ${dir}/ui/*.h ${dir}/ui/*.qrc)
 
+    # Ninja's moc step reruns only when a file it has already read changes, so
+    # a header added to the folder would never be read. When the folder's list
+    # of files changes, its stamps are removed and the step runs again.
+    string(JOIN "\n" source_list ${core_sources} ${gui_sources})
+    set(source_list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
+    set(old_source_list "")
+    if(EXISTS ${source_list_file})
+        file(READ ${source_list_file} old_source_list)
+    endif()
+    if(NOT old_source_list STREQUAL source_list)
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_core_autogen/timestamp
+                    ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+        file(WRITE ${source_list_file} "${source_list}")
+    endif()
+
     set(core_cpp ${core_sources})
     list(FILTER core_cpp INCLUDE REGEX "\\.(cpp|qrc)$")
     if(core_cpp)
