@@ -28,9 +28,9 @@ public:
 TEST(SettingsFile, TextsSurviveWriteAndRead)
 {
     const QString texts[] = {
-        "",        "plain",      "a<b",          "&amp; & &lt;", "say \"hi\" 'you'",
-        "a;b;c",   "two\nlines", "crlf\r\nline", "lone\rcr",     "  padded  ",
-        "tab\there", "]]> end",  "ünïcödé € ™",  "<![CDATA[x]]>",
+        "",          "plain",      "a<b",          "&amp; & &lt;",  "say \"hi\" 'you'",
+        "a;b;c",     "two\nlines", "crlf\r\nline", "lone\rcr",      "  padded  ",
+        "tab\there", "]]> end",    "ünïcödé € ™",  "<![CDATA[x]]>",
     };
     QTemporaryDir dir;
     const QString path = dir.filePath("velmora.xml");

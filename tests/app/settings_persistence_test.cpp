@@ -92,8 +92,8 @@ TEST(SettingsPersistence, RestoresAtFirstShowingAndWritesWhenClosing)
     EXPECT_EQ(reread.value(Settings::edtEditorPrintTitle_Text), "a<b & \"c\";\r\nd");
     EXPECT_EQ(reread.value(Settings::LastProjectIdx), 0);
     EXPECT_EQ(reread.placement(), (TWindowPlacement{1, 2, 640, 480, 1}));
-    EXPECT_TRUE(testsupport::readFile(program.filePath("User/LastOpenedFiles.txt"))
-                    .startsWith("/w/b.php"));
+    EXPECT_TRUE(
+        testsupport::readFile(program.filePath("User/LastOpenedFiles.txt")).startsWith("/w/b.php"));
     // The recent list keeps only names that still exist when closing.
     EXPECT_FALSE(testsupport::readFile(program.filePath("User/mru.ini")).contains("/w/"));
 }

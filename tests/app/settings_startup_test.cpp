@@ -85,8 +85,7 @@ TEST(StartupAction, ReopenLastOpenedFilesAndReportMissing)
 {
     QTemporaryDir dir;
     const QString list = dir.filePath("LastOpenedFiles.txt");
-    const QStringList files = {"/w/a.php", "ftp://me@host:21/www/b.php", "/w/gone.css",
-                               "/w/c.js"};
+    const QStringList files = {"/w/a.php", "ftp://me@host:21/www/b.php", "/w/gone.css", "/w/c.js"};
     ASSERT_TRUE(TSafeFile::writeLines(list, files, TSafeFile::TextFormat::Utf8));
     TSettingsStore settings;
     TRecentFiles recent;
@@ -114,7 +113,7 @@ TEST(StartupAction, MaxFilesQuestion)
         int opened;
     };
     const Case cases[] = {
-        {true, 15, false, true, 0}, {true, 15, true, true, 20}, {false, 15, false, false, 20},
+        {true, 15, false, true, 0},   {true, 15, true, true, 20}, {false, 15, false, false, 20},
         {true, 20, false, false, 20}, {true, 19, false, true, 0},
     };
     for (const Case &c : cases) {
@@ -180,7 +179,8 @@ TEST(StartupAction, LastProjectIsReloaded)
         QList<int> loaded;
     };
     const Case cases[] = {
-        {true, 2, 3, {2}}, {true, 3, 3, {}}, {true, -1, 3, {}}, {false, 0, 3, {}}, {true, 0, 1, {0}},
+        {true, 2, 3, {2}}, {true, 3, 3, {}},  {true, -1, 3, {}},
+        {false, 0, 3, {}}, {true, 0, 1, {0}},
     };
     for (const Case &c : cases) {
         TSettingsStore settings;

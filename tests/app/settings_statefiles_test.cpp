@@ -72,8 +72,7 @@ TEST(GridTextFile, FileIsUtf16WithBomAndReadsOtherEncodings)
     EXPECT_EQ(testsupport::readFile(path), utf16le(expected, true));
 
     const QByteArray encodings[] = {utf16le(expected, true), utf16be(expected),
-                                    QByteArray("Fix \xFC;\"1;2\"\r\nb;c\r\n"),
-                                    expected.toUtf8()};
+                                    QByteArray("Fix \xFC;\"1;2\"\r\nb;c\r\n"), expected.toUtf8()};
     for (const QByteArray &data : encodings) {
         ASSERT_TRUE(TSafeFile::write(path, data));
         TListRows read;
@@ -99,7 +98,7 @@ TEST(GridTextFile, UnclosedQuoteKeepsFileAndRows)
 TEST(ColorsFile, SlotsAndHexForm)
 {
     TCustomColors colors{};
-    colors[0] = 0x0000FF;   // red in the platform's order
+    colors[0] = 0x0000FF; // red in the platform's order
     colors[2] = 0xFFFFFF;
     colors[15] = 0x1;
     const QStringList lines = TColorsFile::toLines(colors);

@@ -28,8 +28,13 @@ TEST(PasswordCipher, AddsTheKeyBytewise)
 TEST(PasswordCipher, StoredFormsReadBack)
 {
     const TPasswordCipher cipher;
-    const QString passwords[] = {"", "a", "secret", "a much longer password than the key",
-                                 "sp ce;\"<&>", "pässwörd €", QString(300, QChar('z'))};
+    const QString passwords[] = {"",
+                                 "a",
+                                 "secret",
+                                 "a much longer password than the key",
+                                 "sp ce;\"<&>",
+                                 "pässwörd €",
+                                 QString(300, QChar('z'))};
     for (const QString &p : passwords) {
         const QString hex = cipher.encodePassword(p);
         EXPECT_EQ(hex.size(), p.toUtf8().size() * 2);
@@ -51,11 +56,8 @@ TEST(PasswordCipher, HexDecodeEdgeCases)
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"", ""},
-        {"41", "A"},
-        {"4a4B", "JK"},
-        {"414", "A"},    // odd final digit ignored
-        {"4G41", "4G41"}, // not hex: the input unchanged
+        {"", ""},         {"41", "A"}, {"4a4B", "JK"}, {"414", "A"}, // odd final digit ignored
+        {"4G41", "4G41"},                                            // not hex: the input unchanged
         {"+1", "+1"},
     };
     for (const Case &c : cases)
@@ -96,7 +98,9 @@ TEST(PasswordCipher, DatabaseFileIsPrivateAndHoldsNoClearPassword)
                             {"db3", "h", "u", "", "d", ""}};
     ASSERT_TRUE(SaveDatabaseConnections(rows, dir.path(), "database.xml", cipher));
     const QString path = dir.filePath("database.xml");
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     const QByteArray data = testsupport::readFile(path);
@@ -121,7 +125,7 @@ TEST(SafeFile, PrivateWriteReplacesAnOpenFile)
     EXPECT_EQ(testsupport::readFile(path), "new");
     EXPECT_FALSE(QFileInfo(path).permissions() & QFileDevice::ReadOther);
     QString error;
-    EXPECT_FALSE(TSafeFile::write(dir.filePath("no/such/folder/x"), "x",
-                                  TSafeFile::Access::Normal, &error));
+    EXPECT_FALSE(
+        TSafeFile::write(dir.filePath("no/such/folder/x"), "x", TSafeFile::Access::Normal, &error));
     EXPECT_FALSE(error.isEmpty());
 }

@@ -44,8 +44,7 @@ TEST(ParseFtpUrl, Addresses)
         {"ftp://example.org/a", true, "", "", "example.org", 21, "/a"},
         {"sftp://joe@example.org/home/joe/x.php", true, "joe", "", "example.org", 21,
          "/home/joe/x.php"},
-        {"ftp://10.0.0.1:21/dir/file name.php", true, "", "", "10.0.0.1", 21,
-         "/dir/file name.php"},
+        {"ftp://10.0.0.1:21/dir/file name.php", true, "", "", "10.0.0.1", 21, "/dir/file name.php"},
         {"ftp://example.org/", false, "", "", "", 0, ""},
         {"ftp://example.org", false, "", "", "", 0, ""},
         {"FTP://example.org/a", false, "", "", "", 0, ""},
@@ -104,7 +103,10 @@ TEST(ParseFtpUrl, WorkspaceItems)
     InstallPasswordCallbacks(nullptr);
     TWorkspaceFtpItems items({
         {{"classType", "TFSLocalDirectoryItem"}, {"username", "u"}, {"host", "h"}},
-        {{"classType", "tfsftpfileitem"}, {"username", "u"}, {"host", "h"}, {"port", "2121"},
+        {{"classType", "tfsftpfileitem"},
+         {"username", "u"},
+         {"host", "h"},
+         {"port", "2121"},
          {"password", HexEncode("wrongport")}},
         {{"classType", "TFSFtpDirectoryItem"},
          {"username", "u"},
@@ -115,7 +117,9 @@ TEST(ParseFtpUrl, WorkspaceItems)
          {"password", HexEncode("pw")},
          {"connectionType", "7"},
          {"serverKey", "AA:BB"}},
-        {{"classType", "TFSFtpDirectoryItem"}, {"username", "u"}, {"host", "h"},
+        {{"classType", "TFSFtpDirectoryItem"},
+         {"username", "u"},
+         {"host", "h"},
          {"password", HexEncode("second")}},
     });
     Accounts accounts;

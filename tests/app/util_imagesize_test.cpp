@@ -55,8 +55,8 @@ TEST(GetImageSize, Formats)
     const QByteArray jpeg = makeJpeg(37, 21);
     const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + be32(13) + "IHDR" + be32(640) +
                            be32(480) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    const QByteArray gif = QByteArray("GIF89a") + QByteArray("\x20\x03\x58\x02", 4) +
-                           QByteArray(10, '\0');
+    const QByteArray gif =
+        QByteArray("GIF89a") + QByteArray("\x20\x03\x58\x02", 4) + QByteArray(10, '\0');
     QByteArray bmp = QByteArray("BM") + QByteArray(16, '\0');
     bmp += QByteArray("\x10\x00\x00\x00\xF8\xFF\xFF\xFF", 8); // 16 wide, 8 high top-down
     struct Case

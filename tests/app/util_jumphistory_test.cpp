@@ -12,8 +12,7 @@ struct Recorder
                          [this](const QString &f, TBufferCoord c) {
                              executed.append(f + ":" + QString::number(c.Line));
                          });
-        QObject::connect(&m, &TVmWebJumpHistoryManager::menusChanged, &m,
-                         [this] { ++rebuilds; });
+        QObject::connect(&m, &TVmWebJumpHistoryManager::menusChanged, &m, [this] { ++rebuilds; });
     }
     QStringList executed;
     int rebuilds = 0;

@@ -10,13 +10,15 @@
 
 TEST(ListFiles, RowsSurviveSaveAndLoad)
 {
-    const QString values[] = {"", "plain", "a<b>c", "x & y", "\"double\" 'single'", "semi;colon",
-                              "two\nlines", "cr\r\nlf", "tab\t", "ü € ™"};
+    const QString values[] = {
+        "",           "plain",      "a<b>c",    "x & y", "\"double\" 'single'",
+        "semi;colon", "two\nlines", "cr\r\nlf", "tab\t", "ü € ™"};
     QTemporaryDir dir;
     for (const QString &v : values) {
         const TListRows apps = {{v, "/usr/bin/" + v, "-$activeFile " + v}};
         ASSERT_TRUE(SaveApplicationList(apps, dir.path(), "applications.xml"));
-        const auto lint = testsupport::run("xmllint", {"--noout", dir.filePath("applications.xml")});
+        const auto lint =
+            testsupport::run("xmllint", {"--noout", dir.filePath("applications.xml")});
         EXPECT_EQ(lint.exitCode, 0);
         TListRows read;
         ASSERT_EQ(LoadApplicationList(read, dir.path(), "applications.xml"),

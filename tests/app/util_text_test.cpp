@@ -65,10 +65,10 @@ TEST(HtmlColors, NamesAndHex)
         quint32 color;
     };
     const Case cases[] = {
-        {"red", 0x0000FF},     {"blue", 0xFF0000},      {"aqua", 0xFFFF00},
-        {"Red", kNoColor},     {"#ff0000", 0x0000FF},   {"#FF0000", 0x0000FF},
-        {"#1", 0x010000},      {"#123456", 0x563412},   {"#zz0000", kNoColor},
-        {"#", kNoColor},       {"123456", kNoColor},    {"", kNoColor},
+        {"red", 0x0000FF},        {"blue", 0xFF0000},      {"aqua", 0xFFFF00},
+        {"Red", kNoColor},        {"#ff0000", 0x0000FF},   {"#FF0000", 0x0000FF},
+        {"#1", 0x010000},         {"#123456", 0x563412},   {"#zz0000", kNoColor},
+        {"#", kNoColor},          {"123456", kNoColor},    {"", kNoColor},
         {"#123456789", kNoColor}, {"#FF123456", 0x563412},
     };
     for (const Case &c : cases)
@@ -79,9 +79,9 @@ TEST(HtmlColors, NamesAndHex)
     EXPECT_EQ(ColorToHtml(0x563412), "#123456");
     EXPECT_EQ(ColorToHtml(0x010000), "#000001");
     EXPECT_EQ(ColorToHtml(kNoColor), "");
-    for (const char *name : {"black", "silver", "gray", "white", "maroon", "red", "purple",
-                             "fuchsia", "green", "lime", "olive", "yellow", "navy", "blue", "teal",
-                             "aqua"})
+    for (const char *name :
+         {"black", "silver", "gray", "white", "maroon", "red", "purple", "fuchsia", "green", "lime",
+          "olive", "yellow", "navy", "blue", "teal", "aqua"})
         EXPECT_EQ(ColorToHtml(HtmlToColor(name)), name);
 }
 

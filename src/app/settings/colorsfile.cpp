@@ -8,9 +8,9 @@ QStringList TColorsFile::toLines(const TCustomColors &colors)
 {
     QStringList lines;
     for (int i = 0; i < 16; ++i) {
-        const QString value = colors[i] ? QString::number(*colors[i], 16).rightJustified(
-                                              6, QLatin1Char('0'))
-                                        : QString();
+        const QString value =
+            colors[i] ? QString::number(*colors[i], 16).rightJustified(6, QLatin1Char('0'))
+                      : QString();
         lines.append(QStringLiteral("Color") + QChar(char16_t('A' + i)) + QLatin1Char('=') + value);
     }
     return lines;

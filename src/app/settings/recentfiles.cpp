@@ -15,7 +15,8 @@ QString key(int n)
 
 TRecentFiles::TRecentFiles(QObject *parent)
     : QObject(parent)
-{}
+{
+}
 
 void TRecentFiles::setItems(const QStringList &items)
 {

@@ -69,9 +69,9 @@ QByteArray TSettingsFile::toXml(const TSettingsStore &store)
             break;
         case TSettingKind::Int:
             // The window's project index is kept one higher, 0 meaning none.
-            xml.writeTextElement(name, QString::number(i == SettingIndex::LastProjectIdx
-                                                           ? v.toInt() + 1
-                                                           : v.toInt()));
+            xml.writeTextElement(
+                name,
+                QString::number(i == SettingIndex::LastProjectIdx ? v.toInt() + 1 : v.toInt()));
             break;
         case TSettingKind::Text:
             writeText(xml, name, v.toString());
@@ -129,8 +129,8 @@ bool TSettingsFile::fromXml(const QByteArray &data, TSettingsStore &store, QStri
                     stored.text += xml.text();
                 } else if (token == QXmlStreamReader::StartElement) {
                     const QString part = xml.name().toString();
-                    stored.parts.insert(part, xml.readElementText(
-                                                  QXmlStreamReader::IncludeChildElements));
+                    stored.parts.insert(
+                        part, xml.readElementText(QXmlStreamReader::IncludeChildElements));
                 } else if (token == QXmlStreamReader::EndElement) {
                     break;
                 }
@@ -227,5 +227,6 @@ TSettingsFile::Result TSettingsFile::load(const QString &path, TSettingsStore &s
 
 bool TSettingsFile::save(const QString &path, const TSettingsStore &store, QString *error)
 {
-    return TSafeFile::write(path, toXml(store), TSafeFile::Access::Normal, error);
+    // Private: it holds the key of the password cipher.
+    return TSafeFile::write(path, toXml(store), TSafeFile::Access::Private, error);
 }

@@ -21,7 +21,8 @@ public:
         : m_p(p)
         , m_openParam(std::move(openParam))
         , m_open(std::move(open))
-    {}
+    {
+    }
     bool fileExists(const QString &name) override { return QFileInfo(name).isFile(); }
     void openFile(const QString &name) override
     {
@@ -120,6 +121,8 @@ void TSettingsPersistence::restore()
     if (OnRestorePlacement)
         OnRestorePlacement(Store.placement());
     State.load(SettingsFolder, ProgramFolder, Cipher, &damaged);
+    if (OnStateRestored)
+        OnStateRestored();
     m_core.WindowOrderNavigation = !Store.value(Settings::btnFileTab_Checked);
     damaged.reportTo(Reporter);
     if (Store.value(Settings::rd_programstart_startpage_Checked)) {
@@ -157,6 +160,8 @@ void TSettingsPersistence::saveSettings()
 
 void TSettingsPersistence::saveStateFiles()
 {
+    if (OnStateSaving)
+        OnStateSaving();
     QStringList errors;
     State.save(SettingsFolder, &errors);
     State.saveLayouts(SettingsFolder, &errors);

@@ -42,6 +42,10 @@ public:
     IFileProblemReporter *Reporter = nullptr;
     std::function<void(const TWindowPlacement &)> OnRestorePlacement;
     std::function<TWindowPlacement()> OnSavePlacement;
+    // After the state files were read, and before they are written at close:
+    // the window copies what its own widgets keep (the colour dialog's colours).
+    std::function<void()> OnStateRestored;
+    std::function<void()> OnStateSaving;
     // Start-up action: the questions and the commands it needs of the window.
     std::function<bool(const QString &)> OnConfirm;
     std::function<void(const QString &)> OnWarn;

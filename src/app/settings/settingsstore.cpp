@@ -27,20 +27,40 @@ TSettingsFont editorFont(int size)
 QVariant makeDefault(TSettingKind kind, const QVariant &v)
 {
     switch (kind) {
-    case TSettingKind::Bool: return QVariant(v.toBool());
-    case TSettingKind::Int: return QVariant(v.toInt());
-    case TSettingKind::Text: return QVariant(v.toString());
-    case TSettingKind::Color: return QVariant(quint32(v.toLongLong()));
-    case TSettingKind::Font: return v;
+    case TSettingKind::Bool:
+        return QVariant(v.toBool());
+    case TSettingKind::Int:
+        return QVariant(v.toInt());
+    case TSettingKind::Text:
+        return QVariant(v.toString());
+    case TSettingKind::Color:
+        return QVariant(quint32(v.toLongLong()));
+    case TSettingKind::Font:
+        return v;
     }
     return v;
 }
 
-QVariant wrap(const char *text) { return QVariant(QString::fromUtf8(text)); }
-QVariant wrap(const QString &text) { return QVariant(text); }
-QVariant wrap(bool b) { return QVariant(b); }
-QVariant wrap(int i) { return QVariant(i); }
-QVariant wrap(const TSettingsFont &f) { return QVariant::fromValue(f); }
+QVariant wrap(const char *text)
+{
+    return QVariant(QString::fromUtf8(text));
+}
+QVariant wrap(const QString &text)
+{
+    return QVariant(text);
+}
+QVariant wrap(bool b)
+{
+    return QVariant(b);
+}
+QVariant wrap(int i)
+{
+    return QVariant(i);
+}
+QVariant wrap(const TSettingsFont &f)
+{
+    return QVariant::fromValue(f);
+}
 
 const std::vector<Info> &table()
 {
@@ -65,10 +85,10 @@ const char *const kGroups[][19] = {
      "rd_programstart_allfiles_Checked", "rd_programstart_startpage_Checked",
      "rd_programstart_php_Checked", "rd_programstart_html_Checked", "rd_programstart_css_Checked",
      "rd_programstart_xml_Checked", "rd_programstart_js_Checked", "rd_programstart_vb_Checked",
-     "rd_programstart_sql_Checked", "rd_programstart_perl_Checked",
-     "rd_programstart_java_Checked", "rd_programstart_csharp_Checked",
-     "rd_programstart_python_Checked", "rd_programstart_ruby_Checked",
-     "rd_programstart_multi_Checked", "rd_programstart_none_Checked", nullptr},
+     "rd_programstart_sql_Checked", "rd_programstart_perl_Checked", "rd_programstart_java_Checked",
+     "rd_programstart_csharp_Checked", "rd_programstart_python_Checked",
+     "rd_programstart_ruby_Checked", "rd_programstart_multi_Checked",
+     "rd_programstart_none_Checked", nullptr},
     {"rbFileFormatWin_Checked", "rbFileFormatUnix_Checked", "rbFileFormatMac_Checked", nullptr},
     {"rb_tab_top_Checked", "rb_tab_bottom_Checked", nullptr},
     {"rb_encoding_ansi_Checked", "rb_encoding_utf8_Checked", "rb_encoding_utf16le_Checked",
@@ -80,8 +100,7 @@ const char *const kGroups[][19] = {
      "rb_gutter_bookmark_Checked", "rb_gutter_line_Checked", "rb_gutter_none_Checked", nullptr},
     {"rb_bracket_style_normal_Checked", "rb_bracket_style_bold_Checked",
      "rb_bracket_style_underline_Checked", "rb_bracket_style_bold_underline_Checked", nullptr},
-    {"chk_realtimesyntaxcheck_silent2_Checked", "chk_realtimesyntaxcheck_silent_Checked",
-     nullptr},
+    {"chk_realtimesyntaxcheck_silent2_Checked", "chk_realtimesyntaxcheck_silent_Checked", nullptr},
     {"rb_phpmanual_display_embed_Checked", "rb_phpmanual_display_external_Checked", nullptr},
     {"rbSvnFile_Checked", "rbSvnProjectRoot_Checked", "rbSvnProjectBrowser_Checked",
      "rbSvnFileBrowser_Checked", nullptr},
@@ -94,12 +113,12 @@ const char *const kGroups[][19] = {
      "btn_filebrowser_options_icons_Checked", "btn_filebrowser_options_details_Checked",
      "btn_filebrowser_options_thumbs_Checked", nullptr},
     {"MenuAnimation_none_Checked", "MenuAnimation_systemdefault_Checked",
-     "MenuAnimation_random_Checked", "MenuAnimation_unfold_Checked",
-     "MenuAnimation_slide_Checked", "MenuAnimation_fade_Checked", nullptr},
+     "MenuAnimation_random_Checked", "MenuAnimation_unfold_Checked", "MenuAnimation_slide_Checked",
+     "MenuAnimation_fade_Checked", nullptr},
     {"Theme0_Checked", "Theme1_Checked", "Theme21_Checked", "Theme9_Checked", "Theme10_Checked",
      "Theme3_Checked", "Theme12_Checked", "Theme4_Checked", "Theme14_Checked", "Theme16_Checked",
-     "Theme17_Checked", "Theme18_Checked", "Theme19_Checked", "Theme22_Checked",
-     "Theme23_Checked", "Theme24_Checked", nullptr},
+     "Theme17_Checked", "Theme18_Checked", "Theme19_Checked", "Theme22_Checked", "Theme23_Checked",
+     "Theme24_Checked", nullptr},
 };
 
 const QHash<int, QList<int>> &groups()

@@ -22,8 +22,7 @@ Q_DECLARE_METATYPE(TSettingsFont)
 enum class TSettingKind { Bool, Int, Text, Color, Font };
 
 // A typed key: reading or writing a setting with the wrong type does not compile.
-template <TSettingKind K>
-struct TSettingKey
+template <TSettingKind K> struct TSettingKey
 {
     int index;
 };
@@ -79,7 +78,7 @@ public:
     explicit TSettingsStore(QObject *parent = nullptr);
 
     static int count() { return SettingIndex::Count; }
-    static QString name(int index);   // "chkxDebugServer_Checked"
+    static QString name(int index); // "chkxDebugServer_Checked"
     static TSettingKind kind(int index);
     static int indexOf(const QString &name); // -1 when unknown
     static QVariant defaultValue(int index);

@@ -32,14 +32,31 @@ public:
 // The message texts it shows; the main window fills them from its message table.
 struct TStartupTexts
 {
-    QString MaxFilesQuestion = QStringLiteral("You are about to open more than %1 files. Continue?");
+    QString MaxFilesQuestion =
+        QStringLiteral("You are about to open more than %1 files. Continue?");
     QString FilesNotFound = QStringLiteral("The following file(s) could not be opened:\r\n\r\n");
 };
 
 // The start-up choices, one of which is checked in the settings.
 enum class TStartupChoice {
-    OpenedFiles, LastFile, AllFiles, StartPage, Php, Html, Css, Xml, Js, Vb, Sql, Perl, Java,
-    CSharp, Python, Ruby, Multi, None
+    OpenedFiles,
+    LastFile,
+    AllFiles,
+    StartPage,
+    Php,
+    Html,
+    Css,
+    Xml,
+    Js,
+    Vb,
+    Sql,
+    Perl,
+    Java,
+    CSharp,
+    Python,
+    Ruby,
+    Multi,
+    None
 };
 
 // The action that runs once, a moment after the main window is shown.

@@ -36,13 +36,13 @@ void note(QStringList *errors, const QString &path, const QString &error)
 
 QStringList TStateFiles::templateFileNames()
 {
-    return {QStringLiteral("php_default.txt"),    QStringLiteral("html_default.txt"),
-            QStringLiteral("css_default.txt"),    QStringLiteral("xml_default.txt"),
+    return {QStringLiteral("php_default.txt"),        QStringLiteral("html_default.txt"),
+            QStringLiteral("css_default.txt"),        QStringLiteral("xml_default.txt"),
             QStringLiteral("javascript_default.txt"), QStringLiteral("vbscript_default.txt"),
-            QStringLiteral("sql_default.txt"),    QStringLiteral("perl_default.txt"),
-            QStringLiteral("java_default.txt"),   QStringLiteral("csharp_default.txt"),
-            QStringLiteral("python_default.txt"), QStringLiteral("ruby_default.txt"),
-            QStringLiteral("smarty_default.txt"), QStringLiteral("none_default.txt")};
+            QStringLiteral("sql_default.txt"),        QStringLiteral("perl_default.txt"),
+            QStringLiteral("java_default.txt"),       QStringLiteral("csharp_default.txt"),
+            QStringLiteral("python_default.txt"),     QStringLiteral("ruby_default.txt"),
+            QStringLiteral("smarty_default.txt"),     QStringLiteral("none_default.txt")};
 }
 
 QStringList TStateFiles::readLines(const QString &path)
@@ -76,7 +76,8 @@ void TStateFiles::load(const QString &settingsFolder, const QString &programFold
 
     // First run: the auto-complete list starts from the program's seed file.
     if (!exists(path("autocomplete.xml"))) {
-        const QString seed = in(programFolder, QStringLiteral("Data/libraries/autocomplete_org.xml"));
+        const QString seed =
+            in(programFolder, QStringLiteral("Data/libraries/autocomplete_org.xml"));
         TListRows seeded;
         if (LoadAutocompleteList(seeded, QFileInfo(seed).path(), QFileInfo(seed).fileName(),
                                  damaged) == TListLoadResult::Loaded) {
@@ -136,7 +137,8 @@ void TStateFiles::loadLayouts(const QString &settingsFolder, TDamagedFiles *dama
 bool TStateFiles::save(const QString &settingsFolder, QStringList *errors)
 {
     bool allOk = true;
-    const auto write = [&](const char *name, const std::function<bool(const QString &, QString *)> &fn) {
+    const auto write = [&](const char *name,
+                           const std::function<bool(const QString &, QString *)> &fn) {
         const QString path = in(settingsFolder, QLatin1String(name));
         if (!mayWrite(path))
             return;
@@ -154,19 +156,23 @@ bool TStateFiles::save(const QString &settingsFolder, QStringList *errors)
     };
     write("mru.ini", [&](const QString &p, QString *e) { return Recent.save(p, e); });
     write("todo.ini", [&](const QString &p, QString *e) { return TodoLayout.save(p, e); });
-    write("todo.txt", [&](const QString &p, QString *e) { return TGridTextFile::save(p, TodoRows, e); });
+    write("todo.txt",
+          [&](const QString &p, QString *e) { return TGridTextFile::save(p, TodoRows, e); });
     write("bug.ini", [&](const QString &p, QString *e) { return BugLayout.save(p, e); });
-    write("bug.txt", [&](const QString &p, QString *e) { return TGridTextFile::save(p, BugRows, e); });
+    write("bug.txt",
+          [&](const QString &p, QString *e) { return TGridTextFile::save(p, BugRows, e); });
     write("debug_arguments.txt", lines(DebugArguments));
-    write("colors.txt", [&](const QString &p, QString *e) { return TColorsFile::save(p, Colors, e); });
+    write("colors.txt",
+          [&](const QString &p, QString *e) { return TColorsFile::save(p, Colors, e); });
     write("declarations_history.txt", lines(DeclarationsHistory));
     write("filebrowser.txt", [&](const QString &p, QString *e) {
-        return TSafeFile::writeLines(p, FileBrowser, Fmt::Utf16LEWithBom, TSafeFile::Access::Normal, e);
+        return TSafeFile::writeLines(p, FileBrowser, Fmt::Utf16LEWithBom, TSafeFile::Access::Normal,
+                                     e);
     });
     if (!FileListLayout.isEmpty())
-        write("filelist_layout.dat",
-              [&](const QString &p, QString *e) { return TSafeFile::write(p, FileListLayout,
-                                                                          TSafeFile::Access::Normal, e); });
+        write("filelist_layout.dat", [&](const QString &p, QString *e) {
+            return TSafeFile::write(p, FileListLayout, TSafeFile::Access::Normal, e);
+        });
     write("LastOpenedFiles.txt", lines(LastOpenedFiles));
     return allOk;
 }

@@ -23,26 +23,26 @@ public:
     // The new-file templates, in menu order ("php_default.txt", ...).
     static QStringList templateFileNames();
 
-    TRecentFiles Recent;                  // "mru.ini"
-    TIniFile TodoLayout;                  // "todo.ini"
-    TListRows TodoRows;                   // "todo.txt"
-    TIniFile BugLayout;                   // "bug.ini"
-    TListRows BugRows;                    // "bug.txt"
-    TListRows DatabaseRows;               // "database.xml"
-    QStringList IndentLines;              // program folder "data/tab.dat"
-    TListRows AutoComplete;               // "autocomplete.xml", seeded on first run
-    QStringList DebugArguments;           // "debug_arguments.txt"
-    TCustomColors Colors{};               // "colors.txt"
-    QStringList DeclarationsHistory;      // "declarations_history.txt"
-    QStringList FileBrowser;              // "filebrowser.txt": first line the last folder
-    bool SnapshotsLoaded = false;         // both snapshot files were there
-    QByteArray SnapshotsData;             // "filebrowsersnapshots_data.txt"
-    QByteArray SnapshotsContent;          // "filebrowsersnapshots_content.txt"
-    QByteArray FileListLayout;            // "filelist_layout.dat"
-    QStringList LastOpenedFiles;          // "LastOpenedFiles.txt", in tab order
-    QMap<QString, QString> Templates;     // by file name
-    TIniFile Toolbars;                    // "Toolbars.ini"
-    TIniFile DockPanels;                  // "DockPanels.ini"
+    TRecentFiles Recent;              // "mru.ini"
+    TIniFile TodoLayout;              // "todo.ini"
+    TListRows TodoRows;               // "todo.txt"
+    TIniFile BugLayout;               // "bug.ini"
+    TListRows BugRows;                // "bug.txt"
+    TListRows DatabaseRows;           // "database.xml"
+    QStringList IndentLines;          // program folder "data/tab.dat"
+    TListRows AutoComplete;           // "autocomplete.xml", seeded on first run
+    QStringList DebugArguments;       // "debug_arguments.txt"
+    TCustomColors Colors{};           // "colors.txt"
+    QStringList DeclarationsHistory;  // "declarations_history.txt"
+    QStringList FileBrowser;          // "filebrowser.txt": first line the last folder
+    bool SnapshotsLoaded = false;     // both snapshot files were there
+    QByteArray SnapshotsData;         // "filebrowsersnapshots_data.txt"
+    QByteArray SnapshotsContent;      // "filebrowsersnapshots_content.txt"
+    QByteArray FileListLayout;        // "filelist_layout.dat"
+    QStringList LastOpenedFiles;      // "LastOpenedFiles.txt", in tab order
+    QMap<QString, QString> Templates; // by file name
+    TIniFile Toolbars;                // "Toolbars.ini"
+    TIniFile DockPanels;              // "DockPanels.ini"
 
     // In the order the main window has always read them (mru.ini, todo.ini,
     // todo.txt, bug.ini, bug.txt, database.xml, data/tab.dat, the auto-complete

@@ -1,5 +1,8 @@
 #include "app/ui/settingsproblemreporter.h"
 
+#include "app/util/htmlcolors.h"
+
+#include <QColorDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -9,7 +12,8 @@
 TSettingsProblemReporter::TSettingsProblemReporter(QWidget *parent)
     : QObject(parent)
     , m_parent(parent)
-{}
+{
+}
 
 void TSettingsProblemReporter::reportDamagedFiles(const QList<TDamagedFile> &files)
 {
@@ -42,8 +46,8 @@ void BindSettingsToWindow(TSettingsPersistence &settings, QMainWindow *window)
             window->setWindowState(window->windowState() | Qt::WindowMaximized);
     };
     settings.OnSavePlacement = [window] {
-        const QRect r = window->normalGeometry().isValid() ? window->normalGeometry()
-                                                           : window->geometry();
+        const QRect r =
+            window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
         TWindowPlacement p;
         p.Left = r.left();
         p.Top = r.top();
@@ -51,6 +55,23 @@ void BindSettingsToWindow(TSettingsPersistence &settings, QMainWindow *window)
         p.Height = r.height();
         p.ShowCmd = window->isMaximized() ? 3 : window->isMinimized() ? 2 : 1;
         return p;
+    };
+    // The colour dialog's 16 custom colours live in "colors.txt".
+    TSettingsPersistence *persistence = &settings;
+    settings.OnStateRestored = [persistence] {
+        for (int i = 0; i < int(persistence->State.Colors.size()); ++i)
+            if (const auto &c = persistence->State.Colors[size_t(i)];
+                c && i < QColorDialog::customCount())
+                QColorDialog::setCustomColor(i, QColor::fromRgb(PlatformColorToRgb(*c)));
+    };
+    settings.OnStateSaving = [persistence] {
+        for (int i = 0;
+             i < int(persistence->State.Colors.size()) && i < QColorDialog::customCount(); ++i) {
+            const QColor c = QColorDialog::customColor(i);
+            // Unused slots stay white, as the dialog leaves them; they are not stored.
+            if (c.isValid() && (persistence->State.Colors[size_t(i)] || c != Qt::white))
+                persistence->State.Colors[size_t(i)] = RgbToPlatformColor(c.rgb() & 0xFFFFFF);
+        }
     };
     settings.OnConfirm = [window](const QString &question) {
         return QMessageBox::warning(window, QGuiApplication::applicationDisplayName(), question,

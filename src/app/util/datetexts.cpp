@@ -39,8 +39,8 @@ QString DateText(const QDateTime &at, const QLocale &locale)
 QString TimeText(const QDateTime &at, const QLocale &locale)
 {
     const QTime t = at.time();
-    return LongTimeString(t, locale) + (t.hour() >= 12 ? QLatin1String(" PM")
-                                                       : QLatin1String(" AM"));
+    return LongTimeString(t, locale) +
+           (t.hour() >= 12 ? QLatin1String(" PM") : QLatin1String(" AM"));
 }
 
 QString DateTimeText(const QDateTime &at, const QLocale &locale)

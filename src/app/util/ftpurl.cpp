@@ -57,7 +57,8 @@ bool ParseFtpUrl(const QString &url, TFtpAccountData &settings, QString &path,
         return true;
     for (IFtpAccountSource *source : sources) {
         TFtpAccountData found = settings;
-        if (source && source->lookUpAccount(settings.UserName, settings.Host, settings.Port, found)) {
+        if (source &&
+            source->lookUpAccount(settings.UserName, settings.Host, settings.Port, found)) {
             settings = found;
             return true;
         }

@@ -53,7 +53,8 @@ class TWorkspaceFtpItems : public IFtpAccountSource
 public:
     explicit TWorkspaceFtpItems(QList<QHash<QString, QString>> items)
         : m_items(std::move(items))
-    {}
+    {
+    }
     bool lookUpAccount(const QString &userName, const QString &host, quint16 port,
                        TFtpAccountData &account) override;
 

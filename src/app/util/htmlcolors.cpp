@@ -62,5 +62,6 @@ QString ColorToHtml(quint32 color)
     for (const NamedColor &c : kColors)
         if (c.rgb == rgb)
             return QLatin1String(c.name);
-    return QLatin1Char('#') + QString::number(rgb, 16).toUpper().rightJustified(6, QLatin1Char('0'));
+    return QLatin1Char('#') +
+           QString::number(rgb, 16).toUpper().rightJustified(6, QLatin1Char('0'));
 }

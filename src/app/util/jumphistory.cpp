@@ -2,7 +2,8 @@
 
 TVmWebJumpHistoryManager::TVmWebJumpHistoryManager(QObject *parent)
     : QObject(parent)
-{}
+{
+}
 
 void TVmWebJumpHistoryManager::SetJumpOrigin(const QString &fileName, TBufferCoord caret)
 {
@@ -75,6 +76,7 @@ TVmWebJumpHistoryManager::menuOf(const QList<TVmWebJumpHistoryManagerItem> &list
 {
     QList<MenuEntry> entries;
     for (int i = int(list.size()) - 1; i >= 0; --i)
-        entries.append({QStringLiteral("%1 [%2]").arg(list[i].FileName).arg(list[i].Caret.Line), i});
+        entries.append(
+            {QStringLiteral("%1 [%2]").arg(list[i].FileName).arg(list[i].Caret.Line), i});
     return entries;
 }

@@ -46,8 +46,8 @@ bool saveList(const ListFormat &format, const TListRows &rows, const QString &pa
         xml.writeEndElement();
     }
     xml.writeEndElement();
-    const auto access = format.passwordColumn >= 0 ? TSafeFile::Access::Private
-                                                   : TSafeFile::Access::Normal;
+    const auto access =
+        format.passwordColumn >= 0 ? TSafeFile::Access::Private : TSafeFile::Access::Normal;
     return TSafeFile::write(path, data, access, error);
 }
 
@@ -92,9 +92,8 @@ TListLoadResult loadList(const ListFormat &format, TListRows &rows, const QStrin
 
 } // namespace
 
-bool SaveDatabaseConnections(const TListRows &rows, const QString &folder,
-                             const QString &fileName, const TPasswordCipher &cipher,
-                             QString *error)
+bool SaveDatabaseConnections(const TListRows &rows, const QString &folder, const QString &fileName,
+                             const TPasswordCipher &cipher, QString *error)
 {
     return saveList(kDatabase, rows, joinPath(folder, fileName), &cipher, error);
 }
@@ -112,8 +111,8 @@ bool SaveApplicationList(const TListRows &rows, const QString &folder, const QSt
     return saveList(kApplications, rows, joinPath(folder, fileName), nullptr, error);
 }
 
-TListLoadResult LoadApplicationList(TListRows &rows, const QString &folder,
-                                    const QString &fileName, TDamagedFiles *damaged)
+TListLoadResult LoadApplicationList(TListRows &rows, const QString &folder, const QString &fileName,
+                                    TDamagedFiles *damaged)
 {
     return loadList(kApplications, rows, joinPath(folder, fileName), nullptr, damaged);
 }
@@ -162,8 +161,7 @@ bool readNode(QXmlStreamReader &xml, QList<TVirtualTreeNode> &siblings, QString 
 
 } // namespace
 
-bool LoadCodeLibraryTree(const QString &fileName, QList<TVirtualTreeNode> &nodes,
-                         QString *message)
+bool LoadCodeLibraryTree(const QString &fileName, QList<TVirtualTreeNode> &nodes, QString *message)
 {
     nodes.clear();
     bool ok = false;

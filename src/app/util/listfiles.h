@@ -13,22 +13,21 @@ using TListRows = QList<QStringList>;
 enum class TListLoadResult {
     Missing, // no file: the rows are left as they were
     Loaded,
-    Damaged  // not well-formed: moved aside, the rows are left as they were
+    Damaged // not well-formed: moved aside, the rows are left as they were
 };
 
 // "database.xml" (root "db"): name; server, user name, password, database, port.
 // Passwords are stored enciphered; the file is readable by its owner only.
-bool SaveDatabaseConnections(const TListRows &rows, const QString &folder,
-                             const QString &fileName, const TPasswordCipher &cipher,
-                             QString *error = nullptr);
+bool SaveDatabaseConnections(const TListRows &rows, const QString &folder, const QString &fileName,
+                             const TPasswordCipher &cipher, QString *error = nullptr);
 TListLoadResult LoadDatabaseConnections(TListRows &rows, const QString &folder,
                                         const QString &fileName, const TPasswordCipher &cipher,
                                         TDamagedFiles *damaged = nullptr);
 // "applications.xml" (root "application"): name; application, parameters.
 bool SaveApplicationList(const TListRows &rows, const QString &folder, const QString &fileName,
                          QString *error = nullptr);
-TListLoadResult LoadApplicationList(TListRows &rows, const QString &folder,
-                                    const QString &fileName, TDamagedFiles *damaged = nullptr);
+TListLoadResult LoadApplicationList(TListRows &rows, const QString &folder, const QString &fileName,
+                                    TDamagedFiles *damaged = nullptr);
 // "autocomplete.xml" (root "autocomplete"): name; result.
 bool SaveAutocompleteList(const TListRows &rows, const QString &folder, const QString &fileName,
                           QString *error = nullptr);

@@ -30,7 +30,8 @@ public:
     // passwords) is written as kHexMarker followed by the hex form instead.
     QString encodeRaw(const QString &plain) const;
     QString decodeRaw(const QString &stored) const;
-    static constexpr QLatin1StringView kHexMarker{"\x7F" "hex:"};
+    static constexpr QLatin1StringView kHexMarker{"\x7F"
+                                                  "hex:"};
 
 private:
     QByteArray m_keyBytes;
