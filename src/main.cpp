@@ -100,8 +100,11 @@ int main(int argc, char **argv)
     }
     if (instance) {
         TMainFormCore *core = &form->Core();
-        instance->Listen(
-            [core](quint32 count, const QString &text) { core->CopyDataReceived(count, text); });
+        if (!instance->Listen([core](quint32 count, const QString &text) {
+                core->CopyDataReceived(count, text);
+            }))
+            std::fprintf(stderr, "velmora: files of a second start cannot be received at %s\n",
+                         qPrintable(TSingleInstance::EndpointPath(TSingleInstance::InstanceName)));
     }
 
     QObject::connect(form.get(), &TMainForm::Closed, &app, &QCoreApplication::quit);

@@ -158,14 +158,8 @@ TEST(CreateDOSProcessRedirected, FeedsInputAndWritesOutputAndErrorToTheFile)
     QTemporaryDir dir;
     const QString in = dir.filePath("in.txt");
     const QString out = dir.filePath("out.txt");
-    {
-        QFile f(in);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("from input\n");
-        QFile o(out);
-        ASSERT_TRUE(o.open(QIODevice::WriteOnly));
-        o.write("old content that must go away entirely\n");
-    }
+    apptest::writeFile(in, "from input\n");
+    apptest::writeFile(out, "old content that must go away entirely\n");
     ASSERT_TRUE(CreateDOSProcessRedirected("sh", {"-c", "cat; echo err >&2; pwd"}, in, out,
                                            "ignored", dir.path()));
     EXPECT_EQ(readText(out), "from input\nerr\n" + QDir(dir.path()).canonicalPath() + "\n");
@@ -278,11 +272,8 @@ TEST(ShellOpen, HandsTheTargetOverAsOneArgument)
     QTemporaryDir dir;
     const QString log = dir.filePath("opened.txt");
     const QString script = dir.filePath("xdg-open");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + log + "'\n").toUtf8());
-    }
+    apptest::writeFile(script,
+                       ("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + log + "'\n").toUtf8());
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir.path()) + ":" + oldPath);
