@@ -28,6 +28,8 @@ QString bigDocument()
     return text;
 }
 
+// range(0): word wrap on (the editor's default) or off. Scrolling to the end of a
+// wrapped document makes Scintilla wrap every line.
 void BM_OpenStyleAndScroll20MB(benchmark::State &state)
 {
     const QString text = bigDocument();
@@ -38,6 +40,7 @@ void BM_OpenStyleAndScroll20MB(benchmark::State &state)
     for (auto _ : state) {
         EditorControl editor;
         editor.resize(1000, 700);
+        editor.setWordWrap(state.range(0) != 0);
         editor.setHighlighter(&highlighter);
         editor.setAllText(text);
         editor.styleAll();
@@ -47,7 +50,7 @@ void BM_OpenStyleAndScroll20MB(benchmark::State &state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * text.toUtf8().size());
 }
-BENCHMARK(BM_OpenStyleAndScroll20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenStyleAndScroll20MB)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SetText20MB(benchmark::State &state)
 {
@@ -60,6 +63,27 @@ void BM_SetText20MB(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * text.toUtf8().size());
 }
 BENCHMARK(BM_SetText20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StyleOnly20MB(benchmark::State &state)
+{
+    const QString text = bigDocument();
+    TVmWebEngine engine;
+    auto adapter = vmWebCreateAdapter("php");
+    adapter->SetEngine(&engine);
+    TVmWebEditorHighlighter highlighter(adapter.get());
+    for (auto _ : state) {
+        state.PauseTiming();
+        EditorControl editor;
+        editor.setWordWrap(false);
+        editor.setHighlighter(&highlighter);
+        editor.setAllText(text);
+        state.ResumeTiming();
+        editor.styleAll();
+        benchmark::DoNotOptimize(editor.lineRange(editor.lineCount() - 2));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.toUtf8().size());
+}
+BENCHMARK(BM_StyleOnly20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -162,7 +162,15 @@ QString EditorControl::allText() const
 
 void EditorControl::setAllText(const QString &text)
 {
+    // With wrapping on, Scintilla wraps every line of new text at once (seconds for a
+    // 20 MB file); switched on afterwards it wraps the visible lines first and the rest
+    // while idle.
+    const WrapMode wrap = wrapMode();
+    if (wrap != WrapNone)
+        setWrapMode(WrapNone);
     setText(text);
+    if (wrap != WrapNone)
+        setWrapMode(wrap);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     setModified(false);
 }
