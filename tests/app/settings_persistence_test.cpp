@@ -1,3 +1,4 @@
+#include "app/languagemanager.h"
 #include "app/mainformcore.h"
 #include "app/programfolders.h"
 #include "app/settings/settingsfile.h"
@@ -124,4 +125,49 @@ TEST(SettingsPersistence, DamagedSettingsFileIsKeptAndReportedOnce)
     EXPECT_EQ(testsupport::readFile(program.filePath("velmora.xml.bak")), broken);
     EXPECT_EQ(reporter.calls, 1);
     EXPECT_TRUE(reporter.failed.isEmpty());
+}
+
+TEST(SettingsPersistence, LanguageRestoredFromStoredCountAndIndex)
+{
+    struct Case
+    {
+        const char *count;
+        const char *index;
+        int found;
+        int expected;
+    };
+    const Case cases[] = {
+        {"3", "2", 3, 2},  // same languages: the stored one
+        {"3", "2", 2, 0},  // a language file removed: the first one
+        {"2", "1", 3, 0},  // one added: the first one as well
+        {"3", "5", 3, -1}, // index beyond the count: no switch
+        {"", "1", 3, -1},  // not whole numbers: no switch
+        {"3", "x", 3, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RestoredLanguageIndex(c.count, c.index, c.found), c.expected)
+            << c.count << "/" << c.index << "/" << c.found;
+}
+
+TEST(SettingsPersistence, BeforeSaveHandlersAndLanguageAreStored)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(QDir(program.path()).mkpath("User"));
+    TMainFormCore core(program.path());
+    TSettingsPersistence settings(core, program.path());
+    TLanguageManager languages;
+    settings.Languages = &languages;
+    settings.AddBeforeSave(
+        [&] { settings.Store.setValue(Settings::edt_search_pos_top_Text, "123"); });
+    core.FormCreate({});
+    core.FormShow();
+    ASSERT_TRUE(core.FormCloseQuery());
+    core.FormClose();
+    core.FormDestroy();
+    TSettingsStore reread;
+    ASSERT_EQ(TSettingsFile::load(program.filePath("velmora.xml"), reread, nullptr),
+              TSettingsFile::Result::Loaded);
+    EXPECT_EQ(reread.value(Settings::edt_search_pos_top_Text), "123");
+    EXPECT_EQ(reread.value(Settings::edtLanguageCount_Text), "1");
+    EXPECT_EQ(reread.value(Settings::edtLanguageIndex_Text), "0");
 }

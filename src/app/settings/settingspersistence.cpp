@@ -1,5 +1,6 @@
 #include "app/settings/settingspersistence.h"
 
+#include "app/languagemanager.h"
 #include "app/mainformcore.h"
 #include "app/programfolders.h"
 #include "app/settings/settingsfile.h"
@@ -10,6 +11,20 @@
 #include <QFileInfo>
 
 TSettingsPersistence *AppSettings = nullptr;
+
+int RestoredLanguageIndex(const QString &storedCount, const QString &storedIndex,
+                          int languagesFound)
+{
+    bool countOk = false;
+    bool indexOk = false;
+    const int count = storedCount.trimmed().toInt(&countOk);
+    const int index = storedIndex.trimmed().toInt(&indexOk);
+    if (!countOk || !indexOk)
+        return -1;
+    if (count != languagesFound)
+        return 0;
+    return index >= 0 && index < languagesFound ? index : -1;
+}
 
 namespace {
 
@@ -117,6 +132,15 @@ void TSettingsPersistence::restore()
     StoredNames.clear();
     TSettingsFile::load(settingsFilePath(), Store, &damaged, &StoredNames);
     Cipher.setKey(Store.value(Settings::PasswordCipherKey));
+    const QString languages = QDir(ProgramFolder).filePath(QStringLiteral("Languages"));
+    if (Languages && QFileInfo(languages).isDir()) {
+        Languages->ScanFolder(languages);
+        const int index = RestoredLanguageIndex(Store.value(Settings::edtLanguageCount_Text),
+                                                Store.value(Settings::edtLanguageIndex_Text),
+                                                Languages->LanguageCount());
+        if (index >= 0)
+            Languages->SetActiveIndex(index);
+    }
     m_core.LastProjectIdx = Store.value(Settings::LastProjectIdx);
     if (OnRestorePlacement)
         OnRestorePlacement(Store.placement());
@@ -150,6 +174,13 @@ void TSettingsPersistence::runStartupAction()
 
 void TSettingsPersistence::saveSettings()
 {
+    for (const auto &handler : m_beforeSave)
+        handler();
+    if (Languages) {
+        Store.setValue(Settings::edtLanguageIndex_Text, QString::number(Languages->ActiveIndex()));
+        Store.setValue(Settings::edtLanguageCount_Text,
+                       QString::number(Languages->LanguageCount()));
+    }
     Store.setValue(Settings::LastProjectIdx, m_core.LastProjectIdx);
     if (OnSavePlacement)
         Store.setPlacement(OnSavePlacement());

@@ -10,8 +10,16 @@
 #include <QSet>
 
 #include <functional>
+#include <vector>
 
+class TLanguageManager;
 class TMainFormCore;
+
+// The language to switch to after the settings file was read, from the stored
+// count and index texts and the number of languages found now; -1: no switch.
+// A changed count (a language file added or removed) means the first language.
+int RestoredLanguageIndex(const QString &storedCount, const QString &storedIndex,
+                          int languagesFound);
 
 // Ties the settings store, the state files and the password cipher to the main
 // window's life: the settings file and the state files are read at the first
@@ -53,6 +61,16 @@ public:
     std::function<int()> OnProjectCount;
     std::function<void(int)> OnLoadProject;
     TStartupTexts StartupTexts;
+    // When set: scanned for the "Languages" folder at restore, and its active
+    // language and count are stored with the settings.
+    TLanguageManager *Languages = nullptr;
+
+    // Runs right before the settings file is written, for parts that keep a
+    // setting in their own state until then.
+    void AddBeforeSave(std::function<void()> handler)
+    {
+        m_beforeSave.push_back(std::move(handler));
+    }
 
 private:
     void restore();
@@ -63,6 +81,7 @@ private:
     TMainFormCore &m_core;
     QString m_programFolder;
     bool m_openParamStarted = false;
+    std::vector<std::function<void()>> m_beforeSave;
 };
 
 // The store and the state files of the running main window (nullptr otherwise).

@@ -1,5 +1,7 @@
 #include "app/util/htmlcolors.h"
 
+#include "app/util/passwordcipher.h"
+
 namespace {
 
 struct NamedColor
@@ -39,14 +41,7 @@ quint32 HtmlToColor(const QString &text)
         return kNoColor;
     quint32 value = 0;
     for (QChar ch : digits) {
-        const char16_t c = ch.unicode();
-        int d = -1;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
+        const int d = HexDigitValue(ch);
         if (d < 0)
             return kNoColor;
         value = (value << 4) | quint32(d);

@@ -67,23 +67,25 @@ QString HexEncode(const QByteArray &data)
     return QString::fromLatin1(data.toHex().toUpper());
 }
 
+int HexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return int(u - '0');
+    if (u >= 'a' && u <= 'f')
+        return int(u - 'a' + 10);
+    if (u >= 'A' && u <= 'F')
+        return int(u - 'A' + 10);
+    return -1;
+}
+
 QByteArray HexDecode(const QString &text)
 {
-    const auto digit = [](QChar c) {
-        const char16_t u = c.unicode();
-        if (u >= '0' && u <= '9')
-            return int(u - '0');
-        if (u >= 'a' && u <= 'f')
-            return int(u - 'a' + 10);
-        if (u >= 'A' && u <= 'F')
-            return int(u - 'A' + 10);
-        return -1;
-    };
     QByteArray out;
     out.reserve(text.size() / 2);
     for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
-        const int hi = digit(text[i]);
-        const int lo = digit(text[i + 1]);
+        const int hi = HexDigitValue(text[i]);
+        const int lo = HexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0)
             return text.toUtf8();
         out.append(char(hi * 16 + lo));

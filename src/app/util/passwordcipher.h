@@ -39,6 +39,8 @@ private:
 };
 
 QString HexEncode(const QByteArray &data);
+// 0..15 for a hex digit of either case, else -1.
+int HexDigitValue(QChar c);
 // Pairs of hex digits (either case); an odd final digit is ignored. When any pair
 // is not hex the input's own bytes come back unchanged.
 QByteArray HexDecode(const QString &text);
