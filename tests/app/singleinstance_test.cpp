@@ -1,4 +1,5 @@
 #include "app/singleinstance.h"
+#include "app/velmoraerror.h"
 
 #include "testsupport.h"
 
@@ -218,4 +219,21 @@ TEST(FirstStart, CleanCloseWritesTheSettingsAndStateFiles)
           "todo.txt", "bug.ini", "bug.txt", "filebrowser.txt", "LastOpenedFiles.txt"})
         EXPECT_TRUE(QFileInfo(user + name).isFile()) << name;
     EXPECT_FALSE(QFile::exists(inst.endpoint())) << "the socket goes with the program";
+}
+
+TEST(SingleInstance, UnusableLockFolderIsReportedWithItsName)
+{
+    qputenv("XDG_RUNTIME_DIR", "/proc"); // nothing can be made there, not even by root
+    TSingleInstance instance;
+    QString message;
+    try {
+        instance.AlreadyRunning(TSingleInstance::InstanceName, true, {"a.php"});
+    } catch (const EVelmoraError &e) {
+        message = e.Message();
+    }
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(message.startsWith("Error creating shared memory /proc/"
+                                   "{F9282B27-42AF-4C6E-BBB0-CBCEA4116712}-"))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(")")) << message.toStdString();
 }
