@@ -158,38 +158,30 @@ std::string TVmWebEsSyn::GetWebSampleSource() const
            "}\n";
 }
 
+namespace {
+// PHP code shared by the two PHP samples.
+const char kPhpSampleCode[] = "// line comment\n"
+                              "# shell comment\n"
+                              "/* block comment */\n"
+                              "/** doc comment @param int $n */\n"
+                              "function count_to($n) {\n"
+                              "  $text = \"Counting to $n\";\n"
+                              "  for ($i = 0; $i < $n; $i++) { $x = 1.2.3; }\n"
+                              "  echo PHP_EOL;\n"
+                              "  return <<<EOT\n"
+                              "Done $text\n"
+                              "EOT;\n"
+                              "}\n";
+} // namespace
+
 std::string TVmWebPhpCliSyn::GetWebSampleSource() const
 {
-    return "<?php\n"
-           "// line comment\n"
-           "# shell comment\n"
-           "/* block comment */\n"
-           "/** doc comment @param int $n */\n"
-           "function count_to($n) {\n"
-           "  $text = \"Counting to $n\";\n"
-           "  for ($i = 0; $i < $n; $i++) { $x = 1.2.3; }\n"
-           "  echo PHP_EOL;\n"
-           "  return <<<EOT\n"
-           "Done $text\n"
-           "EOT;\n"
-           "}\n"
-           "?>\n";
+    return std::string("<?php\n") + kPhpSampleCode + "?>\n";
 }
 
 std::string TVmWebPhpPlainSyn::GetWebSampleSource() const
 {
-    return "// line comment\n"
-           "# shell comment\n"
-           "/* block comment */\n"
-           "/** doc comment @param int $n */\n"
-           "function count_to($n) {\n"
-           "  $text = \"Counting to $n\";\n"
-           "  for ($i = 0; $i < $n; $i++) { $x = 1.2.3; }\n"
-           "  echo PHP_EOL;\n"
-           "  return <<<EOT\n"
-           "Done $text\n"
-           "EOT;\n"
-           "}\n";
+    return kPhpSampleCode;
 }
 
 const std::vector<std::string_view> &vmWebAdapterNames()

@@ -1,6 +1,7 @@
 #include "weblang/vmwebengine.h"
 
 #include "weblang/vmwebbase.h"
+#include "weblang/vmwebchartable.h"
 #include "weblang/vmweboptions.h"
 
 #include <QString>
@@ -10,37 +11,17 @@
 
 namespace {
 
-struct FoldTables
-{
-    uint32_t upper[256];
-    uint32_t identity[256];
-    constexpr FoldTables()
-        : upper()
-        , identity()
-    {
-        for (unsigned c = 0; c < 256; ++c) {
-            identity[c] = c;
-            upper[c] = (c >= 'a' && c <= 'z') ? c - 32 : c;
-        }
-    }
-};
-constexpr FoldTables kFold;
+constexpr auto kUpperFold = vmWebCharTable<uint32_t>(
+    [](unsigned c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; });
+constexpr auto kIdentityFold = vmWebCharTable<uint32_t>([](unsigned c) { return c; });
 
-struct Crc8
-{
-    uint8_t t[256];
-    constexpr Crc8()
-        : t()
-    {
-        for (unsigned i = 0; i < 256; ++i) {
-            unsigned crc = i;
-            for (int b = 0; b < 8; ++b)
-                crc = (crc & 0x80) ? ((crc << 1) ^ 0x07) & 0xFF : (crc << 1) & 0xFF;
-            t[i] = uint8_t(crc);
-        }
-    }
-};
-constexpr Crc8 kCrc8;
+// CRC-8, polynomial 0x07, most significant bit first: entry i is the CRC of byte i.
+constexpr auto kCrc8 = vmWebCharTable<uint8_t>([](unsigned i) {
+    unsigned crc = i;
+    for (int b = 0; b < 8; ++b)
+        crc = (crc & 0x80) ? ((crc << 1) ^ 0x07) & 0xFF : (crc << 1) & 0xFF;
+    return crc;
+});
 
 // Case-blind order of the attribute list, as the attribute enumeration shows it.
 bool nameLess(const std::string &a, const std::string &b)
@@ -70,32 +51,9 @@ const char *vmWebTokenKindName(int kind)
     return (kind >= 0 && kind < VmWebTokenKindCount) ? kKindNames[kind] : "?";
 }
 
-const uint32_t TVmWebEngine::UpperFoldTable[256] = {
-#define R(n) kFold.upper[n], kFold.upper[n + 1], kFold.upper[n + 2], kFold.upper[n + 3]
-#define R16(n) R(n), R(n + 4), R(n + 8), R(n + 12)
-    R16(0), R16(16), R16(32), R16(48), R16(64), R16(80), R16(96), R16(112),
-    R16(128), R16(144), R16(160), R16(176), R16(192), R16(208), R16(224), R16(240),
-#undef R16
-#undef R
-};
-
-const uint32_t TVmWebEngine::IdentityFoldTable[256] = {
-#define R(n) n, n + 1, n + 2, n + 3
-#define R16(n) R(n), R(n + 4), R(n + 8), R(n + 12)
-    R16(0), R16(16), R16(32), R16(48), R16(64), R16(80), R16(96), R16(112),
-    R16(128), R16(144), R16(160), R16(176), R16(192), R16(208), R16(224), R16(240),
-#undef R16
-#undef R
-};
-
-const uint8_t TVmWebEngine::Crc8Table[256] = {
-#define R(n) kCrc8.t[n], kCrc8.t[n + 1], kCrc8.t[n + 2], kCrc8.t[n + 3]
-#define R16(n) R(n), R(n + 4), R(n + 8), R(n + 12)
-    R16(0), R16(16), R16(32), R16(48), R16(64), R16(80), R16(96), R16(112),
-    R16(128), R16(144), R16(160), R16(176), R16(192), R16(208), R16(224), R16(240),
-#undef R16
-#undef R
-};
+const uint32_t *const TVmWebEngine::UpperFoldTable = kUpperFold.data();
+const uint32_t *const TVmWebEngine::IdentityFoldTable = kIdentityFold.data();
+const uint8_t *const TVmWebEngine::Crc8Table = kCrc8.data();
 
 // --- special attributes ------------------------------------------------------------------
 

@@ -132,7 +132,7 @@ public:
     void WritePhpRange(int range);
 
     static uint8_t LabelCrc8(std::string_view text);
-    static const uint8_t Crc8Table[256];
+    static const uint8_t *const Crc8Table; // 256 entries
 
     // --- scanning ---------------------------------------------------------------------
     // The line is copied; NULs become blanks. Takes the language from the range word.
@@ -151,8 +151,8 @@ public:
     void InstallLanguage(bool clearBits);
 
     // --- case folding ---------------------------------------------------------------------
-    static const uint32_t UpperFoldTable[256];
-    static const uint32_t IdentityFoldTable[256];
+    static const uint32_t *const UpperFoldTable;    // 256 entries: a..z to A..Z
+    static const uint32_t *const IdentityFoldTable; // 256 entries
 
     // --- markup tables and lookups (vmwebengine_ml.cpp) ----------------------------------------
     int MLTagLookup();                       // 6 or 7; token id and bits 0..7 set
@@ -222,6 +222,7 @@ private:
     bool MLCheckOpener() { return PhpOpenerAt(true); }
     bool MLOpenerAhead() { return PhpOpenerAt(false); }
     void MLWhitespaceToken();
+    char MLScanTo(uint32_t stops);
     void MLEntity();
 
     TVmWebInstance *m_cur = nullptr;

@@ -245,6 +245,22 @@ bool TVmWebEngine::MLEolCheck()
     return true;
 }
 
+char TVmWebEngine::MLScanTo(uint32_t stops)
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    for (;;) {
+        while (!is(L[I.Run], stops))
+            ++I.Run;
+        const char c = L[I.Run];
+        if ((c == '<' || c == '{') && !MLOpenerAhead()) {
+            ++I.Run;
+            continue;
+        }
+        return c;
+    }
+}
+
 void TVmWebEngine::MLWhitespaceToken()
 {
     TVmWebInstance &I = *m_cur;
@@ -375,32 +391,21 @@ void TVmWebEngine::MLRangeCommentProc()
         return;
     TVmWebInstance &I = *m_cur;
     const char *L = I.Line;
-    for (;;) {
-        while (!is(L[I.Run], cCommentStop))
-            ++I.Run;
-        const char c = L[I.Run];
-        if (c == '\0')
-            break;
-        if (c == '-') {
-            ++I.Run;
-            if (L[I.Run] != '-')
-                continue;
-            ++I.Run;
-            if (L[I.Run] == '>') {
-                ++I.Run;
-                MLSetRange(0);
-                break;
-            }
-            MLSetRange(2);
-            if (L[I.Run] == '\0' || MLOpenerAhead())
-                break;
-            MLRangeCommentCloseProc(); // same token
-            return;
-        }
-        // "<" or "{"
-        if (MLOpenerAhead())
-            break;
+    while (MLScanTo(cCommentStop) == '-') {
         ++I.Run;
+        if (L[I.Run] != '-')
+            continue;
+        ++I.Run;
+        if (L[I.Run] == '>') {
+            ++I.Run;
+            MLSetRange(0);
+            break;
+        }
+        MLSetRange(2);
+        if (L[I.Run] == '\0' || MLOpenerAhead())
+            break;
+        MLRangeCommentCloseProc(); // same token
+        return;
     }
     I.TokenKind = MLComment;
 }
@@ -410,21 +415,9 @@ void TVmWebEngine::MLRangeCommentCloseProc()
     if (MLEolCheck() || MLCheckOpener())
         return;
     TVmWebInstance &I = *m_cur;
-    const char *L = I.Line;
-    for (;;) {
-        while (!is(L[I.Run], cCommentCloseStop))
-            ++I.Run;
-        const char c = L[I.Run];
-        if (c == '\0')
-            break;
-        if (c == '>') {
-            ++I.Run;
-            MLSetRange(0);
-            break;
-        }
-        if (MLOpenerAhead())
-            break;
+    if (MLScanTo(cCommentCloseStop) == '>') {
         ++I.Run;
+        MLSetRange(0);
     }
     I.TokenKind = MLComment;
 }
@@ -487,14 +480,8 @@ void TVmWebEngine::MLRangeTagCloseProc()
         return;
     }
     I.TokenKind = MLError;
-    do {
-        ++I.Run;
-        const char n = L[I.Run];
-        if ((n == '<' || n == '{') && MLOpenerAhead())
-            break;
-        if (n != '<' && n != '{' && is(n, cCloseStop))
-            break;
-    } while (true);
+    ++I.Run;
+    MLScanTo(cCloseStop);
 }
 
 void TVmWebEngine::MLRangeDoctypeProc()
@@ -559,28 +546,12 @@ void TVmWebEngine::MLRangeDoctypeProc()
     }
     // Inside a quoted identifier.
     const char quote = sub == 3 ? '"' : '\'';
-    const uint32_t stop = sub == 3 ? cDQStop : cSQStop;
-    for (;;) {
-        while (!is(L[I.Run], stop))
-            ++I.Run;
-        const char c = L[I.Run];
-        if (c == '\0') {
-            I.TokenKind = MLError;
-            WriteRangeField(2, 8, 1);
-            return;
-        }
-        if (c == quote) {
-            ++I.Run;
-            I.TokenKind = MLTagKeyValueQuoted;
-            WriteRangeField(2, 8, 1);
-            return;
-        }
-        if (MLOpenerAhead()) {
-            I.TokenKind = MLTagKeyValueQuoted;
-            return;
-        }
+    const char c = MLScanTo(sub == 3 ? cDQStop : cSQStop);
+    I.TokenKind = c == '\0' ? MLError : MLTagKeyValueQuoted;
+    if (c == quote)
         ++I.Run;
-    }
+    if (c == quote || c == '\0')
+        WriteRangeField(2, 8, 1);
 }
 
 void TVmWebEngine::MLRangeCDATAProc()
@@ -600,16 +571,7 @@ void TVmWebEngine::MLRangeCDATAProc()
         return;
     }
     ++I.Run;
-    for (;;) {
-        while (!is(L[I.Run], cCdataStop))
-            ++I.Run;
-        const char c = L[I.Run];
-        if ((c == '<' || c == '{') && !MLOpenerAhead()) {
-            ++I.Run;
-            continue;
-        }
-        break;
-    }
+    MLScanTo(cCdataStop);
     I.TokenKind = MLText;
 }
 
@@ -817,29 +779,17 @@ void TVmWebEngine::MLRangeTagKeyValueProc()
 void TVmWebEngine::MLRangeTagKeyValueQuotedProc(char quote)
 {
     TVmWebInstance &I = *m_cur;
-    const char *L = I.Line;
-    const uint32_t stop = quote == '"' ? cDQStop : cSQStop;
     I.TokenKind = MLTagKeyValueQuoted;
-    for (;;) {
-        while (!is(L[I.Run], stop))
-            ++I.Run;
-        const char c = L[I.Run];
-        if (c == '\0')
-            return; // the value goes on on the next line
-        if (c == quote) {
-            ++I.Run;
-            if (ReadRangeBit(27)) {
-                const std::string_view v = tokenText();
-                const char *want = quote == '"' ? "\"PHP\"" : "'PHP'";
-                WriteRangeBit(28, v.size() == 5 && foldEqual(UpperFoldTable, v.data(), want));
-            }
-            MLSetRange(7);
-            return;
-        }
-        if (MLOpenerAhead())
-            return;
-        ++I.Run;
+    // At the line end the value goes on on the next line; before an opener after PHP.
+    if (MLScanTo(quote == '"' ? cDQStop : cSQStop) != quote)
+        return;
+    ++I.Run;
+    if (ReadRangeBit(27)) {
+        const std::string_view v = tokenText();
+        const char *want = quote == '"' ? "\"PHP\"" : "'PHP'";
+        WriteRangeBit(28, v.size() == 5 && foldEqual(UpperFoldTable, v.data(), want));
     }
+    MLSetRange(7);
 }
 
 void TVmWebEngine::MLRangeTagKeyValueQuoted1Proc()

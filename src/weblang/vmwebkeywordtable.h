@@ -1,12 +1,23 @@
 #pragma once
 
+#include "weblang/vmwebchartable.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 // Hash value of every 8-bit character for keyword lookup: letters 1..26 (either case),
 // digits 27..36, "_" 37, "-" 38, ":" 39, everything else 0.
-extern const uint8_t VmWebHashValues[256];
+inline constexpr std::array<uint8_t, 256> VmWebHashValues = vmWebCharTable<uint8_t>(
+    [](unsigned c) -> unsigned {
+        if (c >= 'A' && c <= 'Z')
+            return c - 'A' + 1;
+        if (c >= 'a' && c <= 'z')
+            return c - 'a' + 1;
+        if (c >= '0' && c <= '9')
+            return c - '0' + 27;
+        return c == '_' ? 37 : c == '-' ? 38 : c == ':' ? 39 : 0;
+    });
 
 // Word lookup by hash buckets. The hash of a word is the plain sum of its characters'
 // hash values; the dispatch has one entry per hash 0..H (H the largest hash of any word)

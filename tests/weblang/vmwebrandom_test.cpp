@@ -49,8 +49,9 @@ TEST(WebRandomLines, TokensCoverEveryLineAndRescanAlike)
             for (const weblangtest::Token &t : s.tokens) {
                 if (t.line != line) {
                     // A new line: the previous one must have been covered to its end.
-                    if (line >= 0)
+                    if (line >= 0) {
                         EXPECT_EQ(end, int(lines[line].size())) << adapter << "\n" << text;
+                    }
                     for (int skipped = line + 1; skipped < t.line; ++skipped)
                         EXPECT_TRUE(lines[skipped].empty()) << adapter << " line " << skipped;
                     line = t.line;
@@ -60,8 +61,9 @@ TEST(WebRandomLines, TokensCoverEveryLineAndRescanAlike)
                 EXPECT_GT(t.end, t.start) << adapter << " line " << line << ": " << lines[line];
                 end = t.end;
             }
-            if (line >= 0)
+            if (line >= 0) {
                 EXPECT_EQ(end, int(lines[line].size())) << adapter << "\n" << text;
+            }
             EXPECT_EQ(weblangtest::checkLineByLine(adapter, text), "") << adapter << "\n"
                                                                         << text;
         }
