@@ -1,59 +1,2028 @@
-// CSS lexer. Placeholder until the real lexer lands: each stretch of CSS up to the line
-// end, "</style" or a PHP opener is one CssVal token; the switches in and out are real.
+// The CSS lexer of the web engine: selectors, declaration blocks, values, numbers,
+// strings, comments, at-rules and value functions, judged against the CSS version of
+// the scan record (properties, values and units that the version lacks come out as
+// the undefined kinds or as errors).
+//
+// CSS fields of the range word (bits 29..31 language, 17..28 PHP's while PHP runs):
+//   0..7   property id (declaration and value ranges; the tag id + 1 after an element
+//          selector); bit 10 is its ninth bit in ranges 4..12 and 14, and 511 marks a
+//          vendor property
+//   8..10  flags A, B, C of the current range (sub-states in ranges 1, 3, 7, 8, 11, 12)
+//   4..7   at-rule sub-states in range 3
+//   11     inside an at-rule block (@media and, in CSS 3, the other block at-rules)
+//   12     inside a comment; 13..16 the range to return to
+//   13..16 range 0..12, or 14 for the "(" right after a function name (its target
+//          function range in bits 8..9)
+//   17..20 parenthesis depth inside a function argument list (range 8 only, cleared
+//          whenever CSS is left, so it never reaches markup or PHP)
 
+#include "weblang/vmwebcsstables.h"
 #include "weblang/vmwebengine.h"
 
+#include <array>
 #include <cstring>
 
-void TVmWebEngine::CssMakeMethodTables() {}
+namespace {
 
-bool TVmWebEngine::CssCheckStyleEnd(bool act)
+enum CssRange : int {
+    scrSelector = 0,
+    scrAttrib,
+    scrPseudo,
+    scrAtRule,
+    scrDeclaration,
+    scrValue,
+    scrValueString,
+    scrColorFunc,
+    scrFunc,
+    scrAfterNumber,
+    scrImportant,
+    scrUrl,
+    scrRect,
+    scrComment,
+    scrParen,
+};
+
+constexpr int FlagA = 8;
+constexpr int FlagB = 9;
+constexpr int FlagC = 10;
+constexpr int InBlock = 11;
+constexpr int InComment = 12;
+constexpr int VendorProp = 511;
+
+enum CharClass : uint16_t {
+    ccLetter = 1,
+    ccIdentStart = 2,
+    ccIdentPart = 4,
+    ccHex = 8,
+    ccNumber = 16,
+    ccHandOver = 32,
+    ccPseudo = 64,
+    ccEndTag = 128,
+    ccUrlStop = 256,
+    ccDigit = 512,
+};
+
+constexpr std::array<uint16_t, 256> makeClasses()
 {
-    TVmWebInstance &I = *m_cur;
-    const char *p = I.Line + I.Run;
-    if (*p == '\0') {
-        if (act)
-            SetEolToken();
-        return true;
+    std::array<uint16_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        uint16_t v = 0;
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        const bool digit = c >= '0' && c <= '9';
+        if (letter)
+            v |= ccLetter | ccPseudo;
+        if (letter || c == '_' || c == '-' || c == '\\')
+            v |= ccIdentStart | ccIdentPart;
+        if (digit)
+            v |= ccIdentPart | ccNumber | ccDigit;
+        if (digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))
+            v |= ccHex;
+        if (c == '.')
+            v |= ccNumber;
+        if (c == '-')
+            v |= ccPseudo;
+        if (c <= 35 || c == '\'' || c == '+' || c == ',' || c == '-' || c == '.' || c == '/'
+            || digit || c == ';' || c == '<' || c == '}')
+            v |= ccHandOver;
+        if (c <= 32 || c == '>')
+            v |= ccEndTag;
+        if (c <= 32 || c == '(' || c == ')' || c == ',' || c == '<' || c == '\\' || c == '{')
+            v |= ccUrlStop;
+        t[size_t(c)] = v;
     }
-    if (I.BaseLanguage != 0 || p[0] != '<' || p[1] != '/')
+    return t;
+}
+
+constexpr std::array<uint16_t, 256> Classes = makeClasses();
+
+inline bool is(char c, uint16_t cls)
+{
+    return Classes[static_cast<unsigned char>(c)] & cls;
+}
+
+inline char upper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+}
+
+// Compares a table name with the token p[0..len), skipping the backslash of each
+// escape pair; `unescaped` is the token's length with escape pairs counted once.
+bool nameEquals(std::string_view name, const char *p, int len, int unescaped)
+{
+    if (int(name.size()) != unescaped)
         return false;
-    static const char kStyle[] = "style";
-    for (int i = 0; i < 5; ++i) {
-        if (I.CaseFold[static_cast<unsigned char>(p[2 + i])]
-            != I.CaseFold[static_cast<unsigned char>(kStyle[i])])
+    int j = 0;
+    for (char n : name) {
+        if (j < len && p[j] == '\\')
+            ++j;
+        if (j >= len || upper(p[j]) != upper(n))
             return false;
-    }
-    const unsigned char f = static_cast<unsigned char>(p[7]);
-    if (!(f <= ' ' || f == '>'))
-        return false;
-    if (act) {
-        SetHighlighterType(swlML, true, false, false);
-        Next();
+        ++j;
     }
     return true;
+}
+
+// Units of CSS 3 modules that the special-keyword table predates; a number with one
+// of them is a number of the kinds given, never an error.
+struct ExtraUnit
+{
+    std::string_view name;
+    uint32_t flags;
+};
+constexpr uint32_t LengthUnit = vmwebcss::FlagNegLength | vmwebcss::FlagLength;
+constexpr uint32_t NumberUnit = vmwebcss::FlagNegNumber | vmwebcss::FlagNumber;
+constexpr ExtraUnit ExtraUnits[] = {
+    {"vmin", LengthUnit}, {"vmax", LengthUnit}, {"fr", LengthUnit},  {"q", LengthUnit},
+    {"svh", LengthUnit},  {"svw", LengthUnit},  {"lvh", LengthUnit}, {"lvw", LengthUnit},
+    {"dvh", LengthUnit},  {"dvw", LengthUnit},  {"vi", LengthUnit},  {"vb", LengthUnit},
+    {"cqw", LengthUnit},  {"cqh", LengthUnit},  {"lh", LengthUnit},  {"rlh", LengthUnit},
+    {"dpi", NumberUnit},  {"dpcm", NumberUnit}, {"dppx", NumberUnit}, {"x", NumberUnit},
+};
+
+// CSS 3 pseudo-classes and -elements that the special-keyword table predates.
+constexpr std::string_view ExtraPseudos[] = {
+    "any-link", "autofill", "backdrop", "default", "defined", "file-selector-button",
+    "focus-visible", "focus-within", "fullscreen", "in-range", "indeterminate", "invalid",
+    "marker", "optional", "out-of-range", "placeholder", "placeholder-shown", "read-only",
+    "read-write", "required", "scope", "selection", "valid",
+};
+constexpr std::string_view ExtraFunctionalPseudos[] = {"has", "is", "where"};
+
+// At-rules of CSS 3 modules besides the four with grammars of their own; their
+// preludes are scanned loosely and their blocks hold rule sets.
+constexpr std::string_view ExtraAtRules[] = {
+    "container", "counter-style", "document", "font-feature-values", "keyframes", "layer",
+    "namespace", "property", "scope", "starting-style", "supports", "viewport",
+};
+
+bool listed(std::string_view word, const std::string_view *list, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view n = list[i];
+        if (n.size() != word.size())
+            continue;
+        size_t k = 0;
+        while (k < n.size() && upper(word[k]) == upper(n[k]))
+            ++k;
+        if (k == n.size())
+            return true;
+    }
+    return false;
+}
+
+template<size_t N>
+bool listed(std::string_view word, const std::string_view (&list)[N])
+{
+    return listed(word, list, N);
+}
+
+// A vendor-prefixed name: "-" letters "-" rest.
+std::string_view unprefixed(std::string_view word)
+{
+    if (word.size() > 2 && word[0] == '-') {
+        const size_t dash = word.find('-', 1);
+        if (dash != std::string_view::npos && dash > 1)
+            return word.substr(dash + 1);
+    }
+    return word;
+}
+
+} // namespace
+
+// --- tables and entry points ------------------------------------------------------------
+
+void TVmWebEngine::CssMakeMethodTables()
+{
+    m_cssProps.build(vmwebcss::PropertyNames, vmwebcss::PropertyCount);
+    m_cssValues.build(vmwebcss::ValueNames, vmwebcss::ValueCount);
+    m_cssSpecials.build(vmwebcss::SpecialNames, vmwebcss::SpecialCount);
+    const TVmWebProc procs[15] = {
+        &TVmWebEngine::CssRangeSelector,    &TVmWebEngine::CssRangeAttrib,
+        &TVmWebEngine::CssRangePseudo,      &TVmWebEngine::CssRangeAtRule,
+        &TVmWebEngine::CssRangeDeclaration, &TVmWebEngine::CssRangeValue,
+        &TVmWebEngine::CssRangeValueString, &TVmWebEngine::CssRangeColorFunc,
+        &TVmWebEngine::CssRangeFunc,        &TVmWebEngine::CssRangeAfterNumber,
+        &TVmWebEngine::CssRangeImportant,   &TVmWebEngine::CssRangeUrl,
+        &TVmWebEngine::CssRangeRect,        &TVmWebEngine::CssRangeComment,
+        &TVmWebEngine::CssRangeParen,
+    };
+    std::copy(std::begin(procs), std::end(procs), m_cssRangeProcs);
+    for (int i = 0; i < vmwebcss::PropertyCount; ++i) {
+        if (vmwebcss::PropertyNames[i] == "font")
+            m_cssFontProp = i + 1;
+    }
 }
 
 void TVmWebEngine::CssNext()
 {
     TVmWebInstance &I = *m_cur;
     I.TokenStart = I.Run;
-    if (CssCheckStyleEnd(true) || PhpOpenerAt(true))
-        return;
-    do {
-        ++I.Run;
-    } while (I.Line[I.Run] != '\0'
-             && !((I.Line[I.Run] == '<' || I.Line[I.Run] == '{')
-                  && (CssCheckStyleEnd(false) || PhpOpenerAt(false))));
-    I.TokenKind = CssVal;
+    I.TokenId = -1;
+    (this->*m_cssRangeProcs[CssGetRange()])();
+    if (I.TokenKind == CssWhitespace && I.CurLanguage == swlCss)
+        CssInstallWhitespace();
 }
 
 int TVmWebEngine::CssQueryPropId()
 {
-    const uint32_t v = ReadRangeField(8, 0);
-    if (v == 254)
-        return m_cur->FullCssPropId;
-    if (v == 0 || v == 255)
-        return -1;
-    return int(v) - 1;
+    const int id = CssGetProp();
+    return id > 0 ? id - 1 : -1;
+}
+
+bool TVmWebEngine::CssStyleEndAt(int pos) const
+{
+    const TVmWebInstance &I = *m_cur;
+    const char *p = I.Line + pos;
+    if (I.BaseLanguage != 0 || p[0] != '<' || p[1] != '/')
+        return false;
+    static const char word[] = "style";
+    for (int k = 0; k < 5; ++k) {
+        if (p[2 + k] == 0)
+            return false;
+        if (I.CaseFold[static_cast<unsigned char>(p[2 + k])]
+            != I.CaseFold[static_cast<unsigned char>(word[k])])
+            return false;
+    }
+    return is(p[7], ccEndTag);
+}
+
+bool TVmWebEngine::CssCheckStyleEnd(bool act)
+{
+    TVmWebInstance &I = *m_cur;
+    if (I.Line[I.Run] == 0) {
+        if (act)
+            SetEolToken();
+        return true;
+    }
+    if (!CssStyleEndAt(I.Run))
+        return false;
+    if (act) {
+        CssSetDepth(0);
+        SetHighlighterType(swlML, true, false, false);
+        Next();
+    }
+    return true;
+}
+
+bool TVmWebEngine::CssOpenerAt(int pos)
+{
+    TVmWebInstance &I = *m_cur;
+    const int run = I.Run;
+    I.Run = pos;
+    const bool open = PhpOpenerAt(false);
+    I.Run = run;
+    return open;
+}
+
+// --- range word fields --------------------------------------------------------------------
+
+int TVmWebEngine::CssGetRange() const
+{
+    if (ReadRangeBit(InComment))
+        return scrComment;
+    const int r = int(ReadRangeField(4, 13));
+    return r <= scrParen ? r : scrSelector;
+}
+
+void TVmWebEngine::CssSetRange(int range)
+{
+    if (range == scrComment) {
+        WriteRangeBit(InComment, true);
+        return;
+    }
+    WriteRangeField(4, 13, uint32_t(range));
+    if (range == scrSelector)
+        WriteRangeField(11, 0, 0);
+    if (range != scrFunc)
+        CssSetDepth(0);
+}
+
+int TVmWebEngine::CssDepth() const
+{
+    return int(ReadRangeField(4, 17));
+}
+
+void TVmWebEngine::CssSetDepth(int depth)
+{
+    WriteRangeField(4, 17, uint32_t(depth < 0 ? 0 : (depth > 15 ? 15 : depth)));
+}
+
+int TVmWebEngine::CssGetProp() const
+{
+    const int r = int(ReadRangeField(4, 13));
+    int id = int(ReadRangeField(8, 0));
+    if ((r >= scrDeclaration && r <= scrRect) || r == scrParen)
+        id |= int(ReadRangeField(1, FlagC)) << 8;
+    if (id == VendorProp || id > vmwebcss::PropertyCount)
+        return 0;
+    return id;
+}
+
+void TVmWebEngine::CssSetProp(int id)
+{
+    m_cur->FullCssPropId = id;
+    WriteRangeField(8, 0, uint32_t(id & 0xFF));
+    WriteRangeBit(FlagC, (id >> 8) & 1);
+}
+
+void TVmWebEngine::CssSetVendorProp()
+{
+    WriteRangeField(8, 0, 0xFF);
+    WriteRangeBit(FlagC, true);
+}
+
+bool TVmWebEngine::CssIsVendorProp() const
+{
+    return ReadRangeField(8, 0) == 0xFF && ReadRangeBit(FlagC);
+}
+
+bool TVmWebEngine::CssPropAccepts(uint32_t flag)
+{
+    if (CssIsVendorProp()) {
+        if (!OnCssGetVendorPropertyFlags)
+            return true;
+        uint32_t flags = 0xFFFFFFFFu;
+        OnCssGetVendorPropertyFlags(m_cur->VendorPropId, flags);
+        return (flags | 7u) & flag;
+    }
+    const int id = CssGetProp();
+    return id == 0 || (vmwebcss::PropertyFlags[id - 1] & flag);
+}
+
+// --- word lookups ----------------------------------------------------------------------
+
+int TVmWebEngine::CssPropLookup()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *p = I.Line + I.TokenStart;
+    const int len = I.Run - I.TokenStart;
+    I.TokenId = -1;
+    const int idx = m_cssProps.find(p, len, [&](int i) {
+        return nameEquals(vmwebcss::PropertyNames[i], p, len, I.UnescapedLen);
+    });
+    int kind = CssPropUndef;
+    if (idx >= 0) {
+        I.TokenId = idx;
+        if (vmwebcss::PropertyFlags[idx] & (1u << I.Options.CssVersion))
+            kind = CssProp;
+    }
+    if (kind == CssPropUndef) {
+        bool vendor = p[0] == '-' || (len >= 4 && std::memcmp(p, "mso-", 4) == 0);
+        if (OnCssCheckVendorProperty) {
+            I.VendorPropId = -1;
+            OnCssCheckVendorProperty(std::string(p, size_t(len)), vendor, I.VendorPropId);
+            if (!vendor)
+                I.VendorPropId = -1;
+        }
+        if (vendor) {
+            I.TokenId = -1;
+            CssSetVendorProp();
+            return CssProp;
+        }
+    }
+    CssSetProp(I.TokenId + 1);
+    return kind;
+}
+
+int TVmWebEngine::CssValueLookup()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *p = I.Line + I.TokenStart;
+    const int len = I.Run - I.TokenStart;
+    int kind;
+    if (CssIsVendorProp()) {
+        kind = CssVal;
+        if (OnCssCheckVendorValue) {
+            bool valid = true;
+            OnCssCheckVendorValue(I.VendorPropId, std::string(p, size_t(len)), valid);
+            kind = valid ? CssVal : CssValUndef;
+        }
+    } else {
+        I.TokenId = -1;
+        const int idx = m_cssValues.find(p, len, [&](int i) {
+            return nameEquals(vmwebcss::ValueNames[i], p, len, I.UnescapedLen);
+        });
+        if (idx < 0) {
+            kind = CssValUndef;
+        } else {
+            I.TokenId = idx;
+            const int prop = CssGetProp();
+            kind = (prop == 0 || vmwebcss::valueAllowed(idx, prop - 1, I.Options.CssVersion))
+                       ? CssVal
+                       : CssValUndef;
+            // A font size keyword may be followed by "/" and the line height.
+            if (prop == m_cssFontProp && I.Line[I.Run] == '/' && I.Line[I.Run + 1] != '*') {
+                static const std::string_view sizes[] = {
+                    "large", "larger", "medium", "small", "smaller", "x-large", "x-small",
+                    "xx-large", "xx-small"};
+                if (listed(vmwebcss::ValueNames[idx], sizes))
+                    WriteRangeBit(FlagA, true);
+            }
+        }
+    }
+    if (kind == CssValUndef && CssPropAccepts(vmwebcss::FlagAnyIdent))
+        kind = CssSymbol;
+    return kind;
+}
+
+int TVmWebEngine::CssSpecialLookup(int start, int length)
+{
+    TVmWebInstance &I = *m_cur;
+    const char *p = I.Line + start;
+    const int idx = m_cssSpecials.find(p, length, [&](int i) {
+        return nameEquals(vmwebcss::SpecialNames[i], p, length, length);
+    });
+    I.TokenId = idx;
+    return idx;
+}
+
+// Flags of the unit word at start (a special keyword or a CSS 3 unit), or -1.
+int TVmWebEngine::CssUnitFlags(int start, int length)
+{
+    TVmWebInstance &I = *m_cur;
+    const int idx = CssSpecialLookup(start, length);
+    I.TokenId = -1;
+    if (idx >= 0)
+        return int(vmwebcss::SpecialFlags[idx]);
+    if (I.Options.CssVersion == scvCss3) {
+        const std::string_view word(I.Line + start, size_t(length));
+        for (const ExtraUnit &u : ExtraUnits) {
+            if (listed(word, &u.name, 1))
+                return int(u.flags);
+        }
+    }
+    return -1;
+}
+
+// --- shared scanning steps -------------------------------------------------------------
+
+bool TVmWebEngine::CssIdentStartAt(int pos) const
+{
+    const char *p = m_cur->Line + pos;
+    if (!is(p[0], ccIdentStart))
+        return false;
+    return !(p[0] == '\\' && static_cast<unsigned char>(p[1]) < 32);
+}
+
+bool TVmWebEngine::CssScanIdent()
+{
+    TVmWebInstance &I = *m_cur;
+    if (!CssIdentStartAt(I.Run))
+        return false;
+    int n = 0;
+    for (;;) {
+        const char c = I.Line[I.Run];
+        if (c == '\\') {
+            if (static_cast<unsigned char>(I.Line[I.Run + 1]) < 32)
+                break;
+            I.Run += 2;
+        } else if (is(c, ccIdentPart)) {
+            ++I.Run;
+        } else {
+            break;
+        }
+        ++n;
+    }
+    I.UnescapedLen = n;
+    return true;
+}
+
+// A blank, the line end, "/" (and "</style" or a PHP opener) make their own token.
+bool TVmWebEngine::CssRangeStart()
+{
+    TVmWebInstance &I = *m_cur;
+    if (CssCheckStyleEnd(true) || PhpOpenerAt(true))
+        return true;
+    const char c = I.Line[I.Run];
+    if (static_cast<unsigned char>(c) <= 32 || c == '/') {
+        CssCharProc();
+        return true;
+    }
+    return false;
+}
+
+// Scans a quoted string from the run; the opening quote is already taken unless the
+// string continues from an earlier line or PHP block. True when the string ended.
+bool TVmWebEngine::CssScanString(char quote, bool continuing)
+{
+    TVmWebInstance &I = *m_cur;
+    const bool css1 = I.Options.CssVersion == scvCss1;
+    I.TokenKind = CssValString;
+    if (continuing) {
+        if (I.Line[I.Run] == 0) {
+            SetEolToken();
+            return !(I.Run > 0 && !css1 && I.Line[I.Run - 1] == '\\');
+        }
+        if (CssStyleEndAt(I.Run)) {
+            CssCheckStyleEnd(true);
+            return true;
+        }
+        if (PhpOpenerAt(true))
+            return false;
+    } else if (I.Line[I.Run] == 0 || CssStyleEndAt(I.Run)) {
+        I.TokenKind = CssError;
+        return true;
+    }
+    for (;;) {
+        const char c = I.Line[I.Run];
+        if (c == quote) {
+            ++I.Run;
+            I.TokenKind = CssValString;
+            return true;
+        }
+        if (c == 0) {
+            I.TokenKind = CssError;
+            return true;
+        }
+        if (c == '\\') {
+            ++I.Run;
+            if (I.Line[I.Run] == 0) {
+                I.TokenKind = css1 ? CssError : CssValString;
+                return css1;
+            }
+            if (!CssStyleEndAt(I.Run) && !CssOpenerAt(I.Run))
+                ++I.Run;
+            continue;
+        }
+        if (c == '<' || c == '{') {
+            if (CssStyleEndAt(I.Run)) {
+                I.TokenKind = CssError;
+                return true;
+            }
+            if (CssOpenerAt(I.Run)) {
+                I.TokenKind = CssValString;
+                return false;
+            }
+        }
+        ++I.Run;
+    }
+}
+
+// Scans the number at the run (its sign, if any, already taken) with the number-kind
+// mask set by the caller; in a value the unit or "%" is left for range 9, in a function
+// argument it belongs to the token.
+void TVmWebEngine::CssScanValueNumber(bool inFunction)
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    const TVmWebCssVersion ver = I.Options.CssVersion;
+    uint32_t &mask = I.NumberMask;
+    while (is(L[I.Run], ccDigit))
+        ++I.Run;
+    if (L[I.Run] == '.') {
+        mask &= 0xFF800000u;
+        ++I.Run;
+        if (!is(L[I.Run], ccDigit)) {
+            I.TokenKind = CssError;
+            return;
+        }
+        while (is(L[I.Run], ccDigit))
+            ++I.Run;
+    }
+    bool unitDone = false;
+    if (L[I.Run] == '%') {
+        mask &= 0x06000000u;
+        if (inFunction) {
+            ++I.Run;
+        } else {
+            CssSetRange(scrAfterNumber);
+            if (CssGetProp() == m_cssFontProp)
+                WriteRangeBit(FlagA, true);
+        }
+        unitDone = true;
+    } else if (ver == scvCss3 && inFunction && L[I.Run] == 'n' && !is(L[I.Run + 1], ccIdentPart)) {
+        ++I.Run;
+        unitDone = true;
+    } else {
+        const int numEnd = I.Run;
+        if (CssScanIdent()) {
+            const int flags = CssUnitFlags(numEnd, I.Run - numEnd);
+            if (flags < 0) {
+                if (ver != scvCss1) {
+                    I.TokenKind = CssError;
+                    return;
+                }
+                I.Run = numEnd;
+            } else {
+                mask &= uint32_t(flags);
+                if (!inFunction) {
+                    CssSetRange(scrAfterNumber);
+                    if (L[I.Run] == '/' && L[I.Run + 1] != '*')
+                        WriteRangeBit(FlagA, true);
+                    I.Run = numEnd;
+                }
+                unitDone = true;
+            }
+        }
+    }
+    if (!unitDone) {
+        const bool zero = I.Run - I.TokenStart == 1 && L[I.TokenStart] == '0';
+        mask &= zero ? 0xF5400000u : 0x01E20000u;
+        if (I.TokenStart > 1 && L[I.TokenStart - 1] == '/' && L[I.TokenStart - 2] != '*')
+            mask |= 0x18000000u;
+    }
+    if (mask & vmwebcss::FlagWeightNumber) {
+        const char *t = L + I.TokenStart;
+        if (!(I.Run - I.TokenStart == 3 && t[0] >= '1' && t[0] <= '9' && t[1] == '0'
+              && t[2] == '0'))
+            mask &= ~uint32_t(vmwebcss::FlagWeightNumber);
+    }
+    uint32_t accepted = 0xFFFFFFFFu;
+    if (!inFunction) {
+        if (CssIsVendorProp()) {
+            if (OnCssGetVendorPropertyFlags) {
+                OnCssGetVendorPropertyFlags(I.VendorPropId, accepted);
+                accepted |= 7u;
+            }
+        } else if (const int id = CssGetProp()) {
+            accepted = vmwebcss::PropertyFlags[id - 1];
+        }
+    }
+    I.TokenKind = (mask & accepted) ? CssValNumber : CssValUndef;
+}
+
+void TVmWebEngine::CssStartComment()
+{
+    m_cur->Run += 2;
+    WriteRangeBit(InComment, true);
+    CssCommentBody();
+}
+
+// Takes comment text up to "*/" (which ends the comment), the line end, "</style" or
+// a PHP opener (after which the comment goes on).
+void TVmWebEngine::CssCommentBody()
+{
+    TVmWebInstance &I = *m_cur;
+    I.TokenKind = CssComment;
+    for (;;) {
+        const char c = I.Line[I.Run];
+        if (c == 0)
+            return;
+        if (c == '*' && I.Line[I.Run + 1] == '/') {
+            I.Run += 2;
+            WriteRangeBit(InComment, false);
+            return;
+        }
+        if ((c == '<' || c == '{') && (CssStyleEndAt(I.Run) || CssOpenerAt(I.Run)))
+            return;
+        ++I.Run;
+    }
+}
+
+// Drops back to selector scanning; the character is scanned as in range 0 and the
+// token counts as an error.
+void TVmWebEngine::CssRecover()
+{
+    TVmWebInstance &I = *m_cur;
+    CssSetRange(scrSelector);
+    CssCharProc();
+    if (I.CurLanguage == swlCss && !I.Switched && I.TokenKind != VmWebEol)
+        I.TokenKind = CssError;
+}
+
+// A function name was read and "(" follows: the next token is the "(" (range 14),
+// which then enters the function's own range.
+void TVmWebEngine::CssEnterFunction(int target)
+{
+    int t = 1;
+    switch (target) {
+    case scrColorFunc: t = 0; break;
+    case scrUrl: t = 2; break;
+    case scrRect: t = 3; break;
+    default: break;
+    }
+    CssSetRange(scrParen);
+    WriteRangeField(2, 8, uint32_t(t));
+}
+
+// The digits after "#": three or six hexadecimal digits (in CSS 3 also four or eight)
+// are a colour.
+void TVmWebEngine::CssHashDigits(bool inFunction)
+{
+    TVmWebInstance &I = *m_cur;
+    bool hex = true;
+    while (is(I.Line[I.Run], ccIdentPart)) {
+        hex = hex && is(I.Line[I.Run], ccHex);
+        ++I.Run;
+    }
+    const int n = I.Run - I.TokenStart;
+    const bool css3 = I.Options.CssVersion == scvCss3;
+    const bool colour = hex && (n == 3 || n == 6 || (css3 && (n == 4 || n == 8)));
+    I.TokenKind = colour && (inFunction || CssPropAccepts(vmwebcss::FlagColor)) ? CssValNumber
+                                                                                 : CssValUndef;
+}
+
+// --- character procedures -------------------------------------------------------------
+
+void TVmWebEngine::CssCharProc()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    const char c = L[I.Run];
+    const bool value = CssGetRange() == scrValue;
+    const TVmWebCssVersion ver = I.Options.CssVersion;
+    const auto one = [&](uint8_t kind) {
+        ++I.Run;
+        I.TokenKind = kind;
+    };
+    switch (c) {
+    case 0:
+        SetEolToken();
+        return;
+    case '!':
+        if (!value)
+            return one(CssError);
+        WriteRangeBit(FlagA, false);
+        CssSetRange(scrImportant);
+        return one(CssSymbol);
+    case '"':
+    case '\'': {
+        if (!value)
+            return one(CssError);
+        ++I.Run;
+        if (!CssScanString(c, false)) {
+            CssSetRange(scrValueString);
+            WriteRangeBit(c == '\'' ? FlagA : FlagB, true);
+        }
+        if (I.TokenKind == CssValString && !CssPropAccepts(vmwebcss::FlagString))
+            I.TokenKind = CssValUndef;
+        return;
+    }
+    case '#':
+        if (value) {
+            if (is(L[I.Run + 1], ccHex) && is(L[I.Run + 2], ccHex) && is(L[I.Run + 3], ccHex)) {
+                CssSetRange(scrAfterNumber);
+                return one(CssSymbol);
+            }
+            return one(CssError);
+        }
+        if (CssIdentStartAt(I.Run + 1)) {
+            WriteRangeBit(FlagA, true);
+            return one(CssSymbol);
+        }
+        return one(CssError);
+    case '*':
+    case '>':
+        return one(ver == scvCss1 ? CssError : CssSymbol);
+    case '~':
+        return one(ver == scvCss3 ? CssSymbol : CssError);
+    case '+':
+        if (!value)
+            return one(ver == scvCss1 ? CssError : CssSymbol);
+        ++I.Run;
+        if (is(L[I.Run], ccNumber)) {
+            I.NumberMask = 0xF5400000u;
+            CssScanValueNumber(false);
+        } else {
+            I.TokenKind = CssError;
+        }
+        return;
+    case ',':
+        return one(!value || CssPropAccepts(vmwebcss::FlagList) ? CssSymbol : CssError);
+    case '-':
+        if (value) {
+            ++I.Run;
+            if (CssIdentStartAt(I.Run)) {
+                CssScanIdent();
+                I.TokenKind = CssVal;
+                if (L[I.Run] == '(' && !CssIsVendorProp())
+                    CssEnterFunction(scrFunc);
+            } else if (is(L[I.Run], ccNumber)) {
+                I.NumberMask = 0x8AA00000u;
+                CssScanValueNumber(false);
+            } else {
+                I.TokenKind = CssError;
+            }
+            return;
+        }
+        if (CssGetRange() == scrSelector && L[I.Run + 1] == '-' && L[I.Run + 2] == '>') {
+            I.Run += 3;
+            I.TokenKind = MLComment;
+            return;
+        }
+        return one(CssError);
+    case '.':
+        if (value) {
+            if (is(L[I.Run + 1], ccDigit)) {
+                I.NumberMask = 0xF5000000u;
+                CssScanValueNumber(false);
+                return;
+            }
+            return one(CssError);
+        }
+        if (CssIdentStartAt(I.Run + 1)) {
+            WriteRangeBit(FlagB, true);
+            return one(CssSymbol);
+        }
+        return one(CssError);
+    case '/':
+        if (L[I.Run + 1] == '*')
+            return CssStartComment();
+        if (value) {
+            // CSS 3 separates value parts with "/" in many properties (grid lines,
+            // border radii, aspect ratios), so it is a symbol there.
+            if (CssIsVendorProp() || ver == scvCss3
+                || (CssGetProp() == m_cssFontProp && ReadRangeBit(FlagA))) {
+                WriteRangeBit(FlagA, false);
+                return one(CssSymbol);
+            }
+        }
+        return one(CssError);
+    case ':':
+        if (value)
+            return one(CssError);
+        {
+            int n = 1;
+            if (ver == scvCss3 && L[I.Run + 1] == ':')
+                n = 2;
+            const char next = L[I.Run + n];
+            if (is(next, ccLetter) || (ver == scvCss3 && next == '-')) {
+                I.Run += n;
+                CssSetRange(scrPseudo);
+                I.TokenKind = CssSymbol;
+                return;
+            }
+        }
+        return one(CssError);
+    case ';':
+        if (!value)
+            return one(CssError);
+        WriteRangeBit(FlagA, false);
+        CssSetRange(scrDeclaration);
+        return one(CssSymbol);
+    case '<':
+        if (CssCheckStyleEnd(true) || PhpOpenerAt(true))
+            return;
+        if (L[I.Run + 1] == '!' && L[I.Run + 2] == '-' && L[I.Run + 3] == '-') {
+            I.Run += 4;
+            I.TokenKind = MLComment;
+            return;
+        }
+        return one(CssError);
+    case '@':
+        if (!value && is(L[I.Run + 1], ccLetter | ccIdentStart)) {
+            CssSetRange(scrAtRule);
+            return one(CssSymbol);
+        }
+        return one(CssError);
+    case '[':
+        if (value || ver == scvCss1)
+            return one(CssError);
+        CssSetRange(scrAttrib);
+        return one(CssSymbol);
+    case '{':
+        if (value)
+            return one(CssError);
+        if (PhpOpenerAt(true))
+            return;
+        CssSetRange(scrDeclaration);
+        return one(CssSymbol);
+    case '}':
+        if (value) {
+            CssSetRange(scrSelector);
+            return one(CssSymbol);
+        }
+        if (ReadRangeBit(InBlock)) {
+            WriteRangeBit(InBlock, false);
+            return one(CssSymbol);
+        }
+        return one(CssError);
+    default:
+        break;
+    }
+    if (static_cast<unsigned char>(c) <= 32) {
+        while (L[I.Run] != 0 && static_cast<unsigned char>(L[I.Run]) <= 32)
+            ++I.Run;
+        I.TokenKind = CssWhitespace;
+        return;
+    }
+    if (!value && is(c, ccDigit) && ver == scvCss3) {
+        // Key frame selectors: "50%".
+        while (is(L[I.Run], ccNumber))
+            ++I.Run;
+        if (L[I.Run] == '%') {
+            ++I.Run;
+            I.TokenKind = CssValNumber;
+            return;
+        }
+        I.Run = I.TokenStart;
+    }
+    if (value && is(c, ccDigit)) {
+        I.NumberMask = 0xF5420000u;
+        CssScanValueNumber(false);
+        return;
+    }
+    if (!value && (is(c, ccLetter) || c == '\\' || c == '_')) {
+        if (!CssScanIdent())
+            return one(CssError);
+        I.IdentPtr = L + I.TokenStart;
+        I.IdentLen = I.Run - I.TokenStart;
+        const int kind = MLTagLookup();
+        I.TokenKind = (kind == MLTagName && I.TokenId >= 0 && !MLTagNotCssSelector(I.TokenId))
+                          ? CssSelector
+                          : CssSelectorUndef;
+        return;
+    }
+    one(CssError);
+}
+
+// --- range procedures ----------------------------------------------------------------
+
+void TVmWebEngine::CssRangeSelector()
+{
+    TVmWebInstance &I = *m_cur;
+    if (ReadRangeBit(FlagA) || ReadRangeBit(FlagB)) {
+        const bool id = ReadRangeBit(FlagA);
+        WriteRangeBit(FlagA, false);
+        WriteRangeBit(FlagB, false);
+        if (CssScanIdent()) {
+            I.TokenKind = id ? CssSelectorId : CssSelectorClass;
+            return;
+        }
+    }
+    CssCharProc();
+}
+
+void TVmWebEngine::CssRangeAttrib()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    const int sub = int(ReadRangeField(3, 8));
+    const auto setSub = [this](int s) { WriteRangeField(3, 8, uint32_t(s)); };
+    if (sub == 3 || sub == 4) {
+        if (CssScanString(sub == 3 ? '\'' : '"', true))
+            setSub(5);
+        return;
+    }
+    if (CssRangeStart())
+        return;
+    const char c = L[I.Run];
+    switch (sub) {
+    case 0:
+        if (CssScanIdent()) {
+            I.TokenKind = CssVal;
+            setSub(1);
+            return;
+        }
+        break;
+    case 1:
+        if (c == '$' || c == '*' || c == '^' || c == '|' || c == '~') {
+            if (L[I.Run + 1] == '=') {
+                I.Run += 2;
+                const bool css3Only = c == '$' || c == '*' || c == '^';
+                I.TokenKind = (!css3Only || I.Options.CssVersion == scvCss3) ? CssSymbol
+                                                                             : CssError;
+            } else {
+                ++I.Run;
+                I.TokenKind = CssError;
+            }
+            setSub(2);
+            return;
+        }
+        if (c == '=') {
+            ++I.Run;
+            I.TokenKind = CssSymbol;
+            setSub(2);
+            return;
+        }
+        if (c == ']') {
+            ++I.Run;
+            I.TokenKind = CssSymbol;
+            CssSetRange(scrSelector);
+            return;
+        }
+        break;
+    case 2:
+        if (c == '"' || c == '\'') {
+            ++I.Run;
+            const bool ended = CssScanString(c, false);
+            setSub(ended ? 5 : (c == '"' ? 4 : 3));
+            return;
+        }
+        if (CssScanIdent()) {
+            I.TokenKind = CssValString;
+            setSub(5);
+            return;
+        }
+        break;
+    default:
+        if (c == ']') {
+            ++I.Run;
+            I.TokenKind = CssSymbol;
+            CssSetRange(scrSelector);
+            return;
+        }
+        // "[type=checkbox i]": a case flag of CSS 3 selectors.
+        if (I.Options.CssVersion == scvCss3 && (c == 'i' || c == 's' || c == 'I' || c == 'S')
+            && !is(L[I.Run + 1], ccIdentPart)) {
+            ++I.Run;
+            I.TokenKind = CssVal;
+            return;
+        }
+        break;
+    }
+    CssRecover();
+}
+
+void TVmWebEngine::CssRangePseudo()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    const bool css3 = I.Options.CssVersion == scvCss3;
+    if (!ReadRangeBit(FlagC)) {
+        ++I.Run;
+        while (is(L[I.Run], ccPseudo))
+            ++I.Run;
+        const int len = I.Run - I.TokenStart;
+        const std::string_view name(L + I.TokenStart, size_t(len));
+        const int idx = CssSpecialLookup(I.TokenStart, len);
+        const uint32_t f = idx >= 0 ? vmwebcss::SpecialFlags[idx] : 0;
+        bool valid = (f & vmwebcss::SpecialPseudo) && (f & (1u << I.Options.CssVersion));
+        bool functional = valid && (f & vmwebcss::SpecialFunctional);
+        if (!valid && css3) {
+            valid = name[0] == '-' || listed(name, ExtraPseudos);
+            functional = listed(name, ExtraFunctionalPseudos);
+            valid = valid || functional;
+            if (name[0] == '-' && L[I.Run] == '(')
+                functional = true;
+        }
+        if (valid && functional) {
+            if (L[I.Run] == '(') {
+                WriteRangeBit(FlagC, true);
+                I.TokenKind = CssSpecial;
+            } else {
+                I.TokenKind = CssError;
+                CssSetRange(scrSelector);
+            }
+            return;
+        }
+        I.TokenKind = valid ? CssSpecial : CssError;
+        CssSetRange(scrSelector);
+        return;
+    }
+    if (!ReadRangeBit(FlagB)) {
+        ++I.Run;
+        I.TokenKind = CssSymbol;
+        WriteRangeBit(FlagB, true);
+        return;
+    }
+    if (CssRangeStart())
+        return;
+    const char c = L[I.Run];
+    const bool operand = ReadRangeBit(FlagA);
+    const auto one = [&](uint8_t kind) {
+        ++I.Run;
+        I.TokenKind = kind;
+    };
+    const char before = I.Run > 0 ? L[I.Run - 1] : 0;
+    if (c == ')') {
+        one(operand ? CssSymbol : CssError);
+        CssSetRange(scrSelector);
+        return;
+    }
+    if (c == '+' || c == '-') {
+        if (c == '-' && CssIdentStartAt(I.Run + 1) && L[I.Run + 1] != '-' && css3
+            && L[I.Run + 1] != 'n') {
+            CssScanIdent();
+            I.TokenKind = CssVal;
+            WriteRangeBit(FlagA, true);
+            return;
+        }
+        WriteRangeBit(FlagA, false);
+        return one(css3 ? CssSymbol : CssError);
+    }
+    if (c == ',') {
+        WriteRangeBit(FlagA, false);
+        return one(operand || css3 ? CssSymbol : CssError);
+    }
+    if (is(c, ccDigit)) {
+        if (operand)
+            return one(CssError);
+        I.NumberMask = 0x00400000u;
+        CssScanValueNumber(true);
+        WriteRangeBit(FlagA, true);
+        return;
+    }
+    if (css3 && c == 'n' && !is(L[I.Run + 1], ccIdentPart)) {
+        WriteRangeBit(FlagA, true);
+        return one(CssValNumber);
+    }
+    if (css3) {
+        // Selector arguments of :not() and the like: ".class", "#id", ":pseudo",
+        // "[attr]", "*", combinators.
+        if ((c == '.' || c == '#') && CssIdentStartAt(I.Run + 1))
+            return one(CssSymbol);
+        if (c == ':') {
+            if (L[I.Run + 1] == ':')
+                ++I.Run;
+            return one(CssSymbol);
+        }
+        if (c == '*' || c == '>' || c == '~' || c == '[' || c == ']' || c == '=') {
+            WriteRangeBit(FlagA, c == '*' || c == ']');
+            return one(CssSymbol);
+        }
+        if (c == '"' || c == '\'') {
+            ++I.Run;
+            CssScanString(c, false);
+            WriteRangeBit(FlagA, true);
+            return;
+        }
+    }
+    if (CssIdentStartAt(I.Run)) {
+        CssScanIdent();
+        WriteRangeBit(FlagA, true);
+        if (css3 && (before == '.' || before == '#')) {
+            I.TokenKind = before == '.' ? CssSelectorClass : CssSelectorId;
+            return;
+        }
+        if (css3 && before == ':') {
+            const int idx = CssSpecialLookup(I.TokenStart, I.Run - I.TokenStart);
+            const std::string_view name(L + I.TokenStart, size_t(I.Run - I.TokenStart));
+            const bool known = (idx >= 0 && (vmwebcss::SpecialFlags[idx] & vmwebcss::SpecialPseudo))
+                               || name[0] == '-' || listed(name, ExtraPseudos);
+            I.TokenKind = known ? CssSpecial : CssError;
+            return;
+        }
+        if (css3 && before != '(' && !operand) {
+            I.TokenKind = CssVal;
+            return;
+        }
+        I.TokenKind = operand && !css3 ? CssError : CssVal;
+        return;
+    }
+    CssRecover();
+}
+
+void TVmWebEngine::CssRangeDeclaration()
+{
+    TVmWebInstance &I = *m_cur;
+    if (CssRangeStart())
+        return;
+    const char c = I.Line[I.Run];
+    if (ReadRangeBit(FlagA)) {
+        ++I.Run;
+        if (c == ':') {
+            WriteRangeBit(FlagA, false);
+            CssSetRange(scrValue);
+            I.TokenKind = CssSymbol;
+        } else if (c == '}') {
+            CssSetRange(scrSelector);
+            I.TokenKind = CssError;
+        } else {
+            I.TokenKind = CssError;
+        }
+        return;
+    }
+    if (CssScanIdent()) {
+        I.TokenKind = CssPropLookup();
+        WriteRangeBit(FlagA, true);
+        return;
+    }
+    CssSetProp(0);
+    ++I.Run;
+    if (c == ':') {
+        CssSetRange(scrValue);
+        I.TokenKind = CssError;
+    } else if (c == '}') {
+        CssSetRange(scrSelector);
+        I.TokenKind = CssSymbol;
+    } else {
+        I.TokenKind = CssError;
+    }
+}
+
+void TVmWebEngine::CssRangeValue()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    const char c = L[I.Run];
+    if (is(c, ccHandOver)) {
+        CssCharProc();
+        return;
+    }
+    if (CssScanIdent()) {
+        if (CssIsVendorProp()) {
+            I.TokenKind = CssValueLookup();
+            return;
+        }
+        I.TokenKind = CssValueLookup();
+        const int idx = I.TokenId;
+        if (idx >= 0 && vmwebcss::valueIsFunction(idx)) {
+            if (L[I.Run] != '(') {
+                I.TokenKind = CssValUndef;
+                return;
+            }
+            const std::string_view name = vmwebcss::ValueNames[idx];
+            WriteRangeField(2, 8, 0);
+            if (name == "rgb" || name == "rgba" || name == "hsl" || name == "hsla")
+                CssEnterFunction(scrColorFunc);
+            else if (name == "rect")
+                CssEnterFunction(scrRect);
+            else if (name == "url")
+                CssEnterFunction(scrUrl);
+            else
+                CssEnterFunction(scrFunc);
+            return;
+        }
+        if (L[I.Run] == '(') {
+            // Any other function call (calc, var, linear-gradient, ...) is a value form
+            // of CSS 3; its arguments are scanned like those of the known functions.
+            I.TokenKind = I.Options.CssVersion == scvCss3 ? CssVal : CssValUndef;
+            CssEnterFunction(scrFunc);
+        }
+        return;
+    }
+    ++I.Run;
+    I.TokenKind = (CssIsVendorProp() && (c == '(' || c == ')' || c == '=')) ? CssSymbol : CssError;
+}
+
+void TVmWebEngine::CssRangeValueString()
+{
+    TVmWebInstance &I = *m_cur;
+    const bool single = ReadRangeBit(FlagA);
+    if (CssScanString(single ? '\'' : '"', true)) {
+        if (I.CurLanguage != swlCss || I.Switched)
+            return;
+        CssSetRange(scrValue);
+        WriteRangeField(2, 8, 0);
+    }
+    if (I.TokenKind == CssValString && !CssPropAccepts(vmwebcss::FlagString))
+        I.TokenKind = CssValUndef;
+}
+
+void TVmWebEngine::CssRangeParen()
+{
+    TVmWebInstance &I = *m_cur;
+    static const int targets[4] = {scrColorFunc, scrFunc, scrUrl, scrRect};
+    const int target = targets[ReadRangeField(2, 8)];
+    WriteRangeField(2, 8, 0);
+    if (I.Line[I.Run] != '(') {
+        CssSetRange(scrValue);
+        CssRangeValue();
+        return;
+    }
+    ++I.Run;
+    I.TokenKind = CssSymbol;
+    CssSetRange(target);
+}
+
+void TVmWebEngine::CssRangeColorFunc()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    if (CssRangeStart())
+        return;
+    const char c = L[I.Run];
+    const bool operand = ReadRangeBit(FlagA);
+    const auto one = [&](uint8_t kind) {
+        ++I.Run;
+        I.TokenKind = kind;
+    };
+    switch (c) {
+    case '%':
+        return one(I.Run > 0 && is(L[I.Run - 1], ccDigit) ? CssSymbol : CssError);
+    case ')':
+        one(operand ? CssSymbol : CssError);
+        CssSetRange(scrValue);
+        WriteRangeField(2, 8, 0);
+        return;
+    case ',':
+        WriteRangeBit(FlagA, false);
+        return one(operand ? CssSymbol : CssError);
+    case ';':
+        one(CssError);
+        CssSetRange(scrDeclaration);
+        WriteRangeField(2, 8, 0);
+        return;
+    case '}':
+        one(CssError);
+        CssSetRange(scrSelector);
+        return;
+    default:
+        break;
+    }
+    if (c == '+' || c == '.' || is(c, ccDigit)) {
+        I.TokenKind = operand ? CssError : CssValNumber;
+        WriteRangeBit(FlagA, true);
+        if (c == '+') {
+            if (!is(L[I.Run + 1], ccNumber)) {
+                one(CssError);
+                return;
+            }
+            ++I.Run;
+        }
+        while (is(L[I.Run], ccDigit))
+            ++I.Run;
+        if (L[I.Run] != '.')
+            return;
+        ++I.Run;
+        if (is(L[I.Run], ccDigit)) {
+            while (is(L[I.Run], ccDigit))
+                ++I.Run;
+            if (L[I.Run] == '%')
+                return;
+        }
+        if (I.Options.CssVersion != scvCss3)
+            I.TokenKind = CssError;
+        return;
+    }
+    if (I.Options.CssVersion == scvCss3 && CssIdentStartAt(I.Run)) {
+        const int start = I.Run;
+        CssScanIdent();
+        if (L[I.Run] == '(') {
+            // A nested function (var(), calc()): the rest of the list is scanned as
+            // generic function arguments.
+            I.TokenKind = CssVal;
+            CssSetRange(scrFunc);
+            WriteRangeField(2, 8, 0);
+            return;
+        }
+        I.Run = start;
+    }
+    CssSetRange(scrValue);
+    WriteRangeField(2, 8, 0);
+    CssRangeValue();
+    if (I.CurLanguage == swlCss && !I.Switched && I.TokenKind != VmWebEol)
+        I.TokenKind = CssError;
+}
+
+void TVmWebEngine::CssRangeFunc()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    const int sub = int(ReadRangeField(2, 8));
+    const bool css3 = I.Options.CssVersion == scvCss3;
+    if (sub == 1 || sub == 2) {
+        if (CssScanString(sub == 1 ? '\'' : '"', true))
+            WriteRangeField(2, 8, 0);
+        return;
+    }
+    const auto one = [&](uint8_t kind) {
+        ++I.Run;
+        I.TokenKind = kind;
+    };
+    if (css3 && L[I.Run] == '/' && L[I.Run + 1] != '*')
+        return one(CssSymbol);
+    if (CssRangeStart())
+        return;
+    const char c = L[I.Run];
+    const auto leave = [&](int range) {
+        CssSetRange(range);
+        WriteRangeField(2, 8, 0);
+    };
+    switch (c) {
+    case '"':
+    case '\'':
+        ++I.Run;
+        if (!CssScanString(c, false))
+            WriteRangeField(2, 8, c == '"' ? 2 : 1);
+        return;
+    case ')':
+        one(CssSymbol);
+        if (CssDepth() > 0)
+            CssSetDepth(CssDepth() - 1);
+        else
+            leave(scrValue);
+        return;
+    case '(':
+        one(CssSymbol);
+        CssSetDepth(CssDepth() + 1);
+        return;
+    case ',':
+        return one(CssSymbol);
+    case ';':
+        one(CssError);
+        leave(scrDeclaration);
+        return;
+    case '}':
+        one(CssError);
+        CssSetRange(scrSelector);
+        return;
+    case '-':
+        // A negative number ("-50%") or a name ("-webkit-..., --var"); alone, in CSS 3,
+        // the minus of calc().
+        if (is(L[I.Run + 1], ccDigit) || (L[I.Run + 1] == '.' && is(L[I.Run + 2], ccDigit))) {
+            ++I.Run;
+            I.NumberMask = 0x8AA00000u;
+            CssScanValueNumber(true);
+            return;
+        }
+        if (CssScanIdent() && I.Run - I.TokenStart > 1) {
+            I.TokenKind = CssVal;
+            return;
+        }
+        I.Run = I.TokenStart;
+        return one(css3 ? CssSymbol : CssError);
+    case '+':
+        ++I.Run;
+        if (is(L[I.Run], ccNumber)) {
+            I.NumberMask = 0xF5400000u;
+            CssScanValueNumber(true);
+        } else {
+            I.TokenKind = css3 ? CssSymbol : CssError;
+        }
+        return;
+    case '.':
+        if (is(L[I.Run + 1], ccDigit)) {
+            I.NumberMask = 0xF5000000u;
+            CssScanValueNumber(true);
+            return;
+        }
+        return one(CssError);
+    case '*':
+        return one(css3 ? CssSymbol : CssError);
+    case '#':
+        return one(is(L[I.Run + 1], ccIdentPart) ? CssSymbol : CssError);
+    default:
+        break;
+    }
+    if (is(c, ccDigit)) {
+        if (I.Run > 0 && L[I.Run - 1] == '#') {
+            CssHashDigits(true);
+            return;
+        }
+        I.NumberMask = 0xF5420000u;
+        CssScanValueNumber(true);
+        return;
+    }
+    if (CssScanIdent()) {
+        if (I.TokenStart > 0 && L[I.TokenStart - 1] == '#') {
+            I.Run = I.TokenStart;
+            CssHashDigits(true);
+            return;
+        }
+        I.TokenKind = CssVal;
+        return;
+    }
+    one(CssError);
+}
+
+void TVmWebEngine::CssRangeAfterNumber()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    if (L[I.Run] == '%') {
+        ++I.Run;
+        I.TokenKind = CssSymbol;
+    } else if (I.Run > 0 && L[I.Run - 1] == '#') {
+        CssHashDigits(false);
+    } else if (CssScanIdent()) {
+        I.TokenKind = CssSymbol;
+    } else {
+        WriteRangeField(4, 13, scrValue);
+        CssRangeValue();
+        return;
+    }
+    WriteRangeField(4, 13, scrValue);
+}
+
+void TVmWebEngine::CssRangeImportant()
+{
+    TVmWebInstance &I = *m_cur;
+    if (CssRangeStart())
+        return;
+    const char c = I.Line[I.Run];
+    const bool read = ReadRangeBit(FlagA);
+    if (c == ';' || c == '}') {
+        ++I.Run;
+        I.TokenKind = read ? CssSymbol : CssError;
+        WriteRangeBit(FlagA, false);
+        CssSetRange(c == ';' ? scrDeclaration : scrSelector);
+        return;
+    }
+    if (CssScanIdent()) {
+        if (read) {
+            I.TokenKind = CssError;
+        } else {
+            const int idx = CssSpecialLookup(I.TokenStart, I.Run - I.TokenStart);
+            I.TokenKind = (idx >= 0 && vmwebcss::SpecialNames[idx] == "important") ? CssSpecial
+                                                                                   : CssError;
+        }
+        WriteRangeBit(FlagA, true);
+        return;
+    }
+    ++I.Run;
+    I.TokenKind = CssError;
+}
+
+void TVmWebEngine::CssUnquotedUrl()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    if (is(L[I.Run], ccUrlStop)) {
+        CssRecover();
+        return;
+    }
+    for (;;) {
+        while (!is(L[I.Run], ccUrlStop))
+            ++I.Run;
+        const char c = L[I.Run];
+        if ((c == '<' || c == '{') && !CssStyleEndAt(I.Run) && !CssOpenerAt(I.Run)) {
+            ++I.Run;
+            continue;
+        }
+        if (c == '\\' && L[I.Run + 1] != 0) {
+            I.Run += 2;
+            continue;
+        }
+        if (c == '\\')
+            ++I.Run;
+        break;
+    }
+    I.TokenKind = CssValString;
+}
+
+void TVmWebEngine::CssRangeUrl()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    const int state = int(ReadRangeField(2, 8));
+    if (state == 1 || state == 2) {
+        if (CssScanString(state == 1 ? '\'' : '"', true))
+            WriteRangeField(2, 8, 3);
+        return;
+    }
+    if (state == 3) {
+        if (CssRangeStart())
+            return;
+        WriteRangeField(2, 8, 0);
+        CssSetRange(scrValue);
+        if (L[I.Run] == ')') {
+            ++I.Run;
+            I.TokenKind = CssSymbol;
+            return;
+        }
+        CssRangeValue();
+        if (I.CurLanguage == swlCss && !I.Switched && I.TokenKind != VmWebEol)
+            I.TokenKind = CssError;
+        return;
+    }
+    if (CssCheckStyleEnd(true) || PhpOpenerAt(true))
+        return;
+    const char c = L[I.Run];
+    if (static_cast<unsigned char>(c) <= 32) {
+        CssCharProc();
+        return;
+    }
+    if (c == '/' && L[I.Run + 1] == '*') {
+        CssStartComment();
+        return;
+    }
+    switch (c) {
+    case '"':
+    case '\'':
+        ++I.Run;
+        WriteRangeField(2, 8, CssScanString(c, false) ? 3 : (c == '"' ? 2 : 1));
+        return;
+    case ')':
+        ++I.Run;
+        I.TokenKind = CssError;
+        CssSetRange(scrValue);
+        WriteRangeField(2, 8, 0);
+        return;
+    case ';':
+        ++I.Run;
+        I.TokenKind = CssError;
+        CssSetRange(scrDeclaration);
+        WriteRangeField(2, 8, 0);
+        return;
+    case '}':
+        ++I.Run;
+        I.TokenKind = CssError;
+        CssSetRange(scrSelector);
+        return;
+    default:
+        break;
+    }
+    CssUnquotedUrl();
+    if (I.CurLanguage == swlCss && CssGetRange() == scrUrl)
+        WriteRangeField(2, 8, 3);
+}
+
+void TVmWebEngine::CssRangeRect()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    const bool operand = ReadRangeBit(FlagA);
+    const bool css1 = I.Options.CssVersion == scvCss1;
+    if (ReadRangeBit(FlagB)) {
+        CssScanIdent();
+        I.TokenKind = operand ? CssError : CssSymbol;
+        WriteRangeBit(FlagB, false);
+        WriteRangeBit(FlagA, true);
+        return;
+    }
+    if (CssRangeStart())
+        return;
+    const char c = L[I.Run];
+    const auto one = [&](uint8_t kind) {
+        ++I.Run;
+        I.TokenKind = kind;
+    };
+    switch (c) {
+    case ')':
+        one(operand ? CssSymbol : CssError);
+        CssSetRange(scrValue);
+        WriteRangeField(2, 8, 0);
+        return;
+    case ',':
+        WriteRangeBit(FlagA, false);
+        return one(operand ? CssSymbol : CssError);
+    case ';':
+        one(CssError);
+        CssSetRange(scrDeclaration);
+        WriteRangeField(2, 8, 0);
+        return;
+    case '}':
+        one(CssError);
+        CssSetRange(scrSelector);
+        return;
+    default:
+        break;
+    }
+    if (c == '.' || is(c, ccDigit)) {
+        while (is(L[I.Run], ccDigit))
+            ++I.Run;
+        if (L[I.Run] == '.') {
+            ++I.Run;
+            if (!is(L[I.Run], ccDigit)) {
+                I.TokenKind = CssError;
+                return;
+            }
+            while (is(L[I.Run], ccDigit))
+                ++I.Run;
+        }
+        const int numEnd = I.Run;
+        if (CssScanIdent()) {
+            const int flags = CssUnitFlags(numEnd, I.Run - numEnd);
+            if (flags >= 0) {
+                I.Run = numEnd;
+                WriteRangeBit(FlagB, true);
+                const bool length = (uint32_t(flags) & vmwebcss::FlagLength) != 0;
+                I.TokenKind = length && !operand ? CssValNumber : CssError;
+                return;
+            }
+            if (!css1) {
+                I.TokenKind = CssError;
+                return;
+            }
+            I.Run = numEnd;
+        }
+        const bool zero = I.Run - I.TokenStart == 1 && L[I.TokenStart] == '0';
+        I.TokenKind = operand ? CssError : (zero ? CssValNumber : CssValUndef);
+        WriteRangeBit(FlagA, true);
+        return;
+    }
+    if (CssScanIdent()) {
+        const int idx = CssSpecialLookup(I.TokenStart, I.Run - I.TokenStart);
+        I.TokenId = -1;
+        I.TokenKind = operand ? CssError
+                              : ((idx >= 0 && vmwebcss::SpecialNames[idx] == "auto") ? CssVal
+                                                                                     : CssValUndef);
+        WriteRangeBit(FlagA, true);
+        return;
+    }
+    one(CssError);
+}
+
+void TVmWebEngine::CssRangeComment()
+{
+    if (CssCheckStyleEnd(true) || PhpOpenerAt(true))
+        return;
+    CssCommentBody();
+}
+
+// --- at-rules ---------------------------------------------------------------------------
+// Range 3 fields: bit 10 the name has been read; bits 8..9 the kind (0 @import, 1 @media
+// and, with bit 4, the loosely scanned preludes of CSS 3, 2 @page and @font-face,
+// 3 @charset); bits 4..7 the @import state; bit 7 a media type was just read; bits 6..7
+// the @page and @charset state.
+
+namespace {
+enum AtKind { AtImport = 0, AtMedia = 1, AtPage = 2, AtCharset = 3 };
+}
+
+void TVmWebEngine::CssRangeAtRule()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    if (ReadRangeBit(FlagC)) {
+        switch (ReadRangeField(2, 8)) {
+        case AtImport: return CssAtImport();
+        case AtMedia: return ReadRangeBit(4) ? CssAtPrelude() : CssAtMedia();
+        case AtPage: return CssAtPage();
+        default: return CssAtCharset();
+        }
+    }
+    const TVmWebCssVersion ver = I.Options.CssVersion;
+    const bool css3 = ver == scvCss3;
+    WriteRangeBit(FlagC, true);
+    if (css3) {
+        if (L[I.Run] == '-')
+            ++I.Run;
+        while (is(L[I.Run], ccLetter | ccDigit) || L[I.Run] == '-')
+            ++I.Run;
+    } else {
+        while (is(L[I.Run], ccLetter))
+            ++I.Run;
+    }
+    if (I.Run == I.TokenStart)
+        ++I.Run;
+    I.TokenKind = CssError;
+    if (ReadRangeBit(InBlock) && !css3) {
+        CssSetRange(scrSelector);
+        return;
+    }
+    const int len = I.Run - I.TokenStart;
+    const std::string_view name(L + I.TokenStart, size_t(len));
+    const int idx = CssSpecialLookup(I.TokenStart, len);
+    int kind = -1;
+    if (idx >= 0 && (vmwebcss::SpecialFlags[idx] & vmwebcss::SpecialAtRule)) {
+        const std::string_view n = vmwebcss::SpecialNames[idx];
+        if (n == "import")
+            kind = AtImport;
+        else if (n == "media")
+            kind = AtMedia;
+        else if (n == "page" || (n == "font-face" && css3))
+            kind = AtPage;
+        else if (n == "charset")
+            kind = AtCharset;
+        if (ver == scvCss1 && kind != AtImport)
+            kind = -1;
+    } else if (css3 && listed(unprefixed(name), ExtraAtRules)) {
+        kind = AtMedia;
+    }
+    if (kind < 0) {
+        CssSetRange(scrSelector);
+        return;
+    }
+    I.TokenKind = CssSpecial;
+    WriteRangeField(2, 8, uint32_t(kind));
+    WriteRangeField(4, 4, 0);
+    // Media queries of CSS 3 ("(min-width: 40em) and ...") and the other block at-rules
+    // are scanned by the loose prelude.
+    if (kind == AtMedia && css3)
+        WriteRangeBit(4, true);
+}
+
+void TVmWebEngine::CssAtImport()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    const int state = int(ReadRangeField(4, 4));
+    const auto setState = [this](int s) { WriteRangeField(4, 4, uint32_t(s)); };
+    const auto isMedia = [&]() {
+        const int idx = CssSpecialLookup(I.TokenStart, I.Run - I.TokenStart);
+        I.TokenId = -1;
+        return idx >= 0 && (vmwebcss::SpecialFlags[idx] & vmwebcss::SpecialMedia);
+    };
+    switch (state) {
+    case 1:
+    case 2:
+    case 5:
+    case 6:
+        if (CssScanString(state == 1 || state == 5 ? '\'' : '"', true))
+            setState(state <= 2 ? 8 : 7);
+        return;
+    case 3:
+        if (L[I.Run] == '(' && L[I.Run + 1] != 0) {
+            ++I.Run;
+            I.TokenKind = CssSymbol;
+            setState(4);
+            return;
+        }
+        return CssRecover();
+    case 4: {
+        if (CssCheckStyleEnd(true) || PhpOpenerAt(true))
+            return;
+        const char c = L[I.Run];
+        if (static_cast<unsigned char>(c) <= 32)
+            return CssCharProc();
+        if (c == '/' && L[I.Run + 1] == '*')
+            return CssStartComment();
+        if (c == '"' || c == '\'') {
+            ++I.Run;
+            setState(CssScanString(c, false) ? 7 : (c == '"' ? 6 : 5));
+            return;
+        }
+        CssUnquotedUrl();
+        if (CssGetRange() == scrAtRule && I.TokenKind == CssValString)
+            setState(7);
+        return;
+    }
+    default:
+        break;
+    }
+    if (CssRangeStart())
+        return;
+    const char c = L[I.Run];
+    switch (state) {
+    case 0:
+        if (c == '"' || c == '\'') {
+            ++I.Run;
+            setState(CssScanString(c, false) ? 8 : (c == '"' ? 2 : 1));
+            return;
+        }
+        if (CssScanIdent()) {
+            const int idx = CssSpecialLookup(I.TokenStart, I.Run - I.TokenStart);
+            I.TokenId = -1;
+            if (idx >= 0 && vmwebcss::SpecialNames[idx] == "url" && L[I.Run] == '(') {
+                I.TokenKind = CssVal;
+                setState(3);
+            } else {
+                I.TokenKind = CssValUndef;
+                setState(8);
+            }
+            return;
+        }
+        break;
+    case 7:
+        if (c == ')') {
+            ++I.Run;
+            I.TokenKind = CssSymbol;
+            setState(8);
+            return;
+        }
+        break;
+    case 8:
+    case 9:
+        if (c == ';') {
+            ++I.Run;
+            I.TokenKind = CssSymbol;
+            CssSetRange(scrSelector);
+            return;
+        }
+        if (state == 9 && c == ',') {
+            ++I.Run;
+            I.TokenKind = CssSymbol;
+            setState(10);
+            return;
+        }
+        if (state == 8 && CssScanIdent()) {
+            I.TokenKind = isMedia() ? CssVal : CssValUndef;
+            setState(9);
+            return;
+        }
+        break;
+    case 10:
+        if (CssScanIdent()) {
+            I.TokenKind = isMedia() ? CssVal : CssValUndef;
+            setState(9);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    CssRecover();
+}
+
+void TVmWebEngine::CssAtMedia()
+{
+    TVmWebInstance &I = *m_cur;
+    if (CssRangeStart())
+        return;
+    const char c = I.Line[I.Run];
+    if (ReadRangeBit(7)) {
+        WriteRangeBit(7, false);
+        if (c == ',') {
+            ++I.Run;
+            I.TokenKind = CssSymbol;
+            return;
+        }
+        if (c == '{') {
+            ++I.Run;
+            I.TokenKind = CssSymbol;
+            WriteRangeBit(InBlock, true);
+            CssSetRange(scrSelector);
+            return;
+        }
+    } else if (CssScanIdent()) {
+        const int idx = CssSpecialLookup(I.TokenStart, I.Run - I.TokenStart);
+        I.TokenId = -1;
+        I.TokenKind = (idx >= 0 && (vmwebcss::SpecialFlags[idx] & vmwebcss::SpecialMedia))
+                          ? CssVal
+                          : CssValUndef;
+        WriteRangeBit(7, true);
+        return;
+    }
+    CssRecover();
+}
+
+// The prelude of a CSS 3 media query or other block at-rule: words, numbers with
+// units, strings and punctuation up to "{" (a block of rule sets) or ";".
+void TVmWebEngine::CssAtPrelude()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    if (CssRangeStart())
+        return;
+    const char c = L[I.Run];
+    const auto one = [&](uint8_t kind) {
+        ++I.Run;
+        I.TokenKind = kind;
+    };
+    switch (c) {
+    case '{':
+        one(CssSymbol);
+        WriteRangeBit(InBlock, true);
+        CssSetRange(scrSelector);
+        return;
+    case ';':
+        one(CssSymbol);
+        CssSetRange(scrSelector);
+        return;
+    case '(':
+    case ')':
+    case ':':
+    case ',':
+    case '<':
+    case '>':
+    case '=':
+        return one(CssSymbol);
+    case '"':
+    case '\'':
+        ++I.Run;
+        CssScanString(c, false);
+        return;
+    case '}':
+        return CssRecover();
+    default:
+        break;
+    }
+    if (is(c, ccDigit) || (c == '.' && is(L[I.Run + 1], ccDigit))
+        || ((c == '-' || c == '+') && is(L[I.Run + 1], ccNumber))) {
+        if (!is(c, ccNumber))
+            ++I.Run;
+        I.NumberMask = 0xF5420000u;
+        CssScanValueNumber(true);
+        return;
+    }
+    if (CssScanIdent()) {
+        I.TokenKind = CssVal;
+        return;
+    }
+    one(CssError);
+}
+
+void TVmWebEngine::CssAtPage()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    const int state = int(ReadRangeField(2, 6));
+    if (state == 1) {
+        if (CssScanIdent()) {
+            const int idx = CssSpecialLookup(I.TokenStart, I.Run - I.TokenStart);
+            I.TokenKind = (idx >= 0 && (vmwebcss::SpecialFlags[idx] & vmwebcss::SpecialPage))
+                              ? CssSpecial
+                              : CssError;
+            WriteRangeField(2, 6, 2);
+            return;
+        }
+        return CssRecover();
+    }
+    if (CssRangeStart())
+        return;
+    const char c = L[I.Run];
+    if (c == '{') {
+        WriteRangeField(11, 0, 0);
+        ++I.Run;
+        I.TokenKind = CssSymbol;
+        CssSetRange(scrDeclaration);
+        return;
+    }
+    if (state == 0 && c == ':' && CssIdentStartAt(I.Run + 1)) {
+        ++I.Run;
+        I.TokenKind = CssSymbol;
+        WriteRangeField(2, 6, 1);
+        return;
+    }
+    CssRecover();
+}
+
+void TVmWebEngine::CssAtCharset()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    const int state = int(ReadRangeField(2, 6));
+    if (state == 1 || state == 2) {
+        if (CssScanString(state == 1 ? '\'' : '"', true))
+            WriteRangeField(2, 6, 3);
+        return;
+    }
+    if (CssRangeStart())
+        return;
+    const char c = L[I.Run];
+    if (state == 0 && (c == '"' || c == '\'')) {
+        ++I.Run;
+        WriteRangeField(2, 6, CssScanString(c, false) ? 3 : (c == '"' ? 2 : 1));
+        return;
+    }
+    if (state == 3 && c == ';') {
+        ++I.Run;
+        I.TokenKind = CssSymbol;
+        CssSetRange(scrSelector);
+        return;
+    }
+    CssRecover();
 }
