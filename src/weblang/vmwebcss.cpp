@@ -151,8 +151,12 @@ constexpr std::string_view ExtraFunctionalPseudos[] = {"has", "is", "where"};
 // At-rules of CSS 3 modules besides the four with grammars of their own; their
 // preludes are scanned loosely and their blocks hold rule sets.
 constexpr std::string_view ExtraAtRules[] = {
-    "container", "counter-style", "document", "font-feature-values", "keyframes", "layer",
-    "namespace", "property", "scope", "starting-style", "supports", "viewport",
+    "container", "document", "font-feature-values", "keyframes", "layer", "namespace",
+    "scope", "starting-style", "supports",
+};
+// Those whose block holds declarations, as @page's does.
+constexpr std::string_view ExtraDeclarationAtRules[] = {
+    "counter-style", "font-palette-values", "property", "viewport",
 };
 
 bool listed(std::string_view word, const std::string_view *list, size_t count)
@@ -436,22 +440,26 @@ int TVmWebEngine::CssSpecialLookup(int start, int length)
     return idx;
 }
 
-// Flags of the unit word at start (a special keyword or a CSS 3 unit), or -1.
-int TVmWebEngine::CssUnitFlags(int start, int length)
+// Whether the word at start is a special keyword or a CSS 3 unit; its flags to flags.
+bool TVmWebEngine::CssUnitFlags(int start, int length, uint32_t &flags)
 {
     TVmWebInstance &I = *m_cur;
     const int idx = CssSpecialLookup(start, length);
     I.TokenId = -1;
-    if (idx >= 0)
-        return int(vmwebcss::SpecialFlags[idx]);
+    if (idx >= 0) {
+        flags = vmwebcss::SpecialFlags[idx];
+        return true;
+    }
     if (I.Options.CssVersion == scvCss3) {
         const std::string_view word(I.Line + start, size_t(length));
         for (const ExtraUnit &u : ExtraUnits) {
-            if (listed(word, &u.name, 1))
-                return int(u.flags);
+            if (listed(word, &u.name, 1)) {
+                flags = u.flags;
+                return true;
+            }
         }
     }
-    return -1;
+    return false;
 }
 
 // --- shared scanning steps -------------------------------------------------------------
@@ -596,15 +604,15 @@ void TVmWebEngine::CssScanValueNumber(bool inFunction)
     } else {
         const int numEnd = I.Run;
         if (CssScanIdent()) {
-            const int flags = CssUnitFlags(numEnd, I.Run - numEnd);
-            if (flags < 0) {
+            uint32_t flags = 0;
+            if (!CssUnitFlags(numEnd, I.Run - numEnd, flags)) {
                 if (ver != scvCss1) {
                     I.TokenKind = CssError;
                     return;
                 }
                 I.Run = numEnd;
             } else {
-                mask &= uint32_t(flags);
+                mask &= flags;
                 if (!inFunction) {
                     CssSetRange(scrAfterNumber);
                     if (L[I.Run] == '/' && L[I.Run + 1] != '*')
@@ -774,11 +782,15 @@ void TVmWebEngine::CssCharProc()
             I.NumberMask = 0xF5400000u;
             CssScanValueNumber(false);
         } else {
-            I.TokenKind = CssError;
+            // Custom and vendor property values are free text (calc() operands).
+            I.TokenKind = CssIsVendorProp() ? CssSymbol : CssError;
         }
         return;
     case ',':
-        return one(!value || CssPropAccepts(vmwebcss::FlagList) ? CssSymbol : CssError);
+        // CSS 3 modules give many more properties comma lists (src, transition, layered
+        // backgrounds) than the property flags record.
+        return one(!value || ver == scvCss3 || CssPropAccepts(vmwebcss::FlagList) ? CssSymbol
+                                                                                  : CssError);
     case '-':
         if (value) {
             ++I.Run;
@@ -791,7 +803,7 @@ void TVmWebEngine::CssCharProc()
                 I.NumberMask = 0x8AA00000u;
                 CssScanValueNumber(false);
             } else {
-                I.TokenKind = CssError;
+                I.TokenKind = CssIsVendorProp() ? CssSymbol : CssError;
             }
             return;
         }
@@ -1233,7 +1245,10 @@ void TVmWebEngine::CssRangeValue()
         return;
     }
     ++I.Run;
-    I.TokenKind = (CssIsVendorProp() && (c == '(' || c == ')' || c == '=')) ? CssSymbol : CssError;
+    // Vendor and custom property values are free text: brackets, "=" and the "*" of
+    // calc() are symbols there.
+    const bool free = c == '(' || c == ')' || c == '=' || c == '*' || c == '[' || c == ']';
+    I.TokenKind = (CssIsVendorProp() && free) ? CssSymbol : CssError;
 }
 
 void TVmWebEngine::CssRangeValueString()
@@ -1654,11 +1669,11 @@ void TVmWebEngine::CssRangeRect()
         }
         const int numEnd = I.Run;
         if (CssScanIdent()) {
-            const int flags = CssUnitFlags(numEnd, I.Run - numEnd);
-            if (flags >= 0) {
+            uint32_t flags = 0;
+            if (CssUnitFlags(numEnd, I.Run - numEnd, flags)) {
                 I.Run = numEnd;
                 WriteRangeBit(FlagB, true);
-                const bool length = (uint32_t(flags) & vmwebcss::FlagLength) != 0;
+                const bool length = (flags & vmwebcss::FlagLength) != 0;
                 I.TokenKind = length && !operand ? CssValNumber : CssError;
                 return;
             }
@@ -1694,7 +1709,8 @@ void TVmWebEngine::CssRangeComment()
 
 // --- at-rules ---------------------------------------------------------------------------
 // Range 3 fields: bit 10 the name has been read; bits 8..9 the kind (0 @import, 1 @media
-// and, with bit 4, the loosely scanned preludes of CSS 3, 2 @page and @font-face,
+// and, with bit 4, the loosely scanned preludes of CSS 3 (bit 5: the block holds
+// declarations, not rule sets), 2 @page and @font-face,
 // 3 @charset); bits 4..7 the @import state; bit 7 a media type was just read; bits 6..7
 // the @page and @charset state.
 
@@ -1717,6 +1733,7 @@ void TVmWebEngine::CssRangeAtRule()
     const TVmWebCssVersion ver = I.Options.CssVersion;
     const bool css3 = ver == scvCss3;
     WriteRangeBit(FlagC, true);
+    WriteRangeField(4, 4, 0);
     if (css3) {
         if (L[I.Run] == '-')
             ++I.Run;
@@ -1751,6 +1768,9 @@ void TVmWebEngine::CssRangeAtRule()
             kind = -1;
     } else if (css3 && listed(unprefixed(name), ExtraAtRules)) {
         kind = AtMedia;
+    } else if (css3 && listed(unprefixed(name), ExtraDeclarationAtRules)) {
+        kind = AtMedia;
+        WriteRangeBit(5, true);
     }
     if (kind < 0) {
         CssSetRange(scrSelector);
@@ -1758,7 +1778,6 @@ void TVmWebEngine::CssRangeAtRule()
     }
     I.TokenKind = CssSpecial;
     WriteRangeField(2, 8, uint32_t(kind));
-    WriteRangeField(4, 4, 0);
     // Media queries of CSS 3 ("(min-width: 40em) and ...") and the other block at-rules
     // are scanned by the loose prelude.
     if (kind == AtMedia && css3)
@@ -1925,6 +1944,11 @@ void TVmWebEngine::CssAtPrelude()
     switch (c) {
     case '{':
         one(CssSymbol);
+        if (ReadRangeBit(5)) {
+            WriteRangeField(11, 0, 0);
+            CssSetRange(scrDeclaration);
+            return;
+        }
         WriteRangeBit(InBlock, true);
         CssSetRange(scrSelector);
         return;

@@ -50,13 +50,15 @@ Scan scanWhole(TVmWebBase &adapter, const std::vector<std::string> &lines)
     return s;
 }
 
-Scan scanText(std::string_view adapterName, std::string_view text)
+Scan scanText(std::string_view adapterName, std::string_view text, const AdapterSetup &setup)
 {
     TVmWebEngine engine;
     auto a = vmWebCreateAdapter(adapterName);
     if (!a)
         return {};
     a->SetEngine(&engine);
+    if (setup)
+        setup(*a);
     return scanWhole(*a, splitLines(text));
 }
 
@@ -68,10 +70,11 @@ static std::string show(const Token &t)
     return s.str();
 }
 
-std::string checkLineByLine(std::string_view adapterName, std::string_view text)
+std::string checkLineByLine(std::string_view adapterName, std::string_view text,
+                            const AdapterSetup &setup)
 {
     const std::vector<std::string> lines = splitLines(text);
-    const Scan whole = scanText(adapterName, text);
+    const Scan whole = scanText(adapterName, text, setup);
     if (whole.ranges.size() != lines.size())
         return "unknown adapter " + std::string(adapterName);
 
@@ -79,6 +82,8 @@ std::string checkLineByLine(std::string_view adapterName, std::string_view text)
         TVmWebEngine engine;
         auto a = vmWebCreateAdapter(adapterName);
         a->SetEngine(&engine);
+        if (setup)
+            setup(*a);
         a->ResetRange();
         if (i > 0)
             a->SetRange(whole.ranges[i - 1]);

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@
 class TVmWebBase;
 
 namespace weblangtest {
+
+// Adjusts a freshly made adapter (its options) before it scans.
+using AdapterSetup = std::function<void(TVmWebBase &)>;
 
 struct Token
 {
@@ -42,13 +46,15 @@ Scan scanWhole(TVmWebBase &adapter, const std::vector<std::string> &lines);
 
 // Tokens of one text scanned with the named adapter (see vmWebCreateAdapter) on a fresh
 // engine.
-Scan scanText(std::string_view adapterName, std::string_view text);
+Scan scanText(std::string_view adapterName, std::string_view text,
+              const AdapterSetup &setup = {});
 
 // Scans `text` with the named adapter in one pass, then every line again on its own with a
 // fresh adapter and engine, starting from the range word stored for the line before (lines
 // taken last to first, so nothing carries over). Empty when both agree, else a description
 // of the first difference.
-std::string checkLineByLine(std::string_view adapterName, std::string_view text);
+std::string checkLineByLine(std::string_view adapterName, std::string_view text,
+                            const AdapterSetup &setup = {});
 
 // Every fixture file under tests/fixtures/weblang/<adapter>/ (recursively), as pairs of
 // adapter name and path, for the adapters named by the folder names.

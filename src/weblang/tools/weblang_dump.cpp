@@ -1,16 +1,17 @@
 // weblang-dump: prints the tokens the web lexer engine makes of a file.
 //
-//   weblang-dump [--adapter NAME] FILE
+//   weblang-dump [--adapter NAME] [--css 1|2.1|3] FILE
 //
 // One line per token: "line start end kind attribute" (line 0-based, start and end byte
 // offsets in the UTF-8 line, kind and attribute by name, the attribute in quotes), and
 // after each line's end-of-line token "line range 0xRRRRRRRR": the range word the next
 // line starts from. NAME is one of html xhtml html5 php xml wml xslt smarty css js phpcli
-// phpplain (default html).
+// phpplain (default html). --css sets the CSS version of the adapter (default 2.1).
 
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebattribute.h"
 #include "weblang/vmwebengine.h"
+#include "weblang/vmweboptions.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,11 +24,15 @@ int main(int argc, char **argv)
 {
     std::string adapterName = "html";
     std::string path;
+    int cssVersion = -1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--adapter") == 0 && i + 1 < argc) {
             adapterName = argv[++i];
         } else if (std::strncmp(argv[i], "--adapter=", 10) == 0) {
             adapterName = argv[i] + 10;
+        } else if (std::strcmp(argv[i], "--css") == 0 && i + 1 < argc) {
+            const std::string v = argv[++i];
+            cssVersion = v == "1" ? scvCss1 : (v == "3" ? scvCss3 : scvCss21);
         } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
             std::cerr << "usage: weblang-dump [--adapter NAME] FILE\n";
             return 2;
@@ -54,6 +59,8 @@ int main(int argc, char **argv)
 
     TVmWebEngine engine;
     adapter->SetEngine(&engine);
+    if (cssVersion >= 0)
+        adapter->Options()->SetCssVersion(TVmWebCssVersion(cssVersion));
     adapter->ResetRange();
     std::string out;
     char line[256];
