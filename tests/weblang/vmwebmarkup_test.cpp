@@ -286,8 +286,8 @@ TEST(WebMarkup, StyleAndScriptHandOver)
     const Configure noPhp = [](TVmWebBase &a) { a.Options()->SetPhpEmbeded(false); };
     run({
         {"html", {}, "<style>p{}</style>x",
-         "MLTag(<) MLTagName(style) MLTag(>) CssVal(p{}) MLTag(</) MLTagName(style) MLTag(>) "
-         "MLText(x)"},
+         "MLTag(<) MLTagName(style) MLTag(>) CssSelector(p) CssSymbol({) CssSymbol(}) "
+         "MLTag(</) MLTagName(style) MLTag(>) MLText(x)"},
         {"html", {}, "<script>a</SCRIPT>",
          "MLTag(<) MLTagName(script) MLTag(>) EsIdentifier(a) MLTag(</) MLTagName(SCRIPT) "
          "MLTag(>)"},

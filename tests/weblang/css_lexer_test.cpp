@@ -1,0 +1,323 @@
+// The CSS lexer line by line: selectors, declarations, values judged against their
+// property, numbers and units, strings, comments, at-rules and value functions, per CSS
+// version, and the state a line hands to the next.
+
+#include "cssjstestsupport.h"
+
+#include "weblang/vmwebcsstables.h"
+#include "weblang/vmwebtypes.h"
+
+#include <gtest/gtest.h>
+
+using cssjstest::tokens;
+
+namespace {
+
+// The token listing with the "Css" prefix of the kind names left out.
+std::string css(int version, std::string_view line, uint32_t start = 0xFFFFFFFF,
+                uint32_t *end = nullptr)
+{
+    std::string s = tokens("css", line, version, start, end);
+    std::string out;
+    size_t pos = 0;
+    while (pos <= s.size()) {
+        size_t next = s.find(' ', pos);
+        if (next == std::string::npos)
+            next = s.size();
+        std::string_view t(s.data() + pos, next - pos);
+        if (t.substr(0, 3) == "Css")
+            t.remove_prefix(3);
+        if (!out.empty())
+            out += ' ';
+        out += t;
+        pos = next + 1;
+    }
+    return out;
+}
+
+uint32_t rangeAfter(int version, std::string_view line, uint32_t start = 0xFFFFFFFF)
+{
+    uint32_t end = 0;
+    css(version, line, start, &end);
+    return end;
+}
+
+struct Case
+{
+    int version;
+    const char *line;
+    const char *expected;
+};
+
+// Lines scanned from the start of a style sheet, or with inBlock inside "{".
+template<size_t N>
+void check(const Case (&cases)[N], bool inBlock = false)
+{
+    for (const Case &c : cases) {
+        const uint32_t start = inBlock ? rangeAfter(c.version, "a {") : 0xFFFFFFFF;
+        EXPECT_EQ(css(c.version, c.line, start), c.expected)
+            << "CSS version " << c.version << ": " << c.line;
+    }
+}
+
+} // namespace
+
+TEST(CssLexer, Selectors)
+{
+    const Case cases[] = {
+        {scvCss21, "h1, .intro > p#main:first-child",
+         "Selector:h1 Symbol:, Symbol:. SelectorClass:intro Symbol:> Selector:p Symbol:# "
+         "SelectorId:main Symbol:: Special:first-child"},
+        {scvCss1, "h1, .intro > p#main:first-child",
+         "Selector:h1 Symbol:, Symbol:. SelectorClass:intro Error:> Selector:p Symbol:# "
+         "SelectorId:main Symbol:: Error:first-child"},
+        {scvCss21, "a ~ b", "Selector:a Error:~ Selector:b"},
+        {scvCss3, "a ~ b", "Selector:a Symbol:~ Selector:b"},
+        {scvCss3, "p::first-line", "Selector:p Symbol::: Special:first-line"},
+        {scvCss21, "p::first-line", "Selector:p Error:: Symbol:: Special:first-line"},
+        {scvCss21, "script { }", "SelectorUndef:script Symbol:{ Symbol:}"},
+        {scvCss21, "html { }", "SelectorUndef:html Symbol:{ Symbol:}"},
+        {scvCss21, "foo { }", "SelectorUndef:foo Symbol:{ Symbol:}"},
+        {scvCss21, "a[href] { }", "Selector:a Symbol:[ Val:href Symbol:] Symbol:{ Symbol:}"},
+        {scvCss21, "a[rel~=next]", "Selector:a Symbol:[ Val:rel Symbol:~= ValString:next Symbol:]"},
+        {scvCss21, "a[href^=\"#\"]",
+         "Selector:a Symbol:[ Val:href Error:^= ValString:\"#\" Symbol:]"},
+        {scvCss3, "a[href^=\"#\"]",
+         "Selector:a Symbol:[ Val:href Symbol:^= ValString:\"#\" Symbol:]"},
+        {scvCss1, "a[href]", "Selector:a Error:[ SelectorUndef:href Error:]"},
+        {scvCss3, "li:nth-child(2n+1)",
+         "Selector:li Symbol:: Special:nth-child Symbol:( ValNumber:2n Symbol:+ ValNumber:1 "
+         "Symbol:)"},
+        {scvCss21, "li:nth-child(2n+1)", "Selector:li Symbol:: Error:nth-child"
+                                         " Error:( Error:2 SelectorUndef:n Symbol:+ Error:1 "
+                                         "Error:)"},
+        // Selector arguments and the pseudo-classes of later CSS 3 modules.
+        {scvCss3, ".btn:not(.disabled):hover",
+         "Symbol:. SelectorClass:btn Symbol:: Special:not Symbol:( Symbol:. "
+         "SelectorClass:disabled Symbol:) Symbol:: Special:hover"},
+        {scvCss3, "input::-moz-placeholder, a:focus-visible",
+         "Selector:input Symbol::: Special:-moz-placeholder Symbol:, Selector:a Symbol:: "
+         "Special:focus-visible"},
+        {scvCss3, "<!-- p -->", "MLComment:<!-- Selector:p MLComment:-->"},
+    };
+    check(cases);
+}
+
+TEST(CssLexer, DeclarationsAndValues)
+{
+    const Case cases[] = {
+        {scvCss21, "a { color: red; }",
+         "Selector:a Symbol:{ Prop:color Symbol:: Val:red Symbol:; Symbol:}"},
+        {scvCss21, "a { COLOR: Red }", "Selector:a Symbol:{ Prop:COLOR Symbol:: Val:Red Symbol:}"},
+        {scvCss21, "a { co\\lor: red }",
+         "Selector:a Symbol:{ Prop:co\\lor Symbol:: Val:red Symbol:}"},
+        {scvCss21, "a { colour: red }",
+         "Selector:a Symbol:{ PropUndef:colour Symbol:: Val:red Symbol:}"},
+        {scvCss21, "a { colour: reddish }",
+         "Selector:a Symbol:{ PropUndef:colour Symbol:: Symbol:reddish Symbol:}"},
+        {scvCss21, "a { color: bold }", "Selector:a Symbol:{ Prop:color Symbol:: ValUndef:bold Symbol:}"},
+        {scvCss21, "a { font-family: Arial, serif }",
+         "Selector:a Symbol:{ Prop:font-family Symbol:: Symbol:Arial Symbol:, Val:serif Symbol:}"},
+        {scvCss21, "a { color: aliceblue }",
+         "Selector:a Symbol:{ Prop:color Symbol:: ValUndef:aliceblue Symbol:}"},
+        {scvCss3, "a { color: aliceblue }",
+         "Selector:a Symbol:{ Prop:color Symbol:: Val:aliceblue Symbol:}"},
+        {scvCss21, "a { opacity: 0.5 }",
+         "Selector:a Symbol:{ PropUndef:opacity Symbol:: ValNumber:0.5 Symbol:}"},
+        {scvCss3, "a { opacity: 0.5 }", "Selector:a Symbol:{ Prop:opacity Symbol:: ValNumber:0.5 Symbol:}"},
+        {scvCss21, "a { color: red !important; }",
+         "Selector:a Symbol:{ Prop:color Symbol:: Val:red Symbol:! Special:important Symbol:; "
+         "Symbol:}"},
+        {scvCss21, "a { color: red !; }",
+         "Selector:a Symbol:{ Prop:color Symbol:: Val:red Symbol:! Error:; Symbol:}"},
+        {scvCss21, "a { -moz-border-radius: 3px; mso-foo: x }",
+         "Selector:a Symbol:{ Prop:-moz-border-radius Symbol:: ValNumber:3 Symbol:px Symbol:; "
+         "Prop:mso-foo Symbol:: Val:x Symbol:}"},
+        {scvCss3, ":root { --bs-blue: #0d6efd; }",
+         "Symbol:: Special:root Symbol:{ Prop:--bs-blue Symbol:: Symbol:# ValNumber:0d6efd "
+         "Symbol:; Symbol:}"},
+        {scvCss21, "a { color: red; /* a */ }",
+         "Selector:a Symbol:{ Prop:color Symbol:: Val:red Symbol:; Comment:/* a */ Symbol:}"},
+        {scvCss21, "a { : red }", "Selector:a Symbol:{ Error:: Val:red Symbol:}"},
+    };
+    check(cases);
+}
+
+TEST(CssLexer, NumbersAndUnits)
+{
+    const Case cases[] = {
+        {scvCss21, "width: 12px", "Prop:width Symbol:: ValNumber:12 Symbol:px"},
+        {scvCss21, "width: 12", "Prop:width Symbol:: ValUndef:12"},
+        {scvCss21, "width: 0", "Prop:width Symbol:: ValNumber:0"},
+        {scvCss21, "z-index: -3", "Prop:z-index Symbol:: ValNumber:-3"},
+        {scvCss21, "width: -3px", "Prop:width Symbol:: ValUndef:-3 Symbol:px"},
+        {scvCss21, "margin: -3px", "Prop:margin Symbol:: ValNumber:-3 Symbol:px"},
+        {scvCss21, "font-weight: 700", "Prop:font-weight Symbol:: ValNumber:700"},
+        {scvCss21, "font-weight: 750", "Prop:font-weight Symbol:: ValUndef:750"},
+        {scvCss21, "font: 12px/1.5 serif",
+         "Prop:font Symbol:: ValNumber:12 Symbol:px Symbol:/ ValNumber:1.5 Val:serif"},
+        {scvCss21, "font: large/2 serif", "Prop:font Symbol:: Val:large Symbol:/ ValNumber:2 Val:serif"},
+        {scvCss21, "width: 12px/3", "Prop:width Symbol:: ValNumber:12 Symbol:px Error:/ ValNumber:3"},
+        {scvCss21, "width: 12qq", "Prop:width Symbol:: Error:12qq"},
+        {scvCss1, "width: 12qq", "Prop:width Symbol:: ValUndef:12 ValUndef:qq"},
+        {scvCss21, "width: 50%", "Prop:width Symbol:: ValNumber:50 Symbol:%"},
+        {scvCss21, "width: 1.", "Prop:width Symbol:: Error:1."},
+        {scvCss21, "color: #fff", "Prop:color Symbol:: Symbol:# ValNumber:fff"},
+        {scvCss21, "color: #a0b1c2", "Prop:color Symbol:: Symbol:# ValNumber:a0b1c2"},
+        {scvCss21, "width: #fff", "Prop:width Symbol:: Symbol:# ValUndef:fff"},
+        {scvCss21, "color: #ff", "Prop:color Symbol:: Error:# ValUndef:ff"},
+        {scvCss3, "color: #0d6efd80", "Prop:color Symbol:: Symbol:# ValNumber:0d6efd80"},
+        {scvCss21, "color: #0d6efd80", "Prop:color Symbol:: Symbol:# ValUndef:0d6efd80"},
+        {scvCss3, "height: 100vmin", "Prop:height Symbol:: ValNumber:100 Symbol:vmin"},
+        {scvCss3, "grid-area: 1 / 2", "PropUndef:grid-area Symbol:: ValNumber:1 Symbol:/ ValNumber:2"},
+    };
+    check(cases, true);
+}
+
+TEST(CssLexer, Strings)
+{
+    const Case cases[] = {
+        {scvCss21, "content: \"a\\\"b\"", "Prop:content Symbol:: ValString:\"a\\\"b\""},
+        {scvCss21, "content: 'abc", "Prop:content Symbol:: Error:'abc"},
+        {scvCss21, "content: 'abc\\", "Prop:content Symbol:: ValString:'abc\\"},
+        {scvCss1, "content: 'abc\\", "PropUndef:content Symbol:: Error:'abc\\"},
+        {scvCss21, "color: 'red'", "Prop:color Symbol:: ValUndef:'red'"},
+    };
+    check(cases, true);
+    // A string continued with "\" goes on in the next line.
+    const uint32_t open = rangeAfter(scvCss21, "a { content: 'abc\\");
+    EXPECT_EQ(css(scvCss21, "def'; color: red }", open),
+              "ValString:def' Symbol:; Prop:color Symbol:: Val:red Symbol:}");
+}
+
+TEST(CssLexer, AtRules)
+{
+    const Case cases[] = {
+        {scvCss21, "@import url(a.css) screen, print;",
+         "Symbol:@ Special:import Val:url Symbol:( ValString:a.css Symbol:) Val:screen Symbol:, "
+         "Val:print Symbol:;"},
+        {scvCss21, "@import 'a.css' foo;",
+         "Symbol:@ Special:import ValString:'a.css' ValUndef:foo Symbol:;"},
+        {scvCss21, "@media print { p { color: red } }",
+         "Symbol:@ Special:media Val:print Symbol:{ Selector:p Symbol:{ Prop:color Symbol:: "
+         "Val:red Symbol:} Symbol:}"},
+        {scvCss21, "@media print, screen {",
+         "Symbol:@ Special:media Val:print Symbol:, Val:screen Symbol:{"},
+        {scvCss1, "@media print {", "Symbol:@ Error:media SelectorUndef:print Symbol:{"},
+        {scvCss21, "@font-face {", "Symbol:@ Error:font Error:- SelectorUndef:face Symbol:{"},
+        {scvCss3, "@font-face { font-family: x }",
+         "Symbol:@ Special:font-face Symbol:{ Prop:font-family Symbol:: Symbol:x Symbol:}"},
+        {scvCss21, "@page :first { margin: 1in }",
+         "Symbol:@ Special:page Symbol:: Special:first Symbol:{ Prop:margin Symbol:: "
+         "ValNumber:1 Symbol:in Symbol:}"},
+        {scvCss21, "@page :foo {", "Symbol:@ Special:page Symbol:: Error:foo Symbol:{"},
+        {scvCss21, "@charset \"UTF-8\";", "Symbol:@ Special:charset ValString:\"UTF-8\" Symbol:;"},
+        {scvCss1, "@charset \"UTF-8\";",
+         "Symbol:@ Error:charset Error:\" SelectorUndef:UTF-8 Error:\" Error:;"},
+        // Media queries and the block at-rules of CSS 3.
+        {scvCss3, "@media (min-width: 576px) and (max-width: 767.98px) {",
+         "Symbol:@ Special:media Symbol:( Val:min-width Symbol:: ValNumber:576px Symbol:) "
+         "Val:and Symbol:( Val:max-width Symbol:: ValNumber:767.98px Symbol:) Symbol:{"},
+        {scvCss3, "@keyframes spin { from { opacity: 0 } 50% { opacity: .5 } }",
+         "Symbol:@ Special:keyframes Val:spin Symbol:{ SelectorUndef:from Symbol:{ "
+         "Prop:opacity Symbol:: ValNumber:0 Symbol:} ValNumber:50% Symbol:{ Prop:opacity "
+         "Symbol:: ValNumber:.5 Symbol:} Symbol:}"},
+        {scvCss3, "@-ms-viewport { width: device-width; }",
+         "Symbol:@ Special:-ms-viewport Symbol:{ Prop:width Symbol:: ValUndef:device-width "
+         "Symbol:; Symbol:}"},
+    };
+    check(cases);
+}
+
+TEST(CssLexer, ValueFunctions)
+{
+    const Case cases[] = {
+        {scvCss21, "color: rgb(255, 0, 0)",
+         "Prop:color Symbol:: Val:rgb Symbol:( ValNumber:255 Symbol:, ValNumber:0 Symbol:, "
+         "ValNumber:0 Symbol:)"},
+        {scvCss21, "color: rgb(255 0 0)",
+         "Prop:color Symbol:: Val:rgb Symbol:( ValNumber:255 Error:0 Error:0 Symbol:)"},
+        {scvCss21, "color: rgb(100%, 0%, 0%)",
+         "Prop:color Symbol:: Val:rgb Symbol:( ValNumber:100 Symbol:% Symbol:, ValNumber:0 "
+         "Symbol:% Symbol:, ValNumber:0 Symbol:% Symbol:)"},
+        {scvCss3, "color: rgba(0, 0, 0, 0.5)",
+         "Prop:color Symbol:: Val:rgba Symbol:( ValNumber:0 Symbol:, ValNumber:0 Symbol:, "
+         "ValNumber:0 Symbol:, ValNumber:0.5 Symbol:)"},
+        {scvCss21, "color: rgba(0, 0, 0, 0.5)",
+         "Prop:color Symbol:: ValUndef:rgba Symbol:( ValNumber:0 Symbol:, ValNumber:0 Symbol:, "
+         "ValNumber:0 Symbol:, Error:0.5 Symbol:)"},
+        {scvCss21, "color: rgb", "Prop:color Symbol:: ValUndef:rgb"},
+        {scvCss21, "background: url( img.png )",
+         "Prop:background Symbol:: Val:url Symbol:( ValString:img.png Symbol:)"},
+        {scvCss21, "background: url(\"a b.png\") no-repeat",
+         "Prop:background Symbol:: Val:url Symbol:( ValString:\"a b.png\" Symbol:) Val:no-repeat"},
+        {scvCss21, "background: url()", "Prop:background Symbol:: Val:url Symbol:( Error:)"},
+        {scvCss21, "clip: rect(0, 10px, 20px, auto)",
+         "Prop:clip Symbol:: Val:rect Symbol:( ValNumber:0 Symbol:, ValNumber:10 Symbol:px "
+         "Symbol:, ValNumber:20 Symbol:px Symbol:, Val:auto Symbol:)"},
+        {scvCss21, "clip: rect(1px 2px)",
+         "Prop:clip Symbol:: Val:rect Symbol:( ValNumber:1 Symbol:px Error:2 Error:px Symbol:)"},
+        {scvCss3, "transform: rotate(+5deg)",
+         "Prop:transform Symbol:: Val:rotate Symbol:( ValNumber:+5deg Symbol:)"},
+        // Negative numbers, calc() operators and nested functions of CSS 3.
+        {scvCss3, "transform: rotate(-5deg)",
+         "Prop:transform Symbol:: Val:rotate Symbol:( ValNumber:-5deg Symbol:)"},
+        {scvCss3, "transform: translate(-50%, -50%)",
+         "Prop:transform Symbol:: Val:translate Symbol:( ValNumber:-50% Symbol:, ValNumber:-50% "
+         "Symbol:)"},
+        {scvCss3, "width: calc(100% - 2 * var(--gap))",
+         "Prop:width Symbol:: Val:calc Symbol:( ValNumber:100% Symbol:- ValNumber:2 Symbol:* "
+         "Val:var Symbol:( Val:--gap Symbol:) Symbol:)"},
+        {scvCss3, "color: rgba(var(--c), .5)",
+         "Prop:color Symbol:: Val:rgba Symbol:( Val:var Symbol:( Val:--c Symbol:) Symbol:, "
+         "ValNumber:.5 Symbol:)"},
+        {scvCss3, "background: linear-gradient(45deg, #fff 25%, transparent)",
+         "Prop:background Symbol:: Val:linear-gradient Symbol:( ValNumber:45deg Symbol:, "
+         "Symbol:# ValNumber:fff ValNumber:25% Symbol:, Val:transparent Symbol:)"},
+        {scvCss21, "width: calc(1px)",
+         "Prop:width Symbol:: ValUndef:calc Symbol:( ValNumber:1px Symbol:)"},
+    };
+    check(cases, true);
+}
+
+// Every property id lives in the range word, so a line that starts inside a value is
+// judged against the same property whatever the engine scanned before.
+TEST(CssLexer, PropertyOfAContinuedValueComesFromTheRangeWord)
+{
+    const uint32_t zIndex = rangeAfter(scvCss21, "a { z-index:");
+    const uint32_t width = rangeAfter(scvCss21, "a { width:");
+    // Both ids are past what the eight low bits of the word hold.
+    for (std::string_view p : {"width", "z-index"}) {
+        int id = 0;
+        while (vmwebcss::PropertyNames[id] != p)
+            ++id;
+        EXPECT_GE(id + 1, 254) << p;
+    }
+    EXPECT_NE(zIndex, width);
+    EXPECT_EQ(css(scvCss21, "-3 }", zIndex), "ValNumber:-3 Symbol:}");
+    EXPECT_EQ(css(scvCss21, "-3 }", width), "ValUndef:-3 Symbol:}");
+    EXPECT_EQ(css(scvCss21, "auto }", width), "Val:auto Symbol:}");
+    EXPECT_EQ(css(scvCss21, "auto }", zIndex), "Val:auto Symbol:}");
+    EXPECT_EQ(css(scvCss21, "thin }", width), "ValUndef:thin Symbol:}");
+    // A comment across lines returns to the range it interrupted.
+    const uint32_t comment = rangeAfter(scvCss21, "a { color: /* x", width);
+    EXPECT_EQ(css(scvCss21, "y */ red }", comment), "Comment:y */ ValUndef:red Symbol:}");
+}
+
+TEST(CssLexer, EmbeddedInMarkup)
+{
+    EXPECT_EQ(tokens("html", "<style>p { color: red }</style><b>"),
+              "MLTag:< MLTagName:style MLTag:> CssSelector:p CssSymbol:{ CssProp:color "
+              "CssSymbol:: CssVal:red CssSymbol:} MLTag:</ MLTagName:style MLTag:> MLTag:< "
+              "MLTagName:b MLTag:>");
+    EXPECT_EQ(tokens("html", "<style>p{}</STYLE>"),
+              "MLTag:< MLTagName:style MLTag:> CssSelector:p CssSymbol:{ CssSymbol:} MLTag:</ "
+              "MLTagName:STYLE MLTag:>");
+    EXPECT_EQ(tokens("xhtml", "<style>p{}</STYLE>"),
+              "MLTag:< MLTagName:style MLTag:> CssSelector:p CssSymbol:{ CssSymbol:} CssError:< "
+              "CssError:/ CssSelectorUndef:STYLE CssSymbol:>");
+    // In a style sheet of its own "</style" is no end.
+    EXPECT_EQ(tokens("css", "p{}</style>"),
+              "CssSelector:p CssSymbol:{ CssSymbol:} CssError:< CssError:/ "
+              "CssSelectorUndef:style CssSymbol:>");
+}
