@@ -235,19 +235,25 @@ int TVmWebEngine::CssQueryPropId()
 
 bool TVmWebEngine::CssStyleEndAt(int pos) const
 {
+    return HostEndTagAt(pos, "style");
+}
+
+// "</" and the element name (compared through the case-fold table) followed by a blank,
+// the line end or ">", in a highlighter whose class language is markup.
+bool TVmWebEngine::HostEndTagAt(int pos, std::string_view name) const
+{
     const TVmWebInstance &I = *m_cur;
     const char *p = I.Line + pos;
     if (I.BaseLanguage != 0 || p[0] != '<' || p[1] != '/')
         return false;
-    static const char word[] = "style";
-    for (int k = 0; k < 5; ++k) {
+    for (size_t k = 0; k < name.size(); ++k) {
         if (p[2 + k] == 0)
             return false;
         if (I.CaseFold[static_cast<unsigned char>(p[2 + k])]
-            != I.CaseFold[static_cast<unsigned char>(word[k])])
+            != I.CaseFold[static_cast<unsigned char>(name[k])])
             return false;
     }
-    return is(p[7], ccEndTag);
+    return is(p[2 + name.size()], ccEndTag);
 }
 
 bool TVmWebEngine::CssCheckStyleEnd(bool act)
@@ -268,7 +274,8 @@ bool TVmWebEngine::CssCheckStyleEnd(bool act)
     return true;
 }
 
-bool TVmWebEngine::CssOpenerAt(int pos)
+// Whether a PHP opener starts at pos (the run stays where it is).
+bool TVmWebEngine::HostOpenerAt(int pos)
 {
     TVmWebInstance &I = *m_cur;
     const int run = I.Run;
@@ -510,7 +517,8 @@ bool TVmWebEngine::CssRangeStart()
 }
 
 // Scans a quoted string from the run; the opening quote is already taken unless the
-// string continues from an earlier line or PHP block. True when the string ended.
+// string continues from an earlier line or PHP block. True when the string ended in CSS
+// (false also when markup or PHP took over).
 bool TVmWebEngine::CssScanString(char quote, bool continuing)
 {
     TVmWebInstance &I = *m_cur;
@@ -523,7 +531,7 @@ bool TVmWebEngine::CssScanString(char quote, bool continuing)
         }
         if (CssStyleEndAt(I.Run)) {
             CssCheckStyleEnd(true);
-            return true;
+            return false; // markup took over; the caller has no CSS state to update
         }
         if (PhpOpenerAt(true))
             return false;
@@ -548,7 +556,7 @@ bool TVmWebEngine::CssScanString(char quote, bool continuing)
                 I.TokenKind = css1 ? CssError : CssValString;
                 return css1;
             }
-            if (!CssStyleEndAt(I.Run) && !CssOpenerAt(I.Run))
+            if (!CssStyleEndAt(I.Run) && !HostOpenerAt(I.Run))
                 ++I.Run;
             continue;
         }
@@ -557,7 +565,7 @@ bool TVmWebEngine::CssScanString(char quote, bool continuing)
                 I.TokenKind = CssError;
                 return true;
             }
-            if (CssOpenerAt(I.Run)) {
+            if (HostOpenerAt(I.Run)) {
                 I.TokenKind = CssValString;
                 return false;
             }
@@ -671,7 +679,7 @@ void TVmWebEngine::CssCommentBody()
             WriteRangeBit(InComment, false);
             return;
         }
-        if ((c == '<' || c == '{') && (CssStyleEndAt(I.Run) || CssOpenerAt(I.Run)))
+        if ((c == '<' || c == '{') && (CssStyleEndAt(I.Run) || HostOpenerAt(I.Run)))
             return;
         ++I.Run;
     }
@@ -1281,6 +1289,37 @@ void TVmWebEngine::CssRangeParen()
     CssSetRange(target);
 }
 
+// ")", ",", ";" and "}" in the operand lists of colour functions and rect(): flag A says
+// an operand was just read. False for any other character.
+bool TVmWebEngine::CssListPunctuation(char c, bool operand)
+{
+    TVmWebInstance &I = *m_cur;
+    switch (c) {
+    case ')':
+        I.TokenKind = operand ? CssSymbol : CssError;
+        CssSetRange(scrValue);
+        WriteRangeField(2, 8, 0);
+        break;
+    case ',':
+        WriteRangeBit(FlagA, false);
+        I.TokenKind = operand ? CssSymbol : CssError;
+        break;
+    case ';':
+        I.TokenKind = CssError;
+        CssSetRange(scrDeclaration);
+        WriteRangeField(2, 8, 0);
+        break;
+    case '}':
+        I.TokenKind = CssError;
+        CssSetRange(scrSelector);
+        break;
+    default:
+        return false;
+    }
+    ++I.Run;
+    return true;
+}
+
 void TVmWebEngine::CssRangeColorFunc()
 {
     TVmWebInstance &I = *m_cur;
@@ -1293,29 +1332,10 @@ void TVmWebEngine::CssRangeColorFunc()
         ++I.Run;
         I.TokenKind = kind;
     };
-    switch (c) {
-    case '%':
+    if (c == '%')
         return one(I.Run > 0 && is(L[I.Run - 1], ccDigit) ? CssSymbol : CssError);
-    case ')':
-        one(operand ? CssSymbol : CssError);
-        CssSetRange(scrValue);
-        WriteRangeField(2, 8, 0);
+    if (CssListPunctuation(c, operand))
         return;
-    case ',':
-        WriteRangeBit(FlagA, false);
-        return one(operand ? CssSymbol : CssError);
-    case ';':
-        one(CssError);
-        CssSetRange(scrDeclaration);
-        WriteRangeField(2, 8, 0);
-        return;
-    case '}':
-        one(CssError);
-        CssSetRange(scrSelector);
-        return;
-    default:
-        break;
-    }
     if (c == '+' || c == '.' || is(c, ccDigit)) {
         I.TokenKind = operand ? CssError : CssValNumber;
         WriteRangeBit(FlagA, true);
@@ -1532,7 +1552,7 @@ void TVmWebEngine::CssUnquotedUrl()
         while (!is(L[I.Run], ccUrlStop))
             ++I.Run;
         const char c = L[I.Run];
-        if ((c == '<' || c == '{') && !CssStyleEndAt(I.Run) && !CssOpenerAt(I.Run)) {
+        if ((c == '<' || c == '{') && !CssStyleEndAt(I.Run) && !HostOpenerAt(I.Run)) {
             ++I.Run;
             continue;
         }
@@ -1634,27 +1654,8 @@ void TVmWebEngine::CssRangeRect()
         ++I.Run;
         I.TokenKind = kind;
     };
-    switch (c) {
-    case ')':
-        one(operand ? CssSymbol : CssError);
-        CssSetRange(scrValue);
-        WriteRangeField(2, 8, 0);
+    if (CssListPunctuation(c, operand))
         return;
-    case ',':
-        WriteRangeBit(FlagA, false);
-        return one(operand ? CssSymbol : CssError);
-    case ';':
-        one(CssError);
-        CssSetRange(scrDeclaration);
-        WriteRangeField(2, 8, 0);
-        return;
-    case '}':
-        one(CssError);
-        CssSetRange(scrSelector);
-        return;
-    default:
-        break;
-    }
     if (c == '.' || is(c, ccDigit)) {
         while (is(L[I.Run], ccDigit))
             ++I.Run;

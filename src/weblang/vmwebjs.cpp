@@ -115,19 +115,7 @@ int TVmWebEngine::EsKeywordLookup()
 
 bool TVmWebEngine::EsScriptEndAt(int pos) const
 {
-    const TVmWebInstance &I = *m_cur;
-    const char *p = I.Line + pos;
-    if (I.BaseLanguage != 0 || p[0] != '<' || p[1] != '/')
-        return false;
-    static const char word[] = "script";
-    for (int k = 0; k < 6; ++k) {
-        if (p[2 + k] == 0)
-            return false;
-        if (I.CaseFold[static_cast<unsigned char>(p[2 + k])]
-            != I.CaseFold[static_cast<unsigned char>(word[k])])
-            return false;
-    }
-    return is(p[8], ccEndTag);
+    return HostEndTagAt(pos, "script");
 }
 
 bool TVmWebEngine::EsCheckScriptEnd(bool act)
@@ -145,16 +133,6 @@ bool TVmWebEngine::EsCheckScriptEnd(bool act)
         Next();
     }
     return true;
-}
-
-bool TVmWebEngine::EsOpenerAt(int pos)
-{
-    TVmWebInstance &I = *m_cur;
-    const int run = I.Run;
-    I.Run = pos;
-    const bool open = PhpOpenerAt(false);
-    I.Run = run;
-    return open;
 }
 
 void TVmWebEngine::EsNext()
@@ -281,7 +259,7 @@ void TVmWebEngine::EsCharProc()
                     EsSetRange(serDefault);
                 return;
             }
-            if (EsScriptEndAt(I.Run) || EsOpenerAt(I.Run))
+            if (EsScriptEndAt(I.Run) || HostOpenerAt(I.Run))
                 return;
             if (n1 == '*')
                 EsRangeBlockComment();
@@ -303,7 +281,7 @@ void TVmWebEngine::EsCharProc()
         if (EsCheckScriptEnd(true) || PhpOpenerAt(true))
             return;
         if (n1 == '<') {
-            if (EsOpenerAt(I.Run + 1))
+            if (HostOpenerAt(I.Run + 1))
                 return sym(1, 4);
             return n2 == '=' ? sym(3, 7) : sym(2, 6);
         }
@@ -441,7 +419,7 @@ void TVmWebEngine::EsStringBody(char quote)
             }
             continue;
         }
-        if ((c == '<' || c == '{') && EsOpenerAt(I.Run)) {
+        if ((c == '<' || c == '{') && HostOpenerAt(I.Run)) {
             I.TokenKind = EsString;
             return;
         }
@@ -489,7 +467,7 @@ void TVmWebEngine::EsRangeLineComment()
             return;
         }
         if (c == '<' || c == '{') {
-            if (EsOpenerAt(I.Run))
+            if (HostOpenerAt(I.Run))
                 return;
             if (EsScriptEndAt(I.Run)) {
                 EsSetRange(serDefault);
@@ -516,7 +494,7 @@ void TVmWebEngine::EsRangeBlockComment()
             EsSetRange(serDefault);
             return;
         }
-        if ((c == '<' || c == '{') && (EsScriptEndAt(I.Run) || EsOpenerAt(I.Run)))
+        if ((c == '<' || c == '{') && (EsScriptEndAt(I.Run) || HostOpenerAt(I.Run)))
             return;
         ++I.Run;
     }

@@ -17,22 +17,7 @@ namespace {
 std::string css(int version, std::string_view line, uint32_t start = 0xFFFFFFFF,
                 uint32_t *end = nullptr)
 {
-    std::string s = tokens("css", line, version, start, end);
-    std::string out;
-    size_t pos = 0;
-    while (pos <= s.size()) {
-        size_t next = s.find(' ', pos);
-        if (next == std::string::npos)
-            next = s.size();
-        std::string_view t(s.data() + pos, next - pos);
-        if (t.substr(0, 3) == "Css")
-            t.remove_prefix(3);
-        if (!out.empty())
-            out += ' ';
-        out += t;
-        pos = next + 1;
-    }
-    return out;
+    return cssjstest::shortTokens("css", "Css", line, version, start, end);
 }
 
 uint32_t rangeAfter(int version, std::string_view line, uint32_t start = 0xFFFFFFFF)

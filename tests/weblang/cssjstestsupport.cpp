@@ -43,6 +43,28 @@ std::string tokens(std::string_view adapter, std::string_view line, int cssVersi
     return out;
 }
 
+std::string shortTokens(std::string_view adapter, std::string_view prefix,
+                        std::string_view line, int cssVersion, uint32_t startRange,
+                        uint32_t *endRange)
+{
+    const std::string s = tokens(adapter, line, cssVersion, startRange, endRange);
+    std::string out;
+    size_t pos = 0;
+    while (pos < s.size()) {
+        size_t next = s.find(' ', pos);
+        if (next == std::string::npos)
+            next = s.size();
+        std::string_view t(s.data() + pos, next - pos);
+        if (t.substr(0, prefix.size()) == prefix)
+            t.remove_prefix(prefix.size());
+        if (!out.empty())
+            out += ' ';
+        out += t;
+        pos = next + 1;
+    }
+    return out;
+}
+
 QString npmDir()
 {
     const QByteArray env = qgetenv("VELMORA_NPM_DIR");

@@ -21,6 +21,11 @@ namespace cssjstest {
 std::string tokens(std::string_view adapter, std::string_view line, int cssVersion = -1,
                    uint32_t startRange = 0xFFFFFFFF, uint32_t *endRange = nullptr);
 
+// The same listing with the language prefix ("Css", "Es") of the kind names left out.
+std::string shortTokens(std::string_view adapter, std::string_view prefix,
+                        std::string_view line, int cssVersion = -1,
+                        uint32_t startRange = 0xFFFFFFFF, uint32_t *endRange = nullptr);
+
 // The folder holding node_modules: $VELMORA_NPM_DIR, else build/npm of the source tree
 // (scripts/deps/40-npm-oracles.sh installs there).
 QString npmDir();

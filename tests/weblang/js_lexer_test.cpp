@@ -17,22 +17,7 @@ namespace {
 // The token listing with the "Es" prefix of the kind names left out.
 std::string js(std::string_view line, uint32_t start = 0xFFFFFFFF, uint32_t *end = nullptr)
 {
-    std::string s = tokens("js", line, -1, start, end);
-    std::string out;
-    size_t pos = 0;
-    while (pos <= s.size()) {
-        size_t next = s.find(' ', pos);
-        if (next == std::string::npos)
-            next = s.size();
-        std::string_view t(s.data() + pos, next - pos);
-        if (t.substr(0, 2) == "Es")
-            t.remove_prefix(2);
-        if (!out.empty())
-            out += ' ';
-        out += t;
-        pos = next + 1;
-    }
-    return out;
+    return cssjstest::shortTokens("js", "Es", line, -1, start, end);
 }
 
 struct Case
