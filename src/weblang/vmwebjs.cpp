@@ -273,6 +273,11 @@ void TVmWebEngine::EsCharProc()
             EsSetSymbol(SymDiv);
             return;
         }
+        if (L[I.Run] == 0) {
+            // A regular expression cannot go on past the line end.
+            I.TokenKind = EsError;
+            return;
+        }
         EsSetSymbol(SymRegExpOpen);
         WriteRangeField(2, RegExpStatePos, 0);
         EsSetRange(serRegExp);

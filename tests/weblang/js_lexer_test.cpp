@@ -57,6 +57,7 @@ TEST(JsLexer, RegularExpressionOrDivision)
         {"/\\x4/", "Symbol:/ Error:\\x4 Symbol:/"},
         {"/\\x41\\u0041\\cA/gimsuy", "Symbol:/ String:\\x41\\u0041\\cA Symbol:/ String:gimsuy"},
         {"x = /abc", "Identifier:x Symbol:= Symbol:/ Error:abc"},
+        {"x = /", "Identifier:x Symbol:= Error:/"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(js(c.line), c.expected) << c.line;
