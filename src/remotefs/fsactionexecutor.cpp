@@ -1,0 +1,315 @@
+#include "remotefs/fsactionexecutor.h"
+
+#include "remotefs/fsaction.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+std::atomic<TFSActionExecutor *> g_executor{nullptr};
+std::atomic<bool> g_stopping{false};
+QMutex g_instanceLock;
+} // namespace
+
+TFSActionExecutor *TFSActionExecutor::Instance()
+{
+    TFSActionExecutor *e = g_executor.load();
+    if (e)
+        return e;
+    QMutexLocker lock(&g_instanceLock);
+    e = g_executor.load();
+    if (!e) {
+        g_stopping = false;
+        e = new TFSActionExecutor;
+        g_executor = e;
+        // The worker must be gone before the application object that its handlers use.
+        static bool registered = false;
+        if (!registered && QCoreApplication::instance()) {
+            registered = true;
+            qAddPostRoutine(&TFSActionExecutor::Shutdown);
+        }
+    }
+    return e;
+}
+
+void TFSActionExecutor::Shutdown()
+{
+    TFSActionExecutor *e = g_executor.load();
+    if (!e)
+        return;
+    g_stopping = true;
+    e->Stop();
+    {
+        QMutexLocker lock(&g_instanceLock);
+        g_executor = nullptr;
+    }
+    delete e;
+    g_stopping = false;
+}
+
+bool TFSActionExecutor::IsStopping()
+{
+    return g_stopping;
+}
+
+bool TFSActionExecutor::IsMainThread()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+TFSActionExecutor::TFSActionExecutor()
+{
+    m_thread = QThread::create([this] { Body(); });
+    m_thread->setObjectName(QStringLiteral("TFSItemManager"));
+    m_thread->start();
+}
+
+TFSActionExecutor::~TFSActionExecutor()
+{
+    Clear();
+    delete m_thread;
+}
+
+void TFSActionExecutor::Stop()
+{
+    m_terminated = true;
+    Clear();
+    {
+        QMutexLocker lock(&m_wakeLock);
+        m_wakeSignalled = true;
+        m_wake.wakeAll();
+    }
+    // The worker may be waiting for a main-thread step; serve those while it winds down.
+    while (!m_thread->wait(5))
+        DrainSync();
+    DrainSync();
+}
+
+void TFSActionExecutor::Body()
+{
+    while (!m_terminated) {
+        {
+            QMutexLocker lock(&m_wakeLock);
+            while (!m_wakeSignalled)
+                m_wake.wait(&m_wakeLock);
+        }
+        if (m_terminated)
+            break;
+        IFSAction next;
+        {
+            QMutexLocker lock(&m_queueLock);
+            for (const IFSAction &a : std::as_const(m_queue))
+                if (a->GetState() == TFSAction::asWaiting) {
+                    next = a;
+                    break;
+                }
+            if (!next) {
+                QMutexLocker wake(&m_wakeLock);
+                m_wakeSignalled = false;
+                continue;
+            }
+            m_current = next;
+        }
+        bool done = false;
+        try {
+            done = next->Run() && next->GetState() == TFSAction::asDone;
+        } catch (...) {
+            // An action never stops the worker.
+        }
+        if (done && !m_terminated)
+            Remove(next);
+        QMutexLocker lock(&m_queueLock);
+        m_current.reset();
+    }
+}
+
+bool TFSActionExecutor::Start(const IFSAction &action, bool atFront)
+{
+    bool entered = false;
+    {
+        QMutexLocker lock(&m_queueLock);
+        QMutexLocker alock(&action->m_lock);
+        if (!action->m_queued)
+            return false;
+        action->m_pauseRequested = false;
+        action->m_removeRequested = false;
+        switch (action->m_state) {
+        case TFSAction::asWaiting:
+            if (!m_queue.contains(action)) {
+                if (atFront)
+                    m_queue.prepend(action);
+                else
+                    m_queue.append(action);
+                entered = true;
+            } else if (atFront) {
+                m_queue.removeOne(action);
+                m_queue.prepend(action);
+            }
+            break;
+        case TFSAction::asPaused:
+        case TFSAction::asFailed:
+            action->m_notified = false;
+            if (action->m_state == TFSAction::asFailed) {
+                alock.unlock();
+                action->ClearResult();
+                alock.relock();
+            }
+            action->m_state = TFSAction::asWaiting;
+            if (atFront && m_queue.removeOne(action))
+                m_queue.prepend(action);
+            break;
+        default:
+            return false;
+        }
+    }
+    if (entered)
+        CallQueueHandlers(action, false);
+    QMutexLocker lock(&m_wakeLock);
+    m_wakeSignalled = true;
+    m_wake.wakeAll();
+    return true;
+}
+
+void TFSActionExecutor::Pause(const IFSAction &action)
+{
+    QMutexLocker lock(&m_queueLock);
+    QMutexLocker alock(&action->m_lock);
+    if (action->m_state == TFSAction::asWaiting)
+        action->m_state = TFSAction::asPaused;
+    else if (action->m_state == TFSAction::asRunning)
+        action->m_pauseRequested = true;
+}
+
+bool TFSActionExecutor::Remove(const IFSAction &action)
+{
+    {
+        QMutexLocker lock(&m_queueLock);
+        QMutexLocker alock(&action->m_lock);
+        if (!action->m_queued)
+            return false;
+        if (action->m_state == TFSAction::asRunning || !m_queue.contains(action)) {
+            action->m_removeRequested = true;
+            return false;
+        }
+        m_queue.removeOne(action);
+        action->m_queued = false;
+    }
+    if (!IsStopping())
+        CallQueueHandlers(action, true);
+    return true;
+}
+
+void TFSActionExecutor::Clear()
+{
+    QList<IFSAction> dropped;
+    {
+        QMutexLocker lock(&m_queueLock);
+        for (int i = m_queue.size() - 1; i >= 0; --i) {
+            IFSAction a = m_queue[i];
+            QMutexLocker alock(&a->m_lock);
+            if (a == m_current) {
+                a->m_removeRequested = true;
+                continue;
+            }
+            a->m_queued = false;
+            dropped.append(a);
+            m_queue.removeAt(i);
+        }
+    }
+    // References go outside the lock: an action's end may release items and their registries.
+}
+
+void TFSActionExecutor::BeginBatch()
+{
+    // A batch gets a number of its own, so that an answer given to it never reaches an
+    // action made before it.
+    if (m_batchDepth++ == 0)
+        ++m_groupCounter;
+}
+
+void TFSActionExecutor::EndBatch()
+{
+    if (m_batchDepth > 0)
+        --m_batchDepth;
+}
+
+int TFSActionExecutor::NewGroup()
+{
+    if (m_batchDepth == 0)
+        return ++m_groupCounter;
+    return m_groupCounter;
+}
+
+void TFSActionExecutor::SetGroupAnswer(int group, int answer)
+{
+    QMutexLocker lock(&m_queueLock);
+    for (const IFSAction &a : std::as_const(m_queue))
+        if (a->GetGroup() == group)
+            a->SetGroupAnswerValue(answer);
+}
+
+QList<IFSAction> TFSActionExecutor::GetQueuedActions()
+{
+    QMutexLocker lock(&m_queueLock);
+    return m_queue;
+}
+
+IFSAction TFSActionExecutor::GetCurrent()
+{
+    QMutexLocker lock(&m_queueLock);
+    return m_current;
+}
+
+void TFSActionExecutor::CallQueueHandlers(const IFSAction &action, bool onMainThread)
+{
+    if (onMainThread)
+        Synchronize([&action] { TFSAction::QueueHandlers().Call(action); });
+    else
+        TFSAction::QueueHandlers().Call(action);
+}
+
+void TFSActionExecutor::Synchronize(const std::function<void()> &fn)
+{
+    if (IsMainThread()) {
+        fn();
+        return;
+    }
+    auto request = std::make_shared<SyncRequest>();
+    request->fn = fn;
+    {
+        QMutexLocker lock(&m_syncLock);
+        m_syncQueue.push_back(request);
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            if (TFSActionExecutor *e = g_executor.load())
+                e->DrainSync();
+        },
+        Qt::QueuedConnection);
+    QMutexLocker lock(&m_syncLock);
+    while (!request->done)
+        m_syncDone.wait(&m_syncLock);
+}
+
+void TFSActionExecutor::DrainSync()
+{
+    for (;;) {
+        std::shared_ptr<SyncRequest> request;
+        {
+            QMutexLocker lock(&m_syncLock);
+            if (m_syncQueue.empty())
+                return;
+            request = m_syncQueue.front();
+            m_syncQueue.pop_front();
+        }
+        try {
+            request->fn();
+        } catch (...) {
+        }
+        QMutexLocker lock(&m_syncLock);
+        request->done = true;
+        m_syncDone.wakeAll();
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "remotefs/fstypes.h"
+
+#include <QList>
+#include <QMutex>
+#include <QRecursiveMutex>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <deque>
+
+class QThread;
+
+// The one worker ("TFSItemManager") that runs queued file actions, one step at a time, in
+// queue order. Code that must run on the main thread is handed there with Synchronize; the
+// worker waits for it. Made on first use; Shutdown stops it (a later Instance makes a new one).
+class TFSActionExecutor
+{
+public:
+    static TFSActionExecutor *Instance();
+    // Stops the worker after its current step, drops the queue and calls no handler.
+    static void Shutdown();
+    static bool IsStopping();
+    static bool IsMainThread();
+
+    bool Start(const IFSAction &action, bool atFront);
+    void Pause(const IFSAction &action);
+    bool Remove(const IFSAction &action);
+    void Clear();
+    void BeginBatch();
+    void EndBatch();
+    int NewGroup();
+    void SetGroupAnswer(int group, int answer);
+    QList<IFSAction> GetQueuedActions();
+    IFSAction GetCurrent();
+
+    // Runs fn on the main thread and waits for it (directly when already there).
+    void Synchronize(const std::function<void()> &fn);
+
+private:
+    struct SyncRequest
+    {
+        std::function<void()> fn;
+        bool done = false;
+    };
+
+    TFSActionExecutor();
+    ~TFSActionExecutor();
+    void Stop();
+    void Body();
+    void DrainSync();
+    void CallQueueHandlers(const IFSAction &action, bool onMainThread);
+
+    QThread *m_thread = nullptr;
+    QRecursiveMutex m_queueLock;
+    QList<IFSAction> m_queue;
+    QMutex m_wakeLock;
+    QWaitCondition m_wake;
+    bool m_wakeSignalled = false;
+    std::atomic<bool> m_terminated{false};
+    IFSAction m_current;
+    std::atomic<int> m_batchDepth{0};
+    std::atomic<int> m_groupCounter{0};
+
+    QMutex m_syncLock;
+    QWaitCondition m_syncDone;
+    std::deque<std::shared_ptr<SyncRequest>> m_syncQueue;
+};

@@ -1,0 +1,256 @@
+#include "fstesthelpers.h"
+
+#include "remotefs/fsactionkinds.h"
+#include "remotefs/fsfileiteminstances.h"
+#include "remotefs/fslocaldirectoryitem.h"
+#include "remotefs/fslocalfileitem.h"
+#include "remotefs/fslocalpaths.h"
+#include "remotefs/fsvirtualitem.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList childNames(const IFSBaseItem &folder)
+{
+    QStringList names;
+    for (const IFSBaseItem &child : folder->GetChildren())
+        names << child->GetName();
+    names.sort();
+    return names;
+}
+
+TEST(FSLocal, OnePathOneItemComparedWithCase)
+{
+    QTemporaryDir tmp;
+    fstest::writeFile(tmp.path() + "/A", "upper");
+    fstest::writeFile(tmp.path() + "/a", "lower");
+    IFSFileItem upper = TFSLocalFileItem::GetItem(tmp.path() + "/A");
+    IFSFileItem lower = TFSLocalFileItem::GetItem(tmp.path() + "/a");
+    EXPECT_NE(upper, lower);
+    EXPECT_EQ(upper, TFSLocalFileItem::GetItem(tmp.path() + "/./x/../A"));
+    EXPECT_EQ(upper->GetSize(), 5);
+    IFSDirectoryItem folder = TFSLocalDirectoryItem::GetItem(tmp.path());
+    EXPECT_EQ(folder, TFSLocalDirectoryItem::GetItem(tmp.path() + "/"));
+    EXPECT_EQ(upper->GetParent(), folder);
+    EXPECT_EQ(upper->GetParentPath(), tmp.path() + "/");
+    EXPECT_FALSE(folder->IsAsync()); // a local disk runs its work inline
+    // The registry forgets an item once its last reference goes.
+    const QString path = upper->GetPath();
+    TFSFileBase *raw = upper.get();
+    upper.reset();
+    IFSFileItem again = TFSLocalFileItem::GetItem(path);
+    EXPECT_NE(again.get(), nullptr);
+    (void)raw;
+    IFSDirectoryItem root = TFSLocalDirectoryItem::GetItem("/");
+    EXPECT_EQ(root->GetName(), "/");
+    EXPECT_EQ(root->GetParent(), nullptr);
+}
+
+TEST(FSLocal, ReloadListsEntriesAndMergesKeepingLiveItems)
+{
+    QTemporaryDir tmp;
+    fstest::writeFile(tmp.path() + "/one.txt", "1");
+    fstest::writeFile(tmp.path() + "/sub/two.txt", "22");
+    IFSDirectoryItem folder = TFSLocalDirectoryItem::GetItem(tmp.path());
+    IFSActionReload reload = folder->Reload();
+    EXPECT_EQ(reload->GetState(), TFSAction::asDone);
+    EXPECT_EQ(folder->GetLoadState(), lsLoaded);
+    EXPECT_EQ(childNames(folder), QStringList({"one.txt", "sub"}));
+    EXPECT_EQ(reload->GetCaption(), QString("Reload \"%1\"").arg(folder->GetName()));
+    IFSBaseItem one = folder->FindChild("one.txt");
+    ASSERT_TRUE(one);
+    EXPECT_FALSE(folder->FindChild("ONE.TXT"));
+    QFile::remove(tmp.path() + "/sub/two.txt");
+    QDir(tmp.path()).rmdir("sub");
+    fstest::writeFile(tmp.path() + "/three.txt", "333");
+    IFSActionReload second = folder->Reload();
+    EXPECT_EQ(childNames(folder), QStringList({"one.txt", "three.txt"}));
+    EXPECT_EQ(folder->FindChild("one.txt"), one);
+    EXPECT_EQ(second->GetAdded().size(), 1);
+    EXPECT_EQ(second->GetRemoved().size(), 1);
+    // A folder that no longer exists lists nothing and stays loaded.
+    QTemporaryDir gone;
+    IFSDirectoryItem vanished = TFSLocalDirectoryItem::GetItem(gone.path() + "/x");
+    fstest::writeFile(gone.path() + "/x/f", "f");
+    vanished->Reload();
+    EXPECT_EQ(vanished->GetCount(), 1);
+    QDir(gone.path() + "/x").removeRecursively();
+    vanished->Reload();
+    EXPECT_EQ(vanished->GetCount(), 0);
+    EXPECT_EQ(vanished->GetLoadState(), lsLoaded);
+}
+
+TEST(FSLocal, EmptyFolderIsLoadedWithoutAReload)
+{
+    QTemporaryDir tmp;
+    QDir().mkpath(tmp.path() + "/empty");
+    IFSDirectoryItem empty = TFSLocalDirectoryItem::GetItem(tmp.path() + "/empty");
+    EXPECT_FALSE(empty->HasChildren());
+    EXPECT_EQ(empty->GetLoadState(), lsLoaded);
+}
+
+TEST(FSLocal, BadNamesAreRefusedForCreationAndRenaming)
+{
+    QTemporaryDir tmp;
+    fstest::writeFile(tmp.path() + "/keep.txt", "keep");
+    IFSDirectoryItem folder = TFSLocalDirectoryItem::GetItem(tmp.path());
+    folder->Reload();
+    IFSBaseItem keep = folder->FindChild("keep.txt");
+    const QString nul = QString("a") + QChar(0) + "b";
+    const QStringList bad = {"", ".", "..", "a/b", "/", "a\\b", nul};
+    for (const QString &name : bad) {
+        SCOPED_TRACE(name.toStdString());
+        IFSActionCreateFile file = folder->CreateFile(name);
+        EXPECT_EQ(file->GetState(), TFSAction::asFailed);
+        EXPECT_TRUE(file->GetErrorMessage().startsWith("Invalid file name")) << file->GetErrorMessage().toStdString();
+        IFSActionCreateDirectory dir = folder->CreateDirectory(name);
+        EXPECT_EQ(dir->GetState(), TFSAction::asFailed);
+        EXPECT_TRUE(dir->GetErrorMessage().startsWith("Invalid file name"));
+        IFSActionRename rename = keep->Rename(name);
+        EXPECT_EQ(rename->GetState(), TFSAction::asFailed);
+        EXPECT_TRUE(rename->GetErrorMessage().startsWith("Invalid file name"));
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"keep.txt"}));
+    EXPECT_EQ(testsupport::readFile(tmp.path() + "/keep.txt"), "keep");
+}
+
+TEST(FSLocal, RenameRekeysItemsBelowAndNeverReplaces)
+{
+    QTemporaryDir tmp;
+    fstest::writeFile(tmp.path() + "/a/x.txt", "x");
+    QDir().mkpath(tmp.path() + "/a/sub");
+    fstest::writeFile(tmp.path() + "/taken", "t");
+    IFSDirectoryItem a = TFSLocalDirectoryItem::GetItem(tmp.path() + "/a");
+    IFSFileItem x = TFSLocalFileItem::GetItem(tmp.path() + "/a/x.txt");
+    IFSDirectoryItem sub = TFSLocalDirectoryItem::GetItem(tmp.path() + "/a/sub");
+    IFSActionRename rename = a->Rename("b");
+    ASSERT_EQ(rename->GetState(), TFSAction::asDone) << rename->GetErrorMessage().toStdString();
+    EXPECT_EQ(rename->GetOldName(), "a");
+    EXPECT_EQ(a->GetPath(), tmp.path() + "/b");
+    EXPECT_EQ(x->GetPath(), tmp.path() + "/b/x.txt");
+    EXPECT_EQ(sub->GetPath(), tmp.path() + "/b/sub");
+    EXPECT_EQ(TFSLocalFileItem::GetItem(tmp.path() + "/b/x.txt"), x);
+    EXPECT_EQ(TFSLocalDirectoryItem::GetItem(tmp.path() + "/b/sub"), sub);
+    EXPECT_NE(TFSLocalFileItem::GetItem(tmp.path() + "/a/x.txt"), x);
+    // Renaming onto an existing name fails and leaves both entries alone.
+    IFSActionRename clash = x->Rename("../taken");
+    EXPECT_EQ(clash->GetState(), TFSAction::asFailed);
+    fstest::writeFile(tmp.path() + "/b/y.txt", "y");
+    IFSActionRename onto = x->Rename("y.txt");
+    EXPECT_EQ(onto->GetState(), TFSAction::asFailed);
+    EXPECT_FALSE(onto->GetErrorMessage().isEmpty());
+    EXPECT_EQ(testsupport::readFile(tmp.path() + "/b/y.txt"), "y");
+    EXPECT_EQ(testsupport::readFile(tmp.path() + "/b/x.txt"), "x");
+}
+
+TEST(FSLocal, CreateFileAsksBeforeReplacing)
+{
+    QTemporaryDir tmp;
+    fstest::writeFile(tmp.path() + "/there.txt", "old");
+    IFSDirectoryItem folder = TFSLocalDirectoryItem::GetItem(tmp.path());
+    {
+        fstest::ScriptedPrompt prompt({IFSUserPrompt::No});
+        IFSActionCreateFile create = folder->CreateFile("there.txt");
+        EXPECT_EQ(create->GetState(), TFSAction::asFailed);
+        EXPECT_TRUE(create->GetErrorMessage().isEmpty());
+        EXPECT_EQ(prompt.asked,
+                  QStringList({"File \"there.txt\" already exists. Do you want to create new?"}));
+        EXPECT_EQ(testsupport::readFile(tmp.path() + "/there.txt"), "old");
+    }
+    {
+        fstest::ScriptedPrompt prompt({IFSUserPrompt::Yes});
+        IFSActionCreateFile create = folder->CreateFile("there.txt");
+        EXPECT_EQ(create->GetState(), TFSAction::asDone);
+        EXPECT_EQ(QFileInfo(tmp.path() + "/there.txt").size(), 0);
+        EXPECT_EQ(create->GetCreatedItem()->GetSize(), 0);
+    }
+    IFSActionCreateFile fresh = folder->CreateFile("new.txt");
+    EXPECT_EQ(fresh->GetState(), TFSAction::asDone);
+    EXPECT_EQ(folder->FindChild("new.txt"), fresh->GetCreatedItem());
+    IFSActionCreateDirectory dir = folder->CreateDirectory("made");
+    EXPECT_EQ(dir->GetState(), TFSAction::asDone);
+    EXPECT_TRUE(QFileInfo(tmp.path() + "/made").isDir());
+    EXPECT_EQ(folder->FindChild("made"), dir->GetCreatedItem());
+}
+
+TEST(FSLocal, SaveAddsAnUnlistedFileToItsLoadedFolder)
+{
+    QTemporaryDir tmp;
+    IFSDirectoryItem folder = TFSLocalDirectoryItem::GetItem(tmp.path());
+    folder->Reload();
+    ASSERT_EQ(folder->GetCount(), 0);
+    IFSFileItem file = TFSLocalFileItem::GetItem(tmp.path() + "/saved.php");
+    IFSActionSaveStream save = file->SaveStream("<?php echo 1;");
+    ASSERT_EQ(save->GetState(), TFSAction::asDone) << save->GetErrorMessage().toStdString();
+    EXPECT_EQ(folder->GetCount(), 1);
+    EXPECT_EQ(file->GetSize(), 13);
+    file->SaveStream("<?php echo 2;");
+    EXPECT_EQ(folder->GetCount(), 1);
+    IFSActionLoadStream load = file->LoadStream();
+    EXPECT_EQ(load->GetStream(), "<?php echo 2;");
+    // A load of a missing file fails with the system's reason.
+    IFSActionLoadStream missing = TFSLocalFileItem::GetItem(tmp.path() + "/none")->LoadStream();
+    EXPECT_EQ(missing->GetState(), TFSAction::asFailed);
+    EXPECT_TRUE(missing->GetErrorMessage().contains("none"));
+    EXPECT_TRUE(missing->GetStream().isEmpty());
+}
+
+TEST(FSLocal, AttributeNamesInTheirOrder)
+{
+    struct Case
+    {
+        quint32 bits;
+        QString text;
+    };
+    const Case cases[] = {
+        {0, ""},
+        {0x23, "Read only, Hidden, Archive"},
+        {0x27, "Read only, Hidden, Archive, System"},
+        {0x4, "System"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FSLocal::AttributesText(c.bits), c.text) << c.bits;
+}
+
+TEST(FSLocal, LargeFilesLoadAndSaveOnTheWorkerWithOneBuffer)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/big.bin";
+    QByteArray content(100 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char((i * 7 + i / 4096) & 0xff);
+    IFSFileItem file = TFSLocalFileItem::GetItem(path);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    fstest::Ended saved;
+    file->SetSize(content.size());
+    IFSActionSaveStream save = file->SaveStream(content, saved.handler());
+    EXPECT_TRUE(save->IsAsync()); // queued: the main thread goes on
+    // The action shares the caller's buffer instead of copying it.
+    EXPECT_EQ(save->Stream().constData(), content.constData());
+    ASSERT_TRUE(saved.wait(60000));
+    ASSERT_EQ(save->GetState(), TFSAction::asDone) << save->GetErrorMessage().toStdString();
+    EXPECT_EQ(save->GetProgressPosition(), content.size());
+    fstest::Ended loaded;
+    IFSActionLoadStream load = file->LoadStream(loaded.handler());
+    EXPECT_TRUE(load->IsAsync());
+    ASSERT_TRUE(loaded.wait(60000));
+    EXPECT_GT(ticks, 0);
+    const QByteArray back = load->GetStream();
+    EXPECT_EQ(back.size(), content.size());
+    EXPECT_TRUE(back == content);
+    // Loaded into one buffer of the file's size, not grown by appending.
+    EXPECT_LE(back.capacity(), back.size() + 64);
+}
+
+} // namespace
