@@ -76,10 +76,10 @@ void TFSActionExecutor::Stop()
     m_terminated = true;
     Clear();
     {
-        QMutexLocker lock(&m_wakeLock);
+        std::lock_guard<std::mutex> lock(m_wakeLock);
         m_wakeSignalled = true;
-        m_wake.wakeAll();
     }
+    m_wake.notify_all();
     // The worker may be waiting for a main-thread step; serve those while it winds down.
     while (!m_thread->wait(5))
         DrainSync();
@@ -90,9 +90,8 @@ void TFSActionExecutor::Body()
 {
     while (!m_terminated) {
         {
-            QMutexLocker lock(&m_wakeLock);
-            while (!m_wakeSignalled)
-                m_wake.wait(&m_wakeLock);
+            std::unique_lock<std::mutex> lock(m_wakeLock);
+            m_wake.wait(lock, [this] { return m_wakeSignalled; });
         }
         if (m_terminated)
             break;
@@ -105,7 +104,7 @@ void TFSActionExecutor::Body()
                     break;
                 }
             if (!next) {
-                QMutexLocker wake(&m_wakeLock);
+                std::lock_guard<std::mutex> wake(m_wakeLock);
                 m_wakeSignalled = false;
                 continue;
             }
@@ -165,9 +164,11 @@ bool TFSActionExecutor::Start(const IFSAction &action, bool atFront)
     }
     if (entered)
         CallQueueHandlers(action, false);
-    QMutexLocker lock(&m_wakeLock);
-    m_wakeSignalled = true;
-    m_wake.wakeAll();
+    {
+        std::lock_guard<std::mutex> lock(m_wakeLock);
+        m_wakeSignalled = true;
+    }
+    m_wake.notify_all();
     return true;
 }
 
@@ -278,7 +279,7 @@ void TFSActionExecutor::Synchronize(const std::function<void()> &fn)
     auto request = std::make_shared<SyncRequest>();
     request->fn = fn;
     {
-        QMutexLocker lock(&m_syncLock);
+        std::lock_guard<std::mutex> lock(m_syncLock);
         m_syncQueue.push_back(request);
     }
     QMetaObject::invokeMethod(
@@ -288,9 +289,8 @@ void TFSActionExecutor::Synchronize(const std::function<void()> &fn)
                 e->DrainSync();
         },
         Qt::QueuedConnection);
-    QMutexLocker lock(&m_syncLock);
-    while (!request->done)
-        m_syncDone.wait(&m_syncLock);
+    std::unique_lock<std::mutex> lock(m_syncLock);
+    m_syncDone.wait(lock, [&request] { return request->done; });
 }
 
 void TFSActionExecutor::DrainSync()
@@ -298,7 +298,7 @@ void TFSActionExecutor::DrainSync()
     for (;;) {
         std::shared_ptr<SyncRequest> request;
         {
-            QMutexLocker lock(&m_syncLock);
+            std::lock_guard<std::mutex> lock(m_syncLock);
             if (m_syncQueue.empty())
                 return;
             request = m_syncQueue.front();
@@ -308,8 +308,10 @@ void TFSActionExecutor::DrainSync()
             request->fn();
         } catch (...) {
         }
-        QMutexLocker lock(&m_syncLock);
-        request->done = true;
-        m_syncDone.wakeAll();
+        {
+            std::lock_guard<std::mutex> lock(m_syncLock);
+            request->done = true;
+        }
+        m_syncDone.notify_all();
     }
 }

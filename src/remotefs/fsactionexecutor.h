@@ -4,10 +4,11 @@
 
 #include <QList>
 #include <QMutex>
-#include <QRecursiveMutex>
-#include <QWaitCondition>
+#include <mutex>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <deque>
 
 class QThread;
@@ -53,17 +54,19 @@ private:
     void CallQueueHandlers(const IFSAction &action, bool onMainThread);
 
     QThread *m_thread = nullptr;
-    QRecursiveMutex m_queueLock;
+    std::recursive_mutex m_queueLock;
     QList<IFSAction> m_queue;
-    QMutex m_wakeLock;
-    QWaitCondition m_wake;
+    // Standard primitives for the waits: their unlock inside a wait is visible to the
+    // thread checker, which keeps race reports meaningful.
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
     bool m_wakeSignalled = false;
     std::atomic<bool> m_terminated{false};
     IFSAction m_current;
     std::atomic<int> m_batchDepth{0};
     std::atomic<int> m_groupCounter{0};
 
-    QMutex m_syncLock;
-    QWaitCondition m_syncDone;
+    std::mutex m_syncLock;
+    std::condition_variable m_syncDone;
     std::deque<std::shared_ptr<SyncRequest>> m_syncQueue;
 };

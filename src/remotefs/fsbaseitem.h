@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QRecursiveMutex>
+#include <mutex>
 #include <QString>
 
 #include <atomic>
@@ -71,7 +71,7 @@ public:
 
     // The children list; changed on the main thread only, under its lock when several steps
     // belong together.
-    QRecursiveMutex &ChildrenLock() const { return m_childrenLock; }
+    std::recursive_mutex &ChildrenLock() const { return m_childrenLock; }
     void ChildrenInsert(int index, const IFSBaseItem &item);
     void ChildrenDelete(int index);
     bool ChildrenRemove(const IFSBaseItem &item);
@@ -88,7 +88,7 @@ protected:
 
 private:
     QByteArray m_id;
-    mutable QRecursiveMutex m_childrenLock;
+    mutable std::recursive_mutex m_childrenLock;
     QList<IFSBaseItem> m_children;
     const bool m_async;
     std::atomic<TFSLoadState> m_loadState{lsNotLoaded};

@@ -4,9 +4,9 @@
 
 TFSFileItemInstances::TFSFileItemInstances(bool caseSensitive) : m_caseSensitive(caseSensitive) {}
 
-QRecursiveMutex &TFSFileItemInstances::Lock()
+std::recursive_mutex &TFSFileItemInstances::Lock()
 {
-    static QRecursiveMutex lock;
+    static std::recursive_mutex lock;
     return lock;
 }
 

@@ -3,7 +3,7 @@
 #include "remotefs/fstypes.h"
 
 #include <QList>
-#include <QRecursiveMutex>
+#include <mutex>
 #include <QString>
 
 #include <functional>
@@ -18,7 +18,7 @@ public:
     explicit TFSFileItemInstances(bool caseSensitive);
     virtual ~TFSFileItemInstances() = default;
 
-    static QRecursiveMutex &Lock();
+    static std::recursive_mutex &Lock();
 
     void Add(const QString &path, TFSFileBase *item);
     void RemoveObject(const QString &path, TFSFileBase *item);

@@ -2,6 +2,8 @@
 
 #include "remotefs/fsbaseitem.h"
 
+#include <QMutex>
+
 // An in-memory folder of a workspace. It holds the items dropped into it (links, not copies).
 class TFSVirtualItem : public TFSBaseItem
 {
