@@ -4,6 +4,7 @@
 #include "remotefs/fslocalfileitem.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -45,19 +46,24 @@ void ensureFile()
     f.write(content());
 }
 
-void waitEnd(const IFSAction &action)
+// Waits in the event loop (as the program does) until the action's end is announced.
+struct EndLoop
 {
-    while (action->GetState() != TFSAction::asDone && action->GetState() != TFSAction::asFailed)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
+    QEventLoop loop;
+    TFSActionHandler handler()
+    {
+        return TFSActionHandler([this](const IFSAction &) { loop.quit(); });
+    }
+};
 
 void BM_ActionLoad(benchmark::State &state)
 {
     ensureFile();
     IFSFileItem file = TFSLocalFileItem::GetItem(filePath());
     for (auto _ : state) {
-        IFSActionLoadStream load = file->LoadStream({}, rmQueue);
-        waitEnd(load);
+        EndLoop end;
+        IFSActionLoadStream load = file->LoadStream(end.handler(), rmQueue);
+        end.loop.exec();
         benchmark::DoNotOptimize(load->GetStream().size());
     }
     state.SetBytesProcessed(state.iterations() * FileSize);
@@ -80,8 +86,9 @@ void BM_ActionSave(benchmark::State &state)
 {
     IFSFileItem file = TFSLocalFileItem::GetItem(filePath());
     for (auto _ : state) {
-        IFSActionSaveStream save = file->SaveStream(content(), {}, rmQueue);
-        waitEnd(save);
+        EndLoop end;
+        IFSActionSaveStream save = file->SaveStream(content(), end.handler(), rmQueue);
+        end.loop.exec();
     }
     state.SetBytesProcessed(state.iterations() * FileSize);
 }
