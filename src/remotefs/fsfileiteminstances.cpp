@@ -84,7 +84,7 @@ void TFSFileItemInstances::PathChanged(TFSFileBase *item, const QString &oldPath
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         TFSFileBase *entry = it->second;
         const QString path = entry->GetPath();
-        if (entry != item && startsWith(path, oldPrefix)) {
+        if (entry != item && startsWith(path, oldPrefix) && SameOwner(entry, item)) {
             entry->SetPath(newPath + QLatin1Char('/') + path.mid(oldPrefix.size()));
             moved.append(entry);
             it = m_entries.erase(it);

@@ -31,6 +31,8 @@ public:
     virtual void PathChanged(TFSFileBase *item, const QString &oldPath, const QString &newPath);
 
 protected:
+    // Whether entry and item belong to one file system (one account for remote kinds).
+    virtual bool SameOwner(TFSFileBase *entry, TFSFileBase *item) const { return true; }
     QString key(const QString &path) const;
     bool startsWith(const QString &text, const QString &prefix) const;
     std::multimap<QString, TFSFileBase *> m_entries;

@@ -1,0 +1,230 @@
+#include "remotefs/fsftpaccounts.h"
+
+#include "app/util/ftpurl.h"
+#include "app/util/passwordcipher.h"
+#include "remotefs/fserror.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+bool readBool(const QString &text, bool &ok)
+{
+    ok = true;
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n != 0;
+}
+
+} // namespace
+
+QString TXMLItemType::Text(const char *name) const
+{
+    for (const auto &a : m_attributes)
+        if (a.first == QLatin1String(name))
+            return a.second;
+    return QString();
+}
+
+bool TXMLItemType::HasAttribute(const QString &name) const
+{
+    for (const auto &a : m_attributes)
+        if (a.first == name)
+            return true;
+    return false;
+}
+
+void TXMLItemType::Set(const QString &name, const QString &value)
+{
+    for (auto &a : m_attributes)
+        if (a.first == name) {
+            a.second = value;
+            return;
+        }
+    m_attributes.append({name, value});
+}
+
+QString TXMLItemType::GetPassword2() const
+{
+    return DecodeFtpPassword(Text("password2"), false);
+}
+
+void TXMLItemType::SetPassword2(const QString &plain)
+{
+    Set(QStringLiteral("password2"), EncodeFtpPassword(plain, false));
+}
+
+int TXMLItemType::GetPort() const
+{
+    bool ok = false;
+    const int port = Text("port").trimmed().toInt(&ok);
+    if (!HasAttribute(QStringLiteral("port")) || !ok)
+        throw EFSError(QStringLiteral("\"%1\" is not a valid port of the account \"%2\"")
+                           .arg(Text("port"), GetName()),
+                       QStringLiteral("EConvertError"));
+    return port;
+}
+
+bool TXMLItemType::GetPassive() const
+{
+    bool ok = false;
+    const bool value = readBool(Text("passive"), ok);
+    if (!HasAttribute(QStringLiteral("passive")) || !ok)
+        throw EFSError(QStringLiteral("\"%1\" is not a valid boolean value").arg(Text("passive")),
+                       QStringLiteral("EConvertError"));
+    return value;
+}
+
+int TXMLItemType::GetConnectionType() const
+{
+    bool ok = false;
+    const int type = Text("connectionType").trimmed().toInt(&ok);
+    return ok && type >= 0 && type <= 2 ? type : 0;
+}
+
+bool TXMLItemType::GetShowHiddenFiles() const
+{
+    if (!HasAttribute(QStringLiteral("showHiddenFiles")))
+        return false;
+    bool ok = false;
+    const bool value = readBool(Text("showHiddenFiles"), ok);
+    if (!ok)
+        throw EFSError(QStringLiteral("\"%1\" is not a valid boolean value")
+                           .arg(Text("showHiddenFiles")),
+                       QStringLiteral("EConvertError"));
+    return value;
+}
+
+bool TXMLItemType::GetTls() const
+{
+    bool ok = false;
+    return HasAttribute(QStringLiteral("tls")) && readBool(Text("tls"), ok) && ok;
+}
+
+void TXMLItemType::SetTls(bool v)
+{
+    // Written only for accounts that use it, so files stay as they were for the others.
+    if (v || HasAttribute(QStringLiteral("tls")))
+        Set(QStringLiteral("tls"), v ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+TXMLItemType &TXMLFtpType::Add()
+{
+    m_items.append(TXMLItemType());
+    return m_items.last();
+}
+
+TXMLItemType &TXMLFtpType::Insert(int index)
+{
+    m_items.insert(index, TXMLItemType());
+    return m_items[index];
+}
+
+void TXMLFtpType::Save(const QString &fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFSError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    // Passwords are only enciphered: keep the file private to its user.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument(QStringLiteral("1.0"));
+    xml.writeStartElement(QStringLiteral("ftp"));
+    for (const TXMLItemType &item : m_items) {
+        xml.writeStartElement(QStringLiteral("item"));
+        for (const auto &a : item.Attributes())
+            xml.writeAttribute(a.first, a.second);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    if (xml.hasError() || !file.commit())
+        throw EFSError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+IXMLFtpType LoadFtpAccounts(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFSError(QStringLiteral("Cannot open \"%1\": %2").arg(fileName, file.errorString()));
+    auto accounts = std::make_shared<TXMLFtpType>();
+    QXmlStreamReader xml(&file);
+    bool root = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (!root) {
+            if (xml.name() != QLatin1String("ftp"))
+                throw EFSError(QStringLiteral("\"%1\" is not an accounts file").arg(fileName),
+                               QStringLiteral("EDOMParseError"));
+            root = true;
+            continue;
+        }
+        if (xml.name() == QLatin1String("item")) {
+            TXMLItemType &item = accounts->Add();
+            for (const QXmlStreamAttribute &a : xml.attributes())
+                item.SetAttribute(a.name().toString(), a.value().toString());
+        }
+        xml.skipCurrentElement();
+    }
+    if (xml.hasError() || !root)
+        throw EFSError(QStringLiteral("\"%1\": %2 (line %3)")
+                           .arg(fileName,
+                                xml.hasError() ? xml.errorString()
+                                               : QStringLiteral("no root element"))
+                           .arg(xml.lineNumber()),
+                       QStringLiteral("EDOMParseError"));
+    return accounts;
+}
+
+IXMLFtpType NewFtpAccounts()
+{
+    return std::make_shared<TXMLFtpType>();
+}
+
+QString EncodeFtpPassword(const QString &text, bool raw)
+{
+    if (raw)
+        return HexEncode(text.toUtf8());
+    return EncodeFtpPassword(text);
+}
+
+QString DecodeFtpPassword(const QString &text, bool raw)
+{
+    if (raw)
+        return QString::fromUtf8(HexDecode(text));
+    return DecodeFtpPassword(text);
+}
+
+void ReadAccount(const TXMLItemType &item, TFSFtpSettings &settings, QString &remoteDir)
+{
+    settings = TFSFtpSettings();
+    settings.Name = item.GetName();
+    settings.Host = item.GetHost();
+    settings.Port = quint16(item.GetPort());
+    settings.UserName = item.GetUsername();
+    settings.Password = item.GetPassword2();
+    settings.ConnectionType = uint8_t(item.GetConnectionType());
+    settings.Passive = item.GetPassive();
+    settings.ShowHiddenFiles = item.GetShowHiddenFiles();
+    settings.ServerKey = item.GetServerKey();
+    settings.PrivateKey = item.GetPrivateKey();
+    settings.Tls = item.GetTls();
+    remoteDir = item.GetRemoteDir();
+}
+
+QString FtpAccountsFileName(const QString &settingsFolder)
+{
+    QString folder = settingsFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + QStringLiteral("velmora_ftp.xml");
+}

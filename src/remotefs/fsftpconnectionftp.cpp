@@ -1,0 +1,355 @@
+#include "remotefs/fsftpconnectionftp.h"
+
+#include "remotefs/fsactionkinds.h"
+#include "remotefs/fserror.h"
+#include "remotefs/fsftplistparser.h"
+#include "remotefs/fsremotepaths.h"
+
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <cstring>
+
+namespace {
+
+struct CurlGlobal
+{
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+void ensureCurl()
+{
+    static CurlGlobal global;
+}
+
+size_t appendData(char *data, size_t size, size_t count, void *target)
+{
+    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+struct UploadSource
+{
+    const QByteArray *data;
+    qint64 position = 0;
+};
+
+size_t readData(char *buffer, size_t size, size_t count, void *source)
+{
+    auto *s = static_cast<UploadSource *>(source);
+    const qint64 left = s->data->size() - s->position;
+    const qint64 n = qMin<qint64>(left, qint64(size * count));
+    if (n > 0)
+        std::memcpy(buffer, s->data->constData() + s->position, size_t(n));
+    s->position += n;
+    return size_t(n);
+}
+
+// Encodes a remote path for a URL; a leading "%2F" makes it absolute, not relative to the
+// login folder.
+QByteArray encodePath(const QString &path)
+{
+    QByteArray out = "/%2F";
+    const QString rel = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+    out += QUrl::toPercentEncoding(rel, "/");
+    return out;
+}
+
+} // namespace
+
+int ftpDebug(CURL *, int type, char *data, size_t size, void *self)
+{
+    static_cast<TFSFtpConnectionFTP *>(self)->OnDebug(type, data, size);
+    return 0;
+}
+
+int ftpProgress(void *self, qint64, qint64 dlnow, qint64, qint64 ulnow)
+{
+    auto *c = static_cast<TFSFtpConnectionFTP *>(self);
+    const qint64 now = dlnow + ulnow;
+    if (now > c->m_reported) {
+        c->DoProgress(now - c->m_reported);
+        c->m_reported = now;
+    }
+    return 0;
+}
+
+struct TFSFtpConnectionFTP::Request
+{
+    QByteArray url;
+    bool noBody = true;
+    QByteArray *download = nullptr;
+    const QByteArray *upload = nullptr;
+    QByteArray customList;
+    QStringList quote;
+};
+
+TFSFtpConnectionFTP::TFSFtpConnectionFTP(const TFSFtpSettings &settings)
+    : TFSRemoteConnection(settings)
+{
+    ensureCurl();
+}
+
+TFSFtpConnectionFTP::~TFSFtpConnectionFTP()
+{
+    if (m_curl)
+        curl_easy_cleanup(m_curl);
+}
+
+QString TFSFtpConnectionFTP::LogUrl() const
+{
+    return QStringLiteral("ftp://%1@%2:%3").arg(m_settings.UserName, m_settings.Host)
+        .arg(m_settings.Port);
+}
+
+QString TFSFtpConnectionFTP::MaskCommand(const QString &line)
+{
+    if (line.left(5).compare(QLatin1String("PASS "), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("PASS ********");
+    return line;
+}
+
+void TFSFtpConnectionFTP::OnDebug(int type, const char *data, size_t size)
+{
+    if (type != CURLINFO_TEXT && type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
+        return;
+    const QStringList lines =
+        QString::fromUtf8(data, qsizetype(size)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString line : lines) {
+        while (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        if (type == CURLINFO_HEADER_OUT) {
+            line = MaskCommand(line);
+            DoLog(QStringLiteral("Command: %1").arg(line));
+            CallLogHook(LogUrl(), line, true);
+        } else if (type == CURLINFO_HEADER_IN) {
+            m_lastResponse = line;
+            DoLog(QStringLiteral("Response: %1").arg(line));
+            CallLogHook(LogUrl(), line, false);
+        } else {
+            DoLog(line);
+            CallLogHook(LogUrl(), QStringLiteral("*** Status: ") + line, true);
+        }
+    }
+}
+
+QByteArray TFSFtpConnectionFTP::UrlFor(const QString &path, bool folder) const
+{
+    QByteArray url = "ftp://";
+    const QString host = m_settings.Host.contains(QLatin1Char(':'))
+                             ? QLatin1Char('[') + m_settings.Host + QLatin1Char(']')
+                             : m_settings.Host;
+    url += QUrl::toPercentEncoding(host, "[]:") + ':' + QByteArray::number(m_settings.Port);
+    QString p = path;
+    if (folder)
+        p = IncludeTrailingSlash(p);
+    url += p == QLatin1String("/") ? QByteArray("/%2F/") : encodePath(p);
+    return url;
+}
+
+void TFSFtpConnectionFTP::Perform(Request &r)
+{
+    if (!m_curl)
+        m_curl = curl_easy_init();
+    if (!m_curl)
+        throw EFSError(QStringLiteral("Cannot start the FTP client"));
+    CURL *c = m_curl;
+    curl_easy_reset(c);
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    const QByteArray user = m_settings.UserName.toUtf8();
+    const QByteArray password = m_settings.Password.toUtf8();
+    curl_easy_setopt(c, CURLOPT_URL, r.url.constData());
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, ftpDebug);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    // A dead server must not hold the worker for ever.
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    if (!m_settings.Passive)
+        curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+    if (m_settings.Tls)
+        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, ftpProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    m_reported = 0;
+    curl_slist *quote = nullptr;
+    QList<QByteArray> quoteTexts;
+    for (const QString &q : std::as_const(r.quote)) {
+        quoteTexts.append(q.toUtf8());
+        quote = curl_slist_append(quote, quoteTexts.last().constData());
+    }
+    if (quote)
+        curl_easy_setopt(c, CURLOPT_QUOTE, quote);
+    QByteArray sink;
+    UploadSource source{r.upload};
+    if (r.download) {
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendData);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, r.download);
+    } else {
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendData);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    }
+    if (!r.customList.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, r.customList.constData());
+    if (r.upload) {
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, readData);
+        curl_easy_setopt(c, CURLOPT_READDATA, &source);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.upload->size()));
+    } else if (r.noBody) {
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    }
+    m_lastResponse.clear();
+    const CURLcode rc = curl_easy_perform(c);
+    curl_slist_free_all(quote);
+    if (rc != CURLE_OK) {
+        QString message = QString::fromUtf8(errorBuffer);
+        if (message.isEmpty())
+            message = QString::fromUtf8(curl_easy_strerror(rc));
+        if (!m_lastResponse.isEmpty() && !message.contains(m_lastResponse))
+            message += QStringLiteral(" (%1)").arg(m_lastResponse);
+        throw EFSError(message, QStringLiteral("EFtpError"));
+    }
+}
+
+bool TFSFtpConnectionFTP::Connect()
+{
+    Request r;
+    r.url = UrlFor(QStringLiteral("/"), true);
+    r.noBody = true;
+    Perform(r);
+    if (m_currentDir.isEmpty()) {
+        char *entry = nullptr;
+        curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry);
+        m_currentDir = entry && *entry ? QString::fromUtf8(entry) : QStringLiteral("/");
+    }
+    return true;
+}
+
+bool TFSFtpConnectionFTP::ChangeDir(const QString &path)
+{
+    Request r;
+    r.url = UrlFor(path, true);
+    Perform(r);
+    m_currentDir = path;
+    return true;
+}
+
+void TFSFtpConnectionFTP::Quote(const QStringList &commands)
+{
+    Request r;
+    r.url = UrlFor(m_currentDir.isEmpty() ? QStringLiteral("/") : m_currentDir, true);
+    r.quote = commands;
+    Perform(r);
+}
+
+bool TFSFtpConnectionFTP::RenameFile(const QString &oldName, const QString &newName)
+{
+    CheckEntryName(oldName, true);
+    CheckEntryName(newName, true);
+    Quote({QStringLiteral("RNFR ") + EntryPath(oldName), QStringLiteral("RNTO ") + EntryPath(newName)});
+    return true;
+}
+
+bool TFSFtpConnectionFTP::Download(const QString &name, QByteArray &stream)
+{
+    CheckEntryName(name, true);
+    Request r;
+    r.url = UrlFor(EntryPath(name), false);
+    r.noBody = false;
+    QByteArray data;
+    r.download = &data;
+    Perform(r);
+    stream.append(data);
+    return true;
+}
+
+bool TFSFtpConnectionFTP::Upload(const QString &name, const QByteArray &stream)
+{
+    CheckEntryName(name, true);
+    Request r;
+    r.url = UrlFor(EntryPath(name), false);
+    r.upload = &stream;
+    Perform(r);
+    return true;
+}
+
+bool TFSFtpConnectionFTP::CreateDir(const QString &name)
+{
+    CheckEntryName(name, true);
+    Quote({QStringLiteral("MKD ") + EntryPath(name)});
+    return true;
+}
+
+bool TFSFtpConnectionFTP::CreateFile(const QString &name)
+{
+    return Upload(name, QByteArray());
+}
+
+bool TFSFtpConnectionFTP::DeleteFile(const QString &name)
+{
+    CheckEntryName(name, true);
+    Quote({QStringLiteral("DELE ") + EntryPath(name)});
+    return true;
+}
+
+bool TFSFtpConnectionFTP::DeleteDir(const QString &name)
+{
+    CheckEntryName(name, true);
+    Quote({QStringLiteral("RMD ") + EntryPath(name)});
+    return true;
+}
+
+bool TFSFtpConnectionFTP::ListDir(IFSReloadList &list)
+{
+    list = std::make_shared<TFSReloadList>();
+    Request r;
+    r.url = UrlFor(m_currentDir.isEmpty() ? QStringLiteral("/") : m_currentDir, true);
+    r.noBody = false;
+    QByteArray data;
+    r.download = &data;
+    r.customList = m_settings.ShowHiddenFiles ? "LIST -a" : "LIST";
+    Perform(r);
+    const QDate today = QDate::currentDate();
+    for (const QByteArray &line : data.split('\n')) {
+        TFSFtpListEntry entry;
+        if (!ParseFtpListLine(line, entry, today))
+            continue;
+        // "." and ".." are never entries: deleting ".." must be impossible.
+        if (!IsListableEntryName(entry.Name))
+            continue;
+        TFSReloadRecord record;
+        record.IsDirectory = entry.IsDirectory;
+        record.Path = ExcludeTrailingSlash(m_currentDir) + QLatin1Char('/') + entry.Name;
+        record.Date = entry.Time;
+        record.Size = entry.Size;
+        if (!entry.Permissions.isEmpty()) {
+            record.HasUnixAttributes = true;
+            record.Owner = entry.Owner;
+            record.Group = entry.Group;
+            record.TypeChar = entry.Permissions[0];
+            record.PermissionsText = entry.Permissions;
+        }
+        list->Add(record);
+    }
+    return true;
+}
+
+bool TFSFtpConnectionFTP::ChangeMode(const QString &name, int mode)
+{
+    CheckEntryName(name, true);
+    Quote({QStringLiteral("SITE CHMOD %1 %2")
+               .arg(mode, 3, 10, QLatin1Char('0'))
+               .arg(IncludeTrailingSlash(m_currentDir) + name)});
+    return true;
+}

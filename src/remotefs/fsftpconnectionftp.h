@@ -1,0 +1,47 @@
+#pragma once
+
+#include "remotefs/fsremoteconnection.h"
+
+#include <QStringList>
+
+typedef void CURL;
+
+// An FTP account's connection, driven by libcurl: one control connection kept open between
+// operations (curl reuses it), passive or active data connections, explicit TLS when the
+// account asks, our own listing parser, and a protocol log that never shows a password.
+class TFSFtpConnectionFTP : public TFSRemoteConnection
+{
+public:
+    explicit TFSFtpConnectionFTP(const TFSFtpSettings &settings);
+    ~TFSFtpConnectionFTP() override;
+
+    bool Connect() override;
+    bool ChangeDir(const QString &path) override;
+    bool RenameFile(const QString &oldName, const QString &newName) override;
+    bool Download(const QString &name, QByteArray &stream) override;
+    bool Upload(const QString &name, const QByteArray &stream) override;
+    bool CreateDir(const QString &name) override;
+    bool CreateFile(const QString &name) override;
+    bool DeleteFile(const QString &name) override;
+    bool DeleteDir(const QString &name) override;
+    bool ListDir(IFSReloadList &list) override;
+    bool ChangeMode(const QString &name, int mode) override;
+
+    // The "ftp://user@host:port" text of the protocol log.
+    QString LogUrl() const;
+    // A command line as the log shows it ("PASS ********" for the password).
+    static QString MaskCommand(const QString &line);
+
+private:
+    struct Request;
+    void Perform(Request &request);
+    QByteArray UrlFor(const QString &path, bool folder) const;
+    void Quote(const QStringList &commands);
+    void OnDebug(int type, const char *data, size_t size);
+
+    CURL *m_curl = nullptr;
+    QString m_lastResponse;
+    qint64 m_reported = 0;
+    friend int ftpDebug(CURL *, int, char *, size_t, void *);
+    friend int ftpProgress(void *, qint64, qint64, qint64, qint64);
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "remotefs/fsremoteconnection.h"
+
+struct ssh_session_struct;
+struct sftp_session_struct;
+
+// An SFTP account's connection over libssh, with password or key login. The server's host
+// key is checked against the key store: an unknown key is shown with its SHA-256 fingerprint
+// and kept only when the user accepts it; a key that differs from the kept one is refused.
+class TFSFtpConnectionSFTP : public TFSRemoteConnection
+{
+public:
+    explicit TFSFtpConnectionSFTP(const TFSFtpSettings &settings);
+    ~TFSFtpConnectionSFTP() override;
+
+    // The folder of server keys and user keys (created with mode 0700 when needed). Empty
+    // until set: the settings folder's "SFTP/Keys" is used then.
+    static void SetKeyStoreFolder(const QString &folder);
+    static QString KeyStoreFolder();
+    // The file that keeps the accepted host keys of one server-key name.
+    static QString KnownHostsFile(const QString &serverKey);
+
+    bool Connect() override;
+    bool ChangeDir(const QString &path) override;
+    bool RenameFile(const QString &oldName, const QString &newName) override;
+    bool Download(const QString &name, QByteArray &stream) override;
+    bool Upload(const QString &name, const QByteArray &stream) override;
+    bool CreateDir(const QString &name) override;
+    bool CreateFile(const QString &name) override;
+    bool DeleteFile(const QString &name) override;
+    bool DeleteDir(const QString &name) override;
+    bool ListDir(IFSReloadList &list) override;
+    bool ChangeMode(const QString &name, int mode) override;
+
+    QString LogUrl() const;
+    // The text of the question about an unknown host key.
+    QString GetPromptText() const { return m_promptText; }
+
+private:
+    void Disconnect();
+    void CheckHostKey();
+    void Authenticate();
+    [[noreturn]] void RaiseSsh(const QString &what);
+    [[noreturn]] void RaiseSftp(const QString &operation, const QString &fileName);
+    void Status(const QString &text);
+
+    ssh_session_struct *m_ssh = nullptr;
+    sftp_session_struct *m_sftp = nullptr;
+    bool m_hostKeyAccepted = false;
+    QString m_promptText;
+};
+
+// Sets permission bits from a mode written in decimal digits (755 -> 0755).
+int ModeToUnixBits(int mode);

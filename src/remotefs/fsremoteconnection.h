@@ -1,0 +1,85 @@
+#pragma once
+
+#include "remotefs/fsftpsettings.h"
+#include "remotefs/fsreloadlist.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TFSRemoteConnection;
+using IFSFtpConnection = std::shared_ptr<TFSRemoteConnection>;
+
+using TFSProgressCallback = std::function<void(qint64 count)>;
+using TFSLogCallback = std::function<void(const QString &text)>;
+// Every protocol and status line of every connection: (url, line, outgoing).
+using TFSRemoteLogHook = std::function<void(const QString &, const QString &, bool)>;
+
+// A live connection to one account, shared by every remote item made for the same settings.
+// It opens on first use and closes when its last holder lets go. Operations name entries of
+// the current folder; each returns true on success or raises EFSError with the reason.
+class TFSRemoteConnection
+{
+public:
+    explicit TFSRemoteConnection(const TFSFtpSettings &settings);
+    virtual ~TFSRemoteConnection();
+    TFSRemoteConnection(const TFSRemoteConnection &) = delete;
+    TFSRemoteConnection &operator=(const TFSRemoteConnection &) = delete;
+
+    // The connection for an account: an open one with the same settings, else a new one.
+    static IFSFtpConnection GetConnection(const TFSFtpSettings &settings);
+    static IFSFtpConnection CreateConnection(const TFSFtpSettings &settings);
+    bool SameSettings(const TFSFtpSettings &settings) const;
+    // Settings of every live connection, oldest first.
+    static TFSFtpSettingsArray GetOpenConnections();
+
+    QString GetHost() const { return m_settings.Host; }
+    quint16 GetPort() const { return m_settings.Port; }
+    QString GetUserName() const { return m_settings.UserName; }
+    QString GetPassword() const { return m_settings.Password; }
+    uint8_t GetConnectionType() const { return m_settings.ConnectionType; }
+    TFSFtpSettings GetSettings() const { return m_settings; }
+    TFSProgressCallback GetOnProgress() const { return m_onProgress; }
+    TFSLogCallback GetOnLog() const { return m_onLog; }
+    void SetOnProgress(TFSProgressCallback callback) { m_onProgress = std::move(callback); }
+    void SetOnLog(TFSLogCallback callback) { m_onLog = std::move(callback); }
+    QString GetCurrentDir() const { return m_currentDir; }
+
+    virtual bool Connect() = 0;
+    virtual bool ChangeDir(const QString &path) = 0;
+    virtual bool RenameFile(const QString &oldName, const QString &newName) = 0;
+    virtual bool Download(const QString &name, QByteArray &stream) = 0;
+    virtual bool Upload(const QString &name, const QByteArray &stream) = 0;
+    virtual bool CreateDir(const QString &name) = 0;
+    virtual bool CreateFile(const QString &name) = 0;
+    virtual bool DeleteFile(const QString &name) = 0;
+    virtual bool DeleteDir(const QString &name) = 0;
+    // A new list is handed out before the listing starts, so a failure still gives one.
+    virtual bool ListDir(IFSReloadList &list) = 0;
+    // mode is the octal permission number written in decimal digits (755).
+    virtual bool ChangeMode(const QString &name, int mode) = 0;
+
+    static void SetRemoteLogHook(TFSRemoteLogHook hook);
+
+protected:
+    void DoLog(const QString &text);
+    void DoProgress(qint64 count);
+    // Calls the global log hook, when set.
+    static void CallLogHook(const QString &url, const QString &line, bool outgoing);
+    // The full path of an entry of the current folder.
+    QString EntryPath(const QString &name) const;
+
+    TFSFtpSettings m_settings;
+    QString m_currentDir;
+
+private:
+    std::weak_ptr<TFSRemoteConnection> m_self;
+    TFSProgressCallback m_onProgress;
+    TFSLogCallback m_onLog;
+};
+
+// "ftp://" user "@" host ":" port, for every connection type.
+QString SettingsToUrl(const TFSFtpSettings &settings);
+QString ConnectionToUrl(const IFSFtpConnection &connection);

@@ -1,0 +1,41 @@
+#!/usr/bin/python3
+"""A throw-away FTP server for the live tests: one user rooted in a folder, on an ephemeral
+loopback port that it prints as its first line. Optionally throttles data connections so a
+test can stop it in the middle of a transfer."""
+import argparse
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--throttle", type=int, default=0, help="bytes per second")
+    args = parser.parse_args()
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+
+    class Handler(FTPHandler):
+        pass
+
+    Handler.authorizer = authorizer
+    Handler.banner = "test server ready"
+    if args.throttle:
+        class Throttled(ThrottledDTPHandler):
+            pass
+        Throttled.read_limit = args.throttle
+        Throttled.write_limit = args.throttle
+        Handler.dtp_handler = Throttled
+
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    print(server.socket.getsockname()[1], flush=True)
+    server.serve_forever(handle_exit=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,130 @@
+#include "remotefs/fserror.h"
+#include "remotefs/fsftpaccounts.h"
+#include "testsupport.h"
+
+#include "app/util/passwordcipher.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TFSFtpSettings account(const QString &name, uint8_t type)
+{
+    TFSFtpSettings s = InitSettings("ftp.example.org", "web", "pä$$ wörd", 2121, false, true, type);
+    s.Name = name;
+    s.ServerKey = type ? "example-key" : "";
+    s.PrivateKey = type == 2 ? "id_ed25519" : "";
+    return s;
+}
+
+void write(TXMLItemType &item, const TFSFtpSettings &s, const QString &remoteDir)
+{
+    item.SetName(s.Name);
+    item.SetUsername(s.UserName);
+    item.SetHost(s.Host);
+    item.SetPassword2(s.Password);
+    item.SetPort(s.Port);
+    item.SetPassive(s.Passive);
+    item.SetRemoteDir(remoteDir);
+    item.SetShowHiddenFiles(s.ShowHiddenFiles);
+    item.SetConnectionType(s.ConnectionType);
+    item.SetServerKey(s.ServerKey);
+    item.SetPrivateKey(s.PrivateKey);
+    item.SetTls(s.Tls);
+}
+
+TEST(FtpAccounts, RoundTripKeepsOrderCipherAndPrivacy)
+{
+    TPasswordCipher cipher;
+    InstallPasswordCallbacks(&cipher);
+    QTemporaryDir tmp;
+    const QString file = FtpAccountsFileName(tmp.path());
+    EXPECT_TRUE(file.endsWith("/velmora_ftp.xml"));
+    IXMLFtpType accounts = NewFtpAccounts();
+    const TFSFtpSettings written[] = {account("FTP", 0), account("SFTP", 1), account("Key", 2)};
+    for (const TFSFtpSettings &s : written)
+        write(accounts->Add(), s, "/www");
+    accounts->Save(file);
+
+    const QByteArray text = testsupport::readFile(file);
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\""));
+    EXPECT_TRUE(text.contains(
+        "<item name=\"FTP\" username=\"web\" host=\"ftp.example.org\" password2=\""));
+    EXPECT_TRUE(text.contains("port=\"2121\" passive=\"0\" remoteDir=\"/www\" "
+                              "showHiddenFiles=\"-1\" connectionType=\"0\" serverKey=\"\" "
+                              "privateKey=\"\"/>"));
+    EXPECT_FALSE(text.contains("wörd"));
+    EXPECT_FALSE(text.contains(HexEncode(QString("pä$$ wörd").toUtf8()).toUtf8()));
+    EXPECT_EQ(testsupport::run("stat", {"-c", "%a", file}).out.trimmed(), "600");
+    const auto lint = testsupport::run("xmllint", {"--noout", file});
+    EXPECT_EQ(lint.exitCode, 0) << lint.err.toStdString();
+
+    IXMLFtpType read = LoadFtpAccounts(file);
+    ASSERT_EQ(read->GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        TFSFtpSettings s;
+        QString dir;
+        ReadAccount(read->GetNode(i), s, dir);
+        EXPECT_EQ(s.Name, written[i].Name);
+        EXPECT_EQ(s.Password, written[i].Password);
+        EXPECT_EQ(s.Port, 2121);
+        EXPECT_EQ(s.ConnectionType, written[i].ConnectionType);
+        EXPECT_FALSE(s.Passive);
+        EXPECT_TRUE(s.ShowHiddenFiles);
+        EXPECT_EQ(s.ServerKey, written[i].ServerKey);
+        EXPECT_EQ(s.PrivateKey, written[i].PrivateKey);
+        EXPECT_EQ(dir, "/www");
+    }
+    // Written again unchanged, the file is the same byte for byte.
+    read->Save(file + ".2");
+    EXPECT_EQ(testsupport::readFile(file + ".2"), text);
+    InstallPasswordCallbacks(nullptr);
+}
+
+TEST(FtpAccounts, OlderFilesAndOddValues)
+{
+    InstallPasswordCallbacks(nullptr); // plain hexadecimal without a main window
+    IXMLFtpType accounts = LoadFtpAccounts(testsupport::fixture("remotefs/velmora_ftp_old.xml"));
+    ASSERT_EQ(accounts->GetCount(), 2);
+    TFSFtpSettings s;
+    QString dir = "unset";
+    ReadAccount(accounts->GetNode(0), s, dir);
+    EXPECT_EQ(s.Password, "abc");
+    EXPECT_EQ(s.ConnectionType, 0);
+    EXPECT_TRUE(s.Passive);
+    EXPECT_FALSE(s.ShowHiddenFiles);
+    EXPECT_TRUE(s.ServerKey.isEmpty());
+    EXPECT_TRUE(dir.isEmpty());
+    ReadAccount(accounts->GetNode(1), s, dir);
+    EXPECT_EQ(s.ConnectionType, 0); // 5 is no type: FTP
+    EXPECT_EQ(s.Password, "zz12");  // not hexadecimal: taken as it stands
+    EXPECT_FALSE(s.Passive);
+    EXPECT_TRUE(s.ShowHiddenFiles);
+
+    TXMLItemType bad;
+    bad.SetPort(21);
+    bad.SetAttribute("passive", "maybe");
+    EXPECT_THROW(bad.GetPassive(), EFSError);
+    bad.SetAttribute("port", "twenty-one");
+    EXPECT_THROW(bad.GetPort(), EFSError);
+    TXMLItemType missing;
+    EXPECT_THROW(missing.GetPort(), EFSError);
+    EXPECT_FALSE(missing.GetShowHiddenFiles());
+
+    QTemporaryDir tmp;
+    QFile broken(tmp.path() + "/velmora_ftp.xml");
+    broken.open(QIODevice::WriteOnly);
+    broken.write("<ftp><item name=\"x\"></ftp>");
+    broken.close();
+    EXPECT_THROW(LoadFtpAccounts(broken.fileName()), EFSError);
+    QFile other(tmp.path() + "/other.xml");
+    other.open(QIODevice::WriteOnly);
+    other.write("<projects/>");
+    other.close();
+    EXPECT_THROW(LoadFtpAccounts(other.fileName()), EFSError);
+}
+
+} // namespace

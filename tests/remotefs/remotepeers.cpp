@@ -1,0 +1,188 @@
+#include "remotepeers.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace peers {
+
+FtpServer::~FtpServer()
+{
+    stop();
+}
+
+bool FtpServer::start(const QString &root, const QString &user, const QString &password,
+                      int throttle)
+{
+    stop();
+    m_process = std::make_unique<QProcess>();
+    QStringList args{QStringLiteral(VELMORA_SOURCE_DIR "/tests/peers/ftpserver.py"),
+                     QStringLiteral("--root"), root, QStringLiteral("--user"), user,
+                     QStringLiteral("--password"), password};
+    if (throttle > 0)
+        args << QStringLiteral("--throttle") << QString::number(throttle);
+    // Debian's interpreter, which has the server module (not one a user put first in PATH).
+    m_process->start(QStringLiteral("/usr/bin/python3"), args);
+    if (!m_process->waitForStarted(10000))
+        return false;
+    for (int i = 0; i < 200 && !m_process->canReadLine(); ++i)
+        m_process->waitForReadyRead(100);
+    m_port = quint16(m_process->readLine().trimmed().toUInt());
+    return m_port != 0;
+}
+
+void FtpServer::stop()
+{
+    if (!m_process)
+        return;
+    m_process->kill();
+    m_process->waitForFinished(10000);
+    m_process.reset();
+}
+
+QString FtpServer::log() const
+{
+    return m_process ? QString::fromUtf8(m_process->readAllStandardError()) : QString();
+}
+
+quint16 freePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+SshServer::SshServer()
+{
+    m_port = freePort();
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                            | QFile::ReadOther | QFile::ExeOther);
+}
+
+SshServer::~SshServer()
+{
+    stop();
+}
+
+QString SshServer::makeUserKey(const QString &name)
+{
+    const QString key = m_dir.path() + QLatin1Char('/') + name;
+    QFile::remove(key);
+    QFile::remove(key + QStringLiteral(".pub"));
+    testsupport::run(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"),
+                                                    QStringLiteral("ed25519"), QStringLiteral("-N"),
+                                                    QString(), QStringLiteral("-f"), key});
+    QFile authorized(m_dir.path() + QStringLiteral("/authorized_keys"));
+    authorized.open(QIODevice::Append);
+    authorized.write(testsupport::readFile(key + QStringLiteral(".pub")));
+    authorized.close();
+    QFile::setPermissions(authorized.fileName(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    return key;
+}
+
+bool SshServer::start(bool renewHostKey)
+{
+    stop();
+    const QString dir = m_dir.path();
+    const QString hostKey = dir + QStringLiteral("/host_key");
+    if (renewHostKey || !QFile::exists(hostKey)) {
+        QFile::remove(hostKey);
+        QFile::remove(hostKey + QStringLiteral(".pub"));
+        testsupport::run(QStringLiteral("ssh-keygen"),
+                         {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+                          QStringLiteral("-N"), QString(), QStringLiteral("-f"), hostKey});
+    }
+    QDir().mkpath(QStringLiteral("/run/sshd"));
+    const QString config = dir + QStringLiteral("/sshd_config");
+    QFile f(config);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile %3/sshd.pid\n"
+                           "AuthorizedKeysFile %3/authorized_keys\nPasswordAuthentication yes\n"
+                           "PubkeyAuthentication yes\nKbdInteractiveAuthentication no\n"
+                           "PermitRootLogin yes\nStrictModes no\nUsePAM no\n"
+                           "Banner none\nSubsystem sftp internal-sftp\n")
+                .arg(m_port)
+                .arg(hostKey, dir)
+                .toUtf8());
+    f.close();
+    m_process = std::make_unique<QProcess>();
+    m_process->start(QStringLiteral("/usr/sbin/sshd"),
+                     {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config});
+    if (!m_process->waitForStarted(10000))
+        return false;
+    for (int i = 0; i < 100; ++i) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, m_port);
+        if (probe.waitForConnected(200))
+            return true;
+        if (m_process->state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+namespace {
+// Ids of every process below pid (sshd keeps a process per session).
+QList<qint64> descendants(qint64 pid)
+{
+    QList<qint64> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const qint64 child = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        const QByteArray status = testsupport::readFile(QStringLiteral("/proc/%1/status").arg(child));
+        const int at = status.indexOf("\nPPid:");
+        if (at < 0)
+            continue;
+        const qint64 parent = status.mid(at + 7, status.indexOf('\n', at + 1) - at - 7).trimmed().toLongLong();
+        if (parent == pid)
+            found << child << descendants(child);
+    }
+    return found;
+}
+} // namespace
+
+void SshServer::stop()
+{
+    if (!m_process)
+        return;
+    for (qint64 pid : descendants(m_process->processId()))
+        ::kill(pid_t(pid), SIGKILL);
+    m_process->kill();
+    m_process->waitForFinished(10000);
+    m_process.reset();
+}
+
+QString SshServer::log() const
+{
+    return m_process ? QString::fromUtf8(m_process->readAllStandardError()) : QString();
+}
+
+bool ensureTestUser(const QString &name, const QString &password)
+{
+    if (testsupport::run(QStringLiteral("id"), {name}).exitCode != 0) {
+        const auto made = testsupport::run(
+            QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-d"),
+                                        QStringLiteral("/tmp"), QStringLiteral("-s"),
+                                        QStringLiteral("/bin/sh"), name});
+        if (made.exitCode != 0)
+            return false;
+    }
+    return testsupport::run(QStringLiteral("chpasswd"), {}, 30000,
+                            (name + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8())
+               .exitCode
+           == 0;
+}
+
+} // namespace peers

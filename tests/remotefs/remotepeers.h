@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace peers {
+
+// An FTP server (pyftpdlib) for one user rooted in a folder, on an ephemeral loopback port.
+class FtpServer
+{
+public:
+    ~FtpServer();
+    bool start(const QString &root, const QString &user, const QString &password,
+               int throttleBytesPerSecond = 0);
+    void stop();
+    quint16 port() const { return m_port; }
+    QString log() const;
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+};
+
+// OpenSSH's sshd with its own host key, config and authorized keys in a temporary folder,
+// listening on a free loopback port.
+class SshServer
+{
+public:
+    SshServer();
+    ~SshServer();
+    // Makes the host key (again, when renew) and starts sshd; the same port on restarts.
+    bool start(bool renewHostKey = false);
+    void stop();
+    quint16 port() const { return m_port; }
+    QString folder() const { return m_dir.path(); }
+    // A new ed25519 user key pair in the folder, allowed to log in; returns the private key.
+    QString makeUserKey(const QString &name);
+    QString log() const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+};
+
+// A local user for password and key logins (made once, password set on every call); needs
+// root. Returns false when it cannot be made.
+bool ensureTestUser(const QString &name, const QString &password);
+
+// A free TCP port on loopback.
+quint16 freePort();
+
+} // namespace peers
