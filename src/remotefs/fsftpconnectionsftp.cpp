@@ -4,6 +4,7 @@
 #include "remotefs/fsactionexecutor.h"
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fserror.h"
+#include "remotefs/fsftpfilebase.h"
 #include "remotefs/fsftplistparser.h"
 #include "remotefs/fsremotepaths.h"
 #include "remotefs/fsuserprompt.h"
@@ -523,17 +524,11 @@ bool TFSFtpConnectionSFTP::ListDir(IFSReloadList &list)
             record.TypeChar = !longName.isEmpty() ? longName[0]
                                                   : (record.IsDirectory ? 'd' : '-');
             const quint32 p = a->permissions;
-            QByteArray text = "----------";
+            const int mode = int((p >> 9) & 7) * 1000 + int((p >> 6) & 7) * 100
+                             + int((p >> 3) & 7) * 10 + int(p & 7);
+            QByteArray text =
+                TFSFtpFileBase::PermissionsToText(TFSFtpFileBase::ModeToPermissions(mode));
             text[0] = record.TypeChar;
-            if (p & 0400) text[1] = 'r';
-            if (p & 0200) text[2] = 'w';
-            text[3] = (p & 04000) ? ((p & 0100) ? 's' : 'S') : ((p & 0100) ? 'x' : '-');
-            if (p & 040) text[4] = 'r';
-            if (p & 020) text[5] = 'w';
-            text[6] = (p & 02000) ? ((p & 010) ? 's' : 'S') : ((p & 010) ? 'x' : '-');
-            if (p & 04) text[7] = 'r';
-            if (p & 02) text[8] = 'w';
-            text[9] = (p & 01000) ? ((p & 01) ? 't' : 'T') : ((p & 01) ? 'x' : '-');
             record.PermissionsText = text;
         }
         sftp_attributes_free(a);

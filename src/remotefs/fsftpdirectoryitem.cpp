@@ -24,10 +24,7 @@ IFSDirectoryItem TFSFtpDirectoryItem::GetItemOn(const IFSFtpConnection &connecti
 {
     const QString path = ExcludeTrailingSlash(givenPath);
     std::lock_guard<std::recursive_mutex> lock(TFSFileItemInstances::Lock());
-    IFSFileBase found = Instances().Find(path, [&](TFSFileBase *entry) {
-        auto *remote = dynamic_cast<TFSFtpFileBase *>(entry);
-        return remote && remote->GetConnection() == connection;
-    });
+    IFSFileBase found = Instances().FindOn(connection, path);
     if (auto folder = FSSupports<TFSDirectoryItem>(found))
         return folder;
     auto item = std::make_shared<TFSFtpDirectoryItem>(connection, path);

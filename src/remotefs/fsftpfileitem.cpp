@@ -11,6 +11,15 @@ bool TFSFileItemFtpInstances::SameOwner(TFSFileBase *entry, TFSFileBase *item) c
     return a && b && a->GetConnection() == b->GetConnection();
 }
 
+IFSFileBase TFSFileItemFtpInstances::FindOn(const IFSFtpConnection &connection,
+                                            const QString &path) const
+{
+    return Find(path, [&](TFSFileBase *entry) {
+        auto *remote = dynamic_cast<TFSFtpFileBase *>(entry);
+        return remote && remote->GetConnection() == connection;
+    });
+}
+
 IFSFtpFileBase FtpFileBaseOf(const IFSBaseItem &item)
 {
     return std::dynamic_pointer_cast<TFSFtpFileBase>(item);
@@ -35,10 +44,7 @@ IFSFileItem TFSFtpFileItem::GetItem(const TFSFtpSettings &settings, const QStrin
 IFSFileItem TFSFtpFileItem::GetItemOn(const IFSFtpConnection &connection, const QString &path)
 {
     std::lock_guard<std::recursive_mutex> lock(TFSFileItemInstances::Lock());
-    IFSFileBase found = Instances().Find(path, [&](TFSFileBase *entry) {
-        auto *remote = dynamic_cast<TFSFtpFileBase *>(entry);
-        return remote && remote->GetConnection() == connection;
-    });
+    IFSFileBase found = Instances().FindOn(connection, path);
     if (auto file = FSSupports<TFSFileItem>(found))
         return file;
     auto item = std::make_shared<TFSFtpFileItem>(connection, path);

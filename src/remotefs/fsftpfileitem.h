@@ -11,6 +11,9 @@ class TFSFileItemFtpInstances : public TFSFileItemInstances
 public:
     TFSFileItemFtpInstances() : TFSFileItemInstances(true) {}
 
+    // The live item of path on connection, when there is one.
+    IFSFileBase FindOn(const IFSFtpConnection &connection, const QString &path) const;
+
 protected:
     bool SameOwner(TFSFileBase *entry, TFSFileBase *item) const override;
 };
