@@ -186,3 +186,10 @@ bool ensureTestUser(const QString &name, const QString &password)
 }
 
 } // namespace peers
+
+// libssh leaves a few OpenSSL objects unreleased when a session dies in mid-transfer (the
+// tests kill servers on purpose); those are not ours to free.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libcrypto.so\n";
+}
