@@ -40,16 +40,21 @@ def word_hash(word):
     return h
 
 
-def section(text, title):
-    start = text.index(title)
-    end = text.find('\n# Part', start + 1)
-    return text[start:end if end >= 0 else len(text)]
+def keyword_table(text):
+    """The markdown table whose first row is keyword 0, "__CLASS__"."""
+    start = text.rindex('\n', 0, text.index('| 0 | "__CLASS__"')) + 1
+    rows = []
+    for line in text[start:].splitlines():
+        if not line.startswith('|'):
+            break
+        rows.append(line)
+    return '\n'.join(rows)
 
 
-def parse_keywords(part):
+def parse_keywords(table):
     cell = re.compile(r'\|\s*(\d+)\s*\|\s*"([^"]+)"(?:\s*\((\d)\))?\s*\|\s*([45](?:,\s*[45])?)\s*')
     keywords = {}
-    for line in part.splitlines():
+    for line in table.splitlines():
         if not line.startswith('|'):
             continue
         for m in cell.finditer(line):
@@ -65,11 +70,11 @@ def parse_keywords(part):
     return [keywords[i] for i in sorted(keywords)]
 
 
-def parse_functions(part):
+def parse_functions(text):
     marker = 'function entries, in index order'
-    start = part.index('\n', part.index(marker)) + 1
+    start = text.index("\n", text.index(marker)) + 1
     body = []
-    for line in part[start:].splitlines():
+    for line in text[start:].splitlines():
         if not line.strip():
             if body:
                 break
@@ -159,8 +164,7 @@ def main():
     if len(sys.argv) not in (2, 3):
         raise SystemExit(__doc__)
     text = open(sys.argv[1], encoding='utf-8').read()
-    part = section(text, '# Part 3.203')
-    words = parse_keywords(part) + parse_functions(part)
+    words = parse_keywords(keyword_table(text)) + parse_functions(text)
     check(words)
     if len(sys.argv) == 3:
         with open(sys.argv[2], 'w', encoding='utf-8') as out:
