@@ -32,14 +32,14 @@ void TVmWebEngine::PhpInitTables()
         char c;
         TVmWebProc proc;
     } special[] = {
-        {'$', &TVmWebEngine::PhpDollarProc},      {'@', &TVmWebEngine::PhpAtProc},
-        {'?', &TVmWebEngine::PhpQuestionProc},    {'%', &TVmWebEngine::PhpPercentProc},
-        {'<', &TVmWebEngine::PhpLessProc},        {'}', &TVmWebEngine::PhpRBraceProc},
-        {'{', &TVmWebEngine::PhpLBraceProc},      {';', &TVmWebEngine::PhpSemicolonProc},
-        {',', &TVmWebEngine::PhpCommaProc},       {'-', &TVmWebEngine::PhpMinusProc},
-        {':', &TVmWebEngine::PhpColonProc},       {'\\', &TVmWebEngine::PhpBackslashProc},
-        {'.', &TVmWebEngine::PhpDotProc},         {'#', &TVmWebEngine::PhpHashProc},
-        {'/', &TVmWebEngine::PhpSlashProc},       {'"', &TVmWebEngine::PhpDoubleQuoteProc},
+        {'$', &TVmWebEngine::PhpDollarProc},       {'@', &TVmWebEngine::PhpAtProc},
+        {'?', &TVmWebEngine::PhpQuestionProc},     {'%', &TVmWebEngine::PhpPercentProc},
+        {'<', &TVmWebEngine::PhpLessProc},         {'}', &TVmWebEngine::PhpRBraceProc},
+        {'{', &TVmWebEngine::PhpLBraceProc},       {';', &TVmWebEngine::PhpSemicolonProc},
+        {',', &TVmWebEngine::PhpCommaProc},        {'-', &TVmWebEngine::PhpMinusProc},
+        {':', &TVmWebEngine::PhpColonProc},        {'\\', &TVmWebEngine::PhpBackslashProc},
+        {'.', &TVmWebEngine::PhpDotProc},          {'#', &TVmWebEngine::PhpHashProc},
+        {'/', &TVmWebEngine::PhpSlashProc},        {'"', &TVmWebEngine::PhpDoubleQuoteProc},
         {'\'', &TVmWebEngine::PhpSingleQuoteProc}, {'`', &TVmWebEngine::PhpBacktickProc},
     };
     for (const auto &s : special)
@@ -69,8 +69,8 @@ void TVmWebEngine::PhpScanNext()
 
 bool TVmWebEngine::PhpSmartyDelimAt(const std::string &delim) const
 {
-    return !delim.empty()
-        && std::strncmp(m_cur->Line + m_cur->Run, delim.data(), delim.size()) == 0;
+    return !delim.empty() &&
+           std::strncmp(m_cur->Line + m_cur->Run, delim.data(), delim.size()) == 0;
 }
 
 bool TVmWebEngine::PhpOpenerAt(bool update)
@@ -87,8 +87,8 @@ bool TVmWebEngine::PhpOpenerAt(bool update)
             kind = 3;
         } else if (p[1] == '?') {
             // "<?php" is the long tag only when a blank or the line end follows it.
-            if (toLower(p[2]) == 'p' && toLower(p[3]) == 'h' && toLower(p[4]) == 'p'
-                && static_cast<unsigned char>(p[5]) <= 32) {
+            if (toLower(p[2]) == 'p' && toLower(p[3]) == 'h' && toLower(p[4]) == 'p' &&
+                static_cast<unsigned char>(p[5]) <= 32) {
                 kind = 0;
             } else if (o.PhpShortOpenTag) {
                 kind = 1;
@@ -556,8 +556,8 @@ void TVmWebEngine::PhpOneLineComment()
     int &run = m_cur->Run;
     const TVmWebOptions &o = m_cur->Options;
     while (line[run] != 0) {
-        if (o.PhpEmbeded && line[run + 1] == '>'
-            && (line[run] == '?' || (line[run] == '%' && o.PhpAspTags)))
+        if (o.PhpEmbeded && line[run + 1] == '>' &&
+            (line[run] == '?' || (line[run] == '%' && o.PhpAspTags)))
             break;
         ++run;
     }

@@ -10,19 +10,34 @@ inline bool isBlank(char c)
     const auto u = static_cast<unsigned char>(c);
     return u >= 1 && u <= 32;
 }
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+inline bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 inline bool isIdentStart(char c)
 {
     return isLetter(c) || c == '_' || static_cast<unsigned char>(c) >= 127;
 }
-inline bool isIdentChar(char c) { return isIdentStart(c) || isDigit(c); }
+inline bool isIdentChar(char c)
+{
+    return isIdentStart(c) || isDigit(c);
+}
 inline bool isHexDigit(char c)
 {
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-inline bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
-inline char toLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+inline bool isOctalDigit(char c)
+{
+    return c >= '0' && c <= '7';
+}
+inline char toLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
 
 // End of the number that starts at pos (a digit, or a "." before a digit): "0x" and
 // hex digits, or digits with an optional fraction and exponent. ok is false when a

@@ -19,23 +19,65 @@ enum VmWebPhpTokenId : int {
 // operators (53..59) and the attribute opener (60) are single tokens too, so that no
 // consumer of the token stream can split one of them into two different operators.
 enum VmWebPhpSymbolId : int {
-    phpSymQuestion = 0, phpSymAmp, phpSymAmpAssign, phpSymAndAnd, phpSymPipe,
-    phpSymPipeAssign, phpSymOrOr, phpSymAssign, phpSymEqual, phpSymIdentical,
-    phpSymDoubleArrow, phpSymGreater, phpSymGreaterEqual, phpSymShiftRight,
-    phpSymShiftRightAssign, phpSymLess, phpSymLessEqual, phpSymShiftLeft,
-    phpSymShiftLeftAssign, phpSymHereDoc, phpSymPlus, phpSymPlusAssign, phpSymIncrement,
-    phpSymMinus, phpSymMinusAssign, phpSymDecrement, phpSymArrow, phpSymStar,
-    phpSymStarAssign, phpSymSlash, phpSymSlashAssign, phpSymPercent, phpSymPercentAssign,
-    phpSymCaret, phpSymCaretAssign, phpSymNot, phpSymNotEqual, phpSymLessGreater,
-    phpSymNotIdentical, phpSymDot, phpSymDotAssign, phpSymColon, phpSymDoubleColon,
-    phpSymLParen, phpSymRParen, phpSymLBracket, phpSymRBracket, phpSymLBrace,
-    phpSymRBrace, phpSymTilde, phpSymComma, phpSymSemicolon, phpSymBackslash,
-    phpSymCoalesce = 53,      // "??"
-    phpSymCoalesceAssign,     // "??="
-    phpSymSpaceship,          // "<=>"
-    phpSymPower,              // "**"
-    phpSymPowerAssign,        // "**="
-    phpSymEllipsis,           // "..."
-    phpSymNullsafeArrow,      // "?->"
-    phpSymAttributeOpen,      // "#["
+    phpSymQuestion = 0,
+    phpSymAmp,
+    phpSymAmpAssign,
+    phpSymAndAnd,
+    phpSymPipe,
+    phpSymPipeAssign,
+    phpSymOrOr,
+    phpSymAssign,
+    phpSymEqual,
+    phpSymIdentical,
+    phpSymDoubleArrow,
+    phpSymGreater,
+    phpSymGreaterEqual,
+    phpSymShiftRight,
+    phpSymShiftRightAssign,
+    phpSymLess,
+    phpSymLessEqual,
+    phpSymShiftLeft,
+    phpSymShiftLeftAssign,
+    phpSymHereDoc,
+    phpSymPlus,
+    phpSymPlusAssign,
+    phpSymIncrement,
+    phpSymMinus,
+    phpSymMinusAssign,
+    phpSymDecrement,
+    phpSymArrow,
+    phpSymStar,
+    phpSymStarAssign,
+    phpSymSlash,
+    phpSymSlashAssign,
+    phpSymPercent,
+    phpSymPercentAssign,
+    phpSymCaret,
+    phpSymCaretAssign,
+    phpSymNot,
+    phpSymNotEqual,
+    phpSymLessGreater,
+    phpSymNotIdentical,
+    phpSymDot,
+    phpSymDotAssign,
+    phpSymColon,
+    phpSymDoubleColon,
+    phpSymLParen,
+    phpSymRParen,
+    phpSymLBracket,
+    phpSymRBracket,
+    phpSymLBrace,
+    phpSymRBrace,
+    phpSymTilde,
+    phpSymComma,
+    phpSymSemicolon,
+    phpSymBackslash,
+    phpSymCoalesce = 53,  // "??"
+    phpSymCoalesceAssign, // "??="
+    phpSymSpaceship,      // "<=>"
+    phpSymPower,          // "**"
+    phpSymPowerAssign,    // "**="
+    phpSymEllipsis,       // "..."
+    phpSymNullsafeArrow,  // "?->"
+    phpSymAttributeOpen,  // "#["
 };

@@ -182,9 +182,9 @@ void TVmWebEngine::PhpRangeDocCommentProc()
             WritePhpRange(1);
             return;
         }
-        if (run > m_cur->TokenStart
-            && ((line[run] == '@' && isLetter(line[run + 1]))
-                || (line[run] == '{' && line[run + 1] == '@' && isLetter(line[run + 2]))))
+        if (run > m_cur->TokenStart &&
+            ((line[run] == '@' && isLetter(line[run + 1])) ||
+             (line[run] == '{' && line[run + 1] == '@' && isLetter(line[run + 2]))))
             return;
         ++run;
     }
@@ -239,8 +239,8 @@ void TVmWebEngine::PhpRangeHeredocProc()
             const std::string_view label = tokenText();
             const uint32_t id = ReadRangeField(8, 17);
             const bool matches = ReadRangeBit(25)
-                ? id < m_phpHereDocList.size() && m_phpHereDocList[id] == label
-                : LabelCrc8(label) == id;
+                                     ? id < m_phpHereDocList.size() && m_phpHereDocList[id] == label
+                                     : LabelCrc8(label) == id;
             if (matches) {
                 m_cur->TokenKind = PhpKey;
                 m_cur->TokenId = phpIdHereDocClose;

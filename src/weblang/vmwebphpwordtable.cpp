@@ -32,9 +32,8 @@ int VmWebPhpWordTable::find(const char *word, int length, int phpVersion)
             continue;
         const char *name = names[index];
         int i = 0;
-        while (i < length
-               && upper(static_cast<unsigned char>(name[i]))
-                      == upper(static_cast<unsigned char>(word[i])))
+        while (i < length && upper(static_cast<unsigned char>(name[i])) ==
+                                 upper(static_cast<unsigned char>(word[i])))
             ++i;
         if (i == length)
             return index;

@@ -79,7 +79,6 @@ struct Case
     Opts opts = {};
 };
 
-
 TEST_F(PhpLexer, OpenAndCloseMarkers)
 {
     const Opts noShort{false};
@@ -90,26 +89,24 @@ TEST_F(PhpLexer, OpenAndCloseMarkers)
          "Symbol[;] Whitespace[ ] MLTag[?>]* CliInlineText[x]"},
         {"long tag in capitals", Host::Cli, "<?PHP echo",
          "MLTag[<?]* Key[PHP]-4* Whitespace[ ] Key[echo]26"},
-        {"letter after php makes a short tag", Host::Cli, "<?phpx",
-         "MLTag[<?]* Identifier[phpx]"},
+        {"letter after php makes a short tag", Host::Cli, "<?phpx", "MLTag[<?]* Identifier[phpx]"},
         {"short tags off: no block", Host::Cli, "<?phpx", "CliInlineText[<?phpx]", noShort},
         {"long tag at the line end", Host::Cli, "<?php\n$a",
          "MLTag[<?]* Key[php]-4* | Key[$]-2* Variable[a]"},
-        {"long tag needs no short tags", Host::Cli, "a<?php $a", 
+        {"long tag needs no short tags", Host::Cli, "a<?php $a",
          "CliInlineText[a] MLTag[<?]* Key[php]-4* Whitespace[ ] Key[$]-2* Variable[a]", noShort},
         {"echo tag", Host::Cli, "<?= $a ?>",
          "MLTag[<?]* Key[=]-5* Whitespace[ ] Key[$]-2* Variable[a] Whitespace[ ] MLTag[?>]*"},
-        {"echo tag needs short tags", Host::Cli, "<?= $a ?>", "CliInlineText[<?= $a ?>]",
-         noShort},
+        {"echo tag needs short tags", Host::Cli, "<?= $a ?>", "CliInlineText[<?= $a ?>]", noShort},
         {"xml declaration opens with short tags", Host::Cli, "<?xml version",
          "MLTag[<?]* Identifier[xml] Whitespace[ ] Identifier[version]"},
-        {"close at the line end hands the next line to the host", Host::Cli,
-         "<?php $a ?>\ntext",
+        {"close at the line end hands the next line to the host", Host::Cli, "<?php $a ?>\ntext",
          "MLTag[<?]* Key[php]-4* Whitespace[ ] Key[$]-2* Variable[a] Whitespace[ ] MLTag[?>]* "
          "| CliInlineText[text]"},
         {"asp tags", Host::Cli, "<% $a %>x",
          "MLTag[<%]* Whitespace[ ] Key[$]-2* Variable[a] Whitespace[ ] MLTag[%>]* "
-         "CliInlineText[x]", asp},
+         "CliInlineText[x]",
+         asp},
         {"asp tags off", Host::Cli, "<% $a %>", "CliInlineText[<% $a %>]"},
         {"asp close without asp tags is an error", Host::Cli, "<?php %>",
          "MLTag[<?]* Key[php]-4* Whitespace[ ] Error[%>]"},
@@ -151,7 +148,8 @@ TEST_F(PhpLexer, WordsVariablesAndNames)
          "Whitespace[ ] Key[Echo]26 Whitespace[ ] Key[try]77"},
         {"php 4 word set", Host::Plain, "try TRY clone cfunction",
          "Identifier[try] Whitespace[ ] Const[TRY] Whitespace[ ] Identifier[clone] Whitespace[ ] "
-         "Key[cfunction]16", php4},
+         "Key[cfunction]16",
+         php4},
         {"php 5 has no cfunction", Host::Plain, "cfunction old_function",
          "Identifier[cfunction] Whitespace[ ] Identifier[old_function]"},
         {"silence operator", Host::Plain, "@f() @@g",
@@ -177,18 +175,66 @@ TEST_F(PhpLexer, NumbersAndOperators)
     };
     // Every symbol alone, then longest-match pairs that must not split.
     const Sym symbols[] = {
-        {"?", 0},    {"&", 1},    {"&=", 2},    {"&&", 3},    {"|", 4},     {"|=", 5},
-        {"||", 6},   {"=", 7},    {"==", 8},    {"===", 9},   {"=>", 10},   {">", 11},
-        {">=", 12},  {">>", 13},  {">>=", 14},  {"<", 15},    {"<=", 16},   {"<<", 17},
-        {"<<=", 18}, {"+", 20},   {"+=", 21},   {"++", 22},   {"-", 23},    {"-=", 24},
-        {"--", 25},  {"->", 26},  {"*", 27},    {"*=", 28},   {"/", 29},    {"/=", 30},
-        {"%", 31},   {"%=", 32},  {"^", 33},    {"^=", 34},   {"!", 35},    {"!=", 36},
-        {"<>", 37},  {"!==", 38}, {".", 39},    {".=", 40},   {":", 41},    {"::", 42},
-        {"(", 43},   {")", 44},   {"[", 45},    {"]", 46},    {"{", 47},    {"}", 48},
-        {"~", 49},   {",", 50},   {";", 51},    {"\\", 52},
-        {"??", phpSymCoalesce},   {"??=", phpSymCoalesceAssign}, {"<=>", phpSymSpaceship},
-        {"**", phpSymPower},      {"**=", phpSymPowerAssign},    {"...", phpSymEllipsis},
-        {"?->", phpSymNullsafeArrow}, {"#[", phpSymAttributeOpen},
+        {"?", 0},
+        {"&", 1},
+        {"&=", 2},
+        {"&&", 3},
+        {"|", 4},
+        {"|=", 5},
+        {"||", 6},
+        {"=", 7},
+        {"==", 8},
+        {"===", 9},
+        {"=>", 10},
+        {">", 11},
+        {">=", 12},
+        {">>", 13},
+        {">>=", 14},
+        {"<", 15},
+        {"<=", 16},
+        {"<<", 17},
+        {"<<=", 18},
+        {"+", 20},
+        {"+=", 21},
+        {"++", 22},
+        {"-", 23},
+        {"-=", 24},
+        {"--", 25},
+        {"->", 26},
+        {"*", 27},
+        {"*=", 28},
+        {"/", 29},
+        {"/=", 30},
+        {"%", 31},
+        {"%=", 32},
+        {"^", 33},
+        {"^=", 34},
+        {"!", 35},
+        {"!=", 36},
+        {"<>", 37},
+        {"!==", 38},
+        {".", 39},
+        {".=", 40},
+        {":", 41},
+        {"::", 42},
+        {"(", 43},
+        {")", 44},
+        {"[", 45},
+        {"]", 46},
+        {"{", 47},
+        {"}", 48},
+        {"~", 49},
+        {",", 50},
+        {";", 51},
+        {"\\", 52},
+        {"??", phpSymCoalesce},
+        {"??=", phpSymCoalesceAssign},
+        {"<=>", phpSymSpaceship},
+        {"**", phpSymPower},
+        {"**=", phpSymPowerAssign},
+        {"...", phpSymEllipsis},
+        {"?->", phpSymNullsafeArrow},
+        {"#[", phpSymAttributeOpen},
     };
     TVmWebBase &hl = adapter(Host::Plain);
     for (const Sym &s : symbols) {
@@ -227,8 +273,7 @@ TEST_F(PhpLexer, StringsAndTheirSpecialSequences)
          "String[\"] StringSpecial[{$a->b()}] String[ ] StringSpecial[{$a->c('x', \"y)\")->d}] "
          "String[ ] Error[{$a->e] String[(\"]"},
         {"dollar brace", Host::Plain, "\"${a}\"", "String[\"] StringSpecial[${a}] String[\"]"},
-        {"unclosed complex expression", Host::Plain, "\"{$a\"",
-         "String[\"] Error[{$a] String[\"]"},
+        {"unclosed complex expression", Host::Plain, "\"{$a\"", "String[\"] Error[{$a] String[\"]"},
         {"brace and dollar alone are text", Host::Plain, "\"{ $ x\"",
          "String[\"] String[{ ] String[$ x\"]"},
         {"escapes", Host::Plain, "\"\\x41\\101\\n\\xg\\q\"",
@@ -259,8 +304,7 @@ TEST_F(PhpLexer, CommentsAndDocComments)
          "Comment[/* a] | Comment[b */] Whitespace[ ] Key[$]-2* Variable[c]"},
         {"empty block comment", Host::Plain, "/**/ $a",
          "Comment[/**/] Whitespace[ ] Key[$]-2* Variable[a]"},
-        {"three stars are no doc comment", Host::Plain, "/*** x */",
-         "Comment[/*** x */]"},
+        {"three stars are no doc comment", Host::Plain, "/*** x */", "Comment[/*** x */]"},
         {"doc comment with a tag", Host::Plain, "/**\n * @param int $x\n */",
          "DocComment[/**] | DocComment[ * ] DocCommentTag[@param] DocComment[ int $x] | "
          "DocComment[ */]"},
@@ -325,14 +369,13 @@ TEST_F(PhpLexer, SmartyTags)
     const Case cases[] = {
         {"comment", Host::Smarty, "{* note *}<b>",
          "Comment[{*] Comment[ note *}] MLTag[<] MLTagName[b] MLTag[>]"},
-        {"variable", Host::Smarty, "{$a}",
-         "MLTag[{]* Key[$]-2* Variable[a] MLTag[}]*"},
+        {"variable", Host::Smarty, "{$a}", "MLTag[{]* Key[$]-2* Variable[a] MLTag[}]*"},
         {"config variable", Host::Smarty, "{#conf#}",
          "MLTag[{]* Symbol[#] Identifier[conf] Symbol[#] MLTag[}]*"},
-        {"slash is a symbol", Host::Smarty, "{/if}",
-         "MLTag[{]* Symbol[/] Key[if]47 MLTag[}]*"},
+        {"slash is a symbol", Host::Smarty, "{/if}", "MLTag[{]* Symbol[/] Key[if]47 MLTag[}]*"},
         {"comment closed by stars", Host::Smarty, "{* a **}", "Comment[{*] Comment[ a **}]"},
-        {"comment over lines", Host::Smarty, "{* a *\nb *}", "Comment[{*] Comment[ a *] | "
+        {"comment over lines", Host::Smarty, "{* a *\nb *}",
+         "Comment[{*] Comment[ a *] | "
          "Comment[b *}]"},
     };
     for (const Case &c : cases)
@@ -357,11 +400,10 @@ TEST_F(PhpLexer, BlocksInsideMarkupCssAndJavaScript)
     };
     const Embedded cases[] = {
         {"attribute value", "<a href=\"<?php echo $u ?>x\">", "echo", swlPhpML, swlML},
-        {"css value", "<style>a { color: <?php echo $c ?>; }</style>", "echo", swlPhpCss,
-         swlCss},
+        {"css value", "<style>a { color: <?php echo $c ?>; }</style>", "echo", swlPhpCss, swlCss},
         {"javascript", "<script>var a = <?php echo 1 ?>;</script>", "echo", swlPhpEs, swlEs},
-        {"script element of language php", "<script language=\"php\">echo 1;</script>x",
-         "echo", swlPhpML, swlML},
+        {"script element of language php", "<script language=\"php\">echo 1;</script>x", "echo",
+         swlPhpML, swlML},
     };
     for (const Embedded &c : cases) {
         uint32_t range = html.resetRange();
@@ -372,9 +414,8 @@ TEST_F(PhpLexer, BlocksInsideMarkupCssAndJavaScript)
         ASSERT_NE(word, tokens.end()) << c.name << ": " << all;
         EXPECT_EQ(word->language, c.language) << c.name << ": " << all;
         EXPECT_EQ(word->kind, PhpKey) << c.name;
-        auto after = std::find_if(word, tokens.end(), [](const phptest::Token &t) {
-            return t.language < swlPhpML;
-        });
+        auto after = std::find_if(word, tokens.end(),
+                                  [](const phptest::Token &t) { return t.language < swlPhpML; });
         ASSERT_NE(after, tokens.end()) << c.name << ": " << all;
         EXPECT_EQ(after->language, c.host) << c.name << ": " << all;
     }

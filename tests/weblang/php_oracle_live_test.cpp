@@ -21,6 +21,7 @@
 #include "testsupport.h"
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebengine.h"
+#include "weblang/vmwebphpids.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -78,12 +79,12 @@ QStringList corpusFiles(int cap)
 std::vector<CorpusFile> tokenize(const QStringList &files, QString &error)
 {
     const QString script = QStringLiteral(VELMORA_SOURCE_DIR "/tests/weblang/php_tokens.php");
-    const auto result = testsupport::run(
-        QStringLiteral("php"),
-        {QStringLiteral("-d"), QStringLiteral("short_open_tag=1"), QStringLiteral("-d"),
-         QStringLiteral("xdebug.mode=off"), QStringLiteral("-d"),
-         QStringLiteral("memory_limit=1G"), script},
-        300000, files.join(QLatin1Char('\n')).toUtf8() + "\n");
+    const auto result =
+        testsupport::run(QStringLiteral("php"),
+                         {QStringLiteral("-d"), QStringLiteral("short_open_tag=1"),
+                          QStringLiteral("-d"), QStringLiteral("xdebug.mode=off"),
+                          QStringLiteral("-d"), QStringLiteral("memory_limit=1G"), script},
+                         300000, files.join(QLatin1Char('\n')).toUtf8() + "\n");
     if (!result.finished || result.exitCode != 0) {
         error = QString::fromUtf8(result.err);
         return {};
@@ -102,9 +103,8 @@ std::vector<CorpusFile> tokenize(const QStringList &files, QString &error)
         // "<name> <start> <length>"; the name itself may be a blank-free symbol.
         const size_t b = line.rfind(' ');
         const size_t a = line.rfind(' ', b - 1);
-        out.back().tokens.push_back(
-            {line.substr(0, a), std::stoi(line.substr(a + 1, b - a - 1)),
-             std::stoi(line.substr(b + 1))});
+        out.back().tokens.push_back({line.substr(0, a), std::stoi(line.substr(a + 1, b - a - 1)),
+                                     std::stoi(line.substr(b + 1))});
     }
     for (CorpusFile &f : out)
         f.text = testsupport::readFile(QString::fromStdString(f.path)).toStdString();
@@ -202,7 +202,7 @@ std::string ourClasses(TVmWebBase &hl, const std::string &text)
             break;
         case PhpKey:
             // Heredoc labels are code; anything else keyed inside a string is string.
-            k = t.phpRangeBefore >= 4 && t.id != -7 ? 's' : 'c';
+            k = t.phpRangeBefore >= 4 && t.id != phpIdHereDocClose ? 's' : 'c';
             break;
         default:
             k = t.phpRangeBefore >= 4 ? 's' : 'c';
@@ -211,8 +211,8 @@ std::string ourClasses(TVmWebBase &hl, const std::string &text)
         const size_t at = size_t(lines[size_t(t.line)].data() - text.data()) + size_t(t.start);
         std::fill(cls.begin() + at, cls.begin() + at + t.length, k);
         // PHP counts the "$" of a variable as part of it.
-        if (k == 'v' && i > 0 && tokens[i - 1].kind == PhpKey && tokens[i - 1].id == -2
-            && at > 0)
+        if (k == 'v' && i > 0 && tokens[i - 1].kind == PhpKey &&
+            tokens[i - 1].id == phpIdVarPrefix && at > 0)
             cls[at - 1] = 'v';
     }
     return cls;
@@ -235,8 +235,7 @@ const PhpToken *tokenAt(const CorpusFile &f, int pos)
 }
 
 // Offset of the first token named `name` (or matching `pred`), else -1.
-template<class Pred>
-int firstToken(const CorpusFile &f, Pred pred)
+template <class Pred> int firstToken(const CorpusFile &f, Pred pred)
 {
     for (size_t i = 0; i < f.tokens.size(); ++i) {
         if (pred(f, i))
@@ -259,8 +258,8 @@ const Allowance allowances[] = {
          static const std::regex ours(
              "0x[0-9a-fA-F]+|[0-9]+(\\.[0-9]+)?([eE][+-]?[0-9]+)?|\\.[0-9]+([eE][+-]?[0-9]+)?");
          const PhpToken *t = tokenAt(f, pos);
-         if (!t || (t->name != "T_LNUMBER" && t->name != "T_DNUMBER")
-             || std::regex_match(tokenText(f, *t), ours))
+         if (!t || (t->name != "T_LNUMBER" && t->name != "T_DNUMBER") ||
+             std::regex_match(tokenText(f, *t), ours))
              return -1;
          return t->start + t->length;
      }},
@@ -275,13 +274,13 @@ const Allowance allowances[] = {
                  return tokenText(g, t).find_first_of("'\"") != std::string::npos;
              if (t.name != "T_END_HEREDOC")
                  return false;
-             const bool lineStart = t.start == 0 || g.text[size_t(t.start) - 1] == '\n'
-                 || g.text[size_t(t.start) - 1] == '\r';
+             const bool lineStart = t.start == 0 || g.text[size_t(t.start) - 1] == '\n' ||
+                                    g.text[size_t(t.start) - 1] == '\r';
              size_t after = size_t(t.start + t.length);
              if (after < g.text.size() && g.text[after] == ';')
                  ++after;
-             const bool lineEnd = after >= g.text.size() || g.text[after] == '\n'
-                 || g.text[after] == '\r';
+             const bool lineEnd =
+                 after >= g.text.size() || g.text[after] == '\n' || g.text[after] == '\r';
              return !lineStart || !lineEnd;
          });
          return from >= 0 && pos >= from ? int(f.text.size()) : -1;
@@ -358,10 +357,9 @@ TEST(PhpOracle, ClassesMatchPhpsTokenizerOnTheCorpus)
             const auto span = [&](const std::string &s) {
                 return s.substr(size_t(lineStart), lineEnd - size_t(lineStart));
             };
-            failures.push_back(f.path + ":" + std::to_string(line) + ":"
-                               + std::to_string(pos - lineStart + 1) + "\n  text:   "
-                               + span(f.text) + "\n  php:    " + span(theirs)
-                               + "\n  lexer:  " + span(ours));
+            failures.push_back(f.path + ":" + std::to_string(line) + ":" +
+                               std::to_string(pos - lineStart + 1) + "\n  text:   " + span(f.text) +
+                               "\n  php:    " + span(theirs) + "\n  lexer:  " + span(ours));
             // Skip to the next line: one report per line is enough.
             pos = int(lineEnd);
         }

@@ -51,12 +51,24 @@ TEST(PhpWordTable, VersionSplitsOfKeywordsAndFunctions)
 TEST(PhpWordTable, FixedIndexesThatOtherCodeComparesWith)
 {
     const std::pair<const char *, int> fixed[] = {
-        {"__CLASS__", 0},       {"class", 17},       {"extends", 39},
-        {"function", 45},       {"global", 46},      {"implements", 48},
-        {"instanceof", 51},     {"interface", 54},   {"new", 58},
-        {"return", 71},         {"xor", 82},         {"__halt_compiler", 83},
-        {"array_map", 150},     {"date_create", 439}, {"mysql_connect", 2243},
-        {"preg_match", 3298},   {"str_replace", 3876}, {"strlen", 3940},
+        {"__CLASS__", 0},
+        {"class", 17},
+        {"extends", 39},
+        {"function", 45},
+        {"global", 46},
+        {"implements", 48},
+        {"instanceof", 51},
+        {"interface", 54},
+        {"new", 58},
+        {"return", 71},
+        {"xor", 82},
+        {"__halt_compiler", 83},
+        {"array_map", 150},
+        {"date_create", 439},
+        {"mysql_connect", 2243},
+        {"preg_match", 3298},
+        {"str_replace", 3876},
+        {"strlen", 3940},
         {"zlib_get_coding_type", 4400},
     };
     for (const auto &[name, index] : fixed)
@@ -66,8 +78,8 @@ TEST(PhpWordTable, FixedIndexesThatOtherCodeComparesWith)
 TEST(PhpWordTable, KeywordFlagsTellWhatFollows)
 {
     const std::pair<const char *, quint32> flags[] = {
-        {"class", 1}, {"clone", 1}, {"function", 1}, {"instanceof", 1}, {"interface", 1},
-        {"new", 1},   {"extends", 3}, {"implements", 3}, {"echo", 0},    {"return", 0},
+        {"class", 1}, {"clone", 1},   {"function", 1},   {"instanceof", 1}, {"interface", 1},
+        {"new", 1},   {"extends", 3}, {"implements", 3}, {"echo", 0},       {"return", 0},
     };
     for (const auto &[word, flag] : flags) {
         const int index = find(word, Php5);
@@ -89,13 +101,26 @@ TEST(PhpWordTable, LookupHonoursVersionCaseAndOrder)
         int expected;
     };
     const Case cases[] = {
-        {"FUNCTION", Php5, 45},   {"Function", Php4, 45},  {"STRLEN", Php5, 3940},
-        {"strlen", Php4, 3940},   {"echo", Php5, 26},      // keyword wins over its function twin
-        {"isset", Php4, 55},      {"try", Php4, -1},       {"try", Php5, 77},
-        {"public", Php4, -1},     {"clone", Php4, -1},     {"cfunction", Php5, -1},
-        {"cfunction", Php4, 16},  {"old_function", Php5, -1}, {"old_function", Php4, 61},
-        {"aggregate", Php5, -1},  {"aggregate", Php4, 89}, {"array_combine", Php4, -1},
-        {"strle", Php5, -1},      {"strlenx", Php5, -1},   {"", Php5, -1},
+        {"FUNCTION", Php5, 45},
+        {"Function", Php4, 45},
+        {"STRLEN", Php5, 3940},
+        {"strlen", Php4, 3940},
+        {"echo", Php5, 26}, // keyword wins over its function twin
+        {"isset", Php4, 55},
+        {"try", Php4, -1},
+        {"try", Php5, 77},
+        {"public", Php4, -1},
+        {"clone", Php4, -1},
+        {"cfunction", Php5, -1},
+        {"cfunction", Php4, 16},
+        {"old_function", Php5, -1},
+        {"old_function", Php4, 61},
+        {"aggregate", Php5, -1},
+        {"aggregate", Php4, 89},
+        {"array_combine", Php4, -1},
+        {"strle", Php5, -1},
+        {"strlenx", Php5, -1},
+        {"", Php5, -1},
         {"my_own_function", Php5, -1},
         // Hash far past the table: never a word, whatever its letters.
         {"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz", Php5, -1},

@@ -20,8 +20,7 @@ std::vector<std::string_view> splitLines(std::string_view text)
     return lines;
 }
 
-std::vector<Token> lex(TVmWebBase &hl, const std::vector<std::string_view> &lines,
-                       uint32_t &range)
+std::vector<Token> lex(TVmWebBase &hl, const std::vector<std::string_view> &lines, uint32_t &range)
 {
     std::vector<Token> tokens;
     TVmWebEngine *engine = hl.Engine();

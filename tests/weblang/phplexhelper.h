@@ -34,8 +34,7 @@ std::vector<std::string_view> splitLines(std::string_view text);
 
 // Scans the lines starting from `range` and leaves the range word after the last line
 // in it. The adapter must be bound to an engine.
-std::vector<Token> lex(TVmWebBase &hl, const std::vector<std::string_view> &lines,
-                       uint32_t &range);
+std::vector<Token> lex(TVmWebBase &hl, const std::vector<std::string_view> &lines, uint32_t &range);
 
 // One line of tokens in a compact form: Kind[text], "Php" left off the kind names, the id
 // after a PhpKey or PhpFunction, "*" after a token shown in a special attribute; tokens
