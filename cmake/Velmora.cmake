@@ -12,7 +12,9 @@
 #   One test program per tests/NAME/*_test.cpp, run by CTest with the label NAME.
 #   Names ending in _gui_test.cpp link the window library and get the label gui;
 #   names ending in _live_test.cpp get the label live (they start a real peer).
-#   Every other test links only NAME_core and runs headless.
+#   Every other test links only NAME_core and runs headless. The other .cpp files of
+#   tests/NAME/ are shared helpers, built once into NAME_testhelpers (linking
+#   NAME_core) and linked into every test program of the folder.
 
 add_library(velmora_all INTERFACE)
 
@@ -75,15 +77,29 @@ function(velmora_add_tests name)
     file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
     file(GLOB helpers CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
     list(FILTER helpers EXCLUDE REGEX "_test\\.cpp$")
+    set(helper_cpp ${helpers})
+    list(FILTER helper_cpp INCLUDE REGEX "\\.cpp$")
+    set(definitions
+        VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        VELMORA_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+        VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # The folder's shared helpers are compiled once, not into every test program.
+    if(helper_cpp)
+        add_library(${name}_testhelpers STATIC ${helpers})
+        target_include_directories(${name}_testhelpers PUBLIC ${dir}
+                                   ${CMAKE_SOURCE_DIR}/tests/support)
+        target_compile_definitions(${name}_testhelpers PRIVATE ${definitions})
+        target_link_libraries(${name}_testhelpers PUBLIC ${name}_core GTest::gtest GTest::gmock)
+    endif()
     foreach(src ${tests})
         get_filename_component(base ${src} NAME_WE)
         set(target ${name}_${base})
-        add_executable(${target} ${src} ${helpers})
+        add_executable(${target} ${src})
+        if(helper_cpp)
+            target_link_libraries(${target} PRIVATE ${name}_testhelpers)
+        endif()
         set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-        target_compile_definitions(${target} PRIVATE
-            VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-            VELMORA_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
-            VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+        target_compile_definitions(${target} PRIVATE ${definitions})
         set(labels ${name})
         if(base MATCHES "_gui_test$")
             target_link_libraries(${target} PRIVATE ${name} velmora_test_main_gui)
