@@ -574,6 +574,29 @@ bool TVmWebEngine::CssScanString(char quote, bool continuing)
     }
 }
 
+// A string that goes on from an earlier line, when the state field (len bits at pos)
+// holds `single` or `dbl`; the field becomes `done` when the string ends. False for any
+// other state.
+bool TVmWebEngine::CssContinueString(int len, int pos, int single, int dbl, int done)
+{
+    const int state = int(ReadRangeField(len, pos));
+    if (state != single && state != dbl)
+        return false;
+    if (CssScanString(state == single ? '\'' : '"', true))
+        WriteRangeField(len, pos, uint32_t(done));
+    return true;
+}
+
+// A string opening at the run's quote: the state field becomes `done` when it ends on
+// this line, else `single` or `dbl` by the quote.
+void TVmWebEngine::CssOpenString(int len, int pos, int single, int dbl, int done)
+{
+    TVmWebInstance &I = *m_cur;
+    const char quote = I.Line[I.Run++];
+    const bool ended = CssScanString(quote, false);
+    WriteRangeField(len, pos, uint32_t(ended ? done : (quote == '"' ? dbl : single)));
+}
+
 // Scans the number at the run (its sign, if any, already taken) with the number-kind
 // mask set by the caller; in a value the unit or "%" is left for range 9, in a function
 // argument it belongs to the token.
@@ -969,11 +992,8 @@ void TVmWebEngine::CssRangeAttrib()
     const char *L = I.Line;
     const int sub = int(ReadRangeField(3, 8));
     const auto setSub = [this](int s) { WriteRangeField(3, 8, uint32_t(s)); };
-    if (sub == 3 || sub == 4) {
-        if (CssScanString(sub == 3 ? '\'' : '"', true))
-            setSub(5);
+    if (CssContinueString(3, 8, 3, 4, 5))
         return;
-    }
     if (CssRangeStart())
         return;
     const char c = L[I.Run];
@@ -1014,9 +1034,7 @@ void TVmWebEngine::CssRangeAttrib()
         break;
     case 2:
         if (c == '"' || c == '\'') {
-            ++I.Run;
-            const bool ended = CssScanString(c, false);
-            setSub(ended ? 5 : (c == '"' ? 4 : 3));
+            CssOpenString(3, 8, 3, 4, 5);
             return;
         }
         if (CssScanIdent()) {
@@ -1385,13 +1403,9 @@ void TVmWebEngine::CssRangeFunc()
 {
     TVmWebInstance &I = *m_cur;
     const char *L = I.Line;
-    const int sub = int(ReadRangeField(2, 8));
     const bool css3 = I.Options.CssVersion == scvCss3;
-    if (sub == 1 || sub == 2) {
-        if (CssScanString(sub == 1 ? '\'' : '"', true))
-            WriteRangeField(2, 8, 0);
+    if (CssContinueString(2, 8, 1, 2, 0))
         return;
-    }
     const auto one = [&](uint8_t kind) {
         ++I.Run;
         I.TokenKind = kind;
@@ -1408,9 +1422,7 @@ void TVmWebEngine::CssRangeFunc()
     switch (c) {
     case '"':
     case '\'':
-        ++I.Run;
-        if (!CssScanString(c, false))
-            WriteRangeField(2, 8, c == '"' ? 2 : 1);
+        CssOpenString(2, 8, 1, 2, 0);
         return;
     case ')':
         one(CssSymbol);
@@ -1571,12 +1583,9 @@ void TVmWebEngine::CssRangeUrl()
 {
     TVmWebInstance &I = *m_cur;
     const char *L = I.Line;
-    const int state = int(ReadRangeField(2, 8));
-    if (state == 1 || state == 2) {
-        if (CssScanString(state == 1 ? '\'' : '"', true))
-            WriteRangeField(2, 8, 3);
+    if (CssContinueString(2, 8, 1, 2, 3))
         return;
-    }
+    const int state = int(ReadRangeField(2, 8));
     if (state == 3) {
         if (CssRangeStart())
             return;
@@ -1606,8 +1615,7 @@ void TVmWebEngine::CssRangeUrl()
     switch (c) {
     case '"':
     case '\'':
-        ++I.Run;
-        WriteRangeField(2, 8, CssScanString(c, false) ? 3 : (c == '"' ? 2 : 1));
+        CssOpenString(2, 8, 1, 2, 3);
         return;
     case ')':
         ++I.Run;
@@ -1796,14 +1804,9 @@ void TVmWebEngine::CssAtImport()
         I.TokenId = -1;
         return idx >= 0 && (vmwebcss::SpecialFlags[idx] & vmwebcss::SpecialMedia);
     };
-    switch (state) {
-    case 1:
-    case 2:
-    case 5:
-    case 6:
-        if (CssScanString(state == 1 || state == 5 ? '\'' : '"', true))
-            setState(state <= 2 ? 8 : 7);
+    if (CssContinueString(4, 4, 1, 2, 8) || CssContinueString(4, 4, 5, 6, 7))
         return;
+    switch (state) {
     case 3:
         if (L[I.Run] == '(' && L[I.Run + 1] != 0) {
             ++I.Run;
@@ -1821,8 +1824,7 @@ void TVmWebEngine::CssAtImport()
         if (c == '/' && L[I.Run + 1] == '*')
             return CssStartComment();
         if (c == '"' || c == '\'') {
-            ++I.Run;
-            setState(CssScanString(c, false) ? 7 : (c == '"' ? 6 : 5));
+            CssOpenString(4, 4, 5, 6, 7);
             return;
         }
         CssUnquotedUrl();
@@ -1839,8 +1841,7 @@ void TVmWebEngine::CssAtImport()
     switch (state) {
     case 0:
         if (c == '"' || c == '\'') {
-            ++I.Run;
-            setState(CssScanString(c, false) ? 8 : (c == '"' ? 2 : 1));
+            CssOpenString(4, 4, 1, 2, 8);
             return;
         }
         if (CssScanIdent()) {
@@ -2029,18 +2030,14 @@ void TVmWebEngine::CssAtCharset()
 {
     TVmWebInstance &I = *m_cur;
     const char *L = I.Line;
-    const int state = int(ReadRangeField(2, 6));
-    if (state == 1 || state == 2) {
-        if (CssScanString(state == 1 ? '\'' : '"', true))
-            WriteRangeField(2, 6, 3);
+    if (CssContinueString(2, 6, 1, 2, 3))
         return;
-    }
+    const int state = int(ReadRangeField(2, 6));
     if (CssRangeStart())
         return;
     const char c = L[I.Run];
     if (state == 0 && (c == '"' || c == '\'')) {
-        ++I.Run;
-        WriteRangeField(2, 6, CssScanString(c, false) ? 3 : (c == '"' ? 2 : 1));
+        CssOpenString(2, 6, 1, 2, 3);
         return;
     }
     if (state == 3 && c == ';') {

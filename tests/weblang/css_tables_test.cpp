@@ -141,9 +141,10 @@ TEST(CssTables, GeneratedRelations)
                     continue;
                 ASSERT_TRUE(vmwebcss::PropertyFlags[p] & (1u << ver))
                     << vmwebcss::ValueNames[v] << " " << vmwebcss::PropertyNames[p];
-                if (ver < 2)
+                if (ver < 2) {
                     ASSERT_TRUE(vmwebcss::valueAllowed(v, p, ver + 1))
                         << vmwebcss::ValueNames[v] << " " << vmwebcss::PropertyNames[p];
+                }
             }
         }
     }
