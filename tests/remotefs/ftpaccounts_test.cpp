@@ -1,5 +1,7 @@
 #include "remotefs/fserror.h"
 #include "remotefs/fsftpaccounts.h"
+#include "remotefs/fsftpaccountsfilesource.h"
+#include "remotefs/fsremoteconnection.h"
 #include "testsupport.h"
 
 #include "app/util/passwordcipher.h"
@@ -125,6 +127,44 @@ TEST(FtpAccounts, OlderFilesAndOddValues)
     other.write("<projects/>");
     other.close();
     EXPECT_THROW(LoadFtpAccounts(other.fileName()), EFSError);
+}
+
+TEST(FtpAccounts, AddressesFindTheirAccount)
+{
+    InstallPasswordCallbacks(nullptr);
+    QTemporaryDir tmp;
+    IXMLFtpType accounts = NewFtpAccounts();
+    write(accounts->Add(), account("Other port", 0), "/");
+    TFSFtpSettings wanted = account("Site", 1);
+    wanted.Port = 22;
+    write(accounts->Add(), wanted, "/www");
+    accounts->Save(FtpAccountsFileName(tmp.path()));
+
+    TFtpAccountsFileSource file(tmp.path());
+    TOpenConnectionsSource open;
+    TFtpAccountData data;
+    QString path;
+    ASSERT_TRUE(ParseFtpUrl("sftp://web@ftp.example.org:22/www/index.php", data, path,
+                            {&file, &open}));
+    EXPECT_EQ(path, "/www/index.php");
+    EXPECT_EQ(data.Password, wanted.Password);
+    EXPECT_EQ(data.ConnectionType, 1);
+    EXPECT_EQ(data.ServerKey, "example-key");
+    const TFSFtpSettings s = ToFtpSettings(data);
+    EXPECT_EQ(s.Host, "ftp.example.org");
+    EXPECT_EQ(s.Port, 22);
+    TFtpAccountData unknown;
+    EXPECT_FALSE(file.lookUpAccount("WEB", "ftp.example.org", 22, unknown));
+    EXPECT_FALSE(TFtpAccountsFileSource(tmp.path() + "/none").lookUpAccount("web", "h", 21, unknown));
+
+    // A live connection knows its account too.
+    IFSFtpConnection live = TFSRemoteConnection::GetConnection(
+        InitSettings("live.example.org", "ann", "pw", 2121, false, true, 0));
+    TFtpAccountData known;
+    ASSERT_TRUE(open.lookUpAccount("ann", "live.example.org", 2121, known));
+    EXPECT_EQ(known.Password, "pw");
+    EXPECT_FALSE(known.Passive);
+    EXPECT_TRUE(known.ShowHiddenFiles);
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#include "remotefs/fsftpaccountsfilesource.h"
+
+#include "remotefs/fsftpaccounts.h"
+#include "remotefs/fsremoteconnection.h"
+
+#include <QFile>
+
+namespace {
+void fill(TFtpAccountData &account, const TFSFtpSettings &s)
+{
+    account.Password = s.Password;
+    account.Passive = s.Passive;
+    account.ShowHiddenFiles = s.ShowHiddenFiles;
+    account.ConnectionType = s.ConnectionType;
+    account.ServerKey = s.ServerKey;
+    account.PrivateKey = s.PrivateKey;
+}
+} // namespace
+
+bool TFtpAccountsFileSource::lookUpAccount(const QString &userName, const QString &host,
+                                           quint16 port, TFtpAccountData &account)
+{
+    const QString file = FtpAccountsFileName(m_folder);
+    if (!QFile::exists(file))
+        return false;
+    IXMLFtpType accounts = LoadFtpAccounts(file);
+    for (int i = 0; i < accounts->GetCount(); ++i) {
+        const TXMLItemType &item = accounts->GetNode(i);
+        if (item.GetUsername() != userName || item.GetHost() != host)
+            continue;
+        TFSFtpSettings settings;
+        QString remoteDir;
+        try {
+            ReadAccount(item, settings, remoteDir);
+        } catch (...) {
+            continue; // an item that cannot be read is passed over
+        }
+        if (settings.Port != port)
+            continue;
+        fill(account, settings);
+        return true;
+    }
+    return false;
+}
+
+bool TOpenConnectionsSource::lookUpAccount(const QString &userName, const QString &host,
+                                           quint16 port, TFtpAccountData &account)
+{
+    for (const TFSFtpSettings &s : TFSRemoteConnection::GetOpenConnections())
+        if (s.Host == host && s.UserName == userName && s.Port == port) {
+            fill(account, s);
+            return true;
+        }
+    return false;
+}
+
+TFSFtpSettings ToFtpSettings(const TFtpAccountData &a)
+{
+    TFSFtpSettings s = InitSettings(a.Host, a.UserName, a.Password, a.Port, a.Passive,
+                                    a.ShowHiddenFiles, uint8_t(a.ConnectionType));
+    s.Name = a.Name;
+    s.ServerKey = a.ServerKey;
+    s.PrivateKey = a.PrivateKey;
+    return s;
+}
