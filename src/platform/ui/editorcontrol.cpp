@@ -246,11 +246,17 @@ void EditorControl::setModifiedFlag(bool modified)
         return;
     }
     // Scintilla has no "modified" switch of its own: moving the save point away from
-    // the current undo position is what marks the text changed.
+    // the current undo position is what marks the text changed. A real edit that
+    // leaves the text as it was does so and, unlike a bare container undo action,
+    // tells the view that the save point was left.
     if (!isModified()) {
+        const bool readOnly = isReadOnly();
+        setReadOnly(false);
         beginUndoBlock();
-        SendScintilla(SCI_ADDUNDOACTION, 0L, 0L); // a no-op undo step
+        SendScintilla(SCI_INSERTTEXT, 0UL, static_cast<const char *>(" "));
+        SendScintilla(SCI_DELETERANGE, 0L, 1L);
         endUndoBlock();
+        setReadOnly(readOnly);
     }
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// What a document needs of the file its text lives in, local or on a server.
+// The file-system folder implements it for remote items; local files have
+// TLocalDocumentFile. Completion handlers always run on the main thread, later
+// than the call that started the work (never from inside it).
+struct TDocumentFileResult
+{
+    bool done = false; // false: failed, error says why
+    QString error;
+    QByteArray data; // the bytes read by Load
+};
+
+class IDocumentFile
+{
+public:
+    using Handler = std::function<void(const TDocumentFileResult &)>;
+
+    virtual ~IDocumentFile() = default;
+
+    virtual QString Path() const = 0;       // local: absolute, "/"-separated; remote: server path
+    virtual QString Name() const = 0;       // the last part of the path
+    virtual QString ParentPath() const = 0; // ends with "/"
+    virtual bool IsLocal() const = 0;
+    // The account of a remote file (empty and 0 for a local one).
+    virtual QString UserName() const { return {}; }
+    virtual QString Host() const { return {}; }
+    virtual int Port() const { return 0; }
+
+    // The handler runs only while context lives.
+    virtual void Load(QObject *context, Handler done) = 0;
+    virtual void Save(const QByteArray &data, QObject *context, Handler done) = 0;
+};
+
+using TDocumentFilePtr = std::shared_ptr<IDocumentFile>;
+
+namespace DocumentFiles {
+// Makes the file object for a name: "ftp://" and "sftp://" names through the
+// remote factory (none until the file-system part sets it), anything else as a
+// local file. nullptr when the name cannot be served.
+TDocumentFilePtr ForName(const QString &name);
+bool IsRemoteName(const QString &name);
+// Set by the part that serves remote files.
+void SetRemoteFactory(std::function<TDocumentFilePtr(const QString &)> factory);
+// A local name in its one comparable form: absolute, cleaned, "/"-separated.
+QString CleanLocalPath(const QString &name);
+} // namespace DocumentFiles

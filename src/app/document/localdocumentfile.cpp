@@ -1,0 +1,119 @@
+#include "app/document/localdocumentfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTimer>
+
+namespace {
+std::function<TDocumentFilePtr(const QString &)> &remoteFactory()
+{
+    static std::function<TDocumentFilePtr(const QString &)> factory;
+    return factory;
+}
+
+void deliver(QObject *context, IDocumentFile::Handler done, TDocumentFileResult result)
+{
+    QTimer::singleShot(0, context,
+                       [done = std::move(done), result = std::move(result)] { done(result); });
+}
+} // namespace
+
+namespace DocumentFiles {
+bool IsRemoteName(const QString &name)
+{
+    return name.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive) ||
+           name.startsWith(QLatin1String("sftp://"), Qt::CaseInsensitive);
+}
+
+QString CleanLocalPath(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+}
+
+TDocumentFilePtr ForName(const QString &name)
+{
+    if (IsRemoteName(name))
+        return remoteFactory() ? remoteFactory()(name) : nullptr;
+    if (name.isEmpty())
+        return nullptr;
+    return std::make_shared<TLocalDocumentFile>(name);
+}
+
+void SetRemoteFactory(std::function<TDocumentFilePtr(const QString &)> factory)
+{
+    remoteFactory() = std::move(factory);
+}
+} // namespace DocumentFiles
+
+TLocalDocumentFile::TLocalDocumentFile(const QString &path)
+    : m_path(DocumentFiles::CleanLocalPath(path))
+{
+}
+
+QString TLocalDocumentFile::Name() const
+{
+    return QFileInfo(m_path).fileName();
+}
+
+QString TLocalDocumentFile::ParentPath() const
+{
+    QString dir = QFileInfo(m_path).path();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+TDocumentFileResult TLocalDocumentFile::LoadNow() const
+{
+    TDocumentFileResult result;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        result.data.clear();
+        return result;
+    }
+    result.done = true;
+    return result;
+}
+
+TDocumentFileResult TLocalDocumentFile::SaveNow(const QByteArray &data) const
+{
+    TDocumentFileResult result;
+    const QFileInfo info(m_path);
+    // Writing a new file and renaming it over the old one would also replace a
+    // read-only file; such a file is refused as a plain write would be.
+    if (info.exists() && !info.isWritable()) {
+        result.error = QStringLiteral("Permission denied: %1").arg(m_path);
+        return result;
+    }
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    if (file.write(data) != data.size() || !file.commit()) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.done = true;
+    return result;
+}
+
+void TLocalDocumentFile::Load(QObject *context, Handler done)
+{
+    deliver(context, std::move(done), LoadNow());
+}
+
+void TLocalDocumentFile::Save(const QByteArray &data, QObject *context, Handler done)
+{
+    deliver(context, std::move(done), SaveNow(data));
+}

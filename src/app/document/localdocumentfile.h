@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/document/idocumentfile.h"
+
+// A document file on the local disk. Reads whole files; writes through
+// QSaveFile, so a failed save leaves the old file as it was.
+class TLocalDocumentFile : public IDocumentFile
+{
+public:
+    explicit TLocalDocumentFile(const QString &path); // cleaned to absolute form
+
+    QString Path() const override { return m_path; }
+    QString Name() const override;
+    QString ParentPath() const override;
+    bool IsLocal() const override { return true; }
+
+    void Load(QObject *context, Handler done) override;
+    void Save(const QByteArray &data, QObject *context, Handler done) override;
+
+    // The work itself, done at once (the handlers above only defer the answer).
+    TDocumentFileResult LoadNow() const;
+    TDocumentFileResult SaveNow(const QByteArray &data) const;
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "app/document/documentprompts.h"
+#include "app/document/idocumentfile.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class EditorControl;
+class TSettingsStore;
+
+// One open document: its editor, the file its text came from (none for a new
+// document), the text's encoding, byte-order mark and line-break style, and
+// the bookkeeping of saves and outside changes. The main window creates it,
+// loads text into it and shows it as one tab.
+class TMainChildForm : public QWidget
+{
+    Q_OBJECT
+public:
+    enum FileLocation { flNone = 0, flLocal = 1, flRemote = 2 };
+
+    explicit TMainChildForm(QWidget *parent = nullptr);
+    ~TMainChildForm() override;
+
+    EditorControl *EditMemo = nullptr;
+
+    int Encoding = 3; // TDocumentEncoding
+    bool WithBOM = false;
+    int LineBreak = 0; // TLineBreakStyle
+    bool CodeChanged = false;
+    int PendingSaves = 0;
+    QDateTime FileAge;  // modification time of the local file when last seen
+    QString StoredName; // the name of a document without a file
+    bool CheckingChanges = false;
+    QStringList DocumentTempFiles;
+    TDocumentFilePtr FileItem;
+    // The checked highlighter item's caption ("PHP", "HTML", "Blank", ...).
+    QString Highlighter = QStringLiteral("PHP");
+
+    // Who answers the questions of every document (message boxes unless set).
+    static void SetPrompts(IDocumentPrompts *prompts);
+    static IDocumentPrompts &Prompts();
+    // Answers whether a document of that name is open in another window.
+    static std::function<bool(const QString &)> IsDocumentOpen;
+    // The settings read here (the program's store unless set).
+    void SetSettings(TSettingsStore *settings) { m_settings = settings; }
+    TSettingsStore &Settings() const;
+
+    int GetFileLocation() const;
+    QString GetFileName() const;
+    QString GetShortFileName() const;
+    QString GetFileDir() const;
+    QString GetDocumentPath(bool DirOnly = false) const;
+    QString GetDebuggerFileName() const;
+    void SetDebuggerFileName(const QString &Name);
+    void SetCodeChanged(bool Value) { CodeChanged = Value; }
+    bool Modified() const;
+
+    // Replaces the text with the decoded bytes (encoding, mark and line breaks
+    // detected); the document is unmodified afterwards.
+    void LoadFromStream(const QByteArray &data);
+    // The bytes a save writes, timestamps refreshed and lines trimmed first when
+    // those options are on. Nothing when the text cannot be written in the
+    // document's encoding and the user does not agree to UTF-8.
+    std::optional<QByteArray> SaveToStream();
+    bool SaveToFile(const QString &FileName);
+    void ApplyDefaultFileFormat();
+
+    void actSave();
+    void actSaveAs();
+    void SaveDocument();
+    // Writes the text into item; handler gets the result on the main thread.
+    bool SaveToFSItem(const TDocumentFilePtr &item, IDocumentFile::Handler handler);
+    void DocumentSaved(const TDocumentFileResult &result);
+    void FileItemChanged(const TDocumentFileResult &result, const TDocumentFilePtr &item);
+    void ReloadDocument();
+    void CheckChangedOnDisk(bool Force);
+    // Marks modified after the main window changed encoding or line breaks.
+    void actGetFileFormat();
+
+    // The close question; false keeps the window open.
+    bool FormCloseQuery();
+    void DeleteTempFiles();
+    void UpdateCaption();
+    void UpdateMainWindow();
+    void actCheckChanges() { UpdateCaption(); }
+
+signals:
+    // Caption, modified state or file changed: the tab and status bar follow.
+    void StateChanged();
+    // The document path changed (Save As, rename): old path given.
+    void DocumentPathChanged(const QString &oldPath);
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void finishSave(bool done);
+    QString text(const char *labelName) const;
+
+    TSettingsStore *m_settings = nullptr;
+    QString m_debuggerFileName;
+    bool m_closeAfterSave = false;
+};

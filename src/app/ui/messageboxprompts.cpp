@@ -1,0 +1,75 @@
+#include "app/ui/messageboxprompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+QStringList &saveFilters()
+{
+    static QStringList filters;
+    return filters;
+}
+
+QWidget *owner()
+{
+    return QApplication::activeWindow();
+}
+} // namespace
+
+void TMessageBoxPrompts::SetSaveFilters(const QStringList &filters)
+{
+    saveFilters() = filters;
+}
+
+IDocumentPrompts::Answer TMessageBoxPrompts::AskSaveChanges(const QString &question)
+{
+    switch (QMessageBox::question(owner(), QApplication::applicationName(), question,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+bool TMessageBoxPrompts::AskReload(const QString &question)
+{
+    return QMessageBox::question(owner(), QApplication::applicationName(), question,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool TMessageBoxPrompts::AskSaveAsUtf8(const QString &question)
+{
+    return QMessageBox::warning(owner(), QApplication::applicationName(), question,
+                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TMessageBoxPrompts::ShowError(const QString &text)
+{
+    QMessageBox::critical(owner(), QApplication::applicationName(), text);
+}
+
+QString TMessageBoxPrompts::AskSaveAsName(const QString &startFolder, const QString &shortName,
+                                          int filterIndex, const QString &defaultSuffix)
+{
+    QFileDialog dialog(owner());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!startFolder.isEmpty())
+        dialog.setDirectory(startFolder);
+    dialog.selectFile(shortName);
+    const QStringList &filters = saveFilters();
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (filterIndex >= 1 && filterIndex <= filters.size())
+            dialog.selectNameFilter(filters.at(filterIndex - 1));
+    }
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
