@@ -3,11 +3,14 @@
 #include "app/frmconstants.h"
 #include "app/programfolders.h"
 #include "app/singleinstance.h"
+#include "app/ui/documenttabs.h"
 #include "app/ui/mainform.h"
 #include "app/ui/splash.h"
 #include "app/ui/velmoraapplication.h"
 #include "app/velmoraerror.h"
 #include "platform/terminationwatcher.h"
+#include "weblang/ui/vmwebeditorhighlighter.h"
+#include "weblang/vmwebadapters.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,6 +20,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
@@ -28,10 +32,48 @@ QStringList parametersOf(int argc, char **argv)
     return parameters;
 }
 
-// Where the parts of the program plug their work into the main window's life.
-void registerParts(TMainForm &form)
+// The web highlighters of the documents, one per menu item, shared by every
+// editor that shows that language.
+class WebHighlighters
 {
-    Q_UNUSED(form);
+public:
+    IEditorHighlighter *get(const QString &item)
+    {
+        static const std::map<QString, const char *> adapters = {
+            {QStringLiteral("Intelligent highlighting"), "php"},
+            {QStringLiteral("PHP"), "phpcli"},
+            {QStringLiteral("HTML"), "html5"},
+            {QStringLiteral("CSS"), "css"},
+            {QStringLiteral("JavaScript"), "js"},
+            {QStringLiteral("XML"), "xml"},
+            {QStringLiteral("Smarty"), "smarty"},
+        };
+        const auto name = adapters.find(item);
+        if (name == adapters.end())
+            return nullptr;
+        Made &made = m_made[item];
+        if (!made.adapter) {
+            made.adapter = vmWebCreateAdapter(name->second);
+            if (!made.adapter)
+                return nullptr;
+            made.highlighter = std::make_unique<TVmWebEditorHighlighter>(made.adapter.get());
+        }
+        return made.highlighter.get();
+    }
+
+private:
+    struct Made
+    {
+        std::unique_ptr<TVmWebBase> adapter;
+        std::unique_ptr<TVmWebEditorHighlighter> highlighter;
+    };
+    std::map<QString, Made> m_made;
+};
+
+// Where the parts of the program plug their work into the main window's life.
+void registerParts(TMainForm &form, WebHighlighters &web)
+{
+    form.Documents->WebHighlighter = [&web](const QString &item) { return web.get(item); };
 }
 } // namespace
 
@@ -83,13 +125,15 @@ int main(int argc, char **argv)
     // The message texts exist before any window, so that every window may use them.
     TfrmConstants constants;
 
+    // Outlives the main window, whose documents use them.
+    WebHighlighters webHighlighters;
     auto form = std::make_unique<TMainForm>(programFolder);
     constants.SetLanguageManager(&form->Core().LanguageController);
     form->Core().AddStepHandler(TMainFormStep::CreateErrorHandler, [&app, debug] {
         app.SetErrorMode(debug ? TVelmoraApplication::ErrorMode::Report
                                : TVelmoraApplication::ErrorMode::Silent);
     });
-    registerParts(*form);
+    registerParts(*form, webHighlighters);
     try {
         form->Create(parameters);
     } catch (const EVelmoraError &e) {

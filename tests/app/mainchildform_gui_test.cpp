@@ -6,6 +6,7 @@
 #include "platform/ui/editorcontrol.h"
 
 #include "apptesthelpers.h"
+#include "scriptedprompts.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -21,38 +22,6 @@
 #include <deque>
 
 namespace {
-
-// Answers the questions as a test tells it to and records what was asked.
-struct ScriptedPrompts : IDocumentPrompts
-{
-    Answer saveChanges = Answer::Cancel;
-    bool reload = false;
-    bool utf8 = false;
-    QString saveAsName;
-    QStringList asked;
-    QStringList errors;
-
-    Answer AskSaveChanges(const QString &q) override
-    {
-        asked << q;
-        return saveChanges;
-    }
-    bool AskReload(const QString &q) override
-    {
-        asked << q;
-        return reload;
-    }
-    bool AskSaveAsUtf8(const QString &q) override
-    {
-        asked << q;
-        return utf8;
-    }
-    void ShowError(const QString &text) override { errors << text; }
-    QString AskSaveAsName(const QString &, const QString &, int, const QString &) override
-    {
-        return saveAsName;
-    }
-};
 
 // A real local file whose completions the test releases one by one, as a
 // slow disk or server would deliver them.

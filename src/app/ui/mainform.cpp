@@ -1,5 +1,7 @@
 #include "app/ui/mainform.h"
 
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
 #include "app/ui/settingsproblemreporter.h"
 
 #include <QApplication>
@@ -33,6 +35,19 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
         setCentralWidget(OpstartPanel);
         OpstartPanel->show();
     });
+    Documents = new TDocumentTabs(this);
+    Documents->hide();
+    connect(Documents, &TDocumentTabs::DocumentCountChanged, this,
+            &TMainForm::showDocumentsOrStartPage);
+    m_core.OnOpenFile = [this](const QString &name) { OpenFile(name); };
+    TMainChildForm::IsDocumentOpen = [this](const QString &name) { return IsDocumentOpen(name); };
+    // Documents are asked first: a refused or still-saving one stops the close.
+    m_core.AddCloseQuery([this] { return Documents->CloseAll(); });
+    connect(&m_core, &TMainFormCore::ApplicationActivated, this, [this] {
+        if (TMainChildForm *form = ActiveDocument())
+            form->CheckChangedOnDisk(false);
+    });
+
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive && m_core.Shown())
@@ -42,6 +57,7 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    TMainChildForm::IsDocumentOpen = nullptr;
     m_core.FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;
@@ -68,4 +84,44 @@ void TMainForm::closeEvent(QCloseEvent *event)
     m_core.FormClose();
     event->accept();
     emit Closed();
+}
+
+void TMainForm::OpenFile(const QString &Name)
+{
+    Documents->OpenFile(Name);
+}
+
+bool TMainForm::FindOpenDocument(const QString &Name)
+{
+    return Documents->FindOpenDocument(Name);
+}
+
+bool TMainForm::IsDocumentOpen(const QString &Name) const
+{
+    return Documents->IsDocumentOpen(Name);
+}
+
+TMainChildForm *TMainForm::NewDocumentWindow(const QString &Name)
+{
+    return Documents->NewDocumentWindow(Name);
+}
+
+TMainChildForm *TMainForm::ActiveDocument() const
+{
+    return Documents->ActiveDocument();
+}
+
+void TMainForm::showDocumentsOrStartPage(int documentCount)
+{
+    QWidget *wanted = documentCount > 0 ? static_cast<QWidget *>(Documents) : OpstartPanel;
+    if (!wanted || centralWidget() == wanted)
+        return;
+    // Taking the central widget away also takes it from this window; it stays
+    // a hidden child for its next turn.
+    if (QWidget *current = takeCentralWidget()) {
+        current->setParent(this);
+        current->hide();
+    }
+    setCentralWidget(wanted);
+    wanted->show();
 }

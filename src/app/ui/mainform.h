@@ -5,6 +5,9 @@
 
 #include <QMainWindow>
 
+class TDocumentTabs;
+class TMainChildForm;
+
 // The main window. Its life (creation, first showing, close query, closing,
 // destruction) is TMainFormCore's; the window adds what needs a screen. Parts
 // of the program register their handlers on Core() before Create() runs.
@@ -24,6 +27,16 @@ public:
 
     // The start page, shown while no document is open.
     QWidget *OpstartPanel = nullptr;
+    // The open documents, one tab each; shown instead of the start page while
+    // at least one is open.
+    TDocumentTabs *Documents = nullptr;
+
+    // Every way of opening a file ends here (see TDocumentTabs::OpenFile).
+    void OpenFile(const QString &Name);
+    bool FindOpenDocument(const QString &Name);
+    bool IsDocumentOpen(const QString &Name) const;
+    TMainChildForm *NewDocumentWindow(const QString &Name);
+    TMainChildForm *ActiveDocument() const;
 
 signals:
     // The close was agreed and the closing steps have run.
@@ -34,6 +47,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void showDocumentsOrStartPage(int documentCount);
+
     TMainFormCore m_core;
     TSettingsPersistence *m_settings = nullptr;
 };

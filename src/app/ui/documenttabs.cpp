@@ -1,0 +1,407 @@
+#include "app/ui/documenttabs.h"
+
+#include "app/document/highlighterchoice.h"
+#include "app/document/newdocument.h"
+#include "app/frmconstants.h"
+#include "app/mainformcore.h"
+#include "app/settings/settingspersistence.h"
+#include "app/settings/settingsstore.h"
+#include "app/settings/statefiles.h"
+#include "app/ui/mainchildform.h"
+#include "platform/ui/editorcontrol.h"
+#include "platform/ui/editorlexer.h"
+
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qscilexercsharp.h>
+#include <Qsci/qscilexercss.h>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexerjava.h>
+#include <Qsci/qscilexerjavascript.h>
+#include <Qsci/qscilexerperl.h>
+#include <Qsci/qscilexerproperties.h>
+#include <Qsci/qscilexerpython.h>
+#include <Qsci/qscilexerruby.h>
+#include <Qsci/qscilexersql.h>
+#include <Qsci/qscilexerxml.h>
+
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
+
+namespace {
+using L = TfrmConstants::Label;
+
+QString caption(L label)
+{
+    return frmConstants ? frmConstants->Caption(label) : TfrmConstants::BaseCaption(label);
+}
+
+TExtensionPreferences extensionPreferences(const TSettingsStore &s)
+{
+    TExtensionPreferences p;
+    p.php = s.value(Settings::edt_fileext_php_Text);
+    p.html = s.value(Settings::edt_fileext_html_Text);
+    p.sql = s.value(Settings::edt_fileext_sql_Text);
+    p.css = s.value(Settings::edt_fileext_css_Text);
+    p.xml = s.value(Settings::edt_fileext_xml_Text);
+    p.java = s.value(Settings::edt_fileext_java_Text);
+    p.vb = s.value(Settings::edt_fileext_vb_Text);
+    p.csharp = s.value(Settings::edt_fileext_csharp_Text);
+    p.perl = s.value(Settings::edt_fileext_perl_Text);
+    p.js = s.value(Settings::edt_fileext_js_Text);
+    p.python = s.value(Settings::edt_fileext_python_Text);
+    p.ruby = s.value(Settings::edt_fileext_ruby_Text);
+    p.smarty = s.value(Settings::edt_fileext_smarty_Text);
+    return p;
+}
+
+// Menu captions of the rows of the extension table.
+const char *const kRowItems[hiCount] = {
+    "PHP", "HTML", "SQL",        "CSS",    "XML",  "Java",   "VBScript",
+    "C#",  "Perl", "JavaScript", "Python", "Ruby", "Smarty",
+};
+
+// Menu caption and kind text of each new-file command.
+struct NewKindRow
+{
+    const char *item;
+    const char *kind;
+};
+constexpr NewKindRow kNewKinds[] = {
+    {"PHP", "php"},      {"HTML", "html"}, {"CSS", "css"}, {"XML", "xml"},   {"JavaScript", "js"},
+    {"VBScript", "vbs"}, {"SQL", "sql"},   {"Perl", "pl"}, {"Java", "java"}, {"C#", "c"},
+    {"Python", "py"},    {"Ruby", "rb"},   {"Smarty", ""}, {"Blank", ""},
+};
+
+// The editor's own lexer for a caption; nullptr for plain text.
+QsciLexer *stockLexer(const QString &item, QObject *parent)
+{
+    if (item == QLatin1String("SQL"))
+        return new QsciLexerSQL(parent);
+    if (item == QLatin1String("XML"))
+        return new QsciLexerXML(parent);
+    if (item == QLatin1String("Java"))
+        return new QsciLexerJava(parent);
+    if (item == QLatin1String("C#"))
+        return new QsciLexerCSharp(parent);
+    if (item == QLatin1String("Perl"))
+        return new QsciLexerPerl(parent);
+    if (item == QLatin1String("Python"))
+        return new QsciLexerPython(parent);
+    if (item == QLatin1String("Ruby"))
+        return new QsciLexerRuby(parent);
+    if (item == QLatin1String("INI"))
+        return new QsciLexerProperties(parent);
+    if (item == QLatin1String("CSS"))
+        return new QsciLexerCSS(parent);
+    if (item == QLatin1String("JavaScript"))
+        return new QsciLexerJavaScript(parent);
+    if (item == QLatin1String("PHP") || item == QLatin1String("HTML") ||
+        item == QLatin1String("Smarty") || item == QLatin1String("Intelligent highlighting"))
+        return new QsciLexerHTML(parent);
+    return nullptr;
+}
+} // namespace
+
+TDocumentTabs::TDocumentTabs(QWidget *parent)
+    : QTabWidget(parent)
+{
+    setObjectName(QStringLiteral("TabMDI"));
+    setDocumentMode(true);
+    setTabsClosable(true);
+    setMovable(true);
+    connect(this, &QTabWidget::tabCloseRequested, this, [this](int index) {
+        if (auto *form = qobject_cast<TMainChildForm *>(widget(index)))
+            CloseDocument(form);
+    });
+    TemplateText = [](const QString &fileName) {
+        return AppSettings ? AppSettings->State.Templates.value(fileName) : QString();
+    };
+}
+
+TSettingsStore &TDocumentTabs::Settings() const
+{
+    if (m_settings)
+        return *m_settings;
+    if (AppSettings)
+        return AppSettings->Store;
+    static TSettingsStore defaults;
+    return defaults;
+}
+
+QList<TMainChildForm *> TDocumentTabs::Documents() const
+{
+    QList<TMainChildForm *> list;
+    for (int i = 0; i < count(); ++i)
+        if (auto *form = qobject_cast<TMainChildForm *>(widget(i)))
+            list << form;
+    return list;
+}
+
+TMainChildForm *TDocumentTabs::ActiveDocument() const
+{
+    return qobject_cast<TMainChildForm *>(currentWidget());
+}
+
+QString TDocumentTabs::DocumentKey(const QString &name)
+{
+    if (DocumentFiles::IsRemoteName(name) || name.isEmpty())
+        return name;
+    // A new document's stored name ("Untitled 2") is no path.
+    if (!name.contains(QLatin1Char('/')))
+        return name;
+    return DocumentFiles::CleanLocalPath(name);
+}
+
+TMainChildForm *TDocumentTabs::DocumentByPath(const QString &Name) const
+{
+    const QString key = DocumentKey(Name);
+    for (TMainChildForm *form : Documents())
+        if (form->GetDocumentPath() == key)
+            return form;
+    return nullptr;
+}
+
+bool TDocumentTabs::FindOpenDocument(const QString &Name)
+{
+    TMainChildForm *form = DocumentByPath(Name);
+    if (form)
+        setCurrentWidget(form);
+    return form;
+}
+
+bool TDocumentTabs::IsDocumentOpen(const QString &Name) const
+{
+    return DocumentByPath(Name);
+}
+
+void TDocumentTabs::OpenFile(const QString &Name)
+{
+    if (FindOpenDocument(Name))
+        return;
+    const TDocumentFilePtr item = DocumentFiles::ForName(Name);
+    if (!item) {
+        emit OpenFailed(Name, QString());
+        return;
+    }
+    // A progress window only for loads that take a while.
+    auto *delay = new QTimer(this);
+    delay->setSingleShot(true);
+    connect(delay, &QTimer::timeout, this, [this, Name, delay] {
+        auto *dialog = new QProgressDialog(Name, QString(), 0, 0, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        delay->setProperty("dialog", QVariant::fromValue<QObject *>(dialog));
+    });
+    delay->start(250);
+    item->Load(this, [this, item, Name, delay](const TDocumentFileResult &result) {
+        if (QObject *dialog = delay->property("dialog").value<QObject *>())
+            dialog->deleteLater();
+        delay->deleteLater();
+        if (!result.done) {
+            emit OpenFailed(Name, result.error);
+            return;
+        }
+        CreateDocumentWindow(item, result);
+    });
+}
+
+TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item,
+                                                    const TDocumentFileResult &loaded,
+                                                    const QString &Name, const QString &Text)
+{
+    TMainChildForm *form = nullptr;
+    if (item) {
+        if (!loaded.done)
+            return nullptr;
+        // The same file may have been opened another way while this one loaded.
+        const QString path = item->IsLocal() ? item->Path()
+                                             : QStringLiteral("ftp://%1@%2:%3%4")
+                                                   .arg(item->UserName(), item->Host())
+                                                   .arg(item->Port())
+                                                   .arg(item->Path());
+        if (FindOpenDocument(path))
+            return nullptr;
+        form = NewDocumentWindow(Name.isEmpty() ? item->Name() : Name);
+        form->FileItem = item;
+        form->LoadFromStream(loaded.data);
+    } else {
+        form = NewDocumentWindow(Name);
+        form->EditMemo->setAllText(Text);
+    }
+    SetHighlighterItem(form, HighlighterForFile(form->GetShortFileName()));
+    form->EditMemo->setModifiedFlag(false);
+    form->EditMemo->setCaret(0, 0);
+    form->SetCodeChanged(true);
+    updateTab(form);
+    return form;
+}
+
+TMainChildForm *TDocumentTabs::NewDocumentWindow(const QString &Name)
+{
+    auto *form = new TMainChildForm;
+    form->SetSettings(&Settings());
+    form->StoredName = Name;
+    const int index = addTab(form, Name);
+    setCurrentIndex(index);
+    connect(form, &TMainChildForm::StateChanged, this, [this, form] { updateTab(form); });
+    connect(form, &TMainChildForm::Closed, this, [this, form] {
+        const int i = indexOf(form);
+        if (i >= 0)
+            removeTab(i);
+        emit DocumentCountChanged(count());
+    });
+    updateTab(form);
+    emit DocumentCountChanged(count());
+    return form;
+}
+
+void TDocumentTabs::updateTab(TMainChildForm *form)
+{
+    const int i = indexOf(form);
+    if (i < 0)
+        return;
+    setTabText(i, form->GetShortFileName() + (form->Modified() ? QStringLiteral(" *") : QString()));
+    setTabToolTip(i, form->GetDocumentPath());
+}
+
+TMainChildForm *TDocumentTabs::NewExecute()
+{
+    // The main window's count when there is one, so that every part numbers alike.
+    int &counter = MainFormCore ? MainFormCore->NewDocumentCount : m_newDocumentCount;
+    ++counter;
+    TMainChildForm *form = NewDocumentWindow(caption(L::lblDefaultFilename) + QLatin1Char(' ') +
+                                             QString::number(counter));
+    form->EditMemo->setModifiedFlag(false);
+    const bool intelligent = Settings().value(Settings::cb_intelligent_highlighter_Checked);
+    SetHighlighterItem(form, intelligent ? QStringLiteral("Intelligent highlighting")
+                                         : QStringLiteral("PHP"));
+    form->SetCodeChanged(true);
+    return form;
+}
+
+TMainChildForm *TDocumentTabs::NewFromTemplate(NewKind kind)
+{
+    TMainChildForm *form = NewExecute();
+    const TSettingsStore &s = Settings();
+    const NewKindRow &row = kNewKinds[kind];
+    QString start;
+    if (kind == nkHtml && !s.value(Settings::chkTemplateDisableHTML_Checked)) {
+        // The built-in HTML5 start page.
+        const NewDocument::TBuiltInStart builtIn =
+            NewDocument::BuiltInHtmlStart(3, QString(), form->GetShortFileName());
+        form->EditMemo->setAllText(builtIn.text);
+        form->EditMemo->setCaret(builtIn.caretLine, 0);
+    } else {
+        const QString fileName = TStateFiles::templateFileNames().value(kind);
+        TTemplateValues values;
+        values.project = caption(L::lblNoProject);
+        values.fileName = form->GetShortFileName();
+        values.now = QDateTime::currentDateTime();
+        start = NewDocument::ExpandPlaceholders(TemplateText ? TemplateText(fileName) : QString(),
+                                                values);
+        if (kind == nkHtml && s.value(Settings::chkTemplateAddHeader_Checked))
+            start = NewDocument::HtmlDoctype(3) + QLatin1Char('\n') + start;
+        qsizetype caret = 0;
+        start = NewDocument::TakeCursor(start, &caret);
+        start.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        form->EditMemo->setAllText(start);
+        const QString before = start.left(caret);
+        const int line = int(before.count(QLatin1Char('\n')));
+        const int column =
+            int(before.mid(before.lastIndexOf(QLatin1Char('\n')) + 1).toUtf8().size());
+        form->EditMemo->setCaret(line, column);
+    }
+    const bool plain = kind == nkText || kind == nkPython || kind == nkRuby;
+    form->EditMemo->setModifiedFlag(!plain && s.value(Settings::chkNewFiles_Checked));
+    if (kind == nkPhp || kind == nkHtml) {
+        if (!s.value(Settings::cb_intelligent_highlighter_Checked))
+            SetHighlighterItem(form, QLatin1String(row.item));
+    } else {
+        SetHighlighterItem(form, QLatin1String(row.item));
+    }
+    form->setProperty("NewDocumentKind", QLatin1String(row.kind));
+    form->ApplyDefaultFileFormat();
+    updateTab(form);
+    return form;
+}
+
+QString TDocumentTabs::HighlighterForFile(const QString &shortName) const
+{
+    const TSettingsStore &s = Settings();
+    const int row = HighlighterChoice::FindHighlighterByExtension(
+        HighlighterChoice::FileExtension(shortName), extensionPreferences(s));
+    const bool intelligent = s.value(Settings::cb_intelligent_highlighter_Checked);
+    if (row < 0) {
+        if (s.value(Settings::chkNoFileExt_Checked) && intelligent)
+            return QStringLiteral("Intelligent highlighting");
+        return QStringLiteral("Blank");
+    }
+    if ((row == hiPhp || row == hiHtml) && intelligent)
+        return QStringLiteral("Intelligent highlighting");
+    return QLatin1String(kRowItems[row]);
+}
+
+void TDocumentTabs::SetHighlighterItem(TMainChildForm *form, const QString &item)
+{
+    form->Highlighter = item;
+    QString lexerItem = item;
+    if (item == QLatin1String("Blank") &&
+        HighlighterChoice::IsIniDocument(form->GetFileName(), form->GetShortFileName(),
+                                         Settings().value(Settings::editDebugPathIni_Text)))
+        lexerItem = QStringLiteral("INI");
+    EditorControl *editor = form->EditMemo;
+    QsciLexer *previous = editor->lexer();
+    // Our highlighter's lexer goes with setHighlighter; a stock one is ours to free.
+    const bool previousIsStock =
+        previous && previous != static_cast<QsciLexer *>(editor->highlighterLexer());
+    IEditorHighlighter *web = WebHighlighter ? WebHighlighter(lexerItem) : nullptr;
+    if (web) {
+        editor->setHighlighter(web);
+    } else {
+        editor->setHighlighter(nullptr);
+        QsciLexer *stock = stockLexer(lexerItem, editor);
+        if (stock)
+            stock->setDefaultFont(editor->font());
+        editor->setLexer(stock);
+    }
+    if (previousIsStock && previous != editor->lexer())
+        previous->deleteLater();
+    form->setProperty("LexerItem", lexerItem);
+}
+
+void TDocumentTabs::SaveAll()
+{
+    for (TMainChildForm *form : Documents())
+        if (form->Modified())
+            form->actSave();
+}
+
+bool TDocumentTabs::CloseDocument(TMainChildForm *form)
+{
+    setCurrentWidget(form);
+    return form->close();
+}
+
+bool TDocumentTabs::CloseAll()
+{
+    for (TMainChildForm *form : Documents())
+        if (!CloseDocument(form))
+            return false;
+    return true;
+}
+
+void TDocumentTabs::CloseOther(TMainChildForm *keep)
+{
+    for (TMainChildForm *form : Documents())
+        if (form != keep && !CloseDocument(form))
+            return;
+    if (keep)
+        setCurrentWidget(keep);
+}
+
+void TDocumentTabs::Revert(TMainChildForm *form)
+{
+    if (form && form->FileItem)
+        form->ReloadDocument();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/document/idocumentfile.h"
+
+#include <QList>
+#include <QTabWidget>
+
+#include <functional>
+
+class IEditorHighlighter;
+class TMainChildForm;
+class TSettingsStore;
+
+// The open documents of the main window, one tab each: opening files (an open
+// document is only brought to the front), new documents from the templates,
+// saving and closing several at once, and each document's highlighter.
+class TDocumentTabs : public QTabWidget
+{
+    Q_OBJECT
+public:
+    // The new-file commands, in menu order (the templates' order).
+    enum NewKind {
+        nkPhp,
+        nkHtml,
+        nkCss,
+        nkXml,
+        nkJs,
+        nkVb,
+        nkSql,
+        nkPerl,
+        nkJava,
+        nkCSharp,
+        nkPython,
+        nkRuby,
+        nkSmarty,
+        nkText,
+    };
+
+    explicit TDocumentTabs(QWidget *parent = nullptr);
+
+    void SetSettings(TSettingsStore *settings) { m_settings = settings; }
+    TSettingsStore &Settings() const;
+    // The template texts by file name ("php_default.txt"); the program's
+    // state files unless set.
+    std::function<QString(const QString &fileName)> TemplateText;
+    // The web highlighters by menu caption ("PHP", "HTML", "CSS", "JavaScript",
+    // "XML", "Smarty", "Intelligent highlighting"); set by the web-language part.
+    // Without one, the editor's own lexers stand in.
+    std::function<IEditorHighlighter *(const QString &item)> WebHighlighter;
+
+    QList<TMainChildForm *> Documents() const;
+    TMainChildForm *ActiveDocument() const;
+
+    // The identity of a name as documents report theirs: local names cleaned to
+    // absolute form (compared case-sensitively), remote names as given.
+    static QString DocumentKey(const QString &name);
+    bool FindOpenDocument(const QString &Name);     // brings it to the front
+    bool IsDocumentOpen(const QString &Name) const; // no side effect
+    TMainChildForm *DocumentByPath(const QString &Name) const;
+
+    // Activates an open document or loads the file; the window appears when the
+    // load has finished. A load still running after 250 ms shows its progress.
+    void OpenFile(const QString &Name);
+    // The window for a finished load (item and its bytes), or for text without
+    // a file (item null). Null when it was already open or the load failed.
+    TMainChildForm *CreateDocumentWindow(const TDocumentFilePtr &item,
+                                         const TDocumentFileResult &loaded,
+                                         const QString &Name = {}, const QString &Text = {});
+    TMainChildForm *NewDocumentWindow(const QString &Name);
+    // "Untitled N": numbers are never given twice in one run.
+    TMainChildForm *NewExecute();
+    TMainChildForm *NewFromTemplate(NewKind kind);
+
+    // The document's highlighter by its menu caption (the "Blank" of a php.ini
+    // becomes INI).
+    void SetHighlighterItem(TMainChildForm *form, const QString &item);
+    // The caption chosen for a file by its extension.
+    QString HighlighterForFile(const QString &shortName) const;
+
+    void SaveAll();
+    bool CloseDocument(TMainChildForm *form);
+    // Stops at the first document whose close is refused; false then.
+    bool CloseAll();
+    void CloseOther(TMainChildForm *keep);
+    void Revert(TMainChildForm *form);
+
+signals:
+    void DocumentCountChanged(int count);
+    // A load of Name failed: error says why (the recent list drops it).
+    void OpenFailed(const QString &Name, const QString &error);
+
+private:
+    void updateTab(TMainChildForm *form);
+
+    TSettingsStore *m_settings = nullptr;
+    int m_newDocumentCount = 0;
+};
