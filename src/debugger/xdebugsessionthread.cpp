@@ -16,11 +16,17 @@
 #include <QMutexLocker>
 #include <QTcpSocket>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace {
 // Each wait for a packet's length, body or closing byte may take this long.
 constexpr int PacketWaitMs = 10000;
 // Slice of a long wait, so that a stop request is noticed quickly.
 constexpr int WaitSliceMs = 100;
+// Longest idle wait of the session loop; queued requests and stops wake it at once.
+constexpr int IdleWaitMs = 250;
 } // namespace
 
 TXdebugSessionThread::TXdebugSessionThread(TXdebugSessions *owner, qintptr socketHandle)
@@ -31,16 +37,43 @@ TXdebugSessionThread::TXdebugSessionThread(TXdebugSessions *owner, qintptr socke
     QMutexLocker lock(&owner->m_listLock);
     ++owner->m_liveThreads;
     m_sessionId = NextTransactionId();
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 TXdebugSessionThread::~TXdebugSessionThread()
 {
     wait();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+void TXdebugSessionThread::Wake()
+{
+    const quint64 one = 1;
+    if (m_wakeFd >= 0)
+        (void)::write(m_wakeFd, &one, sizeof one);
+}
+
+void TXdebugSessionThread::RequestStop()
+{
+    m_stop = true;
+    Wake();
 }
 
 int TXdebugSessionThread::QueueRequest(std::unique_ptr<TXdebugRequest> request, bool refresh)
 {
-    return m_queue.Add(std::move(request), refresh);
+    const int id = m_queue.Add(std::move(request), refresh);
+    Wake();
+    return id;
+}
+
+void TXdebugSessionThread::WaitForWork(int timeoutMs)
+{
+    pollfd fds[2] = {{int(m_socket->socketDescriptor()), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    if (::poll(fds, m_wakeFd >= 0 ? 2 : 1, timeoutMs) > 0 && (fds[1].revents & POLLIN)) {
+        quint64 count = 0;
+        (void)::read(m_wakeFd, &count, sizeof count);
+    }
 }
 
 int TXdebugSessionThread::QueueCommand(const QString &command, bool refresh,
@@ -200,8 +233,12 @@ void TXdebugSessionThread::Loop()
             }
         }
         while (!m_stop) {
+            // Pending requests go out without waiting; an idle session sleeps until
+            // the engine writes or a request is queued.
+            if (!m_reader.HasBufferedData() && m_socket->bytesAvailable() == 0)
+                WaitForWork(m_queue.PendingCount() > 0 ? 0 : IdleWaitMs);
             if (!m_reader.HasBufferedData() && m_socket->bytesAvailable() == 0 &&
-                !m_socket->waitForReadyRead(1)) {
+                !m_socket->waitForReadyRead(0)) {
                 if (m_socket->state() != QAbstractSocket::ConnectedState &&
                     m_socket->bytesAvailable() == 0)
                     m_stop = true; // the engine closed the connection

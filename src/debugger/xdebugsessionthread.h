@@ -40,7 +40,7 @@ public:
     void SendBreakpoint(TXdebugBreakpointList *list, TXdebugBreakpoint *breakpoint,
                         TXdebugListEventType action);
     // Ends the session loop; the thread detaches and ends on its own.
-    void RequestStop() { m_stop = true; }
+    void RequestStop();
     TXdebugRequestQueue *Queue() { return &m_queue; }
     TXdebugBreakpointSessionMapper *Mapper() { return &m_mapper; }
 
@@ -68,6 +68,9 @@ private:
     void RefreshWatches();
     void Negotiate();
     void Loop();
+    // Waits until the engine sent data, a request was queued or the wait timed out.
+    void WaitForWork(int timeoutMs);
+    void Wake();
     // Takes the break location and clears its exception part (main thread).
     Location TakeLocation();
 
@@ -99,6 +102,7 @@ private:
     std::atomic<TXdebugSessionState> m_state{xssInitializing};
     std::atomic<bool> m_ended{false};
     std::atomic<bool> m_stop{false};
+    int m_wakeFd = -1; // eventfd: a request was queued or a stop asked
     mutable QMutex m_locationLock;
     Location m_location;
 };

@@ -51,7 +51,13 @@ public:
         })
     {
     }
-    ~FakeEngine() { m_thread.join(); }
+    ~FakeEngine() { Join(); }
+    // Waits until the script has run and the connection is gone.
+    void Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
 
     void Send(const QByteArray &bytes)
     {
@@ -71,6 +77,8 @@ public:
     // The next command without its NUL; empty when the connection ends first.
     QByteArray ReadCommand(int timeoutMs = 5000)
     {
+        // Writing may already have pulled incoming bytes into the socket's buffer.
+        m_buffer += m_socket->readAll();
         while (!m_buffer.contains('\0')) {
             if (!m_socket->waitForReadyRead(timeoutMs))
                 return {};
@@ -144,7 +152,9 @@ TEST(SessionFaults, BrokenPacketsEndTheSessionWithAnError)
         XdebugHarness h;
         FakeEngine engine(h.Port(), [&](FakeEngine &e) {
             e.SendPacket(init("velm"));
-            e.ReadUntil("feature_set -i");
+            // Let the negotiation finish, so the session is only reading.
+            for (int i = 0; i < 6; ++i)
+                e.ReadCommand();
             e.Send(c.after);
             if (QByteArray(c.name) == "packet cut short")
                 e.Close();
@@ -251,6 +261,7 @@ TEST(SessionProtocol, BreakStatusStoppingAndBreakpointIds)
     EXPECT_EQ(h.Evaluations[0].second.Value(), "7");
     s.StepInto();
     ASSERT_TRUE(h.WaitSessionEnds(1));
+    engine.Join();
 
     const QStringList commands = engine.Commands();
     EXPECT_EQ(

@@ -1,0 +1,158 @@
+// Round trip of a step command, break to break: through our listener and session
+// (including the stack and context requests the session makes at every break), and
+// through a minimal client written directly on a socket, against the same engine.
+#include "debugger/phpinterpreter.h"
+#include "debugger/xdebugbreakpoint.h"
+#include "debugger/xdebugbreakpointlist.h"
+#include "debugger/xdebugserverthread.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <functional>
+
+namespace {
+const QString Script = QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/debugger/loop.php");
+const int BreakLine = 4;
+
+bool spinUntil(const std::function<bool()> &done, int timeoutMs = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void startPhp(QProcess &php, int port)
+{
+    TXdebugLaunchSettings s;
+    s.ScriptPath = Script;
+    s.ClientPort = port;
+    php.setProcessEnvironment(TPhpInterpreter::DebugEnvironment(s));
+    php.start(s.PhpPath, TPhpInterpreter::DebugArguments(s));
+}
+
+void BM_StepThroughSession(benchmark::State &state)
+{
+    TXdebugServerThread server;
+    server.SetAddress(QHostAddress::LocalHost);
+    server.SetPort(0);
+    TXdebugSessions &s = *server.Sessions();
+    s.Breakpoints()->SetBreakOnExceptions({});
+    int breaks = 0;
+    s.OnBreak = [&](int, QObject *, const QString &, int, const QString &, const QString &) {
+        ++breaks;
+    };
+    // With the windows' handlers the session also fetches every context at each break
+    // (the superglobals make the biggest packet); without them it still asks for the
+    // stack and the context names.
+    if (state.range(0)) {
+        s.OnCallStack = [](QObject *, const TXMLResponseStackType &) {};
+        s.OnContextNames = [](QObject *, const TXMLResponseContextNamesType &) {};
+        s.OnContext = [](QObject *, const TXMLResponseContextType &) {};
+    }
+    server.Start();
+    if (!spinUntil([&] { return server.ListeningPort() > 0; })) {
+        state.SkipWithError("listener did not start");
+        return;
+    }
+    auto *b = new TXdebugBreakpoint;
+    b->SetFilename(Script);
+    b->SetLineno(BreakLine);
+    s.Breakpoints()->Add(b);
+    QProcess php;
+    startPhp(php, server.ListeningPort());
+    if (!spinUntil([&] { return s.SessionCount() == 1; })) {
+        state.SkipWithError("engine did not connect");
+        return;
+    }
+    s.Run();
+    spinUntil([&] { return breaks == 1; });
+    for (auto _ : state) {
+        const int before = breaks;
+        s.StepOver();
+        spinUntil([&] { return breaks > before; });
+    }
+    s.Stop();
+    spinUntil([&] { return s.SessionCount() == 0; });
+    php.waitForFinished(10000);
+}
+
+QByteArray readPacket(QTcpSocket &sock, QByteArray &buf)
+{
+    for (;;) {
+        const qsizetype nul = buf.indexOf('\0');
+        if (nul >= 0) {
+            const qsizetype len = buf.left(nul).toLongLong();
+            if (buf.size() >= nul + 1 + len + 1) {
+                const QByteArray xml = buf.mid(nul + 1, len);
+                buf.remove(0, nul + 1 + len + 1);
+                return xml;
+            }
+        }
+        // Writing may already have pulled the answer into the socket's buffer.
+        if (sock.bytesAvailable() == 0 && !sock.waitForReadyRead(20000))
+            return {};
+        buf += sock.readAll();
+    }
+}
+
+QByteArray command(QTcpSocket &sock, QByteArray &buf, const QByteArray &text)
+{
+    sock.write(text + '\0');
+    sock.waitForBytesWritten(1000);
+    return readPacket(sock, buf);
+}
+
+void BM_StepDirectSocket(benchmark::State &state)
+{
+    QTcpServer listener;
+    listener.listen(QHostAddress::LocalHost, 0);
+    QProcess php;
+    startPhp(php, listener.serverPort());
+    if (!listener.waitForNewConnection(20000)) {
+        state.SkipWithError("engine did not connect");
+        return;
+    }
+    QTcpSocket *sock = listener.nextPendingConnection();
+    QByteArray buf;
+    readPacket(*sock, buf); // init
+    int id = 0;
+    command(*sock, buf,
+            "breakpoint_set -i " + QByteArray::number(++id) + " -t line -n " +
+                QByteArray::number(BreakLine) + " -f file://" + Script.toUtf8());
+    command(*sock, buf, "run -i " + QByteArray::number(++id));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(command(*sock, buf, "step_over -i " + QByteArray::number(++id)));
+    command(*sock, buf, "stop -i " + QByteArray::number(++id));
+    // The engine ends the script once the connection closes.
+    sock->close();
+    php.waitForFinished(10000);
+}
+} // namespace
+
+BENCHMARK(BM_StepThroughSession)
+    ->ArgName("contexts")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_StepDirectSocket)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
