@@ -409,7 +409,8 @@ void TCodeParser::Modifiers()
 
 QString TCodeParser::TakeDoc()
 {
-    QString text = DocText;
+    // The line breaks around the comment's first and last lines are not part of the text.
+    QString text = DocText.trimmed();
     DocText.clear();
     return text;
 }

@@ -1,0 +1,148 @@
+#include "codeinsight/codefilecontainer.h"
+#include "codeinsight/codeitemmanager.h"
+#include "codeinsight/codemodeldump.h"
+#include "codeinsight/codeparser.h"
+#include "parserfixtures.h"
+#include "qtprint.h"
+#include "testsupport.h"
+#include "weblang/vmwebadapters.h"
+#include "weblang/vmwebengine.h"
+#include "weblang/vmwebtokenizer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CodeParser, PhpFixturesGiveTheirExpectedModel)
+{
+    checkParserFixtures({QStringLiteral("*.php")});
+}
+
+class ParseText : public ::testing::Test
+{
+protected:
+    TCodeItemManager Manager;
+    TCodeParser Parser{&Manager};
+    TCodeFileContainer File{&Manager};
+
+    TCodePhpFileContainer *php(const QByteArray &text, int start = TCodeParser::StartMarkup)
+    {
+        Parser.Parse(TVmWebStringLines::FromText(text), &File, start);
+        return File.Php;
+    }
+    static TCodeItem *find(const TCodeContainerBase *c, int list, const QByteArray &name)
+    {
+        int index;
+        const TCodeItemSortedList *l = c ? c->GetList(list) : nullptr;
+        return l && l->Find(name, index) ? l->GetItem(index) : nullptr;
+    }
+};
+
+TEST_F(ParseText, ClassHeadConstructorChainAndDefaults)
+{
+    TCodePhpFileContainer *p = php("<?php class A extends B implements I, J { public function "
+                                   "__construct($x = array(1, 2)) {} function A() {} }");
+    TCodeItem *a = find(p, cplClasses, "A");
+    ASSERT_NE(a, nullptr);
+    auto *members = static_cast<TCodePhpClassContainer *>(a->Class.Members);
+    EXPECT_EQ(members->ParentName, "B");
+    ASSERT_NE(members->Heritage, nullptr);
+    EXPECT_EQ(*members->Heritage, (QStringList{"I", "J"}));
+    ASSERT_NE(members->Constructor, nullptr);
+    EXPECT_EQ(members->Constructor->Name, "__construct");
+    ASSERT_NE(members->Constructor->Next, nullptr);
+    EXPECT_EQ(members->Constructor->Next->Name, "A");
+    TCodeItem *x = members->Constructor->Function.FirstParam;
+    EXPECT_TRUE(x->Param.Optional);
+    EXPECT_EQ(x->defaultValue(), "array(1,2)");
+    EXPECT_EQ(x->Param.OwnerFunction, members->Constructor);
+    EXPECT_EQ(members->Constructor->Function.OwnerClass, members);
+}
+
+TEST_F(ParseText, DocCommentTypes)
+{
+    struct Case
+    {
+        QByteArray source;
+        QByteArray name;
+        QByteArray type;
+        QString description;
+    };
+    const Case cases[] = {
+        {"<?php\n/**\n * @return Foo\n */\nfunction f() {}", "f", "Foo", "@return Foo"},
+        {"<?php\n/** @return Foo */\nfunction f() {}", "f", "", "@return Foo"},
+        {"<?php\n/**\n * Makes one.\n * @return \\Ns\\Made|null the result\n */\n"
+         "function f() {}",
+         "f", "Made", "Makes one.\r\n@return \\Ns\\Made|null the result"},
+    };
+    for (const Case &c : cases) {
+        TCodeItem *f = find(php(c.source), cplFunctions, c.name);
+        ASSERT_NE(f, nullptr) << c.source.constData();
+        EXPECT_EQ(f->TypeName, c.type) << c.source.constData();
+        EXPECT_EQ(GetCodeItemDescription(f), c.description) << c.source.constData();
+    }
+    TCodePhpFileContainer *p = php("<?php class A {\n/**\n * @var self\n */\npublic $p;\n"
+                                   "/**\n * @param int $a\n * @param Bar $b\n */\n"
+                                   "function m($a, Baz $b, $c) {} }");
+    auto *members = find(p, cplClasses, "A")->Class.Members;
+    EXPECT_EQ(find(members, cplVariables, "p")->TypeName, "A");
+    TCodeItem *a = find(members, cplFunctions, "m")->Function.FirstParam;
+    EXPECT_EQ(a->TypeName, "int");
+    EXPECT_EQ(a->Next->TypeName, "Baz"); // a type hint beats the comment
+    EXPECT_EQ(a->Next->Next->TypeName, "");
+}
+
+TEST_F(ParseText, UnclosedFilesAndScopesKeepWhatWasFound)
+{
+    TCodePhpFileContainer *p = php("<?php\nfunction a() {\n  $x = 1;\nfunction b() {}\n"
+                                   "class C { function m() {\n");
+    EXPECT_NE(find(p, cplFunctions, "a"), nullptr);
+    // b stands inside a's body: braces decide scopes.
+    TCodeItem *a = find(p, cplFunctions, "a");
+    EXPECT_NE(find(a->Function.Locals, cplFunctions, "b"), nullptr);
+    EXPECT_NE(find(a->Function.Locals, cplClasses, "C"), nullptr);
+
+    p = php("<?php } } class D {}");
+    EXPECT_NE(find(p, cplClasses, "D"), nullptr);
+    // Parsing again starts afresh.
+    EXPECT_EQ(find(p, cplFunctions, "a"), nullptr);
+}
+
+TEST_F(ParseText, ScopeRangesFeedTheContainerStack)
+{
+    TCodePhpFileContainer *p = php("<?php\nclass K\n{\n    function m()\n    {\n        $v = 1;\n"
+                                   "    }\n}\n");
+    auto *members = find(p, cplClasses, "K")->Class.Members;
+    EXPECT_EQ(members->StartY, 3);
+    EXPECT_EQ(members->StartX, 1);
+    EXPECT_EQ(members->EndY, 8);
+    EXPECT_EQ(members->EndX, 0);
+    EXPECT_EQ(p->GetContainerStack(1, 3).size(), 1);
+    EXPECT_EQ(p->GetContainerStack(2, 3).size(), 2);
+    EXPECT_EQ(p->GetContainerStack(9, 6).size(), 3);
+    EXPECT_EQ(p->GetContainerStack(1, 8).size(), 1);
+}
+
+TEST_F(ParseText, PlainPhpStartAndTheExternalHighlighter)
+{
+    Parser.Parse(TVmWebStringLines::FromText("function f($a) { $b = 1; }"), &File,
+                 TCodeParser::StartPhp);
+    ASSERT_NE(File.Php, nullptr);
+    EXPECT_NE(find(File.Php, cplFunctions, "f"), nullptr);
+
+    TVmWebEngine engine;
+    TVmWebHtmlSyn external;
+    external.SetEngine(&engine);
+    Parser.ExternalHighlighter = &external;
+    Parser.Parse(TVmWebStringLines::FromText("<p><?php class Q {} ?></p>"), &File,
+                 TCodeParser::StartMarkup);
+    ASSERT_NE(File.Php, nullptr);
+    EXPECT_NE(find(File.Php, cplClasses, "Q"), nullptr);
+    Parser.Parse(TVmWebStringLines(), &File, TCodeParser::StartMarkup);
+    EXPECT_EQ(File.Php, nullptr);
+    EXPECT_EQ(Manager.ItemCount, 0);
+}
+
+} // namespace
