@@ -13,6 +13,7 @@ namespace {
 constexpr uint32_t StartRanges[] = {0, vmweb::ResetRangeCss, vmweb::ResetRangeEs,
                                     vmweb::ResetRangePhpPlain};
 constexpr TCodeItemFlags VisibilityFlags = cifPublic | cifProtected | cifPrivate;
+constexpr uint32_t PhpCodeRange = 1u << 23; // PHP range 1: plain code
 
 QByteArray lower(const QByteArray &s)
 {
@@ -130,19 +131,26 @@ bool TCodeParser::IsPhpLanguage() const
     return Highlighter->GetActiveLanguage() >= swlPhpML;
 }
 
+// The current token in place, without a copy: the tests below run several times per token.
+QByteArrayView TCodeParser::View() const
+{
+    return QByteArrayView(CurrentLine.constData() + Highlighter->GetTokenPos(),
+                          Highlighter->GetTokenLen());
+}
+
 bool TCodeParser::IsSym(const char *symbol) const
 {
-    return Kind() == PhpSymbol && Text() == symbol;
+    return Kind() == PhpSymbol && View() == QByteArrayView(symbol);
 }
 
 bool TCodeParser::IsKey(const char *keyword) const
 {
-    return Kind() == PhpKey && lower(Text()) == keyword;
+    return Kind() == PhpKey && View().compare(QByteArrayView(keyword), Qt::CaseInsensitive) == 0;
 }
 
 bool TCodeParser::IsDollar() const
 {
-    return Kind() == PhpKey && Text().startsWith('$');
+    return Kind() == PhpKey && View().startsWith('$');
 }
 
 bool TCodeParser::IsIdentLike() const
@@ -221,7 +229,9 @@ void TCodeParser::Step()
     Next();
     for (;;) {
         const int k = Kind();
-        if (k == PhpWhitespace || k == PhpComment || k == VmWebEol) {
+        if ((k == PhpSymbol || k == PhpError) && Text() == "<<<") {
+            SkipHeredoc();
+        } else if (k == PhpWhitespace || k == PhpComment || k == VmWebEol) {
             Next();
         } else if (k == PhpDocComment) {
             ReadDoc();
@@ -231,6 +241,43 @@ void TCodeParser::Step()
     }
     QualifiedPrefix.clear();
     ConsumeQualified();
+}
+
+// Heredoc and nowdoc bodies are text, whatever they hold. The lexer does not know nowdoc
+// ("<<<'EOT'") nor closing labels that are indented, and would read such a body as code, where
+// its braces would shift every scope after it. So the body is skipped up to the line that
+// closes it, and the scan resumes as plain PHP code after the closing label.
+void TCodeParser::SkipHeredoc()
+{
+    const int opener = LineIndex;
+    Next();
+    while (Kind() == PhpWhitespace && LineIndex == opener)
+        Next();
+    if (LineIndex != opener)
+        return;
+    QByteArray label = Text();
+    if (label.size() >= 2 && (label[0] == '\'' || label[0] == '"') && label.endsWith(label[0]))
+        label = label.mid(1, label.size() - 2);
+    if (label.isEmpty() || !isIdentByte(label[0]))
+        return;
+    int line = LineIndex + 1;
+    qsizetype end = 0;
+    for (; line < Lines->Count(); ++line) {
+        const QByteArray text = Lines->Line(line);
+        qsizetype at = 0;
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+            ++at;
+        end = at + label.size();
+        if (text.mid(at, label.size()) == label && (end >= text.size() || !isIdentByte(text[end])))
+            break;
+    }
+    if (line >= Lines->Count())
+        return; // never closed: the lexer's reading stands
+    LineIndex = line;
+    Highlighter->SetRange((Highlighter->GetRange() & ~vmweb::PhpBitsMask) | PhpCodeRange);
+    LoadLine();
+    while (!Highlighter->GetEol() && Highlighter->GetTokenPos() < end)
+        Highlighter->Next();
 }
 
 void TCodeParser::ConsumeQualified()
@@ -570,6 +617,17 @@ void TCodeParser::Function(TCodeItemFlags flags)
                 break;
             Step();
         }
+    }
+    // As in PHP, a default value before a required parameter does not make it optional.
+    bool required = false;
+    QList<TCodeItem *> params;
+    for (TCodeItem *p = f->Function.FirstParam; p; p = p->Next)
+        params.prepend(p);
+    for (TCodeItem *p : params) {
+        if (!p->Param.Optional)
+            required = true;
+        else if (required)
+            p->Param.Optional = 0;
     }
     if (!IsSym(")")) {
         Step();
@@ -1103,7 +1161,7 @@ void TCodeParser::CssStep()
 
 bool TCodeParser::IsEsSym(const char *symbol) const
 {
-    return Kind() == EsSymbol && Text() == symbol;
+    return Kind() == EsSymbol && View() == QByteArrayView(symbol);
 }
 
 bool TCodeParser::JsStep()

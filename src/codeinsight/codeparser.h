@@ -52,6 +52,7 @@ private:
     bool LoadLine();
     int Kind() const;
     QByteArray Text() const;
+    QByteArrayView View() const;
     int X() const;
     int Y() const { return LineIndex + 1; }
     char CharAfter() const;
@@ -66,6 +67,7 @@ private:
     // PHP
     void Step();
     void ConsumeQualified();
+    void SkipHeredoc();
     void SkipExpression();
     void PhpScan();
     void Modifiers();
