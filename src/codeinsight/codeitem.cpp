@@ -46,6 +46,17 @@ void TCodeItem::setDefaultValue(const QByteArray &text)
     std::memcpy(Param.DefaultValue, text.constData(), size_t(text.size()) + 1);
 }
 
+void AppendCodeItemChain(TCodeItem *&first, TCodeItem *item)
+{
+    if (!first) {
+        first = item;
+        return;
+    }
+    TCodeItem *last = first->Last ? first->Last : first;
+    last->Next = item;
+    first->Last = item;
+}
+
 void FreeCodeItemDescription(TCodeItem *item)
 {
     std::free(item->Description);

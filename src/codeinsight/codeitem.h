@@ -132,6 +132,10 @@ struct TCodeItem
 };
 using PCodeItem = TCodeItem *;
 
+// Appends an item to a chain linked through Next (parameters, constructors, same names);
+// the chain's first item keeps Last, so appending takes constant time.
+void AppendCodeItemChain(TCodeItem *&first, TCodeItem *item);
+
 QString GetCodeItemDescription(const TCodeItem *item);
 void SetCodeItemDescription(TCodeItem *item, const QString &text);
 // Releases the description buffer; used when the item is freed.

@@ -147,10 +147,7 @@ int TCodeItemSortedList::Add(TCodeItem *item)
 {
     int index;
     if (LowerBound(item->Name.constData(), item->Name.size(), index)) {
-        TCodeItem *first = Items[index];
-        TCodeItem *last = first->Last ? first->Last : first;
-        last->Next = item;
-        first->Last = item;
+        AppendCodeItemChain(Items[index], item);
         return index;
     }
     Insert(index, item);

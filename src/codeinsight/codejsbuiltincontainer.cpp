@@ -84,14 +84,7 @@ void TCodeJsBuiltInContainer::ReadInterface(const TXML_JS_InterfaceType &element
             const bool optional = param.Optional();
             TCodeItem *pi = Manager->AllocItem(param.Name().toUtf8(), cikParam, false, nullptr);
             pi->Param.OwnerFunction = item;
-            TCodeItem *first = item->Function.FirstParam;
-            if (!first) {
-                item->Function.FirstParam = pi;
-            } else {
-                TCodeItem *last = first->Last ? first->Last : first;
-                last->Next = pi;
-                first->Last = pi;
-            }
+            AppendCodeItemChain(item->Function.FirstParam, pi);
             pi->Param.Optional = optional;
             pi->TypeName = MapJsTypeName(param.Type());
         }

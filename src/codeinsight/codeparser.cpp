@@ -46,18 +46,6 @@ QString trimLeftStar(QByteArray t)
     return QString::fromUtf8(t);
 }
 
-void appendParam(TCodeItem *function, TCodeItem *param)
-{
-    TCodeItem *first = function->Function.FirstParam;
-    if (!first) {
-        function->Function.FirstParam = param;
-        return;
-    }
-    TCodeItem *last = first->Last ? first->Last : first;
-    last->Next = param;
-    first->Last = param;
-}
-
 } // namespace
 
 TCodeParser::TCodeParser(TCodeItemManager *manager)
@@ -727,7 +715,7 @@ bool TCodeParser::ReadParam(TCodeItem *function, int index)
     p->Param.OwnerFunction = function;
     p->Param.ByRef = byRef;
     p->TypeName = type;
-    appendParam(function, p);
+    AppendCodeItemChain(function->Function.FirstParam, p);
     Step();
     QByteArray value;
     if (IsSym("=")) {
@@ -789,20 +777,26 @@ void TCodeParser::Class(uint8_t classKind, bool isEnum)
         members->ParentName = Resolve(Text());
         Step();
     }
-    if (IsKey("implements")) {
-        for (;;) {
-            Step();
-            if (!IsIdentLike())
-                return;
-            members->AddHeritage(QString::fromUtf8(Text()));
-            Step();
-            if (!IsSym(","))
-                break;
-        }
-    }
+    if (IsKey("implements") && !ReadHeritage(members))
+        return;
     if (IsSym("{")) {
         Push(members);
         Step();
+    }
+}
+
+// Names separated by "," after implements (classes) or extends (interfaces); false when a
+// name is missing.
+bool TCodeParser::ReadHeritage(TCodePhpObjectContainer *members)
+{
+    for (;;) {
+        Step();
+        if (!IsIdentLike())
+            return false;
+        members->AddHeritage(QString::fromUtf8(Text()));
+        Step();
+        if (!IsSym(","))
+            return true;
     }
 }
 
@@ -818,17 +812,8 @@ void TCodeParser::Interface()
     SetCodeItemDescription(item, TakeDoc());
     auto *members = static_cast<TCodePhpObjectContainer *>(item->Class.Members);
     Step();
-    if (IsKey("extends")) {
-        for (;;) {
-            Step();
-            if (!IsIdentLike())
-                return;
-            members->AddHeritage(QString::fromUtf8(Text()));
-            Step();
-            if (!IsSym(","))
-                break;
-        }
-    }
+    if (IsKey("extends") && !ReadHeritage(members))
+        return;
     if (IsSym("{")) {
         Push(members);
         Step();
@@ -1253,7 +1238,7 @@ void TCodeParser::JsFunction(const QByteArray &name, int x, int y)
         p->X = X();
         p->Y = Y();
         p->Param.OwnerFunction = f;
-        appendParam(f, p);
+        AppendCodeItemChain(f->Function.FirstParam, p);
         if (!(more = JsStep()))
             break;
         if (!IsEsSym(","))

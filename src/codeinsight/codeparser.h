@@ -14,6 +14,7 @@ class TCodeItemManager;
 class TCodeFileContainer;
 class TCodePhpContainer;
 class TCodePhpFileContainer;
+class TCodePhpObjectContainer;
 class TVmWebBase;
 class TVmWebEngine;
 class TVmWebHtmlSyn;
@@ -78,6 +79,7 @@ private:
     void SkipReturnType();
     void Class(uint8_t classKind, bool isEnum);
     void Interface();
+    bool ReadHeritage(TCodePhpObjectContainer *members);
     void Include(uint8_t kind);
     void Global();
     void Catch();

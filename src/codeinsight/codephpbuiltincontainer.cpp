@@ -93,14 +93,7 @@ const char *const SmartyMethods[] = {
 void appendParam(TCodeItem *function, TCodeItem *param)
 {
     param->Param.OwnerFunction = function;
-    TCodeItem *first = function->Function.FirstParam;
-    if (!first) {
-        function->Function.FirstParam = param;
-        return;
-    }
-    TCodeItem *last = first->Last ? first->Last : first;
-    last->Next = param;
-    first->Last = param;
+    AppendCodeItemChain(function->Function.FirstParam, param);
 }
 
 // Text of an element: the raw text for a text element, else empty.

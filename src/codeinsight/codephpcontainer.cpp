@@ -101,13 +101,7 @@ void TCodePhpClassContainer::Clear()
 
 void TCodePhpClassContainer::AddConstructor(TCodeItem *function)
 {
-    if (!Constructor) {
-        Constructor = function;
-        return;
-    }
-    TCodeItem *last = Constructor->Last ? Constructor->Last : Constructor;
-    last->Next = function;
-    Constructor->Last = function;
+    AppendCodeItemChain(Constructor, function);
 }
 
 TCodePhpFileContainer::TCodePhpFileContainer(TCodeItemManager *manager)

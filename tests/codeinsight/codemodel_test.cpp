@@ -180,14 +180,8 @@ TEST(CodeItemManager, LongChainsFreeWithoutDeepRecursion)
     auto *params = m.AllocItem("f", cikJsFunction, false, nullptr);
     for (int i = 0; i < 200000; ++i) {
         m.AllocItem("same", cikVariable, true, list);
-        TCodeItem *p = m.AllocItem("p", cikParam, false, nullptr);
-        TCodeItem *first = params->Function.FirstParam;
-        if (!first) {
-            params->Function.FirstParam = p;
-        } else {
-            (first->Last ? first->Last : first)->Next = p;
-            first->Last = p;
-        }
+        AppendCodeItemChain(params->Function.FirstParam,
+                            m.AllocItem("p", cikParam, false, nullptr));
     }
     QThread *thread = QThread::create([&] {
         m.FreeItems(list);
