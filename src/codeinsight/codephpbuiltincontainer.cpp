@@ -3,9 +3,15 @@
 #include "codeinsight/codeitemmanager.h"
 #include "codeinsight/virtualxml.h"
 
+#include "weblang/vmwebphpwordtable.h"
+
 #include <QIODevice>
 
-TCodePhpWordTable TCodePhpBuiltInContainer::WordTable;
+TCodePhpWordTable TCodePhpBuiltInContainer::WordTable = {
+    VmWebPhpWordTable::WordCount,
+    [](int index) { return QByteArray(VmWebPhpWordTable::names[index]); },
+    [](int index) { return uint32_t(VmWebPhpWordTable::masks[index]); },
+};
 
 namespace {
 

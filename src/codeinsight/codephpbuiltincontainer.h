@@ -30,7 +30,7 @@ public:
 
     QString LastError;
 
-    // The word table the keywords and the "i" references come from; empty by default.
+    // The word table the keywords and the "i" references come from: the PHP lexer's.
     static TCodePhpWordTable WordTable;
 
 private:

@@ -256,6 +256,18 @@ TEST_F(PhpBuiltIns, CommittedDefinitionFileLoads)
     EXPECT_EQ(members->Constructor->Name, "__construct");
     EXPECT_NE(find(cplConstants, "PHP_EOL"), nullptr);
     EXPECT_NE(find(cplConstants, "E_ALL"), nullptr);
+    // The lexer's words: PHP 5 keywords, and functions PHP 8.2 no longer has, by name only.
+    EXPECT_EQ(Container.Items(cplKeywords).count(), 81);
+    EXPECT_NE(find(cplKeywords, "instanceof"), nullptr);
+    EXPECT_EQ(find(cplKeywords, "cfunction"), nullptr);
+    TCodeItem *gone = find(cplFunctions, "mysql_connect");
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->Function.FirstParam, nullptr);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_TRUE(Container.LoadFromStream(&file, 0));
+    EXPECT_EQ(Container.Items(cplKeywords).count(), 66);
+    EXPECT_NE(find(cplKeywords, "cfunction"), nullptr);
+    EXPECT_EQ(find(cplFunctions, "array_combine"), nullptr); // PHP 5 and later only
 }
 
 } // namespace
