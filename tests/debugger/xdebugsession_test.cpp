@@ -9,6 +9,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -276,4 +277,26 @@ TEST(SessionProtocol, BreakStatusStoppingAndBreakpointIds)
     // The "stopping" status makes the session send stop, then it ends and detaches.
     EXPECT_EQ(names(commands).mid(commands.size() - 2), QStringList({"stop", "detach"}));
     EXPECT_TRUE(h.FatalErrors.isEmpty()) << h.FatalErrors.join('\n').toStdString();
+}
+
+TEST(Listener, SetPortWhileListeningMovesThePort)
+{
+    XdebugHarness h;
+    const int first = h.Port();
+    ASSERT_GT(first, 0);
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int next = probe.serverPort();
+    probe.close();
+
+    h.Server().SetPort(next);
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return h.Server().Running() && h.Server().ListeningPort() == next; }));
+    EXPECT_EQ(h.ServerStarts, 2);
+    EXPECT_EQ(h.ServerStops, 1);
+    EXPECT_FALSE(h.Server().Start()); // already listening
+    QTcpSocket old;
+    old.connectToHost(QHostAddress::LocalHost, quint16(first));
+    EXPECT_FALSE(old.waitForConnected(1000));
+    EXPECT_TRUE(h.FatalErrors.isEmpty());
 }
