@@ -9,6 +9,7 @@
 #include "app/ui/velmoraapplication.h"
 #include "app/velmoraerror.h"
 #include "platform/terminationwatcher.h"
+#include "remotefs/fsdocumentfile.h"
 #include "weblang/ui/vmwebeditorhighlighter.h"
 #include "weblang/vmwebadapters.h"
 
@@ -74,6 +75,8 @@ private:
 void registerParts(TMainForm &form, WebHighlighters &web)
 {
     form.Documents->WebHighlighter = [&web](const QString &item) { return web.get(item); };
+    // "ftp://" and "sftp://" documents are served by the remote file items.
+    DocumentFiles::SetRemoteFactory(&TFSDocumentFile::ForRemoteName);
 }
 } // namespace
 

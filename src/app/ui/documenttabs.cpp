@@ -215,11 +215,7 @@ TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item
         if (!loaded.done)
             return nullptr;
         // The same file may have been opened another way while this one loaded.
-        const QString path = item->IsLocal() ? item->Path()
-                                             : QStringLiteral("ftp://%1@%2:%3%4")
-                                                   .arg(item->UserName(), item->Host())
-                                                   .arg(item->Port())
-                                                   .arg(item->Path());
+        const QString path = TMainChildForm::DocumentPathOf(*item);
         if (FindOpenDocument(path))
             return nullptr;
         form = NewDocumentWindow(Name.isEmpty() ? item->Name() : Name);

@@ -127,12 +127,17 @@ QString TMainChildForm::GetDocumentPath(bool DirOnly) const
 {
     if (!FileItem)
         return DirOnly ? QString() : StoredName;
-    const QString path = DirOnly ? FileItem->ParentPath() : FileItem->Path();
-    if (FileItem->IsLocal())
+    return DocumentPathOf(*FileItem, DirOnly);
+}
+
+QString TMainChildForm::DocumentPathOf(const IDocumentFile &file, bool DirOnly)
+{
+    const QString path = DirOnly ? file.ParentPath() : file.Path();
+    if (file.IsLocal())
         return path;
     return QStringLiteral("ftp://%1@%2:%3%4")
-        .arg(FileItem->UserName(), FileItem->Host())
-        .arg(FileItem->Port())
+        .arg(file.UserName(), file.Host())
+        .arg(file.Port())
         .arg(path);
 }
 

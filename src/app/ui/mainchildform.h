@@ -56,6 +56,9 @@ public:
     QString GetShortFileName() const;
     QString GetFileDir() const;
     QString GetDocumentPath(bool DirOnly = false) const;
+    // The document path of a file: its path, or "ftp://user@host:port" + path
+    // for a remote one (also for SFTP accounts).
+    static QString DocumentPathOf(const IDocumentFile &file, bool DirOnly = false);
     QString GetDebuggerFileName() const;
     void SetDebuggerFileName(const QString &Name);
     void SetCodeChanged(bool Value) { CodeChanged = Value; }

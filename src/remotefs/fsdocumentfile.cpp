@@ -1,0 +1,112 @@
+#include "remotefs/fsdocumentfile.h"
+
+#include "app/util/ftpurl.h"
+#include "remotefs/fsaction.h"
+#include "remotefs/fsactionkinds.h"
+#include "remotefs/fsfileitem.h"
+#include "remotefs/fsftpfilebase.h"
+#include "remotefs/fsftpfileitem.h"
+#include "remotefs/fsftpsettings.h"
+#include "remotefs/fsremoteconnection.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+const TFSFtpFileBase *remotePart(const IFSFileItem &item)
+{
+    return dynamic_cast<const TFSFtpFileBase *>(item.get());
+}
+
+// The action's end, handed to the document later on the main thread (an inline
+// action ends inside the call that started it).
+TFSActionHandler deliverTo(QObject *context, IDocumentFile::Handler done)
+{
+    QPointer<QObject> guard(context);
+    return TFSActionHandler([guard, done = std::move(done)](const IFSAction &action) {
+        TDocumentFileResult result;
+        result.done = action->GetState() == TFSAction::asDone;
+        if (!result.done)
+            result.error = action->GetErrorMessage();
+        else if (auto load = std::dynamic_pointer_cast<TFSActionLoadStream>(action))
+            result.data = load->GetStream();
+        if (!guard)
+            return;
+        QTimer::singleShot(0, guard.data(), [guard, done, result] {
+            if (guard)
+                done(result);
+        });
+    });
+}
+} // namespace
+
+TFSDocumentFile::TFSDocumentFile(IFSFileItem item)
+    : m_item(std::move(item))
+{
+}
+
+TDocumentFilePtr TFSDocumentFile::ForRemoteName(const QString &name)
+{
+    TFtpAccountData account;
+    QString path;
+    if (!ParseFtpUrl(name, account, path))
+        return nullptr;
+    TFSFtpSettings settings =
+        InitSettings(account.Host, account.UserName, account.Password, account.Port,
+                     account.Passive, account.ShowHiddenFiles, uint8_t(account.ConnectionType));
+    settings.ServerKey = account.ServerKey;
+    settings.PrivateKey = account.PrivateKey;
+    IFSFileItem item = TFSFtpFileItem::GetItem(settings, path);
+    return item ? std::make_shared<TFSDocumentFile>(item) : nullptr;
+}
+
+QString TFSDocumentFile::Path() const
+{
+    return m_item->GetPath();
+}
+
+QString TFSDocumentFile::Name() const
+{
+    return m_item->GetName();
+}
+
+QString TFSDocumentFile::ParentPath() const
+{
+    QString parent = m_item->GetParentPath();
+    if (!parent.endsWith(QLatin1Char('/')))
+        parent += QLatin1Char('/');
+    return parent;
+}
+
+bool TFSDocumentFile::IsLocal() const
+{
+    return !remotePart(m_item);
+}
+
+QString TFSDocumentFile::UserName() const
+{
+    const TFSFtpFileBase *remote = remotePart(m_item);
+    return remote ? remote->GetConnection()->GetUserName() : QString();
+}
+
+QString TFSDocumentFile::Host() const
+{
+    const TFSFtpFileBase *remote = remotePart(m_item);
+    return remote ? remote->GetConnection()->GetHost() : QString();
+}
+
+int TFSDocumentFile::Port() const
+{
+    const TFSFtpFileBase *remote = remotePart(m_item);
+    return remote ? remote->GetConnection()->GetPort() : 0;
+}
+
+void TFSDocumentFile::Load(QObject *context, Handler done)
+{
+    m_item->LoadStream(deliverTo(context, std::move(done)));
+}
+
+void TFSDocumentFile::Save(const QByteArray &data, QObject *context, Handler done)
+{
+    m_item->SaveStream(data, deliverTo(context, std::move(done)));
+}

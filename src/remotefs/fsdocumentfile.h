@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/document/idocumentfile.h"
+#include "remotefs/fstypes.h"
+
+// A document's file served by a file-system item: loads and saves run as the
+// item's actions (queued for remote items), their ends come back to the
+// document on the main thread.
+class TFSDocumentFile : public IDocumentFile
+{
+public:
+    explicit TFSDocumentFile(IFSFileItem item);
+
+    // The item of an "ftp://" or "sftp://" address; nullptr when it does not parse.
+    static TDocumentFilePtr ForRemoteName(const QString &name);
+
+    IFSFileItem Item() const { return m_item; }
+
+    QString Path() const override;
+    QString Name() const override;
+    QString ParentPath() const override;
+    bool IsLocal() const override;
+    QString UserName() const override;
+    QString Host() const override;
+    int Port() const override;
+
+    void Load(QObject *context, Handler done) override;
+    void Save(const QByteArray &data, QObject *context, Handler done) override;
+
+private:
+    IFSFileItem m_item;
+};

@@ -1,0 +1,60 @@
+#include "remotepeers.h"
+
+#include "remotefs/fsdocumentfile.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// A document's remote file loads and saves through a real FTP server and
+// names itself the way documents identify remote files.
+TEST(FsDocumentFile, LoadsAndSavesOverFtp)
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkpath("www");
+    {
+        QFile f(root.filePath("www/index.php"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?php\r\necho 1;\r\n");
+    }
+    peers::FtpServer server;
+    ASSERT_TRUE(server.start(root.path(), "velm", "s3cret-pw")) << server.log().toStdString();
+    const QString url =
+        QString("ftp://velm:s3cret-pw@127.0.0.1:%1/www/index.php").arg(server.port());
+    TDocumentFilePtr file = TFSDocumentFile::ForRemoteName(url);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->IsLocal());
+    EXPECT_EQ(file->Path(), "/www/index.php");
+    EXPECT_EQ(file->Name(), "index.php");
+    EXPECT_EQ(file->ParentPath(), "/www/");
+    EXPECT_EQ(file->UserName(), "velm");
+    EXPECT_EQ(file->Host(), "127.0.0.1");
+    EXPECT_EQ(file->Port(), server.port());
+
+    QObject context;
+    TDocumentFileResult loaded;
+    bool ended = false;
+    file->Load(&context, [&](const TDocumentFileResult &r) {
+        loaded = r;
+        ended = true;
+    });
+    ASSERT_TRUE(testsupport::waitFor([&ended] { return ended; }, 30000));
+    EXPECT_TRUE(loaded.done) << loaded.error.toStdString();
+    EXPECT_EQ(loaded.data, "<?php\r\necho 1;\r\n");
+
+    ended = false;
+    TDocumentFileResult saved;
+    file->Save("<?php\r\necho 2;\r\n", &context, [&](const TDocumentFileResult &r) {
+        saved = r;
+        ended = true;
+    });
+    ASSERT_TRUE(testsupport::waitFor([&ended] { return ended; }, 30000));
+    EXPECT_TRUE(saved.done) << saved.error.toStdString();
+    EXPECT_EQ(testsupport::readFile(root.filePath("www/index.php")), "<?php\r\necho 2;\r\n");
+
+    EXPECT_EQ(TFSDocumentFile::ForRemoteName("/not/an/address"), nullptr);
+}
