@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <chrono>
+#include <pthread.h>
+
 namespace {
 std::atomic<TFSActionExecutor *> g_executor{nullptr};
 std::atomic<bool> g_stopping{false};
@@ -60,15 +63,20 @@ bool TFSActionExecutor::IsMainThread()
 
 TFSActionExecutor::TFSActionExecutor()
 {
-    m_thread = QThread::create([this] { Body(); });
-    m_thread->setObjectName(QStringLiteral("TFSItemManager"));
-    m_thread->start();
+    m_thread = std::thread([this] {
+        // Named for debuggers and for code that asks which thread it runs on.
+        pthread_setname_np(pthread_self(), "TFSItemManager");
+        QThread::currentThread()->setObjectName(QStringLiteral("TFSItemManager"));
+        Body();
+        m_finished = true;
+    });
 }
 
 TFSActionExecutor::~TFSActionExecutor()
 {
     Clear();
-    delete m_thread;
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void TFSActionExecutor::Stop()
@@ -81,8 +89,11 @@ void TFSActionExecutor::Stop()
     }
     m_wake.notify_all();
     // The worker may be waiting for a main-thread step; serve those while it winds down.
-    while (!m_thread->wait(5))
+    while (!m_finished) {
         DrainSync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    m_thread.join();
     DrainSync();
 }
 

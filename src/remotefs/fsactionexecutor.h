@@ -5,13 +5,14 @@
 #include <QList>
 #include <QMutex>
 #include <mutex>
+#include <thread>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <deque>
 
-class QThread;
 
 // The one worker ("TFSItemManager") that runs queued file actions, one step at a time, in
 // queue order. Code that must run on the main thread is handed there with Synchronize; the
@@ -53,7 +54,9 @@ private:
     void DrainSync();
     void CallQueueHandlers(const IFSAction &action, bool onMainThread);
 
-    QThread *m_thread = nullptr;
+    // A standard thread: its join is visible to the thread checker, unlike QThread::wait.
+    std::thread m_thread;
+    std::atomic<bool> m_finished{false};
     std::recursive_mutex m_queueLock;
     QList<IFSAction> m_queue;
     // Standard primitives for the waits: their unlock inside a wait is visible to the
