@@ -293,23 +293,27 @@ void TCodeParser::ConsumeQualified()
 void TCodeParser::SkipExpression()
 {
     int depth = 0;
-    for (;;) {
-        if (Kind() == MLTag || !IsPhpLanguage())
-            return;
-        if (Kind() == PhpSymbol) {
-            const QByteArray t = Text();
-            if (depth == 0 && (t == "," || t == ";"))
-                return;
-            if (t == "(" || t == "[")
-                ++depth;
-            else if (t == ")" || t == "]") {
-                if (depth == 0)
-                    return;
-                --depth;
-            }
-        }
+    while (Kind() != MLTag && IsPhpLanguage() && !EndsExpression(depth, true))
         Step();
+}
+
+// Whether the current token ends an expression: "," (and ";" when asked) or an unmatched
+// closing parenthesis or bracket. Brackets nest like parentheses, so "[1, 2]" stays one value.
+bool TCodeParser::EndsExpression(int &depth, bool semicolon) const
+{
+    if (Kind() != PhpSymbol)
+        return false;
+    const QByteArrayView t = View();
+    if (depth == 0 && (t == "," || (semicolon && t == ";")))
+        return true;
+    if (t == "(" || t == "[") {
+        ++depth;
+    } else if (t == ")" || t == "]") {
+        if (depth == 0)
+            return true;
+        --depth;
     }
+    return false;
 }
 
 bool TCodeParser::InClass() const
@@ -724,19 +728,8 @@ bool TCodeParser::ReadParam(TCodeItem *function, int index)
         for (;;) {
             if (Kind() == MLTag || !IsPhpLanguage())
                 return false;
-            if (Kind() == PhpSymbol) {
-                const QByteArray t = Text();
-                if (depth == 0 && t == ",")
-                    break;
-                // Brackets count like parentheses, so "[1, 2]" stays one default value.
-                if (t == "(" || t == "[")
-                    ++depth;
-                else if (t == ")" || t == "]") {
-                    if (depth == 0)
-                        break;
-                    --depth;
-                }
-            }
+            if (EndsExpression(depth, false))
+                break;
             value += Text();
             Step();
         }

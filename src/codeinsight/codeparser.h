@@ -70,6 +70,7 @@ private:
     void ConsumeQualified();
     void SkipHeredoc();
     void SkipExpression();
+    bool EndsExpression(int &depth, bool semicolon) const;
     void PhpScan();
     void Modifiers();
     void Variables(TCodeItemFlags flags);
