@@ -1,6 +1,7 @@
 #include "app/ui/mainform.h"
 
 #include "app/ui/documenttabs.h"
+#include "app/ui/filemenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/settingsproblemreporter.h"
 
@@ -39,6 +40,7 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     Documents->hide();
     connect(Documents, &TDocumentTabs::DocumentCountChanged, this,
             &TMainForm::showDocumentsOrStartPage);
+    new TFileMenu(this);
     m_core.OnOpenFile = [this](const QString &name) { OpenFile(name); };
     TMainChildForm::IsDocumentOpen = [this](const QString &name) { return IsDocumentOpen(name); };
     // Documents are asked first: a refused or still-saving one stops the close.

@@ -1,0 +1,216 @@
+#include "app/ui/filemenu.h"
+
+#include "app/document/highlighterchoice.h"
+#include "app/frmconstants.h"
+#include "app/settings/settingspersistence.h"
+#include "app/settings/settingsstore.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "app/util/safefile.h"
+#include "platform/ui/editorcontrol.h"
+#include "platform/ui/editorexporter.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+struct NewItem
+{
+    const char *name;
+    const char *text;
+    TDocumentTabs::NewKind kind;
+};
+constexpr NewItem kNewItems[] = {
+    {"MenuItemFileNewPHP", "PHP", TDocumentTabs::nkPhp},
+    {"btn_newfile_html", "HTML", TDocumentTabs::nkHtml},
+    {"btn_newfile_css", "CSS", TDocumentTabs::nkCss},
+    {"btn_newfile_xml", "XML", TDocumentTabs::nkXml},
+    {"btn_newfile_js", "JavaScript", TDocumentTabs::nkJs},
+    {"btn_newfile_vb", "VBScript", TDocumentTabs::nkVb},
+    {"btn_newfile_sql", "SQL", TDocumentTabs::nkSql},
+    {"btn_newfile_perl", "Perl", TDocumentTabs::nkPerl},
+    {"btn_newfile_java", "Java", TDocumentTabs::nkJava},
+    {"btn_newfile_csharp", "C#", TDocumentTabs::nkCSharp},
+    {"MenuItemFileNewPython", "Python", TDocumentTabs::nkPython},
+    {"MenuItemFileNewRuby", "Ruby", TDocumentTabs::nkRuby},
+    {"btn_newfile_none", "&Text", TDocumentTabs::nkText},
+};
+
+QString fileFilter()
+{
+    const TSettingsStore *s = AppSettings ? &AppSettings->Store : nullptr;
+    TExtensionPreferences prefs;
+    if (s) {
+        prefs.php = s->value(Settings::edt_fileext_php_Text);
+        prefs.css = s->value(Settings::edt_fileext_css_Text);
+        prefs.js = s->value(Settings::edt_fileext_js_Text);
+    }
+    const QString all =
+        frmConstants ? frmConstants->lblFilterExtentionAll() : QStringLiteral("All Files (*.*)");
+    return HighlighterChoice::ToNameFilters(
+               HighlighterChoice::BuildFileDialogFilter(prefs, QStringLiteral("All Formats"), all))
+        .join(QStringLiteral(";;"));
+}
+} // namespace
+
+TFileMenu::TFileMenu(TMainForm *form)
+    : QObject(form)
+    , m_form(form)
+{
+    m_menu = form->menuBar()->addMenu(QStringLiteral("&File"));
+    m_menu->setObjectName(QStringLiteral("MenuItemFile"));
+    QMenu *newMenu = m_menu->addMenu(QStringLiteral("&New"));
+    newMenu->setObjectName(QStringLiteral("MenuItemFileNew"));
+    for (const NewItem &item : kNewItems) {
+        QAction *action = newMenu->addAction(QString::fromUtf8(item.text));
+        action->setObjectName(QLatin1String(item.name));
+        const TDocumentTabs::NewKind kind = item.kind;
+        connect(action, &QAction::triggered, this,
+                [this, kind] { m_form->Documents->NewFromTemplate(kind); });
+    }
+    add(m_menu, "MenuItemFileOpen", QStringLiteral("&Open..."), &TFileMenu::openFiles,
+        QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_menu->addSeparator();
+    add(m_menu, "MenuItemFileSave", QStringLiteral("&Save"), &TFileMenu::save,
+        QKeySequence(Qt::CTRL | Qt::Key_S));
+    add(m_menu, "MenuItemFileSaveAs", QStringLiteral("Save &As..."), &TFileMenu::saveAs);
+    add(m_menu, "MenuItemFileSaveAll", QStringLiteral("Save A&ll"), &TFileMenu::saveAll);
+    add(m_menu, "MenuItemFileRevert", QStringLiteral("&Revert"), &TFileMenu::revert);
+    m_menu->addSeparator();
+    add(m_menu, "MenuItemFileClose", QStringLiteral("&Close"), &TFileMenu::closeDocument,
+        QKeySequence(Qt::CTRL | Qt::Key_F4));
+    add(m_menu, "MenuItemFileCloseAll", QStringLiteral("Close A&ll"), &TFileMenu::closeAll);
+    add(m_menu, "MenuItemFileCloseOther", QStringLiteral("Close &Other"), &TFileMenu::closeOther);
+    m_menu->addSeparator();
+    QMenu *exports = m_menu->addMenu(QStringLiteral("&Export"));
+    exports->setObjectName(QStringLiteral("MenuItemFileExport"));
+    const std::pair<const char *, ExportKind> kinds[] = {{"HTML...", ExportKind::Html},
+                                                         {"RTF...", ExportKind::Rtf},
+                                                         {"LaTeX...", ExportKind::Latex}};
+    for (const auto &[text, kind] : kinds) {
+        QAction *action = exports->addAction(QLatin1String(text));
+        action->setObjectName(QStringLiteral("MenuItemFileExport") +
+                              QLatin1String(text).chopped(3));
+        const ExportKind k = kind;
+        connect(action, &QAction::triggered, this, [this, k] { exportAs(k); });
+    }
+    connect(form->Documents, &TDocumentTabs::DocumentCountChanged, this, &TFileMenu::updateStates);
+    connect(form->Documents, &QTabWidget::currentChanged, this, &TFileMenu::updateStates);
+    updateStates();
+}
+
+QAction *TFileMenu::add(QMenu *menu, const char *name, const QString &text,
+                        void (TFileMenu::*slot)(), const QKeySequence &shortcut)
+{
+    QAction *action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+QAction *TFileMenu::Action(const QString &name) const
+{
+    return m_menu->findChild<QAction *>(name);
+}
+
+void TFileMenu::updateStates()
+{
+    const bool any = m_form->Documents->count() > 0;
+    for (const char *name :
+         {"MenuItemFileSave", "MenuItemFileSaveAs", "MenuItemFileSaveAll", "MenuItemFileRevert",
+          "MenuItemFileClose", "MenuItemFileCloseAll", "MenuItemFileCloseOther"})
+        if (QAction *action = Action(QLatin1String(name)))
+            action->setEnabled(any);
+    if (QMenu *exports = m_menu->findChild<QMenu *>(QStringLiteral("MenuItemFileExport")))
+        exports->setEnabled(any);
+}
+
+void TFileMenu::openFiles()
+{
+    QString start;
+    if (TMainChildForm *doc = m_form->ActiveDocument())
+        if (doc->GetFileLocation() == TMainChildForm::flLocal)
+            start = QFileInfo(doc->GetFileName()).path();
+    const QStringList names = QFileDialog::getOpenFileNames(m_form, QString(), start, fileFilter());
+    for (const QString &name : names)
+        m_form->OpenFile(name);
+}
+
+void TFileMenu::save()
+{
+    if (TMainChildForm *doc = m_form->ActiveDocument())
+        doc->actSave();
+}
+
+void TFileMenu::saveAs()
+{
+    if (TMainChildForm *doc = m_form->ActiveDocument())
+        doc->actSaveAs();
+}
+
+void TFileMenu::saveAll()
+{
+    m_form->Documents->SaveAll();
+}
+
+void TFileMenu::revert()
+{
+    m_form->Documents->Revert(m_form->ActiveDocument());
+}
+
+void TFileMenu::closeDocument()
+{
+    if (TMainChildForm *doc = m_form->ActiveDocument())
+        m_form->Documents->CloseDocument(doc);
+}
+
+void TFileMenu::closeAll()
+{
+    m_form->Documents->CloseAll();
+}
+
+void TFileMenu::closeOther()
+{
+    m_form->Documents->CloseOther(m_form->ActiveDocument());
+}
+
+bool TFileMenu::ExportDocument(TMainChildForm *form, ExportKind kind, const QString &fileName,
+                               QString *error)
+{
+    QByteArray bytes;
+    switch (kind) {
+    case ExportKind::Html:
+        bytes = EditorExporter::ToHtml(form->EditMemo, form->GetShortFileName());
+        break;
+    case ExportKind::Rtf:
+        bytes = EditorExporter::ToRtf(form->EditMemo);
+        break;
+    case ExportKind::Latex:
+        bytes = EditorExporter::ToLatex(form->EditMemo);
+        break;
+    }
+    return TSafeFile::write(fileName, bytes, TSafeFile::Access::Normal, error);
+}
+
+void TFileMenu::exportAs(ExportKind kind)
+{
+    TMainChildForm *doc = m_form->ActiveDocument();
+    if (!doc)
+        return;
+    static const char *const filters[] = {"HTML (*.html *.htm)", "RTF (*.rtf)", "LaTeX (*.tex)"};
+    static const char *const suffixes[] = {".html", ".rtf", ".tex"};
+    const int i = int(kind);
+    const QString base = QFileInfo(doc->GetShortFileName()).completeBaseName();
+    const QString name = QFileDialog::getSaveFileName(
+        m_form, QString(), base + QLatin1String(suffixes[i]), QLatin1String(filters[i]));
+    if (name.isEmpty())
+        return;
+    QString error;
+    if (!ExportDocument(doc, kind, name, &error))
+        TMainChildForm::Prompts().ShowError(error);
+}

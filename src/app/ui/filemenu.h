@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QMenu;
+class TMainChildForm;
+class TMainForm;
+
+// The File menu of the main window: new documents per language, Open, the
+// save and close commands and the exports. Each command works on the main
+// window's documents.
+class TFileMenu : public QObject
+{
+    Q_OBJECT
+public:
+    enum class ExportKind { Html, Rtf, Latex };
+
+    explicit TFileMenu(TMainForm *form);
+
+    QMenu *Menu() const { return m_menu; }
+    // The action of a command by object name ("MenuItemFileSave", ...).
+    QAction *Action(const QString &name) const;
+
+    // Writes the document's export; false with the reason in *error.
+    static bool ExportDocument(TMainChildForm *form, ExportKind kind, const QString &fileName,
+                               QString *error = nullptr);
+
+private:
+    QAction *add(QMenu *menu, const char *name, const QString &text, void (TFileMenu::*slot)(),
+                 const QKeySequence &shortcut = {});
+    void openFiles();
+    void save();
+    void saveAs();
+    void saveAll();
+    void revert();
+    void closeDocument();
+    void closeAll();
+    void closeOther();
+    void exportAs(ExportKind kind);
+    void updateStates();
+
+    TMainForm *m_form;
+    QMenu *m_menu;
+};
