@@ -36,7 +36,9 @@ QString caption(L label)
     return frmConstants ? frmConstants->Caption(label) : TfrmConstants::BaseCaption(label);
 }
 
-TExtensionPreferences extensionPreferences(const TSettingsStore &s)
+} // namespace
+
+TExtensionPreferences TDocumentTabs::ExtensionPreferences(const TSettingsStore &s)
 {
     TExtensionPreferences p;
     p.php = s.value(Settings::edt_fileext_php_Text);
@@ -54,6 +56,8 @@ TExtensionPreferences extensionPreferences(const TSettingsStore &s)
     p.smarty = s.value(Settings::edt_fileext_smarty_Text);
     return p;
 }
+
+namespace {
 
 // Menu captions of the rows of the extension table.
 const char *const kRowItems[hiCount] = {
@@ -326,7 +330,7 @@ QString TDocumentTabs::HighlighterForFile(const QString &shortName) const
 {
     const TSettingsStore &s = Settings();
     const int row = HighlighterChoice::FindHighlighterByExtension(
-        HighlighterChoice::FileExtension(shortName), extensionPreferences(s));
+        HighlighterChoice::FileExtension(shortName), ExtensionPreferences(s));
     const bool intelligent = s.value(Settings::cb_intelligent_highlighter_Checked);
     if (row < 0) {
         if (s.value(Settings::chkNoFileExt_Checked) && intelligent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/document/highlighterchoice.h"
 #include "app/document/idocumentfile.h"
 
 #include <QList>
@@ -47,6 +48,9 @@ public:
     // "XML", "Smarty", "Intelligent highlighting"); set by the web-language part.
     // Without one, the editor's own lexers stand in.
     std::function<IEditorHighlighter *(const QString &item)> WebHighlighter;
+
+    // The extension preferences as the highlighter table reads them.
+    static TExtensionPreferences ExtensionPreferences(const TSettingsStore &settings);
 
     QList<TMainChildForm *> Documents() const;
     TMainChildForm *ActiveDocument() const;

@@ -7,6 +7,7 @@
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "app/ui/messageboxprompts.h"
 #include "app/util/safefile.h"
 #include "platform/ui/editorcontrol.h"
 #include "platform/ui/editorexporter.h"
@@ -40,20 +41,23 @@ constexpr NewItem kNewItems[] = {
     {"btn_newfile_none", "&Text", TDocumentTabs::nkText},
 };
 
-QString fileFilter()
+QStringList fileFilters()
 {
-    const TSettingsStore *s = AppSettings ? &AppSettings->Store : nullptr;
-    TExtensionPreferences prefs;
-    if (s) {
-        prefs.php = s->value(Settings::edt_fileext_php_Text);
-        prefs.css = s->value(Settings::edt_fileext_css_Text);
-        prefs.js = s->value(Settings::edt_fileext_js_Text);
-    }
+    static const TSettingsStore defaults;
+    const TSettingsStore &s = AppSettings ? AppSettings->Store : defaults;
+    const QString allFormats =
+        frmConstants ? frmConstants->lblFilterExtentionAllFormat() : QStringLiteral("All Formats");
     const QString all =
         frmConstants ? frmConstants->lblFilterExtentionAll() : QStringLiteral("All Files (*.*)");
-    return HighlighterChoice::ToNameFilters(
-               HighlighterChoice::BuildFileDialogFilter(prefs, QStringLiteral("All Formats"), all))
-        .join(QStringLiteral(";;"));
+    return HighlighterChoice::ToNameFilters(HighlighterChoice::BuildFileDialogFilter(
+        TDocumentTabs::ExtensionPreferences(s), allFormats, all));
+}
+
+// The save dialog offers the same list (read when asked: the extension
+// preferences may have changed).
+void feedSaveFilters()
+{
+    TMessageBoxPrompts::SetSaveFilters(fileFilters());
 }
 } // namespace
 
@@ -136,25 +140,37 @@ void TFileMenu::openFiles()
     if (TMainChildForm *doc = m_form->ActiveDocument())
         if (doc->GetFileLocation() == TMainChildForm::flLocal)
             start = QFileInfo(doc->GetFileName()).path();
-    const QStringList names = QFileDialog::getOpenFileNames(m_form, QString(), start, fileFilter());
-    for (const QString &name : names)
+    QFileDialog dialog(m_form);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setDirectory(start);
+    const QStringList filters = fileFilters();
+    dialog.setNameFilters(filters);
+    // Entry 14 is "All Formats".
+    if (filters.size() >= 14)
+        dialog.selectNameFilter(filters.at(13));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (const QString &name : dialog.selectedFiles())
         m_form->OpenFile(name);
 }
 
 void TFileMenu::save()
 {
+    feedSaveFilters();
     if (TMainChildForm *doc = m_form->ActiveDocument())
         doc->actSave();
 }
 
 void TFileMenu::saveAs()
 {
+    feedSaveFilters();
     if (TMainChildForm *doc = m_form->ActiveDocument())
         doc->actSaveAs();
 }
 
 void TFileMenu::saveAll()
 {
+    feedSaveFilters();
     m_form->Documents->SaveAll();
 }
 
