@@ -28,15 +28,22 @@ QString bigDocument()
     return text;
 }
 
+// The page highlighter of PHP documents on its own engine.
+struct WebHighlighter
+{
+    WebHighlighter() { adapter->SetEngine(&engine); }
+    TVmWebEngine engine;
+    std::unique_ptr<TVmWebBase> adapter = vmWebCreateAdapter("php");
+    TVmWebEditorHighlighter highlighter{adapter.get()};
+};
+
 // range(0): word wrap on (the editor's default) or off. Scrolling to the end of a
 // wrapped document makes Scintilla wrap every line.
 void BM_OpenStyleAndScroll20MB(benchmark::State &state)
 {
     const QString text = bigDocument();
-    TVmWebEngine engine;
-    auto adapter = vmWebCreateAdapter("php");
-    adapter->SetEngine(&engine);
-    TVmWebEditorHighlighter highlighter(adapter.get());
+    WebHighlighter web;
+    TVmWebEditorHighlighter &highlighter = web.highlighter;
     for (auto _ : state) {
         EditorControl editor;
         editor.resize(1000, 700);
@@ -67,10 +74,8 @@ BENCHMARK(BM_SetText20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_StyleOnly20MB(benchmark::State &state)
 {
     const QString text = bigDocument();
-    TVmWebEngine engine;
-    auto adapter = vmWebCreateAdapter("php");
-    adapter->SetEngine(&engine);
-    TVmWebEditorHighlighter highlighter(adapter.get());
+    WebHighlighter web;
+    TVmWebEditorHighlighter &highlighter = web.highlighter;
     for (auto _ : state) {
         state.PauseTiming();
         EditorControl editor;

@@ -123,21 +123,7 @@ void engineScan(benchmark::State &state, const char *corpusName, const char *ada
 // whole document from scratch each iteration.
 void scintillaHtml(benchmark::State &state, const char *corpusName)
 {
-    const std::string &text = corpus(corpusName);
-    if (text.empty()) {
-        state.SkipWithError("corpus missing: run scripts/install-deps");
-        return;
-    }
-    QsciScintilla editor;
-    QsciLexerHTML lexer;
-    editor.setLexer(&lexer);
-    editor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.c_str());
-    for (auto _ : state) {
-        editor.SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
-        editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
-    }
-    benchmark::DoNotOptimize(editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    weblangbench::scintillaStyleAll<QsciLexerHTML>(state, corpus(corpusName));
 }
 
 // name, corpus, adapter: one engine case each, with and without the style buffer.

@@ -9,6 +9,8 @@
 //   build/release/bin/bench-weblang-cssjs --benchmark_min_time=1
 // Each case reports bytes_per_second (MB/s = bytes_per_second / 1e6).
 
+#include "weblang_bench.h"
+
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebbase.h"
 #include "weblang/vmwebengine.h"
@@ -142,21 +144,7 @@ void engine(benchmark::State &state, const char *corpusName, const char *adapter
 template<class Lexer>
 void scintilla(benchmark::State &state, const char *corpusName)
 {
-    const std::string &text = corpus(corpusName);
-    if (text.empty()) {
-        state.SkipWithError("corpus missing: run scripts/install-deps");
-        return;
-    }
-    QsciScintilla editor;
-    Lexer lexer;
-    editor.setLexer(&lexer);
-    editor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.c_str());
-    for (auto _ : state) {
-        editor.SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
-        editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
-    }
-    benchmark::DoNotOptimize(editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    weblangbench::scintillaStyleAll<Lexer>(state, corpus(corpusName));
 }
 
 void registerCases()

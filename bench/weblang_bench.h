@@ -4,6 +4,10 @@
 // bench_weblang.cpp; further lexers add theirs there (one table row each) or in a file
 // bench/weblang_cases_<name>.inc included at the end of it.
 
+#include <Qsci/qsciscintilla.h>
+
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,5 +27,26 @@ std::string loadCorpus(const std::string &subdir, const std::vector<std::string>
 // per request does.
 uint64_t scanAll(const std::string &adapterName, const std::string &text,
                  std::vector<uint8_t> *styles = nullptr);
+
+// A stock QScintilla lexer styling the whole text from scratch each iteration, the
+// yardstick the engine's cases are read against.
+template<class Lexer>
+void scintillaStyleAll(benchmark::State &state, const std::string &text)
+{
+    if (text.empty()) {
+        state.SkipWithError("corpus missing: run scripts/install-deps");
+        return;
+    }
+    QsciScintilla editor;
+    Lexer lexer;
+    editor.setLexer(&lexer);
+    editor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.c_str());
+    for (auto _ : state) {
+        editor.SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
+        editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+    }
+    benchmark::DoNotOptimize(editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
 
 } // namespace weblangbench

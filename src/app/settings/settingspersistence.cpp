@@ -12,6 +12,16 @@
 
 TSettingsPersistence *AppSettings = nullptr;
 
+TSettingsStore &SettingsOrDefaults(TSettingsStore *own)
+{
+    if (own)
+        return *own;
+    if (AppSettings)
+        return AppSettings->Store;
+    static TSettingsStore defaults;
+    return defaults;
+}
+
 int RestoredLanguageIndex(const QString &storedCount, const QString &storedIndex,
                           int languagesFound)
 {

@@ -86,3 +86,7 @@ private:
 
 // The store and the state files of the running main window (nullptr otherwise).
 extern TSettingsPersistence *AppSettings;
+
+// The store a window reads: its own when given (tests), else the program's, else one
+// holding the defaults (before the main window exists).
+TSettingsStore &SettingsOrDefaults(TSettingsStore *own);

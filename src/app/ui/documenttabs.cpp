@@ -125,12 +125,7 @@ TDocumentTabs::TDocumentTabs(QWidget *parent)
 
 TSettingsStore &TDocumentTabs::Settings() const
 {
-    if (m_settings)
-        return *m_settings;
-    if (AppSettings)
-        return AppSettings->Store;
-    static TSettingsStore defaults;
-    return defaults;
+    return SettingsOrDefaults(m_settings);
 }
 
 QList<TMainChildForm *> TDocumentTabs::Documents() const

@@ -89,12 +89,7 @@ TMainChildForm::~TMainChildForm() = default;
 
 TSettingsStore &TMainChildForm::Settings() const
 {
-    if (m_settings)
-        return *m_settings;
-    if (AppSettings)
-        return AppSettings->Store;
-    static TSettingsStore defaults;
-    return defaults;
+    return SettingsOrDefaults(m_settings);
 }
 
 int TMainChildForm::GetFileLocation() const
