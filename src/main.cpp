@@ -10,8 +10,7 @@
 #include "app/velmoraerror.h"
 #include "platform/terminationwatcher.h"
 #include "remotefs/fsdocumentfile.h"
-#include "weblang/ui/vmwebeditorhighlighter.h"
-#include "weblang/vmwebadapters.h"
+#include "weblang/ui/vmwebdocumenthighlighters.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,46 +32,8 @@ QStringList parametersOf(int argc, char **argv)
     return parameters;
 }
 
-// The web highlighters of the documents, one per menu item, shared by every
-// editor that shows that language.
-class WebHighlighters
-{
-public:
-    IEditorHighlighter *get(const QString &item)
-    {
-        static const std::map<QString, const char *> adapters = {
-            {QStringLiteral("Intelligent highlighting"), "php"},
-            {QStringLiteral("PHP"), "phpcli"},
-            {QStringLiteral("HTML"), "html5"},
-            {QStringLiteral("CSS"), "css"},
-            {QStringLiteral("JavaScript"), "js"},
-            {QStringLiteral("XML"), "xml"},
-            {QStringLiteral("Smarty"), "smarty"},
-        };
-        const auto name = adapters.find(item);
-        if (name == adapters.end())
-            return nullptr;
-        Made &made = m_made[item];
-        if (!made.adapter) {
-            made.adapter = vmWebCreateAdapter(name->second);
-            if (!made.adapter)
-                return nullptr;
-            made.highlighter = std::make_unique<TVmWebEditorHighlighter>(made.adapter.get());
-        }
-        return made.highlighter.get();
-    }
-
-private:
-    struct Made
-    {
-        std::unique_ptr<TVmWebBase> adapter;
-        std::unique_ptr<TVmWebEditorHighlighter> highlighter;
-    };
-    std::map<QString, Made> m_made;
-};
-
 // Where the parts of the program plug their work into the main window's life.
-void registerParts(TMainForm &form, WebHighlighters &web)
+void registerParts(TMainForm &form, TVmWebDocumentHighlighters &web)
 {
     form.Documents->WebHighlighter = [&web](const QString &item) { return web.get(item); };
     // "ftp://" and "sftp://" documents are served by the remote file items.
@@ -129,7 +90,7 @@ int main(int argc, char **argv)
     TfrmConstants constants;
 
     // Outlives the main window, whose documents use them.
-    WebHighlighters webHighlighters;
+    TVmWebDocumentHighlighters webHighlighters;
     auto form = std::make_unique<TMainForm>(programFolder);
     constants.SetLanguageManager(&form->Core().LanguageController);
     form->Core().AddStepHandler(TMainFormStep::CreateErrorHandler, [&app, debug] {

@@ -1,5 +1,6 @@
 #include "platform/ui/editorcontrol.h"
 #include "platform/ui/editorlexer.h"
+#include "weblang/ui/vmwebdocumenthighlighters.h"
 #include "weblang/ui/vmwebeditorhighlighter.h"
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebengine.h"
@@ -66,4 +67,37 @@ TEST(EditorBinding, MixedPageIsHighlightedPerLanguage)
     const QString dir = QStringLiteral(VELMORA_BINARY_DIR "/artifacts");
     QDir().mkpath(dir);
     EXPECT_TRUE(shot.save(dir + QStringLiteral("/mixed-highlighting.png")));
+}
+
+// The highlighters the documents get by menu item colour their language: a PHP file
+// under "PHP" and a page under "Intelligent highlighting" show PHP keywords as such.
+TEST(EditorBinding, DocumentHighlightersScanThroughTheirEngine)
+{
+    TVmWebDocumentHighlighters highlighters;
+    EXPECT_EQ(highlighters.get(QStringLiteral("Perl")), nullptr);
+    struct Row
+    {
+        const char *item;
+        QByteArray text;
+        const char *needle;
+        const char *prefix;
+    };
+    const Row rows[] = {
+        {"Intelligent highlighting", "<p>x</p>\n<?php echo $a; ?>\n", "echo", "PHP:"},
+        {"PHP", "<?php\nfunction f() { return 1; }\n", "return", "PHP:"},
+        {"CSS", "a { color: red; }\n", "color", "Css:"},
+        {"JavaScript", "var x = 1;\n", "var", "Es:"},
+        {"HTML", "<b>bold</b>\n", "b>", "ML:"},
+    };
+    for (const Row &r : rows) {
+        EditorControl editor;
+        editor.setHighlighter(highlighters.get(QString::fromLatin1(r.item)));
+        ASSERT_NE(editor.highlighterLexer(), nullptr) << r.item;
+        editor.setAllText(QString::fromUtf8(r.text));
+        editor.styleAll();
+        EXPECT_TRUE(attributeAt(editor, r.text, r.needle).startsWith(QLatin1String(r.prefix)))
+            << r.item << ": " << qPrintable(attributeAt(editor, r.text, r.needle));
+    }
+    // One adapter per item, shared by every editor that shows it.
+    EXPECT_EQ(highlighters.get(QStringLiteral("PHP")), highlighters.get(QStringLiteral("PHP")));
 }
