@@ -14,8 +14,10 @@ QString fixture(const QString &relative);
 // Whole content of a file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
 
-// Runs the event loop until pred() holds or timeoutMs passes; returns pred().
-bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
+// Runs the event loop until pred() holds or timeoutMs passes; returns pred(). The default is
+// generous because it only matters when something is wrong: sanitizer builds on a loaded
+// machine can take seconds for what usually takes milliseconds.
+bool waitFor(const std::function<bool()> &pred, int timeoutMs = 20000);
 
 struct ProcessResult
 {
