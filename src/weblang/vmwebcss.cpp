@@ -222,6 +222,11 @@ void TVmWebEngine::CssNext()
     TVmWebInstance &I = *m_cur;
     I.TokenStart = I.Run;
     I.TokenId = -1;
+    // Inside a style attribute its closing quote ends the CSS whatever the CSS range.
+    if (ReadRangeBit(vmweb::StyleAttrBit) && CssStyleEndAt(I.Run)) {
+        CssCheckStyleEnd(true);
+        return;
+    }
     (this->*m_cssRangeProcs[CssGetRange()])();
     if (I.TokenKind == CssWhitespace && I.CurLanguage == swlCss)
         CssInstallWhitespace();
@@ -235,6 +240,8 @@ int TVmWebEngine::CssQueryPropId()
 
 bool TVmWebEngine::CssStyleEndAt(int pos) const
 {
+    if (ReadRangeBit(vmweb::StyleAttrBit))
+        return m_cur->Line[pos] == (ReadRangeBit(vmweb::StyleAttrDQuoteBit) ? '"' : '\'');
     return HostEndTagAt(pos, "style");
 }
 
@@ -268,7 +275,14 @@ bool TVmWebEngine::CssCheckStyleEnd(bool act)
         return false;
     if (act) {
         CssSetDepth(0);
+        const bool attr = ReadRangeBit(vmweb::StyleAttrBit);
+        const bool dquote = ReadRangeBit(vmweb::StyleAttrDQuoteBit);
         SetHighlighterType(swlML, true, false, false);
+        if (attr) {
+            // Markup scans the closing quote as the end of the attribute value.
+            WriteRangeField(12, 17, 0);
+            MLSetRange(dquote ? 11 : 10);
+        }
         Next();
     }
     return true;
@@ -541,6 +555,10 @@ bool TVmWebEngine::CssScanString(char quote, bool continuing)
     }
     for (;;) {
         const char c = I.Line[I.Run];
+        if ((c == '"' || c == '\'') && CssStyleEndAt(I.Run)) {
+            I.TokenKind = CssError;
+            return true;
+        }
         if (c == quote) {
             ++I.Run;
             I.TokenKind = CssValString;
@@ -703,6 +721,8 @@ void TVmWebEngine::CssCommentBody()
             return;
         }
         if ((c == '<' || c == '{') && (CssStyleEndAt(I.Run) || HostOpenerAt(I.Run)))
+            return;
+        if ((c == '"' || c == '\'') && CssStyleEndAt(I.Run))
             return;
         ++I.Run;
     }

@@ -684,6 +684,9 @@ void TVmWebEngine::MLRangeTagKeyProc()
         do
             ++I.Run;
         while (is(L[I.Run], cName));
+        WriteRangeBit(vmweb::MLStyleAttrNameBit,
+                      I.Options.MLVersion <= smlXHtml10Frameset && I.Run - I.TokenStart == 5 &&
+                          foldEqual(I.CaseFold, L + I.TokenStart, "style"));
         if (tag < 0) {
             I.TokenKind = MLTagKey;
             I.TokenId = -1;
@@ -732,6 +735,18 @@ void TVmWebEngine::MLRangeTagKeyValueProc()
     const bool xml = I.Options.XmlMode;
     if (is(c, cSpace)) {
         MLWhitespaceToken();
+        return;
+    }
+    if ((c == '"' || c == '\'') && ReadRangeBit(vmweb::MLStyleAttrNameBit) &&
+        I.Options.CssEmbeded) {
+        // The value is a CSS declaration list; CSS hands back at the closing quote.
+        ++I.Run;
+        I.TokenKind = MLTagKeyValueQuoted;
+        SetHighlighterType(swlCss, false, true, true);
+        WriteRangeField(29, 0, 0);
+        CssSetRange(4); // declarations: a style value has no selectors
+        WriteRangeBit(vmweb::StyleAttrBit, true);
+        WriteRangeBit(vmweb::StyleAttrDQuoteBit, c == '"');
         return;
     }
     if (c == '"' || c == '\'') {

@@ -114,8 +114,9 @@ bool TVmWebEngine::PhpOpenerAt(bool update)
 
 void TVmWebEngine::PhpOpen(int tagKind)
 {
+    const bool styleAttr = m_cur->CurLanguage == swlCss && ReadRangeBit(vmweb::StyleAttrBit);
     SetHighlighterType(TVmWebLanguage(m_cur->CurLanguage + 3), false, true, tagKind == 2);
-    WriteRangeField(12, 17, 0);
+    WriteRangeField(styleAttr ? 10 : 12, 17, 0);
     if (tagKind == 2) {
         WritePhpRange(1);
         return;
@@ -127,8 +128,9 @@ void TVmWebEngine::PhpOpen(int tagKind)
 
 void TVmWebEngine::PhpClose(bool rescanInHost)
 {
-    WriteRangeField(12, 17, 0);
     const auto host = TVmWebLanguage(m_cur->CurLanguage - 3);
+    const bool styleAttr = host == swlCss && ReadRangeBit(vmweb::StyleAttrBit);
+    WriteRangeField(styleAttr ? 10 : 12, 17, 0);
     if (m_cur->Line[m_cur->Run] == 0) {
         // Nothing is left on this line: only the next line starts in the host.
         WriteRangeField(3, 29, host);

@@ -87,6 +87,14 @@ namespace vmweb {
 constexpr uint32_t LanguageShift = 29;
 constexpr uint32_t HostBitsMask = 0x0001FFFFu; // bits 0..16: markup, CSS or JavaScript
 constexpr uint32_t PhpBitsMask = 0x1FFE0000u;  // bits 17..28: PHP
+// CSS inside a markup style="..." value: bit 27 marks it, bit 28 says the value is
+// double-quoted. Both survive PHP blocks inside the value (PHP's own state ends at bit
+// 26). CSS needs all of bits 0..20, so the tag being scanned is not kept: markup goes on
+// after the value as in an unknown tag (later attributes are not judged).
+constexpr int StyleAttrBit = 27;
+constexpr int StyleAttrDQuoteBit = 28;
+// Markup: the attribute name just scanned is "style" (ranges 8 and 9 only).
+constexpr int MLStyleAttrNameBit = 10;
 constexpr uint32_t ResetRangeCss = 0x20000000u;
 constexpr uint32_t ResetRangeEs = 0x40000000u;
 constexpr uint32_t ResetRangePhpPlain = 0x60800000u;
