@@ -225,6 +225,7 @@ TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item
         form->EditMemo->setAllText(Text);
     }
     SetHighlighterItem(form, HighlighterForFile(form->GetShortFileName()));
+    form->actUpdate();
     form->EditMemo->setModifiedFlag(false);
     form->EditMemo->setCaret(0, 0);
     form->SetCodeChanged(true);
@@ -267,6 +268,7 @@ TMainChildForm *TDocumentTabs::NewExecute()
     ++counter;
     TMainChildForm *form = NewDocumentWindow(caption(L::lblDefaultFilename) + QLatin1Char(' ') +
                                              QString::number(counter));
+    form->actUpdate();
     form->EditMemo->setModifiedFlag(false);
     const bool intelligent = Settings().value(Settings::cb_intelligent_highlighter_Checked);
     SetHighlighterItem(form, intelligent ? QStringLiteral("Intelligent highlighting")

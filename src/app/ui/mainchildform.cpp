@@ -3,9 +3,17 @@
 #include "app/document/backuppath.h"
 #include "app/document/documenttext.h"
 #include "app/frmconstants.h"
+#include "app/document/autocompletelist.h"
 #include "app/mainformcore.h"
+#include "app/programfolders.h"
+#include "app/services/iweblanguageservices.h"
+#include "app/services/services.h"
 #include "app/settings/settingspersistence.h"
 #include "app/settings/settingsstore.h"
+#include "app/ui/autocomplete.h"
+#include "app/ui/autocorrect.h"
+#include "app/ui/editorpreferences.h"
+#include "app/ui/mainform.h"
 #include "app/ui/messageboxprompts.h"
 #include "app/util/safefile.h"
 #include "platform/ui/editorcontrol.h"
@@ -14,7 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAction>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,9 +88,38 @@ TMainChildForm::TMainChildForm(QWidget *parent)
     StoredName = caption(L::lblDefaultFilename);
     connect(EditMemo, &QsciScintilla::modificationChanged, this, [this] { UpdateCaption(); });
 
-    const TSettingsStore &s = Settings();
-    EditMemo->setGutterVisible(s.value(Settings::chkEditorShowGutter_Checked));
-    EditMemo->setWordWrap(s.value(Settings::chkEditorWordWrap_Checked));
+    connect(EditMemo, &EditorControl::lineBreakTyped, this, [this] {
+        if (Settings().value(Settings::chkEditorAutoIndentBracket_Checked))
+            TEditorPreferences::IndentBracket(*EditMemo);
+    });
+    actFirstTimeSettings();
+    acrAutoCorrect = new TAutoCorrect(EditMemo);
+    if (!SettingsFolder.isEmpty())
+        loadAutoCorrections(QDir(SettingsFolder).filePath(QStringLiteral("AutoCorrect.dat")));
+    AutoComplete = new TAutoComplete(EditMemo);
+    AutoComplete->SetAutoCompleteList(AutoCompleteLoadLines());
+    // The main window's auto-completion action names the key.
+    if (MainForm)
+        if (auto *action = MainForm->findChild<QAction *>(QStringLiteral("aAutoCompletion")))
+            AutoComplete->SetShortcut(action->shortcut());
+    if (IWebLanguageServices *web = Services().WebLanguage) {
+        for (int mode = 0; mode < 4; ++mode) {
+            std::unique_ptr<IWebWordMarker> marker = web->CreateWordMarker(EditMemo);
+            if (!marker)
+                break;
+            marker->SetMarkMode(mode);
+            if (mode > 0)
+                marker->SetBGColor(0xFFFF00); // yellow
+            WordMarkers.push_back(std::move(marker));
+        }
+    }
+    auto caretChanged = [this] {
+        for (const auto &marker : WordMarkers)
+            marker->CaretChanged();
+    };
+    connect(EditMemo, &QsciScintilla::selectionChanged, this, caretChanged);
+    connect(EditMemo, &QsciScintilla::cursorPositionChanged, this, caretChanged);
+    watchSettings();
     ApplyDefaultFileFormat();
     UpdateCaption();
 }
@@ -90,6 +129,104 @@ TMainChildForm::~TMainChildForm() = default;
 TSettingsStore &TMainChildForm::Settings() const
 {
     return SettingsOrDefaults(m_settings);
+}
+
+void TMainChildForm::SetSettings(TSettingsStore *settings)
+{
+    m_settings = settings;
+    watchSettings();
+    EditorCommandOptions();
+    const TSettingsStore &s = Settings();
+    EditMemo->setGutterVisible(s.value(Settings::chkEditorShowGutter_Checked));
+    EditMemo->setWordWrap(s.value(Settings::chkEditorWordWrap_Checked));
+}
+
+void TMainChildForm::watchSettings()
+{
+    // Every change of the preferences reaches the editor; a burst of changes (the
+    // preferences dialog's OK) is applied once.
+    disconnect(m_settingsWatch);
+    m_settingsWatch = connect(&Settings(), &TSettingsStore::changed, this, [this] {
+        if (m_updateQueued)
+            return;
+        m_updateQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_updateQueued = false;
+            actUpdate();
+        });
+    });
+}
+
+void TMainChildForm::EditorCommandOptions()
+{
+    TEditorPreferences::ApplyOptions(*EditMemo, Settings());
+}
+
+void TMainChildForm::RefreshCaret()
+{
+    EditMemo->refreshCaret();
+}
+
+void TMainChildForm::actFirstTimeSettings()
+{
+    const TSettingsStore &s = Settings();
+    EditorCommandOptions();
+    EditMemo->setShowSpecialChars(s.value(Settings::chkEditorShowSpecialChars_Checked));
+    EditMemo->setGutterVisible(s.value(Settings::chkEditorShowGutter_Checked));
+    EditMemo->setWordWrap(s.value(Settings::chkEditorWordWrap_Checked));
+    EditMemo->setModifiedFlag(false);
+    EditMemo->setSelectionPositions(0, 0);
+    RefreshCaret();
+}
+
+void TMainChildForm::actUpdate()
+{
+    const TSettingsStore &s = Settings();
+    EditorCommandOptions();
+    TEditorPreferences::ApplyView(*EditMemo, s);
+    AutoComplete->SetAutoCompleteList(AutoCompleteLoadLines());
+    if (!SettingsFolder.isEmpty())
+        loadAutoCorrections(QDir(SettingsFolder).filePath(QStringLiteral("AutoCorrect.dat")));
+    acrAutoCorrect->SetEnabled(s.value(Settings::chkEditorAutoCorrectEnabled_Checked));
+    acrAutoCorrect->SetOptions({s.value(Settings::chkEditorAutoCorrectIgnoreCase_Checked),
+                                s.value(Settings::chkEditorAutoCorrectMaintainCase_Checked)});
+    acrAutoCorrect->SetCorrectOnMouseDown(
+        s.value(Settings::chkEditorAutoCorrectCorrectOnMouseDown_Checked));
+    EditMemo->viewport()->update();
+}
+
+void TMainChildForm::actLoadSettings()
+{
+    StoredName = caption(L::lblDefaultFilename);
+    EditorCommandOptions();
+    EditMemo->setWordWrap(Settings().value(Settings::chkEditorWordWrap_Checked));
+    actUpdate();
+    UpdateMainWindow();
+    if (!ProgramFolder.isEmpty())
+        loadAutoCorrections(QDir(ProgramFolder).filePath(QStringLiteral("user/AutoCorrect.dat")));
+    EditMemo->setModifiedFlag(false);
+    EditMemo->setSelectionPositions(0, 0);
+    RefreshCaret();
+}
+
+void TMainChildForm::loadAutoCorrections(const QString &path)
+{
+    if (QFile::exists(path))
+        acrAutoCorrect->LoadFromFile(path);
+}
+
+void TMainChildForm::actAutoCorrectAll()
+{
+    acrAutoCorrect->CorrectAll();
+}
+
+QStringList TMainChildForm::AutoCompleteLoadLines()
+{
+    if (MainForm) {
+        MainForm->actLoadAutoComplete();
+        return MainForm->AutoCompleteLoad;
+    }
+    return TAutoCompleteList::LoadLines(SettingsFolder);
 }
 
 int TMainChildForm::GetFileLocation() const

@@ -9,9 +9,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class EditorControl;
+class IWebWordMarker;
+class TAutoComplete;
+class TAutoCorrect;
 class TSettingsStore;
 
 // One open document: its editor, the file its text came from (none for a new
@@ -28,6 +33,10 @@ public:
     ~TMainChildForm() override;
 
     EditorControl *EditMemo = nullptr;
+    TAutoCorrect *acrAutoCorrect = nullptr;
+    TAutoComplete *AutoComplete = nullptr;
+    // Marker i marks by mode i (none without the web language services).
+    std::vector<std::unique_ptr<IWebWordMarker>> WordMarkers;
 
     int Encoding = 3; // TDocumentEncoding
     bool WithBOM = false;
@@ -48,7 +57,7 @@ public:
     // Answers whether a document of that name is open in another window.
     static std::function<bool(const QString &)> IsDocumentOpen;
     // The settings read here (the program's store unless set).
-    void SetSettings(TSettingsStore *settings) { m_settings = settings; }
+    void SetSettings(TSettingsStore *settings);
     TSettingsStore &Settings() const;
 
     int GetFileLocation() const;
@@ -93,6 +102,21 @@ public:
     void UpdateMainWindow();
     void actCheckChanges() { UpdateCaption(); }
 
+    // Preferences applied to the editor: once at creation, after every preference
+    // change, and in full when the settings are loaded again.
+    void actFirstTimeSettings();
+    void actUpdate();
+    void actLoadSettings();
+    // The editing options of the preferences, rebuilt on every change of them.
+    void EditorCommandOptions();
+    // The caret takes the shape of the insert or overwrite mode.
+    void RefreshCaret();
+    // Auto-corrects the whole text; the caret stays where it was.
+    void actAutoCorrectAll();
+    // The main window's auto-complete definition lines (read from the settings
+    // folder when there is no main window).
+    static QStringList AutoCompleteLoadLines();
+
 signals:
     // Caption, modified state or file changed: the tab and status bar follow.
     void StateChanged();
@@ -105,9 +129,13 @@ protected:
 
 private:
     void finishSave(bool done);
+    void watchSettings();
+    void loadAutoCorrections(const QString &path);
     QString text(const char *labelName) const;
 
     TSettingsStore *m_settings = nullptr;
     QString m_debuggerFileName;
     bool m_closeAfterSave = false;
+    bool m_updateQueued = false;
+    QMetaObject::Connection m_settingsWatch;
 };

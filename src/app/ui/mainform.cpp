@@ -1,5 +1,7 @@
 #include "app/ui/mainform.h"
 
+#include "app/document/autocompletelist.h"
+#include "app/programfolders.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/filemenu.h"
 #include "app/ui/mainchildform.h"
@@ -111,6 +113,17 @@ TMainChildForm *TMainForm::NewDocumentWindow(const QString &Name)
 TMainChildForm *TMainForm::ActiveDocument() const
 {
     return Documents->ActiveDocument();
+}
+
+void TMainForm::actLoadAutoComplete()
+{
+    AutoCompleteLoad = TAutoCompleteList::LoadLines(SettingsFolder);
+}
+
+void TMainForm::actSetChanges()
+{
+    for (TMainChildForm *form : Documents->Documents())
+        form->actUpdate();
 }
 
 void TMainForm::showDocumentsOrStartPage(int documentCount)

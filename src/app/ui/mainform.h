@@ -38,6 +38,13 @@ public:
     TMainChildForm *NewDocumentWindow(const QString &Name);
     TMainChildForm *ActiveDocument() const;
 
+    // The auto-complete definition lines of the editors, rebuilt from
+    // "autocomplete.xml" in the settings folder by actLoadAutoComplete.
+    QStringList AutoCompleteLoad;
+    void actLoadAutoComplete();
+    // After the preferences changed: every document applies them again.
+    void actSetChanges();
+
 signals:
     // The close was agreed and the closing steps have run.
     void Closed();

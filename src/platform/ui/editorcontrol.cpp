@@ -6,6 +6,8 @@
 #include <Qsci/qscicommandset.h>
 
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -39,7 +41,8 @@ EditorControl::EditorControl(QWidget *parent)
     m_gutterFont.setPointSize(8);
     setMarginsFont(m_gutterFont);
     setMarginsForegroundColor(Qt::gray);
-    setMarginsBackgroundColor(QColor(0xF8, 0xF8, 0xF8));
+    m_gutterColour = QColor(0xF8, 0xF8, 0xF8);
+    setMarginsBackgroundColor(m_gutterColour);
     setMarginType(kMarkMargin, SymbolMargin);
     setMarginWidth(kMarkMargin, 16);
     setMarginMarkerMask(kMarkMargin, (1 << (kMaxMark + 1)) - 1);
@@ -56,13 +59,21 @@ EditorControl::EditorControl(QWidget *parent)
         const int ind = FirstWordMarkIndicator + i;
         SendScintilla(SCI_INDICSETSTYLE, long(ind), long(INDIC_STRAIGHTBOX));
         SendScintilla(SCI_INDICSETALPHA, long(ind), 80L);
+        SendScintilla(SCI_INDICSETSTYLE, long(FirstWordFrameIndicator + i), long(INDIC_BOX));
     }
     setIndicatorColour(MatchingTokenIndicator, QColor(0x80, 0x80, 0xFF));
     setIndicatorColour(FirstWordMarkIndicator, QColor(0xC0, 0xC0, 0xC0));
-    for (int i = 1; i < WordMarkIndicatorCount; ++i)
+    setIndicatorColour(FirstWordFrameIndicator, QColor(0xC0, 0xC0, 0xC0));
+    for (int i = 1; i < WordMarkIndicatorCount; ++i) {
         setIndicatorColour(FirstWordMarkIndicator + i, QColor(0xFF, 0xFF, 0x00));
+        setIndicatorColour(FirstWordFrameIndicator + i, QColor(0xFF, 0xFF, 0x00));
+    }
 
     applyKeyBindings();
+    setSmartHome(m_smartHome);
+    SendScintilla(SCI_SETVIRTUALSPACEOPTIONS, long(SCVS_RECTANGULARSELECTION));
+    connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &EditorControl::characterTyped);
+    refreshCaret();
 }
 
 EditorControl::~EditorControl() = default;
@@ -408,6 +419,7 @@ void EditorControl::setHighlighter(IEditorHighlighter *highlighter)
     }
     setLexer(m_lexer);
     setMarginsFont(m_gutterFont); // a lexer brings its own margin font
+    setMarginsBackgroundColor(m_gutterColour);
     updateGutterWidth();
     delete old;
 }
@@ -426,4 +438,241 @@ int EditorControl::styleAt(long position) const
 uint32_t EditorControl::lineRange(int line) const
 {
     return uint32_t(SendScintilla(SCI_GETLINESTATE, long(line)));
+}
+
+void EditorControl::setSmartHome(bool on)
+{
+    m_smartHome = on;
+    // Scintilla's VCHome is the smart variant (first non-blank, then column 0).
+    QsciCommandSet *commands = standardCommands();
+    auto bind = [commands, on](QsciCommand::Command smart, QsciCommand::Command plain, int key) {
+        QsciCommand *s = commands->find(smart);
+        QsciCommand *p = commands->find(plain);
+        if (!s || !p)
+            return;
+        s->setKey(on ? key : 0);
+        p->setKey(on ? 0 : key);
+    };
+    bind(QsciCommand::VCHome, QsciCommand::Home, Qt::Key_Home);
+    bind(QsciCommand::VCHomeExtend, QsciCommand::HomeExtend, (Qt::SHIFT | Qt::Key_Home).toCombined());
+}
+
+void EditorControl::setSmartEnd(bool on)
+{
+    m_smartEnd = on;
+}
+
+void EditorControl::setShowSpecialChars(bool on)
+{
+    setWhitespaceVisibility(on ? WsVisible : WsInvisible);
+    setEolVisibility(on);
+}
+
+bool EditorControl::showSpecialChars() const
+{
+    return whitespaceVisibility() != WsInvisible && eolVisibility();
+}
+
+void EditorControl::setScrollPastEol(bool on)
+{
+    long options = SCVS_RECTANGULARSELECTION;
+    if (on)
+        options |= SCVS_USERACCESSIBLE;
+    SendScintilla(SCI_SETVIRTUALSPACEOPTIONS, options);
+}
+
+bool EditorControl::scrollPastEol() const
+{
+    return SendScintilla(SCI_GETVIRTUALSPACEOPTIONS) & SCVS_USERACCESSIBLE;
+}
+
+void EditorControl::setRightEdge(int column)
+{
+    if (column > 0) {
+        setEdgeMode(EdgeLine);
+        setEdgeColumn(column);
+    } else {
+        setEdgeMode(EdgeNone);
+    }
+}
+
+int EditorControl::rightEdge() const
+{
+    return edgeMode() == EdgeNone ? 0 : edgeColumn();
+}
+
+void EditorControl::setMaxScrollWidth(int characters)
+{
+    m_maxScrollWidth = std::max(characters, 1);
+    const QFontMetrics metrics(font());
+    SendScintilla(SCI_SETSCROLLWIDTH, long(m_maxScrollWidth) * metrics.horizontalAdvance('M'));
+    // Longer lines still widen the range, so that they can be reached.
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
+}
+
+void EditorControl::setBackgroundColour(const QColor &colour)
+{
+    if (!colour.isValid() || colour == paper())
+        return;
+    setPaper(colour);
+    rebuildLexer();
+}
+
+void EditorControl::setActiveLineColour(const QColor &colour)
+{
+    setCaretLineVisible(colour.isValid());
+    if (colour.isValid())
+        setCaretLineBackgroundColor(colour);
+}
+
+QColor EditorControl::activeLineColour() const
+{
+    if (!SendScintilla(SCI_GETCARETLINEVISIBLE))
+        return {};
+    const long bgr = SendScintilla(SCI_GETCARETLINEBACK);
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+void EditorControl::setGutterColour(const QColor &colour)
+{
+    if (!colour.isValid())
+        return;
+    m_gutterColour = colour;
+    setMarginsBackgroundColor(colour);
+}
+
+void EditorControl::setEditorFont(const QFont &font)
+{
+    if (font == this->font())
+        return;
+    setFont(font);
+    rebuildLexer();
+    if (m_maxScrollWidth > 0)
+        setMaxScrollWidth(m_maxScrollWidth);
+}
+
+void EditorControl::setGutterFont(const QFont &font)
+{
+    m_gutterFont = font;
+    setMarginsFont(m_gutterFont);
+    updateGutterWidth();
+}
+
+void EditorControl::rebuildLexer()
+{
+    // The lexer takes the editor's font and paper as its defaults when it is made.
+    if (m_lexer)
+        setHighlighter(m_lexer->highlighter());
+}
+
+void EditorControl::setCaretShapes(CaretShape insert, CaretShape overwrite)
+{
+    m_insertCaret = insert;
+    m_overwriteCaret = overwrite;
+    refreshCaret();
+}
+
+void EditorControl::refreshCaret()
+{
+    // Scintilla knows a line and a block caret; a line caret is drawn as a bar at the
+    // bottom in overwrite mode. Half blocks show as blocks, horizontal lines in insert
+    // mode as a thicker line.
+    const CaretShape shape = overwriteMode() ? m_overwriteCaret : m_insertCaret;
+    const bool block = shape == BlockCaret || shape == HalfBlockCaret;
+    SendScintilla(SCI_SETCARETSTYLE, long(block ? CARETSTYLE_BLOCK : CARETSTYLE_LINE));
+    SendScintilla(SCI_SETCARETWIDTH, shape == HorizontalLineCaret ? 2L : 1L);
+}
+
+void EditorControl::setSelectMode(SelectMode mode)
+{
+    static const long scintillaMode[] = {SC_SEL_RECTANGLE, SC_SEL_LINES, SC_SEL_STREAM};
+    if (mode < ColumnSelection || mode > NormalSelection || mode == selectMode())
+        return;
+    SendScintilla(SCI_SETSELECTIONMODE, scintillaMode[mode]);
+    // Setting the mode also makes plain caret moves extend the selection; cancel
+    // that part, keep the mode.
+    SendScintilla(SCI_CANCEL);
+}
+
+EditorControl::SelectMode EditorControl::selectMode() const
+{
+    switch (SendScintilla(SCI_GETSELECTIONMODE)) {
+    case SC_SEL_RECTANGLE:
+    case SC_SEL_THIN:
+        return ColumnSelection;
+    case SC_SEL_LINES:
+        return LineSelection;
+    default:
+        return NormalSelection;
+    }
+}
+
+void EditorControl::characterTyped(int character)
+{
+    if (!m_groupUndo) {
+        // An empty undo group stops Scintilla from merging the next typing into
+        // this step.
+        SendScintilla(SCI_BEGINUNDOACTION);
+        SendScintilla(SCI_ENDUNDOACTION);
+    }
+    if (character == '\n' || character == '\r')
+        emit lineBreakTyped();
+}
+
+void EditorControl::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (m_smartEnd && event->key() == Qt::Key_End
+        && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        // First to the end of the text, then to the end of the line.
+        const int line = caretLine();
+        const QByteArray text = lineUtf8(line);
+        int end = int(text.size());
+        while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+            --end;
+        const int column = caretColumn() == end ? int(text.size()) : end;
+        const long position = positionAt(line, column);
+        if (mods == Qt::ShiftModifier)
+            SendScintilla(SCI_SETSEL, SendScintilla(SCI_GETANCHOR), position);
+        else
+            SendScintilla(SCI_GOTOPOS, position);
+        SendScintilla(SCI_CHOOSECARETX);
+        event->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(event);
+    if (event->key() == Qt::Key_Insert)
+        refreshCaret();
+}
+
+void EditorControl::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const long position = SendScintilla(SCI_POSITIONFROMPOINT, long(at.x()), long(at.y()));
+    const bool inSelection = hasSelection() && position >= selectionStartPosition()
+                             && position < selectionEndPosition();
+    if (event->button() == Qt::RightButton && m_rightMouseMoves && !inSelection) {
+        SendScintilla(SCI_GOTOPOS, position);
+    } else if (event->button() == Qt::LeftButton && !m_dragDrop && inSelection
+               && event->modifiers() == Qt::NoModifier) {
+        // Without drag and drop a click into the selection only places the caret.
+        SendScintilla(SCI_SETEMPTYSELECTION, position);
+    }
+    if (event->button() == Qt::LeftButton && selectMode() == ColumnSelection
+        && !(event->modifiers() & Qt::AltModifier)) {
+        // Scintilla drags a column block while Alt is held.
+        QMouseEvent column(event->type(), event->position(), event->scenePosition(),
+                           event->globalPosition(), event->button(), event->buttons(),
+                           event->modifiers() | Qt::AltModifier);
+        QsciScintilla::mousePressEvent(&column);
+        return;
+    }
+    QsciScintilla::mousePressEvent(event);
+}
+
+bool EditorControl::focusNextPrevChild(bool next)
+{
+    if (m_wantTabs)
+        return QsciScintilla::focusNextPrevChild(next);
+    return QWidget::focusNextPrevChild(next);
 }

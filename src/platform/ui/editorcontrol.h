@@ -23,7 +23,13 @@ public:
         MatchingTokenIndicator = 8, // matching tag or bracket under the caret
         FirstWordMarkIndicator = 9, // the four word markers use 9..12
         WordMarkIndicatorCount = 4,
+        // Framed word marks (an occurrence that touches the selection) use 13..16.
+        FirstWordFrameIndicator = 13,
     };
+    // Caret shapes by the preference's item index.
+    enum CaretShape { BlockCaret = 0, HalfBlockCaret, HorizontalLineCaret, VerticalLineCaret };
+    // Selection modes by the preference's item index.
+    enum SelectMode { ColumnSelection = 0, LineSelection, NormalSelection };
     static constexpr int kMaxMark = 24;
     static constexpr int kBookmarkCount = 10;
 
@@ -87,6 +93,50 @@ public:
     bool wordWrap() const;
     void setExtraLineSpacing(int pixels);
 
+    // Editing behaviour
+    void setTabsToSpaces(bool on) { setIndentationsUseTabs(!on); }
+    bool tabsToSpaces() const { return !indentationsUseTabs(); }
+    void setSmartHome(bool on);   // Home goes to the first non-blank first
+    bool smartHome() const { return m_smartHome; }
+    void setSmartEnd(bool on);    // End goes to the last non-blank first
+    bool smartEnd() const { return m_smartEnd; }
+    void setDragDropEditing(bool on) { m_dragDrop = on; }
+    bool dragDropEditing() const { return m_dragDrop; }
+    void setShowSpecialChars(bool on); // blanks and line ends visible
+    bool showSpecialChars() const;
+    // Off: every typed character is an undo step of its own.
+    void setGroupUndo(bool on) { m_groupUndo = on; }
+    bool groupUndo() const { return m_groupUndo; }
+    void setScrollPastEol(bool on); // the caret may stand behind the line end
+    bool scrollPastEol() const;
+    void setRightMouseMovesCaret(bool on) { m_rightMouseMoves = on; }
+    bool rightMouseMovesCaret() const { return m_rightMouseMoves; }
+    // Off: Tab moves the focus instead of being typed.
+    void setWantTabs(bool on) { m_wantTabs = on; }
+    bool wantTabs() const { return m_wantTabs; }
+    void setRightEdge(int column); // 0: no edge line
+    int rightEdge() const;
+    void setMaxScrollWidth(int characters);
+    int maxScrollWidth() const { return m_maxScrollWidth; }
+
+    // Looks
+    void setBackgroundColour(const QColor &colour);
+    QColor backgroundColour() const { return paper(); }
+    void setActiveLineColour(const QColor &colour); // invalid: no active-line colour
+    QColor activeLineColour() const;
+    void setGutterColour(const QColor &colour);
+    QColor gutterColour() const { return m_gutterColour; }
+    void setEditorFont(const QFont &font);
+    void setGutterFont(const QFont &font);
+    QFont gutterFont() const { return m_gutterFont; }
+    void setCaretShapes(CaretShape insert, CaretShape overwrite);
+    CaretShape insertCaret() const { return m_insertCaret; }
+    CaretShape overwriteCaret() const { return m_overwriteCaret; }
+    // Gives the caret the shape of the current insert or overwrite mode.
+    void refreshCaret();
+    void setSelectMode(SelectMode mode);
+    SelectMode selectMode() const;
+
     // Highlighting through a line-by-line highlighter; nullptr clears it.
     void setHighlighter(IEditorHighlighter *highlighter);
     EditorLexer *highlighterLexer() const { return m_lexer; }
@@ -96,12 +146,33 @@ public:
     int styleAt(long position) const;
     uint32_t lineRange(int line) const;
 
+signals:
+    // A line break was typed and processed (auto indentation included).
+    void lineBreakTyped();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void applyKeyBindings();
+    void characterTyped(int character);
+    void rebuildLexer();
     void updateGutterWidth();
 
     EditorLexer *m_lexer = nullptr;
     QFont m_gutterFont;
     int m_updateLock = 0;
     int m_bookmarkHandles[kBookmarkCount];
+    QColor m_gutterColour;
+    bool m_smartHome = true;
+    bool m_smartEnd = true;
+    bool m_dragDrop = true;
+    bool m_groupUndo = true;
+    bool m_rightMouseMoves = true;
+    bool m_wantTabs = true;
+    int m_maxScrollWidth = 0;
+    CaretShape m_insertCaret = VerticalLineCaret;
+    CaretShape m_overwriteCaret = BlockCaret;
 };

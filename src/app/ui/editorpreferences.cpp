@@ -1,0 +1,114 @@
+#include "app/ui/editorpreferences.h"
+
+#include "app/settings/settingsstore.h"
+#include "platform/ui/editorcontrol.h"
+
+namespace {
+
+QString leadingBlanks(const QString &text)
+{
+    qsizetype n = 0;
+    while (n < text.size() && (text[n] == QLatin1Char(' ') || text[n] == QLatin1Char('\t')))
+        ++n;
+    return text.left(n);
+}
+
+QString trimmedLeft(const QString &text)
+{
+    return text.mid(leadingBlanks(text).size());
+}
+
+// The bracket indentation edits the text itself; a line break it makes must not
+// start it again.
+bool g_indenting = false;
+
+} // namespace
+
+void TEditorPreferences::ApplyOptions(EditorControl &editor, const TSettingsStore &s)
+{
+    editor.setTabsToSpaces(s.value(Settings::chkTabsToSpaces_Checked));
+    editor.setTabIndents(true);
+    editor.setSmartHome(s.value(Settings::chkEditorSmartHome_Checked));
+    editor.setSmartEnd(s.value(Settings::chkEditorSmartEnd_Checked));
+    editor.setDragDropEditing(s.value(Settings::chkEditorDragDrop_Checked));
+    editor.setShowSpecialChars(s.value(Settings::chkEditorShowSpecialChars_Checked));
+    editor.setRightMouseMovesCaret(true);
+    editor.setAutoIndent(s.value(Settings::chkEditorAutoIndent_Checked));
+    editor.setGroupUndo(s.value(Settings::chkEditorGroupUndo_Checked));
+    editor.setScrollPastEol(s.value(Settings::chkEditorEOL_Checked));
+    // Keeping the caret's x position on vertical moves is Scintilla's own behaviour.
+}
+
+void TEditorPreferences::ApplyView(EditorControl &editor, const TSettingsStore &s)
+{
+    editor.setGutterVisible(s.value(Settings::chkEditorShowGutter_Checked));
+    editor.setRightEdge(s.value(Settings::edtRightEdgeUpDown_Position));
+    editor.setExtraLineSpacing(s.value(Settings::intEditorExtraLineSpacingUpDown_Position));
+    // intEditorMaxUndoUpDown has no counterpart: Scintilla's undo history is unlimited.
+    editor.setMaxScrollWidth(s.value(Settings::intEditorMaxLeftCharUpDown_Position));
+    editor.setWantTabs(s.value(Settings::chkEditorWantTabs_Checked));
+    editor.setTabWidth(std::max(1, s.value(Settings::intEditorTabWidthUpDownSmall_Position)));
+    editor.setBackgroundColour(Colour(s.value(Settings::colEditorBackground_SelectedColor)));
+    editor.setActiveLineColour(s.value(Settings::chkEditorActiveLine_Checked)
+                                   ? Colour(s.value(Settings::colEditorActiveLineColor_SelectedColor))
+                                   : QColor());
+    editor.setEdgeColor(Colour(s.value(Settings::colEditorEdgeColor_SelectedColor)));
+    editor.setGutterColour(Colour(s.value(Settings::colEditorGutter_SelectedColor)));
+    editor.setEditorFont(Font(s.value(Settings::FontDialog1_Font)));
+    // The gutter takes name and size only; its colour stays grey.
+    const TSettingsFont gutter = s.value(Settings::FontDialogGutter_Font);
+    editor.setGutterFont(Font(TSettingsFont{gutter.Name, gutter.Size, 0, QString()}));
+    auto caret = [](int index) {
+        return EditorControl::CaretShape(std::clamp(index, 0, 3));
+    };
+    editor.setCaretShapes(caret(s.value(Settings::selEditorInsertCaret_ItemIndex)),
+                          caret(s.value(Settings::selEditorOverwriteCaret_ItemIndex)));
+    const int mode = s.value(Settings::cbSelectionMode_ItemIndex);
+    if (mode >= 0 && mode <= 2)
+        editor.setSelectMode(EditorControl::SelectMode(mode));
+}
+
+void TEditorPreferences::IndentBracket(EditorControl &editor)
+{
+    const int line = editor.caretLine();
+    if (g_indenting || line < 1)
+        return;
+    const QString previous = editor.lineText(line - 1);
+    qsizetype end = previous.size();
+    while (end > 0 && previous[end - 1].isSpace())
+        --end;
+    if (end == 0 || previous[end - 1] != QLatin1Char('{'))
+        return;
+    g_indenting = true;
+    const QString indent = leadingBlanks(previous);
+    editor.beginUndoBlock();
+    if (trimmedLeft(editor.lineText(line)).startsWith(QLatin1Char('}'))) {
+        // The "}" moves to a line of its own below the caret's.
+        editor.setCaret(line, 0);
+        editor.insertAtCaret(QStringLiteral("\n"));
+        editor.setLineText(line + 1, indent + trimmedLeft(editor.lineText(line + 1)));
+    }
+    editor.setLineText(line, indent + trimmedLeft(editor.lineText(line)));
+    editor.setCaret(line, int(indent.toUtf8().size()));
+    editor.SendScintilla(QsciScintillaBase::SCI_TAB);
+    editor.endUndoBlock();
+    g_indenting = false;
+}
+
+QColor TEditorPreferences::Colour(quint32 bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+QFont TEditorPreferences::Font(const TSettingsFont &f)
+{
+    QFont font(f.Name);
+    font.setStyleHint(QFont::TypeWriter); // a face this system lacks falls back to monospace
+    if (f.Size > 0)
+        font.setPointSize(f.Size);
+    font.setBold(f.Style.contains(QLatin1String("fsBold")));
+    font.setItalic(f.Style.contains(QLatin1String("fsItalic")));
+    font.setUnderline(f.Style.contains(QLatin1String("fsUnderline")));
+    font.setStrikeOut(f.Style.contains(QLatin1String("fsStrikeOut")));
+    return font;
+}
