@@ -10,7 +10,9 @@
 #include "app/velmoraerror.h"
 #include "platform/terminationwatcher.h"
 #include "remotefs/fsdocumentfile.h"
+#include "app/services/services.h"
 #include "weblang/ui/vmwebdocumenthighlighters.h"
+#include "weblang/ui/vmweblanguageservices.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -91,6 +93,8 @@ int main(int argc, char **argv)
 
     // Outlives the main window, whose documents use them.
     TVmWebDocumentHighlighters webHighlighters;
+    TVmWebLanguageServices webServices(webHighlighters);
+    Services().WebLanguage = &webServices;
     auto form = std::make_unique<TMainForm>(programFolder);
     constants.SetLanguageManager(&form->Core().LanguageController);
     form->Core().AddStepHandler(TMainFormStep::CreateErrorHandler, [&app, debug] {
@@ -132,6 +136,7 @@ int main(int argc, char **argv)
 
     const int result = app.exec();
     form.reset();
+    Services().WebLanguage = nullptr;
     splash.reset();
     return result;
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/services/iweblanguageservices.h"
+
+class TVmWebBase;
+class TVmWebDocumentHighlighters;
+
+// What the main window and the documents use of the web language engine, on the
+// shared document highlighters.
+class TVmWebLanguageServices : public IWebLanguageServices
+{
+public:
+    explicit TVmWebLanguageServices(TVmWebDocumentHighlighters &highlighters);
+
+    // `adapter` is not used: the editor's own web highlighter answers. Editors
+    // without one have no languages (0).
+    TVmWebLanguageSet GetLanguagesAt(EditorControl *editor, IWebHighlighter *adapter,
+                                     QPoint point) override;
+    TVmWebLanguageSet GetLanguagesAtCaret(EditorControl *editor,
+                                          IWebHighlighter *adapter) override;
+    TVmWebLanguageSet UpdateActiveLanguagesAtCaret(EditorControl *editor,
+                                                   IWebHighlighter *adapter) override;
+    int FindMatchingTagNear(EditorControl *editor, int caretBufferPosition,
+                            TTokenMatch &match) override;
+    std::unique_ptr<IWebWordMarker> CreateWordMarker(EditorControl *editor) override;
+    std::unique_ptr<IWebTokenizer> CreateTokenizer(EditorControl *editor, QPoint point) override;
+    bool IsXhtmlMode() const override;
+
+    // The web adapter behind an editor's highlighter, or nullptr.
+    static TVmWebBase *AdapterOf(EditorControl *editor);
+
+private:
+    TVmWebDocumentHighlighters &m_highlighters;
+};
