@@ -658,16 +658,13 @@ void EditorControl::mousePressEvent(QMouseEvent *event)
         // Without drag and drop a click into the selection only places the caret.
         SendScintilla(SCI_SETEMPTYSELECTION, position);
     }
-    if (event->button() == Qt::LeftButton && selectMode() == ColumnSelection
-        && !(event->modifiers() & Qt::AltModifier)) {
-        // Scintilla drags a column block while Alt is held.
-        QMouseEvent column(event->type(), event->position(), event->scenePosition(),
-                           event->globalPosition(), event->button(), event->buttons(),
-                           event->modifiers() | Qt::AltModifier);
-        QsciScintilla::mousePressEvent(&column);
-        return;
-    }
+    const SelectMode mode = selectMode();
     QsciScintilla::mousePressEvent(event);
+    if (mode != NormalSelection && selectMode() == NormalSelection) {
+        // A click starts a stream selection; the chosen mode makes the drag select
+        // columns or lines.
+        setSelectMode(mode);
+    }
 }
 
 bool EditorControl::focusNextPrevChild(bool next)
