@@ -118,6 +118,11 @@ TDocumentTabs::TDocumentTabs(QWidget *parent)
         if (auto *form = qobject_cast<TMainChildForm *>(widget(index)))
             CloseDocument(form);
     });
+    // The bar spans the whole width; its part beside the tabs is "no tab".
+    connect(this, &QTabWidget::tabBarDoubleClicked, this, [this](int index) {
+        if (index < 0)
+            emit EmptyTabBarDoubleClicked();
+    });
     TemplateText = [](const QString &fileName) {
         return AppSettings ? AppSettings->State.Templates.value(fileName) : QString();
     };
@@ -277,28 +282,40 @@ TMainChildForm *TDocumentTabs::NewExecute()
     return form;
 }
 
+int TDocumentTabs::CurrentHtmlVersion() const
+{
+    if (HtmlVersion)
+        return HtmlVersion();
+    return NewDocument::HtmlVersionOfListIndex(
+        Settings().value(Settings::cbVersionHTML2_ItemIndex));
+}
+
 TMainChildForm *TDocumentTabs::NewFromTemplate(NewKind kind)
 {
     TMainChildForm *form = NewExecute();
     const TSettingsStore &s = Settings();
     const NewKindRow &row = kNewKinds[kind];
-    QString start;
+    const int htmlVersion = CurrentHtmlVersion();
     if (kind == nkHtml && !s.value(Settings::chkTemplateDisableHTML_Checked)) {
-        // The built-in HTML5 start page.
-        const NewDocument::TBuiltInStart builtIn =
-            NewDocument::BuiltInHtmlStart(3, QString(), form->GetShortFileName());
+        const NewDocument::TBuiltInStart builtIn = NewDocument::BuiltInHtmlStart(
+            htmlVersion, s.value(Settings::UserName), form->GetShortFileName());
         form->EditMemo->setAllText(builtIn.text);
         form->EditMemo->setCaret(builtIn.caretLine, 0);
     } else {
         const QString fileName = TStateFiles::templateFileNames().value(kind);
         TTemplateValues values;
+        values.userName = s.value(Settings::UserName);
+        values.email = s.value(Settings::UserEmail);
+        values.company = s.value(Settings::UserCompany);
         values.project = caption(L::lblNoProject);
         values.fileName = form->GetShortFileName();
         values.now = QDateTime::currentDateTime();
-        start = NewDocument::ExpandPlaceholders(TemplateText ? TemplateText(fileName) : QString(),
-                                                values);
+        const bool markup = kind == nkPhp || kind == nkHtml || kind == nkXml || kind == nkSmarty;
+        QString start = NewDocument::ExpandPlaceholders(
+            TemplateText ? TemplateText(fileName) : QString(), values,
+            markup ? TTemplateSyntax::Markup : TTemplateSyntax::Plain);
         if (kind == nkHtml && s.value(Settings::chkTemplateAddHeader_Checked))
-            start = NewDocument::HtmlDoctype(3) + QLatin1Char('\n') + start;
+            start = NewDocument::HtmlDoctype(htmlVersion) + QLatin1Char('\n') + start;
         qsizetype caret = 0;
         start = NewDocument::TakeCursor(start, &caret);
         start.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -48,6 +48,12 @@ public:
     // "XML", "Smarty", "Intelligent highlighting"); set by the web-language part.
     // Without one, the editor's own lexers stand in.
     std::function<IEditorHighlighter *(const QString &item)> WebHighlighter;
+    // The web engine's HTML version (0..6 as the engine numbers them) for the
+    // built-in HTML starts; the HTML version preference unless set.
+    std::function<int()> HtmlVersion;
+    // Switches the SQL highlighter to a dialect by its caption ("Standard",
+    // "MySQL", "MSSQL 2K", ...); set by the highlighter menu.
+    std::function<void(TMainChildForm *form, const QString &dialect)> SetSqlDialect;
 
     // The extension preferences as the highlighter table reads them.
     static TExtensionPreferences ExtensionPreferences(const TSettingsStore &settings);
@@ -74,6 +80,7 @@ public:
     // "Untitled N": numbers are never given twice in one run.
     TMainChildForm *NewExecute();
     TMainChildForm *NewFromTemplate(NewKind kind);
+    int CurrentHtmlVersion() const;
 
     // The document's highlighter by its menu caption (the "Blank" of a php.ini
     // becomes INI).
@@ -92,6 +99,8 @@ signals:
     void DocumentCountChanged(int count);
     // A load of Name failed: error says why (the recent list drops it).
     void OpenFailed(const QString &Name, const QString &error);
+    // A double-click on the tab bar that hit no tab.
+    void EmptyTabBarDoubleClicked();
 
 private:
     void updateTab(TMainChildForm *form);

@@ -5,6 +5,7 @@
 #include "app/ui/documenttabs.h"
 #include "app/ui/filemenu.h"
 #include "app/ui/mainchildform.h"
+#include "app/ui/newfilecommands.h"
 #include "app/ui/settingsproblemreporter.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     connect(Documents, &TDocumentTabs::DocumentCountChanged, this,
             &TMainForm::showDocumentsOrStartPage);
     new TFileMenu(this);
+    new TNewFileCommands(this);
     m_core.OnOpenFile = [this](const QString &name) { OpenFile(name); };
     TMainChildForm::IsDocumentOpen = [this](const QString &name) { return IsDocumentOpen(name); };
     // Documents are asked first: a refused or still-saving one stops the close.

@@ -17,5 +17,8 @@ QString TextToHtmlEntities(const QString &text);
 // The reverse, one pass left to right, case-sensitive; "&ndash;", "&mdash;",
 // "&ldquo;" and "&rdquo;" are left as they stand.
 QString HtmlEntitiesToText(const QString &text);
+// Text for an attribute value in either quote style: "&", "<", ">", the double
+// and the single quote become references every HTML and XML version reads.
+QString EscapeHtmlAttribute(const QString &text);
 // Drops tags and a few entities: what a status line or tooltip can show.
 QString HtmlToPlainText(const QString &text);
