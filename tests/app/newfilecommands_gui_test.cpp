@@ -1,3 +1,5 @@
+#include "app/services/iprojectservices.h"
+#include "app/services/services.h"
 #include "app/settings/settingspersistence.h"
 #include "app/settings/settingsstore.h"
 #include "app/ui/dlgedittemplates.h"
@@ -393,4 +395,40 @@ TEST_F(NewFiles, HtmlStartByVersion)
     EXPECT_EQ(doc->EditMemo->allText(),
               "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
               "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n");
+}
+
+namespace {
+// A projects service with one loaded project; nothing else is asked of it here.
+struct OneProject : IProjectServices, IXMLProjectType
+{
+    QString Name() const override { return QStringLiteral("shop"); }
+    std::unique_ptr<IXMLProjectsType> LoadProjects(const QString &) override { return {}; }
+    std::unique_ptr<IXMLProjectsType> NewProjects() override { return {}; }
+    std::unique_ptr<IXMLProjectsType> UpgradeProjectsV2(const QString &) override { return {}; }
+    void LoadProject(IXMLProjectType *) override {}
+    void UnloadProject(bool) override {}
+    IXMLProjectType *CurrentProject() const override { return loaded; }
+    void RefreshProjectList() override {}
+    void CheckProjects() override {}
+    void FindRecentProject() override {}
+    void StoreBookmarks(IXMLProjectType *, EditorControl *, const QString &) override {}
+    void RestoreBookmarks(IXMLProjectType *, EditorControl *, const QString &) override {}
+    IXMLProjectType *loaded = nullptr;
+};
+} // namespace
+
+// "[$project]" names the loaded project, "No project loaded" without one.
+TEST_F(NewFiles, ProjectPlaceholder)
+{
+    templates()["none_default.txt"] = "[$project]";
+    EXPECT_EQ(commands->NewFile("btn_newfile_none")->EditMemo->allText(), "No project loaded");
+    OneProject projects;
+    Services().Projects = &projects;
+    struct Unset
+    {
+        ~Unset() { Services().Projects = nullptr; }
+    } unset;
+    EXPECT_EQ(commands->NewFile("btn_newfile_none")->EditMemo->allText(), "No project loaded");
+    projects.loaded = &projects;
+    EXPECT_EQ(commands->NewFile("btn_newfile_none")->EditMemo->allText(), "shop");
 }

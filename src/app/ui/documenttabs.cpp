@@ -4,6 +4,8 @@
 #include "app/document/newdocument.h"
 #include "app/frmconstants.h"
 #include "app/mainformcore.h"
+#include "app/services/iprojectservices.h"
+#include "app/services/services.h"
 #include "app/settings/settingspersistence.h"
 #include "app/settings/settingsstore.h"
 #include "app/settings/statefiles.h"
@@ -308,6 +310,9 @@ TMainChildForm *TDocumentTabs::NewFromTemplate(NewKind kind)
         values.email = s.value(Settings::UserEmail);
         values.company = s.value(Settings::UserCompany);
         values.project = caption(L::lblNoProject);
+        if (IProjectServices *projects = Services().Projects)
+            if (IXMLProjectType *project = projects->CurrentProject())
+                values.project = project->Name();
         values.fileName = form->GetShortFileName();
         values.now = QDateTime::currentDateTime();
         const bool markup = kind == nkPhp || kind == nkHtml || kind == nkXml || kind == nkSmarty;
