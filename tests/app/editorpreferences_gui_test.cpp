@@ -2,7 +2,9 @@
 #include "app/settings/settingsstore.h"
 #include "app/ui/autocomplete.h"
 #include "app/ui/autocorrect.h"
+#include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
 #include "platform/ui/editorcontrol.h"
 
 #include "apptesthelpers.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -299,6 +302,28 @@ TEST_F(EditorPreferences, AutoCorrectionWhileTyping)
     EXPECT_EQ(e->allText(), QStringLiteral("teh "));
 }
 
+// With "correct on mouse down", clicking away finishes the word behind the caret.
+TEST_F(EditorPreferences, AutoCorrectionOnMouseDown)
+{
+    apptest::writeFile(dir.filePath("AutoCorrect.dat"), "teh\tthe\n");
+    TMainChildForm *form = makeForm();
+    form->show();
+    EditorControl *e = form->EditMemo;
+    for (bool onMouseDown : {false, true}) {
+        settings.setValue(Settings::chkEditorAutoCorrectCorrectOnMouseDown_Checked, onMouseDown);
+        form->actUpdate();
+        e->setAllText(QString());
+        type(e, QStringLiteral("teh"));
+        QMouseEvent click(QEvent::MouseButtonPress, QPointF(200, 100), QPointF(200, 100),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e->viewport(), &click);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(200, 100), QPointF(200, 100),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(e->viewport(), &release);
+        EXPECT_EQ(e->allText(), onMouseDown ? QStringLiteral("the") : QStringLiteral("teh"));
+    }
+}
+
 TEST_F(EditorPreferences, AutoCorrectAllKeepsTheCaret)
 {
     apptest::writeFile(dir.filePath("AutoCorrect.dat"), "teh\tthe\nadn\tand\n");
@@ -352,6 +377,49 @@ TEST_F(EditorPreferences, AutoCompletionExpandsAtTheCaretMark)
     e->setCaret(0, 2);
     EXPECT_FALSE(form->AutoComplete->Execute());
     EXPECT_EQ(e->allText(), QStringLiteral("zz"));
+}
+
+// The main window's preference application reaches every open document, with the
+// lists read again from the settings folder.
+TEST_F(EditorPreferences, MainWindowAppliesChangesToEveryDocument)
+{
+    TMainForm main(dir.path() + QLatin1Char('/'));
+    main.Documents->SetSettings(&settings);
+    TMainChildForm *a = main.Documents->NewExecute();
+    TMainChildForm *b = main.Documents->NewExecute();
+    EXPECT_TRUE(a->acrAutoCorrect->List().Entries().empty());
+    EXPECT_TRUE(main.AutoCompleteLoad.isEmpty());
+
+    apptest::writeFile(dir.filePath("AutoCorrect.dat"), "teh\tthe\n");
+    apptest::writeFile(dir.filePath("autocomplete.xml"),
+                       "<autocomplete><item name=\"x\" result=\"y\"/></autocomplete>");
+    main.actSetChanges();
+    for (TMainChildForm *form : {a, b}) {
+        EXPECT_EQ(form->acrAutoCorrect->List().Entries().size(), 1u);
+        EXPECT_EQ(form->AutoComplete->AutoCompleteList(), QStringList({"[x | ]", "y"}));
+    }
+    EXPECT_EQ(main.AutoCompleteLoad, QStringList({"[x | ]", "y"}));
+}
+
+// Loading the settings again also reads the portable corrections and puts the caret
+// at the start of an unmodified text.
+TEST_F(EditorPreferences, LoadSettingsResetsTheEditor)
+{
+    QTemporaryDir program;
+    const QString oldProgram = ProgramFolder;
+    ProgramFolder = program.path() + QLatin1Char('/');
+    QDir(program.path()).mkpath(QStringLiteral("User"));
+    apptest::writeFile(program.filePath("User/AutoCorrect.dat"), "adn\tand\n");
+    TMainChildForm *form = makeForm();
+    form->EditMemo->setAllText(QStringLiteral("some text"));
+    form->EditMemo->setSelectionPositions(2, 6);
+    form->EditMemo->setModifiedFlag(true);
+    form->actLoadSettings();
+    ProgramFolder = oldProgram;
+    EXPECT_FALSE(form->EditMemo->modified());
+    EXPECT_FALSE(form->EditMemo->hasSelection());
+    EXPECT_EQ(form->EditMemo->caretColumn(), 0);
+    EXPECT_EQ(form->acrAutoCorrect->List().Lines(), QStringList({"adn\tand"}));
 }
 
 } // namespace

@@ -164,7 +164,7 @@ TEST_F(WordMarker, MarksFollowTheView)
     EXPECT_EQ(lower.front().first, editor.positionAt(400, 0));
 }
 
-class Services_ : public ::testing::Test
+class WebServices : public ::testing::Test
 {
 protected:
     void SetUp() override { Services().WebLanguage = &services; }
@@ -175,7 +175,7 @@ protected:
 
 // The document window makes four markers, one per mode, and tells them of caret
 // changes: selecting a word marks its other occurrences.
-TEST_F(Services_, DocumentWindowMarksTheSelectedWord)
+TEST_F(WebServices, DocumentWindowMarksTheSelectedWord)
 {
     TSettingsStore settings;
     TMainChildForm form;
@@ -195,7 +195,7 @@ TEST_F(Services_, DocumentWindowMarksTheSelectedWord)
     EXPECT_EQ(rangesOf(*e, EditorControl::FirstWordMarkIndicator + 1), (Ranges{{13, 15}}));
 }
 
-TEST_F(Services_, LanguagesAtAPlace)
+TEST_F(WebServices, LanguagesAtAPlace)
 {
     EditorControl editor;
     editor.setHighlighter(highlighters.get(QStringLiteral("Intelligent highlighting")));

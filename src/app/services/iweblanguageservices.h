@@ -55,7 +55,7 @@ public:
     virtual ~IWebWordMarker() = default;
     // 0 and 1: the selection or the word at the caret; 2 and 3: a fixed word.
     virtual void SetMarkMode(int mode) = 0;
-    virtual void SetBGColor(unsigned rgb) = 0;
+    virtual void SetBGColor(unsigned rgb) = 0; // 0xRRGGBB
     virtual void SetEnabled(bool enabled) = 0;
     virtual void SetMarkWord(const QString &word) = 0;
     virtual void CaretChanged() = 0;

@@ -203,7 +203,8 @@ void TMainChildForm::actLoadSettings()
     actUpdate();
     UpdateMainWindow();
     if (!ProgramFolder.isEmpty())
-        loadAutoCorrections(QDir(ProgramFolder).filePath(QStringLiteral("user/AutoCorrect.dat")));
+        // The portable edition's settings folder.
+        loadAutoCorrections(QDir(ProgramFolder).filePath(QStringLiteral("User/AutoCorrect.dat")));
     EditMemo->setModifiedFlag(false);
     EditMemo->setSelectionPositions(0, 0);
     RefreshCaret();
