@@ -261,6 +261,17 @@ TEST_F(NewFiles, TemplateParameters)
     QKeyEvent ctrlSpace(QEvent::KeyPress, Qt::Key_Space, Qt::ControlModifier);
     QApplication::sendEvent(css, &ctrlSpace);
     EXPECT_EQ(css->allText(), "a { } /* [$year]"); // the key only opens the list
+    EXPECT_TRUE(css->isListActive());
+    css->SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
+
+    // Tab completes from the list, in place of what was typed.
+    css->setAllText("x [$fi");
+    css->setCaret(0, 6);
+    QApplication::sendEvent(css, &ctrlSpace);
+    ASSERT_TRUE(css->isListActive());
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(css, &tab);
+    EXPECT_EQ(css->allText(), "x [$filename]");
 
     dialog.SelectLanguage(0);
     auto *label = dialog.findChild<QLabel *>("lblParameter4");
