@@ -121,7 +121,8 @@ QWidget *Tdlg_EditTemplates::createPanel(int language, const QString &text)
     editor->setObjectName(QStringLiteral("mTemplate") + LanguageCaptions().at(language));
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(13);
+    // 13 pixels at the usual 96 dpi; the editor takes point sizes only.
+    font.setPointSize(10);
     editor->setFont(font);
     editor->setAllText(text);
     editor->installEventFilter(this);

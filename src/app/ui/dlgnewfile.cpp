@@ -23,7 +23,7 @@ Tdlg_newfile::Tdlg_newfile(QWidget *parent)
     m_list->setObjectName(QStringLiteral("lv_files"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setIconSize(QSize(32, 32));
-    m_list->setMinimumWidth(420);
+    m_list->setMinimumSize(420, 360);
     const QIcon icon = QFileIconProvider().icon(QFileIconProvider::File);
     for (const QString &caption : EntryCaptions())
         new QListWidgetItem(icon, caption, m_list);

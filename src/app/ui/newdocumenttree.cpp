@@ -30,6 +30,7 @@ TNewDocumentTree::TNewDocumentTree(QWidget *parent)
         entry(this, sql, QLatin1String(text), EntryImage);
     for (const char *text : {"Perl", "Java", "C#", "Python", "Ruby", "No syntax"})
         entry(this, nullptr, QLatin1String(text), EntryImage);
+    expandAll();
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupNewDocument"));

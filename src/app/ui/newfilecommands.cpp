@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -150,16 +151,23 @@ void TNewFileCommands::addStartPageTree()
     QWidget *page = m_form->OpstartPanel;
     if (!page || m_tree)
         return;
-    m_tree = new TNewDocumentTree(page);
-    m_tree->setMaximumWidth(260);
+    auto *column = new QWidget(page);
+    column->setObjectName(QStringLiteral("PanelNewDocument"));
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->addWidget(new QLabel(QStringLiteral("New document"), column));
+    m_tree = new TNewDocumentTree(column);
+    columnLayout->addWidget(m_tree, 1);
+    column->setMaximumWidth(260);
     connect(
         m_tree, &TNewDocumentTree::CreateDocument, this,
         [this](const QString &entry, const QString &dialect) { NewFromTreeEntry(entry, dialect); });
     auto *layout = qobject_cast<QBoxLayout *>(page->layout());
-    if (!layout && !page->layout())
+    if (!layout && !page->layout()) {
         layout = new QHBoxLayout(page);
+        layout->addStretch(1);
+    }
     if (layout)
-        layout->insertWidget(0, m_tree);
+        layout->insertWidget(0, column);
 }
 
 void TNewFileCommands::updateStates()
