@@ -3,6 +3,7 @@
 #include "app/frmconstants.h"
 #include "app/programfolders.h"
 #include "app/singleinstance.h"
+#include "app/ui/documenthighlighters.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainform.h"
 #include "app/ui/splash.h"
@@ -37,7 +38,7 @@ QStringList parametersOf(int argc, char **argv)
 // Where the parts of the program plug their work into the main window's life.
 void registerParts(TMainForm &form, TVmWebDocumentHighlighters &web)
 {
-    form.Documents->WebHighlighter = [&web](const QString &item) { return web.get(item); };
+    DocumentHighlighters::SetWeb(&web);
     // "ftp://" and "sftp://" documents are served by the remote file items.
     DocumentFiles::SetRemoteFactory(&TFSDocumentFile::ForRemoteName);
 }

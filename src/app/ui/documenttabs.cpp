@@ -9,22 +9,12 @@
 #include "app/settings/settingspersistence.h"
 #include "app/settings/settingsstore.h"
 #include "app/settings/statefiles.h"
+#include "app/ui/editortoolbar.h"
+#include "app/ui/highlightermenu.h"
 #include "app/ui/mainchildform.h"
+#include "app/ui/sqllexer.h"
 #include "platform/ui/editorcontrol.h"
-#include "platform/ui/editorlexer.h"
 
-#include <Qsci/qscilexercpp.h>
-#include <Qsci/qscilexercsharp.h>
-#include <Qsci/qscilexercss.h>
-#include <Qsci/qscilexerhtml.h>
-#include <Qsci/qscilexerjava.h>
-#include <Qsci/qscilexerjavascript.h>
-#include <Qsci/qscilexerperl.h>
-#include <Qsci/qscilexerproperties.h>
-#include <Qsci/qscilexerpython.h>
-#include <Qsci/qscilexerruby.h>
-#include <Qsci/qscilexersql.h>
-#include <Qsci/qscilexerxml.h>
 
 #include <QPointer>
 #include <QProgressDialog>
@@ -79,34 +69,6 @@ constexpr NewKindRow kNewKinds[] = {
     {"Python", "py"},    {"Ruby", "rb"},   {"Smarty", ""}, {"Blank", ""},
 };
 
-// The editor's own lexer for a caption; nullptr for plain text.
-QsciLexer *stockLexer(const QString &item, QObject *parent)
-{
-    if (item == QLatin1String("SQL"))
-        return new QsciLexerSQL(parent);
-    if (item == QLatin1String("XML"))
-        return new QsciLexerXML(parent);
-    if (item == QLatin1String("Java"))
-        return new QsciLexerJava(parent);
-    if (item == QLatin1String("C#"))
-        return new QsciLexerCSharp(parent);
-    if (item == QLatin1String("Perl"))
-        return new QsciLexerPerl(parent);
-    if (item == QLatin1String("Python"))
-        return new QsciLexerPython(parent);
-    if (item == QLatin1String("Ruby"))
-        return new QsciLexerRuby(parent);
-    if (item == QLatin1String("INI"))
-        return new QsciLexerProperties(parent);
-    if (item == QLatin1String("CSS"))
-        return new QsciLexerCSS(parent);
-    if (item == QLatin1String("JavaScript"))
-        return new QsciLexerJavaScript(parent);
-    if (item == QLatin1String("PHP") || item == QLatin1String("HTML") ||
-        item == QLatin1String("Smarty") || item == QLatin1String("Intelligent highlighting"))
-        return new QsciLexerHTML(parent);
-    return nullptr;
-}
 } // namespace
 
 TDocumentTabs::TDocumentTabs(QWidget *parent)
@@ -125,6 +87,11 @@ TDocumentTabs::TDocumentTabs(QWidget *parent)
         if (index < 0)
             emit EmptyTabBarDoubleClicked();
     });
+    SetSqlDialect = [](TMainChildForm *form, const QString &dialect) {
+        for (int d = 0; d < TSqlLexer::sqlDialectCount; ++d)
+            if (TSqlLexer::DialectCaption(d) == dialect)
+                form->EditorToolbar->PopupEditorHighlighters->ChooseSqlDialect(d);
+    };
     TemplateText = [](const QString &fileName) {
         return AppSettings ? AppSettings->State.Templates.value(fileName) : QString();
     };
@@ -363,30 +330,9 @@ QString TDocumentTabs::HighlighterForFile(const QString &shortName) const
 
 void TDocumentTabs::SetHighlighterItem(TMainChildForm *form, const QString &item)
 {
-    form->Highlighter = item;
-    QString lexerItem = item;
-    if (item == QLatin1String("Blank") &&
-        HighlighterChoice::IsIniDocument(form->GetFileName(), form->GetShortFileName(),
-                                         Settings().value(Settings::editDebugPathIni_Text)))
-        lexerItem = QStringLiteral("INI");
-    EditorControl *editor = form->EditMemo;
-    QsciLexer *previous = editor->lexer();
-    // Our highlighter's lexer goes with setHighlighter; a stock one is ours to free.
-    const bool previousIsStock =
-        previous && previous != static_cast<QsciLexer *>(editor->highlighterLexer());
-    IEditorHighlighter *web = WebHighlighter ? WebHighlighter(lexerItem) : nullptr;
-    if (web) {
-        editor->setHighlighter(web);
-    } else {
-        editor->setHighlighter(nullptr);
-        QsciLexer *stock = stockLexer(lexerItem, editor);
-        if (stock)
-            stock->setDefaultFont(editor->font());
-        editor->setLexer(stock);
-    }
-    if (previousIsStock && previous != editor->lexer())
-        previous->deleteLater();
-    form->setProperty("LexerItem", lexerItem);
+    const THighlighterMenu::TItem menuItem = THighlighterMenu::ItemByName(item);
+    form->EditorToolbar->PopupEditorHighlighters->Choose(
+        menuItem == THighlighterMenu::hmCount ? THighlighterMenu::hmNone : menuItem);
 }
 
 void TDocumentTabs::SaveAll()

@@ -8,7 +8,6 @@
 
 #include <functional>
 
-class IEditorHighlighter;
 class TMainChildForm;
 class TSettingsStore;
 
@@ -44,10 +43,6 @@ public:
     // The template texts by file name ("php_default.txt"); the program's
     // state files unless set.
     std::function<QString(const QString &fileName)> TemplateText;
-    // The web highlighters by menu caption ("PHP", "HTML", "CSS", "JavaScript",
-    // "XML", "Smarty", "Intelligent highlighting"); set by the web-language part.
-    // Without one, the editor's own lexers stand in.
-    std::function<IEditorHighlighter *(const QString &item)> WebHighlighter;
     // The web engine's HTML version (0..6 as the engine numbers them) for the
     // built-in HTML starts; the HTML version preference unless set.
     std::function<int()> HtmlVersion;

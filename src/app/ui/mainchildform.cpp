@@ -14,6 +14,7 @@
 #include "app/ui/autocorrect.h"
 #include "app/ui/editorpreferences.h"
 #include "app/ui/mainform.h"
+#include "app/ui/editortoolbar.h"
 #include "app/ui/messageboxprompts.h"
 #include "app/util/safefile.h"
 #include "platform/ui/editorcontrol.h"
@@ -120,6 +121,7 @@ TMainChildForm::TMainChildForm(QWidget *parent)
     connect(EditMemo, &QsciScintilla::selectionChanged, this, caretChanged);
     connect(EditMemo, &QsciScintilla::cursorPositionChanged, this, caretChanged);
     watchSettings();
+    EditorToolbar = TEditorToolbar::Install(this);
     ApplyDefaultFileFormat();
     UpdateCaption();
 }
@@ -651,5 +653,7 @@ void TMainChildForm::UpdateCaption()
 
 void TMainChildForm::UpdateMainWindow()
 {
+    if (EditorToolbar)
+        EditorToolbar->UpdateSwitches();
     UpdateCaption();
 }

@@ -17,6 +17,7 @@ class EditorControl;
 class IWebWordMarker;
 class TAutoComplete;
 class TAutoCorrect;
+class TEditorToolbar;
 class TSettingsStore;
 
 // One open document: its editor, the file its text came from (none for a new
@@ -37,6 +38,8 @@ public:
     TAutoComplete *AutoComplete = nullptr;
     // Marker i marks by mode i (none without the web language services).
     std::vector<std::unique_ptr<IWebWordMarker>> WordMarkers;
+    // The editor toolbar, with the code and preview panels and the highlighter menu.
+    TEditorToolbar *EditorToolbar = nullptr;
 
     int Encoding = 3; // TDocumentEncoding
     bool WithBOM = false;

@@ -1,8 +1,38 @@
 #include "vmwebdocumenthighlighters.h"
 
+#include "app/document/highlighterscheme.h"
 #include "weblang/vmwebadapters.h"
+#include "weblang/vmwebattribute.h"
 
-IEditorHighlighter *TVmWebDocumentHighlighters::get(const QString &item)
+namespace {
+
+TVmWebColor toWebColor(const THighlighterScheme::TColorValue &c)
+{
+    return c ? TVmWebColor::fromRgb(*c & 0xFFFFFFu) : TVmWebColor();
+}
+
+TVmWebColor toWebColor(const QColor &c)
+{
+    return c.isValid() ? TVmWebColor::fromRgb(c.rgb() & 0xFFFFFFu) : TVmWebColor();
+}
+
+uint8_t toWebStyle(int style)
+{
+    uint8_t s = 0;
+    if (style & THighlighterScheme::Bold)
+        s |= TVmWebAttribute::Bold;
+    if (style & THighlighterScheme::Italic)
+        s |= TVmWebAttribute::Italic;
+    if (style & THighlighterScheme::Underline)
+        s |= TVmWebAttribute::Underline;
+    if (style & THighlighterScheme::StrikeOut)
+        s |= TVmWebAttribute::StrikeOut;
+    return s;
+}
+
+} // namespace
+
+TVmWebBase *TVmWebDocumentHighlighters::adapter(const QString &item)
 {
     static const std::map<QString, const char *> adapters = {
         {QStringLiteral("Intelligent highlighting"), "php"},
@@ -24,5 +54,60 @@ IEditorHighlighter *TVmWebDocumentHighlighters::get(const QString &item)
         made.adapter->SetEngine(&m_engine); // without an engine an adapter scans nothing
         made.highlighter = std::make_unique<TVmWebEditorHighlighter>(made.adapter.get());
     }
-    return made.highlighter.get();
+    return made.adapter.get();
+}
+
+IEditorHighlighter *TVmWebDocumentHighlighters::get(const QString &item)
+{
+    if (!adapter(item))
+        return nullptr;
+    return m_made[item].highlighter.get();
+}
+
+void TVmWebDocumentHighlighters::LoadScheme(const QString &item, const THighlighterScheme &scheme)
+{
+    if (!adapter(item))
+        return;
+    for (const THighlighterScheme::TAttribute &a : scheme.attributes()) {
+        TVmWebAttribute *attri = m_engine.attributeByName(a.name.toStdString());
+        if (!attri)
+            continue;
+        if (a.foreground)
+            attri->setForeground(toWebColor(*a.foreground));
+        if (a.background)
+            attri->setBackground(toWebColor(*a.background));
+        if (a.style)
+            attri->setStyle(toWebStyle(*a.style));
+    }
+}
+
+void TVmWebDocumentHighlighters::SetIntelligentOptions(const TIntelligentOptions &o)
+{
+    if (TVmWebBase *multi = adapter(QStringLiteral("Intelligent highlighting"))) {
+        if (multi->ActiveHighlighterSwitch() != o.dimInactive)
+            multi->SetActiveHighlighterSwitch(o.dimInactive);
+    }
+    if (TVmWebAttribute *inactive = m_engine.InactiveAttri) {
+        inactive->setBackground(toWebColor(o.inactiveBackground));
+        inactive->setForeground(toWebColor(o.inactiveForeground));
+    }
+    auto embed = [](TVmWebBase *a, bool php, bool css, bool js) {
+        if (!a)
+            return;
+        TVmWebOptionsBase *opt = a->Options();
+        if (opt->PhpEmbeded() != php)
+            opt->SetPhpEmbeded(php);
+        if (opt->CssEmbeded() != css)
+            opt->SetCssEmbeded(css);
+        if (opt->EsEmbeded() != js)
+            opt->SetEsEmbeded(js);
+    };
+    TVmWebBase *html = adapter(QStringLiteral("HTML"));
+    embed(html, o.phpInHtml, o.cssInHtml, o.jsInHtml);
+    TVmWebBase *css = adapter(QStringLiteral("CSS"));
+    if (css)
+        embed(css, o.phpInCss, css->Options()->CssEmbeded(), css->Options()->EsEmbeded());
+    TVmWebBase *js = adapter(QStringLiteral("JavaScript"));
+    if (js)
+        embed(js, o.phpInJs, js->Options()->CssEmbeded(), js->Options()->EsEmbeded());
 }

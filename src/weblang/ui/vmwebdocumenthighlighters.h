@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/iwebhighlighters.h"
 #include "weblang/ui/vmwebeditorhighlighter.h"
 #include "weblang/vmwebbase.h"
 #include "weblang/vmwebengine.h"
@@ -12,12 +13,18 @@
 // The web highlighters of the documents, one per highlighter menu item ("PHP", "HTML",
 // "Intelligent highlighting", ...), made on first use and shared by every editor that
 // shows that language, all on one engine.
-class TVmWebDocumentHighlighters
+class TVmWebDocumentHighlighters : public IWebHighlighters
 {
 public:
     // nullptr for an item that is not a web language (the stock lexers serve those).
-    IEditorHighlighter *get(const QString &item);
+    IEditorHighlighter *get(const QString &item) override;
+    // The engine's attributes are shared by every highlighter: a scheme sets them
+    // for all of them.
+    void LoadScheme(const QString &item, const THighlighterScheme &scheme) override;
+    void SetIntelligentOptions(const TIntelligentOptions &options) override;
     TVmWebEngine &engine() { return m_engine; }
+    // The adapter of an item, made when needed; nullptr for a non-web item.
+    TVmWebBase *adapter(const QString &item);
 
 private:
     struct Made

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// A colour scheme of one highlighter as kept in the settings folder's "Syntax"
+// folder ("syntax_php2.dat", ...). The file is an INI file with one section per
+// attribute, named as the highlighter names the attribute (the web highlighters'
+// attribute names such as "PHP: Keyword", the stock lexers' style descriptions
+// such as "Keyword"):
+//
+//     [PHP: Keyword]
+//     Foreground=#0000FF
+//     Background=none
+//     Style=Bold,Italic
+//
+// Foreground and Background: "#RRGGBB", or "none" for the editor's default
+// colour. Style: a comma-separated list of Bold, Italic, Underline and
+// StrikeOut (any case); empty for plain text. A key that is missing (or a
+// value that cannot be read) leaves that part of the attribute as it is.
+// Sections that name no attribute of the highlighter are ignored.
+class THighlighterScheme
+{
+public:
+    enum StyleFlag { Bold = 1, Italic = 2, Underline = 4, StrikeOut = 8 };
+
+    // An RGB colour (0xRRGGBB) or the editor's default (nullopt inside).
+    using TColorValue = std::optional<unsigned>;
+
+    struct TAttribute
+    {
+        QString name;
+        std::optional<TColorValue> foreground; // unset: keep
+        std::optional<TColorValue> background; // unset: keep
+        std::optional<int> style;              // StyleFlag bits; unset: keep
+    };
+
+    // False when the file is missing or is not an INI file.
+    bool load(const QString &path);
+    bool save(const QString &path, QString *error = nullptr) const;
+
+    const QList<TAttribute> &attributes() const { return m_attributes; }
+    // The entry for an attribute name (exact), or nullptr.
+    const TAttribute *find(const QString &name) const;
+    void set(const TAttribute &attribute);
+
+    static QString colorText(const TColorValue &color);
+    static std::optional<TColorValue> parseColor(const QString &text);
+    static QString styleText(int style);
+    static std::optional<int> parseStyle(const QString &text);
+
+private:
+    QList<TAttribute> m_attributes;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+class EditorControl;
+class IWebHighlighters;
+
+// The highlighters a document can show and how an editor gets one: the web
+// highlighters (shared, from the web-language part) or a lexer of the editor's
+// own for the other languages, each with its colour scheme from the settings
+// folder's "Syntax" folder.
+namespace DocumentHighlighters {
+
+enum THighlighterId {
+    VmWebHtml, // intelligent highlighting
+    VmWebPHP,
+    VmWebHtml2, // HTML
+    VmWebCSS,
+    VmWebJS,
+    VmWebXmlSyn1,
+    VmWebSmartySyn1,
+    syntax_php, // plain PHP of the stock lexers
+    syntax_xml,
+    syntax_sql,
+    syntax_perl,
+    syntax_java,
+    syntax_csharp,
+    syntax_vb,
+    syntax_python,
+    syntax_ruby,
+    syntax_blank,
+    syntax_ini,
+};
+
+void SetWeb(IWebHighlighters *web);
+IWebHighlighters *Web();
+
+// The web highlighter's menu item of an id, empty for the stock ones.
+QString WebItem(THighlighterId id);
+// "syntax_php2.dat", ...; empty for a highlighter without a scheme file.
+QString SchemeFileName(THighlighterId id);
+// The settings folder's "Syntax/<file>" of an id; empty without a file or folder.
+QString SchemePath(THighlighterId id);
+
+// Sets the editor's highlighter; a stock lexer takes its scheme file.
+void Apply(EditorControl *editor, THighlighterId id);
+// The id the editor shows now (syntax_blank without a highlighter).
+THighlighterId Current(const EditorControl *editor);
+// Loads the scheme of id (when its file exists) into that highlighter: into the
+// web highlighters, or into the editor's lexer when it shows that stock lexer.
+void LoadScheme(EditorControl *editor, THighlighterId id);
+
+} // namespace DocumentHighlighters

@@ -1,0 +1,416 @@
+#include "app/ui/editortoolbar.h"
+
+#include "app/services/idebuggerservices.h"
+#include "app/services/services.h"
+#include "app/settings/settingsstore.h"
+#include "app/ui/highlightermenu.h"
+#include "app/ui/mainchildform.h"
+#include "platform/ui/editorcontrol.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+using Target = IDebuggerServices::TPreviewTarget;
+
+bool fileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+void plainFont(QToolButton *button)
+{
+    QFont f = button->font();
+    f.setBold(false);
+    f.setUnderline(false);
+    button->setFont(f);
+}
+} // namespace
+
+TEditorToolbar *TEditorToolbar::Install(TMainChildForm *form)
+{
+    auto *toolbar = new TEditorToolbar(form);
+    auto *layout = qobject_cast<QVBoxLayout *>(form->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(form);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->setSpacing(0);
+    toolbar->buildPanels(layout);
+    layout->insertWidget(0, toolbar);
+    form->installEventFilter(toolbar);
+    toolbar->UpdateSwitches();
+    return toolbar;
+}
+
+TEditorToolbar::TEditorToolbar(TMainChildForm *form)
+    : QToolBar(QStringLiteral("Editor"), form)
+    , m_form(form)
+{
+    setObjectName(QStringLiteral("EditorToolbarMain"));
+    setMovable(false);
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    btn_edit = addButton("btn_edit", QStringLiteral(" Code"), true);
+    btn_edit->setToolTip(QStringLiteral("Code View"));
+    btn_debug = addButton("btn_debug", QStringLiteral(" Debug"), true);
+    btn_debug->setToolTip(QStringLiteral("Debug PHP"));
+    btn_preview = addButton("btn_preview", QStringLiteral(" Run"), true);
+    btn_preview->setToolTip(QStringLiteral("Run View"));
+    btn_localhost = addButton("btn_localhost", QStringLiteral(" Localhost"), true);
+    btn_localhost->setToolTip(QStringLiteral("Localhost View"));
+    m_views = new QButtonGroup(this);
+    m_views->setExclusive(true);
+    for (QToolButton *b : {btn_edit, btn_debug, btn_preview, btn_localhost})
+        m_views->addButton(b);
+    btn_edit->setChecked(true);
+    addSeparator();
+    btn_syntax = addButton("btn_syntax", QStringLiteral("Highlighters"));
+    itemHelp = addButton("itemHelp", QStringLiteral("PHP Manual"));
+    addSeparator();
+    btn_toolbar_wordwrap = addButton("btn_toolbar_wordwrap", QStringLiteral("Wordwrap"), true);
+    btn_toolbar_gutter = addButton("btn_toolbar_gutter", QStringLiteral("Gutter"), true);
+    SyntaxItemMulti =
+        addButton("SyntaxItemMulti", QStringLiteral("Intelligent highlighting"), true);
+    TBXButton2 = addButton("TBXButton2", QStringLiteral("Select files..."));
+    TBXButton1 = addButton("TBXButton1", QStringLiteral("Project files..."));
+    // The close button sits at the right end.
+    auto *spacer = new QWidget(this);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    addWidget(spacer);
+    Edit_Close = addButton("Edit_Close", QString());
+    Edit_Close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    Edit_Close->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Edit_Close->setToolTip(QStringLiteral("Close document"));
+    // The intelligent item's twin is not shown on the toolbar.
+    for (QAction *a : actions())
+        if (widgetForAction(a) == SyntaxItemMulti)
+            a->setVisible(false);
+
+    buildMenus();
+
+    connect(btn_edit, &QToolButton::clicked, this, &TEditorToolbar::btn_editClick);
+    connect(btn_debug, &QToolButton::clicked, this, [this] {
+        btn_edit->setChecked(true);
+        if (Services().Debugger)
+            Services().Debugger->DebugRun();
+    });
+    connect(btn_preview, &QToolButton::clicked, this, [this] { previewIn(int(Target::Internal)); });
+    // The localhost preview needs the embedded browser; until then the click
+    // leaves the code view as it is.
+    connect(btn_localhost, &QToolButton::clicked, this, [this] { btn_edit->setChecked(true); });
+    connect(btn_toolbar_wordwrap, &QToolButton::clicked, this, [this] {
+        Editor()->setWordWrap(!Editor()->wordWrap());
+        UpdateSwitches();
+    });
+    connect(btn_toolbar_gutter, &QToolButton::clicked, this, [this](bool checked) {
+        Editor()->setGutterVisible(checked);
+        UpdateSwitches();
+    });
+    connect(SyntaxItemMulti, &QToolButton::clicked, this,
+            [this] { PopupEditorHighlighters->Choose(THighlighterMenu::hmMulti); });
+    connect(TBXButton2, &QToolButton::clicked, this, &TEditorToolbar::SelectFilesRequested);
+    connect(TBXButton1, &QToolButton::clicked, this, &TEditorToolbar::ProjectFilesRequested);
+    connect(Edit_Close, &QToolButton::clicked, m_form, &QWidget::close);
+}
+
+EditorControl *TEditorToolbar::Editor() const
+{
+    return m_form->EditMemo;
+}
+
+QToolButton *TEditorToolbar::addButton(const char *name, const QString &caption, bool checkable)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setCheckable(checkable);
+    button->setAutoRaise(true);
+    addWidget(button);
+    return button;
+}
+
+void TEditorToolbar::buildMenus()
+{
+    PopupEditorDebug = new QMenu(this);
+    PopupEditorDebug->setObjectName(QStringLiteral("PopupEditorDebug"));
+    QAction *debug = PopupEditorDebug->addAction(QStringLiteral("Debug"));
+    debug->setObjectName(QStringLiteral("btnDebug"));
+    QAction *parameters = PopupEditorDebug->addAction(QStringLiteral("Debug with Parameters..."));
+    parameters->setObjectName(QStringLiteral("btnDebugParameters"));
+    connect(debug, &QAction::triggered, this, [] {
+        if (Services().Debugger)
+            Services().Debugger->DebugRun();
+    });
+    connect(parameters, &QAction::triggered, this, [] {
+        if (Services().Debugger)
+            Services().Debugger->DebugWithParameters();
+    });
+    connect(PopupEditorDebug, &QMenu::aboutToShow, this, [debug, parameters] {
+        debug->setEnabled(Services().Debugger);
+        parameters->setEnabled(Services().Debugger);
+    });
+    btn_debug->setMenu(PopupEditorDebug);
+    btn_debug->setPopupMode(QToolButton::MenuButtonPopup);
+
+    // Browser items, in menu order, with the setting naming each program file.
+    struct Browser
+    {
+        const char *suffix;
+        const char *caption;
+        Target target;
+        TTextSetting program;
+    };
+    const Browser browsers[] = {
+        {"ie", "Internet Explorer", Target::InternetExplorer, Settings::edt_browser_ie_Text},
+        {"firefox", "Firefox", Target::Firefox, Settings::edt_browser_firefox_Text},
+        {"chrome", "Chrome", Target::Chrome, Settings::edt_browser_netscape_Text},
+        {"opera", "Opera", Target::Opera, Settings::edt_browser_opera_Text},
+        {"safari", "Safari", Target::Safari, Settings::edt_browser_safari_Text},
+    };
+    QAction **runItems[] = {&btn_externalpreview_ie, &btn_externalpreview_firefox,
+                            &btn_externalpreview_chrome, &btn_externalpreview_opera,
+                            &btn_externalpreview_safari};
+    PopupEditorRun = new QMenu(this);
+    PopupEditorRun->setObjectName(QStringLiteral("PopupEditorRun"));
+    PopupEditorLocalhost = new QMenu(this);
+    PopupEditorLocalhost->setObjectName(QStringLiteral("PopupEditorLocalhost"));
+    QAction *localhostRoot = PopupEditorLocalhost->addAction(QStringLiteral("Localhost"));
+    localhostRoot->setObjectName(QStringLiteral("btnLocalhostRoot"));
+    PopupEditorLocalhost->addSeparator();
+    for (int i = 0; i < 5; ++i) {
+        const Browser &b = browsers[i];
+        QAction *run = PopupEditorRun->addAction(QLatin1String(b.caption));
+        run->setObjectName(QStringLiteral("btn_externalpreview_") + QLatin1String(b.suffix));
+        const int target = int(b.target);
+        connect(run, &QAction::triggered, this, [this, target] { previewIn(target); });
+        *runItems[i] = run;
+        QAction *local = PopupEditorLocalhost->addAction(QLatin1String(b.caption));
+        local->setObjectName(QStringLiteral("btn_localhost_") + QLatin1String(b.suffix));
+    }
+    QAction *configureRun =
+        PopupEditorRun->addAction(QStringLiteral("Configure External Browsers..."));
+    configureRun->setVisible(false);
+    QAction *configureLocal =
+        PopupEditorLocalhost->addAction(QStringLiteral("Configure External Browsers..."));
+    configureLocal->setVisible(false);
+    PopupEditorLocalhost->addSeparator();
+    QAction *rootFolder = PopupEditorLocalhost->addAction(QStringLiteral("Localhost Folder"));
+    rootFolder->setObjectName(QStringLiteral("btn_localhost_root"));
+
+    // Each browser item only when its program is there.
+    auto programOf = [this, browsers](int i) {
+        return m_form->Settings().value(browsers[i].program);
+    };
+    connect(PopupEditorRun, &QMenu::aboutToShow, this, [this, programOf] {
+        const QList<QAction *> items = PopupEditorRun->actions();
+        for (int i = 0; i < 5; ++i)
+            items[i]->setEnabled(fileExists(programOf(i)));
+    });
+    connect(PopupEditorLocalhost, &QMenu::aboutToShow, this, [this, programOf, rootFolder] {
+        const QList<QAction *> items = PopupEditorLocalhost->actions();
+        for (int i = 0; i < 5; ++i)
+            items[2 + i]->setEnabled(fileExists(programOf(i)));
+        rootFolder->setEnabled(
+            QFileInfo(m_form->Settings().value(Settings::edt_localserverpath_Text)).isDir());
+    });
+    connect(rootFolder, &QAction::triggered, this, [this] {
+        QDesktopServices::openUrl(
+            QUrl::fromLocalFile(m_form->Settings().value(Settings::edt_localserverpath_Text)));
+        btn_editClick();
+    });
+    connect(localhostRoot, &QAction::triggered, this, [this] {
+        const QString base = m_form->Settings().value(Settings::edt_serverpath_Text);
+        const QUrl url(base);
+        // Only web addresses: the setting is no place for commands or files.
+        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+            QDesktopServices::openUrl(url);
+        btn_editClick();
+    });
+    btn_preview->setMenu(PopupEditorRun);
+    btn_preview->setPopupMode(QToolButton::MenuButtonPopup);
+    btn_localhost->setMenu(PopupEditorLocalhost);
+    btn_localhost->setPopupMode(QToolButton::MenuButtonPopup);
+
+    PopupEditorHighlighters = new THighlighterMenu(this, m_form);
+    btn_syntax->setMenu(PopupEditorHighlighters);
+    btn_syntax->setPopupMode(QToolButton::InstantPopup);
+
+    PopupEditorDock = new QMenu(this);
+    PopupEditorDock->setObjectName(QStringLiteral("PopupEditorDock"));
+    QAction *top = PopupEditorDock->addAction(QStringLiteral("Editor Toolbar Position: Top"));
+    top->setObjectName(QStringLiteral("btn_editortoolbar_position_top"));
+    QAction *bottom = PopupEditorDock->addAction(QStringLiteral("Editor Toolbar Position: Bottom"));
+    bottom->setObjectName(QStringLiteral("btn_editortoolbar_position_bottom"));
+    top->setCheckable(true);
+    bottom->setCheckable(true);
+    connect(PopupEditorDock, &QMenu::aboutToShow, this, [this, top, bottom] {
+        top->setChecked(m_dock == DockTop);
+        bottom->setChecked(m_dock == DockBottom);
+    });
+    connect(top, &QAction::triggered, this, [this] { SetDock(DockTop); });
+    connect(bottom, &QAction::triggered, this, [this] { SetDock(DockBottom); });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupEditorDock->popup(mapToGlobal(p)); });
+}
+
+void TEditorToolbar::buildPanels(QVBoxLayout *layout)
+{
+    panel_edit = new QWidget(m_form);
+    panel_edit->setObjectName(QStringLiteral("panel_edit"));
+    auto *editLayout = new QVBoxLayout(panel_edit);
+    editLayout->setContentsMargins(0, 0, 0, 0);
+    delete layout->replaceWidget(Editor(), panel_edit);
+    editLayout->addWidget(Editor());
+
+    panel_preview = new QWidget(m_form);
+    panel_preview->setObjectName(QStringLiteral("panel_preview"));
+    auto *previewLayout = new QVBoxLayout(panel_preview);
+    previewLayout->setContentsMargins(0, 0, 0, 0);
+    SpTBXTabControl1 = new QTabWidget(panel_preview);
+    SpTBXTabControl1->setObjectName(QStringLiteral("SpTBXTabControl1"));
+    SpTBXTabControl1->setTabPosition(QTabWidget::South);
+    previewLayout->addWidget(SpTBXTabControl1);
+
+    // "Web": the address bar, the page area and the status line.
+    auto *web = new QWidget;
+    web->setObjectName(QStringLiteral("SpTBXTabSheet2"));
+    auto *webLayout = new QVBoxLayout(web);
+    webLayout->setContentsMargins(0, 0, 0, 0);
+    auto *address = new QHBoxLayout;
+    edURL = new QLineEdit(web);
+    edURL->setObjectName(QStringLiteral("edURL"));
+    btnBrowserGo = new QToolButton(web);
+    btnBrowserGo->setObjectName(QStringLiteral("btnBrowserGo"));
+    btnBrowserGo->setText(QStringLiteral("Go"));
+    address->addWidget(edURL);
+    address->addWidget(btnBrowserGo);
+    webLayout->addLayout(address);
+    auto *page = new QWidget(web);
+    page->setObjectName(QStringLiteral("BrowserPreview"));
+    webLayout->addWidget(page, 1);
+    lbl_statusbar = new QLabel(web);
+    lbl_statusbar->setObjectName(QStringLiteral("lbl_statusbar"));
+    webLayout->addWidget(lbl_statusbar);
+    SpTBXTabControl1->addTab(web, QStringLiteral("Web"));
+
+    // "Text": the page's source, read-only.
+    memoOutput = new QPlainTextEdit;
+    memoOutput->setObjectName(QStringLiteral("memoOutput"));
+    memoOutput->setReadOnly(true);
+    memoOutput->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *popmenuOutput = new QMenu(memoOutput);
+    popmenuOutput->setObjectName(QStringLiteral("popmenuOutput"));
+    QAction *copy = popmenuOutput->addAction(QStringLiteral("Copy"));
+    copy->setObjectName(QStringLiteral("btnOutputCopy"));
+    connect(copy, &QAction::triggered, memoOutput, [this] {
+        if (memoOutput->textCursor().hasSelection())
+            memoOutput->copy();
+    });
+    connect(memoOutput, &QWidget::customContextMenuRequested, memoOutput,
+            [this, popmenuOutput](const QPoint &p) {
+                popmenuOutput->popup(memoOutput->viewport()->mapToGlobal(p));
+            });
+    SpTBXTabControl1->addTab(memoOutput, QStringLiteral("Text"));
+
+    layout->addWidget(panel_preview);
+    panel_preview->hide();
+}
+
+void TEditorToolbar::previewIn(int target)
+{
+    if (!Services().Debugger) {
+        btn_edit->setChecked(true);
+        return;
+    }
+    Services().Debugger->PreviewInBrowser(Target(target));
+}
+
+void TEditorToolbar::btn_editClick()
+{
+    btn_debug->setEnabled(true);
+    for (QToolButton *b : {btn_preview, btn_localhost, btn_debug})
+        plainFont(b);
+    btn_edit->setChecked(true);
+    panel_preview->hide();
+    panel_edit->show();
+    Editor()->setFocus();
+}
+
+void TEditorToolbar::ShowPreview()
+{
+    panel_edit->hide();
+    panel_preview->show();
+}
+
+bool TEditorToolbar::IsCodeView() const
+{
+    return !panel_edit->isHidden();
+}
+
+void TEditorToolbar::SetDock(TDock dock)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(m_form->layout());
+    if (!layout || dock == m_dock)
+        return;
+    m_dock = dock;
+    layout->removeWidget(this);
+    if (dock == DockTop)
+        layout->insertWidget(0, this);
+    else
+        layout->addWidget(this);
+}
+
+void TEditorToolbar::UpdateSwitches()
+{
+    btn_toolbar_wordwrap->setChecked(Editor()->wordWrap());
+    btn_toolbar_gutter->setChecked(Editor()->gutterVisible());
+}
+
+void TEditorToolbar::SetMainButtons(bool run, bool local)
+{
+    m_mainRun = run;
+    m_mainLocal = local;
+    emit MainButtonsChanged(run, local);
+}
+
+bool TEditorToolbar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_form && event->type() == QEvent::Show && !m_shown) {
+        m_shown = true;
+        // The highlighter is picked once the window is up, and only while the
+        // program is the active one; otherwise when it next becomes active.
+        QTimer::singleShot(0, this, [this] {
+            if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+                PopupEditorHighlighters->TimerCreateMDITimer();
+                return;
+            }
+            auto *once = new QObject(this);
+            connect(qApp, &QGuiApplication::applicationStateChanged, once,
+                    [this, once](Qt::ApplicationState state) {
+                        if (state != Qt::ApplicationActive || once->property("done").toBool())
+                            return;
+                        once->setProperty("done", true);
+                        once->deleteLater();
+                        PopupEditorHighlighters->TimerCreateMDITimer();
+                    });
+        });
+    }
+    return QToolBar::eventFilter(watched, event);
+}

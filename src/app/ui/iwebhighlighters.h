@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class IEditorHighlighter;
+class THighlighterScheme;
+
+// The intelligent highlighter's options: dimming of the languages that are not
+// active at the caret, and which languages the HTML, CSS and JavaScript
+// highlighters let in.
+struct TIntelligentOptions
+{
+    bool dimInactive = true;
+    QColor inactiveForeground;
+    QColor inactiveBackground;
+    bool phpInHtml = true;
+    bool cssInHtml = true;
+    bool jsInHtml = true;
+    bool phpInCss = true;
+    bool phpInJs = true;
+};
+
+// The web highlighters the documents show, by highlighter menu item ("PHP",
+// "HTML", "CSS", "JavaScript", "XML", "Smarty", "Intelligent highlighting").
+// The web-language part implements it; without one the documents fall back to
+// the editor's own lexers.
+class IWebHighlighters
+{
+public:
+    virtual ~IWebHighlighters() = default;
+    // nullptr for an item that is not a web language.
+    virtual IEditorHighlighter *get(const QString &item) = 0;
+    // Takes the colours and styles of the scheme's attributes.
+    virtual void LoadScheme(const QString &item, const THighlighterScheme &scheme) = 0;
+    virtual void SetIntelligentOptions(const TIntelligentOptions &options) = 0;
+};

@@ -1,0 +1,145 @@
+#include "app/programfolders.h"
+#include "app/settings/settingsstore.h"
+#include "app/ui/documenthighlighters.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/editortoolbar.h"
+#include "app/ui/highlightermenu.h"
+#include "app/ui/mainchildform.h"
+#include "platform/ui/editorcontrol.h"
+#include "platform/ui/editorlexer.h"
+#include "weblang/ui/vmwebdocumenthighlighters.h"
+#include "weblang/vmwebattribute.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using M = THighlighterMenu;
+
+class WebDocumentHighlighters : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DocumentHighlighters::SetWeb(&web);
+        tabs.SetSettings(&settings);
+        savedFolder = SettingsFolder;
+        SettingsFolder = dir.path() + QStringLiteral("/");
+        QDir().mkpath(dir.filePath(QStringLiteral("Syntax")));
+    }
+    void TearDown() override
+    {
+        DocumentHighlighters::SetWeb(nullptr);
+        SettingsFolder = savedFolder;
+    }
+    QString write(const QString &name, const QByteArray &content)
+    {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    }
+    static M *menu(TMainChildForm *form) { return form->EditorToolbar->PopupEditorHighlighters; }
+    static IEditorHighlighter *shown(TMainChildForm *form)
+    {
+        EditorLexer *lexer = form->EditMemo->highlighterLexer();
+        return lexer ? lexer->highlighter() : nullptr;
+    }
+
+    QTemporaryDir dir;
+    QString savedFolder;
+    TVmWebDocumentHighlighters web;
+    TSettingsStore settings;
+    TDocumentTabs tabs;
+};
+
+} // namespace
+
+// The web items show the shared web highlighters; the others the editor's lexers.
+TEST_F(WebDocumentHighlighters, WebItemsShowTheSharedWebHighlighters)
+{
+    TMainChildForm *form = tabs.NewExecute();
+    for (M::TItem item :
+         {M::hmMulti, M::hmPHP, M::hmHTML, M::hmCSS, M::hmJS, M::hmXML, M::hmSmarty}) {
+        menu(form)->Choose(item);
+        ASSERT_NE(shown(form), nullptr) << M::ItemName(item).toStdString();
+        EXPECT_EQ(shown(form), web.get(M::ItemName(item))) << M::ItemName(item).toStdString();
+    }
+    for (M::TItem item : {M::hmSQL, M::hmVB, M::hmPerl, M::hmNone}) {
+        menu(form)->Choose(item);
+        EXPECT_EQ(shown(form), nullptr) << M::ItemName(item).toStdString();
+    }
+    // The plain PHP highlighter of the stock lexers stands apart from the web one.
+    menu(form)->actGetSyntaxPHP();
+    EXPECT_EQ(shown(form), nullptr);
+    EXPECT_EQ(menu(form)->Checked(), M::hmPHP);
+    menu(form)->actSetHighlighterPHP();
+    EXPECT_EQ(shown(form), web.get("PHP"));
+}
+
+// An XML document opens with the web XML highlighter; once the window shows it
+// has the stock XML lexer, until the XML item is chosen again.
+TEST_F(WebDocumentHighlighters, XmlWindowShowsTheStockXmlLexerAtFirstShow)
+{
+    tabs.OpenFile(write("a.xml", "<?xml version=\"1.0\"?>\n<root a=\"1\"/>\n"));
+    ASSERT_TRUE(testsupport::waitFor([this] { return tabs.count() == 1; }));
+    TMainChildForm *form = tabs.ActiveDocument();
+    EXPECT_EQ(shown(form), web.get("XML"));
+    tabs.show();
+    tabs.activateWindow();
+    ASSERT_TRUE(testsupport::waitFor([form] { return shown(form) == nullptr; }));
+    ASSERT_TRUE(form->EditMemo->lexer());
+    EXPECT_STREQ(form->EditMemo->lexer()->language(), "XML");
+    EXPECT_EQ(menu(form)->Checked(), M::hmXML);
+    menu(form)->Choose(M::hmXML);
+    EXPECT_EQ(shown(form), web.get("XML"));
+}
+
+// A PHP scheme file colours the engine's PHP attributes and the editor shows them.
+TEST_F(WebDocumentHighlighters, SchemeFileColoursWebAttributes)
+{
+    write("Syntax/syntax_php2.dat", "[PHP: Keyword]\nForeground=#123456\nStyle=Italic\n");
+    TMainChildForm *form = tabs.NewExecute();
+    form->EditMemo->setAllText(QStringLiteral("<?php\nfunction f() { return 1; }\n"));
+    menu(form)->Choose(M::hmPHP);
+    const TVmWebAttribute *keyword = web.engine().attributeByName("PHP: Keyword");
+    ASSERT_TRUE(keyword);
+    EXPECT_EQ(keyword->foreground(), TVmWebColor::fromRgb(0x123456));
+    EXPECT_EQ(keyword->style(), TVmWebAttribute::Italic);
+    form->EditMemo->styleAll();
+    const int style = form->EditMemo->styleAt(form->EditMemo->allText().toUtf8().indexOf("return"));
+    EXPECT_EQ(form->EditMemo->lexer()->description(style), "PHP: Keyword");
+    // Scintilla's colour is 0xBBGGRR.
+    EXPECT_EQ(form->EditMemo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, long(style)),
+              0x563412);
+}
+
+// The intelligent item pushes the dimming and embedding preferences to the web
+// highlighters.
+TEST_F(WebDocumentHighlighters, IntelligentOptionsReachTheWebHighlighters)
+{
+    TMainChildForm *form = tabs.NewExecute();
+    for (bool on : {false, true}) {
+        settings.setValue(Settings::cb_intelligent_highlighter_color_Checked, on);
+        settings.setValue(Settings::cb_embed_php_in_html_Checked, on);
+        settings.setValue(Settings::cb_embed_js_in_html_Checked, !on);
+        settings.setValue(Settings::cb_embed_php_in_css_Checked, on);
+        settings.setValue(Settings::cb_embed_php_in_js_Checked, !on);
+        settings.setValue(Settings::colEditorIntelligentHighlighter_SelectedColor,
+                          quint32(on ? 0x0000FF : 0xFF0000)); // 0xBBGGRR
+        menu(form)->Choose(M::hmMulti);
+        EXPECT_EQ(web.adapter("Intelligent highlighting")->ActiveHighlighterSwitch(), on);
+        EXPECT_EQ(web.adapter("HTML")->Options()->PhpEmbeded(), on);
+        EXPECT_EQ(web.adapter("HTML")->Options()->EsEmbeded(), !on);
+        EXPECT_EQ(web.adapter("CSS")->Options()->PhpEmbeded(), on);
+        EXPECT_EQ(web.adapter("JavaScript")->Options()->PhpEmbeded(), !on);
+        EXPECT_EQ(web.engine().InactiveAttri->foreground(),
+                  TVmWebColor::fromRgb(on ? 0xFF0000 : 0x0000FF));
+    }
+}
