@@ -1,9 +1,12 @@
 #include "remotefs/fsdocumentfile.h"
 
+#include "app/programfolders.h"
 #include "app/util/ftpurl.h"
 #include "remotefs/fsaction.h"
 #include "remotefs/fsactionkinds.h"
+#include "remotefs/fserror.h"
 #include "remotefs/fsfileitem.h"
+#include "remotefs/fsftpaccountsfilesource.h"
 #include "remotefs/fsftpfilebase.h"
 #include "remotefs/fsftpfileitem.h"
 #include "remotefs/fsftpsettings.h"
@@ -47,16 +50,32 @@ TFSDocumentFile::TFSDocumentFile(IFSFileItem item)
 
 TDocumentFilePtr TFSDocumentFile::ForRemoteName(const QString &name)
 {
+    return ForRemoteNameIn(name, SettingsFolder);
+}
+
+TDocumentFilePtr TFSDocumentFile::ForRemoteNameIn(const QString &name,
+                                                  const QString &settingsFolder)
+{
+    // An address without a password takes the account's from the accounts file
+    // or from a connection that is open.
+    TFtpAccountsFileSource accountsFile(settingsFolder);
+    TOpenConnectionsSource openConnections;
     TFtpAccountData account;
     QString path;
-    if (!ParseFtpUrl(name, account, path))
+    bool parsed = false;
+    try {
+        QList<IFtpAccountSource *> sources{&openConnections};
+        if (!settingsFolder.isEmpty())
+            sources.prepend(&accountsFile);
+        parsed = ParseFtpUrl(name, account, path, sources);
+    } catch (const EFSError &) {
+        // A damaged accounts file: the other sources may still know the account.
+        account = TFtpAccountData();
+        parsed = ParseFtpUrl(name, account, path, {&openConnections});
+    }
+    if (!parsed)
         return nullptr;
-    TFSFtpSettings settings =
-        InitSettings(account.Host, account.UserName, account.Password, account.Port,
-                     account.Passive, account.ShowHiddenFiles, uint8_t(account.ConnectionType));
-    settings.ServerKey = account.ServerKey;
-    settings.PrivateKey = account.PrivateKey;
-    IFSFileItem item = TFSFtpFileItem::GetItem(settings, path);
+    IFSFileItem item = TFSFtpFileItem::GetItem(ToFtpSettings(account), path);
     return item ? std::make_shared<TFSDocumentFile>(item) : nullptr;
 }
 
@@ -109,4 +128,9 @@ void TFSDocumentFile::Load(QObject *context, Handler done)
 void TFSDocumentFile::Save(const QByteArray &data, QObject *context, Handler done)
 {
     m_item->SaveStream(data, deliverTo(context, std::move(done)));
+}
+
+void TFSDocumentFile::Rename(const QString &newName, QObject *context, Handler done)
+{
+    m_item->Rename(newName, deliverTo(context, std::move(done)));
 }

@@ -12,7 +12,11 @@ public:
     explicit TFSDocumentFile(IFSFileItem item);
 
     // The item of an "ftp://" or "sftp://" address; nullptr when it does not parse.
+    // Without a password in the address, the account of the same user, host and
+    // port in the settings folder's accounts file (the program's folder unless
+    // given) or an open connection gives it.
     static TDocumentFilePtr ForRemoteName(const QString &name);
+    static TDocumentFilePtr ForRemoteNameIn(const QString &name, const QString &settingsFolder);
 
     IFSFileItem Item() const { return m_item; }
 
@@ -26,6 +30,7 @@ public:
 
     void Load(QObject *context, Handler done) override;
     void Save(const QByteArray &data, QObject *context, Handler done) override;
+    void Rename(const QString &newName, QObject *context, Handler done) override;
 
 private:
     IFSFileItem m_item;

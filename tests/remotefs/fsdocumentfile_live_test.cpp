@@ -1,6 +1,8 @@
 #include "remotepeers.h"
 
+#include "app/util/passwordcipher.h"
 #include "remotefs/fsdocumentfile.h"
+#include "remotefs/fsftpaccounts.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -57,4 +59,66 @@ TEST(FsDocumentFile, LoadsAndSavesOverFtp)
     EXPECT_EQ(testsupport::readFile(root.filePath("www/index.php")), "<?php\r\necho 2;\r\n");
 
     EXPECT_EQ(TFSDocumentFile::ForRemoteName("/not/an/address"), nullptr);
+}
+
+// An address without a password takes the account's from the accounts file of
+// the settings folder; the file is renamed on the server and follows.
+TEST(FsDocumentFile, PasswordFromTheAccountsFileAndRenameOverFtp)
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkpath("www");
+    {
+        QFile f(root.filePath("www/a.php"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?php\n");
+        QFile taken(root.filePath("www/taken.php"));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    peers::FtpServer server;
+    ASSERT_TRUE(server.start(root.path(), "velm", "s3cret-pw")) << server.log().toStdString();
+
+    InstallPasswordCallbacks(nullptr);
+    QTemporaryDir settings;
+    IXMLFtpType accounts = NewFtpAccounts();
+    TXMLItemType &item = accounts->Add();
+    item.SetName("Local");
+    item.SetUsername("velm");
+    item.SetHost("127.0.0.1");
+    item.SetPassword2("s3cret-pw");
+    item.SetPort(server.port());
+    item.SetPassive(true);
+    item.SetRemoteDir("/");
+    accounts->Save(FtpAccountsFileName(settings.path()));
+
+    const QString url = QString("ftp://velm@127.0.0.1:%1/www/a.php").arg(server.port());
+    TDocumentFilePtr file = TFSDocumentFile::ForRemoteNameIn(url, settings.path());
+    ASSERT_NE(file, nullptr);
+    QObject context;
+    TDocumentFileResult result;
+    bool ended = false;
+    const auto done = [&](const TDocumentFileResult &r) {
+        result = r;
+        ended = true;
+    };
+    file->Load(&context, done);
+    ASSERT_TRUE(testsupport::waitFor([&ended] { return ended; }, 30000));
+    EXPECT_TRUE(result.done) << result.error.toStdString();
+    EXPECT_EQ(result.data, "<?php\n");
+
+    ended = false;
+    file->Rename("b.php", &context, done);
+    ASSERT_TRUE(testsupport::waitFor([&ended] { return ended; }, 30000));
+    EXPECT_TRUE(result.done) << result.error.toStdString();
+    EXPECT_EQ(file->Path(), "/www/b.php");
+    EXPECT_TRUE(QFile::exists(root.filePath("www/b.php")));
+    EXPECT_FALSE(QFile::exists(root.filePath("www/a.php")));
+
+    // A document of another account knows no password and fails to load.
+    TDocumentFilePtr stranger = TFSDocumentFile::ForRemoteNameIn(
+        QString("ftp://other@127.0.0.1:%1/www/b.php").arg(server.port()), settings.path());
+    ASSERT_NE(stranger, nullptr);
+    ended = false;
+    stranger->Load(&context, done);
+    ASSERT_TRUE(testsupport::waitFor([&ended] { return ended; }, 30000));
+    EXPECT_FALSE(result.done);
 }

@@ -37,6 +37,10 @@ public:
     // The handler runs only while context lives.
     virtual void Load(QObject *context, Handler done) = 0;
     virtual void Save(const QByteArray &data, QObject *context, Handler done) = 0;
+    // Gives the file newName (a name, no folder) in its folder; once done, Path()
+    // and Name() answer with the new name. An existing entry of that name is never
+    // replaced. Files that cannot be renamed answer with a failure.
+    virtual void Rename(const QString &newName, QObject *context, Handler done);
 };
 
 using TDocumentFilePtr = std::shared_ptr<IDocumentFile>;

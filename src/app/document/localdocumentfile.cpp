@@ -1,10 +1,18 @@
 #include "app/document/localdocumentfile.h"
 
+#include "app/frmconstants.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 std::function<TDocumentFilePtr(const QString &)> &remoteFactory()
@@ -19,6 +27,13 @@ void deliver(QObject *context, IDocumentFile::Handler done, TDocumentFileResult 
                        [done = std::move(done), result = std::move(result)] { done(result); });
 }
 } // namespace
+
+void IDocumentFile::Rename(const QString &newName, QObject *context, Handler done)
+{
+    TDocumentFileResult result;
+    result.error = QStringLiteral("\"%1\" cannot be renamed.").arg(Name());
+    deliver(context, std::move(done), result);
+}
 
 namespace DocumentFiles {
 bool IsRemoteName(const QString &name)
@@ -116,4 +131,52 @@ void TLocalDocumentFile::Load(QObject *context, Handler done)
 void TLocalDocumentFile::Save(const QByteArray &data, QObject *context, Handler done)
 {
     deliver(context, std::move(done), SaveNow(data));
+}
+
+TDocumentFileResult TLocalDocumentFile::RenameNow(const QString &newName)
+{
+    TDocumentFileResult result;
+    const QString name = newName.trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QChar(0))) {
+        result.error =
+            QStringLiteral("Cannot rename \"%1\" to \"%2\": not a file name").arg(m_path, newName);
+        return result;
+    }
+    const QString target = ParentPath() + name;
+    if (target == m_path) {
+        result.done = true;
+        return result;
+    }
+    const QByteArray from = QFile::encodeName(m_path);
+    const QByteArray to = QFile::encodeName(target);
+    // Never replace an entry that already has the new name.
+    int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && errno == EINVAL) { // a file system without the flag
+        struct stat st;
+        if (::lstat(to.constData(), &st) == 0)
+            errno = EEXIST;
+        else
+            rc = ::rename(from.constData(), to.constData());
+    }
+    if (rc != 0) {
+        const int error = errno;
+        if (error == EEXIST)
+            result.error =
+                frmConstants
+                    ? frmConstants->lblRenameAlreadyExists()
+                    : TfrmConstants::BaseCaption(TfrmConstants::Label::lblRenameAlreadyExists);
+        else
+            result.error = QStringLiteral("Cannot rename \"%1\" to \"%2\": %3")
+                               .arg(m_path, name, QString::fromLocal8Bit(std::strerror(error)));
+        return result;
+    }
+    m_path = target;
+    result.done = true;
+    return result;
+}
+
+void TLocalDocumentFile::Rename(const QString &newName, QObject *context, Handler done)
+{
+    deliver(context, std::move(done), RenameNow(newName));
 }

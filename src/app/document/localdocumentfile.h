@@ -16,10 +16,12 @@ public:
 
     void Load(QObject *context, Handler done) override;
     void Save(const QByteArray &data, QObject *context, Handler done) override;
+    void Rename(const QString &newName, QObject *context, Handler done) override;
 
     // The work itself, done at once (the handlers above only defer the answer).
     TDocumentFileResult LoadNow() const;
     TDocumentFileResult SaveNow(const QByteArray &data) const;
+    TDocumentFileResult RenameNow(const QString &newName);
 
 private:
     QString m_path;

@@ -172,6 +172,11 @@ void TDocumentTabs::OpenFile(const QString &Name)
             dialog->deleteLater();
         delay->deleteLater();
         if (!result.done) {
+            // A name that cannot be loaded leaves the recent list.
+            if (AppSettings) {
+                AppSettings->State.Recent.remove(Name);
+                AppSettings->State.Recent.remove(TMainChildForm::DocumentPathOf(*item));
+            }
             emit OpenFailed(Name, result.error);
             return;
         }
@@ -201,6 +206,7 @@ TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item
     SetHighlighterItem(form, HighlighterForFile(form->GetShortFileName()));
     form->actUpdate();
     form->EditMemo->setModifiedFlag(false);
+    form->AddToRecentFiles();
     form->EditMemo->setCaret(0, 0);
     form->SetCodeChanged(true);
     updateTab(form);

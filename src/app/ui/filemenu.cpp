@@ -1,13 +1,18 @@
 #include "app/ui/filemenu.h"
 
+#include "app/document/fileinformation.h"
 #include "app/document/highlighterchoice.h"
 #include "app/frmconstants.h"
 #include "app/settings/settingspersistence.h"
 #include "app/settings/settingsstore.h"
+#include "app/ui/documentlist.h"
 #include "app/ui/documenttabs.h"
+#include "app/ui/filecommandprompts.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "app/ui/messageboxprompts.h"
+#include "app/ui/recentfilesmenu.h"
+#include "app/ui/tabpopupmenu.h"
 #include "app/util/safefile.h"
 #include "platform/ui/editorcontrol.h"
 #include "platform/ui/editorexporter.h"
@@ -53,6 +58,11 @@ QStringList fileFilters()
         TDocumentTabs::ExtensionPreferences(s), allFormats, all));
 }
 
+QString text(TfrmConstants::Label label)
+{
+    return frmConstants ? frmConstants->Caption(label) : TfrmConstants::BaseCaption(label);
+}
+
 // The save dialog offers the same list (read when asked: the extension
 // preferences may have changed).
 void feedSaveFilters()
@@ -78,12 +88,19 @@ TFileMenu::TFileMenu(TMainForm *form)
     }
     add(m_menu, "MenuItemFileOpen", QStringLiteral("&Open..."), &TFileMenu::openFiles,
         QKeySequence(Qt::CTRL | Qt::Key_O));
+    if (AppSettings) {
+        auto *recent = new TRecentFilesMenu(
+            AppSettings->State.Recent, [form](const QString &name) { form->OpenFile(name); },
+            m_menu);
+        m_menu->addMenu(recent->Menu());
+    }
     m_menu->addSeparator();
     add(m_menu, "MenuItemFileSave", QStringLiteral("&Save"), &TFileMenu::save,
         QKeySequence(Qt::CTRL | Qt::Key_S));
     add(m_menu, "MenuItemFileSaveAs", QStringLiteral("Save &As..."), &TFileMenu::saveAs);
     add(m_menu, "MenuItemFileSaveAll", QStringLiteral("Save A&ll"), &TFileMenu::saveAll);
     add(m_menu, "MenuItemFileRevert", QStringLiteral("&Revert"), &TFileMenu::revert);
+    add(m_menu, "MenuItemFileRename", QStringLiteral("Rena&me..."), &TFileMenu::rename);
     m_menu->addSeparator();
     add(m_menu, "MenuItemFileClose", QStringLiteral("&Close"), &TFileMenu::closeDocument,
         QKeySequence(Qt::CTRL | Qt::Key_F4));
@@ -102,6 +119,13 @@ TFileMenu::TFileMenu(TMainForm *form)
         const ExportKind k = kind;
         connect(action, &QAction::triggered, this, [this, k] { exportAs(k); });
     }
+    add(m_menu, "btnFileInfo", QStringLiteral("File &Information..."), &TFileMenu::fileInformation);
+    m_menu->addSeparator();
+    m_documentList = new TDocumentList(form->Documents, m_menu);
+    m_menu->addAction(m_documentList->ShowFilesAction());
+    m_menu->addMenu(m_documentList->FilesMenu());
+    new TTabPopupMenu(form->Documents, this, m_documentList->ShowFilesAction());
+    connect(m_menu, &QMenu::aboutToShow, this, &TFileMenu::menuPopup);
     connect(form->Documents, &TDocumentTabs::DocumentCountChanged, this, &TFileMenu::updateStates);
     connect(form->Documents, &QTabWidget::currentChanged, this, &TFileMenu::updateStates);
     updateStates();
@@ -132,14 +156,42 @@ void TFileMenu::updateStates()
             action->setEnabled(any);
     if (QMenu *exports = m_menu->findChild<QMenu *>(QStringLiteral("MenuItemFileExport")))
         exports->setEnabled(any);
+    TMainChildForm *doc = m_form->ActiveDocument();
+    Action(QStringLiteral("MenuItemFileRename"))->setEnabled(any);
+    Action(QStringLiteral("btnFileInfo"))
+        ->setEnabled(doc && QFileInfo(doc->GetDocumentPath()).isFile());
+}
+
+void TFileMenu::menuPopup()
+{
+    updateStates();
+    const int count = m_form->Documents->count();
+    if (count == 0)
+        return;
+    const bool withFile = m_form->ActiveDocument()->GetFileLocation() != TMainChildForm::flNone;
+    Action(QStringLiteral("MenuItemFileRevert"))->setEnabled(withFile);
+    Action(QStringLiteral("MenuItemFileRename"))->setEnabled(withFile);
+    Action(QStringLiteral("MenuItemFileCloseAll"))->setEnabled(count > 1);
+    Action(QStringLiteral("MenuItemFileSaveAll"))->setEnabled(count > 1);
+}
+
+QString TFileMenu::OpenDialogFolder(const TSettingsStore &settings, const QStringList &fileBrowser,
+                                    TMainChildForm *active)
+{
+    if (settings.value(Settings::rb_filedialog_filebrowser_Checked))
+        return fileBrowser.value(0);
+    if (settings.value(Settings::rb_filedialog_filepath_Checked) && active &&
+        active->GetFileLocation() == TMainChildForm::flLocal &&
+        QFileInfo(active->GetFileName()).isFile())
+        return QFileInfo(active->GetFileName()).path();
+    return {};
 }
 
 void TFileMenu::openFiles()
 {
-    QString start;
-    if (TMainChildForm *doc = m_form->ActiveDocument())
-        if (doc->GetFileLocation() == TMainChildForm::flLocal)
-            start = QFileInfo(doc->GetFileName()).path();
+    const QString start = OpenDialogFolder(
+        m_form->Documents->Settings(), AppSettings ? AppSettings->State.FileBrowser : QStringList(),
+        m_form->ActiveDocument());
     QFileDialog dialog(m_form);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setDirectory(start);
@@ -176,7 +228,32 @@ void TFileMenu::saveAll()
 
 void TFileMenu::revert()
 {
-    m_form->Documents->Revert(m_form->ActiveDocument());
+    TMainChildForm *doc = m_form->ActiveDocument();
+    if (!doc || doc->GetFileLocation() == TMainChildForm::flNone)
+        return;
+    const QString question = text(TfrmConstants::Label::lblRevertFile) + QStringLiteral(": \"") +
+                             doc->GetDocumentPath() + QLatin1Char('"');
+    if (IFileCommandPrompts::Get().Confirm(question))
+        m_form->Documents->Revert(doc);
+}
+
+void TFileMenu::rename()
+{
+    TMainChildForm *doc = m_form->ActiveDocument();
+    if (!doc)
+        return;
+    const std::optional<QString> name = IFileCommandPrompts::Get().AskText(
+        text(TfrmConstants::Label::lblRenameFileCaption), text(TfrmConstants::Label::lblRenameFile),
+        doc->GetShortFileName());
+    if (name)
+        doc->RenameDocument(*name);
+}
+
+void TFileMenu::fileInformation()
+{
+    if (TMainChildForm *doc = m_form->ActiveDocument())
+        IFileCommandPrompts::Get().ShowInformation(
+            TFileInformation::Read(doc->GetDocumentPath()).Text());
 }
 
 void TFileMenu::closeDocument()

@@ -6,8 +6,10 @@
 
 class QAction;
 class QMenu;
+class TDocumentList;
 class TMainChildForm;
 class TMainForm;
+class TSettingsStore;
 
 // The File menu of the main window: new documents per language, Open, the
 // save and close commands and the exports. Each command works on the main
@@ -27,6 +29,11 @@ public:
     // Writes the document's export; false with the reason in *error.
     static bool ExportDocument(TMainChildForm *form, ExportKind kind, const QString &fileName,
                                QString *error = nullptr);
+    // The Open dialog's first folder: the file browser's folder or the active
+    // document's, as the preferences choose; empty for the dialog's own choice.
+    static QString OpenDialogFolder(const TSettingsStore &settings, const QStringList &fileBrowser,
+                                    TMainChildForm *active);
+    TDocumentList *DocumentList() const { return m_documentList; }
 
 private:
     QAction *add(QMenu *menu, const char *name, const QString &text, void (TFileMenu::*slot)(),
@@ -40,8 +47,12 @@ private:
     void closeAll();
     void closeOther();
     void exportAs(ExportKind kind);
+    void rename();
+    void fileInformation();
     void updateStates();
+    void menuPopup();
 
     TMainForm *m_form;
     QMenu *m_menu;
+    TDocumentList *m_documentList = nullptr;
 };

@@ -527,12 +527,48 @@ void TMainChildForm::FileItemChanged(const TDocumentFileResult &result,
             EditMemo->setModifiedFlag(false);
         if (GetFileLocation() == flLocal)
             FileAge = fileTime(GetFileName());
+        AddToRecentFiles();
         UpdateMainWindow();
         emit DocumentPathChanged(oldPath);
     } else {
         Prompts().ShowError(result.error);
     }
     finishSave(result.done);
+}
+
+void TMainChildForm::AddToRecentFiles()
+{
+    if (FileItem && AppSettings)
+        AppSettings->State.Recent.add(GetDocumentPath());
+}
+
+void TMainChildForm::RenameDocument(const QString &newName)
+{
+    if (newName.isEmpty())
+        return;
+    if (!FileItem) {
+        StoredName = newName;
+        UpdateCaption();
+        return;
+    }
+    const QString oldPath = GetDocumentPath();
+    FileItem->Rename(newName, this, [this, oldPath](const TDocumentFileResult &r) {
+        FileItemRenamed(r, oldPath);
+    });
+}
+
+void TMainChildForm::FileItemRenamed(const TDocumentFileResult &result, const QString &oldPath)
+{
+    if (!result.done) {
+        Prompts().ShowError(result.error);
+        return;
+    }
+    m_debuggerFileName.clear();
+    if (GetFileLocation() == flLocal)
+        FileAge = fileTime(GetFileName());
+    AddToRecentFiles();
+    UpdateMainWindow();
+    emit DocumentPathChanged(oldPath);
 }
 
 void TMainChildForm::finishSave(bool done)

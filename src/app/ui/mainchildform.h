@@ -94,6 +94,12 @@ public:
     void DocumentSaved(const TDocumentFileResult &result);
     void FileItemChanged(const TDocumentFileResult &result, const TDocumentFilePtr &item);
     void ReloadDocument();
+    // Puts the document at the top of the recent-files list (documents with a file).
+    void AddToRecentFiles();
+    // A document with a file: the file is renamed and the window follows when
+    // that has finished (a failure is shown). A new document: only its name changes.
+    void RenameDocument(const QString &newName);
+    void FileItemRenamed(const TDocumentFileResult &result, const QString &oldPath);
     void CheckChangedOnDisk(bool Force);
     // Marks modified after the main window changed encoding or line breaks.
     void actGetFileFormat();

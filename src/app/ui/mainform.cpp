@@ -3,10 +3,12 @@
 #include "app/document/autocompletelist.h"
 #include "app/programfolders.h"
 #include "app/ui/documenttabs.h"
+#include "app/ui/filedrop.h"
 #include "app/ui/filemenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/newfilecommands.h"
 #include "app/ui/settingsproblemreporter.h"
+#include "app/ui/startrecenttree.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,12 +41,17 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
         setCentralWidget(OpstartPanel);
         OpstartPanel->show();
     });
+    m_core.AddStepHandler(TMainFormStep::CreateStartPage, [this] {
+        TStartRecentTree::AddToPage(OpstartPanel, m_settings->State.Recent,
+                                    [this](const QString &name) { OpenFile(name); });
+    });
     Documents = new TDocumentTabs(this);
     Documents->hide();
     connect(Documents, &TDocumentTabs::DocumentCountChanged, this,
             &TMainForm::showDocumentsOrStartPage);
     new TFileMenu(this);
     new TNewFileCommands(this);
+    new TFileDrop(this);
     m_core.OnOpenFile = [this](const QString &name) { OpenFile(name); };
     TMainChildForm::IsDocumentOpen = [this](const QString &name) { return IsDocumentOpen(name); };
     // Documents are asked first: a refused or still-saving one stops the close.

@@ -1,0 +1,79 @@
+#include "app/ui/documentlist.h"
+
+#include "app/frmconstants.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/filecommandprompts.h"
+#include "app/ui/mainchildform.h"
+#include "platform/ui/editorcontrol.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+const QLatin1String kModifiedMark(" *");
+}
+
+TDocumentList::TDocumentList(TDocumentTabs *documents, QMenu *parentMenu)
+    : QObject(parentMenu)
+    , m_documents(documents)
+{
+    m_showFiles = new QAction(QStringLiteral("Files..."), this);
+    m_showFiles->setObjectName(QStringLiteral("btn_select_file"));
+    connect(m_showFiles, &QAction::triggered, this, &TDocumentList::ShowFiles);
+    m_filesMenu = new QMenu(QStringLiteral("Files"), parentMenu);
+    m_filesMenu->setObjectName(QStringLiteral("btnFiles"));
+    connect(m_filesMenu, &QMenu::aboutToShow, this, &TDocumentList::FillFilesMenu);
+    const auto enable = [this](int count) {
+        m_showFiles->setEnabled(count > 0);
+        m_filesMenu->setEnabled(count > 0);
+    };
+    connect(documents, &TDocumentTabs::DocumentCountChanged, this, enable);
+    enable(documents->count());
+}
+
+void TDocumentList::ActivateDocument(TDocumentTabs *documents, TMainChildForm *form)
+{
+    if (!form)
+        return;
+    documents->setCurrentWidget(form);
+    form->EditMemo->setFocus();
+}
+
+void TDocumentList::ShowFiles()
+{
+    const QList<TMainChildForm *> forms = m_documents->Documents();
+    if (forms.isEmpty())
+        return;
+    QStringList names;
+    for (TMainChildForm *form : forms)
+        names << form->GetDocumentPath();
+    const QString caption = frmConstants
+                                ? frmConstants->lblShowFiles()
+                                : TfrmConstants::BaseCaption(TfrmConstants::Label::lblShowFiles);
+    const int chosen = IFileCommandPrompts::Get().ChooseFromList(caption, names);
+    // The list is read again: a document may have closed while the list was up.
+    const QList<TMainChildForm *> now = m_documents->Documents();
+    if (chosen >= 0 && chosen < forms.size() && now.contains(forms.at(chosen)))
+        ActivateDocument(m_documents, forms.at(chosen));
+}
+
+void TDocumentList::FillFilesMenu()
+{
+    m_filesMenu->clear();
+    TMainChildForm *active = m_documents->ActiveDocument();
+    const QString activePath = active ? active->GetDocumentPath() : QString();
+    for (TMainChildForm *form : m_documents->Documents()) {
+        const QString path = form->GetDocumentPath();
+        QString caption = path + (form->Modified() ? kModifiedMark : QLatin1String(""));
+        QAction *item = m_filesMenu->addAction(caption.replace(QLatin1Char('&'), "&&"));
+        item->setCheckable(true);
+        item->setChecked(path == activePath);
+        // The path itself, not the caption: a name may hold " *" or "&".
+        connect(item, &QAction::triggered, this, [this, path] {
+            const QString &wanted = path;
+            for (TMainChildForm *form : m_documents->Documents())
+                if (form->GetDocumentPath() == wanted)
+                    ActivateDocument(m_documents, form);
+        });
+    }
+}

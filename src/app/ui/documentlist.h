@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+class QAction;
+class QMenu;
+class TDocumentTabs;
+class TMainChildForm;
+
+// The lists of open documents: "Files..." picks one from a list, the "Files"
+// submenu names each document (" *" when modified, the active one checked).
+// Choosing an entry brings that document to the front.
+class TDocumentList : public QObject
+{
+    Q_OBJECT
+public:
+    // The submenu becomes a child of parentMenu.
+    TDocumentList(TDocumentTabs *documents, QMenu *parentMenu);
+
+    QAction *ShowFilesAction() const { return m_showFiles; }
+    QMenu *FilesMenu() const { return m_filesMenu; }
+
+    // Asks for one of the open documents and activates it.
+    void ShowFiles();
+    // Refills the submenu (done each time it opens).
+    void FillFilesMenu();
+    // Brings the document to the front and gives its editor the focus.
+    static void ActivateDocument(TDocumentTabs *documents, TMainChildForm *form);
+
+private:
+    TDocumentTabs *m_documents;
+    QAction *m_showFiles;
+    QMenu *m_filesMenu;
+};

@@ -1,0 +1,124 @@
+#include "app/ui/filedrop.h"
+
+#include "app/document/dropinsertion.h"
+#include "app/services/iweblanguageservices.h"
+#include "app/services/services.h"
+#include "app/settings/settingsstore.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "app/util/imagesize.h"
+#include "platform/ui/editorcontrol.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+TFileDrop::TFileDrop(TMainForm *form)
+    : QObject(form)
+    , m_form(form)
+{
+    m_form->setAcceptDrops(true);
+    m_form->installEventFilter(this);
+    connect(m_form->Documents, &TDocumentTabs::DocumentCountChanged, this,
+            &TFileDrop::watchEditors);
+}
+
+void TFileDrop::watchEditors()
+{
+    // Installing again on a watched editor replaces the earlier filter.
+    for (TMainChildForm *form : m_form->Documents->Documents())
+        form->EditMemo->viewport()->installEventFilter(this);
+}
+
+QStringList TFileDrop::DroppedFiles(const QMimeData *data)
+{
+    QStringList names;
+    if (!data || !data->hasUrls())
+        return names;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            names << url.toLocalFile();
+    return names;
+}
+
+bool TFileDrop::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDropEvent *>(event);
+        if (DroppedFiles(drag->mimeData()).isEmpty())
+            return false; // text drags stay the editor's
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QStringList names = DroppedFiles(drop->mimeData());
+        if (names.isEmpty())
+            return false;
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        EditorControl *editor = nullptr;
+        TMainChildForm *active = m_form->ActiveDocument();
+        if (active && watched == active->EditMemo->viewport())
+            editor = active->EditMemo;
+        DropFiles(names, editor, drop->position().toPoint());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TFileDrop::DropFiles(const QStringList &names, EditorControl *editor, const QPoint &point)
+{
+    const TSettingsStore &settings = m_form->Documents->Settings();
+    for (const QString &name : names) {
+        if (!m_form->ActiveDocument()) {
+            m_form->OpenFile(name);
+        } else if (TDropInsertion::IsPicture(name)) {
+            insertReference(name, editor, point, true, false);
+        } else if (settings.value(Settings::rbDropFilesOpenFiles_Checked) ||
+                   !settings.value(Settings::rbDropFilesInsertAsLink_Checked)) {
+            m_form->OpenFile(name);
+        } else {
+            insertReference(name, editor, point, false, true);
+        }
+    }
+}
+
+void TFileDrop::insertReference(const QString &name, EditorControl *editor, const QPoint &point,
+                                bool withSize, bool moveCaretFirst)
+{
+    TMainChildForm *doc = m_form->ActiveDocument();
+    EditorControl *memo = doc->EditMemo;
+    const auto moveCaret = [&] {
+        if (editor != memo)
+            return; // not dropped on the editor: the text goes to the caret
+        const long pos =
+            memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT, point.x(), point.y());
+        memo->setSelectionPositions(pos, pos);
+    };
+    if (moveCaretFirst)
+        moveCaret();
+    const QString folder = doc->GetFileLocation() == TMainChildForm::flLocal
+                               ? QFileInfo(doc->GetFileName()).path()
+                               : QString();
+    // Only a style sheet's own highlighter tells here that the caret is in CSS.
+    const bool css = doc->Highlighter == QLatin1String("CSS");
+    const bool xhtml = Services().WebLanguage && Services().WebLanguage->IsXhtmlMode();
+    int width = -1;
+    int height = -1;
+    if (withSize && !css && !GetImageSize(name, width, height))
+        width = height = -1;
+    const QString text =
+        TDropInsertion::Text(TDropInsertion::Reference(name, folder), css, xhtml, width, height);
+    if (!moveCaretFirst)
+        moveCaret();
+    memo->insertAtCaret(text);
+}

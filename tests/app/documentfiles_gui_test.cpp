@@ -1,0 +1,498 @@
+#include "app/document/fileinformation.h"
+#include "app/settings/settingspersistence.h"
+#include "app/settings/settingsstore.h"
+#include "app/ui/documentlist.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/filecommandprompts.h"
+#include "app/ui/filedrop.h"
+#include "app/ui/filemenu.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "app/ui/startrecenttree.h"
+#include "app/ui/tabpopupmenu.h"
+#include "platform/ui/editorcontrol.h"
+
+#include "apptesthelpers.h"
+#include "scriptedprompts.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers the file commands' questions as the test says and records them.
+struct ScriptedFileCommandPrompts : IFileCommandPrompts
+{
+    std::optional<QString> text;
+    bool confirm = false;
+    int choice = -1;
+    QStringList asked;
+    QStringList information;
+    QStringList listed;
+
+    std::optional<QString> AskText(const QString &title, const QString &prompt,
+                                   const QString &initial) override
+    {
+        asked << title + "|" + prompt + "|" + initial;
+        return text;
+    }
+    bool Confirm(const QString &question) override
+    {
+        asked << question;
+        return confirm;
+    }
+    void ShowInformation(const QString &t) override { information << t; }
+    int ChooseFromList(const QString &caption, const QStringList &names) override
+    {
+        asked << caption;
+        listed = names;
+        return choice;
+    }
+};
+
+// A drag that enters target and drops there, as the window system delivers
+// it; whether the drop was taken.
+bool dragAndDrop(QWidget *target, const QPoint &at, const QStringList &files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &f : files)
+        urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+class DocumentFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainChildForm::SetPrompts(&prompts);
+        IFileCommandPrompts::Set(&filePrompts);
+        form = std::make_unique<TMainForm>(dir.path());
+        form->Create({});
+        form->show();
+        menu = form->findChild<TFileMenu *>();
+        drop = form->findChild<TFileDrop *>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(drop, nullptr);
+        ASSERT_NE(AppSettings, nullptr);
+    }
+    void TearDown() override
+    {
+        prompts.saveChanges = IDocumentPrompts::Answer::No;
+        if (form)
+            form->Documents->CloseAll();
+        form.reset();
+        IFileCommandPrompts::Set(nullptr);
+        TMainChildForm::SetPrompts(nullptr);
+    }
+
+    QString file(const QString &name, const QByteArray &content = "<p>x</p>\n")
+    {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        apptest::writeFile(path, content);
+        return path;
+    }
+    QString picture(const QString &name, int width, int height)
+    {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        EXPECT_TRUE(image.save(path)) << path.toStdString();
+        return path;
+    }
+    TMainChildForm *open(const QString &path)
+    {
+        const int before = form->Documents->count();
+        form->OpenFile(path);
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            return form->Documents->count() == before + 1 ||
+                   (form->ActiveDocument() && form->ActiveDocument()->GetFileName() == path);
+        }));
+        return form->ActiveDocument();
+    }
+    QStringList recent() const { return AppSettings->State.Recent.items(); }
+    QStringList documentNames() const
+    {
+        QStringList names;
+        for (TMainChildForm *f : form->Documents->Documents())
+            names << f->GetShortFileName();
+        return names;
+    }
+    QAction *action(const char *name) const { return menu->Action(QLatin1String(name)); }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    ScriptedFileCommandPrompts filePrompts;
+    std::unique_ptr<TMainForm> form;
+    TFileMenu *menu = nullptr;
+    TFileDrop *drop = nullptr;
+};
+
+} // namespace
+
+// With no document open every dropped file opens, once each; the drop reaches
+// the main window through a real drop event.
+TEST_F(DocumentFiles, DroppedFilesOpenWhenNoDocumentIsOpen)
+{
+    const QString a = file("a.php");
+    const QString b = file("b.html");
+    const QString logo = picture("logo.png", 3, 2);
+    EXPECT_TRUE(dragAndDrop(form.get(), QPoint(5, 5), {a, b, a, logo}));
+    // Loads finish later: no document is open yet for any of them, so even
+    // the picture opens.
+    ASSERT_TRUE(testsupport::waitFor([this] { return form->Documents->count() >= 3; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(documentNames(), (QStringList{"a.php", "b.html", "logo.png"}));
+}
+
+// A picture dropped on a saved HTML document becomes an img element with its
+// size, relative to the document; a name with quote, "<" and "&" cannot break
+// out of the attribute; a style sheet gets url(); an unsaved document the full
+// path.
+TEST_F(DocumentFiles, DroppedPictureBecomesAnEscapedReference)
+{
+    const QString page = file("site/index.html", "");
+    const QString png = picture("site/img/logo.png", 7, 3);
+    const QString jpeg = picture("site/photo.jpg", 5, 4);
+    const QString odd = picture("site/a\"b<c&d.png", 2, 9);
+    TMainChildForm *doc = open(page);
+    ASSERT_NE(doc, nullptr);
+
+    struct Case
+    {
+        QString file;
+        QString expected;
+    };
+    const Case cases[] = {
+        {png, "<img src=\"img/logo.png\" width=\"7\" height=\"3\">"},
+        {jpeg, "<img src=\"photo.jpg\" width=\"5\" height=\"4\">"},
+        {odd, "<img src=\"a&quot;b&lt;c&amp;d.png\" width=\"2\" height=\"9\">"},
+    };
+    for (const Case &c : cases) {
+        doc->EditMemo->setAllText("");
+        drop->DropFiles({c.file});
+        EXPECT_EQ(doc->EditMemo->allText(), c.expected) << c.file.toStdString();
+    }
+    EXPECT_EQ(form->Documents->count(), 1);
+
+    // A style sheet refers to it with url(), escaped as a CSS string.
+    form->Documents->SetHighlighterItem(doc, "CSS");
+    doc->EditMemo->setAllText("");
+    drop->DropFiles({odd});
+    EXPECT_EQ(doc->EditMemo->allText(), "url(\"a\\\"b<c&d.png\")");
+
+    // Never saved: the full path.
+    TMainChildForm *fresh = form->Documents->NewExecute();
+    form->Documents->SetHighlighterItem(fresh, "HTML");
+    drop->DropFiles({png});
+    EXPECT_EQ(fresh->EditMemo->allText(), "<img src=\"" + png + "\" width=\"7\" height=\"3\">");
+}
+
+// Dropped on the editor, the text lands at the drop point; a non-picture file
+// opens, or with "Insert as a link" becomes an img element without a size.
+TEST_F(DocumentFiles, DropOnTheEditorInsertsAtTheDropPoint)
+{
+    const QString page = file("index.php", "");
+    const QString other = file("lib/other.php", "<?php\n");
+    const QString logo = picture("logo.jpeg", 4, 4);
+    TMainChildForm *doc = open(page);
+    ASSERT_NE(doc, nullptr);
+    EditorControl *memo = doc->EditMemo;
+    memo->setAllText("first line\nsecond line\n");
+    memo->setCaret(1, 6);
+
+    const auto dropOnEditor = [&](const QString &name) {
+        // Just inside the first character of the first line.
+        const QPoint at(memo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, 0L) + 1,
+                        memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, 0L) + 2);
+        EXPECT_TRUE(dragAndDrop(memo->viewport(), at, {name}));
+    };
+    dropOnEditor(logo);
+    EXPECT_TRUE(
+        memo->allText().startsWith("<img src=\"logo.jpeg\" width=\"4\" height=\"4\">first line"))
+        << memo->allText().toStdString();
+
+    dropOnEditor(other);
+    ASSERT_TRUE(testsupport::waitFor([this] { return form->Documents->count() == 2; }));
+    form->Documents->setCurrentWidget(doc);
+
+    AppSettings->Store.setValue(Settings::rbDropFilesOpenFiles_Checked, false);
+    AppSettings->Store.setValue(Settings::rbDropFilesInsertAsLink_Checked, true);
+    memo->setAllText("");
+    drop->DropFiles({other});
+    EXPECT_EQ(memo->allText(), "<img src=\"lib/other.php\">");
+    EXPECT_EQ(form->Documents->count(), 2);
+}
+
+// Opening and Save As put the document at the top of the recent list; a name
+// that fails to open leaves it; "Clear..." asks first.
+TEST_F(DocumentFiles, RecentFilesFollowOpenSaveAndFailedOpens)
+{
+    const QString a = file("a.php");
+    const QString b = file("b.php");
+    const QString gone = dir.filePath("gone.php");
+    AppSettings->State.Recent.setItems({gone});
+    open(a);
+    open(b);
+    EXPECT_EQ(recent(), (QStringList{b, a, gone}));
+
+    open(a); // already open: only brought to the front
+    EXPECT_EQ(recent(), (QStringList{b, a, gone}));
+
+    const QString c = dir.filePath("c.php");
+    prompts.saveAsName = c;
+    form->ActiveDocument()->actSaveAs();
+    ASSERT_TRUE(testsupport::waitFor([&] { return recent().value(0) == c; }));
+    EXPECT_EQ(recent(), (QStringList{c, b, a, gone}));
+
+    form->OpenFile(gone);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !recent().contains(gone); }));
+    EXPECT_EQ(recent(), (QStringList{c, b, a}));
+
+    QMenu *reopen = menu->Menu()->findChild<QMenu *>("MenuItemFileReopen");
+    ASSERT_NE(reopen, nullptr);
+    QStringList entries;
+    for (QAction *item : reopen->actions())
+        if (!item->isSeparator() && item->objectName().isEmpty())
+            entries << item->text();
+    EXPECT_EQ(entries.size(), 3);
+    EXPECT_TRUE(entries.value(0).endsWith(c));
+
+    QAction *clear = reopen->findChild<QAction *>("MenuItemFileReopenClearList");
+    ASSERT_NE(clear, nullptr);
+    filePrompts.confirm = false;
+    clear->trigger();
+    EXPECT_EQ(recent().size(), 3);
+    EXPECT_EQ(filePrompts.asked.value(0), "Clear recent Files?");
+    filePrompts.confirm = true;
+    // The menu was rebuilt when the list changed: find its item again.
+    reopen->findChild<QAction *>("MenuItemFileReopenClearList")->trigger();
+    EXPECT_TRUE(recent().isEmpty());
+}
+
+// The start page lists the existing recent files and opens the selected ones
+// in list order; a recent-menu entry of a missing file opens nothing.
+TEST_F(DocumentFiles, StartPageOpensSelectedRecentFiles)
+{
+    const QString a = file("a.php");
+    const QString b = file("b.php");
+    const QString c = file("c.php");
+    AppSettings->State.Recent.setItems({a, dir.filePath("missing.php"), b, c});
+    auto *tree = form->OpstartPanel->findChild<TStartRecentTree *>("StartRecent");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), b);
+
+    tree->topLevelItem(2)->setSelected(true);
+    tree->topLevelItem(0)->setSelected(true);
+    tree->OpenSelectedAction()->trigger();
+    ASSERT_TRUE(testsupport::waitFor([this] { return form->Documents->count() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(documentNames(), (QStringList{"a.php", "c.php"}));
+
+    QMenu *reopen = menu->Menu()->findChild<QMenu *>("MenuItemFileReopen");
+    AppSettings->State.Recent.setItems({dir.filePath("missing.php")});
+    reopen->actions().value(0)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Documents->count(), 2);
+}
+
+// Rename moves the file and the window follows; an existing name is refused
+// and nothing changes; a new document only changes its name.
+TEST_F(DocumentFiles, RenameMovesTheFileAndTheWindowFollows)
+{
+    const QString page = file("old.php", "<?php echo 1;\n");
+    const QString taken = file("taken.php", "keep\n");
+    TMainChildForm *doc = open(page);
+    ASSERT_NE(doc, nullptr);
+
+    filePrompts.text = "taken.php";
+    action("MenuItemFileRename")->trigger();
+    EXPECT_EQ(filePrompts.asked.value(0),
+              "Rename File|Enter a new filename and a file extension:|old.php");
+    ASSERT_TRUE(testsupport::waitFor([this] { return !prompts.errors.isEmpty(); }));
+    EXPECT_EQ(prompts.errors.value(0),
+              "Cannot proceed renaming file since target file already exists!");
+    EXPECT_EQ(testsupport::readFile(taken), "keep\n");
+    EXPECT_TRUE(QFile::exists(page));
+    EXPECT_EQ(doc->GetDocumentPath(), page);
+
+    filePrompts.text = "new.php";
+    action("MenuItemFileRename")->trigger();
+    const QString renamed = dir.filePath("new.php");
+    // The window follows when the rename has finished: its last step is the
+    // recent list.
+    ASSERT_TRUE(testsupport::waitFor([&] { return recent().value(0) == renamed; }));
+    EXPECT_EQ(doc->GetDocumentPath(), renamed);
+    EXPECT_FALSE(QFile::exists(page));
+    EXPECT_EQ(testsupport::readFile(renamed), "<?php echo 1;\n");
+    EXPECT_EQ(form->Documents->tabText(form->Documents->indexOf(doc)), "new.php");
+    EXPECT_EQ(form->Documents->tabToolTip(form->Documents->indexOf(doc)), renamed);
+    EXPECT_EQ(recent().value(0), renamed);
+    EXPECT_TRUE(form->IsDocumentOpen(renamed));
+    EXPECT_FALSE(form->IsDocumentOpen(page));
+
+    filePrompts.text.reset(); // cancelled: nothing happens
+    action("MenuItemFileRename")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc->GetDocumentPath(), renamed);
+
+    TMainChildForm *fresh = form->Documents->NewExecute();
+    filePrompts.text = "index.php";
+    action("MenuItemFileRename")->trigger();
+    EXPECT_EQ(fresh->GetShortFileName(), "index.php");
+    EXPECT_EQ(form->Documents->tabText(form->Documents->indexOf(fresh)), "index.php");
+    EXPECT_FALSE(QFile::exists(dir.filePath("index.php")));
+}
+
+// "Files..." lists every document and activates the chosen one; the "Files"
+// submenu marks modified documents and checks the active one.
+TEST_F(DocumentFiles, FilesListAndSubmenuSwitchDocuments)
+{
+    const QString a = file("a.php");
+    const QString b = file("b&c.php");
+    open(a);
+    TMainChildForm *second = open(b);
+    TMainChildForm *fresh = form->Documents->NewExecute();
+    fresh->EditMemo->insertAtCaret("x");
+    TDocumentList *list = menu->DocumentList();
+
+    filePrompts.choice = 1;
+    list->ShowFilesAction()->trigger();
+    EXPECT_EQ(filePrompts.asked.value(0), "Files");
+    EXPECT_EQ(filePrompts.listed, (QStringList{a, b, fresh->GetDocumentPath()}));
+    EXPECT_EQ(form->ActiveDocument(), second);
+
+    filePrompts.choice = -1;
+    list->ShowFilesAction()->trigger();
+    EXPECT_EQ(form->ActiveDocument(), second);
+
+    list->FillFilesMenu();
+    const QList<QAction *> items = list->FilesMenu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[1]->text(), dir.filePath("b&&c.php"));
+    EXPECT_TRUE(items[1]->isChecked());
+    EXPECT_FALSE(items[0]->isChecked());
+    EXPECT_EQ(items[2]->text(), fresh->GetDocumentPath() + " *");
+    items[2]->trigger();
+    EXPECT_EQ(form->ActiveDocument(), fresh);
+    items[0]->trigger();
+    EXPECT_EQ(form->ActiveDocument()->GetFileName(), a);
+}
+
+// File Information shows the path and the three dates; a document without a
+// local file shows the zero date.
+TEST_F(DocumentFiles, FileInformationShowsTheFileDates)
+{
+    const QString page = file("info.php");
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QDateTime written(QDate(2021, 3, 14), QTime(12, 0));
+    ASSERT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+    ASSERT_TRUE(f.setFileTime(written.addDays(1), QFileDevice::FileAccessTime));
+    f.close();
+
+    const TFileInformation info = TFileInformation::Read(page);
+    EXPECT_EQ(info.Path, page);
+    EXPECT_EQ(info.LastWrite, QDate(2021, 3, 14));
+    EXPECT_EQ(info.LastAccess, QDate(2021, 3, 15));
+    EXPECT_TRUE(info.Created == TFileInformation::ZeroDate() || info.Created.year() >= 2024);
+    const QLocale c = QLocale::c();
+    EXPECT_TRUE(info.Text(c).startsWith(page + "\n\nCreation time: "));
+    EXPECT_TRUE(info.Text(c).endsWith(
+        "\nLast access time: " + c.toString(QDate(2021, 3, 15), QLocale::ShortFormat) +
+        "\nLast modification time: " + c.toString(QDate(2021, 3, 14), QLocale::ShortFormat)));
+
+    open(page);
+    menu->Menu()->aboutToShow();
+    EXPECT_TRUE(action("btnFileInfo")->isEnabled());
+    action("btnFileInfo")->trigger();
+    ASSERT_EQ(filePrompts.information.size(), 1);
+    EXPECT_TRUE(filePrompts.information[0].contains("Last modification time: "));
+
+    form->Documents->NewExecute();
+    const TFileInformation none = TFileInformation::Read(form->ActiveDocument()->GetDocumentPath());
+    for (const QDate &d : {none.Created, none.LastAccess, none.LastWrite})
+        EXPECT_EQ(d, QDate(1899, 12, 30));
+    menu->Menu()->aboutToShow();
+    EXPECT_FALSE(action("btnFileInfo")->isEnabled());
+}
+
+// Revert asks first and only for documents with a file; the File menu's
+// popup enables Rename/Revert by file and the multi-document commands by count.
+TEST_F(DocumentFiles, RevertAsksAndMenuStatesFollowTheDocuments)
+{
+    const QString page = file("r.php", "one\n");
+    TMainChildForm *doc = open(page);
+    doc->EditMemo->setAllText("changed\n");
+    filePrompts.confirm = false;
+    action("MenuItemFileRevert")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(filePrompts.asked.value(0), "Do you wish to revert file: \"" + page + "\"");
+    EXPECT_EQ(doc->EditMemo->allText(), "changed\n");
+    filePrompts.confirm = true;
+    action("MenuItemFileRevert")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return doc->EditMemo->allText() == "one\n"; }));
+
+    menu->Menu()->aboutToShow();
+    EXPECT_TRUE(action("MenuItemFileRename")->isEnabled());
+    EXPECT_FALSE(action("MenuItemFileSaveAll")->isEnabled());
+    EXPECT_FALSE(action("MenuItemFileCloseAll")->isEnabled());
+
+    form->Documents->NewExecute();
+    filePrompts.asked.clear();
+    action("MenuItemFileRevert")->trigger();
+    EXPECT_TRUE(filePrompts.asked.isEmpty());
+    menu->Menu()->aboutToShow();
+    EXPECT_FALSE(action("MenuItemFileRevert")->isEnabled());
+    EXPECT_FALSE(action("MenuItemFileRename")->isEnabled());
+    EXPECT_TRUE(action("MenuItemFileSaveAll")->isEnabled());
+
+    auto *tabs = form->Documents->findChild<TTabPopupMenu *>("PopupTabs");
+    ASSERT_NE(tabs, nullptr);
+    tabs->PopupTabsPopup();
+    EXPECT_TRUE(tabs->findChild<QAction *>("ItemTabCloseOther")->isEnabled());
+    prompts.saveChanges = IDocumentPrompts::Answer::No;
+    form->Documents->setCurrentWidget(doc);
+    tabs->findChild<QAction *>("ItemTabCloseOther")->trigger();
+    EXPECT_EQ(form->Documents->count(), 1);
+    tabs->PopupTabsPopup();
+    EXPECT_FALSE(tabs->findChild<QAction *>("ItemTabCloseAll")->isEnabled());
+}
+
+// The Open dialog starts in the file browser's folder or the active document's,
+// as the preferences say.
+TEST_F(DocumentFiles, OpenDialogStartFolder)
+{
+    const QString page = file("sub/p.php");
+    TMainChildForm *doc = open(page);
+    TSettingsStore settings;
+    const QStringList browser{"/srv/www", "other"};
+    EXPECT_EQ(TFileMenu::OpenDialogFolder(settings, browser, doc), dir.filePath("sub"));
+    EXPECT_EQ(TFileMenu::OpenDialogFolder(settings, browser, nullptr), QString());
+    settings.setValue(Settings::rb_filedialog_filebrowser_Checked, true);
+    settings.setValue(Settings::rb_filedialog_filepath_Checked, false);
+    EXPECT_EQ(TFileMenu::OpenDialogFolder(settings, browser, doc), "/srv/www");
+    EXPECT_EQ(TFileMenu::OpenDialogFolder(settings, {}, doc), QString());
+}
