@@ -473,6 +473,10 @@ TEST_F(DocumentFiles, RevertAsksAndMenuStatesFollowTheDocuments)
     ASSERT_NE(tabs, nullptr);
     tabs->PopupTabsPopup();
     EXPECT_TRUE(tabs->findChild<QAction *>("ItemTabCloseOther")->isEnabled());
+    // Duplicate is the File menu's, which another part adds.
+    const int before = form->Documents->count();
+    tabs->findChild<QAction *>("ItemTabCloneFile")->trigger();
+    EXPECT_EQ(form->Documents->count(), before + 1);
     prompts.saveChanges = IDocumentPrompts::Answer::No;
     form->Documents->setCurrentWidget(doc);
     tabs->findChild<QAction *>("ItemTabCloseOther")->trigger();

@@ -143,7 +143,13 @@ QAction *TFileMenu::add(QMenu *menu, const char *name, const QString &text,
 
 QAction *TFileMenu::Action(const QString &name) const
 {
-    return m_menu->findChild<QAction *>(name);
+    if (QAction *own = m_menu->findChild<QAction *>(name))
+        return own;
+    // Commands other parts put into the menu stay their owners' children.
+    for (QAction *action : m_menu->actions())
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
 }
 
 void TFileMenu::updateStates()

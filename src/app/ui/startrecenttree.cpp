@@ -65,12 +65,18 @@ TStartRecentTree *TStartRecentTree::AddToPage(QWidget *page, TRecentFiles &recen
 {
     if (!page)
         return nullptr;
-    QLayout *layout = page->layout();
-    if (!layout)
-        layout = new QVBoxLayout(page);
-    auto *tree = new TStartRecentTree(recent, std::move(openFile), page);
-    layout->addWidget(new QLabel(QStringLiteral("Recent files"), page));
-    layout->addWidget(tree);
+    // Beside whatever else the start page shows.
+    auto *layout = qobject_cast<QBoxLayout *>(page->layout());
+    if (!layout && !page->layout())
+        layout = new QHBoxLayout(page);
+    auto *column = new QWidget(page);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    auto *tree = new TStartRecentTree(recent, std::move(openFile), column);
+    columnLayout->addWidget(new QLabel(QStringLiteral("Recent files"), column));
+    columnLayout->addWidget(tree);
+    if (layout)
+        layout->addWidget(column);
     return tree;
 }
 

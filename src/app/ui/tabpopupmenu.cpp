@@ -19,6 +19,7 @@ constexpr Item kItems[] = {
     {"ItemTabClose", "&Close", "MenuItemFileClose"},
     {"ItemTabCloseAll", "C&lose All", "MenuItemFileCloseAll"},
     {"ItemTabCloseOther", "Close Other", "MenuItemFileCloseOther"},
+    {"ItemTabCloneFile", "Duplicate...", "btn_duplicate"},
 };
 } // namespace
 
@@ -63,8 +64,13 @@ void TTabPopupMenu::PopupTabsPopup()
     for (const char *name : {"ItemTabSaveAll", "ItemTabCloseAll", "ItemTabCloseOther"})
         if (QAction *action = findChild<QAction *>(QLatin1String(name)))
             action->setEnabled(several);
-    QAction *save = findChild<QAction *>(QStringLiteral("ItemTabSave"));
-    QAction *mainSave = m_fileMenu->Action(QStringLiteral("MenuItemFileSave"));
-    if (save && mainSave)
-        save->setEnabled(mainSave->isEnabled());
+    // Save and Duplicate follow the File menu's commands.
+    for (const auto &[own, command] : {std::pair{"ItemTabSave", "MenuItemFileSave"},
+                                       std::pair{"ItemTabCloneFile", "btn_duplicate"}}) {
+        QAction *action = findChild<QAction *>(QLatin1String(own));
+        QAction *target = m_fileMenu->Action(QLatin1String(command));
+        action->setVisible(target);
+        if (target)
+            action->setEnabled(target->isEnabled());
+    }
 }

@@ -6,8 +6,8 @@ class TDocumentTabs;
 class TFileMenu;
 
 // The document tabs' context menu: a right click selects the tab under the
-// mouse, then offers Save, Save All, Close, Close All, Close Other and
-// "Select File...", each the File menu's command of that name.
+// mouse, then offers Save, Save All, Close, Close All, Close Other,
+// Duplicate and "Select File...", each the File menu's command of that name.
 class TTabPopupMenu : public QMenu
 {
     Q_OBJECT
