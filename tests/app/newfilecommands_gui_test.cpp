@@ -156,6 +156,31 @@ TEST_F(NewFiles, EachCommandCreatesItsKind)
     EXPECT_EQ(kindOf(form->ActiveDocument()), "php");
 }
 
+// The start-up choices of a new document name File > New items.
+TEST_F(NewFiles, StartupNewDocumentItems)
+{
+    ASSERT_TRUE(AppSettings->OnNewFile);
+    const std::pair<const char *, const char *> rows[] = {
+        {"MenuItemFileNewCSS", "css"},   {"MenuItemFileNewXML", "xml"},
+        {"MenuItemFileNewJS", "js"},     {"MenuItemFileNewVB", "vbs"},
+        {"MenuItemFileNewSQL", "sql"},   {"MenuItemFileNewPerl", "pl"},
+        {"MenuItemFileNewJava", "java"}, {"MenuItemFileNewCSharp", "c"},
+        {"MenuItemFileNewPython", "py"}, {"MenuItemFileNewRuby", "rb"},
+        {"MenuItemFileNewEmpty", ""},    {"btn_newfile_html", "html"},
+    };
+    int count = 0;
+    for (const auto &[item, kind] : rows) {
+        AppSettings->OnNewFile(item);
+        ASSERT_EQ(form->Documents->count(), ++count) << item;
+        EXPECT_EQ(kindOf(form->ActiveDocument()), kind) << item;
+    }
+    EXPECT_EQ(form->ActiveDocument()->Highlighter, "HTML");
+    AppSettings->OnNewFile("MenuItemFileNewPython");
+    EXPECT_EQ(form->ActiveDocument()->EditMemo->allText(), "# Untitled 13");
+    AppSettings->OnNewFile("NoSuchItem");
+    EXPECT_EQ(form->Documents->count(), 13);
+}
+
 // The chooser starts on its first entry, "Ok" follows the selection, Enter and
 // a double-click choose, "Edit Templates..." runs the templates dialog and
 // cancels.

@@ -49,6 +49,16 @@ constexpr NewFileItem kItems[] = {
     {"btn_newfile_multi", "Multi - PHP/HTML/CSS/XML", -1, "Intelligent highlighting", true},
 };
 
+// The File > New items the start-up choices name, and the command each runs;
+// File > New's Python and Ruby fill in their templates.
+constexpr std::pair<const char *, const char *> kMenuItems[] = {
+    {"MenuItemFileNewPHP", "btn_newfile_php"},       {"MenuItemFileNewCSS", "btn_newfile_css"},
+    {"MenuItemFileNewXML", "btn_newfile_xml"},       {"MenuItemFileNewJS", "btn_newfile_js"},
+    {"MenuItemFileNewVB", "btn_newfile_vb"},         {"MenuItemFileNewSQL", "btn_newfile_sql"},
+    {"MenuItemFileNewPerl", "btn_newfile_perl"},     {"MenuItemFileNewJava", "btn_newfile_java"},
+    {"MenuItemFileNewCSharp", "btn_newfile_csharp"}, {"MenuItemFileNewEmpty", "btn_newfile_none"},
+};
+
 // Chooser and start-page entries (lower case) and the item each runs.
 constexpr std::pair<const char *, const char *> kEntries[] = {
     {"php", "btn_newfile_php"},        {"html", "btn_newfile_html"},
@@ -114,6 +124,9 @@ TNewFileCommands::TNewFileCommands(TMainForm *form)
     connect(form->Documents, &TDocumentTabs::DocumentCountChanged, this,
             &TNewFileCommands::updateStates);
     addToFileMenu();
+    // The start-up choice of a new document names its menu item.
+    if (AppSettings && !AppSettings->OnNewFile)
+        AppSettings->OnNewFile = [this](const QString &item) { NewFile(item); };
     // After the main window's own handler, which makes the start page.
     form->Core().AddStepHandler(TMainFormStep::CreateStartPage, [this] { addStartPageTree(); });
     updateStates();
@@ -178,6 +191,13 @@ void TNewFileCommands::updateStates()
 TMainChildForm *TNewFileCommands::NewFile(const QString &itemName)
 {
     TDocumentTabs *tabs = m_form->Documents;
+    if (itemName == QLatin1String("MenuItemFileNewPython"))
+        return tabs->NewFromTemplate(TDocumentTabs::nkPython);
+    if (itemName == QLatin1String("MenuItemFileNewRuby"))
+        return tabs->NewFromTemplate(TDocumentTabs::nkRuby);
+    for (const auto &[menuItem, command] : kMenuItems)
+        if (itemName == QLatin1String(menuItem))
+            return NewFile(QLatin1String(command));
     for (const NewFileItem &item : kItems) {
         if (itemName != QLatin1String(item.name))
             continue;

@@ -27,7 +27,8 @@ public:
     QAction *Action(const QString &name) const;
     TNewDocumentTree *NewDocumentTree() const { return m_tree; }
 
-    // A toolbar item's command; null for an unknown name.
+    // A toolbar item's command, or a File > New item's ("MenuItemFileNewCSS", ...,
+    // "MenuItemFileNewEmpty"); null for an unknown name.
     TMainChildForm *NewFile(const QString &itemName);
     // The command of a chooser entry by its caption ("PHP", ..., "Text").
     TMainChildForm *NewFromChooserEntry(const QString &caption);
