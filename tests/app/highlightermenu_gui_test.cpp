@@ -1,4 +1,5 @@
 #include "app/programfolders.h"
+#include "app/services/idebuggerservices.h"
 #include "app/services/iweblanguageservices.h"
 #include "app/services/services.h"
 #include "app/settings/settingsstore.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLayout>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -97,6 +99,30 @@ struct XhtmlLanguage : IWebLanguageServices
     std::unique_ptr<IWebWordMarker> CreateWordMarker(EditorControl *) override { return {}; }
     std::unique_ptr<IWebTokenizer> CreateTokenizer(EditorControl *, QPoint) override { return {}; }
     bool IsXhtmlMode() const override { return xhtml; }
+};
+
+// Records what the toolbar asks of the debugger.
+struct RecordingDebugger : IDebuggerServices
+{
+    QStringList calls;
+    void StopSessions() override {}
+    int SessionCount() const override { return 0; }
+    void StartServer() override {}
+    void SetProfiler() override {}
+    void ToggleBreakpoint(const QString &, int) override {}
+    void ClearFileBreakpoints(const QString &) override {}
+    void RenameFile(const QString &, const QString &) override {}
+    void ApplyBreakpointMarks(EditorControl *, const QString &) override {}
+    void Evaluate(const QString &, QPoint) override {}
+    QString EvaluateTipExpression() const override { return {}; }
+    void HideEvaluateTipIfMouseOutside() override {}
+    void PreviewInBrowser(TPreviewTarget target) override
+    {
+        calls << QStringLiteral("preview %1").arg(int(target));
+    }
+    void DebugRun() override { calls << QStringLiteral("debug"); }
+    void DebugWithParameters() override { calls << QStringLiteral("parameters"); }
+    void ToggleBreakpointAtCaret() override {}
 };
 
 } // namespace
@@ -326,4 +352,42 @@ TEST_F(HighlighterMenu, ToolbarSwitchesDockAndClose)
     EXPECT_EQ(editor->parentWidget(), bar->panel_edit);
     bar->Edit_Close->click();
     EXPECT_TRUE(testsupport::waitFor([this] { return tabs.count() == 0; }));
+}
+
+// Run, its browsers and Debug reach the debugger with the right target; without
+// a debugger they leave the code view as it is. A browser item is offered only
+// when its program is there.
+TEST_F(HighlighterMenu, PreviewButtonsReachTheDebugger)
+{
+    using T = IDebuggerServices::TPreviewTarget;
+    TMainChildForm *form = tabs.NewExecute();
+    TEditorToolbar *bar = form->EditorToolbar;
+    bar->btn_preview->click();
+    EXPECT_TRUE(bar->btn_edit->isChecked());
+
+    RecordingDebugger debugger;
+    Services().Debugger = &debugger;
+    bar->btn_preview->click();
+    bar->btn_externalpreview_ie->trigger();
+    bar->btn_externalpreview_firefox->trigger();
+    bar->btn_externalpreview_chrome->trigger();
+    bar->btn_externalpreview_opera->trigger();
+    bar->btn_externalpreview_safari->trigger();
+    bar->btn_debug->click();
+    EXPECT_TRUE(bar->btn_edit->isChecked());
+    bar->PopupEditorDebug->actions().at(1)->trigger();
+    Services().Debugger = nullptr;
+    auto preview = [](T t) { return QStringLiteral("preview %1").arg(int(t)); };
+    EXPECT_EQ(debugger.calls,
+              QStringList({preview(T::Internal), preview(T::InternetExplorer), preview(T::Firefox),
+                           preview(T::Chrome), preview(T::Opera), preview(T::Safari), "debug",
+                           "parameters"}));
+
+    const QString firefox = file("firefox-bin", "#!/bin/sh\n");
+    settings.setValue(Settings::edt_browser_firefox_Text, firefox);
+    settings.setValue(Settings::edt_browser_netscape_Text, dir.filePath("missing"));
+    emit bar->PopupEditorRun->aboutToShow();
+    EXPECT_TRUE(bar->btn_externalpreview_firefox->isEnabled());
+    EXPECT_FALSE(bar->btn_externalpreview_chrome->isEnabled());
+    EXPECT_FALSE(bar->btn_externalpreview_ie->isEnabled());
 }

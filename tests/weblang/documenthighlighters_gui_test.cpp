@@ -104,6 +104,8 @@ TEST_F(WebDocumentHighlighters, XmlWindowShowsTheStockXmlLexerAtFirstShow)
 // A PHP scheme file colours the engine's PHP attributes and the editor shows them.
 TEST_F(WebDocumentHighlighters, SchemeFileColoursWebAttributes)
 {
+    TMainChildForm *before = tabs.NewExecute();
+    menu(before)->Choose(M::hmMulti);
     write("Syntax/syntax_php2.dat", "[PHP: Keyword]\nForeground=#123456\nStyle=Italic\n");
     TMainChildForm *form = tabs.NewExecute();
     form->EditMemo->setAllText(QStringLiteral("<?php\nfunction f() { return 1; }\n"));
@@ -118,6 +120,10 @@ TEST_F(WebDocumentHighlighters, SchemeFileColoursWebAttributes)
     // Scintilla's colour is 0xBBGGRR.
     EXPECT_EQ(form->EditMemo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, long(style)),
               0x563412);
+    // A document that already showed PHP keywords takes the new colour too.
+    EXPECT_EQ(before->EditMemo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, long(style)),
+              0x563412);
+    EXPECT_TRUE(before->EditMemo->lexer()->font(style).italic());
 }
 
 // The intelligent item pushes the dimming and embedding preferences to the web

@@ -20,6 +20,7 @@
 #include <Qsci/qscilexerruby.h>
 #include <Qsci/qscilexerxml.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -134,6 +135,19 @@ void applyToLexer(QsciLexer *lexer, const THighlighterScheme &scheme, const QCol
     }
 }
 
+// A lexer keeps the colours it read; it reads them again from its highlighter.
+void refreshStyles(EditorLexer *lexer)
+{
+    const int styles = EditorLexer::styleOfAttribute(lexer->highlighter()->attributeCount());
+    for (int style = 0; style < styles; ++style) {
+        if (lexer->description(style).isEmpty())
+            continue;
+        lexer->setColor(lexer->defaultColor(style), style);
+        lexer->setPaper(lexer->defaultPaper(style), style);
+        lexer->setFont(lexer->defaultFont(style), style);
+    }
+}
+
 } // namespace
 
 void SetWeb(IWebHighlighters *web)
@@ -209,9 +223,12 @@ void LoadScheme(EditorControl *editor, THighlighterId id)
         g_web->LoadScheme(WebItem(id), scheme);
         if (id == VmWebHtml2) // one scheme for both HTML highlighters
             g_web->LoadScheme(WebItem(VmWebHtml), scheme);
-        // An editor reads a highlighter's styles when it gets it.
-        if (Current(editor) == id && editor->highlighterLexer())
-            editor->setHighlighter(editor->highlighterLexer()->highlighter());
+        // The attributes are shared by every web highlighter: each editor showing
+        // one takes the new colours (no restyling needed).
+        const QList<QWidget *> widgets = QApplication::allWidgets();
+        for (QWidget *w : widgets)
+            if (auto *e = qobject_cast<EditorControl *>(w); e && e->highlighterLexer())
+                refreshStyles(e->highlighterLexer());
         return;
     }
     QsciLexer *lexer = editor->lexer();

@@ -15,7 +15,6 @@
 #include "app/ui/sqllexer.h"
 #include "platform/ui/editorcontrol.h"
 
-
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
