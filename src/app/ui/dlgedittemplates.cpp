@@ -1,5 +1,6 @@
 #include "app/ui/dlgedittemplates.h"
 
+#include "app/ui/settreenodebold.h"
 #include "platform/ui/editorcontrol.h"
 
 #include <QBoxLayout>
@@ -18,14 +19,6 @@ namespace {
 constexpr int kParameterList = 1;
 constexpr int kHtml = 1;
 
-void setBold(QTreeWidgetItem *item, bool bold)
-{
-    if (!item)
-        return;
-    QFont font = item->font(0);
-    font.setBold(bold);
-    item->setFont(0, font);
-}
 } // namespace
 
 Tdlg_EditTemplates::Tdlg_EditTemplates(const TTemplateSet &templates, QWidget *parent)
@@ -173,8 +166,8 @@ void Tdlg_EditTemplates::SelectLanguage(int language)
 
 void Tdlg_EditTemplates::currentChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous)
 {
-    setBold(previous, false);
-    setBold(current, true);
+    SetTreeNodeBold(previous, false);
+    SetTreeNodeBold(current, true);
     if (current)
         m_panels->setCurrentIndex(m_tree->indexOfTopLevelItem(current));
 }

@@ -3,6 +3,7 @@
 #include "app/document/idocumentfile.h"
 #include "app/settings/recentfiles.h"
 #include "app/ui/recentfilesmenu.h"
+#include "app/ui/settreenodebold.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -11,17 +12,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
-
-namespace {
-void setBold(QTreeWidgetItem *item, bool bold)
-{
-    if (!item)
-        return;
-    QFont font = item->font(0);
-    font.setBold(bold);
-    item->setFont(0, font);
-}
-} // namespace
 
 TStartRecentTree::TStartRecentTree(TRecentFiles &recent,
                                    std::function<void(const QString &)> openFile, QWidget *parent)
@@ -53,8 +43,8 @@ TStartRecentTree::TStartRecentTree(TRecentFiles &recent,
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { actOpenRecent(); });
     connect(this, &QTreeWidget::currentItemChanged, this,
             [](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
-                setBold(previous, false);
-                setBold(current, true);
+                SetTreeNodeBold(previous, false);
+                SetTreeNodeBold(current, true);
             });
     connect(&m_recent, &TRecentFiles::changed, this, &TStartRecentTree::actLoadMRU);
     actLoadMRU();
