@@ -4,6 +4,7 @@
 #include "app/services/iweblanguageservices.h"
 #include "app/services/services.h"
 #include "app/settings/settingsstore.h"
+#include "app/ui/documenthighlighters.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
@@ -109,9 +110,14 @@ void TFileDrop::insertReference(const QString &name, EditorControl *editor, cons
     const QString folder = doc->GetFileLocation() == TMainChildForm::flLocal
                                ? QFileInfo(doc->GetFileName()).path()
                                : QString();
-    // Only a style sheet's own highlighter tells here that the caret is in CSS.
-    const bool css = doc->Highlighter == QLatin1String("CSS");
-    const bool xhtml = Services().WebLanguage && Services().WebLanguage->IsXhtmlMode();
+    // A style sheet, or CSS at the caret of a web document (a style element or
+    // attribute of a page).
+    IWebLanguageServices *web = Services().WebLanguage;
+    constexpr TVmWebLanguageSet kCss = 1u << 1;
+    const bool css = doc->Highlighter == QLatin1String("CSS") ||
+                     DocumentHighlighters::Current(memo) == DocumentHighlighters::VmWebCSS ||
+                     (web && (web->GetLanguagesAtCaret(memo, nullptr) & kCss));
+    const bool xhtml = web && web->IsXhtmlMode();
     int width = -1;
     int height = -1;
     if (withSize && !css && !GetImageSize(name, width, height))
