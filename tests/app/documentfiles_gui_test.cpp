@@ -1,4 +1,5 @@
 #include "app/document/fileinformation.h"
+#include "app/document/localdocumentfile.h"
 #include "app/settings/settingspersistence.h"
 #include "app/settings/settingsstore.h"
 #include "app/ui/documentlist.h"
@@ -8,6 +9,7 @@
 #include "app/ui/filemenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "app/ui/pendingjump.h"
 #include "app/ui/startrecenttree.h"
 #include "app/ui/tabpopupmenu.h"
 #include "platform/ui/editorcontrol.h"
@@ -499,4 +501,43 @@ TEST_F(DocumentFiles, OpenDialogStartFolder)
     settings.setValue(Settings::rb_filedialog_filepath_Checked, false);
     EXPECT_EQ(TFileMenu::OpenDialogFolder(settings, browser, doc), "/srv/www");
     EXPECT_EQ(TFileMenu::OpenDialogFolder(settings, {}, doc), QString());
+}
+
+// A jump waits for its file's window: other windows leave it pending, the
+// file's own window gets the caret on the place with the word selected.
+TEST_F(DocumentFiles, PendingJumpWaitsForItsDocument)
+{
+    const QString a = file("a.php", "<?php\n");
+    const QString b = file("b.php", "<?php\nfunction render_page() {}\n");
+    form->PendingJump->Set(dir.path() + "/./b.php", 1, 12);
+    open(a);
+    EXPECT_TRUE(form->PendingJump->IsPending());
+    TMainChildForm *doc = open(b);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(form->PendingJump->IsPending());
+    EXPECT_EQ(doc->EditMemo->caretLine(), 1);
+    EXPECT_EQ(doc->EditMemo->selectedText(), "render_page");
+
+    // Nothing pending: a new window is left as it is.
+    TMainChildForm *again = open(a);
+    EXPECT_FALSE(form->PendingJump->ApplyPendingJump(again));
+}
+
+// A file created in a project folder opens in a window; a failed creation
+// opens nothing.
+TEST_F(DocumentFiles, CreatedFileOpensInAWindow)
+{
+    const QString made = file("made.php", "");
+    TDocumentFileResult failed;
+    failed.error = "Permission denied";
+    form->FileCreated(std::make_shared<TLocalDocumentFile>(dir.filePath("never.php")), failed);
+    EXPECT_EQ(form->Documents->count(), 0);
+
+    TDocumentFileResult done;
+    done.done = true;
+    form->FileCreated(std::make_shared<TLocalDocumentFile>(made), done);
+    ASSERT_EQ(form->Documents->count(), 1);
+    EXPECT_EQ(form->ActiveDocument()->GetFileName(), made);
+    EXPECT_FALSE(form->ActiveDocument()->Modified());
+    EXPECT_EQ(recent().value(0), made);
 }

@@ -209,6 +209,7 @@ TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item
     form->EditMemo->setCaret(0, 0);
     form->SetCodeChanged(true);
     updateTab(form);
+    emit DocumentWindowCreated(form);
     return form;
 }
 

@@ -94,6 +94,8 @@ signals:
     void DocumentCountChanged(int count);
     // A load of Name failed: error says why (the recent list drops it).
     void OpenFailed(const QString &Name, const QString &error);
+    // A window for a loaded or created file, or for text, has just been made.
+    void DocumentWindowCreated(TMainChildForm *form);
     // A double-click on the tab bar that hit no tab.
     void EmptyTabBarDoubleClicked();
 

@@ -7,6 +7,7 @@
 #include "app/ui/filemenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/newfilecommands.h"
+#include "app/ui/pendingjump.h"
 #include "app/ui/settingsproblemreporter.h"
 #include "app/ui/startrecenttree.h"
 
@@ -52,6 +53,8 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     new TFileMenu(this);
     new TNewFileCommands(this);
     new TFileDrop(this);
+    PendingJump = new TPendingJump(this);
+    connect(Documents, &TDocumentTabs::DocumentWindowCreated, this, &TMainForm::ApplyPendingJump);
     m_core.OnOpenFile = [this](const QString &name) { OpenFile(name); };
     TMainChildForm::IsDocumentOpen = [this](const QString &name) { return IsDocumentOpen(name); };
     // Documents are asked first: a refused or still-saving one stops the close.
@@ -122,6 +125,17 @@ TMainChildForm *TMainForm::NewDocumentWindow(const QString &Name)
 TMainChildForm *TMainForm::ActiveDocument() const
 {
     return Documents->ActiveDocument();
+}
+
+void TMainForm::FileCreated(const TDocumentFilePtr &item, const TDocumentFileResult &result)
+{
+    if (item && result.done)
+        Documents->CreateDocumentWindow(item, result);
+}
+
+void TMainForm::ApplyPendingJump(TMainChildForm *form)
+{
+    PendingJump->ApplyPendingJump(form);
 }
 
 void TMainForm::actLoadAutoComplete()

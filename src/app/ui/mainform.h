@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/document/idocumentfile.h"
 #include "app/mainformcore.h"
 #include "app/settings/settingspersistence.h"
 
@@ -7,6 +8,7 @@
 
 class TDocumentTabs;
 class TMainChildForm;
+class TPendingJump;
 
 // The main window. Its life (creation, first showing, close query, closing,
 // destruction) is TMainFormCore's; the window adds what needs a screen. Parts
@@ -37,6 +39,12 @@ public:
     bool IsDocumentOpen(const QString &Name) const;
     TMainChildForm *NewDocumentWindow(const QString &Name);
     TMainChildForm *ActiveDocument() const;
+    // A file created in a project folder opens in a window (nothing when the
+    // creation failed).
+    void FileCreated(const TDocumentFilePtr &item, const TDocumentFileResult &result);
+    // A code-item jump waiting for its document's window.
+    TPendingJump *PendingJump = nullptr;
+    void ApplyPendingJump(TMainChildForm *form);
 
     // The auto-complete definition lines of the editors, rebuilt from
     // "autocomplete.xml" in the settings folder by actLoadAutoComplete.

@@ -1,0 +1,34 @@
+#include "app/ui/pendingjump.h"
+
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "platform/ui/editorcontrol.h"
+
+#include <algorithm>
+
+void TPendingJump::Set(const QString &fileName, int line, int column)
+{
+    m_pending = true;
+    m_fileName = TDocumentTabs::DocumentKey(fileName);
+    m_line = line;
+    m_column = column;
+}
+
+bool TPendingJump::ApplyPendingJump(TMainChildForm *form)
+{
+    if (!m_pending || !form || TDocumentTabs::DocumentKey(form->GetDocumentPath()) != m_fileName)
+        return false;
+    m_pending = false;
+    EditorControl *memo = form->EditMemo;
+    const int line = std::clamp(m_line, 0, std::max(0, memo->lineCount() - 1));
+    const long caret = memo->positionAt(line, std::max(0, m_column));
+    memo->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, caret);
+    const long start =
+        memo->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, caret, long(true));
+    const long end = memo->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, caret, long(true));
+    if (end > start)
+        memo->setSelectionPositions(start, end);
+    memo->SendScintilla(QsciScintillaBase::SCI_VERTICALCENTRECARET);
+    memo->setFocus();
+    return true;
+}

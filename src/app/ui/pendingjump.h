@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class TMainChildForm;
+
+// A jump to a place in a file that waits for the file's window: set before the
+// file is opened, applied when its window appears (or at once to an open one).
+// A window of another document leaves the jump pending.
+class TPendingJump : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // line: 0-based; column: byte offset in the line's UTF-8 text.
+    void Set(const QString &fileName, int line, int column);
+    void Clear() { m_pending = false; }
+    bool IsPending() const { return m_pending; }
+
+    // When the jump is for form's document: clears it, puts the caret on the
+    // place with its line centred, selects the word there and focuses the
+    // editor; true then.
+    bool ApplyPendingJump(TMainChildForm *form);
+
+private:
+    bool m_pending = false;
+    QString m_fileName;
+    int m_line = 0;
+    int m_column = 0;
+};
