@@ -3,6 +3,8 @@
 #include "app/ui/autocomplete.h"
 #include "app/ui/autocorrect.h"
 #include "app/ui/documenttabs.h"
+#include "app/ui/editortoolbar.h"
+#include "app/ui/highlightermenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "platform/ui/editorcontrol.h"
@@ -11,6 +13,7 @@
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
 
 #include <QApplication>
 #include <QDir>
@@ -154,6 +157,7 @@ TEST_F(EditorPreferences, UpdateAppliesLooksAndLayout)
     EXPECT_EQ(e->tabWidth(), 7);
     EXPECT_EQ(e->rightEdge(), 80);
     EXPECT_EQ(e->edgeMode(), QsciScintilla::EdgeLine);
+    EXPECT_EQ(e->backgroundColour(), QColor(0x30, 0x20, 0x10));
     EXPECT_EQ(e->paper(), QColor(0x30, 0x20, 0x10));
     EXPECT_EQ(e->activeLineColour(), QColor(Qt::yellow));
     EXPECT_EQ(e->edgeColor(), QColor(Qt::red));
@@ -192,6 +196,37 @@ TEST_F(EditorPreferences, ChangedPreferencesReachOpenDocuments)
     QApplication::processEvents();
     EXPECT_EQ(form->EditMemo->tabWidth(), 3);
     EXPECT_TRUE(form->EditMemo->showSpecialChars());
+}
+
+// Only the editor's own preferences start an update.
+TEST_F(EditorPreferences, OtherSettingsLeaveTheEditorAlone)
+{
+    TMainChildForm *form = makeForm();
+    form->EditMemo->setTabWidth(9);
+    settings.setValue(Settings::chkFilesystemShowFile_Checked,
+                      !settings.value(Settings::chkFilesystemShowFile_Checked));
+    QApplication::processEvents();
+    EXPECT_EQ(form->EditMemo->tabWidth(), 9);
+    settings.setValue(Settings::chkEditorSmartEnd_Checked, false);
+    QApplication::processEvents();
+    EXPECT_EQ(form->EditMemo->tabWidth(), 4);
+}
+
+// A stock lexer's styles follow the editor font and background too.
+TEST_F(EditorPreferences, StockLexerFollowsFontAndBackground)
+{
+    TMainChildForm *form = makeForm();
+    form->EditorToolbar->PopupEditorHighlighters->Choose(THighlighterMenu::hmPython);
+    QsciLexer *lexer = form->EditMemo->lexer();
+    ASSERT_NE(lexer, nullptr);
+    ASSERT_EQ(form->EditMemo->highlighterLexer(), nullptr); // a stock lexer
+    settings.setValue(Settings::FontDialog1_Font,
+                      TSettingsFont{QStringLiteral("DejaVu Sans Mono"), 17, 0, QString()});
+    settings.setValue(Settings::colEditorBackground_SelectedColor, 0xF0F0F0);
+    form->actUpdate();
+    EXPECT_EQ(lexer->font(0).pointSize(), 17);
+    EXPECT_EQ(lexer->paper(0), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(form->EditMemo->backgroundColour(), QColor(0xF0, 0xF0, 0xF0));
 }
 
 TEST_F(EditorPreferences, EditingBehaviour)

@@ -234,7 +234,7 @@ void LoadScheme(EditorControl *editor, THighlighterId id)
     QsciLexer *lexer = editor->lexer();
     if (Current(editor) != id || !lexer || lexer == editor->highlighterLexer())
         return;
-    applyToLexer(lexer, scheme, editor->paper(), editor->color());
+    applyToLexer(lexer, scheme, editor->backgroundColour(), editor->color());
 }
 
 } // namespace DocumentHighlighters

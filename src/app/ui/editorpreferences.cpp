@@ -24,6 +24,41 @@ bool g_indenting = false;
 
 } // namespace
 
+bool TEditorPreferences::Affects(int settingIndex)
+{
+    static const int followed[] = {
+        Settings::chkTabsToSpaces_Checked.index,
+        Settings::chkEditorSmartHome_Checked.index,
+        Settings::chkEditorSmartEnd_Checked.index,
+        Settings::chkEditorDragDrop_Checked.index,
+        Settings::chkEditorShowSpecialChars_Checked.index,
+        Settings::chkEditorAutoIndent_Checked.index,
+        Settings::chkEditorGroupUndo_Checked.index,
+        Settings::chkEditorEOL_Checked.index,
+        Settings::chkEditorShowGutter_Checked.index,
+        Settings::edtRightEdgeUpDown_Position.index,
+        Settings::intEditorExtraLineSpacingUpDown_Position.index,
+        Settings::intEditorMaxLeftCharUpDown_Position.index,
+        Settings::chkEditorWantTabs_Checked.index,
+        Settings::intEditorTabWidthUpDownSmall_Position.index,
+        Settings::colEditorBackground_SelectedColor.index,
+        Settings::chkEditorActiveLine_Checked.index,
+        Settings::colEditorActiveLineColor_SelectedColor.index,
+        Settings::colEditorEdgeColor_SelectedColor.index,
+        Settings::colEditorGutter_SelectedColor.index,
+        Settings::FontDialog1_Font.index,
+        Settings::FontDialogGutter_Font.index,
+        Settings::selEditorInsertCaret_ItemIndex.index,
+        Settings::selEditorOverwriteCaret_ItemIndex.index,
+        Settings::cbSelectionMode_ItemIndex.index,
+        Settings::chkEditorAutoCorrectEnabled_Checked.index,
+        Settings::chkEditorAutoCorrectIgnoreCase_Checked.index,
+        Settings::chkEditorAutoCorrectMaintainCase_Checked.index,
+        Settings::chkEditorAutoCorrectCorrectOnMouseDown_Checked.index,
+    };
+    return std::find(std::begin(followed), std::end(followed), settingIndex) != std::end(followed);
+}
+
 void TEditorPreferences::ApplyOptions(EditorControl &editor, const TSettingsStore &s)
 {
     editor.setTabsToSpaces(s.value(Settings::chkTabsToSpaces_Checked));

@@ -18,6 +18,9 @@ public:
     // shapes and the selection mode.
     static void ApplyView(EditorControl &editor, const TSettingsStore &settings);
 
+    // Whether a setting (by store index) is one the editor follows.
+    static bool Affects(int settingIndex);
+
     // After a typed line break behind "{": the new line is indented one step more
     // than the line of the "{", and a "}" that was behind the caret gets a line of
     // its own, indented as the "{" line.

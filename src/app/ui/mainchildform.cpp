@@ -1,9 +1,9 @@
 #include "app/ui/mainchildform.h"
 
+#include "app/document/autocompletelist.h"
 #include "app/document/backuppath.h"
 #include "app/document/documenttext.h"
 #include "app/frmconstants.h"
-#include "app/document/autocompletelist.h"
 #include "app/mainformcore.h"
 #include "app/programfolders.h"
 #include "app/services/iweblanguageservices.h"
@@ -13,8 +13,9 @@
 #include "app/ui/autocomplete.h"
 #include "app/ui/autocorrect.h"
 #include "app/ui/editorpreferences.h"
-#include "app/ui/mainform.h"
 #include "app/ui/editortoolbar.h"
+#include "app/ui/highlightermenu.h"
+#include "app/ui/mainform.h"
 #include "app/ui/messageboxprompts.h"
 #include "app/util/safefile.h"
 #include "platform/ui/editorcontrol.h"
@@ -145,11 +146,11 @@ void TMainChildForm::SetSettings(TSettingsStore *settings)
 
 void TMainChildForm::watchSettings()
 {
-    // Every change of the preferences reaches the editor; a burst of changes (the
-    // preferences dialog's OK) is applied once.
+    // Every change of an editor preference reaches the editor; a burst of changes
+    // (the preferences dialog's OK) is applied once.
     disconnect(m_settingsWatch);
-    m_settingsWatch = connect(&Settings(), &TSettingsStore::changed, this, [this] {
-        if (m_updateQueued)
+    m_settingsWatch = connect(&Settings(), &TSettingsStore::changed, this, [this](int index) {
+        if (m_updateQueued || !TEditorPreferences::Affects(index))
             return;
         m_updateQueued = true;
         QTimer::singleShot(0, this, [this] {
@@ -194,6 +195,11 @@ void TMainChildForm::actUpdate()
                                 s.value(Settings::chkEditorAutoCorrectMaintainCase_Checked)});
     acrAutoCorrect->SetCorrectOnMouseDown(
         s.value(Settings::chkEditorAutoCorrectCorrectOnMouseDown_Checked));
+    if (EditorToolbar) {
+        // A new font or background reset the highlighter's styles: the scheme again.
+        EditorToolbar->PopupEditorHighlighters->actSetSyntax();
+        EditorToolbar->PopupEditorHighlighters->LoadHighlighterScheme();
+    }
     EditMemo->viewport()->update();
 }
 

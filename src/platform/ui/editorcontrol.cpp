@@ -414,7 +414,7 @@ void EditorControl::setHighlighter(IEditorHighlighter *highlighter)
     m_lexer = highlighter ? new EditorLexer(highlighter, this) : nullptr;
     if (m_lexer) {
         m_lexer->setDefaultFont(font());
-        m_lexer->setDefaultPaper(paper());
+        m_lexer->setDefaultPaper(m_background);
         m_lexer->setDefaultColor(color());
     }
     setLexer(m_lexer);
@@ -512,9 +512,10 @@ void EditorControl::setMaxScrollWidth(int characters)
 
 void EditorControl::setBackgroundColour(const QColor &colour)
 {
-    if (!colour.isValid() || colour == paper())
+    if (!colour.isValid() || colour == m_background)
         return;
-    setPaper(colour);
+    m_background = colour;
+    setPaper(colour); // without a lexer; a lexer takes it from rebuildLexer
     rebuildLexer();
 }
 
@@ -545,7 +546,12 @@ void EditorControl::setEditorFont(const QFont &font)
 {
     if (font == this->font())
         return;
-    setFont(font);
+    // With a lexer QsciScintilla::setFont does nothing: the widget keeps the font
+    // and the lexer takes it from rebuildLexer.
+    if (lexer())
+        QWidget::setFont(font);
+    else
+        setFont(font);
     rebuildLexer();
     if (m_maxScrollWidth > 0)
         setMaxScrollWidth(m_maxScrollWidth);
@@ -561,8 +567,16 @@ void EditorControl::setGutterFont(const QFont &font)
 void EditorControl::rebuildLexer()
 {
     // The lexer takes the editor's font and paper as its defaults when it is made.
-    if (m_lexer)
+    if (m_lexer) {
         setHighlighter(m_lexer->highlighter());
+    } else if (QsciLexer *stock = lexer()) {
+        // A stock lexer keeps a font and paper per style: all of them follow; a
+        // colour scheme loaded afterwards sets its own again.
+        stock->setDefaultFont(font());
+        stock->setFont(font());
+        stock->setDefaultPaper(m_background);
+        stock->setPaper(m_background);
+    }
 }
 
 void EditorControl::setCaretShapes(CaretShape insert, CaretShape overwrite)

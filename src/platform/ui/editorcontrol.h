@@ -121,7 +121,7 @@ public:
 
     // Looks
     void setBackgroundColour(const QColor &colour);
-    QColor backgroundColour() const { return paper(); }
+    QColor backgroundColour() const { return m_background; }
     void setActiveLineColour(const QColor &colour); // invalid: no active-line colour
     QColor activeLineColour() const;
     void setGutterColour(const QColor &colour);
@@ -166,6 +166,7 @@ private:
     int m_updateLock = 0;
     int m_bookmarkHandles[kBookmarkCount];
     QColor m_gutterColour;
+    QColor m_background = Qt::white;
     bool m_smartHome = true;
     bool m_smartEnd = true;
     bool m_dragDrop = true;

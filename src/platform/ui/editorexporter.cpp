@@ -40,7 +40,7 @@ StyleInfo styleInfo(EditorControl *editor, int style)
         s.underline = f.underline();
     } else {
         s.foreground = editor->color();
-        s.background = editor->paper();
+        s.background = editor->backgroundColour();
     }
     return s;
 }
@@ -86,7 +86,7 @@ QByteArray ToHtml(EditorControl *editor, const QString &title)
     out += title.toHtmlEscaped();
     out += QStringLiteral("</title>\n<style type=\"text/css\">\n");
     out += QStringLiteral("pre { font-family: monospace; background: %1; }\n")
-               .arg(cssColour(editor->paper()));
+               .arg(cssColour(editor->backgroundColour()));
     for (auto it = styles.cbegin(); it != styles.cend(); ++it) {
         const StyleInfo &s = it.value();
         out += QStringLiteral(".s%1 { color: %2; background: %3;").arg(it.key())
