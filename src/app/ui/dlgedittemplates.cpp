@@ -18,7 +18,6 @@
 namespace {
 constexpr int kParameterList = 1;
 constexpr int kHtml = 1;
-
 } // namespace
 
 Tdlg_EditTemplates::Tdlg_EditTemplates(const TTemplateSet &templates, QWidget *parent)
