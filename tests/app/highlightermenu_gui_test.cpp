@@ -19,6 +19,7 @@
 #include <Qsci/qscilexersql.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLayout>
 #include <QMenu>
@@ -340,7 +341,21 @@ TEST_F(HighlighterMenu, ToolbarSwitchesDockAndClose)
     EXPECT_EQ(bar->btn_toolbar_gutter->isChecked(), gutter);
 
     EXPECT_FALSE(menu(form)->btnConfigureSyntaxHighlighters->isEnabled());
+    tabs.show();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->btn_preview->isVisible());
     EXPECT_FALSE(bar->SyntaxItemMulti->isVisible());
+    settings.setValue(Settings::btnEditorToolbarRunBtn_Checked, false);
+    bar->ApplyPreferences();
+    QCoreApplication::processEvents(); // the toolbar lays its buttons out later
+    EXPECT_FALSE(bar->btn_preview->isVisible());
+    EXPECT_TRUE(bar->btn_localhost->isVisible());
+    settings.setValue(Settings::btnEditorToolbar_Checked, false);
+    TMainChildForm *hidden = tabs.NewExecute();
+    EXPECT_FALSE(hidden->EditorToolbar->isVisible());
+    EXPECT_TRUE(hidden->EditorToolbar->isHidden());
+    tabs.CloseDocument(hidden);
+    tabs.setCurrentWidget(form);
 
     auto *layout = form->layout();
     EXPECT_EQ(layout->indexOf(bar), 0);

@@ -218,6 +218,7 @@ TMainChildForm *TDocumentTabs::NewDocumentWindow(const QString &Name)
     auto *form = new TMainChildForm;
     form->SetSettings(&Settings());
     form->StoredName = Name;
+    form->EditorToolbar->ApplyPreferences();
     const int index = addTab(form, Name);
     setCurrentIndex(index);
     connect(form, &TMainChildForm::StateChanged, this, [this, form] { updateTab(form); });

@@ -98,9 +98,7 @@ TEditorToolbar::TEditorToolbar(TMainChildForm *form)
     Edit_Close->setToolButtonStyle(Qt::ToolButtonIconOnly);
     Edit_Close->setToolTip(QStringLiteral("Close document"));
     // The intelligent item's twin is not shown on the toolbar.
-    for (QAction *a : actions())
-        if (widgetForAction(a) == SyntaxItemMulti)
-            a->setVisible(false);
+    setButtonVisible(SyntaxItemMulti, false);
 
     buildMenus();
 
@@ -375,6 +373,24 @@ void TEditorToolbar::SetDock(TDock dock)
         layout->insertWidget(0, this);
     else
         layout->addWidget(this);
+}
+
+void TEditorToolbar::setButtonVisible(QToolButton *button, bool visible)
+{
+    // A toolbar shows its widgets through their actions.
+    for (QAction *a : actions())
+        if (widgetForAction(a) == button)
+            a->setVisible(visible);
+}
+
+void TEditorToolbar::ApplyPreferences()
+{
+    const TSettingsStore &s = m_form->Settings();
+    setVisible(s.value(Settings::btnEditorToolbar_Checked));
+    setButtonVisible(btn_debug, s.value(Settings::btnEditorToolbarDebugBtn_Checked));
+    setButtonVisible(btn_preview, s.value(Settings::btnEditorToolbarRunBtn_Checked));
+    setButtonVisible(btn_localhost, s.value(Settings::btnEditorToolbarLocalhostBtn_Checked));
+    setButtonVisible(btn_syntax, s.value(Settings::btnEditorToolbarSyntaxBtn_Checked));
 }
 
 void TEditorToolbar::UpdateSwitches()

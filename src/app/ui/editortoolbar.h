@@ -75,6 +75,10 @@ public:
     TDock Dock() const { return m_dock; }
     void SetDock(TDock dock);
 
+    // Shown, and the debug, run, localhost and highlighter buttons shown, as the
+    // editor toolbar preferences say.
+    void ApplyPreferences();
+
     // The word-wrap and gutter buttons follow the editor.
     void UpdateSwitches();
     // The main window's run and localhost buttons as the last highlighter
@@ -99,6 +103,7 @@ private:
     void buildPanels(QVBoxLayout *layout);
     void buildMenus();
     void previewIn(int target);
+    void setButtonVisible(QToolButton *button, bool visible);
 
     TMainChildForm *m_form;
     QButtonGroup *m_views = nullptr;
