@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -540,4 +541,38 @@ TEST_F(DocumentFiles, CreatedFileOpensInAWindow)
     EXPECT_EQ(form->ActiveDocument()->GetFileName(), made);
     EXPECT_FALSE(form->ActiveDocument()->Modified());
     EXPECT_EQ(recent().value(0), made);
+}
+
+// Save All brings each never-saved document to the front and writes only the
+// modified ones; the File toolbar's buttons are the File menu's commands.
+TEST_F(DocumentFiles, SaveAllAndTheFileToolbar)
+{
+    const QString a = file("a.php", "old\n");
+    TMainChildForm *saved = open(a);
+    TMainChildForm *untouched = form->Documents->NewExecute();
+    TMainChildForm *fresh = form->Documents->NewExecute();
+    form->Documents->setCurrentWidget(saved);
+    saved->EditMemo->setAllText("new\n");
+    saved->EditMemo->setModifiedFlag(true);
+    fresh->EditMemo->insertAtCaret("text");
+
+    QToolBar *bar = form->findChild<QToolBar *>("ToolbarFile");
+    ASSERT_NE(bar, nullptr);
+    QAction *saveAll = bar->findChild<QAction *>("btn_save_all");
+    ASSERT_NE(saveAll, nullptr);
+    prompts.saveAsName = dir.filePath("fresh.php");
+    saveAll->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return fresh->GetFileName() == prompts.saveAsName; }));
+    EXPECT_EQ(testsupport::readFile(a), "new\n");
+    EXPECT_EQ(testsupport::readFile(prompts.saveAsName), "text");
+    EXPECT_EQ(untouched->GetFileLocation(), TMainChildForm::flNone);
+    // The last document without a file came to the front and stays there.
+    EXPECT_EQ(form->ActiveDocument(), fresh);
+
+    prompts.saveChanges = IDocumentPrompts::Answer::No;
+    form->Documents->CloseAll();
+    EXPECT_FALSE(bar->findChild<QAction *>("ItemSave")->isEnabled());
+    EXPECT_TRUE(bar->findChild<QAction *>("ItemOpen")->isEnabled());
+    open(a);
+    EXPECT_TRUE(bar->findChild<QAction *>("ItemSave")->isEnabled());
 }

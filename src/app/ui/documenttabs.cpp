@@ -344,9 +344,13 @@ void TDocumentTabs::SetHighlighterItem(TMainChildForm *form, const QString &item
 
 void TDocumentTabs::SaveAll()
 {
-    for (TMainChildForm *form : Documents())
+    for (TMainChildForm *form : Documents()) {
+        // A document without a file comes to the front: its save asks for a name.
+        if (form->GetFileLocation() == TMainChildForm::flNone)
+            setCurrentWidget(form);
         if (form->Modified())
             form->actSave();
+    }
 }
 
 bool TDocumentTabs::CloseDocument(TMainChildForm *form)

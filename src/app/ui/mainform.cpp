@@ -5,6 +5,7 @@
 #include "app/ui/documenttabs.h"
 #include "app/ui/filedrop.h"
 #include "app/ui/filemenu.h"
+#include "app/ui/filetoolbar.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/newfilecommands.h"
 #include "app/ui/pendingjump.h"
@@ -50,7 +51,7 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     Documents->hide();
     connect(Documents, &TDocumentTabs::DocumentCountChanged, this,
             &TMainForm::showDocumentsOrStartPage);
-    new TFileMenu(this);
+    addToolBar(new TFileToolbar(new TFileMenu(this), this));
     new TNewFileCommands(this);
     new TFileDrop(this);
     PendingJump = new TPendingJump(this);
