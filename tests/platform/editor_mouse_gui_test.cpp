@@ -1,6 +1,7 @@
 #include "platform/ui/editorcontrol.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,24 @@ TEST_F(EditorMouse, WithoutDragAndDropAClickIntoTheSelectionPlacesTheCaret)
     EXPECT_FALSE(editor.hasSelection());
     EXPECT_EQ(editor.SendScintilla(Sci::SCI_GETCURRENTPOS), 3);
     mouse(QEvent::MouseButtonRelease, 3, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(EditorMouse, ColumnModeKeysSelectABlock)
+{
+    editor.setSelectMode(EditorControl::ColumnSelection);
+    editor.setCaret(0, 1);
+    for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::ShiftModifier);
+        QApplication::sendEvent(&editor, &e);
+    }
+    EXPECT_TRUE(editor.SendScintilla(Sci::SCI_SELECTIONISRECTANGLE));
+    EXPECT_EQ(editor.SendScintilla(Sci::SCI_GETSELECTIONS), 3);
+    EXPECT_EQ(editor.selectedText(), QStringLiteral("lp\nel\net\n"));
+    // Plain moves end the block and keep the mode.
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(&editor, &left);
+    EXPECT_FALSE(editor.hasSelection());
+    EXPECT_EQ(editor.selectMode(), EditorControl::ColumnSelection);
 }
 
 TEST_F(EditorMouse, ColumnModeDragsABlock)

@@ -599,26 +599,23 @@ void EditorControl::refreshCaret()
 
 void EditorControl::setSelectMode(SelectMode mode)
 {
-    static const long scintillaMode[] = {SC_SEL_RECTANGLE, SC_SEL_LINES, SC_SEL_STREAM};
-    if (mode < ColumnSelection || mode > NormalSelection || mode == selectMode())
+    if (mode < ColumnSelection || mode > NormalSelection)
         return;
-    SendScintilla(SCI_SETSELECTIONMODE, scintillaMode[mode]);
+    m_selectMode = mode;
+    applySelectMode();
+}
+
+void EditorControl::applySelectMode()
+{
+    static const long scintillaMode[] = {SC_SEL_RECTANGLE, SC_SEL_LINES, SC_SEL_STREAM};
+    const long current = SendScintilla(SCI_GETSELECTIONMODE);
+    const long wanted = scintillaMode[m_selectMode];
+    if (current == wanted || (wanted == SC_SEL_RECTANGLE && current == SC_SEL_THIN))
+        return;
+    SendScintilla(SCI_SETSELECTIONMODE, wanted);
     // Setting the mode also makes plain caret moves extend the selection; cancel
     // that part, keep the mode.
     SendScintilla(SCI_CANCEL);
-}
-
-EditorControl::SelectMode EditorControl::selectMode() const
-{
-    switch (SendScintilla(SCI_GETSELECTIONMODE)) {
-    case SC_SEL_RECTANGLE:
-    case SC_SEL_THIN:
-        return ColumnSelection;
-    case SC_SEL_LINES:
-        return LineSelection;
-    default:
-        return NormalSelection;
-    }
 }
 
 void EditorControl::characterTyped(int character)
@@ -654,6 +651,28 @@ void EditorControl::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (m_selectMode == ColumnSelection && mods == Qt::ShiftModifier) {
+        static const std::pair<int, int> columnKeys[] = {
+            {Qt::Key_Down, SCI_LINEDOWNRECTEXTEND},   {Qt::Key_Up, SCI_LINEUPRECTEXTEND},
+            {Qt::Key_Left, SCI_CHARLEFTRECTEXTEND},   {Qt::Key_Right, SCI_CHARRIGHTRECTEXTEND},
+            {Qt::Key_Home, SCI_VCHOMERECTEXTEND},     {Qt::Key_End, SCI_LINEENDRECTEXTEND},
+            {Qt::Key_PageUp, SCI_PAGEUPRECTEXTEND},   {Qt::Key_PageDown, SCI_PAGEDOWNRECTEXTEND},
+        };
+        for (const auto &[key, command] : columnKeys)
+            if (event->key() == key) {
+                if (!SendScintilla(SCI_SELECTIONISRECTANGLE)) {
+                    // The block starts from the selection as it stands.
+                    const long anchor = SendScintilla(SCI_GETANCHOR);
+                    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+                    SendScintilla(SCI_SETRECTANGULARSELECTIONANCHOR, anchor);
+                    SendScintilla(SCI_SETRECTANGULARSELECTIONCARET, caret);
+                    SendScintilla(SCI_CHOOSECARETX);
+                }
+                SendScintilla(command);
+                event->accept();
+                return;
+            }
+    }
     QsciScintilla::keyPressEvent(event);
     if (event->key() == Qt::Key_Insert)
         refreshCaret();
@@ -672,13 +691,11 @@ void EditorControl::mousePressEvent(QMouseEvent *event)
         // Without drag and drop a click into the selection only places the caret.
         SendScintilla(SCI_SETEMPTYSELECTION, position);
     }
-    const SelectMode mode = selectMode();
     QsciScintilla::mousePressEvent(event);
-    if (mode != NormalSelection && selectMode() == NormalSelection) {
-        // A click starts a stream selection; the chosen mode makes the drag select
-        // columns or lines.
-        setSelectMode(mode);
-    }
+    // A click starts a stream selection; the chosen mode makes the drag select
+    // columns or lines.
+    if (m_selectMode != NormalSelection)
+        applySelectMode();
 }
 
 bool EditorControl::focusNextPrevChild(bool next)

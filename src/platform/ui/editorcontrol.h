@@ -134,8 +134,10 @@ public:
     CaretShape overwriteCaret() const { return m_overwriteCaret; }
     // Gives the caret the shape of the current insert or overwrite mode.
     void refreshCaret();
+    // Column mode also makes Shift with the arrow, Home, End and page keys select
+    // a column block.
     void setSelectMode(SelectMode mode);
-    SelectMode selectMode() const;
+    SelectMode selectMode() const { return m_selectMode; }
 
     // Highlighting through a line-by-line highlighter; nullptr clears it.
     void setHighlighter(IEditorHighlighter *highlighter);
@@ -158,6 +160,7 @@ protected:
 private:
     void applyKeyBindings();
     void characterTyped(int character);
+    void applySelectMode();
     void rebuildLexer();
     void updateGutterWidth();
 
@@ -174,6 +177,7 @@ private:
     bool m_rightMouseMoves = true;
     bool m_wantTabs = true;
     int m_maxScrollWidth = 0;
+    SelectMode m_selectMode = NormalSelection;
     CaretShape m_insertCaret = VerticalLineCaret;
     CaretShape m_overwriteCaret = BlockCaret;
 };
