@@ -1,3 +1,4 @@
+#include "fstesthelpers.h"
 #include "remotepeers.h"
 
 #include "app/util/passwordcipher.h"
@@ -67,13 +68,7 @@ TEST(FsDocumentFile, PasswordFromTheAccountsFileAndRenameOverFtp)
 {
     QTemporaryDir root;
     QDir(root.path()).mkpath("www");
-    {
-        QFile f(root.filePath("www/a.php"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<?php\n");
-        QFile taken(root.filePath("www/taken.php"));
-        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
-    }
+    ASSERT_TRUE(fstest::writeFile(root.filePath("www/a.php"), "<?php\n"));
     peers::FtpServer server;
     ASSERT_TRUE(server.start(root.path(), "velm", "s3cret-pw")) << server.log().toStdString();
 

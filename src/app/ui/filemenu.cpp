@@ -141,6 +141,24 @@ QAction *TFileMenu::add(QMenu *menu, const char *name, const QString &text,
     return action;
 }
 
+QAction *TFileMenu::AddForwarded(QWidget *owner, const TForwardedCommand &command)
+{
+    QAction *item = new QAction(QString::fromUtf8(command.text), owner);
+    item->setObjectName(QLatin1String(command.name));
+    owner->addAction(item);
+    const QString name = QLatin1String(command.command);
+    connect(item, &QAction::triggered, this, [this, name] {
+        if (QAction *target = Action(name))
+            target->trigger();
+    });
+    if (QAction *target = Action(name)) {
+        const auto follow = [item, target] { item->setEnabled(target->isEnabled()); };
+        connect(target, &QAction::changed, item, follow);
+        follow();
+    }
+    return item;
+}
+
 QAction *TFileMenu::Action(const QString &name) const
 {
     if (QAction *own = m_menu->findChild<QAction *>(name))

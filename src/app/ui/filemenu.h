@@ -35,6 +35,17 @@ public:
                                     TMainChildForm *active);
     TDocumentList *DocumentList() const { return m_documentList; }
 
+    // An item elsewhere (toolbar button, popup item) that runs the File menu's
+    // command of that name, looked up when it runs (other parts add commands
+    // later), and is enabled as that command is when it exists already.
+    struct TForwardedCommand
+    {
+        const char *name;
+        const char *text;
+        const char *command;
+    };
+    QAction *AddForwarded(QWidget *owner, const TForwardedCommand &command);
+
 private:
     QAction *add(QMenu *menu, const char *name, const QString &text, void (TFileMenu::*slot)(),
                  const QKeySequence &shortcut = {});

@@ -7,13 +7,7 @@
 #include <QTabBar>
 
 namespace {
-struct Item
-{
-    const char *name;
-    const char *text;
-    const char *command; // the File menu's action
-};
-constexpr Item kItems[] = {
+constexpr TFileMenu::TForwardedCommand kItems[] = {
     {"ItemTabSave", "&Save", "MenuItemFileSave"},
     {"ItemTabSaveAll", "Save All", "MenuItemFileSaveAll"},
     {"ItemTabClose", "&Close", "MenuItemFileClose"},
@@ -29,14 +23,8 @@ TTabPopupMenu::TTabPopupMenu(TDocumentTabs *documents, TFileMenu *fileMenu, QAct
     , m_fileMenu(fileMenu)
 {
     setObjectName(QStringLiteral("PopupTabs"));
-    for (const Item &item : kItems) {
-        QAction *action = addAction(QString::fromLatin1(item.text));
-        action->setObjectName(QLatin1String(item.name));
-        const QString command = QLatin1String(item.command);
-        connect(action, &QAction::triggered, this, [this, command] {
-            if (QAction *target = m_fileMenu->Action(command))
-                target->trigger();
-        });
+    for (const TFileMenu::TForwardedCommand &item : kItems) {
+        fileMenu->AddForwarded(this, item);
         if (qstrcmp(item.name, "ItemTabClose") == 0)
             addSeparator();
     }
