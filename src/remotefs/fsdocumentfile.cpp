@@ -4,6 +4,7 @@
 #include "app/util/ftpurl.h"
 #include "remotefs/fsaction.h"
 #include "remotefs/fsactionkinds.h"
+#include "remotefs/fsdirectoryitem.h"
 #include "remotefs/fserror.h"
 #include "remotefs/fsfileitem.h"
 #include "remotefs/fsftpaccountsfilesource.h"
@@ -133,4 +134,12 @@ void TFSDocumentFile::Save(const QByteArray &data, QObject *context, Handler don
 void TFSDocumentFile::Rename(const QString &newName, QObject *context, Handler done)
 {
     m_item->Rename(newName, deliverTo(context, std::move(done)));
+}
+
+void TFSDocumentFile::ReloadParent()
+{
+    // A folder nobody has listed yet has no view to refresh.
+    IFSDirectoryItem parent = m_item->GetParent();
+    if (parent && parent->GetLoadState() == lsLoaded)
+        parent->Reload();
 }

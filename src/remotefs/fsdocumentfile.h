@@ -31,6 +31,7 @@ public:
     void Load(QObject *context, Handler done) override;
     void Save(const QByteArray &data, QObject *context, Handler done) override;
     void Rename(const QString &newName, QObject *context, Handler done) override;
+    void ReloadParent() override;
 
 private:
     IFSFileItem m_item;

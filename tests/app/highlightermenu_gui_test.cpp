@@ -114,6 +114,7 @@ struct RecordingDebugger : IDebuggerServices
     void ClearFileBreakpoints(const QString &) override {}
     void RenameFile(const QString &, const QString &) override {}
     void ApplyBreakpointMarks(EditorControl *, const QString &) override {}
+    void AddBreakpoint(const QString &, int, bool) override {}
     void Evaluate(const QString &, QPoint) override {}
     QString EvaluateTipExpression() const override { return {}; }
     void HideEvaluateTipIfMouseOutside() override {}

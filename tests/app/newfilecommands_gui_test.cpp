@@ -447,7 +447,8 @@ struct OneProject : IProjectServices, IXMLProjectType
     void RefreshProjectList() override {}
     void CheckProjects() override {}
     void FindRecentProject() override {}
-    void StoreBookmarks(IXMLProjectType *, EditorControl *, const QString &) override {}
+    QList<TWorkspaceItemRef> WorkspaceItems(IXMLProjectType *) const override { return {}; }
+    void StoreBookmarks(IXMLProjectType *, EditorControl *, const QString &, int, int) override {}
     void RestoreBookmarks(IXMLProjectType *, EditorControl *, const QString &) override {}
     IXMLProjectType *loaded = nullptr;
 };

@@ -41,6 +41,9 @@ public:
     // and Name() answer with the new name. An existing entry of that name is never
     // replaced. Files that cannot be renamed answer with a failure.
     virtual void Rename(const QString &newName, QObject *context, Handler done);
+    // Refreshes the listing of the folder that holds the file, so that file
+    // views show its new date and size; nothing where no such listing exists.
+    virtual void ReloadParent() {}
 };
 
 using TDocumentFilePtr = std::shared_ptr<IDocumentFile>;

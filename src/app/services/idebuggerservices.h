@@ -26,6 +26,8 @@ public:
     virtual void ClearFileBreakpoints(const QString &fileName) = 0;
     virtual void RenameFile(const QString &oldName, const QString &newName) = 0;
     virtual void ApplyBreakpointMarks(EditorControl *editor, const QString &fileName) = 0;
+    // Adds one breakpoint to the list (a disabled one stays in the list, unused).
+    virtual void AddBreakpoint(const QString &fileName, int line, bool enabled) = 0;
 
     // The evaluation tip at a screen point; hidden when the mouse leaves it.
     virtual void Evaluate(const QString &expression, QPoint screenPoint) = 0;

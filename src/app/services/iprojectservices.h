@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -26,6 +27,15 @@ public:
     virtual bool SaveToFile(const QString &fileName) = 0;
 };
 
+// One top-level or nested item of a project's workspace: the class its entry
+// names ("TFSLocalFileItem", "TFSLocalDirectoryItem", "TFSFtpFileItem",
+// "TFSFtpDirectoryItem", ...) and its "path" value.
+struct TWorkspaceItemRef
+{
+    QString ClassName;
+    QString Path;
+};
+
 class IProjectServices
 {
 public:
@@ -43,8 +53,13 @@ public:
     virtual void CheckProjects() = 0;
     virtual void FindRecentProject() = 0;
 
+    // The workspace items of a project, every level, in workspace order.
+    virtual QList<TWorkspaceItemRef> WorkspaceItems(IXMLProjectType *project) const = 0;
+
+    // Rewrites the stored bookmarks of fileName from the editor's; skipped is a
+    // bookmark number just cleared and extra one just placed (-1: none).
     virtual void StoreBookmarks(IXMLProjectType *project, EditorControl *editor,
-                                const QString &fileName) = 0;
+                                const QString &fileName, int skipped, int extra) = 0;
     virtual void RestoreBookmarks(IXMLProjectType *project, EditorControl *editor,
                                   const QString &fileName) = 0;
 };

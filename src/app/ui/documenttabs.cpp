@@ -9,15 +9,12 @@
 #include "app/settings/settingspersistence.h"
 #include "app/settings/settingsstore.h"
 #include "app/settings/statefiles.h"
+#include "app/ui/delayedprogress.h"
 #include "app/ui/editortoolbar.h"
 #include "app/ui/highlightermenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/sqllexer.h"
 #include "platform/ui/editorcontrol.h"
-
-#include <QPointer>
-#include <QProgressDialog>
-#include <QTimer>
 
 namespace {
 using L = TfrmConstants::Label;
@@ -91,6 +88,14 @@ TDocumentTabs::TDocumentTabs(QWidget *parent)
             if (TSqlLexer::DialectCaption(d) == dialect)
                 form->EditorToolbar->PopupEditorHighlighters->ChooseSqlDialect(d);
     };
+    connect(this, &QTabWidget::currentChanged, this, [this] {
+        TMainChildForm *now = ActiveDocument();
+        if (m_activeForm && m_activeForm != now)
+            m_activeForm->FormDeactivate();
+        m_activeForm = now;
+        if (now)
+            now->FormActivate();
+    });
     TemplateText = [](const QString &fileName) {
         return AppSettings ? AppSettings->State.Templates.value(fileName) : QString();
     };
@@ -157,19 +162,7 @@ void TDocumentTabs::OpenFile(const QString &Name)
         return;
     }
     // A progress window only for loads that take a while.
-    auto *delay = new QTimer(this);
-    delay->setSingleShot(true);
-    connect(delay, &QTimer::timeout, this, [this, Name, delay] {
-        auto *dialog = new QProgressDialog(Name, QString(), 0, 0, this);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->show();
-        delay->setProperty("dialog", QVariant::fromValue<QObject *>(dialog));
-    });
-    delay->start(250);
-    item->Load(this, [this, item, Name, delay](const TDocumentFileResult &result) {
-        if (QObject *dialog = delay->property("dialog").value<QObject *>())
-            dialog->deleteLater();
-        delay->deleteLater();
+    auto loaded = [this, item, Name](const TDocumentFileResult &result) {
         if (!result.done) {
             // A name that cannot be loaded leaves the recent list.
             if (AppSettings) {
@@ -180,7 +173,8 @@ void TDocumentTabs::OpenFile(const QString &Name)
             return;
         }
         CreateDocumentWindow(item, result);
-    });
+    };
+    item->Load(this, TDelayedProgress::Around(this, Name, loaded));
 }
 
 TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item,
@@ -209,6 +203,11 @@ TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item
     form->EditMemo->setCaret(0, 0);
     form->SetCodeChanged(true);
     updateTab(form);
+    if (item) {
+        form->RestoreBookmarks();
+        form->UpdateBreakpointList();
+    }
+    form->UpdateMainWindow();
     emit DocumentWindowCreated(form);
     return form;
 }
@@ -221,7 +220,6 @@ TMainChildForm *TDocumentTabs::NewDocumentWindow(const QString &Name)
     form->EditorToolbar->ApplyPreferences();
     const int index = addTab(form, Name);
     setCurrentIndex(index);
-    connect(form, &TMainChildForm::StateChanged, this, [this, form] { updateTab(form); });
     connect(form, &TMainChildForm::Closed, this, [this, form] {
         const int i = indexOf(form);
         if (i >= 0)
@@ -235,11 +233,7 @@ TMainChildForm *TDocumentTabs::NewDocumentWindow(const QString &Name)
 
 void TDocumentTabs::updateTab(TMainChildForm *form)
 {
-    const int i = indexOf(form);
-    if (i < 0)
-        return;
-    setTabText(i, form->GetShortFileName() + (form->Modified() ? QStringLiteral(" *") : QString()));
-    setTabToolTip(i, form->GetDocumentPath());
+    form->UpdateTabCaption();
 }
 
 TMainChildForm *TDocumentTabs::NewExecute()

@@ -4,6 +4,7 @@
 #include "app/document/idocumentfile.h"
 
 #include <QList>
+#include <QPointer>
 #include <QTabWidget>
 
 #include <functional>
@@ -104,4 +105,5 @@ private:
 
     TSettingsStore *m_settings = nullptr;
     int m_newDocumentCount = 0;
+    QPointer<TMainChildForm> m_activeForm;
 };

@@ -8,6 +8,7 @@
 #include "app/ui/documentlist.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/filecommandprompts.h"
+#include "app/ui/fileformatmenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "app/ui/messageboxprompts.h"
@@ -107,6 +108,8 @@ TFileMenu::TFileMenu(TMainForm *form)
     add(m_menu, "MenuItemFileCloseAll", QStringLiteral("Close A&ll"), &TFileMenu::closeAll);
     add(m_menu, "MenuItemFileCloseOther", QStringLiteral("Close &Other"), &TFileMenu::closeOther);
     m_menu->addSeparator();
+    new TFileFormatMenu(form, m_menu);
+    m_menu->addSeparator();
     QMenu *exports = m_menu->addMenu(QStringLiteral("&Export"));
     exports->setObjectName(QStringLiteral("MenuItemFileExport"));
     const std::pair<const char *, ExportKind> kinds[] = {{"HTML...", ExportKind::Html},
@@ -173,11 +176,14 @@ QAction *TFileMenu::Action(const QString &name) const
 void TFileMenu::updateStates()
 {
     const bool any = m_form->Documents->count() > 0;
-    for (const char *name :
-         {"MenuItemFileSave", "MenuItemFileSaveAs", "MenuItemFileSaveAll", "MenuItemFileRevert",
-          "MenuItemFileClose", "MenuItemFileCloseAll", "MenuItemFileCloseOther"})
+    for (const char *name : {"MenuItemFileSaveAs", "MenuItemFileSaveAll", "MenuItemFileRevert",
+                             "MenuItemFileClose", "MenuItemFileCloseAll", "MenuItemFileCloseOther"})
         if (QAction *action = Action(QLatin1String(name)))
             action->setEnabled(any);
+    // Save follows the active document's modified state.
+    const TMainChildForm *active = m_form->ActiveDocument();
+    if (QAction *save = Action(QStringLiteral("MenuItemFileSave")))
+        save->setEnabled(active && active->Modified());
     if (QMenu *exports = m_menu->findChild<QMenu *>(QStringLiteral("MenuItemFileExport")))
         exports->setEnabled(any);
     TMainChildForm *doc = m_form->ActiveDocument();

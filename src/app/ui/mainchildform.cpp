@@ -3,15 +3,20 @@
 #include "app/document/autocompletelist.h"
 #include "app/document/backuppath.h"
 #include "app/document/documenttext.h"
+#include "app/document/workspacematch.h"
 #include "app/frmconstants.h"
 #include "app/mainformcore.h"
 #include "app/programfolders.h"
+#include "app/services/icodeinsightservices.h"
+#include "app/services/idebuggerservices.h"
+#include "app/services/iprojectservices.h"
 #include "app/services/iweblanguageservices.h"
 #include "app/services/services.h"
 #include "app/settings/settingspersistence.h"
 #include "app/settings/settingsstore.h"
 #include "app/ui/autocomplete.h"
 #include "app/ui/autocorrect.h"
+#include "app/ui/delayedprogress.h"
 #include "app/ui/editorpreferences.h"
 #include "app/ui/editortoolbar.h"
 #include "app/ui/highlightermenu.h"
@@ -20,11 +25,19 @@
 #include "app/util/safefile.h"
 #include "platform/ui/editorcontrol.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QAction>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QStyle>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -41,6 +54,17 @@ using L = TfrmConstants::Label;
 
 const QString kBackupFailed =
     QStringLiteral("Backup cannot be created. Set a valid path to your backup folder.");
+
+ICodeManager *codeManager()
+{
+    return Services().CodeInsight ? Services().CodeInsight->CodeManager() : nullptr;
+}
+
+// Colours of the settings are stored with red in the lowest byte.
+QColor settingColour(quint32 value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
 
 QDateTime fileTime(const QString &path)
 {
@@ -88,7 +112,16 @@ TMainChildForm::TMainChildForm(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(EditMemo);
     StoredName = caption(L::lblDefaultFilename);
-    connect(EditMemo, &QsciScintilla::modificationChanged, this, [this] { UpdateCaption(); });
+    connect(EditMemo, &QsciScintilla::modificationChanged, this,
+            &TMainChildForm::EditMemoStatusChange);
+    connect(EditMemo, &QsciScintilla::cursorPositionChanged, this,
+            &TMainChildForm::EditMemoStatusChange);
+    connect(EditMemo, &QsciScintilla::selectionChanged, this, &TMainChildForm::UpdateEditCommands);
+    connect(EditMemo, &QsciScintilla::textChanged, this, &TMainChildForm::UpdateEditCommands);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (IsActiveDocument())
+            UpdateEditCommands();
+    });
 
     connect(EditMemo, &EditorControl::lineBreakTyped, this, [this] {
         if (Settings().value(Settings::chkEditorAutoIndentBracket_Checked))
@@ -320,6 +353,7 @@ void TMainChildForm::ApplyDefaultFileFormat()
     else if (s.value(Settings::rb_encoding_utf16be_Checked))
         Encoding = encUtf16BE;
     WithBOM = s.value(Settings::chk_utf_bom_Checked);
+    ShowFileFormat();
 }
 
 void TMainChildForm::LoadFromStream(const QByteArray &data)
@@ -337,6 +371,10 @@ void TMainChildForm::LoadFromStream(const QByteArray &data)
     WithBOM = decoded.withBom;
     LineBreak = decoded.lineBreak;
     EditMemo->setAllText(decoded.text);
+    ShowFileFormat();
+    if (CodeChanged)
+        if (ICodeManager *manager = codeManager())
+            manager->EditorChanged(EditMemo);
     EditMemo->setModifiedFlag(false);
     if (GetFileLocation() == flLocal)
         FileAge = fileTime(GetFileName());
@@ -398,7 +436,8 @@ bool TMainChildForm::SaveToFSItem(const TDocumentFilePtr &item, IDocumentFile::H
     const std::optional<QByteArray> bytes = SaveToStream();
     if (!bytes)
         return false;
-    item->Save(*bytes, this, std::move(handler));
+    item->Save(*bytes, this,
+               TDelayedProgress::Around(this, DocumentPathOf(*item), std::move(handler)));
     return true;
 }
 
@@ -463,9 +502,14 @@ void TMainChildForm::DocumentSaved(const TDocumentFileResult &result)
     if (result.done) {
         if (GetFileLocation() == flLocal)
             FileAge = fileTime(GetFileName());
-        if (PendingSaves == 0)
+        if (PendingSaves == 0) {
             EditMemo->setModifiedFlag(false);
+            // The saved lines are where the breakpoints now belong.
+            UpdateBreakpointList();
+        }
         UpdateMainWindow();
+        if (FileItem)
+            FileItem->ReloadParent();
     } else {
         QString message = result.error;
         if (GetFileLocation() == flLocal && QFileInfo::exists(GetFileName()) &&
@@ -529,12 +573,17 @@ void TMainChildForm::FileItemChanged(const TDocumentFileResult &result,
         m_debuggerFileName.clear();
         const QString oldPath = GetDocumentPath();
         FileItem = item;
-        if (PendingSaves == 0)
+        tellPathChanged(oldPath);
+        if (PendingSaves == 0) {
             EditMemo->setModifiedFlag(false);
-        if (GetFileLocation() == flLocal)
-            FileAge = fileTime(GetFileName());
+            UpdateBreakpointList();
+        }
         AddToRecentFiles();
         UpdateMainWindow();
+        if (GetFileLocation() == flLocal)
+            FileAge = fileTime(GetFileName());
+        UpdateTabCaption();
+        actCheckChanges();
         emit DocumentPathChanged(oldPath);
     } else {
         Prompts().ShowError(result.error);
@@ -572,9 +621,21 @@ void TMainChildForm::FileItemRenamed(const TDocumentFileResult &result, const QS
     m_debuggerFileName.clear();
     if (GetFileLocation() == flLocal)
         FileAge = fileTime(GetFileName());
+    tellPathChanged(oldPath);
     AddToRecentFiles();
     UpdateMainWindow();
+    UpdateTabCaption();
+    actCheckChanges();
     emit DocumentPathChanged(oldPath);
+}
+
+void TMainChildForm::tellPathChanged(const QString &oldPath)
+{
+    const QString newPath = GetDocumentPath();
+    if (ICodeManager *manager = codeManager())
+        manager->RenameFile(EditMemo, newPath);
+    if (IDebuggerServices *debugger = Services().Debugger)
+        debugger->RenameFile(oldPath, newPath);
 }
 
 void TMainChildForm::finishSave(bool done)
@@ -593,10 +654,11 @@ void TMainChildForm::ReloadDocument()
 {
     if (!FileItem)
         return;
-    FileItem->Load(this, [this](const TDocumentFileResult &r) {
-        if (r.done)
-            LoadFromStream(r.data);
-    });
+    FileItem->Load(this, TDelayedProgress::Around(this, GetDocumentPath(),
+                                                  [this](const TDocumentFileResult &r) {
+                                                      if (r.done)
+                                                          LoadFromStream(r.data);
+                                                  }));
 }
 
 void TMainChildForm::CheckChangedOnDisk(bool Force)
@@ -661,7 +723,7 @@ void TMainChildForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    DeleteTempFiles();
+    FormClose();
     event->accept();
     emit Closed();
 }
@@ -683,19 +745,334 @@ void TMainChildForm::DeleteTempFiles()
     }
 }
 
-void TMainChildForm::UpdateCaption()
+void TMainChildForm::FormClose()
 {
-    QString title = Settings().value(Settings::chkFilesystemShowFile_Checked) ? GetDocumentPath()
-                                                                              : GetShortFileName();
+    StoreBookmarks();
+    // Unsaved edits may have moved the breakpoint marks; the file on disk has
+    // the lines of the snapshot.
     if (Modified())
-        title += QStringLiteral(" *");
-    setWindowTitle(title);
-    emit StateChanged();
+        RestoreBreakpoints();
+    DeleteTempFiles();
+    if (ICodeManager *manager = codeManager()) {
+        manager->DetachEditor(EditMemo);
+        if (!IsInProject())
+            manager->RemoveFile(GetDocumentPath());
+    }
+}
+
+QTabWidget *TMainChildForm::TabHost() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            return tabs;
+    return nullptr;
+}
+
+bool TMainChildForm::IsActiveDocument() const
+{
+    const QTabWidget *tabs = TabHost();
+    return tabs && tabs->currentWidget() == this;
+}
+
+void TMainChildForm::FormActivate()
+{
+    if (m_activating)
+        return;
+    m_activating = true;
+    QTabWidget *tabs = TabHost();
+    const bool mainClosing = MainFormCore && MainFormCore->Closing;
+    if (tabs && !mainClosing && tabs->currentWidget() != this)
+        tabs->setCurrentWidget(this);
+    if (CodeChanged)
+        if (ICodeManager *manager = codeManager())
+            manager->SetActiveEditor(EditMemo);
+    EditMemo->viewport()->update();
+    ShowFileFormat();
+    if (!mainClosing && Services().CodeInsight)
+        Services().CodeInsight->SetInspectorEditor(EditMemo);
+    EditMemoStatusChange();
+    UpdateMainWindow();
+    UpdateEditCommands();
+    m_activating = false;
+}
+
+void TMainChildForm::FormDeactivate()
+{
+    hideErrorHint();
+}
+
+void TMainChildForm::hideErrorHint()
+{
+    if (auto *hint = findChild<QWidget *>(QStringLiteral("PhpErrorHint")))
+        hint->hide();
+}
+
+QList<QAction *> TMainChildForm::FindCommands(const QString &name) const
+{
+    return window()->findChildren<QAction *>(name);
+}
+
+namespace {
+// Every action of the window tree whose object name is in names: one walk for
+// the whole set, as this runs at every caret move.
+QList<QAction *> actionsNamed(const QObject *root, std::initializer_list<const char *> names)
+{
+    QList<QAction *> found;
+    if (!root)
+        return found;
+    for (QAction *action : root->findChildren<QAction *>()) {
+        const QString name = action->objectName();
+        if (name.isEmpty())
+            continue;
+        for (const char *wanted : names)
+            if (name == QLatin1String(wanted)) {
+                found << action;
+                break;
+            }
+    }
+    return found;
+}
+} // namespace
+
+void TMainChildForm::setCommandsEnabled(std::initializer_list<const char *> names,
+                                        bool enabled) const
+{
+    // The main window's tree holds this window's own actions too.
+    for (QAction *action : actionsNamed(window(), names))
+        action->setEnabled(enabled);
+}
+
+void TMainChildForm::setCommandsChecked(std::initializer_list<const char *> names,
+                                        bool checked) const
+{
+    for (QAction *action : actionsNamed(window(), names))
+        action->setChecked(checked);
+}
+
+void TMainChildForm::setStatusText(const char *labelName, const QString &text) const
+{
+    // Only the active document speaks for the main window.
+    QWidget *top = window();
+    if (top == this || !IsActiveDocument())
+        return;
+    if (auto *label = top->findChild<QLabel *>(QLatin1String(labelName)))
+        label->setText(text);
+}
+
+void TMainChildForm::showPosition() const
+{
+    // The column is shown in characters, counted from 1 like the line.
+    const int line = EditMemo->caretLine();
+    const int column =
+        int(QString::fromUtf8(EditMemo->lineUtf8(line).left(EditMemo->caretColumn())).size());
+    setStatusText("PositionLabel", QStringLiteral("      ") +
+                                       QString::asprintf("Ln %6d : Col %3d", line + 1, column + 1));
+}
+
+void TMainChildForm::EditMemoStatusChange()
+{
+    const bool modified = Modified();
+    if (IsActiveDocument())
+        setCommandsEnabled({"MenuItemFileSave", "ItemSave"}, modified);
+    CodeChanged = true;
+    if (modified != m_lastModified) {
+        m_lastModified = modified;
+        UpdateMainWindow();
+    } else {
+        showPosition();
+    }
+    if (IsActiveDocument() && Services().CodeInsight)
+        Services().CodeInsight->SetInspectorEditor(EditMemo);
 }
 
 void TMainChildForm::UpdateMainWindow()
 {
     if (EditorToolbar)
         EditorToolbar->UpdateSwitches();
+    hideErrorHint();
+    const bool active = IsActiveDocument();
+    if (active) {
+        setCommandsChecked({"itemWordwrap", "btn_toolbar_wordwrap"}, EditMemo->wordWrap());
+        setCommandsChecked({"btn_toolbar_gutter"}, EditMemo->gutterVisible());
+    }
+    setStatusText("InfoLabel",
+                  GetFileLocation() == flLocal ? QLatin1Char(' ') + GetFileDir() : QString());
+    showPosition();
+    const TSettingsStore &s = Settings();
+    const bool activeLine = s.value(Settings::chkEditorActiveLine_Checked);
+    EditMemo->setCaretLineVisible(activeLine);
+    if (activeLine)
+        EditMemo->setCaretLineBackgroundColor(
+            settingColour(s.value(Settings::colEditorActiveLineColor_SelectedColor)));
+    actCheckChanges();
+    const bool modified = Modified();
+    setStatusText("ModifiedLabel", modified ? QLatin1Char(' ') + caption(L::lblStatusModified) +
+                                                  QStringLiteral("   ")
+                                            : QString());
+    if (active) {
+        setCommandsEnabled({"MenuItemFileSave", "ItemSave"}, modified);
+        setCommandsEnabled({"MenuItemEditUndo", "ItemUndo", "EditPopupUndo"},
+                           EditMemo->isUndoAvailable());
+        setCommandsEnabled({"MenuItemEditRedo", "ItemRedo", "EditPopupRedo"},
+                           EditMemo->isRedoAvailable());
+    }
     UpdateCaption();
+}
+
+void TMainChildForm::UpdateEditCommands()
+{
+    showPosition();
+    if (!IsActiveDocument())
+        return;
+    setCommandsEnabled({"MenuItemEditCut", "MenuItemEditCopy", "ItemCut", "ItemCopy", "btn_indent",
+                        "btn_unindent", "ItemIndent", "ItemUnIndent", "EditPopupCut",
+                        "EditPopupCopy"},
+                       EditMemo->hasSelection());
+    setCommandsEnabled({"MenuItemEditPaste", "ItemPaste", "EditPopupPaste"},
+                       !QGuiApplication::clipboard()->text().isEmpty());
+}
+
+void TMainChildForm::actCheckChanges()
+{
+    if (Modified() && (!FileItem || Settings().value(Settings::chkFilesystemShowFile_Checked))) {
+        setStatusText("ModifiedLabel",
+                      QLatin1Char(' ') + caption(L::lblStatusModified) + QStringLiteral("   "));
+        if (IsActiveDocument())
+            setCommandsEnabled({"MenuItemFileSave", "ItemSave"}, true);
+    }
+    UpdateCaption();
+}
+
+void TMainChildForm::UpdateCaption()
+{
+    const bool modified = Modified();
+    QString title = Settings().value(Settings::chkFilesystemShowFile_Checked) ? GetDocumentPath()
+                                                                              : GetShortFileName();
+    if (modified)
+        title += QStringLiteral(" *");
+    setWindowTitle(title);
+    if (QTabWidget *tabs = TabHost()) {
+        const int i = tabs->indexOf(this);
+        if (i >= 0) {
+            // "&" would otherwise underline the next letter.
+            QString text = GetShortFileName().replace(QLatin1Char('&'), QStringLiteral("&&"));
+            if (modified)
+                text += QStringLiteral(" *");
+            tabs->setTabText(i, text);
+            tabs->setTabIcon(i, GetFileLocation() == flRemote
+                                    ? style()->standardIcon(QStyle::SP_DriveNetIcon)
+                                    : QIcon());
+        }
+    }
+    emit StateChanged();
+}
+
+void TMainChildForm::UpdateTabCaption()
+{
+    if (QTabWidget *tabs = TabHost()) {
+        const int i = tabs->indexOf(this);
+        if (i >= 0)
+            tabs->setTabToolTip(i, GetDocumentPath());
+    }
+    UpdateCaption();
+    if (IDebuggerServices *debugger = Services().Debugger)
+        debugger->ApplyBreakpointMarks(EditMemo, GetDocumentPath());
+}
+
+void TMainChildForm::ShowFileFormat()
+{
+    static const char *const kStyles[] = {" Windows | ", " Unix | ", " Mac | "};
+    static const char *const kStyleItems[] = {"FileFormatWin", "FileFormatUnix", "FileFormatMac"};
+    static const char *const kEncodings[] = {"UTF-8", "UTF-16 LE", "UTF-16 BE", "Ansi"};
+    static const char *const kEncodingItems[] = {"btn_encoding_utf8", "btn_encoding_utf16le",
+                                                 "btn_encoding_utf16be", "btn_encoding_ansi"};
+    if (!IsActiveDocument())
+        return;
+    QString label;
+    // A file that brought Unicode line separators keeps them; no command sets that style.
+    if (LineBreak >= lbWindows && LineBreak <= lbMac) {
+        label = QLatin1String(kStyles[LineBreak]);
+        for (QAction *action : FindCommands(QLatin1String(kStyleItems[LineBreak])))
+            action->setChecked(true);
+    } else {
+        label = QStringLiteral(" Unicode LS | ");
+        // None of the styles matches: the exclusive group is opened to clear them.
+        for (QAction *action : FindCommands(QLatin1String(kStyleItems[0]))) {
+            QActionGroup *group = action->actionGroup();
+            if (!group)
+                continue;
+            const QActionGroup::ExclusionPolicy policy = group->exclusionPolicy();
+            group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+            for (QAction *item : group->actions())
+                item->setChecked(false);
+            group->setExclusionPolicy(policy);
+        }
+    }
+    if (Encoding >= encUtf8 && Encoding <= encAnsi) {
+        label += QLatin1String(kEncodings[Encoding]);
+        setCommandsChecked({kEncodingItems[Encoding]}, true);
+    }
+    setStatusText("EncodingFormat", label);
+    const bool unicode = Encoding != encAnsi;
+    setCommandsChecked({"btn_encoding_BOM"}, WithBOM && unicode);
+    for (QAction *action : FindCommands(QStringLiteral("btn_encoding_BOM")))
+        action->setVisible(unicode && Settings().value(Settings::chk_fileencoding_Checked));
+}
+
+void TMainChildForm::UpdateBreakpointList()
+{
+    if (Modified() || BreakpointsRestoring)
+        return;
+    QList<TBreakpoint> list;
+    for (int line : EditMemo->linesWithMark(kBreakpointMark))
+        list.append({true, line + 1});
+    for (int line : EditMemo->linesWithMark(kDisabledBreakpointMark))
+        list.append({false, line + 1});
+    std::stable_sort(list.begin(), list.end(),
+                     [](const TBreakpoint &a, const TBreakpoint &b) { return a.Line < b.Line; });
+    Breakpoints = list;
+}
+
+void TMainChildForm::RestoreBreakpoints()
+{
+    IDebuggerServices *debugger = Services().Debugger;
+    if (!debugger)
+        return;
+    BreakpointsRestoring = true;
+    const QString path = GetDocumentPath();
+    debugger->ClearFileBreakpoints(path);
+    for (const TBreakpoint &b : std::as_const(Breakpoints))
+        debugger->AddBreakpoint(path, b.Line, b.Enabled);
+    BreakpointsRestoring = false;
+}
+
+void TMainChildForm::StoreBookmarks(int Placed, int Cleared)
+{
+    IProjectServices *projects = Services().Projects;
+    IXMLProjectType *project = projects ? projects->CurrentProject() : nullptr;
+    if (project && !Modified())
+        projects->StoreBookmarks(project, EditMemo, GetDocumentPath(), Cleared, Placed);
+}
+
+void TMainChildForm::RestoreBookmarks()
+{
+    IProjectServices *projects = Services().Projects;
+    if (IXMLProjectType *project = projects ? projects->CurrentProject() : nullptr)
+        projects->RestoreBookmarks(project, EditMemo, GetDocumentPath());
+}
+
+bool TMainChildForm::IsInProject() const
+{
+    IProjectServices *projects = Services().Projects;
+    IXMLProjectType *project = projects ? projects->CurrentProject() : nullptr;
+    if (!project)
+        return false;
+    return WorkspaceMatch::Holds(projects->WorkspaceItems(project), GetFileName(),
+                                 GetFileLocation() == flRemote);
+}
+
+void TMainChildForm::UploadFinished(const TDocumentFileResult &result, const TDocumentFilePtr &item)
+{
+    if (result.done && item)
+        item->ReloadParent();
 }

@@ -5,10 +5,12 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,6 +20,8 @@ class IWebWordMarker;
 class TAutoComplete;
 class TAutoCorrect;
 class TEditorToolbar;
+class QAction;
+class QTabWidget;
 class TSettingsStore;
 
 // One open document: its editor, the file its text came from (none for a new
@@ -53,6 +57,19 @@ public:
     TDocumentFilePtr FileItem;
     // The checked highlighter item's caption ("PHP", "HTML", "Blank", ...).
     QString Highlighter = QStringLiteral("PHP");
+
+    // Editor mark images of the debugger's breakpoints.
+    static constexpr int kBreakpointMark = 14;
+    static constexpr int kDisabledBreakpointMark = 15;
+    struct TBreakpoint
+    {
+        bool Enabled = true;
+        int Line = 0; // 1-based, as the debugger counts
+        bool operator==(const TBreakpoint &) const = default;
+    };
+    // The breakpoints as they stood when the document was last unmodified.
+    QList<TBreakpoint> Breakpoints;
+    bool BreakpointsRestoring = false;
 
     // Who answers the questions of every document (message boxes unless set).
     static void SetPrompts(IDocumentPrompts *prompts);
@@ -106,10 +123,43 @@ public:
 
     // The close question; false keeps the window open.
     bool FormCloseQuery();
+    // The steps of an agreed close (bookmarks, breakpoints, temporary files,
+    // code manager); the tab goes with Closed.
+    void FormClose();
     void DeleteTempFiles();
+    // The window became or stopped being the active document.
+    void FormActivate();
+    void FormDeactivate();
+
+    // Mirroring into the main window: caption and tab, status bar labels, the
+    // enabled state of its commands and the File menu's format checks.
     void UpdateCaption();
+    void UpdateTabCaption();
     void UpdateMainWindow();
-    void actCheckChanges() { UpdateCaption(); }
+    void UpdateEditCommands();
+    void actCheckChanges();
+    void ShowFileFormat();
+    // Caret, selection or modified state changed.
+    void EditMemoStatusChange();
+    // A command of the main window (menus, toolbars) or of this window by
+    // object name; every action of that name, none when it does not exist yet.
+    QList<QAction *> FindCommands(const QString &name) const;
+    // The tab bar this document is shown in, if any.
+    QTabWidget *TabHost() const;
+    bool IsActiveDocument() const;
+
+    // The breakpoint snapshot from the editor's breakpoint marks; kept while
+    // the document is modified, so that unsaved edits never move breakpoints.
+    void UpdateBreakpointList();
+    // The debugger's breakpoints of this document become the snapshot's again.
+    void RestoreBreakpoints();
+    // The loaded project keeps this document's bookmarks (bookmark numbers;
+    // -1: none).
+    void StoreBookmarks(int Placed = -1, int Cleared = -1);
+    void RestoreBookmarks();
+    bool IsInProject() const;
+    // Completion of an upload of this document to another item.
+    void UploadFinished(const TDocumentFileResult &result, const TDocumentFilePtr &item);
 
     // Preferences applied to the editor: once at creation, after every preference
     // change, and in full when the settings are loaded again.
@@ -138,13 +188,22 @@ protected:
 
 private:
     void finishSave(bool done);
+    // The code manager and the debugger follow a new document path.
+    void tellPathChanged(const QString &oldPath);
     void watchSettings();
     void loadAutoCorrections(const QString &path);
     QString text(const char *labelName) const;
+    void setCommandsEnabled(std::initializer_list<const char *> names, bool enabled) const;
+    void setCommandsChecked(std::initializer_list<const char *> names, bool checked) const;
+    void setStatusText(const char *labelName, const QString &text) const;
+    void showPosition() const;
+    void hideErrorHint();
 
     TSettingsStore *m_settings = nullptr;
     QString m_debuggerFileName;
     bool m_closeAfterSave = false;
     bool m_updateQueued = false;
     QMetaObject::Connection m_settingsWatch;
+    bool m_lastModified = false;
+    bool m_activating = false;
 };

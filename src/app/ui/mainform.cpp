@@ -7,6 +7,7 @@
 #include "app/ui/filemenu.h"
 #include "app/ui/filetoolbar.h"
 #include "app/ui/mainchildform.h"
+#include "app/ui/mainstatusbar.h"
 #include "app/ui/newfilecommands.h"
 #include "app/ui/pendingjump.h"
 #include "app/ui/settingsproblemreporter.h"
@@ -56,6 +57,7 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     new TFileDrop(this);
     PendingJump = new TPendingJump(this);
     connect(Documents, &TDocumentTabs::DocumentWindowCreated, this, &TMainForm::ApplyPendingJump);
+    m_statusBar = new TMainStatusBar(this);
     m_core.OnOpenFile = [this](const QString &name) { OpenFile(name); };
     TMainChildForm::IsDocumentOpen = [this](const QString &name) { return IsDocumentOpen(name); };
     // Documents are asked first: a refused or still-saving one stops the close.
@@ -152,6 +154,8 @@ void TMainForm::actSetChanges()
 
 void TMainForm::showDocumentsOrStartPage(int documentCount)
 {
+    if (documentCount == 0)
+        m_statusBar->Clear();
     QWidget *wanted = documentCount > 0 ? static_cast<QWidget *>(Documents) : OpstartPanel;
     if (!wanted || centralWidget() == wanted)
         return;

@@ -9,6 +9,7 @@
 class TDocumentTabs;
 class TMainChildForm;
 class TPendingJump;
+class TMainStatusBar;
 
 // The main window. Its life (creation, first showing, close query, closing,
 // destruction) is TMainFormCore's; the window adds what needs a screen. Parts
@@ -66,6 +67,7 @@ private:
 
     TMainFormCore m_core;
     TSettingsPersistence *m_settings = nullptr;
+    TMainStatusBar *m_statusBar = nullptr;
 };
 
 // The one main window while it lives (nullptr otherwise).

@@ -298,6 +298,7 @@ TMainChildForm *TNewFileCommands::actCloneFile()
     // Text that exists nowhere else yet is not closed without a question.
     to->setModifiedFlag(!text.isEmpty());
     copy->SetCodeChanged(true);
-    emit copy->StateChanged();
+    copy->ShowFileFormat();
+    copy->UpdateMainWindow();
     return copy;
 }
