@@ -573,6 +573,9 @@ TEST_F(DocumentFiles, SaveAllAndTheFileToolbar)
     form->Documents->CloseAll();
     EXPECT_FALSE(bar->findChild<QAction *>("ItemSave")->isEnabled());
     EXPECT_TRUE(bar->findChild<QAction *>("ItemOpen")->isEnabled());
-    open(a);
+    // Save, and its button, follow the active document's modified state.
+    TMainChildForm *reopened = open(a);
+    EXPECT_FALSE(bar->findChild<QAction *>("ItemSave")->isEnabled());
+    reopened->EditMemo->insertAtCaret("more\n");
     EXPECT_TRUE(bar->findChild<QAction *>("ItemSave")->isEnabled());
 }
