@@ -90,6 +90,20 @@ TEST_F(EditorMouse, ColumnModeKeysSelectABlock)
     EXPECT_EQ(editor.selectMode(), EditorControl::ColumnSelection);
 }
 
+TEST_F(EditorMouse, LineModeKeysSelectWholeLines)
+{
+    editor.setSelectMode(EditorControl::LineSelection);
+    editor.setCaret(0, 3);
+    auto shift = [this](int key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::ShiftModifier);
+        QApplication::sendEvent(&editor, &e);
+        return std::make_pair(editor.selectionStartPosition(), editor.selectionEndPosition());
+    };
+    EXPECT_EQ(shift(Qt::Key_Down), std::make_pair(0L, 30L));
+    EXPECT_EQ(shift(Qt::Key_Down), std::make_pair(0L, 45L));
+    EXPECT_EQ(shift(Qt::Key_Up), std::make_pair(0L, 30L));
+}
+
 TEST_F(EditorMouse, ColumnModeDragsABlock)
 {
     editor.setSelectMode(EditorControl::ColumnSelection);

@@ -676,6 +676,9 @@ void EditorControl::keyPressEvent(QKeyEvent *event)
     QsciScintilla::keyPressEvent(event);
     if (event->key() == Qt::Key_Insert)
         refreshCaret();
+    // Scintilla's extending keys select a stream; line mode takes whole lines again.
+    if (m_selectMode == LineSelection && (mods & Qt::ShiftModifier))
+        applySelectMode();
 }
 
 void EditorControl::mousePressEvent(QMouseEvent *event)
