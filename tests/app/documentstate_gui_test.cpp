@@ -387,3 +387,32 @@ TEST_F(DocumentState, SlowSaveShowsProgressUntilItEnds)
     EXPECT_FALSE(doc->Modified());
     EXPECT_EQ(file->folderReloads, 1);
 }
+
+// Switching documents makes the code manager and the inspector follow the
+// active editor; a new name reaches the code manager and moves the
+// debugger's breakpoints along.
+TEST_F(DocumentState, ActivationAndNewNamesReachTheServices)
+{
+    TMainChildForm *first = open("first.php", "<?php\n");
+    TMainChildForm *second = open("second.php", "<?php\n");
+    insight.manager.calls.clear();
+    insight.inspectorCalls = 0;
+    main->Documents->setCurrentWidget(first);
+    EXPECT_EQ(insight.manager.calls, QStringList{"active"});
+    EXPECT_GT(insight.inspectorCalls, 0);
+    EXPECT_EQ(main->findChild<QLabel *>("InfoLabel")->text(), " " + dir.path() + "/");
+
+    const QString oldPath = first->GetDocumentPath();
+    const QString newPath = dir.filePath("renamed.php");
+    prompts.saveAsName = newPath;
+    insight.manager.calls.clear();
+    debugger.calls.clear();
+    first->actSaveAs();
+    ASSERT_TRUE(testsupport::waitFor([first] { return first->PendingSaves == 0; }));
+    EXPECT_EQ(first->GetDocumentPath(), newPath);
+    EXPECT_EQ(insight.manager.calls, QStringList{"rename " + newPath});
+    EXPECT_TRUE(debugger.calls.contains("rename " + oldPath + " " + newPath))
+        << debugger.calls.join("; ").toStdString();
+    EXPECT_EQ(main->Documents->tabToolTip(main->Documents->indexOf(first)), newPath);
+    EXPECT_NE(second, nullptr);
+}
