@@ -4,6 +4,7 @@
 #include "app/settings/settingsstore.h"
 #include "app/ui/documentlist.h"
 #include "app/ui/documenttabs.h"
+#include "app/ui/editortoolbar.h"
 #include "app/ui/filecommandprompts.h"
 #include "app/ui/filedrop.h"
 #include "app/ui/filemenu.h"
@@ -28,6 +29,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -386,6 +388,15 @@ TEST_F(DocumentFiles, FilesListAndSubmenuSwitchDocuments)
     EXPECT_EQ(filePrompts.asked.value(0), "Files");
     EXPECT_EQ(filePrompts.listed, (QStringList{a, b, fresh->GetDocumentPath()}));
     EXPECT_EQ(form->ActiveDocument(), second);
+
+    // "Select files..." of a document's editor toolbar asks the same.
+    filePrompts.choice = 0;
+    filePrompts.listed.clear();
+    ASSERT_NE(fresh->EditorToolbar, nullptr);
+    fresh->EditorToolbar->TBXButton2->click();
+    EXPECT_EQ(filePrompts.listed.size(), 3);
+    EXPECT_EQ(form->ActiveDocument()->GetFileName(), a);
+    form->ActivateDocument(second);
 
     filePrompts.choice = -1;
     list->ShowFilesAction()->trigger();

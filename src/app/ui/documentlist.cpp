@@ -2,6 +2,7 @@
 
 #include "app/frmconstants.h"
 #include "app/ui/documenttabs.h"
+#include "app/ui/editortoolbar.h"
 #include "app/ui/filecommandprompts.h"
 #include "app/ui/mainchildform.h"
 #include "platform/ui/editorcontrol.h"
@@ -28,6 +29,13 @@ TDocumentList::TDocumentList(TDocumentTabs *documents, QMenu *parentMenu)
         m_filesMenu->setEnabled(count > 0);
     };
     connect(documents, &TDocumentTabs::DocumentCountChanged, this, enable);
+    // "Select files..." of each document's editor toolbar shows the list too.
+    connect(documents, &TDocumentTabs::DocumentCountChanged, this, [this] {
+        for (TMainChildForm *form : m_documents->Documents())
+            if (form->EditorToolbar)
+                connect(form->EditorToolbar, &TEditorToolbar::SelectFilesRequested, this,
+                        &TDocumentList::ShowFiles, Qt::UniqueConnection);
+    });
     enable(documents->count());
 }
 
@@ -36,7 +44,9 @@ void TDocumentList::ActivateDocument(TDocumentTabs *documents, TMainChildForm *f
     if (!form)
         return;
     documents->setCurrentWidget(form);
-    form->EditMemo->setFocus();
+    // A document showing its preview keeps it.
+    if (!form->EditorToolbar || form->EditorToolbar->IsCodeView())
+        form->EditMemo->setFocus();
 }
 
 void TDocumentList::ShowFiles()

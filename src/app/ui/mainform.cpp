@@ -2,6 +2,7 @@
 
 #include "app/document/autocompletelist.h"
 #include "app/programfolders.h"
+#include "app/ui/documentlist.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/filedrop.h"
 #include "app/ui/filemenu.h"
@@ -128,6 +129,11 @@ TMainChildForm *TMainForm::NewDocumentWindow(const QString &Name)
 TMainChildForm *TMainForm::ActiveDocument() const
 {
     return Documents->ActiveDocument();
+}
+
+void TMainForm::ActivateDocument(TMainChildForm *form)
+{
+    TDocumentList::ActivateDocument(Documents, form);
 }
 
 void TMainForm::FileCreated(const TDocumentFilePtr &item, const TDocumentFileResult &result)

@@ -40,6 +40,9 @@ public:
     bool IsDocumentOpen(const QString &Name) const;
     TMainChildForm *NewDocumentWindow(const QString &Name);
     TMainChildForm *ActiveDocument() const;
+    // Brings the document to the front; its editor takes the focus unless the
+    // document shows its preview.
+    void ActivateDocument(TMainChildForm *form);
     // A file created in a project folder opens in a window (nothing when the
     // creation failed).
     void FileCreated(const TDocumentFilePtr &item, const TDocumentFileResult &result);
