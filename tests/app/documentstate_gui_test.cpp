@@ -45,6 +45,7 @@ protected:
         Services().Debugger = &debugger;
         Services().Projects = &projects;
         Services().CodeInsight = &insight;
+        Services().Panels = &panels;
     }
     void TearDown() override
     {
@@ -85,6 +86,7 @@ protected:
     FakeDebugger debugger;
     FakeProjects projects;
     FakeCodeInsight insight;
+    FakePanels panels;
     std::unique_ptr<TMainForm> main;
 };
 
@@ -397,9 +399,11 @@ TEST_F(DocumentState, ActivationAndNewNamesReachTheServices)
     TMainChildForm *second = open("second.php", "<?php\n");
     insight.manager.calls.clear();
     insight.inspectorCalls = 0;
+    panels.projectChecks = 0;
     main->Documents->setCurrentWidget(first);
     EXPECT_EQ(insight.manager.calls, QStringList{"active"});
     EXPECT_GT(insight.inspectorCalls, 0);
+    EXPECT_EQ(panels.projectChecks, 1);
     EXPECT_EQ(main->findChild<QLabel *>("InfoLabel")->text(), " " + dir.path() + "/");
 
     const QString oldPath = first->GetDocumentPath();

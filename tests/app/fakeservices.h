@@ -2,6 +2,7 @@
 
 #include "app/services/icodeinsightservices.h"
 #include "app/services/idebuggerservices.h"
+#include "app/services/ipanelservices.h"
 #include "app/services/iprojectservices.h"
 
 #include <QStringList>
@@ -121,4 +122,22 @@ struct FakeCodeInsight : ICodeInsightServices
     std::unique_ptr<IHtmlAttributeValues> NewHtmlAttributeValues() override { return {}; }
     bool TagNeedsClosing(const QString &) const override { return false; }
     void SetInspectorEditor(EditorControl *) override { ++inspectorCalls; }
+};
+
+struct FakePanels : IPanelServices
+{
+    int projectChecks = 0;
+
+    void CreateDockForms() override {}
+    bool ShowPreferences(const QStringList &) override { return false; }
+    void ShowAbout() override {}
+    void ShowPrintPreview(EditorControl *, bool) override {}
+    int OpenProjectFile(const QStringList &, const QString &) override { return -1; }
+    void SetCompletionOptions() override {}
+    void LoadAutoComplete() override {}
+    void DetectPrograms() override {}
+    void ShowPhpManual(bool) override {}
+    void UpdateCurrentAttributes() override {}
+    void CheckProjectLabel() override { ++projectChecks; }
+    void ShowProjectFiles() override {}
 };

@@ -9,6 +9,7 @@
 #include "app/programfolders.h"
 #include "app/services/icodeinsightservices.h"
 #include "app/services/idebuggerservices.h"
+#include "app/services/ipanelservices.h"
 #include "app/services/iprojectservices.h"
 #include "app/services/iweblanguageservices.h"
 #include "app/services/services.h"
@@ -786,6 +787,8 @@ void TMainChildForm::FormActivate()
     if (CodeChanged)
         if (ICodeManager *manager = codeManager())
             manager->SetActiveEditor(EditMemo);
+    if (IPanelServices *panels = Services().Panels)
+        panels->CheckProjectLabel();
     EditMemo->viewport()->update();
     ShowFileFormat();
     if (!mainClosing && Services().CodeInsight)
