@@ -274,6 +274,9 @@ TEST_F(DocumentFiles, RecentFilesFollowOpenSaveAndFailedOpens)
     form->OpenFile(gone);
     ASSERT_TRUE(testsupport::waitFor([&] { return !recent().contains(gone); }));
     EXPECT_EQ(recent(), (QStringList{c, b, a}));
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].startsWith("The file " + gone + " cannot be opened!\r\n"))
+        << prompts.errors[0].toStdString();
 
     QMenu *reopen = menu->Menu()->findChild<QMenu *>("MenuItemFileReopen");
     ASSERT_NE(reopen, nullptr);

@@ -1,6 +1,7 @@
 #include "app/ui/mainform.h"
 
 #include "app/document/autocompletelist.h"
+#include "app/frmconstants.h"
 #include "app/programfolders.h"
 #include "app/ui/documentlist.h"
 #include "app/ui/documenttabs.h"
@@ -57,6 +58,12 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     new TNewFileCommands(this);
     new TFileDrop(this);
     PendingJump = new TPendingJump(this);
+    // Nothing else reports a file that could not be read.
+    connect(Documents, &TDocumentTabs::OpenFailed, this,
+            [](const QString &name, const QString &error) {
+                if (!error.isEmpty())
+                    TMainChildForm::Prompts().ShowError(OpenFailedMessage(name, error));
+            });
     connect(Documents, &TDocumentTabs::DocumentWindowCreated, this, &TMainForm::ApplyPendingJump);
     m_statusBar = new TMainStatusBar(this);
     m_core.OnOpenFile = [this](const QString &name) { OpenFile(name); };
@@ -129,6 +136,16 @@ TMainChildForm *TMainForm::NewDocumentWindow(const QString &Name)
 TMainChildForm *TMainForm::ActiveDocument() const
 {
     return Documents->ActiveDocument();
+}
+
+QString TMainForm::OpenFailedMessage(const QString &name, const QString &error)
+{
+    const auto text = [](TfrmConstants::Label label) {
+        return frmConstants ? frmConstants->Caption(label) : TfrmConstants::BaseCaption(label);
+    };
+    return text(TfrmConstants::Label::lblFileSaveError1) + QLatin1Char(' ') + name +
+           QLatin1Char(' ') + text(TfrmConstants::Label::lblFileCannotOpen) +
+           QStringLiteral("\r\n") + error;
 }
 
 void TMainForm::ActivateDocument(TMainChildForm *form)

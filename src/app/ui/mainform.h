@@ -49,6 +49,8 @@ public:
     // A code-item jump waiting for its document's window.
     TPendingJump *PendingJump = nullptr;
     void ApplyPendingJump(TMainChildForm *form);
+    // "The file NAME cannot be opened!" and the reason.
+    static QString OpenFailedMessage(const QString &name, const QString &error);
 
     // The auto-complete definition lines of the editors, rebuilt from
     // "autocomplete.xml" in the settings folder by actLoadAutoComplete.
