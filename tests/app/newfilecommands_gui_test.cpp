@@ -1,3 +1,4 @@
+#include "app/document/documenttext.h"
 #include "app/services/iprojectservices.h"
 #include "app/services/services.h"
 #include "app/settings/settingspersistence.h"
@@ -346,8 +347,8 @@ TEST_F(NewFiles, StartPageTree)
     EXPECT_EQ(form->ActiveDocument()->Highlighter, "Smarty");
 }
 
-// Duplicate copies the text, caret, highlighter and file format into a new
-// Untitled window.
+// Duplicate copies the text and caret into a new Untitled window, which gets
+// the new-document highlighter and the default file format.
 TEST_F(NewFiles, DuplicateCopiesTheDocument)
 {
     EXPECT_FALSE(commands->Action("btn_duplicate")->isEnabled());
@@ -365,10 +366,10 @@ TEST_F(NewFiles, DuplicateCopiesTheDocument)
     EXPECT_EQ(copy->EditMemo->allText(), "a { color: red; }\nb { }\n");
     EXPECT_EQ(copy->EditMemo->caretLine(), 1);
     EXPECT_EQ(copy->EditMemo->caretColumn(), 2);
-    EXPECT_EQ(copy->Highlighter, "CSS");
-    EXPECT_EQ(copy->Encoding, 2);
-    EXPECT_TRUE(copy->WithBOM);
-    EXPECT_EQ(copy->LineBreak, 1);
+    EXPECT_EQ(copy->Highlighter, "PHP");
+    EXPECT_EQ(copy->Encoding, encAnsi);
+    EXPECT_FALSE(copy->WithBOM);
+    EXPECT_EQ(copy->LineBreak, lbWindows);
     EXPECT_TRUE(copy->Modified());
     EXPECT_EQ(names(), (QStringList{"Untitled 1", "Untitled 2"}));
 }

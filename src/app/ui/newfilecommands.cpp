@@ -286,13 +286,9 @@ TMainChildForm *TNewFileCommands::actCloneFile()
     TMainChildForm *copy = tabs->NewExecute();
     EditorControl *to = copy->EditMemo;
     to->setAllText(text);
-    // The copy keeps what the text is: its language and how it is written.
-    tabs->SetHighlighterItem(copy, source->Highlighter);
+    // The copy is a new document: the new-document highlighter and the
+    // default file format, whatever the source had.
     copy->ApplyDefaultFileFormat();
-    copy->Encoding = source->Encoding;
-    copy->WithBOM = source->WithBOM;
-    copy->LineBreak = source->LineBreak;
-    copy->setProperty("NewDocumentKind", source->property("NewDocumentKind"));
     to->setCaret(line, column);
     to->setFirstVisibleLine(top);
     // Text that exists nowhere else yet is not closed without a question.
