@@ -593,3 +593,31 @@ TEST_F(DocumentFiles, SaveAllAndTheFileToolbar)
     reopened->EditMemo->insertAtCaret("more\n");
     EXPECT_TRUE(bar->findChild<QAction *>("ItemSave")->isEnabled());
 }
+
+// The tab menu's "File Tabs" choices are kept in the settings and take effect
+// at once.
+TEST_F(DocumentFiles, FileTabChoices)
+{
+    auto *tabs = form->Documents->findChild<TTabPopupMenu *>("PopupTabs");
+    ASSERT_NE(tabs, nullptr);
+    TSettingsStore &settings = AppSettings->Store;
+    QAction *plain = tabs->findChild<QAction *>("btn_filetab_default");
+    QAction *theme = tabs->findChild<QAction *>("btn_filetab_theme");
+    QAction *order = tabs->findChild<QAction *>("btnFileTab");
+    ASSERT_TRUE(plain && theme && order);
+    EXPECT_TRUE(theme->isChecked());
+    EXPECT_TRUE(order->isChecked());
+    EXPECT_FALSE(form->Core().WindowOrderNavigation);
+
+    plain->trigger();
+    EXPECT_TRUE(settings.value(Settings::btn_filetab_default_Checked));
+    EXPECT_FALSE(settings.value(Settings::btn_filetab_theme_Checked));
+    EXPECT_FALSE(form->Documents->documentMode());
+    order->trigger();
+    EXPECT_FALSE(settings.value(Settings::btnFileTab_Checked));
+    EXPECT_TRUE(form->Core().WindowOrderNavigation);
+
+    theme->trigger();
+    EXPECT_TRUE(form->Documents->documentMode());
+    EXPECT_TRUE(plain->isChecked() == false && theme->isChecked());
+}

@@ -1,9 +1,12 @@
 #include "app/ui/tabpopupmenu.h"
 
+#include "app/mainformcore.h"
+#include "app/settings/settingsstore.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/filemenu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QTabBar>
 
 namespace {
@@ -34,6 +37,36 @@ TTabPopupMenu::TTabPopupMenu(TDocumentTabs *documents, TFileMenu *fileMenu, QAct
         action->setObjectName(QStringLiteral("btnTabSelectFile"));
         connect(action, &QAction::triggered, selectFile, &QAction::trigger);
     }
+    addSeparator();
+    QMenu *tabs = addMenu(QStringLiteral("File Tabs"));
+    tabs->setObjectName(QStringLiteral("btnFileTabs"));
+    auto *style = new QActionGroup(this);
+    for (const auto &[name, text] :
+         {std::pair{"btn_filetab_default", "None"}, std::pair{"btn_filetab_theme", "Theme"}}) {
+        QAction *item = tabs->addAction(QLatin1String(text));
+        item->setObjectName(QLatin1String(name));
+        item->setCheckable(true);
+        style->addAction(item);
+    }
+    tabs->addSeparator();
+    QAction *order = tabs->addAction(QStringLiteral("1-2-3 File Tab Order"));
+    order->setObjectName(QStringLiteral("btnFileTab"));
+    order->setCheckable(true);
+    connect(tabs, &QMenu::triggered, this, [this](QAction *) {
+        TSettingsStore &settings = m_documents->Settings();
+        const auto checked = [this](const char *name) {
+            return findChild<QAction *>(QLatin1String(name))->isChecked();
+        };
+        settings.setValue(Settings::btn_filetab_default_Checked, checked("btn_filetab_default"));
+        settings.setValue(Settings::btn_filetab_theme_Checked, checked("btn_filetab_theme"));
+        settings.setValue(Settings::btnFileTab_Checked, checked("btnFileTab"));
+        ApplyTabSettings();
+    });
+    ApplyTabSettings();
+    if (MainFormCore)
+        MainFormCore->AddStepHandler(TMainFormStep::RestoreSettings,
+                                     [this] { ApplyTabSettings(); });
+
     QTabBar *bar = documents->tabBar();
     bar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint &at) {
@@ -61,4 +94,19 @@ void TTabPopupMenu::PopupTabsPopup()
         if (target)
             action->setEnabled(target->isEnabled());
     }
+}
+
+void TTabPopupMenu::ApplyTabSettings()
+{
+    const TSettingsStore &settings = m_documents->Settings();
+    const bool plain = settings.value(Settings::btn_filetab_default_Checked) &&
+                       !settings.value(Settings::btn_filetab_theme_Checked);
+    findChild<QAction *>(QStringLiteral("btn_filetab_default"))->setChecked(plain);
+    findChild<QAction *>(QStringLiteral("btn_filetab_theme"))->setChecked(!plain);
+    // "Theme" draws the tabs in the window's style; "None" as plain framed tabs.
+    m_documents->setDocumentMode(!plain);
+    const bool tabOrder = settings.value(Settings::btnFileTab_Checked);
+    findChild<QAction *>(QStringLiteral("btnFileTab"))->setChecked(tabOrder);
+    if (MainFormCore)
+        MainFormCore->WindowOrderNavigation = !tabOrder;
 }
