@@ -621,3 +621,17 @@ TEST_F(DocumentFiles, FileTabChoices)
     EXPECT_TRUE(form->Documents->documentMode());
     EXPECT_TRUE(plain->isChecked() == false && theme->isChecked());
 }
+
+// Exit closes the main window, asking the documents first.
+TEST_F(DocumentFiles, ExitClosesTheMainWindow)
+{
+    TMainChildForm *doc = open(file("e.php"));
+    doc->EditMemo->insertAtCaret("x");
+    prompts.saveChanges = IDocumentPrompts::Answer::Cancel;
+    action("MenuItemFileExit")->trigger();
+    EXPECT_TRUE(form->isVisible());
+    prompts.saveChanges = IDocumentPrompts::Answer::No;
+    action("MenuItemFileExit")->trigger();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->Documents->count(), 0);
+}

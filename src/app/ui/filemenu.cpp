@@ -128,6 +128,11 @@ TFileMenu::TFileMenu(TMainForm *form)
     m_menu->addAction(m_documentList->ShowFilesAction());
     m_menu->addMenu(m_documentList->FilesMenu());
     new TTabPopupMenu(form->Documents, this, m_documentList->ShowFilesAction());
+    m_menu->addSeparator();
+    QAction *exit = m_menu->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("MenuItemFileExit"));
+    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    connect(exit, &QAction::triggered, form, &QWidget::close);
     connect(m_menu, &QMenu::aboutToShow, this, &TFileMenu::menuPopup);
     connect(form->Documents, &TDocumentTabs::DocumentCountChanged, this, &TFileMenu::updateStates);
     connect(form->Documents, &QTabWidget::currentChanged, this, &TFileMenu::updateStates);
