@@ -166,6 +166,36 @@ TEST_F(DocumentTabs, NewDocumentsFromTemplates)
     EXPECT_EQ(names(), (QStringList{"Untitled 1", "Untitled 3", "Untitled 4"}));
 }
 
+// Close All asks about the document in front first and then about the others
+// from the last tab back; Close Other goes from the last tab back as well.
+TEST_F(DocumentTabs, ClosingOrder)
+{
+    QList<TMainChildForm *> forms;
+    for (int i = 0; i < 4; ++i) {
+        forms << tabs.NewExecute();
+        forms.last()->EditMemo->insertAtCaret("text");
+    }
+    prompts.saveChanges = IDocumentPrompts::Answer::No;
+    tabs.CloseOther(forms[1]);
+    const auto askedNames = [this] {
+        QStringList names;
+        for (const QString &q : prompts.asked)
+            names << q.section(QLatin1Char('\n'), 0, 0);
+        return names;
+    };
+    EXPECT_EQ(askedNames(), (QStringList{"Untitled 4", "Untitled 3", "Untitled 1"}));
+    EXPECT_EQ(names(), QStringList{"Untitled 2"});
+
+    prompts.asked.clear();
+    for (int i = 0; i < 3; ++i)
+        tabs.NewExecute()->EditMemo->insertAtCaret("text");
+    tabs.setCurrentWidget(tabs.DocumentByPath("Untitled 6"));
+    EXPECT_TRUE(tabs.CloseAll());
+    EXPECT_EQ(askedNames(),
+              (QStringList{"Untitled 6", "Untitled 7", "Untitled 5", "Untitled 2"}));
+    EXPECT_EQ(tabs.count(), 0);
+}
+
 // Close All stops at the first document whose close is cancelled; Close Other
 // keeps the one given; Save As onto an open document is refused.
 TEST_F(DocumentTabs, SavingAndClosingSeveral)
@@ -187,8 +217,9 @@ TEST_F(DocumentTabs, SavingAndClosingSeveral)
     EXPECT_EQ(fresh->PendingSaves, 0);
 
     prompts.saveChanges = IDocumentPrompts::Answer::Cancel;
+    tabs.setCurrentWidget(fresh);
     EXPECT_FALSE(tabs.CloseAll());
-    EXPECT_EQ(names(), (QStringList{"Untitled 1", "Untitled 2"}));
+    EXPECT_EQ(names(), (QStringList{"a.php", "Untitled 1", "Untitled 2"}));
     EXPECT_EQ(fresh->EditMemo->allText(), "new text");
 
     prompts.saveAsName = dir.path() + "/b.php";
@@ -196,7 +227,7 @@ TEST_F(DocumentTabs, SavingAndClosingSeveral)
     ASSERT_TRUE(testsupport::waitFor([fresh] { return fresh->PendingSaves == 0; }));
     EXPECT_EQ(testsupport::readFile(dir.path() + "/b.php"), "new text");
     EXPECT_EQ(fresh->GetFileName(), dir.path() + "/b.php");
-    EXPECT_EQ(names(), (QStringList{"b.php", "Untitled 2"}));
+    EXPECT_EQ(names(), (QStringList{"a.php", "b.php", "Untitled 2"}));
 
     tabs.CloseOther(third);
     EXPECT_EQ(names(), QStringList{"Untitled 2"});

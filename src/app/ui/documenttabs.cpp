@@ -355,16 +355,21 @@ bool TDocumentTabs::CloseDocument(TMainChildForm *form)
 
 bool TDocumentTabs::CloseAll()
 {
-    for (TMainChildForm *form : Documents())
-        if (!CloseDocument(form))
+    // The document in front first, then the others from the last tab back.
+    if (TMainChildForm *active = ActiveDocument(); active && !CloseDocument(active))
+        return false;
+    const QList<TMainChildForm *> rest = Documents();
+    for (auto it = rest.crbegin(); it != rest.crend(); ++it)
+        if (!CloseDocument(*it))
             return false;
     return true;
 }
 
 void TDocumentTabs::CloseOther(TMainChildForm *keep)
 {
-    for (TMainChildForm *form : Documents())
-        if (form != keep && !CloseDocument(form))
+    const QList<TMainChildForm *> all = Documents();
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if (*it != keep && !CloseDocument(*it))
             return;
     if (keep)
         setCurrentWidget(keep);
