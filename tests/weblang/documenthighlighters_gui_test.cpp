@@ -1,4 +1,5 @@
 #include "app/programfolders.h"
+#include "app/services/services.h"
 #include "app/settings/settingsstore.h"
 #include "app/ui/documenthighlighters.h"
 #include "app/ui/documenttabs.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/editorcontrol.h"
 #include "platform/ui/editorlexer.h"
 #include "weblang/ui/vmwebdocumenthighlighters.h"
+#include "weblang/ui/vmweblanguageservices.h"
 #include "weblang/vmwebattribute.h"
 
 #include "testsupport.h"
@@ -148,4 +150,40 @@ TEST_F(WebDocumentHighlighters, IntelligentOptionsReachTheWebHighlighters)
         EXPECT_EQ(web.engine().InactiveAttri->foreground(),
                   TVmWebColor::fromRgb(on ? 0xFF0000 : 0x0000FF));
     }
+}
+
+// With dimming on, the languages away from the caret take the inactive style, in
+// lines on screen and in lines far below alike; moving the caret swaps them.
+TEST_F(WebDocumentHighlighters, IntelligentDimmingFollowsTheCaret)
+{
+    TVmWebLanguageServices services(web);
+    Services().WebLanguage = &services;
+    settings.setValue(Settings::cb_intelligent_highlighter_color_Checked, true);
+    TMainChildForm *form = tabs.NewExecute();
+    menu(form)->Choose(M::hmMulti);
+    form->resize(600, 300);
+    form->show();
+    EditorControl *editor = form->EditMemo;
+    QString text = QStringLiteral("<style>\nbody { color: red; }\n</style>\n");
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("<p>filler</p>\n");
+    text += QStringLiteral("<?php\n$name = 1;\n?>\n");
+    editor->setAllText(text);
+    editor->styleAll();
+    const long css = editor->positionAt(1, 0);
+    const long php = editor->positionAt(404, 1);
+
+    editor->setCaret(404, 2);
+    form->EditMemoStatusChange();
+    editor->styleAll();
+    const int phpActive = editor->styleAt(php);
+    const int cssDimmed = editor->styleAt(css);
+
+    editor->setCaret(1, 2);
+    form->EditMemoStatusChange();
+    editor->styleAll();
+    EXPECT_NE(editor->styleAt(css), cssDimmed);
+    EXPECT_NE(editor->styleAt(php), phpActive);
+    EXPECT_EQ(editor->styleAt(php), cssDimmed) << "both dimmed alike";
+    Services().WebLanguage = nullptr;
 }

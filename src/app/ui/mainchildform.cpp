@@ -793,6 +793,8 @@ void TMainChildForm::FormActivate()
     ShowFileFormat();
     if (!mainClosing && Services().CodeInsight)
         Services().CodeInsight->SetInspectorEditor(EditMemo);
+    // The intelligent highlighter is shared: its languages follow this caret now.
+    m_lastCaret = QPoint(-1, -1);
     EditMemoStatusChange();
     UpdateMainWindow();
     UpdateEditCommands();
@@ -886,6 +888,14 @@ void TMainChildForm::EditMemoStatusChange()
     }
     if (IsActiveDocument() && Services().CodeInsight)
         Services().CodeInsight->SetInspectorEditor(EditMemo);
+    // Intelligent highlighting dims the languages the caret is not in.
+    const QPoint caret(EditMemo->caretColumn(), EditMemo->caretLine());
+    if (caret != m_lastCaret) {
+        m_lastCaret = caret;
+        if (IWebLanguageServices *web = Services().WebLanguage;
+            web && Highlighter == QLatin1String("Intelligent highlighting"))
+            web->UpdateActiveLanguagesAtCaret(EditMemo, nullptr);
+    }
 }
 
 void TMainChildForm::UpdateMainWindow()

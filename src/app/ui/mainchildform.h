@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QPoint>
 #include <QStringList>
 #include <QWidget>
 
@@ -205,5 +206,6 @@ private:
     bool m_updateQueued = false;
     QMetaObject::Connection m_settingsWatch;
     bool m_lastModified = false;
+    QPoint m_lastCaret{-1, -1};
     bool m_activating = false;
 };

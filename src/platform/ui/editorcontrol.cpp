@@ -430,6 +430,16 @@ void EditorControl::styleAll()
     SendScintilla(SCI_COLOURISE, SendScintilla(SCI_GETENDSTYLED), -1L);
 }
 
+void EditorControl::restyle()
+{
+    if (!m_lexer)
+        return;
+    m_lexer->invalidateStyles();
+    const long onScreen = SendScintilla(SCI_LINESONSCREEN);
+    const long lastVisible = SendScintilla(SCI_DOCLINEFROMVISIBLE, firstVisibleLine() + onScreen);
+    SendScintilla(SCI_COLOURISE, 0L, SendScintilla(SCI_GETLINEENDPOSITION, lastVisible));
+}
+
 int EditorControl::styleAt(long position) const
 {
     return int(SendScintilla(SCI_GETSTYLEAT, position));

@@ -145,6 +145,9 @@ public:
     // Styles the whole document now (used when the caller needs every style, e.g.
     // exporters and tests).
     void styleAll();
+    // Styles the text again although no line state changed: the lines on screen at
+    // once, the rest as Scintilla reaches them.
+    void restyle();
     int styleAt(long position) const;
     uint32_t lineRange(int line) const;
 

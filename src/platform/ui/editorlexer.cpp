@@ -89,6 +89,14 @@ void EditorLexer::setEditor(QsciScintilla *editor)
         connect(editor, &QsciScintillaBase::SCN_MODIFIED, this, &EditorLexer::textModified);
 }
 
+void EditorLexer::invalidateStyles()
+{
+    m_validLines = 0;
+    m_dirty.clear();
+    if (QsciScintilla *sci = editor())
+        sci->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0L);
+}
+
 void EditorLexer::textModified(int position, int modificationType, const char *, int,
                                int linesAdded, int, int, int, int, int)
 {

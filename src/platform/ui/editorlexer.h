@@ -33,6 +33,9 @@ public:
     QFont defaultFont(int style) const override;
     void styleText(int start, int end) override;
     void setEditor(QsciScintilla *editor) override;
+    // Forgets which lines hold valid styles, for a change that alters styles without
+    // altering line states (such as dimming the languages away from the caret).
+    void invalidateStyles();
 
     // How many lines the highlighter has scanned since the counter was last reset.
     qint64 scannedLines() const { return m_scannedLines; }

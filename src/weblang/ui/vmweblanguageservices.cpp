@@ -89,7 +89,7 @@ TVmWebLanguageSet TVmWebLanguageServices::UpdateActiveLanguagesAtCaret(EditorCon
     if (web && web->ActiveHighlighterSwitch() && set != 0
         && web->activeLanguages() != engineSet(set)) {
         web->SetActiveLanguages(engineSet(set));
-        editor->recolor();
+        editor->restyle();
     }
     return set;
 }
