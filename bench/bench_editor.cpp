@@ -90,6 +90,28 @@ void BM_StyleOnly20MB(benchmark::State &state)
 }
 BENCHMARK(BM_StyleOnly20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Dimming by intelligent highlighting changes styles but no line state: the editor
+// restyles from the top to the lines on screen. Worst case: the view at the end.
+void BM_RestyleAtEnd20MB(benchmark::State &state)
+{
+    const QString text = bigDocument();
+    WebHighlighter web;
+    EditorControl editor;
+    editor.resize(1000, 700);
+    editor.setWordWrap(false);
+    editor.setHighlighter(&web.highlighter);
+    editor.setAllText(text);
+    editor.styleAll();
+    editor.setCaret(editor.lineCount() - 1, 0);
+    editor.ensureLineVisible(editor.lineCount() - 1);
+    for (auto _ : state) {
+        editor.restyle();
+        benchmark::DoNotOptimize(editor.styleAt(editor.positionAt(editor.lineCount() - 2, 0)));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.toUtf8().size());
+}
+BENCHMARK(BM_RestyleAtEnd20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
