@@ -1,5 +1,7 @@
 #include "app/document/dropinsertion.h"
 
+#include "app/util/htmltext.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,13 +17,6 @@ QString TDropInsertion::Reference(const QString &droppedFile, const QString &doc
     if (documentFolder.isEmpty())
         return QDir::cleanPath(droppedFile);
     return QDir(documentFolder).relativeFilePath(droppedFile);
-}
-
-QString TDropInsertion::AttributeValue(const QString &text)
-{
-    QString out = text.toHtmlEscaped(); // & < > "
-    out.replace(QLatin1Char('\''), QLatin1String("&#39;"));
-    return out;
 }
 
 QString TDropInsertion::CssString(const QString &text)
@@ -44,7 +39,7 @@ QString TDropInsertion::Text(const QString &reference, bool css, bool xhtml, int
 {
     if (css)
         return QStringLiteral("url(\"%1\")").arg(CssString(reference));
-    QString text = QStringLiteral("<img src=\"%1\"").arg(AttributeValue(reference));
+    QString text = QStringLiteral("<img src=\"%1\"").arg(EscapeHtmlAttribute(reference));
     if (width >= 0 && height >= 0)
         text += QStringLiteral(" width=\"%1\" height=\"%2\"").arg(width).arg(height);
     return text + (xhtml ? QLatin1String(" />") : QLatin1String(">"));

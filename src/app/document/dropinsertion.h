@@ -19,7 +19,6 @@ public:
     static QString Text(const QString &reference, bool css, bool xhtml, int width = -1,
                         int height = -1);
 
-    // The reference as an attribute value and as a CSS string.
-    static QString AttributeValue(const QString &text);
+    // The reference as a CSS string.
     static QString CssString(const QString &text);
 };
