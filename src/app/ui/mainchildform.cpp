@@ -117,8 +117,10 @@ TMainChildForm::TMainChildForm(QWidget *parent)
             &TMainChildForm::EditMemoStatusChange);
     connect(EditMemo, &QsciScintilla::cursorPositionChanged, this,
             &TMainChildForm::EditMemoStatusChange);
-    connect(EditMemo, &QsciScintilla::selectionChanged, this, &TMainChildForm::UpdateEditCommands);
-    connect(EditMemo, &QsciScintilla::textChanged, this, &TMainChildForm::UpdateEditCommands);
+    // Typing and selecting never read the clipboard: Paste follows its own signal.
+    connect(EditMemo, &QsciScintilla::selectionChanged, this,
+            &TMainChildForm::updateSelectionCommands);
+    connect(EditMemo, &QsciScintilla::textChanged, this, &TMainChildForm::updateSelectionCommands);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         if (IsActiveDocument())
             UpdateEditCommands();
@@ -934,6 +936,14 @@ void TMainChildForm::UpdateMainWindow()
 
 void TMainChildForm::UpdateEditCommands()
 {
+    updateSelectionCommands();
+    if (IsActiveDocument())
+        setCommandsEnabled({"MenuItemEditPaste", "ItemPaste", "EditPopupPaste"},
+                           !QGuiApplication::clipboard()->text().isEmpty());
+}
+
+void TMainChildForm::updateSelectionCommands()
+{
     showPosition();
     if (!IsActiveDocument())
         return;
@@ -941,8 +951,6 @@ void TMainChildForm::UpdateEditCommands()
                         "btn_unindent", "ItemIndent", "ItemUnIndent", "EditPopupCut",
                         "EditPopupCopy"},
                        EditMemo->hasSelection());
-    setCommandsEnabled({"MenuItemEditPaste", "ItemPaste", "EditPopupPaste"},
-                       !QGuiApplication::clipboard()->text().isEmpty());
 }
 
 void TMainChildForm::actCheckChanges()

@@ -137,6 +137,8 @@ public:
     void UpdateCaption();
     void UpdateTabCaption();
     void UpdateMainWindow();
+    // Cut, copy, indent and paste; paste reads the clipboard, so this runs on
+    // activation and clipboard changes, not on every edit.
     void UpdateEditCommands();
     void actCheckChanges();
     void ShowFileFormat();
@@ -198,6 +200,8 @@ private:
     void setCommandsChecked(std::initializer_list<const char *> names, bool checked) const;
     void setStatusText(const char *labelName, const QString &text) const;
     void showPosition() const;
+    // The position and the commands that need a selection (every edit and caret move).
+    void updateSelectionCommands();
     void hideErrorHint();
 
     TSettingsStore *m_settings = nullptr;
