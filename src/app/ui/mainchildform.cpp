@@ -61,12 +61,6 @@ ICodeManager *codeManager()
     return Services().CodeInsight ? Services().CodeInsight->CodeManager() : nullptr;
 }
 
-// Colours of the settings are stored with red in the lowest byte.
-QColor settingColour(quint32 value)
-{
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
 QDateTime fileTime(const QString &path)
 {
     const QFileInfo info(path);
@@ -914,11 +908,10 @@ void TMainChildForm::UpdateMainWindow()
                   GetFileLocation() == flLocal ? QLatin1Char(' ') + GetFileDir() : QString());
     showPosition();
     const TSettingsStore &s = Settings();
-    const bool activeLine = s.value(Settings::chkEditorActiveLine_Checked);
-    EditMemo->setCaretLineVisible(activeLine);
-    if (activeLine)
-        EditMemo->setCaretLineBackgroundColor(
-            settingColour(s.value(Settings::colEditorActiveLineColor_SelectedColor)));
+    EditMemo->setActiveLineColour(
+        s.value(Settings::chkEditorActiveLine_Checked)
+            ? TEditorPreferences::Colour(s.value(Settings::colEditorActiveLineColor_SelectedColor))
+            : QColor());
     actCheckChanges();
     const bool modified = Modified();
     setStatusText("ModifiedLabel", modified ? QLatin1Char(' ') + caption(L::lblStatusModified) +
