@@ -191,10 +191,9 @@ void TFileMenu::updateStates()
         save->setEnabled(active && active->Modified());
     if (QMenu *exports = m_menu->findChild<QMenu *>(QStringLiteral("MenuItemFileExport")))
         exports->setEnabled(any);
-    TMainChildForm *doc = m_form->ActiveDocument();
     Action(QStringLiteral("MenuItemFileRename"))->setEnabled(any);
     Action(QStringLiteral("btnFileInfo"))
-        ->setEnabled(doc && QFileInfo(doc->GetDocumentPath()).isFile());
+        ->setEnabled(active && QFileInfo(active->GetDocumentPath()).isFile());
 }
 
 void TFileMenu::menuPopup()

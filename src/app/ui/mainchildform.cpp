@@ -61,6 +61,20 @@ ICodeManager *codeManager()
     return Services().CodeInsight ? Services().CodeInsight->CodeManager() : nullptr;
 }
 
+// The status bar's modified mark.
+QString modifiedText()
+{
+    return QLatin1Char(' ') + caption(L::lblStatusModified) + QStringLiteral("   ");
+}
+
+// The auto-corrections of the settings folder; empty without one.
+QString settingsAutoCorrectFile()
+{
+    return SettingsFolder.isEmpty()
+               ? QString()
+               : QDir(SettingsFolder).filePath(QStringLiteral("AutoCorrect.dat"));
+}
+
 QDateTime fileTime(const QString &path)
 {
     const QFileInfo info(path);
@@ -126,8 +140,7 @@ TMainChildForm::TMainChildForm(QWidget *parent)
     });
     actFirstTimeSettings();
     acrAutoCorrect = new TAutoCorrect(EditMemo);
-    if (!SettingsFolder.isEmpty())
-        loadAutoCorrections(QDir(SettingsFolder).filePath(QStringLiteral("AutoCorrect.dat")));
+    loadAutoCorrections(settingsAutoCorrectFile());
     AutoComplete = new TAutoComplete(EditMemo);
     AutoComplete->SetAutoCompleteList(AutoCompleteLoadLines());
     // The main window's auto-completion action names the key.
@@ -218,8 +231,7 @@ void TMainChildForm::actUpdate()
     EditorCommandOptions();
     TEditorPreferences::ApplyView(*EditMemo, s);
     AutoComplete->SetAutoCompleteList(AutoCompleteLoadLines());
-    if (!SettingsFolder.isEmpty())
-        loadAutoCorrections(QDir(SettingsFolder).filePath(QStringLiteral("AutoCorrect.dat")));
+    loadAutoCorrections(settingsAutoCorrectFile());
     acrAutoCorrect->SetEnabled(s.value(Settings::chkEditorAutoCorrectEnabled_Checked));
     acrAutoCorrect->SetOptions({s.value(Settings::chkEditorAutoCorrectIgnoreCase_Checked),
                                 s.value(Settings::chkEditorAutoCorrectMaintainCase_Checked)});
@@ -914,9 +926,7 @@ void TMainChildForm::UpdateMainWindow()
             : QColor());
     actCheckChanges();
     const bool modified = Modified();
-    setStatusText("ModifiedLabel", modified ? QLatin1Char(' ') + caption(L::lblStatusModified) +
-                                                  QStringLiteral("   ")
-                                            : QString());
+    setStatusText("ModifiedLabel", modified ? modifiedText() : QString());
     if (active) {
         setCommandsEnabled({"MenuItemFileSave", "ItemSave"}, modified);
         setCommandsEnabled({"MenuItemEditUndo", "ItemUndo", "EditPopupUndo"},
@@ -949,8 +959,7 @@ void TMainChildForm::updateSelectionCommands()
 void TMainChildForm::actCheckChanges()
 {
     if (Modified() && (!FileItem || Settings().value(Settings::chkFilesystemShowFile_Checked))) {
-        setStatusText("ModifiedLabel",
-                      QLatin1Char(' ') + caption(L::lblStatusModified) + QStringLiteral("   "));
+        setStatusText("ModifiedLabel", modifiedText());
         if (IsActiveDocument())
             setCommandsEnabled({"MenuItemFileSave", "ItemSave"}, true);
     }
