@@ -1,6 +1,7 @@
 // Round trip of a step command, break to break: through our listener and session
 // (including the stack and context requests the session makes at every break), and
 // through a minimal client written directly on a socket, against the same engine.
+#include "benchmain.h"
 #include "debugger/phpinterpreter.h"
 #include "debugger/xdebugbreakpoint.h"
 #include "debugger/xdebugbreakpointlist.h"
@@ -8,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
@@ -150,9 +150,5 @@ BENCHMARK(BM_StepDirectSocket)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, TBenchApplication::Core);
 }

@@ -1,11 +1,11 @@
 // Opening a large mixed PHP/HTML document in the editor: setting its text, styling the
 // whole of it through the web highlighter, and scrolling to its end.
+#include "benchmain.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/ui/vmwebeditorhighlighter.h"
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebengine.h"
 
-#include <QApplication>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -116,11 +116,5 @@ BENCHMARK(BM_RestyleAtEnd20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, TBenchApplication::Gui);
 }

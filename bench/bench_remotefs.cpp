@@ -1,9 +1,9 @@
 // Load and save of a 100 MB local file through file actions on the worker, next to a plain
 // QFile read and write of the same file. Reported as bytes per second.
+#include "benchmain.h"
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fslocalfileitem.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QSaveFile>
@@ -110,9 +110,5 @@ BENCHMARK(BM_QFileWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, TBenchApplication::Core);
 }

@@ -6,6 +6,7 @@
 //   build/release/bin/bench-weblang --benchmark_min_time=1
 // Each case reports bytes_per_second (MB/s = bytes_per_second / 1e6).
 
+#include "benchmain.h"
 #include "weblang_bench.h"
 
 #include "weblang/vmwebadapters.h"
@@ -14,7 +15,6 @@
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qsciscintilla.h>
 
-#include <QApplication>
 #include <QDirIterator>
 
 #include <benchmark/benchmark.h>
@@ -158,12 +158,5 @@ void registerCases()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    registerCases();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, TBenchApplication::Gui, registerCases);
 }

@@ -9,6 +9,7 @@
 //   build/release/bin/bench-weblang-cssjs --benchmark_min_time=1
 // Each case reports bytes_per_second (MB/s = bytes_per_second / 1e6).
 
+#include "benchmain.h"
 #include "weblang_bench.h"
 
 #include "weblang/vmwebadapters.h"
@@ -20,7 +21,6 @@
 #include <Qsci/qscilexerjavascript.h>
 #include <Qsci/qsciscintilla.h>
 
-#include <QApplication>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -174,12 +174,5 @@ void registerCases()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    registerCases();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, TBenchApplication::Gui, registerCases);
 }
