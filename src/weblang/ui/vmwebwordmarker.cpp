@@ -1,21 +1,11 @@
 #include "weblang/ui/vmwebwordmarker.h"
 
+#include "app/document/documenttext.h"
 #include "platform/ui/editorcontrol.h"
 
 namespace {
 
 using Sci = QsciScintillaBase;
-
-QString trimmedBelow33(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text[from].unicode() < 33)
-        ++from;
-    while (to > from && text[to - 1].unicode() < 33)
-        --to;
-    return text.mid(from, to - from);
-}
 
 } // namespace
 
@@ -151,7 +141,7 @@ QString TVmWebWordMarker::ChosenWord() const
         const QString selected =
             QString::fromUtf8(line.mid(startColumn, endColumn - startColumn));
         if (m_markMode == 0)
-            return trimmedBelow33(selected);
+            return DocumentText::TrimLine(selected, trimBoth);
         // Mode 1: the selection is exactly the word at the caret.
         const QString before = QString::fromUtf8(line.left(startColumn));
         const QString after = QString::fromUtf8(line.mid(endColumn));
