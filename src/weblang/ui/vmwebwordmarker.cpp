@@ -178,6 +178,10 @@ void TVmWebWordMarker::Refresh(bool force)
     if (!m_editor || m_marking || FillIndicator() < 0)
         return;
     const QString word = m_enabled ? ChosenWord() : QString();
+    // Nothing to mark and nothing marked: the caret, the text and the view do not
+    // matter (the usual case on a caret move without a selection).
+    if (!force && word.isEmpty() && m_markedWord.isEmpty())
+        return;
     // The document lines on screen.
     const long firstDisplay = m_editor->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
     const long onScreen = std::max(1L, m_editor->SendScintilla(Sci::SCI_LINESONSCREEN));
