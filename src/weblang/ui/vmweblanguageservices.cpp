@@ -6,37 +6,35 @@
 #include "weblang/ui/vmwebwordmarker.h"
 #include "weblang/vmwebbase.h"
 
+#include <utility>
+
 namespace {
 
-// The engine's languages (PHP once per host language) as the program's set:
-// bit 0 markup, 1 CSS, 2 JavaScript, 3 PHP.
+// The program's language bits (0 markup, 1 CSS, 2 JavaScript, 3 PHP) and the
+// engine's languages behind each: PHP once per host language.
+constexpr std::pair<TVmWebLanguageSet, TVmWebLanguages> kLanguageBits[] = {
+    {1u, vmWebLanguageBit(swlML)},
+    {2u, vmWebLanguageBit(swlCss)},
+    {4u, vmWebLanguageBit(swlEs)},
+    {8u, TVmWebLanguages(vmWebLanguageBit(swlPhpML) | vmWebLanguageBit(swlPhpCss)
+                         | vmWebLanguageBit(swlPhpEs))},
+};
+
 TVmWebLanguageSet programSet(TVmWebLanguages engine)
 {
     TVmWebLanguageSet set = 0;
-    if (engine & vmWebLanguageBit(swlML))
-        set |= 1u;
-    if (engine & vmWebLanguageBit(swlCss))
-        set |= 2u;
-    if (engine & vmWebLanguageBit(swlEs))
-        set |= 4u;
-    if (engine
-        & (vmWebLanguageBit(swlPhpML) | vmWebLanguageBit(swlPhpCss) | vmWebLanguageBit(swlPhpEs)))
-        set |= 8u;
+    for (const auto &[program, languages] : kLanguageBits)
+        if (engine & languages)
+            set |= program;
     return set;
 }
 
 TVmWebLanguages engineSet(TVmWebLanguageSet set)
 {
     TVmWebLanguages engine = 0;
-    if (set & 1u)
-        engine |= vmWebLanguageBit(swlML);
-    if (set & 2u)
-        engine |= vmWebLanguageBit(swlCss);
-    if (set & 4u)
-        engine |= vmWebLanguageBit(swlEs);
-    if (set & 8u)
-        engine |= vmWebLanguageBit(swlPhpML) | vmWebLanguageBit(swlPhpCss)
-                  | vmWebLanguageBit(swlPhpEs);
+    for (const auto &[program, languages] : kLanguageBits)
+        if (set & program)
+            engine |= languages;
     return engine;
 }
 
