@@ -1,6 +1,7 @@
 #include "app/ui/editorpreferences.h"
 
 #include "app/settings/settingsstore.h"
+#include "app/util/htmlcolors.h"
 #include "platform/ui/editorcontrol.h"
 
 namespace {
@@ -132,7 +133,7 @@ void TEditorPreferences::IndentBracket(EditorControl &editor)
 
 QColor TEditorPreferences::Colour(quint32 bgr)
 {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    return QColor::fromRgb(PlatformColorToRgb(bgr));
 }
 
 QFont TEditorPreferences::Font(const TSettingsFont &f)
