@@ -5,6 +5,7 @@
 #include "app/services/iweblanguageservices.h"
 #include "app/services/services.h"
 #include "app/settings/settingsstore.h"
+#include "app/ui/editorpreferences.h"
 #include "app/ui/editortoolbar.h"
 #include "app/ui/iwebhighlighters.h"
 #include "app/ui/mainchildform.h"
@@ -53,11 +54,6 @@ constexpr Row kRows[THighlighterMenu::hmCount] = {
     {"SyntaxItemNone", "Blank", "Blank", syntax_blank, syntax_blank, true, false, false, false},
 };
 // clang-format on
-
-QColor fromPlatformColor(quint32 bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
 
 } // namespace
 
@@ -336,9 +332,10 @@ void THighlighterMenu::ApplyIntelligentOptions()
     const TSettingsStore &s = m_form->Settings();
     TIntelligentOptions o;
     o.dimInactive = s.value(Settings::cb_intelligent_highlighter_color_Checked);
-    o.inactiveBackground = fromPlatformColor(s.value(Settings::colEditorBackground_SelectedColor));
-    o.inactiveForeground =
-        fromPlatformColor(s.value(Settings::colEditorIntelligentHighlighter_SelectedColor));
+    o.inactiveBackground =
+        TEditorPreferences::Colour(s.value(Settings::colEditorBackground_SelectedColor));
+    o.inactiveForeground = TEditorPreferences::Colour(
+        s.value(Settings::colEditorIntelligentHighlighter_SelectedColor));
     o.phpInHtml = s.value(Settings::cb_embed_php_in_html_Checked);
     o.cssInHtml = s.value(Settings::cb_embed_css_in_html_Checked);
     o.jsInHtml = s.value(Settings::cb_embed_js_in_html_Checked);
