@@ -277,6 +277,13 @@ TEST_F(HighlighterMenu, SqlDialectRestylesEverySqlDocument)
     EXPECT_EQ(styleOf(first, "limit"), QsciLexerSQL::Identifier);
     EXPECT_FALSE(TSqlLexer::DialectKeywords(TSqlLexer::sqlStandard).split(' ').contains("limit"));
     EXPECT_TRUE(TSqlLexer::DialectKeywords(TSqlLexer::sqlOracle).split(' ').contains("varchar2"));
+    // MSSQL 2K knows MSSQL 7's words and its own; MSSQL 7 not the later ones.
+    const QList<QByteArray> mssql2k = TSqlLexer::DialectKeywords(TSqlLexer::sqlMSSQL2K).split(' ');
+    EXPECT_TRUE(mssql2k.contains("nolock"));
+    EXPECT_TRUE(mssql2k.contains("sql_variant"));
+    EXPECT_TRUE(mssql2k.contains("select"));
+    EXPECT_FALSE(
+        TSqlLexer::DialectKeywords(TSqlLexer::sqlMSSQL7).split(' ').contains("sql_variant"));
 }
 
 // A scheme file in the settings folder's "Syntax" folder sets the colours and

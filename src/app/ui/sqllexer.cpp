@@ -68,12 +68,8 @@ const char *const kExtra[TSqlLexer::sqlDialectCount] = {
     // Ingres
     "abort btree byte copy float4 float8 hash heap help integer1 integer2 integer4 integer8 "
     "isam lockmode long modify money readlock register remove repeated savepoint text",
-    // MSSQL 2K: MSSQL 7's words and what 2000 added
-    "backup break checkpoint clustered dbcc fillfactor holdlock identitycol image money "
-    "nolock nonclustered ntext nvarchar openquery openrowset print proc raiserror readpast "
-    "restore return rowguidcol smalldatetime smallmoney tablock textsize tinyint top tran "
-    "uniqueidentifier updlock waitfor while datetime if bigint sql_variant function returns "
-    "instead",
+    // MSSQL 2K: what 2000 added to MSSQL 7's words (which DialectKeywords adds too)
+    "bigint sql_variant function returns instead",
 };
 
 } // namespace
@@ -113,6 +109,8 @@ QString TSqlLexer::DialectCaption(int dialect)
 QByteArray TSqlLexer::DialectKeywords(int dialect)
 {
     QByteArray words(kStandard);
+    if (dialect == sqlMSSQL2K)
+        words += ' ' + QByteArray(kExtra[sqlMSSQL7]);
     if (dialect > 0 && dialect < sqlDialectCount && *kExtra[dialect])
         words += ' ' + QByteArray(kExtra[dialect]);
     return words;
