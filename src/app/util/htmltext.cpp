@@ -143,28 +143,7 @@ QString HtmlToPlainText(const QString &input)
 
 QString EscapeHtmlAttribute(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&':
-            out += QLatin1String("&amp;");
-            break;
-        case u'<':
-            out += QLatin1String("&lt;");
-            break;
-        case u'>':
-            out += QLatin1String("&gt;");
-            break;
-        case u'"':
-            out += QLatin1String("&quot;");
-            break;
-        case u'\'':
-            out += QLatin1String("&#39;");
-            break;
-        default:
-            out += c;
-        }
-    }
+    QString out = text.toHtmlEscaped(); // & < > "
+    out.replace(QLatin1Char('\''), QLatin1String("&#39;"));
     return out;
 }
