@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFont>
 
 namespace DocumentHighlighters {
@@ -211,15 +210,19 @@ void Apply(EditorControl *editor, THighlighterId id)
 
 void LoadScheme(EditorControl *editor, THighlighterId id)
 {
+    // Whether the scheme has anywhere to go before the file is read: the menu
+    // asks for it before it switches the editor's lexer, too.
+    const bool web = row(id).webItem;
+    QsciLexer *lexer = editor->lexer();
+    if (web ? !g_web : (Current(editor) != id || !lexer || lexer == editor->highlighterLexer()))
+        return;
     const QString path = SchemePath(id);
-    if (path.isEmpty() || !QFile::exists(path))
+    if (path.isEmpty())
         return;
     THighlighterScheme scheme;
     if (!scheme.load(path))
         return;
-    if (row(id).webItem) {
-        if (!g_web)
-            return;
+    if (web) {
         g_web->LoadScheme(WebItem(id), scheme);
         if (id == VmWebHtml2) // one scheme for both HTML highlighters
             g_web->LoadScheme(WebItem(VmWebHtml), scheme);
@@ -231,9 +234,6 @@ void LoadScheme(EditorControl *editor, THighlighterId id)
                 refreshStyles(e->highlighterLexer());
         return;
     }
-    QsciLexer *lexer = editor->lexer();
-    if (Current(editor) != id || !lexer || lexer == editor->highlighterLexer())
-        return;
     applyToLexer(lexer, scheme, editor->backgroundColour(), editor->color());
 }
 
