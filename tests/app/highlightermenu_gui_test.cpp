@@ -186,6 +186,8 @@ TEST_F(HighlighterMenu, ItemsChooseHighlighterViewAndPreviews)
         EXPECT_EQ(bar->MainRunEnabled(), c.run) << label;
         EXPECT_EQ(form->EditMemo->hasSelection(), !c.dropsSelection) << label;
         EXPECT_EQ(bar->btn_syntax->text(), c.button) << label;
+        // The long intelligent caption gets a wider button.
+        EXPECT_EQ(bar->btn_syntax->minimumWidth(), c.item == M::hmMulti ? 200 : 100) << label;
         EXPECT_EQ(bar->SyntaxItemMulti->isChecked(), c.item == M::hmMulti) << label;
     }
     // Code view back from a preview: exactly one panel shows.

@@ -217,8 +217,6 @@ void THighlighterMenu::Choose(TItem item)
     m_toolbar->SetMainButtons(r.run, r.localhost);
     if (r.caret)
         caretToSelectionStart();
-    if (item == hmNone)
-        m_toolbar->btn_syntax->setMinimumWidth(75);
     actSetSyntax();
 }
 
@@ -233,7 +231,6 @@ void THighlighterMenu::ChooseSqlDialect(int dialect)
 void THighlighterMenu::actSetHighlighterPHP()
 {
     m_toolbar->btn_syntax->setText(QStringLiteral("PHP"));
-    m_toolbar->btn_syntax->setMinimumWidth(75);
     check(hmPHP);
     LoadHighlighterScheme();
     setPreviewButtons(true, true);
@@ -246,7 +243,6 @@ void THighlighterMenu::actSetHighlighterPHP()
 void THighlighterMenu::actSetHighlighterMulti()
 {
     m_toolbar->btn_syntax->setText(m_items[hmMulti]->text());
-    m_toolbar->btn_syntax->setMinimumWidth(145);
     m_toolbar->SyntaxItemMulti->setChecked(true);
     check(hmMulti);
     LoadHighlighterScheme();
