@@ -10,6 +10,7 @@
 #include "app/ui/mainform.h"
 #include "app/ui/newdocumenttree.h"
 #include "app/ui/newfilecommands.h"
+#include "app/ui/sqllexer.h"
 #include "platform/ui/editorcontrol.h"
 
 #include "scriptedprompts.h"
@@ -318,6 +319,7 @@ TEST_F(NewFiles, StartPageTree)
     EXPECT_EQ(top, (QStringList{"PHP", "HTML", "CSS", "Smarty", "XML", "JavaScript", "VBScript",
                                 "SQL", "Perl", "Java", "C#", "Python", "Ruby", "No syntax"}));
     QStringList dialectsSet;
+    const auto setDialect = form->Documents->SetSqlDialect;
     form->Documents->SetSqlDialect = [&dialectsSet](TMainChildForm *, const QString &d) {
         dialectsSet << d;
     };
@@ -336,8 +338,15 @@ TEST_F(NewFiles, StartPageTree)
     tree->CreateAction()->trigger();
     ASSERT_EQ(form->Documents->count(), 1);
     EXPECT_EQ(form->ActiveDocument()->Highlighter, "SQL");
-    EXPECT_EQ(form->ActiveDocument()->property("SqlDialect").toString(), "MySQL");
     EXPECT_EQ(dialectsSet, QStringList{"MySQL"});
+    // Without the recorder the entry sets the shared dialect of the SQL documents.
+    form->Documents->SetSqlDialect = setDialect;
+    tree->setCurrentItem(sql->child(6));
+    tree->actNewDocumentTreeRun();
+    ASSERT_EQ(form->Documents->count(), 2);
+    EXPECT_EQ(form->ActiveDocument()->Highlighter, "SQL");
+    EXPECT_EQ(TSqlLexer::Dialect(), TSqlLexer::sqlOracle);
+    TSqlLexer::SetDialect(TSqlLexer::sqlStandard);
 
     tree->setCurrentItem(tree->topLevelItem(13));
     emit tree->itemDoubleClicked(tree->currentItem(), 0);

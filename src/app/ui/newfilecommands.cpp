@@ -223,7 +223,6 @@ TMainChildForm *TNewFileCommands::NewFromTreeEntry(const QString &entry, const Q
     TMainChildForm *form = nullptr;
     if (!sqlDialect.isEmpty()) {
         form = NewFile(QStringLiteral("btn_newfile_sql"));
-        form->setProperty("SqlDialect", sqlDialect);
         if (m_form->Documents->SetSqlDialect)
             m_form->Documents->SetSqlDialect(form, sqlDialect);
     } else {
