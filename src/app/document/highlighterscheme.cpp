@@ -2,8 +2,6 @@
 
 #include "app/util/inifile.h"
 
-#include <QFile>
-
 namespace {
 const QString kForeground = QStringLiteral("Foreground");
 const QString kBackground = QStringLiteral("Background");
@@ -75,9 +73,7 @@ std::optional<int> THighlighterScheme::parseStyle(const QString &text)
 bool THighlighterScheme::load(const QString &path)
 {
     m_attributes.clear();
-    if (!QFile::exists(path))
-        return false;
-    TIniFile ini;
+    TIniFile ini; // fails for a missing file
     if (!ini.load(path))
         return false;
     for (const QString &section : ini.sections()) {
