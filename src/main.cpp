@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/frmconstants.h"
 #include "app/programfolders.h"
+#include "app/services/services.h"
 #include "app/singleinstance.h"
 #include "app/ui/documenthighlighters.h"
 #include "app/ui/documenttabs.h"
@@ -11,7 +12,6 @@
 #include "app/velmoraerror.h"
 #include "platform/terminationwatcher.h"
 #include "remotefs/fsdocumentfile.h"
-#include "app/services/services.h"
 #include "weblang/ui/vmwebdocumenthighlighters.h"
 #include "weblang/ui/vmweblanguageservices.h"
 
