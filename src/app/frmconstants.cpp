@@ -81,6 +81,11 @@ QString TfrmConstants::BaseCaption(Label label)
     return QString::fromUtf8(kLabels[size_t(label)].text);
 }
 
+QString TfrmConstants::Text(Label label)
+{
+    return frmConstants ? frmConstants->Caption(label) : BaseCaption(label);
+}
+
 void TfrmConstants::SetLanguageManager(TLanguageManager *manager)
 {
     if (m_manager)

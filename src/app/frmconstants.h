@@ -42,6 +42,8 @@ public:
     bool HasLabel(const QString &labelName) const;
     QStringList LabelNames() const;
     static QString BaseCaption(Label label);
+    // The caption of the global table, or the built-in text while none exists.
+    static QString Text(Label label);
 
     // Follows the manager's language from now on and takes the current one.
     void SetLanguageManager(TLanguageManager *manager);

@@ -21,7 +21,7 @@ using L = TfrmConstants::Label;
 
 QString caption(L label)
 {
-    return frmConstants ? frmConstants->Caption(label) : TfrmConstants::BaseCaption(label);
+    return TfrmConstants::Text(label);
 }
 
 } // namespace

@@ -61,7 +61,7 @@ QStringList fileFilters()
 
 QString text(TfrmConstants::Label label)
 {
-    return frmConstants ? frmConstants->Caption(label) : TfrmConstants::BaseCaption(label);
+    return TfrmConstants::Text(label);
 }
 
 // The save dialog offers the same list (read when asked: the extension

@@ -48,7 +48,7 @@ IDocumentPrompts *g_prompts = nullptr;
 
 QString caption(TfrmConstants::Label label)
 {
-    return frmConstants ? frmConstants->Caption(label) : TfrmConstants::BaseCaption(label);
+    return TfrmConstants::Text(label);
 }
 
 using L = TfrmConstants::Label;
@@ -142,7 +142,9 @@ TMainChildForm::TMainChildForm(QWidget *parent)
     acrAutoCorrect = new TAutoCorrect(EditMemo);
     loadAutoCorrections(settingsAutoCorrectFile());
     AutoComplete = new TAutoComplete(EditMemo);
-    AutoComplete->SetAutoCompleteList(AutoCompleteLoadLines());
+    // The main window's lines as they stand; actUpdate reads the file again.
+    AutoComplete->SetAutoCompleteList(MainForm ? MainForm->AutoCompleteLoad
+                                               : TAutoCompleteList::LoadLines(SettingsFolder));
     // The main window's auto-completion action names the key.
     if (MainForm)
         if (auto *action = MainForm->findChild<QAction *>(QStringLiteral("aAutoCompletion")))

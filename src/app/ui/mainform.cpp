@@ -140,9 +140,7 @@ TMainChildForm *TMainForm::ActiveDocument() const
 
 QString TMainForm::OpenFailedMessage(const QString &name, const QString &error)
 {
-    const auto text = [](TfrmConstants::Label label) {
-        return frmConstants ? frmConstants->Caption(label) : TfrmConstants::BaseCaption(label);
-    };
+    const auto text = &TfrmConstants::Text;
     return text(TfrmConstants::Label::lblFileSaveError1) + QLatin1Char(' ') + name +
            QLatin1Char(' ') + text(TfrmConstants::Label::lblFileCannotOpen) +
            QStringLiteral("\r\n") + error;
