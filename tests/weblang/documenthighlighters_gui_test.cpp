@@ -1,3 +1,4 @@
+#include "app/document/highlighterscheme.h"
 #include "app/programfolders.h"
 #include "app/services/services.h"
 #include "app/settings/settingsstore.h"
@@ -126,6 +127,10 @@ TEST_F(WebDocumentHighlighters, SchemeFileColoursWebAttributes)
     EXPECT_EQ(before->EditMemo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, long(style)),
               0x563412);
     EXPECT_TRUE(before->EditMemo->lexer()->font(style).italic());
+    // Loading the same scheme again changes nothing, so no editor needs refreshing.
+    THighlighterScheme same;
+    ASSERT_TRUE(same.load(dir.filePath("Syntax/syntax_php2.dat")));
+    EXPECT_FALSE(web.LoadScheme("PHP", same));
 }
 
 // The intelligent item pushes the dimming and embedding preferences to the web

@@ -223,11 +223,15 @@ void LoadScheme(EditorControl *editor, THighlighterId id)
     if (!scheme.load(path))
         return;
     if (web) {
-        g_web->LoadScheme(WebItem(id), scheme);
+        bool changed = g_web->LoadScheme(WebItem(id), scheme);
         if (id == VmWebHtml2) // one scheme for both HTML highlighters
-            g_web->LoadScheme(WebItem(VmWebHtml), scheme);
+            changed = g_web->LoadScheme(WebItem(VmWebHtml), scheme) || changed;
         // The attributes are shared by every web highlighter: each editor showing
-        // one takes the new colours (no restyling needed).
+        // one takes the new colours (no restyling needed). Every open document
+        // loads its scheme when the preferences change; only the first finds
+        // anything to change.
+        if (!changed)
+            return;
         const QList<QWidget *> widgets = QApplication::allWidgets();
         for (QWidget *w : widgets)
             if (auto *e = qobject_cast<EditorControl *>(w); e && e->highlighterLexer())

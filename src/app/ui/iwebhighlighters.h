@@ -32,6 +32,7 @@ public:
     // nullptr for an item that is not a web language.
     virtual IEditorHighlighter *get(const QString &item) = 0;
     // Takes the colours and styles of the scheme's attributes.
-    virtual void LoadScheme(const QString &item, const THighlighterScheme &scheme) = 0;
+    // False when the scheme left every attribute as it was.
+    virtual bool LoadScheme(const QString &item, const THighlighterScheme &scheme) = 0;
     virtual void SetIntelligentOptions(const TIntelligentOptions &options) = 0;
 };

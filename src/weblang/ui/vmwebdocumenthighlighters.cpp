@@ -64,21 +64,28 @@ IEditorHighlighter *TVmWebDocumentHighlighters::get(const QString &item)
     return m_made[item].highlighter.get();
 }
 
-void TVmWebDocumentHighlighters::LoadScheme(const QString &item, const THighlighterScheme &scheme)
+bool TVmWebDocumentHighlighters::LoadScheme(const QString &item, const THighlighterScheme &scheme)
 {
     if (!adapter(item))
-        return;
+        return false;
+    bool changed = false;
     for (const THighlighterScheme::TAttribute &a : scheme.attributes()) {
         TVmWebAttribute *attri = m_engine.attributeByName(a.name.toStdString());
         if (!attri)
             continue;
+        const TVmWebColor foreground = attri->foreground();
+        const TVmWebColor background = attri->background();
+        const uint8_t style = attri->style();
         if (a.foreground)
             attri->setForeground(toWebColor(*a.foreground));
         if (a.background)
             attri->setBackground(toWebColor(*a.background));
         if (a.style)
             attri->setStyle(toWebStyle(*a.style));
+        changed = changed || !(attri->foreground() == foreground) ||
+                  !(attri->background() == background) || attri->style() != style;
     }
+    return changed;
 }
 
 void TVmWebDocumentHighlighters::SetIntelligentOptions(const TIntelligentOptions &o)

@@ -20,7 +20,7 @@ public:
     IEditorHighlighter *get(const QString &item) override;
     // The engine's attributes are shared by every highlighter: a scheme sets them
     // for all of them.
-    void LoadScheme(const QString &item, const THighlighterScheme &scheme) override;
+    bool LoadScheme(const QString &item, const THighlighterScheme &scheme) override;
     void SetIntelligentOptions(const TIntelligentOptions &options) override;
     TVmWebEngine &engine() { return m_engine; }
     // The adapter of an item, made when needed; nullptr for a non-web item.
