@@ -1,34 +1,51 @@
 # Helpers shared by every subsystem folder.
 #
-# velmora_add_subsystem(NAME [CORE_LIBS ...] [GUI_LIBS ...])
-#   Builds NAME_core from every .cpp below src/NAME except ui/ and tools/ (QtCore,
-#   QtNetwork, QtXml only) and NAME from src/NAME/ui/ (windows, dialogs, panels),
-#   which links the core. A library without sources becomes an interface library,
-#   so a folder can be listed before its first source lands. Each
-#   src/NAME/tools/*.cpp is a developer program of its own in the build's bin/
-#   ("weblang_dump.cpp" builds weblang-dump), linking NAME_core; not installed.
+# velmora_add_subsystem(NAME [DEPENDS sub...] [CORE_LIBS ...] [GUI_LIBS ...])
+#   Builds NAME_core from every .cpp below src/NAME except api/, ui/ and tools/
+#   (QtCore, QtNetwork, QtXml only) and NAME from src/NAME/ui/ (windows, dialogs,
+#   panels), which links the core. NAME_api is the header-only target of the
+#   services the subsystem offers (src/NAME/api/). DEPENDS names the lower
+#   subsystems whose headers the folder may include; they are linked PRIVATE
+#   (their cores into the core, their window libraries into the window library).
+#   base and platform are PUBLIC for every subsystem above them. A library
+#   without sources becomes an interface library, so a folder can be listed
+#   before its first source lands. Each src/NAME/tools/*.cpp is a developer
+#   program of its own in the build's bin/ ("weblang_dump.cpp" builds
+#   weblang-dump), linking NAME_core; not installed.
 #
-# velmora_add_tests(NAME)
+# velmora_check_layering()
+#   Fails the configuration when a core library reaches a window library, Qt Gui
+#   or Qt Widgets, and writes layering.txt (one "name: dep..." line per folder)
+#   for the include check that CTest runs.
+#
+# velmora_add_tests(NAME [DEPENDS sub...])
 #   One test program per tests/NAME/*_test.cpp, run by CTest with the label NAME.
 #   Names ending in _gui_test.cpp link the window library and get the label gui;
-#   names ending in _live_test.cpp get the label live (they start a real peer).
-#   Every other test links only NAME_core and runs headless. The other .cpp files of
-#   tests/NAME/ are shared helpers, built once into NAME_testhelpers (linking
-#   NAME_core) and linked into every test program of the folder.
+#   names ending in _live_test.cpp get the label live (they start a real peer);
+#   names holding "thread" in tests/support/thread-tests.txt also get the label
+#   thread. Every other test links only NAME_core and runs headless. DEPENDS
+#   adds the libraries of further subsystems a folder's tests drive together
+#   with NAME (the web highlighters inside the document window, say). The other
+#   .cpp files of tests/NAME/ are shared helpers, built once into
+#   NAME_testhelpers (linking NAME_core) and linked into every test program of
+#   the folder.
 
 add_library(velmora_all INTERFACE)
+set_property(GLOBAL PROPERTY VELMORA_SUBSYSTEMS "")
 
 function(velmora_add_subsystem name)
-    cmake_parse_arguments(ARG "" "" "CORE_LIBS;GUI_LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPENDS;CORE_LIBS;GUI_LIBS" ${ARGN})
     set(dir ${CMAKE_CURRENT_SOURCE_DIR})
-    file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
-    list(FILTER core_sources EXCLUDE REGEX "^${dir}/(ui|tools)/")
+    file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.inc
+         ${dir}/*.qrc)
+    list(FILTER core_sources EXCLUDE REGEX "^${dir}/(api|ui|tools)/")
     file(GLOB_RECURSE gui_sources CONFIGURE_DEPENDS ${dir}/ui/*.cpp ${dir}/ui/*.h ${dir}/ui/*.qrc)
+    file(GLOB_RECURSE api_sources CONFIGURE_DEPENDS ${dir}/api/*.h)
 
     # Ninja's moc step reruns only when a file it has already read changes, so
     # a header added to the folder would never be read. When the folder's list
     # of files changes, its stamps are removed and the step runs again.
-    string(JOIN "\n" source_list ${core_sources} ${gui_sources})
+    string(JOIN "\n" source_list ${core_sources} ${gui_sources} ${api_sources})
     set(source_list_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
     set(old_source_list "")
     if(EXISTS ${source_list_file})
@@ -40,28 +57,63 @@ function(velmora_add_subsystem name)
         file(WRITE ${source_list_file} "${source_list}")
     endif()
 
+    # What every folder above the bottom two gets.
+    set(public_core "")
+    set(public_gui "")
+    if(NOT name STREQUAL "platform")
+        list(APPEND public_core platform_core)
+        list(APPEND public_gui platform)
+    endif()
+    if(NOT name MATCHES "^(platform|base)$")
+        list(APPEND public_core base_core)
+    endif()
+    set(private_core "")
+    set(private_gui "")
+    foreach(dep ${ARG_DEPENDS})
+        if(NOT TARGET ${dep}_core)
+            message(FATAL_ERROR "${name} depends on ${dep}, which is not declared before it")
+        endif()
+        list(APPEND private_core ${dep}_core)
+        list(APPEND private_gui ${dep})
+    endforeach()
+
+    if(NOT name MATCHES "^(platform|base)$")
+        add_library(${name}_api INTERFACE ${api_sources})
+        target_include_directories(${name}_api INTERFACE ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name}_api INTERFACE base_core)
+    endif()
+
     set(core_cpp ${core_sources})
     list(FILTER core_cpp INCLUDE REGEX "\\.(cpp|qrc)$")
     if(core_cpp)
         add_library(${name}_core STATIC ${core_sources})
         target_include_directories(${name}_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
-        target_link_libraries(${name}_core PUBLIC Qt6::Core Qt6::Network Qt6::Xml ${ARG_CORE_LIBS})
+        target_link_libraries(${name}_core
+            PUBLIC Qt6::Core Qt6::Network Qt6::Xml ${public_core} ${ARG_CORE_LIBS}
+            PRIVATE ${private_core})
     else()
         add_library(${name}_core INTERFACE)
         target_include_directories(${name}_core INTERFACE ${CMAKE_SOURCE_DIR}/src)
-        target_link_libraries(${name}_core INTERFACE Qt6::Core Qt6::Network Qt6::Xml ${ARG_CORE_LIBS})
+        target_link_libraries(${name}_core INTERFACE Qt6::Core Qt6::Network Qt6::Xml
+                              ${public_core} ${ARG_CORE_LIBS} ${private_core})
     endif()
 
     set(gui_cpp ${gui_sources})
     list(FILTER gui_cpp INCLUDE REGEX "\\.(cpp|qrc)$")
     if(gui_cpp)
         add_library(${name} STATIC ${gui_sources})
-        target_link_libraries(${name} PUBLIC ${name}_core Qt6::Widgets Qt6::Gui ${ARG_GUI_LIBS})
+        target_link_libraries(${name}
+            PUBLIC ${name}_core Qt6::Widgets Qt6::Gui ${public_gui} ${ARG_GUI_LIBS}
+            PRIVATE ${private_gui})
     else()
         add_library(${name} INTERFACE)
-        target_link_libraries(${name} INTERFACE ${name}_core Qt6::Widgets Qt6::Gui ${ARG_GUI_LIBS})
+        target_link_libraries(${name} INTERFACE ${name}_core Qt6::Widgets Qt6::Gui ${public_gui}
+                              ${ARG_GUI_LIBS} ${private_gui})
     endif()
     target_link_libraries(velmora_all INTERFACE ${name})
+
+    set_property(GLOBAL APPEND PROPERTY VELMORA_SUBSYSTEMS ${name})
+    set_property(GLOBAL PROPERTY VELMORA_DEPENDS_${name} "${ARG_DEPENDS}")
 
     file(GLOB tool_sources CONFIGURE_DEPENDS ${dir}/tools/*.cpp)
     foreach(src ${tool_sources})
@@ -72,24 +124,83 @@ function(velmora_add_subsystem name)
     endforeach()
 endfunction()
 
+# Every library a target links, however deep, into the variable named out.
+function(_velmora_link_closure target out)
+    set(seen "")
+    set(queue ${target})
+    while(queue)
+        list(POP_FRONT queue current)
+        if(current IN_LIST seen OR NOT TARGET ${current})
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        get_target_property(type ${current} TYPE)
+        set(links "")
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(direct ${current} LINK_LIBRARIES)
+            if(direct)
+                list(APPEND links ${direct})
+            endif()
+        endif()
+        get_target_property(iface ${current} INTERFACE_LINK_LIBRARIES)
+        if(iface)
+            list(APPEND links ${iface})
+        endif()
+        foreach(link ${links})
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+            list(APPEND queue ${link})
+        endforeach()
+    endwhile()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(velmora_check_layering)
+    get_property(subsystems GLOBAL PROPERTY VELMORA_SUBSYSTEMS)
+    set(window_libs Qt6::Widgets Qt6::Gui QScintilla::QScintilla ${subsystems})
+    set(lines "")
+    foreach(name ${subsystems})
+        _velmora_link_closure(${name}_core closure)
+        foreach(lib ${window_libs})
+            if(lib IN_LIST closure)
+                message(FATAL_ERROR "${name}_core links the window library ${lib}: a core "
+                        "library takes QtCore, QtNetwork and QtXml only")
+            endif()
+        endforeach()
+        get_property(deps GLOBAL PROPERTY VELMORA_DEPENDS_${name})
+        string(JOIN " " deps_text ${deps})
+        string(APPEND lines "${name}: ${deps_text}\n")
+    endforeach()
+    file(WRITE ${CMAKE_BINARY_DIR}/layering.txt "${lines}")
+endfunction()
+
 function(velmora_add_tests name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
     set(dir ${CMAKE_SOURCE_DIR}/tests/${name})
     file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
     file(GLOB helpers CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
     list(FILTER helpers EXCLUDE REGEX "_test\\.cpp$")
     set(helper_cpp ${helpers})
     list(FILTER helper_cpp INCLUDE REGEX "\\.cpp$")
+    file(STRINGS ${CMAKE_SOURCE_DIR}/tests/support/thread-tests.txt thread_tests
+         REGEX "^[a-z]")
     set(definitions
         VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         VELMORA_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
         VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    set(extra_core "")
+    set(extra_gui "")
+    foreach(dep ${ARG_DEPENDS})
+        list(APPEND extra_core ${dep}_core)
+        list(APPEND extra_gui ${dep})
+    endforeach()
     # The folder's shared helpers are compiled once, not into every test program.
     if(helper_cpp)
         add_library(${name}_testhelpers STATIC ${helpers})
         target_include_directories(${name}_testhelpers PUBLIC ${dir}
                                    ${CMAKE_SOURCE_DIR}/tests/support)
         target_compile_definitions(${name}_testhelpers PRIVATE ${definitions})
-        target_link_libraries(${name}_testhelpers PUBLIC ${name}_core GTest::gtest GTest::gmock)
+        target_link_libraries(${name}_testhelpers PUBLIC ${name}_core ${extra_core}
+                              GTest::gtest GTest::gmock)
     endif()
     foreach(src ${tests})
         get_filename_component(base ${src} NAME_WE)
@@ -102,13 +213,16 @@ function(velmora_add_tests name)
         target_compile_definitions(${target} PRIVATE ${definitions})
         set(labels ${name})
         if(base MATCHES "_gui_test$")
-            target_link_libraries(${target} PRIVATE ${name} velmora_test_main_gui)
+            target_link_libraries(${target} PRIVATE ${name} ${extra_gui} velmora_test_main_gui)
             list(APPEND labels gui)
         else()
-            target_link_libraries(${target} PRIVATE ${name}_core velmora_test_main)
+            target_link_libraries(${target} PRIVATE ${name}_core ${extra_core} velmora_test_main)
         endif()
         if(base MATCHES "_live_test$")
             list(APPEND labels live)
+        endif()
+        if(target IN_LIST thread_tests)
+            list(APPEND labels thread)
         endif()
         add_test(NAME ${target} COMMAND ${target})
         set_tests_properties(${target} PROPERTIES LABELS "${labels}" TIMEOUT 600

@@ -1,6 +1,6 @@
 #include "app/commandline.h"
 
-#include "app/textlines.h"
+#include "base/textlines.h"
 
 void EnumCommandLineParameters(const QStringList &parameters, const TParameterEvent &OnParameter,
                                QStringList &memo)

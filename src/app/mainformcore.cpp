@@ -1,7 +1,7 @@
 #include "app/mainformcore.h"
 
 #include "app/commandline.h"
-#include "app/processrunners.h"
+#include "base/processrunners.h"
 
 #include <QFile>
 #include <QFileInfo>

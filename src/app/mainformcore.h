@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/appmyexec.h"
-#include "app/languagemanager.h"
+#include "base/appmyexec.h"
+#include "base/languagemanager.h"
 #include "app/mainformstep.h"
-#include "app/programfolders.h"
+#include "base/programfolders.h"
 
 #include <QObject>
 #include <QStringList>

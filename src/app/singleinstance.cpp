@@ -1,7 +1,7 @@
 #include "app/singleinstance.h"
 
 #include "app/commandline.h"
-#include "app/velmoraerror.h"
+#include "base/velmoraerror.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

@@ -1,7 +1,7 @@
 #include "remotefs/fsdocumentfile.h"
 
-#include "app/programfolders.h"
-#include "app/util/ftpurl.h"
+#include "base/programfolders.h"
+#include "base/ftpurl.h"
 #include "remotefs/fsaction.h"
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fsdirectoryitem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/document/idocumentfile.h"
+#include "base/idocumentfile.h"
 #include "remotefs/fstypes.h"
 
 // A document's file served by a file-system item: loads and saves run as the

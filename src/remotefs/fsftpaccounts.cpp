@@ -1,7 +1,7 @@
 #include "remotefs/fsftpaccounts.h"
 
-#include "app/util/ftpurl.h"
-#include "app/util/passwordcipher.h"
+#include "base/ftpurl.h"
+#include "base/passwordcipher.h"
 #include "remotefs/fserror.h"
 
 #include <QFile>

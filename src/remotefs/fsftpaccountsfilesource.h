@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/util/ftpurl.h"
+#include "base/ftpurl.h"
 #include "remotefs/fsftpsettings.h"
 
 // Where a remote address without a password finds its account: the accounts file of a

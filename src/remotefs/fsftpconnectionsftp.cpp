@@ -1,6 +1,6 @@
 #include "remotefs/fsftpconnectionsftp.h"
 
-#include "app/programfolders.h"
+#include "base/programfolders.h"
 #include "remotefs/fsactionexecutor.h"
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fserror.h"

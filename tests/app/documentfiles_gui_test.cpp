@@ -1,7 +1,7 @@
 #include "app/document/fileinformation.h"
 #include "app/document/localdocumentfile.h"
 #include "app/settings/settingspersistence.h"
-#include "app/settings/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/ui/documentlist.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/editortoolbar.h"

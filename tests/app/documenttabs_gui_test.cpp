@@ -1,4 +1,4 @@
-#include "app/settings/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "platform/ui/editorcontrol.h"

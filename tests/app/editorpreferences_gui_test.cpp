@@ -1,5 +1,5 @@
-#include "app/programfolders.h"
-#include "app/settings/settingsstore.h"
+#include "base/programfolders.h"
+#include "base/settingsstore.h"
 #include "app/ui/autocomplete.h"
 #include "app/ui/autocorrect.h"
 #include "app/ui/documenttabs.h"

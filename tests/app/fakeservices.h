@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/services/icodeinsightservices.h"
-#include "app/services/idebuggerservices.h"
-#include "app/services/ipanelservices.h"
-#include "app/services/iprojectservices.h"
+#include "codeinsight/api/icodeinsightservices.h"
+#include "debugger/api/idebuggerservices.h"
+#include "panels/api/ipanelservices.h"
+#include "projects/api/iprojectservices.h"
 
 #include <QStringList>
 

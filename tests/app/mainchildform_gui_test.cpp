@@ -1,7 +1,7 @@
-#include "app/document/codepages.h"
-#include "app/document/documenttext.h"
+#include "base/codepages.h"
+#include "base/documenttext.h"
 #include "app/document/localdocumentfile.h"
-#include "app/settings/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/ui/mainchildform.h"
 #include "platform/ui/editorcontrol.h"
 

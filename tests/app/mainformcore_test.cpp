@@ -1,6 +1,6 @@
 #include "app/commandline.h"
 #include "app/mainformcore.h"
-#include "app/velmoraerror.h"
+#include "base/velmoraerror.h"
 
 #include "testsupport.h"
 

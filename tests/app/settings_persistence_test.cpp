@@ -1,9 +1,9 @@
-#include "app/languagemanager.h"
+#include "base/languagemanager.h"
 #include "app/mainformcore.h"
-#include "app/programfolders.h"
-#include "app/settings/settingsfile.h"
+#include "base/programfolders.h"
+#include "base/settingsfile.h"
 #include "app/settings/settingspersistence.h"
-#include "app/util/safefile.h"
+#include "base/safefile.h"
 
 #include "testsupport.h"
 

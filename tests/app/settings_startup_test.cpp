@@ -1,6 +1,6 @@
 #include "app/settings/recentfiles.h"
 #include "app/settings/startupaction.h"
-#include "app/util/safefile.h"
+#include "base/safefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "app/settings/colorsfile.h"
 #include "app/settings/gridtextfile.h"
 #include "app/settings/statefiles.h"
-#include "app/util/safefile.h"
+#include "base/safefile.h"
 
 #include "testsupport.h"
 

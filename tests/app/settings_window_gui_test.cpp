@@ -1,7 +1,7 @@
 #include "app/mainformcore.h"
-#include "app/settings/settingsfile.h"
+#include "base/settingsfile.h"
 #include "app/ui/settingsproblemreporter.h"
-#include "app/util/safefile.h"
+#include "base/safefile.h"
 
 #include "testsupport.h"
 

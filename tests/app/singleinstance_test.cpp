@@ -1,5 +1,5 @@
 #include "app/singleinstance.h"
-#include "app/velmoraerror.h"
+#include "base/velmoraerror.h"
 
 #include "testsupport.h"
 

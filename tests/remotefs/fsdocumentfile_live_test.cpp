@@ -1,7 +1,7 @@
 #include "fstesthelpers.h"
 #include "remotepeers.h"
 
-#include "app/util/passwordcipher.h"
+#include "base/passwordcipher.h"
 #include "remotefs/fsdocumentfile.h"
 #include "remotefs/fsftpaccounts.h"
 #include "testsupport.h"

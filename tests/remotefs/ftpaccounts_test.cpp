@@ -4,7 +4,7 @@
 #include "remotefs/fsremoteconnection.h"
 #include "testsupport.h"
 
-#include "app/util/passwordcipher.h"
+#include "base/passwordcipher.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "app/services/services.h"
-#include "app/settings/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/ui/mainchildform.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/ui/vmwebdocumenthighlighters.h"

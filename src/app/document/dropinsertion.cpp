@@ -1,6 +1,6 @@
 #include "app/document/dropinsertion.h"
 
-#include "app/util/htmltext.h"
+#include "base/htmltext.h"
 
 #include <QDir>
 #include <QFileInfo>

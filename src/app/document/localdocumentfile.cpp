@@ -1,6 +1,6 @@
 #include "app/document/localdocumentfile.h"
 
-#include "app/frmconstants.h"
+#include "base/frmconstants.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,27 +28,7 @@ void deliver(QObject *context, IDocumentFile::Handler done, TDocumentFileResult 
 }
 } // namespace
 
-void IDocumentFile::Rename(const QString &newName, QObject *context, Handler done)
-{
-    TDocumentFileResult result;
-    result.error = QStringLiteral("\"%1\" cannot be renamed.").arg(Name());
-    deliver(context, std::move(done), result);
-}
-
 namespace DocumentFiles {
-bool IsRemoteName(const QString &name)
-{
-    return name.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive) ||
-           name.startsWith(QLatin1String("sftp://"), Qt::CaseInsensitive);
-}
-
-QString CleanLocalPath(const QString &name)
-{
-    if (name.isEmpty())
-        return {};
-    return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
-}
-
 TDocumentFilePtr ForName(const QString &name)
 {
     if (IsRemoteName(name))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/document/idocumentfile.h"
+#include "base/idocumentfile.h"
 
 // A document file on the local disk. Reads whole files; writes through
 // QSaveFile, so a failed save leaves the old file as it was.
@@ -26,3 +26,12 @@ public:
 private:
     QString m_path;
 };
+
+namespace DocumentFiles {
+// Makes the file object for a name: "ftp://" and "sftp://" names through the
+// remote factory (none until the file-system part sets it), anything else as a
+// local file. nullptr when the name cannot be served.
+TDocumentFilePtr ForName(const QString &name);
+// Set by the part that serves remote files.
+void SetRemoteFactory(std::function<TDocumentFilePtr(const QString &)> factory);
+} // namespace DocumentFiles

@@ -1,6 +1,6 @@
 #include "newdocument.h"
 
-#include "app/util/htmltext.h"
+#include "base/htmltext.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "app/document/workspacematch.h"
 
-#include "app/document/idocumentfile.h"
+#include "base/idocumentfile.h"
 
 namespace {
 QString withSlash(QString path)

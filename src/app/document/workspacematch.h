@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/iprojectservices.h"
+#include "projects/api/iprojectservices.h"
 
 #include <QList>
 #include <QString>

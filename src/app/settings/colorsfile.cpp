@@ -1,6 +1,6 @@
 #include "app/settings/colorsfile.h"
 
-#include "app/util/safefile.h"
+#include "base/safefile.h"
 
 #include <QRegularExpression>
 

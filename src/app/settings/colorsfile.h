@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/util/damagedfiles.h"
+#include "base/damagedfiles.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "app/settings/gridtextfile.h"
 
-#include "app/util/safefile.h"
+#include "base/safefile.h"
 
 namespace {
 

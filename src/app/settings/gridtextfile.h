@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/util/damagedfiles.h"
-#include "app/util/listfiles.h"
+#include "base/damagedfiles.h"
+#include "base/listfiles.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "app/settings/recentfiles.h"
 
-#include "app/util/ftpurl.h"
-#include "app/util/inifile.h"
+#include "base/ftpurl.h"
+#include "base/inifile.h"
 
 #include <QFileInfo>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/settings/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/settings/startupaction.h"
 #include "app/settings/statefiles.h"
-#include "app/util/damagedfiles.h"
-#include "app/util/passwordcipher.h"
+#include "base/damagedfiles.h"
+#include "base/passwordcipher.h"
 
 #include <QObject>
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "app/settings/startupaction.h"
 
 #include "app/settings/recentfiles.h"
-#include "app/util/ftpurl.h"
-#include "app/util/safefile.h"
+#include "base/ftpurl.h"
+#include "base/safefile.h"
 
 #include <QFileInfo>
 

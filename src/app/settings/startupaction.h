@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings/settingsstore.h"
+#include "base/settingsstore.h"
 
 #include <QString>
 #include <QStringList>

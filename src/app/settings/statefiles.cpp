@@ -1,7 +1,7 @@
 #include "app/settings/statefiles.h"
 
 #include "app/settings/gridtextfile.h"
-#include "app/util/safefile.h"
+#include "base/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 
 #include "app/settings/colorsfile.h"
 #include "app/settings/recentfiles.h"
-#include "app/util/damagedfiles.h"
-#include "app/util/inifile.h"
-#include "app/util/listfiles.h"
-#include "app/util/passwordcipher.h"
+#include "base/damagedfiles.h"
+#include "base/inifile.h"
+#include "base/listfiles.h"
+#include "base/passwordcipher.h"
 
 #include <QByteArray>
 #include <QMap>

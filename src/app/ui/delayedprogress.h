@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/document/idocumentfile.h"
+#include "base/idocumentfile.h"
 
 #include <QObject>
 #include <QPointer>

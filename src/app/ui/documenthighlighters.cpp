@@ -1,8 +1,8 @@
 #include "app/ui/documenthighlighters.h"
 
-#include "app/document/highlighterscheme.h"
-#include "app/programfolders.h"
-#include "app/ui/iwebhighlighters.h"
+#include "base/highlighterscheme.h"
+#include "base/programfolders.h"
+#include "weblang/api/iwebhighlighters.h"
 #include "app/ui/sqllexer.h"
 #include "app/ui/vbscriptlexer.h"
 #include "platform/ui/editorcontrol.h"

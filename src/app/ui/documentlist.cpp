@@ -1,6 +1,6 @@
 #include "app/ui/documentlist.h"
 
-#include "app/frmconstants.h"
+#include "base/frmconstants.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/editortoolbar.h"
 #include "app/ui/filecommandprompts.h"

@@ -1,13 +1,15 @@
 #include "app/ui/documenttabs.h"
 
+#include "app/document/localdocumentfile.h"
+
 #include "app/document/highlighterchoice.h"
 #include "app/document/newdocument.h"
-#include "app/frmconstants.h"
+#include "base/frmconstants.h"
 #include "app/mainformcore.h"
-#include "app/services/iprojectservices.h"
+#include "projects/api/iprojectservices.h"
 #include "app/services/services.h"
 #include "app/settings/settingspersistence.h"
-#include "app/settings/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/settings/statefiles.h"
 #include "app/ui/delayedprogress.h"
 #include "app/ui/editortoolbar.h"

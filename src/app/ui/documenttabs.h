@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/document/highlighterchoice.h"
-#include "app/document/idocumentfile.h"
+#include "base/idocumentfile.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "app/ui/editorpreferences.h"
 
-#include "app/settings/settingsstore.h"
-#include "app/util/htmlcolors.h"
+#include "base/settingsstore.h"
+#include "base/htmlcolors.h"
 #include "platform/ui/editorcontrol.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "app/ui/editortoolbar.h"
 
-#include "app/services/idebuggerservices.h"
+#include "debugger/api/idebuggerservices.h"
 #include "app/services/services.h"
-#include "app/settings/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/ui/highlightermenu.h"
 #include "app/ui/mainchildform.h"
 #include "platform/ui/editorcontrol.h"

@@ -1,14 +1,14 @@
 #include "app/ui/filedrop.h"
 
 #include "app/document/dropinsertion.h"
-#include "app/services/iweblanguageservices.h"
+#include "weblang/api/iweblanguageservices.h"
 #include "app/services/services.h"
-#include "app/settings/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/ui/documenthighlighters.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
-#include "app/util/imagesize.h"
+#include "base/imagesize.h"
 #include "platform/ui/editorcontrol.h"
 
 #include <QDragEnterEvent>

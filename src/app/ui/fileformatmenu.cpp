@@ -1,10 +1,10 @@
 #include "app/ui/fileformatmenu.h"
 
-#include "app/document/documenttext.h"
-#include "app/services/ipanelservices.h"
+#include "base/documenttext.h"
+#include "panels/api/ipanelservices.h"
 #include "app/services/services.h"
 #include "app/settings/settingspersistence.h"
-#include "app/settings/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"

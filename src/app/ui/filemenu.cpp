@@ -2,9 +2,9 @@
 
 #include "app/document/fileinformation.h"
 #include "app/document/highlighterchoice.h"
-#include "app/frmconstants.h"
+#include "base/frmconstants.h"
 #include "app/settings/settingspersistence.h"
-#include "app/settings/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/ui/documentlist.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/filecommandprompts.h"
@@ -14,7 +14,7 @@
 #include "app/ui/messageboxprompts.h"
 #include "app/ui/recentfilesmenu.h"
 #include "app/ui/tabpopupmenu.h"
-#include "app/util/safefile.h"
+#include "base/safefile.h"
 #include "platform/ui/editorcontrol.h"
 #include "platform/ui/editorexporter.h"
 

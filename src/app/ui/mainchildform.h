@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/document/documentprompts.h"
-#include "app/document/idocumentfile.h"
+#include "base/idocumentfile.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "app/ui/mainform.h"
 
 #include "app/document/autocompletelist.h"
-#include "app/frmconstants.h"
-#include "app/programfolders.h"
+#include "base/frmconstants.h"
+#include "base/programfolders.h"
 #include "app/ui/documentlist.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/filedrop.h"

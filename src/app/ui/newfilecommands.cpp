@@ -2,7 +2,7 @@
 
 #include "app/mainformcore.h"
 #include "app/settings/settingspersistence.h"
-#include "app/settings/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/settings/statefiles.h"
 #include "app/ui/dlgedittemplates.h"
 #include "app/ui/dlgnewfile.h"

@@ -1,7 +1,7 @@
 #include "app/ui/recentfilesmenu.h"
 
-#include "app/document/idocumentfile.h"
-#include "app/frmconstants.h"
+#include "base/idocumentfile.h"
+#include "base/frmconstants.h"
 #include "app/settings/recentfiles.h"
 #include "app/ui/filecommandprompts.h"
 

@@ -1,6 +1,6 @@
 #include "app/ui/settingsproblemreporter.h"
 
-#include "app/util/htmlcolors.h"
+#include "base/htmlcolors.h"
 
 #include <QColorDialog>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/settings/settingspersistence.h"
-#include "app/util/damagedfiles.h"
+#include "base/damagedfiles.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "app/ui/startrecenttree.h"
 
-#include "app/document/idocumentfile.h"
+#include "base/idocumentfile.h"
 #include "app/settings/recentfiles.h"
 #include "app/ui/recentfilesmenu.h"
 #include "app/ui/settreenodebold.h"

@@ -1,7 +1,7 @@
 #include "app/ui/tabpopupmenu.h"
 
 #include "app/mainformcore.h"
-#include "app/settings/settingsstore.h"
+#include "base/settingsstore.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/filemenu.h"
 

@@ -1,6 +1,6 @@
 #include "app/ui/velmoraapplication.h"
 
-#include "app/velmoraerror.h"
+#include "base/velmoraerror.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
 #include "vmwebdocumenthighlighters.h"
 
-#include "app/document/highlighterscheme.h"
+#include "base/highlighterscheme.h"
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebattribute.h"
 

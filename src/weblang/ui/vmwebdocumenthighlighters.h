@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/iwebhighlighters.h"
+#include "weblang/api/iwebhighlighters.h"
 #include "weblang/ui/vmwebeditorhighlighter.h"
 #include "weblang/vmwebbase.h"
 #include "weblang/vmwebengine.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/iweblanguageservices.h"
+#include "weblang/api/iweblanguageservices.h"
 
 class TVmWebBase;
 class TVmWebDocumentHighlighters;

@@ -1,6 +1,6 @@
 #include "weblang/ui/vmwebwordmarker.h"
 
-#include "app/document/documenttext.h"
+#include "base/documenttext.h"
 #include "platform/ui/editorcontrol.h"
 
 namespace {

@@ -1,8 +1,0 @@
-#include "app/threadtask.h"
-
-TThreadTask::TThreadTask(bool FreeWhenDone)
-    : m_freeWhenDone(FreeWhenDone)
-{
-}
-
-TThreadTask::~TThreadTask() = default;

@@ -1,0 +1,17 @@
+#include "base/damagedfiles.h"
+
+#include "base/safefile.h"
+
+QString TDamagedFiles::keep(const QString &path, const QString &reason)
+{
+    const QString backup = TSafeFile::keepDamaged(path);
+    m_files.append({path, backup, reason});
+    return backup;
+}
+
+void TDamagedFiles::reportTo(IFileProblemReporter *reporter)
+{
+    if (reporter && !m_files.isEmpty())
+        reporter->reportDamagedFiles(m_files);
+    m_files.clear();
+}

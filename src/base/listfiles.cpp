@@ -1,0 +1,201 @@
+#include "base/listfiles.h"
+
+#include "base/safefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+struct ListFormat
+{
+    const char *root;
+    QList<const char *> attributes; // caption first
+    int passwordColumn;             // -1: none
+};
+
+const ListFormat kDatabase{"db", {"name", "server", "username", "password", "db", "port"}, 3};
+const ListFormat kApplications{"application", {"name", "application", "parameters"}, -1};
+const ListFormat kAutocomplete{"autocomplete", {"name", "result"}, -1};
+
+QString joinPath(const QString &folder, const QString &fileName)
+{
+    if (folder.isEmpty())
+        return fileName;
+    return folder.endsWith(QLatin1Char('/')) ? folder + fileName
+                                             : folder + QLatin1Char('/') + fileName;
+}
+
+bool saveList(const ListFormat &format, const TListRows &rows, const QString &path,
+              const TPasswordCipher *cipher, QString *error)
+{
+    QByteArray data;
+    QXmlStreamWriter xml(&data);
+    xml.writeStartElement(QLatin1String(format.root));
+    for (const QStringList &row : rows) {
+        xml.writeStartElement(QStringLiteral("item"));
+        for (int i = 0; i < format.attributes.size(); ++i) {
+            QString value = row.value(i);
+            if (i == format.passwordColumn && cipher)
+                value = cipher->encodeRaw(value);
+            xml.writeAttribute(QLatin1String(format.attributes[i]), value);
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    const auto access =
+        format.passwordColumn >= 0 ? TSafeFile::Access::Private : TSafeFile::Access::Normal;
+    return TSafeFile::write(path, data, access, error);
+}
+
+TListLoadResult loadList(const ListFormat &format, TListRows &rows, const QString &path,
+                         const TPasswordCipher *cipher, TDamagedFiles *damaged)
+{
+    bool ok = false;
+    const QByteArray data = TSafeFile::read(path, &ok);
+    if (!ok)
+        return TListLoadResult::Missing;
+    // Read everything first: a fault half-way must not cost the rows already shown.
+    TListRows read;
+    QXmlStreamReader xml(data);
+    int depth = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            ++depth;
+            if (depth != 2)
+                continue;
+            QStringList row;
+            const QXmlStreamAttributes attrs = xml.attributes();
+            for (int i = 0; i < format.attributes.size(); ++i) {
+                QString value = attrs.value(QLatin1String(format.attributes[i])).toString();
+                if (i == format.passwordColumn && cipher)
+                    value = cipher->decodeRaw(value);
+                row.append(value);
+            }
+            read.append(row);
+        } else if (xml.isEndElement()) {
+            --depth;
+        }
+    }
+    if (xml.hasError()) {
+        if (damaged)
+            damaged->keep(path, xml.errorString());
+        return TListLoadResult::Damaged;
+    }
+    rows = read;
+    return TListLoadResult::Loaded;
+}
+
+} // namespace
+
+bool SaveDatabaseConnections(const TListRows &rows, const QString &folder, const QString &fileName,
+                             const TPasswordCipher &cipher, QString *error)
+{
+    return saveList(kDatabase, rows, joinPath(folder, fileName), &cipher, error);
+}
+
+TListLoadResult LoadDatabaseConnections(TListRows &rows, const QString &folder,
+                                        const QString &fileName, const TPasswordCipher &cipher,
+                                        TDamagedFiles *damaged)
+{
+    return loadList(kDatabase, rows, joinPath(folder, fileName), &cipher, damaged);
+}
+
+bool SaveApplicationList(const TListRows &rows, const QString &folder, const QString &fileName,
+                         QString *error)
+{
+    return saveList(kApplications, rows, joinPath(folder, fileName), nullptr, error);
+}
+
+TListLoadResult LoadApplicationList(TListRows &rows, const QString &folder, const QString &fileName,
+                                    TDamagedFiles *damaged)
+{
+    return loadList(kApplications, rows, joinPath(folder, fileName), nullptr, damaged);
+}
+
+bool SaveAutocompleteList(const TListRows &rows, const QString &folder, const QString &fileName,
+                          QString *error)
+{
+    return saveList(kAutocomplete, rows, joinPath(folder, fileName), nullptr, error);
+}
+
+TListLoadResult LoadAutocompleteList(TListRows &rows, const QString &folder,
+                                     const QString &fileName, TDamagedFiles *damaged)
+{
+    return loadList(kAutocomplete, rows, joinPath(folder, fileName), nullptr, damaged);
+}
+
+namespace {
+
+bool readInt(const QXmlStreamAttributes &attrs, const char *name, int &out)
+{
+    bool ok = false;
+    out = attrs.value(QLatin1String(name)).toInt(&ok);
+    return ok;
+}
+
+// Reads the element the reader stands on, with its children, into Parent's list.
+bool readNode(QXmlStreamReader &xml, QList<TVirtualTreeNode> &siblings, QString *message)
+{
+    const QXmlStreamAttributes attrs = xml.attributes();
+    TVirtualTreeNode node;
+    node.Value = attrs.value(QLatin1String("value")).toString();
+    if (!readInt(attrs, "imageindex", node.ImageIndex) ||
+        !readInt(attrs, "stateindex", node.StateIndex) ||
+        !readInt(attrs, "selectedindex", node.SelectedIndex)) {
+        if (message)
+            *message = QStringLiteral("'%1' is not a valid integer value")
+                           .arg(attrs.value(QLatin1String("imageindex")).toString());
+        return false;
+    }
+    siblings.append(node);
+    while (xml.readNextStartElement())
+        if (!readNode(xml, siblings.last().Children, message))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool LoadCodeLibraryTree(const QString &fileName, QList<TVirtualTreeNode> &nodes, QString *message)
+{
+    nodes.clear();
+    bool ok = false;
+    const QByteArray data = TSafeFile::read(fileName, &ok);
+    QXmlStreamReader xml(data);
+    if (!ok || !xml.readNextStartElement()) {
+        if (message)
+            *message = QStringLiteral("error");
+        return false;
+    }
+    while (xml.readNextStartElement())
+        if (!readNode(xml, nodes, message))
+            return false;
+    if (xml.hasError()) {
+        if (message)
+            *message = xml.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString CodeLibraryNodeText(const TVirtualTreeNode *node)
+{
+    return node ? node->Value : QStringLiteral("Search results");
+}
+
+QString CodeLibraryNodeStaticText(const TVirtualTreeNode *node, int childCount)
+{
+    return node ? QString() : QStringLiteral("(%1)").arg(childCount);
+}
+
+int CodeLibraryImageIndex(const TVirtualTreeNode *node, bool selectedImage)
+{
+    if (!node)
+        return 0;
+    return selectedImage ? node->ImageIndex : node->SelectedIndex;
+}

@@ -1,0 +1,159 @@
+#include "base/safefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <sys/stat.h>
+
+bool TSafeFile::write(const QString &path, const QByteArray &data, Access access, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // Before any byte is written, so a secret never sits in a readable file.
+    if (access == Access::Private && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        file.cancelWriting();
+        if (error)
+            *error = QStringLiteral("Cannot restrict the permissions of %1").arg(path);
+        return false;
+    }
+    if (file.write(data) != data.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool TSafeFile::writeText(const QString &path, const QString &text, TextFormat format,
+                          Access access, QString *error)
+{
+    QByteArray data;
+    if (format == TextFormat::Utf16LEWithBom) {
+        data.reserve(2 + text.size() * 2);
+        data.append("\xFF\xFE", 2);
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            data.append(char(u & 0xFF));
+            data.append(char(u >> 8));
+        }
+    } else {
+        data = text.toUtf8();
+    }
+    return write(path, data, access, error);
+}
+
+bool TSafeFile::writeLines(const QString &path, const QStringList &lines, TextFormat format,
+                           Access access, QString *error)
+{
+    QString text;
+    for (const QString &line : lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    return writeText(path, text, format, access, error);
+}
+
+QByteArray TSafeFile::read(const QString &path, bool *ok)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    const QByteArray data = file.readAll();
+    if (ok)
+        *ok = file.error() == QFileDevice::NoError;
+    return data;
+}
+
+namespace {
+
+QString decodeUtf16(const QByteArray &data, qsizetype from, bool bigEndian)
+{
+    QString out;
+    out.reserve((data.size() - from) / 2);
+    for (qsizetype i = from; i + 1 < data.size(); i += 2) {
+        const auto lo = uchar(data[bigEndian ? i + 1 : i]);
+        const auto hi = uchar(data[bigEndian ? i : i + 1]);
+        out.append(QChar(char16_t(lo | (hi << 8))));
+    }
+    return out;
+}
+
+// Code points of Windows-1252 bytes 0x80..0x9F; the rest is Latin-1.
+const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+} // namespace
+
+QString TSafeFile::decodeText(const QByteArray &data)
+{
+    if (data.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(data.constData() + 3, data.size() - 3);
+    if (data.startsWith("\xFF\xFE"))
+        return decodeUtf16(data, 2, false);
+    if (data.startsWith("\xFE\xFF"))
+        return decodeUtf16(data, 2, true);
+    if (data.size() >= 2 && data.size() % 2 == 0) {
+        if (data[0] != 0 && data[1] == 0)
+            return decodeUtf16(data, 0, false);
+        if (data[0] == 0 && data[1] != 0)
+            return decodeUtf16(data, 0, true);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(data);
+    if (!utf8.hasError())
+        return text;
+    text.clear();
+    text.reserve(data.size());
+    for (char ch : data) {
+        const auto b = uchar(ch);
+        text.append(QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b)));
+    }
+    return text;
+}
+
+QStringList TSafeFile::splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QStringList TSafeFile::readLines(const QString &path, bool *ok)
+{
+    bool readOk = false;
+    const QByteArray data = read(path, &readOk);
+    if (ok)
+        *ok = readOk;
+    return readOk ? splitLines(decodeText(data)) : QStringList();
+}
+
+QString TSafeFile::keepDamaged(const QString &path)
+{
+    QString target = path + QLatin1String(".bak");
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = path + QLatin1Char('.') + QString::number(n) + QLatin1String(".bak");
+    return QFile::rename(path, target) ? target : QString();
+}
