@@ -196,6 +196,7 @@ function(velmora_add_tests name)
     # The folder's shared helpers are compiled once, not into every test program.
     if(helper_cpp)
         add_library(${name}_testhelpers STATIC ${helpers})
+        set_target_properties(${name}_testhelpers PROPERTIES AUTOMOC OFF)
         target_include_directories(${name}_testhelpers PUBLIC ${dir}
                                    ${CMAKE_SOURCE_DIR}/tests/support)
         target_compile_definitions(${name}_testhelpers PRIVATE ${definitions})
@@ -209,7 +210,9 @@ function(velmora_add_tests name)
         if(helper_cpp)
             target_link_libraries(${target} PRIVATE ${name}_testhelpers)
         endif()
-        set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+        # Tests declare no QObject classes: no moc step per program.
+        set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                              AUTOMOC OFF)
         target_compile_definitions(${target} PRIVATE ${definitions})
         set(labels ${name})
         if(base MATCHES "_gui_test$")

@@ -1,20 +1,20 @@
-#include "base/busycursor.h"
-#include "app/document/localdocumentfile.h"
 #include "app/commandline.h"
-#include "base/frmconstants.h"
-#include "base/programfolders.h"
-#include "app/services/services.h"
 #include "app/singleinstance.h"
-#include "app/ui/documenthighlighters.h"
-#include "app/ui/documenttabs.h"
 #include "app/ui/mainform.h"
 #include "app/ui/splash.h"
 #include "app/ui/velmoraapplication.h"
+#include "authoring/ui/registerauthoringpart.h"
+#include "base/frmconstants.h"
+#include "base/programfolders.h"
 #include "base/velmoraerror.h"
+#include "codeinsight/ui/registercodeinsightpart.h"
+#include "debugger/ui/registerdebuggerpart.h"
+#include "panels/ui/registerpanelspart.h"
 #include "platform/terminationwatcher.h"
-#include "remotefs/fsdocumentfile.h"
-#include "weblang/ui/vmwebdocumenthighlighters.h"
-#include "weblang/ui/vmweblanguageservices.h"
+#include "projects/ui/registerprojectspart.h"
+#include "remotefs/ui/registerremotefspart.h"
+#include "tools/ui/registertoolspart.h"
+#include "weblang/ui/registerweblangpart.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,7 +24,6 @@
 #include <QWindow>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 
 namespace {
@@ -36,12 +35,18 @@ QStringList parametersOf(int argc, char **argv)
     return parameters;
 }
 
-// Where the parts of the program plug their work into the main window's life.
-void registerParts(TMainForm &form, TVmWebDocumentHighlighters &web)
+// Every subsystem plugs into the main window through its one entry point,
+// lowest first.
+void registerParts(IMainWindowHost &host)
 {
-    DocumentHighlighters::SetWeb(&web);
-    // "ftp://" and "sftp://" documents are served by the remote file items.
-    DocumentFiles::SetRemoteFactory(&TFSDocumentFile::ForRemoteName);
+    RegisterRemoteFsPart(host);
+    RegisterWebLangPart(host);
+    RegisterCodeInsightPart(host);
+    RegisterDebuggerPart(host);
+    RegisterProjectsPart(host);
+    RegisterToolsPart(host);
+    RegisterAuthoringPart(host);
+    RegisterPanelsPart(host);
 }
 } // namespace
 
@@ -71,12 +76,6 @@ int main(int argc, char **argv)
     TTerminationWatcher termination;
     app.setQuitOnLastWindowClosed(false);
     const bool debug = HasDebugSwitch(parameters);
-    TBusyCursor::SetHandler([](bool busy) {
-        if (busy)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QGuiApplication::restoreOverrideCursor();
-    });
 
     std::unique_ptr<TSplash> splash;
     if (!QFile::exists(programFolder + QStringLiteral("nosplashscreen.dat"))) {
@@ -93,17 +92,13 @@ int main(int argc, char **argv)
     // The message texts exist before any window, so that every window may use them.
     TfrmConstants constants;
 
-    // Outlives the main window, whose documents use them.
-    TVmWebDocumentHighlighters webHighlighters;
-    TVmWebLanguageServices webServices(webHighlighters);
-    Services().WebLanguage = &webServices;
     auto form = std::make_unique<TMainForm>(programFolder);
     constants.SetLanguageManager(&form->Core().LanguageController);
     form->Core().AddStepHandler(TMainFormStep::CreateErrorHandler, [&app, debug] {
         app.SetErrorMode(debug ? TVelmoraApplication::ErrorMode::Report
                                : TVelmoraApplication::ErrorMode::Silent);
     });
-    registerParts(*form, webHighlighters);
+    registerParts(*form);
     try {
         form->Create(parameters);
     } catch (const EVelmoraError &e) {
@@ -138,7 +133,6 @@ int main(int argc, char **argv)
 
     const int result = app.exec();
     form.reset();
-    Services().WebLanguage = nullptr;
     splash.reset();
     return result;
 }

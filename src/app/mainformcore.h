@@ -2,7 +2,7 @@
 
 #include "base/appmyexec.h"
 #include "base/languagemanager.h"
-#include "app/mainformstep.h"
+#include "app/api/mainformstep.h"
 #include "base/programfolders.h"
 
 #include <QObject>

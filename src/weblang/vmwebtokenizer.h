@@ -3,6 +3,7 @@
 // Token streams over a list of lines: walk a document token by token with a web highlighter,
 // without painting. Positions are 1-based byte columns of the UTF-8 line and 1-based lines.
 
+#include "weblang/api/vmwebtokenizerinfo.h"
 #include "weblang/vmwebtypes.h"
 
 #include <QByteArray>
@@ -42,22 +43,6 @@ public:
     QByteArray Line(int index) const override { return Lines.at(index); }
 
     QByteArrayList Lines;
-};
-
-struct TVmWebTokenizerInfo
-{
-    uint8_t Kind = 0;
-    QByteArray Text; // taken from the line itself, so multi-byte characters stay whole
-    int32_t Length = 0; // bytes; 32768 for the empty end-of-line token
-    uint8_t CaretRelation = 0;
-    uint32_t Range = 0;
-    int32_t PhpKeywordId = 0;
-    int32_t PhpSymbolId = 0;
-    int32_t EsSymbolId = 0;
-    int32_t TagId = 0;
-    int32_t TagKind = 0;
-    int32_t Column = 0;
-    int32_t Line = 0;
 };
 
 struct TVmWebPoint

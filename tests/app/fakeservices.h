@@ -7,11 +7,6 @@
 
 #include <QStringList>
 
-// The code items are the code-insight part's; these tests never hold one.
-class TCodeItemList
-{
-};
-
 // Recording stand-ins for the services of later subsystems, for the seams
 // where the document windows call them.
 
@@ -96,9 +91,9 @@ struct FakeCodeManager : ICodeManager
     void RenameFile(EditorControl *, const QString &name) override { calls << "rename " + name; }
     bool IsCompletionVisible() const override { return false; }
     void RestartCodeHintTimer() override {}
-    std::unique_ptr<TCodeItemList> FindDeclarations(EditorControl *, QPoint, QString &) override
+    QList<TCodeDeclaration> FindDeclarations(EditorControl *, QPoint, QString &) override
     {
-        return nullptr;
+        return {};
     }
     QStringList GetProjectFiles() const override { return {}; }
     void SetPhpVersion(int) override {}

@@ -1,11 +1,19 @@
 #include "app/ui/mainform.h"
 
+#include "app/services/services.h"
+
 #include "testsupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -48,4 +56,64 @@ TEST(MainForm, ShowAndCloseRunTheLifeInOrder)
                                   TMainFormStep::SaveSettings, TMainFormStep::CloseStateFiles,
                                   TMainFormStep::DestroyEnd}));
     EXPECT_EQ(MainForm, nullptr);
+}
+
+// The host API: parts find menus, commands, toolbars and docks by name and
+// share them; a command's key runs its work; the parts' objects go after the
+// windows and the services, last registered first.
+TEST(MainForm, HostSharesNamedCommandsAndReleasesPartsLast)
+{
+    QTemporaryDir dir;
+    auto form = std::make_unique<TMainForm>(dir.path());
+    IMainWindowHost &host = *form;
+
+    QMenu *tools = host.Menu("mnuTools", "&Tools");
+    EXPECT_EQ(host.Menu("mnuTools"), tools);
+    EXPECT_EQ(tools->title(), "&Tools");
+    int runs = 0;
+    QAction *run = host.AddAction("mnuTools", "actRun", "&Run", QKeySequence("F9"), [&runs] {
+        ++runs;
+    });
+    EXPECT_EQ(host.Action("actRun"), run);
+    EXPECT_TRUE(tools->actions().contains(run));
+    host.AddToolbarButton("tbDebug", run);
+    QToolBar *debug = host.Toolbar("tbDebug");
+    EXPECT_TRUE(debug->actions().contains(run));
+    EXPECT_EQ(form->findChildren<QToolBar *>("tbDebug").size(), 1);
+
+    auto *panel = new QWidget;
+    QDockWidget *dock = host.AddDockPanel("dpCodeExplorer_1", "Code Explorer", panel);
+    EXPECT_EQ(dock->objectName(), "dpCodeExplorer_1");
+    EXPECT_EQ(dock->widget(), panel);
+    EXPECT_TRUE(host.Menu("ToolPanels")->actions().contains(dock->toggleViewAction()));
+
+    host.AddPreferencePage("Debugger", [](QWidget *parent) { return new QWidget(parent); });
+    ASSERT_EQ(form->PreferencePages().size(), 1);
+    EXPECT_EQ(form->PreferencePages().front().first, "Debugger");
+
+    form->Create({});
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_F9);
+    EXPECT_EQ(runs, 1);
+
+    // Each kept part records what it still sees when it goes.
+    std::vector<std::string> gone;
+    struct Part
+    {
+        Part(std::string name, std::vector<std::string> *gone, QWidget *panel)
+            : name(std::move(name)), gone(gone), panel(panel)
+        {
+        }
+        ~Part() { gone->push_back(name + (panel ? " sees its panel" : "")); }
+        std::string name;
+        std::vector<std::string> *gone;
+        QPointer<QWidget> panel;
+    };
+    host.Keep(std::make_shared<Part>("first", &gone, panel));
+    host.Keep(std::make_shared<Part>("second", &gone, panel));
+    host.Services().Debugger = reinterpret_cast<IDebuggerServices *>(&gone);
+    form.reset();
+    EXPECT_EQ(gone, (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(Services().Debugger, nullptr);
 }

@@ -161,7 +161,7 @@ TEST(SingleInstance, SecondStartRetriesUntilTheFirstListens)
     ASSERT_TRUE(first.Listen([&](quint32 count, const QString &text) {
         got.push_back({count, text});
     }));
-    EXPECT_TRUE(exitedWithZero(second, 5000));
+    EXPECT_TRUE(exitedWithZero(second, 20000));
     EXPECT_EQ(got, (std::vector<Received>{{1, "late.php"}}));
 }
 

@@ -1,6 +1,9 @@
 #include "app/ui/mainform.h"
 
 #include "app/document/autocompletelist.h"
+#include "app/document/localdocumentfile.h"
+#include "app/services/services.h"
+#include "app/ui/documenthighlighters.h"
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
 #include "app/ui/documentlist.h"
@@ -15,8 +18,13 @@
 #include "app/ui/settingsproblemreporter.h"
 #include "app/ui/startrecenttree.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -88,6 +96,115 @@ TMainForm::~TMainForm()
     m_core.FormDestroy();
     if (MainForm == this)
         MainForm = nullptr;
+    // The windows, documents and panels use the parts' services, never the
+    // other way round: they go first, then the services, then the parts.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    Documents = nullptr;
+    OpstartPanel = nullptr;
+    ::Services() = TServices{};
+    DocumentHighlighters::SetWeb(nullptr);
+    DocumentFiles::SetRemoteFactory(nullptr);
+    while (!m_kept.empty())
+        m_kept.pop_back();
+}
+
+TServices &TMainForm::Services()
+{
+    return ::Services();
+}
+
+void TMainForm::Keep(std::shared_ptr<void> object)
+{
+    m_kept.push_back(std::move(object));
+}
+
+void TMainForm::AddStepHandler(TMainFormStep step, std::function<void()> handler)
+{
+    m_core.AddStepHandler(step, std::move(handler));
+}
+
+void TMainForm::AddCloseQuery(std::function<bool()> query)
+{
+    m_core.AddCloseQuery(std::move(query));
+}
+
+QMenu *TMainForm::Menu(const QString &name, const QString &caption)
+{
+    if (QMenu *menu = menuBar()->findChild<QMenu *>(name, Qt::FindDirectChildrenOnly))
+        return menu;
+    QMenu *menu = menuBar()->addMenu(caption.isEmpty() ? name : caption);
+    menu->setObjectName(name);
+    return menu;
+}
+
+QAction *TMainForm::Action(const QString &name)
+{
+    if (QAction *action = findChild<QAction *>(name, Qt::FindDirectChildrenOnly))
+        return action;
+    auto *action = new QAction(name, this);
+    action->setObjectName(name);
+    // Shortcuts work while any document or panel of the window has the focus.
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    return action;
+}
+
+QAction *TMainForm::AddAction(const QString &menu, const QString &name, const QString &caption,
+                              const QKeySequence &shortcut, std::function<void()> run)
+{
+    QAction *action = Action(name);
+    action->setText(caption);
+    action->setShortcut(shortcut);
+    if (run)
+        connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    if (!menu.isEmpty())
+        Menu(menu)->addAction(action);
+    return action;
+}
+
+QToolBar *TMainForm::Toolbar(const QString &name, const QString &caption)
+{
+    if (QToolBar *toolbar = findChild<QToolBar *>(name, Qt::FindDirectChildrenOnly))
+        return toolbar;
+    auto *toolbar = new QToolBar(caption.isEmpty() ? name : caption, this);
+    toolbar->setObjectName(name);
+    addToolBar(toolbar);
+    return toolbar;
+}
+
+void TMainForm::AddToolbarButton(const QString &toolbar, QAction *action)
+{
+    Toolbar(toolbar)->addAction(action);
+}
+
+QDockWidget *TMainForm::AddDockPanel(const QString &name, const QString &caption, QWidget *panel)
+{
+    auto *dock = findChild<QDockWidget *>(name, Qt::FindDirectChildrenOnly);
+    if (!dock) {
+        dock = new QDockWidget(caption, this);
+        dock->setObjectName(name);
+        addDockWidget(Qt::RightDockWidgetArea, dock);
+        Menu(QStringLiteral("ToolPanels"), QStringLiteral("Tool &Panels"))
+            ->addAction(dock->toggleViewAction());
+    }
+    dock->setWidget(panel);
+    return dock;
+}
+
+void TMainForm::AddPreferencePage(const QString &name,
+                                  std::function<QWidget *(QWidget *parent)> factory)
+{
+    m_preferencePages.append({name, std::move(factory)});
+}
+
+void TMainForm::SetWebHighlighters(IWebHighlighters *highlighters)
+{
+    DocumentHighlighters::SetWeb(highlighters);
+}
+
+void TMainForm::SetRemoteDocumentFactory(std::function<TDocumentFilePtr(const QString &)> factory)
+{
+    DocumentFiles::SetRemoteFactory(std::move(factory));
 }
 
 void TMainForm::Create(const QStringList &parameters)

@@ -1,10 +1,15 @@
 #pragma once
 
-#include "base/idocumentfile.h"
+#include "app/api/mainwindowhost.h"
 #include "app/mainformcore.h"
 #include "app/settings/settingspersistence.h"
+#include "base/idocumentfile.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPair>
+
+#include <vector>
 
 class TDocumentTabs;
 class TMainChildForm;
@@ -12,14 +17,38 @@ class TPendingJump;
 class TMainStatusBar;
 
 // The main window. Its life (creation, first showing, close query, closing,
-// destruction) is TMainFormCore's; the window adds what needs a screen. Parts
-// of the program register their handlers on Core() before Create() runs.
-class TMainForm : public QMainWindow
+// destruction) is TMainFormCore's; the window adds what needs a screen. The
+// subsystems plug in through the host API before Create() runs.
+class TMainForm : public QMainWindow, public IMainWindowHost
 {
     Q_OBJECT
 public:
     explicit TMainForm(const QString &programFolder, QWidget *parent = nullptr);
     ~TMainForm() override;
+
+    // The host API.
+    QWidget *Window() override { return this; }
+    TServices &Services() override;
+    void Keep(std::shared_ptr<void> object) override;
+    void AddStepHandler(TMainFormStep step, std::function<void()> handler) override;
+    void AddCloseQuery(std::function<bool()> query) override;
+    QMenu *Menu(const QString &name, const QString &caption = {}) override;
+    QAction *Action(const QString &name) override;
+    QAction *AddAction(const QString &menu, const QString &name, const QString &caption,
+                       const QKeySequence &shortcut, std::function<void()> run) override;
+    QToolBar *Toolbar(const QString &name, const QString &caption = {}) override;
+    void AddToolbarButton(const QString &toolbar, QAction *action) override;
+    QDockWidget *AddDockPanel(const QString &name, const QString &caption,
+                              QWidget *panel) override;
+    void AddPreferencePage(const QString &name,
+                           std::function<QWidget *(QWidget *parent)> factory) override;
+    void SetWebHighlighters(IWebHighlighters *highlighters) override;
+    void SetRemoteDocumentFactory(
+        std::function<TDocumentFilePtr(const QString &)> factory) override;
+
+    // The registered preference pages, in registration order.
+    using TPreferencePage = QPair<QString, std::function<QWidget *(QWidget *)>>;
+    const QList<TPreferencePage> &PreferencePages() const { return m_preferencePages; }
 
     TMainFormCore &Core() { return m_core; }
     // The settings store and the state files (restored at the first showing).
@@ -73,6 +102,8 @@ private:
     TMainFormCore m_core;
     TSettingsPersistence *m_settings = nullptr;
     TMainStatusBar *m_statusBar = nullptr;
+    std::vector<std::shared_ptr<void>> m_kept;
+    QList<TPreferencePage> m_preferencePages;
 };
 
 // The one main window while it lives (nullptr otherwise).

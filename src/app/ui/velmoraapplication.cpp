@@ -1,6 +1,9 @@
 #include "app/ui/velmoraapplication.h"
 
+#include "base/busycursor.h"
 #include "base/velmoraerror.h"
+
+#include <QGuiApplication>
 
 #include <QMessageBox>
 
@@ -9,6 +12,13 @@
 TVelmoraApplication::TVelmoraApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // Long work anywhere in the program shows the wait cursor.
+    TBusyCursor::SetHandler([](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
 }
 
 bool TVelmoraApplication::notify(QObject *receiver, QEvent *event)

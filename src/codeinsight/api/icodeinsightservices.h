@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -7,7 +8,6 @@
 #include <memory>
 
 class EditorControl;
-class TCodeItemList;
 
 // What subsystem 1 uses of code insight and formatting: the code manager and
 // the beautifier profiles. The codeinsight subsystem implements it and
@@ -41,6 +41,16 @@ struct TSyntaxCheckSettings
     QString TodoPrefix2;
 };
 
+// A declaration found for an identifier. Line is 0-based, Column a 0-based byte
+// offset in that line.
+struct TCodeDeclaration
+{
+    QString Name;
+    QString FileName;
+    int Line = 0;
+    int Column = 0;
+};
+
 class ICodeManager
 {
 public:
@@ -54,9 +64,8 @@ public:
     virtual void RenameFile(EditorControl *editor, const QString &newName) = 0;
     virtual bool IsCompletionVisible() const = 0;
     virtual void RestartCodeHintTimer() = 0;
-    // The caller owns the list, never its items.
-    virtual std::unique_ptr<TCodeItemList> FindDeclarations(EditorControl *editor, QPoint point,
-                                                            QString &identifier) = 0;
+    virtual QList<TCodeDeclaration> FindDeclarations(EditorControl *editor, QPoint point,
+                                                     QString &identifier) = 0;
     virtual QStringList GetProjectFiles() const = 0;
     // 0 PHP 4, 1 PHP 5.
     virtual void SetPhpVersion(int index) = 0;

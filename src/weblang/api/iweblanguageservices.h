@@ -1,5 +1,7 @@
 #pragma once
 
+#include "weblang/api/vmwebtokenizerinfo.h"
+
 #include <QPoint>
 #include <QString>
 
@@ -28,15 +30,6 @@ struct TTokenMatch
     QPoint ClosePosition;
     int Kind = 0;
     int Attribute = 0;
-};
-
-// One token of a token stream over an editor's lines.
-struct TVmWebTokenizerInfo
-{
-    int Kind = 0;
-    QString Text;
-    int Length = 0;
-    QPoint Position; // 0-based byte offset, 0-based line
 };
 
 class IWebTokenizer

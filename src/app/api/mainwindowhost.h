@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/api/mainformstep.h"
+#include "base/idocumentfile.h"
+
+#include <QKeySequence>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class IWebHighlighters;
+class QAction;
+class QDockWidget;
+class QMenu;
+class QToolBar;
+class QWidget;
+struct TServices;
+
+// What the main window offers the subsystems that plug into it. Each subsystem
+// has one entry point, Register<Sub>Part(IMainWindowHost &), called once by the
+// program before the window is created; through it the subsystem registers its
+// services, the handlers of the window's steps, its dock panels, menus,
+// actions with their shortcuts, toolbar buttons and preference pages. Menus,
+// actions, toolbars and docks are found by their component names, so two parts
+// asking for one name share one object.
+class IMainWindowHost
+{
+public:
+    virtual ~IMainWindowHost() = default;
+
+    // The main window, as the parent of panels and dialogs.
+    virtual QWidget *Window() = 0;
+    // The services every part reaches (app/api/services.h).
+    virtual TServices &Services() = 0;
+    // Keeps a part's object until the window has gone: released after the
+    // documents and the services, last registered first.
+    virtual void Keep(std::shared_ptr<void> object) = 0;
+
+    // Work at a moment of the window's life; handlers of one step run in the
+    // order they were added.
+    virtual void AddStepHandler(TMainFormStep step, std::function<void()> handler) = 0;
+    // A close query answers false to refuse closing.
+    virtual void AddCloseQuery(std::function<bool()> query) = 0;
+
+    // The menu-bar menu of that name, made with the caption on the first call.
+    virtual QMenu *Menu(const QString &name, const QString &caption = {}) = 0;
+    // The command of that name, made on the first call; one action per command,
+    // shared by its menus and toolbars, so no key is bound twice.
+    virtual QAction *Action(const QString &name) = 0;
+    // A command with its caption, shortcut and work, added to the end of a menu
+    // (none when menu is empty).
+    virtual QAction *AddAction(const QString &menu, const QString &name, const QString &caption,
+                               const QKeySequence &shortcut, std::function<void()> run) = 0;
+    // The toolbar of that name, made with the caption on the first call.
+    virtual QToolBar *Toolbar(const QString &name, const QString &caption = {}) = 0;
+    virtual void AddToolbarButton(const QString &toolbar, QAction *action) = 0;
+    // A dock panel window holding panel, by its layout name; its view action
+    // goes to the "Tool Panels" menu.
+    virtual QDockWidget *AddDockPanel(const QString &name, const QString &caption,
+                                      QWidget *panel) = 0;
+    // A page of the preferences dialog, made by factory inside the dialog.
+    virtual void AddPreferencePage(const QString &name,
+                                   std::function<QWidget *(QWidget *parent)> factory) = 0;
+
+    // The web highlighters the documents show (the editor's own lexers without).
+    virtual void SetWebHighlighters(IWebHighlighters *highlighters) = 0;
+    // Serves "ftp://" and "sftp://" documents.
+    virtual void SetRemoteDocumentFactory(
+        std::function<TDocumentFilePtr(const QString &)> factory) = 0;
+};

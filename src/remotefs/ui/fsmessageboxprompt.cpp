@@ -1,0 +1,45 @@
+#include "remotefs/ui/fsmessageboxprompt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+TFSMessageBoxPrompt::TFSMessageBoxPrompt()
+{
+    SetFSUserPrompt(this);
+}
+
+TFSMessageBoxPrompt::~TFSMessageBoxPrompt()
+{
+    SetFSUserPrompt(nullptr);
+}
+
+int TFSMessageBoxPrompt::Ask(const QString &text, Buttons buttons)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    switch (buttons) {
+    case OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case YesNoToAllYesToAll:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll |
+                               QMessageBox::YesToAll);
+        break;
+    case YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return Ok;
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::YesToAll:
+        return YesToAll;
+    case QMessageBox::NoToAll:
+        return NoToAll;
+    default:
+        // Closing the box declines.
+        return buttons == OkCancel ? Cancel : No;
+    }
+}

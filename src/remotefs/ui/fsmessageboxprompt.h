@@ -1,0 +1,13 @@
+#pragma once
+
+#include "remotefs/fsuserprompt.h"
+
+// The questions of the file actions as message boxes over the active window.
+// Installed while it lives.
+class TFSMessageBoxPrompt : public IFSUserPrompt
+{
+public:
+    TFSMessageBoxPrompt();
+    ~TFSMessageBoxPrompt() override;
+    int Ask(const QString &text, Buttons buttons) override;
+};
