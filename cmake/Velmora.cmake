@@ -24,8 +24,9 @@
 #   names ending in _live_test.cpp get the label live (they start a real peer);
 #   names holding "thread" in tests/support/thread-tests.txt also get the label
 #   thread. Every other test links only NAME_core and runs headless. DEPENDS
-#   adds the libraries of further subsystems a folder's tests drive together
-#   with NAME (the web highlighters inside the document window, say). The other
+#   adds the window libraries of further subsystems that a folder's window tests
+#   drive together with NAME (the web highlighters inside the document window,
+#   say). The other
 #   .cpp files of tests/NAME/ are shared helpers, built once into
 #   NAME_testhelpers (linking NAME_core) and linked into every test program of
 #   the folder.
@@ -187,10 +188,8 @@ function(velmora_add_tests name)
         VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         VELMORA_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
         VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    set(extra_core "")
     set(extra_gui "")
     foreach(dep ${ARG_DEPENDS})
-        list(APPEND extra_core ${dep}_core)
         list(APPEND extra_gui ${dep})
     endforeach()
     # The folder's shared helpers are compiled once, not into every test program.
@@ -200,8 +199,7 @@ function(velmora_add_tests name)
         target_include_directories(${name}_testhelpers PUBLIC ${dir}
                                    ${CMAKE_SOURCE_DIR}/tests/support)
         target_compile_definitions(${name}_testhelpers PRIVATE ${definitions})
-        target_link_libraries(${name}_testhelpers PUBLIC ${name}_core ${extra_core}
-                              GTest::gtest GTest::gmock)
+        target_link_libraries(${name}_testhelpers PUBLIC ${name}_core GTest::gtest GTest::gmock)
     endif()
     foreach(src ${tests})
         get_filename_component(base ${src} NAME_WE)
@@ -219,7 +217,7 @@ function(velmora_add_tests name)
             target_link_libraries(${target} PRIVATE ${name} ${extra_gui} velmora_test_main_gui)
             list(APPEND labels gui)
         else()
-            target_link_libraries(${target} PRIVATE ${name}_core ${extra_core} velmora_test_main)
+            target_link_libraries(${target} PRIVATE ${name}_core velmora_test_main)
         endif()
         if(base MATCHES "_live_test$")
             list(APPEND labels live)
