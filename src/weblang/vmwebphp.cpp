@@ -345,7 +345,7 @@ void TVmWebEngine::PhpWordProc()
 void TVmWebEngine::PhpNumberProc()
 {
     bool ok = true;
-    m_cur->Run = numberEnd(m_cur->Line, m_cur->Run, ok);
+    m_cur->Run = numberEnd(m_cur->Line, m_cur->Run, ok, PhpModern());
     m_cur->TokenKind = ok ? PhpNumber : PhpError;
 }
 

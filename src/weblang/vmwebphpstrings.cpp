@@ -330,7 +330,7 @@ bool TVmWebEngine::PhpComplexTail()
                 return false;
         } else if (isDigit(c) || c == '.') {
             bool ok;
-            run = numberEnd(line, run, ok);
+            run = numberEnd(line, run, ok, PhpModern());
             if (!ok)
                 return false;
         } else if (c == '\'') {
@@ -402,7 +402,7 @@ bool TVmWebEngine::PhpStringPart(bool inHeredoc, char terminator)
                 ++run;
                 name();
             } else if (isDigit(line[run]) || line[run] == '.') {
-                run = numberEnd(line, run, ok);
+                run = numberEnd(line, run, ok, PhpModern());
             } else {
                 ok = name();
             }

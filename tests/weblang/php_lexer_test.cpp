@@ -438,6 +438,38 @@ TEST_F(PhpLexer, NewerHeredocsAndNowdocs)
     }
 }
 
+TEST_F(PhpLexer, NewerNumberForms)
+{
+    const Opts modern{true, false, spvPhp8};
+    const Case cases[] = {
+        {"binary and octal prefixes", Host::Plain, "0b1010 0B1 0o17 0O7 0X1F",
+         "Number[0b1010] Whitespace[ ] Number[0B1] Whitespace[ ] Number[0o17] Whitespace[ ] "
+         "Number[0O7] Whitespace[ ] Number[0X1F]",
+         modern},
+        {"separators between digits", Host::Plain, "1_000 0xFF_FF 0b1_0 1_0.5_5e1_0 .5_0",
+         "Number[1_000] Whitespace[ ] Number[0xFF_FF] Whitespace[ ] Number[0b1_0] Whitespace[ ] "
+         "Number[1_0.5_5e1_0] Whitespace[ ] Number[.5_0]",
+         modern},
+        {"a separator needs digits on both sides", Host::Plain, "0x_FF 1__0 1_x 0b2",
+         "Error[0x] Const[_FF] Whitespace[ ] Number[1] Const[__0] Whitespace[ ] "
+         "Number[1] Identifier[_x] Whitespace[ ] Error[0b] Number[2]",
+         modern},
+        {"empty fraction", Host::Plain, "1. 1.e3 1.E+3 1e",
+         "Number[1.] Whitespace[ ] Number[1.e3] Whitespace[ ] Number[1.E+3] Whitespace[ ] "
+         "Error[1e]",
+         modern},
+        {"in a string offset", Host::Plain, "\"$a[1_0] $a[0x1F]\"",
+         "String[\"] StringSpecial[$a[1_0]] String[ ] StringSpecial[$a[0x1F]] String[\"]",
+         modern},
+        // PHP 5 reads only the older forms.
+        {"PHP 5", Host::Plain, "0b1 1_000 0o7",
+         "Number[0] Identifier[b1] Whitespace[ ] Number[1] Const[_000] Whitespace[ ] "
+         "Number[0] Identifier[o7]"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
+}
+
 TEST_F(PhpLexer, SmartyTags)
 {
     const Case cases[] = {
