@@ -71,7 +71,7 @@ struct TVmWebOptions
     TVmWebWmlVersion WmlVersion = swvWml13;
     TVmWebXsltVersion XsltVersion = swvXslt20;
     TVmWebCssVersion CssVersion = scvCss21;
-    TVmWebPhpVersion PhpVersion = spvPhp5;
+    TVmWebPhpVersion PhpVersion = spvPhp8;
     bool PhpShortOpenTag = true;
     bool PhpAspTags = false;
     bool AllowASPTags = true;
