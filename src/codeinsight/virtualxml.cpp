@@ -38,7 +38,7 @@ public:
         SkipBlanks();
         if (Buf[Pos] == '<' && Buf[Pos + 1] == '?')
             Prolog();
-        Element(Doc.Root, true);
+        Element(Doc.Root);
         SkipBlanks();
         if (Buf[Pos] != 0)
             Fail(QStringLiteral("Excepted %1, but found %2!").arg(showChar(0), showChar(Buf[Pos])));
@@ -152,8 +152,9 @@ private:
         Expect('>');
     }
 
-    // "<name attrs" then "/>" or ">" content "</name>".
-    void Element(TVirtualXmlNode *node, bool root)
+    // "<name attrs" then "/>" (false: the element is complete) or ">" (true: its content
+    // follows).
+    bool OpenElement(TVirtualXmlNode *node)
     {
         SkipBlanks();
         Expect('<');
@@ -164,10 +165,16 @@ private:
             ++Pos;
             Expect('>');
             node->NodeType = 0;
-            return;
+            return false;
         }
         Expect('>');
-        Content(node);
+        node->NodeType = 1;
+        return true;
+    }
+
+    // "</name>" of an open element.
+    void CloseElement(const TVirtualXmlNode *node)
+    {
         Expect('<');
         Expect('/');
         const qsizetype nameAt = Pos;
@@ -177,38 +184,53 @@ private:
         }
         SkipBlanks();
         Expect('>');
-        Q_UNUSED(root);
     }
 
-    void Content(TVirtualXmlNode *node)
+    // Text of an element that has no children, up to "<" or a control character.
+    void Text(TVirtualXmlNode *node, qsizetype start)
     {
-        node->NodeType = 1;
+        Pos = start;
+        while (Buf[Pos] != '<'
+               && !(uchar(Buf[Pos]) < 32 && !isBlank(Buf[Pos]) && Buf[Pos] != '\t'))
+            ++Pos;
+        node->Text = QByteArray(Buf + start, Pos - start);
+        node->NodeType = 2;
+        if (Buf[Pos] == '<' && Buf[Pos + 1] != '/') {
+            // Text followed by a child element: report it where the text starts.
+            Pos = start;
+            SkipBlanks();
+            Fail(QStringLiteral("Excepted %1, but found %2!")
+                     .arg(showChar('/'), showChar(Buf[Pos])));
+        }
+    }
+
+    // The root element and everything in it. The open elements are the chain of parents
+    // from the current node up, so nesting depth costs heap, never stack.
+    void Element(TVirtualXmlNode *root)
+    {
+        if (!OpenElement(root))
+            return;
+        TVirtualXmlNode *node = root;
         for (;;) {
             const qsizetype mark = Pos;
             SkipBlanks();
+            bool close = Buf[Pos] == '<' && Buf[Pos + 1] == '/';
             if (Buf[Pos] != '<') {
                 if (node->ChildCount > 0)
                     Fail(QStringLiteral("Child node cannot have any data!"));
-                Pos = mark;
-                const qsizetype start = Pos;
-                while (Buf[Pos] != '<'
-                       && !(uchar(Buf[Pos]) < 32 && !isBlank(Buf[Pos]) && Buf[Pos] != '\t'))
-                    ++Pos;
-                node->Text = QByteArray(Buf + start, Pos - start);
-                node->NodeType = 2;
-                if (Buf[Pos] == '<' && Buf[Pos + 1] != '/') {
-                    // Text followed by a child element: report it where the text starts.
-                    Pos = start;
-                    SkipBlanks();
-                    Fail(QStringLiteral("Excepted %1, but found %2!")
-                             .arg(showChar('/'), showChar(Buf[Pos])));
-                }
-                return;
+                Text(node, mark);
+                close = true;
             }
-            if (Buf[Pos + 1] == '/')
-                return;
+            if (close) {
+                CloseElement(node);
+                if (node == root)
+                    return;
+                node = node->Parent;
+                continue;
+            }
             TVirtualXmlNode *child = Doc.AddChild(node, 1, QByteArray(), QByteArray());
-            Element(child, false);
+            if (OpenElement(child))
+                node = child;
         }
     }
 
@@ -231,14 +253,26 @@ TVirtualXML::~TVirtualXML()
 
 void TVirtualXML::FreeChildren(TVirtualXmlNode *node)
 {
-    TVirtualXmlNode *child = node->FirstChild;
-    while (child) {
-        TVirtualXmlNode *next = child->NextSibling;
-        FreeNode(child);
-        child = next;
-    }
+    // Depth-first without recursion: a child with children of its own hands them to the
+    // list still to be freed before it goes, so any nesting depth needs no stack.
+    TVirtualXmlNode *pending = node->FirstChild;
     node->FirstChild = node->LastChild = nullptr;
     node->ChildCount = 0;
+    while (pending) {
+        TVirtualXmlNode *current = pending;
+        pending = current->NextSibling;
+        if (current->FirstChild) {
+            current->LastChild->NextSibling = pending;
+            pending = current->FirstChild;
+        }
+        TVirtualXmlAttrib *a = current->Attributes;
+        while (a) {
+            TVirtualXmlAttrib *next = a->Next;
+            delete a;
+            a = next;
+        }
+        delete current;
+    }
 }
 
 void TVirtualXML::FreeNode(TVirtualXmlNode *node)

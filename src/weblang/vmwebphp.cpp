@@ -173,6 +173,16 @@ void TVmWebEngine::PhpSymbolToken(int length, int symbolId)
     m_cur->SymbolId = symbolId;
 }
 
+bool TVmWebEngine::PhpModern() const
+{
+    return m_cur->Options.PhpVersion >= spvPhp8;
+}
+
+bool TVmWebEngine::PhpNowdocBitFree() const
+{
+    return m_cur->CurLanguage != swlPhpCss;
+}
+
 int TVmWebEngine::PhpHereDocLabelIndex(std::string_view label) const
 {
     const std::vector<std::string> &list = m_phpHereDocList;
@@ -224,15 +234,24 @@ void TVmWebEngine::PhpRangeOpenProc()
         }
         return;
     }
-    default: // 2: after "<<<"
+    default: { // 2: after "<<<"
         if (isBlank(line[run])) {
             PhpBlankProc();
             return;
         }
+        const char quote = line[run] == '\'' || line[run] == '"' ? line[run] : 0;
+        if (quote)
+            ++run;
+        const int labelStart = run;
         ++run;
         while (isIdentChar(line[run]))
             ++run;
-        if (line[run] != 0) {
+        const std::string_view label(line + labelStart, size_t(run - labelStart));
+        const bool closed = !quote || line[run] == quote;
+        if (quote && closed)
+            ++run;
+        // The label must end the line; otherwise it opens nothing.
+        if (!closed || line[run] != 0) {
             m_cur->TokenKind = PhpError;
             WritePhpRange(1);
             return;
@@ -240,7 +259,6 @@ void TVmWebEngine::PhpRangeOpenProc()
         m_cur->TokenKind = PhpKey;
         m_cur->TokenId = phpIdHereDocOpen;
         WritePhpRange(7);
-        const std::string_view label = tokenText();
         const int index = PhpHereDocLabelIndex(label);
         if (index >= 0) {
             WriteRangeField(8, 17, uint32_t(index));
@@ -249,7 +267,10 @@ void TVmWebEngine::PhpRangeOpenProc()
             WriteRangeField(8, 17, LabelCrc8(label));
             WriteRangeBit(25, false);
         }
+        if (quote == '\'' && PhpNowdocBitFree())
+            WriteRangeBit(PhpNowdocBit, true);
         return;
+    }
     }
 }
 
@@ -324,7 +345,7 @@ void TVmWebEngine::PhpWordProc()
 void TVmWebEngine::PhpNumberProc()
 {
     bool ok = true;
-    m_cur->Run = numberEnd(m_cur->Line, m_cur->Run, ok);
+    m_cur->Run = numberEnd(m_cur->Line, m_cur->Run, ok, PhpModern());
     m_cur->TokenKind = ok ? PhpNumber : PhpError;
 }
 
@@ -411,6 +432,9 @@ void TVmWebEngine::PhpLessProc()
     if (p[1] == '<' && p[2] == '<') {
         int i = 3;
         while (isBlank(p[i]))
+            ++i;
+        // Newer versions also take a quoted label: "EOT" (heredoc) or 'EOT' (nowdoc).
+        if (PhpModern() && (p[i] == '\'' || p[i] == '"'))
             ++i;
         if (isIdentStart(p[i])) {
             PhpSymbolToken(3, phpSymHereDoc);

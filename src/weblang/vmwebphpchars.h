@@ -39,46 +39,70 @@ inline char toLower(char c)
     return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
 }
 
+inline bool isBinaryDigit(char c)
+{
+    return c == '0' || c == '1';
+}
+
 // End of the number that starts at pos (a digit, or a "." before a digit): "0x" and
 // hex digits, or digits with an optional fraction and exponent. ok is false when a
 // part that needs a digit has none ("1.", "0x", "1e"); the end is then where the
 // scan stopped.
-inline int numberEnd(const char *line, int pos, bool &ok)
+//
+// With `modern` (PHP 7.4 and later) the prefixes "0x", "0b" and "0o" may be written in
+// either case, a "_" may stand between two digits of any part ("1_000", "0xFF_FF", but
+// not "0x_FF" or "1_"), and a fraction may be empty ("1." and "1.e3" are numbers).
+inline int numberEnd(const char *line, int pos, bool &ok, bool modern = false)
 {
     ok = true;
-    auto digits = [&] {
-        if (!isDigit(line[pos]))
+    // One or more digits of a class; a "_" joins two of them only in modern numbers.
+    auto run = [&](bool (*isD)(char)) {
+        if (!isD(line[pos]))
             return ok = false;
-        while (isDigit(line[pos]))
-            ++pos;
-        return true;
+        ++pos;
+        for (;;) {
+            if (isD(line[pos]))
+                ++pos;
+            else if (modern && line[pos] == '_' && isD(line[pos + 1]))
+                pos += 2;
+            else
+                return true;
+        }
     };
-    if (line[pos] == '0' && line[pos + 1] == 'x') {
-        pos += 2;
-        if (!isHexDigit(line[pos])) {
-            ok = false;
+    if (line[pos] == '0') {
+        const char p = modern ? toLower(line[pos + 1]) : line[pos + 1];
+        bool (*prefixed)(char) = nullptr;
+        if (p == 'x')
+            prefixed = isHexDigit;
+        else if (modern && p == 'b')
+            prefixed = isBinaryDigit;
+        else if (modern && p == 'o')
+            prefixed = isOctalDigit;
+        if (prefixed) {
+            pos += 2;
+            run(prefixed);
             return pos;
         }
-        while (isHexDigit(line[pos]))
-            ++pos;
-        return pos;
     }
     if (line[pos] == '.') {
         ++pos;
-        digits();
+        run(isDigit);
     } else {
-        digits();
+        run(isDigit);
         if (line[pos] == '.') {
             ++pos;
-            if (!digits())
-                return pos;
+            if (!run(isDigit)) {
+                if (!modern)
+                    return pos;
+                ok = true;
+            }
         }
     }
     if (ok && (line[pos] == 'e' || line[pos] == 'E')) {
         ++pos;
         if (line[pos] == '+' || line[pos] == '-')
             ++pos;
-        digits();
+        run(isDigit);
     }
     return pos;
 }

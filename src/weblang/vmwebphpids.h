@@ -4,7 +4,7 @@
 // compare with fixed values.
 
 // Token ids of PHP tokens that are not word-table entries (word-table hits carry their
-// index, 0..4400; any other word -1).
+// index, 0..VmWebPhpWordTable::WordCount - 1; any other word -1).
 enum VmWebPhpTokenId : int {
     phpIdWord = -1,
     phpIdVarPrefix = -2,   // "$" or "$$"

@@ -228,25 +228,57 @@ void TVmWebEngine::PhpRangeSingleQuotedProc()
     }
 }
 
+bool TVmWebEngine::PhpHereDocLabelMatches(std::string_view label) const
+{
+    const uint32_t id = ReadRangeField(8, 17);
+    return ReadRangeBit(25) ? id < m_phpHereDocList.size() && m_phpHereDocList[id] == label
+                            : LabelCrc8(label) == id;
+}
+
 void TVmWebEngine::PhpRangeHeredocProc()
 {
     const char *line = m_cur->Line;
     int &run = m_cur->Run;
-    if (isIdentStart(line[run])) {
-        while (isIdentChar(line[run]))
-            ++run;
-        if (line[run] == 0 || (line[run] == ';' && line[run + 1] == 0)) {
-            const std::string_view label = tokenText();
-            const uint32_t id = ReadRangeField(8, 17);
-            const bool matches = ReadRangeBit(25)
-                                     ? id < m_phpHereDocList.size() && m_phpHereDocList[id] == label
-                                     : LabelCrc8(label) == id;
-            if (matches) {
+    if (PhpModern()) {
+        // The closing label starts a line, may be indented by blanks and tabs and ends
+        // before any character that cannot continue a name; the indent is part of it.
+        if (run == 0) {
+            int i = 0;
+            while (line[i] == ' ' || line[i] == '\t')
+                ++i;
+            int end = i;
+            while (isIdentChar(line[end]))
+                ++end;
+            if (end > i && isIdentStart(line[i]) &&
+                PhpHereDocLabelMatches(std::string_view(line + i, size_t(end - i)))) {
+                run = end;
                 m_cur->TokenKind = PhpKey;
                 m_cur->TokenId = phpIdHereDocClose;
+                if (PhpNowdocBitFree())
+                    WriteRangeBit(PhpNowdocBit, false);
                 WritePhpRange(1);
                 return;
             }
+        }
+        if (PhpNowdocBitFree() && ReadRangeBit(PhpNowdocBit)) {
+            // A nowdoc body is plain text: no variables, no escapes.
+            while (line[run] != 0)
+                ++run;
+            m_cur->TokenKind = PhpString;
+            return;
+        }
+        PhpStringPart(true, '`');
+        return;
+    }
+    if (isIdentStart(line[run])) {
+        while (isIdentChar(line[run]))
+            ++run;
+        if ((line[run] == 0 || (line[run] == ';' && line[run + 1] == 0)) &&
+            PhpHereDocLabelMatches(tokenText())) {
+            m_cur->TokenKind = PhpKey;
+            m_cur->TokenId = phpIdHereDocClose;
+            WritePhpRange(1);
+            return;
         }
         run = m_cur->TokenStart;
     }
@@ -298,7 +330,7 @@ bool TVmWebEngine::PhpComplexTail()
                 return false;
         } else if (isDigit(c) || c == '.') {
             bool ok;
-            run = numberEnd(line, run, ok);
+            run = numberEnd(line, run, ok, PhpModern());
             if (!ok)
                 return false;
         } else if (c == '\'') {
@@ -370,7 +402,7 @@ bool TVmWebEngine::PhpStringPart(bool inHeredoc, char terminator)
                 ++run;
                 name();
             } else if (isDigit(line[run]) || line[run] == '.') {
-                run = numberEnd(line, run, ok);
+                run = numberEnd(line, run, ok, PhpModern());
             } else {
                 ok = name();
             }

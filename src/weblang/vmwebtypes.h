@@ -45,7 +45,8 @@ enum TVmWebHtmlVersion : uint8_t {
 enum TVmWebWmlVersion : uint8_t { swvWml11, swvWml12, swvWml13 };
 enum TVmWebXsltVersion : uint8_t { swvXslt10, swvXslt20 };
 enum TVmWebCssVersion : uint8_t { scvCss1, scvCss21, scvCss3 };
-enum TVmWebPhpVersion : uint8_t { spvPhp4, spvPhp5 };
+// spvPhp8: the vocabulary and lexical forms of PHP 5.3 to 8.3.
+enum TVmWebPhpVersion : uint8_t { spvPhp4, spvPhp5, spvPhp8 };
 
 // Markup dialects on one scale: 0..6 HtmlVersion, 7..9 WML, 10..11 XSLT, 12 XML.
 using TVmWebMLVersion = uint8_t;
@@ -70,7 +71,7 @@ struct TVmWebOptions
     TVmWebWmlVersion WmlVersion = swvWml13;
     TVmWebXsltVersion XsltVersion = swvXslt20;
     TVmWebCssVersion CssVersion = scvCss21;
-    TVmWebPhpVersion PhpVersion = spvPhp5;
+    TVmWebPhpVersion PhpVersion = spvPhp8;
     bool PhpShortOpenTag = true;
     bool PhpAspTags = false;
     bool AllowASPTags = true;

@@ -1,3 +1,4 @@
+#include "linebyline.h"
 #include "phplexhelper.h"
 
 #include "weblang/vmwebadapters.h"
@@ -362,6 +363,111 @@ TEST_F(PhpLexer, Heredocs)
     ASSERT_FALSE(twin.empty());
     EXPECT_EQ(lex(Host::Plain, "<<<MYLABEL1\n" + twin),
               "Symbol[<<<] Key[MYLABEL1]-6 | Key[" + twin + "]-7");
+}
+
+TEST_F(PhpLexer, NewerHeredocsAndNowdocs)
+{
+    const Opts modern{true, false, spvPhp8};
+    const Case cases[] = {
+        {"indented closer before a semicolon", Host::Plain, "<<<EOT\n  a $b\n  EOT;",
+         "Symbol[<<<] Key[EOT]-6 | String[  a ] StringSpecial[$b] | Key[  EOT]-7 Symbol[;]",
+         modern},
+        {"tab indent, closer inside a call", Host::Plain, "f(<<<EOT\nx\n\tEOT, 1)",
+         "Identifier[f] Symbol[(] Symbol[<<<] Key[EOT]-6 | String[x] | Key[\tEOT]-7 Symbol[,] "
+         "Whitespace[ ] Number[1] Symbol[)]",
+         modern},
+        {"closer before a blank and more code", Host::Plain, "<<<EOT\nx\nEOT . $y",
+         "Symbol[<<<] Key[EOT]-6 | String[x] | Key[EOT]-7 Whitespace[ ] Symbol[.] Whitespace[ ] "
+         "Key[$]-2* Variable[y]",
+         modern},
+        {"a longer name does not close", Host::Plain, "<<<EOT\nEOTX\nEOT_1 a\nEOT",
+         "Symbol[<<<] Key[EOT]-6 | String[EOTX] | String[EOT_1 a] | Key[EOT]-7", modern},
+        {"only at the start of a line", Host::Plain, "<<<EOT\n{$x}EOT\nx EOT;\nEOT",
+         "Symbol[<<<] Key[EOT]-6 | StringSpecial[{$x}] String[EOT] | String[x EOT;] | "
+         "Key[EOT]-7",
+         modern},
+        {"nowdoc body is plain text", Host::Plain, "<<<'EOT'\n$a \\n {$b}\n  EOT . 'x'",
+         "Symbol[<<<] Key['EOT']-6 | String[$a \\n {$b}] | Key[  EOT]-7 Whitespace[ ] "
+         "Symbol[.] Whitespace[ ] String['x']",
+         modern},
+        {"double-quoted label is a heredoc", Host::Plain, "<<< \"MINE\"\n$a\nMINE",
+         "Symbol[<<<] Whitespace[ ] Key[\"MINE\"]-6 | StringSpecial[$a] | Key[MINE]-7", modern},
+        {"unclosed quote opens nothing", Host::Plain, "<<<'EOT\n$a",
+         "Symbol[<<<] Error['EOT] | Key[$]-2* Variable[a]", modern},
+        {"mismatched quotes open nothing", Host::Plain, "<<<'EOT\"",
+         "Symbol[<<<] Error['EOT] String[\"]", modern},
+        {"nowdoc in a page", Host::Html, "<?php $s = <<<'X'\n<?php ?> $a\nX;?><b>",
+         "MLTag[<?]* Key[php]-4* Whitespace[ ] Key[$]-2* Variable[s] Whitespace[ ] Symbol[=] "
+         "Whitespace[ ] Symbol[<<<] Key['X']-6 | String[<?php ?> $a] | Key[X]-7 Symbol[;] "
+         "MLTag[?>]* MLTag[<] MLTagName[b] MLTag[>]",
+         modern},
+        // The older versions keep the older forms.
+        {"PHP 5: indented label is text", Host::Plain, "<<<EOT\n  EOT;\nEOT;",
+         "Symbol[<<<] Key[EOT]-6 | String[  EOT;] | Key[EOT]-7 Symbol[;]"},
+        {"PHP 5: no nowdoc", Host::Plain, "<<<'EOT'", "Error[<<<] String['EOT']"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
+
+    // A nowdoc is marked by bit 27, which its closing label clears again.
+    const uint32_t open = rangeAfter(Host::Plain, "<<<'MYLABEL'", modern);
+    EXPECT_EQ((open >> 27) & 1, 1u);
+    EXPECT_EQ((open >> 26) & 1, 1u);
+    EXPECT_EQ((open >> 17) & 0xFF, TVmWebEngine::LabelCrc8("MYLABEL"));
+    const uint32_t closed = rangeAfter(Host::Plain, "<<<'MYLABEL'\n MYLABEL", modern);
+    EXPECT_EQ((closed >> 26) & 3, 0u);
+    EXPECT_EQ((closed >> 23) & 7, 1u);
+    EXPECT_EQ((rangeAfter(Host::Plain, "<<<MYLABEL", modern) >> 27) & 1, 0u);
+
+    // Each line scanned from the stored range word equals one pass over the text.
+    const char *texts[] = {
+        "<?php\n$a = <<<'EOT'\n  $x {$y}\n  EOT;\n$b = <<<EOT\n  $x {$y[1]}\n  EOT . 1_000;\n?>"
+        "<p>done</p>\n",
+        "<p><?php echo <<<\"HTML\"\n  <a href=\"$u\">x</a>\n  HTML, 0b1010;\n?></p>\n",
+        "<style>a { color: <?php echo <<<'C'\nred\nC; ?>; }</style>\n",
+    };
+    const weblangtest::AdapterSetup setup = [](TVmWebBase &hl) {
+        hl.Options()->SetPhpEmbeded(true);
+        hl.Options()->SetCssEmbeded(true);
+        hl.Options()->SetPhpVersion(spvPhp8);
+    };
+    for (const char *text : texts) {
+        for (const char *adapter : {"phpcli", "php", "html"})
+            EXPECT_EQ(weblangtest::checkLineByLine(adapter, text, setup), "")
+                << adapter << ": " << text;
+    }
+}
+
+TEST_F(PhpLexer, NewerNumberForms)
+{
+    const Opts modern{true, false, spvPhp8};
+    const Case cases[] = {
+        {"binary and octal prefixes", Host::Plain, "0b1010 0B1 0o17 0O7 0X1F",
+         "Number[0b1010] Whitespace[ ] Number[0B1] Whitespace[ ] Number[0o17] Whitespace[ ] "
+         "Number[0O7] Whitespace[ ] Number[0X1F]",
+         modern},
+        {"separators between digits", Host::Plain, "1_000 0xFF_FF 0b1_0 1_0.5_5e1_0 .5_0",
+         "Number[1_000] Whitespace[ ] Number[0xFF_FF] Whitespace[ ] Number[0b1_0] Whitespace[ ] "
+         "Number[1_0.5_5e1_0] Whitespace[ ] Number[.5_0]",
+         modern},
+        {"a separator needs digits on both sides", Host::Plain, "0x_FF 1__0 1_x 0b2",
+         "Error[0x] Const[_FF] Whitespace[ ] Number[1] Const[__0] Whitespace[ ] "
+         "Number[1] Identifier[_x] Whitespace[ ] Error[0b] Number[2]",
+         modern},
+        {"empty fraction", Host::Plain, "1. 1.e3 1.E+3 1e",
+         "Number[1.] Whitespace[ ] Number[1.e3] Whitespace[ ] Number[1.E+3] Whitespace[ ] "
+         "Error[1e]",
+         modern},
+        {"in a string offset", Host::Plain, "\"$a[1_0] $a[0x1F]\"",
+         "String[\"] StringSpecial[$a[1_0]] String[ ] StringSpecial[$a[0x1F]] String[\"]",
+         modern},
+        // PHP 5 reads only the older forms.
+        {"PHP 5", Host::Plain, "0b1 1_000 0o7",
+         "Number[0] Identifier[b1] Whitespace[ ] Number[1] Const[_000] Whitespace[ ] "
+         "Number[0] Identifier[o7]"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
 }
 
 TEST_F(PhpLexer, SmartyTags)

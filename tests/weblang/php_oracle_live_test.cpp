@@ -1,13 +1,14 @@
 // The PHP lexer against PHP's own tokenizer over a corpus of real PHP sources (the
 // PHP files of several Debian packages, unpacked by scripts/deps/40-php-corpus.sh).
 // Both sides give every byte of a file one class: code, comment, doc comment, string,
-// variable, number or inline HTML; line breaks are not compared. Differences are
-// allowed only where a reason listed below explains them.
+// variable, number or inline HTML; line breaks are not compared. The lexer runs with the
+// newest PHP version, as PHP 8 reads the files. Differences are allowed only where a
+// named reason listed below explains them; the test prints how many bytes agree.
 //
 // Differences the lexer intends that do not show up as a class difference here, and
 // the settings that keep them out of the comparison:
-// - PHP 4 and PHP 5 word sets: keywords, functions, constants and plain names are all
-//   code, so the word set chosen by PhpVersion changes no class.
+// - Word sets: keywords, functions, constants and plain names are all code, so the word
+//   set chosen by PhpVersion changes no class.
 // - ASP tags ("<%" ... "%>") open PHP only with PhpAspTags, which is off here as it is
 //   in PHP 8 (which has no ASP tags at all).
 // - A "script" element whose language is PHP opens PHP only in the markup highlighters;
@@ -29,8 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,7 +57,8 @@ QString corpusDir()
     return QStringLiteral(VELMORA_SOURCE_DIR "/build/corpus/php");
 }
 
-// Every PHP file of the corpus, sorted; capped so the test stays quick under sanitizers.
+// Every PHP file of the corpus, sorted; PHP_ORACLE_CAP=n takes an even sample of n files
+// across the packages instead, for a quick look.
 QStringList corpusFiles(int cap)
 {
     QStringList files;
@@ -65,8 +67,7 @@ QStringList corpusFiles(int cap)
     while (it.hasNext())
         files << it.next();
     files.sort();
-    if (files.size() > cap) {
-        // An even sample across the packages rather than the first few folders.
+    if (cap > 0 && files.size() > cap) {
         QStringList sample;
         for (int i = 0; i < cap; ++i)
             sample << files.at(int(qint64(i) * files.size() / cap));
@@ -227,13 +228,6 @@ struct Allowance
     int (*explains)(const CorpusFile &, int pos);
 };
 
-const PhpToken *tokenAt(const CorpusFile &f, int pos)
-{
-    auto it = std::upper_bound(f.tokens.begin(), f.tokens.end(), pos,
-                               [](int p, const PhpToken &t) { return p < t.start; });
-    return it == f.tokens.begin() ? nullptr : &*(it - 1);
-}
-
 // Offset of the first token named `name` (or matching `pred`), else -1.
 template <class Pred> int firstToken(const CorpusFile &f, Pred pred)
 {
@@ -244,47 +238,9 @@ template <class Pred> int firstToken(const CorpusFile &f, Pred pred)
     return -1;
 }
 
-std::string tokenText(const CorpusFile &f, const PhpToken &t)
-{
-    return f.text.substr(size_t(t.start), size_t(t.length));
-}
-
+// Every difference that the lexer is known to have from PHP 8 on real files. The corpus
+// currently needs none of them; a difference that no entry explains fails the test.
 const Allowance allowances[] = {
-    {"number form",
-     "numbers in forms the lexer does not read as one number: binary and octal prefixes "
-     "and digit separators (newer than PHP 5), a capital X in hex numbers and a trailing "
-     "\".\" (the lexer reads only \"0x\" and marks \"1.\" as an error)",
-     [](const CorpusFile &f, int pos) {
-         static const std::regex ours(
-             "0x[0-9a-fA-F]+|[0-9]+(\\.[0-9]+)?([eE][+-]?[0-9]+)?|\\.[0-9]+([eE][+-]?[0-9]+)?");
-         const PhpToken *t = tokenAt(f, pos);
-         if (!t || (t->name != "T_LNUMBER" && t->name != "T_DNUMBER") ||
-             std::regex_match(tokenText(f, *t), ours))
-             return -1;
-         return t->start + t->length;
-     }},
-    {"newer heredoc",
-     "nowdocs, quoted heredoc labels and closing labels that are indented or followed by "
-     "more code came after PHP 5.2; the lexer keeps the older heredoc form, so from such a "
-     "heredoc on the file reads differently",
-     [](const CorpusFile &f, int pos) {
-         const int from = firstToken(f, [](const CorpusFile &g, size_t i) {
-             const PhpToken &t = g.tokens[i];
-             if (t.name == "T_START_HEREDOC")
-                 return tokenText(g, t).find_first_of("'\"") != std::string::npos;
-             if (t.name != "T_END_HEREDOC")
-                 return false;
-             const bool lineStart = t.start == 0 || g.text[size_t(t.start) - 1] == '\n' ||
-                                    g.text[size_t(t.start) - 1] == '\r';
-             size_t after = size_t(t.start + t.length);
-             if (after < g.text.size() && g.text[after] == ';')
-                 ++after;
-             const bool lineEnd =
-                 after >= g.text.size() || g.text[after] == '\n' || g.text[after] == '\r';
-             return !lineStart || !lineEnd;
-         });
-         return from >= 0 && pos >= from ? int(f.text.size()) : -1;
-     }},
     {"halt compiler",
      "what follows __halt_compiler() is data, not PHP; the lexer goes on reading it",
      [](const CorpusFile &f, int pos) {
@@ -297,9 +253,7 @@ const Allowance allowances[] = {
 
 TEST(PhpOracle, ClassesMatchPhpsTokenizerOnTheCorpus)
 {
-    // PHP_ORACLE_CAP=100000 compares the whole corpus.
-    const int cap = qEnvironmentVariableIntValue("PHP_ORACLE_CAP");
-    const QStringList files = corpusFiles(cap > 0 ? cap : 600);
+    const QStringList files = corpusFiles(qEnvironmentVariableIntValue("PHP_ORACLE_CAP"));
     ASSERT_GT(files.size(), 100) << "corpus missing: run scripts/deps/40-php-corpus.sh";
     QString error;
     const std::vector<CorpusFile> corpus = tokenize(files, error);
@@ -311,14 +265,18 @@ TEST(PhpOracle, ClassesMatchPhpsTokenizerOnTheCorpus)
     hl.Options()->SetPhpEmbeded(true);
     hl.Options()->SetPhpShortOpenTag(true);
     hl.Options()->SetPhpAspTags(false);
-    hl.Options()->SetPhpVersion(spvPhp5);
+    hl.Options()->SetPhpVersion(spvPhp8);
 
-    std::map<std::string, int> allowed;
+    std::map<std::string, std::pair<int, size_t>> allowed; // stretches and their bytes
     std::map<char, size_t> seen; // bytes per class where both sides agree
     std::vector<std::string> failures;
     size_t bytes = 0;
+    size_t compared = 0; // every byte but line breaks
     for (const CorpusFile &f : corpus) {
         bytes += f.text.size();
+        compared += f.text.size() - size_t(std::count_if(f.text.begin(), f.text.end(), [](char c) {
+                        return c == '\n' || c == '\r';
+                    }));
         const std::string theirs = phpClasses(f);
         const std::string ours = ourClasses(hl, f.text);
         int pos = 0;
@@ -335,7 +293,9 @@ TEST(PhpOracle, ClassesMatchPhpsTokenizerOnTheCorpus)
             for (const Allowance &a : allowances) {
                 end = a.explains(f, pos);
                 if (end > pos) {
-                    ++allowed[a.name];
+                    auto &[stretches, allowedBytes] = allowed[a.name];
+                    ++stretches;
+                    allowedBytes += size_t(end - pos);
                     break;
                 }
             }
@@ -364,9 +324,17 @@ TEST(PhpOracle, ClassesMatchPhpsTokenizerOnTheCorpus)
             pos = int(lineEnd);
         }
     }
-    for (const auto &[name, count] : allowed)
-        std::cout << "allowed difference \"" << name << "\": " << count << "\n";
+    size_t agreed = 0;
+    for (const auto &[k, n] : seen)
+        agreed += n;
     std::cout << corpus.size() << " files, " << bytes << " bytes compared\n";
+    std::cout << "agreement: " << agreed << " of " << compared << " bytes ("
+              << QString::number(100.0 * double(agreed) / double(compared ? compared : 1), 'f', 4)
+                     .toStdString()
+              << "%)\n";
+    for (const auto &[name, count] : allowed)
+        std::cout << "allowed difference \"" << name << "\": " << count.first
+                  << " stretches, " << count.second << " bytes\n";
     // A comparison that never met a class would prove nothing about it.
     for (char k : std::string("cmdsvnh")) {
         std::cout << "class " << k << ": " << seen[k] << " bytes agree\n";

@@ -1,4 +1,5 @@
 #include "weblang/vmwebphpwordtable.h"
+#include "weblang/vmwebtypes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ using T = VmWebPhpWordTable;
 
 constexpr int Php4 = 0;
 constexpr int Php5 = 1;
+constexpr int Php8 = spvPhp8;
 
 int find(const std::string &word, int version)
 {
@@ -41,10 +43,20 @@ TEST(PhpWordTable, VersionSplitsOfKeywordsAndFunctions)
                                  << " php5=" << s.in5;
     }
     for (int i = 0; i < T::WordCount; ++i) {
-        EXPECT_EQ(T::isKeyword(i), i < T::KeywordCount) << T::names[i];
-        EXPECT_EQ(T::isFunction(i), i >= T::KeywordCount) << T::names[i];
+        if (i < T::ClassicWordCount) {
+            EXPECT_EQ(T::isKeyword(i), i < T::KeywordCount) << T::names[i];
+            EXPECT_EQ(T::isFunction(i), i >= T::KeywordCount) << T::names[i];
+            EXPECT_TRUE(T::existsIn(i, Php4) || T::existsIn(i, Php5)) << T::names[i];
+        } else {
+            // Appended words exist in the newest version only, keywords before functions.
+            EXPECT_TRUE(T::existsIn(i, Php8) && !T::existsIn(i, Php4) && !T::existsIn(i, Php5))
+                << T::names[i];
+            EXPECT_TRUE(T::isKeyword(i) || T::isFunction(i)) << T::names[i];
+            if (i > T::ClassicWordCount) {
+                EXPECT_FALSE(T::isKeyword(i) && T::isFunction(i - 1)) << T::names[i];
+            }
+        }
         EXPECT_EQ(int(std::strlen(T::names[i])), int(T::lengths[i])) << T::names[i];
-        EXPECT_TRUE(T::existsIn(i, Php4) || T::existsIn(i, Php5)) << T::names[i];
     }
 }
 
@@ -89,7 +101,10 @@ TEST(PhpWordTable, KeywordFlagsTellWhatFollows)
     int flagged = 0;
     for (int i = 0; i < T::WordCount; ++i)
         flagged += T::keywordFlag(i) != 0;
-    EXPECT_EQ(flagged, 8) << "only the eight name-introducing keywords carry a flag";
+    EXPECT_EQ(flagged, 10) << "only the name-introducing keywords carry a flag: the eight "
+                              "older ones, trait and enum";
+    for (const char *word : {"trait", "enum"})
+        EXPECT_EQ(T::keywordFlag(find(word, Php8)), 1u) << word;
 }
 
 TEST(PhpWordTable, LookupHonoursVersionCaseAndOrder)
@@ -101,6 +116,9 @@ TEST(PhpWordTable, LookupHonoursVersionCaseAndOrder)
         int expected;
     };
     const Case cases[] = {
+        {"FUNCTION", Php8, 45},
+        {"strlen", Php8, 3940},
+        {"echo", Php8, 26},
         {"FUNCTION", Php5, 45},
         {"Function", Php4, 45},
         {"STRLEN", Php5, 3940},
@@ -135,18 +153,56 @@ TEST(PhpWordTable, EveryEntryIsFoundAtItsOwnIndexUnlessAKeywordShadowsIt)
     // The nine words that are both keyword and function resolve to the keyword.
     int shadowed = 0;
     for (int i = 0; i < T::WordCount; ++i) {
-        const int version = T::existsIn(i, Php5) ? Php5 : Php4;
+        const int version = T::existsIn(i, Php5) ? Php5 : T::existsIn(i, Php4) ? Php4 : Php8;
         const int got = T::find(T::names[i], T::lengths[i], version);
         if (got != i) {
             if (std::strchr(T::names[i], '-'))
                 continue; // a word with "-" is never scanned as one identifier
-            EXPECT_LT(got, T::KeywordCount) << T::names[i];
+            EXPECT_TRUE(T::isKeyword(got)) << T::names[i];
             EXPECT_STREQ(T::names[got], T::names[i]);
             ++shadowed;
         }
         EXPECT_LE(T::hash(T::names[i], T::lengths[i]), T::MaxHash);
     }
     EXPECT_EQ(shadowed, 9);
+}
+
+TEST(PhpWordTable, NewestVersionHasTheWordsOfCurrentPhp)
+{
+    // Keywords of PHP 5.3 to 8.3, in the newest version only.
+    for (const char *word : {"trait", "yield", "finally", "fn", "match", "enum", "readonly",
+                             "insteadof", "goto", "callable", "__TRAIT__", "iterable", "void",
+                             "mixed", "never"}) {
+        const int index = find(word, Php8);
+        ASSERT_GE(index, T::ClassicWordCount) << word;
+        EXPECT_TRUE(T::isKeyword(index)) << word;
+        EXPECT_EQ(find(word, Php5), -1) << word;
+    }
+    // Older keywords that PHP still has keep their indexes; the ones it dropped are gone.
+    for (const auto &[word, index] : std::initializer_list<std::pair<const char *, int>>{
+             {"namespace", 57}, {"use", 79}, {"__DIR__", 1}, {"class", 17}, {"xor", 82}})
+        EXPECT_EQ(find(word, Php8), index) << word;
+    for (const char *word : {"exception", "php_user_filter", "cfunction", "old_function",
+                             "boolean", "integer", "double", "real"})
+        EXPECT_EQ(find(word, Php8), -1) << word;
+    // __halt_compiler is a keyword now, and still the function entry for PHP 4 and 5.
+    EXPECT_TRUE(T::isKeyword(find("__halt_compiler", Php8)));
+    EXPECT_EQ(find("__halt_compiler", Php5), 83);
+
+    // Functions of PHP 8.2: old entries gain the version, new ones are appended.
+    for (const char *word : {"strlen", "array_map", "preg_match", "str_replace"}) {
+        const int index = find(word, Php8);
+        EXPECT_TRUE(index >= T::KeywordCount && index < T::ClassicWordCount) << word;
+    }
+    for (const char *word : {"str_contains", "array_is_list", "random_bytes", "password_hash",
+                             "sodium_crypto_aead_xchacha20poly1305_ietf_decrypt"}) {
+        const int index = find(word, Php8);
+        ASSERT_GE(index, T::ClassicWordCount) << word;
+        EXPECT_TRUE(T::isFunction(index)) << word;
+        EXPECT_EQ(find(word, Php5), -1) << word;
+    }
+    for (const char *word : {"mysql_connect", "ereg", "split", "create_function"})
+        EXPECT_EQ(find(word, Php8), -1) << word << " was removed from PHP";
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST(WebAdapters, EngineOptionsRule)
     h.Options()->SetHtmlVersion(shvHtml5);
     h.Options()->SetPhpVersion(spvPhp4);
     EXPECT_EQ(h.Options()->HtmlVersion(), shvHtml401Strict);
-    EXPECT_EQ(h.Options()->PhpVersion(), spvPhp5);
+    EXPECT_EQ(h.Options()->PhpVersion(), spvPhp8);
     // ...except the embedding switches, which stay the adapter's own.
     h.Options()->SetCssEmbeded(false);
     EXPECT_FALSE(h.Options()->CssEmbeded());
