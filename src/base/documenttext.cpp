@@ -25,10 +25,12 @@ bool hasPrefix(const QByteArray &data, qsizetype from, const char *prefix, qsize
 }
 
 // Strict decoding: an invalid sequence makes the whole load fail, so that the
-// caller can fall back to ANSI instead of losing bytes.
+// caller can fall back to ANSI instead of losing bytes. The mark has been taken off
+// by the caller already: a U+FEFF that follows it is text and must stay.
 bool decodeStrict(const QByteArray &bytes, QStringConverter::Encoding enc, QString *out)
 {
-    QStringDecoder decoder(enc, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(enc, QStringConverter::Flag::Stateless
+                                    | QStringConverter::Flag::ConvertInitialBom);
     *out = decoder.decode(bytes);
     return !decoder.hasError();
 }

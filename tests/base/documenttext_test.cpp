@@ -122,6 +122,34 @@ TEST(DocumentText, DetectionTable)
     }
 }
 
+// A U+FEFF right after the mark is a character of the text, not a second mark.
+TEST(DocumentText, CharacterAfterTheMarkIsKept)
+{
+    struct Row
+    {
+        const char *name;
+        QByteArray bytes;
+        int encoding;
+        QString text;
+    };
+    const Row rows[] = {
+        {"UTF-16 BE", QByteArray("\xFE\xFF\xFE\xFF\xFE\xFF", 6), encUtf16BE,
+         QStringLiteral("\uFEFF\uFEFF")},
+        {"UTF-16 LE", QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6), encUtf16LE,
+         QStringLiteral("\uFEFFa")},
+        {"UTF-8", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", encUtf8, QStringLiteral("\uFEFFa")},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const TDecodedText d = Decode(r.bytes, ansiDefaults());
+        EXPECT_EQ(d.encoding, r.encoding);
+        EXPECT_TRUE(d.withBom);
+        EXPECT_EQ(d.text, r.text);
+        EXPECT_EQ(Encode(d.text, d.encoding, d.withBom, d.lineBreak, true, 1252).bytes,
+                  r.bytes);
+    }
+}
+
 TEST(DocumentText, Utf8TestLooksPastTheWindowForACutSequence)
 {
     QByteArray data(16383, 'a');
