@@ -150,6 +150,56 @@ TEST(DocumentText, CharacterAfterTheMarkIsKept)
     }
 }
 
+// UTF-16 written without a mark opens as UTF-16 again, also when its line separators
+// stand among the first two characters.
+TEST(DocumentText, Utf16WithoutMarkReopensAsWritten)
+{
+    const QString texts[] = {
+        QStringLiteral("A\nB\nC"),
+        QStringLiteral("\nA"),
+        QStringLiteral("\n\nA"),
+        QStringLiteral("\n\u4141\nA"), // a CR LF at the start became one separator
+    };
+    for (const QString &text : texts) {
+        for (const int encoding : {encUtf16LE, encUtf16BE}) {
+            SCOPED_TRACE(qPrintable(text + QString::number(encoding)));
+            const TEncodedText e = Encode(text, encoding, false, lbUnicode, true, 1252);
+            const TDecodedText d = Decode(e.bytes, ansiDefaults());
+            EXPECT_EQ(d.encoding, encoding);
+            EXPECT_FALSE(d.withBom);
+            EXPECT_EQ(d.text, text);
+            EXPECT_EQ(d.lineBreak, lbUnicode);
+        }
+    }
+    // 8-bit text that merely starts like a separator stays 8-bit text.
+    for (const QByteArray &ansi : {QByteArray("( AA"), QByteArray(" (c) 2026\r\n"),
+                                   QByteArray("( ( ")}) {
+        const TDecodedText d = Decode(ansi, ansiDefaults());
+        EXPECT_EQ(d.encoding, encAnsi) << ansi.constData();
+        EXPECT_EQ(d.text.toLatin1(), QByteArray(ansi).replace("\r\n", "\n"));
+    }
+}
+
+// UTF-16 with an odd byte at the end loads as ANSI, so that saving writes every byte
+// back.
+TEST(DocumentText, BrokenUtf16LoadsAsAnsi)
+{
+    const QByteArray inputs[] = {
+        QByteArray("\xFF\xFEh\0i\0j", 7),
+        QByteArray("h\0i\0j", 5),
+        QByteArray("\xFE\xFF\0a\0", 5),
+    };
+    for (const QByteArray &bytes : inputs) {
+        SCOPED_TRACE(bytes.toHex().constData());
+        const TDecodedText d = Decode(bytes, ansiDefaults());
+        EXPECT_EQ(d.encoding, encAnsi);
+        EXPECT_FALSE(d.withBom);
+        const TEncodedText e = Encode(d.text, d.encoding, d.withBom, d.lineBreak, true, 1252);
+        EXPECT_TRUE(e.lossless);
+        EXPECT_EQ(e.bytes, bytes);
+    }
+}
+
 TEST(DocumentText, Utf8TestLooksPastTheWindowForACutSequence)
 {
     QByteArray data(16383, 'a');
