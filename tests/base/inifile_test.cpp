@@ -1,0 +1,34 @@
+#include "base/inifile.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Saves Ini into a fresh folder and reads the file back with the same reader.
+TIniFile throughFile(const TIniFile &ini, bool *readOk)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.ini"));
+    TIniFile read;
+    *readOk = ini.save(path) && read.load(path);
+    return read;
+}
+
+} // namespace
+
+// A header that names an earlier section makes that section current again; its
+// entries must not go into the section read last.
+TEST(IniFile, RepeatedHeaderMakesItsSectionCurrent)
+{
+    TIniFile ini;
+    ASSERT_TRUE(ini.parse(QStringLiteral("[A]\na=1\n[B]\nb=1\n[a]\nc=2\n[C]\nd=3\n")));
+    EXPECT_EQ(ini.sections(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(ini.keys(QStringLiteral("A")), QStringList({"a", "c"}));
+    EXPECT_EQ(ini.keys(QStringLiteral("B")), QStringList({"b"}));
+    EXPECT_EQ(ini.keys(QStringLiteral("C")), QStringList({"d"}));
+    bool ok = false;
+    const TIniFile again = throughFile(ini, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(again.toText(), ini.toText());
+}
