@@ -79,8 +79,10 @@ bool TIniFile::parse(const QString &text, int *badLine)
                 m_sections.append({current, {}});
             continue;
         }
+        // "=value" is an entry with an empty key, as " =value" always was: the writer
+        // writes such an entry so, and the file must read back.
         const qsizetype eq = lines[i].indexOf(QLatin1Char('='));
-        if (eq <= 0 || m_sections.isEmpty()) {
+        if (eq < 0 || m_sections.isEmpty()) {
             if (badLine)
                 *badLine = i + 1;
             return false;

@@ -32,3 +32,25 @@ TEST(IniFile, RepeatedHeaderMakesItsSectionCurrent)
     ASSERT_TRUE(ok);
     EXPECT_EQ(again.toText(), ini.toText());
 }
+
+// An entry with a blank key is read, written as "=value" and read back: the file
+// must not be judged damaged on the next start.
+TEST(IniFile, EntryWithBlankKeyReadsBack)
+{
+    for (const char *text : {"[S]\n =x\n", "[S]\n=x\n"}) {
+        SCOPED_TRACE(text);
+        TIniFile ini;
+        ASSERT_TRUE(ini.parse(QString::fromLatin1(text)));
+        EXPECT_EQ(ini.value(QStringLiteral("S"), QString()), QStringLiteral("x"));
+        bool ok = false;
+        const TIniFile again = throughFile(ini, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(again.value(QStringLiteral("S"), QString()), QStringLiteral("x"));
+    }
+    // What stays refused: a line without "=" and an entry before any section.
+    int badLine = 0;
+    EXPECT_FALSE(TIniFile().parse(QStringLiteral("[S]\nno entry\n"), &badLine));
+    EXPECT_EQ(badLine, 2);
+    EXPECT_FALSE(TIniFile().parse(QStringLiteral("a=1\n[S]\n"), &badLine));
+    EXPECT_EQ(badLine, 1);
+}
