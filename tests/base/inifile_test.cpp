@@ -1,5 +1,6 @@
 #include "base/inifile.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,4 +54,27 @@ TEST(IniFile, EntryWithBlankKeyReadsBack)
     EXPECT_EQ(badLine, 2);
     EXPECT_FALSE(TIniFile().parse(QStringLiteral("a=1\n[S]\n"), &badLine));
     EXPECT_EQ(badLine, 1);
+}
+
+// Written as UTF-8, a file whose second byte is zero would be taken for UTF-16 when
+// read; it is written with the UTF-8 mark instead, so it reads back as it was.
+TEST(IniFile, TextThatLooksLikeUtf16ReadsBack)
+{
+    for (const QString &value : {QStringLiteral("v"), QStringLiteral("vv")}) {
+        TIniFile ini;
+        ini.setValue(QString(QChar(0)) + QStringLiteral("S"), QStringLiteral("k"), value);
+        bool ok = false;
+        const TIniFile again = throughFile(ini, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(again.toText(), ini.toText());
+    }
+    // Ordinary files keep being written without a mark.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plain.ini"));
+    TIniFile plain;
+    plain.setValue(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
+    ASSERT_TRUE(plain.save(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "[S]\r\nk=v\r\n\r\n");
 }
