@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
+
 namespace DocumentText {
 
 namespace {
@@ -25,12 +27,43 @@ bool hasPrefix(const QByteArray &data, qsizetype from, const char *prefix, qsize
 }
 
 // Strict decoding: an invalid sequence makes the whole load fail, so that the
-// caller can fall back to ANSI instead of losing bytes.
+// caller can fall back to ANSI instead of losing bytes. The mark has been taken off
+// by the caller already: a U+FEFF that follows it is text and must stay.
 bool decodeStrict(const QByteArray &bytes, QStringConverter::Encoding enc, QString *out)
 {
-    QStringDecoder decoder(enc, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(enc, QStringConverter::Flag::Stateless
+                                    | QStringConverter::Flag::ConvertInitialBom);
     *out = decoder.decode(bytes);
-    return !decoder.hasError();
+    // The decoder turns an odd byte at the end into U+FFFD without an error.
+    const bool utf16 = enc == QStringConverter::Utf16LE || enc == QStringConverter::Utf16BE;
+    return !decoder.hasError() && !(utf16 && bytes.size() % 2 != 0);
+}
+
+quint16 unitAt(const uchar *b, qsizetype index, bool le)
+{
+    const uchar lo = b[2 * index + (le ? 0 : 1)];
+    const uchar hi = b[2 * index + (le ? 1 : 0)];
+    return quint16(hi << 8 | lo);
+}
+
+// UTF-16 without a mark, told by its first two units. Latin text has a zero high
+// byte. A line separator (how a document with U+2028 breaks is written) may stand
+// in either place, and when it stands first it may have taken the place of a CR LF,
+// so that the unit after it can be any character. As "( " and " (" also begin plain
+// 8-bit text, a zero byte further on must then show that this is not such text.
+bool looksLikeUtf16(const QByteArray &data, bool le)
+{
+    if (data.size() < 4)
+        return false;
+    const auto *b = reinterpret_cast<const uchar *>(data.constData());
+    const quint16 first = unitAt(b, 0, le);
+    const quint16 second = unitAt(b, 1, le);
+    if (first < 0x100 && second < 0x100)
+        return true;
+    const bool separator = first == kLineSeparator
+                           || (first < 0x100 && second == kLineSeparator);
+    const qsizetype window = std::min(data.size(), kUtf8Window);
+    return separator && memchr(b, 0, size_t(window)) != nullptr;
 }
 
 } // namespace
@@ -162,10 +195,10 @@ TDecodedText Decode(const QByteArray &data, const TTextLoadOptions &options)
         if (hasPrefix(data, 0, "\xEF\xBB\xBF", 3)
             && decodeStrict(data.mid(3), QStringConverter::Utf8, &raw)) {
             // decoded above
-        } else if (hasPrefix(data, 0, "\xFF\xFE", 2)) {
-            decodeStrict(data.mid(2), QStringConverter::Utf16LE, &raw);
-        } else if (hasPrefix(data, 0, "\xFE\xFF", 2)) {
-            decodeStrict(data.mid(2), QStringConverter::Utf16BE, &raw);
+        } else if (hasPrefix(data, 0, "\xFF\xFE", 2)
+                   && decodeStrict(data.mid(2), QStringConverter::Utf16LE, &raw)) {
+        } else if (hasPrefix(data, 0, "\xFE\xFF", 2)
+                   && decodeStrict(data.mid(2), QStringConverter::Utf16BE, &raw)) {
         } else {
             raw = DecodeAnsi(data, codePage);
         }
@@ -176,13 +209,12 @@ TDecodedText Decode(const QByteArray &data, const TTextLoadOptions &options)
     bool bom = false;
     int encoding = GuessEncoding(data, 0, &bom);
     const qsizetype n = std::min<qsizetype>(data.size(), 4);
-    const auto *b = reinterpret_cast<const uchar *>(data.constData());
     if (encoding != encAnsi)
         bom = n >= 2 && (hasPrefix(data, 0, "\xFF\xFE", 2) || hasPrefix(data, 0, "\xFE\xFF", 2));
     if (encoding == encAnsi && n == 4) {
-        if (b[1] == 0 && b[3] == 0)
+        if (looksLikeUtf16(data, true))
             encoding = encUtf16LE;
-        else if (b[0] == 0 && b[2] == 0)
+        else if (looksLikeUtf16(data, false))
             encoding = encUtf16BE;
     }
     if (options.defaultEncoding == encUtf8 && options.forceUtf8 && encoding == encAnsi && !bom)
@@ -194,7 +226,14 @@ TDecodedText Decode(const QByteArray &data, const TTextLoadOptions &options)
         const bool le = encoding == encUtf16LE;
         const char *mark = le ? "\xFF\xFE" : "\xFE\xFF";
         const QByteArray body = hasPrefix(data, 0, mark, 2) ? data.mid(2) : data;
-        decodeStrict(body, le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, &raw);
+        if (!decodeStrict(body, le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                          &raw)) {
+            // An odd byte at the end or a broken surrogate pair: every byte is kept
+            // by loading the file as ANSI instead.
+            bom = false;
+            encoding = encAnsi;
+            raw = DecodeAnsi(data, codePage);
+        }
         break;
     }
     case encUtf8: {

@@ -65,27 +65,31 @@ bool TIniFile::parse(const QString &text, int *badLine)
 {
     m_sections.clear();
     const QStringList lines = TSafeFile::splitLines(text);
+    // The section the entries go to: the header seen last, also when it repeats an
+    // earlier section.
+    QString current;
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
             line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString name = line.mid(1, line.size() - 2).trimmed();
-            if (!find(name))
-                m_sections.append({name, {}});
+            current = line.mid(1, line.size() - 2).trimmed();
+            if (!find(current))
+                m_sections.append({current, {}});
             continue;
         }
+        // "=value" is an entry with an empty key, as " =value" always was: the writer
+        // writes such an entry so, and the file must read back.
         const qsizetype eq = lines[i].indexOf(QLatin1Char('='));
-        if (eq <= 0 || m_sections.isEmpty()) {
+        if (eq < 0 || m_sections.isEmpty()) {
             if (badLine)
                 *badLine = i + 1;
             return false;
         }
         const QString key = lines[i].left(eq).trimmed();
-        Section &section = m_sections.last();
         const QString value = unquote(lines[i].mid(eq + 1));
-        setValue(section.name, key, value);
+        setValue(current, key, value);
     }
     return true;
 }

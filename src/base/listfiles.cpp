@@ -138,24 +138,40 @@ bool readInt(const QXmlStreamAttributes &attrs, const char *name, int &out)
     return ok;
 }
 
-// Reads the element the reader stands on, with its children, into Parent's list.
-bool readNode(QXmlStreamReader &xml, QList<TVirtualTreeNode> &siblings, QString *message)
+// Deeper nesting than any library needs is refused: the tree is kept as nested
+// lists, which are freed one level inside the other.
+constexpr int kMaxLibraryDepth = 256;
+
+// Reads the child elements of the element the reader stands on, to any depth, into
+// Nodes. Without recursion: the lists being filled are kept, outermost first.
+bool readNodes(QXmlStreamReader &xml, QList<TVirtualTreeNode> &nodes, QString *message)
 {
-    const QXmlStreamAttributes attrs = xml.attributes();
-    TVirtualTreeNode node;
-    node.Value = attrs.value(QLatin1String("value")).toString();
-    if (!readInt(attrs, "imageindex", node.ImageIndex) ||
-        !readInt(attrs, "stateindex", node.StateIndex) ||
-        !readInt(attrs, "selectedindex", node.SelectedIndex)) {
-        if (message)
-            *message = QStringLiteral("'%1' is not a valid integer value")
-                           .arg(attrs.value(QLatin1String("imageindex")).toString());
-        return false;
-    }
-    siblings.append(node);
-    while (xml.readNextStartElement())
-        if (!readNode(xml, siblings.last().Children, message))
+    QList<QList<TVirtualTreeNode> *> open{&nodes};
+    while (!open.isEmpty()) {
+        if (!xml.readNextStartElement()) { // the end of the element whose list is last
+            open.removeLast();
+            continue;
+        }
+        const QXmlStreamAttributes attrs = xml.attributes();
+        TVirtualTreeNode node;
+        node.Value = attrs.value(QLatin1String("value")).toString();
+        if (!readInt(attrs, "imageindex", node.ImageIndex) ||
+            !readInt(attrs, "stateindex", node.StateIndex) ||
+            !readInt(attrs, "selectedindex", node.SelectedIndex)) {
+            if (message)
+                *message = QStringLiteral("'%1' is not a valid integer value")
+                               .arg(attrs.value(QLatin1String("imageindex")).toString());
             return false;
+        }
+        if (open.size() > kMaxLibraryDepth) {
+            if (message)
+                *message = QStringLiteral("The library is nested more than %1 levels deep")
+                               .arg(kMaxLibraryDepth);
+            return false;
+        }
+        open.last()->append(node);
+        open.append(&open.last()->last().Children);
+    }
     return true;
 }
 
@@ -172,9 +188,8 @@ bool LoadCodeLibraryTree(const QString &fileName, QList<TVirtualTreeNode> &nodes
             *message = QStringLiteral("error");
         return false;
     }
-    while (xml.readNextStartElement())
-        if (!readNode(xml, nodes, message))
-            return false;
+    if (!readNodes(xml, nodes, message))
+        return false;
     if (xml.hasError()) {
         if (message)
             *message = xml.errorString();

@@ -44,6 +44,10 @@ bool TSafeFile::writeText(const QString &path, const QString &text, TextFormat f
         }
     } else {
         data = text.toUtf8();
+        // Without a mark the reader guesses: text whose second byte is zero would come
+        // back as UTF-16, a leading U+FEFF would be dropped. Such text gets the mark.
+        if (decodeText(data) != text)
+            data.prepend("\xEF\xBB\xBF");
     }
     return write(path, data, access, error);
 }

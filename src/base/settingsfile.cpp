@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <climits>
+
 namespace {
 
 const QLatin1String kRoot("Configuration");
@@ -69,9 +71,9 @@ QByteArray TSettingsFile::toXml(const TSettingsStore &store)
             break;
         case TSettingKind::Int:
             // The window's project index is kept one higher, 0 meaning none.
-            xml.writeTextElement(
-                name,
-                QString::number(i == SettingIndex::LastProjectIdx ? v.toInt() + 1 : v.toInt()));
+            xml.writeTextElement(name, QString::number(i == SettingIndex::LastProjectIdx
+                                                           ? qint64(v.toInt()) + 1
+                                                           : qint64(v.toInt())));
             break;
         case TSettingKind::Text:
             writeText(xml, name, v.toString());
@@ -160,9 +162,17 @@ bool TSettingsFile::fromXml(const QByteArray &data, TSettingsStore &store, QStri
             break;
         case TSettingKind::Int: {
             bool ok = false;
-            const int n = text.trimmed().toInt(&ok);
+            if (index != SettingIndex::LastProjectIdx) {
+                const int n = text.trimmed().toInt(&ok);
+                if (ok)
+                    store.setVariant(index, n);
+                break;
+            }
+            // Stored one higher, 0 meaning none; a number whose index would not fit
+            // means no project either.
+            const qint64 n = text.trimmed().toLongLong(&ok) - 1;
             if (ok)
-                store.setVariant(index, index == SettingIndex::LastProjectIdx ? n - 1 : n);
+                store.setVariant(index, n >= INT_MIN && n <= INT_MAX ? int(n) : -1);
             break;
         }
         case TSettingKind::Text:

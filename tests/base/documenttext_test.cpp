@@ -122,6 +122,84 @@ TEST(DocumentText, DetectionTable)
     }
 }
 
+// A U+FEFF right after the mark is a character of the text, not a second mark.
+TEST(DocumentText, CharacterAfterTheMarkIsKept)
+{
+    struct Row
+    {
+        const char *name;
+        QByteArray bytes;
+        int encoding;
+        QString text;
+    };
+    const Row rows[] = {
+        {"UTF-16 BE", QByteArray("\xFE\xFF\xFE\xFF\xFE\xFF", 6), encUtf16BE,
+         QStringLiteral("\uFEFF\uFEFF")},
+        {"UTF-16 LE", QByteArray("\xFF\xFE\xFF\xFE" "a\0", 6), encUtf16LE,
+         QStringLiteral("\uFEFFa")},
+        {"UTF-8", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", encUtf8, QStringLiteral("\uFEFFa")},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        const TDecodedText d = Decode(r.bytes, ansiDefaults());
+        EXPECT_EQ(d.encoding, r.encoding);
+        EXPECT_TRUE(d.withBom);
+        EXPECT_EQ(d.text, r.text);
+        EXPECT_EQ(Encode(d.text, d.encoding, d.withBom, d.lineBreak, true, 1252).bytes,
+                  r.bytes);
+    }
+}
+
+// UTF-16 written without a mark opens as UTF-16 again, also when its line separators
+// stand among the first two characters.
+TEST(DocumentText, Utf16WithoutMarkReopensAsWritten)
+{
+    const QString texts[] = {
+        QStringLiteral("A\nB\nC"),
+        QStringLiteral("\nA"),
+        QStringLiteral("\n\nA"),
+        QStringLiteral("\n\u4141\nA"), // a CR LF at the start became one separator
+    };
+    for (const QString &text : texts) {
+        for (const int encoding : {encUtf16LE, encUtf16BE}) {
+            SCOPED_TRACE(qPrintable(text + QString::number(encoding)));
+            const TEncodedText e = Encode(text, encoding, false, lbUnicode, true, 1252);
+            const TDecodedText d = Decode(e.bytes, ansiDefaults());
+            EXPECT_EQ(d.encoding, encoding);
+            EXPECT_FALSE(d.withBom);
+            EXPECT_EQ(d.text, text);
+            EXPECT_EQ(d.lineBreak, lbUnicode);
+        }
+    }
+    // 8-bit text that merely starts like a separator stays 8-bit text.
+    for (const QByteArray &ansi : {QByteArray("( AA"), QByteArray(" (c) 2026\r\n"),
+                                   QByteArray("( ( ")}) {
+        const TDecodedText d = Decode(ansi, ansiDefaults());
+        EXPECT_EQ(d.encoding, encAnsi) << ansi.constData();
+        EXPECT_EQ(d.text.toLatin1(), QByteArray(ansi).replace("\r\n", "\n"));
+    }
+}
+
+// UTF-16 with an odd byte at the end loads as ANSI, so that saving writes every byte
+// back.
+TEST(DocumentText, BrokenUtf16LoadsAsAnsi)
+{
+    const QByteArray inputs[] = {
+        QByteArray("\xFF\xFEh\0i\0j", 7),
+        QByteArray("h\0i\0j", 5),
+        QByteArray("\xFE\xFF\0a\0", 5),
+    };
+    for (const QByteArray &bytes : inputs) {
+        SCOPED_TRACE(bytes.toHex().constData());
+        const TDecodedText d = Decode(bytes, ansiDefaults());
+        EXPECT_EQ(d.encoding, encAnsi);
+        EXPECT_FALSE(d.withBom);
+        const TEncodedText e = Encode(d.text, d.encoding, d.withBom, d.lineBreak, true, 1252);
+        EXPECT_TRUE(e.lossless);
+        EXPECT_EQ(e.bytes, bytes);
+    }
+}
+
 TEST(DocumentText, Utf8TestLooksPastTheWindowForACutSequence)
 {
     QByteArray data(16383, 'a');

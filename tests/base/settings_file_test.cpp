@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 class Reporter : public IFileProblemReporter
@@ -67,6 +69,19 @@ TEST(SettingsFile, EveryKindSurvives)
     EXPECT_FALSE(in.value(Settings::rd_programstart_openedfiles_Checked));
 }
 
+// The project index is written one higher: the largest and smallest indexes must
+// neither overflow nor come back changed.
+TEST(SettingsFile, ProjectIndexAtTheEdgesRoundTrips)
+{
+    for (const int index : {INT_MAX, INT_MIN, -1, 0}) {
+        TSettingsStore out;
+        out.setValue(Settings::LastProjectIdx, index);
+        TSettingsStore in;
+        ASSERT_TRUE(TSettingsFile::fromXml(TSettingsFile::toXml(out), in));
+        EXPECT_EQ(in.value(Settings::LastProjectIdx), index);
+    }
+}
+
 TEST(SettingsFile, StoredFormsAreRead)
 {
     struct Case
@@ -79,6 +94,10 @@ TEST(SettingsFile, StoredFormsAreRead)
     const Case cases[] = {
         {"<LastProjectIdx>0</LastProjectIdx>", -1, 1, false},
         {"<LastProjectIdx>3</LastProjectIdx>", 2, 1, false},
+        // Out of range: no project, and no overflow on the way.
+        {"<LastProjectIdx>-2147483648</LastProjectIdx>", -1, 1, false},
+        {"<LastProjectIdx>2147483648</LastProjectIdx>", 2147483647, 1, false},
+        {"<LastProjectIdx>99999999999</LastProjectIdx>", -1, 1, false},
         {"<ShowCmd>2</ShowCmd>", -1, 3, false},
         {"<ShowCmd>3</ShowCmd><chkEditorWordWrap_Checked>YES</chkEditorWordWrap_Checked>", -1, 3,
          true},

@@ -138,3 +138,30 @@ TEST(CodeLibraryTree, EmptyAndBrokenFiles)
         }
     }
 }
+
+// Nesting is read without recursion: 50,000 levels are refused with a message, the
+// levels a library really has are read, and neither exhausts the stack.
+TEST(CodeLibraryTree, DeepNestingIsRefusedNotFatal)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lib.xml");
+    const auto nested = [](int depth) {
+        const QByteArray open =
+            "<n value=\"v\" imageindex=\"1\" stateindex=\"0\" selectedindex=\"2\">";
+        return "<library>" + open.repeated(depth) + QByteArray("</n>").repeated(depth)
+               + "</library>";
+    };
+    ASSERT_TRUE(TSafeFile::write(path, nested(50000)));
+    QList<TVirtualTreeNode> nodes;
+    QString message;
+    EXPECT_FALSE(LoadCodeLibraryTree(path, nodes, &message));
+    EXPECT_TRUE(message.contains("nested")) << message.toStdString();
+
+    ASSERT_TRUE(TSafeFile::write(path, nested(200)));
+    ASSERT_TRUE(LoadCodeLibraryTree(path, nodes, &message)) << message.toStdString();
+    int depth = 0;
+    for (const QList<TVirtualTreeNode> *level = &nodes; !level->isEmpty();
+         level = &level->first().Children)
+        ++depth;
+    EXPECT_EQ(depth, 200);
+}
