@@ -4,7 +4,7 @@
 #include "codeinsight/codeitemmanager.h"
 #include "codeinsight/codemodeldump.h"
 #include "codeinsight/codeparser.h"
-#include "qtprint.h"
+#include "goldenfile.h"
 #include "testsupport.h"
 #include "weblang/vmwebtokenizer.h"
 
@@ -24,7 +24,13 @@ int startKindOf(const QString &path)
 
 } // namespace
 
-// Each fixture's dump (with the locals of functions) is compared with its ".expected" file.
+QString goldenPath(const QString &fixtureName)
+{
+    return QStringLiteral("codeinsight/parser/") + fixtureName + QStringLiteral(".expected");
+}
+
+// Each fixture's dump (with the locals of functions) is compared with its ".expected" file,
+// the same text "codeinsight-dump --locals" prints for it.
 void checkParserFixtures(const QStringList &patterns)
 {
     const QDir dir(testsupport::fixture(QStringLiteral("codeinsight/parser")));
@@ -38,8 +44,7 @@ void checkParserFixtures(const QStringList &patterns)
         parser.Parse(TVmWebStringLines::FromText(testsupport::readFile(path)), &file,
                      startKindOf(path));
         const QString got = DumpCodeFile(&file, true).join(QLatin1Char('\n')) + QLatin1Char('\n');
-        const QString expected = QString::fromUtf8(testsupport::readFile(path + ".expected"));
-        EXPECT_EQ(got, expected) << name.toStdString();
+        EXPECT_TRUE(testsupport::matchesGolden(goldenPath(name), got));
         file.Clear();
         EXPECT_EQ(manager.ItemCount, 0) << name.toStdString();
         EXPECT_EQ(manager.Classes.count(), 0) << name.toStdString();

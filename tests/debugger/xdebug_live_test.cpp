@@ -5,11 +5,11 @@
 #include "debugger/xdebugrequest.h"
 #include "debugger/xdebugsessionthread.h"
 #include "debugger/xmlxdebugeval.h"
+#include "goldenfile.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTcpServer>
 
 namespace {
@@ -107,14 +107,8 @@ TEST(XdebugLive, BreakStepStackContextWatchAndEvaluate)
     EXPECT_TRUE(h.FatalErrors.isEmpty()) << h.FatalErrors.join('\n').toStdString();
     ASSERT_TRUE(h.WaitLaunches());
 
-    const QString transcript = h.Transcript(sessionId);
-    const QString stored = XdebugHarness::FixturePath("transcripts/step.txt");
-    if (qEnvironmentVariableIsSet("VELMORA_UPDATE_TRANSCRIPTS")) {
-        QFile f(stored);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(transcript.toUtf8());
-    }
-    EXPECT_EQ(transcript, QString::fromUtf8(testsupport::readFile(stored)));
+    EXPECT_TRUE(testsupport::matchesGolden(QStringLiteral("debugger/transcripts/step.txt"),
+                                           h.Transcript(sessionId)));
 }
 
 TEST(XdebugLive, ContextPagesNestedArraysAndObjects)

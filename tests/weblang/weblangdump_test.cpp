@@ -1,6 +1,13 @@
-// The weblang-dump developer program.
+// The weblang-dump developer program, and through it the tokens of every lexer fixture:
+// tests/fixtures/weblang/<adapter>/NAME is stored as tests/fixtures/weblang/dumps/<adapter>/
+// NAME.tokens (VELMORA_UPDATE_GOLDEN=1 rewrites the dumps after a deliberate change).
+// A dump is reviewed like code: its diff shows what a lexer change did to whole files.
 
+#include "goldenfile.h"
+#include "linebyline.h"
 #include "testsupport.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +15,34 @@ namespace {
 const QString kDump = QStringLiteral(VELMORA_BINARY_DIR "/bin/weblang-dump");
 }
 
+TEST(WebLangDump, EveryFixtureGivesItsStoredDump)
+{
+    const QDir root(testsupport::fixture(QStringLiteral("weblang")));
+    const auto files = weblangtest::fixtureFiles();
+    ASSERT_FALSE(files.empty());
+    for (const auto &[adapter, path] : files) {
+        const QString name = QString::fromStdString(adapter);
+        const QString inAdapter = QDir(root.filePath(name)).relativeFilePath(path);
+        // Style sheets also at CSS 3 (NAME.css3.tokens), whose tables differ most.
+        QStringList versions = {QString()};
+        if (name == QLatin1String("css"))
+            versions << QStringLiteral("3");
+        for (const QString &version : versions) {
+            QStringList args = {QStringLiteral("--adapter"), name, path};
+            if (!version.isEmpty())
+                args << QStringLiteral("--css") << version;
+            const auto r = testsupport::run(kDump, args);
+            ASSERT_TRUE(r.finished) << path.toStdString();
+            ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+            const QString suffix = version.isEmpty() ? QString() : ".css" + version;
+            const QString dump = QStringLiteral("weblang/dumps/%1/%2%3.tokens")
+                                     .arg(name, inAdapter, suffix);
+            EXPECT_TRUE(testsupport::matchesGolden(dump, r.out));
+        }
+    }
+}
+
+// Spot checks with the reason for the token, which a stored dump cannot give.
 TEST(WebLangDump, PrintsTokensAndRangeWords)
 {
     const auto r = testsupport::run(
