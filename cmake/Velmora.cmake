@@ -29,7 +29,8 @@
 #   say). The other
 #   .cpp files of tests/NAME/ are shared helpers, built once into
 #   NAME_testhelpers (linking NAME_core) and linked into every test program of
-#   the folder.
+#   the folder. Tests include the fakes of other folders by their path from the
+#   repository root ("tests/debugger/fakedebuggerservices.h").
 
 add_library(velmora_all INTERFACE)
 set_property(GLOBAL PROPERTY VELMORA_SUBSYSTEMS "")
@@ -197,7 +198,7 @@ function(velmora_add_tests name)
         add_library(${name}_testhelpers STATIC ${helpers})
         set_target_properties(${name}_testhelpers PROPERTIES AUTOMOC OFF)
         target_include_directories(${name}_testhelpers PUBLIC ${dir}
-                                   ${CMAKE_SOURCE_DIR}/tests/support)
+                                   ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR})
         target_compile_definitions(${name}_testhelpers PRIVATE ${definitions})
         target_link_libraries(${name}_testhelpers PUBLIC ${name}_core GTest::gtest GTest::gmock)
     endif()
@@ -212,6 +213,10 @@ function(velmora_add_tests name)
         set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                               AUTOMOC OFF)
         target_compile_definitions(${target} PRIVATE ${definitions})
+        # The fakes of a service live beside its provider's tests and are included by
+        # their path from the repository root ("tests/debugger/fakedebuggerservices.h"),
+        # which no header under src/ can shadow.
+        target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
         set(labels ${name})
         if(base MATCHES "_gui_test$")
             target_link_libraries(${target} PRIVATE ${name} ${extra_gui} velmora_test_main_gui)

@@ -16,6 +16,7 @@
 #include "platform/ui/editorcontrol.h"
 
 #include "apptesthelpers.h"
+#include "scriptedfilecommandprompts.h"
 #include "scriptedprompts.h"
 #include "testsupport.h"
 
@@ -35,36 +36,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Answers the file commands' questions as the test says and records them.
-struct ScriptedFileCommandPrompts : IFileCommandPrompts
-{
-    std::optional<QString> text;
-    bool confirm = false;
-    int choice = -1;
-    QStringList asked;
-    QStringList information;
-    QStringList listed;
-
-    std::optional<QString> AskText(const QString &title, const QString &prompt,
-                                   const QString &initial) override
-    {
-        asked << title + "|" + prompt + "|" + initial;
-        return text;
-    }
-    bool Confirm(const QString &question) override
-    {
-        asked << question;
-        return confirm;
-    }
-    void ShowInformation(const QString &t) override { information << t; }
-    int ChooseFromList(const QString &caption, const QStringList &names) override
-    {
-        asked << caption;
-        listed = names;
-        return choice;
-    }
-};
 
 // A drag that enters target and drops there, as the window system delivers
 // it; whether the drop was taken.
@@ -102,7 +73,7 @@ protected:
     }
     void TearDown() override
     {
-        prompts.saveChanges = IDocumentPrompts::Answer::No;
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
         if (form)
             form->Documents->CloseAll();
         form.reset();
@@ -266,7 +237,7 @@ TEST_F(DocumentFiles, RecentFilesFollowOpenSaveAndFailedOpens)
     EXPECT_EQ(recent(), (QStringList{b, a, gone}));
 
     const QString c = dir.filePath("c.php");
-    prompts.saveAsName = c;
+    prompts.saveAsName.always(c);
     form->ActiveDocument()->actSaveAs();
     ASSERT_TRUE(testsupport::waitFor([&] { return recent().value(0) == c; }));
     EXPECT_EQ(recent(), (QStringList{c, b, a, gone}));
@@ -289,11 +260,11 @@ TEST_F(DocumentFiles, RecentFilesFollowOpenSaveAndFailedOpens)
 
     QAction *clear = reopen->findChild<QAction *>("MenuItemFileReopenClearList");
     ASSERT_NE(clear, nullptr);
-    filePrompts.confirm = false;
+    filePrompts.confirm.always(false);
     clear->trigger();
     EXPECT_EQ(recent().size(), 3);
     EXPECT_EQ(filePrompts.asked.value(0), "Clear recent Files?");
-    filePrompts.confirm = true;
+    filePrompts.confirm.always(true);
     // The menu was rebuilt when the list changed: find its item again.
     reopen->findChild<QAction *>("MenuItemFileReopenClearList")->trigger();
     EXPECT_TRUE(recent().isEmpty());
@@ -335,7 +306,7 @@ TEST_F(DocumentFiles, RenameMovesTheFileAndTheWindowFollows)
     TMainChildForm *doc = open(page);
     ASSERT_NE(doc, nullptr);
 
-    filePrompts.text = "taken.php";
+    filePrompts.text.always("taken.php");
     action("MenuItemFileRename")->trigger();
     EXPECT_EQ(filePrompts.asked.value(0),
               "Rename File|Enter a new filename and a file extension:|old.php");
@@ -346,7 +317,7 @@ TEST_F(DocumentFiles, RenameMovesTheFileAndTheWindowFollows)
     EXPECT_TRUE(QFile::exists(page));
     EXPECT_EQ(doc->GetDocumentPath(), page);
 
-    filePrompts.text = "new.php";
+    filePrompts.text.always("new.php");
     action("MenuItemFileRename")->trigger();
     const QString renamed = dir.filePath("new.php");
     // The window follows when the rename has finished: its last step is the
@@ -361,13 +332,13 @@ TEST_F(DocumentFiles, RenameMovesTheFileAndTheWindowFollows)
     EXPECT_TRUE(form->IsDocumentOpen(renamed));
     EXPECT_FALSE(form->IsDocumentOpen(page));
 
-    filePrompts.text.reset(); // cancelled: nothing happens
+    filePrompts.text.always(std::nullopt); // cancelled: nothing happens
     action("MenuItemFileRename")->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(doc->GetDocumentPath(), renamed);
 
     TMainChildForm *fresh = form->Documents->NewExecute();
-    filePrompts.text = "index.php";
+    filePrompts.text.always("index.php");
     action("MenuItemFileRename")->trigger();
     EXPECT_EQ(fresh->GetShortFileName(), "index.php");
     EXPECT_EQ(form->Documents->tabText(form->Documents->indexOf(fresh)), "index.php");
@@ -386,14 +357,14 @@ TEST_F(DocumentFiles, FilesListAndSubmenuSwitchDocuments)
     fresh->EditMemo->insertAtCaret("x");
     TDocumentList *list = menu->DocumentList();
 
-    filePrompts.choice = 1;
+    filePrompts.choice.always(1);
     list->ShowFilesAction()->trigger();
     EXPECT_EQ(filePrompts.asked.value(0), "Files");
     EXPECT_EQ(filePrompts.listed, (QStringList{a, b, fresh->GetDocumentPath()}));
     EXPECT_EQ(form->ActiveDocument(), second);
 
     // "Select files..." of a document's editor toolbar asks the same.
-    filePrompts.choice = 0;
+    filePrompts.choice.always(0);
     filePrompts.listed.clear();
     ASSERT_NE(fresh->EditorToolbar, nullptr);
     fresh->EditorToolbar->TBXButton2->click();
@@ -401,7 +372,7 @@ TEST_F(DocumentFiles, FilesListAndSubmenuSwitchDocuments)
     EXPECT_EQ(form->ActiveDocument()->GetFileName(), a);
     form->ActivateDocument(second);
 
-    filePrompts.choice = -1;
+    filePrompts.choice.always(-1);
     list->ShowFilesAction()->trigger();
     EXPECT_EQ(form->ActiveDocument(), second);
 
@@ -463,12 +434,12 @@ TEST_F(DocumentFiles, RevertAsksAndMenuStatesFollowTheDocuments)
     const QString page = file("r.php", "one\n");
     TMainChildForm *doc = open(page);
     doc->EditMemo->setAllText("changed\n");
-    filePrompts.confirm = false;
+    filePrompts.confirm.always(false);
     action("MenuItemFileRevert")->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(filePrompts.asked.value(0), "Do you wish to revert file: \"" + page + "\"");
     EXPECT_EQ(doc->EditMemo->allText(), "changed\n");
-    filePrompts.confirm = true;
+    filePrompts.confirm.always(true);
     action("MenuItemFileRevert")->trigger();
     ASSERT_TRUE(testsupport::waitFor([&] { return doc->EditMemo->allText() == "one\n"; }));
 
@@ -494,7 +465,7 @@ TEST_F(DocumentFiles, RevertAsksAndMenuStatesFollowTheDocuments)
     const int before = form->Documents->count();
     tabs->findChild<QAction *>("ItemTabCloneFile")->trigger();
     EXPECT_EQ(form->Documents->count(), before + 1);
-    prompts.saveChanges = IDocumentPrompts::Answer::No;
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form->Documents->setCurrentWidget(doc);
     tabs->findChild<QAction *>("ItemTabCloseOther")->trigger();
     EXPECT_EQ(form->Documents->count(), 1);
@@ -574,16 +545,17 @@ TEST_F(DocumentFiles, SaveAllAndTheFileToolbar)
     ASSERT_NE(bar, nullptr);
     QAction *saveAll = bar->findChild<QAction *>("btn_save_all");
     ASSERT_NE(saveAll, nullptr);
-    prompts.saveAsName = dir.filePath("fresh.php");
+    const QString freshName = dir.filePath("fresh.php");
+    prompts.saveAsName.always(freshName);
     saveAll->trigger();
-    ASSERT_TRUE(testsupport::waitFor([&] { return fresh->GetFileName() == prompts.saveAsName; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return fresh->GetFileName() == freshName; }));
     EXPECT_EQ(testsupport::readFile(a), "new\n");
-    EXPECT_EQ(testsupport::readFile(prompts.saveAsName), "text");
+    EXPECT_EQ(testsupport::readFile(freshName), "text");
     EXPECT_EQ(untouched->GetFileLocation(), TMainChildForm::flNone);
     // The last document without a file came to the front and stays there.
     EXPECT_EQ(form->ActiveDocument(), fresh);
 
-    prompts.saveChanges = IDocumentPrompts::Answer::No;
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form->Documents->CloseAll();
     EXPECT_FALSE(bar->findChild<QAction *>("ItemSave")->isEnabled());
     EXPECT_TRUE(bar->findChild<QAction *>("ItemOpen")->isEnabled());
@@ -627,10 +599,10 @@ TEST_F(DocumentFiles, ExitClosesTheMainWindow)
 {
     TMainChildForm *doc = open(file("e.php"));
     doc->EditMemo->insertAtCaret("x");
-    prompts.saveChanges = IDocumentPrompts::Answer::Cancel;
+    prompts.saveChanges.always(IDocumentPrompts::Answer::Cancel);
     action("MenuItemFileExit")->trigger();
     EXPECT_TRUE(form->isVisible());
-    prompts.saveChanges = IDocumentPrompts::Answer::No;
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     action("MenuItemFileExit")->trigger();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->Documents->count(), 0);

@@ -10,8 +10,11 @@
 #include "platform/ui/editorcontrol.h"
 
 #include "apptesthelpers.h"
-#include "fakeservices.h"
 #include "scriptedprompts.h"
+#include "tests/codeinsight/fakecodeinsightservices.h"
+#include "tests/debugger/fakedebuggerservices.h"
+#include "tests/panels/fakepanelservices.h"
+#include "tests/projects/fakeprojectservices.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -29,6 +32,10 @@
 
 namespace {
 
+// What these tests follow of the code manager: who holds a document and under which name.
+const auto kManagerCalls = {"DetachEditor", "RemoveFile", "SetActiveEditor", "EditorChanged",
+                            "RenameFile"};
+
 // The main window with its File menu and status bar, documents opened from
 // real files, and recording services behind the seams.
 class DocumentState : public ::testing::Test
@@ -43,13 +50,14 @@ protected:
         main->Documents->SetSettings(&settings);
         main->show();
         Services().Debugger = &debugger;
+        projects.current = &projects.project;
         Services().Projects = &projects;
         Services().CodeInsight = &insight;
         Services().Panels = &panels;
     }
     void TearDown() override
     {
-        prompts.saveChanges = IDocumentPrompts::Answer::No;
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
         main->Documents->CloseAll();
         main.reset();
         Services() = TServices();
@@ -83,10 +91,10 @@ protected:
     QTemporaryDir dir;
     TSettingsStore settings;
     ScriptedPrompts prompts;
-    FakeDebugger debugger;
-    FakeProjects projects;
-    FakeCodeInsight insight;
-    FakePanels panels;
+    FakeDebuggerServices debugger;
+    FakeProjectServices projects;
+    FakeCodeInsightServices insight;
+    FakePanelServices panels;
     std::unique_ptr<TMainForm> main;
 };
 
@@ -290,17 +298,19 @@ TEST_F(DocumentState, BreakpointsComeBackFromTheSnapshotAtClose)
     EXPECT_EQ(doc->Breakpoints, recorded);
 
     debugger.calls.clear();
-    prompts.saveChanges = IDocumentPrompts::Answer::No;
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     EXPECT_TRUE(main->Documents->CloseDocument(doc));
-    EXPECT_EQ(debugger.calls,
-              QStringList({"clear " + path, "add " + path + ":2:on", "add " + path + ":4:off"}));
+    EXPECT_EQ(debugger.callsOf({"ClearFileBreakpoints", "AddBreakpoint"}),
+              QStringList({"ClearFileBreakpoints " + path, "AddBreakpoint " + path + " 2 on",
+                           "AddBreakpoint " + path + " 4 off"}));
 
     // An unmodified document leaves the debugger's list alone.
     doc = open("bp2.php", "<?php\n$a = 1;\n");
     doc->EditMemo->addMark(TMainChildForm::kBreakpointMark, 1);
     debugger.calls.clear();
     EXPECT_TRUE(main->Documents->CloseDocument(doc));
-    EXPECT_TRUE(debugger.calls.isEmpty()) << debugger.calls.join("; ").toStdString();
+    EXPECT_TRUE(debugger.callsOf({"ClearFileBreakpoints", "AddBreakpoint"}).isEmpty())
+        << debugger.calls.join("; ").toStdString();
 
     // A save makes the moved marks the new record.
     doc = open("bp3.php", "<?php\n$a = 1;\n");
@@ -318,17 +328,17 @@ TEST_F(DocumentState, ProjectAndCodeManagerAtOpenAndClose)
 {
     const QString inside = QDir(dir.path()).filePath("site");
     QDir().mkpath(inside);
-    projects.items = {{"TFSLocalDirectoryItem", inside}};
+    projects.workspaceItems = {{"TFSLocalDirectoryItem", inside}};
 
     TMainChildForm *doc = open("site/in.php", "<?php\n");
     const QString inPath = doc->GetDocumentPath();
-    EXPECT_EQ(projects.calls, QStringList{"restore " + inPath});
+    EXPECT_EQ(projects.calls, QStringList{"RestoreBookmarks " + inPath});
     EXPECT_TRUE(doc->IsInProject());
     insight.manager.calls.clear();
     projects.calls.clear();
     EXPECT_TRUE(main->Documents->CloseDocument(doc));
-    EXPECT_EQ(projects.calls, QStringList{"store " + inPath + " -1 -1"});
-    EXPECT_EQ(insight.manager.calls, QStringList{"detach"});
+    EXPECT_EQ(projects.calls, QStringList{"StoreBookmarks " + inPath + " -1 -1"});
+    EXPECT_EQ(insight.manager.callsOf(kManagerCalls), QStringList{"DetachEditor"});
 
     doc = open("out.php", "<?php\n");
     const QString outPath = doc->GetDocumentPath();
@@ -336,13 +346,14 @@ TEST_F(DocumentState, ProjectAndCodeManagerAtOpenAndClose)
     doc->EditMemo->insertAtCaret("// unsaved\n");
     projects.calls.clear();
     insight.manager.calls.clear();
-    prompts.saveChanges = IDocumentPrompts::Answer::No;
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     EXPECT_TRUE(main->Documents->CloseDocument(doc));
     EXPECT_TRUE(projects.calls.isEmpty()) << projects.calls.join("; ").toStdString();
-    EXPECT_EQ(insight.manager.calls, QStringList({"detach", "remove " + outPath}));
+    EXPECT_EQ(insight.manager.callsOf(kManagerCalls),
+              QStringList({"DetachEditor", "RemoveFile " + outPath}));
 
     // Without a loaded project nothing is asked of it.
-    projects.loaded = false;
+    projects.current = nullptr;
     projects.calls.clear();
     doc = open("none.php", "<?php\n");
     EXPECT_FALSE(doc->IsInProject());
@@ -398,24 +409,24 @@ TEST_F(DocumentState, ActivationAndNewNamesReachTheServices)
     TMainChildForm *first = open("first.php", "<?php\n");
     TMainChildForm *second = open("second.php", "<?php\n");
     insight.manager.calls.clear();
-    insight.inspectorCalls = 0;
-    panels.projectChecks = 0;
+    insight.calls.clear();
+    panels.calls.clear();
     main->Documents->setCurrentWidget(first);
-    EXPECT_EQ(insight.manager.calls, QStringList{"active"});
-    EXPECT_GT(insight.inspectorCalls, 0);
-    EXPECT_EQ(panels.projectChecks, 1);
+    EXPECT_EQ(insight.manager.callsOf(kManagerCalls), QStringList{"SetActiveEditor"});
+    EXPECT_GT(insight.countOf("SetInspectorEditor"), 0);
+    EXPECT_EQ(panels.countOf("CheckProjectLabel"), 1);
     EXPECT_EQ(main->findChild<QLabel *>("InfoLabel")->text(), " " + dir.path() + "/");
 
     const QString oldPath = first->GetDocumentPath();
     const QString newPath = dir.filePath("renamed.php");
-    prompts.saveAsName = newPath;
+    prompts.saveAsName.always(newPath);
     insight.manager.calls.clear();
     debugger.calls.clear();
     first->actSaveAs();
     ASSERT_TRUE(testsupport::waitFor([first] { return first->PendingSaves == 0; }));
     EXPECT_EQ(first->GetDocumentPath(), newPath);
-    EXPECT_EQ(insight.manager.calls, QStringList{"rename " + newPath});
-    EXPECT_TRUE(debugger.calls.contains("rename " + oldPath + " " + newPath))
+    EXPECT_EQ(insight.manager.callsOf(kManagerCalls), QStringList{"RenameFile " + newPath});
+    EXPECT_TRUE(debugger.calls.contains("RenameFile " + oldPath + " " + newPath))
         << debugger.calls.join("; ").toStdString();
     EXPECT_EQ(main->Documents->tabToolTip(main->Documents->indexOf(first)), newPath);
     EXPECT_NE(second, nullptr);

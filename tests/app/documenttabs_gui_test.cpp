@@ -152,7 +152,7 @@ TEST_F(DocumentTabs, NewDocumentsFromTemplates)
 
     TMainChildForm *second = tabs.NewExecute();
     EXPECT_EQ(second->GetShortFileName(), "Untitled 2");
-    prompts.saveChanges = IDocumentPrompts::Answer::No;
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     EXPECT_TRUE(tabs.CloseDocument(second));
     TMainChildForm *text = tabs.NewFromTemplate(TDocumentTabs::nkText);
     EXPECT_EQ(text->GetShortFileName(), "Untitled 3");
@@ -175,7 +175,7 @@ TEST_F(DocumentTabs, ClosingOrder)
         forms << tabs.NewExecute();
         forms.last()->EditMemo->insertAtCaret("text");
     }
-    prompts.saveChanges = IDocumentPrompts::Answer::No;
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     tabs.CloseOther(forms[1]);
     const auto askedNames = [this] {
         QStringList names;
@@ -207,22 +207,22 @@ TEST_F(DocumentTabs, SavingAndClosingSeveral)
     fresh->EditMemo->insertAtCaret("new text");
     TMainChildForm *third = tabs.NewExecute();
 
-    prompts.saveAsName = dir.path() + "/./a.php";
+    const QString taken = dir.path() + "/./a.php";
+    prompts.saveAsName.always(taken);
     fresh->actSave();
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_EQ(prompts.errors[0], "The file Untitled 1 could not be saved.\r\n\r\n"
-                                 "The file " +
-                                     prompts.saveAsName + " is already in use.");
+                                 "The file " + taken + " is already in use.");
     EXPECT_EQ(testsupport::readFile(a), "<?php\necho 1;\n");
     EXPECT_EQ(fresh->PendingSaves, 0);
 
-    prompts.saveChanges = IDocumentPrompts::Answer::Cancel;
+    prompts.saveChanges.always(IDocumentPrompts::Answer::Cancel);
     tabs.setCurrentWidget(fresh);
     EXPECT_FALSE(tabs.CloseAll());
     EXPECT_EQ(names(), (QStringList{"a.php", "Untitled 1", "Untitled 2"}));
     EXPECT_EQ(fresh->EditMemo->allText(), "new text");
 
-    prompts.saveAsName = dir.path() + "/b.php";
+    prompts.saveAsName.always(dir.path() + "/b.php");
     tabs.SaveAll();
     ASSERT_TRUE(testsupport::waitFor([fresh] { return fresh->PendingSaves == 0; }));
     EXPECT_EQ(testsupport::readFile(dir.path() + "/b.php"), "new text");

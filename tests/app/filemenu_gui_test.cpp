@@ -51,7 +51,7 @@ TEST(FileMenu, CommandsWorkOnTheDocuments)
     EXPECT_FALSE(TFileMenu::ExportDocument(doc, TFileMenu::ExportKind::Html,
                                            dir.filePath("missing/x.html")));
 
-    prompts.saveChanges = IDocumentPrompts::Answer::No;
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     menu->Action("MenuItemFileCloseAll")->trigger();
     EXPECT_EQ(form->Documents->count(), 0);
     EXPECT_FALSE(menu->Action("MenuItemFileClose")->isEnabled());

@@ -14,6 +14,8 @@
 
 #include "apptesthelpers.h"
 #include "scriptedprompts.h"
+#include "tests/debugger/fakedebuggerservices.h"
+#include "tests/weblang/fakeweblanguageservices.h"
 #include "testsupport.h"
 
 #include <Qsci/qscilexersql.h>
@@ -82,49 +84,6 @@ protected:
     TSettingsStore settings;
     ScriptedPrompts prompts;
     TDocumentTabs tabs;
-};
-
-struct XhtmlLanguage : IWebLanguageServices
-{
-    bool xhtml = true;
-    TVmWebLanguageSet GetLanguagesAt(EditorControl *, IWebHighlighter *, QPoint) override
-    {
-        return 0;
-    }
-    TVmWebLanguageSet GetLanguagesAtCaret(EditorControl *, IWebHighlighter *) override { return 0; }
-    TVmWebLanguageSet UpdateActiveLanguagesAtCaret(EditorControl *, IWebHighlighter *) override
-    {
-        return 0;
-    }
-    int FindMatchingTagNear(EditorControl *, int, TTokenMatch &) override { return 0; }
-    std::unique_ptr<IWebWordMarker> CreateWordMarker(EditorControl *) override { return {}; }
-    std::unique_ptr<IWebTokenizer> CreateTokenizer(EditorControl *, QPoint) override { return {}; }
-    bool IsXhtmlMode() const override { return xhtml; }
-};
-
-// Records what the toolbar asks of the debugger.
-struct RecordingDebugger : IDebuggerServices
-{
-    QStringList calls;
-    void StopSessions() override {}
-    int SessionCount() const override { return 0; }
-    void StartServer() override {}
-    void SetProfiler() override {}
-    void ToggleBreakpoint(const QString &, int) override {}
-    void ClearFileBreakpoints(const QString &) override {}
-    void RenameFile(const QString &, const QString &) override {}
-    void ApplyBreakpointMarks(EditorControl *, const QString &) override {}
-    void AddBreakpoint(const QString &, int, bool) override {}
-    void Evaluate(const QString &, QPoint) override {}
-    QString EvaluateTipExpression() const override { return {}; }
-    void HideEvaluateTipIfMouseOutside() override {}
-    void PreviewInBrowser(TPreviewTarget target) override
-    {
-        calls << QStringLiteral("preview %1").arg(int(target));
-    }
-    void DebugRun() override { calls << QStringLiteral("debug"); }
-    void DebugWithParameters() override { calls << QStringLiteral("parameters"); }
-    void ToggleBreakpointAtCaret() override {}
 };
 
 } // namespace
@@ -201,8 +160,9 @@ TEST_F(HighlighterMenu, ItemsChooseHighlighterViewAndPreviews)
 // The markup name in the captions follows the XHTML mode of the web language.
 TEST_F(HighlighterMenu, CaptionsFollowXhtmlMode)
 {
-    XhtmlLanguage xhtml;
-    Services().WebLanguage = &xhtml;
+    FakeWebLanguageServices web;
+    web.xhtmlMode = true;
+    Services().WebLanguage = &web;
     TMainChildForm *form = tabs.NewExecute();
     TEditorToolbar *bar = form->EditorToolbar;
     menu(form)->Choose(M::hmHTML);
@@ -212,7 +172,7 @@ TEST_F(HighlighterMenu, CaptionsFollowXhtmlMode)
     EXPECT_EQ(bar->btn_syntax->text(), "PHP + XHTML + CSS + JavaScript");
     EXPECT_EQ(bar->btn_syntax->toolTip(), "PHP + XHTML + CSS + JavaScript");
     EXPECT_EQ(menu(form)->Item(M::hmMulti)->text(), "PHP + XHTML + CSS + JavaScript");
-    xhtml.xhtml = false;
+    web.xhtmlMode = false;
     menu(form)->actSetSyntax();
     EXPECT_EQ(menu(form)->Item(M::hmHTML)->text(), "HTML");
     EXPECT_EQ(bar->btn_syntax->text(), "PHP + HTML + CSS + JavaScript");
@@ -390,7 +350,7 @@ TEST_F(HighlighterMenu, PreviewButtonsReachTheDebugger)
     bar->btn_preview->click();
     EXPECT_TRUE(bar->btn_edit->isChecked());
 
-    RecordingDebugger debugger;
+    FakeDebuggerServices debugger;
     Services().Debugger = &debugger;
     bar->btn_preview->click();
     bar->btn_externalpreview_ie->trigger();
@@ -402,11 +362,11 @@ TEST_F(HighlighterMenu, PreviewButtonsReachTheDebugger)
     EXPECT_TRUE(bar->btn_edit->isChecked());
     bar->PopupEditorDebug->actions().at(1)->trigger();
     Services().Debugger = nullptr;
-    auto preview = [](T t) { return QStringLiteral("preview %1").arg(int(t)); };
+    auto preview = [](T t) { return QStringLiteral("PreviewInBrowser %1").arg(int(t)); };
     EXPECT_EQ(debugger.calls,
               QStringList({preview(T::Internal), preview(T::InternetExplorer), preview(T::Firefox),
-                           preview(T::Chrome), preview(T::Opera), preview(T::Safari), "debug",
-                           "parameters"}));
+                           preview(T::Chrome), preview(T::Opera), preview(T::Safari), "DebugRun",
+                           "DebugWithParameters"}));
 
     const QString firefox = file("firefox-bin", "#!/bin/sh\n");
     settings.setValue(Settings::edt_browser_firefox_Text, firefox);

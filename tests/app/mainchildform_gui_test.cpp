@@ -205,7 +205,7 @@ TEST_F(ChildForm, OutsideChangeIsDetected)
     for (bool reload : {true, false}) {
         SCOPED_TRACE(reload);
         prompts.asked.clear();
-        prompts.reload = reload;
+        prompts.reload.always(reload);
         TMainChildForm *form = openFile(reload ? "yes.txt" : "no.txt", "one\ntwo\n");
         form->CheckChangedOnDisk(false);
         EXPECT_TRUE(prompts.asked.isEmpty());
@@ -252,7 +252,7 @@ TEST_F(ChildForm, AnsiSaveOfForeignCharactersAsks)
 {
     for (bool agree : {false, true}) {
         SCOPED_TRACE(agree);
-        prompts.utf8 = agree;
+        prompts.utf8.always(agree);
         prompts.asked.clear();
         TMainChildForm *form = openFile(agree ? "y.txt" : "n.txt", "caf\xe9\r\nok\r\n");
         ASSERT_EQ(form->Encoding, encAnsi);
@@ -292,7 +292,7 @@ TEST_F(ChildForm, CloseWaitsForItsSave)
         form->EditMemo->setAllText("new text");
         form->EditMemo->setModifiedFlag(true);
 
-        prompts.saveChanges = IDocumentPrompts::Answer::Yes;
+        prompts.saveChanges.always(IDocumentPrompts::Answer::Yes);
         EXPECT_FALSE(form->close());
         EXPECT_TRUE(form->isVisible());
         ASSERT_EQ(file->held.size(), 1u);
@@ -305,9 +305,9 @@ TEST_F(ChildForm, CloseWaitsForItsSave)
             EXPECT_TRUE(form->isVisible());
             EXPECT_EQ(form->EditMemo->allText(), "new text");
             EXPECT_TRUE(form->Modified());
-            prompts.saveChanges = IDocumentPrompts::Answer::Cancel;
+            prompts.saveChanges.always(IDocumentPrompts::Answer::Cancel);
             EXPECT_FALSE(form->close());
-            prompts.saveChanges = IDocumentPrompts::Answer::No;
+            prompts.saveChanges.always(IDocumentPrompts::Answer::No);
             EXPECT_TRUE(form->close());
         } else {
             EXPECT_TRUE(alive.isNull() || !alive->isVisible());

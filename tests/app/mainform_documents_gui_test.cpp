@@ -34,11 +34,11 @@ TEST(MainFormDocuments, OpenShowAndCloseThroughTheMainWindow)
     ASSERT_NE(doc, nullptr);
 
     doc->EditMemo->insertAtCaret("// edited\n");
-    prompts.saveChanges = IDocumentPrompts::Answer::Cancel;
+    prompts.saveChanges.always(IDocumentPrompts::Answer::Cancel);
     EXPECT_FALSE(form->close());
     EXPECT_EQ(form->Documents->count(), 1);
 
-    prompts.saveChanges = IDocumentPrompts::Answer::No;
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     EXPECT_TRUE(form->Documents->CloseAll());
     EXPECT_EQ(form->centralWidget(), form->OpstartPanel);
     EXPECT_EQ(testsupport::readFile(path), "<?php\n");

@@ -14,6 +14,7 @@
 #include "platform/ui/editorcontrol.h"
 
 #include "scriptedprompts.h"
+#include "tests/projects/fakeprojectservices.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -44,7 +45,7 @@ protected:
     void SetUp() override
     {
         TMainChildForm::SetPrompts(&prompts);
-        prompts.saveChanges = IDocumentPrompts::Answer::No;
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
         form = std::make_unique<TMainForm>(dir.path());
         form->Create({});
         commands = form->findChild<TNewFileCommands *>();
@@ -443,39 +444,19 @@ TEST_F(NewFiles, HtmlStartByVersion)
               "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n");
 }
 
-namespace {
-// A projects service with one loaded project; nothing else is asked of it here.
-struct OneProject : IProjectServices, IXMLProjectType
-{
-    QString Name() const override { return QStringLiteral("shop"); }
-    std::unique_ptr<IXMLProjectsType> LoadProjects(const QString &) override { return {}; }
-    std::unique_ptr<IXMLProjectsType> NewProjects() override { return {}; }
-    std::unique_ptr<IXMLProjectsType> UpgradeProjectsV2(const QString &) override { return {}; }
-    void LoadProject(IXMLProjectType *) override {}
-    void UnloadProject(bool) override {}
-    IXMLProjectType *CurrentProject() const override { return loaded; }
-    void RefreshProjectList() override {}
-    void CheckProjects() override {}
-    void FindRecentProject() override {}
-    QList<TWorkspaceItemRef> WorkspaceItems(IXMLProjectType *) const override { return {}; }
-    void StoreBookmarks(IXMLProjectType *, EditorControl *, const QString &, int, int) override {}
-    void RestoreBookmarks(IXMLProjectType *, EditorControl *, const QString &) override {}
-    IXMLProjectType *loaded = nullptr;
-};
-} // namespace
-
 // "[$project]" names the loaded project, "No project loaded" without one.
 TEST_F(NewFiles, ProjectPlaceholder)
 {
     templates()["none_default.txt"] = "[$project]";
     EXPECT_EQ(commands->NewFile("btn_newfile_none")->EditMemo->allText(), "No project loaded");
-    OneProject projects;
+    FakeProjectServices projects;
+    projects.project.name = QStringLiteral("shop");
     Services().Projects = &projects;
     struct Unset
     {
         ~Unset() { Services().Projects = nullptr; }
     } unset;
     EXPECT_EQ(commands->NewFile("btn_newfile_none")->EditMemo->allText(), "No project loaded");
-    projects.loaded = &projects;
+    projects.current = &projects.project;
     EXPECT_EQ(commands->NewFile("btn_newfile_none")->EditMemo->allText(), "shop");
 }

@@ -1,37 +1,43 @@
 #pragma once
 
 #include "app/document/documentprompts.h"
+#include "scriptedanswers.h"
 
 #include <QStringList>
 
-// Answers the questions as a test tells it to and records what was asked.
+// Answers a document's questions as a test scripts them (each kind of question on its
+// own) and keeps every question, in order, in asked.
 struct ScriptedPrompts : IDocumentPrompts
 {
-    Answer saveChanges = Answer::Cancel;
-    bool reload = false;
-    bool utf8 = false;
-    QString saveAsName;
+    testsupport::ScriptedAnswers<Answer> saveChanges{{}, Answer::Cancel};
+    testsupport::ScriptedAnswers<bool> reload;
+    testsupport::ScriptedAnswers<bool> utf8;
+    testsupport::ScriptedAnswers<QString> saveAsName;
     QStringList asked;
     QStringList errors;
 
     Answer AskSaveChanges(const QString &q) override
     {
         asked << q;
-        return saveChanges;
+        return saveChanges.answer(q);
     }
     bool AskReload(const QString &q) override
     {
         asked << q;
-        return reload;
+        return reload.answer(q);
     }
     bool AskSaveAsUtf8(const QString &q) override
     {
         asked << q;
-        return utf8;
+        return utf8.answer(q);
     }
     void ShowError(const QString &text) override { errors << text; }
-    QString AskSaveAsName(const QString &, const QString &, int, const QString &) override
+    QString AskSaveAsName(const QString &startFolder, const QString &shortName, int filterIndex,
+                          const QString &defaultSuffix) override
     {
-        return saveAsName;
+        return saveAsName.answer(QStringLiteral("%1 %2 %3 %4")
+                                     .arg(startFolder, shortName)
+                                     .arg(filterIndex)
+                                     .arg(defaultSuffix));
     }
 };

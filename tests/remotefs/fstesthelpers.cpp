@@ -20,8 +20,10 @@ bool Ended::wait(int timeoutMs)
     return testsupport::waitFor([state] { return state->calls > 0; }, timeoutMs);
 }
 
-ScriptedPrompt::ScriptedPrompt(QList<int> a) : answers(std::move(a))
+ScriptedPrompt::ScriptedPrompt(QList<int> a)
 {
+    answers = std::move(a);
+    fallback = No;
     SetFSUserPrompt(this);
 }
 
@@ -32,8 +34,7 @@ ScriptedPrompt::~ScriptedPrompt()
 
 int ScriptedPrompt::Ask(const QString &text, Buttons)
 {
-    asked << text;
-    return answers.isEmpty() ? fallback : answers.takeFirst();
+    return answer(text);
 }
 
 bool writeFile(const QString &path, const QByteArray &content)

@@ -2,6 +2,7 @@
 
 #include "remotefs/fsaction.h"
 #include "remotefs/fsuserprompt.h"
+#include "scriptedanswers.h"
 
 #include <QList>
 #include <QString>
@@ -29,16 +30,14 @@ private:
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
-// Answers questions from a script and keeps what was asked.
-class ScriptedPrompt : public IFSUserPrompt
+// Answers the file actions' questions from a script (No once it runs out) and keeps what
+// was asked; installed while it lives.
+class ScriptedPrompt : public IFSUserPrompt, public testsupport::ScriptedAnswers<int>
 {
 public:
     explicit ScriptedPrompt(QList<int> answers = {});
     ~ScriptedPrompt() override;
     int Ask(const QString &text, Buttons buttons) override;
-    QStringList asked;
-    QList<int> answers;
-    int fallback = No;
 };
 
 // Writes a file (with parents); returns success.

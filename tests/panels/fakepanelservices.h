@@ -1,0 +1,39 @@
+#pragma once
+
+#include "callrecorder.h"
+#include "panels/api/ipanelservices.h"
+
+// The panels' services for the windows that call them: every call recorded
+// ("ShowPreferences debugger"), answers from the fields.
+struct FakePanelServices : IPanelServices, testsupport::CallRecorder
+{
+    bool preferencesAccepted = false;
+    int chosenProjectFile = -1;
+
+    void CreateDockForms() override { record("CreateDockForms"); }
+    bool ShowPreferences(const QStringList &pages) override
+    {
+        record("ShowPreferences", pages);
+        return preferencesAccepted;
+    }
+    void ShowAbout() override { record("ShowAbout"); }
+    void ShowPrintPreview(EditorControl *, bool selectionOnly) override
+    {
+        record("ShowPrintPreview", {selectionOnly ? "selection" : "all"});
+    }
+    int OpenProjectFile(const QStringList &fileNames, const QString &caption) override
+    {
+        record("OpenProjectFile", QStringList{caption} + fileNames);
+        return chosenProjectFile;
+    }
+    void SetCompletionOptions() override { record("SetCompletionOptions"); }
+    void LoadAutoComplete() override { record("LoadAutoComplete"); }
+    void DetectPrograms() override { record("DetectPrograms"); }
+    void ShowPhpManual(bool external) override
+    {
+        record("ShowPhpManual", {external ? "external" : "internal"});
+    }
+    void UpdateCurrentAttributes() override { record("UpdateCurrentAttributes"); }
+    void CheckProjectLabel() override { record("CheckProjectLabel"); }
+    void ShowProjectFiles() override { record("ShowProjectFiles"); }
+};
