@@ -136,6 +136,11 @@ bool TCodeParser::IsKey(const char *keyword) const
     return Kind() == PhpKey && View().compare(QByteArrayView(keyword), Qt::CaseInsensitive) == 0;
 }
 
+bool TCodeParser::IsLaterKeyword(const char *word) const
+{
+    return (Kind() == PhpIdentifier && View() == QByteArrayView(word)) || IsKey(word);
+}
+
 bool TCodeParser::IsDollar() const
 {
     return Kind() == PhpKey && View().startsWith('$');
@@ -335,7 +340,11 @@ void TCodeParser::PhpScan()
 {
     while (Kind() != MLTag && IsPhpLanguage()) {
         const int k = Kind();
-        if (k == PhpKey) {
+        if (IsLaterKeyword("trait") || IsLaterKeyword("enum")) {
+            Class(0, IsLaterKeyword("enum"));
+        } else if (IsLaterKeyword("readonly")) {
+            Modifiers();
+        } else if (k == PhpKey) {
             const QByteArray kw = lower(Text());
             if (kw.startsWith('$')) {
                 Variables(0);
@@ -379,10 +388,6 @@ void TCodeParser::PhpScan()
             }
         } else if (k == PhpFunction && lower(Text()) == "define") {
             Define();
-        } else if (k == PhpIdentifier && (Text() == "trait" || Text() == "enum")) {
-            Class(0, Text() == "enum");
-        } else if (k == PhpIdentifier && Text() == "readonly") {
-            Modifiers();
         } else if (IsSym("::")) {
             Step();
             if (IsDollar())
@@ -427,7 +432,7 @@ void TCodeParser::Modifiers()
         } else if (kw == "final") {
             flags |= cifFinal;
             classKind = 2;
-        } else if (!(Kind() == PhpIdentifier && Text() == "readonly"))
+        } else if (!IsLaterKeyword("readonly"))
             break;
         Step();
     }
@@ -678,7 +683,7 @@ bool TCodeParser::ReadParam(TCodeItem *function, int index)
         type = ParamTypes.at(index).toUtf8();
     // Modifiers of a promoted constructor parameter.
     while (IsKey("public") || IsKey("protected") || IsKey("private")
-           || (Kind() == PhpIdentifier && Text() == "readonly"))
+           || IsLaterKeyword("readonly"))
         Step();
     if (IsSym("?"))
         Step();

@@ -61,6 +61,9 @@ private:
     bool IsPhpLanguage() const;
     bool IsSym(const char *symbol) const;
     bool IsKey(const char *keyword) const;
+    // A word that is a keyword in the newest PHP and a plain name in older ones
+    // ("trait", "enum", "readonly").
+    bool IsLaterKeyword(const char *word) const;
     bool IsDollar() const;
     bool IsIdentLike() const;
     bool ClosedString() const;
