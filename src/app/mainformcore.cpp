@@ -1,7 +1,9 @@
 #include "app/mainformcore.h"
 
+#include "app/applogging.h"
 #include "app/commandline.h"
 #include "base/processrunners.h"
+#include "base/velmoraerror.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -156,6 +158,8 @@ void TMainFormCore::FormClose()
         RunStep(TMainFormStep::CloseDockLayout);
     } catch (...) {
         // A broken layout must not keep the window from closing.
+        qCWarning(lcApp) << "The dock layout was not saved:"
+                         << ExceptionMessage(std::current_exception());
     }
     Closing = true;
 }

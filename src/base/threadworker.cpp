@@ -1,7 +1,10 @@
 #include "base/threadworker.h"
 
+#include "base/baselogging.h"
+#include "base/mainthreadcall.h"
+#include "base/velmoraerror.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <exception>
 
@@ -185,6 +188,8 @@ void TThreadWorker::run()
         }
     } catch (...) {
         // Nothing may leave the thread body; the end-of-loop steps still run.
+        qCWarning(lcBase) << "Worker" << m_name << "left its loop on an error:"
+                          << ExceptionMessage(std::current_exception());
     }
 
     {
@@ -196,29 +201,18 @@ void TThreadWorker::run()
     try {
         DoStop();
     } catch (...) {
+        // The thread is ending either way.
+        qCWarning(lcBase) << "Worker" << m_name << "failed to stop cleanly:"
+                          << ExceptionMessage(std::current_exception());
     }
     m_loopEnded.store(true);
 }
 
 void TThreadWorker::Synchronize()
 {
-    {
-        std::lock_guard lock(m_syncLock);
-        m_syncDone = false;
-    }
-    // A posted call the owner's loop (or Shutdown) runs; the completion is
-    // handed back through our own lock, which thread checkers can follow.
-    QMetaObject::invokeMethod(this, "RunSynchronized", Qt::QueuedConnection);
-    std::unique_lock lock(m_syncLock);
-    m_syncCondition.wait(lock, [this] { return m_syncDone; });
-}
-
-void TThreadWorker::RunSynchronized()
-{
-    NotifyTaskDone();
-    std::lock_guard lock(m_syncLock);
-    m_syncDone = true;
-    m_syncCondition.notify_all();
+    // Posted to this object, which lives on the owner's thread: the owner's loop
+    // runs it, or Shutdown does while it waits for the thread.
+    RunOnContextThread(this, [this] { NotifyTaskDone(); });
 }
 
 void TThreadWorker::NotifyTaskDone()
@@ -236,6 +230,10 @@ void TThreadWorker::NotifyTaskDone()
         if (!m_terminated.load() && OnTaskDone)
             OnTaskDone(this, done, done->Cancelled());
     } catch (...) {
+        // A failing handler must not keep the task from being freed or the
+        // worker from taking the next one.
+        qCWarning(lcBase) << "The task-done handler of worker" << m_name
+                          << "failed:" << ExceptionMessage(std::current_exception());
     }
     std::lock_guard lock(m_taskLock);
     if (freeIt)

@@ -62,7 +62,6 @@ protected:
 private:
     // Runs NotifyTaskDone on the owner's thread and waits for it.
     void Synchronize();
-    Q_INVOKABLE void RunSynchronized();
     void NotifyTaskDone();
     void WaitForWake();
     void Wake();
@@ -88,8 +87,4 @@ private:
     std::mutex m_wakeLock; // auto-reset wake event
     std::condition_variable m_wakeCondition;
     bool m_wakeSignalled = false;
-
-    std::mutex m_syncLock; // the synchronised call's completion
-    std::condition_variable m_syncCondition;
-    bool m_syncDone = false;
 };

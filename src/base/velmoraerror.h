@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 
-// The one exception class that code of every subsystem raises for a failure the
-// user is told about; the window layer catches it and shows Message.
+// The base of every exception the program raises for a failure: each subsystem's
+// error class derives from it, so one handler reads any of them through Message.
+// what() holds the same text as UTF-8.
 class EVelmoraError : public std::runtime_error
 {
 public:
@@ -20,3 +22,7 @@ public:
 private:
     QString m_message;
 };
+
+// The text of a caught exception, for logs: Message of an EVelmoraError, what()
+// of another standard exception, a fixed text for anything else.
+QString ExceptionMessage(const std::exception_ptr &failure);

@@ -81,7 +81,7 @@ void TCodeBuiltInDefinitions::LoadJsBuiltIns()
         try {
             JsBuiltIns->LoadDefinitions(LoadJavascript(path), base);
         } catch (const ECodeError &e) {
-            errors = QStringLiteral("%1\r\n[%2] ERROR: %3").arg(errors, path, e.message());
+            errors = QStringLiteral("%1\r\n[%2] ERROR: %3").arg(errors, path, e.Message());
         }
     };
     auto isBase = [](const QString &path) {

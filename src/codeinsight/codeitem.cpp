@@ -5,11 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-ECodeError::ECodeError(const QString &message)
-    : std::runtime_error(message.toUtf8().toStdString())
-{
-}
-
 const char *const CodeItemFlagNames[7] = {"public", "protected", "private", "static",
                                           "abstract", "final", "var"};
 const char *const CodeClassKindNames[3] = {"", "abstract", "final"};

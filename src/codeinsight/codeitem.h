@@ -1,22 +1,22 @@
 #pragma once
 
+#include "base/velmoraerror.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
-#include <stdexcept>
 
 class TCodeFileContainer;
 class TCodeContainerBase;
 class TCodePhpContainer;
 class TCodePhpFunctionContainer;
 
-// Failure raised by the code model and its readers; the text is UTF-8.
-class ECodeError : public std::runtime_error
+// Failure raised by the code model and its readers.
+class ECodeError : public EVelmoraError
 {
 public:
-    explicit ECodeError(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
+    using EVelmoraError::EVelmoraError;
 };
 
 enum TCodeItemKind : uint8_t {

@@ -1,5 +1,6 @@
 #include "codeinsight/codejsbuiltincontainer.h"
 
+#include "codeinsight/codeinsightlogging.h"
 #include "codeinsight/codeitemmanager.h"
 #include "codeinsight/jsdefinitions.h"
 
@@ -108,7 +109,10 @@ bool TCodeJsBuiltInContainer::LoadDefinitions(const TXML_JS_JavascriptType &root
             bool disabled = false;
             try {
                 disabled = module.Disabled();
-            } catch (const ECodeError &) {
+            } catch (const ECodeError &e) {
+                // A module whose flag cannot be read stays enabled.
+                qCWarning(lcCodeInsight)
+                    << "A JavaScript module's disabled flag was passed over:" << e.Message();
                 disabled = false;
             }
             if (disabled)
@@ -121,7 +125,7 @@ bool TCodeJsBuiltInContainer::LoadDefinitions(const TXML_JS_JavascriptType &root
             }
         }
     } catch (const ECodeError &e) {
-        LastError = e.message();
+        LastError = e.Message();
         ok = false;
     }
     Pack();

@@ -1,6 +1,7 @@
 #include "codeinsight/codeparser.h"
 
 #include "codeinsight/codefilecontainer.h"
+#include "codeinsight/codeinsightlogging.h"
 #include "codeinsight/codeitemmanager.h"
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebengine.h"
@@ -204,8 +205,9 @@ bool TCodeParser::Parse(const TVmWebLines &lines, TCodeFileContainer *file, int 
                 break;
             }
         }
-    } catch (const ECodeError &) {
+    } catch (const ECodeError &e) {
         // The end of the file inside PHP, or a name that came out empty: keep what was found.
+        qCDebug(lcCodeInsight) << "The scan ended early:" << e.Message();
     }
     Manager->SetCurrentFile(nullptr);
     while (Top > 0)

@@ -188,7 +188,7 @@ bool TCodePhpBuiltInContainer::LoadFromBuffer(const QByteArray &data, int versio
         ReadDocument(doc.Root, version);
     } catch (const ECodeError &e) {
         // A damaged file must not leave half of its definitions: keep the fixed part only.
-        LastError = e.message();
+        LastError = e.Message();
         Clear();
         AddFixedItems();
         AddKeywords(version);

@@ -1,6 +1,6 @@
 #include "debugger/xdebugnewsessionthread.h"
 
-#include "debugger/xdebugmainthread.h"
+#include "base/mainthreadcall.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -157,5 +157,5 @@ void TXDebugNewSessionThread::run()
     }
     if (!m_errorCallback)
         return;
-    XdebugRunOnThread(this, [&] { m_errorCallback(file, line, message); });
+    RunOnContextThread(this, [&] { m_errorCallback(file, line, message); });
 }

@@ -1,6 +1,6 @@
 #include "debugger/xdebugserverthread.h"
 
-#include "debugger/xdebugmainthread.h"
+#include "base/mainthreadcall.h"
 #include "debugger/xdebugrequest.h"
 #include "debugger/xdebugtcpserver.h"
 
@@ -77,7 +77,7 @@ void TXdebugServerThread::SetPort(int port)
 void TXdebugServerThread::ReportFatalError(QObject *sender, const QString &text)
 {
     QMutexLocker lock(&m_fatalLock);
-    XdebugRunOnThread(this, [&] {
+    RunOnContextThread(this, [&] {
         if (OnFatalError)
             OnFatalError(sender, text);
     });
@@ -92,7 +92,7 @@ void TXdebugServerThread::run()
         return;
     }
     m_listeningPort = server.serverPort();
-    XdebugRunOnThread(this, [this] {
+    RunOnContextThread(this, [this] {
         m_running = true;
         if (OnServerStart)
             OnServerStart(this);

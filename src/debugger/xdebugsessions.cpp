@@ -1,7 +1,6 @@
 #include "debugger/xdebugsessions.h"
 
 #include "debugger/xdebugbreakpointrequest.h"
-#include "debugger/xdebugmainthread.h"
 #include "debugger/xdebugmarkmanager.h"
 #include "debugger/xdebugrequest.h"
 #include "debugger/xdebugsessionthread.h"

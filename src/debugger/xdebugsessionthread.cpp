@@ -1,8 +1,8 @@
 #include "debugger/xdebugsessionthread.h"
 
+#include "base/mainthreadcall.h"
 #include "debugger/xdebugbreakpointlist.h"
 #include "debugger/xdebugbreakpointrequest.h"
-#include "debugger/xdebugmainthread.h"
 #include "debugger/xdebugrequest.h"
 #include "debugger/xdebugsessions.h"
 #include "debugger/xmlxdebugbreakpoint.h"
@@ -154,7 +154,7 @@ void TXdebugSessionThread::run()
             fileUri = init.fileuri();
             ideKey = init.idekey();
         } catch (const EXdebugError &e) {
-            throw EXdebugError(QStringLiteral("Invalid init packet response!\r\n") + e.text());
+            throw EXdebugError(QStringLiteral("Invalid init packet response!\r\n") + e.Message());
         }
         {
             QMutexLocker lock(&m_locationLock);
@@ -163,7 +163,7 @@ void TXdebugSessionThread::run()
         m_sessionName = ideKey.isEmpty() ? fileUri : ideKey;
         m_accept = ideKey.compare(QLatin1String("nodebug"), Qt::CaseInsensitive) != 0;
         if (m_owner->OnCanAccept) {
-            XdebugRunOnThread(m_owner, [this] {
+            RunOnContextThread(m_owner, [this] {
                 if (m_owner->OnCanAccept)
                     m_owner->OnCanAccept(this, m_sessionName, m_accept);
             });
@@ -171,7 +171,7 @@ void TXdebugSessionThread::run()
         if (m_accept) {
             Negotiate();
             listed = true;
-            XdebugRunOnThread(m_owner, [this] { SessionStarted(); });
+            RunOnContextThread(m_owner, [this] { SessionStarted(); });
             Loop();
         }
     } catch (const std::exception &e) {
@@ -180,7 +180,7 @@ void TXdebugSessionThread::run()
     }
     if (listed) {
         try {
-            XdebugRunOnThread(m_owner, [this] { SessionEnded(); });
+            RunOnContextThread(m_owner, [this] { SessionEnded(); });
         } catch (const std::exception &e) {
             if (failure.isEmpty())
                 failure = QString::fromUtf8(e.what());
@@ -287,7 +287,7 @@ void TXdebugSessionThread::DispatchPacket(const QDomDocument &doc)
         m_lastPacket = stream.content();
         m_stdout += m_lastPacket;
         if (m_owner->OnStdout) {
-            XdebugRunOnThread(m_owner, [this] {
+            RunOnContextThread(m_owner, [this] {
                 if (m_owner->OnStdout)
                     m_owner->OnStdout(m_userData, m_lastPacket, m_stdout, false);
             });
@@ -315,11 +315,11 @@ void TXdebugSessionThread::StateChanged()
             QueueCommand(QStringLiteral("context_names"), true,
                          &TXdebugSessionThread::HandleContextNames);
         }
-        XdebugRunOnThread(m_owner, [this] { RefreshWatches(); });
+        RunOnContextThread(m_owner, [this] { RefreshWatches(); });
     }
-    XdebugRunOnThread(m_owner, [this] { m_owner->NotifySessions(); });
+    RunOnContextThread(m_owner, [this] { m_owner->NotifySessions(); });
     if (m_state == xssRunning && m_owner->OnContinue) {
-        XdebugRunOnThread(m_owner, [this] {
+        RunOnContextThread(m_owner, [this] {
             if (m_owner->OnContinue)
                 m_owner->OnContinue(m_userData);
         });
@@ -411,7 +411,7 @@ void TXdebugSessionThread::HandleStack(TXdebugRequest *, const QDomDocument &doc
 {
     if (!m_owner->OnCallStack)
         return;
-    XdebugRunOnThread(m_owner, [&] {
+    RunOnContextThread(m_owner, [&] {
         if (m_owner->OnCallStack)
             m_owner->OnCallStack(m_userData, GetXdebugStack(doc));
     });
@@ -421,7 +421,7 @@ void TXdebugSessionThread::HandleContextNames(TXdebugRequest *, const QDomDocume
 {
     if (!m_owner->OnContextNames)
         return;
-    XdebugRunOnThread(m_owner, [&] {
+    RunOnContextThread(m_owner, [&] {
         const TXMLResponseContextNamesType names = GetXdebugContextNames(doc);
         for (int i = 0; i < names.Count(); ++i) {
             auto request = std::make_unique<TXdebugRequest>(QStringLiteral("context_get"));
@@ -440,7 +440,7 @@ void TXdebugSessionThread::HandleContext(TXdebugRequest *, const QDomDocument &d
 {
     if (!m_owner->OnContext)
         return;
-    XdebugRunOnThread(m_owner, [&] {
+    RunOnContextThread(m_owner, [&] {
         if (m_owner->OnContext)
             m_owner->OnContext(m_userData, GetXdebugContext(doc));
     });
@@ -450,7 +450,7 @@ void TXdebugSessionThread::HandleWatch(TXdebugRequest *, const QDomDocument &doc
 {
     if (!m_owner->OnWatches)
         return;
-    XdebugRunOnThread(m_owner, [&] {
+    RunOnContextThread(m_owner, [&] {
         const TXMLResponseEvalType answer = GetXdebugEval(doc);
         if (answer.error().code() == 0 && m_owner->OnWatches)
             m_owner->OnWatches(m_userData, answer.property());
@@ -459,7 +459,7 @@ void TXdebugSessionThread::HandleWatch(TXdebugRequest *, const QDomDocument &doc
 
 void TXdebugSessionThread::ReportEvaluation(int transactionId, const QDomDocument &doc)
 {
-    XdebugRunOnThread(m_owner, [&] {
+    RunOnContextThread(m_owner, [&] {
         if (m_owner->OnEvaluate)
             m_owner->OnEvaluate(m_userData, transactionId, GetXdebugEval(doc).property());
     });
@@ -494,7 +494,7 @@ void TXdebugSessionThread::HandleSource(TXdebugRequest *, const QDomDocument &do
     const int id = answer.transaction_id();
     const QString content = answer.content();
     const bool success = answer.success();
-    XdebugRunOnThread(m_owner, [&] { m_owner->m_sourceEvents.Fire(id, content, success); });
+    RunOnContextThread(m_owner, [&] { m_owner->m_sourceEvents.Fire(id, content, success); });
 }
 
 void TXdebugSessionThread::HandleBreakpointSet(TXdebugRequest *, const QDomDocument &doc)

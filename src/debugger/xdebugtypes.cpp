@@ -55,11 +55,6 @@ int NextTransactionId()
     return ++g_transactionCounter;
 }
 
-EXdebugError::EXdebugError(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
-
 QString FileUriToPath(const QString &uri)
 {
     const QString decoded = QString::fromUtf8(percentDecode(uri.toUtf8()));

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/velmoraerror.h"
+
 #include <QList>
 #include <QString>
-
-#include <stdexcept>
 
 // Shared debugger types: the program-wide transaction counter, session states and
 // the conversions between local paths and the engine's file URIs.
@@ -34,11 +34,10 @@ using TXdebugSessionsList = QList<TXdebugSessionItem>;
 
 // Failure of the debugger transport or of a packet getter; ends the session that
 // raises it and its text reaches the listener's fatal-error event.
-class EXdebugError : public std::runtime_error
+class EXdebugError : public EVelmoraError
 {
 public:
-    explicit EXdebugError(const QString &message);
-    QString text() const { return QString::fromUtf8(what()); }
+    using EVelmoraError::EVelmoraError;
 };
 
 // "file:///var/www/a%20b.php" -> "/var/www/a b.php". Percent escapes are decoded as

@@ -1,8 +1,10 @@
 #include "remotefs/fsaction.h"
 
+#include "base/velmoraerror.h"
 #include "remotefs/fsactionexecutor.h"
 #include "remotefs/fsbaseitem.h"
 #include "remotefs/fserror.h"
+#include "remotefs/remotefslogging.h"
 
 namespace {
 QString stripLongPathPrefix(QString text)
@@ -174,13 +176,13 @@ void TFSAction::SetGroupAnswer(int answer)
 
 void TFSAction::RunInMainThread(const std::function<void()> &fn)
 {
-    TFSActionExecutor::Instance()->Synchronize([&fn] {
-        try {
-            fn();
-        } catch (...) {
-            // A main-thread step that fails is ignored; its action decides by its own result.
-        }
-    });
+    try {
+        TFSActionExecutor::Instance()->Synchronize(fn);
+    } catch (...) {
+        // A main-thread step that fails is ignored; its action decides by its own result.
+        qCWarning(lcRemoteFs) << "A main-thread step of a file action failed:"
+                              << ExceptionMessage(std::current_exception());
+    }
 }
 
 // A parent that fails because of a child reports the child's reason to its caller.
@@ -243,10 +245,10 @@ bool TFSAction::Run()
             }
         } catch (const EFSError &e) {
             result = false;
-            SetErrorClass(e.className());
-            SetErrorMessage(e.message());
+            SetErrorClass(e.ClassName());
+            SetErrorMessage(e.Message());
             if (GetStatusText().isEmpty())
-                SetStatusText(e.message());
+                SetStatusText(e.Message());
         } catch (const std::exception &e) {
             result = false;
             const QString message = QString::fromLocal8Bit(e.what());

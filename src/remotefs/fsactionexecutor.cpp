@@ -1,8 +1,12 @@
 #include "remotefs/fsactionexecutor.h"
 
+#include "base/mainthreadcall.h"
+#include "base/velmoraerror.h"
 #include "remotefs/fsaction.h"
+#include "remotefs/remotefslogging.h"
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QThread>
 
 #include <chrono>
@@ -62,7 +66,10 @@ bool TFSActionExecutor::IsMainThread()
 }
 
 TFSActionExecutor::TFSActionExecutor()
+    : m_mainThreadContext(std::make_unique<QObject>())
 {
+    if (QCoreApplication *app = QCoreApplication::instance())
+        m_mainThreadContext->moveToThread(app->thread());
     m_thread = std::thread([this] {
         // Named for debuggers and for code that asks which thread it runs on.
         pthread_setname_np(pthread_self(), "TFSItemManager");
@@ -90,11 +97,16 @@ void TFSActionExecutor::Stop()
     m_wake.notify_all();
     // The worker may be waiting for a main-thread step; serve those while it winds down.
     while (!m_finished) {
-        DrainSync();
+        ServeMainThreadCalls();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     m_thread.join();
-    DrainSync();
+    ServeMainThreadCalls();
+}
+
+void TFSActionExecutor::ServeMainThreadCalls()
+{
+    QCoreApplication::sendPostedEvents(m_mainThreadContext.get(), QEvent::MetaCall);
 }
 
 void TFSActionExecutor::Body()
@@ -126,6 +138,8 @@ void TFSActionExecutor::Body()
             done = next->Run() && next->GetState() == TFSAction::asDone;
         } catch (...) {
             // An action never stops the worker.
+            qCWarning(lcRemoteFs) << "A file action failed outside its own handling:"
+                                  << ExceptionMessage(std::current_exception());
         }
         if (done && !m_terminated)
             Remove(next);
@@ -275,10 +289,17 @@ IFSAction TFSActionExecutor::GetCurrent()
 
 void TFSActionExecutor::CallQueueHandlers(const IFSAction &action, bool onMainThread)
 {
-    if (onMainThread)
-        Synchronize([&action] { TFSAction::QueueHandlers().Call(action); });
-    else
+    if (!onMainThread) {
         TFSAction::QueueHandlers().Call(action);
+        return;
+    }
+    try {
+        Synchronize([&action] { TFSAction::QueueHandlers().Call(action); });
+    } catch (...) {
+        // The queue has changed whether its watchers heard of it or not.
+        qCWarning(lcRemoteFs) << "The queue handlers failed:"
+                              << ExceptionMessage(std::current_exception());
+    }
 }
 
 void TFSActionExecutor::Synchronize(const std::function<void()> &fn)
@@ -287,42 +308,5 @@ void TFSActionExecutor::Synchronize(const std::function<void()> &fn)
         fn();
         return;
     }
-    auto request = std::make_shared<SyncRequest>();
-    request->fn = fn;
-    {
-        std::lock_guard<std::mutex> lock(m_syncLock);
-        m_syncQueue.push_back(request);
-    }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [] {
-            if (TFSActionExecutor *e = g_executor.load())
-                e->DrainSync();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock<std::mutex> lock(m_syncLock);
-    m_syncDone.wait(lock, [&request] { return request->done; });
-}
-
-void TFSActionExecutor::DrainSync()
-{
-    for (;;) {
-        std::shared_ptr<SyncRequest> request;
-        {
-            std::lock_guard<std::mutex> lock(m_syncLock);
-            if (m_syncQueue.empty())
-                return;
-            request = m_syncQueue.front();
-            m_syncQueue.pop_front();
-        }
-        try {
-            request->fn();
-        } catch (...) {
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_syncLock);
-            request->done = true;
-        }
-        m_syncDone.notify_all();
-    }
+    RunOnContextThread(m_mainThreadContext.get(), fn);
 }

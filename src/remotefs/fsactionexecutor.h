@@ -4,15 +4,15 @@
 
 #include <QList>
 #include <QMutex>
-#include <mutex>
-#include <thread>
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <deque>
 
+class QObject;
 
 // The one worker ("TFSItemManager") that runs queued file actions, one step at a time, in
 // queue order. Code that must run on the main thread is handed there with Synchronize; the
@@ -37,21 +37,17 @@ public:
     QList<IFSAction> GetQueuedActions();
     IFSAction GetCurrent();
 
-    // Runs fn on the main thread and waits for it (directly when already there).
+    // Runs fn on the main thread and waits for it (directly when already there, or when
+    // there is no application object); what fn throws is rethrown here.
     void Synchronize(const std::function<void()> &fn);
 
 private:
-    struct SyncRequest
-    {
-        std::function<void()> fn;
-        bool done = false;
-    };
-
     TFSActionExecutor();
     ~TFSActionExecutor();
     void Stop();
     void Body();
-    void DrainSync();
+    // Runs the main-thread calls the worker is waiting for.
+    void ServeMainThreadCalls();
     void CallQueueHandlers(const IFSAction &action, bool onMainThread);
 
     // A standard thread: its join is visible to the thread checker, unlike QThread::wait.
@@ -69,7 +65,7 @@ private:
     std::atomic<int> m_batchDepth{0};
     std::atomic<int> m_groupCounter{0};
 
-    std::mutex m_syncLock;
-    std::condition_variable m_syncDone;
-    std::deque<std::shared_ptr<SyncRequest>> m_syncQueue;
+    // Lives on the main thread and receives only the worker's main-thread calls, so that
+    // Stop can serve exactly those while it waits for the worker.
+    std::unique_ptr<QObject> m_mainThreadContext;
 };

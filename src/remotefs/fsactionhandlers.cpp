@@ -1,6 +1,8 @@
 #include "remotefs/fsactionhandlers.h"
 
+#include "base/velmoraerror.h"
 #include "remotefs/fsactionexecutor.h"
+#include "remotefs/remotefslogging.h"
 
 void TFSActionHandlers::Add(const TFSActionHandler &handler)
 {
@@ -37,6 +39,8 @@ void TFSActionHandlers::Call(const IFSAction &action) const
             h.call(action);
         } catch (...) {
             // A failing handler must not keep the others from hearing of the end.
+            qCWarning(lcRemoteFs) << "A file action handler failed:"
+                                  << ExceptionMessage(std::current_exception());
         }
     }
 }

@@ -1,7 +1,7 @@
 #include "remotefs/fsdocumentfile.h"
 
-#include "base/programfolders.h"
 #include "base/ftpurl.h"
+#include "base/programfolders.h"
 #include "remotefs/fsaction.h"
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fsdirectoryitem.h"
@@ -12,6 +12,7 @@
 #include "remotefs/fsftpfileitem.h"
 #include "remotefs/fsftpsettings.h"
 #include "remotefs/fsremoteconnection.h"
+#include "remotefs/remotefslogging.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -69,8 +70,9 @@ TDocumentFilePtr TFSDocumentFile::ForRemoteNameIn(const QString &name,
         if (!settingsFolder.isEmpty())
             sources.prepend(&accountsFile);
         parsed = ParseFtpUrl(name, account, path, sources);
-    } catch (const EFSError &) {
+    } catch (const EFSError &e) {
         // A damaged accounts file: the other sources may still know the account.
+        qCWarning(lcRemoteFs) << "The accounts file was passed over:" << e.Message();
         account = TFtpAccountData();
         parsed = ParseFtpUrl(name, account, path, {&openConnections});
     }

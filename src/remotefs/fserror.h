@@ -1,23 +1,22 @@
 #pragma once
 
-#include <QString>
+#include "base/velmoraerror.h"
 
-#include <stdexcept>
+#include <QString>
 
 // Failure of a storage or protocol step. Its class name and message become the action's
 // error class and error message.
-class EFSError : public std::runtime_error
+class EFSError : public EVelmoraError
 {
 public:
     explicit EFSError(const QString &message, const QString &className = QStringLiteral("EFSError"))
-        : std::runtime_error(message.toStdString()), m_message(message), m_className(className)
+        : EVelmoraError(message)
+        , m_className(className)
     {
     }
-    QString message() const { return m_message; }
-    QString className() const { return m_className; }
+    const QString &ClassName() const { return m_className; }
 
 private:
-    QString m_message;
     QString m_className;
 };
 

@@ -1,7 +1,9 @@
 #include "remotefs/fsftpaccountsfilesource.h"
 
+#include "base/velmoraerror.h"
 #include "remotefs/fsftpaccounts.h"
 #include "remotefs/fsremoteconnection.h"
+#include "remotefs/remotefslogging.h"
 
 #include <QFile>
 
@@ -33,7 +35,10 @@ bool TFtpAccountsFileSource::lookUpAccount(const QString &userName, const QStrin
         try {
             ReadAccount(item, settings, remoteDir);
         } catch (...) {
-            continue; // an item that cannot be read is passed over
+            // An item that cannot be read is passed over.
+            qCWarning(lcRemoteFs) << "An account of" << file << "was passed over:"
+                                  << ExceptionMessage(std::current_exception());
+            continue;
         }
         if (settings.Port != port)
             continue;

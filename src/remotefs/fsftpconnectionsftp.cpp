@@ -1,6 +1,7 @@
 #include "remotefs/fsftpconnectionsftp.h"
 
 #include "base/programfolders.h"
+#include "base/velmoraerror.h"
 #include "remotefs/fsactionexecutor.h"
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fserror.h"
@@ -8,6 +9,7 @@
 #include "remotefs/fsftplistparser.h"
 #include "remotefs/fsremotepaths.h"
 #include "remotefs/fsuserprompt.h"
+#include "remotefs/remotefslogging.h"
 
 #include <QDir>
 #include <QFile>
@@ -336,8 +338,14 @@ void TFSFtpConnectionSFTP::CheckHostKey()
                        .arg(bits);
     int answer = IFSUserPrompt::Cancel;
     const QString prompt = m_promptText;
-    TFSActionExecutor::Instance()->Synchronize(
-        [&] { answer = AskFSQuestion(prompt, IFSUserPrompt::OkCancel); });
+    try {
+        TFSActionExecutor::Instance()->Synchronize(
+            [&] { answer = AskFSQuestion(prompt, IFSUserPrompt::OkCancel); });
+    } catch (...) {
+        // A question that could not be asked counts as declined.
+        qCWarning(lcRemoteFs) << "The host key question failed:"
+                              << ExceptionMessage(std::current_exception());
+    }
     m_hostKeyAccepted = answer == IFSUserPrompt::Ok;
     if (!m_hostKeyAccepted) {
         Disconnect();

@@ -83,11 +83,10 @@ TFSFtpFileBase::Use::Use(TFSFtpFileBase &base, TFSAction &action) : m_connection
     } catch (const EFSError &e) {
         m_connection->SetOnProgress({});
         m_connection->SetOnLog({});
-        if (e.message() == QLatin1String("Cannot connect to FTP!"))
+        if (e.Message() == QLatin1String("Cannot connect to FTP!"))
             throw;
         // The reason the client gives follows the program's own message.
-        throw EFSError(QStringLiteral("Cannot connect to FTP! %1").arg(e.message()),
-                       e.className());
+        throw EFSError(QStringLiteral("Cannot connect to FTP! %1").arg(e.Message()), e.ClassName());
     }
 }
 

@@ -1,5 +1,8 @@
 #include "remotefs/fsuserprompt.h"
 
+#include "base/velmoraerror.h"
+#include "remotefs/remotefslogging.h"
+
 #include <atomic>
 
 namespace {
@@ -24,6 +27,9 @@ int AskFSQuestion(const QString &text, IFSUserPrompt::Buttons buttons)
     try {
         answer = prompt->Ask(text, buttons);
     } catch (...) {
+        // A prompt that fails declines.
+        qCWarning(lcRemoteFs) << "The question could not be asked:"
+                              << ExceptionMessage(std::current_exception());
         answer = declined;
     }
     g_showing = false;

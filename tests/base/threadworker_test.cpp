@@ -1,8 +1,12 @@
 #include "base/threadworker.h"
 
+#include "base/baselogging.h"
+#include "base/velmoraerror.h"
+
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QThread>
 
@@ -10,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -306,4 +311,83 @@ TEST(ThreadWorker, FreeOnTerminateDeletesTheWorkerAfterStop)
         })) << runTask;
         EXPECT_EQ(g_tasksAlive.load(), 0);
     }
+}
+
+namespace {
+// Collects what the program logs while it lives; logging rules apply meanwhile.
+class LogCapture
+{
+public:
+    explicit LogCapture(const QString &rules)
+    {
+        QLoggingCategory::setFilterRules(rules);
+        s_capture = this;
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_capture = nullptr;
+        QLoggingCategory::setFilterRules(QString());
+    }
+    QStringList Lines()
+    {
+        std::lock_guard lock(m_lock);
+        return m_lines;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &context, const QString &text)
+    {
+        std::lock_guard lock(s_capture->m_lock);
+        s_capture->m_lines.append(QString::fromUtf8(context.category) + QStringLiteral(": ") +
+                                  text);
+    }
+    static inline LogCapture *s_capture = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    std::mutex m_lock;
+    QStringList m_lines;
+};
+} // namespace
+
+TEST(BaseLogging, CategoryIsOffUntilARuleTurnsItOn)
+{
+    EXPECT_STREQ(lcBase().categoryName(), "velmora.base");
+    EXPECT_FALSE(lcBase().isDebugEnabled());
+    EXPECT_FALSE(lcBase().isWarningEnabled());
+    EXPECT_FALSE(lcBase().isCriticalEnabled());
+    {
+        LogCapture log(QStringLiteral("velmora.*=true"));
+        EXPECT_TRUE(lcBase().isDebugEnabled());
+        EXPECT_TRUE(lcBase().isWarningEnabled());
+    }
+    EXPECT_FALSE(lcBase().isWarningEnabled());
+}
+
+// A failing task-done handler is dropped so the worker goes on; what it raised is
+// logged, and only when the category is on.
+TEST(ThreadWorker, DroppedHandlerErrorIsLoggedWhenEnabled)
+{
+    for (bool enabled : {false, true}) {
+        LogCapture log(enabled ? QStringLiteral("velmora.base=true") : QString());
+        TestWorker w(true);
+        int done = 0;
+        w.OnTaskDone = [&](TThreadWorker *, TThreadTask *, bool) {
+            ++done;
+            throw EVelmoraError(QStringLiteral("handler broke"));
+        };
+        ASSERT_TRUE(start(w, new CountedTask(true)));
+        ASSERT_TRUE(testsupport::waitFor([&] { return done == 1 && w.IsIdle(); }));
+        ASSERT_TRUE(start(w, new CountedTask(true))) << "the worker goes on";
+        ASSERT_TRUE(testsupport::waitFor([&] { return done == 2; }));
+        const QStringList lines = log.Lines().filter(QStringLiteral("handler broke"));
+        if (enabled) {
+            ASSERT_EQ(lines.size(), 2) << log.Lines().join('\n').toStdString();
+            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("velmora.base: ")))
+                << lines[0].toStdString();
+        } else {
+            EXPECT_TRUE(lines.isEmpty());
+        }
+    }
+    ASSERT_TRUE(testsupport::waitFor([&] { return g_tasksAlive.load() == 0; }));
 }

@@ -139,7 +139,7 @@ TEST(CodeItemManager, EmptyNameIsRefused)
         m.AllocItem(QByteArray(), cikConst, false, nullptr);
         FAIL() << "no exception";
     } catch (const ECodeError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Internal error: AllocItem with empty name!"));
+        EXPECT_EQ(e.Message(), QStringLiteral("Internal error: AllocItem with empty name!"));
     }
     EXPECT_EQ(m.ItemCount, 0);
 }

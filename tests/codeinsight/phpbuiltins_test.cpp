@@ -17,7 +17,7 @@ QString parseError(const QByteArray &text)
         doc.LoadFromBuffer(text);
     } catch (const EVirtualException &e) {
         EXPECT_EQ(doc.Root->ChildCount, 0) << "cleared after a failure";
-        return e.message();
+        return e.Message();
     }
     return QString();
 }

@@ -141,7 +141,7 @@ TEST(PacketReader, ParsesXmlOrFails)
             TDbgpPacketReader::ParsePacket(bad);
             ADD_FAILURE() << bad.constData();
         } catch (const EXdebugError &e) {
-            EXPECT_EQ(e.text(), "Invalid response stream!");
+            EXPECT_EQ(e.Message(), "Invalid response stream!");
         }
     }
 }

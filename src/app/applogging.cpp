@@ -1,0 +1,4 @@
+#include "app/applogging.h"
+
+// A threshold of fatal keeps every level this category uses off until a rule enables it.
+Q_LOGGING_CATEGORY(lcApp, "velmora.app", QtFatalMsg)

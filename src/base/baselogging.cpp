@@ -1,0 +1,4 @@
+#include "base/baselogging.h"
+
+// A threshold of fatal keeps every level this category uses off until a rule enables it.
+Q_LOGGING_CATEGORY(lcBase, "velmora.base", QtFatalMsg)
