@@ -1,6 +1,7 @@
 #include "debugger/xdebugsessionthread.h"
 
 #include "base/mainthreadcall.h"
+#include "debugger/debuggerlogging.h"
 #include "debugger/xdebugbreakpointlist.h"
 #include "debugger/xdebugbreakpointrequest.h"
 #include "debugger/xdebugrequest.h"
@@ -195,6 +196,8 @@ void TXdebugSessionThread::run()
     m_socket = nullptr;
     if (!failure.isEmpty() && !stoppedBeforeFailure)
         m_owner->ReportFatal(this, failure);
+    else if (!failure.isEmpty()) // the session was being stopped: nobody is told
+        qCDebug(lcDebugger) << "A stopped session ended on:" << failure;
     QMutexLocker lock(&m_owner->m_listLock);
     --m_owner->m_liveThreads;
 }

@@ -1,5 +1,6 @@
 #include "app/ui/velmoraapplication.h"
 
+#include "app/applogging.h"
 #include "base/busycursor.h"
 #include "base/velmoraerror.h"
 
@@ -39,6 +40,7 @@ void TVelmoraApplication::HandleError(const QString &message)
 {
     switch (m_mode) {
     case ErrorMode::Silent:
+        qCWarning(lcApp) << "An event handler failed:" << message;
         return;
     case ErrorMode::Splash:
         QMessageBox::critical(nullptr, applicationDisplayName(),
