@@ -46,14 +46,27 @@ struct TCallTicket
 
     ~TCallTicket()
     {
-        {
-            std::lock_guard handOver(g_postLock);
-        }
         if (Served)
             return;
         Result->Finish(std::make_exception_ptr(
             EVelmoraError(QStringLiteral("A call to another thread was dropped unrun"))));
     }
+};
+
+// The posted call's hold on its ticket. It may be released on the context's thread
+// without the call having run, so it takes over the caller's writes before it lets go.
+struct TTicketHold
+{
+    explicit TTicketHold(std::shared_ptr<TCallTicket> ticket)
+        : Ticket(std::move(ticket))
+    {
+    }
+    // Moving leaves the caller's copy empty, so only the posted call holds the ticket.
+    TTicketHold(TTicketHold &&) = default;
+    TTicketHold(const TTicketHold &) = default;
+    ~TTicketHold() { std::lock_guard handOver(g_postLock); }
+
+    std::shared_ptr<TCallTicket> Ticket;
 };
 } // namespace
 
@@ -65,15 +78,16 @@ void RunOnContextThread(QObject *context, const std::function<void()> &fn)
     }
     auto result = std::make_shared<TCallResult>();
     {
-        auto ticket = std::make_shared<TCallTicket>();
-        ticket->Result = result;
+        TTicketHold hold(std::make_shared<TCallTicket>());
+        hold.Ticket->Result = result;
         std::lock_guard post(g_postLock);
         QMetaObject::invokeMethod(
             context,
-            [ticket = std::move(ticket), &fn] {
+            [hold = std::move(hold), &fn] {
                 {
                     std::lock_guard handOver(g_postLock);
                 }
+                const std::shared_ptr<TCallTicket> &ticket = hold.Ticket;
                 ticket->Served = true;
                 std::exception_ptr failure;
                 try {
