@@ -22,8 +22,8 @@
 #   One test program per tests/NAME/*_test.cpp, run by CTest with the label NAME.
 #   Names ending in _gui_test.cpp link the window library and get the label gui;
 #   names ending in _live_test.cpp get the label live (they start a real peer);
-#   names holding "thread" in tests/support/thread-tests.txt also get the label
-#   thread. Every other test links only NAME_core and runs headless. DEPENDS
+#   names listed in tests/support/thread-tests.txt also get the label thread.
+#   Every other test links only NAME_core and runs headless. DEPENDS
 #   adds the window libraries of further subsystems that a folder's window tests
 #   drive together with NAME (the web highlighters inside the document window,
 #   say). The other
@@ -184,7 +184,8 @@ function(velmora_add_tests name)
     set(helper_cpp ${helpers})
     list(FILTER helper_cpp INCLUDE REGEX "\\.cpp$")
     file(STRINGS ${CMAKE_SOURCE_DIR}/tests/support/thread-tests.txt thread_tests
-         REGEX "^[a-z]")
+         REGEX "^!?[a-z]")
+    list(TRANSFORM thread_tests REPLACE "^!" "")
     set(definitions
         VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         VELMORA_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
