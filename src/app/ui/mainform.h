@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class TDockPanels;
 class TDocumentTabs;
 class TMainChildForm;
 class TPendingJump;
@@ -53,6 +54,8 @@ public:
     TMainFormCore &Core() { return m_core; }
     // The settings store and the state files (restored at the first showing).
     TSettingsPersistence &Persistence() { return *m_settings; }
+    // The tool panels' docks and their layout.
+    TDockPanels &DockPanels() { return *m_docks; }
     // Runs the creation steps; raises EVelmoraError when the settings folder
     // cannot be made (the start then ends).
     void Create(const QStringList &parameters);
@@ -102,6 +105,7 @@ private:
     TMainFormCore m_core;
     TSettingsPersistence *m_settings = nullptr;
     TMainStatusBar *m_statusBar = nullptr;
+    TDockPanels *m_docks = nullptr;
     std::vector<std::shared_ptr<void>> m_kept;
     QList<TPreferencePage> m_preferencePages;
 };
