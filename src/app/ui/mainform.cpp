@@ -18,6 +18,7 @@
 #include "app/ui/pendingjump.h"
 #include "app/ui/settingsproblemreporter.h"
 #include "app/ui/startrecenttree.h"
+#include "app/ui/toolbars.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,6 +67,7 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     addToolBar(new TFileToolbar(new TFileMenu(this), this));
     new TNewFileCommands(this);
     QMenu *view = Menu(QStringLiteral("MenuItemView"), QStringLiteral("Vi&ew"));
+    m_toolbars = new TToolbars(this, *this, view, m_core);
     m_docks = new TDockPanels(this, view, m_core);
     new TFileDrop(this);
     PendingJump = new TPendingJump(this);
@@ -205,6 +207,11 @@ void TMainForm::Create(const QStringList &parameters)
 {
     m_core.FormCreate(parameters);
     setWindowTitle(m_core.Caption());
+}
+
+QMenu *TMainForm::createPopupMenu()
+{
+    return m_toolbars->CreatePopupMenu(this);
 }
 
 void TMainForm::showEvent(QShowEvent *event)

@@ -13,6 +13,7 @@
 
 class TDockPanels;
 class TDocumentTabs;
+class TToolbars;
 class TMainChildForm;
 class TPendingJump;
 class TMainStatusBar;
@@ -56,6 +57,8 @@ public:
     TSettingsPersistence &Persistence() { return *m_settings; }
     // The tool panels' docks and their layout.
     TDockPanels &DockPanels() { return *m_docks; }
+    // The toolbars, their menus and the commands' keys.
+    TToolbars &Toolbars() { return *m_toolbars; }
     // Runs the creation steps; raises EVelmoraError when the settings folder
     // cannot be made (the start then ends).
     void Create(const QStringList &parameters);
@@ -90,6 +93,8 @@ public:
     void actLoadAutoComplete();
     // After the preferences changed: every document applies them again.
     void actSetChanges();
+    // The toolbars' context menu, over the toolbar and dock areas.
+    QMenu *createPopupMenu() override;
 
 signals:
     // The close was agreed and the closing steps have run.
@@ -106,6 +111,7 @@ private:
     TSettingsPersistence *m_settings = nullptr;
     TMainStatusBar *m_statusBar = nullptr;
     TDockPanels *m_docks = nullptr;
+    TToolbars *m_toolbars = nullptr;
     std::vector<std::shared_ptr<void>> m_kept;
     QList<TPreferencePage> m_preferencePages;
 };
