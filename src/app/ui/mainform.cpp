@@ -18,6 +18,7 @@
 #include "app/ui/pendingjump.h"
 #include "app/ui/settingsproblemreporter.h"
 #include "app/ui/startrecenttree.h"
+#include "app/ui/themes.h"
 #include "app/ui/toolbars.h"
 
 #include <QAction>
@@ -69,6 +70,7 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     QMenu *view = Menu(QStringLiteral("MenuItemView"), QStringLiteral("Vi&ew"));
     m_toolbars = new TToolbars(this, *this, view, m_core);
     m_docks = new TDockPanels(this, view, m_core);
+    new TThemes(this, view, m_core);
     new TFileDrop(this);
     PendingJump = new TPendingJump(this);
     // Nothing else reports a file that could not be read.
