@@ -541,7 +541,7 @@ TEST_F(DocumentFiles, SaveAllAndTheFileToolbar)
     saved->EditMemo->setModifiedFlag(true);
     fresh->EditMemo->insertAtCaret("text");
 
-    QToolBar *bar = form->findChild<QToolBar *>("ToolbarFile");
+    QToolBar *bar = form->findChild<QToolBar *>("ToolbarStandard");
     ASSERT_NE(bar, nullptr);
     QAction *saveAll = bar->findChild<QAction *>("btn_save_all");
     ASSERT_NE(saveAll, nullptr);

@@ -1,6 +1,7 @@
 #include "app/ui/mainform.h"
 
 #include "app/services/services.h"
+#include "app/ui/dockpanels.h"
 
 #include "testsupport.h"
 
@@ -85,7 +86,10 @@ TEST(MainForm, HostSharesNamedCommandsAndReleasesPartsLast)
     QDockWidget *dock = host.AddDockPanel("dpCodeExplorer_1", "Code Explorer", panel);
     EXPECT_EQ(dock->objectName(), "dpCodeExplorer_1");
     EXPECT_EQ(dock->widget(), panel);
-    EXPECT_TRUE(host.Menu("ToolPanels")->actions().contains(dock->toggleViewAction()));
+    QAction *item =
+        form->DockPanels().ToolPanelsMenu()->findChild<QAction *>("dpCodeExplorer_1");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
 
     host.AddPreferencePage("Debugger", [](QWidget *parent) { return new QWidget(parent); });
     ASSERT_EQ(form->PreferencePages().size(), 1);

@@ -14,7 +14,7 @@ constexpr TFileMenu::TForwardedCommand kButtons[] = {
 TFileToolbar::TFileToolbar(TFileMenu *fileMenu, QWidget *parent)
     : QToolBar(QStringLiteral("File"), parent)
 {
-    setObjectName(QStringLiteral("ToolbarFile"));
+    setObjectName(QStringLiteral("ToolbarStandard"));
     for (const TFileMenu::TForwardedCommand &button : kButtons)
         fileMenu->AddForwarded(this, button);
 }

@@ -7,6 +7,7 @@
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
 #include "app/ui/documentlist.h"
+#include "app/ui/dockpanels.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/filedrop.h"
 #include "app/ui/filemenu.h"
@@ -17,6 +18,8 @@
 #include "app/ui/pendingjump.h"
 #include "app/ui/settingsproblemreporter.h"
 #include "app/ui/startrecenttree.h"
+#include "app/ui/themes.h"
+#include "app/ui/toolbars.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,6 +67,10 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
             &TMainForm::showDocumentsOrStartPage);
     addToolBar(new TFileToolbar(new TFileMenu(this), this));
     new TNewFileCommands(this);
+    QMenu *view = Menu(QStringLiteral("MenuItemView"), QStringLiteral("Vi&ew"));
+    m_toolbars = new TToolbars(this, *this, view, m_core);
+    m_docks = new TDockPanels(this, view, m_core);
+    new TThemes(this, view, m_core);
     new TFileDrop(this);
     PendingJump = new TPendingJump(this);
     // Nothing else reports a file that could not be read.
@@ -179,16 +186,7 @@ void TMainForm::AddToolbarButton(const QString &toolbar, QAction *action)
 
 QDockWidget *TMainForm::AddDockPanel(const QString &name, const QString &caption, QWidget *panel)
 {
-    auto *dock = findChild<QDockWidget *>(name, Qt::FindDirectChildrenOnly);
-    if (!dock) {
-        dock = new QDockWidget(caption, this);
-        dock->setObjectName(name);
-        addDockWidget(Qt::RightDockWidgetArea, dock);
-        Menu(QStringLiteral("ToolPanels"), QStringLiteral("Tool &Panels"))
-            ->addAction(dock->toggleViewAction());
-    }
-    dock->setWidget(panel);
-    return dock;
+    return m_docks->AddDockPanel(name, caption, panel);
 }
 
 void TMainForm::AddPreferencePage(const QString &name,
@@ -211,6 +209,11 @@ void TMainForm::Create(const QStringList &parameters)
 {
     m_core.FormCreate(parameters);
     setWindowTitle(m_core.Caption());
+}
+
+QMenu *TMainForm::createPopupMenu()
+{
+    return m_toolbars->CreatePopupMenu(this);
 }
 
 void TMainForm::showEvent(QShowEvent *event)

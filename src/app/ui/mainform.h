@@ -11,7 +11,9 @@
 
 #include <vector>
 
+class TDockPanels;
 class TDocumentTabs;
+class TToolbars;
 class TMainChildForm;
 class TPendingJump;
 class TMainStatusBar;
@@ -53,6 +55,10 @@ public:
     TMainFormCore &Core() { return m_core; }
     // The settings store and the state files (restored at the first showing).
     TSettingsPersistence &Persistence() { return *m_settings; }
+    // The tool panels' docks and their layout.
+    TDockPanels &DockPanels() { return *m_docks; }
+    // The toolbars, their menus and the commands' keys.
+    TToolbars &Toolbars() { return *m_toolbars; }
     // Runs the creation steps; raises EVelmoraError when the settings folder
     // cannot be made (the start then ends).
     void Create(const QStringList &parameters);
@@ -87,6 +93,8 @@ public:
     void actLoadAutoComplete();
     // After the preferences changed: every document applies them again.
     void actSetChanges();
+    // The toolbars' context menu, over the toolbar and dock areas.
+    QMenu *createPopupMenu() override;
 
 signals:
     // The close was agreed and the closing steps have run.
@@ -102,6 +110,8 @@ private:
     TMainFormCore m_core;
     TSettingsPersistence *m_settings = nullptr;
     TMainStatusBar *m_statusBar = nullptr;
+    TDockPanels *m_docks = nullptr;
+    TToolbars *m_toolbars = nullptr;
     std::vector<std::shared_ptr<void>> m_kept;
     QList<TPreferencePage> m_preferencePages;
 };

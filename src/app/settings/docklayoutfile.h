@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// "DockPanels.ini" in the settings folder: the arrangement of the dock panels
+// as the main window saves it, kept as one encoded value so that a hand-edited
+// or cut file is recognised and never half applied.
+class TDockLayoutFile
+{
+public:
+    static QString FileName() { return QStringLiteral("DockPanels.ini"); }
+    // The saved arrangement; empty when the file is missing, not an INI file,
+    // of another version, or its value does not decode.
+    static QByteArray Read(const QString &path);
+    static bool Write(const QString &path, const QByteArray &state, QString *error = nullptr);
+    // The version the arrangement is saved and restored with.
+    static constexpr int Version = 1;
+};

@@ -1,0 +1,297 @@
+#include "app/ui/dockpanels.h"
+
+#include "app/mainformcore.h"
+#include "app/settings/docklayoutfile.h"
+#include "base/frmconstants.h"
+#include "base/programfolders.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
+
+namespace {
+struct DockInfo
+{
+    const char *name;
+    const char *caption;
+    bool bottom; // output panels wait below the documents, the rest at the right
+};
+
+// In creation order: the main window's own panels, then the docks of the other
+// parts that take part in the same layout.
+constexpr DockInfo kDocks[] = {
+    {"frmDockCodeExplorer", "Code Explorer", false},
+    {"frmDockCodeLibraries", "Code Libraries", false},
+    {"frmDockCodeSnippets", "Code Snippets", false},
+    {"frmDockFileBrowser", "File Browser", false},
+    {"frmDockProjects", "Projects", false},
+    {"frmDockTemplates", "Templates", false},
+    {"frmDockDatabaseConnections", "Database Connections", false},
+    {"frmDockDB_1", "Database Management", true},
+    {"frmDockFTP_1", "FTP/SFTP", false},
+    {"frmDockTodo_1", "Todo", true},
+    {"frmDockBug_1", "Bug", true},
+    {"frmDockDebugPHP_1", "PHP", true},
+    {"frmDockDebugPHPdoc_1", "phpDocumentor", true},
+    {"frmDockDebugTidy", "HTML Tidy", true},
+    {"frmDockHelp_1", "PHP Manual", true},
+    {"frmDockProjectOverview_1", "Projects", false},
+    {"frmDockFileSnapShots_1", "File Browser - Snapshots", false},
+    {"frmDockInlineTodo_1", "File Todo", true},
+    {"frmDockInlineBug_1", "File Bug", true},
+    {"frmCodeInspector", "Code Inspector", false},
+    {"frmSearchResults", "Search Results", true},
+    {"frmVmWebSyntaxCheck", "Syntax Check", true},
+    {"frmXdebugBreakpoints", "Breakpoints", true},
+    {"frmXdebugCallStack", "Call Stack", true},
+    {"frmXdebugEvaluate", "Evaluate", true},
+    {"frmXdebugWatches", "Watches", true},
+    {"frmXdebugContextVariables", "Context Variables", true},
+    {"frmXdebugEventLog", "Event Log", true},
+    {"frmProjectTodoBug", "Project Todo", true},
+};
+
+struct ItemInfo
+{
+    const char *item;
+    const char *caption; // nullptr: the dock's caption
+    const char *dock;
+};
+
+// The "Tool Panels" items in menu order; database management has two.
+constexpr ItemInfo kItems[] = {
+    {"itemTabDocumentTreeview", nullptr, "frmDockCodeExplorer"},
+    {"itemTabCodeLib", nullptr, "frmDockCodeLibraries"},
+    {"itemTabSnippets", nullptr, "frmDockCodeSnippets"},
+    {"itemTabFileBrowser", nullptr, "frmDockFileBrowser"},
+    {"itemTabProject", nullptr, "frmDockProjects"},
+    {"itemTabTemplate", nullptr, "frmDockTemplates"},
+    {"itemTabDB", nullptr, "frmDockDB_1"},
+    {"itemTabCodeInspector", nullptr, "frmCodeInspector"},
+    {nullptr, nullptr, nullptr},
+    {"MenuItemViewToDo", nullptr, "frmDockTodo_1"},
+    {"MenuItemViewBug", nullptr, "frmDockBug_1"},
+    {"MenuItemViewDebug", "PHP", "frmDockDebugPHP_1"},
+    {"MenuItemViewPHPManual", nullptr, "frmDockHelp_1"},
+    {"MenuItemViewFTP", "FTP Browser", "frmDockFTP_1"},
+    {"MenuItemViewSearchResult", "Search Result", "frmSearchResults"},
+    {"MenuItemViewDatabase", nullptr, "frmDockDB_1"},
+    {"MenuItemViewInsideToDo", nullptr, "frmDockInlineTodo_1"},
+    {"MenuItemViewInsideBug", nullptr, "frmDockInlineBug_1"},
+    {"MenuItemViewDebugDoc", "phpDocumentor", "frmDockDebugPHPdoc_1"},
+    {"MenuItemViewDebugTidy", "Tidy", "frmDockDebugTidy"},
+    {"MenuItemViewProjectsOverview", "Projects Overview", "frmDockProjectOverview_1"},
+    {"MenuItemFileBrowserSnapshots", nullptr, "frmDockFileSnapShots_1"},
+    {"MenuItemViewSyntaxCheck", nullptr, "frmVmWebSyntaxCheck"},
+    {"MenuItemViewProjectToDo", nullptr, "frmProjectTodoBug"},
+    {nullptr, nullptr, nullptr},
+    {"MenuItemViewXdebugBreakpoints", nullptr, "frmXdebugBreakpoints"},
+    {"MenuItemViewXdebugCallstack", nullptr, "frmXdebugCallStack"},
+    {"MenuItemViewXdebugEvaluate", nullptr, "frmXdebugEvaluate"},
+    {"MenuItemViewXdebugWatches", nullptr, "frmXdebugWatches"},
+    {"MenuItemViewXdebugContextVariables", nullptr, "frmXdebugContextVariables"},
+    {"MenuItemViewXdebugEventLog", nullptr, "frmXdebugEventLog"},
+};
+
+// The first start's group, tabbed at the right in this order.
+constexpr const char *kDefaultGroup[] = {
+    "frmDockCodeExplorer", "frmCodeInspector", "frmDockFileBrowser",  "frmDockProjects",
+    "frmDockFTP_1",        "frmDockTemplates", "frmDockCodeSnippets",
+};
+constexpr int kDefaultWidth = 300;
+
+const char *const kRegistered = "velmoraRegistered";
+const char *const kDockOfItem = "velmoraDock";
+
+bool isRegistered(const QDockWidget *dock)
+{
+    return dock->property(kRegistered).toBool();
+}
+} // namespace
+
+TDockPanels::TDockPanels(QMainWindow *window, QMenu *viewMenu, TMainFormCore &core)
+    : QObject(window)
+    , m_window(window)
+{
+    // Tabs of a dock group show at the top, as the panels' own captions did.
+    m_window->setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
+    m_window->setDockOptions(m_window->dockOptions() | QMainWindow::AllowNestedDocks);
+    m_menu = viewMenu->addMenu(QStringLiteral("Tool &Panels"));
+    m_menu->setObjectName(QStringLiteral("btnViewToolPanels"));
+    for (const DockInfo &info : kDocks)
+        makeDock(QLatin1String(info.name), QLatin1String(info.caption), info.bottom);
+    for (const ItemInfo &info : kItems) {
+        if (!info.item) {
+            m_menu->addSeparator();
+            continue;
+        }
+        QDockWidget *dock = Dock(QLatin1String(info.dock));
+        addItem(QLatin1String(info.item),
+                info.caption ? QLatin1String(info.caption) : dock->windowTitle(), dock);
+    }
+    connect(m_menu, &QMenu::aboutToShow, this, &TDockPanels::ToolPanelsPopup);
+
+    QAction *manager = viewMenu->addAction(QStringLiteral("Layout Manager..."));
+    manager->setObjectName(QStringLiteral("btnViewLayoutManager"));
+    connect(manager, &QAction::triggered, this, &TDockPanels::LayoutManager);
+
+    core.AddStepHandler(TMainFormStep::ShowDockLayout, [this] {
+        LoadDefaultLayout();
+        LoadSavedLayout();
+    });
+    // Failures at close are the core's to ignore; a layout that cannot be
+    // written leaves the previous one.
+    core.AddStepHandler(TMainFormStep::CloseDockLayout, [this] { SaveLayout(); });
+}
+
+QDockWidget *TDockPanels::makeDock(const QString &name, const QString &caption, bool bottom)
+{
+    auto *dock = new QDockWidget(caption, m_window);
+    dock->setObjectName(name);
+    // Panels may not dock at the top, above the toolbars.
+    dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea |
+                          Qt::BottomDockWidgetArea);
+    m_window->addDockWidget(bottom ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea, dock);
+    dock->hide();
+    m_docks.append(dock);
+    return dock;
+}
+
+QAction *TDockPanels::addItem(const QString &item, const QString &caption, QDockWidget *dock)
+{
+    QAction *action = m_menu->addAction(caption);
+    action->setObjectName(item);
+    action->setCheckable(true);
+    action->setEnabled(isRegistered(dock));
+    action->setProperty(kDockOfItem, QVariant::fromValue(static_cast<QObject *>(dock)));
+    connect(action, &QAction::triggered, dock, [dock](bool checked) {
+        dock->setVisible(checked);
+        if (checked)
+            dock->raise();
+    });
+    // The item stays in step when the dock's own close button hides it.
+    connect(dock->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
+    return action;
+}
+
+QDockWidget *TDockPanels::Dock(const QString &name) const
+{
+    for (QDockWidget *dock : m_docks)
+        if (dock->objectName() == name)
+            return dock;
+    return nullptr;
+}
+
+QDockWidget *TDockPanels::AddDockPanel(const QString &name, const QString &caption, QWidget *panel)
+{
+    QDockWidget *dock = Dock(name);
+    if (!dock) {
+        dock = makeDock(name, caption, false);
+        addItem(name, caption, dock);
+    }
+    if (!caption.isEmpty())
+        dock->setWindowTitle(caption);
+    dock->setWidget(panel);
+    dock->setProperty(kRegistered, true);
+    for (QAction *item : m_menu->actions())
+        if (item->property(kDockOfItem).value<QObject *>() == dock)
+            item->setEnabled(true);
+    return dock;
+}
+
+void TDockPanels::LoadDefaultLayout()
+{
+    for (QDockWidget *dock : m_docks) {
+        if (dock->isFloating())
+            dock->setFloating(false);
+        dock->hide();
+    }
+    QList<QDockWidget *> group;
+    for (const char *name : kDefaultGroup) {
+        QDockWidget *dock = Dock(QLatin1String(name));
+        m_window->addDockWidget(Qt::RightDockWidgetArea, dock);
+        if (!group.isEmpty())
+            m_window->tabifyDockWidget(group.first(), dock);
+        group.append(dock);
+    }
+    for (QDockWidget *dock : group)
+        if (isRegistered(dock))
+            dock->show();
+    if (isRegistered(group.first()))
+        group.first()->raise();
+    // The area takes the width of its widest dock; held fixed until the window
+    // has laid the group out, then free for the user to drag.
+    for (QDockWidget *dock : group) {
+        if (dock->isHidden())
+            continue;
+        dock->setFixedWidth(kDefaultWidth);
+        QTimer::singleShot(0, dock, [dock] {
+            dock->setMinimumWidth(0);
+            dock->setMaximumWidth(QWIDGETSIZE_MAX);
+        });
+    }
+}
+
+bool TDockPanels::LoadSavedLayout()
+{
+    const QByteArray state = TDockLayoutFile::Read(layoutPath());
+    if (state.isEmpty())
+        return false;
+    if (!m_window->restoreState(state, TDockLayoutFile::Version)) {
+        LoadDefaultLayout();
+        return false;
+    }
+    hideUnregistered();
+    return true;
+}
+
+void TDockPanels::hideUnregistered()
+{
+    // A saved layout may show a panel whose part is not in this build.
+    for (QDockWidget *dock : m_docks)
+        if (!isRegistered(dock))
+            dock->hide();
+}
+
+void TDockPanels::SaveLayout()
+{
+    if (SettingsFolder.isEmpty())
+        return;
+    TDockLayoutFile::Write(layoutPath(), m_window->saveState(TDockLayoutFile::Version));
+}
+
+QString TDockPanels::layoutPath() const
+{
+    return SettingsFolder + TDockLayoutFile::FileName();
+}
+
+void TDockPanels::ToolPanelsPopup()
+{
+    for (QAction *item : m_menu->actions()) {
+        const auto *dock =
+            qobject_cast<QDockWidget *>(item->property(kDockOfItem).value<QObject *>());
+        if (dock)
+            item->setChecked(dock->toggleViewAction()->isChecked());
+    }
+}
+
+void TDockPanels::LayoutManager()
+{
+    const QString program = LayoutManagerProgram.isEmpty()
+                                ? ProgramFolder + QStringLiteral("LayoutManager")
+                                : LayoutManagerProgram;
+    const QFileInfo info(program);
+    if (info.isFile() && info.isExecutable() &&
+        QProcess::startDetached(info.absoluteFilePath(), QStringList()))
+        return;
+    const QString text = TfrmConstants::Text(TfrmConstants::Label::lblLayoutManagerNotFound);
+    if (ShowWarning)
+        ShowWarning(text);
+    else
+        QMessageBox::warning(m_window, m_window->windowTitle(), text);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QDockWidget;
+class QMainWindow;
+class QMenu;
+class QWidget;
+class TMainFormCore;
+
+// The tool panels' dock windows on the main window: every dock the program
+// knows is made at once under its layout name and stays hidden, its "Tool
+// Panels" item disabled, until a part registers its panel. The arrangement
+// comes from "DockPanels.ini" at the first showing (the default one on a first
+// start or when that file is damaged) and goes back there at close.
+class TDockPanels : public QObject
+{
+    Q_OBJECT
+public:
+    // Adds "Tool &Panels" and "Layout Manager..." to viewMenu and registers its
+    // work at the core's show and close steps.
+    TDockPanels(QMainWindow *window, QMenu *viewMenu, TMainFormCore &core);
+
+    // The dock of that layout name holding panel; a name the program does not
+    // know gets a dock and an item of its own.
+    QDockWidget *AddDockPanel(const QString &name, const QString &caption, QWidget *panel);
+    QDockWidget *Dock(const QString &name) const;
+    // The docks in creation order.
+    const QList<QDockWidget *> &Docks() const { return m_docks; }
+    QMenu *ToolPanelsMenu() const { return m_menu; }
+
+    // The seven tabbed panels in the right dock area, 300 pixels wide, the code
+    // explorer in front; every other dock hidden.
+    void LoadDefaultLayout();
+    // The arrangement of "DockPanels.ini" over the default one; false (and the
+    // default kept) when the file is missing or damaged.
+    bool LoadSavedLayout();
+    void SaveLayout();
+    // Checks each item of "Tool Panels" exactly when its dock shows.
+    void ToolPanelsPopup();
+    // Runs the companion layout program beside ours, or says it is missing.
+    void LayoutManager();
+
+    // The warning of a missing layout program; a message box unless set.
+    std::function<void(const QString &)> ShowWarning;
+    // The layout program (ProgramFolder + "LayoutManager" unless set).
+    QString LayoutManagerProgram;
+
+private:
+    QDockWidget *makeDock(const QString &name, const QString &caption, bool bottom);
+    QAction *addItem(const QString &item, const QString &caption, QDockWidget *dock);
+    void hideUnregistered();
+    QString layoutPath() const;
+
+    QMainWindow *m_window;
+    QMenu *m_menu;
+    QList<QDockWidget *> m_docks;
+};

@@ -1,0 +1,225 @@
+#include "app/ui/mainform.h"
+
+#include "app/settings/docklayoutfile.h"
+#include "app/ui/dockpanels.h"
+#include "base/programfolders.h"
+
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+// The panels of the first start's group plus two that start hidden; the other
+// docks of the program get no panel, as in a build without their parts.
+const QStringList kRegistered = {
+    "frmDockCodeExplorer", "frmCodeInspector", "frmDockFileBrowser",
+    "frmDockProjects",     "frmDockFTP_1",     "frmDockTemplates",
+    "frmDockCodeSnippets", "frmDockHelp_1",    "frmDockTodo_1",
+};
+const QStringList kDefaultGroup = kRegistered.mid(0, 7);
+
+struct RecordingReporter : IFileProblemReporter
+{
+    QStringList damaged;
+    void reportDamagedFiles(const QList<TDamagedFile> &files) override
+    {
+        for (const TDamagedFile &f : files)
+            damaged << QFileInfo(f.Path).fileName();
+    }
+};
+
+std::unique_ptr<TMainForm> openWindow(const QString &folder,
+                                      IFileProblemReporter *reporter = nullptr)
+{
+    auto form = std::make_unique<TMainForm>(folder);
+    if (reporter)
+        form->Persistence().Reporter = reporter;
+    for (const QString &name : kRegistered)
+        form->AddDockPanel(name, name + " panel", new QLabel(name));
+    form->Create({});
+    form->show();
+    QTest::qWait(20); // the first showing settles
+    return form;
+}
+
+QDockWidget *dock(TMainForm &form, const char *name)
+{
+    QDockWidget *d = form.DockPanels().Dock(QLatin1String(name));
+    EXPECT_NE(d, nullptr) << name;
+    return d;
+}
+
+QAction *item(TMainForm &form, const char *name)
+{
+    return form.DockPanels().ToolPanelsMenu()->findChild<QAction *>(QLatin1String(name));
+}
+
+// The default arrangement: the seven panels as tabs of the right area, 300
+// pixels wide, the code explorer in front, every other dock hidden.
+void expectDefaultLayout(TMainForm &form)
+{
+    QDockWidget *explorer = dock(form, "frmDockCodeExplorer");
+    EXPECT_EQ(form.dockWidgetArea(explorer), Qt::RightDockWidgetArea);
+    EXPECT_FALSE(explorer->isFloating());
+    EXPECT_TRUE(explorer->isVisible());
+    EXPECT_NEAR(explorer->width(), 300, 8);
+    const QList<QDockWidget *> tabs = form.tabifiedDockWidgets(explorer);
+    for (const QString &name : kDefaultGroup.mid(1)) {
+        QDockWidget *d = form.DockPanels().Dock(name);
+        EXPECT_TRUE(tabs.contains(d)) << name.toStdString();
+        EXPECT_FALSE(d->isHidden()) << name.toStdString();
+    }
+    for (QDockWidget *d : form.DockPanels().Docks()) {
+        if (!kDefaultGroup.contains(d->objectName())) {
+            EXPECT_TRUE(d->isHidden()) << d->objectName().toStdString();
+        }
+    }
+}
+} // namespace
+
+TEST(DockPanels, FirstStartShowsTheDefaultGroupAndTheMenuFollows)
+{
+    QTemporaryDir dir;
+    auto form = openWindow(dir.path());
+    expectDefaultLayout(*form);
+    // Every known dock exists under its layout name, "_1" kept.
+    for (const char *name : {"frmDockDB_1", "frmDockFTP_1", "frmDockHelp_1", "frmDockInlineBug_1",
+                             "frmXdebugEventLog"})
+        EXPECT_EQ(dock(*form, name)->objectName(), QLatin1String(name));
+    EXPECT_EQ(dock(*form, "frmDockHelp_1")->windowTitle(), "frmDockHelp_1 panel");
+
+    // A dock without its panel stays hidden and cannot be shown from the menu.
+    QMenu *menu = form->DockPanels().ToolPanelsMenu();
+    EXPECT_EQ(menu->title(), "Tool &Panels");
+    EXPECT_FALSE(item(*form, "itemTabDB")->isEnabled());
+    EXPECT_FALSE(item(*form, "MenuItemViewDatabase")->isEnabled());
+    EXPECT_FALSE(item(*form, "MenuItemViewXdebugWatches")->isEnabled());
+    EXPECT_TRUE(item(*form, "MenuItemViewPHPManual")->isEnabled());
+
+    emit menu->aboutToShow();
+    EXPECT_TRUE(item(*form, "itemTabDocumentTreeview")->isChecked());
+    EXPECT_TRUE(item(*form, "itemTabFileBrowser")->isChecked()); // a tab behind the explorer
+    EXPECT_FALSE(item(*form, "MenuItemViewPHPManual")->isChecked());
+
+    item(*form, "MenuItemViewPHPManual")->trigger();
+    EXPECT_TRUE(dock(*form, "frmDockHelp_1")->isVisible());
+    dock(*form, "frmDockFileBrowser")->close(); // its own close button
+    emit menu->aboutToShow();
+    EXPECT_TRUE(item(*form, "MenuItemViewPHPManual")->isChecked());
+    EXPECT_FALSE(item(*form, "itemTabFileBrowser")->isChecked());
+    item(*form, "itemTabFileBrowser")->trigger();
+    EXPECT_FALSE(dock(*form, "frmDockFileBrowser")->isHidden());
+    form->close();
+}
+
+// Floated, tabbed and hidden panels come back where they were after a restart;
+// a saved layout never shows a dock whose panel is not registered.
+TEST(DockPanels, LayoutSurvivesARestart)
+{
+    QTemporaryDir dir;
+    QRect floated;
+    {
+        auto form = openWindow(dir.path());
+        QDockWidget *help = dock(*form, "frmDockHelp_1");
+        help->show();
+        help->setFloating(true);
+        help->setGeometry(120, 140, 420, 260);
+        floated = help->geometry();
+        dock(*form, "frmDockProjects")->hide();
+        QDockWidget *todo = dock(*form, "frmDockTodo_1");
+        todo->show();
+        form->tabifyDockWidget(dock(*form, "frmDockCodeExplorer"), todo);
+        // Shown by hand although nothing fills it: not shown after the restart.
+        dock(*form, "frmXdebugWatches")->show();
+        form->close();
+    }
+    ASSERT_TRUE(QFile::exists(SettingsFolder + "DockPanels.ini"));
+
+    auto form = openWindow(dir.path());
+    QDockWidget *help = dock(*form, "frmDockHelp_1");
+    EXPECT_TRUE(help->isFloating());
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->size(), floated.size());
+    EXPECT_TRUE(dock(*form, "frmDockProjects")->isHidden());
+    EXPECT_TRUE(form->tabifiedDockWidgets(dock(*form, "frmDockCodeExplorer"))
+                    .contains(dock(*form, "frmDockTodo_1")));
+    EXPECT_FALSE(dock(*form, "frmDockTodo_1")->isHidden());
+    EXPECT_TRUE(dock(*form, "frmXdebugWatches")->isHidden());
+    emit form->DockPanels().ToolPanelsMenu()->aboutToShow();
+    EXPECT_FALSE(item(*form, "itemTabProject")->isChecked());
+    EXPECT_TRUE(item(*form, "MenuItemViewPHPManual")->isChecked());
+    form->close();
+}
+
+// A damaged layout file gives the first start's arrangement.
+TEST(DockPanels, DamagedLayoutFileGivesTheDefault)
+{
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"not an INI file", QByteArray("\x01\x02garbage\x00\xff", 12)},
+        {"value not base64", "[Layout]\nVersion=1\nState=***\n"},
+        {"state of nothing",
+         "[Layout]\nVersion=1\nState=" + QByteArray("junkjunk").toBase64() + "\n"},
+        {"other version", "[Layout]\nVersion=7\nState=AAAA\n"},
+        {"cut short", "[Layout]\nVersion=1\n"},
+    };
+    for (const auto &[what, content] : cases) {
+        SCOPED_TRACE(what);
+        QTemporaryDir dir;
+        {
+            auto form = openWindow(dir.path());
+            dock(*form, "frmDockHelp_1")->show();
+            dock(*form, "frmDockHelp_1")->setFloating(true);
+            form->close();
+        }
+        QFile file(SettingsFolder + "DockPanels.ini");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        EXPECT_TRUE(TDockLayoutFile::Read(file.fileName()).isEmpty() ||
+                    qstrcmp(what, "state of nothing") == 0);
+        RecordingReporter reporter;
+        auto form = openWindow(dir.path(), &reporter);
+        expectDefaultLayout(*form);
+        // Only a file that is not an INI file at all is reported (and kept aside).
+        EXPECT_EQ(reporter.damaged.contains("DockPanels.ini"),
+                  qstrcmp(what, "not an INI file") == 0);
+        form->close();
+    }
+}
+
+// "Layout Manager..." runs the companion program beside ours, else says it is
+// missing.
+TEST(DockPanels, LayoutManagerRunsTheCompanionOrWarns)
+{
+    QTemporaryDir dir;
+    auto form = openWindow(dir.path());
+    QStringList warnings;
+    form->DockPanels().ShowWarning = [&warnings](const QString &text) { warnings << text; };
+    QAction *manager = form->findChild<QAction *>("btnViewLayoutManager");
+    ASSERT_NE(manager, nullptr);
+    manager->trigger();
+    EXPECT_EQ(warnings, QStringList{"The Layout Manager could not found!"});
+
+    const QString program = ProgramFolder + "LayoutManager";
+    const QString marker = dir.filePath("ran");
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"$#\" > '" + marker.toUtf8() + "'\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    manager->trigger();
+    EXPECT_EQ(warnings.size(), 1);
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return testsupport::readFile(marker).trimmed() == "0"; }));
+    form->close();
+}

@@ -1,0 +1,276 @@
+#include "app/ui/mainform.h"
+
+#include "app/ui/dlgcustomize.h"
+#include "app/ui/toolbars.h"
+#include "base/programfolders.h"
+
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QShortcutEvent>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Commands of parts not in this build, registered as their parts will: by
+// item name, each with its part's key. The two FTP items show one command's
+// key, which Qt must not get twice.
+struct StandIn
+{
+    const char *menu;
+    const char *item;
+    const char *caption;
+    const char *key;
+};
+constexpr StandIn kStandIns[] = {
+    {"MenuItemEdit", "MenuItemEditCopy", "&Copy", "Ctrl+C"},
+    {"MenuItemEdit", "MenuItemEditGoToLine", "&Go To Line...", "Ctrl+G"},
+    {"MenuItemTools", "btnConvertToPHP7", "Double Quotes and Linefeed", ""},
+    {"MenuItemTools", "btnConvertToPHP8", "Single Quotes and Linefeed", ""},
+    {"MenuItemFile", "btn_open_from_ftp", "Open from FTP...", "Ctrl+Alt+F"},
+    {"MenuItemTools", "btn_tools_ftp", "FTP...", "Ctrl+Alt+F"},
+    {"MenuItemSearch", "acSearchNext", "Find &Next", "F3"},
+    {"", "aFindNext", "Find Next", "F3"},
+};
+
+std::unique_ptr<TMainForm> openWindow(const QString &folder)
+{
+    auto form = std::make_unique<TMainForm>(folder);
+    for (const StandIn &s : kStandIns)
+        form->AddAction(QLatin1String(s.menu), QLatin1String(s.item), QLatin1String(s.caption),
+                        QKeySequence(QLatin1String(s.key)), {});
+    form->Create({});
+    form->show();
+    return form;
+}
+
+QAction *action(TMainForm &form, const char *name)
+{
+    for (QAction *a : form.findChildren<QAction *>(QLatin1String(name)))
+        if (!a->menu())
+            return a;
+    ADD_FAILURE() << name;
+    return nullptr;
+}
+
+QToolBar *toolbar(TMainForm &form, const char *name)
+{
+    QToolBar *t = form.Toolbars().Toolbar(QLatin1String(name));
+    EXPECT_NE(t, nullptr) << name;
+    return t;
+}
+
+// Records which command a key reached, and keeps the command's work from
+// running (its dialogs would wait for a user).
+struct ShortcutSpy : QObject
+{
+    QList<QPair<QAction *, bool>> hits; // action, ambiguous
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        hits.append({qobject_cast<QAction *>(watched),
+                     static_cast<QShortcutEvent *>(event)->isAmbiguous()});
+        return true;
+    }
+};
+} // namespace
+
+TEST(Toolbars, FifteenToolbarsAndTheirTogglesFollowVisibility)
+{
+    QTemporaryDir dir;
+    auto form = openWindow(dir.path());
+    const std::pair<const char *, const char *> captions[] = {
+        {"ToolbarEditor", "Editor"},
+        {"ToolbarStandard", "File"},
+        {"ToolbarClipboard", "Clipboard"},
+        {"ToolbarSearch", "Find"},
+        {"ToolbarPHP", "PHP"},
+        {"ToolbarHTML", "HTML"},
+        {"ToolbarForms", "Forms"},
+        {"ToolbarFormat", "Format"},
+        {"ToolbarParagraph", "Paragraph"},
+        {"ToolbarDeclarations", "Declarations"},
+        {"ToolbarWin", "Window"},
+        {"ToolbarWebSearch", "Web"},
+        {"ToolbarBookmarks", "Bookmarks"},
+        {"ToolbarJumpHistory", "Jump History"},
+        {"tbXdebug", "Debug"},
+    };
+    for (const auto &[name, caption] : captions) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(form->findChildren<QToolBar *>(QLatin1String(name)).size(), 1);
+        EXPECT_EQ(toolbar(*form, name)->windowTitle(), QLatin1String(caption));
+        const bool hiddenAtFirst =
+            QByteArray("ToolbarForms ToolbarFormat ToolbarParagraph").contains(name);
+        EXPECT_EQ(toolbar(*form, name)->isHidden(), hiddenAtFirst);
+    }
+    // The file toolbar of the File menu is the "File" toolbar of the list.
+    EXPECT_NE(toolbar(*form, "ToolbarStandard")->findChild<QAction *>("ItemOpen"), nullptr);
+
+    QMenu *menu = form->Toolbars().ToolbarsMenu();
+    QMenu *popup = form->Toolbars().PopupToolbars();
+    EXPECT_EQ(menu->title(), "&Toolbars");
+    EXPECT_EQ(action(*form, "MenuItemOptionsToolbarWebSearch")->text(), "Web Search");
+    EXPECT_EQ(popup->findChild<QAction *>("btn_item_toolbar_editor"), nullptr);
+    ASSERT_NE(popup->findChild<QAction *>("btn_item_toolbar_debug"), nullptr);
+
+    popup->findChild<QAction *>("btn_item_toolbar_forms")->trigger();
+    EXPECT_FALSE(toolbar(*form, "ToolbarForms")->isHidden());
+    popup->findChild<QAction *>("btn_item_toolbar_forms")->trigger();
+    EXPECT_TRUE(toolbar(*form, "ToolbarForms")->isHidden());
+    emit menu->aboutToShow();
+    EXPECT_FALSE(action(*form, "MenuItemOptionsToolbarForms")->isChecked());
+    EXPECT_TRUE(action(*form, "MenuItemOptionsToolbarPHP")->isChecked());
+    action(*form, "MenuItemOptionsToolbarPHP")->trigger();
+    emit popup->aboutToShow();
+    EXPECT_FALSE(popup->findChild<QAction *>("btn_item_toolbar_php")->isChecked());
+
+    // The window's context menu over its toolbars offers the same items.
+    std::unique_ptr<QMenu> context(form->createPopupMenu());
+    EXPECT_TRUE(context->actions().contains(popup->findChild<QAction *>("btn_item_toolbar_php")));
+    context.reset();
+    EXPECT_NE(popup->findChild<QAction *>("btn_item_toolbar_php"), nullptr);
+    form->close();
+}
+
+// Toolbar places and visibility, the user's keys and the status bar come back
+// after a restart on the same settings folder.
+TEST(Toolbars, LayoutAndKeysSurviveARestart)
+{
+    QTemporaryDir dir;
+    {
+        auto form = openWindow(dir.path());
+        toolbar(*form, "ToolbarPHP")->hide();
+        toolbar(*form, "ToolbarForms")->show();
+        form->addToolBar(Qt::LeftToolBarArea, toolbar(*form, "ToolbarBookmarks"));
+        form->addToolBar(Qt::BottomToolBarArea, toolbar(*form, "tbXdebug"));
+        form->statusBar()->hide();
+        form->Toolbars().SetCommandKey("aConvertToPhpLineFeedDouble", QKeySequence("Ctrl+Alt+7"));
+        form->Toolbars().SetCommandKey("aOpen", QKeySequence("Ctrl+Shift+O"));
+        form->close();
+    }
+    ASSERT_TRUE(QFile::exists(SettingsFolder + "Toolbars.ini"));
+
+    auto form = openWindow(dir.path());
+    EXPECT_TRUE(toolbar(*form, "ToolbarPHP")->isHidden());
+    EXPECT_FALSE(toolbar(*form, "ToolbarForms")->isHidden());
+    EXPECT_TRUE(toolbar(*form, "ToolbarFormat")->isHidden());
+    EXPECT_EQ(form->toolBarArea(toolbar(*form, "ToolbarBookmarks")), Qt::LeftToolBarArea);
+    EXPECT_EQ(form->toolBarArea(toolbar(*form, "tbXdebug")), Qt::BottomToolBarArea);
+    EXPECT_EQ(form->toolBarArea(toolbar(*form, "ToolbarWin")), Qt::TopToolBarArea);
+    EXPECT_TRUE(form->statusBar()->isHidden());
+    // The hidden command's key shows on its item and on no other.
+    EXPECT_EQ(action(*form, "btnConvertToPHP7")->shortcut(), QKeySequence("Ctrl+Alt+7"));
+    for (QAction *a : form->findChildren<QAction *>()) {
+        if (a != action(*form, "btnConvertToPHP7")) {
+            EXPECT_NE(a->shortcut(), QKeySequence("Ctrl+Alt+7")) << a->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(action(*form, "MenuItemFileOpen")->shortcut(), QKeySequence("Ctrl+Shift+O"));
+    EXPECT_EQ(form->Toolbars().DefaultKey("aOpen"), QKeySequence("Ctrl+O"));
+    form->close();
+}
+
+// A missing or unreadable file leaves the toolbars as made.
+TEST(Toolbars, DamagedToolbarsFileLeavesTheToolbarsAsMade)
+{
+    QTemporaryDir dir;
+    {
+        auto form = openWindow(dir.path());
+        form->close();
+    }
+    QFile file(SettingsFolder + "Toolbars.ini");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[Toolbar:ToolbarPHP]\nArea=Sideways\nVisible=0\n"
+               "[Toolbar:NoSuchToolbar]\nArea=Left\n[Shortcuts]\naOpen=\n");
+    file.close();
+    auto form = openWindow(dir.path());
+    EXPECT_FALSE(toolbar(*form, "ToolbarPHP")->isHidden());
+    EXPECT_EQ(form->toolBarArea(toolbar(*form, "ToolbarPHP")), Qt::TopToolBarArea);
+    // An empty key is the user's choice of none.
+    EXPECT_TRUE(action(*form, "MenuItemFileOpen")->shortcut().isEmpty());
+    form->close();
+}
+
+// Each key of the window reaches exactly one command, the one that shows it;
+// an item standing for another command shows that command's key.
+TEST(Toolbars, EveryDefaultKeyRunsItsCommandOnly)
+{
+    QTemporaryDir dir;
+    auto form = openWindow(dir.path());
+    QApplication::setActiveWindow(form.get());
+    // Everything may receive its key: the work is not run here.
+    for (QMenu *menu : form->findChildren<QMenu *>())
+        menu->setEnabled(true);
+    ShortcutSpy spy;
+    QList<QAction *> bound;
+    for (QAction *a : form->findChildren<QAction *>()) {
+        a->setEnabled(true);
+        a->installEventFilter(&spy);
+        if (!a->shortcut().isEmpty())
+            bound << a;
+    }
+    QStringList keys;
+    for (QAction *a : bound)
+        keys << a->shortcut().toString();
+    for (const char *key :
+         {"Ctrl+O", "Ctrl+S", "Ctrl+N", "Ctrl+F4", "Alt+F4", "Ctrl+C", "Ctrl+Alt+F", "F3"})
+        EXPECT_TRUE(keys.contains(QLatin1String(key))) << key;
+    EXPECT_EQ(keys.size(), QSet<QString>(keys.begin(), keys.end()).size())
+        << keys.join(' ').toStdString();
+    EXPECT_EQ(action(*form, "acSearchNext")->shortcut(), QKeySequence("F3"));
+    EXPECT_TRUE(action(*form, "aFindNext")->shortcut().isEmpty());
+    EXPECT_TRUE(action(*form, "btn_tools_ftp")->shortcut().isEmpty());
+
+    for (QAction *a : bound) {
+        SCOPED_TRACE(a->objectName().toStdString() + " " + a->shortcut().toString().toStdString());
+        spy.hits.clear();
+        QTest::keySequence(form.get(), a->shortcut());
+        ASSERT_EQ(spy.hits.size(), 1);
+        EXPECT_EQ(spy.hits.front().first, a);
+        EXPECT_FALSE(spy.hits.front().second);
+    }
+    form->close();
+}
+
+// The customizer refuses a key another command has, gives every command its
+// part's key back on reset, shows and hides toolbars, and its keys apply.
+TEST(Toolbars, CustomizerWarnsResetsAndShowsToolbars)
+{
+    QTemporaryDir dir;
+    auto form = openWindow(dir.path());
+    TDlgCustomize dialog(&form->Toolbars(), form.get());
+    QStringList warnings;
+    dialog.ShowWarning = [&warnings](const QString &text) { warnings << text; };
+
+    EXPECT_FALSE(dialog.AssignKey("aOpen", QKeySequence("Ctrl+S")));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.front().contains("\"Save\"")) << warnings.front().toStdString();
+    EXPECT_EQ(action(*form, "MenuItemFileOpen")->shortcut(), QKeySequence("Ctrl+O"));
+
+    EXPECT_TRUE(dialog.AssignKey("aOpen", QKeySequence("Ctrl+Shift+O")));
+    EXPECT_EQ(action(*form, "MenuItemFileOpen")->shortcut(), QKeySequence("Ctrl+Shift+O"));
+    // The freed key may go to another command.
+    EXPECT_TRUE(dialog.AssignKey("aGotoLine", QKeySequence("Ctrl+O")));
+    EXPECT_EQ(action(*form, "MenuItemEditGoToLine")->shortcut(), QKeySequence("Ctrl+O"));
+    dialog.ResetAll();
+    EXPECT_EQ(action(*form, "MenuItemFileOpen")->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(action(*form, "MenuItemEditGoToLine")->shortcut(), QKeySequence("Ctrl+G"));
+    EXPECT_EQ(warnings.size(), 1);
+
+    dialog.SetToolbarShown("ToolbarForms", true);
+    EXPECT_FALSE(toolbar(*form, "ToolbarForms")->isHidden());
+    dialog.SetToolbarShown("ToolbarHTML", false);
+    EXPECT_TRUE(toolbar(*form, "ToolbarHTML")->isHidden());
+    form->close();
+}
