@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Node packages for the CSS and JavaScript lexer oracles and corpora: the
 # reference tokenizers (acorn, css-tree with its mdn-data syntax tables) and the
-# libraries whose scripts and style sheets the tests and benchmarks scan.
+# libraries whose scripts and style sheets the tests and benchmarks scan (older
+# scripts and the module builds of newer libraries).
 # Installed into build/npm under the repository (never committed). Quick when
 # the pinned set is already there.
 set -euo pipefail
@@ -17,6 +18,10 @@ packages=(
     bootstrap5@npm:bootstrap@5.3.3
     font-awesome@4.7.0
     bulma@1.0.2
+    marked@18.4.1
+    lit-html@3.3.3
+    ky@1.14.3
+    idb@8.0.4
 )
 stamp="$prefix/.velmora-oracles"
 want=$(printf '%s\n' "${packages[@]}")

@@ -507,7 +507,31 @@ JS_KEYWORDS = [
     'extends', 'final', 'float', 'goto', 'implements', 'import', 'int', 'interface', 'long',
     'native', 'package', 'private', 'protected', 'public', 'short', 'static', 'super',
     'synchronized', 'throws', 'transient', 'volatile',
+    # Later editions: declarations, generators and async functions, the null literal
+    # and the contextual words of for-of loops, accessors and modules.
+    'let', 'yield', 'async', 'await', 'of', 'get', 'set', 'null', 'as', 'from',
 ]
+
+# Words reserved in the third edition only; plain names today (kept at their indexes so
+# token ids stay stable).
+JS_NO_LONGER_RESERVED = {
+    'abstract', 'boolean', 'byte', 'char', 'double', 'final', 'float', 'goto', 'int',
+    'long', 'native', 'short', 'synchronized', 'throws', 'transient', 'volatile',
+}
+
+# Contextual words: keywords only where a name, "#", "[", "{", "*", a quote or the line
+# end follows ("let x", "get [k]()", "from 'm'"), else names ("function get(", "(set)");
+# "async" also before "(".
+JS_BEFORE_NAME_WORDS = {'let', 'static', 'async', 'of', 'get', 'set', 'as', 'from'}
+JS_BEFORE_PAREN_WORDS = {'async'}
+# Keywords but before a property key's ":" or an assignment, where they are names.
+JS_NOT_BEFORE_ASSIGN_WORDS = {'yield', 'await'}
+
+# Words after which "/" divides: literals, and contextual words that are mostly names.
+JS_OPERAND_WORDS = {
+    'this', 'true', 'false', 'super', 'null', 'let', 'async', 'get', 'set', 'static', 'as',
+    'from',
+}
 
 
 def order_key(name):
@@ -778,11 +802,30 @@ def write_css(props, flags, rel, specials, sflags):
 
 
 def write_js():
-    assert len(JS_KEYWORDS) == 58
+    assert len(JS_KEYWORDS) == 68 and len(set(JS_KEYWORDS)) == 68
     assert max(word_hash(w) for w in JS_KEYWORDS) == 160
+    flags = []
+    for w in JS_KEYWORDS:
+        f = []
+        if w not in JS_NO_LONGER_RESERVED:
+            f.append('KwReserved')
+        if w in JS_OPERAND_WORDS:
+            f.append('KwOperand')
+        if w in JS_BEFORE_NAME_WORDS:
+            f.append('KwBeforeName')
+        if w in JS_BEFORE_PAREN_WORDS:
+            f.append('KwBeforeParen')
+        if w in JS_NOT_BEFORE_ASSIGN_WORDS:
+            f.append('KwNotBeforeAssign')
+        flags.append(' | '.join(f) or '0')
+    flag_lines = []
+    for i in range(0, len(flags), 2):
+        flag_lines.append('    ' + ' '.join(f + ',' for f in flags[i:i + 2]))
     lines = [HEADER, '#include "weblang/vmwebjstables.h"', '', 'namespace vmwebjs {', '',
              'const std::string_view KeywordNames[KeywordCount] = {',
-             cpp_strings(JS_KEYWORDS), '};', '', '} // namespace vmwebjs']
+             cpp_strings(JS_KEYWORDS), '};', '',
+             'const uint8_t KeywordFlags[KeywordCount] = {'] + flag_lines + [
+             '};', '', '} // namespace vmwebjs']
     with open(os.path.join(ROOT, 'src', 'weblang', 'vmwebjstables.cpp'), 'w') as f:
         f.write('\n'.join(lines) + '\n')
 

@@ -1,17 +1,21 @@
-// The JavaScript lexer of the web engine: identifiers and the 58 keywords, strings,
-// comments, numbers, operators and regular-expression literals, across lines, leaving
-// for markup at "</script".
+// The JavaScript lexer of the web engine: identifiers and keywords, strings, template
+// literals, comments, numbers, operators and regular-expression literals, across lines,
+// leaving for markup at "</script".
 //
 // JavaScript fields of the range word (bits 29..31 language, 17..28 PHP's while PHP runs):
-//   0..4   parenthesis depth inside the head of an if, for, while or with statement
-//          (1 = the head's own "("; 0 = not inside one), so that the ")" closing the
-//          head is told from a ")" closing an expression
-//   5      an if, for, while or with keyword was the last significant token
-//   6      "." was the last significant token (a keyword after it is a property name)
+//   0..2   parenthesis depth inside the head of an if, for, while or with statement
+//          (1 = the head's own "("; 0 = not inside one; saturates at 7), so that the ")"
+//          closing the head is told from a ")" closing an expression
+//   3      an if, for, while or with keyword was the last significant token
+//   4      "." or "?." was the last significant token (a keyword after it is a name)
+//   5..10  template stack: which open braces are "${" of a template literal (1) and which
+//          are ordinary "{" inside one (0), innermost in bit 5; the highest set bit is a
+//          sentinel, 0 is the empty stack (outside any substitution)
 //   11..12 regular-expression sub-state: 0 body, 1 closing "/", 2 flags
 //   13     the last significant token ended an operand, so "/" divides
 //   14..16 range: 0 code, 1 line comment, 2 block comment, 3 and 4 double- and
-//          single-quoted strings continued with "\", 5 regular expression
+//          single-quoted strings continued with "\", 5 regular expression, 6 the text of a
+//          template literal
 
 #include "weblang/vmwebengine.h"
 #include "weblang/vmwebjstables.h"
@@ -27,23 +31,29 @@ enum EsRange : int {
     serDoubleString,
     serSingleString,
     serRegExp,
+    serTemplate,
 };
 
 constexpr int HeadDepthPos = 0;
-constexpr int HeadKeywordBit = 5;
-constexpr int AfterDotBit = 6;
+constexpr int HeadDepthLen = 3;
+constexpr int HeadKeywordBit = 3;
+constexpr int AfterDotBit = 4;
+constexpr int TemplateStackPos = 5;
+constexpr int TemplateStackLen = 6;
 constexpr int RegExpStatePos = 11;
 constexpr int OperandBit = 13;
 
-// Keyword indexes with a meaning for the regular-expression choice.
-constexpr int KwFalse = 8, KwFor = 10, KwIf = 12, KwThis = 18, KwTrue = 20, KwWhile = 25,
-              KwWith = 26, KwSuper = 53;
+// Keyword indexes that open a statement head.
+constexpr int KwFor = 10, KwIf = 12, KwWhile = 25, KwWith = 26;
 
-// Symbol ids.
+// Symbol ids; 49 and up are the operators of later language editions.
 enum : int {
     SymRegExpOpen = 0, SymRegExpClose = 1, SymDiv = 2, SymDivAssign = 3, SymPlusPlus = 20,
-    SymMinusMinus = 23, SymParenOpen = 37, SymParenClose = 38, SymBracketClose = 36,
-    SymDot = 39,
+    SymMinusMinus = 23, SymBraceOpen = 33, SymBraceClose = 34, SymParenOpen = 37,
+    SymParenClose = 38, SymBracketClose = 36, SymDot = 39,
+    SymOptionalChain = 49, SymNullish = 50, SymNullishAssign = 51, SymPower = 52,
+    SymPowerAssign = 53, SymArrow = 54, SymSpread = 55, SymAndAssign = 56, SymOrAssign = 57,
+    SymTemplateOpen = 58, SymTemplateClose = 59,
 };
 
 enum CharClass : uint8_t { ccIdent = 1, ccHex = 2, ccDigit = 4, ccBlank = 8, ccEndTag = 16 };
@@ -89,10 +99,11 @@ inline bool isRegExpFlag(char c)
 void TVmWebEngine::EsMakeMethodTables()
 {
     m_esWords.build(vmwebjs::KeywordNames, vmwebjs::KeywordCount);
-    const TVmWebProc procs[6] = {
+    const TVmWebProc procs[7] = {
         &TVmWebEngine::EsRangeDefault,      &TVmWebEngine::EsRangeLineComment,
         &TVmWebEngine::EsRangeBlockComment, &TVmWebEngine::EsRangeDoubleString,
         &TVmWebEngine::EsRangeSingleString, &TVmWebEngine::EsRangeRegExp,
+        &TVmWebEngine::EsRangeTemplate,
     };
     std::fill(std::begin(m_esRangeProcs), std::end(m_esRangeProcs),
               &TVmWebEngine::EsRangeDefault);
@@ -110,6 +121,8 @@ int TVmWebEngine::EsKeywordLookup()
         const std::string_view w = vmwebjs::KeywordNames[i];
         return int(w.size()) == len && w == std::string_view(p, size_t(len));
     });
+    if (I.TokenId >= 0 && !(vmwebjs::KeywordFlags[I.TokenId] & vmwebjs::KwReserved))
+        I.TokenId = -1;
     return I.TokenId >= 0 ? EsKey : EsIdentifier;
 }
 
@@ -147,8 +160,9 @@ void TVmWebEngine::EsNext()
 
 // Whether a "/" that follows divides: set after an operand. Beyond the bare rule
 // (identifiers, strings, numbers and ")" end operands), "]", the literal keywords
-// this, true, false and super, a regular expression's closing "/", and a keyword used
-// as a property name after "." end operands too; "++" and "--" leave the choice as it
+// this, true, false, super and null, the contextual words that are mostly names (get,
+// set, async, let, ...), a regular expression's closing "/", and a keyword used as a
+// property name after "." end operands too; "++" and "--" leave the choice as it
 // was; and the ")" that closes the head of an if, for, while or with statement does not
 // end one, so "/" after it opens a regular expression.
 void TVmWebEngine::EsUpdateOperand()
@@ -159,7 +173,7 @@ void TVmWebEngine::EsUpdateOperand()
         return;
     const bool afterDot = ReadRangeBit(AfterDotBit);
     bool headKeyword = false;
-    int depth = int(ReadRangeField(5, HeadDepthPos));
+    int depth = int(ReadRangeField(HeadDepthLen, HeadDepthPos));
     bool operand = false;
     switch (kind) {
     case EsIdentifier:
@@ -173,7 +187,7 @@ void TVmWebEngine::EsUpdateOperand()
             I.TokenKind = EsIdentifier;
             operand = true;
         } else {
-            operand = id == KwThis || id == KwTrue || id == KwFalse || id == KwSuper;
+            operand = (vmwebjs::KeywordFlags[id] & vmwebjs::KwOperand) != 0;
             headKeyword = id == KwIf || id == KwFor || id == KwWhile || id == KwWith;
         }
         break;
@@ -183,7 +197,7 @@ void TVmWebEngine::EsUpdateOperand()
         case SymParenOpen:
             if (ReadRangeBit(HeadKeywordBit))
                 depth = 1;
-            else if (depth > 0 && depth < 31)
+            else if (depth > 0 && depth < 7)
                 ++depth;
             break;
         case SymParenClose:
@@ -210,8 +224,9 @@ void TVmWebEngine::EsUpdateOperand()
     }
     WriteRangeBit(OperandBit, operand);
     WriteRangeBit(HeadKeywordBit, headKeyword);
-    WriteRangeBit(AfterDotBit, kind == EsSymbol && I.SymbolId == SymDot);
-    WriteRangeField(5, HeadDepthPos, uint32_t(depth));
+    WriteRangeBit(AfterDotBit, kind == EsSymbol
+                                   && (I.SymbolId == SymDot || I.SymbolId == SymOptionalChain));
+    WriteRangeField(HeadDepthLen, HeadDepthPos, uint32_t(depth));
 }
 
 void TVmWebEngine::EsRangeDefault()
@@ -291,11 +306,30 @@ void TVmWebEngine::EsCharProc()
             return n2 == '=' ? sym(3, 7) : sym(2, 6);
         }
         return n1 == '=' ? sym(2, 5) : sym(1, 4);
+    case '`':
+        ++I.Run;
+        EsSetRange(serTemplate);
+        if (PhpOpenerAt(false)) {
+            I.TokenKind = EsString;
+            return;
+        }
+        EsTemplateBody();
+        return;
     case '{':
         if (PhpOpenerAt(true))
             return;
-        return sym(1, 33);
+        if (ReadRangeField(TemplateStackLen, TemplateStackPos) != 0)
+            EsTemplatePush(false);
+        return sym(1, SymBraceOpen);
+    case '}':
+        if (EsTemplatePop() == 1) {
+            EsSetRange(serTemplate);
+            return sym(1, SymTemplateClose);
+        }
+        return sym(1, SymBraceClose);
     case '=':
+        if (n1 == '>')
+            return sym(2, SymArrow);
         if (n1 == '=')
             return n2 == '=' ? sym(3, 10) : sym(2, 9);
         return sym(1, 8);
@@ -310,35 +344,65 @@ void TVmWebEngine::EsCharProc()
             return n2 == '=' ? sym(3, 14) : sym(2, 13);
         return sym(1, 11);
     case '&':
-        return n1 == '&' ? sym(2, 17) : (n1 == '=' ? sym(2, 16) : sym(1, 15));
+        if (n1 == '&')
+            return n2 == '=' ? sym(3, SymAndAssign) : sym(2, 17);
+        return n1 == '=' ? sym(2, 16) : sym(1, 15);
     case '+':
         return n1 == '+' ? sym(2, 20) : (n1 == '=' ? sym(2, 19) : sym(1, 18));
     case '-':
         return n1 == '-' ? sym(2, 23) : (n1 == '=' ? sym(2, 22) : sym(1, 21));
     case '|':
-        return n1 == '|' ? sym(2, 26) : (n1 == '=' ? sym(2, 25) : sym(1, 24));
+        if (n1 == '|')
+            return n2 == '=' ? sym(3, SymOrAssign) : sym(2, 26);
+        return n1 == '=' ? sym(2, 25) : sym(1, 24);
     case '*':
+        if (n1 == '*')
+            return n2 == '=' ? sym(3, SymPowerAssign) : sym(2, SymPower);
         return n1 == '=' ? sym(2, 28) : sym(1, 27);
     case '%':
         return n1 == '=' ? sym(2, 30) : sym(1, 29);
     case '^':
         return n1 == '=' ? sym(2, 32) : sym(1, 31);
-    case '}': return sym(1, 34);
     case '[': return sym(1, 35);
     case ']': return sym(1, 36);
     case '(': return sym(1, 37);
     case ')': return sym(1, 38);
     case '.':
-        // ".5" is a number; a lone "." is the member operator.
+        // ".5" is a number; "..." spreads; a lone "." is the member operator.
+        if (n1 == '.' && n2 == '.')
+            return sym(3, SymSpread);
         if (is(n1, ccDigit))
             return EsScanNumber();
         return sym(1, 39);
     case ';': return sym(1, 40);
     case ',': return sym(1, 41);
-    case '?': return sym(1, 42);
+    case '?':
+        if (n1 == '?')
+            return n2 == '=' ? sym(3, SymNullishAssign) : sym(2, SymNullish);
+        // "a?.5:b" is a conditional with the number .5.
+        if (n1 == '.' && !is(n2, ccDigit))
+            return sym(2, SymOptionalChain);
+        return sym(1, 42);
     case ':': return sym(1, 43);
     case '~': return sym(1, 44);
     case '\\': return sym(1, 45);
+    case '#':
+        // A "#!" line starting a script file is the interpreter line.
+        if (n1 == '!' && I.Run == 0 && I.LineNumber == 0 && I.BaseLanguage == swlEs) {
+            while (L[I.Run] != 0)
+                ++I.Run;
+            I.TokenKind = EsComment;
+            return;
+        }
+        // A private class member name.
+        if (is(n1, ccIdent) && !is(n1, ccDigit)) {
+            ++I.Run;
+            while (is(L[I.Run], ccIdent))
+                ++I.Run;
+            I.TokenKind = EsIdentifier;
+            return;
+        }
+        break;
     default:
         break;
     }
@@ -354,45 +418,110 @@ void TVmWebEngine::EsCharProc()
         while (is(L[I.Run], ccIdent))
             ++I.Run;
         I.TokenKind = uint8_t(EsKeywordLookup());
+        if (I.TokenKind == EsKey && !EsKeywordInPlace()) {
+            I.TokenKind = EsIdentifier;
+            I.TokenId = -1;
+        }
         return;
     }
     ++I.Run;
     I.TokenKind = EsError;
 }
 
+// Digits of one class with "_" separators between them; false when none or when a
+// separator is not between two digits.
+bool TVmWebEngine::EsScanDigits(bool (*digit)(char))
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    if (!digit(L[I.Run]))
+        return false;
+    for (;;) {
+        while (digit(L[I.Run]))
+            ++I.Run;
+        if (L[I.Run] != '_')
+            return true;
+        ++I.Run;
+        if (!digit(L[I.Run]))
+            return false;
+    }
+}
+
+// Whether the keyword just scanned is one where it stands: a contextual word is a name
+// unless what follows it (on this line) fits its keyword use.
+bool TVmWebEngine::EsKeywordInPlace() const
+{
+    const TVmWebInstance &I = *m_cur;
+    const uint8_t flags = vmwebjs::KeywordFlags[I.TokenId];
+    if (!(flags & (vmwebjs::KwBeforeName | vmwebjs::KwNotBeforeAssign)))
+        return true;
+    const char *p = I.Line + I.Run;
+    while (is(*p, ccBlank))
+        ++p;
+    const char c = *p;
+    if (flags & vmwebjs::KwNotBeforeAssign)
+        return !(c == ':' || (c == '=' && p[1] != '=' && p[1] != '>'));
+    return c == 0 || (is(c, ccIdent) && !is(c, ccDigit)) || c == '#' || c == '[' || c == '{'
+           || c == '*' || c == '"' || c == '\'' || c == '`'
+           || (c == '(' && (flags & vmwebjs::KwBeforeParen));
+}
+
+// A malformed number takes the name characters glued to it ("0b2", "3in", "1.x").
 void TVmWebEngine::EsScanNumber()
 {
     TVmWebInstance &I = *m_cur;
     const char *L = I.Line;
     I.TokenKind = EsError;
-    if (L[I.Run] == '0' && (L[I.Run + 1] == 'x' || L[I.Run + 1] == 'X')) {
-        I.Run += 2;
-        if (!is(L[I.Run], ccHex))
-            return;
-        while (is(L[I.Run], ccHex))
+    if (!EsScanNumberBody() || (is(L[I.Run], ccIdent) && !is(L[I.Run], ccDigit))) {
+        while (is(L[I.Run], ccIdent))
             ++I.Run;
-        I.TokenKind = EsNumber;
         return;
     }
-    while (is(L[I.Run], ccDigit))
-        ++I.Run;
-    if (L[I.Run] == '.') {
-        ++I.Run;
-        if (!is(L[I.Run], ccDigit))
-            return;
-        while (is(L[I.Run], ccDigit))
+    I.TokenKind = EsNumber;
+}
+
+// Decimal, hexadecimal, octal and binary numbers with "_" separators, and BigInt
+// integers ("10n"); false at a malformed one.
+bool TVmWebEngine::EsScanNumberBody()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    const auto dec = [](char c) { return c >= '0' && c <= '9'; };
+    const char radix = L[I.Run] == '0' ? char(L[I.Run + 1] | 0x20) : 0;
+    if (radix == 'x' || radix == 'o' || radix == 'b') {
+        I.Run += 2;
+        bool ok;
+        if (radix == 'x')
+            ok = EsScanDigits([](char c) { return is(c, ccHex); });
+        else if (radix == 'o')
+            ok = EsScanDigits([](char c) { return c >= '0' && c <= '7'; });
+        else
+            ok = EsScanDigits([](char c) { return c == '0' || c == '1'; });
+        if (ok && L[I.Run] == 'n')
             ++I.Run;
+        return ok;
+    }
+    bool integer = true;
+    if (L[I.Run] != '.' && !EsScanDigits(dec))
+        return false;
+    if (L[I.Run] == '.') {
+        // "1." is a number too ("1..toString()").
+        integer = false;
+        ++I.Run;
+        if (dec(L[I.Run]) && !EsScanDigits(dec))
+            return false;
     }
     if (L[I.Run] == 'e' || L[I.Run] == 'E') {
+        integer = false;
         ++I.Run;
         if (L[I.Run] == '+' || L[I.Run] == '-')
             ++I.Run;
-        if (!is(L[I.Run], ccDigit))
-            return;
-        while (is(L[I.Run], ccDigit))
-            ++I.Run;
+        if (!EsScanDigits(dec))
+            return false;
     }
-    I.TokenKind = EsNumber;
+    if (integer && L[I.Run] == 'n')
+        ++I.Run;
+    return true;
 }
 
 // The rest of a string from the run; the range is 3 or 4 on entry and says whether the
@@ -449,6 +578,80 @@ void TVmWebEngine::EsRangeDoubleString()
 void TVmWebEngine::EsRangeSingleString()
 {
     EsRangeDoubleString();
+}
+
+// Template stack: push a "${" (true) or a "{" inside a substitution (false); a full
+// stack keeps what it has.
+void TVmWebEngine::EsTemplatePush(bool substitution)
+{
+    uint32_t stack = ReadRangeField(TemplateStackLen, TemplateStackPos);
+    if (stack == 0)
+        stack = 2u;
+    else if (stack < (1u << (TemplateStackLen - 1)))
+        stack <<= 1;
+    else
+        return;
+    WriteRangeField(TemplateStackLen, TemplateStackPos, stack | uint32_t(substitution));
+}
+
+// Pops the innermost entry: 1 for a "${", 0 for a "{", -1 outside any substitution.
+int TVmWebEngine::EsTemplatePop()
+{
+    uint32_t stack = ReadRangeField(TemplateStackLen, TemplateStackPos);
+    if (stack == 0)
+        return -1;
+    const int top = int(stack & 1u);
+    stack >>= 1;
+    WriteRangeField(TemplateStackLen, TemplateStackPos, stack == 1u ? 0u : stack);
+    return top;
+}
+
+// Template text from the run, up to and with the closing grave accent, or up to a "${",
+// a PHP opener or the line end (the range stays 6: the text goes on).
+void TVmWebEngine::EsTemplateBody()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    I.TokenKind = EsString;
+    for (;;) {
+        const char c = L[I.Run];
+        if (c == '`') {
+            ++I.Run;
+            EsSetRange(serDefault);
+            return;
+        }
+        if (c == 0 || (c == '$' && L[I.Run + 1] == '{'))
+            return;
+        if (c == '\\') {
+            ++I.Run;
+            if (L[I.Run] != 0)
+                ++I.Run;
+            continue;
+        }
+        if ((c == '<' || c == '{') && HostOpenerAt(I.Run))
+            return;
+        ++I.Run;
+    }
+}
+
+void TVmWebEngine::EsRangeTemplate()
+{
+    TVmWebInstance &I = *m_cur;
+    const char *L = I.Line;
+    if (L[I.Run] == 0) {
+        SetEolToken();
+        return;
+    }
+    if (PhpOpenerAt(true))
+        return;
+    if (L[I.Run] == '$' && L[I.Run + 1] == '{') {
+        I.Run += 2;
+        EsSetSymbol(SymTemplateOpen);
+        EsTemplatePush(true);
+        EsSetRange(serDefault);
+        return;
+    }
+    EsTemplateBody();
 }
 
 void TVmWebEngine::EsRangeLineComment()

@@ -159,7 +159,7 @@ TEST(CssTables, GeneratedRelations)
 TEST(JsTables, KeywordTable)
 {
     TVmWebEngine engine;
-    EXPECT_EQ(engine.EsKeywordTable().wordCount(), 58);
+    EXPECT_EQ(engine.EsKeywordTable().wordCount(), 68);
     EXPECT_EQ(engine.EsKeywordTable().dispatchEntries(), 161);
     EXPECT_EQ(vmwebjs::KeywordNames[11], "function");
     EXPECT_EQ(vmwebjs::KeywordNames[40], "goto");

@@ -69,8 +69,7 @@ TEST(JsLexer, WordsNumbersAndSymbols)
         {"function Function FUNCTION $this _a1", "Key:function Identifier:Function "
                                                  "Identifier:FUNCTION Identifier:$this "
                                                  "Identifier:_a1"},
-        {"synchronized goto volatile", "Key:synchronized Key:goto Key:volatile"},
-        {"0x 0x1F 1.5e-3 1. 1e .5", "Error:0x Number:0x1F Number:1.5e-3 Error:1. Error:1e "
+        {"0x 0x1F 1.5e-3 1. 1e .5", "Error:0x Number:0x1F Number:1.5e-3 Number:1. Error:1e "
                                     "Number:.5"},
         {"a >>>= b", "Identifier:a Symbol:>> Symbol:>= Identifier:b"},
         {"a !== b === c != d", "Identifier:a Symbol:!== Identifier:b Symbol:=== Identifier:c "
@@ -79,8 +78,7 @@ TEST(JsLexer, WordsNumbersAndSymbols)
                               "Symbol:<= Identifier:d"},
         {"a && b || c ? d : e", "Identifier:a Symbol:&& Identifier:b Symbol:|| Identifier:c "
                                 "Symbol:? Identifier:d Symbol:: Identifier:e"},
-        {"a # b @ c `d`", "Identifier:a Error:# Identifier:b Error:@ Identifier:c Error:` "
-                          "Identifier:d Error:`"},
+        {"a # b @ c", "Identifier:a Error:# Identifier:b Error:@ Identifier:c"},
         {"x = 'a\\'b' + \"c\\\\\"", "Identifier:x Symbol:= String:'a\\'b' Symbol:+ "
                                   "String:\"c\\\\\""},
         {"x = 'abc", "Identifier:x Symbol:= Error:'abc"},
@@ -152,4 +150,135 @@ TEST(JsLexer, SymbolIds)
         a->Next();
     }
     EXPECT_EQ(ids, "8 0 1 2 37 35 36 38 18 33 43 41 34 40 ");
+}
+
+TEST(JsLexer, WordsOfLaterEditions)
+{
+    const Case cases[] = {
+        {"let const class async await yield of static get set null true false",
+         "Key:let Key:const Key:class Key:async Key:await Key:yield Key:of Key:static Key:get "
+         "Key:set Key:null Key:true Key:false"},
+        {"import a from 'b'; export { a as c }", "Key:import Identifier:a Key:from String:'b' "
+                                                 "Symbol:; Key:export Symbol:{ Identifier:a "
+                                                 "Key:as Identifier:c Symbol:}"},
+        // A contextual word before a property key's ":" or an assignment is a name.
+        {"x = {get: f, set : g}; of = 1; let y", "Identifier:x Symbol:= Symbol:{ Identifier:get "
+                                                 "Symbol:: Identifier:f Symbol:, Identifier:set "
+                                                 "Symbol:: Identifier:g Symbol:} Symbol:; "
+                                                 "Identifier:of Symbol:= Number:1 Symbol:; "
+                                                 "Key:let Identifier:y"},
+        // ... and so is one that no name follows.
+        {"async x => f(async, of)", "Key:async Identifier:x Symbol:=> Identifier:f Symbol:( "
+                                    "Identifier:async Symbol:, Identifier:of Symbol:)"},
+        {"function get(set) {}", "Key:function Identifier:get Symbol:( Identifier:set "
+                                 "Symbol:) Symbol:{ Symbol:}"},
+        {"class A { static #n; get [k]() {} }", "Key:class Identifier:A Symbol:{ Key:static "
+                                                "Identifier:#n Symbol:; Key:get Symbol:[ "
+                                                "Identifier:k Symbol:] Symbol:( Symbol:) "
+                                                "Symbol:{ Symbol:} Symbol:}"},
+        // Reserved in the third edition only: plain names today.
+        {"synchronized goto volatile int double", "Identifier:synchronized Identifier:goto "
+                                                  "Identifier:volatile Identifier:int "
+                                                  "Identifier:double"},
+        // After a literal or a word that is mostly a name, "/" divides ...
+        {"null / 2 / get", "Key:null Symbol:/ Number:2 Symbol:/ Key:get"},
+        {"int / 2 / x", "Identifier:int Symbol:/ Number:2 Symbol:/ Identifier:x"},
+        // ... after an operator word it opens a regular expression.
+        {"yield /a/g", "Key:yield Symbol:/ String:a Symbol:/ String:g"},
+        {"await /a/", "Key:await Symbol:/ String:a Symbol:/"},
+        // A keyword after "?." or "." is a member name.
+        {"a?.default / 2", "Identifier:a Symbol:?. Identifier:default Symbol:/ Number:2"},
+        {"#priv in this.#x", "Identifier:#priv Key:in Key:this Symbol:. Identifier:#x"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(js(c.line), c.expected) << c.line;
+}
+
+TEST(JsLexer, OperatorsAndNumbersOfLaterEditions)
+{
+    const Case cases[] = {
+        {"a?.b ?? c ??= d ** e **= f", "Identifier:a Symbol:?. Identifier:b Symbol:?? "
+                                       "Identifier:c Symbol:??= Identifier:d Symbol:** "
+                                       "Identifier:e Symbol:**= Identifier:f"},
+        {"(...x) => y &&= z ||= w", "Symbol:( Symbol:... Identifier:x Symbol:) Symbol:=> "
+                                    "Identifier:y Symbol:&&= Identifier:z Symbol:||= "
+                                    "Identifier:w"},
+        // "?." before a digit is a conditional and a number.
+        {"a?.5:1", "Identifier:a Symbol:? Number:.5 Symbol:: Number:1"},
+        {"10n 0b1010 0o17 0xFFn 0B1 0O7", "Number:10n Number:0b1010 Number:0o17 Number:0xFFn "
+                                          "Number:0B1 Number:0O7"},
+        {"1_000_000 0.5e1_0 0x_1 1__0 1_", "Number:1_000_000 Number:0.5e1_0 Error:0x_1 "
+                                           "Error:1__0 Error:1_"},
+        {"0b2 0o8 1.5n 3in 1.x", "Error:0b2 Error:0o8 Error:1.5n Error:3in Error:1.x"},
+        {"/a/dgimsuyv", "Symbol:/ String:a Symbol:/ String:dgimsuyv"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(js(c.line), c.expected) << c.line;
+}
+
+TEST(JsLexer, TemplateLiterals)
+{
+    const Case cases[] = {
+        {"x = `a${b}c` / 2", "Identifier:x Symbol:= String:`a Symbol:${ Identifier:b Symbol:} "
+                             "String:c` Symbol:/ Number:2"},
+        {"``", "String:``"},
+        {"`${a}`", "String:` Symbol:${ Identifier:a Symbol:} String:`"},
+        {"`\\` \\${a} $ {b}`", "String:`\\` \\${a} $ {b}`"},
+        // Braces inside a substitution, a nested template and a regular expression.
+        {"`a${ {b: 1}.b + `c${d}` }e`", "String:`a Symbol:${ Symbol:{ Identifier:b Symbol:: "
+                                       "Number:1 Symbol:} Symbol:. Identifier:b Symbol:+ "
+                                       "String:`c Symbol:${ Identifier:d Symbol:} String:` "
+                                       "Symbol:} String:e`"},
+        {"`${/}/.test(s)}`", "String:` Symbol:${ Symbol:/ String:} Symbol:/ Symbol:. "
+                             "Identifier:test Symbol:( Identifier:s Symbol:) Symbol:} String:`"},
+        // Outside any template "}" is an ordinary brace.
+        {"} `a`", "Symbol:} String:`a`"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(js(c.line), c.expected) << c.line;
+}
+
+TEST(JsLexer, TemplateLiteralsAcrossLines)
+{
+    uint32_t r = 0;
+    // Template text goes on over line ends, empty lines included.
+    js("x = `a", 0xFFFFFFFF, &r);
+    EXPECT_EQ(js("", r, &r), "");
+    EXPECT_EQ(js("b` / 2", r), "String:b` Symbol:/ Number:2");
+    // A substitution open at the line end, with an arrow function's body inside it.
+    js("h`<ul>${items.map(i => {", 0xFFFFFFFF, &r);
+    EXPECT_EQ(js("return `<li>${i}</li>`;", r, &r),
+              "Key:return String:`<li> Symbol:${ Identifier:i Symbol:} String:</li>` "
+              "Symbol:;");
+    EXPECT_EQ(js("})}</ul>`; y = a / 2", r, &r),
+              "Symbol:} Symbol:) Symbol:} String:</ul>` Symbol:; Identifier:y Symbol:= "
+              "Identifier:a Symbol:/ Number:2");
+    EXPECT_EQ(r, 0x40000000u | (1u << 13));
+}
+
+TEST(JsLexer, TemplateSymbolIds)
+{
+    TVmWebEngine engine;
+    auto a = vmWebCreateAdapter("js");
+    a->SetEngine(&engine);
+    a->ResetRange();
+    const std::string line = "`${ {} }` ?. ?? ??= ** **= => ... &&= ||=";
+    a->SetLine(line, 0);
+    std::string ids;
+    while (!a->GetEol()) {
+        if (a->GetTokenKind() == EsSymbol)
+            ids += std::to_string(a->GetEsSymbolId()) + ' ';
+        a->Next();
+    }
+    EXPECT_EQ(ids, "58 33 34 59 49 50 51 52 53 54 55 56 57 ");
+}
+
+TEST(JsLexer, InterpreterLineAndTemplatesInMarkup)
+{
+    EXPECT_EQ(js("#!/usr/bin/env node"), "Comment:#!/usr/bin/env node");
+    // A template in a script element; "</script" inside it stays template text as in a
+    // string, and the element ends at the next one.
+    EXPECT_EQ(tokens("html", "<script>x = `a</script>`</script>"),
+              "MLTag:< MLTagName:script MLTag:> EsIdentifier:x EsSymbol:= "
+              "EsString:`a</script>` MLTag:</ MLTagName:script MLTag:>");
 }
