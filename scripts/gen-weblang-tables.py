@@ -2,18 +2,23 @@
 """Generates src/weblang/vmwebmltables_data.cpp: the markup lexer's tag, attribute and
 entity tables.
 
-Tag and attribute names and their order are fixed here (the indexes are kept in range
-words and used by other modules). Which attributes each tag takes per dialect comes from
-the HTML 4.01 and XHTML 1.0 DTDs of Debian's w3c-sgml-lib (see weblang_dtd.py) and, for
-HTML5 and WML, from the element definitions written out below. Entities come from
+Tag and attribute names are kept in byte order (the indexes are kept in range words and
+used by other modules). The tags and attributes of HTML 4.01, XHTML 1.0 and WML are fixed
+here; which attributes each tag takes comes from the HTML 4.01 and XHTML 1.0 DTDs of
+Debian's w3c-sgml-lib (see weblang_dtd.py) and, for WML, from the element definitions in
+weblang_attrs.py. HTML5's tags and attributes come from npm packages (html-tag-names,
+html-element-attributes and @webref/elements, read by weblang/html5-elements.mjs from the
+npm folder that scripts/deps/40-npm-oracles.sh fills). Entities come from
 Python's html.entities: HTML 4.01 is name2codepoint, XHTML 1.0 adds "apos", HTML5 is the
 whole named character reference list of the HTML standard, WML has the XML five plus
 nbsp and shy.
 
-Usage: scripts/gen-weblang-tables.py [output.cpp]
+Usage: scripts/gen-weblang-tables.py [output.cpp [npm folder]]
 """
 import html.entities
+import json
 import os
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -218,10 +223,37 @@ def entities():
     return [(n, masks[n]) for n in sorted(masks, key=entity_sort_key)]
 
 
-def attr_sets():
+HTML5_BIT = 1 << 3
+# Void elements of HTML5 that the older tables do not have (no data package lists them).
+HTML5_NEW_EMPTY = {"track"}
+
+
+def html5_data(npm):
+    script = os.path.join(HERE, "weblang", "html5-elements.mjs")
+    return json.loads(subprocess.check_output(["node", script, npm]))
+
+
+def merge_html5(tags, attrs, data):
+    """The tag list with HTML5's bit set from the data (tags in no dialect left out) and
+    the attribute list with HTML5's names added."""
+    import weblang_attrs
+    html5 = set(data["tags"])
+    masks = {}
+    for t, m in tags:
+        masks[t] = (m | HTML5_BIT) if t in html5 else (m & ~HTML5_BIT)
+    for t in html5 - set(masks):
+        masks[t] = HTML5_BIT | (0x80000000 if t in HTML5_NEW_EMPTY else 0)
+    merged = [(t, masks[t]) for t in sorted(masks) if masks[t] & 0x1FFF]
+    names = set(attrs) | set(data["global"]) | set(weblang_attrs.HTML5_EXTRA_GLOBAL)
+    for t in data["tags"]:
+        names |= set(data["attributes"][t])
+    return merged, sorted(names)
+
+
+def attr_sets(tags, attrs, data):
     """Per attribute a list of 10 tag-index sets (dialects 0..9)."""
     import weblang_attrs
-    return weblang_attrs.attribute_sets(TAGS, ATTRS)
+    return weblang_attrs.attribute_sets(tags, attrs, data)
 
 
 def cstr(s):
@@ -231,13 +263,21 @@ def cstr(s):
 def main():
     out_path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         ROOT, "src", "weblang", "vmwebmltables_data.cpp")
+    npm = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "build", "npm")
     assert [t for t, _ in TAGS] == sorted(t for t, _ in TAGS)
     assert ATTRS == sorted(ATTRS)
-    sets = attr_sets()
+    data = html5_data(npm)
+    tags, attrs = merge_html5(TAGS, ATTRS, data)
+    # The tag index + 1 must fit bits 0..7 of the range word; tag sets hold 192 tags.
+    assert len(tags) <= 192
+    names = [t for t, _ in tags]
+    print("TagScript = %d, TagStyle = %d (vmwebmltables.h)"
+          % (names.index("script"), names.index("style")))
+    sets = attr_sets(tags, attrs, data)
     unique = []
     index = {}
     rows = []
-    for a in ATTRS:
+    for a in attrs:
         row = []
         for d in range(10):
             key = frozenset(sets[a][d])
@@ -255,17 +295,17 @@ def main():
     o.append("namespace vmweb {")
     o.append("")
     o.append("const TVmWebMLTag MLTags[] = {")
-    for t, m in TAGS:
+    for t, m in tags:
         o.append("    {%s, 0x%08Xu}," % (cstr(t), m))
     o.append("};")
-    o.append("const int MLTagCount = %d;" % len(TAGS))
+    o.append("const int MLTagCount = %d;" % len(tags))
     o.append("")
     o.append("const std::string_view MLAttrNames[] = {")
-    for a in ATTRS:
+    for a in attrs:
         o.append("    %s," % cstr(a))
     o.append("};")
-    o.append("const int MLAttrCount = %d;" % len(ATTRS))
-    o.append("const int AttrLanguage = %d;" % ATTRS.index("language"))
+    o.append("const int MLAttrCount = %d;" % len(attrs))
+    o.append("const int AttrLanguage = %d;" % attrs.index("language"))
     o.append("")
     o.append("const TVmWebMLTagSet MLTagSets[] = {")
     for s in unique:
@@ -277,7 +317,7 @@ def main():
     o.append("const int MLTagSetCount = %d;" % len(unique))
     o.append("")
     o.append("const uint16_t MLAttrSets[][AttrDialects] = {")
-    for a, row in zip(ATTRS, rows):
+    for a, row in zip(attrs, rows):
         o.append("    {%s}, // %s" % (", ".join(str(x) for x in row), a))
     o.append("};")
     o.append("")

@@ -1,13 +1,14 @@
 """Which attributes each tag takes, per markup dialect, for gen-weblang-tables.py.
 
-HTML 4.01 and XHTML 1.0 (dialects 0..2 and 4..6) are read from their DTDs; HTML5
-(dialect 3) and WML 1.1..1.3 (dialects 7..9) are written out below from their element
-definitions. The "xml" declaration tag takes version and encoding wherever it exists.
+HTML 4.01 and XHTML 1.0 (dialects 0..2 and 4..6) are read from their DTDs; WML 1.1..1.3
+(dialects 7..9) are written out below from their element definitions. HTML5 (dialect 3)
+takes the attributes of the npm data (html-element-attributes) less the ones HTML 4.01
+already deprecated on that element (in its Transitional DTD but not in its Strict one),
+with the event handler attributes and "role" on every element; "data-*" and "aria-*"
+names are accepted by the lexer itself. The "xml" declaration tag takes version and
+encoding wherever it exists.
 """
 import weblang_dtd
-
-HTML5_GLOBAL = """accesskey class contenteditable contextmenu dir draggable hidden id lang
-    spellcheck style tabindex title""".split()
 
 HTML5_EVENTS = """onabort onblur oncanplay oncanplaythrough onchange onclick oncontextmenu
     ondblclick ondrag ondragend ondragenter ondragleave ondragover ondragstart ondrop
@@ -18,66 +19,15 @@ HTML5_EVENTS = """onabort onblur oncanplay oncanplaythrough onchange onclick onc
     onselect onshow onstalled onsubmit onsuspend ontimeupdate onvolumechange
     onwaiting""".split()
 
+# On every HTML5 element besides the data's global attributes: the WAI-ARIA role.
+HTML5_EXTRA_GLOBAL = ["role"]
+
+# Besides the data: the XML namespace declaration of HTML5 written with XML rules.
+HTML5_EXTRA = {"html": ["xmlns"]}
+
 HTML5_BODY_EVENTS = """onafterprint onbeforeprint onbeforeunload onhashchange onmessage
     onoffline ononline onpagehide onpageshow onpopstate onredo onresize onstorage onundo
     onunload""".split()
-
-_MEDIA = "src preload autoplay loop controls"
-_FORM_SUBMIT = "formaction formenctype formmethod formnovalidate formtarget"
-
-# Element-specific attributes of HTML5 (besides the global ones and the event handlers).
-HTML5 = {
-    "a": "href target rel media hreflang type",
-    "area": "alt coords shape href target rel media hreflang type",
-    "audio": _MEDIA,
-    "base": "href target",
-    "blockquote": "cite",
-    "body": " ".join(HTML5_BODY_EVENTS),
-    "button": "autofocus disabled form name type value " + _FORM_SUBMIT,
-    "canvas": "width height",
-    "col": "span",
-    "colgroup": "span",
-    "command": "type label icon disabled checked radiogroup",
-    "del": "cite datetime",
-    "details": "open",
-    "embed": "src type width height",
-    "fieldset": "disabled form name",
-    "form": "accept-charset action autocomplete enctype method name novalidate target",
-    "html": "manifest xmlns",
-    "iframe": "src srcdoc name sandbox seamless width height",
-    "img": "alt src usemap ismap width height",
-    "input": "accept alt autocomplete autofocus checked disabled form height list max "
-             "maxlength min multiple name pattern placeholder readonly required size src "
-             "step type value width " + _FORM_SUBMIT,
-    "ins": "cite datetime",
-    "keygen": "autofocus challenge disabled form keytype name",
-    "label": "form for",
-    "li": "value",
-    "link": "href rel media hreflang type sizes",
-    "map": "name",
-    "menu": "type label",
-    "meta": "name http-equiv content charset",
-    "meter": "value min max low high optimum form",
-    "object": "data type name usemap form width height",
-    "ol": "reversed start",
-    "optgroup": "disabled label",
-    "option": "disabled label selected value",
-    "output": "for form name",
-    "param": "name value",
-    "progress": "value max form",
-    "q": "cite",
-    "script": "src async defer type charset",
-    "select": "autofocus disabled form multiple name size",
-    "source": "src type media",
-    "style": "media type scoped",
-    "table": "border summary",
-    "td": "colspan rowspan headers",
-    "textarea": "autofocus cols disabled form maxlength name placeholder readonly required "
-                "rows wrap",
-    "th": "colspan rowspan headers scope",
-    "time": "datetime pubdate",
-    "video": _MEDIA + " poster width height",
-}
 
 # WML: per element the attributes and the first WML dialect (7 = 1.1, 8 = 1.2, 9 = 1.3)
 # that has them. Every element also takes id and class (and xml:lang where given).
@@ -130,7 +80,7 @@ WML = {
 XML_DECL = ["version", "encoding"]
 
 
-def attribute_sets(tags, attrs):
+def attribute_sets(tags, attrs, html5):
     names = [t for t, _ in tags]
     index = {t: i for i, t in enumerate(names)}
     masks = dict(tags)
@@ -141,8 +91,9 @@ def attribute_sets(tags, attrs):
         if attr in attr_set and tag in index and masks[tag] & (1 << dialect):
             sets[attr][dialect].add(index[tag])
 
+    dtds = {}
     for d in weblang_dtd.DIALECT_DTDS:
-        dtd = weblang_dtd.load(d)
+        dtd = dtds[d] = weblang_dtd.load(d)
         for tag, tag_attrs in dtd.attrs.items():
             for a in tag_attrs:
                 add(a, tag, d)
@@ -150,7 +101,11 @@ def attribute_sets(tags, attrs):
     for tag, mask in tags:
         if not mask & (1 << 3):
             continue
-        for a in HTML5_GLOBAL + HTML5_EVENTS + HTML5.get(tag, "").split():
+        deprecated = dtds[1].attrs.get(tag, set()) - dtds[0].attrs.get(tag, set())
+        own = set(html5["attributes"].get(tag, [])) - deprecated
+        events = HTML5_EVENTS + (HTML5_BODY_EVENTS if tag == "body" else [])
+        for a in (html5["global"] + HTML5_EXTRA_GLOBAL + events + sorted(own)
+                  + HTML5_EXTRA.get(tag, [])):
             add(a, tag, 3)
 
     for tag, spec in WML.items():

@@ -2,7 +2,8 @@
 # Node packages for the CSS and JavaScript lexer oracles and corpora: the
 # reference tokenizers (acorn, css-tree with its mdn-data syntax tables) and the
 # libraries whose scripts and style sheets the tests and benchmarks scan (older
-# scripts and the module builds of newer libraries).
+# scripts and the module builds of newer libraries); and the HTML element data that
+# scripts/gen-weblang-tables.py reads.
 # Installed into build/npm under the repository (never committed). Quick when
 # the pinned set is already there.
 set -euo pipefail
@@ -22,6 +23,9 @@ packages=(
     lit-html@3.3.3
     ky@1.14.3
     idb@8.0.4
+    html-tag-names@2.1.0
+    html-element-attributes@3.5.0
+    @webref/elements@2.9.0
 )
 stamp="$prefix/.velmora-oracles"
 want=$(printf '%s\n' "${packages[@]}")

@@ -204,6 +204,11 @@ int TVmWebEngine::MLAttrLookup()
     if (tag >= 0 && I.Options.AllowASPTags && I.IdentLen == 5
         && foldEqual(I.CaseFold, I.IdentPtr, "runat"))
         return MLTagKey;
+    // HTML5's custom data attributes and the WAI-ARIA states and properties.
+    if (tag >= 0 && dialect == smlHtml5 && I.IdentLen > 5
+        && (foldEqual(I.CaseFold, I.IdentPtr, "data-")
+            || foldEqual(I.CaseFold, I.IdentPtr, "aria-")))
+        return MLTagKey;
     return MLTagKeyUndef;
 }
 

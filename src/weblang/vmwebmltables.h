@@ -47,7 +47,7 @@ extern const int MLTagSetCount;
 extern const TVmWebMLEntity MLEntities[];
 extern const int MLEntityCount;
 
-constexpr int TagScript = 102;
-constexpr int TagStyle = 111;
+constexpr int TagScript = 105;
+constexpr int TagStyle = 116;
 extern const int AttrLanguage; // index of "language"
 } // namespace vmweb

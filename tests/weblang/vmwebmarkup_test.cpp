@@ -112,7 +112,7 @@ TEST(WebMarkup, TagsPerDialect)
         {"xhtml", {}, "<article>", "MLTag(<) MLTagNameUndef(article) MLTag(>)"},
         {"html", {}, "<u>", "MLTag(<) MLTagName(u) MLTag(>)"},
         {"html", strict, "<u>", "MLTag(<) MLTagNameUndef(u) MLTag(>)"},
-        {"html5", {}, "<u>", "MLTag(<) MLTagNameUndef(u) MLTag(>)"},
+        {"html5", {}, "<u>", "MLTag(<) MLTagName(u) MLTag(>)"},
         {"wml", {}, "<u>", "MLTag(<) MLTagName(u) MLTag(>)"},
         // Capitals are the same tag in HTML, an unknown one in XHTML.
         {"html", {}, "<TABLE>", "MLTag(<) MLTagName(TABLE) MLTag(>)"},
@@ -334,5 +334,44 @@ TEST(WebMarkup, SmartyDelimitersOpenTemplateCode)
          "MLTag(<?) MLTagNameUndef(php) MLWhitespace( ) MLTagKey(x) MLWhitespace( ) "
          "MLError(?) MLError(>)"},
         {"html", {}, "{$x}", "MLText({) MLText($x})"},
+    });
+}
+
+// HTML5's elements and attributes as the HTML standard has them today, with the data and
+// accessibility attributes on every element; the older dialects keep their own sets.
+TEST(WebMarkup, CurrentHtml5ElementsAndAttributes)
+{
+    run({
+        {"html5", {}, "<main role=\"main\">",
+         "MLTag(<) MLTagName(main) MLWhitespace( ) MLTagKey(role) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"main\") MLTag(>)"},
+        {"html5", {}, "<picture><dialog open=\"\"><svg>",
+         "MLTag(<) MLTagName(picture) MLTag(>) MLTag(<) MLTagName(dialog) MLWhitespace( ) "
+         "MLTagKey(open) MLSymbol(=) MLTagKeyValueQuoted(\"\") MLTag(>) MLTag(<) "
+         "MLTagName(svg) MLTag(>)"},
+        {"html5", {}, "<img srcset=\"a.png 2x\" loading=\"lazy\"/>",
+         "MLTag(<) MLTagName(img) MLWhitespace( ) MLTagKey(srcset) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"a.png 2x\") MLWhitespace( ) MLTagKey(loading) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"lazy\") MLTag(/>)"},
+        {"html5", {}, "<div data-user-id=\"1\" aria-hidden=\"true\" data-=\"x\">",
+         "MLTag(<) MLTagName(div) MLWhitespace( ) MLTagKey(data-user-id) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"1\") MLWhitespace( ) MLTagKey(aria-hidden) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"true\") MLWhitespace( ) MLTagKeyUndef(data-) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"x\") MLTag(>)"},
+        // What HTML 4.01 already deprecated stays undefined; obsolete elements are gone.
+        {"html5", {}, "<script language=\"js\">",
+         "MLTag(<) MLTagName(script) MLWhitespace( ) MLTagKeyUndef(language) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"js\") MLTag(>)"},
+        {"html5", {}, "<center><keygen/>",
+         "MLTag(<) MLTagNameUndef(center) MLTag(>) MLTag(<) MLTagNameUndef(keygen) MLTag(/>)"},
+        // The older dialects know none of it.
+        {"xhtml", {}, "<main data-x=\"1\" role=\"main\">",
+         "MLTag(<) MLTagNameUndef(main) MLWhitespace( ) MLTagKey(data-x) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"1\") MLWhitespace( ) MLTagKey(role) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"main\") MLTag(>)"},
+        {"xhtml", {}, "<div data-x=\"1\" role=\"main\">",
+         "MLTag(<) MLTagName(div) MLWhitespace( ) MLTagKeyUndef(data-x) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"1\") MLWhitespace( ) MLTagKeyUndef(role) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"main\") MLTag(>)"},
     });
 }

@@ -90,8 +90,8 @@ TEST(WebTables, CountsAndDispatchBoundsMatchTheWordLists)
         const std::vector<std::string_view> &words;
         int count;
     } cases[] = {
-        {"tags", e.MLTagTable(), tags, 135},
-        {"attributes", e.MLAttrTable(), attrs, 243},
+        {"tags", e.MLTagTable(), tags, 142},
+        {"attributes", e.MLAttrTable(), attrs, 300},
         // Every named reference of the HTML standard, plus none beyond it (the HTML 4.01,
         // XHTML and WML names are all among them).
         {"entities", e.MLEntityTable(), ents, 2125},
@@ -105,11 +105,12 @@ TEST(WebTables, CountsAndDispatchBoundsMatchTheWordLists)
         EXPECT_EQ(c.table.nonEmptyBuckets(), f.nonEmpty);
         expectBucketsHold(c.table, c.words);
     }
-    // The tag and attribute tables keep the published dispatch sizes.
+    // The tag table keeps the published dispatch size; HTML5's longer attribute names
+    // ("shadowrootcustomelementregistry") widen the attribute one.
     EXPECT_EQ(e.MLTagTable().dispatchEntries(), 129);
-    EXPECT_EQ(e.MLTagTable().nonEmptyBuckets(), 78);
-    EXPECT_EQ(e.MLAttrTable().dispatchEntries(), 199);
-    EXPECT_EQ(e.MLAttrTable().nonEmptyBuckets(), 115);
+    EXPECT_EQ(e.MLTagTable().nonEmptyBuckets(), 77);
+    EXPECT_EQ(e.MLAttrTable().dispatchEntries(), 425);
+    EXPECT_EQ(e.MLAttrTable().nonEmptyBuckets(), 133);
 }
 
 TEST(WebTables, OrderAndSampleIndexes)
@@ -121,9 +122,9 @@ TEST(WebTables, OrderAndSampleIndexes)
     EXPECT_EQ(vmweb::MLTags[vmweb::TagScript].name, "script");
     EXPECT_EQ(vmweb::MLTags[vmweb::TagStyle].name, "style");
     EXPECT_EQ(vmweb::MLTags[0].name, "a");
-    EXPECT_EQ(vmweb::MLTags[134].name, "xml");
+    EXPECT_EQ(vmweb::MLTags[141].name, "xml");
     EXPECT_EQ(vmweb::MLAttrNames[0], "abbr");
-    EXPECT_EQ(vmweb::MLAttrNames[242], "xmlns");
+    EXPECT_EQ(vmweb::MLAttrNames[299], "xmlns");
     EXPECT_EQ(vmweb::MLAttrNames[vmweb::AttrLanguage], "language");
 
     // Entities: case-blind order, lower case first where two names differ only in case.
@@ -157,7 +158,11 @@ TEST(WebTables, TellingMasks)
     };
     auto dialects = [&](std::string_view n) { return vmweb::MLTags[tag(n)].mask & 0x1FFFu; };
     EXPECT_EQ(dialects("article"), 1u << 3);
-    EXPECT_EQ(dialects("u"), 0b1111100110u);
+    EXPECT_EQ(dialects("u"), 0b1111101110u);
+    EXPECT_EQ(dialects("main"), 1u << 3);
+    EXPECT_EQ(dialects("svg"), 1u << 3);
+    EXPECT_EQ(dialects("param"), 0b1110111u); // obsolete in HTML5
+    EXPECT_EQ(tag("keygen"), -1);
     EXPECT_EQ(dialects("xml"), 0b1111110000u);
     EXPECT_TRUE(TVmWebEngine::MLTagIsPI(tag("xml")));
     EXPECT_TRUE(TVmWebEngine::MLTagIsEmpty(tag("frame")));
@@ -190,6 +195,9 @@ TEST(WebTables, TellingMasks)
     EXPECT_EQ(on("style", "p"), 0b1111111u);
     EXPECT_EQ(on("xml:lang", "p"), 0b1111110000u);
     EXPECT_EQ(on("accesskey", "div"), 1u << 3);
+    EXPECT_EQ(on("srcset", "img"), 1u << 3);
+    EXPECT_EQ(on("role", "span"), 1u << 3);
+    EXPECT_EQ(on("align", "img"), 0b1111100110u); // deprecated since HTML 4.01
     EXPECT_EQ(on("accesskey", "a"), 0b1101111111u); // WML from 1.2 on
     EXPECT_EQ(on("columns", "table"), 0b1110000000u);
     EXPECT_EQ(on("runat", "div"), 0u); // not in the table; the lexer accepts it
