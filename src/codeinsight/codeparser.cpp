@@ -55,6 +55,9 @@ TCodeParser::TCodeParser(TCodeItemManager *manager)
     , OwnHighlighter(std::make_unique<TVmWebHtmlSyn>())
 {
     OwnEngine->Options()->SetPhpAspTags(true);
+    // Style sheets are read at the newest CSS level, so that the rules inside at-rule blocks
+    // ("@media (...) { ... }", "@supports") reach the code model.
+    OwnEngine->Options()->SetCssVersion(scvCss3);
     OwnHighlighter->SetEngine(OwnEngine.get());
     OwnHighlighter->Options()->SetUseEngineOptions(true);
     DocText.reserve(4096);

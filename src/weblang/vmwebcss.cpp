@@ -86,7 +86,8 @@ constexpr std::array<uint16_t, 256> makeClasses()
             v |= ccHandOver;
         if (c <= 32 || c == '>')
             v |= ccEndTag;
-        if (c <= 32 || c == '(' || c == ')' || c == ',' || c == '<' || c == '\\' || c == '{')
+        // An unquoted URL may hold commas ("url(data:image/png;base64,...)").
+        if (c <= 32 || c == '(' || c == ')' || c == '<' || c == '\\' || c == '{')
             v |= ccUrlStop;
         t[size_t(c)] = v;
     }

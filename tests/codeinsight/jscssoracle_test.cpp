@@ -130,6 +130,7 @@ TEST(JsCssOracle, CssSelectorsAgreeWithCssTree)
     TCodeItemManager manager;
     TCodeParser parser(&manager);
     int selectors = 0;
+    int agreeing = 0;
     int nested = 0;
     QStringList mismatches;
     for (const QString &path : files) {
@@ -148,34 +149,25 @@ TEST(JsCssOracle, CssSelectorsAgreeWithCssTree)
             }
         }
         Lines &t = theirs[path];
-        QList<QPair<int, int>> blocks;
         for (auto it = t.begin(); it != t.end();) {
             if (it->startsWith(QLatin1String("nested "))) {
                 nested += it->mid(7).toInt();
-                it = t.erase(it);
-            } else if (it->startsWith(QLatin1String("block "))) {
-                const QStringList f = it->split(QLatin1Char(' '));
-                blocks.append({f[1].toInt(), f[2].toInt()});
                 it = t.erase(it);
             } else {
                 ++it;
             }
         }
-        for (auto it = ours.begin(); it != ours.end();) {
-            const int line = it->section(QLatin1Char(' '), 2).toInt();
-            bool inBlock = false;
-            for (const auto &b : blocks)
-                inBlock |= line >= b.first && line <= b.second;
-            it = inBlock ? ours.erase(it) : std::next(it);
-        }
         selectors += int(t.size());
         for (const QString &m : difference(ours, t))
             mismatches << path + ": only the parser finds " + m;
-        for (const QString &m : difference(t, ours))
+        const QStringList missing = difference(t, ours);
+        for (const QString &m : missing)
             mismatches << path + ": only css-tree finds " + m;
+        agreeing += int(t.size()) - int(missing.size());
     }
-    std::printf("%d selectors in %d files; %d inside at-rule blocks not compared\n", selectors,
-                int(files.size()), nested);
+    std::printf("CssSelectors: %d of %d selectors in %d files agree (%d inside at-rule "
+                "blocks)\n", agreeing, selectors, int(files.size()),
+                nested);
     EXPECT_GT(selectors, 1000);
     EXPECT_TRUE(mismatches.isEmpty()) << mismatches.size() << " differences:\n"
                                       << mismatches.join('\n').toStdString();

@@ -237,6 +237,13 @@ TEST(CssLexer, ValueFunctions)
         {scvCss21, "background: url(\"a b.png\") no-repeat",
          "Prop:background Symbol:: Val:url Symbol:( ValString:\"a b.png\" Symbol:) Val:no-repeat"},
         {scvCss21, "background: url()", "Prop:background Symbol:: Val:url Symbol:( Error:)"},
+        // A data URL is one plain URL, commas and semicolons included.
+        {scvCss21, "background: url(data:image/png;base64,iVBOR/w0=) no-repeat",
+         "Prop:background Symbol:: Val:url Symbol:( ValString:data:image/png;base64,iVBOR/w0= "
+         "Symbol:) Val:no-repeat"},
+        {scvCss3, "background: url(data:image/svg+xml,%3Csvg%3E) , url(b.png)",
+         "Prop:background Symbol:: Val:url Symbol:( ValString:data:image/svg+xml,%3Csvg%3E "
+         "Symbol:) Symbol:, Val:url Symbol:( ValString:b.png Symbol:)"},
         {scvCss21, "clip: rect(0, 10px, 20px, auto)",
          "Prop:clip Symbol:: Val:rect Symbol:( ValNumber:0 Symbol:, ValNumber:10 Symbol:px "
          "Symbol:, ValNumber:20 Symbol:px Symbol:, Val:auto Symbol:)"},

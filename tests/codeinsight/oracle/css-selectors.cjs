@@ -1,8 +1,6 @@
 // Lists the id and class selectors of the rules of style sheets from css-tree's syntax tree,
-// one line per selector: "id NAME LINE" or "class NAME LINE". Rules inside at-rule blocks
-// (@media with conditions, @supports, ...) are left out: a line "block FIRST LAST" gives the
-// lines of each such block, and "nested N" their count of selectors, as the lexer reads
-// only plain at-rule preludes.
+// one line per selector: "id NAME LINE" or "class NAME LINE", those of rules inside at-rule
+// blocks (@media, @supports, ...) included; a last line "nested N" counts the latter.
 // usage: node css-selectors.cjs NPM_PREFIX FILE...
 const path = require('node:path');
 const fs = require('node:fs');
@@ -18,10 +16,8 @@ for (const file of files) {
     let nested = 0;
     csstree.walk(ast, {
         enter(node) {
-            if (node.type === 'Atrule' && node.block && !this.atrule)
-                console.log(`block ${node.loc.start.line} ${node.loc.end.line}`);
             if (node.type !== 'IdSelector' && node.type !== 'ClassSelector') return;
-            if (this.atrule) { ++nested; return; }
+            if (this.atrule) ++nested;
             console.log(`${node.type === 'IdSelector' ? 'id' : 'class'} ${node.name} ${node.loc.start.line}`);
         },
     });
