@@ -3,8 +3,8 @@
 // same token boundaries, where ours may only be finer inside a token in the ways the
 // lexer is meant to split (a number from its unit or "%", "#" from the colour digits,
 // "@" from the at-rule name, a function name from its "(", the parts of an unquoted
-// url()); valid CSS 3 scans without error tokens; and every line rescans from its stored
-// range word to the tokens of the whole pass.
+// url()); a sheet css-tree parses without error scans at CSS 3 without error tokens; and
+// every line rescans from its stored range word to the tokens of the whole pass.
 
 #include "cssjstestsupport.h"
 
@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <unordered_set>
 
 using namespace cssjstest;
@@ -115,7 +116,8 @@ const Corpus Corpora[] = {
     {"bulma/css/bulma.css"},
 };
 
-// Error tokens that stay, with the reason: lines holding these texts.
+// Error tokens that stay in the sheets css-tree reports errors in too, with the reason:
+// lines holding these texts.
 struct KnownError
 {
     const char *lineText;
@@ -190,10 +192,15 @@ TEST(CssOracle, TokenBoundariesAgreeWithCssTree)
 
 TEST(CssOracle, ValidCss3HasNoErrorTokens)
 {
+    int clean = 0;
+    int cleanWithoutErrors = 0;
     for (const Corpus &c : Corpora) {
         const QString file = npmFile(QString::fromLatin1(c.file));
         const auto lines = editorLines(file);
         ASSERT_FALSE(lines.empty()) << file.toStdString();
+        // Only where css-tree itself finds errors may the named known errors stay.
+        const bool parsesCleanly =
+            oracleOutput(QStringLiteral("csstree-errors.cjs"), file).isEmpty();
         TVmWebEngine engine;
         auto a = css3Adapter(engine);
         int errors = 0;
@@ -201,7 +208,7 @@ TEST(CssOracle, ValidCss3HasNoErrorTokens)
             if (t.kind != CssError)
                 continue;
             const std::string &s = lines[size_t(t.line)];
-            if (expectedError(s))
+            if (!parsesCleanly && expectedError(s))
                 continue;
             if (++errors <= 30)
                 ADD_FAILURE() << c.file << ":" << t.line + 1 << ":" << t.start << " "
@@ -209,5 +216,9 @@ TEST(CssOracle, ValidCss3HasNoErrorTokens)
                               << s.substr(size_t(std::max(0, t.start - 40)), 80);
         }
         EXPECT_EQ(errors, 0) << c.file;
+        clean += parsesCleanly;
+        cleanWithoutErrors += parsesCleanly && errors == 0;
     }
+    std::printf("CssOracle: %d of %d sheets css-tree parses cleanly scan without error "
+                "tokens\n", cleanWithoutErrors, clean);
 }
