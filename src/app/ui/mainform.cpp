@@ -8,6 +8,7 @@
 #include "base/programfolders.h"
 #include "app/ui/documentlist.h"
 #include "app/ui/documenttabs.h"
+#include "app/ui/documentwindows.h"
 #include "app/ui/filedrop.h"
 #include "app/ui/filemenu.h"
 #include "app/ui/filetoolbar.h"
@@ -76,6 +77,7 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     connect(Documents, &TDocumentTabs::DocumentWindowCreated, this, &TMainForm::ApplyPendingJump);
     m_statusBar = new TMainStatusBar(this);
     new THelpMenu(this);
+    new TDocumentWindows(this);
     m_core.OnOpenFile = [this](const QString &name) { OpenFile(name); };
     TMainChildForm::IsDocumentOpen = [this](const QString &name) { return IsDocumentOpen(name); };
     // Documents are asked first: a refused or still-saving one stops the close.
