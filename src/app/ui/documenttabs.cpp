@@ -78,7 +78,7 @@ TDocumentTabs::TDocumentTabs(QWidget *parent)
     setMovable(true);
     connect(this, &QTabWidget::tabCloseRequested, this, [this](int index) {
         if (auto *form = qobject_cast<TMainChildForm *>(widget(index)))
-            CloseDocument(form);
+            CloseDocument(form, SelectBeforeClose);
     });
     // The bar spans the whole width; its part beside the tabs is "no tab".
     connect(this, &QTabWidget::tabBarDoubleClicked, this, [this](int index) {
@@ -349,9 +349,10 @@ void TDocumentTabs::SaveAll()
     }
 }
 
-bool TDocumentTabs::CloseDocument(TMainChildForm *form)
+bool TDocumentTabs::CloseDocument(TMainChildForm *form, bool select)
 {
-    setCurrentWidget(form);
+    if (select)
+        setCurrentWidget(form);
     return form->close();
 }
 

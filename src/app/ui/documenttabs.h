@@ -85,7 +85,11 @@ public:
     QString HighlighterForFile(const QString &shortName) const;
 
     void SaveAll();
-    bool CloseDocument(TMainChildForm *form);
+    // select: the document comes to the front first, so that its question is
+    // asked in view.
+    bool CloseDocument(TMainChildForm *form, bool select = true);
+    // A tab's close button selects its document before closing it.
+    bool SelectBeforeClose = true;
     // Stops at the first document whose close is refused; false then.
     bool CloseAll();
     void CloseOther(TMainChildForm *keep);

@@ -9,9 +9,11 @@
 #include "app/ui/documentlist.h"
 #include "app/ui/dockpanels.h"
 #include "app/ui/documenttabs.h"
+#include "app/ui/documentwindows.h"
 #include "app/ui/filedrop.h"
 #include "app/ui/filemenu.h"
 #include "app/ui/filetoolbar.h"
+#include "app/ui/helpmenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainstatusbar.h"
 #include "app/ui/newfilecommands.h"
@@ -81,6 +83,8 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
             });
     connect(Documents, &TDocumentTabs::DocumentWindowCreated, this, &TMainForm::ApplyPendingJump);
     m_statusBar = new TMainStatusBar(this);
+    new THelpMenu(this);
+    new TDocumentWindows(this);
     m_core.OnOpenFile = [this](const QString &name) { OpenFile(name); };
     TMainChildForm::IsDocumentOpen = [this](const QString &name) { return IsDocumentOpen(name); };
     // Documents are asked first: a refused or still-saving one stops the close.

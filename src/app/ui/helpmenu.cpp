@@ -1,0 +1,294 @@
+#include "app/ui/helpmenu.h"
+
+#include "app/services/services.h"
+#include "app/ui/helpshell.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "app/updatecheck.h"
+#include "base/frmconstants.h"
+#include "base/programfolders.h"
+#include "base/settingsstore.h"
+#include "panels/api/ipanelservices.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QStatusBar>
+
+namespace {
+
+using L = TfrmConstants::Label;
+
+class TDesktopShell : public IHelpShell
+{
+public:
+    void ShowInformation(const QString &text) override
+    {
+        QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(),
+                                 text);
+    }
+    void ShowWarning(const QString &text) override
+    {
+        QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), text);
+    }
+    bool AskYesNo(const QString &text, const QString &checkText, bool *checked) override
+    {
+        QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text,
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        QCheckBox *check = nullptr;
+        if (!checkText.isEmpty() && checked) {
+            check = new QCheckBox(checkText, &box);
+            check->setChecked(*checked);
+            box.setCheckBox(check);
+        }
+        const bool yes = box.exec() == QMessageBox::Yes;
+        if (check)
+            *checked = check->isChecked();
+        return yes;
+    }
+    bool OpenUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+    bool OpenPath(const QString &path) override
+    {
+        // An argument list, never a shell line: the path may hold any character.
+        return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+    }
+};
+
+IHelpShell *g_shell = nullptr;
+
+} // namespace
+
+THelpMenu::THelpMenu(TMainForm *form)
+    : QObject(form)
+    , m_form(form)
+    , m_check(new TUpdateCheck(this))
+{
+    setObjectName(QStringLiteral("HelpMenu"));
+    m_menu = form->Menu(QStringLiteral("MenuHelp"), QStringLiteral("&Help"));
+    form->AddAction(QStringLiteral("MenuHelp"), QStringLiteral("MenuItemHelpHelp"),
+                    QStringLiteral("&Help..."), {}, [this] { ShowHelp(); });
+    m_menu->addSeparator();
+    addLink("MenuItemHelpHomepage", "Website", "https://www.velmora.org/");
+    addLink("btnResources", "Wiki", "https://www.velmora.org/wiki/");
+    addLink("btnTutorials", "Tutorials", "https://www.velmora.org/tutorials/");
+    addLink("btnHelpTranslate", "Help translate a language!", "https://www.velmora.org/translate/");
+    addLink("MenuItemHelpFeedback", "Contact", "https://www.velmora.org/contact/");
+    m_menu->addSeparator();
+    m_languages = m_menu->addMenu(QStringLiteral("&Language"));
+    m_languages->setObjectName(QStringLiteral("MenuItemLanguage"));
+    m_languages->setEnabled(false);
+    m_menu->addSeparator();
+    form->AddAction(QStringLiteral("MenuHelp"), QStringLiteral("MenuItemHelpNewVersion"),
+                    QStringLiteral("Check for New Version"), {},
+                    [this] { CheckForNewVersion(true); });
+    connect(m_check, &TUpdateCheck::Finished, this, &THelpMenu::checkFinished);
+
+    // The settings restore scans the languages; the menu follows right after.
+    TSettingsPersistence &persistence = form->Persistence();
+    if (!persistence.Languages)
+        persistence.Languages = &form->Core().LanguageController;
+    form->AddStepHandler(TMainFormStep::RestoreSettings, [this] {
+        FillLanguageMenu();
+        if (m_form->Persistence().Store.value(Settings::chkAppUpdate_Checked))
+            CheckForNewVersion(false);
+    });
+    // The parts register their services and menus before the window is
+    // created; Help then goes back to the end of the menu bar.
+    form->AddStepHandler(TMainFormStep::CreateEnd, [this] {
+        addProvidedCommands();
+        m_form->menuBar()->removeAction(m_menu->menuAction());
+        m_form->menuBar()->addAction(m_menu->menuAction());
+    });
+
+    if (QStatusBar *bar = form->statusBar())
+        m_infoLabel = bar->findChild<QLabel *>(QStringLiteral("InfoLabel"));
+    if (m_infoLabel) {
+        m_infoLabel->setMouseTracking(true);
+        m_infoLabel->installEventFilter(this);
+    }
+}
+
+THelpMenu::~THelpMenu() = default;
+
+void THelpMenu::SetShell(IHelpShell *shell)
+{
+    g_shell = shell;
+}
+
+IHelpShell &THelpMenu::Shell()
+{
+    static TDesktopShell desktop;
+    return g_shell ? *g_shell : desktop;
+}
+
+QString THelpMenu::HelpFilePath()
+{
+    return QDir(ProgramFolder).filePath(QStringLiteral("Help/velmora_manual.chm"));
+}
+
+QUrl THelpMenu::DownloadPage()
+{
+    return QUrl(QStringLiteral("https://www.velmora.org/download/"));
+}
+
+void THelpMenu::addLink(const char *name, const char *caption, const char *address)
+{
+    const QUrl url{QString::fromLatin1(address)};
+    m_form->AddAction(QStringLiteral("MenuHelp"), QLatin1String(name), QLatin1String(caption), {},
+                      [url] { Shell().OpenUrl(url); });
+}
+
+void THelpMenu::addProvidedCommands()
+{
+    // Only what a registered part can carry out gets a menu item; a command
+    // whose dialog is missing is left out rather than shown doing nothing.
+    IPanelServices *panels = Services().Panels;
+    if (!panels)
+        return;
+    if (!m_form->findChild<QAction *>(QStringLiteral("MenuItemHelpAbout"),
+                                      Qt::FindDirectChildrenOnly)) {
+        m_menu->addSeparator();
+        m_form->AddAction(QStringLiteral("MenuHelp"), QStringLiteral("MenuItemHelpAbout"),
+                          QStringLiteral("&About..."), {}, [] {
+                              if (IPanelServices *p = Services().Panels)
+                                  p->ShowAbout();
+                          });
+    }
+    if (!m_form->findChild<QAction *>(QStringLiteral("btnDebugConfigure"),
+                                      Qt::FindDirectChildrenOnly))
+        m_form->AddAction(QStringLiteral("MenuDebug"), QStringLiteral("btnDebugConfigure"),
+                          QStringLiteral("Configure..."), {}, [] {
+                              if (IPanelServices *p = Services().Panels)
+                                  p->ShowPreferences({QStringLiteral("debugger")});
+                          });
+}
+
+void THelpMenu::ShowHelp()
+{
+    const QString path = HelpFilePath();
+    if (!QFileInfo(path).isFile()) {
+        Shell().ShowWarning(TfrmConstants::Text(L::lblNoHelpFound));
+        return;
+    }
+    Shell().OpenPath(path);
+}
+
+void THelpMenu::CheckForNewVersion(bool manual)
+{
+    const QUrl page(m_form->Persistence().Store.value(Settings::VersionPageUrl));
+    m_check->Start(page, manual);
+}
+
+void THelpMenu::checkFinished(const TUpdateCheckResult &result, bool manual)
+{
+    const QString running = TUpdateCheck::RunningVersion();
+    switch (result.kind) {
+    case TUpdateCheckResult::Newer: {
+        TSettingsStore &store = m_form->Persistence().Store;
+        bool again = store.value(Settings::chkAppUpdate_Checked);
+        const QString text = QStringLiteral("You are using version ") + running +
+                             QStringLiteral(" but version ") + result.available +
+                             QStringLiteral(" is available! \n\nThe new version can be "
+                                            "downloaded from the Velmora web site. Do you "
+                                            "want to visit it now?");
+        const bool visit =
+            Shell().AskYesNo(text, QStringLiteral("C&heck for updates in the future"), &again);
+        store.setValue(Settings::chkAppUpdate_Checked, again);
+        if (visit)
+            Shell().OpenUrl(DownloadPage());
+        break;
+    }
+    case TUpdateCheckResult::Current:
+        if (manual)
+            Shell().ShowInformation(TfrmConstants::Text(L::lblCheckNewVersion1) + QLatin1Char(' ') +
+                                    running + QLatin1Char(' ') +
+                                    TfrmConstants::Text(L::lblCheckNewVersion2));
+        break;
+    case TUpdateCheckResult::Failed:
+        // Saying "current" after a failed look would be wrong; the check at
+        // start stays quiet, as it does when all is well.
+        if (manual)
+            Shell().ShowWarning(QStringLiteral("The newest version could not be looked up at ") +
+                                m_form->Persistence().Store.value(Settings::VersionPageUrl) +
+                                QStringLiteral("\n") + result.error);
+        break;
+    }
+}
+
+void THelpMenu::FillLanguageMenu()
+{
+    m_languages->clear();
+    const TLanguageManager &languages = m_form->Core().LanguageController;
+    auto *group = new QActionGroup(m_languages);
+    for (int i = 0; i < languages.LanguageCount(); ++i) {
+        QAction *item = m_languages->addAction(languages.LanguageName(i));
+        item->setCheckable(true);
+        item->setData(i);
+        item->setChecked(i == languages.ActiveIndex());
+        group->addAction(item);
+        connect(item, &QAction::triggered, this,
+                [this, i] { m_form->Core().LanguageController.SetActiveIndex(i); });
+    }
+    m_languages->setEnabled(languages.LanguageCount() > 1);
+}
+
+QString THelpMenu::activeDocumentFolder() const
+{
+    TMainChildForm *form = m_form->ActiveDocument();
+    if (!form || form->GetFileLocation() != TMainChildForm::flLocal)
+        return {};
+    const QString folder = form->GetFileDir();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void THelpMenu::UpdateInfoLabelHint()
+{
+    if (!m_infoLabel)
+        return;
+    const QString folder = activeDocumentFolder();
+    if (folder.isEmpty()) {
+        m_infoLabel->setToolTip({});
+        m_infoLabel->unsetCursor();
+        return;
+    }
+    m_infoLabel->setToolTip(QStringLiteral("Open folder: ") + folder);
+    m_infoLabel->setCursor(Qt::PointingHandCursor);
+}
+
+void THelpMenu::InfoLabelClicked()
+{
+    UpdateInfoLabelHint();
+    const QString folder = activeDocumentFolder();
+    if (!folder.isEmpty())
+        Shell().OpenPath(folder);
+}
+
+bool THelpMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_infoLabel) {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseMove:
+            UpdateInfoLabelHint();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                InfoLabelClicked();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

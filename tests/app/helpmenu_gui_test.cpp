@@ -1,0 +1,309 @@
+#include "app/services/services.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/helpmenu.h"
+#include "app/ui/helpshell.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "app/updatecheck.h"
+#include "base/programfolders.h"
+#include "base/settingsstore.h"
+
+#include "apptesthelpers.h"
+#include "phpserver.h"
+#include "scriptedprompts.h"
+#include "tests/panels/fakepanelservices.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the help commands show and open.
+struct ScriptedShell : IHelpShell
+{
+    QStringList shown; // "info: ...", "warning: ...", "ask: ..."
+    QList<QUrl> urls;
+    QStringList paths;
+    bool answerYes = false;
+    bool untick = false;
+
+    void ShowInformation(const QString &text) override { shown << "info: " + text; }
+    void ShowWarning(const QString &text) override { shown << "warning: " + text; }
+    bool AskYesNo(const QString &text, const QString &checkText, bool *checked) override
+    {
+        shown << "ask: " + text;
+        EXPECT_EQ(checkText, "C&heck for updates in the future");
+        if (untick)
+            *checked = false;
+        return answerYes;
+    }
+    bool OpenUrl(const QUrl &url) override
+    {
+        urls << url;
+        return true;
+    }
+    bool OpenPath(const QString &path) override
+    {
+        paths << path;
+        return true;
+    }
+};
+
+class HelpMenu : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        THelpMenu::SetShell(&shell);
+        TMainChildForm::SetPrompts(&prompts);
+        form = std::make_unique<TMainForm>(dir.path());
+    }
+    void TearDown() override
+    {
+        if (form && form->isVisible())
+            form->close();
+        form.reset();
+        THelpMenu::SetShell(nullptr);
+        TMainChildForm::SetPrompts(nullptr);
+    }
+    void start()
+    {
+        form->Create({});
+        form->show();
+    }
+    QAction *action(const char *name) const
+    {
+        return form->findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    }
+    THelpMenu *help() const { return form->findChild<THelpMenu *>(); }
+    TSettingsStore &store() const { return form->Persistence().Store; }
+    // Runs the check the menu item starts and waits for its answer.
+    void waitForCheck()
+    {
+        ASSERT_TRUE(testsupport::waitFor([this] { return !help()->UpdateCheck().Running(); }));
+        QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    ScriptedShell shell;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+// The manual opens with the desktop's viewer, or its absence is said.
+TEST_F(HelpMenu, HelpOpensTheManualOrSaysItIsMissing)
+{
+    start();
+    QAction *helpItem = action("MenuItemHelpHelp");
+    ASSERT_NE(helpItem, nullptr);
+    EXPECT_EQ(helpItem->text(), "&Help...");
+    EXPECT_TRUE(form->Menu("MenuHelp")->actions().contains(helpItem));
+    helpItem->trigger();
+    EXPECT_EQ(shell.shown, QStringList{"warning: Sorry, no help file was found..."});
+    EXPECT_TRUE(shell.paths.isEmpty());
+
+    QDir(ProgramFolder).mkpath("Help");
+    apptest::writeFile(QDir(ProgramFolder).filePath("Help/velmora_manual.chm"), "ITSF");
+    helpItem->trigger();
+    EXPECT_EQ(shell.shown.size(), 1);
+    EXPECT_EQ(shell.paths, QStringList{QDir(ProgramFolder).filePath("Help/velmora_manual.chm")});
+
+    action("MenuItemHelpHomepage")->trigger();
+    ASSERT_EQ(shell.urls.size(), 1);
+    EXPECT_EQ(shell.urls.front().scheme(), "https");
+}
+
+// The check by hand against a real web server: a newer version asks and Yes
+// leads to the download page; the same version says so; a page that cannot be
+// reached says that, not "current".
+TEST_F(HelpMenu, CheckForNewVersionByHand)
+{
+    EXPECT_TRUE(store().value(Settings::VersionPageUrl).startsWith("https://"));
+    QTemporaryDir root;
+    apptest::writeFile(root.filePath("newer.txt"), "8.10.0\n");
+    apptest::writeFile(root.filePath("same.txt"), "8.1.2\n");
+    PhpServer server(root.path());
+    ASSERT_TRUE(server.Started());
+    start();
+    QAction *check = action("MenuItemHelpNewVersion");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->text(), "Check for New Version");
+
+    store().setValue(Settings::VersionPageUrl, server.Url("newer.txt"));
+    store().setValue(Settings::chkAppUpdate_Checked, true);
+    shell.answerYes = true;
+    shell.untick = true;
+    check->trigger();
+    waitForCheck();
+    ASSERT_EQ(shell.shown.size(), 1);
+    EXPECT_EQ(shell.shown.front(),
+              "ask: You are using version 8.1.2 but version 8.10.0 is available! \n\nThe new "
+              "version can be downloaded from the Velmora web site. Do you want to visit it now?");
+    EXPECT_EQ(shell.urls, QList<QUrl>{THelpMenu::DownloadPage()});
+    EXPECT_FALSE(store().value(Settings::chkAppUpdate_Checked));
+
+    shell.shown.clear();
+    store().setValue(Settings::VersionPageUrl, server.Url("same.txt"));
+    check->trigger();
+    waitForCheck();
+    EXPECT_EQ(
+        shell.shown,
+        QStringList{"info: This version of Velmora 8, version 8.1.2 is the current version!"});
+
+    shell.shown.clear();
+    const QString nowhere = QStringLiteral("http://127.0.0.1:%1/v.txt").arg(PhpServer::FreePort());
+    store().setValue(Settings::VersionPageUrl, nowhere);
+    check->trigger();
+    waitForCheck();
+    ASSERT_EQ(shell.shown.size(), 1);
+    EXPECT_TRUE(shell.shown.front().startsWith("warning: The newest version could not be looked "
+                                               "up at " +
+                                               nowhere))
+        << shell.shown.front().toStdString();
+    EXPECT_EQ(shell.urls.size(), 1);
+}
+
+// The check at start runs when switched on and speaks only of a newer
+// version; No opens nothing.
+TEST_F(HelpMenu, CheckAtStartIsQuietUnlessNewer)
+{
+    QTemporaryDir root;
+    apptest::writeFile(root.filePath("newer.txt"), "9.0\n");
+    apptest::writeFile(root.filePath("same.txt"), "8.1.2\n");
+    PhpServer server(root.path());
+    ASSERT_TRUE(server.Started());
+    struct Case
+    {
+        QString page;
+        bool on;
+        int shown;
+    };
+    const Case cases[] = {
+        {server.Url("same.txt"), true, 0},
+        {QStringLiteral("http://127.0.0.1:%1/v.txt").arg(PhpServer::FreePort()), true, 0},
+        {server.Url("newer.txt"), false, 0},
+        {server.Url("newer.txt"), true, 1},
+    };
+    const QString settingsFile = TSettingsPersistence::settingsFilePath(dir.path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.page.toStdString() + (c.on ? " on" : " off"));
+        form.reset();
+        // No settings file: the values set here survive the restore.
+        QFile::remove(settingsFile);
+        form = std::make_unique<TMainForm>(dir.path());
+        shell.shown.clear();
+        store().setValue(Settings::VersionPageUrl, c.page);
+        store().setValue(Settings::chkAppUpdate_Checked, c.on);
+        start();
+        EXPECT_EQ(help()->UpdateCheck().Running(), c.on);
+        waitForCheck();
+        EXPECT_EQ(shell.shown.size(), c.shown);
+        if (c.shown)
+            EXPECT_TRUE(shell.shown.front().startsWith("ask: You are using version 8.1.2 but "
+                                                       "version 9.0 is available!"));
+        EXPECT_TRUE(shell.urls.isEmpty());
+        form->close();
+    }
+}
+
+// The folder label opens the active document's folder; an unsaved document
+// has none, and clicking it does nothing.
+TEST_F(HelpMenu, InfoLabelOpensTheDocumentFolder)
+{
+    start();
+    auto *label = form->statusBar()->findChild<QLabel *>("InfoLabel");
+    ASSERT_NE(label, nullptr);
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+
+    form->Documents->NewExecute();
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_TRUE(shell.paths.isEmpty());
+    EXPECT_TRUE(label->toolTip().isEmpty());
+
+    QDir(dir.path()).mkpath("site");
+    const QString file = QDir(dir.path()).filePath("site/index.php");
+    apptest::writeFile(file, "<?php echo 1;\n");
+    form->OpenFile(file);
+    ASSERT_TRUE(testsupport::waitFor([this] { return form->Documents->count() == 2; }));
+    QTest::mouseClick(label, Qt::LeftButton);
+    const QString folder = QFileInfo(file).absolutePath();
+    ASSERT_EQ(shell.paths.size(), 1);
+    EXPECT_EQ(QDir::cleanPath(shell.paths.front()), folder);
+    EXPECT_EQ(label->toolTip(), "Open folder: " + shell.paths.front());
+    EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+
+    form->Documents->setCurrentIndex(0);
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_EQ(shell.paths.size(), 1);
+    EXPECT_TRUE(label->toolTip().isEmpty());
+}
+
+// The language submenu lists the translation files and switches to the one
+// chosen; with the base language alone it is disabled.
+TEST_F(HelpMenu, LanguageMenuListsTheTranslations)
+{
+    start();
+    EXPECT_FALSE(help()->LanguageMenu()->isEnabled());
+    form->close();
+    form.reset();
+
+    QDir(dir.path()).mkpath("Languages");
+    for (const char *name : {"german.lng", "dutch.lng", "readme.txt"})
+        QFile::copy(testsupport::fixture(QStringLiteral("app/languages/") + name),
+                    QDir(dir.path()).filePath(QStringLiteral("Languages/") + name));
+    form = std::make_unique<TMainForm>(dir.path());
+    start();
+    QMenu *languages = help()->LanguageMenu();
+    EXPECT_TRUE(languages->isEnabled());
+    QStringList names;
+    for (QAction *item : languages->actions())
+        names << item->text() + (item->isChecked() ? "*" : "");
+    ASSERT_EQ(names.size(), 3) << names.join(", ").toStdString();
+    EXPECT_EQ(names.front(), form->Core().LanguageController.LanguageName(0) + "*");
+    EXPECT_TRUE(names.contains("Deutsch"));
+    EXPECT_TRUE(names.contains("Nederlands"));
+
+    QAction *german = languages->actions().at(names.indexOf("Deutsch"));
+    german->trigger();
+    EXPECT_TRUE(german->isChecked());
+    EXPECT_EQ(
+        form->Core().LanguageController.LanguageName(form->Core().LanguageController.ActiveIndex()),
+        "Deutsch");
+}
+
+// About and Configure... exist only when the panels part offers the dialogs;
+// the Help menu stays the last of the menu bar.
+TEST_F(HelpMenu, DialogCommandsNeedTheirProvider)
+{
+    form->Menu("MenuTools", "&Tools");
+    start();
+    EXPECT_EQ(action("MenuItemHelpAbout"), nullptr);
+    EXPECT_EQ(action("btnDebugConfigure"), nullptr);
+    EXPECT_EQ(form->menuBar()->actions().back(), form->Menu("MenuHelp")->menuAction());
+    form->close();
+    form.reset();
+
+    FakePanelServices panels;
+    form = std::make_unique<TMainForm>(dir.path());
+    form->Services().Panels = &panels;
+    start();
+    ASSERT_NE(action("MenuItemHelpAbout"), nullptr);
+    action("MenuItemHelpAbout")->trigger();
+    EXPECT_EQ(panels.countOf("ShowAbout"), 1);
+    ASSERT_NE(action("btnDebugConfigure"), nullptr);
+    action("btnDebugConfigure")->trigger();
+    EXPECT_EQ(panels.callsOf({"ShowPreferences"}), QStringList{"ShowPreferences debugger"});
+    form->close();
+    form.reset();
+}
