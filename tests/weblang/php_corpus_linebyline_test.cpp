@@ -5,6 +5,8 @@
 #include "linebyline.h"
 
 #include "testsupport.h"
+#include "weblang/vmwebbase.h"
+#include "weblang/vmweboptions.h"
 
 #include <QDirIterator>
 
@@ -23,7 +25,7 @@ TEST(PhpCorpusLineByLine, EverySampledFileRescansLineByLine)
     ASSERT_GT(files.size(), 100) << "corpus missing: run scripts/deps/40-php-corpus.sh";
 
     // Rescanning builds an engine per line, so the sample is kept to a few thousand lines:
-    // files with heredocs and with inline HTML first (the states that span lines most),
+    // files with nowdocs, heredocs and inline HTML first (the states that span lines most),
     // then an even spread over the rest.
     std::vector<std::pair<QString, std::string>> picked;
     int lines = 0;
@@ -38,7 +40,7 @@ TEST(PhpCorpusLineByLine, EverySampledFileRescansLineByLine)
         lines += n;
         picked.emplace_back(path, text);
     };
-    for (const char *marker : {"<<<", "?>\n<"}) {
+    for (const char *marker : {"<<<'", "<<<", "?>\n<"}) {
         int found = 0;
         for (const QString &path : files) {
             const std::string text = testsupport::readFile(path).toStdString();
@@ -53,9 +55,15 @@ TEST(PhpCorpusLineByLine, EverySampledFileRescansLineByLine)
         take(path, testsupport::readFile(path).toStdString());
     }
     ASSERT_GT(lines, 1000);
+    // The newest version reads heredocs and numbers in their newer forms.
+    const weblangtest::AdapterSetup newest = [](TVmWebBase &hl) {
+        hl.Options()->SetPhpVersion(spvPhp8);
+    };
     for (const auto &[path, text] : picked) {
         for (const char *adapter : {"phpcli", "php"})
             EXPECT_EQ(weblangtest::checkLineByLine(adapter, text), "")
                 << adapter << " " << path.toStdString();
+        EXPECT_EQ(weblangtest::checkLineByLine("phpcli", text, newest), "")
+            << "phpcli, newest version, " << path.toStdString();
     }
 }
