@@ -74,7 +74,7 @@ TEST(VirtualXmlDepth, DeepDocumentsFailWithTheUsualMessages)
             doc.LoadFromBuffer(c.text);
             ADD_FAILURE() << "a broken document of " << Depth << " levels was read";
         } catch (const EVirtualException &e) {
-            EXPECT_EQ(e.message(), c.message);
+            EXPECT_EQ(e.Message(), c.message);
             EXPECT_EQ(doc.Root->ChildCount, 0) << "cleared after a failure";
         }
     }

@@ -135,13 +135,13 @@ TEST(JsLexer, EmbeddedInMarkup)
               "EsIdentifier:a EsSymbol:< EsSymbol:/ EsError:script>");
 }
 
-TEST(JsLexer, SymbolIds)
+// The symbol ids of a line, each followed by a space.
+static std::string symbolIds(const std::string &line)
 {
     TVmWebEngine engine;
     auto a = vmWebCreateAdapter("js");
     a->SetEngine(&engine);
     a->ResetRange();
-    const std::string line = "x = /r/ / (a[0]) + {b: c, d};";
     a->SetLine(line, 0);
     std::string ids;
     while (!a->GetEol()) {
@@ -149,7 +149,18 @@ TEST(JsLexer, SymbolIds)
             ids += std::to_string(a->GetEsSymbolId()) + ' ';
         a->Next();
     }
-    EXPECT_EQ(ids, "8 0 1 2 37 35 36 38 18 33 43 41 34 40 ");
+    return ids;
+}
+
+TEST(JsLexer, SymbolIds)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"x = /r/ / (a[0]) + {b: c, d};", "8 0 1 2 37 35 36 38 18 33 43 41 34 40 "},
+        // The later editions' symbols and the template's own braces.
+        {"`${ {} }` ?. ?? ??= ** **= => ... &&= ||=", "58 33 34 59 49 50 51 52 53 54 55 56 57 "},
+    };
+    for (const auto &[line, ids] : cases)
+        EXPECT_EQ(symbolIds(line), ids) << line;
 }
 
 TEST(JsLexer, WordsOfLaterEditions)
@@ -254,23 +265,6 @@ TEST(JsLexer, TemplateLiteralsAcrossLines)
               "Symbol:} Symbol:) Symbol:} String:</ul>` Symbol:; Identifier:y Symbol:= "
               "Identifier:a Symbol:/ Number:2");
     EXPECT_EQ(r, 0x40000000u | (1u << 13));
-}
-
-TEST(JsLexer, TemplateSymbolIds)
-{
-    TVmWebEngine engine;
-    auto a = vmWebCreateAdapter("js");
-    a->SetEngine(&engine);
-    a->ResetRange();
-    const std::string line = "`${ {} }` ?. ?? ??= ** **= => ... &&= ||=";
-    a->SetLine(line, 0);
-    std::string ids;
-    while (!a->GetEol()) {
-        if (a->GetTokenKind() == EsSymbol)
-            ids += std::to_string(a->GetEsSymbolId()) + ' ';
-        a->Next();
-    }
-    EXPECT_EQ(ids, "58 33 34 59 49 50 51 52 53 54 55 56 57 ");
 }
 
 TEST(JsLexer, InterpreterLineAndTemplatesInMarkup)
