@@ -20,9 +20,8 @@ QList<QList<QPair<QString, QString>>> items(const TXMLFtpType &accounts)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = fuzz::writeTemp(QStringLiteral("velmora_ftp.xml"),
-                                         QByteArray(reinterpret_cast<const char *>(data),
-                                                    qsizetype(size)));
+    const QString path =
+        fuzz::writeTemp(QStringLiteral("velmora_ftp.xml"), fuzz::bytes(data, size));
     IXMLFtpType accounts;
     try {
         accounts = LoadFtpAccounts(path);
@@ -44,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::check(items(*reread) == items(*accounts), "ftpaccounts",
                     QStringLiteral("the accounts changed on the way through the file"));
     } catch (const EFSError &e) {
-        fuzz::fail("ftpaccounts", QStringLiteral("written accounts refused: ") +
-                                      QString::fromUtf8(e.what()));
+        fuzz::fail("ftpaccounts",
+                   QStringLiteral("written accounts refused: ") + QString::fromUtf8(e.what()));
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray reply(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray reply = fuzz::bytes(data, size);
     const QDate today(2024, 2, 29);
     for (QByteArray line : reply.split('\n')) {
         if (line.endsWith('\r'))
@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!ParseFtpListLine(line, entry, today))
             continue;
         if (IsListableEntryName(entry.Name)) {
-            fuzz::check(!entry.Name.isEmpty() && entry.Name != QLatin1String(".")
-                            && entry.Name != QLatin1String("..")
-                            && !entry.Name.contains(QLatin1Char('/'))
-                            && !entry.Name.contains(QChar(0)),
+            fuzz::check(!entry.Name.isEmpty() && entry.Name != QLatin1String(".") &&
+                            entry.Name != QLatin1String("..") &&
+                            !entry.Name.contains(QLatin1Char('/')) &&
+                            !entry.Name.contains(QChar(0)),
                         "ftplist", QStringLiteral("listable name \"%1\"").arg(entry.Name));
         }
     }

@@ -21,6 +21,12 @@ inline void check(bool ok, const char *target, const QString &what)
         fail(target, what);
 }
 
+// The input as bytes.
+inline QByteArray bytes(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
 // A folder of this process, removed at exit.
 QString tempFolder();
 // Writes Data to Name inside tempFolder() and answers the path.
@@ -33,13 +39,12 @@ class Input
 {
 public:
     Input(const uint8_t *data, size_t size)
-        : m_data(reinterpret_cast<const char *>(data)), m_size(qsizetype(size))
-    {}
-    // The next byte, 0 when none is left.
-    uint8_t take()
+        : m_data(reinterpret_cast<const char *>(data))
+        , m_size(qsizetype(size))
     {
-        return m_pos < m_size ? uint8_t(m_data[m_pos++]) : 0;
     }
+    // The next byte, 0 when none is left.
+    uint8_t take() { return m_pos < m_size ? uint8_t(m_data[m_pos++]) : 0; }
     QByteArray rest() const { return QByteArray(m_data + m_pos, m_size - m_pos); }
 
 private:

@@ -25,8 +25,8 @@ bool same(const THighlighterScheme &first, const THighlighterScheme &second)
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a[i].name != b[i].name || a[i].foreground != b[i].foreground
-            || a[i].background != b[i].background || a[i].style != b[i].style)
+        if (a[i].name != b[i].name || a[i].foreground != b[i].foreground ||
+            a[i].background != b[i].background || a[i].style != b[i].style)
             return false;
     }
     return true;
@@ -36,9 +36,8 @@ bool same(const THighlighterScheme &first, const THighlighterScheme &second)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = fuzz::writeTemp(QStringLiteral("syntax_php2.dat"),
-                                         QByteArray(reinterpret_cast<const char *>(data),
-                                                    qsizetype(size)));
+    const QString path =
+        fuzz::writeTemp(QStringLiteral("syntax_php2.dat"), fuzz::bytes(data, size));
     THighlighterScheme first;
     if (!first.load(path))
         return 0;

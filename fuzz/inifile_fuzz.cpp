@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray bytes = fuzz::bytes(data, size);
     TIniFile first;
     if (!first.parse(TSafeFile::decodeText(bytes)))
         return 0;
@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int badLine = -1;
     fuzz::check(second.load(path, &badLine), "inifile",
                 QStringLiteral("the written file is refused at line %1").arg(badLine));
-    fuzz::check(second.toText() == first.toText(), "inifile",
-                QStringLiteral("read back differently:\n%1\nwas\n%2")
-                    .arg(second.toText(), first.toText()));
+    fuzz::check(
+        second.toText() == first.toText(), "inifile",
+        QStringLiteral("read back differently:\n%1\nwas\n%2").arg(second.toText(), first.toText()));
     return 0;
 }

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray bytes = fuzz::bytes(data, size);
     TSettingsStore store;
     if (!TSettingsFile::fromXml(bytes, store))
         return 0;
@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         qsizetype i = 0;
         while (i < a.size() && i < b.size() && a[i] == b[i])
             ++i;
-        fuzz::fail("settingsfile", QStringLiteral("read back differently: %1 became %2")
-                                       .arg(QString::fromUtf8(a.value(i)),
-                                            QString::fromUtf8(b.value(i))));
+        fuzz::fail("settingsfile",
+                   QStringLiteral("read back differently: %1 became %2")
+                       .arg(QString::fromUtf8(a.value(i)), QString::fromUtf8(b.value(i))));
     }
     return 0;
 }

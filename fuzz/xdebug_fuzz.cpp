@@ -21,15 +21,13 @@
 namespace {
 
 // Keeps what a getter answers alive, so that the call stays.
-template<typename... T>
-void use(const T &...values)
+template <typename... T> void use(const T &...values)
 {
     (static_cast<void>(values), ...);
 }
 
 // Each getter on its own: one that refuses must not keep the others from running.
-template<typename F>
-void attempt(F &&f)
+template <typename F> void attempt(F &&f)
 {
     try {
         f();
@@ -67,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QDomDocument doc;
     try {
-        doc = TDbgpPacketReader::ParsePacket(
-            QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+        doc = TDbgpPacketReader::ParsePacket(fuzz::bytes(data, size));
     } catch (const EXdebugError &) {
         return 0;
     }
