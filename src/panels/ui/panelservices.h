@@ -1,0 +1,30 @@
+#pragma once
+
+#include "panels/api/ipanelservices.h"
+
+class IMainWindowHost;
+
+// The panels subsystem's answer to what the main window and the documents ask
+// of it. Each member is filled in by the window or dialog that provides it; a
+// member whose window is not there yet does nothing.
+class TPanelServices : public IPanelServices
+{
+public:
+    explicit TPanelServices(IMainWindowHost &host);
+
+    void CreateDockForms() override;
+    bool ShowPreferences(const QStringList &pages) override;
+    void ShowAbout() override;
+    void ShowPrintPreview(EditorControl *editor, bool selectionOnly) override;
+    int OpenProjectFile(const QStringList &fileNames, const QString &caption) override;
+    void SetCompletionOptions() override;
+    void LoadAutoComplete() override;
+    void DetectPrograms() override;
+    void ShowPhpManual(bool external) override;
+    void UpdateCurrentAttributes() override;
+    void CheckProjectLabel() override;
+    void ShowProjectFiles() override;
+
+private:
+    IMainWindowHost &m_host;
+};
