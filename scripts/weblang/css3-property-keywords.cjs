@@ -1,6 +1,8 @@
 // Prints, as JSON, the keywords and function names each CSS property's value
-// syntax can hold, following the property syntax data that css-tree ships:
-// { "property": { "keywords": [...], "functions": [...] }, ... }.
+// syntax can hold, the value types it reaches and whether it takes a comma list,
+// following the property syntax data that css-tree ships:
+// { "property": { "keywords": [...], "functions": [...], "types": [...],
+//                 "comma": true }, ... }.
 // Usage: node css3-property-keywords.cjs <folder holding node_modules>
 const path = require('path');
 const csstree = require(path.resolve(process.argv[2], 'node_modules', 'css-tree'));
@@ -19,6 +21,8 @@ function collect(node, acc, seen, depth) {
             if (term.type === 'Function') {
                 if (d === 0) acc.functions.add(term.name.toLowerCase());
                 d++;
+            } else if (term.type === 'Token' && term.value === ',' && d === depth) {
+                if (d === 0) acc.comma = true;
             } else if (term.type === 'Token' && term.value === '(') {
                 d++;
             } else if (term.type === 'Token' && term.value === ')') {
@@ -30,6 +34,7 @@ function collect(node, acc, seen, depth) {
         break;
     }
     case 'Multiplier':
+        if (node.comma && depth === 0) acc.comma = true;
         collect(node.term, acc, seen, depth);
         break;
     case 'Keyword':
@@ -38,6 +43,7 @@ function collect(node, acc, seen, depth) {
     case 'Type':
     case 'Property': {
         if (depth !== 0) break;
+        if (node.type === 'Type') acc.types.add(node.name);
         const key = node.type + ':' + node.name;
         if (seen.has(key)) break;
         seen.add(key);
@@ -52,8 +58,9 @@ function collect(node, acc, seen, depth) {
 for (const name of Object.keys(lexer.properties).sort()) {
     const prop = lexer.getProperty(name);
     if (!prop || !prop.syntax) continue;
-    const acc = { keywords: new Set(), functions: new Set() };
+    const acc = { keywords: new Set(), functions: new Set(), types: new Set(), comma: false };
     collect(prop.syntax, acc, new Set(), 0);
-    out[name] = { keywords: [...acc.keywords].sort(), functions: [...acc.functions].sort() };
+    out[name] = { keywords: [...acc.keywords].sort(), functions: [...acc.functions].sort(),
+                  types: [...acc.types].sort(), comma: acc.comma };
 }
 process.stdout.write(JSON.stringify(out));

@@ -13,7 +13,14 @@ relations are derived, not typed:
   * CSS 3: the CSS 2.1 relations plus every keyword and function name that
     the property's value syntax in css-tree (npm, installed into build/npm by
     scripts/deps/40-npm-oracles.sh) can reach outside function arguments; the
-    CSS-wide keywords inherit and initial go with every property it knows.
+    CSS-wide keywords go with every property it knows.
+  * the CSS 3 properties besides the rows below: every unprefixed property that
+    css-tree describes and mdn-data marks standard or experimental, its value
+    kinds taken from the value types its syntax reaches; their keywords and
+    function names join the value list (as plain values: only the fixed function
+    list below must be followed by "(").
+The property id lives in nine bits of the lexer's range word (511 marks a
+vendor property), so at most 510 properties fit.
 Outputs: src/weblang/vmwebcsstables.cpp and src/weblang/vmwebjstables.cpp.
 """
 import json
@@ -41,6 +48,29 @@ KIND_BITS = {
     'frequencies': [30], 'angles': [31], 'keywords only': [],
 }
 VERSION_BITS = {'1, 2.1, 3': 0x7, '2.1, 3': 0x6, '3': 0x4}
+MAX_PROPERTIES = 510
+CSS_WIDE_KEYWORDS = {'inherit', 'initial', 'unset', 'revert', 'revert-layer'}
+
+# What a css-tree value type lets a property hold besides keywords. "fr" counts
+# as a length unit of the lexer, so <flex> maps to lengths.
+TYPE_KINDS = {
+    'length': 'negative lengths, lengths',
+    'length-percentage': 'negative lengths, lengths, negative percentages, percentages',
+    'percentage': 'negative percentages, percentages',
+    'flex': 'lengths',
+    'number': 'negative numbers, numbers',
+    'integer': 'negative integers, integers',
+    'time': 'times',
+    'angle': 'angles',
+    'frequency': 'frequencies',
+    'string': 'strings',
+    'custom-ident': 'any identifier',
+    'dashed-ident': 'any identifier',
+    'ident': 'any identifier',
+    'family-name': 'strings, any identifier',
+    'hex-color': 'colours',
+    'color': 'colours',
+}
 
 # Properties: (CSS versions, value kinds accepted besides keywords, names).
 PROPERTY_ROWS = [
@@ -88,8 +118,8 @@ PROPERTY_ROWS = [
         'padding-top', 'width',
     ]),
     ('1, 2.1, 3', 'lengths', [
-        'border-bottom-width', 'border-left-width', 'border-right-width', 'border-top-width',
-        'border-width',
+        'border-bottom-width', 'border-left-width', 'border-right-width',
+        'border-top-width', 'border-width',
     ]),
     ('2.1, 3', 'keywords only', [
         'border-bottom-style', 'border-collapse', 'border-left-style', 'border-right-style',
@@ -105,8 +135,8 @@ PROPERTY_ROWS = [
         'voice-family',
     ]),
     ('2.1, 3', 'colours', [
-        'border-bottom-color', 'border-left-color', 'border-right-color', 'border-top-color',
-        'outline-color',
+        'border-bottom-color', 'border-left-color', 'border-right-color',
+        'border-top-color', 'outline-color',
     ]),
     ('2.1, 3', 'colours, lengths', [
         'outline',
@@ -151,30 +181,22 @@ PROPERTY_ROWS = [
         'azimuth', 'elevation',
     ]),
     ('3', 'keywords only', [
-        'alignment-baseline', 'backface-visibility', 'bookmark-state', 'border-image-repeat',
+        'alignment-baseline', 'backface-visibility', 'border-image-repeat',
         'border-image-source', 'box-decoration-break', 'box-sizing', 'break-after',
-        'break-before', 'break-inside', 'column-fill', 'column-rule-style', 'crop',
-        'dominant-baseline', 'drop-initial-after-align', 'drop-initial-before-align', 'fit',
-        'flex-align', 'flex-direction', 'flex-pack', 'font-kerning', 'font-stretch',
+        'break-before', 'break-inside', 'column-fill', 'column-rule-style',
+        'dominant-baseline', 'flex-direction', 'font-kerning', 'font-stretch',
         'font-synthesis', 'font-variant-caps', 'font-variant-east-asian',
-        'font-variant-ligatures', 'font-variant-numeric', 'grid-cell-stacking',
-        'grid-column-align', 'grid-flow', 'grid-row-align', 'hanging-punctuation',
-        'hyphenate-limit-last', 'hyphens', 'image-rendering', 'image-resolution', 'line-break',
-        'line-stacking', 'line-stacking-ruby', 'line-stacking-shift', 'line-stacking-strategy',
-        'marks', 'marquee-direction', 'marquee-play-count', 'marquee-speed', 'marquee-style',
-        'object-fit', 'overflow-x', 'overflow-y', 'page-policy', 'resize', 'ruby-align',
-        'ruby-overhang', 'ruby-position', 'ruby-span', 'size', 'target-new', 'target-position',
-        'text-align-first', 'text-align-last', 'text-autospace', 'text-decoration-line',
-        'text-decoration-skip', 'text-decoration-style', 'text-emphasis-position',
-        'text-height', 'text-justify', 'text-orientation', 'text-trim',
-        'text-underline-position', 'text-wrap', 'transform', 'transform-style',
-        'vertical-position', 'voice-stress', 'white-space-collapsing', 'word-break',
-        'word-wrap', 'writing-mode',
+        'font-variant-ligatures', 'font-variant-numeric', 'hanging-punctuation', 'hyphens',
+        'image-rendering', 'image-resolution', 'line-break', 'marks', 'object-fit',
+        'overflow-x', 'overflow-y', 'resize', 'ruby-align', 'ruby-position', 'size',
+        'text-align-last', 'text-decoration-line', 'text-decoration-skip',
+        'text-decoration-style', 'text-emphasis-position', 'text-justify',
+        'text-orientation', 'text-underline-position', 'text-wrap', 'transform',
+        'transform-style', 'voice-stress', 'word-break', 'word-wrap', 'writing-mode',
     ]),
     ('3', 'lists', [
         'animation-direction', 'animation-play-state', 'animation-timing-function',
-        'background-clip', 'background-origin', 'hyphenate-resource', 'icon', 'overflow-style',
-        'transition-timing-function',
+        'background-clip', 'background-origin', 'transition-timing-function',
     ]),
     ('3', 'lists, colours, any identifier, negative lengths, lengths', [
         'text-shadow',
@@ -182,14 +204,11 @@ PROPERTY_ROWS = [
     ('3', 'lists, colours, lengths', [
         'box-shadow',
     ]),
-    ('3', 'lists, strings, any identifier, percentages, lengths', [
-        'grid-columns', 'grid-rows',
-    ]),
     ('3', 'lists, strings, integers', [
         'font-feature-settings',
     ]),
     ('3', 'lists, any identifier', [
-        'animation-name', 'font-variant-alternates', 'string-set', 'transition-property',
+        'animation-name', 'font-variant-alternates', 'transition-property',
     ]),
     ('3', 'lists, any identifier, negative integers, integers', [
         'unicode-range',
@@ -203,9 +222,6 @@ PROPERTY_ROWS = [
     ('3', 'lists, numbers, times', [
         'animation',
     ]),
-    ('3', 'lists, percentages, lengths', [
-        'grid-column-sizing',
-    ]),
     ('3', 'lists, times', [
         'animation-delay', 'animation-duration', 'transition-delay', 'transition-duration',
     ]),
@@ -216,12 +232,11 @@ PROPERTY_ROWS = [
         'text-emphasis',
     ]),
     ('3', 'colours, lengths', [
-        'column-rule', 'text-outline',
+        'column-rule',
     ]),
     ('3', 'strings', [
-        'bookmark-label', 'font-language-override', 'grid-cell', 'grid-template',
-        'hyphenate-character', 'mark', 'mark-after', 'mark-before', 'phonemes', 'target',
-        'target-name', 'text-emphasis-style',
+        'font-language-override', 'grid-template', 'hyphenate-character',
+        'text-emphasis-style',
     ]),
     ('3', 'strings, any identifier', [
         'src',
@@ -230,30 +245,22 @@ PROPERTY_ROWS = [
         'grid-column', 'grid-row',
     ]),
     ('3', 'any identifier', [
-        'appearance', 'bookmark-target', 'move-to', 'nav-down', 'nav-left', 'nav-right',
-        'nav-up', 'page',
-    ]),
-    ('3', 'negative integers, integers', [
-        'flex-order',
+        'appearance', 'page',
     ]),
     ('3', 'integers', [
-        'bookmark-level', 'column-count', 'column-span', 'drop-initial-value',
-        'grid-column-span', 'grid-layer', 'grid-row-span', 'hyphenate-after',
-        'hyphenate-before', 'hyphenate-limit-after', 'hyphenate-limit-before',
-        'hyphenate-limit-lines', 'hyphenate-lines', 'inline-box-align', 'marquee-loop',
-        'presentation-level',
+        'column-count', 'column-span',
     ]),
     ('3', 'integers, lengths', [
         'columns',
     ]),
     ('3', 'negative numbers, numbers', [
-        'text-combine', 'voice-balance',
+        'voice-balance',
     ]),
     ('3', 'numbers', [
-        'font-size-adjust', 'nav-index', 'opacity', 'perspective',
+        'font-size-adjust', 'opacity', 'perspective',
     ]),
     ('3', 'numbers, percentages', [
-        'border-image-slice', 'voice-pitch', 'voice-pitch-range', 'voice-volume',
+        'border-image-slice', 'voice-pitch', 'voice-volume',
     ]),
     ('3', 'numbers, percentages, lengths', [
         'border-image',
@@ -265,21 +272,19 @@ PROPERTY_ROWS = [
         'voice-rate',
     ]),
     ('3', 'percentages, lengths', [
-        'alignment-adjust', 'background-size', 'baseline-shift', 'border-bottom-left-radius',
+        'background-size', 'baseline-shift', 'border-bottom-left-radius',
         'border-bottom-right-radius', 'border-image-width', 'border-radius',
-        'border-top-left-radius', 'border-top-right-radius', 'drop-initial-after-adjust',
-        'drop-initial-before-adjust', 'drop-initial-size', 'fit-position', 'grid-row-sizing',
-        'object-position', 'perspective-origin', 'rotation-point', 'transform-origin',
+        'border-top-left-radius', 'border-top-right-radius', 'object-position',
+        'perspective-origin', 'transform-origin',
     ]),
     ('3', 'lengths', [
-        'bleed', 'column-gap', 'column-rule-width', 'column-width', 'float-offset',
-        'outline-offset',
+        'bleed', 'column-gap', 'column-rule-width', 'column-width', 'outline-offset',
     ]),
     ('3', 'times', [
         'rest', 'rest-after', 'rest-before', 'voice-duration',
     ]),
     ('3', 'angles', [
-        'image-orientation', 'rotation',
+        'image-orientation',
     ]),
 ]
 
@@ -668,10 +673,54 @@ def css21_keywords():
     return out
 
 
-def css3_keywords(npm):
+def css3_syntax(npm):
     script = os.path.join(HERE, 'css3-property-keywords.cjs')
-    data = json.loads(subprocess.check_output(['node', script, npm]))
+    return json.loads(subprocess.check_output(['node', script, npm]))
+
+
+def css3_keywords(data):
     return {name: set(d['keywords']) | set(d['functions']) for name, d in data.items()}
+
+
+# The unit kinds of the lexer's number check; resolution, decibel and semitone
+# units have no kind and stay unknown.
+UNIT_KIND_BITS = {'length': [27, 28], 'flex': [27, 28], 'time': [29], 'frequency': [30],
+                  'angle': [31]}
+
+
+def css_units(npm):
+    """css-tree's units by kind: {unit: special flag bits}."""
+    path = os.path.join(npm, 'node_modules', 'css-tree', 'lib', 'lexer', 'units.js')
+    script = ('import(process.argv[1]).then(m => process.stdout.write('
+              'JSON.stringify(m.default ?? m)))')
+    units = json.loads(subprocess.check_output(['node', '-e', script, path]))
+    out = {}
+    for kind, names in units.items():
+        for n in names:
+            if kind in UNIT_KIND_BITS:
+                out[n.lower()] = sum(1 << b for b in UNIT_KIND_BITS[kind])
+    return out
+
+
+def css3_extra_properties(npm, data, known):
+    """The CSS 3 properties the rows leave out, with their flag bits."""
+    path = os.path.join(npm, 'node_modules', 'mdn-data', 'css', 'properties.json')
+    with open(path) as f:
+        mdn = json.load(f)
+    extra = {}
+    for name, d in data.items():
+        if name.startswith('-') or name in known:
+            continue
+        if mdn.get(name, {}).get('status') not in ('standard', 'experimental'):
+            continue
+        bits = VERSION_BITS['3']
+        kinds = ['lists'] if d['comma'] else []
+        kinds += [TYPE_KINDS[t] for t in d['types'] if t in TYPE_KINDS]
+        for kind in ', '.join(kinds).split(', '):
+            for b in KIND_BITS.get(kind, []):
+                bits |= 1 << b
+        extra[name] = bits
+    return extra
 
 
 # --- tables --------------------------------------------------------------------------------
@@ -686,11 +735,25 @@ def build(npm):
         for n in names:
             props.append(n)
             flags[n] = bits
+    data = css3_syntax(npm)
+    for n, bits in css3_extra_properties(npm, data, set(props)).items():
+        props.append(n)
+        flags[n] = bits
     props.sort(key=order_key)
-    assert len(props) == 311 and len(set(props)) == 311
-    assert VALUES == sorted(VALUES, key=order_key) and len(VALUES) == 776
+    assert len(set(props)) == len(props) <= MAX_PROPERTIES, len(props)
+    assert VALUES == sorted(VALUES, key=order_key)
+    k3 = css3_keywords(data)
+    extra = set(CSS_WIDE_KEYWORDS)
+    for p in props:
+        if flags[p] & (1 << 2):
+            extra |= k3.get(p, set())
+    values = sorted(set(VALUES) | extra, key=lambda v: (order_key(v), v))
+    # Only the fixed list is marked: a marked name must be followed by "(", and
+    # css-tree's function names are keywords too ("inset", "repeat"); at CSS 3 any
+    # name before "(" opens a function anyway.
+    functions = set(FUNCTIONS)
     pindex = {p: i for i, p in enumerate(props)}
-    vindex = {v: i for i, v in enumerate(VALUES)}
+    vindex = {v: i for i, v in enumerate(values)}
     in_version = lambda p, ver: flags[p] & (1 << ver)
 
     rel = [set(), set(), set()]  # (value index, property index) per version
@@ -705,11 +768,10 @@ def build(npm):
         if in_version(props[p], 0) and v in css1_values:
             rel[0].add((v, p))
     rel[2] = set(rel[1])
-    k3 = css3_keywords(npm)
-    for p, words in k3.items():
-        if p not in pindex or not in_version(p, 2):
+    for p in props:
+        if not in_version(p, 2):
             continue
-        for w in (words | {'inherit', 'initial'}) & vindex.keys():
+        for w in (k3.get(p, set()) | CSS_WIDE_KEYWORDS) & vindex.keys():
             rel[2].add((vindex[w], pindex[p]))
     for ver in range(3):  # the sets only grow and only name properties of the version
         assert all(in_version(props[p], ver) for _, p in rel[ver])
@@ -721,19 +783,13 @@ def build(npm):
         for n in names:
             specials.append(n)
             sflags[n] = sum(1 << b for b in bits)
+    for n, bits in css_units(npm).items():
+        if n not in sflags:
+            specials.append(n)
+            sflags[n] = bits
     specials.sort(key=order_key)
-    assert len(specials) == 71
-    return props, flags, rel, specials, sflags
-
-
-def bytes_row(pairs, v, fn):
-    bits = [0] * 40
-    for vv, p in pairs:
-        if vv == v:
-            bits[p // 8] |= 1 << (p % 8)
-    if fn:
-        bits[39] |= 0x80
-    return bits
+    assert len(set(specials)) == len(specials)
+    return props, flags, values, functions, rel, specials, sflags
 
 
 def cpp_strings(names, width=96):
@@ -752,16 +808,33 @@ HEADER = ('// Generated by scripts/weblang/gen-css-js-tables.py; edit the genera
           'this file.\n')
 
 
-def write_css(props, flags, rel, specials, sflags):
-    functions = set(FUNCTIONS)
-    by_value = [[[0] * 40 for _ in range(3)] for _ in VALUES]
+RELATION_BYTES = 64  # 512 bits: one per property, the last one marks functions
+
+
+def write_header(props, values, specials):
+    path = os.path.join(ROOT, 'src', 'weblang', 'vmwebcsstables.h')
+    with open(path) as f:
+        text = f.read()
+    for name, n in (('PropertyCount', len(props)), ('ValueCount', len(values)),
+                    ('SpecialCount', len(specials)), ('RelationBytes', RELATION_BYTES)):
+        text, count = re.subn(r'constexpr int %s = \d+;' % name,
+                              'constexpr int %s = %d;' % (name, n), text)
+        assert count == 1, name
+    with open(path, 'w') as f:
+        f.write(text)
+
+
+def write_css(props, flags, values, functions, rel, specials, sflags):
+    last = RELATION_BYTES - 1
+    assert len(props) < RELATION_BYTES * 8
+    by_value = [[[0] * RELATION_BYTES for _ in range(3)] for _ in values]
     for ver in range(3):
         for v, p in rel[ver]:
             by_value[v][ver][p // 8] |= 1 << (p % 8)
-    for v, name in enumerate(VALUES):
+    for v, name in enumerate(values):
         if name in functions:
             for ver in range(3):
-                by_value[v][ver][39] |= 0x80
+                by_value[v][ver][last] |= 0x80
     lines = [HEADER, '#include "weblang/vmwebcsstables.h"', '', 'namespace vmwebcss {', '']
     lines.append('// Relation pairs: CSS 1 %d, CSS 2.1 %d, CSS 3 %d.'
                  % tuple(len(r) for r in rel))
@@ -775,16 +848,18 @@ def write_css(props, flags, rel, specials, sflags):
     lines.append('};')
     lines.append('')
     lines.append('const std::string_view ValueNames[ValueCount] = {')
-    lines.append(cpp_strings(VALUES))
+    lines.append(cpp_strings(values))
     lines.append('};')
     lines.append('')
-    lines.append('const uint8_t ValueRelations[ValueCount][3][40] = {')
-    for v, name in enumerate(VALUES):
+    # Rows list their non-zero bytes only ({index, bits} pairs would not be shorter).
+    lines.append('const uint8_t ValueRelations[ValueCount][3][RelationBytes] = {')
+    for v, name in enumerate(values):
         rows = []
         for ver in range(3):
             b = by_value[v][ver]
-            rows.append('{' + ','.join(str(x) for x in b) + '}')
-        lines.append('    {' + ',\n     '.join(rows) + '}, // ' + name)
+            n = max((i + 1 for i, x in enumerate(b) if x), default=0)
+            rows.append('{' + ','.join(str(x) for x in b[:n]) + '}')
+        lines.append('    {' + ', '.join(rows) + '}, // ' + name)
     lines.append('};')
     lines.append('')
     lines.append('const std::string_view SpecialNames[SpecialCount] = {')
@@ -799,6 +874,7 @@ def write_css(props, flags, rel, specials, sflags):
     lines.append('} // namespace vmwebcss')
     with open(os.path.join(ROOT, 'src', 'weblang', 'vmwebcsstables.cpp'), 'w') as f:
         f.write('\n'.join(lines) + '\n')
+    write_header(props, values, specials)
 
 
 def write_js():
@@ -832,12 +908,10 @@ def write_js():
 
 def main():
     npm = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, 'build', 'npm')
-    props, flags, rel, specials, sflags = build(npm)
-    assert max(word_hash(p) for p in props) == 395
-    assert max(word_hash(v) for v in VALUES) == 348
-    assert max(word_hash(s) for s in specials) == 295
-    write_css(props, flags, rel, specials, sflags)
+    props, flags, values, functions, rel, specials, sflags = build(npm)
+    write_css(props, flags, values, functions, rel, specials, sflags)
     write_js()
+    print('properties %d, values %d, specials %d' % (len(props), len(values), len(specials)))
     print('relations: CSS 1 %d, CSS 2.1 %d, CSS 3 %d' % tuple(len(r) for r in rel))
 
 

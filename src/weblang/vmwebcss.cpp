@@ -20,7 +20,9 @@
 #include "weblang/vmwebengine.h"
 
 #include <array>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -981,10 +983,26 @@ void TVmWebEngine::CssCharProc()
             return one(CssError);
         I.IdentPtr = L + I.TokenStart;
         I.IdentLen = I.Run - I.TokenStart;
-        const int kind = MLTagLookup();
+        int kind = MLTagLookup();
+        if (kind != MLTagName && ver == scvCss3 && I.Options.MLVersion < smlHtml5) {
+            // Style sheets of today are written for HTML5 elements whatever the
+            // page's HTML 4 dialect says.
+            const TVmWebMLVersion own = I.Options.MLVersion;
+            I.Options.MLVersion = smlHtml5;
+            kind = MLTagLookup();
+            I.Options.MLVersion = own;
+        }
         I.TokenKind = (kind == MLTagName && I.TokenId >= 0 && !MLTagNotCssSelector(I.TokenId))
                           ? CssSelector
                           : CssSelectorUndef;
+        // Key frame selectors "from" and "to", taken anywhere like "50%" above.
+        if (I.TokenKind == CssSelectorUndef && ver == scvCss3) {
+            std::string word(I.IdentPtr, size_t(I.IdentLen));
+            for (char &ch : word)
+                ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            if (word == "from" || word == "to")
+                I.TokenKind = CssSelector;
+        }
         return;
     }
     one(CssError);

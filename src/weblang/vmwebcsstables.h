@@ -11,9 +11,10 @@
 
 namespace vmwebcss {
 
-constexpr int PropertyCount = 311;
-constexpr int ValueCount = 776;
-constexpr int SpecialCount = 71;
+constexpr int PropertyCount = 508;
+constexpr int ValueCount = 1217;
+constexpr int SpecialCount = 109;
+constexpr int RelationBytes = 64;
 
 // Property flag bits; the number-kind mask of the lexer uses the same layout.
 enum PropertyFlag : uint32_t {
@@ -53,10 +54,10 @@ extern const std::string_view PropertyNames[PropertyCount];
 extern const uint32_t PropertyFlags[PropertyCount];
 
 extern const std::string_view ValueNames[ValueCount];
-// Per value and CSS version (0 CSS 1, 1 CSS 2.1, 2 CSS 3) a 320-bit set: bit p
-// (byte p / 8, bit p % 8) = the value goes with property index p; bit 319 = the
-// value names a function. The sets only grow from one version to the next.
-extern const uint8_t ValueRelations[ValueCount][3][40];
+// Per value and CSS version (0 CSS 1, 1 CSS 2.1, 2 CSS 3) a bit set: bit p
+// (byte p / 8, bit p % 8) = the value goes with property index p; the last bit =
+// the value names a function. The sets only grow from one version to the next.
+extern const uint8_t ValueRelations[ValueCount][3][RelationBytes];
 
 extern const std::string_view SpecialNames[SpecialCount];
 extern const uint32_t SpecialFlags[SpecialCount];
@@ -68,7 +69,7 @@ inline bool valueAllowed(int value, int property, int version)
 
 inline bool valueIsFunction(int value)
 {
-    return ValueRelations[value][0][39] & 0x80u;
+    return ValueRelations[value][0][RelationBytes - 1] & 0x80u;
 }
 
 } // namespace vmwebcss

@@ -63,6 +63,12 @@ TEST(CssLexer, Selectors)
         {scvCss21, "script { }", "SelectorUndef:script Symbol:{ Symbol:}"},
         {scvCss21, "html { }", "SelectorUndef:html Symbol:{ Symbol:}"},
         {scvCss21, "foo { }", "SelectorUndef:foo Symbol:{ Symbol:}"},
+        // HTML5 elements are selectors at CSS 3 even for an HTML 4 page.
+        {scvCss21, "figure { }", "SelectorUndef:figure Symbol:{ Symbol:}"},
+        {scvCss3, "figure, main { }", "Selector:figure Symbol:, Selector:main Symbol:{ Symbol:}"},
+        {scvCss3, "foo { }", "SelectorUndef:foo Symbol:{ Symbol:}"},
+        {scvCss3, "from { } To { }", "Selector:from Symbol:{ Symbol:} Selector:To Symbol:{ Symbol:}"},
+        {scvCss21, "from { }", "SelectorUndef:from Symbol:{ Symbol:}"},
         {scvCss21, "a[href] { }", "Selector:a Symbol:[ Val:href Symbol:] Symbol:{ Symbol:}"},
         {scvCss21, "a[rel~=next]", "Selector:a Symbol:[ Val:rel Symbol:~= ValString:next Symbol:]"},
         {scvCss21, "a[href^=\"#\"]",
@@ -132,6 +138,20 @@ TEST(CssLexer, NumbersAndUnits)
 {
     const Case cases[] = {
         {scvCss21, "width: 12px", "Prop:width Symbol:: ValNumber:12 Symbol:px"},
+        // Today's layout properties and units.
+        {scvCss3, "display: flex", "Prop:display Symbol:: Val:flex"},
+        {scvCss3, "gap: 1rem", "Prop:gap Symbol:: ValNumber:1 Symbol:rem"},
+        {scvCss3, "grid-template-columns: 1fr 2fr",
+         "Prop:grid-template-columns Symbol:: ValNumber:1 Symbol:fr ValNumber:2 Symbol:fr"},
+        {scvCss3, "justify-content: space-between",
+         "Prop:justify-content Symbol:: Val:space-between"},
+        {scvCss3, "height: 100dvh", "Prop:height Symbol:: ValNumber:100 Symbol:dvh"},
+        {scvCss3, "color: unset", "Prop:color Symbol:: Val:unset"},
+        {scvCss3, "box-shadow: inset 0 0 red",
+         "Prop:box-shadow Symbol:: Val:inset ValNumber:0 ValNumber:0 Val:red"},
+        {scvCss3, "marquee-style: scroll", "PropUndef:marquee-style Symbol:: Val:scroll"},
+        {scvCss21, "display: flex", "Prop:display Symbol:: ValUndef:flex"},
+        {scvCss21, "gap: 1rem", "PropUndef:gap Symbol:: ValNumber:1 Symbol:rem"},
         {scvCss21, "width: 12", "Prop:width Symbol:: ValUndef:12"},
         {scvCss21, "width: 0", "Prop:width Symbol:: ValNumber:0"},
         {scvCss21, "z-index: -3", "Prop:z-index Symbol:: ValNumber:-3"},
@@ -154,7 +174,7 @@ TEST(CssLexer, NumbersAndUnits)
         {scvCss3, "color: #0d6efd80", "Prop:color Symbol:: Symbol:# ValNumber:0d6efd80"},
         {scvCss21, "color: #0d6efd80", "Prop:color Symbol:: Symbol:# ValUndef:0d6efd80"},
         {scvCss3, "height: 100vmin", "Prop:height Symbol:: ValNumber:100 Symbol:vmin"},
-        {scvCss3, "grid-area: 1 / 2", "PropUndef:grid-area Symbol:: ValNumber:1 Symbol:/ ValNumber:2"},
+        {scvCss3, "grid-area: 1 / 2", "Prop:grid-area Symbol:: ValNumber:1 Symbol:/ ValNumber:2"},
     };
     check(cases, true);
 }
@@ -204,7 +224,7 @@ TEST(CssLexer, AtRules)
          "Symbol:@ Special:media Symbol:( Val:min-width Symbol:: ValNumber:576px Symbol:) "
          "Val:and Symbol:( Val:max-width Symbol:: ValNumber:767.98px Symbol:) Symbol:{"},
         {scvCss3, "@keyframes spin { from { opacity: 0 } 50% { opacity: .5 } }",
-         "Symbol:@ Special:keyframes Val:spin Symbol:{ SelectorUndef:from Symbol:{ "
+         "Symbol:@ Special:keyframes Val:spin Symbol:{ Selector:from Symbol:{ "
          "Prop:opacity Symbol:: ValNumber:0 Symbol:} ValNumber:50% Symbol:{ Prop:opacity "
          "Symbol:: ValNumber:.5 Symbol:} Symbol:}"},
         {scvCss3, "@-ms-viewport { width: device-width; }",

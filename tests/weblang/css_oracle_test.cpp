@@ -204,7 +204,16 @@ TEST(CssOracle, ValidCss3HasNoErrorTokens)
         TVmWebEngine engine;
         auto a = css3Adapter(engine);
         int errors = 0;
+        int undefinedTokens = 0;
+        int tokens = 0;
         for (const Tok &t : scanAll(*a, lines)) {
+            ++tokens;
+            if (t.kind == CssPropUndef || t.kind == CssValUndef || t.kind == CssSelectorUndef) {
+                const std::string &s = lines[size_t(t.line)];
+                if (++undefinedTokens <= 5)
+                    std::printf("  undefined %s:%d: %s\n", c.file, t.line + 1,
+                                s.substr(size_t(t.start), size_t(t.end - t.start)).c_str());
+            }
             if (t.kind != CssError)
                 continue;
             const std::string &s = lines[size_t(t.line)];
@@ -216,6 +225,8 @@ TEST(CssOracle, ValidCss3HasNoErrorTokens)
                               << s.substr(size_t(std::max(0, t.start - 40)), 80);
         }
         EXPECT_EQ(errors, 0) << c.file;
+        std::printf("CssOracle: %s: %d undefined of %d tokens\n", c.file, undefinedTokens,
+                    tokens);
         clean += parsesCleanly;
         cleanWithoutErrors += parsesCleanly && errors == 0;
     }

@@ -63,27 +63,32 @@ TEST(CssTables, SizesOrderAndDispatch)
         const TVmWebKeywordTable &table;
         const std::string_view *names;
         int count;
-        int entries;
     };
     const Table tables[] = {
-        {engine.CssPropertyTable(), vmwebcss::PropertyNames, vmwebcss::PropertyCount, 396},
-        {engine.CssValueTable(), vmwebcss::ValueNames, vmwebcss::ValueCount, 349},
-        {engine.CssSpecialTable(), vmwebcss::SpecialNames, vmwebcss::SpecialCount, 296},
+        {engine.CssPropertyTable(), vmwebcss::PropertyNames, vmwebcss::PropertyCount},
+        {engine.CssValueTable(), vmwebcss::ValueNames, vmwebcss::ValueCount},
+        {engine.CssSpecialTable(), vmwebcss::SpecialNames, vmwebcss::SpecialCount},
     };
     for (const Table &t : tables) {
         EXPECT_EQ(t.table.wordCount(), t.count);
-        EXPECT_EQ(t.table.dispatchEntries(), t.entries);
+        int maxHash = 0;
+        for (int i = 0; i < t.count; ++i) {
+            const std::string_view n = t.names[i];
+            maxHash = std::max(maxHash, TVmWebKeywordTable::hash(n.data(), int(n.size())));
+        }
+        EXPECT_EQ(t.table.dispatchEntries(), maxHash + 1);
         // Alphabetical with "-" left out ("fullwidth" and "full-width" tie), no duplicates.
         for (int i = 1; i < t.count; ++i) {
             EXPECT_LE(dashless(t.names[i - 1]), dashless(t.names[i])) << t.names[i];
             EXPECT_NE(t.names[i - 1], t.names[i]);
         }
     }
-    EXPECT_EQ(vmwebcss::PropertyNames[0], "alignment-adjust");
-    EXPECT_EQ(vmwebcss::PropertyNames[310], "z-index");
+    EXPECT_EQ(vmwebcss::PropertyNames[0], "accent-color");
+    EXPECT_EQ(vmwebcss::PropertyNames[vmwebcss::PropertyCount - 1], "zoom");
     EXPECT_LT(prop("columns"), prop("column-span"));
-    EXPECT_EQ(vmwebcss::SpecialNames[30], "important");
-    EXPECT_EQ(vmwebcss::SpecialNames[70], "warning");
+    // The property id shares nine bits of the range word with the vendor mark (511).
+    EXPECT_LE(vmwebcss::PropertyCount, 510);
+    EXPECT_LT(vmwebcss::PropertyCount, vmwebcss::RelationBytes * 8);
 }
 
 TEST(CssTables, VersionMarks)
@@ -96,13 +101,28 @@ TEST(CssTables, VersionMarks)
     }
     EXPECT_EQ(counts[0], 53);
     EXPECT_EQ(counts[1], 62);
-    EXPECT_EQ(counts[2], 196);
+    // Today's layout, alignment and logical properties are CSS 3; drafts no browser
+    // shipped are not properties at all.
+    for (const char *name : {"flex", "gap", "grid-template-columns", "aspect-ratio",
+                             "margin-inline-start", "user-select", "border-radius"})
+        EXPECT_EQ(vmwebcss::PropertyFlags[prop(name)] & 7u, 4u) << name;
+    for (const char *name : {"marquee-style", "grid-columns", "nav-index", "target-new"})
+        EXPECT_EQ(prop(name), -1) << name;
+    EXPECT_TRUE(vmwebcss::PropertyFlags[prop("gap")] & vmwebcss::FlagLength);
+    EXPECT_TRUE(vmwebcss::PropertyFlags[prop("grid-template-columns")] & vmwebcss::FlagLength);
+    EXPECT_TRUE(vmwebcss::PropertyFlags[prop("accent-color")] & vmwebcss::FlagColor);
+    EXPECT_TRUE(vmwebcss::PropertyFlags[prop("will-change")] & vmwebcss::FlagList);
     EXPECT_TRUE(vmwebcss::PropertyFlags[prop("color")] & vmwebcss::FlagColor);
     EXPECT_TRUE(vmwebcss::PropertyFlags[prop("font-family")] & vmwebcss::FlagAnyIdent);
     EXPECT_EQ(vmwebcss::PropertyFlags[prop("z-index")] & 0xFFFF0000u,
               vmwebcss::FlagNegInteger | vmwebcss::FlagInteger);
     const int px = indexOf(vmwebcss::SpecialNames, vmwebcss::SpecialCount, "px");
     EXPECT_EQ(vmwebcss::SpecialFlags[px], vmwebcss::FlagNegLength | vmwebcss::FlagLength);
+    for (const char *unit : {"fr", "vmin", "dvh", "cqw", "rlh"}) {
+        const int i = indexOf(vmwebcss::SpecialNames, vmwebcss::SpecialCount, unit);
+        ASSERT_GE(i, 0) << unit;
+        EXPECT_EQ(vmwebcss::SpecialFlags[i], vmwebcss::FlagNegLength | vmwebcss::FlagLength);
+    }
     const int lang = indexOf(vmwebcss::SpecialNames, vmwebcss::SpecialCount, "lang");
     EXPECT_TRUE(vmwebcss::SpecialFlags[lang] & vmwebcss::SpecialFunctional);
 }
@@ -133,6 +153,10 @@ TEST(CssTables, GeneratedRelations)
     EXPECT_TRUE(propertiesOf("inherit", 0).empty());
     EXPECT_EQ(propertiesOf("inherit", 1).size(), 115u);
     EXPECT_TRUE(propertiesOf("translate", 2).count("transform"));
+    EXPECT_TRUE(propertiesOf("unset", 1).empty());
+    EXPECT_TRUE(propertiesOf("unset", 2).count("flex"));
+    EXPECT_TRUE(propertiesOf("space-between", 2).count("justify-content"));
+    EXPECT_TRUE(propertiesOf("sticky", 2).count("position"));
     // The sets only grow, and name only properties of their version.
     for (int v = 0; v < vmwebcss::ValueCount; ++v) {
         for (int p = 0; p < vmwebcss::PropertyCount; ++p) {
@@ -153,6 +177,9 @@ TEST(CssTables, GeneratedRelations)
         functions += vmwebcss::valueIsFunction(v);
     EXPECT_EQ(functions, 43);
     EXPECT_TRUE(vmwebcss::valueIsFunction(value("rgba")));
+    // Names that are keywords as well as functions need no "(".
+    EXPECT_FALSE(vmwebcss::valueIsFunction(value("inset")));
+    EXPECT_TRUE(propertiesOf("inset", 2).count("box-shadow"));
     EXPECT_FALSE(vmwebcss::valueIsFunction(value("red")));
 }
 
