@@ -1381,20 +1381,27 @@ void TVmWebEngine::CssRangeColorFunc()
 {
     TVmWebInstance &I = *m_cur;
     const char *L = I.Line;
-    if (CssRangeStart())
-        return;
-    const char c = L[I.Run];
+    const bool css3 = I.Options.CssVersion == scvCss3;
     const bool operand = ReadRangeBit(FlagA);
     const auto one = [&](uint8_t kind) {
         ++I.Run;
         I.TokenKind = kind;
     };
+    // CSS 3's space-separated form, "rgb(0 0 0 / 50%)": "/" puts the alpha after the
+    // channels.
+    if (css3 && L[I.Run] == '/' && L[I.Run + 1] != '*') {
+        WriteRangeBit(FlagA, false);
+        return one(operand ? CssSymbol : CssError);
+    }
+    if (CssRangeStart())
+        return;
+    const char c = L[I.Run];
     if (c == '%')
         return one(I.Run > 0 && is(L[I.Run - 1], ccDigit) ? CssSymbol : CssError);
     if (CssListPunctuation(c, operand))
         return;
     if (c == '+' || c == '.' || is(c, ccDigit)) {
-        I.TokenKind = operand ? CssError : CssValNumber;
+        I.TokenKind = operand && !css3 ? CssError : CssValNumber;
         WriteRangeBit(FlagA, true);
         if (c == '+') {
             if (!is(L[I.Run + 1], ccNumber)) {
@@ -1418,9 +1425,21 @@ void TVmWebEngine::CssRangeColorFunc()
             I.TokenKind = CssError;
         return;
     }
-    if (I.Options.CssVersion == scvCss3 && CssIdentStartAt(I.Run)) {
+    if (css3 && CssIdentStartAt(I.Run)) {
         const int start = I.Run;
         CssScanIdent();
+        const std::string_view word(L + start, size_t(I.Run - start));
+        // A hue's angle unit right after its number, and the "none" channel.
+        static constexpr std::string_view angleUnits[] = {"deg", "grad", "rad", "turn"};
+        if (operand && start > 0 && is(L[start - 1], ccDigit) && listed(word, angleUnits)) {
+            I.TokenKind = CssSymbol;
+            return;
+        }
+        if (word == "none") {
+            I.TokenKind = CssVal;
+            WriteRangeBit(FlagA, true);
+            return;
+        }
         if (L[I.Run] == '(') {
             // A nested function (var(), calc()): the rest of the list is scanned as
             // generic function arguments.

@@ -242,6 +242,18 @@ TEST(CssLexer, ValueFunctions)
          "ValNumber:0 Symbol:)"},
         {scvCss21, "color: rgb(255 0 0)",
          "Prop:color Symbol:: Val:rgb Symbol:( ValNumber:255 Error:0 Error:0 Symbol:)"},
+        // The space-separated colour syntax of CSS 3.
+        {scvCss3, "color: rgb(0 0 0 / 50%)",
+         "Prop:color Symbol:: Val:rgb Symbol:( ValNumber:0 ValNumber:0 ValNumber:0 Symbol:/ "
+         "ValNumber:50 Symbol:% Symbol:)"},
+        {scvCss3, "color: hsl(120deg 100% 50%)",
+         "Prop:color Symbol:: Val:hsl Symbol:( ValNumber:120 Symbol:deg ValNumber:100 Symbol:% "
+         "ValNumber:50 Symbol:% Symbol:)"},
+        {scvCss3, "color: rgb(none 0 0)",
+         "Prop:color Symbol:: Val:rgb Symbol:( Val:none ValNumber:0 ValNumber:0 Symbol:)"},
+        {scvCss3, "color: rgb(0 0 0 / / 1)",
+         "Prop:color Symbol:: Val:rgb Symbol:( ValNumber:0 ValNumber:0 ValNumber:0 Symbol:/ "
+         "Error:/ ValNumber:1 Symbol:)"},
         {scvCss21, "color: rgb(100%, 0%, 0%)",
          "Prop:color Symbol:: Val:rgb Symbol:( ValNumber:100 Symbol:% Symbol:, ValNumber:0 "
          "Symbol:% Symbol:, ValNumber:0 Symbol:% Symbol:)"},
