@@ -2,11 +2,13 @@
 // faults a real engine does not produce on demand.
 #include "xdebugharness.h"
 
+#include "debugger/dbgppacketreader.h"
 #include "debugger/xdebugsessionthread.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTcpServer>
@@ -15,6 +17,7 @@
 
 #include <sys/socket.h>
 
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -63,7 +66,9 @@ public:
     void Send(const QByteArray &bytes)
     {
         m_socket->write(bytes);
-        m_socket->waitForBytesWritten(5000);
+        // Each wait returns once some bytes went out; a large packet needs many.
+        while (m_socket->bytesToWrite() > 0 && m_socket->waitForBytesWritten(5000)) {
+        }
     }
     void SendPacket(const QByteArray &xml) { Send(frame(xml)); }
     void Close() { m_socket->disconnectFromHost(); }
@@ -167,6 +172,52 @@ TEST(SessionFaults, BrokenPacketsEndTheSessionWithAnError)
         EXPECT_EQ(h.SessionStarts, QStringList{"velm"});
         EXPECT_EQ(h.Sessions().SessionCount(), 0);
     }
+}
+
+// Peak resident memory of this process in kB.
+long peakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// A hostile engine: one output packet just under the length bound, then garbage. The
+// big packet is taken whole, the garbage ends the session with its error, and memory
+// stays within a few copies of the packet.
+TEST(SessionFaults, PacketAtTheBoundThenGarbage)
+{
+    XdebugHarness h;
+    const long before = peakRssKb();
+    const QByteArray prefix = Head + "<stream xmlns=\"urn:debugger_protocol_v1\" "
+                                     "type=\"stdout\" encoding=\"base64\">";
+    const QByteArray suffix = "</stream>";
+    qsizetype room = TDbgpPacketReader::MaxPacketLength - 1 - prefix.size() - suffix.size();
+    room -= room % 4;
+    const QByteArray body = prefix + QByteArray(room, 'Q') + suffix;
+    ASSERT_LT(body.size(), TDbgpPacketReader::MaxPacketLength);
+    FakeEngine engine(h.Port(), [&](FakeEngine &e) {
+        e.SendPacket(init("velm"));
+        for (int i = 0; i < 6; ++i)
+            e.ReadCommand();
+        e.SendPacket(body);
+        e.Send(QByteArray("99999999999999999999\0garbage", 29));
+        e.ReadUntil("detach");
+    });
+    ASSERT_TRUE(h.WaitSessionEnds(1, 60000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !h.FatalErrors.isEmpty(); }));
+    EXPECT_EQ(h.FatalErrors, QStringList{"Invalid response packet length!"});
+    EXPECT_EQ(h.Output.size(), room / 4 * 3);
+    const long grownMb = (peakRssKb() - before) / 1024;
+    std::printf("peak memory grew by %ld MB for a %lld MB packet\n", grownMb,
+                static_cast<long long>(body.size() >> 20));
+    // Generous: the test holds two copies itself, and the sanitizer keeps freed blocks.
+    EXPECT_LT(grownMb, 1536);
 }
 
 TEST(SessionFaults, BadInitPacketIsReportedWithoutSessionEvents)
