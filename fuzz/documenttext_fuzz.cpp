@@ -19,8 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = in.rest();
 
     const TDecodedText first = DocumentText::Decode(bytes, options);
-    const TEncodedText saved = DocumentText::Encode(first.text, first.encoding, first.withBom,
-                                                    first.lineBreak, options.detectEncoding);
+    const TEncodedText saved =
+        DocumentText::Encode(first.text, first.encoding, first.withBom, first.lineBreak,
+                             options.detectEncoding, 0, first.otherBreaks);
     if (!saved.lossless)
         return 0; // the save refuses such text with a message
     // UTF-16 without a mark and without a single zero byte (a line separator first,
@@ -48,10 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     && second.withBom == first.withBom,
                 "documenttext",
                 QStringLiteral("loaded as %1, reloaded as %2").arg(show(first), show(second)));
-    if (first.text.contains(QLatin1Char('\n')))
+    if (first.text.contains(QLatin1Char('\n'))) {
         fuzz::check(second.lineBreak == first.lineBreak, "documenttext",
                     QStringLiteral("line breaks %1 became %2")
                         .arg(first.lineBreak)
                         .arg(second.lineBreak));
+        // The lines of a mixed file keep their own breaks.
+        fuzz::check(second.otherBreaks == first.otherBreaks, "documenttext",
+                    QStringLiteral("%1 lines with their own break became %2")
+                        .arg(first.otherBreaks.size())
+                        .arg(second.otherBreaks.size()));
+    }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include "base/textlines.h"
 
+#include <QDir>
+
 void EnumCommandLineParameters(const QStringList &parameters, const TParameterEvent &OnParameter,
                                QStringList &memo)
 {
@@ -32,6 +34,22 @@ QString HandOverText(const QStringList &parameters)
     for (const QString &p : parameters)
         text += p + QStringLiteral("\r\n");
     return text;
+}
+
+QStringList AbsoluteParameters(const QStringList &parameters, const QString &workingFolder)
+{
+    QStringList out;
+    out.reserve(parameters.size());
+    const QDir base(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder);
+    for (const QString &p : parameters) {
+        const bool remote = p.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive)
+                            || p.startsWith(QLatin1String("sftp://"), Qt::CaseInsensitive);
+        if (p.isEmpty() || remote || p.startsWith(QLatin1Char('-')) || QDir::isAbsolutePath(p))
+            out << p;
+        else
+            out << QDir::cleanPath(base.absoluteFilePath(p));
+    }
+    return out;
 }
 
 bool HasDebugSwitch(const QStringList &parameters)

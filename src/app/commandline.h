@@ -21,5 +21,10 @@ void DispatchReceivedParameters(quint32 parameterCount, const QString &text,
 // The text a second instance hands over for its parameters.
 QString HandOverText(const QStringList &parameters);
 
+// Local names made absolute against workingFolder (the current folder when empty),
+// so that another process reads them as this one meant them; remote names and
+// switches ("-debug") stay as they are.
+QStringList AbsoluteParameters(const QStringList &parameters, const QString &workingFolder = {});
+
 // Whether the parameters hold the switch "debug" ("-" or "/" prefix, any case).
 bool HasDebugSwitch(const QStringList &parameters);

@@ -54,7 +54,9 @@ bool TSingleInstance::AlreadyRunning(const QString &Name, bool SendParameters,
         for (int attempt = 1; attempt <= HandOverTries; ++attempt) {
             // A hung first instance must not hold a second start for minutes:
             // only an instance nobody answers for yet is tried again.
-            if (SendOnce(m_endpoint, parameters, 30000) != TSendResult::NotReached)
+            // The first instance runs in another folder: it must get whole names.
+            if (SendOnce(m_endpoint, AbsoluteParameters(parameters), 30000)
+                != TSendResult::NotReached)
                 break;
             if (attempt < HandOverTries)
                 QThread::msleep(HandOverWaitMs);

@@ -93,6 +93,17 @@ QByteArray CodePageCharset(int codePage)
     return {};
 }
 
+QString AnsiEncodingName(int codePage)
+{
+    if (codePage == 0)
+        codePage = ActiveCodePage();
+    if (codePage == 1252)
+        return QStringLiteral("Latin-1/Windows-1252");
+    if (codePage >= 1250 && codePage <= 1258)
+        return QStringLiteral("Windows-%1").arg(codePage);
+    return QString::fromLatin1(CodePageCharset(codePage));
+}
+
 const QList<int> &InstalledCodePages()
 {
     static const QList<int> installed = [] {

@@ -37,6 +37,10 @@ int StartCodePage();
 // Converter name for a code page of the table ("windows-1252", "ISO-8859-13").
 QByteArray CodePageCharset(int codePage);
 
+// What 8-bit text in a code page is called on screen (0: the active one):
+// "Latin-1/Windows-1252", "ISO-8859-15", "Windows-1251".
+QString AnsiEncodingName(int codePage = 0);
+
 // 8-bit text to Unicode through the given code page (0: the active one).
 QString DecodeAnsi(const QByteArray &bytes, int codePage = 0);
 

@@ -66,6 +66,14 @@ bool looksLikeUtf16(const QByteArray &data, bool le)
     return separator && memchr(b, 0, size_t(window)) != nullptr;
 }
 
+bool isSevenBit(const QByteArray &data)
+{
+    for (const char ch : data)
+        if (uchar(ch) >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool IsUtf8(const QByteArray &data, qsizetype from, bool *withBom)
@@ -140,43 +148,75 @@ int GuessEncoding(const QByteArray &data, qsizetype from, bool *withBom)
     return encoding;
 }
 
-QString SplitLines(const QString &raw, int *style)
+QString SplitLines(const QString &raw, int *style, TLineBreaks *others)
 {
     QString text;
     text.reserve(raw.size());
-    bool sawCr = false, sawLf = false, sawLs = false;
+    // The break of every line, to find the most frequent one and the exceptions.
+    QList<uchar> breaks;
+    qsizetype counts[4] = {0, 0, 0, 0};
     const qsizetype n = raw.size();
+    const QChar *p = raw.constData();
+    qsizetype runStart = 0;
+    auto lineEnds = [&](qsizetype at, int kind) {
+        text.append(p + runStart, at - runStart);
+        text += u'\n';
+        breaks.append(uchar(kind));
+        ++counts[kind];
+    };
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = raw.at(i);
+        const char16_t c = p[i].unicode();
         if (c == u'\r') {
-            sawCr = true;
-            if (i + 1 < n && raw.at(i + 1) == u'\n') {
-                sawLf = true;
+            if (i + 1 < n && p[i + 1] == u'\n') {
+                lineEnds(i, lbWindows);
                 ++i;
+            } else {
+                lineEnds(i, lbMac);
             }
-            text += u'\n';
+            runStart = i + 1;
         } else if (c == u'\n') {
-            sawLf = true;
-            text += u'\n';
-        } else if (c == QChar(kLineSeparator)) {
-            sawLs = true;
-            text += u'\n';
-        } else {
-            text += c;
+            lineEnds(i, lbUnix);
+            runStart = i + 1;
+        } else if (c == kLineSeparator) {
+            lineEnds(i, lbUnicode);
+            runStart = i + 1;
         }
     }
-    if (style) {
-        if (sawLs)
-            *style = lbUnicode;
-        else if (sawCr && !sawLf)
-            *style = lbMac;
-        else if (!sawLf || sawCr)
-            *style = lbWindows;
-        else
-            *style = lbUnix;
+    text.append(p + runStart, n - runStart);
+    if (others)
+        others->clear();
+    if (breaks.isEmpty())
+        return text;
+    int best = lbWindows;
+    for (int k = lbWindows; k <= lbUnicode; ++k)
+        if (counts[k] > counts[best])
+            best = k;
+    if (style)
+        *style = best;
+    if (others && counts[best] != breaks.size()) {
+        for (qsizetype line = 0; line < breaks.size(); ++line)
+            if (breaks.at(line) != best)
+                others->append({line, int(breaks.at(line))});
     }
     return text;
 }
+
+namespace {
+// Bytes a text file does not hold: NUL and the C0 controls other than tab, line
+// breaks, form feed, escape and the DOS end-of-file mark.
+bool hasBinaryBytes(const QByteArray &data, bool nulOnly)
+{
+    for (const char ch : data) {
+        const auto b = uchar(ch);
+        if (b == 0)
+            return true;
+        if (!nulOnly && b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f'
+            && b != 0x1B && b != 0x1A && b != '\v')
+            return true;
+    }
+    return false;
+}
+} // namespace
 
 TDecodedText Decode(const QByteArray &data, const TTextLoadOptions &options)
 {
@@ -201,8 +241,9 @@ TDecodedText Decode(const QByteArray &data, const TTextLoadOptions &options)
                    && decodeStrict(data.mid(2), QStringConverter::Utf16BE, &raw)) {
         } else {
             raw = DecodeAnsi(data, codePage);
+            result.binary = hasBinaryBytes(data, false);
         }
-        result.text = SplitLines(raw, &result.lineBreak);
+        result.text = SplitLines(raw, &result.lineBreak, &result.otherBreaks);
         return result;
     }
 
@@ -218,6 +259,10 @@ TDecodedText Decode(const QByteArray &data, const TTextLoadOptions &options)
             encoding = encUtf16BE;
     }
     if (options.defaultEncoding == encUtf8 && options.forceUtf8 && encoding == encAnsi && !bom)
+        encoding = encUtf8;
+    // 7-bit text is both UTF-8 and ANSI: it keeps the default, so that a character
+    // typed later is written as a new document's would be.
+    if (options.defaultEncoding == encUtf8 && encoding == encAnsi && isSevenBit(data))
         encoding = encUtf8;
 
     switch (encoding) {
@@ -254,17 +299,42 @@ TDecodedText Decode(const QByteArray &data, const TTextLoadOptions &options)
     }
     result.encoding = encoding;
     result.withBom = bom;
-    result.text = SplitLines(raw, &result.lineBreak);
+    if (encoding == encAnsi)
+        result.binary = hasBinaryBytes(data, false);
+    else if (encoding == encUtf8)
+        result.binary = hasBinaryBytes(data, true);
+    result.text = SplitLines(raw, &result.lineBreak, &result.otherBreaks);
     return result;
 }
 
 TEncodedText Encode(const QString &text, int encoding, bool withBom, int lineBreak,
-                    bool detectEncoding, int codePage)
+                    bool detectEncoding, int codePage, const TLineBreaks &others)
 {
     static const char16_t *breaks[] = {u"\r\n", u"\n", u"\r", u"\u2028"};
-    QString joined = text;
-    if (lineBreak != lbUnix && lineBreak >= lbWindows && lineBreak <= lbUnicode)
-        joined.replace(u'\n', QString::fromUtf16(breaks[lineBreak]));
+    auto breakText = [](int style) {
+        return QStringView(breaks[style >= lbWindows && style <= lbUnicode ? style : lbUnix]);
+    };
+    QString joined;
+    if (others.isEmpty()) {
+        joined = text;
+        if (lineBreak != lbUnix && lineBreak >= lbWindows && lineBreak <= lbUnicode)
+            joined.replace(QChar(u'\n'), breakText(lineBreak).toString());
+    } else {
+        joined.reserve(text.size() + text.size() / 16);
+        qsizetype line = 0;
+        qsizetype from = 0;
+        auto other = others.cbegin();
+        for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', from)) {
+            joined += QStringView(text).mid(from, i - from);
+            while (other != others.cend() && other->line < line)
+                ++other;
+            const bool own = other != others.cend() && other->line == line;
+            joined += breakText(own ? other->style : lineBreak);
+            from = i + 1;
+            ++line;
+        }
+        joined += QStringView(text).mid(from);
+    }
 
     TEncodedText out;
     if (!detectEncoding)

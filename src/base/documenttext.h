@@ -38,12 +38,25 @@ struct TTextLoadOptions
     int codePage = 0;             // 0: the active code page
 };
 
+// A line whose break is not the document's style (0-based line number).
+struct TLineBreakAt
+{
+    qsizetype line = 0;
+    int style = lbWindows;
+    friend bool operator==(const TLineBreakAt &, const TLineBreakAt &) = default;
+};
+using TLineBreaks = QList<TLineBreakAt>; // ascending by line
+
 struct TDecodedText
 {
     QString text;          // lines joined by "\n"; a final break leaves an empty last line
     int encoding = encAnsi;
     bool withBom = false;
-    int lineBreak = lbWindows;
+    int lineBreak = lbWindows; // the most frequent break; the default when there is none
+    TLineBreaks otherBreaks;   // lines that end in another break, kept as they were
+    // Not text: NUL bytes outside UTF-16, or 8-bit text with control bytes that no
+    // text file holds. Such a file opens only when the user says so.
+    bool binary = false;
 };
 
 struct TEncodedText
@@ -64,16 +77,19 @@ bool IsUtf8(const QByteArray &data, qsizetype from = 0, bool *withBom = nullptr)
 int GuessEncoding(const QByteArray &data, qsizetype from = 0, bool *withBom = nullptr);
 
 // Splits at CR LF, LF, CR and U+2028 into "\n"-separated text and tells the style:
-// U+2028 seen gives 3; else CR without LF 2; else no LF or any CR 0; else 1.
-QString SplitLines(const QString &raw, int *style);
+// the most frequent break (on a tie the lower style number); *style is left as it is
+// when there is no break. Lines ending in another break go to *others when given.
+QString SplitLines(const QString &raw, int *style, TLineBreaks *others = nullptr);
 
 // Decodes a whole file the way a document loads it.
 TDecodedText Decode(const QByteArray &data, const TTextLoadOptions &options);
 
 // Encodes "\n"-separated editor text. With detectEncoding off the text is written as
-// ANSI without a mark whatever encoding is given.
+// ANSI without a mark whatever encoding is given. Lines listed in others end in
+// their own break instead of lineBreak.
 TEncodedText Encode(const QString &text, int encoding, bool withBom, int lineBreak,
-                    bool detectEncoding = true, int codePage = 0);
+                    bool detectEncoding = true, int codePage = 0,
+                    const TLineBreaks &others = {});
 
 // Replaces every timestamp comment of a line with `now`; the first match decides the
 // form. Answers the line unchanged when there is none.

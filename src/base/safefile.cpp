@@ -5,7 +5,10 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool TSafeFile::write(const QString &path, const QByteArray &data, Access access, QString *error)
 {
@@ -22,9 +25,43 @@ bool TSafeFile::write(const QString &path, const QByteArray &data, Access access
             *error = QStringLiteral("Cannot restrict the permissions of %1").arg(path);
         return false;
     }
-    if (file.write(data) != data.size() || !file.commit()) {
+    return writeAndCommit(file, data, error);
+}
+
+bool TSafeFile::writeAndCommit(QSaveFile &file, const QByteArray &data, QString *error)
+{
+    // Straight to the descriptor: a short write then leaves its errno to report.
+    const int fd = file.handle();
+    qsizetype done = 0;
+    int failure = 0;
+    while (fd >= 0 && done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failure = n < 0 ? errno : EIO;
+            break;
+        }
+        done += n;
+    }
+    if (fd < 0 && file.write(data) != data.size())
+        failure = EIO;
+    if (failure != 0) {
+        file.cancelWriting();
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("%1: %2").arg(file.fileName(),
+                                                  QString::fromLocal8Bit(std::strerror(failure)));
+        return false;
+    }
+    errno = 0;
+    if (!file.commit()) {
+        if (error) {
+            const int code = errno;
+            QString reason = file.errorString();
+            if ((reason.isEmpty() || reason == QLatin1String("Unknown error")) && code != 0)
+                reason = QString::fromLocal8Bit(std::strerror(code));
+            *error = file.fileName() + QLatin1String(": ") + reason;
+        }
         return false;
     }
     return true;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSaveFile;
+
 // Reading and writing the small files of the settings folder. Every write goes
 // through QSaveFile, so a crash or a full disk never leaves half a file behind.
 class TSafeFile
@@ -19,6 +21,11 @@ public:
     // Lines joined by CR LF, each line ended by one.
     static bool writeLines(const QString &path, const QStringList &lines, TextFormat format,
                            Access access = Access::Normal, QString *error = nullptr);
+
+    // Writes all of data into an open QSaveFile and commits it. On failure the
+    // old file is untouched and error gets the system's reason ("File too large",
+    // "No space left on device"), which QSaveFile itself does not always keep.
+    static bool writeAndCommit(QSaveFile &file, const QByteArray &data, QString *error);
 
     // Whole file; ok is false when it does not exist or cannot be read.
     static QByteArray read(const QString &path, bool *ok = nullptr);

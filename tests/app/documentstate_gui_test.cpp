@@ -129,38 +129,38 @@ TEST_F(DocumentState, FileFormatCommandsChangeTheNextSave)
     };
     const Case cases[] = {
         // The encoding it already has still marks the document modified.
-        {{"btn_encoding_utf8"}, encUtf8, false, lbWindows, loaded, " Windows | UTF-8"},
+        {{"btn_encoding_utf8"}, encUtf8, false, lbWindows, loaded, " Windows (CRLF) | UTF-8"},
         {{"btn_encoding_utf16le", "btn_encoding_BOM"},
          encUtf16LE,
          true,
          lbWindows,
          QByteArray("\xFF\xFE", 2) + utf16(text, false),
-         " Windows | UTF-16 LE"},
+         " Windows (CRLF) | UTF-16 LE"},
         {{"btn_encoding_utf16be"},
          encUtf16BE,
          false,
          lbWindows,
          utf16(text, true),
-         " Windows | UTF-16 BE"},
+         " Windows (CRLF) | UTF-16 BE"},
         {{"FileFormatUnix"},
          encUtf8,
          false,
          lbUnix,
          QString(text).replace("\r\n", "\n").toUtf8(),
-         " Unix | UTF-8"},
+         " Unix (LF) | UTF-8"},
         {{"FileFormatMac"},
          encUtf8,
          false,
          lbMac,
          QString(text).replace("\r\n", "\r").toUtf8(),
-         " Mac | UTF-8"},
+         " Mac (CR) | UTF-8"},
         // A mark is never written for ANSI, whatever the flag says.
         {{"btn_encoding_ansi", "btn_encoding_BOM"},
          encAnsi,
          true,
          lbWindows,
          QByteArray("<?php\r\n// caf\xE9\r\n"),
-         " Windows | Ansi"},
+         " Windows (CRLF) | Latin-1/Windows-1252"},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -192,7 +192,7 @@ TEST_F(DocumentState, FileFormatCommandsChangeTheNextSave)
 // encodings are switched off.
 TEST_F(DocumentState, MenuFollowsTheActiveDocumentAndThePreference)
 {
-    TMainChildForm *ansi = open("plain.txt", "plain\n");
+    TMainChildForm *ansi = open("plain.txt", "pl\xE9in\n");
     TMainChildForm *unicode = open("bom.txt", QByteArray("\xEF\xBB\xBFx\r\ny\r\n"));
     ASSERT_EQ(ansi->Encoding, encAnsi);
     ASSERT_TRUE(unicode->WithBOM);
@@ -212,7 +212,7 @@ TEST_F(DocumentState, MenuFollowsTheActiveDocumentAndThePreference)
     EXPECT_TRUE(action("btn_encoding_ansi")->isChecked());
     EXPECT_TRUE(action("FileFormatUnix")->isChecked());
     EXPECT_FALSE(action("btn_encoding_BOM")->isVisible());
-    EXPECT_EQ(label("EncodingFormat"), " Unix | Ansi");
+    EXPECT_EQ(label("EncodingFormat"), " Unix (LF) | Latin-1/Windows-1252");
 
     settings.setValue(Settings::chk_fileencoding_Checked, false);
     main->Documents->setCurrentWidget(unicode);

@@ -357,8 +357,9 @@ TEST_F(NewFiles, StartPageTree)
     EXPECT_EQ(form->ActiveDocument()->Highlighter, "Smarty");
 }
 
-// Duplicate copies the text and caret into a new Untitled window, which gets
-// the new-document highlighter and the default file format.
+// Duplicate copies the text and caret into a new Untitled window, which keeps
+// the source's highlighter (a CSS copy is no mixed PHP page) and gets the
+// default file format.
 TEST_F(NewFiles, DuplicateCopiesTheDocument)
 {
     EXPECT_FALSE(commands->Action("btn_duplicate")->isEnabled());
@@ -376,10 +377,12 @@ TEST_F(NewFiles, DuplicateCopiesTheDocument)
     EXPECT_EQ(copy->EditMemo->allText(), "a { color: red; }\nb { }\n");
     EXPECT_EQ(copy->EditMemo->caretLine(), 1);
     EXPECT_EQ(copy->EditMemo->caretColumn(), 2);
-    EXPECT_EQ(copy->Highlighter, "PHP");
-    EXPECT_EQ(copy->Encoding, encAnsi);
+    EXPECT_EQ(copy->Highlighter, source->Highlighter);
+    EXPECT_NE(copy->Highlighter, "PHP");
+    // The copy is a new document: it takes the defaults of new documents.
+    EXPECT_EQ(copy->Encoding, encUtf8);
     EXPECT_FALSE(copy->WithBOM);
-    EXPECT_EQ(copy->LineBreak, lbWindows);
+    EXPECT_EQ(copy->LineBreak, lbUnix);
     EXPECT_TRUE(copy->Modified());
     EXPECT_EQ(names(), (QStringList{"Untitled 1", "Untitled 2"}));
 }

@@ -13,6 +13,7 @@ struct ScriptedPrompts : IDocumentPrompts
     testsupport::ScriptedAnswers<bool> reload;
     testsupport::ScriptedAnswers<bool> utf8;
     testsupport::ScriptedAnswers<QString> saveAsName;
+    testsupport::ScriptedAnswers<bool> openBinary;
     QStringList asked;
     QStringList errors;
 
@@ -30,6 +31,11 @@ struct ScriptedPrompts : IDocumentPrompts
     {
         asked << q;
         return utf8.answer(q);
+    }
+    bool AskOpenBinary(const QString &q) override
+    {
+        asked << q;
+        return openBinary.answer(q);
     }
     void ShowError(const QString &text) override { errors << text; }
     QString AskSaveAsName(const QString &startFolder, const QString &shortName, int filterIndex,

@@ -54,9 +54,11 @@ public:
         return TSingleInstance::EndpointPath(TSingleInstance::InstanceName);
     }
 
-    QProcess *start(const QStringList &args)
+    QProcess *start(const QStringList &args, const QString &workingFolder = {})
     {
         auto p = std::make_unique<QProcess>();
+        if (!workingFolder.isEmpty())
+            p->setWorkingDirectory(workingFolder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", m_runtime.path());
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -129,15 +131,19 @@ TEST(SingleInstance, SecondStartHandsItsParametersOverAndEnds)
         QStringList args;
         std::vector<Received> expected;
     };
+    // Started from another folder: local names arrive absolute, as that start
+    // meant them; remote names and switches arrive as they were.
+    QTemporaryDir elsewhere;
+    const QString here = QDir(elsewhere.path()).canonicalPath();
     const Case cases[] = {
         {{"/tmp/one file.php"}, {{1, "/tmp/one file.php"}}},
-        {{"a.php", "ftp://u@h:21/b.php", "c d.php"},
-         {{3, "a.php\r\nftp://u@h:21/b.php\r\nc d.php\r\n"}}},
+        {{"a.php", "ftp://u@h:21/b.php", "sub/../c d.php", "-debug"},
+         {{4, here + "/a.php\r\nftp://u@h:21/b.php\r\n" + here + "/c d.php\r\n-debug\r\n"}}},
         {{}, {}}, // nothing to hand over: ends at once, sends nothing
     };
     for (const Case &c : cases) {
         got.clear();
-        QProcess *second = inst.start(c.args);
+        QProcess *second = inst.start(c.args, here);
         EXPECT_TRUE(exitedWithZero(second, 20000)) << c.args.join(' ').toStdString();
         QCoreApplication::processEvents();
         EXPECT_EQ(got, c.expected) << c.args.join(' ').toStdString();

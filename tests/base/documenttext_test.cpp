@@ -90,7 +90,8 @@ TEST(DocumentText, DetectionTable)
         QString text;
     };
     const Row rows[] = {
-        {"pure 7-bit is ANSI", "abc\r\n", false, encAnsi, false, "abc\n"},
+        // 7-bit text is UTF-8 as much as ANSI: it keeps the default.
+        {"pure 7-bit takes the default", "abc\r\n", false, encUtf8, false, "abc\n"},
         {"pure 7-bit forced to UTF-8", "abc\r\n", true, encUtf8, false, "abc\n"},
         {"stray E9 is ANSI", "caf\xE9 ok", false, encAnsi, false, QStringLiteral("caf\u00e9 ok")},
         {"stray E9 forced stays ANSI", "caf\xE9 ok", true, encAnsi, false,
@@ -107,7 +108,7 @@ TEST(DocumentText, DetectionTable)
         {"UTF-16 BE mark", QByteArray("\xFE\xFF\0h\0i", 6), false, encUtf16BE, true, "hi"},
         {"UTF-16 LE zero bytes", QByteArray("h\0i\0", 4), false, encUtf16LE, false, "hi"},
         {"UTF-16 BE zero bytes", QByteArray("\0h\0i", 4), false, encUtf16BE, false, "hi"},
-        {"empty file", "", false, encAnsi, false, ""},
+        {"empty file", "", false, encUtf8, false, ""},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);
@@ -217,20 +218,100 @@ TEST(DocumentText, LineBreakStyleRules)
         int style;
         QString text;
     };
+    // style -1: no break, the caller's default stays.
     const Row rows[] = {
-        {"no break", lbWindows, "no break"},
+        {"no break", -1, "no break"},
         {"a\nb\n", lbUnix, "a\nb\n"},
         {"a\r\nb\r\n", lbWindows, "a\nb\n"},
         {"a\rb", lbMac, "a\nb"},
-        {"a\r\nb\nc", lbWindows, "a\nb\nc"}, // mixed: any CR with LF is Windows
-        {QStringLiteral("a\u2028b\nc"), lbUnicode, "a\nb\nc"},
+        {"a\r\nb\nc", lbWindows, "a\nb\nc"}, // a tie goes to the lower style
+        {"a\r\nb\nc\nd", lbUnix, "a\nb\nc\nd"}, // mixed: the most frequent
+        {QStringLiteral("a\u2028b\nc\u2028"), lbUnicode, "a\nb\nc\n"},
         {"a\r\n\r\n", lbWindows, "a\n\n"},
+        {"a\r\r\n\n", lbWindows, "a\n\n\n"},
     };
     for (const Row &r : rows) {
         int style = -1;
         EXPECT_EQ(SplitLines(r.raw, &style), r.text) << qPrintable(r.raw);
         EXPECT_EQ(style, r.style) << qPrintable(r.raw);
     }
+}
+
+// A file with one CRLF among 203 LF lines is a Unix file; the odd line keeps its
+// break through a save, and only a chosen style converts it.
+TEST(DocumentText, MixedLineBreaksKeepTheOddLines)
+{
+    QByteArray file;
+    for (int i = 0; i < 203; ++i)
+        file += "line " + QByteArray::number(i) + (i == 100 ? "\r\n" : "\n");
+    file += "tail\rend";
+    const TDecodedText d = Decode(file, ansiDefaults());
+    EXPECT_EQ(d.lineBreak, lbUnix);
+    const TLineBreaks expected = {{100, lbWindows}, {203, lbMac}};
+    EXPECT_EQ(d.otherBreaks, expected);
+    EXPECT_EQ(Encode(d.text, d.encoding, d.withBom, d.lineBreak, true, 1252, d.otherBreaks).bytes,
+              file);
+    QByteArray unix = file;
+    unix.replace("\r\n", "\n").replace('\r', '\n');
+    EXPECT_EQ(Encode(d.text, d.encoding, d.withBom, lbUnix, true, 1252).bytes, unix);
+    // In UTF-16 the odd breaks are written as they were too.
+    const QString text = QStringLiteral("a\nb\nc");
+    EXPECT_EQ(Encode(text, encUtf16LE, false, lbWindows, true, 0, {{1, lbUnix}}).bytes,
+              QByteArray("a\0\r\0\n\0b\0\n\0c\0", 12));
+}
+
+// A file holding NUL bytes loads whole and writes back byte for byte; it is marked
+// as not text. So is 8-bit data with control bytes; UTF-16 and plain text are not.
+TEST(DocumentText, BinaryFilesLoadWholeAndAreMarked)
+{
+    QByteArray big(20000, 'x');
+    big[8] = '\0';
+    big[9000] = '\0';
+    struct Row
+    {
+        const char *name;
+        QByteArray data;
+        bool binary;
+    };
+    const Row rows[] = {
+        {"NUL in 7-bit text", big, true},
+        {"NUL in UTF-8", QByteArray("caf\xC3\xA9\0x", 7), true},
+        {"control bytes in 8-bit", QByteArray("ab\x01\x02\xFF", 5), true},
+        {"UTF-16 without a mark", QByteArray("a\0b\0c\0", 6), false},
+        {"UTF-16 with a mark", QByteArray("\xFF\xFE" "a\0", 4), false},
+        {"text with tab, form feed and escape", "a\tb\fc\x1B[0m\r\n", false},
+    };
+    for (const Row &r : rows) {
+        for (bool detect : {true, false}) {
+            TTextLoadOptions o = ansiDefaults();
+            o.detectEncoding = detect;
+            // Without detection UTF-16 is written back as 8-bit text.
+            if (!detect && QByteArray(r.name).startsWith("UTF-16"))
+                continue;
+            const TDecodedText d = Decode(r.data, o);
+            EXPECT_EQ(d.binary, r.binary) << r.name << " detect " << detect;
+            const TEncodedText e = Encode(d.text, d.encoding, d.withBom, d.lineBreak, detect,
+                                          1252, d.otherBreaks);
+            EXPECT_EQ(e.bytes, r.data) << r.name << " detect " << detect;
+        }
+    }
+}
+
+// On this system new documents are UTF-8: 7-bit text keeps that default rather than
+// becoming ANSI, so that a character typed later is written as UTF-8.
+TEST(DocumentText, SevenBitTextTakesTheDefaultEncoding)
+{
+    TTextLoadOptions o;
+    o.defaultEncoding = encUtf8;
+    o.defaultLineBreak = lbUnix;
+    o.codePage = 1252;
+    const TDecodedText d = Decode("plain\n", o);
+    EXPECT_EQ(d.encoding, encUtf8);
+    EXPECT_FALSE(d.withBom);
+    EXPECT_EQ(Decode("no break", o).lineBreak, lbUnix);
+    EXPECT_EQ(Decode("caf\xE9", o).encoding, encAnsi);
+    o.defaultEncoding = encAnsi;
+    EXPECT_EQ(Decode("plain\n", o).encoding, encAnsi);
 }
 
 TEST(DocumentText, EncodingOffWritesAnsiWithoutMark)

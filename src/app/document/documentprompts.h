@@ -18,6 +18,8 @@ public:
     // Text the ANSI code page cannot hold: Yes saves as UTF-8 instead, No
     // does not save.
     virtual bool AskSaveAsUtf8(const QString &question) = 0;
+    // A file that is not text (Yes opens it anyway, No leaves it closed).
+    virtual bool AskOpenBinary(const QString &question) = 0;
     virtual void ShowError(const QString &text) = 0;
     // The Save As dialog: the chosen name, empty when cancelled. filterIndex
     // counts the main window's filter list from 1.

@@ -206,6 +206,7 @@ void TSettingsPersistence::saveStateFiles()
     QStringList errors;
     State.save(SettingsFolder, &errors);
     State.saveLayouts(SettingsFolder, &errors);
+    State.saveTemplates(SettingsFolder, &errors);
     if (!errors.isEmpty() && Reporter)
         Reporter->reportWriteFailures(errors);
 }

@@ -18,6 +18,8 @@
 #include "app/ui/sqllexer.h"
 #include "platform/ui/editorcontrol.h"
 
+#include <QTimer>
+
 namespace {
 using L = TfrmConstants::Label;
 
@@ -192,8 +194,14 @@ TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item
         if (FindOpenDocument(path))
             return nullptr;
         form = NewDocumentWindow(Name.isEmpty() ? item->Name() : Name);
+        form->ApplyDefaultFileFormat();
+        const TDecodedText decoded = DocumentText::Decode(loaded.data, form->LoadOptions());
+        if (!TMainChildForm::ConfirmBinaryLoad(path, decoded)) {
+            form->close();
+            return nullptr;
+        }
         form->FileItem = item;
-        form->LoadFromStream(loaded.data);
+        form->LoadDecoded(decoded, loaded.data.size());
     } else {
         form = NewDocumentWindow(Name);
         form->EditMemo->setAllText(Text);
@@ -366,6 +374,102 @@ bool TDocumentTabs::CloseAll()
         if (!CloseDocument(*it))
             return false;
     return true;
+}
+
+bool TDocumentTabs::QueryExit(std::function<void()> closeAgain)
+{
+    if (m_exitSaves > 0)
+        return false; // still saving; the exit goes on when the saves are done
+    if (!m_exitRetry)
+        m_exitDiscarded.clear();
+    m_exitRetry = false;
+    m_exitDiscarded.removeAll(nullptr);
+    // The document in front first, then the others from the last tab back.
+    QList<TMainChildForm *> order;
+    if (TMainChildForm *active = ActiveDocument())
+        order << active;
+    const QList<TMainChildForm *> all = Documents();
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if (!order.contains(*it))
+            order << *it;
+    QList<TMainChildForm *> toSave;
+    QList<TMainChildForm *> toDiscard;
+    for (TMainChildForm *form : order) {
+        if (!form->Modified() || m_exitDiscarded.contains(form))
+            continue;
+        setCurrentWidget(form);
+        switch (form->AskSaveChanges()) {
+        case IDocumentPrompts::Answer::Cancel:
+            return false;
+        case IDocumentPrompts::Answer::Yes:
+            toSave << form;
+            break;
+        case IDocumentPrompts::Answer::No:
+            toDiscard << form;
+            break;
+        }
+    }
+    for (TMainChildForm *form : toDiscard)
+        m_exitDiscarded << form;
+    if (toSave.isEmpty())
+        return true;
+    m_exitFailed = false;
+    for (TMainChildForm *form : toSave) {
+        setCurrentWidget(form);
+        ++m_exitSaves;
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(form, &TMainChildForm::SaveFinished, this,
+                              [this, form, connection, closeAgain](bool done) {
+                                  if (form->PendingSaves > 0)
+                                      return;
+                                  disconnect(*connection);
+                                  exitSaveFinished(done && !form->Modified(), closeAgain);
+                              });
+        form->actSave();
+        if (form->PendingSaves == 0 && m_exitSaves > 0 && form->Modified()) {
+            // Refused before it started (Save As cancelled, text kept as it is).
+            disconnect(*connection);
+            exitSaveFinished(false, closeAgain);
+        }
+        if (m_exitFailed)
+            break;
+    }
+    return false;
+}
+
+void TDocumentTabs::exitSaveFinished(bool done, const std::function<void()> &closeAgain)
+{
+    --m_exitSaves;
+    if (!done)
+        m_exitFailed = true;
+    if (m_exitSaves > 0)
+        return;
+    if (m_exitFailed) {
+        m_exitFailed = false;
+        m_exitDiscarded.clear();
+        return;
+    }
+    m_exitRetry = true;
+    QTimer::singleShot(0, this, [closeAgain] { closeAgain(); });
+}
+
+QStringList TDocumentTabs::OpenedFileNames() const
+{
+    QStringList names;
+    for (TMainChildForm *form : Documents())
+        if (form->FileItem)
+            names << form->GetDocumentPath();
+    return names;
+}
+
+void TDocumentTabs::CloseAnswered()
+{
+    const QList<TMainChildForm *> all = Documents();
+    for (TMainChildForm *form : all) {
+        form->CloseAnswered = true;
+        form->close();
+    }
+    m_exitDiscarded.clear();
 }
 
 void TDocumentTabs::CloseOther(TMainChildForm *keep)

@@ -92,6 +92,15 @@ public:
     bool SelectBeforeClose = true;
     // Stops at the first document whose close is refused; false then.
     bool CloseAll();
+    // The program's exit: every modified document is asked before any closes
+    // (Cancel keeps them all); those answered Yes are saved, and the exit goes on
+    // only when every save has succeeded: closeAgain runs then, and this answers
+    // true without asking again. A failed save stops the exit with its text kept.
+    bool QueryExit(std::function<void()> closeAgain);
+    // The names of the documents with a file, in tab order.
+    QStringList OpenedFileNames() const;
+    // After an agreed exit: closes every document without asking again.
+    void CloseAnswered();
     void CloseOther(TMainChildForm *keep);
     void Revert(TMainChildForm *form);
 
@@ -105,9 +114,15 @@ signals:
     void EmptyTabBarDoubleClicked();
 
 private:
+    void exitSaveFinished(bool done, const std::function<void()> &closeAgain);
     void updateTab(TMainChildForm *form);
 
     TSettingsStore *m_settings = nullptr;
     int m_newDocumentCount = 0;
+    // The exit in progress: documents whose changes are dropped, saves running.
+    QList<QPointer<TMainChildForm>> m_exitDiscarded;
+    int m_exitSaves = 0;
+    bool m_exitFailed = false;
+    bool m_exitRetry = false;
     QPointer<TMainChildForm> m_activeForm;
 };

@@ -1,5 +1,6 @@
 #include "app/ui/fileformatmenu.h"
 
+#include "base/codepages.h"
 #include "base/documenttext.h"
 #include "panels/api/ipanelservices.h"
 #include "app/services/services.h"
@@ -22,15 +23,15 @@ struct Item
     int value;
 };
 constexpr Item kEncodings[] = {
-    {"btn_encoding_ansi", "ANSI", encAnsi},
+    {"btn_encoding_ansi", "Latin-1/Windows-1252", encAnsi},
     {"btn_encoding_utf8", "UTF-8", encUtf8},
     {"btn_encoding_utf16le", "UTF-16 LE", encUtf16LE},
     {"btn_encoding_utf16be", "UTF-16 BE", encUtf16BE},
 };
 constexpr Item kStyles[] = {
-    {"FileFormatWin", "Windows", lbWindows},
-    {"FileFormatUnix", "Unix", lbUnix},
-    {"FileFormatMac", "Mac", lbMac},
+    {"FileFormatWin", "Windows (CRLF)", lbWindows},
+    {"FileFormatUnix", "Unix (LF)", lbUnix},
+    {"FileFormatMac", "Mac (CR)", lbMac},
 };
 
 QAction *addItem(QMenu *menu, QActionGroup *group, const char *name, const QString &text)
@@ -100,6 +101,8 @@ TMainChildForm *TFileFormatMenu::activeDocument() const
 void TFileFormatMenu::MenuItemFileFileEncodingPopup()
 {
     const bool offered = m_form->Documents->Settings().value(Settings::chk_fileencoding_Checked);
+    // 8-bit text is named after the code page in force.
+    Action(QStringLiteral("btn_encoding_ansi"))->setText(AnsiEncodingName());
     for (const Item &item : kEncodings)
         Action(QLatin1String(item.name))->setVisible(offered);
     Action(QStringLiteral("btn_encoding_BOM"))->setVisible(offered);

@@ -4,6 +4,7 @@
 
 #include "app/document/autocompletelist.h"
 #include "app/document/backuppath.h"
+#include "base/codepages.h"
 #include "base/documenttext.h"
 #include "app/document/workspacematch.h"
 #include "base/frmconstants.h"
@@ -131,6 +132,21 @@ TMainChildForm::TMainChildForm(QWidget *parent)
     connect(EditMemo, &QsciScintilla::selectionChanged, this,
             &TMainChildForm::updateSelectionCommands);
     connect(EditMemo, &QsciScintilla::textChanged, this, &TMainChildForm::updateSelectionCommands);
+    // The breaks of a mixed file move with the lines they end.
+    connect(EditMemo, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char *, int, int linesAdded, int, int, int, int,
+                   int) {
+                constexpr int kTextChange =
+                    QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT;
+                if (linesAdded == 0 || OtherLineBreaks.IsEmpty() || !(type & kTextChange))
+                    return;
+                const long line = EditMemo->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                          long(position));
+                if (linesAdded > 0)
+                    OtherLineBreaks.LinesInserted(line, linesAdded);
+                else
+                    OtherLineBreaks.LinesRemoved(line, -linesAdded);
+            });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         if (IsActiveDocument())
             UpdateEditCommands();
@@ -369,9 +385,8 @@ void TMainChildForm::ApplyDefaultFileFormat()
     ShowFileFormat();
 }
 
-void TMainChildForm::LoadFromStream(const QByteArray &data)
+TTextLoadOptions TMainChildForm::LoadOptions() const
 {
-    ApplyDefaultFileFormat();
     const TSettingsStore &s = Settings();
     TTextLoadOptions options;
     options.detectEncoding = s.value(Settings::chk_fileencoding_Checked);
@@ -379,11 +394,37 @@ void TMainChildForm::LoadFromStream(const QByteArray &data)
     options.defaultLineBreak = LineBreak;
     options.defaultWithBom = WithBOM;
     options.forceUtf8 = s.value(Settings::chkForceUTF_Checked);
-    const TDecodedText decoded = DocumentText::Decode(data, options);
+    return options;
+}
+
+bool TMainChildForm::ConfirmBinaryLoad(const QString &name, const TDecodedText &decoded)
+{
+    if (!decoded.binary)
+        return true;
+    return Prompts().AskOpenBinary(
+        name + QStringLiteral("\r\n\r\nThis file does not look like a text file (it holds NUL "
+                              "or control bytes). Open it anyway?"));
+}
+
+void TMainChildForm::LoadFromStream(const QByteArray &data)
+{
+    ApplyDefaultFileFormat();
+    LoadDecoded(DocumentText::Decode(data, LoadOptions()), data.size());
+}
+
+void TMainChildForm::LoadDecoded(const TDecodedText &decoded, qsizetype byteCount)
+{
     Encoding = decoded.encoding;
     WithBOM = decoded.withBom;
     LineBreak = decoded.lineBreak;
+    OtherLineBreaks.Reset();
     EditMemo->setAllText(decoded.text);
+    OtherLineBreaks.Reset(decoded.otherBreaks);
+    m_loadedBytes = byteCount;
+    m_loadedTextBytes = EditMemo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    m_loadedEncoding = Encoding;
+    m_loadedWithBom = WithBOM;
+    m_lineBreaksChosen = false;
     ShowFileFormat();
     if (CodeChanged)
         if (ICodeManager *manager = codeManager())
@@ -419,7 +460,9 @@ std::optional<QByteArray> TMainChildForm::SaveToStream()
     }
     const bool detect = s.value(Settings::chk_fileencoding_Checked);
     const QString text = EditMemo->allText();
-    TEncodedText encoded = DocumentText::Encode(text, Encoding, WithBOM, LineBreak, detect);
+    const TLineBreaks &others = OtherLineBreaks.Breaks();
+    TEncodedText encoded =
+        DocumentText::Encode(text, Encoding, WithBOM, LineBreak, detect, 0, others);
     if (!encoded.lossless) {
         // Dropping characters the code page lacks would lose text without a word.
         const QChar bad = encoded.firstBad >= 0 ? text.at(encoded.firstBad) : QChar();
@@ -432,8 +475,23 @@ std::optional<QByteArray> TMainChildForm::SaveToStream()
         if (!Prompts().AskSaveAsUtf8(question))
             return std::nullopt;
         Encoding = encUtf8;
-        encoded = DocumentText::Encode(text, Encoding, WithBOM, LineBreak, true);
+        encoded = DocumentText::Encode(text, Encoding, WithBOM, LineBreak, true, 0, others);
         UpdateMainWindow();
+    }
+    // The last guard against losing a file: in the format it was loaded in, text from
+    // which nothing was removed cannot give fewer bytes than the file held.
+    const long textBytes = EditMemo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    if (m_loadedBytes >= 0 && encoded.bytes.size() < m_loadedBytes
+        && textBytes >= m_loadedTextBytes && Encoding == m_loadedEncoding
+        && WithBOM == m_loadedWithBom && !m_lineBreaksChosen) {
+        Prompts().ShowError(
+            caption(L::lblFileSaveError1) + QLatin1Char(' ') + GetFileName() + QLatin1Char(' ')
+            + caption(L::lblFileSaveError2)
+            + QStringLiteral("\r\n\r\nIts text would be written as %1 bytes over a file of %2 "
+                             "bytes although no text was removed.")
+                  .arg(encoded.bytes.size())
+                  .arg(m_loadedBytes));
+        return std::nullopt;
     }
     return encoded.bytes;
 }
@@ -449,8 +507,24 @@ bool TMainChildForm::SaveToFSItem(const TDocumentFilePtr &item, IDocumentFile::H
     const std::optional<QByteArray> bytes = SaveToStream();
     if (!bytes)
         return false;
+    // Once written, the saved file is what a later save is measured against.
+    const qsizetype size = bytes->size();
+    const long textBytes = EditMemo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const int encoding = Encoding;
+    const bool withBom = WithBOM;
+    auto saved = [this, size, textBytes, encoding, withBom,
+                  handler = std::move(handler)](const TDocumentFileResult &result) {
+        if (result.done) {
+            m_loadedBytes = size;
+            m_loadedTextBytes = textBytes;
+            m_loadedEncoding = encoding;
+            m_loadedWithBom = withBom;
+            m_lineBreaksChosen = false;
+        }
+        handler(result);
+    };
     item->Save(*bytes, this,
-               TDelayedProgress::Around(this, DocumentPathOf(*item), std::move(handler)));
+               TDelayedProgress::Around(this, DocumentPathOf(*item), std::move(saved)));
     return true;
 }
 
@@ -653,6 +727,7 @@ void TMainChildForm::tellPathChanged(const QString &oldPath)
 
 void TMainChildForm::finishSave(bool done)
 {
+    emit SaveFinished(done);
     if (!done) {
         m_closeAfterSave = false;
         return;
@@ -698,20 +773,28 @@ void TMainChildForm::CheckChangedOnDisk(bool Force)
 
 void TMainChildForm::actGetFileFormat()
 {
+    // A style picked by the user is written on every line.
+    OtherLineBreaks.Reset();
+    m_lineBreaksChosen = true;
     EditMemo->setModifiedFlag(true);
     UpdateMainWindow();
+}
+
+IDocumentPrompts::Answer TMainChildForm::AskSaveChanges()
+{
+    const QString question = GetDocumentPath() + QStringLiteral("\n\n") +
+                             caption(L::lblFileIsModified1) + QLatin1Char('\n') +
+                             caption(L::lblFileIsModified2);
+    return Prompts().AskSaveChanges(question);
 }
 
 bool TMainChildForm::FormCloseQuery()
 {
     if (m_closeAfterSave)
         return false; // its save is still running
-    if (!Modified())
+    if (!Modified() || (CloseAnswered && PendingSaves == 0))
         return true;
-    const QString question = GetDocumentPath() + QStringLiteral("\n\n") +
-                             caption(L::lblFileIsModified1) + QLatin1Char('\n') +
-                             caption(L::lblFileIsModified2);
-    switch (Prompts().AskSaveChanges(question)) {
+    switch (AskSaveChanges()) {
     case IDocumentPrompts::Answer::No:
         return true;
     case IDocumentPrompts::Answer::Yes:
@@ -803,6 +886,7 @@ void TMainChildForm::FormActivate()
         panels->CheckProjectLabel();
     EditMemo->viewport()->update();
     ShowFileFormat();
+    UpdateCaption();
     if (!mainClosing && Services().CodeInsight)
         Services().CodeInsight->SetInspectorEditor(EditMemo);
     // The intelligent highlighter is shared: its languages follow this caret now.
@@ -978,6 +1062,9 @@ void TMainChildForm::UpdateCaption()
     if (modified)
         title += QStringLiteral(" *");
     setWindowTitle(title);
+    // The main window's title names the document in front, then the program.
+    if (MainFormCore && IsActiveDocument() && window() != this)
+        window()->setWindowTitle(title + QStringLiteral(" - ") + MainFormCore->Caption());
     if (QTabWidget *tabs = TabHost()) {
         const int i = tabs->indexOf(this);
         if (i >= 0) {
@@ -1008,9 +1095,10 @@ void TMainChildForm::UpdateTabCaption()
 
 void TMainChildForm::ShowFileFormat()
 {
-    static const char *const kStyles[] = {" Windows | ", " Unix | ", " Mac | "};
+    static const char *const kStyles[] = {" Windows (CRLF) | ", " Unix (LF) | ",
+                                          " Mac (CR) | "};
     static const char *const kStyleItems[] = {"FileFormatWin", "FileFormatUnix", "FileFormatMac"};
-    static const char *const kEncodings[] = {"UTF-8", "UTF-16 LE", "UTF-16 BE", "Ansi"};
+    static const char *const kEncodings[] = {"UTF-8", "UTF-16 LE", "UTF-16 BE", ""};
     static const char *const kEncodingItems[] = {"btn_encoding_utf8", "btn_encoding_utf16le",
                                                  "btn_encoding_utf16be", "btn_encoding_ansi"};
     if (!IsActiveDocument())
@@ -1036,7 +1124,7 @@ void TMainChildForm::ShowFileFormat()
         }
     }
     if (Encoding >= encUtf8 && Encoding <= encAnsi) {
-        label += QLatin1String(kEncodings[Encoding]);
+        label += Encoding == encAnsi ? AnsiEncodingName() : QLatin1String(kEncodings[Encoding]);
         setCommandsChecked({kEncodingItems[Encoding]}, true);
     }
     setStatusText("EncodingFormat", label);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/document/documentprompts.h"
+#include "app/document/linebreaktracker.h"
 #include "base/idocumentfile.h"
 
 #include <QByteArray>
@@ -49,6 +50,9 @@ public:
     int Encoding = 3; // TDocumentEncoding
     bool WithBOM = false;
     int LineBreak = 0; // TLineBreakStyle
+    // Lines of a mixed file whose break differs from LineBreak; dropped when the
+    // user picks a style.
+    TLineBreakTracker OtherLineBreaks;
     bool CodeChanged = false;
     int PendingSaves = 0;
     QDateTime FileAge;  // modification time of the local file when last seen
@@ -97,6 +101,12 @@ public:
     // Replaces the text with the decoded bytes (encoding, mark and line breaks
     // detected); the document is unmodified afterwards.
     void LoadFromStream(const QByteArray &data);
+    // The same for bytes decoded already (byteCount: the file's size).
+    void LoadDecoded(const TDecodedText &decoded, qsizetype byteCount);
+    // How this document's settings say bytes are decoded.
+    TTextLoadOptions LoadOptions() const;
+    // Asks whether a file that is not text is opened; false: it is not.
+    static bool ConfirmBinaryLoad(const QString &name, const TDecodedText &decoded);
     // The bytes a save writes, timestamps refreshed and lines trimmed first when
     // those options are on. Nothing when the text cannot be written in the
     // document's encoding and the user does not agree to UTF-8.
@@ -124,6 +134,10 @@ public:
 
     // The close question; false keeps the window open.
     bool FormCloseQuery();
+    // "The file contains changes..." for this document.
+    IDocumentPrompts::Answer AskSaveChanges();
+    // Set once the program's exit has asked: the close asks nothing more.
+    bool CloseAnswered = false;
     // The steps of an agreed close (bookmarks, breakpoints, temporary files,
     // code manager); the tab goes with Closed.
     void FormClose();
@@ -185,6 +199,8 @@ signals:
     // The document path changed (Save As, rename): old path given.
     void DocumentPathChanged(const QString &oldPath);
     void Closed();
+    // A save this window started has ended (done: it succeeded).
+    void SaveFinished(bool done);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -207,6 +223,12 @@ private:
     TSettingsStore *m_settings = nullptr;
     QString m_debuggerFileName;
     bool m_closeAfterSave = false;
+    // The file as loaded, so that a save never writes it shorter without an edit.
+    qsizetype m_loadedBytes = -1;
+    long m_loadedTextBytes = 0;
+    int m_loadedEncoding = -1;
+    bool m_loadedWithBom = false;
+    bool m_lineBreaksChosen = false;
     bool m_updateQueued = false;
     QMetaObject::Connection m_settingsWatch;
     bool m_lastModified = false;

@@ -29,10 +29,15 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+
+#include <memory>
+#include <utility>
 
 TMainForm *MainForm = nullptr;
 
@@ -75,22 +80,59 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     new TThemes(this, view, m_core);
     new TFileDrop(this);
     PendingJump = new TPendingJump(this);
-    // Nothing else reports a file that could not be read.
+    // Nothing else reports a file that could not be read. Failures that come
+    // together (several names on the command line) make one message.
+    auto *failedTimer = new QTimer(this);
+    failedTimer->setSingleShot(true);
+    failedTimer->setInterval(150);
+    auto failures = std::make_shared<QList<std::pair<QString, QString>>>();
     connect(Documents, &TDocumentTabs::OpenFailed, this,
-            [](const QString &name, const QString &error) {
-                if (!error.isEmpty())
-                    TMainChildForm::Prompts().ShowError(OpenFailedMessage(name, error));
+            [failedTimer, failures](const QString &name, const QString &error) {
+                if (error.isEmpty())
+                    return;
+                failures->append({name, error});
+                failedTimer->start();
             });
+    connect(failedTimer, &QTimer::timeout, this, [failures] {
+        const auto list = std::exchange(*failures, {});
+        if (list.size() == 1) {
+            TMainChildForm::Prompts().ShowError(OpenFailedMessage(list[0].first, list[0].second));
+        } else if (list.size() > 1) {
+            QString text = QStringLiteral("These files cannot be opened:");
+            for (const auto &[name, error] : list)
+                text += QStringLiteral("\r\n%1: %2").arg(name, error);
+            TMainChildForm::Prompts().ShowError(text);
+        }
+    });
     connect(Documents, &TDocumentTabs::DocumentWindowCreated, this, &TMainForm::ApplyPendingJump);
     m_statusBar = new TMainStatusBar(this);
     new THelpMenu(this);
     new TDocumentWindows(this);
     m_core.OnOpenFile = [this](const QString &name) { OpenFile(name); };
     TMainChildForm::IsDocumentOpen = [this](const QString &name) { return IsDocumentOpen(name); };
-    // Documents are asked first: a refused or still-saving one stops the close.
-    m_core.AddCloseQuery([this] { return Documents->CloseAll(); });
+    // Documents are asked first, all before any closes; the saves agreed to run
+    // before the window closes, and a refused or failed one stops it.
+    m_core.AddCloseQuery([this] { return Documents->QueryExit([this] { close(); }); });
+    m_core.AddStepHandler(TMainFormStep::CloseLastOpenedFiles, [this] {
+        if (AppSettings)
+            AppSettings->State.LastOpenedFiles = Documents->OpenedFileNames();
+    });
+    // Back from another program every document is checked, the one in front
+    // first; a document coming to the front is checked too, so that a save never
+    // silently writes over another program's change.
     connect(&m_core, &TMainFormCore::ApplicationActivated, this, [this] {
-        if (TMainChildForm *form = ActiveDocument())
+        QList<QPointer<TMainChildForm>> documents;
+        if (TMainChildForm *active = ActiveDocument())
+            documents << active;
+        for (TMainChildForm *form : Documents->Documents())
+            if (form != ActiveDocument())
+                documents << form;
+        for (const QPointer<TMainChildForm> &form : documents)
+            if (form)
+                form->CheckChangedOnDisk(false);
+    });
+    connect(Documents, &QTabWidget::currentChanged, this, [this] {
+        if (TMainChildForm *form = ActiveDocument(); form && m_core.Shown())
             form->CheckChangedOnDisk(false);
     });
 
@@ -233,6 +275,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
         return;
     }
     m_core.FormClose();
+    // Only now: the close steps read the documents from their tabs.
+    Documents->CloseAnswered();
     event->accept();
     emit Closed();
 }
@@ -299,8 +343,10 @@ void TMainForm::actSetChanges()
 
 void TMainForm::showDocumentsOrStartPage(int documentCount)
 {
-    if (documentCount == 0)
+    if (documentCount == 0) {
         m_statusBar->Clear();
+        setWindowTitle(m_core.Caption());
+    }
     QWidget *wanted = documentCount > 0 ? static_cast<QWidget *>(Documents) : OpstartPanel;
     if (!wanted || centralWidget() == wanted)
         return;

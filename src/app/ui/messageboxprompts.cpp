@@ -48,6 +48,13 @@ bool TMessageBoxPrompts::AskSaveAsUtf8(const QString &question)
                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool TMessageBoxPrompts::AskOpenBinary(const QString &question)
+{
+    return QMessageBox::warning(owner(), QApplication::applicationName(), question,
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
 void TMessageBoxPrompts::ShowError(const QString &text)
 {
     QMessageBox::critical(owner(), QApplication::applicationName(), text);

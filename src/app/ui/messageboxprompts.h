@@ -12,6 +12,7 @@ public:
     Answer AskSaveChanges(const QString &question) override;
     bool AskReload(const QString &question) override;
     bool AskSaveAsUtf8(const QString &question) override;
+    bool AskOpenBinary(const QString &question) override;
     void ShowError(const QString &text) override;
     QString AskSaveAsName(const QString &startFolder, const QString &shortName, int filterIndex,
                           const QString &defaultSuffix) override;

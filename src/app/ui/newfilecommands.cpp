@@ -285,9 +285,10 @@ TMainChildForm *TNewFileCommands::actCloneFile()
     TMainChildForm *copy = tabs->NewExecute();
     EditorControl *to = copy->EditMemo;
     to->setAllText(text);
-    // The copy is a new document: the new-document highlighter and the
-    // default file format, whatever the source had.
+    // The copy is a new document with the default file format, but it shows
+    // its text the way the source did.
     copy->ApplyDefaultFileFormat();
+    tabs->SetHighlighterItem(copy, source->Highlighter);
     to->setCaret(line, column);
     to->setFirstVisibleLine(top);
     // Text that exists nowhere else yet is not closed without a question.

@@ -8,11 +8,16 @@
 
 #include <QMessageBox>
 
+#include <csignal>
+
 #include <exception>
 
 TVelmoraApplication::TVelmoraApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    // A file-size limit makes a write fail with its reason instead of ending the
+    // program with the user's text unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Long work anywhere in the program shows the wait cursor.
     TBusyCursor::SetHandler([](bool busy) {
         if (busy)

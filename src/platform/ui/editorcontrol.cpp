@@ -168,7 +168,13 @@ void EditorControl::setLineText(int line, const QString &text)
 
 QString EditorControl::allText() const
 {
-    return text();
+    // By length, not up to the first NUL byte as QsciScintilla::text() reads it.
+    const long length = SendScintilla(SCI_GETLENGTH);
+    if (length <= 0)
+        return {};
+    const char *p =
+        reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, 0L, length));
+    return QString::fromUtf8(p, qsizetype(length));
 }
 
 void EditorControl::setAllText(const QString &text)
@@ -179,7 +185,15 @@ void EditorControl::setAllText(const QString &text)
     const WrapMode wrap = wrapMode();
     if (wrap != WrapNone)
         setWrapMode(WrapNone);
-    setText(text);
+    // Appended by length: a NUL character is text like any other and must not cut it.
+    const bool readOnly = isReadOnly();
+    if (readOnly)
+        setReadOnly(false);
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    if (readOnly)
+        setReadOnly(true);
     if (wrap != WrapNone)
         setWrapMode(wrap);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
