@@ -26,7 +26,9 @@ TMainFormCore::TMainFormCore(const QString &programFolder, QObject *parent)
     setUp(TimerOnUpstart, 250);
     setUp(tParamReady, 5000);
     setUp(TimerOpenParam, 1000);
-    setUp(tOpenParam, 3000);
+    // Files named on the command line open as soon as the window shows: they
+    // are what the user started the program for.
+    setUp(tOpenParam, 0);
     setUp(TimerAllowTabMoving, 1000);
     setUp(tFixGettingStarted, 10);
     setUp(TimerSyn, 300);

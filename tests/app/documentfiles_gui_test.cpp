@@ -134,12 +134,16 @@ TEST_F(DocumentFiles, DroppedFilesOpenWhenNoDocumentIsOpen)
     const QString a = file("a.php");
     const QString b = file("b.html");
     const QString logo = picture("logo.png", 3, 2);
+    // A picture is no text: it opens once the user agrees.
+    prompts.openBinary.always(true);
     EXPECT_TRUE(dragAndDrop(form.get(), QPoint(5, 5), {a, b, a, logo}));
     // Loads finish later: no document is open yet for any of them, so even
     // the picture opens.
     ASSERT_TRUE(testsupport::waitFor([this] { return form->Documents->count() >= 3; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(documentNames(), (QStringList{"a.php", "b.html", "logo.png"}));
+    ASSERT_EQ(prompts.openBinary.asked.size(), 1);
+    EXPECT_TRUE(prompts.openBinary.asked.first().contains(logo));
 }
 
 // A picture dropped on a saved HTML document becomes an img element with its
@@ -245,6 +249,7 @@ TEST_F(DocumentFiles, RecentFilesFollowOpenSaveAndFailedOpens)
     form->OpenFile(gone);
     ASSERT_TRUE(testsupport::waitFor([&] { return !recent().contains(gone); }));
     EXPECT_EQ(recent(), (QStringList{c, b, a}));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !prompts.errors.isEmpty(); }));
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors[0].startsWith("The file " + gone + " cannot be opened!\r\n"))
         << prompts.errors[0].toStdString();

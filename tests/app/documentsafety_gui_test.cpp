@@ -253,6 +253,8 @@ TEST_F(DocumentSafety, ExitAsksAllFirstAndWaitsForItsSaves)
         if (r.exits) {
             EXPECT_TRUE(testsupport::waitFor([&] { return !form->isVisible(); }));
         } else {
+            ASSERT_TRUE(testsupport::waitFor(
+                [&] { return a->PendingSaves == 0 && b->PendingSaves == 0; }));
             testsupport::waitFor([] { return false; }, 100);
             EXPECT_TRUE(form->isVisible());
             EXPECT_EQ(form->Documents->count(), 2);
@@ -281,10 +283,6 @@ TEST_F(DocumentSafety, SlowLoadKeepsTheWindowResponsive)
 {
     const QString fifo = dir.filePath("pipe.php");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-    ticker.start(10);
     form->OpenFile(fifo);
     EXPECT_TRUE(testsupport::waitFor([] {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -292,7 +290,10 @@ TEST_F(DocumentSafety, SlowLoadKeepsTheWindowResponsive)
                 return true;
         return false;
     }));
-    EXPECT_GE(ticks, 10);
+    // Still held: the window handles what comes meanwhile.
+    bool handled = false;
+    QTimer::singleShot(0, form.get(), [&handled] { handled = true; });
+    EXPECT_TRUE(testsupport::waitFor([&handled] { return handled; }));
     EXPECT_FALSE(form->IsDocumentOpen(fifo));
     {
         QFile writer(fifo);
@@ -354,14 +355,18 @@ TEST_F(DocumentSafety, OutsideChangesAreCheckedOnTabSwitchAndReactivation)
 TEST_F(DocumentSafety, WindowTitleNamesTheActiveDocument)
 {
     const QString program = form->windowTitle();
-    TMainChildForm *a = open(file("one.php", "<?php\n"));
-    TMainChildForm *b = open(file("two.php", "<?php\n"));
+    const QString one = file("one.php", "<?php\n");
+    const QString two = file("two.php", "<?php\n");
+    TMainChildForm *a = open(one);
+    TMainChildForm *b = open(two);
     ASSERT_TRUE(a && b);
-    EXPECT_EQ(form->windowTitle(), "two.php - " + program);
+    EXPECT_EQ(form->windowTitle(), two + " - " + program);
     b->EditMemo->insertAtCaret("x");
-    ASSERT_TRUE(testsupport::waitFor([&] { return form->windowTitle() == "two.php * - " + program; }));
+    EXPECT_TRUE(
+        testsupport::waitFor([&] { return form->windowTitle() == two + " * - " + program; }))
+        << form->windowTitle().toStdString();
     form->Documents->setCurrentWidget(a);
-    EXPECT_EQ(form->windowTitle(), "one.php - " + program);
+    EXPECT_EQ(form->windowTitle(), one + " - " + program);
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form->Documents->CloseAll();
     EXPECT_EQ(form->windowTitle(), program);

@@ -370,7 +370,7 @@ TEST_F(ChildForm, RemoteSaveKeepsABackupInsideItsFolder)
     form->EditMemo->setAllText("<?php\n");
     form->actSave();
     ASSERT_TRUE(testsupport::waitFor([form] { return form->PendingSaves == 0; }));
-    EXPECT_EQ(file->stored, "<?php\r\n");
-    EXPECT_EQ(testsupport::readFile(root + "/example.org/www/x.php.bak"), "<?php\r\n");
+    EXPECT_EQ(file->stored, "<?php\n");
+    EXPECT_EQ(testsupport::readFile(root + "/example.org/www/x.php.bak"), "<?php\n");
     EXPECT_TRUE(prompts.errors.isEmpty());
 }

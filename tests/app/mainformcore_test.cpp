@@ -139,7 +139,7 @@ TEST(MainFormCore, TimersHaveTheirIntervals)
         {&core.TimerOnUpstart, 250},
         {&core.tParamReady, 5000},
         {&core.TimerOpenParam, 1000},
-        {&core.tOpenParam, 3000},
+        {&core.tOpenParam, 0}, // command-line files do not wait behind the start page
         {&core.TimerAllowTabMoving, 1000},
         {&core.tFixGettingStarted, 10},
         {&core.TimerSyn, 300},

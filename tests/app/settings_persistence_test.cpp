@@ -61,6 +61,9 @@ TEST(SettingsPersistence, RestoresAtFirstShowingAndWritesWhenClosing)
     settings.OnRestorePlacement = [&](const TWindowPlacement &p) { restored = p; };
     settings.OnSavePlacement = [] { return TWindowPlacement{1, 2, 640, 480, 1}; };
 
+    // Command-line files open at once: the timer may have run already.
+    bool openParamRan = false;
+    QObject::connect(&core.tOpenParam, &QTimer::timeout, [&openParamRan] { openParamRan = true; });
     core.FormCreate({});
     EXPECT_TRUE(PasswordEncoder) << "the cipher callbacks exist with the main window";
     core.FormShow();
@@ -73,7 +76,8 @@ TEST(SettingsPersistence, RestoresAtFirstShowingAndWritesWhenClosing)
     ASSERT_TRUE(testsupport::waitFor([&] { return !newFiles.isEmpty(); }, 3000));
     EXPECT_EQ(newFiles, QStringList{"btn_newfile_php"});
     EXPECT_EQ(projects, QList<int>{2});
-    EXPECT_TRUE(core.tOpenParam.isActive()) << "command-line files open whatever the choice";
+    EXPECT_TRUE(core.tOpenParam.isActive() || openParamRan)
+        << "command-line files open whatever the choice";
 
     settings.Store.setValue(Settings::edtEditorPrintTitle_Text, "a<b & \"c\";\r\nd");
     settings.State.Recent.add("/w/b.php");

@@ -159,7 +159,9 @@ TEST(SingleInstance, SecondStartRetriesUntilTheFirstListens)
     inst.setMarker();
     TSingleInstance first;
     ASSERT_FALSE(first.AlreadyRunning(TSingleInstance::InstanceName, true, {}));
-    QProcess *second = inst.start({"late.php"});
+    QTemporaryDir elsewhere;
+    const QString here = QDir(elsewhere.path()).canonicalPath();
+    QProcess *second = inst.start({"late.php"}, here);
     std::vector<Received> got;
     EXPECT_FALSE(
         testsupport::waitFor([&] { return second->state() == QProcess::NotRunning; }, 2500))
@@ -168,7 +170,7 @@ TEST(SingleInstance, SecondStartRetriesUntilTheFirstListens)
         got.push_back({count, text});
     }));
     EXPECT_TRUE(exitedWithZero(second, 20000));
-    EXPECT_EQ(got, (std::vector<Received>{{1, "late.php"}}));
+    EXPECT_EQ(got, (std::vector<Received>{{1, here + "/late.php"}}));
 }
 
 // Two real programs: the first takes over the socket a crashed instance left,

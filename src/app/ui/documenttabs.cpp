@@ -18,6 +18,7 @@
 #include "app/ui/sqllexer.h"
 #include "platform/ui/editorcontrol.h"
 
+#include <QDateTime>
 #include <QTimer>
 
 namespace {
@@ -165,20 +166,49 @@ void TDocumentTabs::OpenFile(const QString &Name)
         emit OpenFailed(Name, QString());
         return;
     }
+    const quint64 id = ++m_lastOpenId;
+    m_pendingOpens.append({id, QDateTime::currentMSecsSinceEpoch(), false, {}});
     // A progress window only for loads that take a while.
-    auto loaded = [this, item, Name](const TDocumentFileResult &result) {
-        if (!result.done) {
-            // A name that cannot be loaded leaves the recent list.
-            if (AppSettings) {
-                AppSettings->State.Recent.remove(Name);
-                AppSettings->State.Recent.remove(TMainChildForm::DocumentPathOf(*item));
+    auto loaded = [this, item, Name, id](const TDocumentFileResult &result) {
+        auto finish = [this, item, Name, result] {
+            if (!result.done) {
+                // A name that cannot be loaded leaves the recent list.
+                if (AppSettings) {
+                    AppSettings->State.Recent.remove(Name);
+                    AppSettings->State.Recent.remove(TMainChildForm::DocumentPathOf(*item));
+                }
+                emit OpenFailed(Name, result.error);
+                return;
             }
-            emit OpenFailed(Name, result.error);
-            return;
-        }
-        CreateDocumentWindow(item, result);
+            CreateDocumentWindow(item, result);
+        };
+        for (PendingOpen &open : m_pendingOpens)
+            if (open.id == id) {
+                open.done = true;
+                open.finish = std::move(finish);
+                finishOpensInOrder();
+                return;
+            }
+        finish(); // waited too long to keep its place
     };
     item->Load(this, TDelayedProgress::Around(this, Name, loaded));
+    QTimer::singleShot(1100, this, [this] { finishOpensInOrder(); });
+}
+
+void TDocumentTabs::finishOpensInOrder()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    while (!m_pendingOpens.isEmpty()) {
+        if (!m_pendingOpens.first().done) {
+            if (now - m_pendingOpens.first().startedMs < 1000)
+                return;
+            // Still loading after a second: the others do not wait for it.
+            m_pendingOpens.removeFirst();
+            continue;
+        }
+        const std::function<void()> finish = m_pendingOpens.takeFirst().finish;
+        finish();
+    }
 }
 
 TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item,

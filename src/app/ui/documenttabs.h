@@ -119,6 +119,18 @@ private:
 
     TSettingsStore *m_settings = nullptr;
     int m_newDocumentCount = 0;
+    // Loads run side by side; their windows open in the order they were asked for,
+    // except behind a load that has taken over a second (a pipe, a slow server).
+    struct PendingOpen
+    {
+        quint64 id = 0;
+        qint64 startedMs = 0;
+        bool done = false;
+        std::function<void()> finish;
+    };
+    QList<PendingOpen> m_pendingOpens;
+    quint64 m_lastOpenId = 0;
+    void finishOpensInOrder();
     // The exit in progress: documents whose changes are dropped, saves running.
     QList<QPointer<TMainChildForm>> m_exitDiscarded;
     int m_exitSaves = 0;

@@ -98,13 +98,15 @@ TFileMenu::TFileMenu(TMainForm *form)
     m_menu->addSeparator();
     add(m_menu, "MenuItemFileSave", QStringLiteral("&Save"), &TFileMenu::save,
         QKeySequence(Qt::CTRL | Qt::Key_S));
-    add(m_menu, "MenuItemFileSaveAs", QStringLiteral("Save &As..."), &TFileMenu::saveAs);
-    add(m_menu, "MenuItemFileSaveAll", QStringLiteral("Save A&ll"), &TFileMenu::saveAll);
+    add(m_menu, "MenuItemFileSaveAs", QStringLiteral("Save &As..."), &TFileMenu::saveAs,
+        QKeySequence(Qt::Key_F12));
+    add(m_menu, "MenuItemFileSaveAll", QStringLiteral("Save A&ll"), &TFileMenu::saveAll,
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     add(m_menu, "MenuItemFileRevert", QStringLiteral("&Revert"), &TFileMenu::revert);
     add(m_menu, "MenuItemFileRename", QStringLiteral("Rena&me..."), &TFileMenu::rename);
     m_menu->addSeparator();
     add(m_menu, "MenuItemFileClose", QStringLiteral("&Close"), &TFileMenu::closeDocument,
-        QKeySequence(Qt::CTRL | Qt::Key_F4));
+        QKeySequence(Qt::CTRL | Qt::Key_W));
     add(m_menu, "MenuItemFileCloseAll", QStringLiteral("Close A&ll"), &TFileMenu::closeAll);
     add(m_menu, "MenuItemFileCloseOther", QStringLiteral("Close &Other"), &TFileMenu::closeOther);
     m_menu->addSeparator();
