@@ -307,3 +307,19 @@ TEST_F(HelpMenu, DialogCommandsNeedTheirProvider)
     form->close();
     form.reset();
 }
+
+// "Data Folder..." opens the settings folder; "Configuration File..." shows the
+// settings file in its folder (the scripted shell takes the folder fallback).
+TEST_F(HelpMenu, DataFolderAndConfigurationFile)
+{
+    start();
+    QAction *data = action("btn_datafolder");
+    QAction *config = action("btnConfigurationFile");
+    ASSERT_TRUE(data && config);
+    EXPECT_EQ(config->text(), "Configuration File...");
+    data->trigger();
+    config->trigger();
+    const QString settingsFile = form->Persistence().settingsFilePath();
+    EXPECT_TRUE(settingsFile.endsWith("/velmora.xml")) << settingsFile.toStdString();
+    EXPECT_EQ(shell.paths, (QStringList{SettingsFolder, QFileInfo(settingsFile).absolutePath()}));
+}

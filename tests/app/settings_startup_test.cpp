@@ -92,7 +92,8 @@ TEST(StartupAction, ReopenLastOpenedFilesAndReportMissing)
     Host host;
     host.existing = {"/w/a.php", "/w/c.js"};
     TStartupAction::run(settings, recent, list, host);
-    EXPECT_EQ(host.opened, files);
+    // The missing one is only listed, never also opened (which reports it again).
+    EXPECT_EQ(host.opened, (QStringList{"/w/a.php", "ftp://me@host:21/www/b.php", "/w/c.js"}));
     ASSERT_EQ(host.warnings.size(), 1);
     EXPECT_EQ(host.warnings[0],
               "The following file(s) could not be opened:\r\n\r\n/w/gone.css\r\n");
@@ -123,6 +124,8 @@ TEST(StartupAction, MaxFilesQuestion)
         TRecentFiles recent;
         Host host;
         host.answer = c.answer;
+        const QStringList all = names(20, "/w/f");
+        host.existing = QSet<QString>(all.begin(), all.end());
         TStartupAction::run(settings, recent, list, host);
         EXPECT_EQ(host.questions.size(), c.asked ? 1 : 0);
         if (c.asked) {

@@ -137,6 +137,8 @@ QString TSettingsPersistence::settingsFilePath(const QString &programFolder)
 
 void TSettingsPersistence::restore()
 {
+    // "Data" and "Syntax" exist before anything reads from them.
+    EnsureDataFolders();
     TDamagedFiles damaged;
     State.loadLayouts(SettingsFolder, &damaged);
     StoredNames.clear();

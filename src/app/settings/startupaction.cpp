@@ -90,9 +90,10 @@ void TStartupAction::run(const TSettingsStore &settings, TRecentFiles &recent,
         if (settings.value(Settings::chkMaxFiles_Checked) && limit < names.size() &&
             !host.confirm(texts.MaxFilesQuestion.arg(limit)))
             break;
-        for (const QString &name : names)
+        // A missing file is reported once, in the list; opening it as well
+        // would report it again.
+        for (const QString &name : sortOut(names, host, texts))
             host.openFile(name);
-        sortOut(names, host, texts);
         break;
     }
     case TStartupChoice::LastFile:

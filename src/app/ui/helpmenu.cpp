@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QStatusBar>
@@ -63,11 +64,35 @@ public:
         // An argument list, never a shell line: the path may hold any character.
         return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
     }
+    bool ShowFileInFolder(const QString &file) override
+    {
+        // The freedesktop file-manager interface selects the file; without a
+        // file manager that offers it the folder opens.
+        QProcess send;
+        send.start(QStringLiteral("dbus-send"),
+                   {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                    QStringLiteral("--reply-timeout=2000"),
+                    QStringLiteral("--dest=org.freedesktop.FileManager1"),
+                    QStringLiteral("/org/freedesktop/FileManager1"),
+                    QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
+                    QStringLiteral("array:string:") + QUrl::fromLocalFile(file).toString(),
+                    QStringLiteral("string:")});
+        if (send.waitForFinished(3000) && send.exitStatus() == QProcess::NormalExit
+            && send.exitCode() == 0)
+            return true;
+        send.kill();
+        return IHelpShell::ShowFileInFolder(file);
+    }
 };
 
 IHelpShell *g_shell = nullptr;
 
 } // namespace
+
+bool IHelpShell::ShowFileInFolder(const QString &file)
+{
+    return OpenPath(QFileInfo(file).absolutePath());
+}
 
 THelpMenu::THelpMenu(TMainForm *form)
     : QObject(form)
@@ -88,6 +113,16 @@ THelpMenu::THelpMenu(TMainForm *form)
     m_languages = m_menu->addMenu(QStringLiteral("&Language"));
     m_languages->setObjectName(QStringLiteral("MenuItemLanguage"));
     m_languages->setEnabled(false);
+    m_menu->addSeparator();
+    form->AddAction(QStringLiteral("MenuHelp"), QStringLiteral("btn_datafolder"),
+                    QStringLiteral("Data Folder..."), {}, [] {
+                        if (QFileInfo(SettingsFolder).isDir())
+                            Shell().OpenPath(SettingsFolder);
+                    });
+    form->AddAction(QStringLiteral("MenuHelp"), QStringLiteral("btnConfigurationFile"),
+                    QStringLiteral("Configuration File..."), {}, [this] {
+                        Shell().ShowFileInFolder(m_form->Persistence().settingsFilePath());
+                    });
     m_menu->addSeparator();
     form->AddAction(QStringLiteral("MenuHelp"), QStringLiteral("MenuItemHelpNewVersion"),
                     QStringLiteral("Check for New Version"), {},

@@ -20,4 +20,7 @@ public:
     virtual bool OpenUrl(const QUrl &url) = 0;
     // A local file or folder with the desktop's program for it.
     virtual bool OpenPath(const QString &path) = 0;
+    // The folder of a local file, with the file selected where the file manager
+    // can do that; the folder alone otherwise.
+    virtual bool ShowFileInFolder(const QString &file);
 };
