@@ -193,6 +193,10 @@ TEST_F(DocumentSafety, NewDocumentsAreUtf8WithLf)
     EXPECT_FALSE(doc->WithBOM);
     EXPECT_EQ(doc->LineBreak, lbUnix);
     EXPECT_EQ(label("EncodingFormat"), " Unix (LF) | UTF-8");
+    // A first start has the built-in PHP start, its fields filled in.
+    EXPECT_TRUE(doc->EditMemo->allText().startsWith("<?php\n\n/**\n * @author "))
+        << doc->EditMemo->allText().toStdString();
+    EXPECT_FALSE(doc->EditMemo->allText().contains("[$"));
     action("FileFormatWin")->trigger();
     action("btn_encoding_ansi")->trigger();
     EXPECT_EQ(label("EncodingFormat"), " Windows (CRLF) | Latin-1/Windows-1252");

@@ -179,6 +179,19 @@ TEST(StateFiles, TemplatesAreUtf16AndReadBack)
     EXPECT_EQ(TStateFiles::templateFileNames().size(), 14);
 }
 
+// A first start (no template files) gives PHP its built-in start and the others
+// nothing.
+TEST(StateFiles, FirstStartHasTheBuiltInPhpTemplate)
+{
+    QTemporaryDir dir;
+    TStateFiles state;
+    state.loadTemplates(dir.path(), nullptr);
+    EXPECT_EQ(state.Templates.value("php_default.txt"),
+              "<?php\r\n\r\n/**\r\n * @author [$username]\r\n * @copyright [$year]\r\n */"
+              "\r\n\r\n[$cursor]\r\n\r\n?>");
+    EXPECT_EQ(state.Templates.size(), 1);
+}
+
 TEST(StateFiles, MissingFilesLeaveContentAndSeedAutocomplete)
 {
     QTemporaryDir settings;

@@ -117,8 +117,14 @@ void TStateFiles::loadTemplates(const QString &settingsFolder, TDamagedFiles *)
 {
     for (const QString &name : templateFileNames()) {
         const QString path = in(settingsFolder, name);
-        if (!QFileInfo::exists(path))
+        if (!QFileInfo::exists(path)) {
+            // A first start still gives new PHP documents the built-in start.
+            if (name == QLatin1String("php_default.txt"))
+                Templates.insert(name, QStringLiteral("<?php\r\n\r\n/**\r\n * @author [$username]"
+                                                      "\r\n * @copyright [$year]\r\n */\r\n\r\n"
+                                                      "[$cursor]\r\n\r\n?>"));
             continue;
+        }
         bool ok = false;
         const QByteArray data = TSafeFile::read(path, &ok);
         if (ok)

@@ -248,6 +248,11 @@ TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item
         form->UpdateBreakpointList();
     }
     form->UpdateMainWindow();
+    // The window became active before its text and highlighter were there: the
+    // shared highlighter still follows the caret of the document active before.
+    // Activated again now, it follows this document's own caret from its first paint.
+    if (ActiveDocument() == form)
+        form->FormActivate();
     emit DocumentWindowCreated(form);
     return form;
 }
