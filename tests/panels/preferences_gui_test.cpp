@@ -1,0 +1,293 @@
+#include "app/services/services.h"
+#include "app/ui/documenthighlighters.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "base/codepages.h"
+#include "base/settingsstore.h"
+#include "panels/ui/dlgpreferences.h"
+#include "panels/ui/panelservices.h"
+#include "panels/ui/registerpanelspart.h"
+#include "platform/ui/editorcontrol.h"
+#include "weblang/api/iweblanguageservices.h"
+#include "weblang/ui/registerweblangpart.h"
+#include "weblang/ui/vmwebdocumenthighlighters.h"
+
+#include "tests/app/scriptedprompts.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PreferencesWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainChildForm::SetPrompts(&prompts);
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterWebLangPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        form->show();
+        panels = static_cast<TPanelServices *>(Services().Panels);
+        ASSERT_NE(panels, nullptr);
+    }
+    void TearDown() override
+    {
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        form->Documents->CloseAll();
+        form.reset();
+        TMainChildForm::SetPrompts(nullptr);
+        Tdlg_preferences::ConfirmReset = nullptr;
+        Tdlg_preferences::ShowError = nullptr;
+        SetActiveCodePage(0);
+    }
+    TMainChildForm *open(const QString &name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        const int before = form->Documents->count();
+        form->OpenFile(path);
+        EXPECT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == before + 1; }));
+        return form->ActiveDocument();
+    }
+    // Opens the dialog through the window's command and runs drive inside it;
+    // a dialog that drive left open is cancelled.
+    void runDialog(const std::function<void(Tdlg_preferences &)> &drive)
+    {
+        panels->OnPreferencesShown = [drive](Tdlg_preferences &dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog, drive] {
+                drive(dialog);
+                if (dialog.isVisible())
+                    dialog.reject();
+            });
+        };
+        QAction *command = form->findChild<QAction *>("MenuItemOptionsPreferences");
+        ASSERT_NE(command, nullptr);
+        command->trigger();
+        panels->OnPreferencesShown = nullptr;
+    }
+    template <typename W> static W *control(Tdlg_preferences &d, const char *name)
+    {
+        W *w = d.findChild<W *>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static void ok(Tdlg_preferences &d) { control<QAbstractButton>(d, "ButtonOK")->click(); }
+    // The style Scintilla gave the first occurrence of needle.
+    static int styleOf(TMainChildForm *doc, const char *needle)
+    {
+        doc->EditMemo->styleAll();
+        const QByteArray text = doc->EditMemo->allText().toUtf8();
+        return doc->EditMemo->styleAt(text.indexOf(needle));
+    }
+    // The name filters the File > Open dialog offers.
+    QStringList openDialogFilters()
+    {
+        QStringList filters;
+        QTimer::singleShot(0, [&filters] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            filters = dialog->nameFilters();
+            dialog->reject();
+        });
+        QAction *openCommand = form->findChild<QAction *>("MenuItemFileOpen");
+        EXPECT_NE(openCommand, nullptr);
+        if (openCommand)
+            openCommand->trigger();
+        return filters;
+    }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainForm> form;
+    TPanelServices *panels = nullptr;
+};
+
+} // namespace
+
+// "&Preferences..." (Ctrl+E) sits in the Tools menu of the real window.
+TEST_F(PreferencesWindow, CommandIsInTheToolsMenu)
+{
+    QAction *command = form->findChild<QAction *>("MenuItemOptionsPreferences");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), "&Preferences...");
+    EXPECT_EQ(command->shortcut(), QKeySequence("Ctrl+E"));
+    QMenu *tools = form->menuBar()->findChild<QMenu *>("MenuTools");
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->title(), "&Tools");
+    EXPECT_TRUE(tools->actions().contains(command));
+}
+
+// Settings changed through the dialog reach their consumers after OK: the open
+// editors' tab width, the tab bar's side, the engine's HTML and CSS versions,
+// the open dialog's masks and the code page of ANSI text.
+TEST_F(PreferencesWindow, OkChangesReachTheirConsumers)
+{
+    TMainChildForm *php = open("page.php", "<?php\n\techo 1;\n");
+    TMainChildForm *css = open("style.css", "a { position: absolute; }\n");
+    ASSERT_TRUE(php && css);
+    EXPECT_EQ(css->EditMemo->tabWidth(), 4);
+    const int cssDefault = styleOf(css, "position");
+
+    // A code page of the table this system converts.
+    QStringList names;
+    QList<int> numbers;
+    FillCodePageList(names, numbers);
+    int codePageIndex = -1;
+    for (int i = 1; i < numbers.size(); ++i)
+        if (InstalledCodePages().contains(numbers[i]) && numbers[i] != StartCodePage()) {
+            codePageIndex = i;
+            break;
+        }
+    ASSERT_GT(codePageIndex, 0);
+
+    runDialog([&](Tdlg_preferences &d) {
+        control<QSpinBox>(d, "intEditorTabWidthUpDownSmall")->setValue(7);
+        control<QAbstractButton>(d, "rb_tab_bottom")->click();
+        control<QComboBox>(d, "cbVersionHTML2")->setCurrentIndex(1); // HTML 4.01 Strict
+        control<QComboBox>(d, "cbVersionCSS2")->setCurrentIndex(1);  // CSS 2
+        control<QLineEdit>(d, "edt_fileext_php")->setText("*.php;*.phpx");
+        control<QComboBox>(d, "codePage")->setCurrentIndex(codePageIndex);
+        ok(d);
+    });
+    EXPECT_EQ(php->EditMemo->tabWidth(), 7);
+    EXPECT_EQ(css->EditMemo->tabWidth(), 7);
+    EXPECT_EQ(form->Documents->tabPosition(), QTabWidget::South);
+    auto *web = dynamic_cast<TVmWebDocumentHighlighters *>(DocumentHighlighters::Web());
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->adapter("HTML")->Options()->HtmlVersion(), shvHtml401Strict);
+    EXPECT_EQ(web->engine().Options()->CssVersion(), scvCss21);
+    EXPECT_FALSE(Services().WebLanguage->IsXhtmlMode());
+    EXPECT_EQ(ActiveCodePage(), numbers[codePageIndex]);
+    bool masked = false;
+    for (const QString &filter : openDialogFilters())
+        masked = masked || filter.contains("*.phpx");
+    EXPECT_TRUE(masked);
+    const int css21 = styleOf(css, "position");
+
+    // CSS 1 has no "position": the property is styled apart from CSS 2.1's.
+    runDialog([&](Tdlg_preferences &d) {
+        control<QComboBox>(d, "cbVersionCSS2")->setCurrentIndex(2);  // CSS 1
+        control<QComboBox>(d, "cbVersionHTML2")->setCurrentIndex(4); // XHTML 1.0 Strict
+        ok(d);
+    });
+    EXPECT_EQ(web->engine().Options()->CssVersion(), scvCss1);
+    EXPECT_EQ(web->adapter("CSS")->Options()->CssVersion(), scvCss1);
+    EXPECT_NE(styleOf(css, "position"), css21);
+    EXPECT_EQ(web->adapter("HTML")->Options()->HtmlVersion(), shvXHtml10Strict);
+    EXPECT_TRUE(Services().WebLanguage->IsXhtmlMode());
+    (void)cssDefault;
+}
+
+// Cancel and Esc write nothing: the store and the editors keep their values.
+TEST_F(PreferencesWindow, CancelAndEscWriteNothing)
+{
+    TMainChildForm *php = open("page.php", "<?php\n");
+    int changes = 0;
+    QObject::connect(&form->Settings(), &TSettingsStore::changed, [&changes] { ++changes; });
+    for (const char *how : {"cancel", "esc"}) {
+        runDialog([how](Tdlg_preferences &d) {
+            control<QSpinBox>(d, "intEditorTabWidthUpDownSmall")->setValue(9);
+            control<QAbstractButton>(d, "rb_tab_bottom")->click();
+            control<QAbstractButton>(d, "chkEditorWordWrap")->click();
+            if (QLatin1String(how) == QLatin1String("cancel"))
+                control<QAbstractButton>(d, "ButtonCancel")->click();
+            else
+                QTest::keyClick(&d, Qt::Key_Escape);
+            EXPECT_FALSE(d.isVisible()) << how;
+        });
+        EXPECT_EQ(changes, 0) << how;
+        EXPECT_EQ(php->EditMemo->tabWidth(), 4) << how;
+        EXPECT_EQ(form->Documents->tabPosition(), QTabWidget::North) << how;
+    }
+}
+
+// "Default..." answered No changes nothing; Yes changes the dialog only, and
+// OK then writes the "Default..." values.
+TEST_F(PreferencesWindow, DefaultAsksAndChangesOnlyTheDialog)
+{
+    TSettingsStore &s = form->Settings();
+    s.setValue(Settings::intEditorMaxLeftCharUpDown_Position, 3000);
+    QStringList asked;
+    Tdlg_preferences::ConfirmReset = [&asked](const QString &q) {
+        asked << q;
+        return asked.size() > 1; // No, then Yes
+    };
+    runDialog([&](Tdlg_preferences &d) {
+        control<QAbstractButton>(d, "ButtonDefault")->click();
+        EXPECT_EQ(control<QSpinBox>(d, "intEditorMaxLeftCharUpDown")->value(), 3000);
+        control<QAbstractButton>(d, "ButtonDefault")->click();
+        EXPECT_EQ(control<QSpinBox>(d, "intEditorMaxLeftCharUpDown")->value(), 1024);
+        EXPECT_EQ(s.value(Settings::intEditorMaxLeftCharUpDown_Position), 3000);
+        control<QAbstractButton>(d, "ButtonCancel")->click();
+    });
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0],
+              "You are about to reset the preferences settings, do you wish to continue?");
+    EXPECT_EQ(s.value(Settings::intEditorMaxLeftCharUpDown_Position), 3000);
+    runDialog([&](Tdlg_preferences &d) {
+        control<QAbstractButton>(d, "ButtonDefault")->click();
+        ok(d);
+    });
+    EXPECT_EQ(s.value(Settings::intEditorMaxLeftCharUpDown_Position), 1024);
+    EXPECT_TRUE(s.value(Settings::chk_utf_bom_Checked));
+}
+
+// A start-page request selects its node; the node is drawn bold.
+TEST_F(PreferencesWindow, StartPageRequestSelectsItsNode)
+{
+    QString page;
+    panels->OnPreferencesShown = [&page](Tdlg_preferences &d) {
+        QTimer::singleShot(0, &d, [&d, &page] {
+            page = d.CurrentPage();
+            d.reject();
+        });
+    };
+    EXPECT_FALSE(panels->ShowPreferences({"debugger"}));
+    EXPECT_EQ(page, "Debug");
+    panels->ShowPreferences({"highlighter versions"});
+    EXPECT_EQ(page, "Version");
+    panels->ShowPreferences({});
+    EXPECT_EQ(page, "General");
+}
+
+// The splash switch creates and deletes its marker file beside the program.
+TEST_F(PreferencesWindow, SplashSwitchKeepsItsMarkerFile)
+{
+    const QString marker = dir.filePath("nosplashscreen.dat");
+    ASSERT_FALSE(QFile::exists(marker));
+    runDialog([](Tdlg_preferences &d) {
+        control<QAbstractButton>(d, "chk_programstart_splash")->click();
+        ok(d);
+    });
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_FALSE(form->Settings().value(Settings::chk_programstart_splash_Checked));
+    runDialog([](Tdlg_preferences &d) { ok(d); }); // unchanged: the file stays
+    EXPECT_TRUE(QFile::exists(marker));
+    runDialog([](Tdlg_preferences &d) {
+        control<QAbstractButton>(d, "chk_programstart_splash")->click();
+        ok(d);
+    });
+    EXPECT_FALSE(QFile::exists(marker));
+}
