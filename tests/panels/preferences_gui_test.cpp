@@ -5,6 +5,7 @@
 #include "app/ui/mainform.h"
 #include "base/codepages.h"
 #include "base/settingsstore.h"
+#include "panels/phpinifile.h"
 #include "panels/ui/dlgpreferences.h"
 #include "panels/ui/panelservices.h"
 #include "panels/ui/registerpanelspart.h"
@@ -40,6 +41,9 @@ protected:
     void SetUp() override
     {
         TMainChildForm::SetPrompts(&prompts);
+        // The default profiler folder is made under the user's cache folder.
+        qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
+        Tdlg_preferences::ShowError = [this](const QString &e) { errors << e; };
         form = std::make_unique<TMainForm>(dir.path());
         RegisterWebLangPart(*form);
         RegisterPanelsPart(*form);
@@ -57,6 +61,7 @@ protected:
         Tdlg_preferences::ConfirmReset = nullptr;
         Tdlg_preferences::ShowError = nullptr;
         SetActiveCodePage(0);
+        qunsetenv("XDG_CACHE_HOME");
     }
     TMainChildForm *open(const QString &name, const QByteArray &content)
     {
@@ -122,6 +127,7 @@ protected:
     ScriptedPrompts prompts;
     std::unique_ptr<TMainForm> form;
     TPanelServices *panels = nullptr;
+    QStringList errors;
 };
 
 } // namespace
@@ -205,7 +211,8 @@ TEST_F(PreferencesWindow, CancelAndEscWriteNothing)
 {
     TMainChildForm *php = open("page.php", "<?php\n");
     int changes = 0;
-    QObject::connect(&form->Settings(), &TSettingsStore::changed, [&changes] { ++changes; });
+    const QMetaObject::Connection counting = QObject::connect(
+        &form->Settings(), &TSettingsStore::changed, [&changes] { ++changes; });
     for (const char *how : {"cancel", "esc"}) {
         runDialog([how](Tdlg_preferences &d) {
             control<QSpinBox>(d, "intEditorTabWidthUpDownSmall")->setValue(9);
@@ -221,6 +228,7 @@ TEST_F(PreferencesWindow, CancelAndEscWriteNothing)
         EXPECT_EQ(php->EditMemo->tabWidth(), 4) << how;
         EXPECT_EQ(form->Documents->tabPosition(), QTabWidget::North) << how;
     }
+    QObject::disconnect(counting);
 }
 
 // "Default..." answered No changes nothing; Yes changes the dialog only, and
@@ -290,4 +298,44 @@ TEST_F(PreferencesWindow, SplashSwitchKeepsItsMarkerFile)
         ok(d);
     });
     EXPECT_FALSE(QFile::exists(marker));
+}
+
+// The profiler folder goes into the configured php.ini when the switch is on
+// and the folder changed; an empty php.ini path or the switch off write nothing.
+TEST_F(PreferencesWindow, ProfilerFolderGoesIntoPhpIni)
+{
+    const QString ini = dir.filePath("php.ini");
+    ASSERT_TRUE(QFile::copy(testsupport::fixture("panels/php.ini"), ini));
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray original = testsupport::readFile(ini);
+    const QString folder = dir.filePath("profiles/");
+
+    // No php.ini yet: OK completes without a message.
+    runDialog([&](Tdlg_preferences &d) {
+        control<QLineEdit>(d, "edt_xdebug_output")->setText(folder);
+        ok(d);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_TRUE(errors.isEmpty());
+    // The switch off: php.ini is left alone.
+    runDialog([&](Tdlg_preferences &d) {
+        control<QLineEdit>(d, "edt_php_configuration")->setText(ini);
+        control<QAbstractButton>(d, "chk_profiler_configure")->click();
+        control<QLineEdit>(d, "edt_xdebug_output")->setText(folder);
+        ok(d);
+    });
+    EXPECT_EQ(testsupport::readFile(ini), original);
+    runDialog([&](Tdlg_preferences &d) {
+        control<QAbstractButton>(d, "chk_profiler_configure")->click();
+        EXPECT_EQ(control<QLineEdit>(d, "edt_xdebug_output")->text(),
+                  dir.filePath("cache/velmora/XDebugCache/"));
+        control<QLineEdit>(d, "edt_xdebug_output")->setText(folder);
+        ok(d);
+    });
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(TPhpIniFile::Read(ini, "xdebug.output_dir"), folder);
+    // The dialog now shows the folder php.ini names.
+    runDialog([&](Tdlg_preferences &d) {
+        EXPECT_EQ(control<QLineEdit>(d, "edt_xdebug_output")->text(), folder);
+    });
 }

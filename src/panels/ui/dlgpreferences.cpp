@@ -4,6 +4,7 @@
 #include "base/codepages.h"
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
+#include "panels/phpinifile.h"
 #include "panels/preferencestable.h"
 
 #include <QAction>
@@ -150,6 +151,7 @@ Tdlg_preferences::Tdlg_preferences(IMainWindowHost &host, TSettingsStore &store,
     for (const char *page : kUnlistedPages)
         m_pageWidgets.insert(QLatin1String(page), buildPage(QLatin1String(page)));
     buildTree();
+    addProfilerFolder();
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
@@ -500,6 +502,60 @@ bool Tdlg_preferences::writeMarkerFiles(QString &error)
     return true;
 }
 
+void Tdlg_preferences::addProfilerFolder()
+{
+    auto *scroll = qobject_cast<QScrollArea *>(m_pageWidgets.value(QStringLiteral("Profiling")));
+    auto *form = scroll ? qobject_cast<QFormLayout *>(scroll->widget()->layout()) : nullptr;
+    if (!form)
+        return;
+    m_profilerOutputAtOpen =
+        TPhpIniFile::ProfilerOutputDir(m_store.value(Settings::edt_php_configuration_Text));
+    m_profilerOutput = new QLineEdit(m_profilerOutputAtOpen);
+    m_profilerOutput->setObjectName(QStringLiteral("edt_xdebug_output"));
+    auto *box = new QWidget;
+    auto *h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(m_profilerOutput, 1);
+    auto *browse = new QToolButton(box);
+    browse->setObjectName(QStringLiteral("btnBrowseProfilerOutput"));
+    browse->setText(QStringLiteral("..."));
+    connect(browse, &QToolButton::clicked, this, [this] {
+        const QString chosen = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("Xdebug's profiler output directory"), m_profilerOutput->text());
+        if (!chosen.isEmpty())
+            m_profilerOutput->setText(
+                chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/'));
+    });
+    h->addWidget(browse);
+    form->insertRow(1, QStringLiteral("Output directory:"), box);
+}
+
+bool Tdlg_preferences::writeProfilerFolder(QString &error)
+{
+    // Only a changed folder, only when asked for: php.ini is the user's file.
+    const QString ini = m_store.value(Settings::edt_php_configuration_Text);
+    const QString folder = m_profilerOutput ? m_profilerOutput->text() : QString();
+    if (ini.isEmpty() || !m_store.value(Settings::chk_profiler_configure_Checked) ||
+        folder == m_profilerOutputAtOpen)
+        return true;
+    const int major = TPhpIniFile::XdebugMajor(m_store.value(Settings::edt_php_debug_Text), ini);
+    if (!TPhpIniFile::Write(ini, QStringLiteral("XDebug"), TPhpIniFile::ProfilerKey(major), folder,
+                            error)) {
+        error = QStringLiteral("The profiler folder cannot be written into %1: %2").arg(ini, error);
+        return false;
+    }
+    m_profilerOutputAtOpen = folder;
+    return true;
+}
+
+void Tdlg_preferences::showError(const QString &message)
+{
+    if (ShowError)
+        ShowError(message);
+    else
+        QMessageBox::critical(this, windowTitle(), message);
+}
+
 void Tdlg_preferences::ButtonOKClick()
 {
     // The chosen code page also becomes the one of ANSI text.
@@ -514,15 +570,15 @@ void Tdlg_preferences::ButtonOKClick()
     }
     // One batch: the store only changes here.
     m_model.Commit(m_store);
+    QString failed;
+    if (!writeProfilerFolder(failed)) {
+        showError(failed);
+        return;
+    }
     for (const QString &command : OkCommands())
         runCommand(command);
-    QString failed;
     if (!writeMarkerFiles(failed)) {
-        const QString message = QStringLiteral("Cannot write the file %1.").arg(failed);
-        if (ShowError)
-            ShowError(message);
-        else
-            QMessageBox::critical(this, windowTitle(), message);
+        showError(QStringLiteral("Cannot write the file %1.").arg(failed));
         return;
     }
     runCommand(QStringLiteral("UpdateCommandStates"));

@@ -10,6 +10,7 @@
 #include <functional>
 
 class IMainWindowHost;
+class QLineEdit;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -64,6 +65,9 @@ private:
     void nodeSelected(QTreeWidgetItem *current, QTreeWidgetItem *previous);
     void runCommand(const QString &name);
     bool writeMarkerFiles(QString &error);
+    void addProfilerFolder();
+    bool writeProfilerFolder(QString &error);
+    void showError(const QString &message);
 
     IMainWindowHost &m_host;
     TSettingsStore &m_store;
@@ -74,4 +78,7 @@ private:
     QHash<QString, QWidget *> m_controls;
     QSet<QString> m_visited;
     bool m_refreshing = false;
+    // The profiler folder lives in php.ini, not in the settings.
+    QLineEdit *m_profilerOutput = nullptr;
+    QString m_profilerOutputAtOpen;
 };
