@@ -4,12 +4,18 @@
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/codepages.h"
+#include "base/highlighterscheme.h"
+#include "base/programfolders.h"
 #include "base/settingsstore.h"
+#include "panels/completionlists.h"
 #include "panels/phpinifile.h"
 #include "panels/ui/dlgpreferences.h"
+#include "panels/ui/listspage.h"
 #include "panels/ui/panelservices.h"
 #include "panels/ui/registerpanelspart.h"
+#include "panels/ui/schemespage.h"
 #include "platform/ui/editorcontrol.h"
+#include "platform/ui/editorhighlighter.h"
 #include "weblang/api/iweblanguageservices.h"
 #include "weblang/ui/registerweblangpart.h"
 #include "weblang/ui/vmwebdocumenthighlighters.h"
@@ -21,12 +27,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -211,8 +220,8 @@ TEST_F(PreferencesWindow, CancelAndEscWriteNothing)
 {
     TMainChildForm *php = open("page.php", "<?php\n");
     int changes = 0;
-    const QMetaObject::Connection counting = QObject::connect(
-        &form->Settings(), &TSettingsStore::changed, [&changes] { ++changes; });
+    const QMetaObject::Connection counting =
+        QObject::connect(&form->Settings(), &TSettingsStore::changed, [&changes] { ++changes; });
     for (const char *how : {"cancel", "esc"}) {
         runDialog([how](Tdlg_preferences &d) {
             control<QSpinBox>(d, "intEditorTabWidthUpDownSmall")->setValue(9);
@@ -338,4 +347,132 @@ TEST_F(PreferencesWindow, ProfilerFolderGoesIntoPhpIni)
     runDialog([&](Tdlg_preferences &d) {
         EXPECT_EQ(control<QLineEdit>(d, "edt_xdebug_output")->text(), folder);
     });
+}
+
+// "Use default PHP/Xdebug" takes this system's PHP from PATH and the php.ini
+// it reports; OK keeps them.
+TEST_F(PreferencesWindow, UseDefaultPhpTakesThePhpOfThisSystem)
+{
+    const QString cgi = QStandardPaths::findExecutable("php-cgi");
+    ASSERT_FALSE(cgi.isEmpty());
+    const auto ini = testsupport::run("php", {"-r", "echo php_ini_loaded_file();"});
+    ASSERT_TRUE(ini.finished);
+    runDialog([](Tdlg_preferences &d) {
+        control<QAbstractButton>(d, "btnUseDefaultPhp")->click();
+        ok(d);
+    });
+    EXPECT_EQ(form->Settings().value(Settings::edt_php_debug_Text), cgi);
+    EXPECT_EQ(form->Settings().value(Settings::edt_php_configuration_Text),
+              QString::fromUtf8(ini.out));
+    EXPECT_EQ(form->Settings().value(Settings::edtCodePages_Text),
+              QString::number(ActiveCodePage()));
+}
+
+// OK without a visit to "Syntax Highlighters" leaves every scheme file as it
+// is; an edit there is written to its file only and reaches the highlighter
+// of the open documents.
+TEST_F(PreferencesWindow, SchemeEditsReachTheHighlighters)
+{
+    open("style.css", "a { color: red; }\n");
+    const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    QMap<QString, QByteArray> before;
+    for (const QString &name : QDir(syntax).entryList(QDir::Files))
+        before.insert(name, testsupport::readFile(syntax + name));
+    ASSERT_EQ(before.size(), 12);
+    runDialog([](Tdlg_preferences &d) { ok(d); });
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(testsupport::readFile(syntax + it.key()), it.value()) << it.key().toStdString();
+
+    const QString attribute = QStringLiteral("Css: Property");
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        ASSERT_NE(d.SchemesPage(), nullptr);
+        d.SchemesPage()->Select("CSS", attribute);
+        d.SchemesPage()->SetForeground(0x123456);
+        d.SchemesPage()->SetStyle(THighlighterScheme::Bold | THighlighterScheme::Italic);
+        ok(d);
+    });
+    THighlighterScheme css;
+    ASSERT_TRUE(css.load(syntax + "syntax_css2.dat"));
+    const THighlighterScheme::TAttribute *a = css.find(attribute);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->foreground, THighlighterScheme::TColorValue(0x123456));
+    EXPECT_EQ(a->style, THighlighterScheme::Bold | THighlighterScheme::Italic);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (it.key() != "syntax_css2.dat")
+            EXPECT_EQ(testsupport::readFile(syntax + it.key()), it.value())
+                << it.key().toStdString();
+
+    IEditorHighlighter *h = DocumentHighlighters::Web()->get("CSS");
+    ASSERT_NE(h, nullptr);
+    bool found = false;
+    for (int i = 0; i < h->attributeCount(); ++i)
+        if (h->attributeName(i) == attribute) {
+            found = true;
+            const TEditorTextStyle style = h->attributeStyle(i);
+            EXPECT_EQ(style.foreground, QColor(0x12, 0x34, 0x56));
+            EXPECT_TRUE(style.bold);
+            EXPECT_TRUE(style.italic);
+        }
+    EXPECT_TRUE(found);
+}
+
+// The completion templates round-trip a multi-line result with tabs through
+// "autocomplete.xml", which Python's ElementTree reads as the same text;
+// "AutoCorrect.dat" is written only after its page was visited.
+TEST_F(PreferencesWindow, ListsAreWrittenFromTheirPages)
+{
+    const QString corrections = SettingsFolder + QStringLiteral("AutoCorrect.dat");
+    const QString templates = SettingsFolder + QStringLiteral("autocomplete.xml");
+    QFile::remove(corrections);
+    runDialog([](Tdlg_preferences &d) { ok(d); });
+    EXPECT_FALSE(QFile::exists(corrections));
+
+    const QString result = QStringLiteral("for ($i = 0; $i < |; $i++) {\n\t\n}\t<&\"'>");
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Auto Completions"));
+        d.AutoCompletePage()->SetPairs({{"fori", result}, {"e", "echo |;"}});
+        ASSERT_TRUE(d.SelectNode("Auto Corrections"));
+        d.AutoCorrectPage()->SetPairs({{"teh", "the"}, {"adn", "and"}});
+        ok(d);
+    });
+    CompletionLists::TPairs read;
+    ASSERT_TRUE(CompletionLists::LoadAutoComplete(templates, read));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].second, result);
+    EXPECT_EQ(testsupport::readFile(corrections), "teh\tthe\nadn\tand\n");
+
+    const auto python =
+        testsupport::run("python3", {"-c",
+                                     "import sys, xml.etree.ElementTree as E\n"
+                                     "r = E.parse(sys.argv[1]).getroot()\n"
+                                     "sys.stdout.write(r.find('item').get('result'))\n",
+                                     templates});
+    ASSERT_EQ(python.exitCode, 0) << python.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(python.out), result);
+
+    // The list is read back into the page the next time.
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Auto Completions"));
+        EXPECT_EQ(d.AutoCompletePage()->Pairs().value(0).second, result);
+    });
+}
+
+// A damaged list file is kept as it is and the user told once.
+TEST_F(PreferencesWindow, DamagedListFileIsKept)
+{
+    const QString templates = SettingsFolder + QStringLiteral("autocomplete.xml");
+    QFile f(templates);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<autocomplete><item name=\"x\"");
+    f.close();
+    const QByteArray damaged = testsupport::readFile(templates);
+    runDialog([](Tdlg_preferences &d) {
+        d.SelectNode("Auto Completions");
+        d.SelectNode("General");
+        d.SelectNode("Auto Completions");
+        ok(d);
+    });
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(testsupport::readFile(templates), damaged);
 }

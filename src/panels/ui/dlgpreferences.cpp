@@ -6,28 +6,36 @@
 #include "base/settingsstore.h"
 #include "panels/phpinifile.h"
 #include "panels/preferencestable.h"
+#include "panels/ui/listspage.h"
+#include "panels/ui/schemespage.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 std::function<bool(const QString &)> Tdlg_preferences::ConfirmReset;
@@ -152,6 +160,7 @@ Tdlg_preferences::Tdlg_preferences(IMainWindowHost &host, TSettingsStore &store,
         m_pageWidgets.insert(QLatin1String(page), buildPage(QLatin1String(page)));
     buildTree();
     addProfilerFolder();
+    addPageButtons();
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
@@ -215,6 +224,23 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
             form->addRow(control);
         else
             form->addRow(QString::fromUtf8(row.caption), control);
+    }
+    if (page == QLatin1String("Highlighters")) {
+        m_schemes = new TSchemesPage(content);
+        form->insertRow(0, m_schemes);
+    } else if (page == QLatin1String("Auto Complete")) {
+        m_autoComplete = new TListsPage(TListsPage::Kind::AutoComplete, content);
+        form->insertRow(0, m_autoComplete);
+        // The templates are written back after every change.
+        connect(m_autoComplete, &TListsPage::Edited, this, [this] {
+            QString error;
+            if (!m_autoComplete->Save(error))
+                showError(QStringLiteral("Cannot write the file %1: %2")
+                              .arg(m_autoComplete->Path(), error));
+        });
+    } else if (page == QLatin1String("Auto Correct")) {
+        m_autoCorrect = new TListsPage(TListsPage::Kind::AutoCorrect, content);
+        form->insertRow(0, m_autoCorrect);
     }
     scroll->setWidget(content);
     m_pages->addWidget(scroll);
@@ -439,6 +465,19 @@ void Tdlg_preferences::nodeSelected(QTreeWidgetItem *current, QTreeWidgetItem *p
     const QString page = current->data(0, Qt::UserRole).toString();
     m_pages->setCurrentWidget(m_pageWidgets.value(page, m_pageWidgets.value("General")));
     m_visited.insert(page);
+    // The scheme files are read on the page's first visit only, so OK leaves
+    // them alone when it was never shown.
+    if (page == QLatin1String("Highlighters") && m_schemes)
+        m_schemes->Load(SettingsFolder + QStringLiteral("Syntax"));
+    for (TListsPage *list : {m_autoComplete, m_autoCorrect})
+        if (list && page == (list == m_autoComplete ? QLatin1String("Auto Complete")
+                                                    : QLatin1String("Auto Correct")))
+            if (!list->Load(SettingsFolder) && !m_toldDamaged) {
+                // Told once; the file stays as it is.
+                m_toldDamaged = true;
+                showError(QStringLiteral("The file %1 cannot be read; it is left as it is.")
+                              .arg(list->Path()));
+            }
 }
 
 void Tdlg_preferences::showEvent(QShowEvent *event)
@@ -500,6 +539,62 @@ bool Tdlg_preferences::writeMarkerFiles(QString &error)
         }
     }
     return true;
+}
+
+void Tdlg_preferences::addPageButtons()
+{
+    auto formOf = [this](const char *page) -> QFormLayout * {
+        auto *scroll = qobject_cast<QScrollArea *>(m_pageWidgets.value(QLatin1String(page)));
+        return scroll ? qobject_cast<QFormLayout *>(scroll->widget()->layout()) : nullptr;
+    };
+    auto button = [this](QFormLayout *form, const char *name, const char *caption,
+                         std::function<void()> run) {
+        if (!form)
+            return;
+        auto *b = new QPushButton(QLatin1String(caption));
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QPushButton::clicked, this, std::move(run));
+        form->addRow(b);
+    };
+    button(formOf("Update"), "btnCheckNewVersion", "Check for new version",
+           [this] { runCommand(QStringLiteral("MenuItemHelpNewVersion")); });
+    button(formOf("UserPath"), "btnOpenFolder", "Open Folder...", [] {
+        if (QDir(SettingsFolder).exists())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(SettingsFolder));
+    });
+    // The folder that holds "velmora.xml"; file managers differ in selecting a file.
+    button(formOf("UserPath"), "btnConfigurationFile", "Configuration File...", [] {
+        if (QDir(SettingsBaseFolder).exists())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(SettingsBaseFolder));
+    });
+    button(formOf("Debug"), "btnUseDefaultPhp", "Use default PHP/Xdebug",
+           [this] { useDefaultPhp(); });
+}
+
+void Tdlg_preferences::useDefaultPhp()
+{
+    // The PHP of this system: php-cgi (else php) from PATH, with the php.ini
+    // that PHP reports it loads.
+    QString php = QStandardPaths::findExecutable(QStringLiteral("php-cgi"));
+    if (php.isEmpty())
+        php = QStandardPaths::findExecutable(QStringLiteral("php"));
+    if (php.isEmpty())
+        return;
+    controlChanged(QStringLiteral("edt_php_debug"), php);
+    QProcess ini;
+    ini.start(QStandardPaths::findExecutable(QStringLiteral("php")), {QStringLiteral("--ini")});
+    if (!ini.waitForFinished(10000)) {
+        ini.kill();
+        ini.waitForFinished();
+        return;
+    }
+    const QString marker = QStringLiteral("Loaded Configuration File:");
+    for (const QString &line : QString::fromLocal8Bit(ini.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(marker)) {
+            const QString path = line.mid(marker.size()).trimmed();
+            if (QFileInfo(path).isFile())
+                controlChanged(QStringLiteral("edt_php_configuration"), path);
+        }
 }
 
 void Tdlg_preferences::addProfilerFolder()
@@ -568,13 +663,30 @@ void Tdlg_preferences::ButtonOKClick()
         if (index >= 0 && index < numbers.size())
             SetActiveCodePage(numbers[index]);
     }
+    if (m_schemes && m_schemes->Loaded()) {
+        QString failed;
+        if (!m_schemes->Save(failed)) {
+            showError(QStringLiteral("The colour scheme cannot be written: %1").arg(failed));
+            return;
+        }
+        runCommand(QStringLiteral("actSetSyntax"));
+        runCommand(QStringLiteral("loadSyntax"));
+    }
     // One batch: the store only changes here.
     m_model.Commit(m_store);
+    // The code page in force for ANSI text, as a number (written on OK only:
+    // opening and cancelling write nothing).
+    m_store.setValue(Settings::edtCodePages_Text, QString::number(ActiveCodePage()));
     QString failed;
     if (!writeProfilerFolder(failed)) {
         showError(failed);
         return;
     }
+    for (TListsPage *list : {m_autoComplete, m_autoCorrect})
+        if (list && list->Loaded() && !list->Save(failed)) {
+            showError(QStringLiteral("Cannot write the file %1: %2").arg(list->Path(), failed));
+            return;
+        }
     for (const QString &command : OkCommands())
         runCommand(command);
     if (!writeMarkerFiles(failed)) {

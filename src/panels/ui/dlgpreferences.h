@@ -14,6 +14,8 @@ class QLineEdit;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TListsPage;
+class TSchemesPage;
 class TSettingsStore;
 struct TPreferenceRow;
 
@@ -40,6 +42,9 @@ public:
     static std::function<void(const QString &)> ShowError;
 
     TPreferencesModel &Model() { return m_model; }
+    TSchemesPage *SchemesPage() const { return m_schemes; }
+    TListsPage *AutoCompletePage() const { return m_autoComplete; }
+    TListsPage *AutoCorrectPage() const { return m_autoCorrect; }
     // The page on show ("General", "Editor", ...).
     QString CurrentPage() const;
     // Selects a tree node by its caption; false when there is none.
@@ -66,6 +71,8 @@ private:
     void runCommand(const QString &name);
     bool writeMarkerFiles(QString &error);
     void addProfilerFolder();
+    void addPageButtons();
+    void useDefaultPhp();
     bool writeProfilerFolder(QString &error);
     void showError(const QString &message);
 
@@ -80,5 +87,9 @@ private:
     bool m_refreshing = false;
     // The profiler folder lives in php.ini, not in the settings.
     QLineEdit *m_profilerOutput = nullptr;
+    TSchemesPage *m_schemes = nullptr;
+    TListsPage *m_autoComplete = nullptr;
+    TListsPage *m_autoCorrect = nullptr;
+    bool m_toldDamaged = false;
     QString m_profilerOutputAtOpen;
 };
