@@ -476,3 +476,22 @@ TEST_F(PreferencesWindow, DamagedListFileIsKept)
     EXPECT_EQ(errors.size(), 1);
     EXPECT_EQ(testsupport::readFile(templates), damaged);
 }
+
+// A php.ini that cannot be written leaves the dialog open with the reason;
+// the settings copied before that step stay copied.
+TEST_F(PreferencesWindow, UnwritablePhpIniKeepsTheDialogOpen)
+{
+    bool stillOpen = false;
+    runDialog([&](Tdlg_preferences &d) {
+        // Readable, in a folder nobody may write into.
+        control<QLineEdit>(d, "edt_php_configuration")->setText("/proc/version");
+        control<QLineEdit>(d, "edt_xdebug_output")->setText(dir.filePath("profiles/"));
+        control<QSpinBox>(d, "intEditorTabWidthUpDownSmall")->setValue(6);
+        ok(d);
+        stillOpen = d.isVisible();
+    });
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("/proc/version")) << errors[0].toStdString();
+    EXPECT_EQ(form->Settings().value(Settings::intEditorTabWidthUpDownSmall_Position), 6);
+}
