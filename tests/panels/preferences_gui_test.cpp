@@ -10,6 +10,7 @@
 #include "panels/completionlists.h"
 #include "panels/phpinifile.h"
 #include "panels/ui/dlgpreferences.h"
+#include "panels/ui/frmfileassociation.h"
 #include "panels/ui/listspage.h"
 #include "panels/ui/panelservices.h"
 #include "panels/ui/registerpanelspart.h"
@@ -494,4 +495,23 @@ TEST_F(PreferencesWindow, UnwritablePhpIniKeepsTheDialogOpen)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("/proc/version")) << errors[0].toStdString();
     EXPECT_EQ(form->Settings().value(Settings::intEditorTabWidthUpDownSmall_Position), 6);
+}
+
+// Tools > "File Associations..." opens its dialog over the window; Close
+// writes nothing.
+TEST_F(PreferencesWindow, FileAssociationsOpenFromTheToolsMenu)
+{
+    QAction *command = form->findChild<QAction *>("btnToolsFileAssc");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), "File Associations...");
+    EXPECT_TRUE(form->menuBar()->findChild<QMenu *>("MenuTools")->actions().contains(command));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto *d = qobject_cast<TfrmFileAssociation *>(QApplication::activeModalWidget())) {
+            shown = d->windowTitle();
+            d->findChild<QAbstractButton *>("btnClose")->click();
+        }
+    });
+    command->trigger();
+    EXPECT_EQ(shown, "File Associations");
 }

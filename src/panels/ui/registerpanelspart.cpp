@@ -2,7 +2,11 @@
 
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
+#include "base/programfolders.h"
+#include "panels/ui/frmfileassociation.h"
 #include "panels/ui/panelservices.h"
+
+#include <QCoreApplication>
 
 #include <QAction>
 #include <QKeySequence>
@@ -16,6 +20,12 @@ void RegisterPanelsPart(IMainWindowHost &host)
 
     TPanelServices *panels = services.get();
     host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
+    host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btnToolsFileAssc"),
+                   QStringLiteral("File Associations..."), {}, [&host] {
+                       TfrmFileAssociation dialog(QCoreApplication::applicationFilePath(),
+                                                  SettingsFolder, host.Window());
+                       dialog.exec();
+                   });
     // The code-insight settings reach their components only by this push.
     host.AddAction({}, QStringLiteral("actSetCodeManagerCompletionOptions"), {}, {},
                    [panels] { panels->SetCompletionOptions(); });
