@@ -69,3 +69,30 @@ TEST(ApplyPreferences, UnmakeableSchemeFolderIsReported)
     form.reset();
     TMainChildForm::SetPrompts(nullptr);
 }
+
+// A first run seeds "autocomplete.xml" from the program's data; a later run
+// keeps the user's file.
+TEST(ApplyPreferences, FirstRunSeedsTheCompletionTemplates)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("Data")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/autocomplete.xml"),
+                            dir.filePath("Data/autocomplete.xml")));
+    ScriptedPrompts prompts;
+    TMainChildForm::SetPrompts(&prompts);
+    {
+        auto form = std::make_unique<TMainForm>(dir.path());
+        form->Create({});
+        const QString own = SettingsFolder + QStringLiteral("autocomplete.xml");
+        EXPECT_EQ(testsupport::readFile(own),
+                  testsupport::readFile(dir.filePath("Data/autocomplete.xml")));
+        apptest::writeFile(own, "<autocomplete/>");
+    }
+    {
+        auto form = std::make_unique<TMainForm>(dir.path());
+        form->Create({});
+        EXPECT_EQ(testsupport::readFile(SettingsFolder + QStringLiteral("autocomplete.xml")),
+                  "<autocomplete/>");
+    }
+    TMainChildForm::SetPrompts(nullptr);
+}

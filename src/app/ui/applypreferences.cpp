@@ -11,14 +11,17 @@
 #include "app/ui/mainform.h"
 #include "app/ui/messageboxprompts.h"
 #include "app/ui/schemefiles.h"
-#include "base/programfolders.h"
-#include "platform/ui/editorcontrol.h"
 #include "base/frmconstants.h"
+#include "base/programfolders.h"
 #include "base/settingsstore.h"
 #include "codeinsight/api/icodeinsightservices.h"
+#include "platform/ui/editorcontrol.h"
 #include "weblang/api/iwebhighlighters.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 TApplyPreferences::TApplyPreferences(TMainForm *form)
     : QObject(form)
@@ -34,6 +37,13 @@ TApplyPreferences::TApplyPreferences(TMainForm *form)
             &TMainForm::actLoadAutoComplete);
     connect(m_form->Action(QStringLiteral("actSetChanges")), &QAction::triggered, m_form,
             &TMainForm::actSetChanges);
+    // A first run starts with the completion templates that come with the program.
+    form->AddStepHandler(TMainFormStep::CreateTemplates, [] {
+        const QString own = QDir(SettingsFolder).filePath(QStringLiteral("autocomplete.xml"));
+        const QString shipped = ProgramFolder + QStringLiteral("Data/autocomplete.xml");
+        if (!SettingsFolder.isEmpty() && !QFileInfo::exists(own) && QFileInfo::exists(shipped))
+            QFile::copy(shipped, own);
+    });
     // Before the first showing's later steps: the documents reopened at start-up
     // are styled with the stored versions.
     form->AddStepHandler(TMainFormStep::ShowDockLayout, [this] {
