@@ -515,3 +515,33 @@ TEST_F(PreferencesWindow, FileAssociationsOpenFromTheToolsMenu)
     command->trigger();
     EXPECT_EQ(shown, "File Associations");
 }
+
+// A partial import takes the attributes the highlighter has and leaves the
+// rest of its scheme; sections it does not know are dropped.
+TEST_F(PreferencesWindow, PartialSchemeImport)
+{
+    const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    THighlighterScheme before;
+    ASSERT_TRUE(before.load(syntax + "syntax_css2.dat"));
+    const QString imported = dir.filePath("imported.dat");
+    QFile f(imported);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Css: Property]\nForeground=255\n[No Such Attribute]\nStyle=1\n"
+            "[Css: Comment]\nStyle=Italic\n");
+    f.close();
+    int taken = 0;
+    runDialog([&](Tdlg_preferences &d) {
+        d.SelectNode("Syntax Highlighters");
+        d.SchemesPage()->Select("CSS", "Css: Property");
+        taken = d.SchemesPage()->Import(imported);
+        ok(d);
+    });
+    EXPECT_EQ(taken, 2);
+    THighlighterScheme after;
+    ASSERT_TRUE(after.load(syntax + "syntax_css2.dat"));
+    EXPECT_EQ(after.find("Css: Property")->foreground, THighlighterScheme::TColorValue(0xFF0000));
+    EXPECT_EQ(after.find("Css: Property")->style, before.find("Css: Property")->style);
+    EXPECT_EQ(after.find("Css: Comment")->style, THighlighterScheme::Italic);
+    EXPECT_EQ(after.find("No Such Attribute"), nullptr);
+    EXPECT_EQ(after.attributes().size(), before.attributes().size());
+}

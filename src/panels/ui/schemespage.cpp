@@ -3,11 +3,14 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,6 +84,25 @@ TSchemesPage::TSchemesPage(QWidget *parent)
     }
     form->addRow(QStringLiteral("Style:"), styles);
     layout->addLayout(form);
+    auto *files = new QHBoxLayout;
+    auto *import = new QPushButton(QStringLiteral("Import..."), this);
+    import->setObjectName(QStringLiteral("btnImport"));
+    auto *folder = new QPushButton(QStringLiteral("Folder..."), this);
+    folder->setObjectName(QStringLiteral("btnFolder"));
+    files->addWidget(import);
+    files->addWidget(folder);
+    files->addStretch(1);
+    layout->addLayout(files);
+    connect(import, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import"), m_folder);
+        if (!path.isEmpty())
+            Import(path);
+    });
+    // The folder is "Syntax", as the program writes it.
+    connect(folder, &QPushButton::clicked, this, [this] {
+        if (QDir(m_folder).exists())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(m_folder));
+    });
 
     connect(m_highlighters, &QComboBox::currentIndexChanged, this, &TSchemesPage::showHighlighter);
     connect(m_attributes, &QListWidget::currentRowChanged, this, &TSchemesPage::showAttribute);
@@ -189,6 +211,31 @@ void TSchemesPage::Select(const QString &caption, const QString &attribute)
     const QList<QListWidgetItem *> found = m_attributes->findItems(attribute, Qt::MatchExactly);
     if (!found.isEmpty())
         m_attributes->setCurrentItem(found.first());
+}
+
+int TSchemesPage::Import(const QString &path)
+{
+    TEntry *e = current();
+    THighlighterScheme imported;
+    if (!e || !imported.load(path))
+        return -1;
+    int taken = 0;
+    for (const THighlighterScheme::TAttribute &a : imported.attributes())
+        if (const THighlighterScheme::TAttribute *mine = e->scheme.find(a.name)) {
+            THighlighterScheme::TAttribute merged = *mine;
+            if (a.foreground)
+                merged.foreground = a.foreground;
+            if (a.background)
+                merged.background = a.background;
+            if (a.style)
+                merged.style = a.style;
+            e->scheme.set(merged);
+            ++taken;
+        }
+    if (taken > 0)
+        e->changed = true;
+    showAttribute();
+    return taken;
 }
 
 void TSchemesPage::SetForeground(unsigned rgb)

@@ -39,6 +39,9 @@ public:
     // Changes the selected attribute.
     void SetForeground(unsigned rgb);
     void SetStyle(int style);
+    // Takes the attributes of a scheme file that the selected highlighter has;
+    // the others are left out. The count taken; -1 for an unreadable file.
+    int Import(const QString &path);
 
 private:
     TEntry *current();
