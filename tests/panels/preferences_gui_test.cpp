@@ -545,3 +545,19 @@ TEST_F(PreferencesWindow, PartialSchemeImport)
     EXPECT_EQ(after.find("No Such Attribute"), nullptr);
     EXPECT_EQ(after.attributes().size(), before.attributes().size());
 }
+
+// At start the stored "CSS 3" reaches the engine: border-radius is a property;
+// under "CSS 1" it is not.
+TEST_F(PreferencesWindow, StoredCssVersionReachesTheEngineAtStart)
+{
+    TMainChildForm *css = open("round.css", "a { color: red; border-radius: 4px; }\n");
+    ASSERT_NE(css, nullptr);
+    const int property = styleOf(css, "color");
+    EXPECT_EQ(styleOf(css, "border-radius"), property);
+    runDialog([](Tdlg_preferences &d) {
+        control<QComboBox>(d, "cbVersionCSS2")->setCurrentIndex(2); // CSS 1
+        ok(d);
+    });
+    EXPECT_EQ(styleOf(css, "color"), property);
+    EXPECT_NE(styleOf(css, "border-radius"), property);
+}
