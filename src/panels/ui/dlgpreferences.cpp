@@ -567,6 +567,13 @@ void Tdlg_preferences::addPageButtons()
         if (QDir(SettingsBaseFolder).exists())
             QDesktopServices::openUrl(QUrl::fromLocalFile(SettingsBaseFolder));
     });
+    // The manual may also be a folder of its HTML pages.
+    button(formOf("Manuals"), "btnBrowsePHPFolder", "Manual folder...", [this] {
+        const QString chosen = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("PHP manual"), m_model.Value("edtHelpPHP").toString());
+        if (!chosen.isEmpty())
+            controlChanged(QStringLiteral("edtHelpPHP"), chosen);
+    });
     button(formOf("Debug"), "btnUseDefaultPhp", "Use default PHP/Xdebug",
            [this] { useDefaultPhp(); });
 }
