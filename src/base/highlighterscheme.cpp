@@ -20,11 +20,19 @@ constexpr StyleName kStyleNames[] = {
 };
 } // namespace
 
+namespace {
+// The colour value of "no colour of its own".
+constexpr qint64 kNoColor = 0x1FFFFFFF;
+} // namespace
+
 QString THighlighterScheme::colorText(const TColorValue &color)
 {
     if (!color)
-        return QStringLiteral("none");
-    return QStringLiteral("#%1").arg(*color & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+        return QString::number(kNoColor);
+    // 0x00BBGGRR in decimal.
+    const unsigned rgb = *color & 0xFFFFFFu;
+    const unsigned bgr = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    return QString::number(bgr);
 }
 
 std::optional<THighlighterScheme::TColorValue> THighlighterScheme::parseColor(const QString &text)
@@ -32,26 +40,42 @@ std::optional<THighlighterScheme::TColorValue> THighlighterScheme::parseColor(co
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
         return TColorValue();
-    if (t.size() != 7 || !t.startsWith(QLatin1Char('#')))
-        return std::nullopt;
     bool ok = false;
-    const unsigned rgb = t.mid(1).toUInt(&ok, 16);
+    if (t.startsWith(QLatin1Char('#'))) {
+        // The form older files were written in.
+        if (t.size() != 7)
+            return std::nullopt;
+        const unsigned rgb = t.mid(1).toUInt(&ok, 16);
+        if (!ok)
+            return std::nullopt;
+        return TColorValue(rgb);
+    }
+    const qint64 value = t.toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return TColorValue(rgb);
+    // A signed 32-bit value: "no colour", a system colour (top byte set, which
+    // the editor's defaults stand for here) or 0x00BBGGRR.
+    const quint32 v = quint32(value);
+    if (value == kNoColor || (value < 0 && (v >> 24) == 0xFF && (v & 0xFFFFFF) < 0x100))
+        return TColorValue();
+    if (value < 0 || value > 0xFFFFFF)
+        return std::nullopt;
+    return TColorValue(((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF));
 }
 
 QString THighlighterScheme::styleText(int style)
 {
-    QStringList names;
-    for (const StyleName &s : kStyleNames)
-        if (style & s.flag)
-            names << QLatin1String(s.name);
-    return names.join(QLatin1Char(','));
+    // The sum of 1 bold, 2 italic, 4 underline and 8 strike-out.
+    return QString::number(style & (Bold | Italic | Underline | StrikeOut));
 }
 
 std::optional<int> THighlighterScheme::parseStyle(const QString &text)
 {
+    bool number = false;
+    const int sum = text.trimmed().toInt(&number);
+    if (number)
+        return sum >= 0 && sum <= 15 ? std::optional<int>(sum) : std::nullopt;
+    // The names older files were written with.
     int style = 0;
     for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString word = part.trimmed();

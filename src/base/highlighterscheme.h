@@ -12,15 +12,18 @@
 // such as "Keyword"):
 //
 //     [PHP: Keyword]
-//     Foreground=#0000FF
-//     Background=none
-//     Style=Bold,Italic
+//     Foreground=16711680
+//     Background=536870911
+//     Style=1
 //
-// Foreground and Background: "#RRGGBB", or "none" for the editor's default
-// colour. Style: a comma-separated list of Bold, Italic, Underline and
-// StrikeOut (any case); empty for plain text. A key that is missing (or a
-// value that cannot be read) leaves that part of the attribute as it is.
-// Sections that name no attribute of the highlighter are ignored.
+// Foreground and Background: the colour value 0x00BBGGRR as signed decimal
+// text; 536870911 (0x1FFFFFFF) means no colour of its own (the editor's
+// default), and so do system colours (top byte set). "#RRGGBB" and "none", the
+// form written before, are still read. Style: the sum of 1 bold, 2 italic,
+// 4 underline and 8 strike-out; a comma-separated list of those names is still
+// read. A key that is missing (or a value that cannot be read) leaves that
+// part of the attribute as it is. Sections that name no attribute of the
+// highlighter are ignored.
 class THighlighterScheme
 {
 public:

@@ -28,7 +28,8 @@ TEST(FileMenu, CommandsWorkOnTheDocuments)
 
     menu->Action("MenuItemFileNewPHP")->trigger();
     ASSERT_EQ(form->Documents->count(), 1);
-    EXPECT_TRUE(menu->Action("MenuItemFileSaveAll")->isEnabled());
+    EXPECT_FALSE(menu->Action("MenuItemFileSaveAll")->isEnabled()); // needs two documents
+    EXPECT_TRUE(menu->Action("MenuItemFileSaveAs")->isEnabled());
     TMainChildForm *doc = form->ActiveDocument();
     doc->EditMemo->setAllText("<?php echo \"a < b\"; ?>\n");
 

@@ -20,6 +20,12 @@ TEST(HighlighterScheme, ValueTexts)
     };
     const ColorCase colors[] = {
         {"#FF0000", true, 0xFF0000u},
+        {"255", true, 0xFF0000u},          // 0x00BBGGRR: red
+        {"16711680", true, 0x0000FFu},     // blue
+        {"536870911", true, std::nullopt}, // no colour of its own
+        {"-16777211", true, std::nullopt}, // a system colour
+        {"16777216", false, {}},
+        {"-5", false, {}},
         {" #00ff7f ", true, 0x00FF7Fu},
         {"none", true, std::nullopt},
         {"NONE", true, std::nullopt},
@@ -35,14 +41,17 @@ TEST(HighlighterScheme, ValueTexts)
         if (parsed && c.readable)
             EXPECT_EQ(*parsed, c.rgb) << c.text;
     }
-    EXPECT_EQ(S::colorText(0x0A0B0Cu), "#0A0B0C");
-    EXPECT_EQ(S::colorText(std::nullopt), "none");
+    EXPECT_EQ(S::colorText(0x0A0B0Cu), QString::number(0x0C0B0A));
+    EXPECT_EQ(S::colorText(std::nullopt), "536870911");
 
     EXPECT_EQ(S::parseStyle("Bold, italic"), S::Bold | S::Italic);
     EXPECT_EQ(S::parseStyle(""), 0);
     EXPECT_EQ(S::parseStyle("Underline,StrikeOut"), S::Underline | S::StrikeOut);
     EXPECT_FALSE(S::parseStyle("Bold,Heavy").has_value());
-    EXPECT_EQ(S::styleText(S::Bold | S::StrikeOut), "Bold,StrikeOut");
+    EXPECT_EQ(S::styleText(S::Bold | S::StrikeOut), "9");
+    EXPECT_EQ(S::parseStyle("6"), S::Italic | S::Underline);
+    EXPECT_EQ(S::parseStyle("0"), 0);
+    EXPECT_FALSE(S::parseStyle("16").has_value());
 }
 
 // A scheme survives a save and a load; keys left out stay "keep".

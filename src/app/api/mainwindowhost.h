@@ -15,6 +15,7 @@ class QDockWidget;
 class QMenu;
 class QToolBar;
 class QWidget;
+class TSettingsStore;
 struct TServices;
 
 // What the main window offers the subsystems that plug into it. Each subsystem
@@ -33,6 +34,8 @@ public:
     virtual QWidget *Window() = 0;
     // The services every part reaches (app/api/services.h).
     virtual TServices &Services() = 0;
+    // The one settings store; the preferences dialog edits it.
+    virtual TSettingsStore &Settings() = 0;
     // Keeps a part's object until the window has gone: released after the
     // documents and the services, last registered first.
     virtual void Keep(std::shared_ptr<void> object) = 0;

@@ -183,10 +183,13 @@ QAction *TFileMenu::Action(const QString &name) const
 void TFileMenu::updateStates()
 {
     const bool any = m_form->Documents->count() > 0;
-    for (const char *name : {"MenuItemFileSaveAs", "MenuItemFileSaveAll", "MenuItemFileRevert",
-                             "MenuItemFileClose", "MenuItemFileCloseAll", "MenuItemFileCloseOther"})
+    for (const char *name : {"MenuItemFileSaveAs", "MenuItemFileRevert", "MenuItemFileClose",
+                             "MenuItemFileCloseAll", "MenuItemFileCloseOther"})
         if (QAction *action = Action(QLatin1String(name)))
             action->setEnabled(any);
+    // One document is saved by Save; "Save All" is for two or more.
+    if (QAction *saveAll = Action(QStringLiteral("MenuItemFileSaveAll")))
+        saveAll->setEnabled(m_form->Documents->count() >= 2);
     // Save follows the active document's modified state.
     const TMainChildForm *active = m_form->ActiveDocument();
     if (QAction *save = Action(QStringLiteral("MenuItemFileSave")))

@@ -3,6 +3,8 @@
 #include "app/document/autocompletelist.h"
 #include "app/document/localdocumentfile.h"
 #include "app/services/services.h"
+#include "app/ui/applypreferences.h"
+#include "app/ui/commandstates.h"
 #include "app/ui/documenthighlighters.h"
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
@@ -108,6 +110,8 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     m_statusBar = new TMainStatusBar(this);
     new THelpMenu(this);
     new TDocumentWindows(this);
+    new TApplyPreferences(this);
+    new TCommandStates(this);
     m_core.OnOpenFile = [this](const QString &name) { OpenFile(name); };
     TMainChildForm::IsDocumentOpen = [this](const QString &name) { return IsDocumentOpen(name); };
     // Documents are asked first, all before any closes; the saves agreed to run
@@ -164,6 +168,11 @@ TMainForm::~TMainForm()
 TServices &TMainForm::Services()
 {
     return ::Services();
+}
+
+TSettingsStore &TMainForm::Settings()
+{
+    return m_settings->Store;
 }
 
 void TMainForm::Keep(std::shared_ptr<void> object)

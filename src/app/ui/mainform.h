@@ -31,6 +31,7 @@ public:
     // The host API.
     QWidget *Window() override { return this; }
     TServices &Services() override;
+    TSettingsStore &Settings() override;
     void Keep(std::shared_ptr<void> object) override;
     void AddStepHandler(TMainFormStep step, std::function<void()> handler) override;
     void AddCloseQuery(std::function<bool()> query) override;

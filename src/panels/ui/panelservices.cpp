@@ -1,6 +1,11 @@
 #include "panels/ui/panelservices.h"
 
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "base/settingsstore.h"
+#include "codeinsight/api/icodeinsightservices.h"
+#include "panels/codeinsightpreferences.h"
+#include "panels/ui/dlgpreferences.h"
 
 TPanelServices::TPanelServices(IMainWindowHost &host)
     : m_host(host)
@@ -11,8 +16,11 @@ void TPanelServices::CreateDockForms() {}
 
 bool TPanelServices::ShowPreferences(const QStringList &pages)
 {
-    (void)pages;
-    return false;
+    Tdlg_preferences dialog(m_host, m_host.Settings(), m_host.Window());
+    dialog.StartPageRequests = pages;
+    if (OnPreferencesShown)
+        OnPreferencesShown(dialog);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void TPanelServices::ShowAbout() {}
@@ -30,7 +38,29 @@ int TPanelServices::OpenProjectFile(const QStringList &fileNames, const QString 
     return -1;
 }
 
-void TPanelServices::SetCompletionOptions() {}
+void TPanelServices::SetCompletionOptions()
+{
+    const TSettingsStore &settings = m_host.Settings();
+    LastCodeInsightPush =
+        TCodeInsightPreferences::FromSettings(settings, LastCodeInsightPush.CompletionOptions);
+    const TCodeInsightPreferences &p = LastCodeInsightPush;
+    // What the code manager takes today; the rest waits in LastCodeInsightPush
+    // for the components that take it.
+    if (ICodeInsightServices *insight = m_host.Services().CodeInsight)
+        if (ICodeManager *manager = insight->CodeManager()) {
+            manager->SetPhpVersion(p.PhpVersion);
+            TSyntaxCheckSettings check;
+            check.PhpCheck = p.PhpSyntaxCheck;
+            check.HtmlCssCheck = p.HtmlCssSyntaxCheck;
+            check.InterpreterPath = p.PhpPath;
+            check.InterpreterConfigPath = settings.value(Settings::edtSyntaxCheckPHPConfig_Text);
+            check.BugPrefix1 = p.BugPrefix1;
+            check.BugPrefix2 = p.BugPrefix2;
+            check.TodoPrefix1 = p.TodoPrefix1;
+            check.TodoPrefix2 = p.TodoPrefix2;
+            manager->SetSyntaxCheckSettings(check);
+        }
+}
 
 void TPanelServices::LoadAutoComplete() {}
 

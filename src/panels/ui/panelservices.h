@@ -1,8 +1,12 @@
 #pragma once
 
 #include "panels/api/ipanelservices.h"
+#include "panels/codeinsightpreferences.h"
+
+#include <functional>
 
 class IMainWindowHost;
+class Tdlg_preferences;
 
 // The panels subsystem's answer to what the main window and the documents ask
 // of it. Each member is filled in by the window or dialog that provides it; a
@@ -24,6 +28,11 @@ public:
     void UpdateCurrentAttributes() override;
     void CheckProjectLabel() override;
     void ShowProjectFiles() override;
+
+    // What the last push of the code-insight settings handed out.
+    TCodeInsightPreferences LastCodeInsightPush;
+    // Called with the preferences dialog before it runs (tests drive it here).
+    std::function<void(Tdlg_preferences &)> OnPreferencesShown;
 
 private:
     IMainWindowHost &m_host;

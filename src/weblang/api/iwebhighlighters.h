@@ -21,6 +21,20 @@ struct TIntelligentOptions
     bool phpInJs = true;
 };
 
+// The engine's language versions and PHP tag options, numbered as the
+// engine numbers them.
+struct TWebEngineOptions
+{
+    int phpVersion = 2;  // 0 PHP 4, 1 PHP 5, 2 PHP 5.3 and later
+    int htmlVersion = 3; // 0..2 HTML 4.01 Strict/Transitional/Frameset, 3 HTML 5,
+                         // 4..6 XHTML 1.0 Strict/Transitional/Frameset
+    bool html5XmlMode = true;
+    int cssVersion = 2; // 0 CSS 1, 1 CSS 2.1, 2 CSS 3
+    bool phpShortOpenTag = true;
+    bool phpAspTags = false;
+    bool operator==(const TWebEngineOptions &) const = default;
+};
+
 // The web highlighters the documents show, by highlighter menu item ("PHP",
 // "HTML", "CSS", "JavaScript", "XML", "Smarty", "Intelligent highlighting").
 // The web-language part implements it; without one the documents fall back to
@@ -35,4 +49,6 @@ public:
     // False when the scheme left every attribute as it was.
     virtual bool LoadScheme(const QString &item, const THighlighterScheme &scheme) = 0;
     virtual void SetIntelligentOptions(const TIntelligentOptions &options) = 0;
+    // Versions and tag options for every web highlighter but XML's own.
+    virtual void SetEngineOptions(const TWebEngineOptions &options) { (void)options; }
 };

@@ -3,6 +3,7 @@
 #include "base/highlighterscheme.h"
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebattribute.h"
+#include "weblang/vmweboptions.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TVmWebBase *TVmWebDocumentHighlighters::adapter(const QString &item)
             return nullptr;
         made.adapter->SetEngine(&m_engine); // without an engine an adapter scans nothing
         made.highlighter = std::make_unique<TVmWebEditorHighlighter>(made.adapter.get());
+        applyEngineOptions(item, made.adapter.get());
     }
     return made.adapter.get();
 }
@@ -117,4 +119,46 @@ void TVmWebDocumentHighlighters::SetIntelligentOptions(const TIntelligentOptions
     TVmWebBase *js = adapter(QStringLiteral("JavaScript"));
     if (js)
         embed(js, o.phpInJs, js->Options()->CssEmbeded(), js->Options()->EsEmbeded());
+}
+
+namespace {
+// Options are set only when they differ: every setter rescans the documents.
+void applyTo(TVmWebOptionsBase &opt, const TWebEngineOptions &o)
+{
+    if (opt.PhpVersion() != TVmWebPhpVersion(o.phpVersion))
+        opt.SetPhpVersion(TVmWebPhpVersion(o.phpVersion));
+    if (opt.Html5XmlMode() != o.html5XmlMode)
+        opt.SetHtml5XmlMode(o.html5XmlMode);
+    if (opt.HtmlVersion() != TVmWebHtmlVersion(o.htmlVersion))
+        opt.SetHtmlVersion(TVmWebHtmlVersion(o.htmlVersion));
+    if (opt.CssVersion() != TVmWebCssVersion(o.cssVersion))
+        opt.SetCssVersion(TVmWebCssVersion(o.cssVersion));
+    if (opt.PhpShortOpenTag() != o.phpShortOpenTag)
+        opt.SetPhpShortOpenTag(o.phpShortOpenTag);
+    if (opt.PhpAspTags() != o.phpAspTags)
+        opt.SetPhpAspTags(o.phpAspTags);
+}
+} // namespace
+
+void TVmWebDocumentHighlighters::applyEngineOptions(const QString &item,
+                                                    TVmWebBase *adapter) const
+{
+    // XML documents keep their own options ("<?xml" is markup there).
+    if (!m_engineOptions || !adapter || item == QLatin1String("XML"))
+        return;
+    applyTo(*adapter->Options(), *m_engineOptions);
+}
+
+void TVmWebDocumentHighlighters::SetEngineOptions(const TWebEngineOptions &options)
+{
+    const bool valid = options.phpVersion >= spvPhp4 && options.phpVersion <= spvPhp8 &&
+                       options.htmlVersion >= shvHtml401Strict &&
+                       options.htmlVersion <= shvXHtml10Frameset &&
+                       options.cssVersion >= scvCss1 && options.cssVersion <= scvCss3;
+    if (!valid)
+        return;
+    m_engineOptions = options;
+    applyTo(*m_engine.Options(), options);
+    for (auto &[item, made] : m_made)
+        applyEngineOptions(item, made.adapter.get());
 }

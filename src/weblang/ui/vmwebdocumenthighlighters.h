@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 // The web highlighters of the documents, one per highlighter menu item ("PHP", "HTML",
 // "Intelligent highlighting", ...), made on first use and shared by every editor that
@@ -22,6 +23,7 @@ public:
     // for all of them.
     bool LoadScheme(const QString &item, const THighlighterScheme &scheme) override;
     void SetIntelligentOptions(const TIntelligentOptions &options) override;
+    void SetEngineOptions(const TWebEngineOptions &options) override;
     TVmWebEngine &engine() { return m_engine; }
     // The adapter of an item, made when needed; nullptr for a non-web item.
     TVmWebBase *adapter(const QString &item);
@@ -32,6 +34,9 @@ private:
         std::unique_ptr<TVmWebBase> adapter;
         std::unique_ptr<TVmWebEditorHighlighter> highlighter;
     };
+    void applyEngineOptions(const QString &item, TVmWebBase *adapter) const;
+
+    std::optional<TWebEngineOptions> m_engineOptions;
     // Declared first so that it outlives the adapters registered with it.
     TVmWebEngine m_engine;
     std::map<QString, Made> m_made;

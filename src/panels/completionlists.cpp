@@ -1,0 +1,94 @@
+#include "panels/completionlists.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QSaveFile>
+
+namespace CompletionLists {
+
+namespace {
+bool write(const QString &path, const QByteArray &bytes, QString &error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool LoadAutoComplete(const QString &path, TPairs &items)
+{
+    items.clear();
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDomDocument doc;
+    if (!doc.setContent(&file) || doc.documentElement().tagName() != QLatin1String("autocomplete"))
+        return false;
+    for (QDomElement e = doc.documentElement().firstChildElement(QStringLiteral("item"));
+         !e.isNull(); e = e.nextSiblingElement(QStringLiteral("item")))
+        items.append({e.attribute(QStringLiteral("name")), e.attribute(QStringLiteral("result"))});
+    return true;
+}
+
+bool SaveAutoComplete(const QString &path, const TPairs &items, QString &error)
+{
+    QDomDocument doc;
+    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
+                                                    QStringLiteral("version=\"1.0\" "
+                                                                   "encoding=\"UTF-8\"")));
+    QDomElement root = doc.createElement(QStringLiteral("autocomplete"));
+    doc.appendChild(root);
+    for (const auto &[name, result] : items) {
+        QDomElement item = doc.createElement(QStringLiteral("item"));
+        item.setAttribute(QStringLiteral("name"), name);
+        item.setAttribute(QStringLiteral("result"), result);
+        root.appendChild(item);
+    }
+    // Attribute values keep their line breaks and tabs as character references
+    // (QDom writes them so), so any XML reader gets the text back.
+    return write(path, doc.toByteArray(1), error);
+}
+
+bool LoadAutoCorrect(const QString &path, TPairs &entries)
+{
+    entries.clear();
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(file.readAll());
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const qsizetype tab = line.lastIndexOf(QLatin1Char('\t'));
+        if (tab <= 0)
+            continue;
+        entries.append({line.left(tab), line.mid(tab + 1)});
+    }
+    return true;
+}
+
+bool SaveAutoCorrect(const QString &path, const TPairs &entries, QString &error)
+{
+    QByteArray bytes;
+    for (const auto &[original, correction] : entries) {
+        // A line per entry: tabs and line breaks inside would split it.
+        QString o = original;
+        QString c = correction;
+        for (QString *s : {&o, &c})
+            for (QChar ch : {QChar('\t'), QChar('\r'), QChar('\n')})
+                s->replace(ch, QLatin1Char(' '));
+        if (o.isEmpty())
+            continue;
+        bytes += (o + QLatin1Char('\t') + c + QLatin1Char('\n')).toUtf8();
+    }
+    return write(path, bytes, error);
+}
+
+} // namespace CompletionLists

@@ -1,0 +1,729 @@
+#include "panels/ui/dlgpreferences.h"
+
+#include "app/api/mainwindowhost.h"
+#include "base/codepages.h"
+#include "base/programfolders.h"
+#include "base/settingsstore.h"
+#include "panels/phpinifile.h"
+#include "panels/preferencestable.h"
+#include "panels/ui/listspage.h"
+#include "panels/ui/schemespage.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+std::function<bool(const QString &)> Tdlg_preferences::ConfirmReset;
+std::function<void(const QString &)> Tdlg_preferences::ShowError;
+
+namespace {
+using K = TPreferenceKind;
+
+struct TNode
+{
+    const char *caption;
+    int level;
+    const char *page;
+    const char *request; // the start-page request that selects the node
+};
+
+// The page tree in its order; "Panels" and "Search" have no node.
+const TNode kNodes[] = {
+    {"General", 0, "General", nullptr},
+    {"On Startup", 1, "Startup", "on startup"},
+    {"File Extensions", 1, "File Extensions", nullptr},
+    {"Program Update", 1, "Update", nullptr},
+    {"Paths", 1, "UserPath", nullptr},
+    {"Editor", 0, "Editor", "editor"},
+    {"Syntax Highlighters", 1, "Highlighters", "syntax highlighters"},
+    {"Combined", 2, "Intelligent", "intelligent highlighting"},
+    {"Versions", 2, "Version", "highlighter versions"},
+    {"Code Explorer", 1, "CE", "code explorer"},
+    {"Code Completions", 1, "CC", nullptr},
+    {"Code Tip", 1, "CT", nullptr},
+    {"Auto Completions", 1, "Auto Complete", nullptr},
+    {"Auto Corrections", 1, "Auto Correct", nullptr},
+    {"Tags", 1, "Brackets", nullptr},
+    {"Print", 1, "Print", "print"},
+    {"Todo+Bug", 1, "TB", nullptr},
+    {"Templates", 1, "Template", nullptr},
+    {"Debugger", 0, "Debug", "debugger"},
+    {"Profiler", 1, "Profiling", nullptr},
+    {"Syntax Check", 1, "SyntaxCheck", nullptr},
+    {"Run", 1, "Run", "run"},
+    {"Localhost", 1, "Localhost", nullptr},
+    {"Integrations", 0, "Integrations", "integration"},
+    {"PHP Manual", 1, "Manuals", "php manual"},
+    {"Other Manuals", 1, "Help", "other manuals"},
+    {"Web Search", 1, "Search Engines", "web search"},
+    {"TortoiseSVN+GIT", 1, "SVN", nullptr},
+    {"Browsers", 1, "Browsers", "browsers"},
+};
+const char *const kUnlistedPages[] = {"Panels", "Search"};
+
+// Settings colours are 0x00BBGGRR.
+QColor toColor(quint32 value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+quint32 fromColor(const QColor &c)
+{
+    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+}
+
+QFont toFont(const TSettingsFont &f)
+{
+    QFont font(f.Name, f.Size);
+    font.setBold(f.Style.contains(QLatin1String("fsBold")));
+    font.setItalic(f.Style.contains(QLatin1String("fsItalic")));
+    font.setUnderline(f.Style.contains(QLatin1String("fsUnderline")));
+    font.setStrikeOut(f.Style.contains(QLatin1String("fsStrikeOut")));
+    return font;
+}
+TSettingsFont fromFont(const QFont &font, quint32 color)
+{
+    TSettingsFont f;
+    f.Name = font.family();
+    f.Size = font.pointSize() > 0 ? font.pointSize() : 10;
+    f.Color = color;
+    QStringList style;
+    if (font.bold())
+        style << QStringLiteral("fsBold");
+    if (font.italic())
+        style << QStringLiteral("fsItalic");
+    if (font.underline())
+        style << QStringLiteral("fsUnderline");
+    if (font.strikeOut())
+        style << QStringLiteral("fsStrikeOut");
+    f.Style = style.join(QLatin1Char(','));
+    return f;
+}
+
+void paintSwatch(QPushButton *button, quint32 value)
+{
+    button->setStyleSheet(
+        QStringLiteral("background-color: %1;").arg(toColor(value).name(QColor::HexRgb)));
+}
+} // namespace
+
+Tdlg_preferences::Tdlg_preferences(IMainWindowHost &host, TSettingsStore &store, QWidget *parent)
+    : QDialog(parent)
+    , m_host(host)
+    , m_store(store)
+{
+    setObjectName(QStringLiteral("dlg_preferences"));
+    setWindowTitle(QStringLiteral("Preferences"));
+    resize(760, 540);
+    m_model.Load(store);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *splitter = new QSplitter(this);
+    m_tree = new QTreeWidget(splitter);
+    m_tree->setObjectName(QStringLiteral("TreeViewPreferenceSelect"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setItemsExpandable(false); // nodes cannot be collapsed
+    m_tree->setRootIsDecorated(false);
+    m_pages = new QStackedWidget(splitter);
+    m_pages->setObjectName(QStringLiteral("TabControl"));
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 1);
+
+    for (const TNode &node : kNodes)
+        if (!m_pageWidgets.contains(QLatin1String(node.page)))
+            m_pageWidgets.insert(QLatin1String(node.page), buildPage(QLatin1String(node.page)));
+    for (const char *page : kUnlistedPages)
+        m_pageWidgets.insert(QLatin1String(page), buildPage(QLatin1String(page)));
+    buildTree();
+    addProfilerFolder();
+    addPageButtons();
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("ButtonOK"));
+    ok->setDefault(true);
+    QPushButton *cancel =
+        buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("ButtonCancel"));
+    QPushButton *reset =
+        buttons->addButton(QStringLiteral("Default..."), QDialogButtonBox::ResetRole);
+    reset->setObjectName(QStringLiteral("ButtonDefault"));
+    connect(ok, &QPushButton::clicked, this, &Tdlg_preferences::ButtonOKClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(reset, &QPushButton::clicked, this, &Tdlg_preferences::ButtonDefaultClick);
+    layout->addWidget(buttons);
+
+    // The multiple-instances switch only means something in the portable edition.
+    if (QWidget *multi = m_controls.value(QStringLiteral("chk_programstart_multiinstances")))
+        multi->setVisible(Portable);
+    refreshControls();
+    // Until a node is chosen the first page shows.
+    m_pages->setCurrentWidget(m_pageWidgets.value(QStringLiteral("General")));
+}
+
+void Tdlg_preferences::buildTree()
+{
+    QTreeWidgetItem *parents[3] = {nullptr, nullptr, nullptr};
+    for (const TNode &node : kNodes) {
+        QTreeWidgetItem *item = node.level == 0 ? new QTreeWidgetItem(m_tree)
+                                                : new QTreeWidgetItem(parents[node.level - 1]);
+        item->setText(0, QLatin1String(node.caption));
+        item->setData(0, Qt::UserRole, QLatin1String(node.page));
+        parents[node.level] = item;
+    }
+    m_tree->expandAll();
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &Tdlg_preferences::nodeSelected);
+}
+
+QWidget *Tdlg_preferences::buildPage(const QString &page)
+{
+    auto *scroll = new QScrollArea(m_pages);
+    scroll->setObjectName(QStringLiteral("page_") + page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    auto *form = new QFormLayout(content);
+    for (const TPreferenceRow &row : PreferenceTable::Rows()) {
+        if (QLatin1String(row.page) != page)
+            continue;
+        QWidget *control = buildControl(row);
+        m_controls.insert(QLatin1String(row.name), control);
+        if (!row.shown) {
+            // Carried and reset like the others, never shown.
+            control->setParent(content);
+            control->hide();
+            continue;
+        }
+        const bool ownCaption =
+            row.kind == K::Switch || row.kind == K::Choice || row.kind == K::Font;
+        if (ownCaption)
+            form->addRow(control);
+        else
+            form->addRow(QString::fromUtf8(row.caption), control);
+    }
+    if (page == QLatin1String("Highlighters")) {
+        m_schemes = new TSchemesPage(content);
+        form->insertRow(0, m_schemes);
+    } else if (page == QLatin1String("Auto Complete")) {
+        m_autoComplete = new TListsPage(TListsPage::Kind::AutoComplete, content);
+        form->insertRow(0, m_autoComplete);
+        // The templates are written back after every change.
+        connect(m_autoComplete, &TListsPage::Edited, this, [this] {
+            QString error;
+            if (!m_autoComplete->Save(error))
+                showError(QStringLiteral("Cannot write the file %1: %2")
+                              .arg(m_autoComplete->Path(), error));
+        });
+    } else if (page == QLatin1String("Auto Correct")) {
+        m_autoCorrect = new TListsPage(TListsPage::Kind::AutoCorrect, content);
+        form->insertRow(0, m_autoCorrect);
+    }
+    scroll->setWidget(content);
+    m_pages->addWidget(scroll);
+    return scroll;
+}
+
+QWidget *Tdlg_preferences::buildControl(const TPreferenceRow &row)
+{
+    const QString name = QLatin1String(row.name);
+    const QString caption = QString::fromUtf8(row.caption);
+    QWidget *control = nullptr;
+    switch (row.kind) {
+    case K::Switch: {
+        auto *box = new QCheckBox(caption);
+        connect(box, &QCheckBox::toggled, this,
+                [this, name](bool on) { controlChanged(name, on); });
+        control = box;
+        break;
+    }
+    case K::Choice: {
+        auto *option = new QRadioButton(caption);
+        // The model keeps the group exclusive.
+        option->setAutoExclusive(false);
+        connect(option, &QRadioButton::toggled, this, [this, name, option](bool on) {
+            if (!on && !m_refreshing) {
+                // An option is switched off only by choosing another.
+                QSignalBlocker block(option);
+                option->setChecked(true);
+                return;
+            }
+            controlChanged(name, on);
+        });
+        control = option;
+        break;
+    }
+    case K::Text:
+    case K::Path:
+    case K::Folder: {
+        auto *edit = new QLineEdit;
+        edit->setObjectName(name);
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, name](const QString &text) { controlChanged(name, text); });
+        if (row.kind == K::Text) {
+            control = edit;
+            break;
+        }
+        auto *box = new QWidget;
+        auto *h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(edit, 1);
+        auto *browse = new QToolButton(box);
+        browse->setText(QStringLiteral("..."));
+        const bool folder = row.kind == K::Folder;
+        connect(browse, &QToolButton::clicked, this, [this, edit, folder, caption] {
+            const QString chosen =
+                folder ? QFileDialog::getExistingDirectory(this, caption, edit->text())
+                       : QFileDialog::getOpenFileName(this, caption, QString(),
+                                                      QStringLiteral("All Files (*)"));
+            // A cancelled picker leaves the field unchanged.
+            if (!chosen.isEmpty())
+                edit->setText(folder && !chosen.endsWith(QLatin1Char('/'))
+                                  ? chosen + QLatin1Char('/')
+                                  : chosen);
+        });
+        h->addWidget(browse);
+        box->setObjectName(name + QStringLiteral("_box"));
+        m_controls.insert(name + QStringLiteral("_edit"), edit);
+        control = box;
+        break;
+    }
+    case K::Number: {
+        auto *spin = new QSpinBox;
+        spin->setRange(row.minimum, row.maximum);
+        connect(spin, &QSpinBox::valueChanged, this,
+                [this, name](int v) { controlChanged(name, v); });
+        control = spin;
+        break;
+    }
+    case K::List:
+    case K::ListText:
+    case K::CodePage: {
+        auto *combo = new QComboBox;
+        if (row.kind == K::CodePage) {
+            QStringList names;
+            QList<int> numbers;
+            FillCodePageList(names, numbers);
+            for (int i = 0; i < names.size(); ++i)
+                combo->addItem(names[i], numbers[i]);
+        } else {
+            combo->addItems(PreferenceTable::Items(row));
+        }
+        const bool byText = row.kind == K::ListText;
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, name, combo, byText](int i) {
+            if (i >= 0)
+                controlChanged(name, byText ? QVariant(combo->itemText(i)) : QVariant(i));
+        });
+        control = combo;
+        break;
+    }
+    case K::Colour: {
+        auto *swatch = new QPushButton;
+        swatch->setFixedWidth(60);
+        connect(swatch, &QPushButton::clicked, this, [this, name, caption] {
+            const QColor chosen =
+                QColorDialog::getColor(toColor(m_model.Value(name).toUInt()), this, caption);
+            if (chosen.isValid())
+                controlChanged(name, fromColor(chosen));
+        });
+        control = swatch;
+        break;
+    }
+    case K::Font: {
+        auto *button = new QPushButton(caption);
+        connect(button, &QPushButton::clicked, this, [this, name] {
+            const TSettingsFont current = m_model.Value(name).value<TSettingsFont>();
+            bool ok = false;
+            const QFont chosen = QFontDialog::getFont(&ok, toFont(current), this);
+            if (ok)
+                controlChanged(name, QVariant::fromValue(fromFont(chosen, current.Color)));
+        });
+        control = button;
+        break;
+    }
+    }
+    if (control->objectName().isEmpty())
+        control->setObjectName(name);
+    return control;
+}
+
+void Tdlg_preferences::refreshControls()
+{
+    m_refreshing = true;
+    for (const TPreferenceRow &row : PreferenceTable::Rows()) {
+        const QString name = QLatin1String(row.name);
+        QWidget *control = m_controls.value(name);
+        if (!control)
+            continue;
+        const QVariant value = m_model.Value(name);
+        switch (row.kind) {
+        case K::Switch:
+        case K::Choice:
+            static_cast<QAbstractButton *>(control)->setChecked(value.toBool());
+            break;
+        case K::Text:
+        case K::Path:
+        case K::Folder: {
+            auto *edit = row.kind == K::Text
+                             ? static_cast<QLineEdit *>(control)
+                             : static_cast<QLineEdit *>(m_controls.value(name + "_edit"));
+            if (edit->text() != value.toString())
+                edit->setText(value.toString());
+            break;
+        }
+        case K::Number:
+            static_cast<QSpinBox *>(control)->setValue(value.toInt());
+            break;
+        case K::List:
+        case K::CodePage:
+            static_cast<QComboBox *>(control)->setCurrentIndex(value.toInt());
+            break;
+        case K::ListText: {
+            auto *combo = static_cast<QComboBox *>(control);
+            int i = combo->findText(value.toString());
+            if (i < 0) {
+                // A stored text that is not an entry stays what it is.
+                combo->addItem(value.toString());
+                i = combo->count() - 1;
+            }
+            combo->setCurrentIndex(i);
+            break;
+        }
+        case K::Colour:
+            paintSwatch(static_cast<QPushButton *>(control), value.toUInt());
+            break;
+        case K::Font:
+            break;
+        }
+        control->setEnabled(m_model.Enabled(row));
+    }
+    m_refreshing = false;
+}
+
+void Tdlg_preferences::controlChanged(const QString &name, const QVariant &value)
+{
+    if (m_refreshing)
+        return;
+    m_model.SetValue(name, value);
+    // Options of a group and the controls a switch enables follow.
+    refreshControls();
+}
+
+QString Tdlg_preferences::CurrentPage() const
+{
+    for (auto it = m_pageWidgets.cbegin(); it != m_pageWidgets.cend(); ++it)
+        if (it.value() == m_pages->currentWidget())
+            return it.key();
+    return {};
+}
+
+bool Tdlg_preferences::SelectNode(const QString &caption)
+{
+    const QList<QTreeWidgetItem *> found =
+        m_tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty())
+        return false;
+    m_tree->setCurrentItem(found.first());
+    return true;
+}
+
+void Tdlg_preferences::nodeSelected(QTreeWidgetItem *current, QTreeWidgetItem *previous)
+{
+    if (previous) {
+        QFont normal = previous->font(0);
+        normal.setBold(false);
+        previous->setFont(0, normal);
+    }
+    if (!current)
+        return;
+    QFont bold = current->font(0);
+    bold.setBold(true);
+    current->setFont(0, bold);
+    const QString page = current->data(0, Qt::UserRole).toString();
+    m_pages->setCurrentWidget(m_pageWidgets.value(page, m_pageWidgets.value("General")));
+    m_visited.insert(page);
+    // The scheme files are read on the page's first visit only, so OK leaves
+    // them alone when it was never shown.
+    if (page == QLatin1String("Highlighters") && m_schemes)
+        m_schemes->Load(SettingsFolder + QStringLiteral("Syntax"));
+    for (TListsPage *list : {m_autoComplete, m_autoCorrect})
+        if (list && page == (list == m_autoComplete ? QLatin1String("Auto Complete")
+                                                    : QLatin1String("Auto Correct")))
+            if (!list->Load(SettingsFolder) && !m_toldDamaged) {
+                // Told once; the file stays as it is.
+                m_toldDamaged = true;
+                showError(QStringLiteral("The file %1 cannot be read; it is left as it is.")
+                              .arg(list->Path()));
+            }
+}
+
+void Tdlg_preferences::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    for (const QString &request : std::as_const(StartPageRequests)) {
+        const QString wanted = request.toLower();
+        for (const TNode &node : kNodes)
+            if (node.request && wanted == QLatin1String(node.request)) {
+                SelectNode(QLatin1String(node.caption));
+                StartPageRequests.clear();
+                return;
+            }
+    }
+    StartPageRequests.clear();
+}
+
+QStringList Tdlg_preferences::OkCommands()
+{
+    return {QStringLiteral("aSetHighlighterVersion"), QStringLiteral("actTabLayout"),
+            QStringLiteral("actLoadAutoComplete"), QStringLiteral("actLoadFileExtension"),
+            QStringLiteral("actSetCodeManagerCompletionOptions")};
+}
+
+void Tdlg_preferences::runCommand(const QString &name)
+{
+    // The main window's apply steps are its commands; the dialog only runs them.
+    if (QWidget *window = m_host.Window())
+        if (auto *action = window->findChild<QAction *>(name, Qt::FindDirectChildrenOnly))
+            action->trigger();
+}
+
+bool Tdlg_preferences::writeMarkerFiles(QString &error)
+{
+    struct Marker
+    {
+        const char *setting;
+        const char *file;
+    };
+    const Marker markers[] = {{"chk_programstart_splash", "nosplashscreen.dat"},
+                              {"chk_programstart_multiinstances", "nomultipleinstance.dat"}};
+    for (const Marker &m : markers) {
+        const bool on = m_store
+                            .variant(TSettingsStore::indexOf(QLatin1String(m.setting) +
+                                                             QStringLiteral("_Checked")))
+                            .toBool();
+        const QString path = ProgramFolder + QLatin1String(m.file);
+        if (on) {
+            if (QFile::exists(path) && !QFile::remove(path)) {
+                error = path;
+                return false;
+            }
+        } else if (!QFile::exists(path)) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly)) {
+                error = path;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Tdlg_preferences::addPageButtons()
+{
+    auto formOf = [this](const char *page) -> QFormLayout * {
+        auto *scroll = qobject_cast<QScrollArea *>(m_pageWidgets.value(QLatin1String(page)));
+        return scroll ? qobject_cast<QFormLayout *>(scroll->widget()->layout()) : nullptr;
+    };
+    auto button = [this](QFormLayout *form, const char *name, const char *caption,
+                         std::function<void()> run) {
+        if (!form)
+            return;
+        auto *b = new QPushButton(QLatin1String(caption));
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QPushButton::clicked, this, std::move(run));
+        form->addRow(b);
+    };
+    button(formOf("Update"), "btnCheckNewVersion", "Check for new version",
+           [this] { runCommand(QStringLiteral("MenuItemHelpNewVersion")); });
+    button(formOf("UserPath"), "btnOpenFolder", "Open Folder...", [] {
+        if (QDir(SettingsFolder).exists())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(SettingsFolder));
+    });
+    // The folder that holds "velmora.xml"; file managers differ in selecting a file.
+    button(formOf("UserPath"), "btnConfigurationFile", "Configuration File...", [] {
+        if (QDir(SettingsBaseFolder).exists())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(SettingsBaseFolder));
+    });
+    // The manual may also be a folder of its HTML pages.
+    button(formOf("Manuals"), "btnBrowsePHPFolder", "Manual folder...", [this] {
+        const QString chosen = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("PHP manual"), m_model.Value("edtHelpPHP").toString());
+        if (!chosen.isEmpty())
+            controlChanged(QStringLiteral("edtHelpPHP"), chosen);
+    });
+    button(formOf("Debug"), "btnUseDefaultPhp", "Use default PHP/Xdebug",
+           [this] { useDefaultPhp(); });
+}
+
+void Tdlg_preferences::useDefaultPhp()
+{
+    // The PHP of this system: php-cgi (else php) from PATH, with the php.ini
+    // that PHP reports it loads.
+    QString php = QStandardPaths::findExecutable(QStringLiteral("php-cgi"));
+    if (php.isEmpty())
+        php = QStandardPaths::findExecutable(QStringLiteral("php"));
+    if (php.isEmpty())
+        return;
+    controlChanged(QStringLiteral("edt_php_debug"), php);
+    QProcess ini;
+    ini.start(QStandardPaths::findExecutable(QStringLiteral("php")), {QStringLiteral("--ini")});
+    if (!ini.waitForFinished(10000)) {
+        ini.kill();
+        ini.waitForFinished();
+        return;
+    }
+    const QString marker = QStringLiteral("Loaded Configuration File:");
+    for (const QString &line : QString::fromLocal8Bit(ini.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(marker)) {
+            const QString path = line.mid(marker.size()).trimmed();
+            if (QFileInfo(path).isFile())
+                controlChanged(QStringLiteral("edt_php_configuration"), path);
+        }
+}
+
+void Tdlg_preferences::addProfilerFolder()
+{
+    auto *scroll = qobject_cast<QScrollArea *>(m_pageWidgets.value(QStringLiteral("Profiling")));
+    auto *form = scroll ? qobject_cast<QFormLayout *>(scroll->widget()->layout()) : nullptr;
+    if (!form)
+        return;
+    m_profilerOutputAtOpen =
+        TPhpIniFile::ProfilerOutputDir(m_store.value(Settings::edt_php_configuration_Text));
+    m_profilerOutput = new QLineEdit(m_profilerOutputAtOpen);
+    m_profilerOutput->setObjectName(QStringLiteral("edt_xdebug_output"));
+    auto *box = new QWidget;
+    auto *h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(m_profilerOutput, 1);
+    auto *browse = new QToolButton(box);
+    browse->setObjectName(QStringLiteral("btnBrowseProfilerOutput"));
+    browse->setText(QStringLiteral("..."));
+    connect(browse, &QToolButton::clicked, this, [this] {
+        const QString chosen = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("Xdebug's profiler output directory"), m_profilerOutput->text());
+        if (!chosen.isEmpty())
+            m_profilerOutput->setText(
+                chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/'));
+    });
+    h->addWidget(browse);
+    form->insertRow(1, QStringLiteral("Output directory:"), box);
+}
+
+bool Tdlg_preferences::writeProfilerFolder(QString &error)
+{
+    // Only a changed folder, only when asked for: php.ini is the user's file.
+    const QString ini = m_store.value(Settings::edt_php_configuration_Text);
+    const QString folder = m_profilerOutput ? m_profilerOutput->text() : QString();
+    if (ini.isEmpty() || !m_store.value(Settings::chk_profiler_configure_Checked) ||
+        folder == m_profilerOutputAtOpen)
+        return true;
+    const int major = TPhpIniFile::XdebugMajor(m_store.value(Settings::edt_php_debug_Text), ini);
+    if (!TPhpIniFile::Write(ini, QStringLiteral("XDebug"), TPhpIniFile::ProfilerKey(major), folder,
+                            error)) {
+        error = QStringLiteral("The profiler folder cannot be written into %1: %2").arg(ini, error);
+        return false;
+    }
+    m_profilerOutputAtOpen = folder;
+    return true;
+}
+
+void Tdlg_preferences::showError(const QString &message)
+{
+    if (ShowError)
+        ShowError(message);
+    else
+        QMessageBox::critical(this, windowTitle(), message);
+}
+
+void Tdlg_preferences::ButtonOKClick()
+{
+    // The chosen code page also becomes the one of ANSI text.
+    const QVariant codePage = m_model.Value(QStringLiteral("codePage"));
+    if (codePage.isValid()) {
+        QStringList names;
+        QList<int> numbers;
+        FillCodePageList(names, numbers);
+        const int index = codePage.toInt();
+        if (index >= 0 && index < numbers.size())
+            SetActiveCodePage(numbers[index]);
+    }
+    if (m_schemes && m_schemes->Loaded()) {
+        QString failed;
+        if (!m_schemes->Save(failed)) {
+            showError(QStringLiteral("The colour scheme cannot be written: %1").arg(failed));
+            return;
+        }
+        runCommand(QStringLiteral("actSetSyntax"));
+        runCommand(QStringLiteral("loadSyntax"));
+    }
+    // One batch: the store only changes here.
+    m_model.Commit(m_store);
+    // The code page in force for ANSI text, as a number (written on OK only:
+    // opening and cancelling write nothing).
+    m_store.setValue(Settings::edtCodePages_Text, QString::number(ActiveCodePage()));
+    QString failed;
+    if (!writeProfilerFolder(failed)) {
+        showError(failed);
+        return;
+    }
+    for (TListsPage *list : {m_autoComplete, m_autoCorrect})
+        if (list && list->Loaded() && !list->Save(failed)) {
+            showError(QStringLiteral("Cannot write the file %1: %2").arg(list->Path(), failed));
+            return;
+        }
+    for (const QString &command : OkCommands())
+        runCommand(command);
+    if (!writeMarkerFiles(failed)) {
+        showError(QStringLiteral("Cannot write the file %1.").arg(failed));
+        return;
+    }
+    runCommand(QStringLiteral("UpdateCommandStates"));
+    if (!OpenedFromPrintPreview)
+        runCommand(QStringLiteral("actSetChanges"));
+    OpenedFromPrintPreview = false;
+    accept();
+}
+
+void Tdlg_preferences::ButtonDefaultClick()
+{
+    const QString question =
+        QStringLiteral("You are about to reset the preferences settings, do you wish to continue?");
+    const bool yes =
+        ConfirmReset ? ConfirmReset(question)
+                     : QMessageBox::warning(this, windowTitle(), question,
+                                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    if (!yes)
+        return;
+    m_model.ResetToDefaults();
+    refreshControls();
+}
+
+void Tdlg_preferences::done(int result)
+{
+    // Colour changes that were tried but not saved go again.
+    runCommand(QStringLiteral("loadSyntax"));
+    QDialog::done(result);
+}

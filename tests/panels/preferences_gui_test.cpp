@@ -1,0 +1,563 @@
+#include "app/services/services.h"
+#include "app/ui/documenthighlighters.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "base/codepages.h"
+#include "base/highlighterscheme.h"
+#include "base/programfolders.h"
+#include "base/settingsstore.h"
+#include "panels/completionlists.h"
+#include "panels/phpinifile.h"
+#include "panels/ui/dlgpreferences.h"
+#include "panels/ui/frmfileassociation.h"
+#include "panels/ui/listspage.h"
+#include "panels/ui/panelservices.h"
+#include "panels/ui/registerpanelspart.h"
+#include "panels/ui/schemespage.h"
+#include "platform/ui/editorcontrol.h"
+#include "platform/ui/editorhighlighter.h"
+#include "weblang/api/iweblanguageservices.h"
+#include "weblang/ui/registerweblangpart.h"
+#include "weblang/ui/vmwebdocumenthighlighters.h"
+
+#include "tests/app/scriptedprompts.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PreferencesWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainChildForm::SetPrompts(&prompts);
+        // The default profiler folder is made under the user's cache folder.
+        qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
+        Tdlg_preferences::ShowError = [this](const QString &e) { errors << e; };
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterWebLangPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        form->show();
+        panels = static_cast<TPanelServices *>(Services().Panels);
+        ASSERT_NE(panels, nullptr);
+    }
+    void TearDown() override
+    {
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        form->Documents->CloseAll();
+        form.reset();
+        TMainChildForm::SetPrompts(nullptr);
+        Tdlg_preferences::ConfirmReset = nullptr;
+        Tdlg_preferences::ShowError = nullptr;
+        SetActiveCodePage(0);
+        qunsetenv("XDG_CACHE_HOME");
+    }
+    TMainChildForm *open(const QString &name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        const int before = form->Documents->count();
+        form->OpenFile(path);
+        EXPECT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == before + 1; }));
+        return form->ActiveDocument();
+    }
+    // Opens the dialog through the window's command and runs drive inside it;
+    // a dialog that drive left open is cancelled.
+    void runDialog(const std::function<void(Tdlg_preferences &)> &drive)
+    {
+        panels->OnPreferencesShown = [drive](Tdlg_preferences &dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog, drive] {
+                drive(dialog);
+                if (dialog.isVisible())
+                    dialog.reject();
+            });
+        };
+        QAction *command = form->findChild<QAction *>("MenuItemOptionsPreferences");
+        ASSERT_NE(command, nullptr);
+        command->trigger();
+        panels->OnPreferencesShown = nullptr;
+    }
+    template <typename W> static W *control(Tdlg_preferences &d, const char *name)
+    {
+        W *w = d.findChild<W *>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static void ok(Tdlg_preferences &d) { control<QAbstractButton>(d, "ButtonOK")->click(); }
+    // The style Scintilla gave the first occurrence of needle.
+    static int styleOf(TMainChildForm *doc, const char *needle)
+    {
+        doc->EditMemo->styleAll();
+        const QByteArray text = doc->EditMemo->allText().toUtf8();
+        return doc->EditMemo->styleAt(text.indexOf(needle));
+    }
+    // The name filters the File > Open dialog offers.
+    QStringList openDialogFilters()
+    {
+        QStringList filters;
+        QTimer::singleShot(0, [&filters] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            filters = dialog->nameFilters();
+            dialog->reject();
+        });
+        QAction *openCommand = form->findChild<QAction *>("MenuItemFileOpen");
+        EXPECT_NE(openCommand, nullptr);
+        if (openCommand)
+            openCommand->trigger();
+        return filters;
+    }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainForm> form;
+    TPanelServices *panels = nullptr;
+    QStringList errors;
+};
+
+} // namespace
+
+// "&Preferences..." (Ctrl+E) sits in the Tools menu of the real window.
+TEST_F(PreferencesWindow, CommandIsInTheToolsMenu)
+{
+    QAction *command = form->findChild<QAction *>("MenuItemOptionsPreferences");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), "&Preferences...");
+    EXPECT_EQ(command->shortcut(), QKeySequence("Ctrl+E"));
+    QMenu *tools = form->menuBar()->findChild<QMenu *>("MenuTools");
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->title(), "&Tools");
+    EXPECT_TRUE(tools->actions().contains(command));
+}
+
+// Settings changed through the dialog reach their consumers after OK: the open
+// editors' tab width, the tab bar's side, the engine's HTML and CSS versions,
+// the open dialog's masks and the code page of ANSI text.
+TEST_F(PreferencesWindow, OkChangesReachTheirConsumers)
+{
+    TMainChildForm *php = open("page.php", "<?php\n\techo 1;\n");
+    TMainChildForm *css = open("style.css", "a { position: absolute; }\n");
+    ASSERT_TRUE(php && css);
+    EXPECT_EQ(css->EditMemo->tabWidth(), 4);
+    const int cssDefault = styleOf(css, "position");
+
+    // A code page of the table this system converts.
+    QStringList names;
+    QList<int> numbers;
+    FillCodePageList(names, numbers);
+    int codePageIndex = -1;
+    for (int i = 1; i < numbers.size(); ++i)
+        if (InstalledCodePages().contains(numbers[i]) && numbers[i] != StartCodePage()) {
+            codePageIndex = i;
+            break;
+        }
+    ASSERT_GT(codePageIndex, 0);
+
+    runDialog([&](Tdlg_preferences &d) {
+        control<QSpinBox>(d, "intEditorTabWidthUpDownSmall")->setValue(7);
+        control<QAbstractButton>(d, "rb_tab_bottom")->click();
+        control<QComboBox>(d, "cbVersionHTML2")->setCurrentIndex(1); // HTML 4.01 Strict
+        control<QComboBox>(d, "cbVersionCSS2")->setCurrentIndex(1);  // CSS 2
+        control<QLineEdit>(d, "edt_fileext_php")->setText("*.php;*.phpx");
+        control<QComboBox>(d, "codePage")->setCurrentIndex(codePageIndex);
+        ok(d);
+    });
+    EXPECT_EQ(php->EditMemo->tabWidth(), 7);
+    EXPECT_EQ(css->EditMemo->tabWidth(), 7);
+    EXPECT_EQ(form->Documents->tabPosition(), QTabWidget::South);
+    auto *web = dynamic_cast<TVmWebDocumentHighlighters *>(DocumentHighlighters::Web());
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->adapter("HTML")->Options()->HtmlVersion(), shvHtml401Strict);
+    EXPECT_EQ(web->engine().Options()->CssVersion(), scvCss21);
+    EXPECT_FALSE(Services().WebLanguage->IsXhtmlMode());
+    EXPECT_EQ(ActiveCodePage(), numbers[codePageIndex]);
+    bool masked = false;
+    for (const QString &filter : openDialogFilters())
+        masked = masked || filter.contains("*.phpx");
+    EXPECT_TRUE(masked);
+    const int css21 = styleOf(css, "position");
+
+    // CSS 1 has no "position": the property is styled apart from CSS 2.1's.
+    runDialog([&](Tdlg_preferences &d) {
+        control<QComboBox>(d, "cbVersionCSS2")->setCurrentIndex(2);  // CSS 1
+        control<QComboBox>(d, "cbVersionHTML2")->setCurrentIndex(4); // XHTML 1.0 Strict
+        ok(d);
+    });
+    EXPECT_EQ(web->engine().Options()->CssVersion(), scvCss1);
+    EXPECT_EQ(web->adapter("CSS")->Options()->CssVersion(), scvCss1);
+    EXPECT_NE(styleOf(css, "position"), css21);
+    EXPECT_EQ(web->adapter("HTML")->Options()->HtmlVersion(), shvXHtml10Strict);
+    EXPECT_TRUE(Services().WebLanguage->IsXhtmlMode());
+    (void)cssDefault;
+}
+
+// Cancel and Esc write nothing: the store and the editors keep their values.
+TEST_F(PreferencesWindow, CancelAndEscWriteNothing)
+{
+    TMainChildForm *php = open("page.php", "<?php\n");
+    int changes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&form->Settings(), &TSettingsStore::changed, [&changes] { ++changes; });
+    for (const char *how : {"cancel", "esc"}) {
+        runDialog([how](Tdlg_preferences &d) {
+            control<QSpinBox>(d, "intEditorTabWidthUpDownSmall")->setValue(9);
+            control<QAbstractButton>(d, "rb_tab_bottom")->click();
+            control<QAbstractButton>(d, "chkEditorWordWrap")->click();
+            if (QLatin1String(how) == QLatin1String("cancel"))
+                control<QAbstractButton>(d, "ButtonCancel")->click();
+            else
+                QTest::keyClick(&d, Qt::Key_Escape);
+            EXPECT_FALSE(d.isVisible()) << how;
+        });
+        EXPECT_EQ(changes, 0) << how;
+        EXPECT_EQ(php->EditMemo->tabWidth(), 4) << how;
+        EXPECT_EQ(form->Documents->tabPosition(), QTabWidget::North) << how;
+    }
+    QObject::disconnect(counting);
+}
+
+// "Default..." answered No changes nothing; Yes changes the dialog only, and
+// OK then writes the "Default..." values.
+TEST_F(PreferencesWindow, DefaultAsksAndChangesOnlyTheDialog)
+{
+    TSettingsStore &s = form->Settings();
+    s.setValue(Settings::intEditorMaxLeftCharUpDown_Position, 3000);
+    QStringList asked;
+    Tdlg_preferences::ConfirmReset = [&asked](const QString &q) {
+        asked << q;
+        return asked.size() > 1; // No, then Yes
+    };
+    runDialog([&](Tdlg_preferences &d) {
+        control<QAbstractButton>(d, "ButtonDefault")->click();
+        EXPECT_EQ(control<QSpinBox>(d, "intEditorMaxLeftCharUpDown")->value(), 3000);
+        control<QAbstractButton>(d, "ButtonDefault")->click();
+        EXPECT_EQ(control<QSpinBox>(d, "intEditorMaxLeftCharUpDown")->value(), 1024);
+        EXPECT_EQ(s.value(Settings::intEditorMaxLeftCharUpDown_Position), 3000);
+        control<QAbstractButton>(d, "ButtonCancel")->click();
+    });
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0],
+              "You are about to reset the preferences settings, do you wish to continue?");
+    EXPECT_EQ(s.value(Settings::intEditorMaxLeftCharUpDown_Position), 3000);
+    runDialog([&](Tdlg_preferences &d) {
+        control<QAbstractButton>(d, "ButtonDefault")->click();
+        ok(d);
+    });
+    EXPECT_EQ(s.value(Settings::intEditorMaxLeftCharUpDown_Position), 1024);
+    EXPECT_TRUE(s.value(Settings::chk_utf_bom_Checked));
+}
+
+// A start-page request selects its node; the node is drawn bold.
+TEST_F(PreferencesWindow, StartPageRequestSelectsItsNode)
+{
+    QString page;
+    panels->OnPreferencesShown = [&page](Tdlg_preferences &d) {
+        QTimer::singleShot(0, &d, [&d, &page] {
+            page = d.CurrentPage();
+            d.reject();
+        });
+    };
+    EXPECT_FALSE(panels->ShowPreferences({"debugger"}));
+    EXPECT_EQ(page, "Debug");
+    panels->ShowPreferences({"highlighter versions"});
+    EXPECT_EQ(page, "Version");
+    panels->ShowPreferences({});
+    EXPECT_EQ(page, "General");
+}
+
+// The splash switch creates and deletes its marker file beside the program.
+TEST_F(PreferencesWindow, SplashSwitchKeepsItsMarkerFile)
+{
+    const QString marker = dir.filePath("nosplashscreen.dat");
+    ASSERT_FALSE(QFile::exists(marker));
+    runDialog([](Tdlg_preferences &d) {
+        control<QAbstractButton>(d, "chk_programstart_splash")->click();
+        ok(d);
+    });
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_FALSE(form->Settings().value(Settings::chk_programstart_splash_Checked));
+    runDialog([](Tdlg_preferences &d) { ok(d); }); // unchanged: the file stays
+    EXPECT_TRUE(QFile::exists(marker));
+    runDialog([](Tdlg_preferences &d) {
+        control<QAbstractButton>(d, "chk_programstart_splash")->click();
+        ok(d);
+    });
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
+// The profiler folder goes into the configured php.ini when the switch is on
+// and the folder changed; an empty php.ini path or the switch off write nothing.
+TEST_F(PreferencesWindow, ProfilerFolderGoesIntoPhpIni)
+{
+    const QString ini = dir.filePath("php.ini");
+    ASSERT_TRUE(QFile::copy(testsupport::fixture("panels/php.ini"), ini));
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray original = testsupport::readFile(ini);
+    const QString folder = dir.filePath("profiles/");
+
+    // No php.ini yet: OK completes without a message.
+    runDialog([&](Tdlg_preferences &d) {
+        control<QLineEdit>(d, "edt_xdebug_output")->setText(folder);
+        ok(d);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_TRUE(errors.isEmpty());
+    // The switch off: php.ini is left alone.
+    runDialog([&](Tdlg_preferences &d) {
+        control<QLineEdit>(d, "edt_php_configuration")->setText(ini);
+        control<QAbstractButton>(d, "chk_profiler_configure")->click();
+        control<QLineEdit>(d, "edt_xdebug_output")->setText(folder);
+        ok(d);
+    });
+    EXPECT_EQ(testsupport::readFile(ini), original);
+    runDialog([&](Tdlg_preferences &d) {
+        control<QAbstractButton>(d, "chk_profiler_configure")->click();
+        EXPECT_EQ(control<QLineEdit>(d, "edt_xdebug_output")->text(),
+                  dir.filePath("cache/velmora/XDebugCache/"));
+        control<QLineEdit>(d, "edt_xdebug_output")->setText(folder);
+        ok(d);
+    });
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(TPhpIniFile::Read(ini, "xdebug.output_dir"), folder);
+    // The dialog now shows the folder php.ini names.
+    runDialog([&](Tdlg_preferences &d) {
+        EXPECT_EQ(control<QLineEdit>(d, "edt_xdebug_output")->text(), folder);
+    });
+}
+
+// "Use default PHP/Xdebug" takes this system's PHP from PATH and the php.ini
+// it reports; OK keeps them.
+TEST_F(PreferencesWindow, UseDefaultPhpTakesThePhpOfThisSystem)
+{
+    const QString cgi = QStandardPaths::findExecutable("php-cgi");
+    ASSERT_FALSE(cgi.isEmpty());
+    const auto ini = testsupport::run("php", {"-r", "echo php_ini_loaded_file();"});
+    ASSERT_TRUE(ini.finished);
+    runDialog([](Tdlg_preferences &d) {
+        control<QAbstractButton>(d, "btnUseDefaultPhp")->click();
+        ok(d);
+    });
+    EXPECT_EQ(form->Settings().value(Settings::edt_php_debug_Text), cgi);
+    EXPECT_EQ(form->Settings().value(Settings::edt_php_configuration_Text),
+              QString::fromUtf8(ini.out));
+    EXPECT_EQ(form->Settings().value(Settings::edtCodePages_Text),
+              QString::number(ActiveCodePage()));
+}
+
+// OK without a visit to "Syntax Highlighters" leaves every scheme file as it
+// is; an edit there is written to its file only and reaches the highlighter
+// of the open documents.
+TEST_F(PreferencesWindow, SchemeEditsReachTheHighlighters)
+{
+    open("style.css", "a { color: red; }\n");
+    const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    QMap<QString, QByteArray> before;
+    for (const QString &name : QDir(syntax).entryList(QDir::Files))
+        before.insert(name, testsupport::readFile(syntax + name));
+    ASSERT_EQ(before.size(), 12);
+    runDialog([](Tdlg_preferences &d) { ok(d); });
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(testsupport::readFile(syntax + it.key()), it.value()) << it.key().toStdString();
+
+    const QString attribute = QStringLiteral("Css: Property");
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        ASSERT_NE(d.SchemesPage(), nullptr);
+        d.SchemesPage()->Select("CSS", attribute);
+        d.SchemesPage()->SetForeground(0x123456);
+        d.SchemesPage()->SetStyle(THighlighterScheme::Bold | THighlighterScheme::Italic);
+        ok(d);
+    });
+    THighlighterScheme css;
+    ASSERT_TRUE(css.load(syntax + "syntax_css2.dat"));
+    const THighlighterScheme::TAttribute *a = css.find(attribute);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->foreground, THighlighterScheme::TColorValue(0x123456));
+    EXPECT_EQ(a->style, THighlighterScheme::Bold | THighlighterScheme::Italic);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (it.key() != "syntax_css2.dat")
+            EXPECT_EQ(testsupport::readFile(syntax + it.key()), it.value())
+                << it.key().toStdString();
+
+    IEditorHighlighter *h = DocumentHighlighters::Web()->get("CSS");
+    ASSERT_NE(h, nullptr);
+    bool found = false;
+    for (int i = 0; i < h->attributeCount(); ++i)
+        if (h->attributeName(i) == attribute) {
+            found = true;
+            const TEditorTextStyle style = h->attributeStyle(i);
+            EXPECT_EQ(style.foreground, QColor(0x12, 0x34, 0x56));
+            EXPECT_TRUE(style.bold);
+            EXPECT_TRUE(style.italic);
+        }
+    EXPECT_TRUE(found);
+}
+
+// The completion templates round-trip a multi-line result with tabs through
+// "autocomplete.xml", which Python's ElementTree reads as the same text;
+// "AutoCorrect.dat" is written only after its page was visited.
+TEST_F(PreferencesWindow, ListsAreWrittenFromTheirPages)
+{
+    const QString corrections = SettingsFolder + QStringLiteral("AutoCorrect.dat");
+    const QString templates = SettingsFolder + QStringLiteral("autocomplete.xml");
+    QFile::remove(corrections);
+    runDialog([](Tdlg_preferences &d) { ok(d); });
+    EXPECT_FALSE(QFile::exists(corrections));
+
+    const QString result = QStringLiteral("for ($i = 0; $i < |; $i++) {\n\t\n}\t<&\"'>");
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Auto Completions"));
+        d.AutoCompletePage()->SetPairs({{"fori", result}, {"e", "echo |;"}});
+        ASSERT_TRUE(d.SelectNode("Auto Corrections"));
+        d.AutoCorrectPage()->SetPairs({{"teh", "the"}, {"adn", "and"}});
+        ok(d);
+    });
+    CompletionLists::TPairs read;
+    ASSERT_TRUE(CompletionLists::LoadAutoComplete(templates, read));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].second, result);
+    EXPECT_EQ(testsupport::readFile(corrections), "teh\tthe\nadn\tand\n");
+
+    const auto python =
+        testsupport::run("python3", {"-c",
+                                     "import sys, xml.etree.ElementTree as E\n"
+                                     "r = E.parse(sys.argv[1]).getroot()\n"
+                                     "sys.stdout.write(r.find('item').get('result'))\n",
+                                     templates});
+    ASSERT_EQ(python.exitCode, 0) << python.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(python.out), result);
+
+    // The list is read back into the page the next time.
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Auto Completions"));
+        EXPECT_EQ(d.AutoCompletePage()->Pairs().value(0).second, result);
+    });
+}
+
+// A damaged list file is kept as it is and the user told once.
+TEST_F(PreferencesWindow, DamagedListFileIsKept)
+{
+    const QString templates = SettingsFolder + QStringLiteral("autocomplete.xml");
+    QFile f(templates);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<autocomplete><item name=\"x\"");
+    f.close();
+    const QByteArray damaged = testsupport::readFile(templates);
+    runDialog([](Tdlg_preferences &d) {
+        d.SelectNode("Auto Completions");
+        d.SelectNode("General");
+        d.SelectNode("Auto Completions");
+        ok(d);
+    });
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(testsupport::readFile(templates), damaged);
+}
+
+// A php.ini that cannot be written leaves the dialog open with the reason;
+// the settings copied before that step stay copied.
+TEST_F(PreferencesWindow, UnwritablePhpIniKeepsTheDialogOpen)
+{
+    bool stillOpen = false;
+    runDialog([&](Tdlg_preferences &d) {
+        // Readable, in a folder nobody may write into.
+        control<QLineEdit>(d, "edt_php_configuration")->setText("/proc/version");
+        control<QLineEdit>(d, "edt_xdebug_output")->setText(dir.filePath("profiles/"));
+        control<QSpinBox>(d, "intEditorTabWidthUpDownSmall")->setValue(6);
+        ok(d);
+        stillOpen = d.isVisible();
+    });
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("/proc/version")) << errors[0].toStdString();
+    EXPECT_EQ(form->Settings().value(Settings::intEditorTabWidthUpDownSmall_Position), 6);
+}
+
+// Tools > "File Associations..." opens its dialog over the window; Close
+// writes nothing.
+TEST_F(PreferencesWindow, FileAssociationsOpenFromTheToolsMenu)
+{
+    QAction *command = form->findChild<QAction *>("btnToolsFileAssc");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->text(), "File Associations...");
+    EXPECT_TRUE(form->menuBar()->findChild<QMenu *>("MenuTools")->actions().contains(command));
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto *d = qobject_cast<TfrmFileAssociation *>(QApplication::activeModalWidget())) {
+            shown = d->windowTitle();
+            d->findChild<QAbstractButton *>("btnClose")->click();
+        }
+    });
+    command->trigger();
+    EXPECT_EQ(shown, "File Associations");
+}
+
+// A partial import takes the attributes the highlighter has and leaves the
+// rest of its scheme; sections it does not know are dropped.
+TEST_F(PreferencesWindow, PartialSchemeImport)
+{
+    const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    THighlighterScheme before;
+    ASSERT_TRUE(before.load(syntax + "syntax_css2.dat"));
+    const QString imported = dir.filePath("imported.dat");
+    QFile f(imported);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Css: Property]\nForeground=255\n[No Such Attribute]\nStyle=1\n"
+            "[Css: Comment]\nStyle=Italic\n");
+    f.close();
+    int taken = 0;
+    runDialog([&](Tdlg_preferences &d) {
+        d.SelectNode("Syntax Highlighters");
+        d.SchemesPage()->Select("CSS", "Css: Property");
+        taken = d.SchemesPage()->Import(imported);
+        ok(d);
+    });
+    EXPECT_EQ(taken, 2);
+    THighlighterScheme after;
+    ASSERT_TRUE(after.load(syntax + "syntax_css2.dat"));
+    EXPECT_EQ(after.find("Css: Property")->foreground, THighlighterScheme::TColorValue(0xFF0000));
+    EXPECT_EQ(after.find("Css: Property")->style, before.find("Css: Property")->style);
+    EXPECT_EQ(after.find("Css: Comment")->style, THighlighterScheme::Italic);
+    EXPECT_EQ(after.find("No Such Attribute"), nullptr);
+    EXPECT_EQ(after.attributes().size(), before.attributes().size());
+}
+
+// At start the stored "CSS 3" reaches the engine: border-radius is a property;
+// under "CSS 1" it is not.
+TEST_F(PreferencesWindow, StoredCssVersionReachesTheEngineAtStart)
+{
+    TMainChildForm *css = open("round.css", "a { color: red; border-radius: 4px; }\n");
+    ASSERT_NE(css, nullptr);
+    const int property = styleOf(css, "color");
+    EXPECT_EQ(styleOf(css, "border-radius"), property);
+    runDialog([](Tdlg_preferences &d) {
+        control<QComboBox>(d, "cbVersionCSS2")->setCurrentIndex(2); // CSS 1
+        ok(d);
+    });
+    EXPECT_EQ(styleOf(css, "color"), property);
+    EXPECT_NE(styleOf(css, "border-radius"), property);
+}
