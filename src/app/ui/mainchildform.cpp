@@ -21,6 +21,7 @@
 #include "app/ui/autocorrect.h"
 #include "app/ui/delayedprogress.h"
 #include "app/ui/editorpreferences.h"
+#include "app/ui/editcommands.h"
 #include "app/ui/editortoolbar.h"
 #include "app/ui/highlightermenu.h"
 #include "app/ui/mainform.h"
@@ -170,6 +171,7 @@ TMainChildForm::TMainChildForm(QWidget *parent)
     connect(EditMemo, &QsciScintilla::cursorPositionChanged, this, caretChanged);
     watchSettings();
     EditorToolbar = TEditorToolbar::Install(this);
+    TEditCommands::Install(this);
     ApplyDefaultFileFormat();
     UpdateCaption();
 }

@@ -10,6 +10,7 @@
 #include "app/ui/dockpanels.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/documentwindows.h"
+#include "app/ui/editmenu.h"
 #include "app/ui/filedrop.h"
 #include "app/ui/filemenu.h"
 #include "app/ui/filetoolbar.h"
@@ -68,6 +69,7 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     connect(Documents, &TDocumentTabs::DocumentCountChanged, this,
             &TMainForm::showDocumentsOrStartPage);
     addToolBar(new TFileToolbar(new TFileMenu(this), this));
+    new TEditMenu(this);
     new TNewFileCommands(this);
     QMenu *view = Menu(QStringLiteral("MenuItemView"), QStringLiteral("Vi&ew"));
     m_toolbars = new TToolbars(this, *this, view, m_core);
