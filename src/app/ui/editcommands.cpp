@@ -611,7 +611,22 @@ bool TEditCommands::findMatch(long *open, long *close, int *closeLength, bool *t
             return true;
         }
     }
-    // Brackets: the one at the caret or just before it.
+    if (IWebLanguageServices *web = Services().WebLanguage) {
+        TTokenMatch match;
+        const QPoint at(e->caretColumn(), e->caretLine());
+        const int found =
+            web->FindMatchingTokenNear(e, at, IWebLanguageServices::mtBracketsAndTags, match);
+        if (found == 2 || found == -2) {
+            *open = e->positionAt(match.OpenPosition.y(), match.OpenPosition.x());
+            *close = e->positionAt(match.ClosePosition.y(), match.ClosePosition.x());
+            *closeLength = int(match.CloseText.toUtf8().size());
+            return true;
+        }
+        if (found != 0 || web->GetLanguagesAtCaret(e, nullptr) != 0)
+            return false;
+    }
+    // Editors without a web highlighter: Scintilla's braces, at the caret or just
+    // before it.
     for (long at : {caret, caret - 1}) {
         if (at < 0)
             continue;

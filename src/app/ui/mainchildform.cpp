@@ -22,6 +22,8 @@
 #include "app/ui/delayedprogress.h"
 #include "app/ui/editorpreferences.h"
 #include "app/ui/editcommands.h"
+#include "app/ui/editorevents.h"
+#include "app/ui/errorhint.h"
 #include "app/ui/editortoolbar.h"
 #include "app/ui/highlightermenu.h"
 #include "app/ui/mainform.h"
@@ -172,6 +174,8 @@ TMainChildForm::TMainChildForm(QWidget *parent)
     watchSettings();
     EditorToolbar = TEditorToolbar::Install(this);
     TEditCommands::Install(this);
+    TEditorEvents::Install(this);
+    TErrorHint::Install(this);
     ApplyDefaultFileFormat();
     UpdateCaption();
 }

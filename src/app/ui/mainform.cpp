@@ -19,6 +19,7 @@
 #include "app/ui/mainstatusbar.h"
 #include "app/ui/newfilecommands.h"
 #include "app/ui/pendingjump.h"
+#include "app/ui/printcommand.h"
 #include "app/ui/settingsproblemreporter.h"
 #include "app/ui/startrecenttree.h"
 #include "app/ui/themes.h"
@@ -70,6 +71,7 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
             &TMainForm::showDocumentsOrStartPage);
     addToolBar(new TFileToolbar(new TFileMenu(this), this));
     new TEditMenu(this);
+    new TPrintCommand(this);
     new TNewFileCommands(this);
     QMenu *view = Menu(QStringLiteral("MenuItemView"), QStringLiteral("Vi&ew"));
     m_toolbars = new TToolbars(this, *this, view, m_core);

@@ -1,6 +1,8 @@
 #include "panels/ui/panelservices.h"
 
 #include "app/api/mainwindowhost.h"
+#include "panels/api/ieditorprintjob.h"
+#include "panels/ui/dlgprintpreview.h"
 
 TPanelServices::TPanelServices(IMainWindowHost &host)
     : m_host(host)
@@ -17,10 +19,14 @@ bool TPanelServices::ShowPreferences(const QStringList &pages)
 
 void TPanelServices::ShowAbout() {}
 
-void TPanelServices::ShowPrintPreview(EditorControl *editor, bool selectionOnly)
+void TPanelServices::ShowPrintPreview(IEditorPrintJob &job, bool selectionOnly)
 {
-    (void)editor;
-    (void)selectionOnly;
+    TDlgPrintPreview dialog(job, m_host.Window());
+    dialog.ShowSettings = [this] { ShowPreferences({QStringLiteral("print")}); };
+    dialog.SetRange(selectionOnly && job.HasSelection());
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    dialog.exec();
+    job.SetDimming(true);
 }
 
 int TPanelServices::OpenProjectFile(const QStringList &fileNames, const QString &caption)

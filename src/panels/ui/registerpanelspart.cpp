@@ -1,9 +1,14 @@
 #include "panels/ui/registerpanelspart.h"
 
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "panels/ui/panelservices.h"
+
+#include <memory>
 
 void RegisterPanelsPart(IMainWindowHost &host)
 {
-    // Nothing of this part reaches the window yet.
-    (void)host;
+    auto services = std::make_shared<TPanelServices>(host);
+    host.Keep(services);
+    host.Services().Panels = services.get();
 }
