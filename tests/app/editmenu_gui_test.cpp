@@ -3,6 +3,7 @@
 #include "app/ui/editmenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "base/settingsstore.h"
 #include "platform/ui/editorcontrol.h"
 
 #include "apptesthelpers.h"
@@ -467,4 +468,59 @@ TEST_F(EditMenu, FindAndSelectBrackets)
     e->setCaret(0, 1);
     EXPECT_FALSE(commands()->GotoMatchingBracket());
     EXPECT_EQ(e->caretColumn(), 1);
+}
+
+// The gutter's mark area by its mode: bookmarks, line selection, the bookmark menu.
+TEST_F(EditMenu, GutterClicks)
+{
+    TSettingsStore &s = form->Documents->Settings();
+    auto mode = [&s](TBoolSetting on) {
+        for (TBoolSetting b : {Settings::rb_gutter_breakpoint_Checked,
+                               Settings::rb_gutter_bookmark_manager_Checked,
+                               Settings::rb_gutter_bookmark_Checked, Settings::rb_gutter_line_Checked,
+                               Settings::rb_gutter_none_Checked})
+            s.setValue(b, b.index == on.index);
+    };
+    QStringList lines;
+    for (int i = 0; i < 20; ++i)
+        lines << QStringLiteral("text of line %1").arg(i);
+    EditorControl *e = document(lines.join('\n'));
+    auto click = [e](int line) { emit e->marginClicked(1, line, Qt::NoModifier); };
+
+    mode(Settings::rb_gutter_bookmark_Checked);
+    e->setBookmark(0, 9);
+    click(3);
+    EXPECT_EQ(e->bookmarkLine(1), 3); // the lowest free number
+    click(3);
+    EXPECT_EQ(e->bookmarkLine(1), -1); // a bookmark there goes
+    for (int n = 1; n < 10; ++n)
+        e->setBookmark(n, 10 + n - 1);
+    click(5); // all ten in use: nothing
+    EXPECT_FALSE(e->hasMark(0, 5));
+    for (int n = 0; n < 10; ++n)
+        EXPECT_NE(e->bookmarkLine(n), 5);
+    e->addMark(11, 6);
+    click(6); // another kind of mark: every mark of the line goes
+    EXPECT_FALSE(e->hasMark(11, 6));
+
+    mode(Settings::rb_gutter_line_Checked);
+    click(4);
+    EXPECT_EQ(e->selectedText(), "text of line 4");
+    click(7); // a selection stays
+    EXPECT_EQ(e->selectedText(), "text of line 4");
+
+    mode(Settings::rb_gutter_bookmark_manager_Checked);
+    e->setCaret(0, 0);
+    click(2);
+    TEditCommands *c = commands();
+    EXPECT_TRUE(c->EditPopup->isVisible());
+    EXPECT_FALSE(popupItem("EditPopupCut")->isVisible());
+    EXPECT_TRUE(popupItem("btnClearBookmarks")->isVisible());
+    c->EditPopup->hide();
+    EXPECT_TRUE(popupItem("EditPopupCut")->isVisible());
+
+    mode(Settings::rb_gutter_none_Checked);
+    e->clearBookmark(1);
+    click(8);
+    EXPECT_FALSE(e->hasMark(1, 8));
 }

@@ -15,8 +15,12 @@
 #include "weblang/ui/vmweblanguageservices.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -261,4 +265,62 @@ TEST_F(EditorEvents, DoubleClickSelectsComment)
     EXPECT_EQ(e->selectedText(), "/* first\nsecond */");
     // Outside a comment the word stays selected.
     EXPECT_FALSE(events()->SelectCommentAt(e->positionAt(2, 12)));
+}
+
+// Ctrl+click on the string of an include opens the file it names, searched from the
+// document's folder upwards; a click without Ctrl only moves the caret.
+TEST_F(EditorEvents, CtrlClickOpensInclude)
+{
+    QDir root(dir.filePath("site"));
+    root.mkpath("lib");
+    root.mkpath("a/b");
+    QFile lib(root.filePath("lib/util.php"));
+    ASSERT_TRUE(lib.open(QIODevice::WriteOnly));
+    lib.write("<?php\n");
+    lib.close();
+    QFile page(root.filePath("a/b/page.php"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<?php\ninclude 'lib/util.php';\n$x = 'missing.php';\n");
+    page.close();
+    form->OpenFile(root.filePath("a/b/page.php"));
+    ASSERT_TRUE(testsupport::waitFor([this] { return form->Documents->count() == 1; }));
+    TMainChildForm *doc = form->ActiveDocument();
+    EditorControl *e = doc->EditMemo;
+    e->setFocus();
+    const long at = e->positionAt(1, 12); // inside 'lib/util.php'
+    const QPoint pixel(int(e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, at)) + 2,
+                       int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, at)) + 3);
+    QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::NoModifier, pixel);
+    EXPECT_EQ(form->Documents->count(), 1);
+    QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::ControlModifier, pixel);
+    ASSERT_TRUE(testsupport::waitFor([this] { return form->Documents->count() == 2; }));
+    EXPECT_EQ(form->ActiveDocument()->GetFileName(), root.filePath("lib/util.php"));
+
+    TEditCommands *commands = TEditCommands::Of(doc);
+    EXPECT_EQ(commands->IncludeTargetAt(QPoint(8, 2)),
+              QDir::cleanPath(QDir::current().filePath("missing.php"))); // found nowhere
+    EXPECT_EQ(commands->IncludeTargetAt(QPoint(1, 2)), ""); // "$x" is no string
+}
+
+// Enter inside a PHP doc comment continues its column of stars.
+TEST_F(EditorEvents, PhpDocStar)
+{
+    struct Case
+    {
+        const char *text;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"<?php\n/** Sum.|\nfunction f() {}", "<?php\n/** Sum.\n * |\nfunction f() {}"},
+        {"<?php\n/**\n * Sum.|\n */", "<?php\n/**\n * Sum.\n * |\n */"},
+        {"<?php\n/* plain|", "<?php\n/* plain\n|"},
+        {"<?php\n$a = 1;|", "<?php\n$a = 1;\n|"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EditorControl *e = document("PHP", QString::fromUtf8(c.text));
+        e->setEolMode(QsciScintilla::EolUnix);
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(withCaret(e), QString::fromUtf8(c.expected));
+    }
 }

@@ -20,6 +20,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include <memory>
+
 std::function<bool(const QString &, const QString &, QString &)> TEditCommands::AskText;
 std::function<void(const QString &)> TEditCommands::ShowInformation;
 std::function<int(int)> TEditCommands::AskColour;
@@ -27,6 +29,9 @@ std::function<void(const QString &)> TEditCommands::OpenUrl;
 std::function<void(const QString &)> TEditCommands::ShowOpenDialog;
 
 namespace {
+// The PHP string token kind of the web engine.
+constexpr int PhpStringKind = 43;
+
 const char *const kPhpSearchPrefix = "https://www.php.net/search.php?pattern=";
 
 // The context-menu items that show a main-window command's key.
@@ -115,8 +120,9 @@ void TEditCommands::buildPopup()
                     a->trigger();
         };
     };
-    addItem(p, "btn_jumptodeclaration", QStringLiteral("Go to Declaration"),
-            mainCommand("aGotoDeclaration"));
+    addItem(p, "btn_jumptodeclaration", QStringLiteral("Go to Declaration"), [this] {
+        GotoDeclarationAt(QPoint(editor()->caretColumn(), editor()->caretLine()));
+    });
     addItem(p, "EditPopupOpenInclude", QStringLiteral("Open File at Cursor..."),
             [this] { actOpenInclude(); });
     addItem(p, "btnEditColor", QStringLiteral("Edit Color..."), [this] { btnEditColorClick(); });
@@ -314,6 +320,37 @@ void TEditCommands::ShowPopup(const QPoint &editorPoint)
     EditPopup->popup(editor()->mapToGlobal(editorPoint));
 }
 
+void TEditCommands::ShowBookmarkPopup(const QPoint &editorPoint)
+{
+    static const char *const hidden[] = {
+        "btn_jumptodeclaration", "EditPopupLookupPHP", "EditPopupUndo",  "EditPopupRedo",
+        "EditPopupCut",          "EditPopupCopy",      "EditPopupPaste", "btn_popup_selectbraces",
+        "btn_popup_jumpbraces",  "itemWordwrap",       "Edit_Keylock",   "EditPopupOpenInclude",
+        "btnGoToLine",
+    };
+    QList<QAction *> items;
+    for (const char *name : hidden)
+        if (QAction *a = Action(QLatin1String(name)))
+            items << a;
+    for (QMenu *sub : {EditPopup->findChild<QMenu *>(QStringLiteral("EditPopupCase")),
+                       EditPopup->findChild<QMenu *>(QStringLiteral("EditPopupText")),
+                       EditPopup->findChild<QMenu *>(QStringLiteral("EditPopupComment")),
+                       EditPopup->findChild<QMenu *>(QStringLiteral("EditPopupWebSearch")),
+                       EditPopup->findChild<QMenu *>(QStringLiteral("EditPopupWordMarker"))})
+        if (sub)
+            items << sub->menuAction();
+    for (QAction *a : items)
+        a->setVisible(false);
+    connect(
+        EditPopup, &QMenu::aboutToHide, this,
+        [items] {
+            for (QAction *a : items)
+                a->setVisible(true);
+        },
+        Qt::SingleShotConnection);
+    EditPopup->popup(editor()->mapToGlobal(editorPoint));
+}
+
 void TEditCommands::setCaretClamped(int line, int column)
 {
     EditorControl *e = editor();
@@ -474,6 +511,54 @@ void TEditCommands::actOpenInclude()
         ShowOpenDialog(shortName);
     else if (auto *open = MainForm->findChild<QAction *>(QStringLiteral("MenuItemFileOpen")))
         open->trigger();
+}
+
+QString TEditCommands::IncludeTargetAt(QPoint point) const
+{
+    IWebLanguageServices *web = Services().WebLanguage;
+    if (!web)
+        return {};
+    const std::unique_ptr<IWebTokenizer> tokens = web->CreateTokenizer(editor(), point);
+    if (!tokens)
+        return {};
+    const TVmWebTokenizerInfo token = tokens->Current();
+    if (token.Kind != PhpStringKind)
+        return {};
+    QString path = QString::fromUtf8(token.Text);
+    // One quote at each end.
+    if (path.startsWith(QLatin1Char('"')) || path.startsWith(QLatin1Char('\'')))
+        path.remove(0, 1);
+    if (path.endsWith(QLatin1Char('"')) || path.endsWith(QLatin1Char('\'')))
+        path.chop(1);
+    if (path.isEmpty())
+        return {};
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const bool relative = !path.startsWith(QLatin1Char('/'));
+    if (relative && m_form->GetFileLocation() == TMainChildForm::flLocal) {
+        // From the document's folder up through its parents: the first that holds it.
+        QDir folder(m_form->GetFileDir());
+        for (;;) {
+            const QString candidate = folder.filePath(path);
+            if (QFileInfo(candidate).isFile())
+                return QDir::cleanPath(candidate);
+            if (!folder.cdUp())
+                break;
+        }
+    } else if (relative && !m_form->GetDocumentPath(true).isEmpty()) {
+        const QString folder = m_form->GetDocumentPath(true);
+        return folder + (folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) +
+               path;
+    }
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool TEditCommands::GotoDeclarationAt(QPoint point)
+{
+    const QString target = IncludeTargetAt(point);
+    if (target.isEmpty() || !MainForm)
+        return false;
+    MainForm->OpenFile(target);
+    return true;
 }
 
 QString TEditCommands::wordAtCaret() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -52,6 +53,11 @@ public:
     void aConvertCharsToCodeAll();
     void aUnCommentMoreLines();
     void actOpenInclude();
+    // Ctrl+click and "Go to Declaration": the file a PHP string at point names
+    // (0-based byte column and line), searched from the document's folder upwards.
+    bool GotoDeclarationAt(QPoint point);
+    // The file a PHP string names for this document; empty when point holds none.
+    QString IncludeTargetAt(QPoint point) const;
     void btnEditColorClick();
     void LineJump();
     void actIndent();
@@ -86,6 +92,9 @@ public:
     void actSetShortcutPopUp();
     // Shows the context menu at a point of the editor (not blocking).
     void ShowPopup(const QPoint &editorPoint);
+    // The same menu with only its bookmark, mark and switch items (a gutter click);
+    // the other items return when it closes.
+    void ShowBookmarkPopup(const QPoint &editorPoint);
 
 private:
     explicit TEditCommands(TMainChildForm *form);

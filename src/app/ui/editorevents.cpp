@@ -1,14 +1,19 @@
 #include "app/ui/editorevents.h"
 
 #include "app/services/services.h"
+#include "app/ui/editcommands.h"
 #include "app/ui/editorpreferences.h"
+#include "app/ui/errorhint.h"
 #include "app/ui/mainchildform.h"
 #include "base/settingsstore.h"
 #include "codeinsight/api/icodeinsightservices.h"
+#include "debugger/api/idebuggerservices.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/api/iweblanguageservices.h"
 
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 
 namespace {
@@ -32,12 +37,96 @@ TEditorEvents::TEditorEvents(TMainChildForm *form)
     setObjectName(QStringLiteral("EditorEvents"));
     m_editor = form->EditMemo;
     editor()->installEventFilter(this);
+    m_viewport = editor()->viewport();
+    m_viewport->installEventFilter(this);
     connect(editor(), &QsciScintilla::cursorPositionChanged, this, &TEditorEvents::schedulePaint);
     connect(editor(), &QsciScintilla::selectionChanged, this, &TEditorEvents::schedulePaint);
     connect(editor(), &QsciScintilla::textChanged, this, &TEditorEvents::schedulePaint);
+    connect(editor(), &EditorControl::lineBreakTyped, this, &TEditorEvents::PhpDocStar);
+    connect(editor(), &QsciScintilla::marginClicked, this,
+            [this](int, int line, Qt::KeyboardModifiers) { GutterClick(line); });
     // After Scintilla selected the word: a comment selects whole.
     connect(editor(), &QsciScintillaBase::SCN_DOUBLECLICK, this,
             [this](int position, int, int) { SelectCommentAt(position); });
+}
+
+void TEditorEvents::GutterClick(int line)
+{
+    EditorControl *e = editor();
+    const TSettingsStore &s = m_form->Settings();
+    if (TErrorHint *hint = TErrorHint::Of(m_form); hint && e->hasMark(TErrorHint::kErrorMark, line))
+        hint->ShowHintNow();
+    if (s.value(Settings::rb_gutter_breakpoint_Checked)) {
+        if (IDebuggerServices *debugger = Services().Debugger)
+            debugger->ToggleBreakpoint(m_form->GetDebuggerFileName(), line + 1);
+    } else if (s.value(Settings::rb_gutter_bookmark_Checked)) {
+        // A bookmark there goes; another mark clears the line; else the lowest free
+        // bookmark number is set.
+        int first = -1;
+        for (int m = 0; m <= EditorControl::kMaxMark && first < 0; ++m)
+            if (e->hasMark(m, line))
+                first = m;
+        if (first >= 0 && first < EditorControl::kBookmarkCount) {
+            e->clearBookmark(first);
+            m_form->StoreBookmarks(-1, first);
+        } else if (first >= 0) {
+            for (int m = 0; m <= EditorControl::kMaxMark; ++m)
+                if (e->hasMark(m, line)) {
+                    for (int n = 0; n < EditorControl::kBookmarkCount; ++n)
+                        if (e->bookmarkLine(n) == line)
+                            e->clearBookmark(n);
+                    e->SendScintilla(QsciScintillaBase::SCI_MARKERDELETE, long(line), long(m));
+                }
+        } else {
+            for (int n = 0; n < EditorControl::kBookmarkCount; ++n)
+                if (e->bookmarkLine(n) < 0) {
+                    e->setCaret(line, 0);
+                    e->setBookmark(n, line);
+                    m_form->StoreBookmarks(n, -1);
+                    break;
+                }
+        }
+        e->viewport()->update();
+    } else if (s.value(Settings::rb_gutter_line_Checked)) {
+        if (!e->hasSelection()) {
+            e->setCaret(line, 0);
+            e->setSelectionPositions(e->positionAt(line, 0),
+                                     e->positionAt(line, int(e->lineUtf8(line).size())));
+        }
+    } else if (s.value(Settings::rb_gutter_bookmark_manager_Checked)) {
+        // The context menu with only its bookmark and mark items.
+        if (TEditCommands *commands = TEditCommands::Of(m_form)) {
+            e->setCaret(line, 0);
+            commands->ShowBookmarkPopup(e->mapFromGlobal(QCursor::pos()));
+        }
+    }
+}
+
+bool TEditorEvents::PhpDocStar()
+{
+    IWebLanguageServices *web = Services().WebLanguage;
+    const QString &h = m_form->Highlighter;
+    if (!web || !m_form->Settings().value(Settings::cb_phpdoc_autoinsert_Checked) ||
+        (h != QLatin1String("Intelligent highlighting") && h != QLatin1String("PHP")))
+        return false;
+    EditorControl *e = editor();
+    const int line = e->caretLine();
+    if (line < 1 || e->lineText(line).trimmed() == QLatin1String("/**"))
+        return false;
+    // Inside a doc comment: the comment around the caret opens with "/**".
+    QPoint start;
+    QPoint end;
+    if (!web->GetCommentRange(e, caretPoint(e), start, end) || start.y() >= line ||
+        !e->lineUtf8(start.y()).mid(start.x()).startsWith("/**"))
+        return false;
+    const QString previous = e->lineText(line - 1);
+    if (previous.contains(QLatin1String("/**")))
+        e->insertAtCaret(QStringLiteral(" * "));
+    else if (previous.contains(QLatin1Char('*')))
+        e->insertAtCaret(QStringLiteral("* "));
+    else
+        return false;
+    return true;
 }
 
 bool TEditorEvents::SelectCommentAt(long position)
@@ -64,6 +153,24 @@ EditorControl *TEditorEvents::editor() const
 
 bool TEditorEvents::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_viewport) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier) &&
+            m_form->Settings().value(Settings::chkEditorCtrlClick_Checked)) {
+            EditorControl *e = editor();
+            const QPoint at = mouse->position().toPoint();
+            const long position = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
+                                                   long(at.x()), long(at.y()));
+            if (position >= 0) {
+                int line = 0;
+                int column = 0;
+                e->lineColumnAt(position, &line, &column);
+                if (TEditCommands *commands = TEditCommands::Of(m_form))
+                    commands->GotoDeclarationAt(QPoint(column, line));
+            }
+        }
+        return false;
+    }
     // Only the type is read before the check: the window may be going.
     if (event->type() == QEvent::KeyPress && watched == m_editor) {
         auto *key = static_cast<QKeyEvent *>(event);

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class EditorControl;
+class QWidget;
 class TMainChildForm;
 
 // What a document window does on its editor's key presses and caret moves: closing
@@ -18,6 +19,10 @@ public:
     bool KeyPress(QChar ch);
     // Paints the matching tokens at the caret now (otherwise after each caret move).
     void PaintMatchingTokens();
+    // A click in the gutter's mark area on a line (0-based), by the gutter mode.
+    void GutterClick(int line);
+    // After a line break inside a PHP doc comment: the next line gets its " * ".
+    bool PhpDocStar();
     // With "Select comment" on: selects the whole comment at a buffer position (the
     // double click); false outside a comment.
     bool SelectCommentAt(long position);
@@ -37,6 +42,7 @@ private:
 
     TMainChildForm *m_form;
     EditorControl *m_editor = nullptr;
+    QWidget *m_viewport = nullptr;
     bool m_paintQueued = false;
     int m_lastMatch = 0;
 };

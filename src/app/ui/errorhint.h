@@ -33,6 +33,8 @@ public:
     QLabel *Hint() const { return m_hint; }
     QTimer *ShowTimer() const { return m_showTimer; }
     QTimer *HideTimer() const { return m_hideTimer; }
+    // Shows the hint at once (a click on the error's gutter mark).
+    void ShowHintNow() { showHint(); }
     // The syntax check's delay in milliseconds for the preference's list entry.
     static int DelayOfEntry(int itemIndex);
 
