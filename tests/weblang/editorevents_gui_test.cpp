@@ -15,6 +15,7 @@
 #include "weblang/ui/vmweblanguageservices.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -322,5 +323,31 @@ TEST_F(EditorEvents, PhpDocStar)
         e->setEolMode(QsciScintilla::EolUnix);
         QTest::keyClick(e, Qt::Key_Return);
         EXPECT_EQ(withCaret(e), QString::fromUtf8(c.expected));
+    }
+}
+
+// The status bar names the token at the caret; markup as "HTML: " (or "XHTML: ").
+TEST_F(EditorEvents, TokenAttributeInStatusBar)
+{
+    struct Case
+    {
+        const char *highlighter;
+        const char *text;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"HTML", "<d|iv>", "Tag name"},
+        {"PHP", "<?php $a|b = 1;", "PHP: Variable"},
+        {"CSS", "a { col|or: red; }", "Css: Property"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        document(c.highlighter, QString::fromUtf8(c.text));
+        events()->ShowTokenAttribute();
+        auto *label = form->findChild<QLabel *>(QStringLiteral("lblTokenAttribute"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().endsWith(QLatin1String(c.shown))) << label->text().toStdString();
+        if (QByteArray(c.highlighter) == "HTML")
+            EXPECT_TRUE(label->text().startsWith(services.IsXhtmlMode() ? "XHTML: " : "HTML: "));
     }
 }

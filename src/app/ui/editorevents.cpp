@@ -13,6 +13,9 @@
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -301,7 +304,29 @@ void TEditorEvents::schedulePaint()
     QTimer::singleShot(0, this, [this] {
         m_paintQueued = false;
         PaintMatchingTokens();
+        ShowTokenAttribute();
     });
+}
+
+void TEditorEvents::ShowTokenAttribute()
+{
+    // Only the active document speaks for the main window.
+    auto *main = qobject_cast<QMainWindow *>(m_form->window());
+    if (!main || !m_form->IsActiveDocument())
+        return;
+    QStatusBar *bar = main->statusBar();
+    auto *label = bar->findChild<QLabel *>(QStringLiteral("lblTokenAttribute"));
+    if (!label) {
+        label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("lblTokenAttribute"));
+        bar->addPermanentWidget(label);
+    }
+    IWebLanguageServices *web = Services().WebLanguage;
+    QString name = web ? web->AttributeNameAt(editor(), caretPoint(editor())) : QString();
+    if (name.startsWith(QLatin1String("ML: ")))
+        name.replace(0, 4, web->IsXhtmlMode() ? QStringLiteral("XHTML: ")
+                                              : QStringLiteral("HTML: "));
+    label->setText(name);
 }
 
 void TEditorEvents::PaintMatchingTokens()

@@ -26,6 +26,9 @@ public:
     // With "Select comment" on: selects the whole comment at a buffer position (the
     // double click); false outside a comment.
     bool SelectCommentAt(long position);
+    // The highlighter attribute of the token at the caret in the main window's status
+    // bar, markup as "HTML: " or "XHTML: ".
+    void ShowTokenAttribute();
     // The matcher's last answer: 0 nothing, 2 / -2 both tokens, 1 / -1 one of them.
     int LastMatch() const { return m_lastMatch; }
 
