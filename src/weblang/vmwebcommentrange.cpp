@@ -92,9 +92,17 @@ bool TVmWebCommentRange::GetCommentRange(const TVmWebLines &lines, TVmWebBase &h
     end = {x, line};
     bool began = s.prepare(line);
     s.load(line);
+    // Where a comment that is still open before the caret token began on this line
+    // (a doc comment is several tokens: its text and its tags).
+    int openedAt = -1;
     while (!h.GetEol() && s.end() < x) {
-        if (began && !s.endsInside())
+        const bool inside = s.endsInside();
+        if (began && !inside)
             began = false;
+        if (inside && isCommentKind(h.GetTokenKind()))
+            openedAt = openedAt < 0 ? s.start() : openedAt;
+        else
+            openedAt = -1;
         h.Next();
     }
     int k;
@@ -118,13 +126,33 @@ bool TVmWebCommentRange::GetCommentRange(const TVmWebLines &lines, TVmWebBase &h
     } else {
         return false;
     }
-    const int tokenStart = s.start();
-    start.X = tokenStart;
+    start.X = openedAt >= 0 ? openedAt : s.start();
     int endLine = line;
-    int endColumn;
-    if (t != VmWebEol && s.continues(k)) {
+    int endColumn = int(lines.Line(line).size());
+    // On the caret line: the comment ends with the first token that does not end
+    // inside it, or before a token of another kind.
+    bool closed = false;
+    if (t != VmWebEol) {
+        int previousEnd = s.end();
+        for (;;) {
+            if (!s.endsInside()) {
+                closed = true;
+                endColumn = s.end();
+                break;
+            }
+            previousEnd = s.end();
+            h.Next();
+            if (h.GetEol())
+                break;
+            if (commentKind(h.GetTokenKind()) != k) {
+                closed = true;
+                endColumn = previousEnd;
+                break;
+            }
+        }
+    }
+    if (!closed) {
         // On to the line whose first token closes the comment.
-        endColumn = int(lines.Line(line).size());
         for (int i = line + 1; i < lines.Count(); ++i) {
             s.prepare(i);
             s.load(i);
@@ -136,22 +164,6 @@ bool TVmWebCommentRange::GetCommentRange(const TVmWebLines &lines, TVmWebBase &h
             }
             endColumn = int(s.text.size());
         }
-    } else if (t == VmWebEol) {
-        endColumn = int(lines.Line(line).size());
-        for (int i = line + 1; i < lines.Count(); ++i) {
-            s.prepare(i);
-            s.load(i);
-            endLine = i;
-            const int firstEnd = s.end();
-            if (!s.continues(k)) {
-                endColumn = firstEnd;
-                break;
-            }
-            endColumn = int(s.text.size());
-        }
-    } else {
-        s.moveTo(line, tokenStart);
-        endColumn = s.end();
     }
     end = {endColumn, endLine};
     // A comment begun on an earlier line: its start is after the last token there

@@ -212,6 +212,9 @@ TEST_F(TokenMatcher, CommentRanges)
         {"<?php $a; // rest| of it\n$b;", true, "11:1", "24:1"},
         {"<style>p { /* c|ss */ }</style>", true, "12:1", "21:1"},
         {"<p>te|xt</p>", false, "", ""},
+        // A doc comment on one line is several tokens; the tag does not end it.
+        {"<?php /** @v|ar string */ $a;", true, "7:1", "25:1"},
+        {"<?php /** @var str|ing */ $a;", true, "7:1", "25:1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
