@@ -17,7 +17,7 @@ struct FakePanelServices : IPanelServices, testsupport::CallRecorder
         return preferencesAccepted;
     }
     void ShowAbout() override { record("ShowAbout"); }
-    void ShowPrintPreview(EditorControl *, bool selectionOnly) override
+    void ShowPrintPreview(IEditorPrintJob &, bool selectionOnly) override
     {
         record("ShowPrintPreview", {selectionOnly ? "selection" : "all"});
     }

@@ -22,6 +22,9 @@
 #include "app/ui/autocorrect.h"
 #include "app/ui/delayedprogress.h"
 #include "app/ui/editorpreferences.h"
+#include "app/ui/editcommands.h"
+#include "app/ui/editorevents.h"
+#include "app/ui/errorhint.h"
 #include "app/ui/editortoolbar.h"
 #include "app/ui/highlightermenu.h"
 #include "app/ui/mainform.h"
@@ -186,6 +189,9 @@ TMainChildForm::TMainChildForm(QWidget *parent)
     connect(EditMemo, &QsciScintilla::cursorPositionChanged, this, caretChanged);
     watchSettings();
     EditorToolbar = TEditorToolbar::Install(this);
+    TEditCommands::Install(this);
+    TEditorEvents::Install(this);
+    TErrorHint::Install(this);
     ApplyDefaultFileFormat();
     UpdateCaption();
 }

@@ -12,6 +12,7 @@
 #include "app/ui/dockpanels.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/documentwindows.h"
+#include "app/ui/editmenu.h"
 #include "app/ui/filedrop.h"
 #include "app/ui/filemenu.h"
 #include "app/ui/filetoolbar.h"
@@ -20,6 +21,7 @@
 #include "app/ui/mainstatusbar.h"
 #include "app/ui/newfilecommands.h"
 #include "app/ui/pendingjump.h"
+#include "app/ui/printcommand.h"
 #include "app/ui/settingsproblemreporter.h"
 #include "app/ui/startrecenttree.h"
 #include "app/ui/themes.h"
@@ -75,6 +77,8 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     connect(Documents, &TDocumentTabs::DocumentCountChanged, this,
             &TMainForm::showDocumentsOrStartPage);
     addToolBar(new TFileToolbar(new TFileMenu(this), this));
+    new TEditMenu(this);
+    new TPrintCommand(this);
     new TNewFileCommands(this);
     QMenu *view = Menu(QStringLiteral("MenuItemView"), QStringLiteral("Vi&ew"));
     m_toolbars = new TToolbars(this, *this, view, m_core);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class EditorControl;
+class IEditorPrintJob;
 
 // What subsystem 1 uses of the tool panels, the preferences and the dialogs.
 // The panels subsystem implements it and registers it in Services().
@@ -18,7 +19,9 @@ public:
     // "on startup", ...); true on OK.
     virtual bool ShowPreferences(const QStringList &pages) = 0;
     virtual void ShowAbout() = 0;
-    virtual void ShowPrintPreview(EditorControl *editor, bool selectionOnly) = 0;
+    // The "Print Preview" window over a printout, modal, starting on the selection
+    // when selectionOnly.
+    virtual void ShowPrintPreview(IEditorPrintJob &job, bool selectionOnly) = 0;
     // The typed-search "Go to File" list; the chosen index, or -1.
     virtual int OpenProjectFile(const QStringList &fileNames, const QString &caption) = 0;
     virtual void SetCompletionOptions() = 0;

@@ -4,8 +4,10 @@
 #include "app/api/services.h"
 #include "base/settingsstore.h"
 #include "codeinsight/api/icodeinsightservices.h"
+#include "panels/api/ieditorprintjob.h"
 #include "panels/codeinsightpreferences.h"
 #include "panels/ui/dlgpreferences.h"
+#include "panels/ui/dlgprintpreview.h"
 
 TPanelServices::TPanelServices(IMainWindowHost &host)
     : m_host(host)
@@ -25,10 +27,14 @@ bool TPanelServices::ShowPreferences(const QStringList &pages)
 
 void TPanelServices::ShowAbout() {}
 
-void TPanelServices::ShowPrintPreview(EditorControl *editor, bool selectionOnly)
+void TPanelServices::ShowPrintPreview(IEditorPrintJob &job, bool selectionOnly)
 {
-    (void)editor;
-    (void)selectionOnly;
+    TDlgPrintPreview dialog(job, m_host.Window());
+    dialog.ShowSettings = [this] { ShowPreferences({QStringLiteral("print")}); };
+    dialog.SetRange(selectionOnly && job.HasSelection());
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    dialog.exec();
+    job.SetDimming(true);
 }
 
 int TPanelServices::OpenProjectFile(const QStringList &fileNames, const QString &caption)

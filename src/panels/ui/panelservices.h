@@ -19,7 +19,7 @@ public:
     void CreateDockForms() override;
     bool ShowPreferences(const QStringList &pages) override;
     void ShowAbout() override;
-    void ShowPrintPreview(EditorControl *editor, bool selectionOnly) override;
+    void ShowPrintPreview(IEditorPrintJob &job, bool selectionOnly) override;
     int OpenProjectFile(const QStringList &fileNames, const QString &caption) override;
     void SetCompletionOptions() override;
     void LoadAutoComplete() override;

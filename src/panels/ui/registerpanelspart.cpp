@@ -6,11 +6,12 @@
 #include "panels/ui/frmfileassociation.h"
 #include "panels/ui/panelservices.h"
 
-#include <QCoreApplication>
-
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QWidget>
+
+#include <memory>
 
 void RegisterPanelsPart(IMainWindowHost &host)
 {

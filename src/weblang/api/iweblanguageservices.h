@@ -4,6 +4,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -76,4 +77,70 @@ public:
     virtual std::unique_ptr<IWebTokenizer> CreateTokenizer(EditorControl *editor, QPoint point) = 0;
     // The HTML versions that close empty elements with " />".
     virtual bool IsXhtmlMode() const = 0;
+
+    // The token pair tables of the matcher.
+    enum TMatchTable { mtBracketsAndTags, mtBracketsTagsAndTry, mtKeywordsWithIfElse, mtKeywords };
+    // The partner of the bracket, keyword or tag punctuation at point (0-based byte
+    // column and line) or just left of it; the codes of FindMatchingTagNear.
+    virtual int FindMatchingTokenNear(EditorControl *editor, QPoint point, TMatchTable table,
+                                      TTokenMatch &match)
+    {
+        (void)editor;
+        (void)point;
+        (void)table;
+        (void)match;
+        return 0;
+    }
+    // The names of the tags opened before the caret and never closed, latest first.
+    virtual QStringList GetUnclosedTagsAtCaret(EditorControl *editor, bool allPositions)
+    {
+        (void)editor;
+        (void)allPositions;
+        return {};
+    }
+    // The identifier, "$" variable or JavaScript name at or just before the caret.
+    virtual QString GetIdentifierAtCaret(EditorControl *editor)
+    {
+        (void)editor;
+        return {};
+    }
+    // Whether a typed bracket or quote may get its closing partner at point: not
+    // inside a string or a quoted attribute value.
+    virtual bool ClosingAllowedAt(EditorControl *editor, QPoint point)
+    {
+        (void)editor;
+        (void)point;
+        return true;
+    }
+    // The tag a ">" just typed before point ends: its name, and whether the tables
+    // know it (known) and as an empty element (empty). False when the ">" ends no
+    // start tag.
+    virtual bool TagEndedAt(EditorControl *editor, QPoint point, QString &name, bool &known,
+                            bool &empty)
+    {
+        (void)editor;
+        (void)point;
+        (void)name;
+        (void)known;
+        (void)empty;
+        return false;
+    }
+    // The comment around point (0-based byte column and line): its first character
+    // and the position just after its last; false outside a comment.
+    virtual bool GetCommentRange(EditorControl *editor, QPoint point, QPoint &start, QPoint &end)
+    {
+        (void)editor;
+        (void)point;
+        (void)start;
+        (void)end;
+        return false;
+    }
+    // The highlighter attribute name of the token at point ("ML: Tag name", ...);
+    // empty outside a web highlighter.
+    virtual QString AttributeNameAt(EditorControl *editor, QPoint point)
+    {
+        (void)editor;
+        (void)point;
+        return {};
+    }
 };

@@ -4,7 +4,12 @@
 #include "platform/ui/editorlexer.h"
 #include "weblang/ui/vmwebdocumenthighlighters.h"
 #include "weblang/ui/vmwebwordmarker.h"
+#include "weblang/ui/vmwebeditorlines.h"
+#include "weblang/vmwebattribute.h"
 #include "weblang/vmwebbase.h"
+#include "weblang/vmwebcommentrange.h"
+#include "weblang/vmwebmltables.h"
+#include "weblang/vmwebtokenmatcher.h"
 
 #include <utility>
 
@@ -92,10 +97,193 @@ TVmWebLanguageSet TVmWebLanguageServices::UpdateActiveLanguagesAtCaret(EditorCon
     return set;
 }
 
-int TVmWebLanguageServices::FindMatchingTagNear(EditorControl *, int, TTokenMatch &)
+namespace {
+void toMatch(const TVmWebTokenMatched &found, int result, TTokenMatch &match)
 {
-    // The engine has no tag matcher yet: nothing is found.
-    return 0;
+    match.OpenText = QString::fromUtf8(found.OpenText);
+    match.CloseText = QString::fromUtf8(found.CloseText);
+    // Unfound sides stay at -1.
+    match.OpenPosition = result == -1 ? QPoint(-1, -1)
+                                      : QPoint(found.OpenPos.X - 1, found.OpenPos.Y - 1);
+    match.ClosePosition = result == 1 ? QPoint(-1, -1)
+                                      : QPoint(found.ClosePos.X - 1, found.ClosePos.Y - 1);
+    match.Kind = found.Kind;
+}
+} // namespace
+
+int TVmWebLanguageServices::FindMatchingTagNear(EditorControl *editor, int caretBufferPosition,
+                                                TTokenMatch &match)
+{
+    TVmWebBase *adapter = AdapterOf(editor);
+    if (!adapter)
+        return 0;
+    int line = 0;
+    int column = 0;
+    editor->lineColumnAt(caretBufferPosition, &line, &column);
+    const TVmWebEditorLines lines(editor, line);
+    TVmWebTokenMatched found;
+    const int result =
+        TVmWebTokenMatcher::FindMatchingTagNear(lines, *adapter, {column + 1, line + 1}, found);
+    if (result != 0)
+        toMatch(found, result, match);
+    return result;
+}
+
+int TVmWebLanguageServices::FindMatchingTokenNear(EditorControl *editor, QPoint point,
+                                                  TMatchTable table, TTokenMatch &match)
+{
+    TVmWebBase *adapter = AdapterOf(editor);
+    if (!adapter || point.y() < 0 || point.y() >= editor->lineCount())
+        return 0;
+    const QList<TVmWebTokenPair> *pairs = &TVmWebTokenMatcher::BracketsAndTags();
+    switch (table) {
+    case mtBracketsAndTags:
+        break;
+    case mtBracketsTagsAndTry:
+        pairs = &TVmWebTokenMatcher::BracketsTagsAndTry();
+        break;
+    case mtKeywordsWithIfElse:
+        pairs = &TVmWebTokenMatcher::KeywordsWithIfElse();
+        break;
+    case mtKeywords:
+        pairs = &TVmWebTokenMatcher::Keywords();
+        break;
+    }
+    const TVmWebEditorLines lines(editor, point.y());
+    TVmWebTokenMatched found;
+    const int result = TVmWebTokenMatcher::FindMatchingTokenNear(
+        lines, *adapter, {point.x() + 1, point.y() + 1}, *pairs, found);
+    if (result != 0)
+        toMatch(found, result, match);
+    return result;
+}
+
+QStringList TVmWebLanguageServices::GetUnclosedTagsAtCaret(EditorControl *editor,
+                                                           bool allPositions)
+{
+    TVmWebBase *adapter = AdapterOf(editor);
+    if (!adapter)
+        return {};
+    const TVmWebEditorLines lines(editor, editor->lineCount());
+    QList<TVmWebUnmatchedTag> tags;
+    TVmWebTokenMatcher::GetUnclosedTags(
+        lines, {editor->caretColumn() + 1, editor->caretLine() + 1}, *adapter, tags,
+        allPositions);
+    QStringList names;
+    for (const TVmWebUnmatchedTag &t : tags)
+        names << QString::fromUtf8(t.Name);
+    return names;
+}
+
+QString TVmWebLanguageServices::GetIdentifierAtCaret(EditorControl *editor)
+{
+    TVmWebBase *adapter = AdapterOf(editor);
+    if (!adapter)
+        return {};
+    const TVmWebEditorLines lines(editor, editor->caretLine());
+    return QString::fromUtf8(TVmWebTokenMatcher::GetIdentifierAt(
+        lines, *adapter, {editor->caretColumn() + 1, editor->caretLine() + 1}));
+}
+
+bool TVmWebLanguageServices::ClosingAllowedAt(EditorControl *editor, QPoint point)
+{
+    TVmWebBase *adapter = AdapterOf(editor);
+    if (!adapter || point.y() < 0 || point.y() >= editor->lineCount())
+        return true;
+    const TVmWebEditorLines lines(editor, point.y());
+    adapter->SetRange(TVmWebTokenMatcher::RangeBefore(lines, *adapter, point.y()));
+    const QByteArray text = lines.Line(point.y());
+    adapter->SetLine(std::string_view(text.constData(), size_t(text.size())), point.y());
+    // The last token that starts before the caret.
+    int kind = -1;
+    QByteArray token;
+    int phpRange = 0;
+    while (!adapter->GetEol() && adapter->GetTokenPos() <= point.x() - 1) {
+        kind = adapter->GetTokenKind();
+        token = text.mid(adapter->GetTokenPos(), adapter->GetTokenLen());
+        // The PHP state only means something inside PHP.
+        phpRange = kind >= PhpWhitespace && kind <= PhpError ? adapter->GetPhpRange() : 0;
+        adapter->Next();
+    }
+    if (kind < 0)
+        return true;
+    if ((kind == MLError || kind == CssError) &&
+        (token.startsWith('"') || token.startsWith('\'')))
+        return false;
+    if (phpRange == 6 || phpRange == 7)
+        return true;
+    if (kind == MLTagKeyValueQuoted || kind == CssValString || kind == EsString ||
+        kind == PhpString || kind == PhpStringSpecial)
+        return false;
+    return phpRange != 4 && phpRange != 5;
+}
+
+bool TVmWebLanguageServices::TagEndedAt(EditorControl *editor, QPoint point, QString &name,
+                                        bool &known, bool &empty)
+{
+    TVmWebBase *adapter = AdapterOf(editor);
+    if (!adapter || point.x() < 1 || point.y() < 0 || point.y() >= editor->lineCount())
+        return false;
+    const TVmWebEditorLines lines(editor, point.y());
+    static const QList<TVmWebTokenPair> angle{{"<", ">", MLTag}};
+    TVmWebTokenMatched found;
+    // The ">" stands just before point.
+    if (TVmWebTokenMatcher::FindMatchingToken(lines, *adapter, {point.x(), point.y() + 1}, angle,
+                                              found) != -2)
+        return false;
+    const int y = found.OpenPos.Y - 1;
+    adapter->SetRange(TVmWebTokenMatcher::RangeBefore(lines, *adapter, y));
+    const QByteArray text = lines.Line(y);
+    adapter->SetLine(std::string_view(text.constData(), size_t(text.size())), y);
+    // The token after the "<".
+    while (!adapter->GetEol() &&
+           adapter->GetTokenPos() + adapter->GetTokenLen() <= found.OpenPos.X)
+        adapter->Next();
+    if (adapter->GetEol())
+        return false;
+    const int kind = adapter->GetTokenKind();
+    if (kind != MLTagName && kind != MLTagNameUndef)
+        return false;
+    name = QString::fromUtf8(text.mid(adapter->GetTokenPos(), adapter->GetTokenLen()));
+    known = kind == MLTagName;
+    const int id = adapter->GetTagId();
+    empty = known && id >= 0 && id < vmweb::MLTagCount &&
+            (vmweb::MLTags[id].mask & vmweb::TagEmpty);
+    return true;
+}
+
+bool TVmWebLanguageServices::GetCommentRange(EditorControl *editor, QPoint point, QPoint &start,
+                                             QPoint &end)
+{
+    TVmWebBase *adapter = AdapterOf(editor);
+    if (!adapter || point.y() < 0 || point.y() >= editor->lineCount())
+        return false;
+    const TVmWebEditorLines lines(editor, point.y());
+    TVmWebPoint from;
+    TVmWebPoint to;
+    if (!TVmWebCommentRange::GetCommentRange(lines, *adapter, {point.x() + 1, point.y() + 1}, from,
+                                             to))
+        return false;
+    start = QPoint(from.X - 1, from.Y - 1);
+    end = QPoint(to.X - 1, to.Y - 1);
+    return true;
+}
+
+QString TVmWebLanguageServices::AttributeNameAt(EditorControl *editor, QPoint point)
+{
+    TVmWebBase *adapter = AdapterOf(editor);
+    if (!adapter || point.y() < 0 || point.y() >= editor->lineCount())
+        return {};
+    const TVmWebEditorLines lines(editor, point.y());
+    adapter->SetRange(TVmWebTokenMatcher::RangeBefore(lines, *adapter, point.y()));
+    const QByteArray text = lines.Line(point.y());
+    adapter->SetLine(std::string_view(text.constData(), size_t(text.size())), point.y());
+    while (!adapter->GetEol() && adapter->GetTokenPos() + adapter->GetTokenLen() <= point.x())
+        adapter->Next();
+    if (adapter->GetEol())
+        return {};
+    const TVmWebAttribute *attribute = adapter->GetTokenAttribute();
+    return attribute ? QString::fromStdString(attribute->name()) : QString();
 }
 
 std::unique_ptr<IWebWordMarker> TVmWebLanguageServices::CreateWordMarker(EditorControl *editor)
@@ -105,10 +293,37 @@ std::unique_ptr<IWebWordMarker> TVmWebLanguageServices::CreateWordMarker(EditorC
     return std::make_unique<TVmWebWordMarker>(editor);
 }
 
-std::unique_ptr<IWebTokenizer> TVmWebLanguageServices::CreateTokenizer(EditorControl *, QPoint)
+namespace {
+// A token stream on an editor, holding the lines it walks.
+class TEditorTokenizer : public IWebTokenizer
 {
-    // The engine's token streams are not offered through this interface yet.
-    return nullptr;
+public:
+    TEditorTokenizer(EditorControl *editor, QPoint point)
+        : m_lines(editor, point.y())
+    {
+        m_stream = TVmWebEditorLines::CreateFromEditor(editor, m_lines,
+                                                       {point.x() + 1, point.y() + 1});
+    }
+    bool valid() const { return m_stream != nullptr; }
+    TVmWebTokenizerInfo Current() const override { return m_stream->GetToken(); }
+    bool Next() override { return m_stream->Next(); }
+    bool Previous() override { return false; }
+
+private:
+    TVmWebEditorLines m_lines;
+    IVmWebTokenStreamRef m_stream;
+};
+} // namespace
+
+std::unique_ptr<IWebTokenizer> TVmWebLanguageServices::CreateTokenizer(EditorControl *editor,
+                                                                       QPoint point)
+{
+    if (!AdapterOf(editor) || point.y() < 0 || point.y() >= editor->lineCount())
+        return nullptr;
+    auto tokenizer = std::make_unique<TEditorTokenizer>(editor, point);
+    if (!tokenizer->valid())
+        return nullptr;
+    return tokenizer;
 }
 
 bool TVmWebLanguageServices::IsXhtmlMode() const

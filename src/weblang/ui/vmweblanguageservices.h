@@ -25,6 +25,15 @@ public:
     std::unique_ptr<IWebWordMarker> CreateWordMarker(EditorControl *editor) override;
     std::unique_ptr<IWebTokenizer> CreateTokenizer(EditorControl *editor, QPoint point) override;
     bool IsXhtmlMode() const override;
+    int FindMatchingTokenNear(EditorControl *editor, QPoint point, TMatchTable table,
+                              TTokenMatch &match) override;
+    QStringList GetUnclosedTagsAtCaret(EditorControl *editor, bool allPositions) override;
+    QString GetIdentifierAtCaret(EditorControl *editor) override;
+    bool ClosingAllowedAt(EditorControl *editor, QPoint point) override;
+    bool TagEndedAt(EditorControl *editor, QPoint point, QString &name, bool &known,
+                    bool &empty) override;
+    QString AttributeNameAt(EditorControl *editor, QPoint point) override;
+    bool GetCommentRange(EditorControl *editor, QPoint point, QPoint &start, QPoint &end) override;
 
     // The web adapter behind an editor's highlighter, or nullptr.
     static TVmWebBase *AdapterOf(EditorControl *editor);

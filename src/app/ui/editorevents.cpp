@@ -1,0 +1,396 @@
+#include "app/ui/editorevents.h"
+
+#include "app/services/services.h"
+#include "app/ui/editcommands.h"
+#include "app/ui/editorpreferences.h"
+#include "app/ui/errorhint.h"
+#include "app/ui/mainchildform.h"
+#include "base/settingsstore.h"
+#include "codeinsight/api/icodeinsightservices.h"
+#include "debugger/api/idebuggerservices.h"
+#include "platform/ui/editorcontrol.h"
+#include "weblang/api/iweblanguageservices.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+constexpr int kUnderlineIndicator = 17; // the underline of "Bold + Underline"
+
+QPoint caretPoint(const EditorControl *e)
+{
+    return QPoint(e->caretColumn(), e->caretLine());
+}
+} // namespace
+
+TEditorEvents *TEditorEvents::Install(TMainChildForm *form)
+{
+    return new TEditorEvents(form);
+}
+
+TEditorEvents::TEditorEvents(TMainChildForm *form)
+    : QObject(form)
+    , m_form(form)
+{
+    setObjectName(QStringLiteral("EditorEvents"));
+    m_editor = form->EditMemo;
+    editor()->installEventFilter(this);
+    m_viewport = editor()->viewport();
+    m_viewport->installEventFilter(this);
+    connect(editor(), &QsciScintilla::cursorPositionChanged, this, &TEditorEvents::schedulePaint);
+    connect(editor(), &QsciScintilla::selectionChanged, this, &TEditorEvents::schedulePaint);
+    connect(editor(), &QsciScintilla::textChanged, this, &TEditorEvents::schedulePaint);
+    connect(editor(), &EditorControl::lineBreakTyped, this, &TEditorEvents::PhpDocStar);
+    connect(editor(), &QsciScintilla::marginClicked, this,
+            [this](int, int line, Qt::KeyboardModifiers) { GutterClick(line); });
+    // After Scintilla selected the word: a comment selects whole.
+    connect(editor(), &QsciScintillaBase::SCN_DOUBLECLICK, this,
+            [this](int position, int, int) { SelectCommentAt(position); });
+}
+
+void TEditorEvents::GutterClick(int line)
+{
+    EditorControl *e = editor();
+    const TSettingsStore &s = m_form->Settings();
+    if (TErrorHint *hint = TErrorHint::Of(m_form); hint && e->hasMark(TErrorHint::kErrorMark, line))
+        hint->ShowHintNow();
+    if (s.value(Settings::rb_gutter_breakpoint_Checked)) {
+        if (IDebuggerServices *debugger = Services().Debugger)
+            debugger->ToggleBreakpoint(m_form->GetDebuggerFileName(), line + 1);
+    } else if (s.value(Settings::rb_gutter_bookmark_Checked)) {
+        // A bookmark there goes; another mark clears the line; else the lowest free
+        // bookmark number is set.
+        int first = -1;
+        for (int m = 0; m <= EditorControl::kMaxMark && first < 0; ++m)
+            if (e->hasMark(m, line))
+                first = m;
+        if (first >= 0 && first < EditorControl::kBookmarkCount) {
+            e->clearBookmark(first);
+            m_form->StoreBookmarks(-1, first);
+        } else if (first >= 0) {
+            for (int m = 0; m <= EditorControl::kMaxMark; ++m)
+                if (e->hasMark(m, line)) {
+                    for (int n = 0; n < EditorControl::kBookmarkCount; ++n)
+                        if (e->bookmarkLine(n) == line)
+                            e->clearBookmark(n);
+                    e->SendScintilla(QsciScintillaBase::SCI_MARKERDELETE, long(line), long(m));
+                }
+        } else {
+            for (int n = 0; n < EditorControl::kBookmarkCount; ++n)
+                if (e->bookmarkLine(n) < 0) {
+                    e->setCaret(line, 0);
+                    e->setBookmark(n, line);
+                    m_form->StoreBookmarks(n, -1);
+                    break;
+                }
+        }
+        e->viewport()->update();
+    } else if (s.value(Settings::rb_gutter_line_Checked)) {
+        if (!e->hasSelection()) {
+            e->setCaret(line, 0);
+            e->setSelectionPositions(e->positionAt(line, 0),
+                                     e->positionAt(line, int(e->lineUtf8(line).size())));
+        }
+    } else if (s.value(Settings::rb_gutter_bookmark_manager_Checked)) {
+        // The context menu with only its bookmark and mark items.
+        if (TEditCommands *commands = TEditCommands::Of(m_form)) {
+            e->setCaret(line, 0);
+            commands->ShowBookmarkPopup(e->mapFromGlobal(QCursor::pos()));
+        }
+    }
+}
+
+bool TEditorEvents::PhpDocStar()
+{
+    IWebLanguageServices *web = Services().WebLanguage;
+    const QString &h = m_form->Highlighter;
+    if (!web || !m_form->Settings().value(Settings::cb_phpdoc_autoinsert_Checked) ||
+        (h != QLatin1String("Intelligent highlighting") && h != QLatin1String("PHP")))
+        return false;
+    EditorControl *e = editor();
+    const int line = e->caretLine();
+    if (line < 1 || e->lineText(line).trimmed() == QLatin1String("/**"))
+        return false;
+    // Inside a doc comment: the comment around the caret opens with "/**".
+    QPoint start;
+    QPoint end;
+    if (!web->GetCommentRange(e, caretPoint(e), start, end) || start.y() >= line ||
+        !e->lineUtf8(start.y()).mid(start.x()).startsWith("/**"))
+        return false;
+    const QString previous = e->lineText(line - 1);
+    if (previous.contains(QLatin1String("/**")))
+        e->insertAtCaret(QStringLiteral(" * "));
+    else if (previous.contains(QLatin1Char('*')))
+        e->insertAtCaret(QStringLiteral("* "));
+    else
+        return false;
+    return true;
+}
+
+bool TEditorEvents::SelectCommentAt(long position)
+{
+    IWebLanguageServices *web = Services().WebLanguage;
+    if (!web || !m_form->Settings().value(Settings::chkEditorSelectComment_Checked))
+        return false;
+    EditorControl *e = editor();
+    int line = 0;
+    int column = 0;
+    e->lineColumnAt(position, &line, &column);
+    QPoint start;
+    QPoint end;
+    if (!web->GetCommentRange(e, QPoint(column, line), start, end))
+        return false;
+    e->setSelectionPositions(e->positionAt(start.y(), start.x()), e->positionAt(end.y(), end.x()));
+    return true;
+}
+
+EditorControl *TEditorEvents::editor() const
+{
+    return m_form->EditMemo;
+}
+
+bool TEditorEvents::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_viewport) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier) &&
+            m_form->Settings().value(Settings::chkEditorCtrlClick_Checked)) {
+            EditorControl *e = editor();
+            const QPoint at = mouse->position().toPoint();
+            const long position = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
+                                                   long(at.x()), long(at.y()));
+            if (position >= 0) {
+                int line = 0;
+                int column = 0;
+                e->lineColumnAt(position, &line, &column);
+                if (TEditCommands *commands = TEditCommands::Of(m_form))
+                    commands->GotoDeclarationAt(QPoint(column, line));
+            }
+        }
+        return false;
+    }
+    // Only the type is read before the check: the window may be going.
+    if (event->type() == QEvent::KeyPress && watched == m_editor) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+            !editor()->isReadOnly())
+            return KeyPress(text.at(0));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool TEditorEvents::closingAllowed() const
+{
+    IWebLanguageServices *web = Services().WebLanguage;
+    return !web || web->ClosingAllowedAt(editor(), caretPoint(editor()));
+}
+
+bool TEditorEvents::KeyPress(QChar ch)
+{
+    const TSettingsStore &s = m_form->Settings();
+    EditorControl *e = editor();
+    IWebLanguageServices *web = Services().WebLanguage;
+    const QString &h = m_form->Highlighter;
+    if (web &&
+        (h == QLatin1String("Intelligent highlighting") || h == QLatin1String("HTML") ||
+         h == QLatin1String("XML")) &&
+        (web->GetLanguagesAtCaret(e, nullptr) & 1)) {
+        // In markup only tags close; brackets and quotes stay as typed.
+        if (ch == QLatin1Char('>') && s.value(Settings::chkEditorAutoCloseTags_Checked) &&
+            !e->hasSelection())
+            return closeTag();
+        return false;
+    }
+    if (!s.value(Settings::chkEditorAutoCloseBracket_Checked))
+        return false;
+    if ((ch == QLatin1Char('}') || ch == QLatin1Char(')') || ch == QLatin1Char(']')) &&
+        typeOver(ch))
+        return true;
+
+    struct Pair
+    {
+        char open;
+        char close;
+        TBoolSetting enabled;
+        bool quote;
+    };
+    const Pair pairs[] = {
+        {'{', '}', Settings::chkAutoCloseBracket1_Checked, false},
+        {'(', ')', Settings::chkAutoCloseBracket2_Checked, false},
+        {'[', ']', Settings::chkAutoCloseBracket3_Checked, false},
+        {'"', '"', Settings::chkAutoCloseBracket4_Checked, true},
+        {'\'', '\'', Settings::chkAutoCloseBracket5_Checked, true},
+    };
+    for (const Pair &p : pairs) {
+        if (ch != QLatin1Char(p.open) || !s.value(p.enabled) || !closingAllowed())
+            continue;
+        const QString open(QLatin1Char(p.open));
+        const QString close(QLatin1Char(p.close));
+        if (!e->hasSelection()) {
+            e->insertAtCaret(open + close);
+            e->SendScintilla(QsciScintillaBase::SCI_CHARLEFT);
+            return true;
+        }
+        // Keeping the text encloses it; otherwise the pair replaces it.
+        const QString inner = s.value(Settings::chkKeepTextBrackets_Checked) ? e->selectedText()
+                                                                             : QString();
+        e->insertAtCaret(open + inner + close);
+        return true;
+    }
+    return false;
+}
+
+bool TEditorEvents::typeOver(QChar ch)
+{
+    EditorControl *e = editor();
+    if (e->hasSelection())
+        return false;
+    const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    if (e->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, caret) != ch.unicode())
+        return false;
+    bool matched = false;
+    if (IWebLanguageServices *web = Services().WebLanguage) {
+        TTokenMatch match;
+        const QPoint at = caretPoint(e);
+        matched = web->FindMatchingTokenNear(e, at, IWebLanguageServices::mtBracketsAndTags,
+                                             match) == -2 &&
+                  match.ClosePosition == at;
+        if (!matched && !web->GetLanguagesAtCaret(e, nullptr))
+            matched = e->SendScintilla(QsciScintillaBase::SCI_BRACEMATCH, caret, 0L) >= 0;
+    } else {
+        matched = e->SendScintilla(QsciScintillaBase::SCI_BRACEMATCH, caret, 0L) >= 0;
+    }
+    if (!matched)
+        return false;
+    e->SendScintilla(QsciScintillaBase::SCI_CHARRIGHT);
+    return true;
+}
+
+bool TEditorEvents::closeTag()
+{
+    EditorControl *e = editor();
+    e->beginUndoBlock();
+    e->insertAtCaret(QStringLiteral(">"));
+    QString name;
+    bool known = false;
+    bool empty = false;
+    IWebLanguageServices *web = Services().WebLanguage;
+    if (web && web->TagEndedAt(e, caretPoint(e), name, known, empty)) {
+        const ICodeInsightServices *insight = Services().CodeInsight;
+        const bool needsClosing =
+            !known || (insight ? insight->TagNeedsClosing(name) : !empty);
+        if (needsClosing) {
+            const QString closing = QStringLiteral("</%1>").arg(name);
+            const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+            e->insertAtCaret(closing);
+            e->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, caret);
+        }
+    }
+    e->endUndoBlock();
+    return true;
+}
+
+void TEditorEvents::schedulePaint()
+{
+    if (m_paintQueued)
+        return;
+    m_paintQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_paintQueued = false;
+        PaintMatchingTokens();
+        ShowTokenAttribute();
+    });
+}
+
+void TEditorEvents::ShowTokenAttribute()
+{
+    // Only the active document speaks for the main window.
+    auto *main = qobject_cast<QMainWindow *>(m_form->window());
+    if (!main || !m_form->IsActiveDocument())
+        return;
+    QStatusBar *bar = main->statusBar();
+    auto *label = bar->findChild<QLabel *>(QStringLiteral("lblTokenAttribute"));
+    if (!label) {
+        label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("lblTokenAttribute"));
+        bar->addPermanentWidget(label);
+    }
+    IWebLanguageServices *web = Services().WebLanguage;
+    QString name = web ? web->AttributeNameAt(editor(), caretPoint(editor())) : QString();
+    if (name.startsWith(QLatin1String("ML: ")))
+        name.replace(0, 4, web->IsXhtmlMode() ? QStringLiteral("XHTML: ")
+                                              : QStringLiteral("HTML: "));
+    label->setText(name);
+}
+
+void TEditorEvents::PaintMatchingTokens()
+{
+    EditorControl *e = editor();
+    e->clearIndicator(EditorControl::MatchingTokenIndicator);
+    e->clearIndicator(kUnderlineIndicator);
+    m_lastMatch = 0;
+    const TSettingsStore &s = m_form->Settings();
+    IWebLanguageServices *web = Services().WebLanguage;
+    if (!web || !s.value(Settings::chkEditorBracket_Checked) || e->hasSelection())
+        return;
+    TTokenMatch match;
+    const QPoint caret = caretPoint(e);
+    int result = web->FindMatchingTagNear(
+        e, int(e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), match);
+    if (result == 0)
+        result = web->FindMatchingTokenNear(e, caret, IWebLanguageServices::mtBracketsTagsAndTry,
+                                            match);
+    if (result == 0) {
+        match = TTokenMatch();
+        result = web->FindMatchingTokenNear(e, caret,
+                                            s.value(Settings::chkMatchingIfElse_Checked)
+                                                ? IWebLanguageServices::mtKeywordsWithIfElse
+                                                : IWebLanguageServices::mtKeywords,
+                                            match);
+        // A keyword without its partner is no mistake worth showing.
+        if (result == 1 || result == -1)
+            result = 0;
+    }
+    m_lastMatch = result;
+    if (result == 0)
+        return;
+    const bool both = result == 2 || result == -2;
+    const QColor colour = TEditorPreferences::Colour(
+        both ? s.value(Settings::colEditorBracketColor_SelectedColor)
+             : s.value(Settings::colEditorBracketColorUnmatchedPanel_Color));
+    // Normal: a solid box under the text; Bold: the text in the colour (indicators
+    // cannot embolden); Underline; Bold + Underline: both.
+    const bool underline = s.value(Settings::rb_bracket_style_underline_Checked) ||
+                           s.value(Settings::rb_bracket_style_bold_underline_Checked);
+    const bool coloured = s.value(Settings::rb_bracket_style_bold_Checked) ||
+                          s.value(Settings::rb_bracket_style_bold_underline_Checked);
+    const int ind = EditorControl::MatchingTokenIndicator;
+    const long style = coloured ? QsciScintillaBase::INDIC_TEXTFORE
+                       : underline ? QsciScintillaBase::INDIC_PLAIN
+                                   : QsciScintillaBase::INDIC_STRAIGHTBOX;
+    e->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, long(ind), style);
+    e->SendScintilla(QsciScintillaBase::SCI_INDICSETALPHA, long(ind), 255L);
+    e->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, long(ind), 1L);
+    e->setIndicatorColour(ind, colour);
+    e->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, long(kUnderlineIndicator),
+                     long(QsciScintillaBase::INDIC_PLAIN));
+    e->setIndicatorColour(kUnderlineIndicator, colour);
+    auto paint = [&](QPoint at, const QString &text) {
+        if (at.y() < 0)
+            return;
+        const int length = int(text.toUtf8().size());
+        e->setIndicatorRange(ind, at.y(), at.x(), at.x() + length);
+        if (coloured && underline)
+            e->setIndicatorRange(kUnderlineIndicator, at.y(), at.x(), at.x() + length);
+    };
+    if (result != -1)
+        paint(match.OpenPosition, match.OpenText);
+    if (result != 1)
+        paint(match.ClosePosition, match.CloseText);
+}

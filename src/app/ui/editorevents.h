@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+
+class EditorControl;
+class QWidget;
+class TMainChildForm;
+
+// What a document window does on its editor's key presses and caret moves: closing
+// brackets, quotes and tags as they are typed, typing over a closing bracket, and
+// painting the partner of the bracket, tag or keyword at the caret.
+class TEditorEvents : public QObject
+{
+    Q_OBJECT
+public:
+    static TEditorEvents *Install(TMainChildForm *form);
+
+    // A typed character; true when it was handled here (and not typed by the editor).
+    bool KeyPress(QChar ch);
+    // Paints the matching tokens at the caret now (otherwise after each caret move).
+    void PaintMatchingTokens();
+    // A click in the gutter's mark area on a line (0-based), by the gutter mode.
+    void GutterClick(int line);
+    // After a line break inside a PHP doc comment: the next line gets its " * ".
+    bool PhpDocStar();
+    // With "Select comment" on: selects the whole comment at a buffer position (the
+    // double click); false outside a comment.
+    bool SelectCommentAt(long position);
+    // The highlighter attribute of the token at the caret in the main window's status
+    // bar, markup as "HTML: " or "XHTML: ".
+    void ShowTokenAttribute();
+    // The matcher's last answer: 0 nothing, 2 / -2 both tokens, 1 / -1 one of them.
+    int LastMatch() const { return m_lastMatch; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit TEditorEvents(TMainChildForm *form);
+    EditorControl *editor() const;
+    bool closingAllowed() const;
+    bool typeOver(QChar ch);
+    bool closeTag();
+    void schedulePaint();
+
+    TMainChildForm *m_form;
+    EditorControl *m_editor = nullptr;
+    QWidget *m_viewport = nullptr;
+    bool m_paintQueued = false;
+    int m_lastMatch = 0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class TMainForm;
+class QPrinter;
+
+// "&Print..." (Ctrl+P) of the File menu and the File toolbar's "Print": the active
+// document's printout, through the print preview unless "Skip Preview on Print".
+class TPrintCommand : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TPrintCommand(TMainForm *form);
+    void actPrint();
+    // The printer setup when the preview is skipped (a print dialog unless set).
+    static std::function<bool(QPrinter &printer)> AskPrinter;
+
+private:
+    TMainForm *m_form;
+};
