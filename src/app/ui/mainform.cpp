@@ -8,6 +8,7 @@
 #include "base/programfolders.h"
 #include "app/ui/documentlist.h"
 #include "app/ui/dockpanels.h"
+#include "app/ui/documenthost.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/documentwindows.h"
 #include "app/ui/filedrop.h"
@@ -122,6 +123,18 @@ TMainForm::~TMainForm()
 TServices &TMainForm::Services()
 {
     return ::Services();
+}
+
+TSettingsStore &TMainForm::Settings()
+{
+    return SettingsOrDefaults(nullptr);
+}
+
+IDocumentHost &TMainForm::DocumentHost()
+{
+    if (!m_documentHost)
+        m_documentHost = std::make_unique<TDocumentHost>(this);
+    return *m_documentHost;
 }
 
 void TMainForm::Keep(std::shared_ptr<void> object)

@@ -1,0 +1,311 @@
+#include "debugger/ui/scriptrunner.h"
+
+#include "app/api/documenthost.h"
+#include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "base/frmconstants.h"
+#include "base/settingsstore.h"
+#include "debugger/phpcommand.h"
+#include "debugger/ui/dlgarguments.h"
+#include "debugger/ui/phperrorpanel.h"
+#include "panels/api/ipanelservices.h"
+#include "platform/ui/editorcontrol.h"
+
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+using L = TfrmConstants::Label;
+
+QObject *objectOf(IHostDocument *doc)
+{
+    return dynamic_cast<QObject *>(doc);
+}
+
+bool isProgram(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+} // namespace
+
+TScriptRunner::TScriptRunner(IMainWindowHost &host, TPhpErrorPanel *panel, QDockWidget *dock)
+    : QObject(panel)
+    , m_host(host)
+    , m_panel(panel)
+    , m_dock(dock)
+{
+    connect(panel, &TPhpErrorPanel::JumpRequested, this, &TScriptRunner::Jump);
+}
+
+TScriptRunner::~TScriptRunner()
+{
+    m_run.reset();
+    m_files.RemoveAll();
+}
+
+bool TScriptRunner::IsRunning() const
+{
+    return m_run && m_run->IsRunning();
+}
+
+void TScriptRunner::error(const QString &text)
+{
+    QMessageBox::critical(m_host.Window(), QStringLiteral("Velmora"), text);
+}
+
+void TScriptRunner::information(const QString &text)
+{
+    QMessageBox::information(m_host.Window(), QStringLiteral("Velmora"), text);
+}
+
+QString TScriptRunner::interpreter(TInterpreterSettings which)
+{
+    const TSettingsStore &s = m_host.Settings();
+    const QString setting = which == DebuggerInterpreter
+                                ? s.value(Settings::edt_php_debug_Text)
+                                : s.value(Settings::editDebugPathPHPInterpreter_Text);
+    const QString program = TPhpCommandBuilder::Program(setting);
+    const QString found = program.contains(QLatin1Char('/'))
+                              ? (isProgram(program) ? program : QString())
+                              : QStandardPaths::findExecutable(program);
+    if (found.isEmpty()) {
+        error(TfrmConstants::Text(L::lblPHPInterpreterNotFound));
+        if (IPanelServices *panels = m_host.Services().Panels)
+            panels->ShowPreferences({QStringLiteral("debugger")});
+    }
+    return found;
+}
+
+QString TScriptRunner::iniFile(TInterpreterSettings which) const
+{
+    const TSettingsStore &s = m_host.Settings();
+    if (which == DebuggerInterpreter)
+        return s.value(Settings::edt_php_configuration_Text);
+    return s.value(Settings::chkDebugUsePHP_Checked) ? s.value(Settings::editDebugPathIni_Text)
+                                                      : QString();
+}
+
+QString TScriptRunner::queryPrependFile()
+{
+    const QString path = m_temp.filePath(QStringLiteral("velmora_query.php"));
+    if (!QFileInfo::exists(path)) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(TPhpCommandBuilder::QueryPrependScript());
+        if (!file.commit())
+            return {};
+    }
+    return path;
+}
+
+bool TScriptRunner::writeCopy(IHostDocument *doc, const QString &path)
+{
+    if (doc->SaveCopyTo(path))
+        return true;
+    error(TfrmConstants::Text(L::lblFileSaveError1) + QLatin1Char(' ') + path +
+          QLatin1Char(' ') + TfrmConstants::Text(L::lblFileSaveError2));
+    return false;
+}
+
+void TScriptRunner::PreviewInBrowser(TBrowser browser)
+{
+    start(ModeRun, DebuggerInterpreter, false, browser);
+}
+
+void TScriptRunner::RunScript(bool askArguments, TBrowser browser)
+{
+    start(ModeRun, RunInterpreter, askArguments, browser);
+}
+
+void TScriptRunner::RunWithoutDebugger(bool askArguments)
+{
+    start(ModeNoDebug, DebuggerInterpreter, askArguments, Internal);
+}
+
+void TScriptRunner::PhpSyntaxCheck()
+{
+    if (m_dock)
+        m_dock->show();
+    start(ModeLint, RunInterpreter, false, Internal);
+}
+
+void TScriptRunner::start(TMode mode, TInterpreterSettings which, bool askArguments,
+                          TBrowser browser)
+{
+    IHostDocument *doc = m_host.DocumentHost().ActiveDocument();
+    if (!doc)
+        return;
+    m_panel->Clear();
+    const TSettingsStore &s = m_host.Settings();
+    const QString local = doc->IsRemote() ? QString() : doc->FileName();
+    // A new document has no extension to go by: its highlighter decides.
+    const QString name = doc->FileName().isEmpty() ? QString() : doc->ShortName();
+    const TRunKind kind =
+        TRunFiles::KindOf(name, doc->Highlighter(), s.value(Settings::edt_fileext_php_Text),
+                          s.value(Settings::edt_fileext_html_Text));
+    if (kind != TRunKind::Php && mode == ModeLint) {
+        information(QStringLiteral("No syntax error(s) found!"));
+        emit Finished();
+        return;
+    }
+    const TRunPlan plan =
+        m_files.Plan(kind, local, doc->ShortName(), doc->IsModified(), m_temp.path());
+    if (plan.Kind != TRunKind::Php) {
+        if (mode == ModeLint) {
+            information(QStringLiteral("No syntax error(s) found!"));
+        } else if (!plan.WriteCopy || writeCopy(doc, plan.Shown)) {
+            show(doc, plan, browser, {});
+        }
+        emit Finished();
+        return;
+    }
+
+    const QString program = interpreter(which);
+    if (program.isEmpty()) {
+        emit Finished();
+        return;
+    }
+    QString query;
+    if (askArguments && !Tdlg_arguments::Ask(m_host.Window(), m_host.ArgumentsHistory(), &query)) {
+        emit Finished();
+        return;
+    }
+    if (plan.WriteCopy && !writeCopy(doc, plan.Input)) {
+        emit Finished();
+        return;
+    }
+
+    TPhpStartSettings settings;
+    settings.Interpreter = program;
+    settings.IniPath = iniFile(which);
+    settings.ScriptPath = plan.Input;
+    settings.QueryText = query;
+    settings.WorkingDirectory = QFileInfo(plan.Input).absolutePath();
+    settings.QueryPrependFile = query.isEmpty() ? QString() : queryPrependFile();
+    TPhpCommand command = mode == ModeLint    ? TPhpCommandBuilder::Lint(settings)
+                          : mode == ModeNoDebug ? TPhpCommandBuilder::NoDebug(settings)
+                                                : TPhpCommandBuilder::Run(settings);
+
+    // Messages about the working copy name the document.
+    QHash<QString, QString> copies;
+    if (plan.Input != plan.Document)
+        copies.insert(plan.Input, plan.Document.isEmpty() ? doc->ShortName() : plan.Document);
+    const QString documentName = plan.Document.isEmpty() ? doc->ShortName() : plan.Document;
+    QPointer<QObject> alive = objectOf(doc);
+
+    m_run = std::make_unique<TPhpScriptRun>();
+    connect(m_run.get(), &TPhpScriptRun::Finished, this,
+            [=, this](TPhpScriptRun::TOutcome outcome, const QByteArray &output) {
+                if (outcome == TPhpScriptRun::NotStarted) {
+                    error(TfrmConstants::Text(L::lblPHPInterpreterNotFound));
+                } else if (outcome == TPhpScriptRun::TimedOut) {
+                    error(QStringLiteral("The script was ended after %1 seconds without "
+                                         "finishing.")
+                              .arg(TimeoutMs / 1000));
+                } else {
+                    const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'));
+                    const QList<TPhpErrorRow> rows =
+                        TPhpErrorParser::Parse(lines, documentName, copies);
+                    m_panel->SetRows(rows);
+                    if (!rows.isEmpty() && m_dock)
+                        m_dock->show();
+                    if (mode == ModeLint) {
+                        if (rows.isEmpty())
+                            information(QStringLiteral("No syntax error(s) found!"));
+                    } else if (alive) {
+                        IHostDocument *current = dynamic_cast<IHostDocument *>(alive.data());
+                        if (!rows.isEmpty() && browser == Internal)
+                            current->ShowCodeView();
+                        else
+                            show(current, plan, browser, output);
+                    }
+                }
+                emit Finished();
+            });
+    m_run->Start(command, mode == ModeLint ? QString() : plan.Shown, TimeoutMs);
+}
+
+void TScriptRunner::show(IHostDocument *doc, const TRunPlan &plan, TBrowser browser,
+                         const QByteArray &output)
+{
+    if (browser != Internal) {
+        showInBrowser(plan.Shown, browser);
+        return;
+    }
+    QString source = QString::fromUtf8(output);
+    if (plan.Kind != TRunKind::Php) {
+        QFile file(plan.Shown);
+        if (file.open(QIODevice::ReadOnly))
+            source = QString::fromUtf8(file.readAll());
+    }
+    doc->ShowPage(QUrl::fromLocalFile(plan.Shown), source);
+}
+
+void TScriptRunner::showInBrowser(const QString &file, TBrowser browser)
+{
+    const TSettingsStore &s = m_host.Settings();
+    QString program;
+    switch (browser) {
+    case InternetExplorer:
+        program = s.value(Settings::edt_browser_ie_Text);
+        break;
+    case Chrome:
+        program = s.value(Settings::edt_browser_netscape_Text);
+        break;
+    case Firefox:
+        program = s.value(Settings::edt_browser_firefox_Text);
+        break;
+    case Opera:
+        program = s.value(Settings::edt_browser_opera_Text);
+        break;
+    case Safari:
+        program = s.value(Settings::edt_browser_safari_Text);
+        break;
+    case Internal:
+        return;
+    }
+    if (!isProgram(program) ||
+        !QProcess::startDetached(program, {QUrl::fromLocalFile(file).toString()})) {
+        error(TfrmConstants::Text(L::lblNoBrowser));
+        if (IPanelServices *panels = m_host.Services().Panels) {
+            panels->ShowPreferences(browser == Opera ? QStringList{QStringLiteral("browsers")}
+                                                     : QStringList{});
+        }
+    }
+}
+
+void TScriptRunner::OpenPhpIni()
+{
+    const QString ini = m_host.Settings().value(Settings::editDebugPathIni_Text);
+    if (ini.isEmpty() || !QFileInfo(ini).isFile()) {
+        error(QStringLiteral("Configuration file php.ini could not found."));
+        return;
+    }
+    m_host.DocumentHost().OpenFileWithHighlighter(ini, QStringLiteral("Blank"));
+}
+
+void TScriptRunner::Jump(const TPhpErrorRow &row)
+{
+    const TPhpErrorPlace place = TPhpErrorParser::PlaceOf(row);
+    if (QFileInfo(place.File).isFile()) {
+        m_host.DocumentHost().OpenFileAtLine(place.File, place.Line);
+        return;
+    }
+    // A document without a file: its own editor.
+    IHostDocument *doc = m_host.DocumentHost().ActiveDocument();
+    if (!doc || doc->ShortName() != row.FileName || place.Line <= 0)
+        return;
+    doc->ShowCodeView();
+    EditorControl *memo = doc->Editor();
+    memo->setCaret(std::min(place.Line, memo->lineCount()) - 1, 0);
+    memo->SendScintilla(QsciScintillaBase::SCI_VERTICALCENTRECARET);
+    memo->setFocus();
+}
