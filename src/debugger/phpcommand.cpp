@@ -193,6 +193,27 @@ TPhpCommand TPhpCommandBuilder::Profile(const TPhpStartSettings &settings)
     return command;
 }
 
+TPhpCommand TPhpCommandBuilder::Server(const TPhpStartSettings &settings, const QString &root,
+                                       int port)
+{
+    TPhpCommand command;
+    command.Program = Program(settings.Interpreter);
+    if (Sapi(command.Program) == TPhpSapi::Cgi) {
+        const QFileInfo cgi(command.Program);
+        const QString beside = cgi.absolutePath() + QStringLiteral("/php");
+        command.Program = cgi.isAbsolute() && QFileInfo(beside).isExecutable()
+                              ? beside
+                              : QStringLiteral("php");
+    }
+    command.Environment = baseEnvironment();
+    command.WorkingDirectory = root;
+    TPhpStartSettings plain = settings;
+    command.Arguments = head(plain, TPhpSapi::Cli);
+    command.Arguments << opt("-S") << opt("127.0.0.1:") + QString::number(port) << opt("-t")
+                      << root;
+    return command;
+}
+
 QString TPhpCommandBuilder::QueryVariable()
 {
     return QStringLiteral("VELMORA_QUERY_STRING");

@@ -71,6 +71,10 @@ public:
     // A debug run that also writes a profile into ProfilerOutputDir.
     static TPhpCommand Profile(const TPhpStartSettings &settings);
 
+    // The built-in web server on 127.0.0.1:port serving root (loopback only).
+    // A php-cgi program has no server: the "php" beside it or on the path serves.
+    static TPhpCommand Server(const TPhpStartSettings &settings, const QString &root, int port);
+
     // The text of the prepend script for php-cli query texts.
     static QByteArray QueryPrependScript();
     // The name of the environment variable that carries the query text.

@@ -5,6 +5,7 @@
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/settingsstore.h"
+#include "debugger/localserver.h"
 #include "debugger/ui/dlgarguments.h"
 #include "debugger/ui/phperrorpanel.h"
 #include "debugger/ui/registerdebuggerpart.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -300,4 +303,58 @@ TEST_F(ScriptRunnerWindow, BrowserItemsStartTheirProgram)
     EXPECT_EQ(answers.boxes.value(0),
               "The selected browser could not found. In order to show the output from the "
               "debugger you must specify a browser in the preferences. ");
+}
+
+// Localhost through a server the test started, and through the interpreter's
+// own server when nothing answers; the page shows in the embedded browser.
+TEST_F(ScriptRunnerWindow, LocalhostShowsTheServedPage)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir().mkpath(root.filePath("site")));
+    const QString path = root.filePath("site/p.php");
+    write(path, "<?php echo '<p>served on ', $_SERVER['SERVER_PORT'], '</p>';\n");
+    settings().setValue(Settings::edt_localserverpath_Text, root.path());
+    settings().setValue(Settings::edt_serverpath_Text, "http://127.0.0.1");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    TEditorToolbar *bar = doc->EditorToolbar;
+    auto shows = [bar](const QString &text) {
+        return testsupport::waitFor(
+            [&] { return bar->memoOutput->toPlainText().contains(text); }, 30000);
+    };
+
+    // A server of the test's own answers on the configured port.
+    const int theirs = TLocalServer::FreePort();
+    QProcess server;
+    server.start("php", {"-S", QStringLiteral("127.0.0.1:%1").arg(theirs), "-t", root.path()});
+    ASSERT_TRUE(testsupport::waitFor([&] { return TLocalServer::Answers(theirs, 100); }));
+    settings().setValue(Settings::edt_port_Text, QString::number(theirs));
+    bar->btn_localhost->click();
+    EXPECT_TRUE(bar->btn_localhost->isChecked());
+    EXPECT_FALSE(bar->IsCodeView());
+    EXPECT_EQ(bar->edURL->text(), QStringLiteral("http://127.0.0.1:%1/site/p.php").arg(theirs));
+    EXPECT_TRUE(shows(QStringLiteral("served on %1").arg(theirs)));
+    server.kill();
+    server.waitForFinished();
+
+    // Nothing answers on port 80: the program's own server takes a free port,
+    // and the address says which.
+    settings().setValue(Settings::edt_port_Text, "80");
+    form->Action("MenuItemPageViewCode")->trigger();
+    form->Action("MenuItemPageViewLocalhost")->trigger();
+    const QUrl url(bar->edURL->text());
+    EXPECT_GE(url.port(), 1024);
+    EXPECT_EQ(url.path(), "/site/p.php");
+    EXPECT_TRUE(shows(QStringLiteral("served on %1").arg(url.port())));
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
+
+    // A file outside the root is refused with the window's text.
+    const QString outside = dir.filePath("o.php");
+    write(outside, "<?php\n");
+    TMainChildForm *other = open(outside);
+    other->EditorToolbar->btn_localhost->click();
+    EXPECT_TRUE(other->EditorToolbar->IsCodeView());
+    EXPECT_EQ(answers.boxes.value(0),
+              "The file o.php was not found in the htdocs folder.\r\n\r\nThe file must be "
+              "placed in your localhost htdocs folder in order to use the localhost preview.");
 }

@@ -51,6 +51,7 @@ public:
     {
         TEditorToolbar *bar = m_form->EditorToolbar;
         bar->btn_localhost->setChecked(true);
+        bar->btn_debug->setEnabled(false);
         TDocumentPreview::Of(bar)->ShowPage(url, QString());
         bar->ShowPreview();
     }

@@ -49,16 +49,19 @@ TDocumentPreview::TDocumentPreview(TEditorToolbar *toolbar)
     connect(view, &QWebEngineView::loadStarted, this, [status] { status->setText(QString()); });
     connect(view, &QWebEngineView::loadProgress, this,
             [status](int percent) { status->setText(QString::number(percent) + QLatin1Char('%')); });
-    connect(view, &QWebEngineView::urlChanged, this, [this](const QUrl &url) {
-        m_url = url;
-        m_toolbar->edURL->setText(url.toString());
-    });
+    connect(view, &QWebEngineView::urlChanged, this,
+            [this](const QUrl &url) { m_toolbar->edURL->setText(url.toString()); });
     connect(view, &QWebEngineView::loadFinished, this, [this, status, view](bool ok) {
         status->setText(ok ? QStringLiteral("Done") : QStringLiteral("Failed"));
-        // The Text tab follows pages reached by links, too.
+        // A run's own output stays in the Text tab; other pages (localhost,
+        // links followed) show their document there.
+        if (m_sourceGiven && view->url() == m_url) {
+            emit PageLoaded(ok);
+            return;
+        }
+        m_sourceGiven = false;
         view->page()->toHtml([this, ok](const QString &html) {
-            if (!html.isEmpty())
-                m_toolbar->memoOutput->setPlainText(html);
+            m_toolbar->memoOutput->setPlainText(html);
             emit PageLoaded(ok);
         });
     });
@@ -68,9 +71,10 @@ TDocumentPreview::TDocumentPreview(TEditorToolbar *toolbar)
 void TDocumentPreview::ShowPage(const QUrl &url, const QString &source)
 {
     m_url = url;
+    m_sourceGiven = !source.isEmpty();
     m_toolbar->edURL->setText(url.toString());
-    if (!source.isEmpty())
-        m_toolbar->memoOutput->setPlainText(source);
+    m_toolbar->lbl_statusbar->setText(url.toString());
+    m_toolbar->memoOutput->setPlainText(source);
 #ifdef VELMORA_WEBENGINE
     static_cast<QWebEngineView *>(m_view)->load(url);
 #else

@@ -32,4 +32,5 @@ private:
     TEditorToolbar *m_toolbar;
     QObject *m_view = nullptr;
     QUrl m_url;
+    bool m_sourceGiven = false;
 };

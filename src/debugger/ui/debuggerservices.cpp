@@ -2,26 +2,34 @@
 
 #include "debugger/ui/scriptrunner.h"
 
+namespace {
+TScriptRunner::TBrowser browserOf(IDebuggerServices::TPreviewTarget target)
+{
+    using T = IDebuggerServices::TPreviewTarget;
+    switch (target) {
+    case T::Internal:
+        return TScriptRunner::Internal;
+    case T::InternetExplorer:
+        return TScriptRunner::InternetExplorer;
+    case T::Chrome:
+        return TScriptRunner::Chrome;
+    case T::Firefox:
+        return TScriptRunner::Firefox;
+    case T::Opera:
+        return TScriptRunner::Opera;
+    case T::Safari:
+        return TScriptRunner::Safari;
+    }
+    return TScriptRunner::Internal;
+}
+} // namespace
+
 void TDebuggerServices::PreviewInBrowser(TPreviewTarget target)
 {
-    switch (target) {
-    case TPreviewTarget::Internal:
-        m_runner.PreviewInBrowser(TScriptRunner::Internal);
-        break;
-    case TPreviewTarget::InternetExplorer:
-        m_runner.PreviewInBrowser(TScriptRunner::InternetExplorer);
-        break;
-    case TPreviewTarget::Chrome:
-        m_runner.PreviewInBrowser(TScriptRunner::Chrome);
-        break;
-    case TPreviewTarget::Firefox:
-        m_runner.PreviewInBrowser(TScriptRunner::Firefox);
-        break;
-    case TPreviewTarget::Opera:
-        m_runner.PreviewInBrowser(TScriptRunner::Opera);
-        break;
-    case TPreviewTarget::Safari:
-        m_runner.PreviewInBrowser(TScriptRunner::Safari);
-        break;
-    }
+    m_runner.PreviewInBrowser(browserOf(target));
+}
+
+void TDebuggerServices::PreviewLocalhost(TPreviewTarget target)
+{
+    m_runner.PreviewLocalhost(browserOf(target));
 }

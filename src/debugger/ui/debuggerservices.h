@@ -25,6 +25,7 @@ public:
     QString EvaluateTipExpression() const override { return {}; }
     void HideEvaluateTipIfMouseOutside() override {}
     void PreviewInBrowser(TPreviewTarget target) override;
+    void PreviewLocalhost(TPreviewTarget target) override;
     void DebugRun() override {}
     void DebugWithParameters() override {}
     void ToggleBreakpointAtCaret() override {}

@@ -45,6 +45,8 @@ void addPageView(IMainWindowHost &host, TScriptRunner *runner)
     });
     QObject::connect(actions[1], &QAction::triggered, runner,
                      [runner] { runner->PreviewInBrowser(TScriptRunner::Internal); });
+    QObject::connect(actions[2], &QAction::triggered, runner,
+                     [runner] { runner->PreviewLocalhost(TScriptRunner::Internal); });
     QObject::connect(pages, &QMenu::aboutToShow, runner, [&host, actions] {
         IHostDocument *doc = host.DocumentHost().ActiveDocument();
         for (QAction *a : actions)

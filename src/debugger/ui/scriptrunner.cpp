@@ -5,6 +5,7 @@
 #include "app/api/services.h"
 #include "base/frmconstants.h"
 #include "base/settingsstore.h"
+#include "debugger/localhostaddress.h"
 #include "debugger/phpcommand.h"
 #include "debugger/ui/dlgarguments.h"
 #include "debugger/ui/phperrorpanel.h"
@@ -251,6 +252,14 @@ void TScriptRunner::show(IHostDocument *doc, const TRunPlan &plan, TBrowser brow
 
 void TScriptRunner::showInBrowser(const QString &file, TBrowser browser)
 {
+    const QString program = browserProgram(browser);
+    if (!program.isEmpty() &&
+        !QProcess::startDetached(program, {QUrl::fromLocalFile(file).toString()}))
+        error(TfrmConstants::Text(L::lblNoBrowser));
+}
+
+QString TScriptRunner::browserProgram(TBrowser browser)
+{
     const TSettingsStore &s = m_host.Settings();
     QString program;
     switch (browser) {
@@ -270,16 +279,96 @@ void TScriptRunner::showInBrowser(const QString &file, TBrowser browser)
         program = s.value(Settings::edt_browser_safari_Text);
         break;
     case Internal:
+        return {};
+    }
+    if (isProgram(program))
+        return program;
+    error(TfrmConstants::Text(L::lblNoBrowser));
+    if (IPanelServices *panels = m_host.Services().Panels) {
+        panels->ShowPreferences(browser == Opera ? QStringList{QStringLiteral("browsers")}
+                                                 : QStringList{});
+    }
+    return {};
+}
+
+void TScriptRunner::PreviewLocalhost(TBrowser browser)
+{
+    IHostDocument *doc = m_host.DocumentHost().ActiveDocument();
+    if (!doc)
+        return;
+    const TSettingsStore &s = m_host.Settings();
+    const QString mustBeThere = QStringLiteral("\r\n\r\n") +
+                                TfrmConstants::Text(L::lblFileMustBeInLocalhost);
+    const QString notFound = QLatin1Char(' ') + TfrmConstants::Text(L::lblFileSaveError5);
+    if (doc->IsModified())
+        ++m_previewCounter;
+    if (doc->FileName().isEmpty()) {
+        doc->ShowCodeView();
+        error(TfrmConstants::Text(L::lblFileNotSavedLocalhost));
         return;
     }
-    if (!isProgram(program) ||
-        !QProcess::startDetached(program, {QUrl::fromLocalFile(file).toString()})) {
-        error(TfrmConstants::Text(L::lblNoBrowser));
-        if (IPanelServices *panels = m_host.Services().Panels) {
-            panels->ShowPreferences(browser == Opera ? QStringList{QStringLiteral("browsers")}
-                                                     : QStringList{});
+    if (doc->IsRemote()) {
+        doc->ShowCodeView();
+        error(TfrmConstants::Text(L::lblFileSaveError1) + QLatin1Char(' ') + doc->FileName() +
+              notFound + mustBeThere);
+        return;
+    }
+    const QString root = s.value(Settings::edt_localserverpath_Text);
+    if (root.trimmed().isEmpty() || !QFileInfo(root).isDir()) {
+        doc->ShowCodeView();
+        error(TfrmConstants::Text(L::lblLocalHostNotFound));
+        if (IPanelServices *panels = m_host.Services().Panels)
+            panels->ShowPreferences({QStringLiteral("debugger")});
+        return;
+    }
+    if (!TLocalhostAddress::UnderRoot(doc->FileName(), root)) {
+        doc->ShowCodeView();
+        error(TfrmConstants::Text(L::lblFileSaveError1) + QLatin1Char(' ') + doc->ShortName() +
+              notFound + mustBeThere);
+        return;
+    }
+    QString path = doc->FileName();
+    if (doc->IsModified()) {
+        const QFileInfo info(path);
+        path = m_files.FreeName(info.absolutePath() + QStringLiteral("/~") +
+                                QString::number(m_previewCounter) + QLatin1Char('~') +
+                                info.fileName());
+        m_files.Register(path);
+        if (!writeCopy(doc, path))
+            return;
+    }
+    QUrl url = TLocalhostAddress::Address(s.value(Settings::edt_serverpath_Text),
+                                          s.value(Settings::edt_port_Text), root, path);
+    if (!url.isValid()) {
+        doc->ShowCodeView();
+        error(TfrmConstants::Text(L::lblLocalHostNotFound));
+        return;
+    }
+    if (TLocalhostAddress::IsThisMachine(url.host())) {
+        const int wanted = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+        TPhpStartSettings php;
+        php.Interpreter = s.value(Settings::edt_php_debug_Text);
+        QString why;
+        const int port = m_server.Serve(php, root, wanted, &why);
+        if (port < 0) {
+            doc->ShowCodeView();
+            error(why);
+            return;
+        }
+        if (port != wanted) {
+            // Our own server is loopback only.
+            url.setHost(QStringLiteral("127.0.0.1"));
+            url.setPort(port);
         }
     }
+    if (browser == Internal) {
+        doc->ShowLocalhost(url);
+        return;
+    }
+    const QString program = browserProgram(browser);
+    if (!program.isEmpty())
+        QProcess::startDetached(program, {url.toString()});
+    doc->ShowCodeView();
 }
 
 void TScriptRunner::OpenPhpIni()

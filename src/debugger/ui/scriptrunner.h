@@ -2,6 +2,7 @@
 
 #include "debugger/phperrorparser.h"
 #include "debugger/phpscriptrun.h"
+#include "debugger/localserver.h"
 #include "debugger/runfiles.h"
 
 #include <QHash>
@@ -38,6 +39,9 @@ public:
     // The script with the debugger engine off, shown in the preview.
     void RunWithoutDebugger(bool askArguments);
     void PhpSyntaxCheck();
+    // The document as the local web server serves it; the interpreter's own
+    // server is started for the root when nothing answers on this machine.
+    void PreviewLocalhost(TBrowser browser);
     void OpenPhpIni();
     // Jump to the file and line of an error row.
     void Jump(const TPhpErrorRow &row);
@@ -62,6 +66,8 @@ private:
     void show(IHostDocument *doc, const TRunPlan &plan, TBrowser browser,
               const QByteArray &output);
     void showInBrowser(const QString &file, TBrowser browser);
+    // The program of an outside browser, or empty after telling the user.
+    QString browserProgram(TBrowser browser);
     QString queryPrependFile();
     void error(const QString &text);
     void information(const QString &text);
@@ -72,4 +78,6 @@ private:
     TRunFiles m_files;
     QTemporaryDir m_temp;
     std::unique_ptr<TPhpScriptRun> m_run;
+    TLocalServer m_server;
+    int m_previewCounter = 0;
 };
