@@ -7,6 +7,9 @@
 #include "base/settingsstore.h"
 #include "debugger/localserver.h"
 #include "debugger/ui/dlgarguments.h"
+#include "debugger/ui/dlgxdebugprofiles.h"
+#include "debugger/ui/profilewindow.h"
+#include "base/programfolders.h"
 #include "debugger/ui/phperrorpanel.h"
 #include "debugger/ui/registerdebuggerpart.h"
 #include "debugger/ui/scriptrunner.h"
@@ -44,6 +47,7 @@ class ModalAnswers : public QObject
 public:
     QStringList boxes;
     QString arguments; // typed into the arguments dialog, then OK
+    QStringList profiles; // the profiles offered, by name
     QMessageBox::StandardButton press = QMessageBox::Ok;
 
     ModalAnswers()
@@ -55,6 +59,10 @@ public:
                 boxes << box->text();
                 QAbstractButton *b = box->button(press);
                 (b ? b : box->buttons().first())->click();
+            } else if (auto *pick = qobject_cast<TfrmSelectProfileSession *>(modal)) {
+                for (const auto &entry : pick->Entries)
+                    profiles << entry.Name;
+                pick->accept();
             } else if (auto *dialog = qobject_cast<Tdlg_arguments *>(modal)) {
                 dialog->cb_arguments->setEditText(arguments);
                 dialog->accept();
@@ -357,4 +365,50 @@ TEST_F(ScriptRunnerWindow, LocalhostShowsTheServedPage)
     EXPECT_EQ(answers.boxes.value(0),
               "The file o.php was not found in the htdocs folder.\r\n\r\nThe file must be "
               "placed in your localhost htdocs folder in order to use the localhost preview.");
+}
+
+// A profiler run offers exactly the profile it wrote; the profile window shows
+// its functions, and a double-click goes to the code.
+TEST_F(ScriptRunnerWindow, ProfilerOffersTheNewProfile)
+{
+    const QString path = dir.filePath("fib.php");
+    write(path, "<?php\n"
+                "function fib($n)\n"
+                "{\n"
+                "    return $n < 2 ? $n : fib($n - 1) + fib($n - 2);\n"
+                "}\n"
+                "echo fib(12);\n");
+    settings().setValue(Settings::chk_profiler_configure_Checked, true);
+    const QString folder = runner->ProfilerFolder();
+    EXPECT_EQ(folder, QDir(SettingsFolder + "/tmp").absolutePath());
+    write(folder + "/cachegrind.out.old", "events: A\n");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+
+    TProfileWindow *window = nullptr;
+    auto c = QObject::connect(runner, &TScriptRunner::ProfileShown, [&window](QWidget *w) {
+        window = qobject_cast<TProfileWindow *>(w);
+    });
+    run("acDebugProfiling");
+    QObject::disconnect(c);
+    // The page; the engine's note that no listener answered may come first.
+    EXPECT_TRUE(doc->EditorToolbar->memoOutput->toPlainText().endsWith("144"));
+    ASSERT_EQ(answers.profiles.size(), 1);
+    EXPECT_TRUE(answers.profiles.first().startsWith("cachegrind.out.")) << answers.profiles.first().toStdString();
+    EXPECT_NE(answers.profiles.first(), "cachegrind.out.old");
+    ASSERT_NE(window, nullptr);
+    const int fib = window->Profile().IndexOf(path, "fib");
+    ASSERT_GE(fib, 0);
+    EXPECT_EQ(window->Profile().Functions[fib].Calls, 465);
+    window->SelectFunction(fib);
+    ASSERT_NE(window->lvFunctions->currentItem(), nullptr);
+    EXPECT_EQ(window->lvFunctions->currentItem()->text(0), "fib");
+    EXPECT_EQ(window->lvCallers->topLevelItemCount(), 2); // {main} and fib itself
+
+    doc->EditorToolbar->btn_editClick();
+    doc->EditMemo->setCaret(5, 0);
+    emit window->lvFunctions->itemDoubleClicked(window->lvFunctions->currentItem(), 0);
+    EXPECT_EQ(doc->EditMemo->caretLine(), window->Profile().Functions[fib].Line - 1);
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
+    window->close();
 }

@@ -83,6 +83,12 @@ void RegisterDebuggerPart(IMainWindowHost &host)
     host.AddAction(kDebugMenu, QStringLiteral("btn_SyntaxCheck"), QStringLiteral("Syntax Check"),
                    QKeySequence(Qt::CTRL | Qt::Key_F9), [run] { run->PhpSyntaxCheck(); });
     host.Menu(kDebugMenu)->addSeparator();
+    host.AddAction(kDebugMenu, QStringLiteral("acDebugProfiling"), QStringLiteral("Profiler"),
+                   QKeySequence(Qt::ALT | Qt::Key_P), [run] { run->Profile(false); });
+    host.AddAction(kDebugMenu, QStringLiteral("acDebugProfilingParameter"),
+                   QStringLiteral("Profiler with Parameters..."), QKeySequence(),
+                   [run] { run->Profile(true); });
+    host.Menu(kDebugMenu)->addSeparator();
     host.AddAction(kDebugMenu, QStringLiteral("MenuItemDebugPhpIni"),
                    QStringLiteral("Open Configuration File \"php.ini\""), QKeySequence(),
                    [run] { run->OpenPhpIni(); });
@@ -92,8 +98,9 @@ void RegisterDebuggerPart(IMainWindowHost &host)
     // live (a run without a document does nothing).
     QMenu *debug = host.Menu(kDebugMenu);
     const auto enableRuns = [&host](bool enabled) {
-        for (const char *name : {"MenuItemRunDebug", "MenuItemRunDebugParameters",
-                                 "acDebugRunWithoutDebugger", "btn_SyntaxCheck"})
+        for (const char *name :
+             {"MenuItemRunDebug", "MenuItemRunDebugParameters", "acDebugRunWithoutDebugger",
+              "btn_SyntaxCheck", "acDebugProfiling", "acDebugProfilingParameter"})
             host.Action(QLatin1String(name))->setEnabled(enabled);
     };
     QObject::connect(debug, &QMenu::aboutToShow, run, [&host, enableRuns] {

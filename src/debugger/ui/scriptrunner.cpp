@@ -7,12 +7,18 @@
 #include "base/settingsstore.h"
 #include "debugger/localhostaddress.h"
 #include "debugger/phpcommand.h"
+#include "base/programfolders.h"
+#include "debugger/cachegrindprofile.h"
 #include "debugger/ui/dlgarguments.h"
+#include "debugger/ui/dlgxdebugprofiles.h"
+#include "debugger/ui/profilewindow.h"
 #include "debugger/ui/phperrorpanel.h"
 #include "panels/api/ipanelservices.h"
 #include "platform/ui/editorcontrol.h"
 
+#include <QDir>
 #include <QDockWidget>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -191,8 +197,22 @@ void TScriptRunner::start(TMode mode, TInterpreterSettings which, bool askArgume
     settings.QueryText = query;
     settings.WorkingDirectory = QFileInfo(plan.Input).absolutePath();
     settings.QueryPrependFile = query.isEmpty() ? QString() : queryPrependFile();
-    TPhpCommand command = mode == ModeLint    ? TPhpCommandBuilder::Lint(settings)
+    QString profiles;
+    QList<TProfileFile> before;
+    if (mode == ModeProfile) {
+        profiles = ProfilerFolder();
+        if (profiles.isEmpty()) {
+            emit Finished();
+            return;
+        }
+        settings.ProfilerOutputDir = profiles;
+        // The listener may not run: the profile is written all the same.
+        settings.ConnectTimeoutMs = 200;
+        before = listProfiles(profiles);
+    }
+    TPhpCommand command = mode == ModeLint      ? TPhpCommandBuilder::Lint(settings)
                           : mode == ModeNoDebug ? TPhpCommandBuilder::NoDebug(settings)
+                          : mode == ModeProfile ? TPhpCommandBuilder::Profile(settings)
                                                 : TPhpCommandBuilder::Run(settings);
 
     // Messages about the working copy name the document.
@@ -228,6 +248,8 @@ void TScriptRunner::start(TMode mode, TInterpreterSettings which, bool askArgume
                         else
                             show(current, plan, browser, output);
                     }
+                    if (mode == ModeProfile)
+                        offerProfiles(profiles, before);
                 }
                 emit Finished();
             });
@@ -369,6 +391,94 @@ void TScriptRunner::PreviewLocalhost(TBrowser browser)
     if (!program.isEmpty())
         QProcess::startDetached(program, {url.toString()});
     doc->ShowCodeView();
+}
+
+void TScriptRunner::Profile(bool askArguments)
+{
+    start(ModeProfile, DebuggerInterpreter, askArguments, Internal);
+}
+
+QString TScriptRunner::ProfilerFolder()
+{
+    const TSettingsStore &s = m_host.Settings();
+    QString folder;
+    if (s.value(Settings::chk_profiler_configure_Checked)) {
+        folder = SettingsFolder + QStringLiteral("/tmp");
+    } else {
+        // The folder the interpreter's own configuration names (Xdebug 3's
+        // output_dir; the system's temporary folder by default).
+        TPhpStartSettings ask;
+        ask.Interpreter = s.value(Settings::edt_php_debug_Text);
+        ask.IniPath = s.value(Settings::edt_php_configuration_Text);
+        TPhpCommand command = TPhpCommandBuilder::Run(ask);
+        command.Arguments = command.Arguments.mid(0, command.Arguments.indexOf(QStringLiteral("-f")));
+        command.Arguments << QStringLiteral("-r")
+                          << QStringLiteral("echo ini_get('xdebug.output_dir');");
+        QByteArray out;
+        if (TPhpScriptRun::RunAndWait(command, 10000, &out) == TPhpScriptRun::Done)
+            folder = QString::fromUtf8(out).trimmed();
+        if (folder.isEmpty() || !QFileInfo(folder).isAbsolute())
+            folder = QDir::tempPath();
+    }
+    if (!QDir().mkpath(folder)) {
+        error(TfrmConstants::Text(L::lblFileSaveError1) + QLatin1Char(' ') + folder + QLatin1Char(' ') +
+              TfrmConstants::Text(L::lblFileSaveError2));
+        return {};
+    }
+    return QDir(folder).absolutePath();
+}
+
+QList<TScriptRunner::TProfileFile> TScriptRunner::listProfiles(const QString &folder)
+{
+    QList<TProfileFile> files;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                                   QDir::Time | QDir::Reversed);
+    for (const QFileInfo &info : entries)
+        files << TProfileFile{info.absoluteFilePath(), info.lastModified()};
+    return files;
+}
+
+void TScriptRunner::offerProfiles(const QString &folder, const QList<TProfileFile> &before)
+{
+    // A file there before the run is never offered, even when rewritten.
+    QSet<QString> old;
+    for (const TProfileFile &f : before)
+        old.insert(f.Path);
+    QList<TProfileFile> fresh;
+    QList<TfrmSelectProfileSession::TEntry> entries;
+    for (const TProfileFile &f : listProfiles(folder)) {
+        if (old.contains(f.Path))
+            continue;
+        fresh << f;
+        entries << TfrmSelectProfileSession::TEntry{QFileInfo(f.Path).fileName(), f.Time};
+    }
+    int index = -1;
+    if (!TfrmSelectProfileSession::Select(m_host.Window(), entries, &index))
+        return;
+    const QString path = fresh.at(index).Path;
+    const QString viewer = m_host.Settings().value(Settings::edt_xdebug_viewer_Text);
+    if (!viewer.isEmpty()) {
+        if (isProgram(viewer))
+            QProcess::startDetached(viewer, {path}, folder);
+        else
+            QMessageBox::warning(m_host.Window(), QStringLiteral("Velmora"),
+                                 TfrmConstants::Text(L::lblWinCacheGrindNotFound) +
+                                     QStringLiteral("\r\n\r\n") +
+                                     TfrmConstants::Text(L::lblWinCacheGrindNotFound2));
+    }
+    TCachegrindProfile profile;
+    QString why;
+    if (!profile.Load(path, &why)) {
+        error(QStringLiteral("The profile %1 could not be read: %2").arg(path, why));
+        return;
+    }
+    auto *window = new TProfileWindow(profile, path, m_host.Window());
+    window->OnJump = [this](const QString &file, int line) {
+        m_host.DocumentHost().OpenFileAtLine(file, line);
+    };
+    window->show();
+    emit ProfileShown(window);
 }
 
 void TScriptRunner::OpenPhpIni()

@@ -5,7 +5,9 @@
 #include "debugger/localserver.h"
 #include "debugger/runfiles.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -43,6 +45,12 @@ public:
     // server is started for the root when nothing answers on this machine.
     void PreviewLocalhost(TBrowser browser);
     void OpenPhpIni();
+    // A run under the profiler; the new profile it wrote opens in a profile
+    // window (and in the viewer program when one is set).
+    void Profile(bool askArguments);
+    // Where profiler runs write: the settings folder's "tmp" when the
+    // preferences say so, else the folder the interpreter's configuration names.
+    QString ProfilerFolder();
     // Jump to the file and line of an error row.
     void Jump(const TPhpErrorRow &row);
 
@@ -55,9 +63,18 @@ public:
 signals:
     // A run or check has ended, whatever its outcome.
     void Finished();
+    // A profile window was opened.
+    void ProfileShown(QWidget *window);
 
 private:
-    enum TMode { ModeRun, ModeNoDebug, ModeLint };
+    enum TMode { ModeRun, ModeNoDebug, ModeLint, ModeProfile };
+    struct TProfileFile
+    {
+        QString Path;
+        QDateTime Time;
+    };
+    static QList<TProfileFile> listProfiles(const QString &folder);
+    void offerProfiles(const QString &folder, const QList<TProfileFile> &before);
     void start(TMode mode, TInterpreterSettings which, bool askArguments, TBrowser browser);
     // The interpreter program, or empty after telling the user it is missing.
     QString interpreter(TInterpreterSettings which);
