@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <charconv>
 #include <climits>
 #include <limits>
 
@@ -37,11 +38,22 @@ void addTo(qint64 &sum, qint64 value)
         sum = value < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
 }
 
+bool parseNumber(const char *from, const char *to, qint64 *value)
+{
+    int base = 10;
+    if (to - from > 2 && from[0] == '0' && from[1] == 'x') {
+        from += 2;
+        base = 16;
+    }
+    if (from == to)
+        return false;
+    const auto [end, status] = std::from_chars(from, to, *value, base);
+    return status == std::errc() && end == to;
+}
+
 bool parseNumber(const QByteArray &text, qint64 *value)
 {
-    bool ok = false;
-    *value = text.startsWith("0x") ? text.mid(2).toLongLong(&ok, 16) : text.toLongLong(&ok);
-    return ok;
+    return parseNumber(text.constData(), text.constData() + text.size(), value);
 }
 } // namespace
 
@@ -165,37 +177,48 @@ bool TCachegrindProfile::Parse(const QByteArray &raw, QString *error)
         qsizetype end = data.indexOf('\n', pos);
         if (end < 0)
             end = size;
-        QByteArray line = data.mid(pos, end - pos);
+        const char *from = data.constData() + pos;
+        const char *to = data.constData() + end;
         pos = end + 1;
         ++lineNumber;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.isEmpty() || line.startsWith('#'))
+        if (to > from && to[-1] == '\r')
+            --to;
+        if (from == to || *from == '#')
             continue;
-        const char first = line.at(0);
+        const char first = *from;
         const bool costLine = (first >= '0' && first <= '9') || first == '+' || first == '-' ||
                               first == '*';
         if (costLine) {
+            // The bulk of a profile: read in place, without copies.
             if (!sawEvents || current < 0)
                 return fail(QStringLiteral("Line %1: a cost before its function.").arg(lineNumber));
-            const QList<QByteArray> fields = line.simplified().split(' ');
+            const char *p = from;
+            auto field = [&p, to](const char **start) {
+                while (p < to && (*p == ' ' || *p == '\t'))
+                    ++p;
+                *start = p;
+                while (p < to && *p != ' ' && *p != '\t')
+                    ++p;
+                return p > *start;
+            };
+            const char *start = nullptr;
+            field(&start);
             qint64 position = 0;
-            const QByteArray &p = fields.first();
-            if (p == "*") {
+            if (*start == '*' && p - start == 1) {
                 position = lastLine;
-            } else if (p.startsWith('+') || p.startsWith('-')) {
+            } else if (*start == '+' || *start == '-') {
                 qint64 delta = 0;
-                if (!parseNumber(p.mid(1), &delta))
+                if (!parseNumber(start + 1, p, &delta))
                     return fail(QStringLiteral("Line %1: a bad position.").arg(lineNumber));
                 position = lastLine;
-                addTo(position, p.startsWith('+') ? delta : -delta);
-            } else if (!parseNumber(p, &position)) {
+                addTo(position, *start == '+' ? delta : -delta);
+            } else if (!parseNumber(start, p, &position)) {
                 return fail(QStringLiteral("Line %1: a bad position.").arg(lineNumber));
             }
             lastLine = position;
             costs.assign(Events.size(), 0);
-            for (qsizetype i = 1; i < fields.size() && i - 1 < qsizetype(costs.size()); ++i) {
-                if (!parseNumber(fields[i], &costs[size_t(i - 1)]))
+            for (size_t i = 0; i < costs.size() && field(&start); ++i) {
+                if (!parseNumber(start, p, &costs[i]))
                     return fail(QStringLiteral("Line %1: a bad cost.").arg(lineNumber));
             }
             TFunction &f = Functions[current];
@@ -228,6 +251,7 @@ bool TCachegrindProfile::Parse(const QByteArray &raw, QString *error)
             }
             continue;
         }
+        const QByteArray line(from, to - from);
         const qsizetype colon = line.indexOf(':');
         const qsizetype equals = line.indexOf('=');
         if (equals > 0 && (colon < 0 || equals < colon)) {

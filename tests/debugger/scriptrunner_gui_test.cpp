@@ -412,3 +412,28 @@ TEST_F(ScriptRunnerWindow, ProfilerOffersTheNewProfile)
     EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
     window->close();
 }
+
+// Run without debugger switches the engine off; php.ini opens as a document, or
+// its absence is said.
+TEST_F(ScriptRunnerWindow, NoDebuggerRunAndPhpIni)
+{
+    const QString path = dir.filePath("m.php");
+    write(path, "<?php echo 'mode ', ini_get('xdebug.mode') ?: 'off';\n");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    run("acDebugRunWithoutDebugger");
+    EXPECT_EQ(doc->EditorToolbar->memoOutput->toPlainText(), "mode off");
+
+    settings().setValue(Settings::editDebugPathIni_Text, dir.filePath("missing.ini"));
+    form->Action("MenuItemDebugPhpIni")->trigger();
+    EXPECT_EQ(answers.boxes, QStringList{"Configuration file php.ini could not found."});
+    const QString ini = dir.filePath("php.ini");
+    write(ini, "memory_limit=64M\n");
+    settings().setValue(Settings::editDebugPathIni_Text, ini);
+    form->Action("MenuItemDebugPhpIni")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return form->ActiveDocument() && form->ActiveDocument()->GetFileName() == ini;
+    }));
+    EXPECT_NE(form->ActiveDocument()->Highlighter, "PHP");
+    EXPECT_EQ(answers.boxes.size(), 1);
+}
