@@ -126,29 +126,55 @@ bool TCachegrindProfile::Parse(const QByteArray &raw, QString *error)
     QHash<int, QString> files;
     QHash<int, QString> names;
     QHash<QString, int> index; // file + '\n' + name
-    auto functionOf = [this, &index](const QString &file, const QString &name) {
+    // The same by the file's and the name's ids, when the file gives both
+    // (the profiler always does): no strings are built for the bulk of lines.
+    QHash<quint64, int> byIds;
+    auto functionOf = [this, &index, &byIds](const QString &file, int fileId,
+                                             const QString &name, int nameId) {
+        const bool ids = fileId >= 0 && nameId >= 0;
+        const quint64 idKey = (quint64(quint32(fileId)) << 32) | quint32(nameId);
+        if (ids) {
+            const auto known = byIds.constFind(idKey);
+            if (known != byIds.constEnd())
+                return *known;
+        }
         const QString key = file + QLatin1Char('\n') + name;
         auto it = index.constFind(key);
-        if (it != index.constEnd())
-            return *it;
-        TFunction f;
-        f.Name = name;
-        f.File = file;
-        Functions << f;
-        index.insert(key, int(Functions.size() - 1));
-        return int(Functions.size() - 1);
+        int found = -1;
+        if (it != index.constEnd()) {
+            found = *it;
+        } else {
+            TFunction f;
+            f.Name = name;
+            f.File = file;
+            f.Self.resize(size_t(Events.size()), 0);
+            f.Inclusive.resize(size_t(Events.size()), 0);
+            Functions << f;
+            found = int(Functions.size() - 1);
+            index.insert(key, found);
+        }
+        if (ids)
+            byIds.insert(idKey, found);
+        return found;
     };
     // fl=, fi=, fe=, cfl=, cfi=, cfn=, fn= values by their compression.
-    auto nameOf = [](QHash<int, QString> &table, const QByteArray &value, QString *out) {
+    // A redefined id forgets what was known by it.
+    auto nameOf = [&byIds](QHash<int, QString> &table, const QByteArray &value, QString *out,
+                           int *outId) {
         int id = -1;
         QByteArray name;
         splitCompressed(value, &id, &name);
+        *outId = id;
         if (id < 0) {
             *out = QString::fromUtf8(name);
             return !name.isEmpty();
         }
         if (!name.isEmpty()) {
-            table.insert(id, QString::fromUtf8(name));
+            const QString text = QString::fromUtf8(name);
+            const auto old = table.constFind(id);
+            if (old != table.constEnd() && *old != text)
+                byIds.clear();
+            table.insert(id, text);
             *out = QString::fromUtf8(name);
             return true;
         }
@@ -164,6 +190,9 @@ bool TCachegrindProfile::Parse(const QByteArray &raw, QString *error)
     QString file;
     QString callFile;
     QString callName;
+    int fileId = -1;
+    int callFileId = -1;
+    int callNameId = -1;
     bool callFileSet = false;
     int current = -1;
     qint64 pendingCalls = -1; // the next cost line is a call's inclusive cost
@@ -262,22 +291,21 @@ bool TCachegrindProfile::Parse(const QByteArray &raw, QString *error)
                 return fail(QStringLiteral("Line %1: no events line before the costs.")
                                 .arg(lineNumber));
             if (key == "fl" || key == "fi" || key == "fe") {
-                if (!nameOf(files, value, &file))
+                if (!nameOf(files, value, &file, &fileId))
                     return fail(QStringLiteral("Line %1: an unknown file.").arg(lineNumber));
             } else if (key == "fn") {
                 QString name;
-                if (!nameOf(names, value, &name))
+                int nameId = -1;
+                if (!nameOf(names, value, &name, &nameId))
                     return fail(QStringLiteral("Line %1: an unknown function.").arg(lineNumber));
-                current = functionOf(file, name);
-                Functions[current].Self.resize(Events.size(), 0);
-                Functions[current].Inclusive.resize(Events.size(), 0);
+                current = functionOf(file, fileId, name, nameId);
                 callFileSet = false;
             } else if (key == "cfl" || key == "cfi") {
-                if (!nameOf(files, value, &callFile))
+                if (!nameOf(files, value, &callFile, &callFileId))
                     return fail(QStringLiteral("Line %1: an unknown file.").arg(lineNumber));
                 callFileSet = true;
             } else if (key == "cfn") {
-                if (!nameOf(names, value, &callName))
+                if (!nameOf(names, value, &callName, &callNameId))
                     return fail(QStringLiteral("Line %1: an unknown function.").arg(lineNumber));
             } else if (key == "calls") {
                 if (current < 0 || callName.isEmpty())
@@ -287,9 +315,9 @@ bool TCachegrindProfile::Parse(const QByteArray &raw, QString *error)
                 qint64 count = 0;
                 if (!parseNumber(fields.first(), &count) || count < 0)
                     return fail(QStringLiteral("Line %1: a bad call count.").arg(lineNumber));
-                pendingTarget = functionOf(callFileSet ? callFile : file, callName);
-                Functions[pendingTarget].Self.resize(Events.size(), 0);
-                Functions[pendingTarget].Inclusive.resize(Events.size(), 0);
+                pendingTarget = callFileSet
+                                    ? functionOf(callFile, callFileId, callName, callNameId)
+                                    : functionOf(file, fileId, callName, callNameId);
                 pendingCalls = count;
                 callFileSet = false;
             }

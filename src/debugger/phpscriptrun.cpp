@@ -47,6 +47,8 @@ void TPhpScriptRun::Start(const TPhpCommand &command, const QString &outputFile,
         connect(m_timer, &QTimer::timeout, this, [this] {
             if (m_done)
                 return;
+            // The end that the kill brings is not the script's own.
+            m_process->disconnect(this);
             m_process->kill();
             m_process->waitForFinished(2000);
             finish(TimedOut);

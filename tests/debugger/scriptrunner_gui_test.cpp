@@ -437,3 +437,23 @@ TEST_F(ScriptRunnerWindow, NoDebuggerRunAndPhpIni)
     EXPECT_NE(form->ActiveDocument()->Highlighter, "PHP");
     EXPECT_EQ(answers.boxes.size(), 1);
 }
+
+// A script that runs past the time-out is ended and said so; the window keeps
+// answering meanwhile.
+TEST_F(ScriptRunnerWindow, RunPastTheTimeOutIsEnded)
+{
+    const QString path = dir.filePath("slow.php");
+    write(path, "<?php sleep(30); echo 'late';\n");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    runner->TimeoutMs = 1500;
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(50);
+    run("MenuItemRunDebug");
+    EXPECT_GT(ticks, 10);
+    EXPECT_EQ(answers.boxes,
+              QStringList{"The script was ended after 1.5 seconds without finishing."});
+    EXPECT_TRUE(doc->EditorToolbar->IsCodeView());
+}

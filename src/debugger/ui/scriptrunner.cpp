@@ -230,7 +230,7 @@ void TScriptRunner::start(TMode mode, TInterpreterSettings which, bool askArgume
                 } else if (outcome == TPhpScriptRun::TimedOut) {
                     error(QStringLiteral("The script was ended after %1 seconds without "
                                          "finishing.")
-                              .arg(TimeoutMs / 1000));
+                              .arg(TimeoutMs / 1000.0));
                 } else {
                     const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'));
                     const QList<TPhpErrorRow> rows =
