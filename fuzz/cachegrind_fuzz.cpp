@@ -24,12 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         qint64 fromCallers = 0;
         bool saturated = false;
         for (const TCachegrindProfile::TCall &c : f.Callers) {
-            fuzz::check(c.Function >= 0 && c.Function < count, "cachegrind", "a caller out of range");
+            fuzz::check(c.Function >= 0 && c.Function < count, "cachegrind",
+                        "a caller out of range");
             fuzz::check(c.Cost.size() == events, "cachegrind", "a call's costs per event");
             saturated = saturated || __builtin_add_overflow(fromCallers, c.Count, &fromCallers);
         }
         for (const TCachegrindProfile::TCall &c : f.Callees)
-            fuzz::check(c.Function >= 0 && c.Function < count, "cachegrind", "a callee out of range");
+            fuzz::check(c.Function >= 0 && c.Function < count, "cachegrind",
+                        "a callee out of range");
         // Sums saturate on damaged counts; only exact ones must agree.
         fuzz::check(saturated || f.Calls == std::numeric_limits<qint64>::max() ||
                         fromCallers == f.Calls,

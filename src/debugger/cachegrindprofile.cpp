@@ -129,8 +129,8 @@ bool TCachegrindProfile::Parse(const QByteArray &raw, QString *error)
     // The same by the file's and the name's ids, when the file gives both
     // (the profiler always does): no strings are built for the bulk of lines.
     QHash<quint64, int> byIds;
-    auto functionOf = [this, &index, &byIds](const QString &file, int fileId,
-                                             const QString &name, int nameId) {
+    auto functionOf = [this, &index, &byIds](const QString &file, int fileId, const QString &name,
+                                             int nameId) {
         const bool ids = fileId >= 0 && nameId >= 0;
         const quint64 idKey = (quint64(quint32(fileId)) << 32) | quint32(nameId);
         if (ids) {
@@ -215,8 +215,8 @@ bool TCachegrindProfile::Parse(const QByteArray &raw, QString *error)
         if (from == to || *from == '#')
             continue;
         const char first = *from;
-        const bool costLine = (first >= '0' && first <= '9') || first == '+' || first == '-' ||
-                              first == '*';
+        const bool costLine =
+            (first >= '0' && first <= '9') || first == '+' || first == '-' || first == '*';
         if (costLine) {
             // The bulk of a profile: read in place, without copies.
             if (!sawEvents || current < 0)
@@ -288,8 +288,8 @@ bool TCachegrindProfile::Parse(const QByteArray &raw, QString *error)
             const QByteArray value = line.mid(equals + 1);
             header = false;
             if (!sawEvents)
-                return fail(QStringLiteral("Line %1: no events line before the costs.")
-                                .arg(lineNumber));
+                return fail(
+                    QStringLiteral("Line %1: no events line before the costs.").arg(lineNumber));
             if (key == "fl" || key == "fi" || key == "fe") {
                 if (!nameOf(files, value, &file, &fileId))
                     return fail(QStringLiteral("Line %1: an unknown file.").arg(lineNumber));
@@ -309,15 +309,14 @@ bool TCachegrindProfile::Parse(const QByteArray &raw, QString *error)
                     return fail(QStringLiteral("Line %1: an unknown function.").arg(lineNumber));
             } else if (key == "calls") {
                 if (current < 0 || callName.isEmpty())
-                    return fail(QStringLiteral("Line %1: a call without its function.")
-                                    .arg(lineNumber));
+                    return fail(
+                        QStringLiteral("Line %1: a call without its function.").arg(lineNumber));
                 const QList<QByteArray> fields = value.simplified().split(' ');
                 qint64 count = 0;
                 if (!parseNumber(fields.first(), &count) || count < 0)
                     return fail(QStringLiteral("Line %1: a bad call count.").arg(lineNumber));
-                pendingTarget = callFileSet
-                                    ? functionOf(callFile, callFileId, callName, callNameId)
-                                    : functionOf(file, fileId, callName, callNameId);
+                pendingTarget = callFileSet ? functionOf(callFile, callFileId, callName, callNameId)
+                                            : functionOf(file, fileId, callName, callNameId);
                 pendingCalls = count;
                 callFileSet = false;
             }

@@ -40,8 +40,7 @@ QUrl TLocalhostAddress::Address(const QString &base, const QString &port, const 
     QString prefix = url.path();
     if (!prefix.endsWith(QLatin1Char('/')))
         prefix += QLatin1Char('/');
-    const QString relative =
-        QDir::cleanPath(QDir(file).absolutePath()).mid(folderOf(root).size());
+    const QString relative = QDir::cleanPath(QDir(file).absolutePath()).mid(folderOf(root).size());
     url.setPath(prefix + relative);
     return url;
 }

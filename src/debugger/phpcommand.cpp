@@ -55,9 +55,9 @@ QProcessEnvironment TPhpCommandBuilder::baseEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // A trigger or engine setting inherited from the caller must not change the run.
-    for (const char *name : {"XDEBUG_CONFIG", "XDEBUG_MODE", "XDEBUG_SESSION", "XDEBUG_PROFILE",
-                             "XDEBUG_TRIGGER", "QUERY_STRING", "REQUEST_METHOD",
-                             "GATEWAY_INTERFACE", "VELMORA_QUERY_STRING"})
+    for (const char *name :
+         {"XDEBUG_CONFIG", "XDEBUG_MODE", "XDEBUG_SESSION", "XDEBUG_PROFILE", "XDEBUG_TRIGGER",
+          "QUERY_STRING", "REQUEST_METHOD", "GATEWAY_INTERFACE", "VELMORA_QUERY_STRING"})
         env.remove(QLatin1String(name));
     return env;
 }
@@ -87,7 +87,7 @@ void TPhpCommandBuilder::addScript(TPhpCommand &command, const TPhpStartSettings
         // A leading "-" would be read as an option; "&" first keeps the query
         // the same (an empty pair is skipped).
         command.Arguments << (query.startsWith(QLatin1Char('-')) ? QLatin1Char('&') + query
-                                                                  : query);
+                                                                 : query);
         return;
     }
     // php-cli: after "--" nothing is an option; the script sees the text in $argv,
@@ -201,9 +201,8 @@ TPhpCommand TPhpCommandBuilder::Server(const TPhpStartSettings &settings, const 
     if (Sapi(command.Program) == TPhpSapi::Cgi) {
         const QFileInfo cgi(command.Program);
         const QString beside = cgi.absolutePath() + QStringLiteral("/php");
-        command.Program = cgi.isAbsolute() && QFileInfo(beside).isExecutable()
-                              ? beside
-                              : QStringLiteral("php");
+        command.Program =
+            cgi.isAbsolute() && QFileInfo(beside).isExecutable() ? beside : QStringLiteral("php");
     }
     command.Environment = baseEnvironment();
     command.WorkingDirectory = root;

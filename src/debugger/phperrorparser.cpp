@@ -41,9 +41,9 @@ const QStringList &TPhpErrorParser::Kinds()
 {
     // PHP 8 reports an undefined variable as a warning, so warnings and
     // deprecations are listed with the errors.
-    static const QStringList kinds = {
-        QStringLiteral("Fatal error"), QStringLiteral("Parse error"), QStringLiteral("Warning"),
-        QStringLiteral("Notice"), QStringLiteral("Deprecated")};
+    static const QStringList kinds = {QStringLiteral("Fatal error"), QStringLiteral("Parse error"),
+                                      QStringLiteral("Warning"), QStringLiteral("Notice"),
+                                      QStringLiteral("Deprecated")};
     return kinds;
 }
 

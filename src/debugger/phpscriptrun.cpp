@@ -81,13 +81,12 @@ TPhpScriptRun::TOutcome TPhpScriptRun::RunAndWait(const TPhpCommand &command, in
     TPhpScriptRun run;
     QEventLoop loop;
     TOutcome result = NotStarted;
-    connect(&run, &TPhpScriptRun::Finished, &loop,
-            [&](TOutcome outcome, const QByteArray &out) {
-                result = outcome;
-                if (output)
-                    *output = out;
-                loop.quit();
-            });
+    connect(&run, &TPhpScriptRun::Finished, &loop, [&](TOutcome outcome, const QByteArray &out) {
+        result = outcome;
+        if (output)
+            *output = out;
+        loop.quit();
+    });
     run.Start(command, QString(), timeoutMs);
     if (run.IsRunning())
         loop.exec();

@@ -62,8 +62,8 @@ void expectAgrees(const TCachegrindProfile &profile, const QString &file)
         EXPECT_EQ(f.Calls, a.calls) << name.toStdString();
         for (const TCachegrindProfile::TCall &c : f.Callers) {
             const QString caller = TCachegrindProfile::QualifiedName(profile.Functions[c.Function]);
-            EXPECT_EQ(c.Count, a.callers.value(caller)) << name.toStdString() << " from "
-                                                        << caller.toStdString();
+            EXPECT_EQ(c.Count, a.callers.value(caller))
+                << name.toStdString() << " from " << caller.toStdString();
         }
         ++compared;
     }

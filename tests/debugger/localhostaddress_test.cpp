@@ -37,8 +37,7 @@ TEST(LocalhostAddress, BasePortAndPath)
     const Case cases[] = {
         {"http://localhost", "", "/www/site/index.php", "http://localhost/site/index.php"},
         {"http://localhost", "80", "/www/site/index.php", "http://localhost:80/site/index.php"},
-        {"http://localhost", "8080", "/www/site/index.php",
-         "http://localhost:8080/site/index.php"},
+        {"http://localhost", "8080", "/www/site/index.php", "http://localhost:8080/site/index.php"},
         {"http://localhost/", "8080", "/www/a.php", "http://localhost:8080/a.php"},
         {"http://127.0.0.1/dev", "", "/www/a.php", "http://127.0.0.1/dev/a.php"},
         {"http://localhost", "", "/www/my page.php", "http://localhost/my%20page.php"},

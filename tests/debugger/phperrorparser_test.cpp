@@ -36,10 +36,14 @@ TEST(PhpErrorParser, OneRowPerErrorFromBothInterpreters)
     const char *token = "Parse error: syntax error, unexpected token \"echo\", expecting \",\" "
                         "or \";\" in /w/parse.php on line 3";
     const Case cases[] = {
-        {"cli_q.txt", {{"Parse error", "3", "PHP Parse error:  Unclosed '(' on line 2 in "
-                                              "/w/q.php on line 3"}}},
-        {"cgi_q.txt", {{"Parse error", "3", "PHP Parse error:  Unclosed '(' on line 2 in "
-                                              "/w/q.php on line 3"}}},
+        {"cli_q.txt",
+         {{"Parse error", "3",
+           "PHP Parse error:  Unclosed '(' on line 2 in "
+           "/w/q.php on line 3"}}},
+        {"cgi_q.txt",
+         {{"Parse error", "3",
+           "PHP Parse error:  Unclosed '(' on line 2 in "
+           "/w/q.php on line 3"}}},
         {"cli_parse.txt", {{"Parse error", "3", nullptr}}},
         {"cgi_parse.txt", {{"Parse error", "3", nullptr}}},
         {"cli_w.txt",
@@ -52,7 +56,8 @@ TEST(PhpErrorParser, OneRowPerErrorFromBothInterpreters)
         {"cgi_fatal.txt", {{"Fatal error", "3", nullptr}}},
     };
     for (const Case &c : cases) {
-        const QList<TPhpErrorRow> rows = TPhpErrorParser::Parse(fixtureLines(c.fixture), "/w/doc.php");
+        const QList<TPhpErrorRow> rows =
+            TPhpErrorParser::Parse(fixtureLines(c.fixture), "/w/doc.php");
         ASSERT_EQ(rows.size(), qsizetype(c.rows.size())) << c.fixture;
         for (size_t i = 0; i < c.rows.size(); ++i) {
             EXPECT_EQ(rows[i].Kind, c.rows[i].kind) << c.fixture;
@@ -65,8 +70,8 @@ TEST(PhpErrorParser, OneRowPerErrorFromBothInterpreters)
         }
     }
     // The engine's table alone reads like the plain message.
-    const QList<TPhpErrorRow> html = TPhpErrorParser::Parse(
-        fixtureLines("cgi_parse.txt").filter("<th"), "/w/p.php");
+    const QList<TPhpErrorRow> html =
+        TPhpErrorParser::Parse(fixtureLines("cgi_parse.txt").filter("<th"), "/w/p.php");
     ASSERT_EQ(html.size(), 1);
     EXPECT_EQ(html[0].Message, token);
 }
@@ -92,13 +97,16 @@ TEST(PhpErrorParser, KindsLinesAndCopies)
          {"Parse error: Unclosed '{' on line 12 in /w/a.php on line 30"},
          {{"Parse error", "30", nullptr}}},
         {"no on line: the last digits",
-         {"Fatal error: Uncaught Error: x in /w/a1.php:17"}, {{"Fatal error", "17", nullptr}}},
-        {"no number at all", {"Fatal error: Allowed memory exhausted"},
+         {"Fatal error: Uncaught Error: x in /w/a1.php:17"},
+         {{"Fatal error", "17", nullptr}}},
+        {"no number at all",
+         {"Fatal error: Allowed memory exhausted"},
          {{"Fatal error", "", nullptr}}},
         {"the working copy reads as the document",
          {"PHP Parse error:  x in /w/~a.php on line 5"},
          {{"Parse error", "5", "PHP Parse error:  x in /w/a.php on line 5"}}},
-        {"a tilde elsewhere stays", {"Warning: w in /home/~u/a.php on line 1"},
+        {"a tilde elsewhere stays",
+         {"Warning: w in /home/~u/a.php on line 1"},
          {{"Warning", "1", "Warning: w in /home/~u/a.php on line 1"}}},
         {"nothing to list", {"<html>page</html>", "", "done 42"}, {}},
     };

@@ -4,13 +4,13 @@
 #include "app/ui/editortoolbar.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "base/programfolders.h"
 #include "base/settingsstore.h"
 #include "debugger/localserver.h"
 #include "debugger/ui/dlgarguments.h"
 #include "debugger/ui/dlgxdebugprofiles.h"
-#include "debugger/ui/profilewindow.h"
-#include "base/programfolders.h"
 #include "debugger/ui/phperrorpanel.h"
+#include "debugger/ui/profilewindow.h"
 #include "debugger/ui/registerdebuggerpart.h"
 #include "debugger/ui/scriptrunner.h"
 #include "platform/ui/editorcontrol.h"
@@ -46,7 +46,7 @@ class ModalAnswers : public QObject
 {
 public:
     QStringList boxes;
-    QString arguments; // typed into the arguments dialog, then OK
+    QString arguments;    // typed into the arguments dialog, then OK
     QStringList profiles; // the profiles offered, by name
     QMessageBox::StandardButton press = QMessageBox::Ok;
 
@@ -327,8 +327,8 @@ TEST_F(ScriptRunnerWindow, LocalhostShowsTheServedPage)
     ASSERT_NE(doc, nullptr);
     TEditorToolbar *bar = doc->EditorToolbar;
     auto shows = [bar](const QString &text) {
-        return testsupport::waitFor(
-            [&] { return bar->memoOutput->toPlainText().contains(text); }, 30000);
+        return testsupport::waitFor([&] { return bar->memoOutput->toPlainText().contains(text); },
+                                    30000);
     };
 
     // A server of the test's own answers on the configured port.
@@ -394,7 +394,8 @@ TEST_F(ScriptRunnerWindow, ProfilerOffersTheNewProfile)
     // The page; the engine's note that no listener answered may come first.
     EXPECT_TRUE(doc->EditorToolbar->memoOutput->toPlainText().endsWith("144"));
     ASSERT_EQ(answers.profiles.size(), 1);
-    EXPECT_TRUE(answers.profiles.first().startsWith("cachegrind.out.")) << answers.profiles.first().toStdString();
+    EXPECT_TRUE(answers.profiles.first().startsWith("cachegrind.out."))
+        << answers.profiles.first().toStdString();
     EXPECT_NE(answers.profiles.first(), "cachegrind.out.old");
     ASSERT_NE(window, nullptr);
     const int fib = window->Profile().IndexOf(path, "fib");
@@ -431,9 +432,8 @@ TEST_F(ScriptRunnerWindow, NoDebuggerRunAndPhpIni)
     write(ini, "memory_limit=64M\n");
     settings().setValue(Settings::editDebugPathIni_Text, ini);
     form->Action("MenuItemDebugPhpIni")->trigger();
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        return form->ActiveDocument() && form->ActiveDocument()->GetFileName() == ini;
-    }));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return form->ActiveDocument() && form->ActiveDocument()->GetFileName() == ini; }));
     EXPECT_NE(form->ActiveDocument()->Highlighter, "PHP");
     EXPECT_EQ(answers.boxes.size(), 1);
 }

@@ -26,13 +26,10 @@ public:
     QString FileName() const override
     {
         return m_form->GetFileLocation() == TMainChildForm::flNone ? QString()
-                                                                  : m_form->GetFileName();
+                                                                   : m_form->GetFileName();
     }
     QString ShortName() const override { return m_form->GetShortFileName(); }
-    bool IsRemote() const override
-    {
-        return m_form->GetFileLocation() == TMainChildForm::flRemote;
-    }
+    bool IsRemote() const override { return m_form->GetFileLocation() == TMainChildForm::flRemote; }
     bool IsModified() const override { return m_form->Modified(); }
     QString Highlighter() const override { return m_form->Highlighter; }
     bool SaveCopyTo(const QString &path) override { return m_form->SaveToFile(path); }
@@ -66,8 +63,8 @@ IHostDocument *TDocumentHost::Of(TMainChildForm *form)
 {
     if (!form)
         return nullptr;
-    if (auto *known = dynamic_cast<TFormDocument *>(form->findChild<QObject *>(
-            QStringLiteral("HostDocument"), Qt::FindDirectChildrenOnly)))
+    if (auto *known = dynamic_cast<TFormDocument *>(
+            form->findChild<QObject *>(QStringLiteral("HostDocument"), Qt::FindDirectChildrenOnly)))
         return known;
     return new TFormDocument(form);
 }

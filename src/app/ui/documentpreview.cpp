@@ -16,8 +16,7 @@
 
 TDocumentPreview *TDocumentPreview::Of(TEditorToolbar *toolbar)
 {
-    if (auto *known = toolbar->findChild<TDocumentPreview *>(QString(),
-                                                            Qt::FindDirectChildrenOnly))
+    if (auto *known = toolbar->findChild<TDocumentPreview *>(QString(), Qt::FindDirectChildrenOnly))
         return known;
     return new TDocumentPreview(toolbar);
 }
@@ -47,8 +46,9 @@ TDocumentPreview::TDocumentPreview(TEditorToolbar *toolbar)
     m_view = view;
     QLabel *status = toolbar->lbl_statusbar;
     connect(view, &QWebEngineView::loadStarted, this, [status] { status->setText(QString()); });
-    connect(view, &QWebEngineView::loadProgress, this,
-            [status](int percent) { status->setText(QString::number(percent) + QLatin1Char('%')); });
+    connect(view, &QWebEngineView::loadProgress, this, [status](int percent) {
+        status->setText(QString::number(percent) + QLatin1Char('%'));
+    });
     connect(view, &QWebEngineView::urlChanged, this,
             [this](const QUrl &url) { m_toolbar->edURL->setText(url.toString()); });
     connect(view, &QWebEngineView::loadFinished, this, [this, status, view](bool ok) {

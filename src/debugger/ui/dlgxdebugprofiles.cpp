@@ -17,9 +17,9 @@ TfrmSelectProfileSession::TfrmSelectProfileSession(const QList<TEntry> &entries,
     lbFiles->setObjectName(QStringLiteral("lbFiles"));
     const QLocale locale;
     for (const TEntry &e : entries) {
-        auto *item = new QListWidgetItem(
-            locale.toString(e.Time.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-            locale.toString(e.Time.time(), QLocale::LongFormat));
+        auto *item = new QListWidgetItem(locale.toString(e.Time.date(), QLocale::ShortFormat) +
+                                         QLatin1Char(' ') +
+                                         locale.toString(e.Time.time(), QLocale::LongFormat));
         item->setToolTip(e.Name);
         lbFiles->addItem(item);
     }

@@ -30,8 +30,7 @@ TPhpErrorPanel::TPhpErrorPanel(QWidget *parent)
     connect(CompilerOutput, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         popup_debug->popup(CompilerOutput->viewport()->mapToGlobal(p));
     });
-    connect(CompilerOutput, &QTreeWidget::itemDoubleClicked, this,
-            &TPhpErrorPanel::jumpToSelected);
+    connect(CompilerOutput, &QTreeWidget::itemDoubleClicked, this, &TPhpErrorPanel::jumpToSelected);
 }
 
 void TPhpErrorPanel::Clear()

@@ -69,15 +69,14 @@ TProfileWindow::TProfileWindow(const TCachegrindProfile &profile, const QString 
         setNumber(item, 1, f.Calls);
         setNumber(item, 2, f.Self.empty() ? 0 : f.Self[0]);
         setNumber(item, 3, f.Inclusive.empty() ? 0 : f.Inclusive[0]);
-        item->setText(4, f.Line > 0 ? f.File + QLatin1Char(':') + QString::number(f.Line)
-                                    : f.File);
+        item->setText(4, f.Line > 0 ? f.File + QLatin1Char(':') + QString::number(f.Line) : f.File);
     }
     lvFunctions->sortByColumn(2, Qt::DescendingOrder);
     auto *calls = new QSplitter(Qt::Horizontal, split);
-    lvCallers = makeList(calls, "lvCallers",
-                         {QStringLiteral("Caller"), QStringLiteral("Calls"), event});
-    lvCallees = makeList(calls, "lvCallees",
-                         {QStringLiteral("Callee"), QStringLiteral("Calls"), event});
+    lvCallers =
+        makeList(calls, "lvCallers", {QStringLiteral("Caller"), QStringLiteral("Calls"), event});
+    lvCallees =
+        makeList(calls, "lvCallees", {QStringLiteral("Callee"), QStringLiteral("Calls"), event});
     layout->addWidget(split, 1);
     connect(lvFunctions, &QTreeWidget::currentItemChanged, this, &TProfileWindow::showCalls);
     for (QTreeWidget *view : {lvFunctions, lvCallers, lvCallees})

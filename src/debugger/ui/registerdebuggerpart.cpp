@@ -60,8 +60,8 @@ void addPageView(IMainWindowHost &host, TScriptRunner *runner)
 void RegisterDebuggerPart(IMainWindowHost &host)
 {
     auto *panel = new TPhpErrorPanel;
-    QDockWidget *dock = host.AddDockPanel(QStringLiteral("frmDockDebugPHP_1"), QStringLiteral("PHP"),
-                                          panel);
+    QDockWidget *dock =
+        host.AddDockPanel(QStringLiteral("frmDockDebugPHP_1"), QStringLiteral("PHP"), panel);
     // The runner lives with the panel it fills; the window clears the services
     // before its panels go.
     auto *run = new TScriptRunner(host, panel, dock);

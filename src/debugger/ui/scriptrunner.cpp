@@ -4,26 +4,26 @@
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "base/frmconstants.h"
+#include "base/programfolders.h"
 #include "base/settingsstore.h"
+#include "debugger/cachegrindprofile.h"
 #include "debugger/localhostaddress.h"
 #include "debugger/phpcommand.h"
-#include "base/programfolders.h"
-#include "debugger/cachegrindprofile.h"
 #include "debugger/ui/dlgarguments.h"
 #include "debugger/ui/dlgxdebugprofiles.h"
-#include "debugger/ui/profilewindow.h"
 #include "debugger/ui/phperrorpanel.h"
+#include "debugger/ui/profilewindow.h"
 #include "panels/api/ipanelservices.h"
 #include "platform/ui/editorcontrol.h"
 
 #include <QDir>
 #include <QDockWidget>
-#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -96,7 +96,7 @@ QString TScriptRunner::iniFile(TInterpreterSettings which) const
     if (which == DebuggerInterpreter)
         return s.value(Settings::edt_php_configuration_Text);
     return s.value(Settings::chkDebugUsePHP_Checked) ? s.value(Settings::editDebugPathIni_Text)
-                                                      : QString();
+                                                     : QString();
 }
 
 QString TScriptRunner::queryPrependFile()
@@ -117,8 +117,8 @@ bool TScriptRunner::writeCopy(IHostDocument *doc, const QString &path)
 {
     if (doc->SaveCopyTo(path))
         return true;
-    error(TfrmConstants::Text(L::lblFileSaveError1) + QLatin1Char(' ') + path +
-          QLatin1Char(' ') + TfrmConstants::Text(L::lblFileSaveError2));
+    error(TfrmConstants::Text(L::lblFileSaveError1) + QLatin1Char(' ') + path + QLatin1Char(' ') +
+          TfrmConstants::Text(L::lblFileSaveError2));
     return false;
 }
 
@@ -319,8 +319,8 @@ void TScriptRunner::PreviewLocalhost(TBrowser browser)
     if (!doc)
         return;
     const TSettingsStore &s = m_host.Settings();
-    const QString mustBeThere = QStringLiteral("\r\n\r\n") +
-                                TfrmConstants::Text(L::lblFileMustBeInLocalhost);
+    const QString mustBeThere =
+        QStringLiteral("\r\n\r\n") + TfrmConstants::Text(L::lblFileMustBeInLocalhost);
     const QString notFound = QLatin1Char(' ') + TfrmConstants::Text(L::lblFileSaveError5);
     if (doc->IsModified())
         ++m_previewCounter;
@@ -411,7 +411,8 @@ QString TScriptRunner::ProfilerFolder()
         ask.Interpreter = s.value(Settings::edt_php_debug_Text);
         ask.IniPath = s.value(Settings::edt_php_configuration_Text);
         TPhpCommand command = TPhpCommandBuilder::Run(ask);
-        command.Arguments = command.Arguments.mid(0, command.Arguments.indexOf(QStringLiteral("-f")));
+        command.Arguments =
+            command.Arguments.mid(0, command.Arguments.indexOf(QStringLiteral("-f")));
         command.Arguments << QStringLiteral("-r")
                           << QStringLiteral("echo ini_get('xdebug.output_dir');");
         QByteArray out;
@@ -421,8 +422,8 @@ QString TScriptRunner::ProfilerFolder()
             folder = QDir::tempPath();
     }
     if (!QDir().mkpath(folder)) {
-        error(TfrmConstants::Text(L::lblFileSaveError1) + QLatin1Char(' ') + folder + QLatin1Char(' ') +
-              TfrmConstants::Text(L::lblFileSaveError2));
+        error(TfrmConstants::Text(L::lblFileSaveError1) + QLatin1Char(' ') + folder +
+              QLatin1Char(' ') + TfrmConstants::Text(L::lblFileSaveError2));
         return {};
     }
     return QDir(folder).absolutePath();
@@ -431,9 +432,8 @@ QString TScriptRunner::ProfilerFolder()
 QList<TScriptRunner::TProfileFile> TScriptRunner::listProfiles(const QString &folder)
 {
     QList<TProfileFile> files;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                                   QDir::Time | QDir::Reversed);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
     for (const QFileInfo &info : entries)
         files << TProfileFile{info.absoluteFilePath(), info.lastModified()};
     return files;

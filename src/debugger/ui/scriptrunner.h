@@ -1,8 +1,8 @@
 #pragma once
 
+#include "debugger/localserver.h"
 #include "debugger/phperrorparser.h"
 #include "debugger/phpscriptrun.h"
-#include "debugger/localserver.h"
 #include "debugger/runfiles.h"
 
 #include <QDateTime>
@@ -80,8 +80,7 @@ private:
     QString interpreter(TInterpreterSettings which);
     QString iniFile(TInterpreterSettings which) const;
     bool writeCopy(IHostDocument *doc, const QString &path);
-    void show(IHostDocument *doc, const TRunPlan &plan, TBrowser browser,
-              const QByteArray &output);
+    void show(IHostDocument *doc, const TRunPlan &plan, TBrowser browser, const QByteArray &output);
     void showInBrowser(const QString &file, TBrowser browser);
     // The program of an outside browser, or empty after telling the user.
     QString browserProgram(TBrowser browser);
