@@ -71,6 +71,8 @@ int main(int argc, char **argv)
         }
     }
 
+    // The embedded browser shares its graphics contexts with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TVelmoraApplication app(argc, argv);
     // Logout, shutdown or a terminal's Ctrl+C close the window the user's way.
     TTerminationWatcher termination;

@@ -1,5 +1,7 @@
 #include "debugger/phpinterpreter.h"
 
+#include "debugger/phpcommand.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -10,17 +12,11 @@ QStringList TPhpInterpreter::DebugArguments(const TXdebugLaunchSettings &setting
     QStringList args;
     if (!settings.IniPath.isEmpty())
         args << QStringLiteral("-c") << settings.IniPath;
-    if (!XdebugLoaded(settings.PhpPath))
-        args << QStringLiteral("-d") << QStringLiteral("zend_extension=xdebug.so");
-    args << QStringLiteral("-d") << QStringLiteral("xdebug.mode=debug") << QStringLiteral("-d")
-         << QStringLiteral("xdebug.start_with_request=trigger") << QStringLiteral("-d")
-         << QStringLiteral("xdebug.client_host=") + settings.ClientHost << QStringLiteral("-d")
-         << QStringLiteral("xdebug.client_port=") + QString::number(settings.ClientPort);
-    if (settings.ConnectTimeoutMs > 0) {
-        args << QStringLiteral("-d")
-             << QStringLiteral("xdebug.connect_timeout_ms=") +
-                    QString::number(settings.ConnectTimeoutMs);
-    }
+    TPhpStartSettings engine;
+    engine.ClientHost = settings.ClientHost;
+    engine.ClientPort = settings.ClientPort;
+    engine.ConnectTimeoutMs = settings.ConnectTimeoutMs;
+    args << TPhpCommandBuilder::EngineOptions(settings.PhpPath, QStringLiteral("debug"), engine);
     args << settings.ScriptPath << settings.ScriptArguments;
     return args;
 }

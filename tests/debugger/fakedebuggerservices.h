@@ -41,6 +41,10 @@ struct FakeDebuggerServices : IDebuggerServices, testsupport::CallRecorder
     {
         record("PreviewInBrowser", {QString::number(int(target))});
     }
+    void PreviewLocalhost(TPreviewTarget target) override
+    {
+        record("PreviewLocalhost", {QString::number(int(target))});
+    }
     void DebugRun() override { record("DebugRun"); }
     void DebugWithParameters() override { record("DebugWithParameters"); }
     void ToggleBreakpointAtCaret() override { record("ToggleBreakpointAtCaret"); }

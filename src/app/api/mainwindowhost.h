@@ -5,11 +5,14 @@
 
 #include <QKeySequence>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class IDocumentHost;
 class IWebHighlighters;
+class TSettingsStore;
 class QAction;
 class QDockWidget;
 class QMenu;
@@ -34,8 +37,12 @@ public:
     virtual QWidget *Window() = 0;
     // The services every part reaches (app/api/services.h).
     virtual TServices &Services() = 0;
-    // The one settings store; the preferences dialog edits it.
+    // The open documents.
+    virtual IDocumentHost &DocumentHost() = 0;
+    // The program's settings, read at the moment of use.
     virtual TSettingsStore &Settings() = 0;
+    // The script arguments entered before, newest first ("debug_arguments.txt").
+    virtual QStringList &ArgumentsHistory() = 0;
     // Keeps a part's object until the window has gone: released after the
     // documents and the services, last registered first.
     virtual void Keep(std::shared_ptr<void> object) = 0;

@@ -109,9 +109,12 @@ TEditorToolbar::TEditorToolbar(TMainChildForm *form)
             Services().Debugger->DebugRun();
     });
     connect(btn_preview, &QToolButton::clicked, this, [this] { previewIn(int(Target::Internal)); });
-    // The localhost preview needs the embedded browser; until then the click
-    // leaves the code view as it is.
-    connect(btn_localhost, &QToolButton::clicked, this, [this] { btn_edit->setChecked(true); });
+    connect(btn_localhost, &QToolButton::clicked, this, [this] {
+        if (Services().Debugger)
+            Services().Debugger->PreviewLocalhost(Target::Internal);
+        else
+            btn_edit->setChecked(true);
+    });
     connect(btn_toolbar_wordwrap, &QToolButton::clicked, this, [this] {
         Editor()->setWordWrap(!Editor()->wordWrap());
         UpdateSwitches();
@@ -200,6 +203,10 @@ void TEditorToolbar::buildMenus()
         *runItems[i] = run;
         QAction *local = PopupEditorLocalhost->addAction(QLatin1String(b.caption));
         local->setObjectName(QStringLiteral("btn_localhost_") + QLatin1String(b.suffix));
+        connect(local, &QAction::triggered, this, [this, target] {
+            if (Services().Debugger)
+                Services().Debugger->PreviewLocalhost(Target(target));
+        });
     }
     QAction *configureRun =
         PopupEditorRun->addAction(QStringLiteral("Configure External Browsers..."));

@@ -10,6 +10,7 @@
 #include "base/programfolders.h"
 #include "app/ui/documentlist.h"
 #include "app/ui/dockpanels.h"
+#include "app/ui/documenthost.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/documentwindows.h"
 #include "app/ui/editmenu.h"
@@ -177,6 +178,13 @@ TServices &TMainForm::Services()
 TSettingsStore &TMainForm::Settings()
 {
     return m_settings->Store;
+}
+
+IDocumentHost &TMainForm::DocumentHost()
+{
+    if (!m_documentHost)
+        m_documentHost = std::make_unique<TDocumentHost>(this);
+    return *m_documentHost;
 }
 
 void TMainForm::Keep(std::shared_ptr<void> object)

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPair>
 
+#include <memory>
 #include <vector>
 
 class TDockPanels;
@@ -31,7 +32,9 @@ public:
     // The host API.
     QWidget *Window() override { return this; }
     TServices &Services() override;
+    IDocumentHost &DocumentHost() override;
     TSettingsStore &Settings() override;
+    QStringList &ArgumentsHistory() override { return m_settings->State.DebugArguments; }
     void Keep(std::shared_ptr<void> object) override;
     void AddStepHandler(TMainFormStep step, std::function<void()> handler) override;
     void AddCloseQuery(std::function<bool()> query) override;
@@ -109,6 +112,7 @@ private:
     void showDocumentsOrStartPage(int documentCount);
 
     TMainFormCore m_core;
+    std::unique_ptr<IDocumentHost> m_documentHost;
     TSettingsPersistence *m_settings = nullptr;
     TMainStatusBar *m_statusBar = nullptr;
     TDockPanels *m_docks = nullptr;

@@ -37,6 +37,8 @@ public:
     // Runs or previews the active document (exactly one target).
     enum class TPreviewTarget { Internal, InternetExplorer, Chrome, Firefox, Opera, Safari };
     virtual void PreviewInBrowser(TPreviewTarget target) = 0;
+    // Shows the active document as the local web server serves it.
+    virtual void PreviewLocalhost(TPreviewTarget target) = 0;
     // Debug the active document, with parameters, and toggle at the caret.
     virtual void DebugRun() = 0;
     virtual void DebugWithParameters() = 0;

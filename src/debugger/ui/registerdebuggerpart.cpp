@@ -1,9 +1,110 @@
 #include "debugger/ui/registerdebuggerpart.h"
 
+#include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "debugger/ui/debuggerservices.h"
+#include "debugger/ui/phperrorpanel.h"
+#include "debugger/ui/scriptrunner.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QKeySequence>
+#include <QMenu>
+
+namespace {
+const QString kDebugMenu = QStringLiteral("MenuItemDebug");
+
+// The Page View items of the View menu.
+void addPageView(IMainWindowHost &host, TScriptRunner *runner)
+{
+    QMenu *pages = host.Menu(QStringLiteral("MenuItemView"))->addMenu(QStringLiteral("Page View"));
+    pages->setObjectName(QStringLiteral("MenuItemPageView"));
+    struct Item
+    {
+        const char *name;
+        const char *caption;
+        QKeySequence key;
+    };
+    const Item items[] = {
+        {"MenuItemPageViewCode", "Code", QKeySequence(Qt::SHIFT | Qt::Key_F1)},
+        {"MenuItemPageViewRun", "Run", QKeySequence(Qt::SHIFT | Qt::Key_F2)},
+        {"MenuItemPageViewLocalhost", "Localhost", QKeySequence(Qt::SHIFT | Qt::Key_F4)},
+    };
+    QList<QAction *> actions;
+    for (const Item &item : items) {
+        QAction *action = host.AddAction(QString(), QLatin1String(item.name),
+                                         QLatin1String(item.caption), item.key, {});
+        action->setCheckable(true);
+        pages->addAction(action);
+        actions << action;
+    }
+    QObject::connect(actions[0], &QAction::triggered, runner, [&host] {
+        if (IHostDocument *doc = host.DocumentHost().ActiveDocument())
+            doc->ShowCodeView();
+    });
+    QObject::connect(actions[1], &QAction::triggered, runner,
+                     [runner] { runner->PreviewInBrowser(TScriptRunner::Internal); });
+    QObject::connect(actions[2], &QAction::triggered, runner,
+                     [runner] { runner->PreviewLocalhost(TScriptRunner::Internal); });
+    QObject::connect(pages, &QMenu::aboutToShow, runner, [&host, actions] {
+        IHostDocument *doc = host.DocumentHost().ActiveDocument();
+        for (QAction *a : actions)
+            a->setEnabled(doc != nullptr);
+        actions[0]->setChecked(doc && !doc->IsPreviewShown());
+        actions[1]->setChecked(doc && doc->IsPreviewShown());
+    });
+}
+} // namespace
 
 void RegisterDebuggerPart(IMainWindowHost &host)
 {
-    // Nothing of this part reaches the window yet.
-    (void)host;
+    auto *panel = new TPhpErrorPanel;
+    QDockWidget *dock =
+        host.AddDockPanel(QStringLiteral("frmDockDebugPHP_1"), QStringLiteral("PHP"), panel);
+    // The runner lives with the panel it fills; the window clears the services
+    // before its panels go.
+    auto *run = new TScriptRunner(host, panel, dock);
+    auto services = std::make_shared<TDebuggerServices>(*run);
+    host.Keep(services);
+    host.Services().Debugger = services.get();
+
+    host.Menu(kDebugMenu, QStringLiteral("&Debug"));
+    host.AddAction(kDebugMenu, QStringLiteral("MenuItemRunDebug"), QStringLiteral("Run"),
+                   QKeySequence(Qt::ALT | Qt::Key_F9),
+                   [run] { run->PreviewInBrowser(TScriptRunner::Internal); });
+    host.AddAction(kDebugMenu, QStringLiteral("MenuItemRunDebugParameters"),
+                   QStringLiteral("Run with Parameters..."), QKeySequence(Qt::SHIFT | Qt::Key_F9),
+                   [run] { run->RunScript(true, TScriptRunner::Internal); });
+    host.AddAction(kDebugMenu, QStringLiteral("acDebugRunWithoutDebugger"),
+                   QStringLiteral("Run without debugger"),
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9),
+                   [run] { run->RunWithoutDebugger(false); });
+    host.AddAction(kDebugMenu, QStringLiteral("btn_SyntaxCheck"), QStringLiteral("Syntax Check"),
+                   QKeySequence(Qt::CTRL | Qt::Key_F9), [run] { run->PhpSyntaxCheck(); });
+    host.Menu(kDebugMenu)->addSeparator();
+    host.AddAction(kDebugMenu, QStringLiteral("acDebugProfiling"), QStringLiteral("Profiler"),
+                   QKeySequence(Qt::ALT | Qt::Key_P), [run] { run->Profile(false); });
+    host.AddAction(kDebugMenu, QStringLiteral("acDebugProfilingParameter"),
+                   QStringLiteral("Profiler with Parameters..."), QKeySequence(),
+                   [run] { run->Profile(true); });
+    host.Menu(kDebugMenu)->addSeparator();
+    host.AddAction(kDebugMenu, QStringLiteral("MenuItemDebugPhpIni"),
+                   QStringLiteral("Open Configuration File \"php.ini\""), QKeySequence(),
+                   [run] { run->OpenPhpIni(); });
+    addPageView(host, run);
+
+    // The open menu shows the runs disabled without a document; the keys stay
+    // live (a run without a document does nothing).
+    QMenu *debug = host.Menu(kDebugMenu);
+    const auto enableRuns = [&host](bool enabled) {
+        for (const char *name :
+             {"MenuItemRunDebug", "MenuItemRunDebugParameters", "acDebugRunWithoutDebugger",
+              "btn_SyntaxCheck", "acDebugProfiling", "acDebugProfilingParameter"})
+            host.Action(QLatin1String(name))->setEnabled(enabled);
+    };
+    QObject::connect(debug, &QMenu::aboutToShow, run, [&host, enableRuns] {
+        enableRuns(host.DocumentHost().ActiveDocument() != nullptr);
+    });
+    QObject::connect(debug, &QMenu::aboutToHide, run, [enableRuns] { enableRuns(true); });
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class EditorControl;
+
+// One open document as the subsystems reach it. Valid while the document is
+// open; ask IDocumentHost again after anything that may close it.
+class IHostDocument
+{
+public:
+    virtual ~IHostDocument() = default;
+
+    // The local path or remote name of the file; empty for a new document.
+    virtual QString FileName() const = 0;
+    // The name part ("a.php", or "Untitled 1" for a new document).
+    virtual QString ShortName() const = 0;
+    virtual bool IsRemote() const = 0;
+    virtual bool IsModified() const = 0;
+    // The checked highlighter item's caption ("PHP", "HTML", "Blank", ...).
+    virtual QString Highlighter() const = 0;
+    // Writes the text as a save would, without changing the document.
+    virtual bool SaveCopyTo(const QString &path) = 0;
+    virtual EditorControl *Editor() const = 0;
+
+    // The code view: the editor shows and takes the focus.
+    virtual void ShowCodeView() = 0;
+    // The run view: the page at url in the preview, source in its Text tab.
+    virtual void ShowPage(const QUrl &url, const QString &source) = 0;
+    // The localhost view: the page at url in the preview.
+    virtual void ShowLocalhost(const QUrl &url) = 0;
+    // Whether the preview is showing.
+    virtual bool IsPreviewShown() const = 0;
+};
+
+// The open documents of the main window.
+class IDocumentHost
+{
+public:
+    virtual ~IDocumentHost() = default;
+
+    // The active document; none without one.
+    virtual IHostDocument *ActiveDocument() = 0;
+    // Opens the file (or brings it to the front) with the caret on a 1-based
+    // line, centred; line 0 leaves the caret where it is.
+    virtual void OpenFileAtLine(const QString &name, int line) = 0;
+    // Opens the file with the highlighter of that caption.
+    virtual void OpenFileWithHighlighter(const QString &name, const QString &highlighter) = 0;
+};

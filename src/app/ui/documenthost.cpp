@@ -1,0 +1,108 @@
+#include "app/ui/documenthost.h"
+
+#include "app/ui/documentpreview.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/editortoolbar.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "app/ui/pendingjump.h"
+
+#include <QFileInfo>
+#include <QObject>
+#include <QToolButton>
+
+namespace {
+// Lives as a child of its document, so it goes with it.
+class TFormDocument : public QObject, public IHostDocument
+{
+public:
+    explicit TFormDocument(TMainChildForm *form)
+        : QObject(form)
+        , m_form(form)
+    {
+        setObjectName(QStringLiteral("HostDocument"));
+    }
+
+    QString FileName() const override
+    {
+        return m_form->GetFileLocation() == TMainChildForm::flNone ? QString()
+                                                                   : m_form->GetFileName();
+    }
+    QString ShortName() const override { return m_form->GetShortFileName(); }
+    bool IsRemote() const override { return m_form->GetFileLocation() == TMainChildForm::flRemote; }
+    bool IsModified() const override { return m_form->Modified(); }
+    QString Highlighter() const override { return m_form->Highlighter; }
+    bool SaveCopyTo(const QString &path) override { return m_form->SaveToFile(path); }
+    EditorControl *Editor() const override { return m_form->EditMemo; }
+
+    void ShowCodeView() override { m_form->EditorToolbar->btn_editClick(); }
+    void ShowPage(const QUrl &url, const QString &source) override
+    {
+        TEditorToolbar *bar = m_form->EditorToolbar;
+        bar->btn_preview->setChecked(true);
+        bar->btn_debug->setEnabled(false);
+        TDocumentPreview::Of(bar)->ShowPage(url, source);
+        bar->ShowPreview();
+    }
+    void ShowLocalhost(const QUrl &url) override
+    {
+        TEditorToolbar *bar = m_form->EditorToolbar;
+        bar->btn_localhost->setChecked(true);
+        bar->btn_debug->setEnabled(false);
+        TDocumentPreview::Of(bar)->ShowPage(url, QString());
+        bar->ShowPreview();
+    }
+    bool IsPreviewShown() const override { return !m_form->EditorToolbar->IsCodeView(); }
+
+private:
+    TMainChildForm *m_form;
+};
+} // namespace
+
+IHostDocument *TDocumentHost::Of(TMainChildForm *form)
+{
+    if (!form)
+        return nullptr;
+    if (auto *known = dynamic_cast<TFormDocument *>(
+            form->findChild<QObject *>(QStringLiteral("HostDocument"), Qt::FindDirectChildrenOnly)))
+        return known;
+    return new TFormDocument(form);
+}
+
+IHostDocument *TDocumentHost::ActiveDocument()
+{
+    return Of(m_window->ActiveDocument());
+}
+
+void TDocumentHost::OpenFileAtLine(const QString &name, int line)
+{
+    if (line > 0)
+        m_window->PendingJump->Set(name, line - 1, 0);
+    else
+        m_window->PendingJump->Clear();
+    if (!m_window->FindOpenDocument(name)) {
+        m_window->OpenFile(name);
+        return;
+    }
+    if (line > 0)
+        m_window->ApplyPendingJump(m_window->ActiveDocument());
+}
+
+void TDocumentHost::OpenFileWithHighlighter(const QString &name, const QString &highlighter)
+{
+    m_window->OpenFile(name);
+    // The window appears when the load has finished.
+    const QString key = TDocumentTabs::DocumentKey(name);
+    if (TMainChildForm *open = m_window->Documents->DocumentByPath(key)) {
+        m_window->Documents->SetHighlighterItem(open, highlighter);
+        return;
+    }
+    auto *once = new QObject(m_window);
+    QObject::connect(m_window->Documents, &TDocumentTabs::DocumentWindowCreated, once,
+                     [this, once, key, highlighter](TMainChildForm *form) {
+                         if (TDocumentTabs::DocumentKey(form->GetFileName()) != key)
+                             return;
+                         m_window->Documents->SetHighlighterItem(form, highlighter);
+                         once->deleteLater();
+                     });
+}

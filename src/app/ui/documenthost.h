@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/api/documenthost.h"
+
+class TMainForm;
+class TMainChildForm;
+
+// The open documents of the main window as the subsystems reach them.
+class TDocumentHost : public IDocumentHost
+{
+public:
+    explicit TDocumentHost(TMainForm *window) : m_window(window) {}
+
+    IHostDocument *ActiveDocument() override;
+    void OpenFileAtLine(const QString &name, int line) override;
+    void OpenFileWithHighlighter(const QString &name, const QString &highlighter) override;
+
+    // The document's face for the subsystems, made on first use and kept by it.
+    static IHostDocument *Of(TMainChildForm *form);
+
+private:
+    TMainForm *m_window;
+};

@@ -1,0 +1,510 @@
+#include "debugger/ui/scriptrunner.h"
+
+#include "app/api/documenthost.h"
+#include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "base/frmconstants.h"
+#include "base/programfolders.h"
+#include "base/settingsstore.h"
+#include "debugger/cachegrindprofile.h"
+#include "debugger/localhostaddress.h"
+#include "debugger/phpcommand.h"
+#include "debugger/ui/dlgarguments.h"
+#include "debugger/ui/dlgxdebugprofiles.h"
+#include "debugger/ui/phperrorpanel.h"
+#include "debugger/ui/profilewindow.h"
+#include "panels/api/ipanelservices.h"
+#include "platform/ui/editorcontrol.h"
+
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSet>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+using L = TfrmConstants::Label;
+
+QObject *objectOf(IHostDocument *doc)
+{
+    return dynamic_cast<QObject *>(doc);
+}
+
+bool isProgram(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+} // namespace
+
+TScriptRunner::TScriptRunner(IMainWindowHost &host, TPhpErrorPanel *panel, QDockWidget *dock)
+    : QObject(panel)
+    , m_host(host)
+    , m_panel(panel)
+    , m_dock(dock)
+{
+    connect(panel, &TPhpErrorPanel::JumpRequested, this, &TScriptRunner::Jump);
+}
+
+TScriptRunner::~TScriptRunner()
+{
+    m_run.reset();
+    m_files.RemoveAll();
+}
+
+bool TScriptRunner::IsRunning() const
+{
+    return m_run && m_run->IsRunning();
+}
+
+void TScriptRunner::error(const QString &text)
+{
+    QMessageBox::critical(m_host.Window(), QStringLiteral("Velmora"), text);
+}
+
+void TScriptRunner::information(const QString &text)
+{
+    QMessageBox::information(m_host.Window(), QStringLiteral("Velmora"), text);
+}
+
+QString TScriptRunner::interpreter(TInterpreterSettings which)
+{
+    const TSettingsStore &s = m_host.Settings();
+    const QString setting = which == DebuggerInterpreter
+                                ? s.value(Settings::edt_php_debug_Text)
+                                : s.value(Settings::editDebugPathPHPInterpreter_Text);
+    const QString program = TPhpCommandBuilder::Program(setting);
+    const QString found = program.contains(QLatin1Char('/'))
+                              ? (isProgram(program) ? program : QString())
+                              : QStandardPaths::findExecutable(program);
+    if (found.isEmpty()) {
+        error(TfrmConstants::Text(L::lblPHPInterpreterNotFound));
+        if (IPanelServices *panels = m_host.Services().Panels)
+            panels->ShowPreferences({QStringLiteral("debugger")});
+    }
+    return found;
+}
+
+QString TScriptRunner::iniFile(TInterpreterSettings which) const
+{
+    const TSettingsStore &s = m_host.Settings();
+    if (which == DebuggerInterpreter)
+        return s.value(Settings::edt_php_configuration_Text);
+    return s.value(Settings::chkDebugUsePHP_Checked) ? s.value(Settings::editDebugPathIni_Text)
+                                                     : QString();
+}
+
+QString TScriptRunner::queryPrependFile()
+{
+    const QString path = m_temp.filePath(QStringLiteral("velmora_query.php"));
+    if (!QFileInfo::exists(path)) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(TPhpCommandBuilder::QueryPrependScript());
+        if (!file.commit())
+            return {};
+    }
+    return path;
+}
+
+bool TScriptRunner::writeCopy(IHostDocument *doc, const QString &path)
+{
+    if (doc->SaveCopyTo(path))
+        return true;
+    error(TfrmConstants::Text(L::lblFileSaveError1) + QLatin1Char(' ') + path + QLatin1Char(' ') +
+          TfrmConstants::Text(L::lblFileSaveError2));
+    return false;
+}
+
+void TScriptRunner::PreviewInBrowser(TBrowser browser)
+{
+    start(ModeRun, DebuggerInterpreter, false, browser);
+}
+
+void TScriptRunner::RunScript(bool askArguments, TBrowser browser)
+{
+    start(ModeRun, RunInterpreter, askArguments, browser);
+}
+
+void TScriptRunner::RunWithoutDebugger(bool askArguments)
+{
+    start(ModeNoDebug, DebuggerInterpreter, askArguments, Internal);
+}
+
+void TScriptRunner::PhpSyntaxCheck()
+{
+    if (m_dock)
+        m_dock->show();
+    start(ModeLint, RunInterpreter, false, Internal);
+}
+
+void TScriptRunner::start(TMode mode, TInterpreterSettings which, bool askArguments,
+                          TBrowser browser)
+{
+    IHostDocument *doc = m_host.DocumentHost().ActiveDocument();
+    if (!doc)
+        return;
+    m_panel->Clear();
+    const TSettingsStore &s = m_host.Settings();
+    const QString local = doc->IsRemote() ? QString() : doc->FileName();
+    // A new document has no extension to go by: its highlighter decides.
+    const QString name = doc->FileName().isEmpty() ? QString() : doc->ShortName();
+    const TRunKind kind =
+        TRunFiles::KindOf(name, doc->Highlighter(), s.value(Settings::edt_fileext_php_Text),
+                          s.value(Settings::edt_fileext_html_Text));
+    if (kind != TRunKind::Php && mode == ModeLint) {
+        information(QStringLiteral("No syntax error(s) found!"));
+        emit Finished();
+        return;
+    }
+    const TRunPlan plan =
+        m_files.Plan(kind, local, doc->ShortName(), doc->IsModified(), m_temp.path());
+    if (plan.Kind != TRunKind::Php) {
+        if (mode == ModeLint) {
+            information(QStringLiteral("No syntax error(s) found!"));
+        } else if (!plan.WriteCopy || writeCopy(doc, plan.Shown)) {
+            show(doc, plan, browser, {});
+        }
+        emit Finished();
+        return;
+    }
+
+    const QString program = interpreter(which);
+    if (program.isEmpty()) {
+        emit Finished();
+        return;
+    }
+    QString query;
+    if (askArguments && !Tdlg_arguments::Ask(m_host.Window(), m_host.ArgumentsHistory(), &query)) {
+        emit Finished();
+        return;
+    }
+    if (plan.WriteCopy && !writeCopy(doc, plan.Input)) {
+        emit Finished();
+        return;
+    }
+
+    TPhpStartSettings settings;
+    settings.Interpreter = program;
+    settings.IniPath = iniFile(which);
+    settings.ScriptPath = plan.Input;
+    settings.QueryText = query;
+    settings.WorkingDirectory = QFileInfo(plan.Input).absolutePath();
+    settings.QueryPrependFile = query.isEmpty() ? QString() : queryPrependFile();
+    QString profiles;
+    QList<TProfileFile> before;
+    if (mode == ModeProfile) {
+        profiles = ProfilerFolder();
+        if (profiles.isEmpty()) {
+            emit Finished();
+            return;
+        }
+        settings.ProfilerOutputDir = profiles;
+        // The listener may not run: the profile is written all the same.
+        settings.ConnectTimeoutMs = 200;
+        before = listProfiles(profiles);
+    }
+    TPhpCommand command = mode == ModeLint      ? TPhpCommandBuilder::Lint(settings)
+                          : mode == ModeNoDebug ? TPhpCommandBuilder::NoDebug(settings)
+                          : mode == ModeProfile ? TPhpCommandBuilder::Profile(settings)
+                                                : TPhpCommandBuilder::Run(settings);
+
+    // Messages about the working copy name the document.
+    QHash<QString, QString> copies;
+    if (plan.Input != plan.Document)
+        copies.insert(plan.Input, plan.Document.isEmpty() ? doc->ShortName() : plan.Document);
+    const QString documentName = plan.Document.isEmpty() ? doc->ShortName() : plan.Document;
+    QPointer<QObject> alive = objectOf(doc);
+
+    m_run = std::make_unique<TPhpScriptRun>();
+    connect(m_run.get(), &TPhpScriptRun::Finished, this,
+            [=, this](TPhpScriptRun::TOutcome outcome, const QByteArray &output) {
+                if (outcome == TPhpScriptRun::NotStarted) {
+                    error(TfrmConstants::Text(L::lblPHPInterpreterNotFound));
+                } else if (outcome == TPhpScriptRun::TimedOut) {
+                    error(QStringLiteral("The script was ended after %1 seconds without "
+                                         "finishing.")
+                              .arg(TimeoutMs / 1000.0));
+                } else {
+                    const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'));
+                    const QList<TPhpErrorRow> rows =
+                        TPhpErrorParser::Parse(lines, documentName, copies);
+                    m_panel->SetRows(rows);
+                    if (!rows.isEmpty() && m_dock)
+                        m_dock->show();
+                    if (mode == ModeLint) {
+                        if (rows.isEmpty())
+                            information(QStringLiteral("No syntax error(s) found!"));
+                    } else if (alive) {
+                        IHostDocument *current = dynamic_cast<IHostDocument *>(alive.data());
+                        if (!rows.isEmpty() && browser == Internal)
+                            current->ShowCodeView();
+                        else
+                            show(current, plan, browser, output);
+                    }
+                    if (mode == ModeProfile)
+                        offerProfiles(profiles, before);
+                }
+                emit Finished();
+            });
+    m_run->Start(command, mode == ModeLint ? QString() : plan.Shown, TimeoutMs);
+}
+
+void TScriptRunner::show(IHostDocument *doc, const TRunPlan &plan, TBrowser browser,
+                         const QByteArray &output)
+{
+    if (browser != Internal) {
+        showInBrowser(plan.Shown, browser);
+        return;
+    }
+    QString source = QString::fromUtf8(output);
+    if (plan.Kind != TRunKind::Php) {
+        QFile file(plan.Shown);
+        if (file.open(QIODevice::ReadOnly))
+            source = QString::fromUtf8(file.readAll());
+    }
+    doc->ShowPage(QUrl::fromLocalFile(plan.Shown), source);
+}
+
+void TScriptRunner::showInBrowser(const QString &file, TBrowser browser)
+{
+    const QString program = browserProgram(browser);
+    if (!program.isEmpty() &&
+        !QProcess::startDetached(program, {QUrl::fromLocalFile(file).toString()}))
+        error(TfrmConstants::Text(L::lblNoBrowser));
+}
+
+QString TScriptRunner::browserProgram(TBrowser browser)
+{
+    const TSettingsStore &s = m_host.Settings();
+    QString program;
+    switch (browser) {
+    case InternetExplorer:
+        program = s.value(Settings::edt_browser_ie_Text);
+        break;
+    case Chrome:
+        program = s.value(Settings::edt_browser_netscape_Text);
+        break;
+    case Firefox:
+        program = s.value(Settings::edt_browser_firefox_Text);
+        break;
+    case Opera:
+        program = s.value(Settings::edt_browser_opera_Text);
+        break;
+    case Safari:
+        program = s.value(Settings::edt_browser_safari_Text);
+        break;
+    case Internal:
+        return {};
+    }
+    if (isProgram(program))
+        return program;
+    error(TfrmConstants::Text(L::lblNoBrowser));
+    if (IPanelServices *panels = m_host.Services().Panels) {
+        panels->ShowPreferences(browser == Opera ? QStringList{QStringLiteral("browsers")}
+                                                 : QStringList{});
+    }
+    return {};
+}
+
+void TScriptRunner::PreviewLocalhost(TBrowser browser)
+{
+    IHostDocument *doc = m_host.DocumentHost().ActiveDocument();
+    if (!doc)
+        return;
+    const TSettingsStore &s = m_host.Settings();
+    const QString mustBeThere =
+        QStringLiteral("\r\n\r\n") + TfrmConstants::Text(L::lblFileMustBeInLocalhost);
+    const QString notFound = QLatin1Char(' ') + TfrmConstants::Text(L::lblFileSaveError5);
+    if (doc->IsModified())
+        ++m_previewCounter;
+    if (doc->FileName().isEmpty()) {
+        doc->ShowCodeView();
+        error(TfrmConstants::Text(L::lblFileNotSavedLocalhost));
+        return;
+    }
+    if (doc->IsRemote()) {
+        doc->ShowCodeView();
+        error(TfrmConstants::Text(L::lblFileSaveError1) + QLatin1Char(' ') + doc->FileName() +
+              notFound + mustBeThere);
+        return;
+    }
+    const QString root = s.value(Settings::edt_localserverpath_Text);
+    if (root.trimmed().isEmpty() || !QFileInfo(root).isDir()) {
+        doc->ShowCodeView();
+        error(TfrmConstants::Text(L::lblLocalHostNotFound));
+        if (IPanelServices *panels = m_host.Services().Panels)
+            panels->ShowPreferences({QStringLiteral("debugger")});
+        return;
+    }
+    if (!TLocalhostAddress::UnderRoot(doc->FileName(), root)) {
+        doc->ShowCodeView();
+        error(TfrmConstants::Text(L::lblFileSaveError1) + QLatin1Char(' ') + doc->ShortName() +
+              notFound + mustBeThere);
+        return;
+    }
+    QString path = doc->FileName();
+    if (doc->IsModified()) {
+        const QFileInfo info(path);
+        path = m_files.FreeName(info.absolutePath() + QStringLiteral("/~") +
+                                QString::number(m_previewCounter) + QLatin1Char('~') +
+                                info.fileName());
+        m_files.Register(path);
+        if (!writeCopy(doc, path))
+            return;
+    }
+    QUrl url = TLocalhostAddress::Address(s.value(Settings::edt_serverpath_Text),
+                                          s.value(Settings::edt_port_Text), root, path);
+    if (!url.isValid()) {
+        doc->ShowCodeView();
+        error(TfrmConstants::Text(L::lblLocalHostNotFound));
+        return;
+    }
+    if (TLocalhostAddress::IsThisMachine(url.host())) {
+        const int wanted = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+        TPhpStartSettings php;
+        php.Interpreter = s.value(Settings::edt_php_debug_Text);
+        QString why;
+        const int port = m_server.Serve(php, root, wanted, &why);
+        if (port < 0) {
+            doc->ShowCodeView();
+            error(why);
+            return;
+        }
+        if (port != wanted) {
+            // Our own server is loopback only.
+            url.setHost(QStringLiteral("127.0.0.1"));
+            url.setPort(port);
+        }
+    }
+    if (browser == Internal) {
+        doc->ShowLocalhost(url);
+        return;
+    }
+    const QString program = browserProgram(browser);
+    if (!program.isEmpty())
+        QProcess::startDetached(program, {url.toString()});
+    doc->ShowCodeView();
+}
+
+void TScriptRunner::Profile(bool askArguments)
+{
+    start(ModeProfile, DebuggerInterpreter, askArguments, Internal);
+}
+
+QString TScriptRunner::ProfilerFolder()
+{
+    const TSettingsStore &s = m_host.Settings();
+    QString folder;
+    if (s.value(Settings::chk_profiler_configure_Checked)) {
+        folder = SettingsFolder + QStringLiteral("/tmp");
+    } else {
+        // The folder the interpreter's own configuration names (Xdebug 3's
+        // output_dir; the system's temporary folder by default).
+        TPhpStartSettings ask;
+        ask.Interpreter = s.value(Settings::edt_php_debug_Text);
+        ask.IniPath = s.value(Settings::edt_php_configuration_Text);
+        TPhpCommand command = TPhpCommandBuilder::Run(ask);
+        command.Arguments =
+            command.Arguments.mid(0, command.Arguments.indexOf(QStringLiteral("-f")));
+        command.Arguments << QStringLiteral("-r")
+                          << QStringLiteral("echo ini_get('xdebug.output_dir');");
+        QByteArray out;
+        if (TPhpScriptRun::RunAndWait(command, 10000, &out) == TPhpScriptRun::Done)
+            folder = QString::fromUtf8(out).trimmed();
+        if (folder.isEmpty() || !QFileInfo(folder).isAbsolute())
+            folder = QDir::tempPath();
+    }
+    if (!QDir().mkpath(folder)) {
+        error(TfrmConstants::Text(L::lblFileSaveError1) + QLatin1Char(' ') + folder +
+              QLatin1Char(' ') + TfrmConstants::Text(L::lblFileSaveError2));
+        return {};
+    }
+    return QDir(folder).absolutePath();
+}
+
+QList<TScriptRunner::TProfileFile> TScriptRunner::listProfiles(const QString &folder)
+{
+    QList<TProfileFile> files;
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
+    for (const QFileInfo &info : entries)
+        files << TProfileFile{info.absoluteFilePath(), info.lastModified()};
+    return files;
+}
+
+void TScriptRunner::offerProfiles(const QString &folder, const QList<TProfileFile> &before)
+{
+    // A file there before the run is never offered, even when rewritten.
+    QSet<QString> old;
+    for (const TProfileFile &f : before)
+        old.insert(f.Path);
+    QList<TProfileFile> fresh;
+    QList<TfrmSelectProfileSession::TEntry> entries;
+    for (const TProfileFile &f : listProfiles(folder)) {
+        if (old.contains(f.Path))
+            continue;
+        fresh << f;
+        entries << TfrmSelectProfileSession::TEntry{QFileInfo(f.Path).fileName(), f.Time};
+    }
+    int index = -1;
+    if (!TfrmSelectProfileSession::Select(m_host.Window(), entries, &index))
+        return;
+    const QString path = fresh.at(index).Path;
+    const QString viewer = m_host.Settings().value(Settings::edt_xdebug_viewer_Text);
+    if (!viewer.isEmpty()) {
+        if (isProgram(viewer))
+            QProcess::startDetached(viewer, {path}, folder);
+        else
+            QMessageBox::warning(m_host.Window(), QStringLiteral("Velmora"),
+                                 TfrmConstants::Text(L::lblWinCacheGrindNotFound) +
+                                     QStringLiteral("\r\n\r\n") +
+                                     TfrmConstants::Text(L::lblWinCacheGrindNotFound2));
+    }
+    TCachegrindProfile profile;
+    QString why;
+    if (!profile.Load(path, &why)) {
+        error(QStringLiteral("The profile %1 could not be read: %2").arg(path, why));
+        return;
+    }
+    auto *window = new TProfileWindow(profile, path, m_host.Window());
+    window->OnJump = [this](const QString &file, int line) {
+        m_host.DocumentHost().OpenFileAtLine(file, line);
+    };
+    window->show();
+    emit ProfileShown(window);
+}
+
+void TScriptRunner::OpenPhpIni()
+{
+    const QString ini = m_host.Settings().value(Settings::editDebugPathIni_Text);
+    if (ini.isEmpty() || !QFileInfo(ini).isFile()) {
+        error(QStringLiteral("Configuration file php.ini could not found."));
+        return;
+    }
+    m_host.DocumentHost().OpenFileWithHighlighter(ini, QStringLiteral("Blank"));
+}
+
+void TScriptRunner::Jump(const TPhpErrorRow &row)
+{
+    const TPhpErrorPlace place = TPhpErrorParser::PlaceOf(row);
+    if (QFileInfo(place.File).isFile()) {
+        m_host.DocumentHost().OpenFileAtLine(place.File, place.Line);
+        return;
+    }
+    // A document without a file: its own editor.
+    IHostDocument *doc = m_host.DocumentHost().ActiveDocument();
+    if (!doc || doc->ShortName() != row.FileName || place.Line <= 0)
+        return;
+    doc->ShowCodeView();
+    EditorControl *memo = doc->Editor();
+    memo->setCaret(std::min(place.Line, memo->lineCount()) - 1, 0);
+    memo->SendScintilla(QsciScintillaBase::SCI_VERTICALCENTRECARET);
+    memo->setFocus();
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "debugger/localserver.h"
+#include "debugger/phperrorparser.h"
+#include "debugger/phpscriptrun.h"
+#include "debugger/runfiles.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class IHostDocument;
+class IMainWindowHost;
+class QDockWidget;
+class TPhpErrorPanel;
+
+// Runs, previews and syntax-checks the active document: the working files, the
+// interpreter run, the error list on the "PHP" panel and the page in the
+// document's preview or an outside browser.
+class TScriptRunner : public QObject
+{
+    Q_OBJECT
+public:
+    enum TBrowser { Internal, InternetExplorer, Chrome, Firefox, Opera, Safari };
+    // Which interpreter settings a command reads.
+    enum TInterpreterSettings { DebuggerInterpreter, RunInterpreter };
+
+    // A child of panel.
+    TScriptRunner(IMainWindowHost &host, TPhpErrorPanel *panel, QDockWidget *dock);
+    ~TScriptRunner() override;
+
+    // The document's Run button and its browser items; Alt+F9.
+    void PreviewInBrowser(TBrowser browser);
+    // Run with the run interpreter, after the arguments dialog when asked.
+    void RunScript(bool askArguments, TBrowser browser);
+    // The script with the debugger engine off, shown in the preview.
+    void RunWithoutDebugger(bool askArguments);
+    void PhpSyntaxCheck();
+    // The document as the local web server serves it; the interpreter's own
+    // server is started for the root when nothing answers on this machine.
+    void PreviewLocalhost(TBrowser browser);
+    void OpenPhpIni();
+    // A run under the profiler; the new profile it wrote opens in a profile
+    // window (and in the viewer program when one is set).
+    void Profile(bool askArguments);
+    // Where profiler runs write: the settings folder's "tmp" when the
+    // preferences say so, else the folder the interpreter's configuration names.
+    QString ProfilerFolder();
+    // Jump to the file and line of an error row.
+    void Jump(const TPhpErrorRow &row);
+
+    bool IsRunning() const;
+    // How long a run may take before it is ended.
+    int TimeoutMs = 30000;
+    TRunFiles &Files() { return m_files; }
+    QString TempFolder() const { return m_temp.path(); }
+
+signals:
+    // A run or check has ended, whatever its outcome.
+    void Finished();
+    // A profile window was opened.
+    void ProfileShown(QWidget *window);
+
+private:
+    enum TMode { ModeRun, ModeNoDebug, ModeLint, ModeProfile };
+    struct TProfileFile
+    {
+        QString Path;
+        QDateTime Time;
+    };
+    static QList<TProfileFile> listProfiles(const QString &folder);
+    void offerProfiles(const QString &folder, const QList<TProfileFile> &before);
+    void start(TMode mode, TInterpreterSettings which, bool askArguments, TBrowser browser);
+    // The interpreter program, or empty after telling the user it is missing.
+    QString interpreter(TInterpreterSettings which);
+    QString iniFile(TInterpreterSettings which) const;
+    bool writeCopy(IHostDocument *doc, const QString &path);
+    void show(IHostDocument *doc, const TRunPlan &plan, TBrowser browser, const QByteArray &output);
+    void showInBrowser(const QString &file, TBrowser browser);
+    // The program of an outside browser, or empty after telling the user.
+    QString browserProgram(TBrowser browser);
+    QString queryPrependFile();
+    void error(const QString &text);
+    void information(const QString &text);
+
+    IMainWindowHost &m_host;
+    TPhpErrorPanel *m_panel;
+    QDockWidget *m_dock;
+    TRunFiles m_files;
+    QTemporaryDir m_temp;
+    std::unique_ptr<TPhpScriptRun> m_run;
+    TLocalServer m_server;
+    int m_previewCounter = 0;
+};

@@ -1,0 +1,459 @@
+// Running, previewing and syntax-checking in the real main window, with the
+// real interpreters.
+#include "app/api/documenthost.h"
+#include "app/ui/editortoolbar.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "base/programfolders.h"
+#include "base/settingsstore.h"
+#include "debugger/localserver.h"
+#include "debugger/ui/dlgarguments.h"
+#include "debugger/ui/dlgxdebugprofiles.h"
+#include "debugger/ui/phperrorpanel.h"
+#include "debugger/ui/profilewindow.h"
+#include "debugger/ui/registerdebuggerpart.h"
+#include "debugger/ui/scriptrunner.h"
+#include "platform/ui/editorcontrol.h"
+
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+// Answers the window's modal boxes and the arguments dialog as they come.
+class ModalAnswers : public QObject
+{
+public:
+    QStringList boxes;
+    QString arguments;    // typed into the arguments dialog, then OK
+    QStringList profiles; // the profiles offered, by name
+    QMessageBox::StandardButton press = QMessageBox::Ok;
+
+    ModalAnswers()
+    {
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                boxes << box->text();
+                QAbstractButton *b = box->button(press);
+                (b ? b : box->buttons().first())->click();
+            } else if (auto *pick = qobject_cast<TfrmSelectProfileSession *>(modal)) {
+                for (const auto &entry : pick->Entries)
+                    profiles << entry.Name;
+                pick->accept();
+            } else if (auto *dialog = qobject_cast<Tdlg_arguments *>(modal)) {
+                dialog->cb_arguments->setEditText(arguments);
+                dialog->accept();
+            }
+        });
+        timer->start(20);
+    }
+};
+
+void write(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text);
+}
+
+class ScriptRunnerWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The embedded browser's sandbox refuses to start as root; only tests turn it off.
+        if (::geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        form = std::make_unique<TMainForm>(settingsDir.path());
+        RegisterDebuggerPart(*form);
+        form->Create({});
+        form->show();
+        panel = form->findChild<TPhpErrorPanel *>(QStringLiteral("frmDockDebugPHP"));
+        ASSERT_NE(panel, nullptr);
+        runner = panel->findChild<TScriptRunner *>();
+        ASSERT_NE(runner, nullptr);
+    }
+    void TearDown() override
+    {
+        if (form)
+            for (TMainChildForm *doc : form->findChildren<TMainChildForm *>())
+                doc->EditMemo->setModified(false);
+        form.reset();
+    }
+
+    TMainChildForm *open(const QString &path)
+    {
+        form->OpenFile(path);
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            return form->ActiveDocument() && form->ActiveDocument()->GetFileName() == path;
+        }));
+        return form->ActiveDocument();
+    }
+    // Triggers a window command by name and waits for its run to end.
+    void run(const char *action)
+    {
+        bool ended = false;
+        auto c = QObject::connect(runner, &TScriptRunner::Finished, [&ended] { ended = true; });
+        form->Action(QLatin1String(action))->trigger();
+        EXPECT_TRUE(testsupport::waitFor([&] { return ended; })) << action;
+        QObject::disconnect(c);
+    }
+    TSettingsStore &settings() { return form->Settings(); }
+
+    QTemporaryDir settingsDir;
+    QTemporaryDir dir;
+    std::unique_ptr<TMainForm> form;
+    TScriptRunner *runner = nullptr;
+    TPhpErrorPanel *panel = nullptr;
+    ModalAnswers answers;
+};
+} // namespace
+
+// The commands are in the Debug menu with their keys.
+TEST_F(ScriptRunnerWindow, CommandsAndKeys)
+{
+    struct Case
+    {
+        const char *name;
+        const char *caption;
+        QKeySequence key;
+    };
+    const Case cases[] = {
+        {"MenuItemRunDebug", "Run", QKeySequence("Alt+F9")},
+        {"MenuItemRunDebugParameters", "Run with Parameters...", QKeySequence("Shift+F9")},
+        {"btn_SyntaxCheck", "Syntax Check", QKeySequence("Ctrl+F9")},
+        {"acDebugRunWithoutDebugger", "Run without debugger", QKeySequence("Ctrl+Shift+F9")},
+        {"MenuItemPageViewCode", "Code", QKeySequence("Shift+F1")},
+        {"MenuItemPageViewRun", "Run", QKeySequence("Shift+F2")},
+        {"MenuItemPageViewLocalhost", "Localhost", QKeySequence("Shift+F4")},
+    };
+    for (const Case &c : cases) {
+        QAction *a = form->Action(QLatin1String(c.name));
+        EXPECT_EQ(a->text(), c.caption) << c.name;
+        EXPECT_EQ(a->shortcut(), c.key) << c.name;
+        EXPECT_FALSE(a->associatedObjects().isEmpty()) << c.name;
+    }
+    EXPECT_EQ(form->findChild<QDockWidget *>(QStringLiteral("frmDockDebugPHP_1"))->windowTitle(),
+              "PHP");
+}
+
+// A saved script runs from its own file; its page shows in the document's
+// preview, and an edit runs from a copy beside it.
+TEST_F(ScriptRunnerWindow, RunShowsThePage)
+{
+    const QString path = dir.filePath("a.php");
+    write(path, "<?php echo '<p>hello ', 6 * 7, '</p>';\n");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+
+    run("MenuItemRunDebug");
+    TEditorToolbar *bar = doc->EditorToolbar;
+    EXPECT_FALSE(bar->IsCodeView());
+    EXPECT_TRUE(bar->btn_preview->isChecked());
+    EXPECT_FALSE(bar->btn_debug->isEnabled());
+    EXPECT_EQ(bar->memoOutput->toPlainText(), "<p>hello 42</p>");
+    const QString page = dir.filePath("~a.php.htm");
+    EXPECT_EQ(bar->edURL->text(), QUrl::fromLocalFile(page).toString());
+    EXPECT_EQ(testsupport::readFile(page), "<p>hello 42</p>");
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
+
+    // Shift+F1 goes back to the code.
+    form->Action("MenuItemPageViewCode")->trigger();
+    EXPECT_TRUE(bar->IsCodeView());
+
+    // Edited: the copy runs, the user's file stays as it was.
+    doc->EditMemo->selectAll();
+    doc->EditMemo->replaceSelectedText("<?php echo 'edited';\n");
+    ASSERT_TRUE(doc->Modified());
+    run("MenuItemRunDebug");
+    EXPECT_EQ(bar->memoOutput->toPlainText(), "edited");
+    EXPECT_EQ(testsupport::readFile(dir.filePath("~a.php")), "<?php echo 'edited';\n");
+    EXPECT_EQ(testsupport::readFile(path), "<?php echo '<p>hello ', 6 * 7, '</p>';\n");
+    // The program's files go with the window; nothing of the user's does.
+    form.reset();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("~a.php")));
+    EXPECT_FALSE(QFileInfo::exists(page));
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// A parse error gives one row (PHP prints it twice), the jump lands on its line
+// in the document's own file, and a clean check says so.
+TEST_F(ScriptRunnerWindow, SyntaxCheckListsAndJumps)
+{
+    const QString path = dir.filePath("q.php");
+    write(path, "<?php\n$a = 1;\n");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    // Display and log both on: the interpreter prints the error twice.
+    const QString ini = dir.filePath("php.ini");
+    write(ini, "display_errors=1\nlog_errors=1\nhtml_errors=0\n");
+    settings().setValue(Settings::editDebugPathIni_Text, ini);
+    settings().setValue(Settings::chkDebugUsePHP_Checked, true);
+
+    run("btn_SyntaxCheck");
+    EXPECT_EQ(panel->RowCount(), 0);
+    EXPECT_EQ(answers.boxes, QStringList{"No syntax error(s) found!"});
+
+    answers.boxes.clear();
+    doc->EditMemo->selectAll();
+    doc->EditMemo->replaceSelectedText("<?php\n$a = 1;\nif (\n");
+    ASSERT_TRUE(doc->Modified());
+    run("btn_SyntaxCheck");
+    EXPECT_TRUE(answers.boxes.isEmpty());
+    ASSERT_EQ(panel->RowCount(), 1);
+    const TPhpErrorRow row = panel->Rows().first();
+    EXPECT_EQ(row.Kind, "Parse error");
+    // "Unclosed '(' on line 3 in q.php on line 4": the last number is the line.
+    EXPECT_EQ(row.Line, "4");
+    EXPECT_TRUE(row.Message.contains("on line 3 in " + path + " on line 4"))
+        << row.Message.toStdString();
+    EXPECT_FALSE(form->findChild<QDockWidget *>("frmDockDebugPHP_1")->isHidden());
+
+    doc->EditMemo->setCaret(0, 0);
+    panel->CompilerOutput->setCurrentItem(panel->CompilerOutput->topLevelItem(0));
+    panel->JumpToSource->trigger();
+    EXPECT_EQ(form->ActiveDocument(), doc);
+    EXPECT_EQ(doc->EditMemo->caretLine(), 3);
+
+    // A style sheet is not checked at all.
+    answers.boxes.clear();
+    const QString css = dir.filePath("s.css");
+    write(css, "a {\n");
+    open(css);
+    run("btn_SyntaxCheck");
+    EXPECT_EQ(answers.boxes, QStringList{"No syntax error(s) found!"});
+}
+
+// The arguments reach $_GET under php-cli and php-cgi alike, and the history
+// keeps them newest first.
+TEST_F(ScriptRunnerWindow, ArgumentsReachGetWithBothInterpreters)
+{
+    const QString path = dir.filePath("g.php");
+    write(path, "<?php echo 'id=', $_GET['id'] ?? '-', ' x=', $_GET['x'] ?? '-';\n");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    form->ArgumentsHistory() = QStringList{"a=1", "id=5&x=1"};
+    for (const char *php : {"/usr/bin/php", "/usr/bin/php-cgi"}) {
+        settings().setValue(Settings::editDebugPathPHPInterpreter_Text, QLatin1String(php));
+        answers.arguments = "id=5&x=1";
+        run("MenuItemRunDebugParameters");
+        EXPECT_EQ(doc->EditorToolbar->memoOutput->toPlainText(), "id=5 x=1") << php;
+        EXPECT_EQ(form->ArgumentsHistory(), (QStringList{"id=5&x=1", "a=1"})) << php;
+    }
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
+
+    // A missing interpreter is said, not passed over.
+    settings().setValue(Settings::editDebugPathPHPInterpreter_Text, dir.filePath("no-php"));
+    run("MenuItemRunDebugParameters");
+    EXPECT_EQ(answers.boxes,
+              QStringList{"The PHP interpreter could not be found. Please configure your "
+                          "preferences in order to continue."});
+}
+
+// The browser items start the program named in the preferences with the
+// page's address; a missing one is reported.
+TEST_F(ScriptRunnerWindow, BrowserItemsStartTheirProgram)
+{
+    const QString record = dir.filePath("record.txt");
+    const QString browser = dir.filePath("browser.sh");
+    write(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.toUtf8() + "'\n");
+    QFile::setPermissions(browser, QFile::permissions(browser) | QFileDevice::ExeOwner);
+    settings().setValue(Settings::edt_browser_firefox_Text, browser);
+    // Opera's program is there when the menu opens, gone when the item is chosen.
+    const QString opera = dir.filePath("opera.sh");
+    write(opera, "#!/bin/sh\n");
+    QFile::setPermissions(opera, QFile::permissions(opera) | QFileDevice::ExeOwner);
+    settings().setValue(Settings::edt_browser_opera_Text, opera);
+    settings().setValue(Settings::edt_browser_safari_Text, QString());
+
+    const QString path = dir.filePath("my page.html");
+    write(path, "<p>static</p>\n");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    TEditorToolbar *bar = doc->EditorToolbar;
+    emit bar->PopupEditorRun->aboutToShow();
+    EXPECT_TRUE(bar->btn_externalpreview_firefox->isEnabled());
+    EXPECT_TRUE(bar->btn_externalpreview_opera->isEnabled());
+    EXPECT_FALSE(bar->btn_externalpreview_safari->isEnabled());
+
+    bar->btn_externalpreview_firefox->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo::exists(record); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !testsupport::readFile(record).isEmpty(); }));
+    EXPECT_EQ(testsupport::readFile(record).trimmed(),
+              QUrl::fromLocalFile(path).toString().toUtf8());
+
+    QFile::remove(opera);
+    bar->btn_externalpreview_opera->trigger();
+    EXPECT_TRUE(testsupport::waitFor([&] { return !answers.boxes.isEmpty(); }));
+    EXPECT_EQ(answers.boxes.value(0),
+              "The selected browser could not found. In order to show the output from the "
+              "debugger you must specify a browser in the preferences. ");
+}
+
+// Localhost through a server the test started, and through the interpreter's
+// own server when nothing answers; the page shows in the embedded browser.
+TEST_F(ScriptRunnerWindow, LocalhostShowsTheServedPage)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir().mkpath(root.filePath("site")));
+    const QString path = root.filePath("site/p.php");
+    write(path, "<?php echo '<p>served on ', $_SERVER['SERVER_PORT'], '</p>';\n");
+    settings().setValue(Settings::edt_localserverpath_Text, root.path());
+    settings().setValue(Settings::edt_serverpath_Text, "http://127.0.0.1");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    TEditorToolbar *bar = doc->EditorToolbar;
+    auto shows = [bar](const QString &text) {
+        return testsupport::waitFor([&] { return bar->memoOutput->toPlainText().contains(text); },
+                                    30000);
+    };
+
+    // A server of the test's own answers on the configured port.
+    const int theirs = TLocalServer::FreePort();
+    QProcess server;
+    server.start("php", {"-S", QStringLiteral("127.0.0.1:%1").arg(theirs), "-t", root.path()});
+    ASSERT_TRUE(testsupport::waitFor([&] { return TLocalServer::Answers(theirs, 100); }));
+    settings().setValue(Settings::edt_port_Text, QString::number(theirs));
+    bar->btn_localhost->click();
+    EXPECT_TRUE(bar->btn_localhost->isChecked());
+    EXPECT_FALSE(bar->IsCodeView());
+    EXPECT_EQ(bar->edURL->text(), QStringLiteral("http://127.0.0.1:%1/site/p.php").arg(theirs));
+    EXPECT_TRUE(shows(QStringLiteral("served on %1").arg(theirs)));
+    server.kill();
+    server.waitForFinished();
+
+    // Nothing answers on port 80: the program's own server takes a free port,
+    // and the address says which.
+    settings().setValue(Settings::edt_port_Text, "80");
+    form->Action("MenuItemPageViewCode")->trigger();
+    form->Action("MenuItemPageViewLocalhost")->trigger();
+    const QUrl url(bar->edURL->text());
+    EXPECT_GE(url.port(), 1024);
+    EXPECT_EQ(url.path(), "/site/p.php");
+    EXPECT_TRUE(shows(QStringLiteral("served on %1").arg(url.port())));
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
+
+    // A file outside the root is refused with the window's text.
+    const QString outside = dir.filePath("o.php");
+    write(outside, "<?php\n");
+    TMainChildForm *other = open(outside);
+    other->EditorToolbar->btn_localhost->click();
+    EXPECT_TRUE(other->EditorToolbar->IsCodeView());
+    EXPECT_EQ(answers.boxes.value(0),
+              "The file o.php was not found in the htdocs folder.\r\n\r\nThe file must be "
+              "placed in your localhost htdocs folder in order to use the localhost preview.");
+}
+
+// A profiler run offers exactly the profile it wrote; the profile window shows
+// its functions, and a double-click goes to the code.
+TEST_F(ScriptRunnerWindow, ProfilerOffersTheNewProfile)
+{
+    const QString path = dir.filePath("fib.php");
+    write(path, "<?php\n"
+                "function fib($n)\n"
+                "{\n"
+                "    return $n < 2 ? $n : fib($n - 1) + fib($n - 2);\n"
+                "}\n"
+                "echo fib(12);\n");
+    settings().setValue(Settings::chk_profiler_configure_Checked, true);
+    const QString folder = runner->ProfilerFolder();
+    EXPECT_EQ(folder, QDir(SettingsFolder + "/tmp").absolutePath());
+    write(folder + "/cachegrind.out.old", "events: A\n");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+
+    TProfileWindow *window = nullptr;
+    auto c = QObject::connect(runner, &TScriptRunner::ProfileShown, [&window](QWidget *w) {
+        window = qobject_cast<TProfileWindow *>(w);
+    });
+    run("acDebugProfiling");
+    QObject::disconnect(c);
+    // The page; the engine's note that no listener answered may come first.
+    EXPECT_TRUE(doc->EditorToolbar->memoOutput->toPlainText().endsWith("144"));
+    ASSERT_EQ(answers.profiles.size(), 1);
+    EXPECT_TRUE(answers.profiles.first().startsWith("cachegrind.out."))
+        << answers.profiles.first().toStdString();
+    EXPECT_NE(answers.profiles.first(), "cachegrind.out.old");
+    ASSERT_NE(window, nullptr);
+    const int fib = window->Profile().IndexOf(path, "fib");
+    ASSERT_GE(fib, 0);
+    EXPECT_EQ(window->Profile().Functions[fib].Calls, 465);
+    window->SelectFunction(fib);
+    ASSERT_NE(window->lvFunctions->currentItem(), nullptr);
+    EXPECT_EQ(window->lvFunctions->currentItem()->text(0), "fib");
+    EXPECT_EQ(window->lvCallers->topLevelItemCount(), 2); // {main} and fib itself
+
+    doc->EditorToolbar->btn_editClick();
+    doc->EditMemo->setCaret(5, 0);
+    emit window->lvFunctions->itemDoubleClicked(window->lvFunctions->currentItem(), 0);
+    EXPECT_EQ(doc->EditMemo->caretLine(), window->Profile().Functions[fib].Line - 1);
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
+    window->close();
+}
+
+// Run without debugger switches the engine off; php.ini opens as a document, or
+// its absence is said.
+TEST_F(ScriptRunnerWindow, NoDebuggerRunAndPhpIni)
+{
+    const QString path = dir.filePath("m.php");
+    write(path, "<?php echo 'mode ', ini_get('xdebug.mode') ?: 'off';\n");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    run("acDebugRunWithoutDebugger");
+    EXPECT_EQ(doc->EditorToolbar->memoOutput->toPlainText(), "mode off");
+
+    settings().setValue(Settings::editDebugPathIni_Text, dir.filePath("missing.ini"));
+    form->Action("MenuItemDebugPhpIni")->trigger();
+    EXPECT_EQ(answers.boxes, QStringList{"Configuration file php.ini could not found."});
+    const QString ini = dir.filePath("php.ini");
+    write(ini, "memory_limit=64M\n");
+    settings().setValue(Settings::editDebugPathIni_Text, ini);
+    form->Action("MenuItemDebugPhpIni")->trigger();
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return form->ActiveDocument() && form->ActiveDocument()->GetFileName() == ini; }));
+    EXPECT_NE(form->ActiveDocument()->Highlighter, "PHP");
+    EXPECT_EQ(answers.boxes.size(), 1);
+}
+
+// A script that runs past the time-out is ended and said so; the window keeps
+// answering meanwhile.
+TEST_F(ScriptRunnerWindow, RunPastTheTimeOutIsEnded)
+{
+    const QString path = dir.filePath("slow.php");
+    write(path, "<?php sleep(30); echo 'late';\n");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    runner->TimeoutMs = 1500;
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(50);
+    run("MenuItemRunDebug");
+    EXPECT_GT(ticks, 10);
+    EXPECT_EQ(answers.boxes,
+              QStringList{"The script was ended after 1.5 seconds without finishing."});
+    EXPECT_TRUE(doc->EditorToolbar->IsCodeView());
+}
