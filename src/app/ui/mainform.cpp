@@ -29,6 +29,7 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 #include <QGuiApplication>
 #include <QScreen>
@@ -207,6 +208,35 @@ void TMainForm::SetWebHighlighters(IWebHighlighters *highlighters)
 void TMainForm::SetRemoteDocumentFactory(std::function<TDocumentFilePtr(const QString &)> factory)
 {
     DocumentFiles::SetRemoteFactory(std::move(factory));
+}
+
+void TMainForm::OpenDocument(const QString &name)
+{
+    OpenFile(name);
+}
+
+QString TMainForm::ActiveDocumentName()
+{
+    TMainChildForm *child = Documents->ActiveDocument();
+    return child ? child->GetShortFileName() : QString();
+}
+
+bool TMainForm::SaveActiveDocumentTo(const TDocumentFilePtr &file, bool saveAs)
+{
+    TMainChildForm *child = Documents->ActiveDocument();
+    if (!child || !file)
+        return false;
+    if (!saveAs)
+        return child->SaveToFSItem(file, {});
+    ++child->PendingSaves;
+    QPointer<TMainChildForm> guard(child);
+    if (child->SaveToFSItem(file, [guard, file](const TDocumentFileResult &r) {
+            if (guard)
+                guard->FileItemChanged(r, file);
+        }))
+        return true;
+    --child->PendingSaves;
+    return false;
 }
 
 void TMainForm::Create(const QStringList &parameters)
