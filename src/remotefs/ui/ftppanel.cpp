@@ -86,6 +86,11 @@ TFtpPanel::TFtpPanel(QWidget *parent)
             OnAction(a);
     });
     connect(m_tree, &QTreeView::activated, this, &TFtpPanel::openIndex);
+    // Expanding lists the folder even while the view waits to lay out (a hidden dock).
+    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        if (m_model->canFetchMore(index))
+            m_model->fetchMore(index);
+    });
     connect(m_tree, &QWidget::customContextMenuRequested, this, &TFtpPanel::showContextMenu);
 
     // Panel keys act only while the panel has the focus: F5 in an editor is its own.
@@ -217,6 +222,18 @@ void TFtpPanel::ReloadFocused()
     const IFSDirectoryItem folder = FocusedFolder();
     if (!folder)
         return;
+    // A folder whose rows were never made gets them now; a folder never listed is
+    // listed by that.
+    const QModelIndex current = m_tree->currentIndex();
+    const QModelIndex index =
+        FSSupports<TFSDirectoryItem>(FocusedItem()) ? current : current.parent();
+    if (index.isValid() && m_model->canFetchMore(index)) {
+        const bool listed = folder->GetLoadState() != lsNotLoaded;
+        m_model->fetchMore(index);
+        m_tree->expand(index);
+        if (!listed)
+            return;
+    }
     IFSActionReload reload = folder->Reload();
     if (OnAction && reload)
         OnAction(reload);
