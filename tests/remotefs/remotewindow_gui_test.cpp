@@ -12,6 +12,7 @@
 #include "remotefs/ui/frmftpproperties.h"
 #include "remotefs/ui/fsitemmodel.h"
 #include "remotefs/ui/ftppanel.h"
+#include "remotefs/ui/permissiondialog.h"
 #include "remotefs/ui/registerremotefspart.h"
 
 #include "remotepeers.h"
@@ -310,6 +311,21 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
     panel->ReloadFocused();
     ASSERT_TRUE(waitFor([&] { return TFSAction::GetQueuedActions().isEmpty(); }));
     EXPECT_EQ(none.count, 0);
+
+    // "Change permission" in the panel, checked on the server's file.
+    int row = childTexts(top).indexOf("x.php");
+    panel->Tree()->setCurrentIndex(panel->Model()->index(row, 0, top));
+    {
+        Answer<TPermissionDialog> permissions([](TPermissionDialog *d) {
+            d->ModeEdit()->setText("640");
+            d->accept();
+        });
+        panel->findChild<QAction *>("acChangePermission")->trigger();
+        EXPECT_EQ(permissions.count, 1);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return testsupport::run("stat", {"-c", "%a", work + "/x.php"}).out.trimmed() == "640";
+    }));
 
     // An "sftp://" address opens over SFTP, its password from the account.
     form->OpenFile(

@@ -108,6 +108,12 @@ TFtpPanel::TFtpPanel(QWidget *parent)
            [this] { ReloadFocused(); });
     addKey("acDelete", QStringLiteral("Delete"), QKeySequence(QKeySequence::Delete),
            [this] { deleteFocused(); });
+    m_changePermission =
+        addKey("acChangePermission", QStringLiteral("Change permission"), {}, [this] {
+            const IFSBaseItem item = FocusedItem();
+            if (dynamic_cast<const TFSFtpFileBase *>(item.get()) && OnChangePermissions)
+                OnChangePermissions(item);
+        });
     addKey("acRename", QStringLiteral("Rename"), QKeySequence(Qt::Key_F2), [this] {
         if (m_tree->currentIndex().isValid())
             m_tree->edit(m_tree->currentIndex());
@@ -330,9 +336,7 @@ void TFtpPanel::showContextMenu(const QPoint &pos)
     menu.addSeparator();
     menu.addAction(QStringLiteral("Refresh"), this, &TFtpPanel::ReloadFocused);
     if (dynamic_cast<const TFSFtpFileBase *>(item.get()) && OnChangePermissions)
-        menu.addAction(QStringLiteral("Change permission"), this,
-                       [this, item] { OnChangePermissions(item); })
-            ->setObjectName(QStringLiteral("acChangePermission"));
+        menu.addAction(m_changePermission);
     menu.addAction(QStringLiteral("Delete"), this, &TFtpPanel::deleteFocused);
     menu.exec(m_tree->viewport()->mapToGlobal(pos));
 }

@@ -66,6 +66,7 @@ private:
     QMenu *m_menu;
     QToolButton *m_selectButton;
     QAction *m_showAll;
+    QAction *m_changePermission;
     QActionGroup *m_group;
     QStringList m_accountNames;
     QList<int> m_rootAccounts; // the account index of each top-level row

@@ -8,6 +8,7 @@
 #include "remotefs/fsdirectoryitem.h"
 #include "remotefs/fsdocumentfile.h"
 #include "remotefs/fsftpdirectoryitem.h"
+#include "remotefs/fsftpfilebase.h"
 #include "remotefs/fsftpfileitem.h"
 #include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fsremotepaths.h"
@@ -16,6 +17,7 @@
 #include "remotefs/ui/frmqueue.h"
 #include "remotefs/ui/frmtaskqueuedialog.h"
 #include "remotefs/ui/ftppanel.h"
+#include "remotefs/ui/permissiondialog.h"
 
 #include <QDockWidget>
 #include <QEventLoop>
@@ -46,6 +48,18 @@ TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
     m_dock = host.AddDockPanel(QStringLiteral("frmDockFTP_1"), QStringLiteral("FTP/SFTP"), m_panel);
     m_panel->OnManageConnections = [this] { ManageConnections(); };
     m_panel->OnOpenFile = [this](const QString &name) { m_host.OpenDocument(name); };
+    m_panel->OnChangePermissions = [this](const IFSBaseItem &item) {
+        auto *remote = dynamic_cast<TFSFtpFileBase *>(item.get());
+        if (!remote)
+            return;
+        const int mode = TPermissionDialog::Ask(
+            TFSFtpFileBase::PermissionsToMode(remote->GetPermissions()), m_host.Window());
+        if (mode < 0)
+            return;
+        IFSActionFtpPermission action = remote->SetMode(mode);
+        if (action && OnActionStarted)
+            OnActionStarted(action);
+    };
     host.AddStepHandler(TMainFormStep::ShowPanels, [this] {
         if (m_panel)
             m_panel->LoadFtpConnections();
