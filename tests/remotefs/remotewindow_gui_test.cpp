@@ -9,7 +9,10 @@
 #include "remotefs/fsaction.h"
 #include "remotefs/fsftpaccounts.h"
 #include "remotefs/fsftpconnectionsftp.h"
+#include "remotefs/fsftpdirectoryitem.h"
+#include "remotefs/ui/dlgftpoverview.h"
 #include "remotefs/ui/frmftpproperties.h"
+#include "remotefs/ui/frmsshkeymanager.h"
 #include "remotefs/ui/fsitemmodel.h"
 #include "remotefs/ui/ftppanel.h"
 #include "remotefs/ui/permissiondialog.h"
@@ -21,17 +24,21 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUuid>
 
@@ -334,6 +341,113 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
         return form->ActiveDocument() &&
                form->ActiveDocument()->EditMemo->allText() == "<?php echo 'sftp';\n";
     }));
+}
+
+// A key generated in the key manager (reached from the account editor's "..."
+// button) logs into sshd; ssh-keygen reads its exports and shows the same
+// SHA-256 fingerprint; deleting the server key brings the host-key question
+// back.
+TEST_F(RemoteWindow, KeyManagerKeysLogIn)
+{
+    const QString user = QStringLiteral("velmorasftp");
+    ASSERT_TRUE(peers::ensureTestUser(user, QUuid::createUuid().toString(QUuid::Id128)));
+    peers::SshServer server;
+    const QString work = server.folder() + "/keyed";
+    writeFile(work + "/k.txt", "k");
+    testsupport::run("chown", {"-R", user, work});
+    ASSERT_TRUE(server.start()) << server.log().toStdString();
+    const QString pub = dir.path() + "/deploy.pub";
+    const QString priv = dir.path() + "/deploy.key";
+    QString shown;
+
+    auto inKeyManager = [&](TFrmSSHKeyManager *m) {
+        EXPECT_EQ(m->windowTitle(), "Key manager");
+        m->findChild<QPushButton *>("btNew")->click();
+        EXPECT_EQ(m->List()->currentItem()->text(), "key1");
+        m->findChild<QLineEdit *>("edKeyName")->setText("deploy");
+        emit m->findChild<QLineEdit *>("edKeyName")->editingFinished();
+        m->findChild<QComboBox *>("cbAlgorithm")->setCurrentText("ED25519");
+        m->findChild<QPushButton *>("btGenerate")->click();
+        EXPECT_EQ(m->List()->currentItem()->text(), "deploy");
+        shown = m->findChild<QLineEdit *>("edFingerPrint")->text();
+        for (const auto &[button, file] :
+             {std::pair{"btExportPublic", pub}, {"btExportPrivate", priv}}) {
+            Answer<QFileDialog> save([file = file](QFileDialog *d) {
+                d->selectFile(file);
+                QMetaObject::invokeMethod(d, "accept");
+            });
+            m->findChild<QPushButton *>(button)->click();
+            EXPECT_EQ(save.count, 1) << button;
+        }
+        m->accept();
+    };
+    {
+        Answer<TDlgFtpOverview> manager([&](TDlgFtpOverview *d) {
+            Answer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {
+                p->findChild<QTabWidget *>("pcFTPType")->setCurrentIndex(2);
+                Answer<TFrmSSHKeyManager> keys(inKeyManager);
+                p->findChild<QToolButton *>("btnSFTPPKManagePrivateKeys")->click();
+                EXPECT_EQ(keys.count, 1);
+                p->findChild<QLineEdit *>("edtFTPName")->setText("Keyed");
+                p->findChild<QLineEdit *>("edtSFTPPKHost")->setText("127.0.0.1");
+                p->findChild<QLineEdit *>("edtSFTPPKPort")->setText(QString::number(server.port()));
+                p->findChild<QLineEdit *>("edtSFTPPKUsername")->setText(user);
+                p->findChild<QComboBox *>("edtSFTPPKPrivateKey")->setEditText("deploy");
+                p->findChild<QLineEdit *>("ePath")->setText(work);
+                p->accept();
+            });
+            d->findChild<QPushButton *>("btnNew")->click();
+            EXPECT_EQ(editor.count, 1);
+            d->List()->setCurrentRow(0);
+            d->findChild<QPushButton *>("btnConnect")->click();
+        });
+        form->Action("btn_tools_ftp")->trigger();
+        EXPECT_EQ(manager.count, 1);
+    }
+    EXPECT_TRUE(shown.startsWith("SHA256:")) << shown.toStdString();
+    const auto listed = testsupport::run("ssh-keygen", {"-l", "-f", pub});
+    EXPECT_TRUE(listed.out.contains(shown.toUtf8())) << listed.out.toStdString();
+    EXPECT_EQ(testsupport::run("ssh-keygen", {"-y", "-f", priv}).exitCode, 0);
+    EXPECT_EQ(testsupport::run("stat", {"-c", "%a", priv}).out.trimmed(), "600");
+    {
+        QFile authorized(server.folder() + "/authorized_keys");
+        ASSERT_TRUE(authorized.open(QIODevice::Append));
+        authorized.write(testsupport::readFile(pub));
+    }
+
+    // The panel shows only the new account; the first contact asks once.
+    ASSERT_EQ(panel->ShownAccount(), 0);
+    const QModelIndex top = panel->Model()->index(0, 0);
+    EXPECT_EQ(top.data().toString(), "Keyed (" + work + ")");
+    {
+        Answer<QMessageBox> accept([](QMessageBox *box) { press(box, QMessageBox::Ok); });
+        panel->Tree()->expand(top);
+        ASSERT_TRUE(waitFor([&] { return childTexts(top) == QStringList({"k.txt"}); }))
+            << childTexts(top).join(',').toStdString();
+        EXPECT_EQ(accept.count, 1);
+    }
+
+    // Deleting the server key in the manager: the next connection asks again.
+    {
+        Answer<TFrmSSHKeyManager> keys([](TFrmSSHKeyManager *m) {
+            m->Select("127.0.0.1 (server)");
+            Answer<QMessageBox> yes([](QMessageBox *box) { press(box, QMessageBox::Yes); });
+            m->findChild<QPushButton *>("btDelete")->click();
+            EXPECT_EQ(yes.count, 1);
+            m->accept();
+        });
+        TFrmFtpProperties::ManageKeys(form.get());
+        EXPECT_EQ(keys.count, 1);
+    }
+    EXPECT_FALSE(QFile::exists(TFSFtpConnectionSFTP::KnownHostsFile("127.0.0.1")));
+    TFSFtpSettings fresh =
+        InitSettings("127.0.0.1", user, "", server.port(), true, false, TFSFtpSettings::ctSftpKey);
+    fresh.PrivateKey = "deploy";
+    fresh.Password = "other"; // a new connection, not the open one
+    IFSDirectoryItem again = TFSFtpDirectoryItem::GetItem(fresh, work);
+    Answer<QMessageBox> asked([](QMessageBox *box) { press(box, QMessageBox::Cancel); });
+    again->Reload();
+    ASSERT_TRUE(waitFor([&] { return asked.count == 1; }));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fsdirectoryitem.h"
 #include "remotefs/fsdocumentfile.h"
+#include "remotefs/fsftpconnectionsftp.h"
 #include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fsftpfilebase.h"
 #include "remotefs/fsftpfileitem.h"
@@ -15,6 +16,7 @@
 #include "remotefs/ui/dlgftpoverview.h"
 #include "remotefs/ui/frmftpproperties.h"
 #include "remotefs/ui/frmqueue.h"
+#include "remotefs/ui/frmsshkeymanager.h"
 #include "remotefs/ui/frmtaskqueuedialog.h"
 #include "remotefs/ui/ftppanel.h"
 #include "remotefs/ui/permissiondialog.h"
@@ -36,6 +38,10 @@ TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
     TFrmTaskQueueDialog::ShowTasks = &TFrmQueue::ShowQueue;
     OnActionStarted = [](const IFSAction &a) {
         TFrmTaskQueueDialog::ShowAction(a, TFrmQueue::kRefreshMs);
+    };
+
+    TFrmFtpProperties::ManageKeys = [](QWidget *parent) {
+        TFrmSSHKeyManager::ShowKeyManager(TFSFtpConnectionSFTP::KeyStoreFolder(), parent);
     };
 
     m_panel = new TFtpPanel(host.Window());
