@@ -7,7 +7,10 @@
 #include "base/programfolders.h"
 #include "platform/ui/editorcontrol.h"
 #include "remotefs/fsaction.h"
+#include "remotefs/fsactionkinds.h"
+#include "remotefs/fserror.h"
 #include "remotefs/fsftpaccounts.h"
+#include "remotefs/fsftpconnectionftp.h"
 #include "remotefs/fsftpconnectionsftp.h"
 #include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/ui/dlgftpoverview.h"
@@ -148,6 +151,8 @@ protected:
         item.SetPassive(true);
         item.SetRemoteDir(remoteDir);
         item.SetConnectionType(s.ConnectionType);
+        item.SetPrivateKey(s.PrivateKey);
+        item.SetTls(s.Tls);
         file->Save(FtpAccountsFileName(SettingsFolder));
     }
 
@@ -448,6 +453,75 @@ TEST_F(RemoteWindow, KeyManagerKeysLogIn)
     Answer<QMessageBox> asked([](QMessageBox *box) { press(box, QMessageBox::Cancel); });
     again->Reload();
     ASSERT_TRUE(waitFor([&] { return asked.count == 1; }));
+}
+
+// An FTPS account against a server that refuses clear-text logins: the
+// self-signed certificate is shown once in the window with its SHA-256
+// fingerprint, the accepted one is pinned, and a changed one is refused
+// without a question. (The login and folder change run on the control
+// connection.)
+TEST_F(RemoteWindow, TlsAccountAsksOnceAboutItsCertificate)
+{
+    QTemporaryDir serverRoot;
+    const QString pem = dir.path() + "/server.pem";
+    ASSERT_TRUE(peers::makeCertificate(pem));
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    peers::FtpServer server;
+    server.tlsCertificate = pem;
+    ASSERT_TRUE(server.start(serverRoot.path(), "web", password)) << server.log().toStdString();
+    TFSFtpSettings account = InitSettings("127.0.0.1", "web", password, server.port(), true, false,
+                                          TFSFtpSettings::ctFtp);
+    // Without TLS the server refuses the login.
+    EXPECT_THROW(TFSRemoteConnection::GetConnection(account)->Connect(), EFSError);
+
+    account.Tls = true;
+    QString asked;
+    {
+        Answer<QMessageBox> accept([&](QMessageBox *box) {
+            asked = messageOf(box);
+            press(box, QMessageBox::Ok);
+        });
+        EXPECT_TRUE(TFSRemoteConnection::GetConnection(account)->Connect());
+        EXPECT_EQ(accept.count, 1);
+    }
+    const QByteArray digest = testsupport::run("openssl", {"x509", "-in", pem + ".crt", "-noout",
+                                                           "-fingerprint", "-sha256"})
+                                  .out.trimmed()
+                                  .split('=')
+                                  .last();
+    EXPECT_TRUE(asked.startsWith("The TLS certificate of server 127.0.0.1 can not be verified: "))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.contains("Fingerprint (SHA-256): " + QString::fromLatin1(digest) + "."))
+        << asked.toStdString() << " / " << digest.data();
+    const QString pin = TFSFtpConnectionFTP::CertificatePinFile("127.0.0.1", account.Port);
+    EXPECT_EQ(testsupport::run("stat", {"-c", "%a", pin}).out.trimmed(), "600");
+
+    // Pinned: a new connection asks nothing.
+    TFSFtpSettings second = account;
+    second.ShowHiddenFiles = true; // not the open connection
+    {
+        Answer<QMessageBox> none([](QMessageBox *box) { press(box, QMessageBox::Ok); });
+        EXPECT_TRUE(TFSRemoteConnection::GetConnection(second)->Connect());
+        EXPECT_EQ(none.count, 0);
+    }
+
+    // A new certificate on the same server and port: refused, nothing asked.
+    const quint16 port = server.port();
+    server.stop();
+    ASSERT_TRUE(peers::makeCertificate(pem));
+    ASSERT_TRUE(server.start(serverRoot.path(), "web", password));
+    QFile::rename(pin, TFSFtpConnectionFTP::CertificatePinFile("127.0.0.1", server.port()));
+    TFSFtpSettings changed = account;
+    changed.Port = server.port();
+    Answer<QMessageBox> none([](QMessageBox *box) { press(box, QMessageBox::Ok); });
+    try {
+        TFSRemoteConnection::GetConnection(changed)->Connect();
+        ADD_FAILURE() << "a changed certificate was accepted";
+    } catch (const EFSError &e) {
+        EXPECT_TRUE(e.Message().contains("has changed")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(none.count, 0);
+    EXPECT_NE(port, 0);
 }
 
 } // namespace
