@@ -1,6 +1,7 @@
 // The remote commands of the real main window against real servers on
 // loopback (pyftpdlib, OpenSSH's sshd); every question is answered in the
-// window's own boxes.
+// window's own boxes. The SSH tests log in as a user of their own, so that
+// the connection tests running beside them keep their password.
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/passwordcipher.h"
@@ -267,7 +268,7 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
 // lists and keeps the key, and the next listing asks nothing.
 TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
 {
-    const QString user = QStringLiteral("velmorasftp");
+    const QString user = QStringLiteral("velmorawin");
     const QString password = QUuid::createUuid().toString(QUuid::Id128);
     ASSERT_TRUE(peers::ensureTestUser(user, password));
     peers::SshServer server;
@@ -354,7 +355,7 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
 // back.
 TEST_F(RemoteWindow, KeyManagerKeysLogIn)
 {
-    const QString user = QStringLiteral("velmorasftp");
+    const QString user = QStringLiteral("velmorawin");
     ASSERT_TRUE(peers::ensureTestUser(user, QUuid::createUuid().toString(QUuid::Id128)));
     peers::SshServer server;
     const QString work = server.folder() + "/keyed";
