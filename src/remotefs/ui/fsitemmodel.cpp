@@ -192,15 +192,16 @@ void TFSItemModel::makeChildren(Node *node)
 {
     if (node->childrenMade || node == m_root.get())
         return;
-    node->childrenMade = true;
     const IFSBaseItem item = node->item;
     if (item->GetLoadState() == lsNotLoaded) {
-        // An inline reload has ended here and its rows come from the children below; a
-        // queued one shows the placeholder now and its end adds the rows.
+        // Rows are made from the children below, so the actions that end inside this
+        // call (an inline reload, the placeholder's insertion) must not add them too: the
+        // node counts as made only afterwards. A queued reload's end adds its rows later.
         IFSActionReload reload = item->Reload();
         if (m_internalAction && reload)
             m_internalAction(reload);
     }
+    node->childrenMade = true;
     const QList<IFSBaseItem> children = item->GetChildren();
     if (children.isEmpty())
         return;
