@@ -15,6 +15,7 @@
 #include "remotefs/remotefslogging.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -58,28 +59,61 @@ TDocumentFilePtr TFSDocumentFile::ForRemoteName(const QString &name)
 TDocumentFilePtr TFSDocumentFile::ForRemoteNameIn(const QString &name,
                                                   const QString &settingsFolder)
 {
+    TFSFtpSettings settings;
+    QString path;
+    if (!RemoteNameSettings(name, settingsFolder, settings, path))
+        return nullptr;
+    IFSFileItem item = TFSFtpFileItem::GetItem(settings, path);
+    return item ? std::make_shared<TFSDocumentFile>(item) : nullptr;
+}
+
+bool TFSDocumentFile::RemoteNameSettings(const QString &name, const QString &settingsFolder,
+                                         TFSFtpSettings &settings, QString &path)
+{
+    // "sftp://" without a port means SSH's port, so the account lookup and the
+    // connection both see 22.
+    static const QRegularExpression sftpWithoutPort(
+        QStringLiteral("^sftp://((?:[^:@/]+(?::[^@]+)?@)?[^:/@]+)(/.*)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const bool sftp = name.startsWith(QLatin1String("sftp://"), Qt::CaseInsensitive);
+    QString address = name;
+    if (sftp) {
+        address = QStringLiteral("sftp://") + name.mid(7);
+        const QRegularExpressionMatch m = sftpWithoutPort.match(address);
+        if (m.hasMatch())
+            address = QStringLiteral("sftp://%1:22%2").arg(m.captured(1), m.captured(2));
+    }
+
     // An address without a password takes the account's from the accounts file
     // or from a connection that is open.
     TFtpAccountsFileSource accountsFile(settingsFolder);
     TOpenConnectionsSource openConnections;
     TFtpAccountData account;
-    QString path;
     bool parsed = false;
     try {
         QList<IFtpAccountSource *> sources{&openConnections};
         if (!settingsFolder.isEmpty())
             sources.prepend(&accountsFile);
-        parsed = ParseFtpUrl(name, account, path, sources);
+        parsed = ParseFtpUrl(address, account, path, sources);
     } catch (const EFSError &e) {
         // A damaged accounts file: the other sources may still know the account.
         qCWarning(lcRemoteFs) << "The accounts file was passed over:" << e.Message();
         account = TFtpAccountData();
-        parsed = ParseFtpUrl(name, account, path, {&openConnections});
+        parsed = ParseFtpUrl(address, account, path, {&openConnections});
     }
     if (!parsed)
-        return nullptr;
-    IFSFileItem item = TFSFtpFileItem::GetItem(ToFtpSettings(account), path);
-    return item ? std::make_shared<TFSDocumentFile>(item) : nullptr;
+        return false;
+    settings = ToFtpSettings(account);
+    if (accountsFile.Matched())
+        settings.Tls = accountsFile.MatchedTls();
+    else if (openConnections.Matched())
+        settings.Tls = openConnections.MatchedTls();
+    // The scheme says SSH: never plain FTP, whatever account shares the port.
+    if (sftp && settings.ConnectionType == TFSFtpSettings::ctFtp) {
+        settings.ConnectionType = TFSFtpSettings::ctSftpPassword;
+        settings.Tls = false;
+    }
+    return true;
 }
 
 QString TFSDocumentFile::Path() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/idocumentfile.h"
+#include "remotefs/fsftpsettings.h"
 #include "remotefs/fstypes.h"
 
 // A document's file served by a file-system item: loads and saves run as the
@@ -17,6 +18,11 @@ public:
     // given) or an open connection gives it.
     static TDocumentFilePtr ForRemoteName(const QString &name);
     static TDocumentFilePtr ForRemoteNameIn(const QString &name, const QString &settingsFolder);
+    // The account settings and remote path of such an address; false when it does not parse.
+    // "sftp://" is always SFTP (port 22 unless given); an account found in the settings
+    // folder or among the open connections brings its password, keys and TLS switch.
+    static bool RemoteNameSettings(const QString &name, const QString &settingsFolder,
+                                   TFSFtpSettings &settings, QString &path);
 
     IFSFileItem Item() const { return m_item; }
 

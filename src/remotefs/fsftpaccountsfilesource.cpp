@@ -7,9 +7,10 @@
 
 #include <QFile>
 
-namespace {
-void fill(TFtpAccountData &account, const TFSFtpSettings &s)
+void TFtpSettingsSource::Found(const TFSFtpSettings &s, TFtpAccountData &account)
 {
+    m_matched = true;
+    m_tls = s.Tls;
     account.Password = s.Password;
     account.Passive = s.Passive;
     account.ShowHiddenFiles = s.ShowHiddenFiles;
@@ -17,11 +18,11 @@ void fill(TFtpAccountData &account, const TFSFtpSettings &s)
     account.ServerKey = s.ServerKey;
     account.PrivateKey = s.PrivateKey;
 }
-} // namespace
 
 bool TFtpAccountsFileSource::lookUpAccount(const QString &userName, const QString &host,
                                            quint16 port, TFtpAccountData &account)
 {
+    Reset();
     const QString file = FtpAccountsFileName(m_folder);
     if (!QFile::exists(file))
         return false;
@@ -42,7 +43,7 @@ bool TFtpAccountsFileSource::lookUpAccount(const QString &userName, const QStrin
         }
         if (settings.Port != port)
             continue;
-        fill(account, settings);
+        Found(settings, account);
         return true;
     }
     return false;
@@ -51,9 +52,10 @@ bool TFtpAccountsFileSource::lookUpAccount(const QString &userName, const QStrin
 bool TOpenConnectionsSource::lookUpAccount(const QString &userName, const QString &host,
                                            quint16 port, TFtpAccountData &account)
 {
+    Reset();
     for (const TFSFtpSettings &s : TFSRemoteConnection::GetOpenConnections())
         if (s.Host == host && s.UserName == userName && s.Port == port) {
-            fill(account, s);
+            Found(s, account);
             return true;
         }
     return false;

@@ -1,10 +1,19 @@
 #include "remotefs/fsftpconnectionftp.h"
 
+#include "base/velmoraerror.h"
+#include "remotefs/fsactionexecutor.h"
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fserror.h"
+#include "remotefs/fsftpconnectionsftp.h"
 #include "remotefs/fsftplistparser.h"
 #include "remotefs/fsremotepaths.h"
+#include "remotefs/fsuserprompt.h"
+#include "remotefs/remotefslogging.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSaveFile>
+#include <QSslSocket>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -58,6 +67,48 @@ QByteArray encodePath(const QString &path)
 
 } // namespace
 
+QSslCertificate FetchFtpsCertificate(const QString &host, quint16 port, QString &error)
+{
+    QSslSocket socket;
+    socket.connectToHost(host, port);
+    if (!socket.waitForConnected(30000)) {
+        error = socket.errorString();
+        return {};
+    }
+    // The greeting may span lines ("220-"); its last line starts "220 ".
+    auto reply = [&socket](QByteArray &line) {
+        while (true) {
+            while (!socket.canReadLine())
+                if (!socket.waitForReadyRead(30000))
+                    return false;
+            line = socket.readLine().trimmed();
+            if (line.size() >= 4 && line[3] == ' ')
+                return true;
+        }
+    };
+    QByteArray line;
+    if (!reply(line) || !line.startsWith("220")) {
+        error = QStringLiteral("No FTP greeting from %1").arg(host);
+        return {};
+    }
+    socket.write("AUTH TLS\r\n");
+    if (!reply(line) || !line.startsWith("234")) {
+        error = QStringLiteral("The server %1 refused TLS: %2").arg(host, QString::fromUtf8(line));
+        return {};
+    }
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket.startClientEncryption();
+    if (!socket.waitForEncrypted(30000)) {
+        error = socket.errorString();
+        return {};
+    }
+    const QSslCertificate certificate = socket.peerCertificate();
+    socket.abort();
+    if (certificate.isNull())
+        error = QStringLiteral("The server %1 sent no certificate").arg(host);
+    return certificate;
+}
+
 int ftpDebug(CURL *, int type, char *data, size_t size, void *self)
 {
     static_cast<TFSFtpConnectionFTP *>(self)->OnDebug(type, data, size);
@@ -99,7 +150,8 @@ TFSFtpConnectionFTP::~TFSFtpConnectionFTP()
 
 QString TFSFtpConnectionFTP::LogUrl() const
 {
-    return QStringLiteral("ftp://%1@%2:%3").arg(m_settings.UserName, m_settings.Host)
+    return QStringLiteral("ftp://%1@%2:%3")
+        .arg(m_settings.UserName, m_settings.Host)
         .arg(m_settings.Port);
 }
 
@@ -150,7 +202,73 @@ QByteArray TFSFtpConnectionFTP::UrlFor(const QString &path, bool folder) const
     return url;
 }
 
+QString TFSFtpConnectionFTP::CertificatePinFile(const QString &host, quint16 port)
+{
+    QString safe;
+    for (QChar ch : host)
+        safe += ch.isLetterOrNumber() || ch == QLatin1Char('.') || ch == QLatin1Char('-')
+                    ? ch
+                    : QLatin1Char('_');
+    return TFSFtpConnectionSFTP::KeyStoreFolder() + QLatin1Char('/') + safe + QLatin1Char('_') +
+           QString::number(port) + QStringLiteral(".tlscert");
+}
+
 void TFSFtpConnectionFTP::Perform(Request &r)
+{
+    QString message;
+    int rc = PerformOnce(r, message);
+    if (rc == CURLE_PEER_FAILED_VERIFICATION && m_settings.Tls) {
+        if (QFile::exists(CertificatePinFile(m_settings.Host, m_settings.Port))) {
+            message = QStringLiteral("The TLS certificate of server %1 has changed since it was "
+                                     "accepted; the connection is refused (%2)")
+                          .arg(m_settings.Host, message);
+        } else if (AcceptCertificate(message)) {
+            rc = PerformOnce(r, message);
+        } else {
+            message = QStringLiteral("The TLS certificate of server %1 was not accepted (%2)")
+                          .arg(m_settings.Host, message);
+        }
+    }
+    if (rc != CURLE_OK)
+        throw EFSError(message, QStringLiteral("EFtpError"));
+}
+
+bool TFSFtpConnectionFTP::AcceptCertificate(const QString &reason)
+{
+    // The certificate is fetched on a connection of its own that sends no user name or
+    // password: nothing secret goes to a server the user has not accepted.
+    QString error;
+    const QSslCertificate certificate =
+        FetchFtpsCertificate(m_settings.Host, m_settings.Port, error);
+    if (certificate.isNull()) {
+        DoLog(error);
+        return false;
+    }
+    const QByteArray digest = certificate.digest(QCryptographicHash::Sha256).toHex(':').toUpper();
+    const QString prompt =
+        QStringLiteral("The TLS certificate of server %1 can not be verified: %2.\r\n"
+                       "Fingerprint (SHA-256): %3.\r\n"
+                       "Are you sure you want to continue connecting?")
+            .arg(m_settings.Host, reason, QString::fromLatin1(digest));
+    int answer = IFSUserPrompt::Cancel;
+    try {
+        TFSActionExecutor::Instance()->Synchronize(
+            [&] { answer = AskFSQuestion(prompt, IFSUserPrompt::OkCancel); });
+    } catch (...) {
+        qCWarning(lcRemoteFs) << "The certificate question failed:"
+                              << ExceptionMessage(std::current_exception());
+    }
+    if (answer != IFSUserPrompt::Ok)
+        return false;
+    QSaveFile pin(CertificatePinFile(m_settings.Host, m_settings.Port));
+    if (!pin.open(QIODevice::WriteOnly))
+        return false;
+    pin.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    pin.write(certificate.toPem());
+    return pin.commit();
+}
+
+int TFSFtpConnectionFTP::PerformOnce(Request &r, QString &message)
 {
     if (!m_curl)
         m_curl = curl_easy_init();
@@ -176,8 +294,18 @@ void TFSFtpConnectionFTP::Perform(Request &r)
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
     if (!m_settings.Passive)
         curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
-    if (m_settings.Tls)
+    const QByteArray pinFile =
+        QFile::encodeName(CertificatePinFile(m_settings.Host, m_settings.Port));
+    if (m_settings.Tls) {
         curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        // An accepted certificate is the only one trusted for this server; its name is
+        // not checked again (the user accepted it under this host name).
+        if (QFile::exists(QFile::decodeName(pinFile))) {
+            curl_easy_setopt(c, CURLOPT_CAINFO, pinFile.constData());
+            curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+            curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+        }
+    }
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, ftpProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
@@ -213,13 +341,13 @@ void TFSFtpConnectionFTP::Perform(Request &r)
     const CURLcode rc = curl_easy_perform(c);
     curl_slist_free_all(quote);
     if (rc != CURLE_OK) {
-        QString message = QString::fromUtf8(errorBuffer);
+        message = QString::fromUtf8(errorBuffer);
         if (message.isEmpty())
             message = QString::fromUtf8(curl_easy_strerror(rc));
         if (!m_lastResponse.isEmpty() && !message.contains(m_lastResponse))
             message += QStringLiteral(" (%1)").arg(m_lastResponse);
-        throw EFSError(message, QStringLiteral("EFtpError"));
     }
+    return rc;
 }
 
 bool TFSFtpConnectionFTP::Connect()
@@ -257,7 +385,8 @@ bool TFSFtpConnectionFTP::RenameFile(const QString &oldName, const QString &newN
 {
     CheckEntryName(oldName, true);
     CheckEntryName(newName, true);
-    Quote({QStringLiteral("RNFR ") + EntryPath(oldName), QStringLiteral("RNTO ") + EntryPath(newName)});
+    Quote({QStringLiteral("RNFR ") + EntryPath(oldName),
+           QStringLiteral("RNTO ") + EntryPath(newName)});
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "remotefs/fsremoteconnection.h"
 
+#include <QSslCertificate>
 #include <QStringList>
 
 typedef void CURL;
@@ -34,7 +35,18 @@ public:
 
 private:
     struct Request;
+    // Runs request; with TLS, a certificate that fails verification is shown to the
+    // user once and, when accepted, pinned for this server (a changed one is refused).
     void Perform(Request &request);
+    // The libcurl result code; message set on failure.
+    int PerformOnce(Request &request, QString &message);
+    bool AcceptCertificate(const QString &reason);
+
+public:
+    // The file that pins the accepted TLS certificate of a server.
+    static QString CertificatePinFile(const QString &host, quint16 port);
+
+private:
     QByteArray UrlFor(const QString &path, bool folder) const;
     void Quote(const QStringList &commands);
     void OnDebug(int type, const char *data, size_t size);
@@ -45,3 +57,7 @@ private:
     friend int ftpDebug(CURL *, int, char *, size_t, void *);
     friend int ftpProgress(void *, qint64, qint64, qint64, qint64);
 };
+
+// The certificate an explicit-TLS FTP server presents, read without logging in; a
+// null certificate with error set when it cannot be read.
+QSslCertificate FetchFtpsCertificate(const QString &host, quint16 port, QString &error);

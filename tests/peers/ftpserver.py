@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """A throw-away FTP server for the live tests: one user rooted in a folder, on an ephemeral
-loopback port that it prints as its first line. Optionally throttles data connections so a
+loopback port that it prints as its first line; with --tls it refuses clear-text logins. Optionally throttles data connections so a
 test can stop it in the middle of a transfer."""
 import argparse
 
@@ -15,13 +15,26 @@ def main():
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
     parser.add_argument("--throttle", type=int, default=0, help="bytes per second")
+    parser.add_argument("--tls", default="",
+                        help="PEM file with certificate and key: explicit TLS, required for "
+                             "logins and data")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
 
-    class Handler(FTPHandler):
+    base = FTPHandler
+    if args.tls:
+        from pyftpdlib.handlers import TLS_FTPHandler
+        base = TLS_FTPHandler
+
+    class Handler(base):
         pass
+
+    if args.tls:
+        Handler.certfile = args.tls
+        Handler.tls_control_required = True
+        Handler.tls_data_required = True
 
     Handler.authorizer = authorizer
     Handler.banner = "test server ready"

@@ -1,3 +1,4 @@
+#include "remotefs/fsdocumentfile.h"
 #include "remotefs/fserror.h"
 #include "remotefs/fsftpaccounts.h"
 #include "remotefs/fsftpaccountsfilesource.h"
@@ -165,6 +166,67 @@ TEST(FtpAccounts, AddressesFindTheirAccount)
     EXPECT_EQ(known.Password, "pw");
     EXPECT_FALSE(known.Passive);
     EXPECT_TRUE(known.ShowHiddenFiles);
+}
+
+// A remote document's address becomes the connection its account describes:
+// "sftp://" is SSH on port 22 unless given, never plain FTP, and an FTPS
+// account keeps TLS whether the accounts file or an open connection knows it.
+TEST(FtpAccounts, RemoteNamesKeepTheSchemeAndTheAccountsTls)
+{
+    InstallPasswordCallbacks(nullptr);
+    QTemporaryDir tmp;
+    IXMLFtpType accounts = NewFtpAccounts();
+    TFSFtpSettings ftps = InitSettings("tls.example.org", "web", "secret", 21, true, false, 0);
+    ftps.Tls = true;
+    write(accounts->Add(), ftps, "/");
+    TFSFtpSettings ssh = account("Keys", 2);
+    ssh.Port = 22;
+    write(accounts->Add(), ssh, "/");
+    accounts->Save(FtpAccountsFileName(tmp.path()));
+    // Known only as an open connection.
+    TFSFtpSettings liveTls = InitSettings("live-tls.example.org", "ann", "pw", 990, true, false, 0);
+    liveTls.Tls = true;
+    IFSFtpConnection live = TFSRemoteConnection::GetConnection(liveTls);
+
+    struct Case
+    {
+        const char *name;
+        quint16 port;
+        int type;
+        bool tls;
+        const char *password;
+    };
+    const Case cases[] = {
+        {"sftp://bob@files.example.org/tmp/a.php", 22, TFSFtpSettings::ctSftpPassword, false, ""},
+        {"sftp://bob:pw@files.example.org/tmp/a.php", 22, TFSFtpSettings::ctSftpPassword, false,
+         "pw"},
+        {"SFTP://bob@files.example.org:2222/a.php", 2222, TFSFtpSettings::ctSftpPassword, false,
+         ""},
+        {"ftp://bob@files.example.org/a.php", 21, TFSFtpSettings::ctFtp, false, ""},
+        {"ftp://web@tls.example.org/a.php", 21, TFSFtpSettings::ctFtp, true, "secret"},
+        {"ftp://web@tls.example.org:21/a.php", 21, TFSFtpSettings::ctFtp, true, "secret"},
+        {"ftp://ann@live-tls.example.org:990/a.php", 990, TFSFtpSettings::ctFtp, true, "pw"},
+        // The scheme wins over a plain FTP account, and drops its TLS.
+        {"sftp://web@tls.example.org:21/a.php", 21, TFSFtpSettings::ctSftpPassword, false,
+         "secret"},
+        // A key account found through "sftp://" stays a key account.
+        {"sftp://web@ftp.example.org/a.php", 22, TFSFtpSettings::ctSftpKey, false,
+         "pä$$ wörd"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFSFtpSettings s;
+        QString path;
+        ASSERT_TRUE(TFSDocumentFile::RemoteNameSettings(c.name, tmp.path(), s, path));
+        EXPECT_EQ(s.Port, c.port);
+        EXPECT_EQ(s.ConnectionType, c.type);
+        EXPECT_EQ(s.Tls, c.tls);
+        EXPECT_EQ(s.Password, QString::fromUtf8(c.password));
+    }
+    TFSFtpSettings s;
+    QString path;
+    EXPECT_FALSE(TFSDocumentFile::RemoteNameSettings("sftp://host", tmp.path(), s, path));
+    EXPECT_FALSE(TFSDocumentFile::RemoteNameSettings("sftp://h:99999/a", tmp.path(), s, path));
 }
 
 } // namespace

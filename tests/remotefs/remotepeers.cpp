@@ -24,10 +24,16 @@ bool FtpServer::start(const QString &root, const QString &user, const QString &p
     stop();
     m_process = std::make_unique<QProcess>();
     QStringList args{QStringLiteral(VELMORA_SOURCE_DIR "/tests/peers/ftpserver.py"),
-                     QStringLiteral("--root"), root, QStringLiteral("--user"), user,
-                     QStringLiteral("--password"), password};
+                     QStringLiteral("--root"),
+                     root,
+                     QStringLiteral("--user"),
+                     user,
+                     QStringLiteral("--password"),
+                     password};
     if (throttle > 0)
         args << QStringLiteral("--throttle") << QString::number(throttle);
+    if (!tlsCertificate.isEmpty())
+        args << QStringLiteral("--tls") << tlsCertificate;
     // Debian's interpreter, which has the server module (not one a user put first in PATH).
     m_process->start(QStringLiteral("/usr/bin/python3"), args);
     if (!m_process->waitForStarted(10000))
@@ -52,6 +58,22 @@ QString FtpServer::log() const
     return m_process ? QString::fromUtf8(m_process->readAllStandardError()) : QString();
 }
 
+bool makeCertificate(const QString &pemFile)
+{
+    const QString key = pemFile + QStringLiteral(".key");
+    const QString cert = pemFile + QStringLiteral(".crt");
+    const auto made =
+        testsupport::run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                     key, "-out", cert, "-subj", "/CN=localhost", "-days", "2"});
+    if (made.exitCode != 0)
+        return false;
+    QFile out(pemFile);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(testsupport::readFile(cert) + testsupport::readFile(key));
+    return true;
+}
+
 quint16 freePort()
 {
     QTcpServer server;
@@ -62,8 +84,8 @@ quint16 freePort()
 SshServer::SshServer()
 {
     m_port = freePort();
-    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                            | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ReadOther | QFile::ExeOther);
 }
 
 SshServer::~SshServer()
@@ -76,9 +98,9 @@ QString SshServer::makeUserKey(const QString &name)
     const QString key = m_dir.path() + QLatin1Char('/') + name;
     QFile::remove(key);
     QFile::remove(key + QStringLiteral(".pub"));
-    testsupport::run(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"),
-                                                    QStringLiteral("ed25519"), QStringLiteral("-N"),
-                                                    QString(), QStringLiteral("-f"), key});
+    testsupport::run(QStringLiteral("ssh-keygen"),
+                     {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+                      QStringLiteral("-N"), QString(), QStringLiteral("-f"), key});
     QFile authorized(m_dir.path() + QStringLiteral("/authorized_keys"));
     authorized.open(QIODevice::Append);
     authorized.write(testsupport::readFile(key + QStringLiteral(".pub")));
@@ -141,11 +163,13 @@ QList<qint64> descendants(qint64 pid)
         const qint64 child = entry.toLongLong(&ok);
         if (!ok)
             continue;
-        const QByteArray status = testsupport::readFile(QStringLiteral("/proc/%1/status").arg(child));
+        const QByteArray status =
+            testsupport::readFile(QStringLiteral("/proc/%1/status").arg(child));
         const int at = status.indexOf("\nPPid:");
         if (at < 0)
             continue;
-        const qint64 parent = status.mid(at + 7, status.indexOf('\n', at + 1) - at - 7).trimmed().toLongLong();
+        const qint64 parent =
+            status.mid(at + 7, status.indexOf('\n', at + 1) - at - 7).trimmed().toLongLong();
         if (parent == pid)
             found << child << descendants(child);
     }
@@ -172,17 +196,16 @@ QString SshServer::log() const
 bool ensureTestUser(const QString &name, const QString &password)
 {
     if (testsupport::run(QStringLiteral("id"), {name}).exitCode != 0) {
-        const auto made = testsupport::run(
-            QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-d"),
-                                        QStringLiteral("/tmp"), QStringLiteral("-s"),
-                                        QStringLiteral("/bin/sh"), name});
+        const auto made =
+            testsupport::run(QStringLiteral("useradd"),
+                             {QStringLiteral("-M"), QStringLiteral("-d"), QStringLiteral("/tmp"),
+                              QStringLiteral("-s"), QStringLiteral("/bin/sh"), name});
         if (made.exitCode != 0)
             return false;
     }
     return testsupport::run(QStringLiteral("chpasswd"), {}, 30000,
                             (name + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8())
-               .exitCode
-           == 0;
+               .exitCode == 0;
 }
 
 } // namespace peers

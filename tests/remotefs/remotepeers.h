@@ -18,11 +18,16 @@ public:
     void stop();
     quint16 port() const { return m_port; }
     QString log() const;
+    // A PEM file with certificate and key: the next start requires explicit TLS.
+    QString tlsCertificate;
 
 private:
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
 };
+
+// A throw-away self-signed certificate and key for "localhost" in one PEM file.
+bool makeCertificate(const QString &pemFile);
 
 // OpenSSH's sshd with its own host key, config and authorized keys in a temporary folder,
 // listening on a free loopback port.

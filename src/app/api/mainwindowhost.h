@@ -78,4 +78,12 @@ public:
     // Serves "ftp://" and "sftp://" documents.
     virtual void SetRemoteDocumentFactory(
         std::function<TDocumentFilePtr(const QString &)> factory) = 0;
+
+    // Opens a document by local path or remote address, as File > Open does.
+    virtual void OpenDocument(const QString &name) = 0;
+    // The active document's file name without its folder; empty without a document.
+    virtual QString ActiveDocumentName() = 0;
+    // Writes the active document into file. With saveAs the document's file is file once
+    // the write has ended; otherwise the document keeps its own. False when nothing started.
+    virtual bool SaveActiveDocumentTo(const TDocumentFilePtr &file, bool saveAs) = 0;
 };

@@ -272,6 +272,35 @@ void TMainForm::SetRemoteDocumentFactory(std::function<TDocumentFilePtr(const QS
     DocumentFiles::SetRemoteFactory(std::move(factory));
 }
 
+void TMainForm::OpenDocument(const QString &name)
+{
+    OpenFile(name);
+}
+
+QString TMainForm::ActiveDocumentName()
+{
+    TMainChildForm *child = Documents->ActiveDocument();
+    return child ? child->GetShortFileName() : QString();
+}
+
+bool TMainForm::SaveActiveDocumentTo(const TDocumentFilePtr &file, bool saveAs)
+{
+    TMainChildForm *child = Documents->ActiveDocument();
+    if (!child || !file)
+        return false;
+    if (!saveAs)
+        return child->SaveToFSItem(file, {});
+    ++child->PendingSaves;
+    QPointer<TMainChildForm> guard(child);
+    if (child->SaveToFSItem(file, [guard, file](const TDocumentFileResult &r) {
+            if (guard)
+                guard->FileItemChanged(r, file);
+        }))
+        return true;
+    --child->PendingSaves;
+    return false;
+}
+
 void TMainForm::Create(const QStringList &parameters)
 {
     m_core.FormCreate(parameters);

@@ -51,6 +51,9 @@ public:
     void SetWebHighlighters(IWebHighlighters *highlighters) override;
     void SetRemoteDocumentFactory(
         std::function<TDocumentFilePtr(const QString &)> factory) override;
+    void OpenDocument(const QString &name) override;
+    QString ActiveDocumentName() override;
+    bool SaveActiveDocumentTo(const TDocumentFilePtr &file, bool saveAs) override;
 
     // The registered preference pages, in registration order.
     using TPreferencePage = QPair<QString, std::function<QWidget *(QWidget *)>>;

@@ -3,6 +3,7 @@
 #include "app/api/mainwindowhost.h"
 #include "remotefs/fsdocumentfile.h"
 #include "remotefs/ui/fsmessageboxprompt.h"
+#include "remotefs/ui/remotecommands.h"
 
 #include <memory>
 
@@ -10,4 +11,5 @@ void RegisterRemoteFsPart(IMainWindowHost &host)
 {
     host.SetRemoteDocumentFactory(&TFSDocumentFile::ForRemoteName);
     host.Keep(std::make_shared<TFSMessageBoxPrompt>());
+    new TRemoteCommands(host);
 }

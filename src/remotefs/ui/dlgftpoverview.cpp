@@ -1,0 +1,280 @@
+#include "remotefs/ui/dlgftpoverview.h"
+
+#include "remotefs/fserror.h"
+#include "remotefs/fsftpaccounts.h"
+#include "remotefs/fsremoteconnection.h"
+#include "remotefs/remotefslogging.h"
+#include "remotefs/ui/frmftpproperties.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+constexpr int kSettingsRole = Qt::UserRole;
+constexpr int kRemoteDirRole = Qt::UserRole + 1;
+
+} // namespace
+
+Q_DECLARE_METATYPE(TFSFtpSettings)
+
+TDlgFtpOverview::TDlgFtpOverview(const QString &settingsFolder, QWidget *parent)
+    : QDialog(parent)
+    , m_folder(settingsFolder)
+    , m_list(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("dlg_ftp_overview"));
+    setWindowTitle(QStringLiteral("FTP Manager"));
+    auto *layout = new QHBoxLayout(this);
+    m_list->setObjectName(QStringLiteral("ListViewFTP"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->installEventFilter(this);
+    layout->addWidget(m_list, 1);
+    auto *column = new QVBoxLayout;
+    layout->addLayout(column);
+    auto button = [this, column](const char *name, const QString &text, auto slot) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        column->addWidget(b);
+        return b;
+    };
+    m_connect = button("btnConnect", QStringLiteral("Connect"), [this] { accept(); });
+    m_connect->setDefault(true);
+    button("btnNew", QStringLiteral("New..."), [this] { newAccount(); });
+    m_edit = button("btnEdit", QStringLiteral("Edit..."), [this] { editAccount(); });
+    m_delete = button("btnDelete", QStringLiteral("Delete"), [this] { deleteAccount(); });
+    button("btnDuplicate", QStringLiteral("Duplicate"), [this] { duplicateAccount(); });
+    button("btnMoveUp", QStringLiteral("Move Up"), [this] { move(-1); });
+    button("btnMoveDown", QStringLiteral("Move Down"), [this] { move(1); });
+    button("btnSort", QStringLiteral("Sort"), [this] { sortRows(); });
+    column->addStretch();
+    button("btnClose", QStringLiteral("Close"), [this] { reject(); });
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &TDlgFtpOverview::updateButtons);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
+        if (SelectedIndex() >= 0)
+            accept();
+        else
+            newAccount();
+    });
+    load();
+    updateButtons();
+}
+
+QString TDlgFtpOverview::DisplayText(const TFSFtpSettings &settings)
+{
+    if (!settings.Name.isEmpty())
+        return settings.Name;
+    TFSFtpSettings s = settings;
+    if (s.Port == 0)
+        s.Port = s.ConnectionType == TFSFtpSettings::ctFtp ? 21 : 22;
+    return SettingsToUrl(s);
+}
+
+int TDlgFtpOverview::SelectedIndex() const
+{
+    const QList<QListWidgetItem *> selected = m_list->selectedItems();
+    return selected.isEmpty() ? -1 : m_list->row(selected.first());
+}
+
+void TDlgFtpOverview::load()
+{
+    const QString file = FtpAccountsFileName(m_folder);
+    if (!QFile::exists(file))
+        return;
+    IXMLFtpType accounts;
+    try {
+        accounts = LoadFtpAccounts(file);
+    } catch (const EFSError &e) {
+        m_loadError = e.Message();
+        return;
+    }
+    for (int i = 0; i < accounts->GetCount(); ++i) {
+        TFSFtpSettings settings;
+        QString dir;
+        try {
+            ReadAccount(accounts->GetNode(i), settings, dir);
+        } catch (const EFSError &e) {
+            // A damaged item keeps its name and the defaults.
+            qCWarning(lcRemoteFs) << "An account was read with defaults:" << e.Message();
+            settings = TFSFtpSettings();
+            settings.Name = accounts->GetNode(i).GetName();
+            settings.Host = accounts->GetNode(i).GetHost();
+            settings.UserName = accounts->GetNode(i).GetUsername();
+            settings.Port = 21;
+            dir = accounts->GetNode(i).GetRemoteDir();
+        }
+        // The stored name, also when empty.
+        addRow(settings, dir, settings.Name);
+    }
+}
+
+void TDlgFtpOverview::save()
+{
+    const QString file = FtpAccountsFileName(m_folder);
+    // Never replace accounts that could not be read with the list shown here.
+    if (!m_loadError.isEmpty() && QFile::exists(file)) {
+        const QString backup = file + QStringLiteral(".bak");
+        QFile::remove(backup);
+        if (!QFile::rename(file, backup)) {
+            qCWarning(lcRemoteFs) << "The unreadable accounts file could not be kept:" << file;
+            return;
+        }
+        m_loadError.clear();
+    }
+    IXMLFtpType accounts = NewFtpAccounts();
+    for (int row = 0; row < m_list->count(); ++row) {
+        const QListWidgetItem *item = m_list->item(row);
+        const TFSFtpSettings s = item->data(kSettingsRole).value<TFSFtpSettings>();
+        TXMLItemType &node = accounts->Add();
+        node.SetName(item->text());
+        node.SetUsername(s.UserName);
+        node.SetHost(s.Host);
+        node.SetPassword2(s.Password);
+        node.SetPort(s.Port ? s.Port : 21);
+        node.SetPassive(s.Passive);
+        node.SetRemoteDir(item->data(kRemoteDirRole).toString());
+        node.SetShowHiddenFiles(s.ShowHiddenFiles);
+        node.SetConnectionType(s.ConnectionType);
+        node.SetServerKey(s.ServerKey);
+        node.SetPrivateKey(s.PrivateKey);
+        node.SetTls(s.Tls);
+    }
+    try {
+        accounts->Save(file);
+    } catch (const EFSError &e) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("FTP Manager"), e.Message(),
+                        QMessageBox::Ok, this);
+        box.exec();
+    }
+}
+
+void TDlgFtpOverview::done(int result)
+{
+    save();
+    QDialog::done(result);
+}
+
+QListWidgetItem *TDlgFtpOverview::addRow(const TFSFtpSettings &settings, const QString &remoteDir,
+                                         const QString &caption)
+{
+    auto *row = new QListWidgetItem(caption, m_list);
+    row->setData(kSettingsRole, QVariant::fromValue(settings));
+    row->setData(kRemoteDirRole, remoteDir);
+    return row;
+}
+
+void TDlgFtpOverview::setRow(QListWidgetItem *row, const TFSFtpSettings &settings,
+                             const QString &remoteDir)
+{
+    row->setText(DisplayText(settings));
+    row->setData(kSettingsRole, QVariant::fromValue(settings));
+    row->setData(kRemoteDirRole, remoteDir);
+}
+
+void TDlgFtpOverview::updateButtons()
+{
+    const bool selected = SelectedIndex() >= 0;
+    m_connect->setEnabled(selected);
+    m_edit->setEnabled(selected);
+    m_delete->setEnabled(selected);
+}
+
+void TDlgFtpOverview::newAccount()
+{
+    TFSFtpSettings settings = InitSettings(QString(), QString(), QString(), 0, true, false, 0);
+    QString path = QStringLiteral("/");
+    if (!TFrmFtpProperties::EditDirectory(settings, path, this))
+        return;
+    QListWidgetItem *row = addRow(settings, path, QString());
+    setRow(row, settings, path);
+    m_list->setCurrentItem(row);
+}
+
+void TDlgFtpOverview::editAccount()
+{
+    const int index = SelectedIndex();
+    if (index < 0)
+        return;
+    QListWidgetItem *row = m_list->item(index);
+    TFSFtpSettings settings = row->data(kSettingsRole).value<TFSFtpSettings>();
+    settings.Name = row->text();
+    QString path = row->data(kRemoteDirRole).toString();
+    if (!TFrmFtpProperties::EditDirectory(settings, path, this))
+        return;
+    setRow(row, settings, path);
+}
+
+void TDlgFtpOverview::deleteAccount()
+{
+    const int index = SelectedIndex();
+    if (index < 0)
+        return;
+    QApplication::beep();
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("Are you sure you wish to delete selected ftp connection?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    if (box.exec() == QMessageBox::Yes)
+        delete m_list->takeItem(index);
+}
+
+void TDlgFtpOverview::duplicateAccount()
+{
+    const int index = SelectedIndex();
+    if (index < 0)
+        return;
+    const QListWidgetItem *row = m_list->item(index);
+    const QString caption =
+        row->text() + QStringLiteral(" (copy of ") + row->text() + QLatin1Char(')');
+    TFSFtpSettings settings = row->data(kSettingsRole).value<TFSFtpSettings>();
+    settings.Name = caption;
+    addRow(settings, row->data(kRemoteDirRole).toString(), caption);
+}
+
+void TDlgFtpOverview::move(int delta)
+{
+    const int index = SelectedIndex();
+    if (index < 0)
+        return;
+    const int target = index + delta;
+    if (target >= 0 && target < m_list->count())
+        m_list->insertItem(target, m_list->takeItem(index));
+    const int now = qBound(0, target, m_list->count() - 1);
+    m_list->setCurrentRow(now);
+    m_list->item(now)->setSelected(true);
+}
+
+void TDlgFtpOverview::sortRows()
+{
+    QList<QListWidgetItem *> rows;
+    while (m_list->count() > 0)
+        rows.append(m_list->takeItem(0));
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(rows.begin(), rows.end(), [&](QListWidgetItem *a, QListWidgetItem *b) {
+        return collator.compare(a->text(), b->text()) < 0;
+    });
+    for (QListWidgetItem *row : rows)
+        m_list->addItem(row);
+}
+
+bool TDlgFtpOverview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && SelectedIndex() >= 0) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,215 @@
+#include "remotefs/ui/remotecommands.h"
+
+#include "app/api/mainwindowhost.h"
+#include "base/programfolders.h"
+#include "remotefs/fsaction.h"
+#include "remotefs/fsactiondragdrop.h"
+#include "remotefs/fsactionkinds.h"
+#include "remotefs/fsdirectoryitem.h"
+#include "remotefs/fsdocumentfile.h"
+#include "remotefs/fsftpconnectionsftp.h"
+#include "remotefs/fsftpdirectoryitem.h"
+#include "remotefs/fsftpfilebase.h"
+#include "remotefs/fsftpfileitem.h"
+#include "remotefs/fslocaldirectoryitem.h"
+#include "remotefs/fsremotepaths.h"
+#include "remotefs/ui/dlgftpoverview.h"
+#include "remotefs/ui/frmftpproperties.h"
+#include "remotefs/ui/frmqueue.h"
+#include "remotefs/ui/frmsshkeymanager.h"
+#include "remotefs/ui/frmtaskqueuedialog.h"
+#include "remotefs/ui/ftppanel.h"
+#include "remotefs/ui/permissiondialog.h"
+
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+
+TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
+    : QObject(host.Window())
+    , m_host(host)
+{
+    // Made now, so that its log collects from the start.
+    new TFrmQueue(host.Window());
+    TFrmQueue::ShowDetails = [](const IFSAction &a) { TFrmTaskQueueDialog::ShowAction(a, 0); };
+    TFrmTaskQueueDialog::ShowTasks = &TFrmQueue::ShowQueue;
+    OnActionStarted = [](const IFSAction &a) {
+        TFrmTaskQueueDialog::ShowAction(a, TFrmQueue::kRefreshMs);
+    };
+
+    TFrmFtpProperties::ManageKeys = [](QWidget *parent) {
+        TFrmSSHKeyManager::ShowKeyManager(TFSFtpConnectionSFTP::KeyStoreFolder(), parent);
+    };
+
+    m_panel = new TFtpPanel(host.Window());
+    m_panel->OnShowTaskList = &TFrmQueue::ShowQueue;
+    m_panel->OnAction = [this](const IFSAction &a) {
+        // Listings show in the tree itself; other work gets its delayed progress.
+        if (!FSSupports<TFSActionReload>(a) && OnActionStarted)
+            OnActionStarted(a);
+    };
+    m_dock = host.AddDockPanel(QStringLiteral("frmDockFTP_1"), QStringLiteral("FTP/SFTP"), m_panel);
+    m_panel->OnManageConnections = [this] { ManageConnections(); };
+    m_panel->OnOpenFile = [this](const QString &name) { m_host.OpenDocument(name); };
+    m_panel->OnChangePermissions = [this](const IFSBaseItem &item) {
+        auto *remote = dynamic_cast<TFSFtpFileBase *>(item.get());
+        if (!remote)
+            return;
+        const int mode = TPermissionDialog::Ask(
+            TFSFtpFileBase::PermissionsToMode(remote->GetPermissions()), m_host.Window());
+        if (mode < 0)
+            return;
+        IFSActionFtpPermission action = remote->SetMode(mode);
+        if (action && OnActionStarted)
+            OnActionStarted(action);
+    };
+    host.AddStepHandler(TMainFormStep::ShowPanels, [this] {
+        if (m_panel)
+            m_panel->LoadFtpConnections();
+    });
+
+    auto manage = [this] { ManageConnections(); };
+    QMenu *file = host.Menu(QStringLiteral("MenuItemFile"), QStringLiteral("&File"));
+    QMenu *ftp = file->addMenu(QStringLiteral("FT&P"));
+    ftp->setObjectName(QStringLiteral("MenuItemFileFtp"));
+    ftp->addAction(host.AddAction({}, QStringLiteral("btn_open_from_ftp"),
+                                  QStringLiteral("Open file from &FTP..."), {}, manage));
+    ftp->addAction(host.AddAction({}, QStringLiteral("btn_menu_ftp_upload_file"),
+                                  QStringLiteral("Save to FTP/SFTP"), {},
+                                  [this] { SaveToFtp(true); }));
+    ftp->addAction(host.AddAction({}, QStringLiteral("btn_menu_ftp_copy_file"),
+                                  QStringLiteral("Copy to FTP/SFTP"), {},
+                                  [this] { SaveToFtp(false); }));
+    ftp->addAction(host.AddAction({}, QStringLiteral("btn_menu_ftp_upload_folder"),
+                                  QStringLiteral("Upload folder to FTP..."), {},
+                                  [this] { UploadFolder(); }));
+    // The document tab menu offers the same commands.
+    if (auto *tabs = host.Window()->findChild<QMenu *>(QStringLiteral("PopupTabs"))) {
+        tabs->addSeparator();
+        QMenu *tabFtp = tabs->addMenu(QStringLiteral("FTP"));
+        tabFtp->setObjectName(QStringLiteral("btnTabFtp"));
+        tabFtp->addAction(host.AddAction({}, QStringLiteral("btn_tab_ftp_upload_file"),
+                                         QStringLiteral("Save to FTP..."), {},
+                                         [this] { SaveToFtp(true); }));
+        tabFtp->addAction(host.AddAction({}, QStringLiteral("btn_tab_ftp_copy_file"),
+                                         QStringLiteral("Copy to FTP..."), {},
+                                         [this] { SaveToFtp(false); }));
+    }
+    host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
+    host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btn_tools_ftp"),
+                   QStringLiteral("FTP..."), {}, manage);
+    QAction *button = host.AddAction({}, QStringLiteral("btn_toolbar_ftp"),
+                                     QStringLiteral("FTP/SFTP"), {}, manage);
+    host.AddToolbarButton(QStringLiteral("ToolbarStandard"), button);
+}
+
+void TRemoteCommands::ManageConnections()
+{
+    TDlgFtpOverview dialog(SettingsFolder, m_host.Window());
+    if (!dialog.LoadError().isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, dialog.windowTitle(),
+                        dialog.LoadError() +
+                            QStringLiteral("\n\nThe file is kept as \".bak\" when the list "
+                                           "is written."),
+                        QMessageBox::Ok, m_host.Window());
+        box.exec();
+    }
+    const bool connect = dialog.exec() == QDialog::Accepted;
+    if (!m_panel)
+        return;
+    if (connect && dialog.SelectedIndex() >= 0) {
+        if (m_dock) {
+            m_dock->show();
+            m_dock->raise();
+        }
+        m_panel->SetShownAccount(dialog.SelectedIndex());
+    } else {
+        m_panel->LoadFtpConnections();
+    }
+}
+
+bool TRemoteCommands::CheckRemoteFile(const TFSFtpSettings &settings, const QString &path)
+{
+    const QString folderPath = ExtractRemotePath(path);
+    const QString name = ExtractRemoteFileName(path);
+    IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(
+        settings, folderPath.isEmpty() ? QStringLiteral("/") : folderPath);
+    if (!folder)
+        return true;
+    // The listing runs on the worker; questions it asks (a host key) show meanwhile.
+    QEventLoop loop;
+    bool ended = false;
+    QString error;
+    folder->Reload(TFSActionHandler([&](const IFSAction &action) {
+        if (action->GetState() == TFSAction::asFailed)
+            error = action->GetErrorMessage();
+        ended = true;
+        loop.quit();
+    }));
+    if (!ended)
+        loop.exec();
+    QWidget *window = m_host.Window();
+    if (!error.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Overwrite"),
+                        QStringLiteral("The folder \"%1\" could not be listed:\n%2\n\n"
+                                       "Write \"%3\" anyway?")
+                            .arg(folderPath, error, name),
+                        QMessageBox::Ok | QMessageBox::Cancel, window);
+        box.setObjectName(QStringLiteral("FtpListErrorQuestion"));
+        return box.exec() == QMessageBox::Ok;
+    }
+    if (folder->FindChild(name)) {
+        QMessageBox box(
+            QMessageBox::Warning, QStringLiteral("Overwrite"),
+            QStringLiteral("File \"%1\" already exists. Do you want to overwrite?").arg(path),
+            QMessageBox::Ok | QMessageBox::Cancel, window);
+        box.setObjectName(QStringLiteral("FtpOverwriteQuestion"));
+        return box.exec() == QMessageBox::Ok;
+    }
+    return true;
+}
+
+void TRemoteCommands::SaveToFtp(bool saveAs)
+{
+    const QString shortName = m_host.ActiveDocumentName();
+    if (shortName.isEmpty())
+        return;
+    TFSFtpSettings settings = InitSettings(QString(), QString(), QString(), 0, true, false, 0);
+    QString folder = QStringLiteral("/");
+    if (!TFrmFtpProperties::EditDirectory(settings, folder, m_host.Window()))
+        return;
+    const QString path = IncludeTrailingSlash(folder) + shortName;
+    if (!CheckRemoteFile(settings, path))
+        return;
+    IFSFileItem item = TFSFtpFileItem::GetItem(settings, path);
+    if (item)
+        m_host.SaveActiveDocumentTo(std::make_shared<TFSDocumentFile>(item), saveAs);
+}
+
+void TRemoteCommands::UploadFolder()
+{
+    QFileDialog picker(m_host.Window(), QStringLiteral("Upload directory"));
+    picker.setObjectName(QStringLiteral("UploadFolderPicker"));
+    picker.setFileMode(QFileDialog::Directory);
+    picker.setOption(QFileDialog::ShowDirsOnly);
+    picker.setOption(QFileDialog::DontUseNativeDialog);
+    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
+        return;
+    const IFSDirectoryItem local =
+        TFSLocalDirectoryItem::GetItem(picker.selectedFiles().first(), 2);
+    if (!local || !local->GetParent())
+        return;
+    TFSFtpSettings settings = InitSettings(QString(), QString(), QString(), 0, true, false, 0);
+    QString folder = QStringLiteral("/");
+    if (!TFrmFtpProperties::EditDirectory(settings, folder, m_host.Window()))
+        return;
+    const IFSDirectoryItem target = TFSFtpDirectoryItem::GetItem(settings, folder);
+    if (!target)
+        return;
+    IFSActionDragDrop action = target->DragDrop(local->GetParent(), local, {}, dmCopy, -1);
+    if (action && OnActionStarted)
+        OnActionStarted(IFSAction(action));
+}

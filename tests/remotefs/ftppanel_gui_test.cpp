@@ -1,0 +1,229 @@
+#include "app/ui/mainform.h"
+#include "base/passwordcipher.h"
+#include "base/programfolders.h"
+#include "remotefs/fsftpaccounts.h"
+#include "remotefs/ui/dlgftpoverview.h"
+#include "remotefs/ui/fsitemmodel.h"
+#include "remotefs/ui/ftppanel.h"
+#include "remotefs/ui/registerremotefspart.h"
+
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeAccounts(const QString &folder, const QList<TFSFtpSettings> &accounts,
+                   const QStringList &dirs)
+{
+    IXMLFtpType file = NewFtpAccounts();
+    for (int i = 0; i < accounts.size(); ++i) {
+        const TFSFtpSettings &s = accounts[i];
+        TXMLItemType &item = file->Add();
+        item.SetName(s.Name);
+        item.SetUsername(s.UserName);
+        item.SetHost(s.Host);
+        item.SetPassword2(s.Password);
+        item.SetPort(s.Port);
+        item.SetPassive(s.Passive);
+        item.SetRemoteDir(dirs[i]);
+        item.SetShowHiddenFiles(s.ShowHiddenFiles);
+        item.SetConnectionType(s.ConnectionType);
+        item.SetTls(s.Tls);
+    }
+    file->Save(FtpAccountsFileName(folder));
+}
+
+TFSFtpSettings account(const QString &name, const QString &host, uint8_t type)
+{
+    TFSFtpSettings s = InitSettings(host, "web", "pw", type ? 22 : 21, true, false, type);
+    s.Name = name;
+    return s;
+}
+
+QStringList visibleRoots(TFtpPanel *panel)
+{
+    QStringList shown;
+    for (int row = 0; row < panel->Model()->rowCount(); ++row)
+        if (!panel->Tree()->isRowHidden(row, {}))
+            shown << panel->Model()->index(row, 0).data().toString();
+    return shown;
+}
+
+QStringList menuTexts(QMenu *menu)
+{
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            texts << a->text() + (a->isChecked() ? "*" : "");
+    return texts;
+}
+
+// Runs f on the next modal dialog of type T.
+template <class T> void onNextDialog(std::function<void(T *)> f)
+{
+    QTimer::singleShot(0, [f] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        f(dialog);
+    });
+}
+
+class FtpPanelWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallPasswordCallbacks(nullptr);
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterRemoteFsPart(*form);
+        form->Create({});
+        settings = SettingsFolder;
+        dock = form->findChild<QDockWidget *>("frmDockFTP_1");
+        ASSERT_NE(dock, nullptr);
+        panel = qobject_cast<TFtpPanel *>(dock->widget());
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override { form.reset(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TMainForm> form;
+    QString settings;
+    QDockWidget *dock = nullptr;
+    TFtpPanel *panel = nullptr;
+};
+
+// The panel shows one tree per account, labelled by name and start folder,
+// and the "Select connection" menu narrows it to one account or all, without
+// touching any server.
+TEST_F(FtpPanelWindow, AccountTreesAndTheConnectionMenu)
+{
+    QMenu *menu = panel->ConnectionMenu();
+    emit menu->aboutToShow();
+    EXPECT_EQ(menuTexts(menu),
+              QStringList({"Connections...", "Task list and log...", "Show all connections*"}));
+    panel->LoadFtpConnections();
+    EXPECT_EQ(panel->Model()->rowCount(), 0);
+
+    TFSFtpSettings unnamed = account("", "10.255.255.1", 0);
+    writeAccounts(settings,
+                  {account("Site", "10.255.255.1", 0), account("Keys", "10.255.255.2", 1), unnamed},
+                  {"", "/var/www", "/srv"});
+    panel->LoadFtpConnections();
+    EXPECT_EQ(visibleRoots(panel),
+              QStringList({"Site (/)", "Keys (/var/www)", "web@10.255.255.1:21/srv"}));
+    EXPECT_EQ(panel->AccountNames(), QStringList({"Site", "Keys", ""}));
+
+    emit menu->aboutToShow();
+    EXPECT_EQ(menuTexts(menu), QStringList({"Connections...", "Task list and log...",
+                                            "Show all connections*", "Site", "Keys", ""}));
+    menu->actions().at(menu->actions().size() - 2)->trigger();
+    EXPECT_EQ(panel->ShownAccount(), 1);
+    EXPECT_EQ(visibleRoots(panel), QStringList({"Keys (/var/www)"}));
+    emit menu->aboutToShow();
+    EXPECT_EQ(menuTexts(menu), QStringList({"Connections...", "Task list and log...",
+                                            "Show all connections", "Site", "Keys*", ""}));
+    menu->actions().at(3)->trigger();
+    EXPECT_EQ(visibleRoots(panel).size(), 3);
+
+    // Removing the file empties the panel and the menu.
+    QFile::remove(FtpAccountsFileName(settings));
+    panel->LoadFtpConnections();
+    EXPECT_EQ(panel->Model()->rowCount(), 0);
+}
+
+// Tools > "FTP...", File > FTP and the toolbar's "FTP/SFTP" open the FTP
+// Manager; "Connect" shows the panel with the chosen account only, and every
+// close writes the accounts file, private to the user.
+TEST_F(FtpPanelWindow, ManagerFromTheMenusAndTheToolbar)
+{
+    writeAccounts(settings, {account("One", "10.255.255.1", 0), account("Two", "10.255.255.2", 2)},
+                  {"/", "/two"});
+    QMenu *tools = form->menuBar()->findChild<QMenu *>("MenuTools");
+    ASSERT_NE(tools, nullptr);
+    QAction *toolsFtp = form->Action("btn_tools_ftp");
+    EXPECT_TRUE(tools->actions().contains(toolsFtp));
+    EXPECT_EQ(toolsFtp->text(), "FTP...");
+    QToolBar *standard = form->findChild<QToolBar *>("ToolbarStandard");
+    ASSERT_NE(standard, nullptr);
+    QAction *button = form->Action("btn_toolbar_ftp");
+    EXPECT_TRUE(standard->actions().contains(button));
+    EXPECT_EQ(button->text(), "FTP/SFTP");
+    QMenu *fileFtp = form->findChild<QMenu *>("MenuItemFileFtp");
+    ASSERT_NE(fileFtp, nullptr);
+    EXPECT_EQ(menuTexts(fileFtp), QStringList({"Open file from &FTP...", "Save to FTP/SFTP",
+                                               "Copy to FTP/SFTP", "Upload folder to FTP..."}));
+    QMenu *tabFtp = form->findChild<QMenu *>("btnTabFtp");
+    ASSERT_NE(tabFtp, nullptr);
+    EXPECT_EQ(menuTexts(tabFtp), QStringList({"Save to FTP...", "Copy to FTP..."}));
+
+    // Connect with the second row selected.
+    dock->hide();
+    onNextDialog<TDlgFtpOverview>([](TDlgFtpOverview *d) {
+        EXPECT_EQ(d->windowTitle(), "FTP Manager");
+        ASSERT_EQ(d->List()->count(), 2);
+        d->List()->setCurrentRow(1);
+        d->findChild<QPushButton *>("btnConnect")->click();
+    });
+    toolsFtp->trigger();
+    EXPECT_FALSE(dock->isHidden());
+    EXPECT_EQ(panel->ShownAccount(), 1);
+    EXPECT_EQ(visibleRoots(panel), QStringList({"Two (/two)"}));
+
+    // Close after a duplicate: the file is rewritten with the copy, mode 0600.
+    onNextDialog<TDlgFtpOverview>([](TDlgFtpOverview *d) {
+        d->List()->setCurrentRow(0);
+        d->findChild<QPushButton *>("btnDuplicate")->click();
+        d->findChild<QPushButton *>("btnClose")->click();
+    });
+    button->trigger();
+    IXMLFtpType saved = LoadFtpAccounts(FtpAccountsFileName(settings));
+    ASSERT_EQ(saved->GetCount(), 3);
+    EXPECT_EQ(saved->GetNode(2).GetName(), "One (copy of One)");
+    EXPECT_EQ(saved->GetNode(1).GetPrivateKey(), "");
+    EXPECT_EQ(saved->GetNode(1).GetConnectionType(), 2);
+    EXPECT_EQ(saved->GetNode(1).GetRemoteDir(), "/two");
+    EXPECT_EQ(testsupport::run("stat", {"-c", "%a", FtpAccountsFileName(settings)}).out.trimmed(),
+              "600");
+    // The panel was refilled from the new file.
+    EXPECT_EQ(panel->AccountNames().size(), 3);
+}
+
+// An accounts file that cannot be read is kept as ".bak" rather than replaced by
+// the Manager's empty list.
+TEST_F(FtpPanelWindow, UnreadableAccountsFileIsKept)
+{
+    const QString file = FtpAccountsFileName(settings);
+    {
+        QFile broken(file);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("<ftp><item name=\"x\"></ftp>");
+    }
+    onNextDialog<QMessageBox>([](QMessageBox *box) {
+        EXPECT_TRUE(box->text().contains(".bak"));
+        onNextDialog<TDlgFtpOverview>([](TDlgFtpOverview *d) {
+            EXPECT_EQ(d->List()->count(), 0);
+            d->reject();
+        });
+        box->accept();
+    });
+    form->Action("btn_open_from_ftp")->trigger();
+    EXPECT_EQ(testsupport::readFile(file + ".bak"), "<ftp><item name=\"x\"></ftp>");
+    EXPECT_EQ(LoadFtpAccounts(file)->GetCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,528 @@
+// The remote commands of the real main window against real servers on
+// loopback (pyftpdlib, OpenSSH's sshd); every question is answered in the
+// window's own boxes. The SSH tests log in as a user of their own, so that
+// the connection tests running beside them keep their password.
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "base/passwordcipher.h"
+#include "base/programfolders.h"
+#include "platform/ui/editorcontrol.h"
+#include "remotefs/fsaction.h"
+#include "remotefs/fsactionkinds.h"
+#include "remotefs/fserror.h"
+#include "remotefs/fsftpaccounts.h"
+#include "remotefs/fsftpconnectionftp.h"
+#include "remotefs/fsftpconnectionsftp.h"
+#include "remotefs/fsftpdirectoryitem.h"
+#include "remotefs/ui/dlgftpoverview.h"
+#include "remotefs/ui/frmftpproperties.h"
+#include "remotefs/ui/frmsshkeymanager.h"
+#include "remotefs/ui/fsitemmodel.h"
+#include "remotefs/ui/ftppanel.h"
+#include "remotefs/ui/permissiondialog.h"
+#include "remotefs/ui/registerremotefspart.h"
+
+#include "remotepeers.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &done, int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Answers the next modal window of type T when it shows (polled, since it may
+// come after a listing on the worker); the texts seen are kept.
+template <class T> class Answer
+{
+public:
+    explicit Answer(std::function<void(T *)> f)
+        : m_timer(new QTimer)
+    {
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this, f] {
+            auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+            if (!w || w == m_last)
+                return;
+            m_last = w;
+            m_timer->stop();
+            ++count;
+            f(w);
+        });
+        m_timer->start(20);
+    }
+    int count = 0;
+
+private:
+    std::unique_ptr<QTimer> m_timer;
+    QPointer<T> m_last;
+};
+
+QString messageOf(QMessageBox *box)
+{
+    return box->text();
+}
+
+void press(QMessageBox *box, QMessageBox::StandardButton button)
+{
+    box->button(button)->click();
+}
+
+void fillFtp(TFrmFtpProperties *d, quint16 port, const QString &user, const QString &password,
+             const QString &path)
+{
+    d->findChild<QTabWidget *>("pcFTPType")->setCurrentIndex(0);
+    d->findChild<QLineEdit *>("edtFTPHost")->setText("127.0.0.1");
+    d->findChild<QLineEdit *>("edtFTPPort")->setText(QString::number(port));
+    d->findChild<QLineEdit *>("edtFTPUsername")->setText(user);
+    d->findChild<QLineEdit *>("edtFTPPassword")->setText(password);
+    d->findChild<QLineEdit *>("ePath")->setText(path);
+    d->accept();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+class RemoteWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallPasswordCallbacks(nullptr);
+        ASSERT_TRUE(keys.isValid());
+        TFSFtpConnectionSFTP::SetKeyStoreFolder(keys.path() + "/Keys");
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterRemoteFsPart(*form);
+        form->Create({});
+        auto *dock = form->findChild<QDockWidget *>("frmDockFTP_1");
+        ASSERT_NE(dock, nullptr);
+        panel = qobject_cast<TFtpPanel *>(dock->widget());
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        TFSFtpConnectionSFTP::SetKeyStoreFolder(QString());
+    }
+
+    void writeAccount(const TFSFtpSettings &s, const QString &remoteDir)
+    {
+        IXMLFtpType file = NewFtpAccounts();
+        TXMLItemType &item = file->Add();
+        item.SetName(s.Name);
+        item.SetUsername(s.UserName);
+        item.SetHost(s.Host);
+        item.SetPassword2(s.Password);
+        item.SetPort(s.Port);
+        item.SetPassive(true);
+        item.SetRemoteDir(remoteDir);
+        item.SetConnectionType(s.ConnectionType);
+        item.SetPrivateKey(s.PrivateKey);
+        item.SetTls(s.Tls);
+        file->Save(FtpAccountsFileName(SettingsFolder));
+    }
+
+    QStringList childTexts(const QModelIndex &parent)
+    {
+        QStringList texts;
+        for (int i = 0; i < panel->Model()->rowCount(parent); ++i)
+            texts << panel->Model()->index(i, 0, parent).data().toString();
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    QTemporaryDir keys;
+    std::unique_ptr<TMainForm> form;
+    TFtpPanel *panel = nullptr;
+};
+
+// An account's tree lists when expanded, placeholder first, then folders
+// before files in locale order. Save to FTP over an existing file asks, and
+// Cancel leaves both files as they were; OK writes it and the document then
+// is the remote file. Upload folder copies a whole tree.
+TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
+{
+    QTemporaryDir serverRoot;
+    const QString root = serverRoot.path();
+    writeFile(root + "/c.txt", "c");
+    writeFile(root + "/a.txt", "a");
+    QDir().mkpath(root + "/b");
+    QDir().mkpath(root + "/A");
+    writeFile(root + "/doc.php", "<?php // remote\n");
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    peers::FtpServer server;
+    ASSERT_TRUE(server.start(root, "web", password)) << server.log().toStdString();
+    TFSFtpSettings account =
+        InitSettings("127.0.0.1", "web", password, server.port(), true, false, 0);
+    account.Name = "Local";
+    writeAccount(account, "/");
+
+    panel->LoadFtpConnections();
+    const QModelIndex top = panel->Model()->index(0, 0);
+    EXPECT_EQ(top.data().toString(), "Local (/)");
+    panel->Tree()->expand(top);
+    ASSERT_TRUE(waitFor([&] { return panel->Model()->rowCount(top) == 5; }))
+        << childTexts(top).join(',').toStdString();
+    EXPECT_EQ(childTexts(top), QStringList({"A", "b", "a.txt", "c.txt", "doc.php"}));
+
+    // A local document to save.
+    const QString local = dir.path() + "/doc.php";
+    writeFile(local, "<?php // local\n");
+    form->OpenFile(local);
+    ASSERT_TRUE(waitFor([&] {
+        return form->ActiveDocument() && form->ActiveDocument()->EditMemo->allText().size() > 0;
+    }));
+
+    QString asked;
+    {
+        Answer<TFrmFtpProperties> account(
+            [&](TFrmFtpProperties *d) { fillFtp(d, server.port(), "web", password, "/"); });
+        Answer<QMessageBox> overwrite([&](QMessageBox *box) {
+            asked = messageOf(box);
+            press(box, QMessageBox::Cancel);
+        });
+        form->Action("btn_menu_ftp_upload_file")->trigger();
+        EXPECT_EQ(account.count, 1);
+        EXPECT_EQ(overwrite.count, 1);
+    }
+    EXPECT_EQ(asked, "File \"/doc.php\" already exists. Do you want to overwrite?");
+    EXPECT_EQ(testsupport::readFile(root + "/doc.php"), "<?php // remote\n");
+    EXPECT_EQ(testsupport::readFile(local), "<?php // local\n");
+
+    {
+        Answer<TFrmFtpProperties> account(
+            [&](TFrmFtpProperties *d) { fillFtp(d, server.port(), "web", password, "/"); });
+        Answer<QMessageBox> overwrite([](QMessageBox *box) { press(box, QMessageBox::Ok); });
+        form->Action("btn_menu_ftp_upload_file")->trigger();
+    }
+    ASSERT_TRUE(
+        waitFor([&] { return testsupport::readFile(root + "/doc.php") == "<?php // local\n"; }));
+    ASSERT_TRUE(waitFor([&] {
+        return form->ActiveDocument()->GetDocumentPath().startsWith("ftp://");
+    })) << form->ActiveDocument()->GetDocumentPath().toStdString();
+    EXPECT_TRUE(form->ActiveDocument()->GetDocumentPath().endsWith("/doc.php"));
+
+    // Upload folder: the picker, then the account, then a queued copy.
+    const QString tree = dir.path() + "/site";
+    writeFile(tree + "/index.php", "<?php echo 1;\n");
+    writeFile(tree + "/css/a.css", "a{}\n");
+    writeFile(tree + "/css/deep/b.css", "b{}\n");
+    QDir().mkpath(root + "/up");
+    {
+        Answer<QFileDialog> picker([&](QFileDialog *d) {
+            d->setDirectory(dir.path());
+            d->selectFile(tree);
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        Answer<TFrmFtpProperties> account(
+            [&](TFrmFtpProperties *d) { fillFtp(d, server.port(), "web", password, "/up"); });
+        form->Action("btn_menu_ftp_upload_folder")->trigger();
+        EXPECT_EQ(picker.count, 1);
+        EXPECT_EQ(account.count, 1);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return QFile::exists(root + "/up/site/css/deep/b.css") &&
+               TFSAction::GetQueuedActions().isEmpty();
+    }));
+    const auto diff = testsupport::run("diff", {"-r", tree, root + "/up/site"});
+    EXPECT_EQ(diff.exitCode, 0) << diff.out.toStdString();
+}
+
+// The first SFTP contact asks in the window with the key's SHA-256
+// fingerprint and length: Cancel fails the listing and keeps nothing, OK
+// lists and keeps the key, and the next listing asks nothing.
+TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
+{
+    const QString user = QStringLiteral("velmorawin");
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_TRUE(peers::ensureTestUser(user, password));
+    peers::SshServer server;
+    const QString work = server.folder() + "/data";
+    QDir().mkpath(work + "/sub");
+    writeFile(work + "/x.php", "<?php echo 'sftp';\n");
+    testsupport::run("chown", {"-R", user, work});
+    ASSERT_TRUE(server.start()) << server.log().toStdString();
+    TFSFtpSettings account = InitSettings("127.0.0.1", user, password, server.port(), true, false,
+                                          TFSFtpSettings::ctSftpPassword);
+    account.Name = "Ssh";
+    writeAccount(account, work);
+    const QString known = TFSFtpConnectionSFTP::KnownHostsFile("127.0.0.1");
+
+    panel->LoadFtpConnections();
+    QModelIndex top = panel->Model()->index(0, 0);
+    QString asked;
+    {
+        Answer<QMessageBox> refuse([&](QMessageBox *box) {
+            asked = messageOf(box);
+            press(box, QMessageBox::Cancel);
+        });
+        panel->Tree()->expand(top);
+        ASSERT_TRUE(waitFor([&] { return refuse.count == 1; }));
+        ASSERT_TRUE(waitFor([&] {
+            return TFSAction::GetQueuedActions().size() == 1 &&
+                   TFSAction::GetQueuedActions()[0]->GetState() == TFSAction::asFailed;
+        }));
+    }
+    EXPECT_TRUE(asked.startsWith("The authenticity of server 127.0.0.1 can not be verified.\r\n"
+                                 "Fingerprint for the key received from server: SHA256:"))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.contains("Key length: 256 bits.")) << asked.toStdString();
+    EXPECT_FALSE(QFile::exists(known));
+    for (const IFSAction &a : TFSAction::GetQueuedActions())
+        a->Remove();
+
+    {
+        Answer<QMessageBox> accept([](QMessageBox *box) { press(box, QMessageBox::Ok); });
+        panel->LoadFtpConnections();
+        top = panel->Model()->index(0, 0);
+        panel->Tree()->setCurrentIndex(top);
+        panel->ReloadFocused();
+        ASSERT_TRUE(waitFor([&] { return childTexts(top).contains("x.php"); }))
+            << childTexts(top).join(',').toStdString();
+        EXPECT_EQ(accept.count, 1);
+    }
+    EXPECT_EQ(childTexts(top), QStringList({"sub", "x.php"}));
+    EXPECT_TRUE(QFile::exists(known));
+
+    // Asked once: the next listing is silent.
+    Answer<QMessageBox> none([](QMessageBox *box) { press(box, QMessageBox::Cancel); });
+    panel->ReloadFocused();
+    ASSERT_TRUE(waitFor([&] { return TFSAction::GetQueuedActions().isEmpty(); }));
+    EXPECT_EQ(none.count, 0);
+
+    // "Change permission" in the panel, checked on the server's file.
+    int row = childTexts(top).indexOf("x.php");
+    panel->Tree()->setCurrentIndex(panel->Model()->index(row, 0, top));
+    {
+        Answer<TPermissionDialog> permissions([](TPermissionDialog *d) {
+            d->ModeEdit()->setText("640");
+            d->accept();
+        });
+        panel->findChild<QAction *>("acChangePermission")->trigger();
+        EXPECT_EQ(permissions.count, 1);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return testsupport::run("stat", {"-c", "%a", work + "/x.php"}).out.trimmed() == "640";
+    }));
+
+    // An "sftp://" address opens over SFTP, its password from the account.
+    form->OpenFile(
+        QStringLiteral("sftp://%1@127.0.0.1:%2%3/x.php").arg(user).arg(server.port()).arg(work));
+    ASSERT_TRUE(waitFor([&] {
+        return form->ActiveDocument() &&
+               form->ActiveDocument()->EditMemo->allText() == "<?php echo 'sftp';\n";
+    }));
+}
+
+// A key generated in the key manager (reached from the account editor's "..."
+// button) logs into sshd; ssh-keygen reads its exports and shows the same
+// SHA-256 fingerprint; deleting the server key brings the host-key question
+// back.
+TEST_F(RemoteWindow, KeyManagerKeysLogIn)
+{
+    const QString user = QStringLiteral("velmorawin");
+    ASSERT_TRUE(peers::ensureTestUser(user, QUuid::createUuid().toString(QUuid::Id128)));
+    peers::SshServer server;
+    const QString work = server.folder() + "/keyed";
+    writeFile(work + "/k.txt", "k");
+    testsupport::run("chown", {"-R", user, work});
+    ASSERT_TRUE(server.start()) << server.log().toStdString();
+    const QString pub = dir.path() + "/deploy.pub";
+    const QString priv = dir.path() + "/deploy.key";
+    QString shown;
+
+    auto inKeyManager = [&](TFrmSSHKeyManager *m) {
+        EXPECT_EQ(m->windowTitle(), "Key manager");
+        m->findChild<QPushButton *>("btNew")->click();
+        EXPECT_EQ(m->List()->currentItem()->text(), "key1");
+        m->findChild<QLineEdit *>("edKeyName")->setText("deploy");
+        emit m->findChild<QLineEdit *>("edKeyName")->editingFinished();
+        m->findChild<QComboBox *>("cbAlgorithm")->setCurrentText("ED25519");
+        m->findChild<QPushButton *>("btGenerate")->click();
+        EXPECT_EQ(m->List()->currentItem()->text(), "deploy");
+        shown = m->findChild<QLineEdit *>("edFingerPrint")->text();
+        for (const auto &[button, file] :
+             {std::pair{"btExportPublic", pub}, {"btExportPrivate", priv}}) {
+            Answer<QFileDialog> save([file = file](QFileDialog *d) {
+                d->selectFile(file);
+                QMetaObject::invokeMethod(d, "accept");
+            });
+            m->findChild<QPushButton *>(button)->click();
+            EXPECT_EQ(save.count, 1) << button;
+        }
+        m->accept();
+    };
+    {
+        Answer<TDlgFtpOverview> manager([&](TDlgFtpOverview *d) {
+            Answer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {
+                p->findChild<QTabWidget *>("pcFTPType")->setCurrentIndex(2);
+                Answer<TFrmSSHKeyManager> keys(inKeyManager);
+                p->findChild<QToolButton *>("btnSFTPPKManagePrivateKeys")->click();
+                EXPECT_EQ(keys.count, 1);
+                p->findChild<QLineEdit *>("edtFTPName")->setText("Keyed");
+                p->findChild<QLineEdit *>("edtSFTPPKHost")->setText("127.0.0.1");
+                p->findChild<QLineEdit *>("edtSFTPPKPort")->setText(QString::number(server.port()));
+                p->findChild<QLineEdit *>("edtSFTPPKUsername")->setText(user);
+                p->findChild<QComboBox *>("edtSFTPPKPrivateKey")->setEditText("deploy");
+                p->findChild<QLineEdit *>("ePath")->setText(work);
+                p->accept();
+            });
+            d->findChild<QPushButton *>("btnNew")->click();
+            EXPECT_EQ(editor.count, 1);
+            d->List()->setCurrentRow(0);
+            d->findChild<QPushButton *>("btnConnect")->click();
+        });
+        form->Action("btn_tools_ftp")->trigger();
+        EXPECT_EQ(manager.count, 1);
+    }
+    EXPECT_TRUE(shown.startsWith("SHA256:")) << shown.toStdString();
+    const auto listed = testsupport::run("ssh-keygen", {"-l", "-f", pub});
+    EXPECT_TRUE(listed.out.contains(shown.toUtf8())) << listed.out.toStdString();
+    EXPECT_EQ(testsupport::run("ssh-keygen", {"-y", "-f", priv}).exitCode, 0);
+    EXPECT_EQ(testsupport::run("stat", {"-c", "%a", priv}).out.trimmed(), "600");
+    {
+        QFile authorized(server.folder() + "/authorized_keys");
+        ASSERT_TRUE(authorized.open(QIODevice::Append));
+        authorized.write(testsupport::readFile(pub));
+    }
+
+    // The panel shows only the new account; the first contact asks once.
+    ASSERT_EQ(panel->ShownAccount(), 0);
+    const QModelIndex top = panel->Model()->index(0, 0);
+    EXPECT_EQ(top.data().toString(), "Keyed (" + work + ")");
+    {
+        Answer<QMessageBox> accept([](QMessageBox *box) { press(box, QMessageBox::Ok); });
+        panel->Tree()->expand(top);
+        ASSERT_TRUE(waitFor([&] { return childTexts(top) == QStringList({"k.txt"}); }))
+            << childTexts(top).join(',').toStdString();
+        EXPECT_EQ(accept.count, 1);
+    }
+
+    // Deleting the server key in the manager: the next connection asks again.
+    {
+        Answer<TFrmSSHKeyManager> keys([](TFrmSSHKeyManager *m) {
+            m->Select("127.0.0.1 (server)");
+            Answer<QMessageBox> yes([](QMessageBox *box) { press(box, QMessageBox::Yes); });
+            m->findChild<QPushButton *>("btDelete")->click();
+            EXPECT_EQ(yes.count, 1);
+            m->accept();
+        });
+        TFrmFtpProperties::ManageKeys(form.get());
+        EXPECT_EQ(keys.count, 1);
+    }
+    EXPECT_FALSE(QFile::exists(TFSFtpConnectionSFTP::KnownHostsFile("127.0.0.1")));
+    TFSFtpSettings fresh =
+        InitSettings("127.0.0.1", user, "", server.port(), true, false, TFSFtpSettings::ctSftpKey);
+    fresh.PrivateKey = "deploy";
+    fresh.Password = "other"; // a new connection, not the open one
+    IFSDirectoryItem again = TFSFtpDirectoryItem::GetItem(fresh, work);
+    Answer<QMessageBox> asked([](QMessageBox *box) { press(box, QMessageBox::Cancel); });
+    again->Reload();
+    ASSERT_TRUE(waitFor([&] { return asked.count == 1; }));
+}
+
+// An FTPS account against a server that refuses clear-text logins: the
+// self-signed certificate is shown once in the window with its SHA-256
+// fingerprint, the accepted one is pinned, and a changed one is refused
+// without a question. (The login and folder change run on the control
+// connection.)
+TEST_F(RemoteWindow, TlsAccountAsksOnceAboutItsCertificate)
+{
+    QTemporaryDir serverRoot;
+    const QString pem = dir.path() + "/server.pem";
+    ASSERT_TRUE(peers::makeCertificate(pem));
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    peers::FtpServer server;
+    server.tlsCertificate = pem;
+    ASSERT_TRUE(server.start(serverRoot.path(), "web", password)) << server.log().toStdString();
+    TFSFtpSettings account = InitSettings("127.0.0.1", "web", password, server.port(), true, false,
+                                          TFSFtpSettings::ctFtp);
+    // Without TLS the server refuses the login.
+    EXPECT_THROW(TFSRemoteConnection::GetConnection(account)->Connect(), EFSError);
+
+    account.Tls = true;
+    QString asked;
+    {
+        Answer<QMessageBox> accept([&](QMessageBox *box) {
+            asked = messageOf(box);
+            press(box, QMessageBox::Ok);
+        });
+        EXPECT_TRUE(TFSRemoteConnection::GetConnection(account)->Connect());
+        EXPECT_EQ(accept.count, 1);
+    }
+    const QByteArray digest = testsupport::run("openssl", {"x509", "-in", pem + ".crt", "-noout",
+                                                           "-fingerprint", "-sha256"})
+                                  .out.trimmed()
+                                  .split('=')
+                                  .last();
+    EXPECT_TRUE(asked.startsWith("The TLS certificate of server 127.0.0.1 can not be verified: "))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.contains("Fingerprint (SHA-256): " + QString::fromLatin1(digest) + "."))
+        << asked.toStdString() << " / " << digest.data();
+    const QString pin = TFSFtpConnectionFTP::CertificatePinFile("127.0.0.1", account.Port);
+    EXPECT_EQ(testsupport::run("stat", {"-c", "%a", pin}).out.trimmed(), "600");
+
+    // Pinned: a new connection asks nothing.
+    TFSFtpSettings second = account;
+    second.ShowHiddenFiles = true; // not the open connection
+    {
+        Answer<QMessageBox> none([](QMessageBox *box) { press(box, QMessageBox::Ok); });
+        EXPECT_TRUE(TFSRemoteConnection::GetConnection(second)->Connect());
+        EXPECT_EQ(none.count, 0);
+    }
+
+    // A new certificate on the same server and port: refused, nothing asked.
+    const quint16 port = server.port();
+    server.stop();
+    ASSERT_TRUE(peers::makeCertificate(pem));
+    ASSERT_TRUE(server.start(serverRoot.path(), "web", password));
+    QFile::rename(pin, TFSFtpConnectionFTP::CertificatePinFile("127.0.0.1", server.port()));
+    TFSFtpSettings changed = account;
+    changed.Port = server.port();
+    Answer<QMessageBox> none([](QMessageBox *box) { press(box, QMessageBox::Ok); });
+    try {
+        TFSRemoteConnection::GetConnection(changed)->Connect();
+        ADD_FAILURE() << "a changed certificate was accepted";
+    } catch (const EFSError &e) {
+        EXPECT_TRUE(e.Message().contains("has changed")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(none.count, 0);
+    EXPECT_NE(port, 0);
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "app/ui/mainform.h"
+#include "remotefs/fsaction.h"
+#include "remotefs/fsactionkinds.h"
+#include "remotefs/fsftpdirectoryitem.h"
+#include "remotefs/ui/frmqueue.h"
+#include "remotefs/ui/frmtaskqueuedialog.h"
+#include "remotefs/ui/ftppanel.h"
+#include "remotefs/ui/registerremotefspart.h"
+
+#include "remotepeers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &done, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class TaskListWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterRemoteFsPart(*form);
+        form->Create({});
+        auto *dock = form->findChild<QDockWidget *>("frmDockFTP_1");
+        ASSERT_NE(dock, nullptr);
+        panel = qobject_cast<TFtpPanel *>(dock->widget());
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override { form.reset(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TMainForm> form;
+    TFtpPanel *panel = nullptr;
+};
+
+TEST(TaskListTexts, ProgressAndStatusCells)
+{
+    struct Case
+    {
+        qint64 position, max;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0, 0, "0.00%"},
+        {2048, 0, "2048"},
+        {50, 200, "25.00%"},
+        // 64-bit sizes: a 6 GiB transfer half done.
+        {3LL << 30, 6LL << 30, "50.00%"},
+        {5000000000LL, 0, "5000000000"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TFrmQueue::ProgressText(c.position, c.max), c.text);
+    EXPECT_EQ(TFrmQueue::StatusText("Listing", ""), "Listing");
+    EXPECT_EQ(TFrmQueue::StatusText("Listing", "refused"), "[refused] Listing");
+}
+
+// The task list exists from the start: the panel's menu shows it, its log
+// collects connection lines in batches with a header at each change of
+// account and is trimmed to the newest 512 lines past 544.
+TEST_F(TaskListWindow, MadeAtStartAndItsLogIsTrimmed)
+{
+    TFrmQueue *queue = TFrmQueue::Instance();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_FALSE(queue->isVisible());
+    QMenu *menu = panel->ConnectionMenu();
+    QAction *show = menu->findChild<QAction *>("btn_ftp_task_list");
+    ASSERT_NE(show, nullptr);
+    show->trigger();
+    EXPECT_TRUE(queue->isVisible());
+    EXPECT_EQ(queue->windowTitle(), "Task list");
+
+    queue->AddLogLine("ftp://a@h:21", "USER a", true);
+    queue->AddLogLine("ftp://a@h:21", "331 Password required", false);
+    queue->AddLogLine("sftp://b@h:22", "*** Status: Connected: h", true);
+    ASSERT_TRUE(waitFor([&] { return queue->Log()->document()->blockCount() >= 5; }));
+    const QStringList lines = queue->Log()->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], "*** ftp://a@h:21");
+    EXPECT_TRUE(lines[1].startsWith("> ") && lines[1].endsWith(": USER a"));
+    EXPECT_TRUE(lines[2].startsWith("< ") && lines[2].endsWith(": 331 Password required"));
+    EXPECT_EQ(lines[3], "*** sftp://b@h:22");
+
+    for (int i = 0; i < 600; ++i)
+        queue->AddLogLine("sftp://b@h:22", QStringLiteral("line %1").arg(i), false);
+    ASSERT_TRUE(waitFor([&] { return queue->Log()->toPlainText().endsWith("line 599"); }));
+    EXPECT_EQ(queue->Log()->document()->blockCount(), TFrmQueue::kLogKeep);
+}
+
+// A listing that fails stays in the list with its error; "Clean up" removes it;
+// its progress dialog shows "Failed" and the error; a second call reuses it.
+TEST_F(TaskListWindow, FailedActionRowsDetailsAndCleanUp)
+{
+    TFrmQueue *queue = TFrmQueue::Instance();
+    ASSERT_NE(queue, nullptr);
+    const quint16 closed = peers::freePort();
+    IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(
+        InitSettings("127.0.0.1", "nobody", "secret", closed, true, false, 0), "/");
+    IFSActionReload reload = folder->Reload();
+    ASSERT_TRUE(reload);
+    ASSERT_TRUE(waitFor([&] { return reload->GetState() == TFSAction::asFailed; }));
+    queue->Refresh();
+    ASSERT_EQ(queue->List()->topLevelItemCount(), 1);
+    QTreeWidgetItem *row = queue->List()->topLevelItem(0);
+    EXPECT_EQ(row->text(0), "Reload \"/\"");
+    EXPECT_TRUE(row->text(2).startsWith("[")) << row->text(2).toStdString();
+    EXPECT_FALSE(queue->Log()->toPlainText().contains("secret"));
+
+    row->setSelected(true);
+    queue->List()->setCurrentItem(row);
+    EXPECT_TRUE(queue->Command("acShowTask")->isEnabled());
+    queue->Command("acShowTask")->trigger();
+    const QList<TFrmTaskQueueDialog *> open = TFrmTaskQueueDialog::OpenDialogs();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_TRUE(open[0]->isVisible());
+    EXPECT_TRUE(open[0]->Status().startsWith("Failed\n"));
+    EXPECT_EQ(TFrmTaskQueueDialog::ShowAction(reload, 0), open[0]);
+    open[0]->close();
+
+    queue->Command("acCleanUp")->trigger();
+    EXPECT_EQ(queue->List()->topLevelItemCount(), 0);
+}
+
+} // namespace
