@@ -209,7 +209,8 @@ TEST(SessionFaults, PacketAtTheBoundThenGarbage)
         e.Send(QByteArray("99999999999999999999\0garbage", 29));
         e.ReadUntil("detach");
     });
-    ASSERT_TRUE(h.WaitSessionEnds(1, 60000));
+    // Slow under the sanitizers on a busy machine: 64 MB cross the socket and the parser.
+    ASSERT_TRUE(h.WaitSessionEnds(1, 240000));
     ASSERT_TRUE(testsupport::waitFor([&] { return !h.FatalErrors.isEmpty(); }));
     EXPECT_EQ(h.FatalErrors, QStringList{"Invalid response packet length!"});
     EXPECT_EQ(h.Output.size(), room / 4 * 3);
