@@ -341,7 +341,8 @@ TEST_F(DocumentSafety, OutsideChangesAreCheckedOnTabSwitchAndReactivation)
     changeOutside(first, "<?php // changed\n", 10);
     prompts.reload.always(true);
     form->Documents->setCurrentWidget(a);
-    ASSERT_TRUE(testsupport::waitFor([&] { return a->EditMemo->allText() == "<?php // changed\n"; }));
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return a->EditMemo->allText() == "<?php // changed\n"; }));
     EXPECT_EQ(prompts.reload.asked.size(), 1);
 
     changeOutside(first, "<?php // again\n", 20);

@@ -487,7 +487,7 @@ std::optional<QByteArray> TMainChildForm::SaveToStream()
     // The last guard against losing a file: in the format it was loaded in, text from
     // which nothing was removed cannot give fewer bytes than the file held.
     const long textBytes = EditMemo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    if (m_loadedBytes >= 0 && encoded.bytes.size() < m_loadedBytes
+    if (detect && m_loadedBytes >= 0 && encoded.bytes.size() < m_loadedBytes
         && textBytes >= m_loadedTextBytes && Encoding == m_loadedEncoding
         && WithBOM == m_loadedWithBom && !m_lineBreaksChosen) {
         Prompts().ShowError(
