@@ -8,6 +8,7 @@
 #include "scriptedprompts.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +38,7 @@ protected:
     TMainChildForm *document(const char *highlighter)
     {
         TMainChildForm *doc = form->Documents->NewExecute();
+        QTest::qWait(20); // a new document's own start (its template) comes first
         form->Documents->SetHighlighterItem(doc, QLatin1String(highlighter));
         QStringList lines;
         for (int i = 1; i <= 20; ++i)
@@ -90,7 +92,12 @@ TEST_F(ErrorHint, ModesOfTheSyntaxError)
         EXPECT_EQ(label()->toolTip(),
                   c.label ? "Line 12 :: syntax error, unexpected '}'" : "");
         EXPECT_EQ(hint->ShowTimer()->interval(), 10);
-        QTest::qWait(60);
+        // The 10 ms delay; a loaded machine may take longer.
+        QElapsedTimer waited;
+        waited.start();
+        do
+            QTest::qWait(20);
+        while (c.hint && !hint->Hint()->isVisible() && waited.elapsed() < 3000);
         EXPECT_EQ(hint->Hint()->isVisible(), c.hint);
         if (c.hint) {
             EXPECT_EQ(hint->Hint()->text(), "syntax error, unexpected '}'");

@@ -86,7 +86,7 @@ bool knownNonEmpty(const QByteArray &name)
 // The pages: the XHTML fixture and the HTML fixtures as tidy writes them in XHTML.
 QStringList pages(const QTemporaryDir &dir)
 {
-    QStringList out{QStringLiteral(VELMORA_FIXTURES "/weblang/xhtml/nested.xhtml")};
+    QStringList out{QStringLiteral(VELMORA_FIXTURES "/tagoracle/nested.xhtml")};
     // (weblang/html/mixed.html ends inside a comment: tidy refuses it.)
     const QStringList html = {"weblang/html/embedded.html",
                               "weblang/html5/page.html", "codeinsight/parser/page.html"};
