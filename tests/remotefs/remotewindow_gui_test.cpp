@@ -15,6 +15,7 @@
 #include "remotefs/fsftpconnectionsftp.h"
 #include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/ui/dlgftpoverview.h"
+#include "remotefs/ui/frmftpbrowser.h"
 #include "remotefs/ui/frmftpproperties.h"
 #include "remotefs/ui/frmsshkeymanager.h"
 #include "remotefs/ui/fsitemmodel.h"
@@ -249,8 +250,38 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
             d->selectFile(tree);
             QMetaObject::invokeMethod(d, "accept");
         });
-        Answer<TFrmFtpProperties> account(
-            [&](TFrmFtpProperties *d) { fillFtp(d, server.port(), "web", password, "/up"); });
+        // The remote folder is picked in the FTP Browser from the "..." button.
+        Answer<TFrmFtpProperties> account([&](TFrmFtpProperties *d) {
+            d->findChild<QLineEdit *>("edtFTPHost")->setText("127.0.0.1");
+            d->findChild<QLineEdit *>("edtFTPPort")->setText(QString::number(server.port()));
+            d->findChild<QLineEdit *>("edtFTPUsername")->setText("web");
+            d->findChild<QLineEdit *>("edtFTPPassword")->setText(password);
+            Answer<TFrmFtpBrowser> browse([](TFrmFtpBrowser *b) {
+                EXPECT_EQ(b->windowTitle(), "FTP Browser");
+                const QModelIndex top = b->Model()->index(0, 0);
+                ASSERT_TRUE(waitFor([&] {
+                    for (int i = 0; i < b->Model()->rowCount(top); ++i)
+                        if (b->Model()->index(i, 0, top).data().toString() == "up")
+                            return true;
+                    return false;
+                }));
+                QPushButton *ok = b->findChild<QPushButton *>("acOK");
+                for (int i = 0; i < b->Model()->rowCount(top); ++i) {
+                    const QModelIndex row = b->Model()->index(i, 0, top);
+                    b->Tree()->setCurrentIndex(row);
+                    // Files cannot be chosen as the folder.
+                    EXPECT_EQ(ok->isEnabled(), !row.data().toString().contains('.'))
+                        << row.data().toString().toStdString();
+                    if (row.data().toString() == "up")
+                        break;
+                }
+                ok->click();
+            });
+            d->findChild<QToolButton *>("btnBrowse")->click();
+            EXPECT_EQ(browse.count, 1);
+            EXPECT_EQ(d->findChild<QLineEdit *>("ePath")->text(), "/up");
+            d->accept();
+        });
         form->Action("btn_menu_ftp_upload_folder")->trigger();
         EXPECT_EQ(picker.count, 1);
         EXPECT_EQ(account.count, 1);
