@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -45,6 +46,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -200,6 +202,45 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
     ASSERT_TRUE(waitFor([&] { return panel->Model()->rowCount(top) == 5; }))
         << childTexts(top).join(',').toStdString();
     EXPECT_EQ(childTexts(top), QStringList({"A", "b", "a.txt", "c.txt", "doc.php"}));
+
+    // Two files dropped from the file manager onto the account where both exist:
+    // one question for the drop group, "No to all" keeps both, "Yes to all"
+    // replaces both.
+    const QString drops = dir.path() + "/drops";
+    writeFile(drops + "/a.txt", "new a");
+    writeFile(drops + "/c.txt", "new c");
+    auto dropBoth = [&] {
+        QMimeData data;
+        data.setUrls(
+            {QUrl::fromLocalFile(drops + "/a.txt"), QUrl::fromLocalFile(drops + "/c.txt")});
+        EXPECT_TRUE(panel->Model()->canDropMimeData(&data, Qt::CopyAction, -1, 0, top));
+        EXPECT_TRUE(panel->Model()->dropMimeData(&data, Qt::CopyAction, -1, 0, top));
+    };
+    for (const auto answer : {QMessageBox::NoToAll, QMessageBox::YesToAll}) {
+        QString question;
+        Answer<QMessageBox> replace([&](QMessageBox *box) {
+            question = messageOf(box);
+            press(box, answer);
+        });
+        dropBoth();
+        // A declined copy ends as failed and stays listed until removed.
+        auto finished = [] {
+            for (const IFSAction &a : TFSAction::GetQueuedActions())
+                if (a->GetState() < TFSAction::asDone)
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(waitFor([&] { return replace.count == 1 && finished(); }));
+        for (const IFSAction &a : TFSAction::GetQueuedActions())
+            a->Remove();
+        EXPECT_TRUE(question.startsWith("File \"")) << question.toStdString();
+        EXPECT_TRUE(question.contains("already exists. Do you want to replace it with"));
+        QApplication::processEvents();
+        EXPECT_EQ(replace.count, 1);
+        const bool replaced = answer == QMessageBox::YesToAll;
+        EXPECT_EQ(testsupport::readFile(root + "/a.txt"), replaced ? "new a" : "a");
+        EXPECT_EQ(testsupport::readFile(root + "/c.txt"), replaced ? "new c" : "c");
+    }
 
     // A local document to save.
     const QString local = dir.path() + "/doc.php";
