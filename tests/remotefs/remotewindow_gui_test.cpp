@@ -15,6 +15,7 @@
 #include "remotefs/fsftpconnectionsftp.h"
 #include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/ui/dlgftpoverview.h"
+#include "remotefs/ui/frmftpbrowser.h"
 #include "remotefs/ui/frmftpproperties.h"
 #include "remotefs/ui/frmsshkeymanager.h"
 #include "remotefs/ui/fsitemmodel.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -44,6 +46,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -200,6 +203,45 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
         << childTexts(top).join(',').toStdString();
     EXPECT_EQ(childTexts(top), QStringList({"A", "b", "a.txt", "c.txt", "doc.php"}));
 
+    // Two files dropped from the file manager onto the account where both exist:
+    // one question for the drop group, "No to all" keeps both, "Yes to all"
+    // replaces both.
+    const QString drops = dir.path() + "/drops";
+    writeFile(drops + "/a.txt", "new a");
+    writeFile(drops + "/c.txt", "new c");
+    auto dropBoth = [&] {
+        QMimeData data;
+        data.setUrls(
+            {QUrl::fromLocalFile(drops + "/a.txt"), QUrl::fromLocalFile(drops + "/c.txt")});
+        EXPECT_TRUE(panel->Model()->canDropMimeData(&data, Qt::CopyAction, -1, 0, top));
+        EXPECT_TRUE(panel->Model()->dropMimeData(&data, Qt::CopyAction, -1, 0, top));
+    };
+    for (const auto answer : {QMessageBox::NoToAll, QMessageBox::YesToAll}) {
+        QString question;
+        Answer<QMessageBox> replace([&](QMessageBox *box) {
+            question = messageOf(box);
+            press(box, answer);
+        });
+        dropBoth();
+        // A declined copy ends as failed and stays listed until removed.
+        auto finished = [] {
+            for (const IFSAction &a : TFSAction::GetQueuedActions())
+                if (a->GetState() < TFSAction::asDone)
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(waitFor([&] { return replace.count == 1 && finished(); }));
+        for (const IFSAction &a : TFSAction::GetQueuedActions())
+            a->Remove();
+        EXPECT_TRUE(question.startsWith("File \"")) << question.toStdString();
+        EXPECT_TRUE(question.contains("already exists. Do you want to replace it with"));
+        QApplication::processEvents();
+        EXPECT_EQ(replace.count, 1);
+        const bool replaced = answer == QMessageBox::YesToAll;
+        EXPECT_EQ(testsupport::readFile(root + "/a.txt"), replaced ? "new a" : "a");
+        EXPECT_EQ(testsupport::readFile(root + "/c.txt"), replaced ? "new c" : "c");
+    }
+
     // A local document to save.
     const QString local = dir.path() + "/doc.php";
     writeFile(local, "<?php // local\n");
@@ -249,8 +291,38 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
             d->selectFile(tree);
             QMetaObject::invokeMethod(d, "accept");
         });
-        Answer<TFrmFtpProperties> account(
-            [&](TFrmFtpProperties *d) { fillFtp(d, server.port(), "web", password, "/up"); });
+        // The remote folder is picked in the FTP Browser from the "..." button.
+        Answer<TFrmFtpProperties> account([&](TFrmFtpProperties *d) {
+            d->findChild<QLineEdit *>("edtFTPHost")->setText("127.0.0.1");
+            d->findChild<QLineEdit *>("edtFTPPort")->setText(QString::number(server.port()));
+            d->findChild<QLineEdit *>("edtFTPUsername")->setText("web");
+            d->findChild<QLineEdit *>("edtFTPPassword")->setText(password);
+            Answer<TFrmFtpBrowser> browse([](TFrmFtpBrowser *b) {
+                EXPECT_EQ(b->windowTitle(), "FTP Browser");
+                const QModelIndex top = b->Model()->index(0, 0);
+                ASSERT_TRUE(waitFor([&] {
+                    for (int i = 0; i < b->Model()->rowCount(top); ++i)
+                        if (b->Model()->index(i, 0, top).data().toString() == "up")
+                            return true;
+                    return false;
+                }));
+                QPushButton *ok = b->findChild<QPushButton *>("acOK");
+                for (int i = 0; i < b->Model()->rowCount(top); ++i) {
+                    const QModelIndex row = b->Model()->index(i, 0, top);
+                    b->Tree()->setCurrentIndex(row);
+                    // Files cannot be chosen as the folder.
+                    EXPECT_EQ(ok->isEnabled(), !row.data().toString().contains('.'))
+                        << row.data().toString().toStdString();
+                    if (row.data().toString() == "up")
+                        break;
+                }
+                ok->click();
+            });
+            d->findChild<QToolButton *>("btnBrowse")->click();
+            EXPECT_EQ(browse.count, 1);
+            EXPECT_EQ(d->findChild<QLineEdit *>("ePath")->text(), "/up");
+            d->accept();
+        });
         form->Action("btn_menu_ftp_upload_folder")->trigger();
         EXPECT_EQ(picker.count, 1);
         EXPECT_EQ(account.count, 1);

@@ -7,7 +7,14 @@
 #include "remotefs/fsftpfilebase.h"
 #include "remotefs/fsvirtualitem.h"
 
+#include "remotefs/fsactiondragdrop.h"
+#include "remotefs/fslocaldirectoryitem.h"
+#include "remotefs/fslocalfileitem.h"
+
+#include <QFileInfo>
 #include <QFont>
+#include <QMimeData>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -443,4 +450,85 @@ void TFSItemModel::sort(int, Qt::SortOrder order)
         for (const auto &c : n->children)
             stack.push_back(c.get());
     }
+}
+
+QStringList TFSItemModel::mimeTypes() const
+{
+    return {QStringLiteral("text/uri-list")};
+}
+
+Qt::DropActions TFSItemModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction;
+}
+
+namespace {
+QStringList localPaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (data && data->hasUrls())
+        for (const QUrl &url : data->urls())
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+    return paths;
+}
+} // namespace
+
+bool TFSItemModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
+                                   const QModelIndex &parent) const
+{
+    return parent.isValid() && !localPaths(data).isEmpty() &&
+           FSSupports<TFSDirectoryItem>(GetItem(parent));
+}
+
+bool TFSItemModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                const QModelIndex &parent)
+{
+    // Dropped between rows: into the folder that holds them.
+    const IFSBaseItem target = GetItem(parent);
+    if (!FSSupports<TFSDirectoryItem>(target) || row > rowCount(parent))
+        return false;
+    const QList<IFSAction> started =
+        DropLocalPaths(localPaths(data), target, action == Qt::MoveAction ? dmMove : dmCopy);
+    return !started.isEmpty();
+}
+
+QList<IFSAction> TFSItemModel::DropLocalPaths(const QStringList &paths, const IFSBaseItem &target,
+                                              uint8_t mode)
+{
+    QList<IFSAction> started;
+    if (paths.isEmpty() || !target)
+        return started;
+    const QString folder = QFileInfo(paths.first()).absolutePath();
+    const IFSDirectoryItem sourceParent = TFSLocalDirectoryItem::GetItem(folder, 2);
+    QList<IFSBaseItem> items;
+    for (const QString &path : paths) {
+        // Only the names of the first name's folder: one source parent for the batch.
+        const QFileInfo info(path);
+        if (info.absolutePath() != folder)
+            continue;
+        if (info.isDir())
+            items << IFSBaseItem(TFSLocalDirectoryItem::GetItem(info.absoluteFilePath(), 2));
+        else
+            items << IFSBaseItem(TFSLocalFileItem::GetItem(info.absoluteFilePath(), 2));
+    }
+    if (!sourceParent || items.isEmpty())
+        return started;
+    target->BeginBatch();
+    try {
+        // Last first, so that drops at one place end up in the order given.
+        for (int i = items.size() - 1; i >= 0; --i) {
+            IFSActionDragDrop action = target->DragDrop(sourceParent, items[i], {}, mode, -1);
+            if (action) {
+                started << IFSAction(action);
+                if (m_internalAction)
+                    m_internalAction(action);
+            }
+        }
+    } catch (...) {
+        target->EndBatch();
+        throw;
+    }
+    target->EndBatch();
+    return started;
 }

@@ -46,6 +46,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Files and folders dropped from the file manager ("text/uri-list") are copied into
+    // the folder dropped on, as one batch: their questions form one group.
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    // Drops local paths onto target: those in the first path's folder, as one batch.
+    QList<IFSAction> DropLocalPaths(const QStringList &paths, const IFSBaseItem &target,
+                                    uint8_t mode);
 
     // Actions the model started itself (reloads, renames): the panel's task list shows them.
     void SetInternalActionHandler(std::function<void(const IFSAction &)> handler)

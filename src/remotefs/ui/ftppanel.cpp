@@ -80,6 +80,9 @@ TFtpPanel::TFtpPanel(QWidget *parent)
     m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tree->setUniformRowHeights(true);
+    m_tree->setAcceptDrops(true);
+    m_tree->setDragDropMode(QAbstractItemView::DropOnly);
+    m_tree->setDefaultDropAction(Qt::CopyAction);
     layout->addWidget(m_tree);
     m_model->SetInternalActionHandler([this](const IFSAction &a) {
         if (OnAction)

@@ -14,6 +14,7 @@
 #include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fsremotepaths.h"
 #include "remotefs/ui/dlgftpoverview.h"
+#include "remotefs/ui/frmftpbrowser.h"
 #include "remotefs/ui/frmftpproperties.h"
 #include "remotefs/ui/frmqueue.h"
 #include "remotefs/ui/frmsshkeymanager.h"
@@ -43,6 +44,8 @@ TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
     TFrmFtpProperties::ManageKeys = [](QWidget *parent) {
         TFrmSSHKeyManager::ShowKeyManager(TFSFtpConnectionSFTP::KeyStoreFolder(), parent);
     };
+
+    TFrmFtpProperties::Browse = &TFrmFtpBrowser::Browse;
 
     m_panel = new TFtpPanel(host.Window());
     m_panel->OnShowTaskList = &TFrmQueue::ShowQueue;
