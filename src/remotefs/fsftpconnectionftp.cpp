@@ -73,7 +73,7 @@ QSslCertificate FetchFtpsCertificate(const QString &host, quint16 port, QString 
     socket.connectToHost(host, port);
     if (!socket.waitForConnected(30000)) {
         error = socket.errorString();
-        return {};
+        return QSslCertificate();
     }
     // The greeting may span lines ("220-"); its last line starts "220 ".
     auto reply = [&socket](QByteArray &line) {
@@ -89,18 +89,18 @@ QSslCertificate FetchFtpsCertificate(const QString &host, quint16 port, QString 
     QByteArray line;
     if (!reply(line) || !line.startsWith("220")) {
         error = QStringLiteral("No FTP greeting from %1").arg(host);
-        return {};
+        return QSslCertificate();
     }
     socket.write("AUTH TLS\r\n");
     if (!reply(line) || !line.startsWith("234")) {
         error = QStringLiteral("The server %1 refused TLS: %2").arg(host, QString::fromUtf8(line));
-        return {};
+        return QSslCertificate();
     }
     socket.setPeerVerifyMode(QSslSocket::VerifyNone);
     socket.startClientEncryption();
     if (!socket.waitForEncrypted(30000)) {
         error = socket.errorString();
-        return {};
+        return QSslCertificate();
     }
     const QSslCertificate certificate = socket.peerCertificate();
     socket.abort();

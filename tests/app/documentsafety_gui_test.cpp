@@ -244,8 +244,9 @@ TEST_F(DocumentSafety, ExitAsksAllFirstAndWaitsForItsSaves)
         a->EditMemo->insertAtCaret("// a\n");
         b->EditMemo->insertAtCaret("// b\n");
         // A folder where the file was: its save fails with a message.
-        if (r.failSecond)
+        if (r.failSecond) {
             ASSERT_TRUE(QFile::remove(second) && QDir().mkdir(second));
+        }
         prompts.saveChanges.answers = r.answers;
         prompts.saveChanges.fallback = A::Cancel;
         prompts.saveChanges.asked.clear();
@@ -267,9 +268,10 @@ TEST_F(DocumentSafety, ExitAsksAllFirstAndWaitsForItsSaves)
         }
         EXPECT_EQ(testsupport::readFile(first),
                   r.firstSaved ? QByteArray("// a\n<?php\n") : QByteArray("<?php\n"));
-        if (!r.failSecond)
+        if (!r.failSecond) {
             EXPECT_EQ(testsupport::readFile(second),
                       r.secondSaved ? QByteArray("// b\n<?php\n") : QByteArray("<?php\n"));
+        }
         EXPECT_EQ(prompts.errors.isEmpty(), !r.failSecond);
         if (r.exits) {
             form.reset();

@@ -370,8 +370,9 @@ TEST_F(EditMenu, PopupTextCommands)
         EditorControl *e = document(QString::fromUtf8(c.text), c.line, c.column);
         popupItem(c.item)->trigger();
         EXPECT_EQ(e->allText(), QString::fromUtf8(c.expected)) << c.item << " " << c.text;
-        if (c.caretColumn >= 0)
+        if (c.caretColumn >= 0) {
             EXPECT_EQ(e->caretColumn(), c.caretColumn) << c.item << " " << c.text;
+        }
         e->undo();
         EXPECT_EQ(e->allText(), QString::fromUtf8(c.text)) << "one undo step";
     }

@@ -209,9 +209,10 @@ TEST_F(HelpMenu, CheckAtStartIsQuietUnlessNewer)
         EXPECT_EQ(help()->UpdateCheck().Running(), c.on);
         waitForCheck();
         EXPECT_EQ(shell.shown.size(), c.shown);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_TRUE(shell.shown.front().startsWith("ask: You are using version 8.1.2 but "
                                                        "version 9.0 is available!"));
+        }
         EXPECT_TRUE(shell.urls.isEmpty());
         form->close();
     }

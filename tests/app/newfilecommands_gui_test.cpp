@@ -131,8 +131,9 @@ TEST_F(NewFiles, EachCommandCreatesItsKind)
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(doc->Highlighter, r.highlighter);
         EXPECT_EQ(kindOf(doc), r.kind);
-        if (r.text)
+        if (r.text) {
             EXPECT_EQ(doc->EditMemo->allText(), r.text);
+        }
         EXPECT_EQ(doc->Modified(), r.modified);
         if (r.chooser) {
             TMainChildForm *chosen = commands->NewFromChooserEntry(r.chooser);

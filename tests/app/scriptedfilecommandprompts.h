@@ -13,7 +13,7 @@ struct ScriptedFileCommandPrompts : IFileCommandPrompts
 {
     testsupport::ScriptedAnswers<std::optional<QString>> text;
     testsupport::ScriptedAnswers<bool> confirm;
-    testsupport::ScriptedAnswers<int> choice{{}, -1};
+    testsupport::ScriptedAnswers<int> choice{{}, -1, {}};
     QStringList asked;
     QStringList information;
     QStringList listed; // the names of the last list shown

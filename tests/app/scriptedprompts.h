@@ -9,7 +9,7 @@
 // own) and keeps every question, in order, in asked.
 struct ScriptedPrompts : IDocumentPrompts
 {
-    testsupport::ScriptedAnswers<Answer> saveChanges{{}, Answer::Cancel};
+    testsupport::ScriptedAnswers<Answer> saveChanges{{}, Answer::Cancel, {}};
     testsupport::ScriptedAnswers<bool> reload;
     testsupport::ScriptedAnswers<bool> utf8;
     testsupport::ScriptedAnswers<QString> saveAsName;

@@ -38,8 +38,9 @@ TEST(HighlighterScheme, ValueTexts)
     for (const ColorCase &c : colors) {
         const auto parsed = S::parseColor(QLatin1String(c.text));
         EXPECT_EQ(parsed.has_value(), c.readable) << c.text;
-        if (parsed && c.readable)
+        if (parsed && c.readable) {
             EXPECT_EQ(*parsed, c.rgb) << c.text;
+        }
     }
     EXPECT_EQ(S::colorText(0x0A0B0Cu), QString::number(0x0C0B0A));
     EXPECT_EQ(S::colorText(std::nullopt), "536870911");

@@ -400,9 +400,10 @@ TEST_F(PreferencesWindow, SchemeEditsReachTheHighlighters)
     EXPECT_EQ(a->foreground, THighlighterScheme::TColorValue(0x123456));
     EXPECT_EQ(a->style, THighlighterScheme::Bold | THighlighterScheme::Italic);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
-        if (it.key() != "syntax_css2.dat")
+        if (it.key() != "syntax_css2.dat") {
             EXPECT_EQ(testsupport::readFile(syntax + it.key()), it.value())
                 << it.key().toStdString();
+        }
 
     IEditorHighlighter *h = DocumentHighlighters::Web()->get("CSS");
     ASSERT_NE(h, nullptr);
