@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -558,15 +557,11 @@ void Tdlg_preferences::addPageButtons()
     };
     button(formOf("Update"), "btnCheckNewVersion", "Check for new version",
            [this] { runCommand(QStringLiteral("MenuItemHelpNewVersion")); });
-    button(formOf("UserPath"), "btnOpenFolder", "Open Folder...", [] {
-        if (QDir(SettingsFolder).exists())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(SettingsFolder));
-    });
-    // The folder that holds "velmora.xml"; file managers differ in selecting a file.
-    button(formOf("UserPath"), "btnConfigurationFile", "Configuration File...", [] {
-        if (QDir(SettingsBaseFolder).exists())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(SettingsBaseFolder));
-    });
+    // The Help menu's commands show the folder and the settings file.
+    button(formOf("UserPath"), "btnOpenFolder", "Open Folder...",
+           [this] { runCommand(QStringLiteral("btn_datafolder")); });
+    button(formOf("UserPath"), "btnConfigurationFile", "Configuration File...",
+           [this] { runCommand(QStringLiteral("btnConfigurationFile")); });
     // The manual may also be a folder of its HTML pages.
     button(formOf("Manuals"), "btnBrowsePHPFolder", "Manual folder...", [this] {
         const QString chosen = QFileDialog::getExistingDirectory(
