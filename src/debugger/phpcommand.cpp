@@ -120,14 +120,21 @@ QStringList TPhpCommandBuilder::EngineOptions(const QString &program, const QStr
     return args;
 }
 
-TPhpCommand TPhpCommandBuilder::Lint(const TPhpStartSettings &settings)
+TPhpCommand TPhpCommandBuilder::start(const TPhpStartSettings &settings, TPhpSapi &sapi)
 {
     TPhpCommand command;
     command.Program = Program(settings.Interpreter);
     command.Environment = baseEnvironment();
     command.WorkingDirectory = settings.WorkingDirectory;
-    const TPhpSapi sapi = Sapi(command.Program);
+    sapi = Sapi(command.Program);
     command.Arguments = head(settings, sapi);
+    return command;
+}
+
+TPhpCommand TPhpCommandBuilder::Lint(const TPhpStartSettings &settings)
+{
+    TPhpSapi sapi;
+    TPhpCommand command = start(settings, sapi);
     command.Arguments << opt("-l") << opt("-f")
                       << QFileInfo(settings.ScriptPath).absoluteFilePath();
     return command;
@@ -135,24 +142,16 @@ TPhpCommand TPhpCommandBuilder::Lint(const TPhpStartSettings &settings)
 
 TPhpCommand TPhpCommandBuilder::Run(const TPhpStartSettings &settings)
 {
-    TPhpCommand command;
-    command.Program = Program(settings.Interpreter);
-    command.Environment = baseEnvironment();
-    command.WorkingDirectory = settings.WorkingDirectory;
-    const TPhpSapi sapi = Sapi(command.Program);
-    command.Arguments = head(settings, sapi);
+    TPhpSapi sapi;
+    TPhpCommand command = start(settings, sapi);
     addScript(command, settings, sapi);
     return command;
 }
 
 TPhpCommand TPhpCommandBuilder::NoDebug(const TPhpStartSettings &settings)
 {
-    TPhpCommand command;
-    command.Program = Program(settings.Interpreter);
-    command.Environment = baseEnvironment();
-    command.WorkingDirectory = settings.WorkingDirectory;
-    const TPhpSapi sapi = Sapi(command.Program);
-    command.Arguments = head(settings, sapi);
+    TPhpSapi sapi;
+    TPhpCommand command = start(settings, sapi);
     command.Arguments << EngineOptions(command.Program, opt("off"), settings);
     addScript(command, settings, sapi);
     return command;
@@ -160,13 +159,9 @@ TPhpCommand TPhpCommandBuilder::NoDebug(const TPhpStartSettings &settings)
 
 TPhpCommand TPhpCommandBuilder::Debug(const TPhpStartSettings &settings)
 {
-    TPhpCommand command;
-    command.Program = Program(settings.Interpreter);
-    command.Environment = baseEnvironment();
+    TPhpSapi sapi;
+    TPhpCommand command = start(settings, sapi);
     command.Environment.insert(opt("XDEBUG_SESSION"), settings.IdeKey);
-    command.WorkingDirectory = settings.WorkingDirectory;
-    const TPhpSapi sapi = Sapi(command.Program);
-    command.Arguments = head(settings, sapi);
     command.Arguments << EngineOptions(command.Program, opt("debug"), settings);
     addScript(command, settings, sapi);
     return command;
@@ -174,15 +169,11 @@ TPhpCommand TPhpCommandBuilder::Debug(const TPhpStartSettings &settings)
 
 TPhpCommand TPhpCommandBuilder::Profile(const TPhpStartSettings &settings)
 {
-    TPhpCommand command;
-    command.Program = Program(settings.Interpreter);
-    command.Environment = baseEnvironment();
+    TPhpSapi sapi;
+    TPhpCommand command = start(settings, sapi);
     // Both triggers: the session for the listener, the profile for the profiler.
     command.Environment.insert(opt("XDEBUG_SESSION"), settings.IdeKey);
     command.Environment.insert(opt("XDEBUG_PROFILE"), opt("1"));
-    command.WorkingDirectory = settings.WorkingDirectory;
-    const TPhpSapi sapi = Sapi(command.Program);
-    command.Arguments = head(settings, sapi);
     command.Arguments << EngineOptions(command.Program, opt("debug,profile"), settings);
     // Xdebug 3 reads output_dir (profiler_output_dir is gone). The time in
     // microseconds keeps a new file from taking an old file's name.

@@ -86,6 +86,8 @@ public:
                                      const TPhpStartSettings &settings);
 
 private:
+    // The interpreter, environment, folder and leading arguments every start shares.
+    static TPhpCommand start(const TPhpStartSettings &settings, TPhpSapi &sapi);
     static QStringList head(const TPhpStartSettings &settings, TPhpSapi sapi);
     static void addScript(TPhpCommand &command, const TPhpStartSettings &settings, TPhpSapi sapi);
     static QProcessEnvironment baseEnvironment();

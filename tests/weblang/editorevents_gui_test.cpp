@@ -244,8 +244,9 @@ TEST_F(EditorEvents, FindAndSelectTag)
         TEditCommands *commands = TEditCommands::Of(form->ActiveDocument());
         ASSERT_TRUE(commands->GotoMatchingBracket());
         Q_UNUSED(start);
-        if (QByteArray(c.highlighter) != "HTML")
+        if (QByteArray(c.highlighter) != "HTML") {
             EXPECT_EQ(withCaret(e), QString::fromUtf8(c.found));
+        }
         EXPECT_TRUE(commands->SelectToMatchingBracket());
         EXPECT_EQ(e->selectedText(), QString::fromUtf8(c.selected));
     }
@@ -347,7 +348,8 @@ TEST_F(EditorEvents, TokenAttributeInStatusBar)
         auto *label = form->findChild<QLabel *>(QStringLiteral("lblTokenAttribute"));
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(label->text().endsWith(QLatin1String(c.shown))) << label->text().toStdString();
-        if (QByteArray(c.highlighter) == "HTML")
+        if (QByteArray(c.highlighter) == "HTML") {
             EXPECT_TRUE(label->text().startsWith(services.IsXhtmlMode() ? "XHTML: " : "HTML: "));
+        }
     }
 }

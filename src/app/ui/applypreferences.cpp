@@ -86,20 +86,8 @@ TWebEngineOptions TApplyPreferences::EngineOptions(const TSettingsStore &s)
 void TApplyPreferences::ApplyPreferences()
 {
     const TSettingsStore &s = m_form->Settings();
-    if (IWebHighlighters *web = DocumentHighlighters::Web()) {
-        TIntelligentOptions o;
-        o.dimInactive = s.value(Settings::cb_intelligent_highlighter_color_Checked);
-        o.inactiveBackground =
-            TEditorPreferences::Colour(s.value(Settings::colEditorBackground_SelectedColor));
-        o.inactiveForeground = TEditorPreferences::Colour(
-            s.value(Settings::colEditorIntelligentHighlighter_SelectedColor));
-        o.phpInHtml = s.value(Settings::cb_embed_php_in_html_Checked);
-        o.cssInHtml = s.value(Settings::cb_embed_css_in_html_Checked);
-        o.jsInHtml = s.value(Settings::cb_embed_js_in_html_Checked);
-        o.phpInCss = s.value(Settings::cb_embed_php_in_css_Checked);
-        o.phpInJs = s.value(Settings::cb_embed_php_in_js_Checked);
-        web->SetIntelligentOptions(o);
-    }
+    if (IWebHighlighters *web = DocumentHighlighters::Web())
+        web->SetIntelligentOptions(TEditorPreferences::IntelligentOptions(s));
     aSetHighlighterVersion();
     if (ICodeInsightServices *insight = ::Services().CodeInsight)
         if (ICodeManager *manager = insight->CodeManager()) {

@@ -794,18 +794,15 @@ int TEditCommands::BookmarkColumn(int number) const
 
 void TEditCommands::GotoNextBookmark()
 {
-    EditorControl *e = editor();
-    QList<TTextCommands::TBookmark> set;
-    for (int n = 0; n < 10; ++n)
-        if (e->bookmarkLine(n) >= 0)
-            set.append({n, e->bookmarkLine(n), m_bookmarkColumns[n]});
-    const int n = TTextCommands::ChooseBookmark(set, e->caretLine(), e->caretColumn(),
-                                                e->lineCount(), true);
-    if (n >= 0)
-        GotoBookmark(n);
+    GotoNearestBookmark(true);
 }
 
 void TEditCommands::GotoPreviousBookmark()
+{
+    GotoNearestBookmark(false);
+}
+
+void TEditCommands::GotoNearestBookmark(bool forward)
 {
     EditorControl *e = editor();
     QList<TTextCommands::TBookmark> set;
@@ -813,7 +810,7 @@ void TEditCommands::GotoPreviousBookmark()
         if (e->bookmarkLine(n) >= 0)
             set.append({n, e->bookmarkLine(n), m_bookmarkColumns[n]});
     const int n = TTextCommands::ChooseBookmark(set, e->caretLine(), e->caretColumn(),
-                                                e->lineCount(), false);
+                                                e->lineCount(), forward);
     if (n >= 0)
         GotoBookmark(n);
 }

@@ -97,6 +97,7 @@ public:
     void ShowBookmarkPopup(const QPoint &editorPoint);
 
 private:
+    void GotoNearestBookmark(bool forward);
     explicit TEditCommands(TMainChildForm *form);
     EditorControl *editor() const;
     void buildPopup();

@@ -3,6 +3,7 @@
 #include "base/settingsstore.h"
 #include "base/htmlcolors.h"
 #include "platform/ui/editorcontrol.h"
+#include "weblang/api/iwebhighlighters.h"
 
 namespace {
 
@@ -147,4 +148,20 @@ QFont TEditorPreferences::Font(const TSettingsFont &f)
     font.setUnderline(f.Style.contains(QLatin1String("fsUnderline")));
     font.setStrikeOut(f.Style.contains(QLatin1String("fsStrikeOut")));
     return font;
+}
+
+TIntelligentOptions TEditorPreferences::IntelligentOptions(const TSettingsStore &s)
+{
+    TIntelligentOptions o;
+    o.dimInactive = s.value(Settings::cb_intelligent_highlighter_color_Checked);
+    o.inactiveBackground =
+        TEditorPreferences::Colour(s.value(Settings::colEditorBackground_SelectedColor));
+    o.inactiveForeground = TEditorPreferences::Colour(
+        s.value(Settings::colEditorIntelligentHighlighter_SelectedColor));
+    o.phpInHtml = s.value(Settings::cb_embed_php_in_html_Checked);
+    o.cssInHtml = s.value(Settings::cb_embed_css_in_html_Checked);
+    o.jsInHtml = s.value(Settings::cb_embed_js_in_html_Checked);
+    o.phpInCss = s.value(Settings::cb_embed_php_in_css_Checked);
+    o.phpInJs = s.value(Settings::cb_embed_php_in_js_Checked);
+    return o;
 }

@@ -5,6 +5,7 @@
 
 class EditorControl;
 class TSettingsStore;
+struct TIntelligentOptions;
 struct TSettingsFont;
 
 // How the editor preferences reach a document's editor.
@@ -25,6 +26,9 @@ public:
     // than the line of the "{", and a "}" that was behind the caret gets a line of
     // its own, indented as the "{" line.
     static void IndentBracket(EditorControl &editor);
+
+    // The web highlighters' dimming and embedded-language options.
+    static TIntelligentOptions IntelligentOptions(const TSettingsStore &settings);
 
     // A platform colour 0x00BBGGRR.
     static QColor Colour(quint32 bgr);

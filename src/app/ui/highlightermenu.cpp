@@ -325,17 +325,5 @@ void THighlighterMenu::ApplyIntelligentOptions()
     IWebHighlighters *web = Web();
     if (!web)
         return;
-    const TSettingsStore &s = m_form->Settings();
-    TIntelligentOptions o;
-    o.dimInactive = s.value(Settings::cb_intelligent_highlighter_color_Checked);
-    o.inactiveBackground =
-        TEditorPreferences::Colour(s.value(Settings::colEditorBackground_SelectedColor));
-    o.inactiveForeground = TEditorPreferences::Colour(
-        s.value(Settings::colEditorIntelligentHighlighter_SelectedColor));
-    o.phpInHtml = s.value(Settings::cb_embed_php_in_html_Checked);
-    o.cssInHtml = s.value(Settings::cb_embed_css_in_html_Checked);
-    o.jsInHtml = s.value(Settings::cb_embed_js_in_html_Checked);
-    o.phpInCss = s.value(Settings::cb_embed_php_in_css_Checked);
-    o.phpInJs = s.value(Settings::cb_embed_php_in_js_Checked);
-    web->SetIntelligentOptions(o);
+    web->SetIntelligentOptions(TEditorPreferences::IntelligentOptions(m_form->Settings()));
 }
