@@ -2,6 +2,7 @@
 
 #include "base/ftpurl.h"
 #include "base/passwordcipher.h"
+#include "base/safefile.h"
 #include "remotefs/fserror.h"
 
 #include <QFile>
@@ -133,7 +134,8 @@ void TXMLFtpType::Save(const QString &fileName) const
         throw EFSError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
     // Passwords are only enciphered: keep the file private to its user.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QXmlStreamWriter xml(&file);
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
     xml.setAutoFormatting(true);
     xml.writeStartDocument(QStringLiteral("1.0"));
     xml.writeStartElement(QStringLiteral("ftp"));
@@ -145,8 +147,10 @@ void TXMLFtpType::Save(const QString &fileName) const
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    if (xml.hasError() || !file.commit())
-        throw EFSError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+    // Written whole through the descriptor, so a full disk reports its reason.
+    QString error;
+    if (xml.hasError() || !TSafeFile::writeAndCommit(file, bytes, &error))
+        throw EFSError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, error));
 }
 
 IXMLFtpType LoadFtpAccounts(const QString &fileName)

@@ -3,12 +3,16 @@
 #include "remotefs/fsftpaccounts.h"
 #include "remotefs/fsftpaccountsfilesource.h"
 #include "remotefs/fsremoteconnection.h"
+#include "childprocess.h"
 #include "testsupport.h"
 
 #include "base/passwordcipher.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,36 @@ TEST(FtpAccounts, RoundTripKeepsOrderCipherAndPrivacy)
     read->Save(file + ".2");
     EXPECT_EQ(testsupport::readFile(file + ".2"), text);
     InstallPasswordCallbacks(nullptr);
+}
+
+// A full disk (a file-size limit in a child) fails the save with its reason and
+// leaves the old accounts file whole.
+TEST(FtpAccounts, FullDiskKeepsTheOldFile)
+{
+    TPasswordCipher cipher;
+    InstallPasswordCallbacks(&cipher);
+    QTemporaryDir tmp;
+    const QString file = FtpAccountsFileName(tmp.path());
+    IXMLFtpType accounts = NewFtpAccounts();
+    write(accounts->Add(), account("FTP", 0), "/www");
+    accounts->Save(file);
+    const QByteArray old = testsupport::readFile(file);
+    for (int i = 0; i < 2000; ++i)
+        write(accounts->Add(), account(QStringLiteral("Site %1").arg(i), 0), "/www");
+    const auto save = [&] {
+        try {
+            accounts->Save(file);
+            return QString();
+        } catch (const EFSError &e) {
+            return e.Message();
+        }
+    };
+    const QString error = testsupport::inChild(testsupport::fileSizeLimit(16 * 1024), save);
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << error.toStdString();
+    EXPECT_EQ(testsupport::readFile(file), old);
+    EXPECT_EQ(testsupport::inChild([] {}, save), QString());
+    EXPECT_GT(testsupport::readFile(file).size(), old.size());
 }
 
 TEST(FtpAccounts, OlderFilesAndOddValues)
