@@ -460,7 +460,8 @@ TEST_F(PreferencesWindow, ListsAreWrittenFromTheirPages)
     });
 }
 
-// A damaged list file is kept as it is and the user told once.
+// A damaged list file is kept whole as ".bak", the user is told once, and OK
+// writes a new list.
 TEST_F(PreferencesWindow, DamagedListFileIsKept)
 {
     const QString templates = SettingsFolder + QStringLiteral("autocomplete.xml");
@@ -475,8 +476,10 @@ TEST_F(PreferencesWindow, DamagedListFileIsKept)
         d.SelectNode("Auto Completions");
         ok(d);
     });
-    EXPECT_EQ(errors.size(), 1);
-    EXPECT_EQ(testsupport::readFile(templates), damaged);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("autocomplete.xml.bak")) << errors[0].toStdString();
+    EXPECT_EQ(testsupport::readFile(templates + QStringLiteral(".bak")), damaged);
+    EXPECT_TRUE(testsupport::readFile(templates).startsWith("<?xml"));
 }
 
 // A php.ini that cannot be written leaves the dialog open with the reason;

@@ -472,10 +472,13 @@ void Tdlg_preferences::nodeSelected(QTreeWidgetItem *current, QTreeWidgetItem *p
         if (list && page == (list == m_autoComplete ? QLatin1String("Auto Complete")
                                                     : QLatin1String("Auto Correct")))
             if (!list->Load(SettingsFolder) && !m_toldDamaged) {
-                // Told once; the file stays as it is.
+                // Told once.
                 m_toldDamaged = true;
-                showError(QStringLiteral("The file %1 cannot be read; it is left as it is.")
-                              .arg(list->Path()));
+                showError(list->KeptAs().isEmpty()
+                              ? QStringLiteral("The file %1 cannot be read; it is left as it is.")
+                                    .arg(list->Path())
+                              : QStringLiteral("The file %1 cannot be read; it was kept as %2.")
+                                    .arg(list->Path(), list->KeptAs()));
             }
 }
 

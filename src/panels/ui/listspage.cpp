@@ -1,5 +1,7 @@
 #include "panels/ui/listspage.h"
 
+#include "base/safefile.h"
+
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -64,6 +66,13 @@ bool TListsPage::Load(const QString &settingsFolder)
     const bool ok = complete ? CompletionLists::LoadAutoComplete(m_path, pairs)
                              : CompletionLists::LoadAutoCorrect(m_path, pairs);
     m_damaged = !ok;
+    if (m_damaged) {
+        // The damaged file goes aside as ".bak", whole; the list starts empty and
+        // OK writes a new file. Where it cannot be moved it is left alone.
+        m_keptAs = TSafeFile::keepDamaged(m_path);
+        m_damaged = m_keptAs.isEmpty();
+        pairs.clear();
+    }
     SetPairs(pairs);
     m_loaded = true;
     return ok;

@@ -16,7 +16,8 @@ public:
     TListsPage(Kind kind, QWidget *parent = nullptr);
 
     // Reads the list's file from the settings folder (once); false for a
-    // damaged file, which is then kept and left untouched.
+    // damaged file, which is moved aside whole (KeptAs) and the list starts
+    // empty; where it cannot be moved it is left untouched and never saved over.
     bool Load(const QString &settingsFolder);
     bool Loaded() const { return m_loaded; }
     // Writes the list's file; false with the reason.
@@ -25,6 +26,8 @@ public:
     CompletionLists::TPairs Pairs() const;
     void SetPairs(const CompletionLists::TPairs &pairs);
     QString Path() const { return m_path; }
+    // Where a damaged file went; empty when none was moved.
+    QString KeptAs() const { return m_keptAs; }
 
 signals:
     // The user changed the list.
@@ -34,6 +37,7 @@ private:
     Kind m_kind;
     bool m_loaded = false;
     bool m_damaged = false;
+    QString m_keptAs;
     QString m_path;
     QTableWidget *m_table = nullptr;
 };
