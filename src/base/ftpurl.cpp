@@ -6,7 +6,9 @@
 
 bool IsFtpUrl(const QString &name)
 {
-    return name.startsWith(QLatin1String("ftp://")) || name.startsWith(QLatin1String("sftp://"));
+    // Schemes are case-insensitive: "FTP://" is an address too.
+    return name.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive) ||
+           name.startsWith(QLatin1String("sftp://"), Qt::CaseInsensitive);
 }
 
 namespace {
@@ -37,7 +39,7 @@ bool ParseFtpUrl(const QString &url, TFtpAccountData &settings, QString &path,
                  const QList<IFtpAccountSource *> &sources)
 {
     static const QRegularExpression re(
-        QStringLiteral("^s?ftp\\://(([^:@]+)(\\:([^@]+))?\\@)?([^:/]+)(\\:([0-9]+))?(/.+)$"));
+        QStringLiteral("^(?i:s?ftp)\\://(([^:@]+)(\\:([^@]+))?\\@)?([^:/]+)(\\:([0-9]+))?(/.+)$"));
     const QRegularExpressionMatch m = re.match(url);
     if (!m.hasMatch())
         return false;

@@ -42,12 +42,12 @@ TEST(ParseFtpUrl, Addresses)
         {"ftp://joe:pw@example.org:2121/www/index.php", true, "joe", "pw", "example.org", 2121,
          "/www/index.php"},
         {"ftp://example.org/a", true, "", "", "example.org", 21, "/a"},
+        {"FTP://Example.org/A", true, "", "", "Example.org", 21, "/A"},
         {"sftp://joe@example.org/home/joe/x.php", true, "joe", "", "example.org", 21,
          "/home/joe/x.php"},
         {"ftp://10.0.0.1:21/dir/file name.php", true, "", "", "10.0.0.1", 21, "/dir/file name.php"},
         {"ftp://example.org/", false, "", "", "", 0, ""},
         {"ftp://example.org", false, "", "", "", 0, ""},
-        {"FTP://example.org/a", false, "", "", "", 0, ""},
         {"http://example.org/a", false, "", "", "", 0, ""},
         {"ftp://example.org:port/a", false, "", "", "", 0, ""},
         {"ftp://example.org:99999/a", false, "", "", "", 0, ""},
@@ -139,6 +139,8 @@ TEST(IsFtpUrl, RemoteNames)
 {
     EXPECT_TRUE(IsFtpUrl("ftp://h/x"));
     EXPECT_TRUE(IsFtpUrl("sftp://h/x"));
+    EXPECT_TRUE(IsFtpUrl("FTP://h/x"));
+    EXPECT_TRUE(IsFtpUrl("SFtp://h/x"));
     EXPECT_FALSE(IsFtpUrl("/home/ftp://x"));
     EXPECT_FALSE(IsFtpUrl("ftps://h/x"));
 }
