@@ -501,6 +501,14 @@ TEST_F(PreferencesWindow, UnwritablePhpIniKeepsTheDialogOpen)
     EXPECT_EQ(form->Settings().value(Settings::intEditorTabWidthUpDownSmall_Position), 6);
 }
 
+// The Help menu offers no "About..." that would do nothing: the about box has
+// not landed. "Configure..." opens the debugger page.
+TEST_F(PreferencesWindow, HelpMenuOffersOnlyWhatIsProvided)
+{
+    EXPECT_EQ(form->findChild<QAction *>("MenuItemHelpAbout"), nullptr);
+    EXPECT_NE(form->findChild<QAction *>("btnDebugConfigure"), nullptr);
+}
+
 // Tools > "File Associations..." opens its dialog over the window; Close
 // writes nothing.
 TEST_F(PreferencesWindow, FileAssociationsOpenFromTheToolsMenu)

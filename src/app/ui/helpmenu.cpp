@@ -191,8 +191,8 @@ void THelpMenu::addProvidedCommands()
     IPanelServices *panels = Services().Panels;
     if (!panels)
         return;
-    if (!m_form->findChild<QAction *>(QStringLiteral("MenuItemHelpAbout"),
-                                      Qt::FindDirectChildrenOnly)) {
+    if (panels->HasAbout() && !m_form->findChild<QAction *>(QStringLiteral("MenuItemHelpAbout"),
+                                                            Qt::FindDirectChildrenOnly)) {
         m_menu->addSeparator();
         m_form->AddAction(QStringLiteral("MenuHelp"), QStringLiteral("MenuItemHelpAbout"),
                           QStringLiteral("&About..."), {}, [] {

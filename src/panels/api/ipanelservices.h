@@ -19,6 +19,9 @@ public:
     // "on startup", ...); true on OK.
     virtual bool ShowPreferences(const QStringList &pages) = 0;
     virtual void ShowAbout() = 0;
+    // Whether ShowAbout has a window to show; the Help menu leaves "About..." out
+    // until it has.
+    virtual bool HasAbout() const { return true; }
     // The "Print Preview" window over a printout, modal, starting on the selection
     // when selectionOnly.
     virtual void ShowPrintPreview(IEditorPrintJob &job, bool selectionOnly) = 0;
