@@ -22,7 +22,6 @@
 #include <array>
 #include <cctype>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -997,10 +996,16 @@ void TVmWebEngine::CssCharProc()
                           : CssSelectorUndef;
         // Key frame selectors "from" and "to", taken anywhere like "50%" above.
         if (I.TokenKind == CssSelectorUndef && ver == scvCss3) {
-            std::string word(I.IdentPtr, size_t(I.IdentLen));
-            for (char &ch : word)
-                ch = char(std::tolower(static_cast<unsigned char>(ch)));
-            if (word == "from" || word == "to")
+            const auto named = [&](std::string_view word) {
+                if (I.IdentLen != int(word.size()))
+                    return false;
+                for (size_t i = 0; i < word.size(); ++i) {
+                    if (std::tolower(static_cast<unsigned char>(I.IdentPtr[i])) != word[i])
+                        return false;
+                }
+                return true;
+            };
+            if (named("from") || named("to"))
                 I.TokenKind = CssSelector;
         }
         return;
