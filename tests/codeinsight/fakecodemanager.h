@@ -3,6 +3,10 @@
 #include "callrecorder.h"
 #include "codeinsight/api/icodeinsightservices.h"
 
+#include <QMap>
+
+#include <vector>
+
 // The code manager for the windows that call it: every command recorded ("AttachEditor
 // /w/a.php", "SetActiveEditor"), queries answered from the fields.
 struct FakeCodeManager : ICodeManager, testsupport::CallRecorder
@@ -46,4 +50,24 @@ struct FakeCodeManager : ICodeManager, testsupport::CallRecorder
         record("SetSyntaxCheckSettings",
                {settings.PhpCheck ? "php" : "-", settings.HtmlCssCheck ? "htmlcss" : "-"});
     }
+    void LoadProjectFiles(const TProjectScanRequest &request) override
+    {
+        record("LoadProjectFiles", {QString::number(request.Roots.size())});
+    }
+    void SetProjectLoaded() override { record("SetProjectLoaded", {}); }
+    void ClearFiles() override { record("ClearFiles", {}); }
+    bool IsThreadWorking() const override { return false; }
+    void AddThreadStatusHandler(std::function<void(bool)> handler) override
+    {
+        threadStatusHandlers.push_back(std::move(handler));
+    }
+    void EnumUserItems(const std::function<void(const QString &, const QList<TUserItemEntry> &)>
+                           &visit) override
+    {
+        for (auto it = userItems.cbegin(); it != userItems.cend(); ++it)
+            visit(it.key(), it.value());
+    }
+
+    std::vector<std::function<void(bool)>> threadStatusHandlers;
+    QMap<QString, QList<TUserItemEntry>> userItems;
 };

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class EditorControl;
@@ -51,6 +52,41 @@ struct TCodeDeclaration
     int Column = 0;
 };
 
+// The project scan's filters, as the projects subsystem loads them from a
+// project. Called on the project-loading thread; must be safe there. Use 0 asks
+// whether the entry is parsed, use 1 whether it is listed in the project files.
+class IProjectScanFilter
+{
+public:
+    virtual ~IProjectScanFilter() = default;
+    virtual bool MatchDirectory(const QString &path, int use) const = 0;
+    virtual bool MatchFile(const QString &path, int use) const = 0;
+};
+
+// What the project scan walks: the top-level workspace entries of a project
+// ("TFSLocalDirectoryItem" folders walked recursively, "TFSLocalFileItem"
+// files tested by name; other classes skipped) and the project's filters.
+struct TProjectScanRequest
+{
+    struct TRoot
+    {
+        QString ClassName;
+        QString Path;
+    };
+    QList<TRoot> Roots;
+    std::shared_ptr<const IProjectScanFilter> Filter;
+};
+
+// One to-do (Kind 0) or bug (Kind 1) comment of a listed file. Line and Column
+// count from 1.
+struct TUserItemEntry
+{
+    int Kind = 0;
+    int Column = 0;
+    int Line = 0;
+    QString Text;
+};
+
 class ICodeManager
 {
 public:
@@ -70,6 +106,24 @@ public:
     // 0 PHP 4, 1 PHP 5.
     virtual void SetPhpVersion(int index) = 0;
     virtual void SetSyntaxCheckSettings(const TSyntaxCheckSettings &settings) = 0;
+
+    // The project scan. LoadProjectFiles runs on the project-loading thread:
+    // it forgets the listed files, walks the request's roots and queues the
+    // files to parse; SetProjectLoaded (any thread) asks a running scan to stop
+    // early. ClearFiles forgets every listed file.
+    virtual void LoadProjectFiles(const TProjectScanRequest &request) = 0;
+    virtual void SetProjectLoaded() = 0;
+    virtual void ClearFiles() = 0;
+    // True while the parse thread works through its queue.
+    virtual bool IsThreadWorking() const = 0;
+    // Raised on the main thread when the parse thread starts (true) and stops
+    // (false) working. Handlers stay until the manager goes.
+    virtual void AddThreadStatusHandler(std::function<void(bool working)> handler) = 0;
+    // Calls visit, under the manager's lock, with each listed file that has
+    // to-do or bug comments and those comments.
+    virtual void EnumUserItems(
+        const std::function<void(const QString &fileName,
+                                 const QList<TUserItemEntry> &items)> &visit) = 0;
 };
 
 class ICodeInsightServices

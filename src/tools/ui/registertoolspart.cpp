@@ -1,9 +1,14 @@
 #include "tools/ui/registertoolspart.h"
 
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "tools/ui/toolsservices.h"
+
+#include <memory>
 
 void RegisterToolsPart(IMainWindowHost &host)
 {
-    // Nothing of this part reaches the window yet.
-    (void)host;
+    auto services = std::make_shared<TToolsServices>(host);
+    host.Keep(services);
+    host.Services().SearchTemplates = services.get();
 }
