@@ -35,6 +35,15 @@
 add_library(velmora_all INTERFACE)
 set_property(GLOBAL PROPERTY VELMORA_SUBSYSTEMS "")
 
+# With VELMORA_UNITY_BUILD a library's sources are compiled eight to a unit, which
+# parses the Qt headers once per unit instead of once per file and roughly halves
+# a cold build. Names at file scope (anonymous namespaces, statics) must therefore
+# be unique within a library.
+function(velmora_batch_sources target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${VELMORA_UNITY_BUILD}
+                          UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
 function(velmora_add_subsystem name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;CORE_LIBS;GUI_LIBS" ${ARGN})
     set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -89,6 +98,7 @@ function(velmora_add_subsystem name)
     list(FILTER core_cpp INCLUDE REGEX "\\.(cpp|qrc)$")
     if(core_cpp)
         add_library(${name}_core STATIC ${core_sources})
+        velmora_batch_sources(${name}_core)
         target_include_directories(${name}_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
         target_link_libraries(${name}_core
             PUBLIC Qt6::Core Qt6::Network Qt6::Xml ${public_core} ${ARG_CORE_LIBS}
@@ -104,6 +114,7 @@ function(velmora_add_subsystem name)
     list(FILTER gui_cpp INCLUDE REGEX "\\.(cpp|qrc)$")
     if(gui_cpp)
         add_library(${name} STATIC ${gui_sources})
+        velmora_batch_sources(${name})
         target_link_libraries(${name}
             PUBLIC ${name}_core Qt6::Widgets Qt6::Gui ${public_gui} ${ARG_GUI_LIBS}
             PRIVATE ${private_gui})
@@ -214,6 +225,7 @@ function(velmora_add_tests name)
         set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                               AUTOMOC OFF)
         target_compile_definitions(${target} PRIVATE ${definitions})
+        target_compile_options(${target} PRIVATE ${VELMORA_TEST_CODE_OPTIONS})
         # The fakes of a service live beside its provider's tests and are included by
         # their path from the repository root ("tests/debugger/fakedebuggerservices.h"),
         # which no header under src/ can shadow.

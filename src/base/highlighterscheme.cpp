@@ -22,13 +22,13 @@ constexpr StyleName kStyleNames[] = {
 
 namespace {
 // The colour value of "no colour of its own".
-constexpr qint64 kNoColor = 0x1FFFFFFF;
+constexpr qint64 kSchemeNoColor = 0x1FFFFFFF;
 } // namespace
 
 QString THighlighterScheme::colorText(const TColorValue &color)
 {
     if (!color)
-        return QString::number(kNoColor);
+        return QString::number(kSchemeNoColor);
     // 0x00BBGGRR in decimal.
     const unsigned rgb = *color & 0xFFFFFFu;
     const unsigned bgr = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
@@ -56,7 +56,7 @@ std::optional<THighlighterScheme::TColorValue> THighlighterScheme::parseColor(co
     // A signed 32-bit value: "no colour", a system colour (top byte set, which
     // the editor's defaults stand for here) or 0x00BBGGRR.
     const quint32 v = quint32(value);
-    if (value == kNoColor || (value < 0 && (v >> 24) == 0xFF && (v & 0xFFFFFF) < 0x100))
+    if (value == kSchemeNoColor || (value < 0 && (v >> 24) == 0xFF && (v & 0xFFFFFF) < 0x100))
         return TColorValue();
     if (value < 0 || value > 0xFFFFFF)
         return std::nullopt;

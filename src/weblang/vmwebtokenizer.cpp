@@ -6,11 +6,6 @@
 
 namespace {
 constexpr int EmptyTokenLength = 32768;
-
-std::string_view view(const QByteArray &line)
-{
-    return std::string_view(line.constData(), size_t(line.size()));
-}
 } // namespace
 
 TVmWebStringLines TVmWebStringLines::FromText(const QByteArray &text)
@@ -70,7 +65,7 @@ TVmWebTokenizer::TVmWebTokenizer(const TVmWebLines *lines, uint32_t startRange,
 void TVmWebTokenizer::LoadLine()
 {
     CurrentLine = Lines->Line(LineIndex);
-    Highlighter->SetLine(view(CurrentLine), LineIndex);
+    Highlighter->SetLine(ByteView(CurrentLine), LineIndex);
 }
 
 void TVmWebTokenizer::Fill()
@@ -185,7 +180,7 @@ TVmWebSimpleTokenizer::~TVmWebSimpleTokenizer()
 void TVmWebSimpleTokenizer::LoadLine()
 {
     CurrentLine = Lines->Line(LineIndex);
-    Highlighter->SetLine(view(CurrentLine), LineIndex);
+    Highlighter->SetLine(ByteView(CurrentLine), LineIndex);
 }
 
 bool TVmWebSimpleTokenizer::GetEol() const

@@ -11,6 +11,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+
+// A line's bytes as the lexers read them; no copy.
+inline std::string_view ByteView(const QByteArray &bytes)
+{
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+}
 
 class TVmWebBase;
 

@@ -11,11 +11,6 @@
 
 namespace {
 
-std::string_view view(const QByteArray &bytes)
-{
-    return std::string_view(bytes.constData(), size_t(bytes.size()));
-}
-
 // The highlighter over one line at a time; the text is kept so that token texts come
 // from the line itself.
 struct LineScan
@@ -36,7 +31,7 @@ struct LineScan
     {
         line = index;
         text = lines.Line(index);
-        h.SetLine(view(text), index);
+        h.SetLine(ByteView(text), index);
     }
     bool eol() const { return h.GetEol(); }
     int pos() const { return h.GetTokenPos(); }
@@ -162,7 +157,7 @@ uint32_t TVmWebTokenMatcher::RangeBefore(const TVmWebLines &lines, TVmWebBase &h
     highlighter.SetRange(range);
     for (int l = from; l < index; ++l) {
         const QByteArray text = lines.Line(l);
-        highlighter.SetLine(view(text), l);
+        highlighter.SetLine(ByteView(text), l);
         while (!highlighter.GetEol())
             highlighter.Next();
     }
