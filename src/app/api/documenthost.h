@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -47,4 +48,11 @@ public:
     virtual void OpenFileAtLine(const QString &name, int line) = 0;
     // Opens the file with the highlighter of that caption.
     virtual void OpenFileWithHighlighter(const QString &name, const QString &highlighter) = 0;
+    // The open documents in window order.
+    virtual QList<IHostDocument *> Documents() = 0;
+    // Brings the document to the front; its editor takes the focus.
+    virtual void Activate(IHostDocument *document) = 0;
+    // Every open document looks whether its file changed on disk, as on
+    // coming back from another program.
+    virtual void CheckChangedOnDisk() = 0;
 };

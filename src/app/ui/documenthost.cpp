@@ -53,6 +53,7 @@ public:
         bar->ShowPreview();
     }
     bool IsPreviewShown() const override { return !m_form->EditorToolbar->IsCodeView(); }
+    TMainChildForm *Form() const { return m_form; }
 
 private:
     TMainChildForm *m_form;
@@ -105,4 +106,23 @@ void TDocumentHost::OpenFileWithHighlighter(const QString &name, const QString &
                          m_window->Documents->SetHighlighterItem(form, highlighter);
                          once->deleteLater();
                      });
+}
+
+QList<IHostDocument *> TDocumentHost::Documents()
+{
+    QList<IHostDocument *> documents;
+    for (TMainChildForm *form : m_window->Documents->Documents())
+        documents << Of(form);
+    return documents;
+}
+
+void TDocumentHost::Activate(IHostDocument *document)
+{
+    if (auto *known = dynamic_cast<TFormDocument *>(document))
+        m_window->ActivateDocument(known->Form());
+}
+
+void TDocumentHost::CheckChangedOnDisk()
+{
+    emit m_window->Core().ApplicationActivated();
 }

@@ -14,6 +14,9 @@ public:
     IHostDocument *ActiveDocument() override;
     void OpenFileAtLine(const QString &name, int line) override;
     void OpenFileWithHighlighter(const QString &name, const QString &highlighter) override;
+    QList<IHostDocument *> Documents() override;
+    void Activate(IHostDocument *document) override;
+    void CheckChangedOnDisk() override;
 
     // The document's face for the subsystems, made on first use and kept by it.
     static IHostDocument *Of(TMainChildForm *form);

@@ -2,6 +2,7 @@
 
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
+#include "tools/ui/registersearch.h"
 #include "tools/ui/toolsservices.h"
 
 #include <memory>
@@ -11,4 +12,5 @@ void RegisterToolsPart(IMainWindowHost &host)
     auto services = std::make_shared<TToolsServices>(host);
     host.Keep(services);
     host.Services().SearchTemplates = services.get();
+    RegisterSearch(host, *services);
 }

@@ -1,6 +1,7 @@
 #include "tools/ui/toolsservices.h"
 
 #include "app/api/mainwindowhost.h"
+#include "tools/ui/searchcommands.h"
 
 TToolsServices::TToolsServices(IMainWindowHost &host)
     : m_host(host)
@@ -11,24 +12,25 @@ TToolsServices::TToolsServices(IMainWindowHost &host)
 
 void TToolsServices::LoadSearchSettings(const QString &fileName)
 {
-    (void)fileName;
+    if (Search)
+        Search->LoadSettings(fileName);
 }
 
 void TToolsServices::SaveSearchSettings(const QString &fileName)
 {
-    (void)fileName;
+    if (Search)
+        Search->SaveSettings(fileName);
 }
 
 bool TToolsServices::Execute(int mode)
 {
-    (void)mode;
-    return true;
+    return Search ? Search->Engine().Execute(mode) : false;
 }
 
 void TToolsServices::ShowSearchReplace(bool documentOpen, bool projectLoaded)
 {
-    (void)documentOpen;
-    (void)projectLoaded;
+    if (Search)
+        Search->ShowSearchReplace(documentOpen, projectLoaded);
 }
 
 // ---- Code templates and snippets ----

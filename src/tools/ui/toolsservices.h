@@ -3,6 +3,7 @@
 #include "tools/api/isearchtemplateservices.h"
 
 class IMainWindowHost;
+class TSearchCommands;
 
 // The search and template services the main window calls. Search and the
 // template panels each fill in their own members.
@@ -30,6 +31,9 @@ public:
     bool BrowseForUploadFolder(const QString &title, const QString &root,
                                QString &path) override;
     void StopRedirector() override;
+
+    // The find commands the search members run; none until registered.
+    TSearchCommands *Search = nullptr;
 
 private:
     IMainWindowHost &m_host;

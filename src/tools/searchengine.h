@@ -1,0 +1,96 @@
+#pragma once
+
+#include "tools/searchenginelist.h"
+#include "tools/searchsettings.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+class ISearchEditor;
+class TSearchMatcher;
+
+// The one find-and-replace engine. A request is the settings (text, method,
+// scope, switches) and a mode:
+// 1 find, 2 find all, 3 replace (each confirmed), 4 replace all, 5 find next,
+// 6 find previous.
+// Find-all and replace-all over editors search line by line and record every
+// hit; over files (project files, a folder) they run through OnRunWorker, off
+// the main thread, and touch no editor.
+class TVmWebSearchEngine
+{
+public:
+    struct TSearchEngineCurrentDoc
+    {
+        QString FileName;
+        ISearchEditor *Edit = nullptr;
+    };
+    using TSearchEngineAddDoc = std::function<void(const QString &, ISearchEditor *)>;
+    enum class TReplaceAnswer { Yes, No, Cancel, All };
+
+    TVmWebSearchEngine();
+    ~TVmWebSearchEngine();
+
+    // The active document; left empty without one.
+    std::function<void(TSearchEngineCurrentDoc &)> OnGetCurrentDoc;
+    // Calls its argument once per open document, in window order.
+    std::function<void(const TSearchEngineAddDoc &)> OnGetAllDocs;
+    // The project's files, full paths.
+    std::function<void(QStringList &)> OnGetProjectFiles;
+    // Asked before each replacement of a confirmed replace; the hit is selected.
+    std::function<TReplaceAnswer(ISearchEditor *, const QString &found)> OnConfirmReplace;
+    // A single-occurrence request found nothing: the sound and the message.
+    std::function<void(const QString &message)> OnNoMatch;
+    // Runs the file-scope work and returns when it has ended; the work checks
+    // Cancelled. Without a handler the work runs on the calling thread.
+    std::function<void(const std::function<void()> &work)> OnRunWorker;
+
+    TSearchSettings Settings;
+
+    // True exactly when a single-occurrence request searched the current
+    // document and found nothing (OnNoMatch has then been called).
+    bool Execute(int mode);
+    // Stops a running file-scope request at its next file or folder entry.
+    void CancelSearch() { Cancelled = true; }
+
+    const TSearchEngineList &Results() const { return m_results; }
+    int ReplacedCount = 0;
+    int ChangedDocCount = 0;
+    std::atomic<bool> Cancelled{false};
+    // Why the last request could not run (an invalid pattern, an unreachable
+    // folder); empty when it ran.
+    QString ErrorText;
+    // Files with hits that a replace-all left untouched, "path: reason" each.
+    QStringList UntouchedFiles;
+    // Files that a replace-all rewrote.
+    QStringList ChangedFiles;
+
+    // Files below folder (symbolic links and other non-regular entries are
+    // left out; the four version-control folders are not entered).
+    static QStringList WalkFolder(const QString &folder, bool includeSubDir,
+                                  const std::atomic<bool> *cancelled = nullptr);
+    // The masks of a mask text: split at ";", empty pieces dropped.
+    static QStringList SplitMasks(const QString &masks);
+    // "*" any run, "?" one character, anything else exactly (case matters).
+    static bool MatchWildcard(const QString &name, const QString &mask);
+    static bool MatchesMasks(const QString &path, const QStringList &masks);
+
+    // The line search over entries of a document or file; F is the 0-based
+    // line of the first entry. Records hits under name; in replace-all the
+    // entries are changed in place. True when an entry changed. hitLines gets
+    // the lines with hits, hitCount is raised by the number of hits.
+    bool SearchLines(const QString &name, QStringList &lines, int first,
+                     const TSearchMatcher &matcher, int mode, QList<int> *hitLines = nullptr,
+                     int *hitCount = nullptr);
+
+private:
+    bool searchEditor(const QString &name, ISearchEditor *edit, const TSearchMatcher &matcher);
+    void lineSearchEditor(const QString &name, ISearchEditor *edit, const TSearchMatcher &matcher);
+    bool singleSearchEditor(ISearchEditor *edit, const TSearchMatcher &matcher);
+    void workerExecute(const TSearchMatcher &matcher, const QStringList &projectFiles);
+    void searchFile(const QString &path, const TSearchMatcher &matcher);
+
+    TSearchEngineList m_results;
+    int m_mode = 0;
+};

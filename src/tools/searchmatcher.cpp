@@ -1,0 +1,191 @@
+#include "tools/searchmatcher.h"
+
+TSearchMatcher::TSearchMatcher(const QString &text, int method, bool caseSensitive,
+                               bool wholeWords)
+    : m_method(method)
+    , m_wholeWords(wholeWords && method == PlainText)
+{
+    QString pattern;
+    switch (method) {
+    case PlainText:
+        pattern = QRegularExpression::escape(text);
+        break;
+    case Wildcards:
+        pattern = WildcardToRegularExpression(text);
+        break;
+    case RegularExpression:
+        pattern = text;
+        break;
+    default:
+        m_error = QStringLiteral("unknown search method %1").arg(method);
+        return;
+    }
+    QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+    if (!caseSensitive)
+        options |= QRegularExpression::CaseInsensitiveOption;
+    m_re = QRegularExpression(pattern, options);
+    m_valid = m_re.isValid();
+    if (!m_valid) {
+        m_errorOffset = m_re.patternErrorOffset();
+        m_error = QStringLiteral("%1 at position %2").arg(m_re.errorString()).arg(m_errorOffset);
+        return;
+    }
+    m_re.optimize();
+}
+
+QString TSearchMatcher::WildcardToRegularExpression(const QString &pattern)
+{
+    QString re;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            re += QLatin1String(".*");
+        else if (c == QLatin1Char('?'))
+            re += QLatin1String(".?");
+        else
+            re += QRegularExpression::escape(QString(c));
+    }
+    return re;
+}
+
+bool TSearchMatcher::IsWordDelimiter(QChar c)
+{
+    const ushort u = c.unicode();
+    return u <= 47 || (u >= 58 && u <= 64) || (u >= 91 && u <= 94) || u == 96
+           || (u >= 123 && u <= 126) || u == 167 || u == 176 || u == 180;
+}
+
+bool TSearchMatcher::isWholeWord(const QString &line, qsizetype offset, qsizetype length) const
+{
+    const bool startOk = offset == 0 || IsWordDelimiter(line.at(offset - 1));
+    const qsizetype end = offset + length;
+    const bool endOk = end >= line.size() || IsWordDelimiter(line.at(end));
+    return startOk && endOk;
+}
+
+bool TSearchMatcher::FindFirst(const QString &line, qsizetype from, qsizetype to,
+                               Hit *hit) const
+{
+    if (!m_valid)
+        return false;
+    const qsizetype end = to < 0 ? line.size() : to;
+    qsizetype at = from;
+    while (at <= end) {
+        QRegularExpressionMatch m = m_re.match(line, at);
+        if (!m.hasMatch())
+            return false;
+        const qsizetype start = m.capturedStart(0);
+        const qsizetype length = m.capturedLength(0);
+        if (start + length > end)
+            return false;
+        if (!m_wholeWords || isWholeWord(line, start, length)) {
+            hit->offset = start;
+            hit->length = length;
+            hit->match = m;
+            return true;
+        }
+        // Not a whole word: passed over, the search goes on after its start.
+        at = start + 1;
+    }
+    return false;
+}
+
+QList<TSearchMatcher::Hit> TSearchMatcher::FindAll(const QString &line, qsizetype from,
+                                                   qsizetype to) const
+{
+    QList<Hit> hits;
+    const qsizetype end = to < 0 ? line.size() : to;
+    qsizetype at = from;
+    Hit hit;
+    while (at <= end && FindFirst(line, at, end, &hit)) {
+        at = hit.offset + hit.length;
+        if (hit.length == 0) {
+            // An empty hit moves on by one character, a surrogate pair whole.
+            ++at;
+            if (at < line.size() && line.at(at - 1).isHighSurrogate()
+                && line.at(at).isLowSurrogate())
+                ++at;
+        }
+        hits << hit;
+    }
+    return hits;
+}
+
+bool TSearchMatcher::FindLast(const QString &line, qsizetype to, Hit *hit) const
+{
+    const QList<Hit> hits = FindAll(line, 0, to);
+    if (hits.isEmpty())
+        return false;
+    *hit = hits.last();
+    return true;
+}
+
+QString TSearchMatcher::Replacement(const Hit &hit, const QString &replaceText) const
+{
+    if (m_method != RegularExpression)
+        return replaceText;
+    return ExpandReplacement(hit.match, replaceText);
+}
+
+QString TSearchMatcher::ExpandReplacement(const QRegularExpressionMatch &match,
+                                          const QString &replaceText)
+{
+    QString out;
+    const qsizetype n = replaceText.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = replaceText.at(i);
+        const QChar next = i + 1 < n ? replaceText.at(i + 1) : QChar();
+        if (c == QLatin1Char('\\') && i + 1 < n) {
+            if (next.isDigit() && next.unicode() < 128) {
+                out += match.captured(next.digitValue());
+                ++i;
+            } else if (next == QLatin1Char('n')) {
+                out += QLatin1Char('\n');
+                ++i;
+            } else if (next == QLatin1Char('t')) {
+                out += QLatin1Char('\t');
+                ++i;
+            } else if (next == QLatin1Char('\\')) {
+                out += QLatin1Char('\\');
+                ++i;
+            } else {
+                out += c;
+            }
+        } else if (c == QLatin1Char('$') && i + 1 < n) {
+            if (next == QLatin1Char('$')) {
+                out += QLatin1Char('$');
+                ++i;
+            } else if (next.isDigit() && next.unicode() < 128) {
+                // Two digits when the pattern has that many groups.
+                int group = next.digitValue();
+                qsizetype used = 1;
+                if (i + 2 < n && replaceText.at(i + 2).isDigit()
+                    && replaceText.at(i + 2).unicode() < 128) {
+                    const int two = group * 10 + replaceText.at(i + 2).digitValue();
+                    if (two <= match.lastCapturedIndex()
+                        || two <= match.regularExpression().captureCount()) {
+                        group = two;
+                        used = 2;
+                    }
+                }
+                out += match.captured(group);
+                i += used;
+            } else if (next == QLatin1Char('{')) {
+                const qsizetype close = replaceText.indexOf(QLatin1Char('}'), i + 2);
+                if (close < 0) {
+                    out += c;
+                    continue;
+                }
+                const QString name = replaceText.mid(i + 2, close - i - 2);
+                bool isNumber = false;
+                const int number = name.toInt(&isNumber);
+                out += isNumber ? match.captured(number) : match.captured(name);
+                i = close;
+            } else {
+                out += c;
+            }
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+
+// One compiled search: the text to find with its method and switches, matched
+// against one line at a time. Every method runs on one regular-expression
+// dialect, QRegularExpression (PCRE2):
+// - UTF mode with ASCII \w \d \s \b (as grep -P does);
+// - the case switch off means CaseInsensitiveOption;
+// - each line is matched alone: ^ and $ stand at its ends and no hit crosses a
+//   line break;
+// - wildcards: "*" is ".*", "?" is ".?", everything else literal;
+// - plain text is literal; only plain text honours whole words;
+// - a replacement takes $0-$99, ${name}, \0-\9, \n, \t, \\ and $$; with plain
+//   text and wildcards the replacement is taken literally.
+class TSearchMatcher
+{
+public:
+    enum Method { PlainText = 0, Wildcards = 1, RegularExpression = 2 };
+
+    // One hit: offset and length in UTF-16 units of the line, and the match
+    // itself (groups and all) for the replacement.
+    struct Hit
+    {
+        qsizetype offset = 0;
+        qsizetype length = 0;
+        QRegularExpressionMatch match;
+    };
+
+    TSearchMatcher(const QString &text, int method, bool caseSensitive, bool wholeWords);
+
+    // False for an invalid pattern or an unknown method; ErrorText says why.
+    bool IsValid() const { return m_valid; }
+    // "missing closing parenthesis at position 4", empty when valid.
+    QString ErrorText() const { return m_error; }
+    // Position in the pattern of the error (0-based), -1 when valid.
+    qsizetype ErrorOffset() const { return m_errorOffset; }
+
+    // The hits of a line, left to right, not overlapping: each search goes on
+    // after the previous hit, one character after a hit of length 0.
+    QList<Hit> FindAll(const QString &line, qsizetype from = 0, qsizetype to = -1) const;
+    // The first hit at or after from, ending at or before to (-1: the line's end).
+    bool FindFirst(const QString &line, qsizetype from, qsizetype to, Hit *hit) const;
+    // The last hit that ends at or before to.
+    bool FindLast(const QString &line, qsizetype to, Hit *hit) const;
+    // The text that replaces the hit.
+    QString Replacement(const Hit &hit, const QString &replaceText) const;
+
+    // The delimiters of a whole word in plain text: codes 0-47, 58-64, 91-94,
+    // 96, 123-126, 167, 176 and 180.
+    static bool IsWordDelimiter(QChar c);
+    // The wildcard pattern as a regular expression.
+    static QString WildcardToRegularExpression(const QString &pattern);
+    // Expands a replacement template against a match (regular expressions).
+    static QString ExpandReplacement(const QRegularExpressionMatch &match,
+                                     const QString &replaceText);
+
+private:
+    bool isWholeWord(const QString &line, qsizetype offset, qsizetype length) const;
+
+    QRegularExpression m_re;
+    int m_method;
+    bool m_wholeWords;
+    bool m_valid = false;
+    QString m_error;
+    qsizetype m_errorOffset = -1;
+};

@@ -1,0 +1,461 @@
+#include "tools/ui/searchcommands.h"
+
+#include "app/api/documenthost.h"
+#include "app/api/mainwindowhost.h"
+#include "base/frmconstants.h"
+#include "base/safefile.h"
+#include "base/settingsstore.h"
+#include "platform/ui/editorcontrol.h"
+#include "tools/ui/frmsearchreplace.h"
+#include "tools/ui/searchconfirmdialog.h"
+#include "tools/ui/searcheditoradapter.h"
+#include "tools/ui/searchresultspanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+QString text(TfrmConstants::Label label)
+{
+    return frmConstants ? frmConstants->Text(label) : TfrmConstants::BaseCaption(label);
+}
+} // namespace
+
+TSearchCommands::TSearchCommands(IMainWindowHost &host)
+    : m_host(host)
+{
+    QWidget *window = host.Window();
+    m_engine.OnGetCurrentDoc = [this](TVmWebSearchEngine::TSearchEngineCurrentDoc &doc) {
+        if (IHostDocument *d = m_host.DocumentHost().ActiveDocument()) {
+            doc.FileName = documentName(d);
+            doc.Edit = adapter(d);
+        }
+    };
+    m_engine.OnGetAllDocs = [this](const TVmWebSearchEngine::TSearchEngineAddDoc &add) {
+        for (IHostDocument *d : m_host.DocumentHost().Documents())
+            add(documentName(d), adapter(d));
+    };
+    m_engine.OnNoMatch = [this](const QString &message) {
+        QApplication::beep();
+        tell(message);
+    };
+    m_engine.OnConfirmReplace = [this](ISearchEditor *, const QString &found) {
+        TConfirmReplaceDialog dialog(m_host.Window());
+        dialog.SetReplaceText(found);
+        switch (dialog.exec()) {
+        case TConfirmReplaceDialog::Yes:
+            return TVmWebSearchEngine::TReplaceAnswer::Yes;
+        case TConfirmReplaceDialog::No:
+            return TVmWebSearchEngine::TReplaceAnswer::No;
+        case TConfirmReplaceDialog::All:
+            return TVmWebSearchEngine::TReplaceAnswer::All;
+        default:
+            return TVmWebSearchEngine::TReplaceAnswer::Cancel;
+        }
+    };
+    m_engine.OnRunWorker = [this](const std::function<void()> &work) { runWorker(work); };
+
+    m_results = new TfrmSearchResults(window);
+    m_results->OnOpen = [this](const QString &fileName, int line) {
+        m_host.DocumentHost().OpenFileAtLine(fileName, line);
+    };
+    m_resultsDock = host.AddDockPanel(QStringLiteral("frmSearchResults"),
+                                      QStringLiteral("Search Results"), m_results);
+
+    const QString menu = QStringLiteral("Menu_Search");
+    QMenu *find = host.Menu(menu, QStringLiteral("F&ind"));
+    QAction *findAction = host.AddAction(menu, QStringLiteral("acSearchReplace"),
+                                         QStringLiteral("Find..."), {}, [this] {
+                                             ShowFindWindow(0);
+                                         });
+    findAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F),
+                              QKeySequence(Qt::CTRL | Qt::Key_H)});
+    host.AddAction(menu, QStringLiteral("MenuItemSearchReplace"), QStringLiteral("Replace..."),
+                   {}, [this] { ShowFindWindow(1); });
+    QAction *next = host.AddAction(menu, QStringLiteral("acSearchNext"), QStringLiteral("Next"),
+                                   QKeySequence(Qt::Key_F3), [this] { FindAgain(false); });
+    QAction *previous =
+        host.AddAction(menu, QStringLiteral("acSearchPrev"), QStringLiteral("Previous"),
+                       QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { FindAgain(true); });
+    find->addSeparator();
+    QAction *clear = host.AddAction(menu, QStringLiteral("btn_search_mark_clear"),
+                                    QStringLiteral("Clear"), {}, [this] { clearMarks(false); });
+    QAction *clearAll =
+        host.AddAction(menu, QStringLiteral("btn_search_mark_clear_all"),
+                       QStringLiteral("Clear Marks in All Files"), {}, [this] { clearMarks(true); });
+    find->addSeparator();
+    host.AddAction(menu, QStringLiteral("btnFindClearHistory"), QStringLiteral("Clear History"),
+                   {}, [this] { clearHistory(); });
+    host.AddAction(menu, QStringLiteral("btnResetFindDialog"),
+                   QStringLiteral("Reset Search Position"), {}, [this] { resetFindPosition(); });
+    m_silent = host.AddAction(menu, QStringLiteral("btn_search_options_silent"),
+                              QStringLiteral("Silent"), {}, [this] {
+                                  m_host.Settings().setValue(
+                                      Settings::btn_search_options_silent_Checked,
+                                      m_silent->isChecked());
+                              });
+    m_silent->setCheckable(true);
+    connect(find, &QMenu::aboutToShow, this, [this, clear, clearAll] {
+        const bool open = m_host.DocumentHost().ActiveDocument() != nullptr;
+        clear->setEnabled(open);
+        clearAll->setEnabled(open);
+        m_silent->setChecked(
+            m_host.Settings().value(Settings::btn_search_options_silent_Checked));
+    });
+
+    // The toolbar's search box with its history, and its buttons.
+    QToolBar *bar = host.Toolbar(QStringLiteral("ToolbarSearch"), QStringLiteral("Find"));
+    m_searchList = new QComboBox(bar);
+    m_searchList->setObjectName(QStringLiteral("SearchList"));
+    m_searchList->setEditable(true);
+    m_searchList->setInsertPolicy(QComboBox::NoInsert);
+    m_searchList->setMinimumContentsLength(20);
+    m_searchList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    bar->addWidget(m_searchList);
+    QAction *go = host.AddAction({}, QStringLiteral("btn_searchlist"), QStringLiteral("Find"), {},
+                                 [this] { searchListEnter(); });
+    host.AddToolbarButton(QStringLiteral("ToolbarSearch"), go);
+    host.AddToolbarButton(QStringLiteral("ToolbarSearch"), previous);
+    host.AddToolbarButton(QStringLiteral("ToolbarSearch"), next);
+    connect(m_searchList->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { searchListEnter(); });
+    connect(m_searchList, &QComboBox::editTextChanged, this, [this] {
+        // The active document's word marker shows the text.
+        IHostDocument *d = m_host.DocumentHost().ActiveDocument();
+        for (QObject *o = d ? d->Editor() : nullptr; o; o = o->parent())
+            if (auto *mark = o->findChild<QAction *>(QStringLiteral("aWordmarkerSearch"))) {
+                mark->trigger();
+                break;
+            }
+    });
+}
+
+TSearchCommands::~TSearchCommands()
+{
+    if (m_findWindow)
+        delete m_findWindow.data();
+}
+
+QString TSearchCommands::documentName(IHostDocument *document) const
+{
+    const QString name = document->FileName();
+    return name.isEmpty() ? document->ShortName() : name;
+}
+
+TSearchEditorAdapter *TSearchCommands::adapter(IHostDocument *document)
+{
+    EditorControl *editor = document ? document->Editor() : nullptr;
+    if (!editor)
+        return nullptr;
+    // Adapters of closed editors go.
+    std::erase_if(m_adapters, [](const auto &a) { return !a->Editor(); });
+    for (const auto &a : m_adapters)
+        if (a->Editor() == editor)
+            return a.get();
+    m_adapters.push_back(std::make_unique<TSearchEditorAdapter>(editor));
+    return m_adapters.back().get();
+}
+
+bool TSearchCommands::ask(const QString &question)
+{
+    return QMessageBox::question(m_host.Window(), QApplication::applicationName(), question,
+                                 QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void TSearchCommands::tell(const QString &message, bool warning)
+{
+    if (warning)
+        QMessageBox::warning(m_host.Window(), QApplication::applicationName(), message);
+    else
+        QMessageBox::information(m_host.Window(), QApplication::applicationName(), message);
+}
+
+void TSearchCommands::LoadSettings(const QString &fileName)
+{
+    QString error;
+    if (m_engine.Settings.Load(fileName, &error)) {
+        RefreshSearchList();
+        return;
+    }
+    // Kept whole beside the new settings, and said once.
+    const QString backup = TSafeFile::keepDamaged(fileName);
+    m_engine.Settings = TSearchSettings();
+    RefreshSearchList();
+    QTimer::singleShot(0, this, [this, fileName, backup, error] {
+        tell(QStringLiteral("The search settings \"%1\" could not be read (%2). They were "
+                            "kept as \"%3\"; the search starts with its defaults.")
+                 .arg(fileName, error, backup),
+             true);
+    });
+}
+
+void TSearchCommands::SaveSettings(const QString &fileName)
+{
+    m_engine.Settings.Save(fileName);
+}
+
+void TSearchCommands::RefreshSearchList()
+{
+    const QSignalBlocker block(m_searchList);
+    m_searchList->clear();
+    m_searchList->addItems(m_engine.Settings.searchTextHistory);
+    m_searchList->setEditText(m_engine.Settings.searchText);
+}
+
+void TSearchCommands::runEngine(int mode)
+{
+    m_results->Clear();
+    m_engine.Execute(mode);
+}
+
+void TSearchCommands::RunSearchRequest(int mode)
+{
+    if (mode == 0)
+        return;
+    if (mode == 5 || mode == 6) {
+        FindAgain(mode == 6);
+        return;
+    }
+    runEngine(mode);
+    const TSearchSettings &s = m_engine.Settings;
+    if (!m_engine.ErrorText.isEmpty()) {
+        tell(m_engine.ErrorText, true);
+    } else if (mode == 2 || mode == 4) {
+        m_results->ShowResults(m_engine.Results(), s.searchText, s.replaceText, mode == 4);
+        if (m_engine.Results().GetCount() == 0) {
+            QApplication::beep();
+        } else if (mode == 4) {
+            QString message =
+                QStringLiteral("Replaced %1 occurrence(s) of \"%2\" with \"%3\" in %4 document(s).")
+                    .arg(m_engine.ReplacedCount)
+                    .arg(s.searchText, s.replaceText)
+                    .arg(m_engine.ChangedDocCount);
+            if (!m_engine.UntouchedFiles.isEmpty())
+                message += QStringLiteral("\n\nThese files were left as they were:\n")
+                           + m_engine.UntouchedFiles.join(QLatin1Char('\n'));
+            tell(message, !m_engine.UntouchedFiles.isEmpty());
+        }
+        if (mode == 2) {
+            m_resultsDock->show();
+            if (m_engine.Results().GetCount() > 0)
+                m_resultsDock->raise();
+        }
+        // Editors of files just rewritten on disk notice it, background tabs too.
+        if (mode == 4 && s.searchScope >= 4 && !m_engine.ChangedFiles.isEmpty())
+            m_host.DocumentHost().CheckChangedOnDisk();
+    }
+    if (IHostDocument *d = m_host.DocumentHost().ActiveDocument())
+        if (d->Editor())
+            d->Editor()->setFocus();
+}
+
+void TSearchCommands::FindAgain(bool backward)
+{
+    IHostDocument *d = m_host.DocumentHost().ActiveDocument();
+    if (!d || m_engine.Settings.searchText.isEmpty())
+        return;
+    if (!backward)
+        m_results->Clear();
+    bool wrapped = false;
+    for (;;) {
+        const int scope = m_engine.Settings.searchScope;
+        d = m_host.DocumentHost().ActiveDocument();
+        EditorControl *editor = d ? d->Editor() : nullptr;
+        if ((scope != 1 && scope != 2) || !editor || editor->lineCount() == 0)
+            return;
+        const bool missed = m_engine.Execute(backward ? 6 : 5);
+        if (!m_engine.ErrorText.isEmpty()) {
+            tell(m_engine.ErrorText, true);
+            return;
+        }
+        if (!missed)
+            return;
+        if (wrapped || m_host.Settings().value(Settings::btn_search_options_silent_Checked))
+            return;
+        if (!ask(text(TfrmConstants::Label::lblSearchFinish) + QLatin1Char(' ')
+                 + text(TfrmConstants::Label::lblSearchAgain)))
+            return;
+        d = m_host.DocumentHost().ActiveDocument();
+        editor = d ? d->Editor() : nullptr;
+        if (!editor)
+            return;
+        if (m_engine.Settings.searchBackward == backward) {
+            editor->setCaret(0, 0);
+        } else {
+            const int last = editor->lineCount() - 1;
+            editor->setCaret(last, int(editor->lineUtf8(last).size()));
+        }
+        wrapped = true;
+    }
+}
+
+void TSearchCommands::searchListEnter()
+{
+    const QString typed = m_searchList->currentText();
+    m_engine.Settings.searchScope = 2;
+    m_engine.Settings.searchText = typed;
+    FindAgain(false);
+    RefreshSearchList();
+    if (!typed.isEmpty()) {
+        TSearchSettings::PushHistory(m_engine.Settings.searchTextHistory, typed);
+        const QSignalBlocker block(m_searchList);
+        m_searchList->clear();
+        m_searchList->addItems(m_engine.Settings.searchTextHistory);
+        m_searchList->setEditText(typed);
+    }
+}
+
+void TSearchCommands::ShowFindWindow(int tab)
+{
+    TSearchSettings &s = m_engine.Settings;
+    LastSearchText = s.searchText;
+    LastReplaceText = s.replaceText;
+    IHostDocument *d = m_host.DocumentHost().ActiveDocument();
+    if (d && d->Editor())
+        s.searchText = d->Editor()->selectedText();
+    ShowSearchReplace(d != nullptr, false);
+    m_findWindow->SetLayout(tab);
+    m_findWindow->cbSearch->setFocus();
+}
+
+void TSearchCommands::ShowSearchReplace(bool documentOpen, bool projectLoaded)
+{
+    // A window closing now is no longer the open one.
+    TfrmSearchReplace *form = TfrmSearchReplace::Instance();
+    const bool made = !form;
+    if (made) {
+        form = new TfrmSearchReplace(m_host.Window());
+        m_findWindow = form;
+        form->cbCloseDialog->setChecked(m_host.Settings().value(Settings::cbCloseDialog_Checked));
+        form->OnClosed = [this](TfrmSearchReplace *f) { findWindowClosed(f); };
+        IHostDocument *d = m_host.DocumentHost().ActiveDocument();
+        if (d && !d->FileName().isEmpty() && !d->IsRemote())
+            form->CurrentDirectory = QFileInfo(d->FileName()).absolutePath();
+    }
+    form->Bind(&m_engine.Settings, documentOpen, projectLoaded,
+               [this](int mode) { RunSearchRequest(mode); });
+    form->LoadFromSettings();
+    if (form->isVisible())
+        return;
+    placeFindWindow(form);
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+void TSearchCommands::placeFindWindow(TfrmSearchReplace *form)
+{
+    form->adjustSize();
+    QWidget *main = m_host.Window();
+    const QString top = m_host.Settings().value(Settings::edt_search_pos_top_Text);
+    const QString left = m_host.Settings().value(Settings::edt_search_pos_left_Text);
+    bool okTop = false;
+    bool okLeft = false;
+    const QPoint stored(left.toInt(&okLeft), top.toInt(&okTop));
+    QScreen *screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    if (okTop && okLeft && screen && screen->availableGeometry().contains(stored)) {
+        form->move(stored);
+        return;
+    }
+    const QRect frame = main->frameGeometry();
+    form->move(frame.center() - QPoint(form->width() / 2, form->height() / 2));
+}
+
+void TSearchCommands::findWindowClosed(TfrmSearchReplace *form)
+{
+    const QSignalBlocker block(m_searchList);
+    const QString typed = m_searchList->currentText();
+    m_searchList->clear();
+    for (int i = 0; i < form->cbSearch->count(); ++i)
+        m_searchList->addItem(form->cbSearch->itemText(i));
+    m_searchList->setEditText(typed);
+    // A selection put into the search text does not outlive a window closed
+    // without searching.
+    if (!form->RequestRun()) {
+        m_engine.Settings.searchText = LastSearchText;
+        m_engine.Settings.replaceText = LastReplaceText;
+    }
+    TSettingsStore &settings = m_host.Settings();
+    settings.setValue(Settings::edt_search_pos_top_Text, QString::number(form->y()));
+    settings.setValue(Settings::edt_search_pos_left_Text, QString::number(form->x()));
+    settings.setValue(Settings::cbCloseDialog_Checked, form->cbCloseDialog->isChecked());
+}
+
+void TSearchCommands::clearMarks(bool all)
+{
+    const QString question = text(all ? TfrmConstants::Label::lblSearchClearMarksDocAll
+                                      : TfrmConstants::Label::lblSearchClearMarksDoc);
+    IHostDocument *active = m_host.DocumentHost().ActiveDocument();
+    if (!active || !ask(question))
+        return;
+    const QList<IHostDocument *> documents =
+        all ? m_host.DocumentHost().Documents() : QList<IHostDocument *>{active};
+    for (IHostDocument *d : documents)
+        if (TSearchEditorAdapter *a = adapter(d))
+            a->ClearSearchMarks();
+}
+
+void TSearchCommands::clearHistory()
+{
+    if (!ask(text(TfrmConstants::Label::lblClearSearchHistory)))
+        return;
+    TSearchSettings &s = m_engine.Settings;
+    s.searchTextHistory.clear();
+    s.replaceTextHistory.clear();
+    s.searchText.clear();
+    s.replaceText.clear();
+    RefreshSearchList();
+}
+
+void TSearchCommands::resetFindPosition()
+{
+    m_host.Settings().setValue(Settings::edt_search_pos_top_Text, QString());
+    m_host.Settings().setValue(Settings::edt_search_pos_left_Text, QString());
+    if (TfrmSearchReplace *form = TfrmSearchReplace::Instance())
+        placeFindWindow(form);
+}
+
+void TSearchCommands::runWorker(const std::function<void()> &work)
+{
+    QProgressDialog wait(m_host.Window());
+    wait.setObjectName(QStringLiteral("SearchWaitDialog"));
+    wait.setWindowTitle(QStringLiteral("Velmora"));
+    wait.setLabelText(QStringLiteral("Search/Replace in progress. Please wait..."));
+    wait.setCancelButtonText(QStringLiteral("Cancel"));
+    wait.setRange(0, 0);
+    wait.setModal(true);
+    wait.setMinimumDuration(0);
+    wait.setAutoClose(false);
+    wait.setAutoReset(false);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &wait, [&wait, &elapsed] {
+        wait.setLabelText(QStringLiteral("Search/Replace in progress. Please wait...\n%1 s")
+                              .arg(elapsed.elapsed() / 1000));
+    });
+    tick.start(1000);
+    connect(&wait, &QProgressDialog::canceled, &wait, [this] { m_engine.CancelSearch(); });
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    connect(thread.get(), &QThread::finished, &wait, [&wait] { wait.done(0); });
+    thread->start();
+    // The window shows until the worker has ended; the main thread stays live.
+    if (!thread->isFinished())
+        wait.exec();
+    thread->wait();
+}

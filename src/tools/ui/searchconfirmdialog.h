@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// "Confirm replace": asked before each replacement of a confirmed replace.
+class TConfirmReplaceDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Result { Yes = 1, No = 2, Cancel = 0, All = 3 };
+
+    explicit TConfirmReplaceDialog(QWidget *parent = nullptr);
+    // "Replace this occurence of "%s"?" with the found text.
+    void SetReplaceText(const QString &found);
+
+    QLabel *lblConfirmation = nullptr;
+    QPushButton *btnReplace = nullptr;
+    QPushButton *btnSkip = nullptr;
+    QPushButton *btnCancel = nullptr;
+    QPushButton *btnReplaceAll = nullptr;
+};

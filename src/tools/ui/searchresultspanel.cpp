@@ -1,0 +1,183 @@
+#include "tools/ui/searchresultspanel.h"
+
+#include "tools/searchenginelist.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+enum Roles { HtmlRole = Qt::UserRole + 1, FileRole, LineRole };
+
+// Draws a node's rich text (bold hits, red counts).
+class THtmlDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString html = index.data(HtmlRole).toString();
+        opt.text.clear();
+        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        QTextDocument doc;
+        doc.setDocumentMargin(1);
+        doc.setDefaultFont(opt.font);
+        doc.setHtml(html);
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+        painter->save();
+        painter->translate(r.topLeft());
+        painter->setClipRect(r.translated(-r.topLeft()));
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        if (opt.state & QStyle::State_Selected)
+            ctx.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
+        doc.documentLayout()->draw(painter, ctx);
+        painter->restore();
+    }
+};
+
+QString red(int n)
+{
+    return QStringLiteral("<font color=\"#FF0000\">(%1)</font>").arg(n);
+}
+} // namespace
+
+TfrmSearchResults::TfrmSearchResults(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmSearchResults"));
+    setWindowTitle(QStringLiteral("Search Results"));
+    vt = new QTreeWidget(this);
+    vt->setObjectName(QStringLiteral("vt"));
+    vt->setHeaderHidden(true);
+    vt->setAlternatingRowColors(true);
+    vt->setItemDelegate(new THtmlDelegate(vt));
+    vt->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(vt);
+    connect(vt, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem *item) { openItem(item); });
+    // The root stays open.
+    connect(vt, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
+        if (!item->parent())
+            vt->expandItem(item);
+    });
+    auto *pop = new QMenu(this);
+    pop->setObjectName(QStringLiteral("pop"));
+    const auto expandFiles = [this](bool expand) {
+        if (QTreeWidgetItem *root = vt->topLevelItem(0))
+            for (int i = 0; i < root->childCount(); ++i)
+                root->child(i)->setExpanded(expand);
+    };
+    pop->addAction(QStringLiteral("Expand all"), this, [expandFiles] { expandFiles(true); });
+    pop->addAction(QStringLiteral("Collapse all"), this, [expandFiles] { expandFiles(false); });
+    connect(vt, &QWidget::customContextMenuRequested, this,
+            [this, pop](const QPoint &at) { pop->popup(vt->viewport()->mapToGlobal(at)); });
+}
+
+QString TfrmSearchResults::HtmlEscapeText(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return out;
+}
+
+QString TfrmSearchResults::LineHtml(int line, const QString &text,
+                                    const QList<QPair<int, int>> &hits)
+{
+    QString body;
+    int done = 0;
+    for (const auto &hit : hits) {
+        const int start = qBound(done, hit.first - 1, int(text.size()));
+        const int end = qBound(start, start + hit.second, int(text.size()));
+        body += HtmlEscapeText(text.mid(done, start - done));
+        body += QLatin1String("<b>") + HtmlEscapeText(text.mid(start, end - start))
+                + QLatin1String("</b>");
+        done = end;
+    }
+    body += HtmlEscapeText(text.mid(done));
+    // Blanks as the line holds them.
+    body.replace(QLatin1Char(' '), QLatin1String("&nbsp;"));
+    body.replace(QLatin1Char('\t'), QLatin1String("&nbsp;&nbsp;&nbsp;&nbsp;"));
+    return QStringLiteral("Line %1 %2: %3").arg(line).arg(red(int(hits.size())), body);
+}
+
+void TfrmSearchResults::Clear()
+{
+    vt->clear();
+    m_list.reset();
+}
+
+void TfrmSearchResults::ShowResults(const TSearchEngineList &list, const QString &searchText,
+                                    const QString &replaceText, bool replace)
+{
+    m_list = list.Snapshot();
+    vt->setUpdatesEnabled(false);
+    vt->clear();
+    auto *root = new QTreeWidgetItem(vt);
+    const int total = m_list->TotalCount();
+    if (replace) {
+        root->setText(0, QStringLiteral("\"%1\" -> \"%2\" (%3)        ")
+                             .arg(searchText, replaceText)
+                             .arg(total));
+        root->setData(0, HtmlRole,
+                      QStringLiteral("<b>\"%1\"</b> -&gt; <b>\"%2\"</b> %3")
+                          .arg(HtmlEscapeText(searchText), HtmlEscapeText(replaceText),
+                               red(total)));
+    } else {
+        root->setText(0, QStringLiteral("\"%1\"  (%2)").arg(searchText).arg(total));
+        root->setData(0, HtmlRole,
+                      QStringLiteral("<b>\"%1\"</b>  %2").arg(HtmlEscapeText(searchText),
+                                                             red(total)));
+    }
+    root->setFlags(Qt::ItemIsEnabled);
+    for (int f = 0; f < m_list->GetCount(); ++f) {
+        const TSearchEngineFileItem *file = m_list->Items(f);
+        auto *fileNode = new QTreeWidgetItem(root);
+        fileNode->setText(0, QStringLiteral("%1 (%2)        ").arg(file->FileName).arg(file->HitCount));
+        // File names on Linux may hold "<" or "&".
+        fileNode->setData(0, HtmlRole,
+                          QStringLiteral("%1 %2").arg(HtmlEscapeText(file->FileName),
+                                                      red(file->HitCount)));
+        fileNode->setData(0, FileRole, file->FileName);
+        fileNode->setData(0, LineRole, file->LineCount() ? file->LineItem(0).Line + 1 : 1);
+        for (int l = 0; l < file->LineCount(); ++l) {
+            const TSearchEngineItem &item = file->LineItem(l);
+            QList<QPair<int, int>> hits;
+            for (const TSearchEngineLineItem &h : item.Items)
+                hits.append({h.Pos, h.Len});
+            auto *lineNode = new QTreeWidgetItem(fileNode);
+            lineNode->setText(0, QStringLiteral("Line %1 (%2): %3        ")
+                                     .arg(item.Line + 1)
+                                     .arg(hits.size())
+                                     .arg(file->LineText(l)));
+            lineNode->setData(0, HtmlRole, LineHtml(item.Line + 1, file->LineText(l), hits));
+            lineNode->setData(0, FileRole, file->FileName);
+            lineNode->setData(0, LineRole, item.Line + 1);
+        }
+        fileNode->setExpanded(true);
+    }
+    root->setExpanded(true);
+    vt->setUpdatesEnabled(true);
+}
+
+void TfrmSearchResults::openItem(QTreeWidgetItem *item)
+{
+    if (!item || !item->parent() || !OnOpen)
+        return;
+    OnOpen(item->data(0, FileRole).toString(), item->data(0, LineRole).toInt());
+}

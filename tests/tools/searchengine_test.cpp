@@ -1,0 +1,536 @@
+// The search engine's matching, replacing and line search, its result list
+// and its settings file, without windows.
+#include "tools/searchengine.h"
+#include "tools/searcheditor.h"
+#include "tools/searchmatcher.h"
+#include "tools/searchsettings.h"
+
+#include "testsupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+// An editor over a list of lines; each ReplacePieces is one undo step.
+class FakeEditor : public ISearchEditor
+{
+public:
+    explicit FakeEditor(QStringList text) : lines(std::move(text)) {}
+
+    int LineCount() const override { return int(lines.size()); }
+    QString LineText(int line) const override { return lines.at(line); }
+    void GetSelection(int *sl, int *sc, int *el, int *ec) const override
+    {
+        *sl = anchorLine;
+        *sc = anchorColumn;
+        *el = caretLine;
+        *ec = caretColumn;
+        if (caretLine < anchorLine || (caretLine == anchorLine && caretColumn < anchorColumn)) {
+            std::swap(*sl, *el);
+            std::swap(*sc, *ec);
+        }
+    }
+    void SetSelection(int al, int ac, int cl, int cc) override
+    {
+        anchorLine = al;
+        anchorColumn = ac;
+        caretLine = cl;
+        caretColumn = cc;
+    }
+    void ReplacePieces(const QList<TSearchPiece> &pieces) override
+    {
+        undo.append(lines);
+        QString all = lines.join(QLatin1Char('\n'));
+        for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
+            const TSearchPiece &p = pieces.at(i);
+            qsizetype at = 0;
+            for (int l = 0; l < p.Line; ++l)
+                at += lines.at(l).size() + 1;
+            all.replace(at + p.Column, p.Length, p.Text);
+        }
+        lines = all.split(QLatin1Char('\n'));
+    }
+    void ClearSearchMarks() override { marks.clear(); }
+    void AddSearchMark(int line) override { marks << line; }
+
+    QStringList lines;
+    QList<QStringList> undo;
+    QList<int> marks;
+    int anchorLine = 0;
+    int anchorColumn = 0;
+    int caretLine = 0;
+    int caretColumn = 0;
+};
+
+QString hitsText(const QList<TSearchMatcher::Hit> &hits)
+{
+    QStringList parts;
+    for (const auto &h : hits)
+        parts << QStringLiteral("%1:%2").arg(h.offset).arg(h.length);
+    return parts.join(QLatin1Char(' '));
+}
+
+QString itemsText(const TSearchEngineItem &item)
+{
+    QStringList parts;
+    for (const auto &i : item.Items)
+        parts << QStringLiteral("%1/%2").arg(i.Pos).arg(i.Len);
+    return parts.join(QLatin1Char(' '));
+}
+} // namespace
+
+// Hits of one line by method and switches: offsets and lengths in UTF-16 units.
+TEST(SearchMatcher, HitsByMethodAndSwitches)
+{
+    struct Case
+    {
+        const char *pattern;
+        int method;
+        bool caseSensitive;
+        bool whole;
+        const char *line;
+        const char *hits;
+    };
+    const Case cases[] = {
+        {"ab", 0, true, false, "ab Ab ab", "0:2 6:2"},
+        {"ab", 0, false, false, "ab Ab ab", "0:2 3:2 6:2"},
+        {"a.b", 0, true, false, "a.b axb", "0:3"},          // plain is literal
+        {"var", 0, true, true, "var $var var_x varx", "0:3 5:3"}, // "$" delimits, "_" does not
+        {"ab", 0, true, true, "ab\xc3\xa9 ab", "4:2"},     // letters above 127 are word characters
+        {"aa", 0, true, false, "aaaa", "0:2 2:2"},          // no overlaps
+        {"a?c", 1, true, false, "ac abc abbc", "0:2 3:3"},  // "?" zero or one character
+        {"a*c", 1, true, false, "xabcx", "1:3"},
+        {"a.c", 1, true, false, "abc a.c", "4:3"},          // a wildcard's "." is literal
+        {"ab", 1, false, true, "xab", "1:2"},               // wildcards ignore whole words
+        {"^ab", 2, true, false, "ab ab", "0:2"},            // ^ at the line's start only
+        {"b$", 2, true, false, "ab ab", "4:1"},
+        {"\\bfoo\\b", 2, true, false, "foo foox foo", "0:3 9:3"},
+        {"\\w+", 2, true, false, "h\xc3\xa9llo", "0:1 2:3"}, // \w is ASCII
+        {"(?<=\\$)\\w+", 2, true, false, "$a = $bb;", "1:1 6:2"}, // look-behind sees the line
+        {"x*", 2, true, false, "axb", "0:0 1:1 2:0 3:0"},   // empty hits move on by one
+        {"\xc3\xa9", 2, false, false, "\xc3\x89t\xc3\xa9", "0:1 2:1"}, // caseless beyond ASCII
+        {"\\d", 2, true, false, "1\xd9\xa3", "0:1"},        // \d is ASCII
+    };
+    for (const Case &c : cases) {
+        const TSearchMatcher m(QString::fromUtf8(c.pattern), c.method, c.caseSensitive, c.whole);
+        ASSERT_TRUE(m.IsValid()) << c.pattern;
+        EXPECT_EQ(hitsText(m.FindAll(QString::fromUtf8(c.line))), QLatin1String(c.hits))
+            << c.pattern << " in " << c.line;
+    }
+}
+
+TEST(SearchMatcher, InvalidPatternTellsWhereAndWhy)
+{
+    const TSearchMatcher m(QStringLiteral("ab(c"), TSearchMatcher::RegularExpression, true, false);
+    EXPECT_FALSE(m.IsValid());
+    EXPECT_EQ(m.ErrorOffset(), 4);
+    EXPECT_TRUE(m.ErrorText().contains(QLatin1String("at position 4")))
+        << m.ErrorText().toStdString();
+    EXPECT_TRUE(m.FindAll(QStringLiteral("ab(c")).isEmpty());
+    // Plain text and wildcards never fail: their special characters are literal.
+    EXPECT_TRUE(TSearchMatcher(QStringLiteral("ab(c"), 0, true, false).IsValid());
+    EXPECT_TRUE(TSearchMatcher(QStringLiteral("a(*["), 1, true, false).IsValid());
+    EXPECT_FALSE(TSearchMatcher(QStringLiteral("a"), 3, true, false).IsValid());
+}
+
+// Replacement templates of regular expressions.
+TEST(SearchMatcher, ReplacementTemplates)
+{
+    struct Case
+    {
+        const char *pattern;
+        const char *line;
+        const char *replace;
+        const char *result;
+    };
+    const Case cases[] = {
+        {"(\\w+)=(\\w+)", "a=b", "$2=$1", "b=a"},
+        {"(\\w+)=(\\w+)", "a=b", "\\2=\\1", "b=a"},
+        {"(\\w+)=(\\w+)", "a=b", "[$0]", "[a=b]"},
+        {"(\\w+)=(\\w+)", "a=b", "[\\0]", "[a=b]"},
+        {"(?<key>\\w+)=(\\w+)", "a=b", "${key}:${2}", "a:b"},
+        {"(\\w)", "a", "$$1 \\\\1", "$1 \\1"},
+        {"(\\w)", "a", "x\\ty\\nz", "x\ty\nz"},
+        {"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)", "abcdefghijk", "$11$10$1", "kja"},
+        {"(a)", "a", "$12", "a2"}, // no twelfth group: group 1, then "2"
+        {"(a)|(b)", "b", "<$1>", "<>"}, // a group that took no part is empty
+        {"a", "a", "$", "$"},           // a lone "$" stays
+    };
+    for (const Case &c : cases) {
+        const TSearchMatcher m(QLatin1String(c.pattern), TSearchMatcher::RegularExpression, true,
+                               false);
+        const auto hits = m.FindAll(QLatin1String(c.line));
+        ASSERT_EQ(hits.size(), 1) << c.pattern;
+        EXPECT_EQ(m.Replacement(hits.first(), QLatin1String(c.replace)), QLatin1String(c.result))
+            << c.pattern << " / " << c.replace;
+    }
+    // Plain text and wildcards take the replacement as it is.
+    const TSearchMatcher plain(QStringLiteral("a"), TSearchMatcher::PlainText, true, false);
+    EXPECT_EQ(plain.Replacement(plain.FindAll(QStringLiteral("a")).first(), "$0\\n"), "$0\\n");
+}
+
+// The line search of find-all and replace-all over an editor, per scope.
+TEST(SearchEngine, LineSearchEdgeCases)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList text;
+        int mode;
+        int scope;
+        int method;
+        const char *find;
+        const char *replace;
+        int anchorLine, anchorColumn, caretLine, caretColumn;
+        bool backward;
+        const char *firstLine;  // the first stored line text
+        const char *firstItems; // its hits, "pos/len"
+        int lineCount;          // lines with hits
+        QStringList after;      // the editor afterwards (replace-all)
+    };
+    const Case cases[] = {
+        {"a by aa grows, no rescan", {"aaa"}, 4, 1, 0, "a", "aa", 0, 0, 0, 0, false,
+         "aaaaaa", "1/2 3/2 5/2", 1, {"aaaaaa"}},
+        {"shorter replacement shifts later hits left", {"abcXabcXabc"}, 4, 1, 0, "abc", "z",
+         0, 0, 0, 0, false, "zXzXz", "1/1 3/1 5/1", 1, {"zXzXz"}},
+        {"from the caret: the line's part from the caret", {"ab ab ab", "ab"}, 2, 2, 0, "ab", "",
+         0, 4, 0, 4, false, "b ab", "3/2", 2, {}},
+        {"from the caret backwards: the part before it", {"ab", "ab ab ab"}, 2, 2, 0, "ab", "",
+         1, 4, 1, 4, true, "ab", "1/2", 2, {}},
+        {"selection in one line: only its characters", {"xx ab ab xx"}, 2, 0, 0, "ab", "",
+         0, 2, 0, 7, false, " ab a", "2/2", 1, {}},
+        {"selection over lines, replaced", {"ab ab", "ab", "ab ab"}, 4, 0, 0, "ab", "X",
+         0, 3, 2, 2, false, "X", "1/1", 3, {"ab X", "X", "X ab"}},
+        {"empty regular-expression hits get the replacement", {"ab"}, 4, 1, 2, "x*", "-",
+         0, 0, 0, 0, false, "-a-b-", "1/1 3/1 5/1", 1, {"-a-b-"}},
+        {"groups come from the match, look-behind and all", {"$a $bb c"}, 4, 1, 2,
+         "(?<=\\$)(\\w+)", "<$1>", 0, 0, 0, 0, false, "$<a> $<bb> c", "2/3 7/4", 1,
+         {"$<a> $<bb> c"}},
+        {"anchors hold against the line, not the hit", {"ab ab"}, 4, 1, 2, "^(ab)", "[$1]",
+         0, 0, 0, 0, false, "[ab] ab", "1/4", 1, {"[ab] ab"}},
+        {"wildcard ? finds both spacings", {"ac abc"}, 2, 1, 1, "a?c", "", 0, 0, 0, 0, false,
+         "ac abc", "1/2 4/3", 1, {}},
+        {"replacement holding a line break", {"a;b"}, 4, 1, 2, ";", "\\n", 0, 0, 0, 0, false,
+         "a\nb", "2/1", 1, {"a", "b"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeEditor editor(c.text);
+        editor.SetSelection(c.anchorLine, c.anchorColumn, c.caretLine, c.caretColumn);
+        TVmWebSearchEngine engine;
+        engine.Settings.searchText = QString::fromUtf8(c.find);
+        engine.Settings.replaceText = QString::fromUtf8(c.replace);
+        engine.Settings.searchScope = c.scope;
+        engine.Settings.searchMethod = c.method;
+        engine.Settings.searchBackward = c.backward;
+        engine.OnGetCurrentDoc = [&](TVmWebSearchEngine::TSearchEngineCurrentDoc &doc) {
+            doc.FileName = QStringLiteral("/doc.php");
+            doc.Edit = &editor;
+        };
+        EXPECT_FALSE(engine.Execute(c.mode));
+        ASSERT_EQ(engine.Results().GetCount(), 1);
+        const TSearchEngineFileItem *item = engine.Results().Items(0);
+        EXPECT_EQ(item->FileName, "/doc.php");
+        EXPECT_EQ(item->LineCount(), c.lineCount);
+        EXPECT_EQ(item->LineText(0), QString::fromUtf8(c.firstLine));
+        EXPECT_EQ(itemsText(item->LineItem(0)), QLatin1String(c.firstItems));
+        if (c.mode == 4) {
+            EXPECT_EQ(editor.lines, c.after);
+            EXPECT_EQ(editor.undo.size(), 1); // one undo step
+            EXPECT_EQ(editor.undo.first(), c.text);
+            EXPECT_EQ(engine.ChangedDocCount, 1);
+            EXPECT_EQ(engine.ReplacedCount, engine.Results().TotalCount());
+        } else {
+            EXPECT_EQ(editor.lines, c.text);
+        }
+    }
+}
+
+// Each request starts afresh, marks follow the last find-all, and requests that
+// cannot run leave nothing behind.
+TEST(SearchEngine, RequestsMarksAndFailures)
+{
+    FakeEditor one({"foo", "x", "foo foo"});
+    FakeEditor two({"bar foo"});
+    TVmWebSearchEngine engine;
+    engine.OnGetAllDocs = [&](const TVmWebSearchEngine::TSearchEngineAddDoc &add) {
+        add(QStringLiteral("/b/Two.php"), &two);
+        add(QStringLiteral("/a/one.php"), &one);
+        add(QStringLiteral("/b/Two.php"), &two); // reached twice: one entry
+    };
+    engine.Settings.searchText = QStringLiteral("foo");
+    engine.Settings.searchScope = 3;
+    engine.Settings.markResults = true;
+    engine.Execute(2);
+    ASSERT_EQ(engine.Results().GetCount(), 2);
+    EXPECT_EQ(engine.Results().Items(0)->FileName, "/a/one.php");
+    EXPECT_EQ(engine.Results().Items(1)->LineCount(), 2);
+    EXPECT_EQ(engine.Results().TotalCount(), 5);
+    EXPECT_EQ(one.marks, (QList<int>{0, 2})); // one mark a line
+    EXPECT_EQ(two.marks, (QList<int>{0}));
+
+    // Marks of earlier searches go even when marking is now off.
+    engine.Settings.markResults = false;
+    engine.Settings.searchText = QStringLiteral("bar");
+    engine.Execute(2);
+    EXPECT_TRUE(one.marks.isEmpty());
+    EXPECT_TRUE(two.marks.isEmpty());
+
+    struct Case
+    {
+        const char *name;
+        const char *text;
+        int method;
+        int mode;
+        bool errorShown;
+    };
+    const Case failures[] = {
+        {"empty text", "", 0, 2, false},
+        {"mode 0", "foo", 0, 0, false},
+        {"mode 7", "foo", 0, 7, false},
+        {"unknown method", "foo", 3, 2, true},
+        {"invalid pattern", "(foo", 2, 2, true},
+        {"invalid pattern, single search", "(foo", 2, 5, true},
+    };
+    for (const Case &c : failures) {
+        SCOPED_TRACE(c.name);
+        engine.Settings.searchText = QLatin1String(c.text);
+        engine.Settings.searchMethod = c.method;
+        EXPECT_FALSE(engine.Execute(c.mode));
+        EXPECT_EQ(engine.Results().GetCount(), 0);
+        EXPECT_EQ(!engine.ErrorText.isEmpty(), c.errorShown);
+    }
+}
+
+// Paths that differ in case only are two files; the order ignores case.
+TEST(SearchEngineList, OrderIgnoresCaseButNamesStayApart)
+{
+    TSearchEngineList list;
+    for (const char *name : {"/b.php", "/A.php", "/a.php", "/C.php", "/a.php"})
+        list.GetFileItem(QLatin1String(name))->AddLine("x", {0, {{1, 1}}});
+    QStringList names;
+    for (int i = 0; i < list.GetCount(); ++i)
+        names << list.Items(i)->FileName;
+    EXPECT_EQ(names, (QStringList{"/A.php", "/a.php", "/b.php", "/C.php"}));
+    EXPECT_EQ(list.Find("/a.php")->HitCount, 2);
+    EXPECT_EQ(list.TotalCount(), 5);
+    // A snapshot keeps its content when the list is cleared.
+    const auto snapshot = list.Snapshot();
+    list.Clear();
+    EXPECT_EQ(list.TotalCount(), 0);
+    EXPECT_EQ(snapshot->GetCount(), 4);
+}
+
+// Find, find next and previous, confirmed replace over an editor.
+TEST(SearchEngine, SingleOccurrenceRequests)
+{
+    FakeEditor editor({"one two one", "two one"});
+    TVmWebSearchEngine engine;
+    QStringList told;
+    engine.OnNoMatch = [&told](const QString &m) { told << m; };
+    engine.OnGetCurrentDoc = [&](TVmWebSearchEngine::TSearchEngineCurrentDoc &doc) {
+        doc.FileName = QStringLiteral("/doc.php");
+        doc.Edit = &editor;
+    };
+    engine.Settings.searchText = QStringLiteral("one");
+    engine.Settings.searchScope = 1;
+    const auto selection = [&editor] {
+        return QStringLiteral("%1,%2-%3,%4")
+            .arg(editor.anchorLine)
+            .arg(editor.anchorColumn)
+            .arg(editor.caretLine)
+            .arg(editor.caretColumn);
+    };
+    editor.SetSelection(1, 0, 1, 0);
+    EXPECT_FALSE(engine.Execute(1)); // find starts at the top whatever the caret
+    EXPECT_EQ(selection(), "0,0-0,3");
+    EXPECT_FALSE(engine.Execute(5));
+    EXPECT_EQ(selection(), "0,8-0,11");
+    EXPECT_FALSE(engine.Execute(5));
+    EXPECT_EQ(selection(), "1,4-1,7");
+    EXPECT_TRUE(engine.Execute(5)); // past the last: the message, the selection collapses
+    EXPECT_EQ(told, QStringList{"No matches were found for \"one\""});
+    EXPECT_EQ(selection(), "1,7-1,7");
+    EXPECT_FALSE(engine.Execute(6)); // previous, caret before the hit
+    EXPECT_EQ(selection(), "1,7-1,4");
+    engine.Settings.searchBackward = true;
+    EXPECT_TRUE(engine.Execute(6)); // previous with backward on searches forward
+    EXPECT_FALSE(engine.Execute(5)); // and next backwards
+    EXPECT_EQ(selection(), "1,7-1,4");
+
+    // Confirmed replace asks for each hit: yes, no, then yes to the rest.
+    engine.Settings.searchBackward = false;
+    engine.Settings.replaceText = QStringLiteral("1");
+    QList<TVmWebSearchEngine::TReplaceAnswer> answers = {
+        TVmWebSearchEngine::TReplaceAnswer::Yes, TVmWebSearchEngine::TReplaceAnswer::No,
+        TVmWebSearchEngine::TReplaceAnswer::All};
+    int asked = 0;
+    engine.OnConfirmReplace = [&](ISearchEditor *, const QString &found) {
+        EXPECT_EQ(found, "one");
+        ++asked;
+        return answers.takeFirst();
+    };
+    editor.lines = {"one two one", "two one one"};
+    EXPECT_FALSE(engine.Execute(3));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(editor.lines, (QStringList{"1 two one", "two 1 1"}));
+    EXPECT_EQ(engine.ReplacedCount, 3);
+    // Cancel stops at once.
+    answers = {TVmWebSearchEngine::TReplaceAnswer::Cancel};
+    EXPECT_FALSE(engine.Execute(3));
+    EXPECT_EQ(editor.lines, (QStringList{"1 two one", "two 1 1"}));
+    // Selected text only: hits outside the selection stay.
+    engine.Settings.searchScope = 0;
+    engine.OnConfirmReplace = nullptr;
+    editor.lines = {"one one one"};
+    editor.SetSelection(0, 2, 0, 9);
+    EXPECT_FALSE(engine.Execute(3));
+    EXPECT_EQ(editor.lines, QStringList{"one 1 one"});
+}
+
+// The settings file: defaults, old files, bad values, histories, exact names.
+TEST(SearchSettings, FileForms)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("searchReplace.xml"));
+    TSearchSettings fresh;
+    ASSERT_TRUE(fresh.Save(path));
+    const QString saved = QString::fromUtf8(testsupport::readFile(path));
+    for (const char *e : {"<searchMethod>0</searchMethod>", "<searchScope>1</searchScope>",
+                          "<caseSensitivy>False</caseSensitivy>",
+                          "<markResults>False</markResults>",
+                          "<includeSubDir>True</includeSubDir>",
+                          "<directoryMasks>*</directoryMasks>", "<searchText/>"})
+        EXPECT_TRUE(saved.contains(QLatin1String(e))) << e << "\n" << saved.toStdString();
+    EXPECT_FALSE(saved.contains(QLatin1String("History")));
+
+    struct Case
+    {
+        const char *name;
+        const char *xml;
+        bool loads;
+        int method;
+        int scope;
+        bool caseSensitive;
+        bool mark;
+        bool subDirs;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"older file without the two switches",
+         "<searchEngine><searchMethod>2</searchMethod><searchScope>5</searchScope>"
+         "<caseSensitivy>True</caseSensitivy><searchText>a</searchText></searchEngine>",
+         true, 2, 5, true, true, true, "a"},
+        {"empty and missing values read their defaults",
+         "<searchEngine><searchMethod/><searchScope></searchScope><caseSensitivy/>"
+         "<markResults>False</markResults><includeSubDir>0</includeSubDir></searchEngine>",
+         true, 0, 1, false, false, false, ""},
+        {"numbers as switches, blanks kept in texts",
+         "<searchEngine><caseSensitivy>1</caseSensitivy><searchText> </searchText>"
+         "</searchEngine>",
+         true, 0, 1, true, true, true, " "},
+        {"the case switch is read under its own spelling only",
+         "<searchEngine><caseSensitivity>True</caseSensitivity></searchEngine>", true, 0, 1,
+         false, true, true, ""},
+        {"not well-formed", "<searchEngine><searchText>a</searchEngine>", false, 0, 1, false,
+         false, true, ""},
+        {"another root", "<other/>", false, 0, 1, false, false, true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.xml);
+        f.close();
+        TSearchSettings s;
+        QString error;
+        EXPECT_EQ(s.Load(path, &error), c.loads);
+        EXPECT_EQ(error.isEmpty(), c.loads);
+        EXPECT_EQ(s.searchMethod, c.method);
+        EXPECT_EQ(s.searchScope, c.scope);
+        EXPECT_EQ(s.caseSensitivy, c.caseSensitive);
+        EXPECT_EQ(s.markResults, c.mark);
+        EXPECT_EQ(s.includeSubDir, c.subDirs);
+        EXPECT_EQ(s.searchText, QString::fromUtf8(c.text));
+    }
+
+    // Histories keep their order, read up to twenty and write back twenty.
+    TSearchSettings many;
+    for (int i = 0; i < 25; ++i)
+        many.searchTextHistory << QStringLiteral("t%1").arg(i);
+    many.replaceTextHistory = {"<&>", "  "};
+    ASSERT_TRUE(many.Save(path));
+    TSearchSettings back;
+    ASSERT_TRUE(back.Load(path));
+    EXPECT_EQ(back.searchTextHistory, many.searchTextHistory.mid(0, 20));
+    EXPECT_EQ(back.replaceTextHistory, many.replaceTextHistory);
+    EXPECT_TRUE(back.directoryPathHistory.isEmpty());
+
+    // A missing file changes nothing.
+    TSearchSettings kept;
+    kept.searchText = QStringLiteral("x");
+    EXPECT_TRUE(kept.Load(dir.filePath(QStringLiteral("none.xml"))));
+    EXPECT_EQ(kept.searchText, "x");
+
+    QStringList history = {"a", "b", "c"};
+    TSearchSettings::PushHistory(history, QStringLiteral("c"));
+    EXPECT_EQ(history, (QStringList{"c", "a", "b"}));
+    for (int i = 0; i < 30; ++i)
+        TSearchSettings::PushHistory(history, QString::number(i));
+    EXPECT_EQ(history.size(), 20);
+    EXPECT_EQ(history.first(), "29");
+}
+
+#include "tools/searchwindowstate.h"
+
+// Which controls of the find window are enabled, by scope, method and what
+// can be searched.
+TEST(SearchWindowState, UpdateControlsMatrix)
+{
+    struct Case
+    {
+        int scope, method;
+        bool docs, project, empty, folder, run;
+        // effective scope, backward, whole words, mark, find/replace,
+        // find all/replace all, next/previous, folder box, masks
+        int effective;
+        const char *enabled; // "bwmFAnfM": the letter when enabled, "." when not
+    };
+    const Case cases[] = {
+        {0, 0, true, false, false, false, false, 0, "bwmFA..."},
+        {0, 0, true, false, false, false, true, 0, "bwmFAn.."},
+        {1, 0, true, false, false, false, true, 1, ".wmFAn.."},
+        {2, 1, true, false, false, false, false, 2, "b.mFA..."},
+        {3, 2, true, false, false, false, true, 3, "..m.A..."},
+        {3, 0, true, false, true, false, true, 3, ".wm....."},   // empty text
+        {1, 0, false, false, false, true, false, 5, ".w..A.fM"}, // no document: folder
+        {3, 0, false, true, false, false, false, 4, ".w..A..M"},  // no document: project
+        {4, 0, true, false, false, false, false, 5, ".w....fM"}, // no project, no folder
+        {5, 0, true, false, false, true, true, 5, ".w..A.fM"},
+        {5, 2, true, false, true, true, true, 5, "......fM"},
+    };
+    for (const Case &c : cases) {
+        TSearchWindowState s;
+        s.scope = c.scope;
+        s.method = c.method;
+        s.documentsOpen = c.docs;
+        s.projectLoaded = c.project;
+        s.textEmpty = c.empty;
+        s.folderExists = c.folder;
+        s.requestRun = c.run;
+        s.Update();
+        QString got;
+        got += s.backward ? 'b' : '.';
+        got += s.wholeWords ? 'w' : '.';
+        got += s.markResults ? 'm' : '.';
+        got += s.findReplace ? 'F' : '.';
+        got += s.findAllReplaceAll ? 'A' : '.';
+        got += s.findNextPrevious ? 'n' : '.';
+        got += s.folder ? 'f' : '.';
+        got += s.masks ? 'M' : '.';
+        EXPECT_EQ(s.effectiveScope, c.effective) << c.scope << "/" << c.enabled;
+        EXPECT_EQ(got, QLatin1String(c.enabled)) << "scope " << c.scope;
+    }
+}

@@ -1,0 +1,415 @@
+// Searching and replacing in the files of a folder: the walk, the masks, the
+// hits compared with grep's, and replaced files compared byte for byte.
+#include "tools/searchengine.h"
+
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+void write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+// The small tree: masks, version-control folders, hidden files, links (a loop
+// among them), a binary file and a UTF-16 file.
+void makeTree(const QString &root)
+{
+    write(root + "/index.php", "<?php echo 'caf\xc3\xa9'; // TODO caf\xc3\xa9 Caf\xc3\xa9\n$a = 1;\n");
+    write(root + "/lib/util.inc", "function foo() { return foo; }\nFOO\n");
+    write(root + "/lib/deep/page.PHP", "foo bar\n");
+    write(root + "/lib/deep/page.php", "no hit\nfoo\n\nfoo foo foo\n");
+    write(root + "/.hidden/secret.php", "foo in a hidden folder\n");
+    write(root + "/.env.php", "foo=1\n");
+    write(root + "/.git/config.php", "foo\n");
+    write(root + "/sub/.svn/entries.php", "foo\n");
+    write(root + "/sub/CVS/Root.php", "foo\n");
+    write(root + "/sub/.hg/store.php", "foo\n");
+    write(root + "/sub/.GIT/odd.php", "foo\n");
+    write(root + "/sub/a.txt", "FOO Foo foo\n\xce\xa3\xcf\x83 \xc3\xa9t\xc3\xa9\n");
+    write(root + "/bin/blob.php", QByteArray("foo\0foo\n", 8));
+    write(root + "/utf16.php", QByteArray("\xff\xfe" "f\0o\0o\0\n\0", 10));
+    write(root + "/semi;colon.php", "foo;\n");
+    write(root + "/blank name.php", "foo \n");
+    ASSERT_EQ(::symlink("..", (root + "/lib/loop").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::symlink("index.php", (root + "/link.php").toLocal8Bit().constData()), 0);
+    ASSERT_EQ(::symlink("/nonexistent", (root + "/dangling.php").toLocal8Bit().constData()), 0);
+}
+
+QStringList relative(const QString &root, const QStringList &paths)
+{
+    QStringList out;
+    for (const QString &p : paths)
+        out << p.mid(root.size() + 1);
+    out.sort();
+    return out;
+}
+
+using Triples = QMap<QString, int>; // "relative path:line" -> hits
+
+Triples engineTriples(const QString &root, const QString &text, int method, bool caseSensitive,
+                      const QString &masks)
+{
+    TVmWebSearchEngine engine;
+    engine.Settings.searchScope = 5;
+    engine.Settings.directoryPath = root;
+    engine.Settings.directoryMasks = masks;
+    engine.Settings.searchText = text;
+    engine.Settings.searchMethod = method;
+    engine.Settings.caseSensitivy = caseSensitive;
+    engine.Execute(2);
+    EXPECT_TRUE(engine.ErrorText.isEmpty()) << engine.ErrorText.toStdString();
+    Triples triples;
+    const TSearchEngineList &list = engine.Results();
+    for (int f = 0; f < list.GetCount(); ++f) {
+        const TSearchEngineFileItem *item = list.Items(f);
+        for (int l = 0; l < item->LineCount(); ++l)
+            triples[QStringLiteral("%1:%2")
+                        .arg(item->FileName.mid(root.size() + 1))
+                        .arg(item->LineItem(l).Line + 1)] = int(item->LineItem(l).Items.size());
+    }
+    return triples;
+}
+
+// grep's view, and the files grep declined as binary (lines with bytes that
+// are no UTF-8).
+Triples grepTriples(const QString &root, const QString &text, const QStringList &mode,
+                    const QStringList &masks, QSet<QString> *declined)
+{
+    QStringList args = {"-rnoIZ"};
+    args << mode;
+    // grep compares excluded names exactly; our walk ignores their case.
+    for (const char *vcs : {"CVS", ".svn", ".git", ".hg", ".GIT"})
+        args << QStringLiteral("--exclude-dir=%1").arg(QLatin1String(vcs));
+    for (const QString &m : masks)
+        args << QStringLiteral("--include=%1").arg(m);
+    args << "-e" << text << ".";
+    QProcess grep;
+    grep.setWorkingDirectory(root);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    grep.setProcessEnvironment(env);
+    grep.start("grep", args);
+    EXPECT_TRUE(grep.waitForFinished(120000));
+    Triples triples;
+    for (const QByteArray &line : grep.readAllStandardOutput().split('\n')) {
+        const qsizetype nul = line.indexOf('\0');
+        if (nul < 0)
+            continue;
+        const QString path = QString::fromUtf8(line.left(nul)).mid(2); // "./"
+        const qsizetype colon = line.indexOf(':', nul);
+        ++triples[path + ":" + QString::fromLatin1(line.mid(nul + 1, colon - nul - 1))];
+    }
+    for (const QByteArray &line : grep.readAllStandardError().split('\n')) {
+        const QByteArray tail = ": binary file matches";
+        if (line.startsWith("grep: ./") && line.endsWith(tail))
+            declined->insert(QString::fromUtf8(line.mid(8, line.size() - 8 - tail.size())));
+    }
+    return triples;
+}
+
+// Files whose lines we count differently from grep by design: a lone CR or
+// U+2028 ends a line for us (as in the editor), and UTF-16 files are text to
+// us while grep skips them for their NUL bytes.
+QSet<QString> otherLineRules(const QString &root)
+{
+    QSet<QString> files;
+    const QStringList all = TVmWebSearchEngine::WalkFolder(root, true);
+    for (const QString &path : all) {
+        const QByteArray data = testsupport::readFile(path);
+        bool loneCr = false;
+        for (qsizetype i = data.indexOf('\r'); i >= 0 && !loneCr; i = data.indexOf('\r', i + 1))
+            loneCr = i + 1 >= data.size() || data.at(i + 1) != '\n';
+        if (loneCr || data.contains("\xe2\x80\xa8") || data.startsWith("\xff\xfe")
+            || data.startsWith("\xfe\xff"))
+            files.insert(path.mid(root.size() + 1));
+    }
+    return files;
+}
+
+void dropFiles(Triples &t, const QSet<QString> &files)
+{
+    for (auto it = t.begin(); it != t.end();) {
+        const QString file = it.key().left(it.key().lastIndexOf(':'));
+        it = files.contains(file) ? t.erase(it) : std::next(it);
+    }
+}
+
+struct Needle
+{
+    const char *text;
+    int method;
+    bool caseSensitive;
+};
+
+// The folder scope's (file, line, hits) equal grep's on the same tree.
+void compareWithGrep(const QString &root, const QList<Needle> &needles,
+                     const QStringList &masks)
+{
+    const QSet<QString> byDesign = otherLineRules(root);
+    for (const Needle &n : needles) {
+        const QString text = QString::fromUtf8(n.text);
+        SCOPED_TRACE(text.toStdString() + " method " + std::to_string(n.method));
+        QStringList mode;
+        mode << (n.method == 2 ? "-P" : "-F");
+        if (!n.caseSensitive)
+            mode << "-i";
+        QSet<QString> declined;
+        Triples theirs = grepTriples(root, text, mode, masks, &declined);
+        Triples ours = engineTriples(root, text, n.method, n.caseSensitive, masks.join(';'));
+        dropFiles(theirs, byDesign + declined);
+        dropFiles(ours, byDesign + declined);
+        EXPECT_FALSE(ours.isEmpty());
+        QStringList diff;
+        for (auto it = ours.cbegin(); it != ours.cend(); ++it)
+            if (theirs.value(it.key(), -1) != it.value())
+                diff << QStringLiteral("ours %1 = %2, grep %3")
+                            .arg(it.key())
+                            .arg(it.value())
+                            .arg(theirs.value(it.key(), 0));
+        for (auto it = theirs.cbegin(); it != theirs.cend(); ++it)
+            if (!ours.contains(it.key()))
+                diff << QStringLiteral("grep %1 = %2, ours none").arg(it.key()).arg(it.value());
+        EXPECT_TRUE(diff.isEmpty()) << diff.mid(0, 20).join('\n').toStdString();
+    }
+}
+} // namespace
+
+// What a folder walk takes: no links (a loop ends), no version-control
+// folders in any case, hidden files included; masks are case-sensitive.
+TEST(SearchFiles, WalkAndMasks)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    makeTree(root);
+    const QStringList all = relative(root, TVmWebSearchEngine::WalkFolder(root, true));
+    EXPECT_EQ(all, (QStringList{".env.php", ".hidden/secret.php", "bin/blob.php",
+                                "blank name.php", "index.php", "lib/deep/page.PHP",
+                                "lib/deep/page.php", "lib/util.inc", "semi;colon.php",
+                                "sub/a.txt", "utf16.php"}));
+    EXPECT_EQ(relative(root, TVmWebSearchEngine::WalkFolder(root, false)),
+              (QStringList{".env.php", "blank name.php", "index.php", "semi;colon.php",
+                           "utf16.php"}));
+    // A starting folder with a version-control name is searched.
+    EXPECT_EQ(relative(root + "/.git", TVmWebSearchEngine::WalkFolder(root + "/.git", true)),
+              QStringList{"config.php"});
+
+    struct Case
+    {
+        const char *masks;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {"*.php", {".env.php", ".hidden/secret.php", "bin/blob.php", "blank name.php",
+                   "index.php", "lib/deep/page.php", "semi;colon.php", "utf16.php"}},
+        {"*.inc;*.txt;", {"lib/util.inc", "sub/a.txt"}},
+        {";;*.inc", {"lib/util.inc"}},
+        {"page.???", {"lib/deep/page.PHP", "lib/deep/page.php"}},
+        {"*.PHP", {"lib/deep/page.PHP"}},
+        {"", all},
+        {" *.inc", {}}, // blanks belong to the mask
+    };
+    for (const Case &c : cases) {
+        const QStringList masks = TVmWebSearchEngine::SplitMasks(QLatin1String(c.masks));
+        QStringList chosen;
+        for (const QString &f : all)
+            if (TVmWebSearchEngine::MatchesMasks(root + "/" + f, masks))
+                chosen << f;
+        EXPECT_EQ(chosen, c.files) << c.masks;
+    }
+}
+
+// Find in files agrees with grep -rnoF, -rnoiF and -rnoP on the small tree.
+TEST(SearchFiles, AgreesWithGrepOnTheFixtureTree)
+{
+    QTemporaryDir dir;
+    makeTree(dir.path());
+    const QList<Needle> needles = {
+        {"foo", 0, true},       {"foo", 0, false},       {"caf\xc3\xa9", 0, true},
+        {"CAF\xc3\x89", 0, false}, {"\xcf\x83", 0, false}, {"fo+\\b", 2, true},
+        {"(?i)caf[^\\s]", 2, true}, {"^\\$\\w", 2, true},  {"o{2}(?= )", 2, true},
+    };
+    // Not in the table by design: grep 3.8's \S, \W and \D match no character
+    // beyond ASCII, while PCRE2's do ("caf\S" finds "caf\xc3\xa9" here only).
+    compareWithGrep(dir.path(), needles, {});
+    compareWithGrep(dir.path(), {{"foo", 0, true}}, {"*.php", "*.inc"});
+    // The UTF-16 file is searched, which grep leaves out as binary.
+    const Triples ours = engineTriples(dir.path(), "foo", 0, true, "utf16.php");
+    EXPECT_EQ(ours.value("utf16.php:1"), 1);
+}
+
+// The same over the unpacked web trees, when they are there.
+TEST(SearchFiles, AgreesWithGrepOnWebTrees)
+{
+    const QString trees = testsupport::fixture("../../build/webtrees");
+    if (!QFileInfo(trees + "/wordpress").isDir())
+        GTEST_SKIP() << "no web trees (scripts/unpack-web-trees)";
+    const QList<Needle> needles = {
+        {"function", 0, true},         {"WordPress", 0, false}, {"\xc3\xa9", 0, true},
+        {"\\$wpdb->\\w+\\(", 2, true}, {"^\\s*class\\s+[A-Z]", 2, true},
+    };
+    compareWithGrep(trees, needles, {"*.php", "*.js", "*.css"});
+}
+
+// Replace in files rewrites only files with hits, each in its own encoding,
+// mark and line breaks; files it cannot write stay whole and are named.
+TEST(SearchFiles, ReplaceKeepsEncodingsAndNeverLosesAFile)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    // Every encoding and line-break style, made by iconv from UTF-8.
+    const QByteArray before = "caf\xc3\xa9 = 'foo';\nfoo\xe2\x80\x94\n\nlast foo";
+    const QByteArray after = "caf\xc3\xa9 = 'b\xc3\xa4r';\nb\xc3\xa4r\xe2\x80\x94\n\nlast b\xc3\xa4r";
+    struct Encoding
+    {
+        const char *name;
+        const char *iconv;
+        QByteArray bom;
+    };
+    const Encoding encodings[] = {
+        {"utf8", "UTF-8", {}},
+        {"utf8bom", "UTF-8", "\xef\xbb\xbf"},
+        {"utf16le", "UTF-16LE", "\xff\xfe"},
+        {"utf16be", "UTF-16BE", "\xfe\xff"},
+        {"cp1252", "CP1252", {}},
+    };
+    const std::pair<const char *, QByteArray> breaks[] = {
+        {"lf", "\n"}, {"crlf", "\r\n"}, {"cr", "\r"}};
+    const auto convert = [](const QByteArray &utf8, const char *to, const QByteArray &bom) {
+        const testsupport::ProcessResult r =
+            testsupport::run("iconv", {"-f", "UTF-8", "-t", QLatin1String(to)}, 30000, utf8);
+        EXPECT_EQ(r.exitCode, 0);
+        return bom + r.out;
+    };
+    QMap<QString, QByteArray> expected;
+    for (const Encoding &e : encodings)
+        for (const auto &[style, lb] : breaks)
+            for (bool finalBreak : {false, true}) {
+                const QString name =
+                    QStringLiteral("%1-%2%3.php").arg(e.name, style, finalBreak ? "-final" : "");
+                QByteArray in = before;
+                QByteArray out = after;
+                in.replace("\n", lb);
+                out.replace("\n", lb);
+                if (finalBreak) {
+                    in += lb;
+                    out += lb;
+                }
+                write(root + "/" + name, convert(in, e.iconv, e.bom));
+                expected[name] = convert(out, e.iconv, e.bom);
+            }
+    // A line keeps its own break in a file of mixed breaks.
+    write(root + "/mixed.php", "foo\r\nfoo\nfoo\rfoo");
+    expected["mixed.php"] = "b\xc3\xa4r\r\nb\xc3\xa4r\nb\xc3\xa4r\rb\xc3\xa4r";
+    // Untouched: no hit (time stamp kept), read-only, in a read-only folder, a
+    // code page without the replacement's letter.
+    write(root + "/nohit.php", "nothing here\n");
+    write(root + "/readonly.php", "foo\n");
+    write(root + "/locked/inside.php", "foo\n");
+    write(root + "/cp1252/sign.php", "qux \xa9\n"); // not UTF-8: Windows-1252
+    QFile::setPermissions(root + "/readonly.php", QFileDevice::ReadOwner);
+    QFile::setPermissions(root + "/locked", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QDateTime stamp = QFileInfo(root + "/nohit.php").lastModified();
+
+    TVmWebSearchEngine engine;
+    engine.Settings.searchScope = 5;
+    engine.Settings.directoryPath = root;
+    engine.Settings.searchText = "foo";
+    engine.Settings.replaceText = QString::fromUtf8("b\xc3\xa4r");
+    engine.Execute(4);
+    QStringList untouched = engine.UntouchedFiles;
+    EXPECT_EQ(engine.ChangedDocCount, int(expected.size()));
+    EXPECT_EQ(engine.ReplacedCount, 30 * 3 + 4);
+    // Windows-1252 has no omega.
+    engine.Settings.directoryPath = root + "/cp1252";
+    engine.Settings.searchText = "qux";
+    engine.Settings.replaceText = QString::fromUtf8("\xce\xa9");
+    engine.Execute(4);
+    untouched += engine.UntouchedFiles;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(testsupport::readFile(root + "/" + it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(testsupport::readFile(root + "/nohit.php"), "nothing here\n");
+    EXPECT_EQ(QFileInfo(root + "/nohit.php").lastModified(), stamp);
+    EXPECT_EQ(testsupport::readFile(root + "/readonly.php"), "foo\n");
+    EXPECT_EQ(testsupport::readFile(root + "/locked/inside.php"), "foo\n");
+    EXPECT_EQ(testsupport::readFile(root + "/cp1252/sign.php"), "qux \xa9\n");
+    for (QString &u : untouched)
+        u = u.mid(root.size() + 1, u.indexOf(':') - root.size() - 1);
+    untouched.sort();
+    EXPECT_EQ(untouched, (QStringList{"cp1252/sign.php", "locked/inside.php", "readonly.php"}));
+    QFile::setPermissions(root + "/locked",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Replace-all over a copy of a tree equals the same replacement done line by
+// line in Python over another copy.
+TEST(SearchFiles, ReplaceAllMatchesALineByLineCopy)
+{
+    QTemporaryDir dir;
+    QString source = testsupport::fixture("../../build/webtrees/wordpress/usr/share/wordpress/wp-includes/js");
+    const bool big = QFileInfo(source).isDir();
+    if (!big) {
+        source = dir.filePath("src");
+        makeTree(source);
+    }
+    const QString ours = dir.filePath("ours");
+    const QString theirs = dir.filePath("theirs");
+    for (const QString &to : {ours, theirs})
+        ASSERT_EQ(testsupport::run("cp", {"-a", source, to}).exitCode, 0);
+    const char *script = R"(
+import os, sys
+root, old, new = sys.argv[1], sys.argv[2].encode(), sys.argv[3].encode()
+vcs = {'cvs', '.svn', '.git', '.hg'}
+for folder, dirs, files in os.walk(root):
+    dirs[:] = [d for d in dirs if d.lower() not in vcs and not os.path.islink(os.path.join(folder, d))]
+    for name in files:
+        path = os.path.join(folder, name)
+        if os.path.islink(path) or not os.path.isfile(path):
+            continue
+        data = open(path, 'rb').read()
+        if b'\0' in data:
+            continue
+        lines = data.splitlines(keepends=True)
+        out = b''.join(l.replace(old, new) for l in lines)
+        if out != data:
+            open(path, 'wb').write(out)
+)";
+    const testsupport::ProcessResult py =
+        testsupport::run("python3", {"-c", script, theirs, "function", "fn"});
+    ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
+
+    TVmWebSearchEngine engine;
+    engine.Settings.searchScope = 5;
+    engine.Settings.directoryPath = ours;
+    engine.Settings.searchText = "function";
+    engine.Settings.replaceText = "fn";
+    engine.Settings.caseSensitivy = true;
+    engine.Execute(4);
+    EXPECT_TRUE(engine.UntouchedFiles.isEmpty()) << engine.UntouchedFiles.join('\n').toStdString();
+    const testsupport::ProcessResult diff = testsupport::run("diff", {"-r", "--no-dereference", ours, theirs});
+    EXPECT_EQ(diff.exitCode, 0) << diff.out.left(2000).toStdString();
+}
+
+// A cancelled walk ends at once.
+TEST(SearchFiles, CancelStopsTheWalk)
+{
+    QTemporaryDir dir;
+    makeTree(dir.path());
+    const std::atomic<bool> cancelled{true};
+    EXPECT_TRUE(TVmWebSearchEngine::WalkFolder(dir.path(), true, &cancelled).isEmpty());
+}
