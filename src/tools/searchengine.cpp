@@ -10,8 +10,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QThread>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 enum Mode { mFind = 1, mFindAll, mReplace, mReplaceAll, mFindNext, mFindPrevious };
@@ -226,8 +230,10 @@ void TVmWebSearchEngine::lineSearchEditor(const QString &name, ISearchEditor *ed
 
 bool TVmWebSearchEngine::SearchLines(const QString &name, QStringList &lines, int first,
                                      const TSearchMatcher &matcher, int mode,
-                                     QList<int> *hitLines, int *hitCount)
+                                     QList<int> *hitLines, int *hitCount,
+                                     TSearchEngineList *into)
 {
+    TSearchEngineList &results = into ? *into : m_results;
     if (!matcher.IsValid())
         return false;
     bool changed = false;
@@ -238,7 +244,7 @@ bool TVmWebSearchEngine::SearchLines(const QString &name, QStringList &lines, in
         if (hits.isEmpty())
             continue;
         if (!fileItem)
-            fileItem = m_results.GetFileItem(name);
+            fileItem = results.GetFileItem(name);
         TSearchEngineItem item;
         item.Line = first + int(i);
         if (mode != mReplaceAll) {
@@ -293,11 +299,14 @@ bool TVmWebSearchEngine::singleSearchEditor(ISearchEditor *edit, const TSearchMa
     if (before(hi, at))
         at = hi;
 
-    // The next hit from `at` in the search direction, within lo..hi.
+    // The next hit from `at` in the search direction, within lo..hi. The hit
+    // looks into hitLine, which holds its line until the next call.
+    QString hitLine;
     const auto next = [&](TPoint from, TPoint *start, TPoint *end, TSearchMatcher::Hit *hit) {
         if (!backwards) {
             for (int l = from.line; l <= hi.line && l < count; ++l) {
-                const QString text = edit->LineText(l);
+                hitLine = edit->LineText(l);
+                const QString &text = hitLine;
                 const qsizetype begin = l == from.line ? from.column : 0;
                 const qsizetype stop = l == hi.line ? hi.column : text.size();
                 if (begin > stop)
@@ -311,7 +320,8 @@ bool TVmWebSearchEngine::singleSearchEditor(ISearchEditor *edit, const TSearchMa
             return false;
         }
         for (int l = from.line; l >= lo.line && l >= 0; --l) {
-            const QString text = edit->LineText(l);
+            hitLine = edit->LineText(l);
+            const QString &text = hitLine;
             const qsizetype stop = l == from.line ? from.column : text.size();
             const qsizetype begin = l == lo.line ? lo.column : 0;
             const QList<TSearchMatcher::Hit> hits = matcher.FindAll(text, begin, stop);
@@ -343,7 +353,7 @@ bool TVmWebSearchEngine::singleSearchEditor(ISearchEditor *edit, const TSearchMa
         edit->SetSelection(start.line, start.column, end.line, end.column);
         TReplaceAnswer answer = TReplaceAnswer::All;
         if (askEach)
-            answer = OnConfirmReplace ? OnConfirmReplace(edit, hit.match.captured(0))
+            answer = OnConfirmReplace ? OnConfirmReplace(edit, hitLine.mid(hit.offset, hit.length))
                                       : TReplaceAnswer::Yes;
         if (answer == TReplaceAnswer::Cancel)
             break;
@@ -395,6 +405,37 @@ bool TVmWebSearchEngine::singleSearchEditor(ISearchEditor *edit, const TSearchMa
     return true;
 }
 
+void TVmWebSearchEngine::findInText(const QString &name, const QString &text,
+                                    const TSearchMatcher &matcher, TSearchEngineList &into)
+{
+    // Line by line over the text in place: only lines with hits are copied.
+    TSearchEngineFileItem *fileItem = nullptr;
+    qsizetype start = 0;
+    int line = 0;
+    const QStringView all(text);
+    while (start < all.size() || (start == 0 && all.isEmpty())) {
+        qsizetype end = all.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = all.size();
+        const QStringView view = all.mid(start, end - start);
+        const QList<TSearchMatcher::Hit> hits = matcher.FindAll(view);
+        if (!hits.isEmpty()) {
+            if (!fileItem)
+                fileItem = into.GetFileItem(name);
+            TSearchEngineItem item;
+            item.Line = line;
+            for (const TSearchMatcher::Hit &hit : hits)
+                item.Items.append({int(hit.offset) + 1, int(hit.length)});
+            fileItem->AddLine(view.toString(), item);
+        }
+        // A final line break ends the last line; it does not start another.
+        if (end >= all.size() - 1)
+            break;
+        start = end + 1;
+        ++line;
+    }
+}
+
 QStringList TVmWebSearchEngine::WalkFolder(const QString &folder, bool includeSubDir,
                                            const std::atomic<bool> *cancelled)
 {
@@ -428,20 +469,50 @@ void TVmWebSearchEngine::workerExecute(const TSearchMatcher &matcher,
                                        const QStringList &projectFiles)
 {
     QStringList files = projectFiles;
-    if (Settings.searchScope == 5) {
-        QString folder = Settings.directoryPath;
-        files = WalkFolder(folder, Settings.includeSubDir, &Cancelled);
-    }
+    if (Settings.searchScope == 5)
+        files = WalkFolder(Settings.directoryPath, Settings.includeSubDir, &Cancelled);
     const QStringList masks = SplitMasks(Settings.directoryMasks);
-    for (const QString &path : files) {
-        if (Cancelled)
-            break;
-        if (MatchesMasks(path, masks))
-            searchFile(path, matcher);
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&masks](const QString &f) { return !MatchesMasks(f, masks); }),
+                files.end());
+
+    // The files are shared out among a few threads; each keeps its own
+    // results, which are merged afterwards.
+    const int threads = int(qBound(1, QThread::idealThreadCount(), 8));
+    std::vector<TFilesOutcome> outcomes(static_cast<size_t>(threads));
+    std::atomic<qsizetype> next{0};
+    const auto work = [&](TFilesOutcome &out) {
+        // A matcher of its own: nothing compiled is shared between threads.
+        const TSearchMatcher own(Settings.searchText, Settings.searchMethod,
+                                 Settings.caseSensitivy, Settings.wholeWordsOnly);
+        for (qsizetype i = next++; i < files.size() && !Cancelled; i = next++)
+            searchFile(files.at(i), own, out);
+    };
+    (void)matcher;
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work, std::ref(outcomes[size_t(t)]));
+    work(outcomes[0]);
+    for (std::thread &t : pool)
+        t.join();
+    for (TFilesOutcome &out : outcomes) {
+        for (int f = 0; f < out.Results.GetCount(); ++f) {
+            const TSearchEngineFileItem *item = out.Results.Items(f);
+            TSearchEngineFileItem *into = m_results.GetFileItem(item->FileName);
+            for (int l = 0; l < item->LineCount(); ++l)
+                into->AddLine(item->LineText(l), item->LineItem(l));
+        }
+        ReplacedCount += out.ReplacedCount;
+        ChangedDocCount += out.ChangedDocCount;
+        UntouchedFiles += out.UntouchedFiles;
+        ChangedFiles += out.ChangedFiles;
     }
+    UntouchedFiles.sort();
+    ChangedFiles.sort();
 }
 
-void TVmWebSearchEngine::searchFile(const QString &path, const TSearchMatcher &matcher)
+void TVmWebSearchEngine::searchFile(const QString &path, const TSearchMatcher &matcher,
+                                    TFilesOutcome &out)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -475,13 +546,18 @@ void TVmWebSearchEngine::searchFile(const QString &path, const TSearchMatcher &m
                                   Settings.caseSensitivy ? Qt::CaseSensitive
                                                          : Qt::CaseInsensitive))
         return;
+    if (m_mode == mFindAll) {
+        findInText(path, decoded.text, matcher, out.Results);
+        return;
+    }
     QStringList lines = decoded.text.split(QLatin1Char('\n'));
     // A final line break ends the last line; it does not start another.
     const bool finalBreak = lines.size() > 1 && lines.last().isEmpty();
     if (finalBreak)
         lines.removeLast();
     int hits = 0;
-    if (!SearchLines(path, lines, 0, matcher, m_mode, nullptr, &hits) || m_mode != mReplaceAll)
+    if (!SearchLines(path, lines, 0, matcher, m_mode, nullptr, &hits, &out.Results)
+        || m_mode != mReplaceAll)
         return;
     QString text = lines.join(QLatin1Char('\n'));
     if (finalBreak)
@@ -509,10 +585,10 @@ void TVmWebSearchEngine::searchFile(const QString &path, const TSearchMatcher &m
             why = QStringLiteral("the file could not be written");
     }
     if (!why.isEmpty()) {
-        UntouchedFiles << QStringLiteral("%1: %2").arg(path, why);
+        out.UntouchedFiles << QStringLiteral("%1: %2").arg(path, why);
         return;
     }
-    ++ChangedDocCount;
-    ReplacedCount += hits;
-    ChangedFiles << path;
+    ++out.ChangedDocCount;
+    out.ReplacedCount += hits;
+    out.ChangedFiles << path;
 }

@@ -82,14 +82,25 @@ public:
     // the lines with hits, hitCount is raised by the number of hits.
     bool SearchLines(const QString &name, QStringList &lines, int first,
                      const TSearchMatcher &matcher, int mode, QList<int> *hitLines = nullptr,
-                     int *hitCount = nullptr);
+                     int *hitCount = nullptr, TSearchEngineList *into = nullptr);
 
 private:
     bool searchEditor(const QString &name, ISearchEditor *edit, const TSearchMatcher &matcher);
     void lineSearchEditor(const QString &name, ISearchEditor *edit, const TSearchMatcher &matcher);
     bool singleSearchEditor(ISearchEditor *edit, const TSearchMatcher &matcher);
     void workerExecute(const TSearchMatcher &matcher, const QStringList &projectFiles);
-    void searchFile(const QString &path, const TSearchMatcher &matcher);
+    // What one worker thread found in its files.
+    struct TFilesOutcome
+    {
+        TSearchEngineList Results;
+        int ReplacedCount = 0;
+        int ChangedDocCount = 0;
+        QStringList UntouchedFiles;
+        QStringList ChangedFiles;
+    };
+    void searchFile(const QString &path, const TSearchMatcher &matcher, TFilesOutcome &out);
+    void findInText(const QString &name, const QString &text, const TSearchMatcher &matcher,
+                    TSearchEngineList &into);
 
     TSearchEngineList m_results;
     int m_mode = 0;

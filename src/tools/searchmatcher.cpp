@@ -9,6 +9,8 @@ TSearchMatcher::TSearchMatcher(const QString &text, int method, bool caseSensiti
     switch (method) {
     case PlainText:
         pattern = QRegularExpression::escape(text);
+        if (caseSensitive)
+            m_literal = text;
         break;
     case Wildcards:
         pattern = WildcardToRegularExpression(text);
@@ -54,7 +56,7 @@ bool TSearchMatcher::IsWordDelimiter(QChar c)
            || (u >= 123 && u <= 126) || u == 167 || u == 176 || u == 180;
 }
 
-bool TSearchMatcher::isWholeWord(const QString &line, qsizetype offset, qsizetype length) const
+bool TSearchMatcher::isWholeWord(QStringView line, qsizetype offset, qsizetype length) const
 {
     const bool startOk = offset == 0 || IsWordDelimiter(line.at(offset - 1));
     const qsizetype end = offset + length;
@@ -62,13 +64,28 @@ bool TSearchMatcher::isWholeWord(const QString &line, qsizetype offset, qsizetyp
     return startOk && endOk;
 }
 
-bool TSearchMatcher::FindFirst(const QString &line, qsizetype from, qsizetype to,
+bool TSearchMatcher::FindFirst(QStringView line, qsizetype from, qsizetype to,
                                Hit *hit) const
 {
     if (!m_valid)
         return false;
     const qsizetype end = to < 0 ? line.size() : to;
     qsizetype at = from;
+    if (!m_literal.isEmpty()) {
+        while (at <= end) {
+            const qsizetype start = line.indexOf(m_literal, at);
+            if (start < 0 || start + m_literal.size() > end)
+                return false;
+            if (!m_wholeWords || isWholeWord(line, start, m_literal.size())) {
+                hit->offset = start;
+                hit->length = m_literal.size();
+                hit->match = QRegularExpressionMatch();
+                return true;
+            }
+            at = start + 1;
+        }
+        return false;
+    }
     while (at <= end) {
         QRegularExpressionMatch m = m_re.match(line, at);
         if (!m.hasMatch())
@@ -89,7 +106,7 @@ bool TSearchMatcher::FindFirst(const QString &line, qsizetype from, qsizetype to
     return false;
 }
 
-QList<TSearchMatcher::Hit> TSearchMatcher::FindAll(const QString &line, qsizetype from,
+QList<TSearchMatcher::Hit> TSearchMatcher::FindAll(QStringView line, qsizetype from,
                                                    qsizetype to) const
 {
     QList<Hit> hits;
@@ -110,7 +127,7 @@ QList<TSearchMatcher::Hit> TSearchMatcher::FindAll(const QString &line, qsizetyp
     return hits;
 }
 
-bool TSearchMatcher::FindLast(const QString &line, qsizetype to, Hit *hit) const
+bool TSearchMatcher::FindLast(QStringView line, qsizetype to, Hit *hit) const
 {
     const QList<Hit> hits = FindAll(line, 0, to);
     if (hits.isEmpty())

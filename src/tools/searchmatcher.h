@@ -40,11 +40,12 @@ public:
 
     // The hits of a line, left to right, not overlapping: each search goes on
     // after the previous hit, one character after a hit of length 0.
-    QList<Hit> FindAll(const QString &line, qsizetype from = 0, qsizetype to = -1) const;
+    // The line must outlive the hits (their matches look into it).
+    QList<Hit> FindAll(QStringView line, qsizetype from = 0, qsizetype to = -1) const;
     // The first hit at or after from, ending at or before to (-1: the line's end).
-    bool FindFirst(const QString &line, qsizetype from, qsizetype to, Hit *hit) const;
+    bool FindFirst(QStringView line, qsizetype from, qsizetype to, Hit *hit) const;
     // The last hit that ends at or before to.
-    bool FindLast(const QString &line, qsizetype to, Hit *hit) const;
+    bool FindLast(QStringView line, qsizetype to, Hit *hit) const;
     // The text that replaces the hit.
     QString Replacement(const Hit &hit, const QString &replaceText) const;
 
@@ -58,9 +59,11 @@ public:
                                      const QString &replaceText);
 
 private:
-    bool isWholeWord(const QString &line, qsizetype offset, qsizetype length) const;
+    bool isWholeWord(QStringView line, qsizetype offset, qsizetype length) const;
 
     QRegularExpression m_re;
+    // Plain text with the case switch on is found without the expression.
+    QString m_literal;
     int m_method;
     bool m_wholeWords;
     bool m_valid = false;

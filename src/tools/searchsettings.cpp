@@ -2,10 +2,10 @@
 
 #include "base/safefile.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 namespace {
 const char *const kHistoryNames[4] = {"searchTextHistory", "replaceTextHistory",
@@ -78,14 +78,6 @@ int readByte(const TReadDocument &doc, const char *name, int fallback)
     return ok && n >= 0 && n <= 255 ? n : fallback;
 }
 
-void addValue(QDomDocument &doc, QDomElement &root, const char *name, const QString &value)
-{
-    QDomElement e = doc.createElement(QLatin1String(name));
-    if (!value.isEmpty())
-        e.appendChild(doc.createTextNode(value));
-    root.appendChild(e);
-}
-
 QString boolText(bool b)
 {
     return b ? QStringLiteral("True") : QStringLiteral("False");
@@ -135,33 +127,66 @@ bool TSearchSettings::Load(const QString &fileName, QString *error)
 
 QByteArray TSearchSettings::ToXml() const
 {
-    QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\"")));
-    QDomElement root = doc.createElement(QStringLiteral("searchEngine"));
-    doc.appendChild(root);
-    addValue(doc, root, "searchMethod", QString::number(searchMethod));
-    addValue(doc, root, "searchScope", QString::number(searchScope));
-    addValue(doc, root, "searchText", searchText);
-    addValue(doc, root, "replaceText", replaceText);
-    addValue(doc, root, "caseSensitivy", boolText(caseSensitivy));
-    addValue(doc, root, "wholeWordsOnly", boolText(wholeWordsOnly));
-    addValue(doc, root, "searchBackward", boolText(searchBackward));
-    addValue(doc, root, "markResults", boolText(markResults));
-    addValue(doc, root, "includeSubDir", boolText(includeSubDir));
-    addValue(doc, root, "directoryPath", directoryPath);
-    addValue(doc, root, "directoryMasks", directoryMasks);
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("searchEngine"));
+    const auto value = [&xml](const char *name, const QString &text) {
+        if (text.isEmpty()) {
+            xml.writeEmptyElement(QLatin1String(name));
+            return;
+        }
+        // A carriage return is written as a reference, or reading would turn
+        // it into a line feed; characters XML cannot hold are left out.
+        xml.writeStartElement(QLatin1String(name));
+        QString run;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            const char16_t u = c.unicode();
+            if (u == u'\r') {
+                xml.writeCharacters(run);
+                run.clear();
+                xml.writeEntityReference(QStringLiteral("#13"));
+            } else if ((u < 0x20 && u != u'\t' && u != u'\n') || u == 0xFFFE || u == 0xFFFF) {
+                continue;
+            } else if (c.isSurrogate()) {
+                if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                    run += c;
+                    run += text.at(++i);
+                }
+            } else {
+                run += c;
+            }
+        }
+        xml.writeCharacters(run);
+        xml.writeEndElement();
+    };
+    value("searchMethod", QString::number(searchMethod));
+    value("searchScope", QString::number(searchScope));
+    value("searchText", searchText);
+    value("replaceText", replaceText);
+    value("caseSensitivy", boolText(caseSensitivy));
+    value("wholeWordsOnly", boolText(wholeWordsOnly));
+    value("searchBackward", boolText(searchBackward));
+    value("markResults", boolText(markResults));
+    value("includeSubDir", boolText(includeSubDir));
+    value("directoryPath", directoryPath);
+    value("directoryMasks", directoryMasks);
     const QStringList *histories[4] = {&searchTextHistory, &replaceTextHistory,
                                        &directoryPathHistory, &directoryMasksHistory};
     for (int i = 0; i < 4; ++i) {
         if (!m_hasHistory[i] && histories[i]->isEmpty())
             continue;
-        QDomElement history = doc.createElement(QLatin1String(kHistoryNames[i]));
+        xml.writeStartElement(QLatin1String(kHistoryNames[i]));
         for (const QString &text : histories[i]->mid(0, HistoryLimit))
-            addValue(doc, history, "item", text);
-        root.appendChild(history);
+            value("item", text);
+        xml.writeEndElement();
     }
-    return doc.toByteArray(2);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out;
 }
 
 bool TSearchSettings::Save(const QString &fileName, QString *error) const

@@ -3,10 +3,13 @@
 // replaces, and folder searches behind the wait window.
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "base/programfolders.h"
 #include "platform/ui/editorcontrol.h"
+#include "tools/searchsettings.h"
 #include "tools/ui/frmsearchreplace.h"
 #include "tools/ui/registertoolspart.h"
 #include "tools/ui/searchconfirmdialog.h"
+#include "tools/ui/searchopenfile.h"
 #include "tools/ui/searchresultspanel.h"
 
 #include "testsupport.h"
@@ -18,6 +21,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +43,8 @@ public:
     QList<int> confirmations; // answers for "Confirm replace", in order
     int confirmed = 0;
     QMessageBox::StandardButton press = QMessageBox::Yes;
+    QString typed;          // typed into "Go to File", then Enter
+    QStringList shownRows;  // the rows it showed after typing
 
     ModalAnswers()
     {
@@ -53,6 +59,16 @@ public:
                 ++confirmed;
                 confirm->done(confirmations.isEmpty() ? TConfirmReplaceDialog::Cancel
                                                       : confirmations.takeFirst());
+            } else if (auto *list = qobject_cast<TfrmOpenProjectFile *>(modal)) {
+                list->eSearch->setText(typed);
+                shownRows.clear();
+                for (int i = 0; i < list->VT->topLevelItemCount(); ++i)
+                    shownRows << list->VT->topLevelItem(i)->text(0) + "|"
+                                     + list->VT->topLevelItem(i)->text(1);
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(list->eSearch, &enter);
+                if (list->isVisible())
+                    list->reject(); // nothing to open
             }
         });
         timer->start(10);
@@ -153,6 +169,37 @@ TEST_F(SearchWindow, MenuKeysAndToolbar)
     }
     EXPECT_NE(form->findChild<QComboBox *>(QStringLiteral("SearchList")), nullptr);
     ASSERT_NE(form->findChild<QDockWidget *>(QStringLiteral("frmSearchResults")), nullptr);
+    // No other command of the window takes the keys, or none would fire.
+    for (const char *key : {"Ctrl+F", "Ctrl+H", "F3", "Shift+F3"}) {
+        QStringList owners;
+        for (QAction *a : form->findChildren<QAction *>())
+            if (a->shortcuts().contains(QKeySequence(QLatin1String(key))))
+                owners << a->objectName();
+        EXPECT_EQ(owners.size(), 1) << key << ": " << owners.join(' ').toStdString();
+    }
+}
+
+// A settings file that does not read is kept as .bak and the user told once;
+// the search starts with its defaults and writes a good file at the end.
+TEST_F(SearchWindow, DamagedSettingsFileIsKept)
+{
+    const QString file = SettingsFolder + "searchReplace.xml";
+    form.reset();
+    EXPECT_TRUE(QFile::exists(file));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<searchEngine><searchText>half");
+    }
+    answers.boxes.clear();
+    SetUp();
+    EXPECT_TRUE(testsupport::waitFor([&] { return answers.boxes.size() == 1; }));
+    EXPECT_TRUE(answers.boxes.value(0).contains("searchReplace.xml.bak"))
+        << answers.boxes.value(0).toStdString();
+    EXPECT_EQ(testsupport::readFile(file + ".bak"), "<searchEngine><searchText>half");
+    form.reset();
+    TSearchSettings reread;
+    EXPECT_TRUE(reread.Load(file));
 }
 
 // Ctrl+F shows the selection; closing without searching keeps the old text;
@@ -338,4 +385,34 @@ TEST_F(SearchWindow, FolderScopeSearchesAndReplacesFiles)
     QTreeWidgetItem *root = results()->vt->topLevelItem(0);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->childCount(), 1);
+}
+
+// File > "Files..." lists the open documents in "Go to File", filtered by the
+// name part while typing, letters without case.
+TEST_F(SearchWindow, GoToFilePicksAnOpenDocument)
+{
+    open("alpha.php", "a");
+    open("beta.php", "b");
+    open("Alphabet.txt", "c");
+    QAction *files = action("btn_select_file");
+    ASSERT_NE(files, nullptr);
+    struct Case
+    {
+        const char *typed;
+        QStringList rows;
+        const char *active;
+    };
+    const QString folder = dir.path() + "/";
+    const Case cases[] = {
+        {"ALPHA", {"alpha.php|" + folder, "Alphabet.txt|" + folder}, "alpha.php"},
+        {"tA.p", {"beta.php|" + folder}, "beta.php"},
+        {"tmp", {}, "beta.php"}, // the folder is not searched; nothing to open
+    };
+    for (const Case &c : cases) {
+        answers.typed = QLatin1String(c.typed);
+        files->trigger();
+        EXPECT_EQ(answers.shownRows, c.rows) << c.typed;
+        EXPECT_TRUE(form->ActiveDocument()->GetFileName().endsWith(QLatin1String(c.active)))
+            << c.typed << " " << form->ActiveDocument()->GetFileName().toStdString();
+    }
 }

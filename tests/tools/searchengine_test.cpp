@@ -161,7 +161,8 @@ TEST(SearchMatcher, ReplacementTemplates)
     for (const Case &c : cases) {
         const TSearchMatcher m(QLatin1String(c.pattern), TSearchMatcher::RegularExpression, true,
                                false);
-        const auto hits = m.FindAll(QLatin1String(c.line));
+        const QString line = QLatin1String(c.line);
+        const auto hits = m.FindAll(line);
         ASSERT_EQ(hits.size(), 1) << c.pattern;
         EXPECT_EQ(m.Replacement(hits.first(), QLatin1String(c.replace)), QLatin1String(c.result))
             << c.pattern << " / " << c.replace;

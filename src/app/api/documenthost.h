@@ -2,7 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+
+#include <functional>
 
 class EditorControl;
 
@@ -55,4 +58,7 @@ public:
     // Every open document looks whether its file changed on disk, as on
     // coming back from another program.
     virtual void CheckChangedOnDisk() = 0;
+    // The picker of File > "Files...": the index of the chosen name, -1 for none.
+    using TFileListChooser = std::function<int(const QString &caption, const QStringList &names)>;
+    virtual void SetFileListChooser(TFileListChooser chooser) = 0;
 };

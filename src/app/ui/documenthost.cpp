@@ -1,5 +1,6 @@
 #include "app/ui/documenthost.h"
 
+#include "app/ui/documentlist.h"
 #include "app/ui/documentpreview.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/editortoolbar.h"
@@ -125,4 +126,9 @@ void TDocumentHost::Activate(IHostDocument *document)
 void TDocumentHost::CheckChangedOnDisk()
 {
     emit m_window->Core().ApplicationActivated();
+}
+
+void TDocumentHost::SetFileListChooser(TFileListChooser chooser)
+{
+    TDocumentList::Chooser = std::move(chooser);
 }

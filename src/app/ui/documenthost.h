@@ -17,6 +17,7 @@ public:
     QList<IHostDocument *> Documents() override;
     void Activate(IHostDocument *document) override;
     void CheckChangedOnDisk() override;
+    void SetFileListChooser(TFileListChooser chooser) override;
 
     // The document's face for the subsystems, made on first use and kept by it.
     static IHostDocument *Of(TMainChildForm *form);

@@ -14,6 +14,8 @@ namespace {
 const QLatin1String kModifiedMark(" *");
 }
 
+std::function<int(const QString &, const QStringList &)> TDocumentList::Chooser;
+
 TDocumentList::TDocumentList(TDocumentTabs *documents, QMenu *parentMenu)
     : QObject(parentMenu)
     , m_documents(documents)
@@ -60,7 +62,8 @@ void TDocumentList::ShowFiles()
     const QString caption = frmConstants
                                 ? frmConstants->lblShowFiles()
                                 : TfrmConstants::BaseCaption(TfrmConstants::Label::lblShowFiles);
-    const int chosen = IFileCommandPrompts::Get().ChooseFromList(caption, names);
+    const int chosen = Chooser ? Chooser(caption, names)
+                               : IFileCommandPrompts::Get().ChooseFromList(caption, names);
     // The list is read again: a document may have closed while the list was up.
     const QList<TMainChildForm *> now = m_documents->Documents();
     if (chosen >= 0 && chosen < forms.size() && now.contains(forms.at(chosen)))

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
+
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -26,6 +29,8 @@ public:
     void FillFilesMenu();
     // Brings the document to the front and gives its editor the focus.
     static void ActivateDocument(TDocumentTabs *documents, TMainChildForm *form);
+    // A part's own picker for "Files..."; the plain list without one.
+    static std::function<int(const QString &caption, const QStringList &names)> Chooser;
 
 private:
     TDocumentTabs *m_documents;

@@ -9,6 +9,7 @@
 #include "tools/ui/frmsearchreplace.h"
 #include "tools/ui/searchconfirmdialog.h"
 #include "tools/ui/searcheditoradapter.h"
+#include "tools/ui/searchopenfile.h"
 #include "tools/ui/searchresultspanel.h"
 
 #include <QAction>
@@ -68,6 +69,11 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
         }
     };
     m_engine.OnRunWorker = [this](const std::function<void()> &work) { runWorker(work); };
+    // File > "Files..." picks from the filtered list.
+    host.DocumentHost().SetFileListChooser([this](const QString &caption,
+                                                  const QStringList &names) {
+        return TfrmOpenProjectFile::Execute(names, caption, m_host.Window());
+    });
 
     m_results = new TfrmSearchResults(window);
     m_results->OnOpen = [this](const QString &fileName, int line) {
@@ -146,6 +152,7 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
 
 TSearchCommands::~TSearchCommands()
 {
+    m_host.DocumentHost().SetFileListChooser({});
     if (m_findWindow)
         delete m_findWindow.data();
 }
