@@ -416,3 +416,55 @@ TEST_F(SearchWindow, GoToFilePicksAnOpenDocument)
             << c.typed << " " << form->ActiveDocument()->GetFileName().toStdString();
     }
 }
+
+// The toolbar's box searches from the caret on Enter and keeps its history:
+// one entry a text, newest first, twenty at most. Clear History and the mark
+// commands ask first.
+TEST_F(SearchWindow, SearchBoxHistoryAndClearing)
+{
+    EditorControl *e = open("e.php", "x key\nkey\n");
+    QComboBox *box = form->findChild<QComboBox *>(QStringLiteral("SearchList"));
+    ASSERT_NE(box, nullptr);
+    const auto enter = [box](const QString &text) {
+        box->setEditText(text);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box->lineEdit(), &key);
+    };
+    e->setCaret(0, 3);
+    const QString before = selectionOf(e);
+    enter("key");
+    EXPECT_EQ(selectionOf(e), "1,0-1,3") << before.toStdString(); // from the caret
+    EXPECT_TRUE(answers.boxes.isEmpty()); // one search an Enter
+    enter("x");
+    enter("key");
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0), "key");
+    EXPECT_EQ(box->currentText(), "key");
+    answers.press = QMessageBox::No; // misses end without wrapping
+    for (int i = 0; i < 25; ++i)
+        enter(QStringLiteral("t%1").arg(i));
+    EXPECT_EQ(box->count(), 20);
+    EXPECT_EQ(box->itemText(0), "t24");
+
+    // Marks of a find-all go with "Clear" once the user agrees.
+    TfrmSearchReplace *w = findWindow("acSearchReplace");
+    w->cbSearch->setEditText("key");
+    w->rbCurrentGlobal->setChecked(true);
+    w->cbMarkResults->setChecked(true);
+    w->btnFindAll->click();
+    EXPECT_EQ(e->linesWithMark(17).size(), 2);
+    answers.boxes.clear();
+    answers.press = QMessageBox::No;
+    action("btn_search_mark_clear")->trigger();
+    EXPECT_EQ(answers.boxes, QStringList{"Clear all the search marks in the file?"});
+    EXPECT_EQ(e->linesWithMark(17).size(), 2);
+    answers.press = QMessageBox::Yes;
+    action("btn_search_mark_clear_all")->trigger();
+    EXPECT_TRUE(e->linesWithMark(17).isEmpty());
+
+    answers.boxes.clear();
+    action("btnFindClearHistory")->trigger();
+    EXPECT_EQ(answers.boxes, QStringList{"Clear the search history?"});
+    EXPECT_EQ(box->count(), 0);
+    EXPECT_EQ(box->currentText(), "");
+}

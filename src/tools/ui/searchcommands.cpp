@@ -19,6 +19,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -137,8 +138,8 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
     host.AddToolbarButton(QStringLiteral("ToolbarSearch"), go);
     host.AddToolbarButton(QStringLiteral("ToolbarSearch"), previous);
     host.AddToolbarButton(QStringLiteral("ToolbarSearch"), next);
-    connect(m_searchList->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { searchListEnter(); });
+    // Enter searches and is consumed: the box would otherwise pass it on.
+    m_searchList->lineEdit()->installEventFilter(this);
     connect(m_searchList, &QComboBox::editTextChanged, this, [this] {
         // The active document's word marker shows the text.
         IHostDocument *d = m_host.DocumentHost().ActiveDocument();
@@ -155,6 +156,18 @@ TSearchCommands::~TSearchCommands()
     m_host.DocumentHost().SetFileListChooser({});
     if (m_findWindow)
         delete m_findWindow.data();
+}
+
+bool TSearchCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched == m_searchList->lineEdit()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            searchListEnter();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString TSearchCommands::documentName(IHostDocument *document) const

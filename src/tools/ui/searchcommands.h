@@ -48,6 +48,9 @@ public:
     QString LastSearchText;
     QString LastReplaceText;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void runEngine(int mode);
     void searchListEnter();
