@@ -138,9 +138,7 @@ bool TVmWebSearchEngine::Execute(int mode)
                 return false;
             }
             Cancelled = false;
-            const auto work = [this, &matcher, &projectFiles] {
-                workerExecute(matcher, projectFiles);
-            };
+            const auto work = [this, &projectFiles] { workerExecute(projectFiles); };
             if (OnRunWorker)
                 OnRunWorker(work);
             else
@@ -465,8 +463,7 @@ bool TVmWebSearchEngine::MatchesMasks(const QString &path, const QStringList &ma
     return false;
 }
 
-void TVmWebSearchEngine::workerExecute(const TSearchMatcher &matcher,
-                                       const QStringList &projectFiles)
+void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
 {
     QStringList files = projectFiles;
     if (Settings.searchScope == 5)
@@ -488,7 +485,6 @@ void TVmWebSearchEngine::workerExecute(const TSearchMatcher &matcher,
         for (qsizetype i = next++; i < files.size() && !Cancelled; i = next++)
             searchFile(files.at(i), own, out);
     };
-    (void)matcher;
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t)
         pool.emplace_back(work, std::ref(outcomes[size_t(t)]));

@@ -88,7 +88,7 @@ private:
     bool searchEditor(const QString &name, ISearchEditor *edit, const TSearchMatcher &matcher);
     void lineSearchEditor(const QString &name, ISearchEditor *edit, const TSearchMatcher &matcher);
     bool singleSearchEditor(ISearchEditor *edit, const TSearchMatcher &matcher);
-    void workerExecute(const TSearchMatcher &matcher, const QStringList &projectFiles);
+    void workerExecute(const QStringList &projectFiles);
     // What one worker thread found in its files.
     struct TFilesOutcome
     {

@@ -405,11 +405,45 @@ for folder, dirs, files in os.walk(root):
     EXPECT_EQ(diff.exitCode, 0) << diff.out.left(2000).toStdString();
 }
 
-// A cancelled walk ends at once.
-TEST(SearchFiles, CancelStopsTheWalk)
+// A cancelled walk ends at once; a request cancelled while its worker runs
+// reads no further file. The project scope searches the files it is given.
+TEST(SearchFiles, CancelAndProjectFiles)
 {
     QTemporaryDir dir;
     makeTree(dir.path());
     const std::atomic<bool> cancelled{true};
     EXPECT_TRUE(TVmWebSearchEngine::WalkFolder(dir.path(), true, &cancelled).isEmpty());
+
+    TVmWebSearchEngine engine;
+    engine.Settings.searchScope = 5;
+    engine.Settings.directoryPath = dir.path();
+    engine.Settings.searchText = "foo";
+    int runs = 0;
+    engine.OnRunWorker = [&](const std::function<void()> &work) {
+        ++runs;
+        engine.CancelSearch();
+        work();
+    };
+    engine.Execute(2);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(engine.Results().GetCount(), 0);
+
+    engine.OnRunWorker = nullptr;
+    engine.Settings.searchScope = 4;
+    engine.Settings.directoryMasks = "*.inc";
+    engine.OnGetProjectFiles = [&](QStringList &files) {
+        files << dir.filePath("lib/util.inc") << dir.filePath("index.php")
+              << dir.filePath("lib/util.inc");
+    };
+    engine.Execute(2);
+    ASSERT_EQ(engine.Results().GetCount(), 1);
+    // Listed twice: one entry with the hit lines of both passes.
+    EXPECT_EQ(engine.Results().Items(0)->LineCount(), 4);
+    EXPECT_EQ(engine.Results().TotalCount(), 6);
+
+    // A folder that is not there says so.
+    engine.Settings.searchScope = 5;
+    engine.Settings.directoryPath = dir.filePath("gone");
+    engine.Execute(2);
+    EXPECT_TRUE(engine.ErrorText.contains("does not exist"));
 }
