@@ -2,6 +2,9 @@
 
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "codeinsight/api/icodeinsightservices.h"
+#include "projects/api/iprojectservices.h"
 #include "base/frmconstants.h"
 #include "base/safefile.h"
 #include "base/settingsstore.h"
@@ -50,6 +53,12 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
     m_engine.OnGetAllDocs = [this](const TVmWebSearchEngine::TSearchEngineAddDoc &add) {
         for (IHostDocument *d : m_host.DocumentHost().Documents())
             add(documentName(d), adapter(d));
+    };
+    // The code manager's list of the loaded project's files.
+    m_engine.OnGetProjectFiles = [this](QStringList &files) {
+        if (ICodeInsightServices *code = m_host.Services().CodeInsight)
+            if (ICodeManager *manager = code->CodeManager())
+                files = manager->GetProjectFiles();
     };
     m_engine.OnNoMatch = [this](const QString &message) {
         QApplication::beep();
@@ -348,7 +357,8 @@ void TSearchCommands::ShowFindWindow(int tab)
     IHostDocument *d = m_host.DocumentHost().ActiveDocument();
     if (d && d->Editor())
         s.searchText = d->Editor()->selectedText();
-    ShowSearchReplace(d != nullptr, false);
+    IProjectServices *projects = m_host.Services().Projects;
+    ShowSearchReplace(d != nullptr, projects && projects->CurrentProject());
     m_findWindow->SetLayout(tab);
     m_findWindow->cbSearch->setFocus();
 }
