@@ -8,7 +8,10 @@
 #include "tools/searchsettings.h"
 #include "tools/ui/frmsearchreplace.h"
 #include "tools/ui/registertoolspart.h"
+#include "app/api/services.h"
+#include "tools/ui/searchcommands.h"
 #include "tools/ui/searchconfirmdialog.h"
+#include "tools/ui/toolsservices.h"
 #include "tools/ui/searchopenfile.h"
 #include "tools/ui/searchresultspanel.h"
 
@@ -207,6 +210,9 @@ TEST_F(SearchWindow, DamagedSettingsFileIsKept)
 TEST_F(SearchWindow, FindWindowTakesTheSelection)
 {
     EditorControl *e = open("a.php", "alpha beta\ngamma beta\n");
+    TSearchSettings &settings =
+        static_cast<TToolsServices *>(form->Services().SearchTemplates)->Search->Engine().Settings;
+    settings.searchText = "older";
     e->setSelectionPositions(6, 10);
     TfrmSearchReplace *w = findWindow("acSearchReplace");
     EXPECT_EQ(w->cbSearch->currentText(), "beta");
@@ -215,6 +221,7 @@ TEST_F(SearchWindow, FindWindowTakesTheSelection)
     w->close();
     QApplication::processEvents();
     EXPECT_EQ(TfrmSearchReplace::Instance(), nullptr);
+    EXPECT_EQ(settings.searchText, "older"); // closed without searching
 
     // Replace layout; nothing selected empties the text to find, then the
     // first history entry shows.
