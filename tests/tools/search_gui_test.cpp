@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -180,6 +181,33 @@ TEST_F(SearchWindow, MenuKeysAndToolbar)
                 owners << a->objectName();
         EXPECT_EQ(owners.size(), 1) << key << ": " << owners.join(' ').toStdString();
     }
+}
+
+// The keys reach the commands from inside the editor too: the editor control
+// does not keep them for itself.
+TEST_F(SearchWindow, KeysWorkFromTheEditor)
+{
+    EditorControl *e = open("k.php", "one two\none\n");
+    QApplication::setActiveWindow(form.get());
+    e->setFocus();
+    e->setSelectionPositions(0, 3);
+    QTest::keyClick(e, Qt::Key_F, Qt::ControlModifier);
+    TfrmSearchReplace *w = TfrmSearchReplace::Instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cbSearch->currentText(), "one");
+    w->rbCurrentCaret->setChecked(true);
+    w->btnFind->click(); // closes the window
+    QApplication::setActiveWindow(form.get());
+    e->setFocus();
+    e->setCaret(0, 0);
+    QTest::keyClick(e, Qt::Key_F3);
+    EXPECT_EQ(selectionOf(e), "0,0-0,3");
+    QTest::keyClick(e, Qt::Key_F3);
+    EXPECT_EQ(selectionOf(e), "1,0-1,3");
+    QTest::keyClick(e, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(selectionOf(e), "0,0-0,3");
+    QTest::keyClick(e, Qt::Key_H, Qt::ControlModifier);
+    ASSERT_NE(TfrmSearchReplace::Instance(), nullptr);
 }
 
 // A settings file that does not read is kept as .bak and the user told once;
