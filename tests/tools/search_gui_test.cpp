@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -404,7 +405,9 @@ TEST_F(SearchWindow, FolderScopeSearchesAndReplacesFiles)
     TfrmSearchReplace *w = findWindow("MenuItemSearchReplace");
     w->rbSelectedDirectory->setChecked(true);
     EXPECT_FALSE(w->btnReplaceAll->isEnabled()); // no folder yet
-    w->cbDirectory->setEditText(tree.path());
+    ASSERT_TRUE(w->btnCurrDir->isEnabled());       // the document's folder
+    w->btnCurrDir->click();
+    EXPECT_EQ(w->cbDirectory->currentText(), QFileInfo(tree.path()).absoluteFilePath());
     w->cbMasks->setEditText("*.php; *.inc");
     w->cbSearch->setEditText("foo");
     w->cbReplace->setEditText("baz");
