@@ -56,9 +56,8 @@ void grepFind(benchmark::State &state, const Case &c)
             return env;
         }());
         grep.setStandardOutputFile(QProcess::nullDevice());
-        grep.start(QStringLiteral("grep"),
-                   {QStringLiteral("-rnoI"), QLatin1String(c.grepMode), QStringLiteral("-e"),
-                    QLatin1String(c.text), trees()});
+        grep.start(QStringLiteral("grep"), {QStringLiteral("-rnoI"), QLatin1String(c.grepMode),
+                                            QStringLiteral("-e"), QLatin1String(c.text), trees()});
         grep.waitForFinished(-1);
     }
 }
@@ -70,8 +69,8 @@ void registerCases()
         return;
     }
     // Every file read once, so that all runs find the cache warm.
-    QProcess::execute(QStringLiteral("grep"), {QStringLiteral("-rqI"),
-                                               QStringLiteral("no such text at all"), trees()});
+    QProcess::execute(QStringLiteral("grep"),
+                      {QStringLiteral("-rqI"), QStringLiteral("no such text at all"), trees()});
     for (const Case &c : kCases) {
         benchmark::RegisterBenchmark((std::string("Engine/") + c.name).c_str(),
                                      [&c](benchmark::State &s) { engineFind(s, c); })

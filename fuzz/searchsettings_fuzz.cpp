@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = fuzz::writeTemp(QStringLiteral("searchReplace.xml"), fuzz::bytes(data, size));
+    const QString path =
+        fuzz::writeTemp(QStringLiteral("searchReplace.xml"), fuzz::bytes(data, size));
     TSearchSettings settings;
     if (!settings.Load(path))
         return 0;
@@ -23,13 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::check(reread.ToXml() == written, "searchsettings",
                 QStringLiteral("read back differently:\n") + QString::fromUtf8(written));
 
-    const TSearchMatcher matcher(settings.searchText, settings.searchMethod,
-                                 settings.caseSensitivy, settings.wholeWordsOnly);
+    const TSearchMatcher matcher(settings.searchText, settings.searchMethod, settings.caseSensitivy,
+                                 settings.wholeWordsOnly);
     const QString line = settings.replaceText;
     qsizetype end = 0;
     for (const TSearchMatcher::Hit &hit : matcher.FindAll(line)) {
-        fuzz::check(hit.offset >= end && hit.offset + hit.length <= line.size(),
-                    "searchsettings", QStringLiteral("a hit out of order or outside the line"));
+        fuzz::check(hit.offset >= end && hit.offset + hit.length <= line.size(), "searchsettings",
+                    QStringLiteral("a hit out of order or outside the line"));
         end = hit.offset + hit.length;
         (void)matcher.Replacement(hit, settings.directoryMasks);
     }

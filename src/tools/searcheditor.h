@@ -25,8 +25,7 @@ public:
     // The selection in document order; both ends are the caret without one.
     virtual void GetSelection(int *startLine, int *startColumn, int *endLine,
                               int *endColumn) const = 0;
-    virtual void SetSelection(int anchorLine, int anchorColumn, int caretLine,
-                              int caretColumn) = 0;
+    virtual void SetSelection(int anchorLine, int anchorColumn, int caretLine, int caretColumn) = 0;
     // Replaces the pieces (ascending, not overlapping) as one undo step.
     virtual void ReplacePieces(const QList<TSearchPiece> &pieces) = 0;
     // The marks of earlier searches go; one mark a hit line comes.

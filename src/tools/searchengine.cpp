@@ -43,10 +43,8 @@ bool isVcsFolder(const QString &name)
 void walk(const QString &folder, bool includeSubDir, const std::atomic<bool> *cancelled,
           QStringList &files)
 {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                       | QDir::NoDotAndDotDot,
-                                   QDir::Name);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
         if (cancelled && *cancelled)
             return;
@@ -96,8 +94,8 @@ bool TVmWebSearchEngine::Execute(int mode)
     ChangedFiles.clear();
     if (Settings.searchText.isEmpty() || mode < mFind || mode > mFindPrevious)
         return false;
-    const TSearchMatcher matcher(Settings.searchText, Settings.searchMethod,
-                                 Settings.caseSensitivy, Settings.wholeWordsOnly);
+    const TSearchMatcher matcher(Settings.searchText, Settings.searchMethod, Settings.caseSensitivy,
+                                 Settings.wholeWordsOnly);
     if (!matcher.IsValid()) {
         ErrorText = matcher.ErrorText();
         return false;
@@ -133,8 +131,8 @@ bool TVmWebSearchEngine::Execute(int mode)
                 if (OnGetProjectFiles)
                     OnGetProjectFiles(projectFiles);
             } else if (!QFileInfo(Settings.directoryPath).isDir()) {
-                ErrorText = QStringLiteral("The folder \"%1\" does not exist.")
-                                .arg(Settings.directoryPath);
+                ErrorText =
+                    QStringLiteral("The folder \"%1\" does not exist.").arg(Settings.directoryPath);
                 return false;
             }
             Cancelled = false;
@@ -214,8 +212,8 @@ void TVmWebSearchEngine::lineSearchEditor(const QString &name, ISearchEditor *ed
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (lines.at(i) == original.at(i))
                 continue;
-            pieces.append({first + int(i), i == 0 ? firstColumn : 0,
-                           int(original.at(i).size()), lines.at(i)});
+            pieces.append({first + int(i), i == 0 ? firstColumn : 0, int(original.at(i).size()),
+                           lines.at(i)});
         }
         ReplacedCount += hits;
         edit->ReplacePieces(pieces);
@@ -227,9 +225,8 @@ void TVmWebSearchEngine::lineSearchEditor(const QString &name, ISearchEditor *ed
 }
 
 bool TVmWebSearchEngine::SearchLines(const QString &name, QStringList &lines, int first,
-                                     const TSearchMatcher &matcher, int mode,
-                                     QList<int> *hitLines, int *hitCount,
-                                     TSearchEngineList *into)
+                                     const TSearchMatcher &matcher, int mode, QList<int> *hitLines,
+                                     int *hitCount, TSearchEngineList *into)
 {
     TSearchEngineList &results = into ? *into : m_results;
     if (!matcher.IsValid())
@@ -279,8 +276,8 @@ bool TVmWebSearchEngine::SearchLines(const QString &name, QStringList &lines, in
 bool TVmWebSearchEngine::singleSearchEditor(ISearchEditor *edit, const TSearchMatcher &matcher)
 {
     const bool backwards = Settings.searchBackward != (m_mode == mFindPrevious);
-    const bool wholeScope = !(m_mode == mFindNext || m_mode == mFindPrevious)
-                            && Settings.searchScope != 2;
+    const bool wholeScope =
+        !(m_mode == mFindNext || m_mode == mFindPrevious) && Settings.searchScope != 2;
     TPoint s;
     TPoint e;
     edit->GetSelection(&s.line, &s.column, &e.line, &e.column);
@@ -480,8 +477,8 @@ void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
     std::atomic<qsizetype> next{0};
     const auto work = [&](TFilesOutcome &out) {
         // A matcher of its own: nothing compiled is shared between threads.
-        const TSearchMatcher own(Settings.searchText, Settings.searchMethod,
-                                 Settings.caseSensitivy, Settings.wholeWordsOnly);
+        const TSearchMatcher own(Settings.searchText, Settings.searchMethod, Settings.caseSensitivy,
+                                 Settings.wholeWordsOnly);
         for (qsizetype i = next++; i < files.size() && !Cancelled; i = next++)
             searchFile(files.at(i), own, out);
     };
@@ -528,8 +525,7 @@ void TVmWebSearchEngine::searchFile(const QString &path, const TSearchMatcher &m
         decoded.encoding = encUtf8;
         decoded.withBom = data.startsWith("\xEF\xBB\xBF");
         decoded.lineBreak = lbUnix;
-        decoded.text = DocumentText::SplitLines(whole,
-                                                &decoded.lineBreak, &decoded.otherBreaks);
+        decoded.text = DocumentText::SplitLines(whole, &decoded.lineBreak, &decoded.otherBreaks);
     } else {
         TTextLoadOptions options;
         options.defaultEncoding = encUtf8;
@@ -537,10 +533,9 @@ void TVmWebSearchEngine::searchFile(const QString &path, const TSearchMatcher &m
         decoded = DocumentText::Decode(data, options);
     }
     // Plain text that is not in the file at all needs no line split.
-    if (Settings.searchMethod == TSearchMatcher::PlainText
-        && !decoded.text.contains(Settings.searchText,
-                                  Settings.caseSensitivy ? Qt::CaseSensitive
-                                                         : Qt::CaseInsensitive))
+    if (Settings.searchMethod == TSearchMatcher::PlainText &&
+        !decoded.text.contains(Settings.searchText,
+                               Settings.caseSensitivy ? Qt::CaseSensitive : Qt::CaseInsensitive))
         return;
     if (m_mode == mFindAll) {
         findInText(path, decoded.text, matcher, out.Results);
@@ -552,15 +547,14 @@ void TVmWebSearchEngine::searchFile(const QString &path, const TSearchMatcher &m
     if (finalBreak)
         lines.removeLast();
     int hits = 0;
-    if (!SearchLines(path, lines, 0, matcher, m_mode, nullptr, &hits, &out.Results)
-        || m_mode != mReplaceAll)
+    if (!SearchLines(path, lines, 0, matcher, m_mode, nullptr, &hits, &out.Results) ||
+        m_mode != mReplaceAll)
         return;
     QString text = lines.join(QLatin1Char('\n'));
     if (finalBreak)
         text += QLatin1Char('\n');
-    const TEncodedText encoded = DocumentText::Encode(text, decoded.encoding, decoded.withBom,
-                                                      decoded.lineBreak, true, 0,
-                                                      decoded.otherBreaks);
+    const TEncodedText encoded = DocumentText::Encode(
+        text, decoded.encoding, decoded.withBom, decoded.lineBreak, true, 0, decoded.otherBreaks);
     QString why;
     if (!encoded.lossless) {
         why = QStringLiteral("the file's code page cannot hold the replacement");

@@ -24,7 +24,10 @@ struct TSearchEngineItem
 class TSearchEngineFileItem
 {
 public:
-    explicit TSearchEngineFileItem(const QString &fileName) : FileName(fileName) {}
+    explicit TSearchEngineFileItem(const QString &fileName)
+        : FileName(fileName)
+    {
+    }
 
     // Appends a hit line; the line's hits add to HitCount.
     void AddLine(const QString &text, const TSearchEngineItem &item);

@@ -12,19 +12,17 @@ bool nameLess(const QString &a, const QString &b)
 
 TSearchEngineFileItem *TSearchEngineList::Find(const QString &fileName) const
 {
-    auto it = std::lower_bound(m_items.begin(), m_items.end(), fileName,
-                               [](const auto &item, const QString &name) {
-                                   return nameLess(item->FileName, name);
-                               });
+    auto it = std::lower_bound(
+        m_items.begin(), m_items.end(), fileName,
+        [](const auto &item, const QString &name) { return nameLess(item->FileName, name); });
     return it != m_items.end() && (*it)->FileName == fileName ? it->get() : nullptr;
 }
 
 TSearchEngineFileItem *TSearchEngineList::GetFileItem(const QString &fileName)
 {
-    auto it = std::lower_bound(m_items.begin(), m_items.end(), fileName,
-                               [](const auto &item, const QString &name) {
-                                   return nameLess(item->FileName, name);
-                               });
+    auto it = std::lower_bound(
+        m_items.begin(), m_items.end(), fileName,
+        [](const auto &item, const QString &name) { return nameLess(item->FileName, name); });
     if (it != m_items.end() && (*it)->FileName == fileName)
         return it->get();
     it = m_items.insert(it, std::make_shared<TSearchEngineFileItem>(fileName));

@@ -1,7 +1,6 @@
 #include "tools/searchmatcher.h"
 
-TSearchMatcher::TSearchMatcher(const QString &text, int method, bool caseSensitive,
-                               bool wholeWords)
+TSearchMatcher::TSearchMatcher(const QString &text, int method, bool caseSensitive, bool wholeWords)
     : m_method(method)
     , m_wholeWords(wholeWords && method == PlainText)
 {
@@ -52,8 +51,8 @@ QString TSearchMatcher::WildcardToRegularExpression(const QString &pattern)
 bool TSearchMatcher::IsWordDelimiter(QChar c)
 {
     const ushort u = c.unicode();
-    return u <= 47 || (u >= 58 && u <= 64) || (u >= 91 && u <= 94) || u == 96
-           || (u >= 123 && u <= 126) || u == 167 || u == 176 || u == 180;
+    return u <= 47 || (u >= 58 && u <= 64) || (u >= 91 && u <= 94) || u == 96 ||
+           (u >= 123 && u <= 126) || u == 167 || u == 176 || u == 180;
 }
 
 bool TSearchMatcher::isWholeWord(QStringView line, qsizetype offset, qsizetype length) const
@@ -64,8 +63,7 @@ bool TSearchMatcher::isWholeWord(QStringView line, qsizetype offset, qsizetype l
     return startOk && endOk;
 }
 
-bool TSearchMatcher::FindFirst(QStringView line, qsizetype from, qsizetype to,
-                               Hit *hit) const
+bool TSearchMatcher::FindFirst(QStringView line, qsizetype from, qsizetype to, Hit *hit) const
 {
     if (!m_valid)
         return false;
@@ -118,8 +116,8 @@ QList<TSearchMatcher::Hit> TSearchMatcher::FindAll(QStringView line, qsizetype f
         if (hit.length == 0) {
             // An empty hit moves on by one character, a surrogate pair whole.
             ++at;
-            if (at < line.size() && line.at(at - 1).isHighSurrogate()
-                && line.at(at).isLowSurrogate())
+            if (at < line.size() && line.at(at - 1).isHighSurrogate() &&
+                line.at(at).isLowSurrogate())
                 ++at;
         }
         hits << hit;
@@ -175,11 +173,11 @@ QString TSearchMatcher::ExpandReplacement(const QRegularExpressionMatch &match,
                 // Two digits when the pattern has that many groups.
                 int group = next.digitValue();
                 qsizetype used = 1;
-                if (i + 2 < n && replaceText.at(i + 2).isDigit()
-                    && replaceText.at(i + 2).unicode() < 128) {
+                if (i + 2 < n && replaceText.at(i + 2).isDigit() &&
+                    replaceText.at(i + 2).unicode() < 128) {
                     const int two = group * 10 + replaceText.at(i + 2).digitValue();
-                    if (two <= match.lastCapturedIndex()
-                        || two <= match.regularExpression().captureCount()) {
+                    if (two <= match.lastCapturedIndex() ||
+                        two <= match.regularExpression().captureCount()) {
                         group = two;
                         used = 2;
                     }

@@ -18,11 +18,11 @@ struct TSearchWindowState
     bool backward = false;
     bool wholeWords = false;
     bool markResults = false;
-    bool findReplace = false;   // "&Find" and "&Replace"
+    bool findReplace = false; // "&Find" and "&Replace"
     bool findAllReplaceAll = false;
     bool findNextPrevious = false;
-    bool folder = false;        // folder box and "..."
-    bool masks = false;         // masks box and "Include subdirectories"
+    bool folder = false; // folder box and "..."
+    bool masks = false;  // masks box and "Include subdirectories"
 
     // Fills the outputs from the inputs.
     void Update();

@@ -1,6 +1,7 @@
 // The find commands in the real main window: the Find menu and its keys, the
 // find window, the results panel, the wrap question, confirmed and whole
 // replaces, and folder searches behind the wait window.
+#include "app/api/services.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/programfolders.h"
@@ -8,12 +9,11 @@
 #include "tools/searchsettings.h"
 #include "tools/ui/frmsearchreplace.h"
 #include "tools/ui/registertoolspart.h"
-#include "app/api/services.h"
 #include "tools/ui/searchcommands.h"
 #include "tools/ui/searchconfirmdialog.h"
-#include "tools/ui/toolsservices.h"
 #include "tools/ui/searchopenfile.h"
 #include "tools/ui/searchresultspanel.h"
+#include "tools/ui/toolsservices.h"
 
 #include "testsupport.h"
 
@@ -33,8 +33,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -48,8 +48,8 @@ public:
     QList<int> confirmations; // answers for "Confirm replace", in order
     int confirmed = 0;
     QMessageBox::StandardButton press = QMessageBox::Yes;
-    QString typed;          // typed into "Go to File", then Enter
-    QStringList shownRows;  // the rows it showed after typing
+    QString typed;         // typed into "Go to File", then Enter
+    QStringList shownRows; // the rows it showed after typing
 
     ModalAnswers()
     {
@@ -68,8 +68,8 @@ public:
                 list->eSearch->setText(typed);
                 shownRows.clear();
                 for (int i = 0; i < list->VT->topLevelItemCount(); ++i)
-                    shownRows << list->VT->topLevelItem(i)->text(0) + "|"
-                                     + list->VT->topLevelItem(i)->text(1);
+                    shownRows << list->VT->topLevelItem(i)->text(0) + "|" +
+                                     list->VT->topLevelItem(i)->text(1);
                 QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
                 QApplication::sendEvent(list->eSearch, &enter);
                 if (list->isVisible())
@@ -295,8 +295,10 @@ TEST_F(SearchWindow, FindAllFillsThePanelAndJumps)
     ASSERT_EQ(file->childCount(), 3);
     // Names and texts show literally.
     EXPECT_TRUE(file->data(0, Qt::UserRole + 1).toString().contains("b&lt;&amp;&gt;.php"));
-    EXPECT_TRUE(file->child(1)->data(0, Qt::UserRole + 1).toString().contains(
-        "&lt;<b>one</b>&gt;&nbsp;&amp;&nbsp;<b>one</b>"));
+    EXPECT_TRUE(file->child(1)
+                    ->data(0, Qt::UserRole + 1)
+                    .toString()
+                    .contains("&lt;<b>one</b>&gt;&nbsp;&amp;&nbsp;<b>one</b>"));
     EXPECT_TRUE(form->findChild<QDockWidget *>(QStringLiteral("frmSearchResults"))->isVisible());
     EXPECT_EQ(e->linesWithMark(17), (QList<int>{0, 1, 3}));
 
@@ -383,7 +385,8 @@ TEST_F(SearchWindow, ReplaceAllUndoesInOneStepAndReplaceAsks)
     w->cbSearch->setEditText("a(");
     w->btnFindAll->click();
     ASSERT_EQ(answers.boxes.size(), 1);
-    EXPECT_TRUE(answers.boxes.first().contains("at position 2")) << answers.boxes.first().toStdString();
+    EXPECT_TRUE(answers.boxes.first().contains("at position 2"))
+        << answers.boxes.first().toStdString();
 }
 
 // A folder search runs behind the wait window; replace-all rewrites the files
@@ -405,7 +408,7 @@ TEST_F(SearchWindow, FolderScopeSearchesAndReplacesFiles)
     TfrmSearchReplace *w = findWindow("MenuItemSearchReplace");
     w->rbSelectedDirectory->setChecked(true);
     EXPECT_FALSE(w->btnReplaceAll->isEnabled()); // no folder yet
-    ASSERT_TRUE(w->btnCurrDir->isEnabled());       // the document's folder
+    ASSERT_TRUE(w->btnCurrDir->isEnabled());     // the document's folder
     w->btnCurrDir->click();
     EXPECT_EQ(w->cbDirectory->currentText(), QFileInfo(tree.path()).absoluteFilePath());
     w->cbMasks->setEditText("*.php; *.inc");
@@ -472,7 +475,7 @@ TEST_F(SearchWindow, SearchBoxHistoryAndClearing)
     const QString before = selectionOf(e);
     enter("key");
     EXPECT_EQ(selectionOf(e), "1,0-1,3") << before.toStdString(); // from the caret
-    EXPECT_TRUE(answers.boxes.isEmpty()); // one search an Enter
+    EXPECT_TRUE(answers.boxes.isEmpty());                         // one search an Enter
     enter("x");
     enter("key");
     EXPECT_EQ(box->count(), 2);

@@ -1,7 +1,7 @@
 // The search engine's matching, replacing and line search, its result list
 // and its settings file, without windows.
-#include "tools/searchengine.h"
 #include "tools/searcheditor.h"
+#include "tools/searchengine.h"
 #include "tools/searchmatcher.h"
 #include "tools/searchsettings.h"
 
@@ -17,7 +17,10 @@ namespace {
 class FakeEditor : public ISearchEditor
 {
 public:
-    explicit FakeEditor(QStringList text) : lines(std::move(text)) {}
+    explicit FakeEditor(QStringList text)
+        : lines(std::move(text))
+    {
+    }
 
     int LineCount() const override { return int(lines.size()); }
     QString LineText(int line) const override { return lines.at(line); }
@@ -96,22 +99,22 @@ TEST(SearchMatcher, HitsByMethodAndSwitches)
     const Case cases[] = {
         {"ab", 0, true, false, "ab Ab ab", "0:2 6:2"},
         {"ab", 0, false, false, "ab Ab ab", "0:2 3:2 6:2"},
-        {"a.b", 0, true, false, "a.b axb", "0:3"},          // plain is literal
+        {"a.b", 0, true, false, "a.b axb", "0:3"},                // plain is literal
         {"var", 0, true, true, "var $var var_x varx", "0:3 5:3"}, // "$" delimits, "_" does not
         {"ab", 0, true, true, "ab\xc3\xa9 ab", "4:2"},     // letters above 127 are word characters
-        {"aa", 0, true, false, "aaaa", "0:2 2:2"},          // no overlaps
-        {"a?c", 1, true, false, "ac abc abbc", "0:2 3:3"},  // "?" zero or one character
+        {"aa", 0, true, false, "aaaa", "0:2 2:2"},         // no overlaps
+        {"a?c", 1, true, false, "ac abc abbc", "0:2 3:3"}, // "?" zero or one character
         {"a*c", 1, true, false, "xabcx", "1:3"},
-        {"a.c", 1, true, false, "abc a.c", "4:3"},          // a wildcard's "." is literal
-        {"ab", 1, false, true, "xab", "1:2"},               // wildcards ignore whole words
-        {"^ab", 2, true, false, "ab ab", "0:2"},            // ^ at the line's start only
+        {"a.c", 1, true, false, "abc a.c", "4:3"}, // a wildcard's "." is literal
+        {"ab", 1, false, true, "xab", "1:2"},      // wildcards ignore whole words
+        {"^ab", 2, true, false, "ab ab", "0:2"},   // ^ at the line's start only
         {"b$", 2, true, false, "ab ab", "4:1"},
         {"\\bfoo\\b", 2, true, false, "foo foox foo", "0:3 9:3"},
-        {"\\w+", 2, true, false, "h\xc3\xa9llo", "0:1 2:3"}, // \w is ASCII
-        {"(?<=\\$)\\w+", 2, true, false, "$a = $bb;", "1:1 6:2"}, // look-behind sees the line
-        {"x*", 2, true, false, "axb", "0:0 1:1 2:0 3:0"},   // empty hits move on by one
+        {"\\w+", 2, true, false, "h\xc3\xa9llo", "0:1 2:3"},           // \w is ASCII
+        {"(?<=\\$)\\w+", 2, true, false, "$a = $bb;", "1:1 6:2"},      // look-behind sees the line
+        {"x*", 2, true, false, "axb", "0:0 1:1 2:0 3:0"},              // empty hits move on by one
         {"\xc3\xa9", 2, false, false, "\xc3\x89t\xc3\xa9", "0:1 2:1"}, // caseless beyond ASCII
-        {"\\d", 2, true, false, "1\xd9\xa3", "0:1"},        // \d is ASCII
+        {"\\d", 2, true, false, "1\xd9\xa3", "0:1"},                   // \d is ASCII
     };
     for (const Case &c : cases) {
         const TSearchMatcher m(QString::fromUtf8(c.pattern), c.method, c.caseSensitive, c.whole);
@@ -154,7 +157,7 @@ TEST(SearchMatcher, ReplacementTemplates)
         {"(\\w)", "a", "$$1 \\\\1", "$1 \\1"},
         {"(\\w)", "a", "x\\ty\\nz", "x\ty\nz"},
         {"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)", "abcdefghijk", "$11$10$1", "kja"},
-        {"(a)", "a", "$12", "a2"}, // no twelfth group: group 1, then "2"
+        {"(a)", "a", "$12", "a2"},      // no twelfth group: group 1, then "2"
         {"(a)|(b)", "b", "<$1>", "<>"}, // a group that took no part is empty
         {"a", "a", "$", "$"},           // a lone "$" stays
     };
@@ -192,29 +195,182 @@ TEST(SearchEngine, LineSearchEdgeCases)
         QStringList after;      // the editor afterwards (replace-all)
     };
     const Case cases[] = {
-        {"a by aa grows, no rescan", {"aaa"}, 4, 1, 0, "a", "aa", 0, 0, 0, 0, false,
-         "aaaaaa", "1/2 3/2 5/2", 1, {"aaaaaa"}},
-        {"shorter replacement shifts later hits left", {"abcXabcXabc"}, 4, 1, 0, "abc", "z",
-         0, 0, 0, 0, false, "zXzXz", "1/1 3/1 5/1", 1, {"zXzXz"}},
-        {"from the caret: the line's part from the caret", {"ab ab ab", "ab"}, 2, 2, 0, "ab", "",
-         0, 4, 0, 4, false, "b ab", "3/2", 2, {}},
-        {"from the caret backwards: the part before it", {"ab", "ab ab ab"}, 2, 2, 0, "ab", "",
-         1, 4, 1, 4, true, "ab", "1/2", 2, {}},
-        {"selection in one line: only its characters", {"xx ab ab xx"}, 2, 0, 0, "ab", "",
-         0, 2, 0, 7, false, " ab a", "2/2", 1, {}},
-        {"selection over lines, replaced", {"ab ab", "ab", "ab ab"}, 4, 0, 0, "ab", "X",
-         0, 3, 2, 2, false, "X", "1/1", 3, {"ab X", "X", "X ab"}},
-        {"empty regular-expression hits get the replacement", {"ab"}, 4, 1, 2, "x*", "-",
-         0, 0, 0, 0, false, "-a-b-", "1/1 3/1 5/1", 1, {"-a-b-"}},
-        {"groups come from the match, look-behind and all", {"$a $bb c"}, 4, 1, 2,
-         "(?<=\\$)(\\w+)", "<$1>", 0, 0, 0, 0, false, "$<a> $<bb> c", "2/3 7/4", 1,
+        {"a by aa grows, no rescan",
+         {"aaa"},
+         4,
+         1,
+         0,
+         "a",
+         "aa",
+         0,
+         0,
+         0,
+         0,
+         false,
+         "aaaaaa",
+         "1/2 3/2 5/2",
+         1,
+         {"aaaaaa"}},
+        {"shorter replacement shifts later hits left",
+         {"abcXabcXabc"},
+         4,
+         1,
+         0,
+         "abc",
+         "z",
+         0,
+         0,
+         0,
+         0,
+         false,
+         "zXzXz",
+         "1/1 3/1 5/1",
+         1,
+         {"zXzXz"}},
+        {"from the caret: the line's part from the caret",
+         {"ab ab ab", "ab"},
+         2,
+         2,
+         0,
+         "ab",
+         "",
+         0,
+         4,
+         0,
+         4,
+         false,
+         "b ab",
+         "3/2",
+         2,
+         {}},
+        {"from the caret backwards: the part before it",
+         {"ab", "ab ab ab"},
+         2,
+         2,
+         0,
+         "ab",
+         "",
+         1,
+         4,
+         1,
+         4,
+         true,
+         "ab",
+         "1/2",
+         2,
+         {}},
+        {"selection in one line: only its characters",
+         {"xx ab ab xx"},
+         2,
+         0,
+         0,
+         "ab",
+         "",
+         0,
+         2,
+         0,
+         7,
+         false,
+         " ab a",
+         "2/2",
+         1,
+         {}},
+        {"selection over lines, replaced",
+         {"ab ab", "ab", "ab ab"},
+         4,
+         0,
+         0,
+         "ab",
+         "X",
+         0,
+         3,
+         2,
+         2,
+         false,
+         "X",
+         "1/1",
+         3,
+         {"ab X", "X", "X ab"}},
+        {"empty regular-expression hits get the replacement",
+         {"ab"},
+         4,
+         1,
+         2,
+         "x*",
+         "-",
+         0,
+         0,
+         0,
+         0,
+         false,
+         "-a-b-",
+         "1/1 3/1 5/1",
+         1,
+         {"-a-b-"}},
+        {"groups come from the match, look-behind and all",
+         {"$a $bb c"},
+         4,
+         1,
+         2,
+         "(?<=\\$)(\\w+)",
+         "<$1>",
+         0,
+         0,
+         0,
+         0,
+         false,
+         "$<a> $<bb> c",
+         "2/3 7/4",
+         1,
          {"$<a> $<bb> c"}},
-        {"anchors hold against the line, not the hit", {"ab ab"}, 4, 1, 2, "^(ab)", "[$1]",
-         0, 0, 0, 0, false, "[ab] ab", "1/4", 1, {"[ab] ab"}},
-        {"wildcard ? finds both spacings", {"ac abc"}, 2, 1, 1, "a?c", "", 0, 0, 0, 0, false,
-         "ac abc", "1/2 4/3", 1, {}},
-        {"replacement holding a line break", {"a;b"}, 4, 1, 2, ";", "\\n", 0, 0, 0, 0, false,
-         "a\nb", "2/1", 1, {"a", "b"}},
+        {"anchors hold against the line, not the hit",
+         {"ab ab"},
+         4,
+         1,
+         2,
+         "^(ab)",
+         "[$1]",
+         0,
+         0,
+         0,
+         0,
+         false,
+         "[ab] ab",
+         "1/4",
+         1,
+         {"[ab] ab"}},
+        {"wildcard ? finds both spacings",
+         {"ac abc"},
+         2,
+         1,
+         1,
+         "a?c",
+         "",
+         0,
+         0,
+         0,
+         0,
+         false,
+         "ac abc",
+         "1/2 4/3",
+         1,
+         {}},
+        {"replacement holding a line break",
+         {"a;b"},
+         4,
+         1,
+         2,
+         ";",
+         "\\n",
+         0,
+         0,
+         0,
+         0,
+         false,
+         "a\nb",
+         "2/1",
+         1,
+         {"a", "b"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,16 +513,16 @@ TEST(SearchEngine, SingleOccurrenceRequests)
     EXPECT_FALSE(engine.Execute(6)); // previous, caret before the hit
     EXPECT_EQ(selection(), "1,7-1,4");
     engine.Settings.searchBackward = true;
-    EXPECT_TRUE(engine.Execute(6)); // previous with backward on searches forward
+    EXPECT_TRUE(engine.Execute(6));  // previous with backward on searches forward
     EXPECT_FALSE(engine.Execute(5)); // and next backwards
     EXPECT_EQ(selection(), "1,7-1,4");
 
     // Confirmed replace asks for each hit: yes, no, then yes to the rest.
     engine.Settings.searchBackward = false;
     engine.Settings.replaceText = QStringLiteral("1");
-    QList<TVmWebSearchEngine::TReplaceAnswer> answers = {
-        TVmWebSearchEngine::TReplaceAnswer::Yes, TVmWebSearchEngine::TReplaceAnswer::No,
-        TVmWebSearchEngine::TReplaceAnswer::All};
+    QList<TVmWebSearchEngine::TReplaceAnswer> answers = {TVmWebSearchEngine::TReplaceAnswer::Yes,
+                                                         TVmWebSearchEngine::TReplaceAnswer::No,
+                                                         TVmWebSearchEngine::TReplaceAnswer::All};
     int asked = 0;
     engine.OnConfirmReplace = [&](ISearchEditor *, const QString &found) {
         EXPECT_EQ(found, "one");
@@ -401,8 +557,7 @@ TEST(SearchSettings, FileForms)
     const QString saved = QString::fromUtf8(testsupport::readFile(path));
     for (const char *e : {"<searchMethod>0</searchMethod>", "<searchScope>1</searchScope>",
                           "<caseSensitivy>False</caseSensitivy>",
-                          "<markResults>False</markResults>",
-                          "<includeSubDir>True</includeSubDir>",
+                          "<markResults>False</markResults>", "<includeSubDir>True</includeSubDir>",
                           "<directoryMasks>*</directoryMasks>", "<searchText/>"})
         EXPECT_TRUE(saved.contains(QLatin1String(e))) << e << "\n" << saved.toStdString();
     EXPECT_FALSE(saved.contains(QLatin1String("History")));
@@ -433,10 +588,10 @@ TEST(SearchSettings, FileForms)
          "</searchEngine>",
          true, 0, 1, true, true, true, " "},
         {"the case switch is read under its own spelling only",
-         "<searchEngine><caseSensitivity>True</caseSensitivity></searchEngine>", true, 0, 1,
-         false, true, true, ""},
-        {"not well-formed", "<searchEngine><searchText>a</searchEngine>", false, 0, 1, false,
-         false, true, ""},
+         "<searchEngine><caseSensitivity>True</caseSensitivity></searchEngine>", true, 0, 1, false,
+         true, true, ""},
+        {"not well-formed", "<searchEngine><searchText>a</searchEngine>", false, 0, 1, false, false,
+         true, ""},
         {"another root", "<other/>", false, 0, 1, false, false, true, ""},
     };
     for (const Case &c : cases) {
@@ -507,7 +662,7 @@ TEST(SearchWindowState, UpdateControlsMatrix)
         {3, 2, true, false, false, false, true, 3, "..m.A..."},
         {3, 0, true, false, true, false, true, 3, ".wm....."},   // empty text
         {1, 0, false, false, false, true, false, 5, ".w..A.fM"}, // no document: folder
-        {3, 0, false, true, false, false, false, 4, ".w..A..M"},  // no document: project
+        {3, 0, false, true, false, false, false, 4, ".w..A..M"}, // no document: project
         {4, 0, true, false, false, false, false, 5, ".w....fM"}, // no project, no folder
         {5, 0, true, false, false, true, true, 5, ".w..A.fM"},
         {5, 2, true, false, true, true, true, 5, "......fM"},

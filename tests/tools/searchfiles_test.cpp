@@ -30,7 +30,8 @@ void write(const QString &path, const QByteArray &bytes)
 // among them), a binary file and a UTF-16 file.
 void makeTree(const QString &root)
 {
-    write(root + "/index.php", "<?php echo 'caf\xc3\xa9'; // TODO caf\xc3\xa9 Caf\xc3\xa9\n$a = 1;\n");
+    write(root + "/index.php",
+          "<?php echo 'caf\xc3\xa9'; // TODO caf\xc3\xa9 Caf\xc3\xa9\n$a = 1;\n");
     write(root + "/lib/util.inc", "function foo() { return foo; }\nFOO\n");
     write(root + "/lib/deep/page.PHP", "foo bar\n");
     write(root + "/lib/deep/page.php", "no hit\nfoo\n\nfoo foo foo\n");
@@ -43,7 +44,9 @@ void makeTree(const QString &root)
     write(root + "/sub/.GIT/odd.php", "foo\n");
     write(root + "/sub/a.txt", "FOO Foo foo\n\xce\xa3\xcf\x83 \xc3\xa9t\xc3\xa9\n");
     write(root + "/bin/blob.php", QByteArray("foo\0foo\n", 8));
-    write(root + "/utf16.php", QByteArray("\xff\xfe" "f\0o\0o\0\n\0", 10));
+    write(root + "/utf16.php", QByteArray("\xff\xfe"
+                                          "f\0o\0o\0\n\0",
+                                          10));
     write(root + "/semi;colon.php", "foo;\n");
     write(root + "/blank name.php", "foo \n");
     ASSERT_EQ(::symlink("..", (root + "/lib/loop").toLocal8Bit().constData()), 0);
@@ -135,8 +138,8 @@ QSet<QString> otherLineRules(const QString &root)
         bool loneCr = false;
         for (qsizetype i = data.indexOf('\r'); i >= 0 && !loneCr; i = data.indexOf('\r', i + 1))
             loneCr = i + 1 >= data.size() || data.at(i + 1) != '\n';
-        if (loneCr || data.contains("\xe2\x80\xa8") || data.startsWith("\xff\xfe")
-            || data.startsWith("\xfe\xff"))
+        if (loneCr || data.contains("\xe2\x80\xa8") || data.startsWith("\xff\xfe") ||
+            data.startsWith("\xfe\xff"))
             files.insert(path.mid(root.size() + 1));
     }
     return files;
@@ -158,8 +161,7 @@ struct Needle
 };
 
 // The folder scope's (file, line, hits) equal grep's on the same tree.
-void compareWithGrep(const QString &root, const QList<Needle> &needles,
-                     const QStringList &masks)
+void compareWithGrep(const QString &root, const QList<Needle> &needles, const QStringList &masks)
 {
     const QSet<QString> byDesign = otherLineRules(root);
     for (const Needle &n : needles) {
@@ -198,13 +200,12 @@ TEST(SearchFiles, WalkAndMasks)
     const QString root = dir.path();
     makeTree(root);
     const QStringList all = relative(root, TVmWebSearchEngine::WalkFolder(root, true));
-    EXPECT_EQ(all, (QStringList{".env.php", ".hidden/secret.php", "bin/blob.php",
-                                "blank name.php", "index.php", "lib/deep/page.PHP",
-                                "lib/deep/page.php", "lib/util.inc", "semi;colon.php",
-                                "sub/a.txt", "utf16.php"}));
-    EXPECT_EQ(relative(root, TVmWebSearchEngine::WalkFolder(root, false)),
-              (QStringList{".env.php", "blank name.php", "index.php", "semi;colon.php",
-                           "utf16.php"}));
+    EXPECT_EQ(all, (QStringList{".env.php", ".hidden/secret.php", "bin/blob.php", "blank name.php",
+                                "index.php", "lib/deep/page.PHP", "lib/deep/page.php",
+                                "lib/util.inc", "semi;colon.php", "sub/a.txt", "utf16.php"}));
+    EXPECT_EQ(
+        relative(root, TVmWebSearchEngine::WalkFolder(root, false)),
+        (QStringList{".env.php", "blank name.php", "index.php", "semi;colon.php", "utf16.php"}));
     // A starting folder with a version-control name is searched.
     EXPECT_EQ(relative(root + "/.git", TVmWebSearchEngine::WalkFolder(root + "/.git", true)),
               QStringList{"config.php"});
@@ -215,8 +216,9 @@ TEST(SearchFiles, WalkAndMasks)
         QStringList files;
     };
     const Case cases[] = {
-        {"*.php", {".env.php", ".hidden/secret.php", "bin/blob.php", "blank name.php",
-                   "index.php", "lib/deep/page.php", "semi;colon.php", "utf16.php"}},
+        {"*.php",
+         {".env.php", ".hidden/secret.php", "bin/blob.php", "blank name.php", "index.php",
+          "lib/deep/page.php", "semi;colon.php", "utf16.php"}},
         {"*.inc;*.txt;", {"lib/util.inc", "sub/a.txt"}},
         {";;*.inc", {"lib/util.inc"}},
         {"page.???", {"lib/deep/page.PHP", "lib/deep/page.php"}},
@@ -240,9 +242,9 @@ TEST(SearchFiles, AgreesWithGrepOnTheFixtureTree)
     QTemporaryDir dir;
     makeTree(dir.path());
     const QList<Needle> needles = {
-        {"foo", 0, true},       {"foo", 0, false},       {"caf\xc3\xa9", 0, true},
-        {"CAF\xc3\x89", 0, false}, {"\xcf\x83", 0, false}, {"fo+\\b", 2, true},
-        {"(?i)caf[^\\s]", 2, true}, {"^\\$\\w", 2, true},  {"o{2}(?= )", 2, true},
+        {"foo", 0, true},           {"foo", 0, false},      {"caf\xc3\xa9", 0, true},
+        {"CAF\xc3\x89", 0, false},  {"\xcf\x83", 0, false}, {"fo+\\b", 2, true},
+        {"(?i)caf[^\\s]", 2, true}, {"^\\$\\w", 2, true},   {"o{2}(?= )", 2, true},
     };
     // Not in the table by design: grep 3.8's \S, \W and \D match no character
     // beyond ASCII, while PCRE2's do ("caf\S" finds "caf\xc3\xa9" here only).
@@ -260,7 +262,7 @@ TEST(SearchFiles, AgreesWithGrepOnWebTrees)
     if (!QFileInfo(trees + "/wordpress").isDir())
         GTEST_SKIP() << "no web trees (scripts/unpack-web-trees)";
     const QList<Needle> needles = {
-        {"function", 0, true},         {"WordPress", 0, false}, {"\xc3\xa9", 0, true},
+        {"function", 0, true},         {"WordPress", 0, false},          {"\xc3\xa9", 0, true},
         {"\\$wpdb->\\w+\\(", 2, true}, {"^\\s*class\\s+[A-Z]", 2, true},
     };
     compareWithGrep(trees, needles, {"*.php", "*.js", "*.css"});
@@ -274,7 +276,8 @@ TEST(SearchFiles, ReplaceKeepsEncodingsAndNeverLosesAFile)
     const QString root = dir.path();
     // Every encoding and line-break style, made by iconv from UTF-8.
     const QByteArray before = "caf\xc3\xa9 = 'foo';\nfoo\xe2\x80\x94\n\nlast foo";
-    const QByteArray after = "caf\xc3\xa9 = 'b\xc3\xa4r';\nb\xc3\xa4r\xe2\x80\x94\n\nlast b\xc3\xa4r";
+    const QByteArray after =
+        "caf\xc3\xa9 = 'b\xc3\xa4r';\nb\xc3\xa4r\xe2\x80\x94\n\nlast b\xc3\xa4r";
     struct Encoding
     {
         const char *name;
@@ -342,7 +345,8 @@ TEST(SearchFiles, ReplaceKeepsEncodingsAndNeverLosesAFile)
     engine.Execute(4);
     untouched += engine.UntouchedFiles;
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        EXPECT_EQ(testsupport::readFile(root + "/" + it.key()), it.value()) << it.key().toStdString();
+        EXPECT_EQ(testsupport::readFile(root + "/" + it.key()), it.value())
+            << it.key().toStdString();
     EXPECT_EQ(testsupport::readFile(root + "/nohit.php"), "nothing here\n");
     EXPECT_EQ(QFileInfo(root + "/nohit.php").lastModified(), stamp);
     EXPECT_EQ(testsupport::readFile(root + "/readonly.php"), "foo\n");
@@ -361,7 +365,8 @@ TEST(SearchFiles, ReplaceKeepsEncodingsAndNeverLosesAFile)
 TEST(SearchFiles, ReplaceAllMatchesALineByLineCopy)
 {
     QTemporaryDir dir;
-    QString source = testsupport::fixture("../../build/webtrees/wordpress/usr/share/wordpress/wp-includes/js");
+    QString source =
+        testsupport::fixture("../../build/webtrees/wordpress/usr/share/wordpress/wp-includes/js");
     const bool big = QFileInfo(source).isDir();
     if (!big) {
         source = dir.filePath("src");
@@ -376,7 +381,8 @@ import os, sys
 root, old, new = sys.argv[1], sys.argv[2].encode(), sys.argv[3].encode()
 vcs = {'cvs', '.svn', '.git', '.hg'}
 for folder, dirs, files in os.walk(root):
-    dirs[:] = [d for d in dirs if d.lower() not in vcs and not os.path.islink(os.path.join(folder, d))]
+    dirs[:] = [d for d in dirs
+               if d.lower() not in vcs and not os.path.islink(os.path.join(folder, d))]
     for name in files:
         path = os.path.join(folder, name)
         if os.path.islink(path) or not os.path.isfile(path):
@@ -401,7 +407,8 @@ for folder, dirs, files in os.walk(root):
     engine.Settings.caseSensitivy = true;
     engine.Execute(4);
     EXPECT_TRUE(engine.UntouchedFiles.isEmpty()) << engine.UntouchedFiles.join('\n').toStdString();
-    const testsupport::ProcessResult diff = testsupport::run("diff", {"-r", "--no-dereference", ours, theirs});
+    const testsupport::ProcessResult diff =
+        testsupport::run("diff", {"-r", "--no-dereference", ours, theirs});
     EXPECT_EQ(diff.exitCode, 0) << diff.out.left(2000).toStdString();
 }
 

@@ -7,8 +7,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -180,8 +180,8 @@ TfrmSearchReplace::TfrmSearchReplace(QWidget *parent)
     btnClose = button("btnClose", QStringLiteral("&Close"));
 
     auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {btnFind, btnFindAll, btnReplace, btnReplaceAll, btnFindNext,
-                           btnFindPrevious})
+    for (QPushButton *b :
+         {btnFind, btnFindAll, btnReplace, btnReplaceAll, btnFindNext, btnFindPrevious})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(btnClose);

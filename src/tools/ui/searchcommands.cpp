@@ -3,12 +3,12 @@
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
-#include "codeinsight/api/icodeinsightservices.h"
-#include "projects/api/iprojectservices.h"
 #include "base/frmconstants.h"
 #include "base/safefile.h"
 #include "base/settingsstore.h"
+#include "codeinsight/api/icodeinsightservices.h"
 #include "platform/ui/editorcontrol.h"
+#include "projects/api/iprojectservices.h"
 #include "tools/ui/frmsearchreplace.h"
 #include "tools/ui/searchconfirmdialog.h"
 #include "tools/ui/searcheditoradapter.h"
@@ -80,10 +80,10 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
     };
     m_engine.OnRunWorker = [this](const std::function<void()> &work) { runWorker(work); };
     // File > "Files..." picks from the filtered list.
-    host.DocumentHost().SetFileListChooser([this](const QString &caption,
-                                                  const QStringList &names) {
-        return TfrmOpenProjectFile::Execute(names, caption, m_host.Window());
-    });
+    host.DocumentHost().SetFileListChooser(
+        [this](const QString &caption, const QStringList &names) {
+            return TfrmOpenProjectFile::Execute(names, caption, m_host.Window());
+        });
 
     m_results = new TfrmSearchResults(window);
     m_results->OnOpen = [this](const QString &fileName, int line) {
@@ -94,14 +94,13 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
 
     const QString menu = QStringLiteral("Menu_Search");
     QMenu *find = host.Menu(menu, QStringLiteral("F&ind"));
-    QAction *findAction = host.AddAction(menu, QStringLiteral("acSearchReplace"),
-                                         QStringLiteral("Find..."), {}, [this] {
-                                             ShowFindWindow(0);
-                                         });
-    findAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F),
-                              QKeySequence(Qt::CTRL | Qt::Key_H)});
-    host.AddAction(menu, QStringLiteral("MenuItemSearchReplace"), QStringLiteral("Replace..."),
-                   {}, [this] { ShowFindWindow(1); });
+    QAction *findAction =
+        host.AddAction(menu, QStringLiteral("acSearchReplace"), QStringLiteral("Find..."), {},
+                       [this] { ShowFindWindow(0); });
+    findAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::CTRL | Qt::Key_H)});
+    host.AddAction(menu, QStringLiteral("MenuItemSearchReplace"), QStringLiteral("Replace..."), {},
+                   [this] { ShowFindWindow(1); });
     QAction *next = host.AddAction(menu, QStringLiteral("acSearchNext"), QStringLiteral("Next"),
                                    QKeySequence(Qt::Key_F3), [this] { FindAgain(false); });
     QAction *previous =
@@ -110,27 +109,25 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
     find->addSeparator();
     QAction *clear = host.AddAction(menu, QStringLiteral("btn_search_mark_clear"),
                                     QStringLiteral("Clear"), {}, [this] { clearMarks(false); });
-    QAction *clearAll =
-        host.AddAction(menu, QStringLiteral("btn_search_mark_clear_all"),
-                       QStringLiteral("Clear Marks in All Files"), {}, [this] { clearMarks(true); });
+    QAction *clearAll = host.AddAction(menu, QStringLiteral("btn_search_mark_clear_all"),
+                                       QStringLiteral("Clear Marks in All Files"), {},
+                                       [this] { clearMarks(true); });
     find->addSeparator();
-    host.AddAction(menu, QStringLiteral("btnFindClearHistory"), QStringLiteral("Clear History"),
-                   {}, [this] { clearHistory(); });
+    host.AddAction(menu, QStringLiteral("btnFindClearHistory"), QStringLiteral("Clear History"), {},
+                   [this] { clearHistory(); });
     host.AddAction(menu, QStringLiteral("btnResetFindDialog"),
                    QStringLiteral("Reset Search Position"), {}, [this] { resetFindPosition(); });
-    m_silent = host.AddAction(menu, QStringLiteral("btn_search_options_silent"),
-                              QStringLiteral("Silent"), {}, [this] {
-                                  m_host.Settings().setValue(
-                                      Settings::btn_search_options_silent_Checked,
-                                      m_silent->isChecked());
-                              });
+    m_silent = host.AddAction(
+        menu, QStringLiteral("btn_search_options_silent"), QStringLiteral("Silent"), {}, [this] {
+            m_host.Settings().setValue(Settings::btn_search_options_silent_Checked,
+                                       m_silent->isChecked());
+        });
     m_silent->setCheckable(true);
     connect(find, &QMenu::aboutToShow, this, [this, clear, clearAll] {
         const bool open = m_host.DocumentHost().ActiveDocument() != nullptr;
         clear->setEnabled(open);
         clearAll->setEnabled(open);
-        m_silent->setChecked(
-            m_host.Settings().value(Settings::btn_search_options_silent_Checked));
+        m_silent->setChecked(m_host.Settings().value(Settings::btn_search_options_silent_Checked));
     });
 
     // The toolbar's search box with its history, and its buttons.
@@ -202,8 +199,7 @@ TSearchEditorAdapter *TSearchCommands::adapter(IHostDocument *document)
 bool TSearchCommands::ask(const QString &question)
 {
     return QMessageBox::question(m_host.Window(), QApplication::applicationName(), question,
-                                 QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TSearchCommands::tell(const QString &message, bool warning)
@@ -275,8 +271,8 @@ void TSearchCommands::RunSearchRequest(int mode)
                     .arg(s.searchText, s.replaceText)
                     .arg(m_engine.ChangedDocCount);
             if (!m_engine.UntouchedFiles.isEmpty())
-                message += QStringLiteral("\n\nThese files were left as they were:\n")
-                           + m_engine.UntouchedFiles.join(QLatin1Char('\n'));
+                message += QStringLiteral("\n\nThese files were left as they were:\n") +
+                           m_engine.UntouchedFiles.join(QLatin1Char('\n'));
             tell(message, !m_engine.UntouchedFiles.isEmpty());
         }
         if (mode == 2) {
@@ -316,8 +312,8 @@ void TSearchCommands::FindAgain(bool backward)
             return;
         if (wrapped || m_host.Settings().value(Settings::btn_search_options_silent_Checked))
             return;
-        if (!ask(text(TfrmConstants::Label::lblSearchFinish) + QLatin1Char(' ')
-                 + text(TfrmConstants::Label::lblSearchAgain)))
+        if (!ask(text(TfrmConstants::Label::lblSearchFinish) + QLatin1Char(' ') +
+                 text(TfrmConstants::Label::lblSearchAgain)))
             return;
         d = m_host.DocumentHost().ActiveDocument();
         editor = d ? d->Editor() : nullptr;

@@ -73,7 +73,8 @@ TfrmOpenProjectFile::TfrmOpenProjectFile(const QStringList &names, QWidget *pare
 
 QString TfrmOpenProjectFile::NamePart(const QString &name)
 {
-    const qsizetype cut = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char(':')));
+    const qsizetype cut =
+        qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char(':')));
     return name.mid(cut + 1);
 }
 
@@ -116,12 +117,12 @@ bool TfrmOpenProjectFile::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     QTreeWidgetItem *current = VT->currentItem();
-    if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)
-        || !current)
+    if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier) || !current)
         return false;
     const int row = VT->indexOfTopLevelItem(current);
     const int last = VT->topLevelItemCount() - 1;
-    const int page = qMax(1, VT->viewport()->height() / qMax(1, VT->visualItemRect(current).height()));
+    const int page =
+        qMax(1, VT->viewport()->height() / qMax(1, VT->visualItemRect(current).height()));
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -152,8 +153,7 @@ bool TfrmOpenProjectFile::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-int TfrmOpenProjectFile::Execute(const QStringList &names, const QString &caption,
-                                 QWidget *parent)
+int TfrmOpenProjectFile::Execute(const QStringList &names, const QString &caption, QWidget *parent)
 {
     TfrmOpenProjectFile dialog(names, parent);
     dialog.setWindowTitle(caption);
@@ -163,8 +163,8 @@ int TfrmOpenProjectFile::Execute(const QStringList &names, const QString &captio
 }
 
 bool TfrmOpenProjectFile::ExecuteMulti(const QStringList &names, const QList<int> &highlighted,
-                                       QList<QPair<QString, int>> &chosen,
-                                       const QString &caption, QWidget *parent)
+                                       QList<QPair<QString, int>> &chosen, const QString &caption,
+                                       QWidget *parent)
 {
     chosen.clear();
     TfrmOpenProjectFile dialog(names, parent, highlighted);

@@ -105,8 +105,8 @@ QString TfrmSearchResults::LineHtml(int line, const QString &text,
         const int start = qBound(done, hit.first - 1, int(text.size()));
         const int end = qBound(start, start + hit.second, int(text.size()));
         body += HtmlEscapeText(text.mid(done, start - done));
-        body += QLatin1String("<b>") + HtmlEscapeText(text.mid(start, end - start))
-                + QLatin1String("</b>");
+        body += QLatin1String("<b>") + HtmlEscapeText(text.mid(start, end - start)) +
+                QLatin1String("</b>");
         done = end;
     }
     body += HtmlEscapeText(text.mid(done));
@@ -134,25 +134,26 @@ void TfrmSearchResults::ShowResults(const TSearchEngineList &list, const QString
         root->setText(0, QStringLiteral("\"%1\" -> \"%2\" (%3)        ")
                              .arg(searchText, replaceText)
                              .arg(total));
-        root->setData(0, HtmlRole,
-                      QStringLiteral("<b>\"%1\"</b> -&gt; <b>\"%2\"</b> %3")
-                          .arg(HtmlEscapeText(searchText), HtmlEscapeText(replaceText),
-                               red(total)));
+        root->setData(
+            0, HtmlRole,
+            QStringLiteral("<b>\"%1\"</b> -&gt; <b>\"%2\"</b> %3")
+                .arg(HtmlEscapeText(searchText), HtmlEscapeText(replaceText), red(total)));
     } else {
         root->setText(0, QStringLiteral("\"%1\"  (%2)").arg(searchText).arg(total));
-        root->setData(0, HtmlRole,
-                      QStringLiteral("<b>\"%1\"</b>  %2").arg(HtmlEscapeText(searchText),
-                                                             red(total)));
+        root->setData(
+            0, HtmlRole,
+            QStringLiteral("<b>\"%1\"</b>  %2").arg(HtmlEscapeText(searchText), red(total)));
     }
     root->setFlags(Qt::ItemIsEnabled);
     for (int f = 0; f < m_list->GetCount(); ++f) {
         const TSearchEngineFileItem *file = m_list->Items(f);
         auto *fileNode = new QTreeWidgetItem(root);
-        fileNode->setText(0, QStringLiteral("%1 (%2)        ").arg(file->FileName).arg(file->HitCount));
+        fileNode->setText(
+            0, QStringLiteral("%1 (%2)        ").arg(file->FileName).arg(file->HitCount));
         // File names on Linux may hold "<" or "&".
-        fileNode->setData(0, HtmlRole,
-                          QStringLiteral("%1 %2").arg(HtmlEscapeText(file->FileName),
-                                                      red(file->HitCount)));
+        fileNode->setData(
+            0, HtmlRole,
+            QStringLiteral("%1 %2").arg(HtmlEscapeText(file->FileName), red(file->HitCount)));
         fileNode->setData(0, FileRole, file->FileName);
         fileNode->setData(0, LineRole, file->LineCount() ? file->LineItem(0).Line + 1 : 1);
         for (int l = 0; l < file->LineCount(); ++l) {
