@@ -17,11 +17,12 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
 {
     if (name.isEmpty())
         throw ECodeError(QStringLiteral("Internal error: AllocItem with empty name!"));
-    ++ItemCount;
     auto *item = new TCodeItem;
     item->Name = name;
     item->Kind = kind;
     item->OwnerFile = CurrentFile;
+    std::lock_guard registries(RegistryLock);
+    ++ItemCount;
     switch (kind) {
     case cikFunction: {
         auto *locals = new TCodePhpFunctionContainer(this);
@@ -69,7 +70,26 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
 // Releases what one item owns, without following Next.
 void TCodeItemManager::ReleaseItem(TCodeItem *item)
 {
-    --ItemCount;
+    {
+        std::lock_guard registries(RegistryLock);
+        --ItemCount;
+        switch (item->Kind) {
+        case cikClass:
+            Classes.Remove(item);
+            break;
+        case cikInterface:
+            Interfaces.Remove(item);
+            break;
+        case cikNamespace:
+            Namespaces.Remove(item);
+            break;
+        case cikJsClass:
+            JsClasses.Remove(item);
+            break;
+        default:
+            break;
+        }
+    }
     switch (item->Kind) {
     case cikParam:
         item->setDefaultValue(QByteArray());
@@ -80,22 +100,14 @@ void TCodeItemManager::ReleaseItem(TCodeItem *item)
         delete item->Function.Locals;
         break;
     case cikClass:
-        Classes.Remove(item);
-        delete item->Class.Members;
-        break;
     case cikInterface:
-        Interfaces.Remove(item);
         delete item->Class.Members;
-        break;
-    case cikNamespace:
-        Namespaces.Remove(item);
         break;
     case cikJsFunction:
         if (item->Function.FirstParam)
             FreeItem(item->Function.FirstParam);
         break;
     case cikJsClass:
-        JsClasses.Remove(item);
         delete item->Class.Members;
         break;
     default:
@@ -147,6 +159,7 @@ TCodeItem *TCodeItemManager::FindOrAddNamespace(const QByteArray &name)
     if (NamespaceLookup.Find(name, index))
         return NamespaceLookup.GetItem(index);
     TCodeItem *item = AllocItem(name, cikNamespace, true, &NamespaceLookup);
+    std::lock_guard registries(RegistryLock);
     Namespaces.Remove(item);
     return item;
 }

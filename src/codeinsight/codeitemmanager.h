@@ -4,6 +4,8 @@
 
 #include <QByteArrayList>
 
+#include <mutex>
+
 // Allocates and frees every item and keeps the registries of classes, interfaces,
 // namespaces and JavaScript classes. One manager outlives all containers it fills.
 class TCodeItemManager
@@ -37,6 +39,10 @@ public:
     int ItemCount = 0;
     TCodeFileContainer *CurrentFile = nullptr;
     QByteArrayList NamespaceNames; // sorted, case-sensitive; the interned strings
+    // Guards the registries above (Classes, Interfaces, Namespaces, JsClasses) and
+    // ItemCount: the parse thread fills them while the main thread reads them and frees
+    // the items of dropped files. A leaf lock: nothing else is taken while it is held.
+    mutable std::mutex RegistryLock;
 
 private:
     void ReleaseItem(TCodeItem *item);

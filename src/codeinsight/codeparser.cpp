@@ -65,6 +65,16 @@ TCodeParser::TCodeParser(TCodeItemManager *manager)
 
 TCodeParser::~TCodeParser() = default;
 
+void TCodeParser::SetPhpVersion(int version)
+{
+    OwnEngine->Options()->SetPhpVersion(version == 0 ? spvPhp4 : spvPhp8);
+}
+
+int TCodeParser::PhpVersion() const
+{
+    return OwnEngine->Options()->PhpVersion() == spvPhp4 ? 0 : 1;
+}
+
 // ---- raw tokens ----
 
 bool TCodeParser::LoadLine()

@@ -43,6 +43,9 @@ public:
     TCodeParser &operator=(const TCodeParser &) = delete;
 
     bool Parse(const TVmWebLines &lines, TCodeFileContainer *file, int startKind);
+    // The PHP words recognised: 0 those of PHP 4, 1 those of the newest PHP.
+    void SetPhpVersion(int version);
+    int PhpVersion() const;
 
     TCodeItemManager *Manager;
     TVmWebBase *ExternalHighlighter = nullptr;

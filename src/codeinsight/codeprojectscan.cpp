@@ -29,7 +29,7 @@ void TCodeProjectScan::Scan(const QString &folder, bool parse)
                                        | QDir::System,
                                    QDir::Name);
     for (const QFileInfo &entry : entries) {
-        if (Cancelled)
+        if (Cancelled || (StopFlag && *StopFlag))
             return;
         const QString name = entry.fileName();
         if (entry.isDir()) {

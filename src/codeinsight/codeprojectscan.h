@@ -19,6 +19,8 @@ public:
     std::function<bool(const QString &, int)> MatchDirectory;
     // Set from another thread to stop the scan; what was listed so far stays.
     std::atomic<bool> Cancelled{false};
+    // A stop flag the scan's owner keeps; checked like Cancelled.
+    const std::atomic<bool> *StopFlag = nullptr;
 
     // Scans a folder (its path with or without a trailing "/").
     void ScanFolder(const QString &folder, bool parse = true);

@@ -1,0 +1,878 @@
+#include "codeinsight/codemanager.h"
+
+#include "codeinsight/codebuiltindefinitions.h"
+#include "codeinsight/codefilecontainer.h"
+#include "codeinsight/codeitemmanager.h"
+#include "codeinsight/codeparser.h"
+#include "codeinsight/codeprojectscan.h"
+#include "codeinsight/codeuseritemscan.h"
+#include "weblang/vmwebtokenizer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+int KindOfName(const QString &fileName, int editorKind)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.compare(QLatin1String("css"), Qt::CaseInsensitive) == 0 || editorKind == 1)
+        return TCodeParser::StartCss;
+    if (suffix.compare(QLatin1String("js"), Qt::CaseInsensitive) == 0 || editorKind == 2)
+        return TCodeParser::StartJs;
+    return TCodeParser::StartMarkup;
+}
+
+bool CountsAsParsed(uint8_t state)
+{
+    return state == TCodeManager::cfsParsed || state == TCodeManager::cfsHeld
+           || state == TCodeManager::cfsHeldStale;
+}
+
+// Adapts the project's filters to the folder walk, which asks by file name.
+void SetScanFilters(TCodeProjectScan &scan, const std::shared_ptr<const IProjectScanFilter> &f)
+{
+    scan.MatchFile = [f](const QString &name, int use) { return !f || f->MatchFile(name, use); };
+    scan.MatchDirectory = [f](const QString &name, int use) {
+        return !f || f->MatchDirectory(name, use);
+    };
+}
+
+} // namespace
+
+TCodeManager::TCodeManager(const QString &dataDir, QObject *parent)
+    : QObject(parent)
+    , Items(std::make_unique<TCodeItemManager>())
+    , Parser(std::make_unique<TCodeParser>(Items.get()))
+    , BuiltIns(std::make_unique<TCodeBuiltInDefinitions>(Items.get(), dataDir))
+{
+    SpareContainer = new TCodeFileContainer(Items.get());
+    Parser->SetPhpVersion(1);
+    BuiltIns->OnLoadError = [this](const QString &text) {
+        if (OnLoadError)
+            OnLoadError(text);
+    };
+    ReparseTimer.setInterval(1500);
+    ReparseTimer.setSingleShot(true);
+    connect(&ReparseTimer, &QTimer::timeout, this, [this] { RequeueCurrentFile(); });
+    Thread = std::thread([this] { Execute(); });
+}
+
+TCodeManager::~TCodeManager()
+{
+    // The window side goes first.
+    OnClosePopup = nullptr;
+    OnPopupVisible = nullptr;
+    OnHookEditor = nullptr;
+    OnCurrentParsed = nullptr;
+    OnLoadError = nullptr;
+    StatusHandlers.clear();
+    ReparseTimer.stop();
+    ClearFiles();
+    {
+        std::lock_guard sync(SyncLock);
+        Terminated = true;
+    }
+    SyncDone.notify_all();
+    Wake();
+    // The thread leaves its loop after the file in hand; a synchronized step it waits for
+    // gives up on Terminated, so nothing here needs to run the event loop.
+    if (Thread.joinable())
+        Thread.join();
+    for (TCodeFileRecord *record : Files) {
+        delete record->Container;
+        delete record;
+    }
+    Files.clear();
+    delete SpareContainer;
+    BuiltIns.reset();
+    Parser.reset();
+    Items.reset();
+}
+
+bool TCodeManager::IsMainThread() const
+{
+    return QThread::currentThread() == thread();
+}
+
+// ---- list (ListLock held) ----
+
+int TCodeManager::IndexOfName(const QString &fileName) const
+{
+    for (size_t i = 0; i < Files.size(); ++i) {
+        const TCodeFileRecord *r = Files[i];
+        if (r->State != cfsRemoved && r->Container->FileName == fileName)
+            return int(i);
+    }
+    return -1;
+}
+
+int TCodeManager::IndexOfEditor(TEditor editor) const
+{
+    if (!editor)
+        return -1;
+    for (size_t i = 0; i < Files.size(); ++i) {
+        if (Files[i]->Editor == editor)
+            return int(i);
+    }
+    return -1;
+}
+
+TCodeManager::TCodeFileRecord *TCodeManager::NewRecord(const QString &fileName)
+{
+    auto *record = new TCodeFileRecord;
+    record->Container = new TCodeFileContainer(Items.get());
+    record->Container->FileName = fileName;
+    Files.insert(Files.begin(), record);
+    return record;
+}
+
+void TCodeManager::MoveToFront(TCodeFileRecord *record)
+{
+    auto it = std::find(Files.begin(), Files.end(), record);
+    if (it != Files.end())
+        std::rotate(Files.begin(), it, it + 1);
+}
+
+void TCodeManager::UnsetCurrentEditorLocked(bool requeue, TEditor &unhooked)
+{
+    if (!CurrentFile)
+        return;
+    if (requeue && CurrentFile->State == cfsParsed)
+        CurrentFile->State = cfsQueued;
+    unhooked = CurrentFile->Editor;
+    CurrentFile = nullptr;
+}
+
+void TCodeManager::RequeueLocked(TCodeFileRecord *record)
+{
+    if (!record)
+        return;
+    switch (record->State) {
+    case cfsQueued:
+    case cfsParsed:
+        record->State = cfsQueued;
+        MoveToFront(record);
+        break;
+    case cfsHeld:
+    case cfsHeldStale: {
+        const bool visible = OnPopupVisible && OnPopupVisible();
+        record->State = visible ? cfsHeldStale : cfsQueued;
+        MoveToFront(record);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- main-thread operations ----
+
+void TCodeManager::UnhookLater(TEditor editor)
+{
+    if (!editor || !OnHookEditor)
+        return;
+    if (IsMainThread()) {
+        OnHookEditor(editor, false);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, editor] { OnHookEditor(editor, false); }, Qt::QueuedConnection);
+}
+
+void TCodeManager::FreeRecords(TRecordList records)
+{
+    if (records.empty())
+        return;
+    // Freeing items changes the item manager, which the parse may be using.
+    std::lock_guard parse(ParseLock);
+    for (TCodeFileRecord *record : records) {
+        delete record->Container;
+        delete record;
+    }
+}
+
+void TCodeManager::Wake()
+{
+    {
+        std::lock_guard lock(WakeLock);
+        WakeSignalled = true;
+    }
+    WakeEvent.notify_one();
+}
+
+void TCodeManager::AddFile(const QString &fileName)
+{
+    if (OnClosePopup)
+        OnClosePopup();
+    {
+        std::lock_guard list(ListLock);
+        if (IndexOfName(fileName) >= 0)
+            return;
+        NewRecord(fileName);
+    }
+    Wake();
+}
+
+void TCodeManager::RemoveFile(const QString &fileName)
+{
+    if (OnClosePopup)
+        OnClosePopup();
+    TRecordList dropped;
+    TEditor unhooked = nullptr;
+    {
+        std::lock_guard list(ListLock);
+        int index = IndexOfName(fileName);
+        if (index < 0) {
+            // An unreadable file is skipped by name lookups; its removal frees it.
+            for (size_t i = 0; i < Files.size(); ++i) {
+                TCodeFileRecord *r = Files[i];
+                if (r->State == cfsRemoved && !r->Removed && r->Container->FileName == fileName)
+                    index = int(i);
+            }
+        }
+        if (index < 0)
+            return;
+        TCodeFileRecord *record = Files[size_t(index)];
+        if (record == CurrentFile)
+            UnsetCurrentEditorLocked(true, unhooked);
+        record->HasTreeState = false;
+        if (record->State == cfsParsing) {
+            record->State = cfsRemoved;
+            record->Removed = true;
+            record->Editor = nullptr;
+        } else {
+            Files.erase(Files.begin() + index);
+            dropped.push_back(record);
+        }
+    }
+    UnhookLater(unhooked);
+    FreeRecords(std::move(dropped));
+    Wake();
+}
+
+void TCodeManager::ClearFiles()
+{
+    if (OnClosePopup) {
+        if (IsMainThread())
+            OnClosePopup();
+        else
+            QMetaObject::invokeMethod(
+                this, [this] { OnClosePopup(); }, Qt::QueuedConnection);
+    }
+    TRecordList dropped;
+    TEditor unhooked = nullptr;
+    {
+        std::lock_guard list(ListLock);
+        ProjectFiles.clear();
+        UnsetCurrentEditorLocked(false, unhooked);
+        for (int i = int(Files.size()) - 1; i >= 0; --i) {
+            TCodeFileRecord *record = Files[size_t(i)];
+            record->HasTreeState = false;
+            if (record == ParsingRecord && record->State == cfsParsing) {
+                record->State = cfsRemoved;
+                record->Removed = true;
+                record->Editor = nullptr;
+            } else if (record->State == cfsRemoved && record->Removed) {
+                // the thread frees it
+            } else {
+                Files.erase(Files.begin() + i);
+                dropped.push_back(record);
+            }
+        }
+    }
+    UnhookLater(unhooked);
+    FreeRecords(std::move(dropped));
+    Wake();
+}
+
+void TCodeManager::AttachEditor(const QString &fileName, TEditor editor, int kind)
+{
+    if (OnClosePopup)
+        OnClosePopup();
+    bool wake = false;
+    {
+        std::lock_guard list(ListLock);
+        const int index = IndexOfName(fileName);
+        if (index >= 0) {
+            TCodeFileRecord *record = Files[size_t(index)];
+            record->Editor = editor;
+            record->EditorKind = kind;
+            if (record->State == cfsParsed) {
+                record->State = cfsQueued;
+                wake = true;
+            }
+            record->HasTreeState = true;
+        }
+    }
+    if (wake)
+        Wake();
+}
+
+void TCodeManager::DetachEditor(TEditor editor)
+{
+    TEditor unhooked = nullptr;
+    {
+        std::lock_guard list(ListLock);
+        const int index = IndexOfEditor(editor);
+        if (index >= 0) {
+            TCodeFileRecord *record = Files[size_t(index)];
+            if (record == CurrentFile)
+                UnsetCurrentEditorLocked(true, unhooked);
+            record->Editor = nullptr;
+            record->EditorKind = -1;
+            if (record->State == cfsParsed)
+                record->State = cfsQueued;
+            record->HasTreeState = false;
+        }
+    }
+    if (unhooked)
+        ReparseTimer.stop();
+    UnhookLater(unhooked);
+    Wake();
+}
+
+void TCodeManager::EditorChanged(TEditor editor, int kind)
+{
+    bool restartTimer = false;
+    bool wake = false;
+    {
+        std::lock_guard list(ListLock);
+        const int index = IndexOfEditor(editor);
+        if (index >= 0) {
+            TCodeFileRecord *record = Files[size_t(index)];
+            if (kind >= 0)
+                record->EditorKind = kind;
+            if (record == CurrentFile) {
+                restartTimer = true;
+            } else {
+                if (record->State == cfsParsed)
+                    record->State = cfsQueued;
+                MoveToFront(record);
+                wake = true;
+            }
+        }
+    }
+    if (restartTimer) {
+        ReparseTimer.stop();
+        ReparseTimer.start();
+    }
+    if (wake)
+        Wake();
+}
+
+void TCodeManager::RenameFile(TEditor editor, const QString &newName)
+{
+    if (OnClosePopup)
+        OnClosePopup();
+    bool current = false;
+    {
+        std::lock_guard list(ListLock);
+        const int index = IndexOfEditor(editor);
+        if (index >= 0) {
+            Files[size_t(index)]->Container->FileName = newName;
+            current = Files[size_t(index)] == CurrentFile;
+        }
+    }
+    if (current && OnCurrentParsed)
+        OnCurrentParsed();
+}
+
+bool TCodeManager::SetActiveEditor(TEditor editor)
+{
+    if (OnClosePopup)
+        OnClosePopup();
+    ReleaseHeldFiles();
+    TEditor unhooked = nullptr;
+    bool hooked = false;
+    {
+        std::lock_guard list(ListLock);
+        if (CurrentFile && editor && CurrentFile->Editor == editor)
+            return false;
+        UnsetCurrentEditorLocked(true, unhooked);
+        if (editor) {
+            const int index = IndexOfEditor(editor);
+            if (index >= 0) {
+                CurrentFile = Files[size_t(index)];
+                if (CurrentFile->State == cfsQueued)
+                    MoveToFront(CurrentFile);
+                hooked = true;
+            }
+        }
+    }
+    ReparseTimer.stop();
+    UnhookLater(unhooked);
+    if (hooked && OnHookEditor)
+        OnHookEditor(editor, true);
+    if (OnCurrentParsed)
+        OnCurrentParsed();
+    Wake();
+    return true;
+}
+
+TCodeManager::TEditor TCodeManager::CurrentEditor() const
+{
+    std::lock_guard list(ListLock);
+    return CurrentFile ? CurrentFile->Editor : nullptr;
+}
+
+void TCodeManager::RequeueCurrentFile()
+{
+    ReparseTimer.stop();
+    {
+        std::lock_guard list(ListLock);
+        RequeueLocked(CurrentFile);
+    }
+    Wake();
+}
+
+bool TCodeManager::WaitForFile(const QString &fileName, int timeoutMs)
+{
+    const TCodeFileRecord *wanted = nullptr;
+    {
+        std::lock_guard list(ListLock);
+        const int index = IndexOfName(fileName);
+        if (index < 0)
+            return false;
+        wanted = Files[size_t(index)];
+    }
+    for (;;) {
+        {
+            std::lock_guard list(ListLock);
+            if (std::find(Files.begin(), Files.end(), wanted) == Files.end())
+                return false;
+            if (wanted->State == cfsParsed)
+                return true;
+            if (wanted->State == cfsRemoved)
+                return false;
+        }
+        if (timeoutMs < 0)
+            return false;
+        // The thread waits for its synchronized steps: run ours, nothing else.
+        if (IsMainThread())
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        timeoutMs -= 10;
+    }
+}
+
+bool TCodeManager::WaitForCurrentFile(int timeoutMs)
+{
+    QString name;
+    {
+        std::lock_guard list(ListLock);
+        if (!CurrentFile)
+            return false;
+        RequeueLocked(CurrentFile);
+        name = CurrentFile->Container->FileName;
+    }
+    ReparseTimer.stop();
+    Wake();
+    return WaitForFile(name, timeoutMs);
+}
+
+void TCodeManager::ReleaseHeldFiles()
+{
+    bool wake = false;
+    {
+        std::lock_guard list(ListLock);
+        for (TCodeFileRecord *record : Files) {
+            if (record->State == cfsHeld) {
+                record->State = cfsParsed;
+            } else if (record->State == cfsHeldStale) {
+                record->State = cfsQueued;
+                wake = true;
+            }
+        }
+    }
+    if (wake)
+        Wake();
+}
+
+void TCodeManager::ReadParsedFiles(
+    const std::function<void(TCodeFileRecord &, bool current)> &visit, bool hold)
+{
+    std::lock_guard list(ListLock);
+    for (TCodeFileRecord *record : Files) {
+        if (!CountsAsParsed(record->State))
+            continue;
+        if (hold && record->State == cfsParsed)
+            record->State = cfsHeld;
+        visit(*record, record == CurrentFile);
+    }
+}
+
+void TCodeManager::ReadCurrentFile(const std::function<void(TCodeFileContainer *)> &visit)
+{
+    std::lock_guard list(ListLock);
+    if (CurrentFile && CountsAsParsed(CurrentFile->State))
+        visit(CurrentFile->Container);
+}
+
+// ---- project scan ----
+
+void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
+{
+    ProjectScanCancelled = false;
+    ClearFiles();
+    // The walk runs without ListLock, so the window and the thread go on meanwhile; a
+    // cancel keeps what was found so far.
+    TCodeProjectScan scan;
+    scan.StopFlag = &ProjectScanCancelled;
+    SetScanFilters(scan, request.Filter);
+    for (const TProjectScanRequest::TRoot &root : request.Roots) {
+        if (ProjectScanCancelled)
+            break;
+        if (root.ClassName == QLatin1String("TFSLocalDirectoryItem")) {
+            if (QFileInfo(root.Path).isDir())
+                scan.ScanFolder(root.Path, true);
+        } else if (root.ClassName == QLatin1String("TFSLocalFileItem")) {
+            scan.AddFile(root.Path);
+        }
+    }
+    {
+        std::lock_guard list(ListLock);
+        QSet<QString> listed;
+        for (const QString &path : std::as_const(scan.ParseFiles)) {
+            if (listed.contains(path.toLower()))
+                continue;
+            listed.insert(path.toLower());
+            if (IndexOfName(path) < 0)
+                NewRecord(path);
+        }
+        for (const QString &path : std::as_const(scan.ProjectFiles)) {
+            auto it = std::lower_bound(ProjectFiles.begin(), ProjectFiles.end(), path,
+                                       [](const QString &a, const QString &b) {
+                                           return a.compare(b, Qt::CaseInsensitive) < 0;
+                                       });
+            if (it == ProjectFiles.end() || it->compare(path, Qt::CaseInsensitive) != 0)
+                ProjectFiles.insert(it, path);
+        }
+    }
+    Wake();
+}
+
+QStringList TCodeManager::GetProjectFiles() const
+{
+    std::lock_guard list(ListLock);
+    return ProjectFiles;
+}
+
+void TCodeManager::AddThreadStatusHandler(std::function<void(bool)> handler)
+{
+    StatusHandlers.push_back(std::move(handler));
+}
+
+void TCodeManager::EnumUserItems(
+    const std::function<void(const QString &, const QList<TUserItemEntry> &)> &visit)
+{
+    std::lock_guard list(ListLock);
+    for (TCodeFileRecord *record : Files) {
+        if (!CountsAsParsed(record->State) || !record->Container->UserItems)
+            continue;
+        QList<TUserItemEntry> entries;
+        for (const TProjectItemEntry &e : record->Container->UserItems->Entries) {
+            TUserItemEntry u;
+            u.Kind = e.Kind;
+            u.Column = e.X;
+            u.Line = e.Y;
+            u.Text = QString::fromUtf8(e.Text);
+            entries << u;
+        }
+        visit(record->Container->FileName, entries);
+    }
+}
+
+// ---- settings ----
+
+void TCodeManager::SetPhpVersion(int version)
+{
+    version = version == 0 ? 0 : 1;
+    if (version == PhpVersion())
+        return;
+    // Items of the old built-ins may be on show.
+    if (OnClosePopup)
+        OnClosePopup();
+    std::lock_guard parse(ParseLock);
+    Parser->SetPhpVersion(version);
+    BuiltIns->SetPhpVersion(version);
+}
+
+int TCodeManager::PhpVersion() const
+{
+    return Parser->PhpVersion();
+}
+
+void TCodeManager::SetUserItemPrefixes(const QString &todo1, const QString &todo2,
+                                       const QString &bug1, const QString &bug2)
+{
+    std::lock_guard settings(SettingsLock);
+    TodoPrefix1 = todo1;
+    TodoPrefix2 = todo2;
+    BugPrefix1 = bug1;
+    BugPrefix2 = bug2;
+}
+
+void TCodeManager::SetWaitAfterFileChange(int ms)
+{
+    ReparseTimer.setInterval(std::max(0, ms));
+}
+
+void TCodeManager::SetThreadNice(int nice)
+{
+    ThreadNice = nice;
+    Wake();
+}
+
+TCodePhpBuiltInContainer *TCodeManager::PhpBuiltIns()
+{
+    std::lock_guard parse(ParseLock);
+    BuiltIns->LoadPhpBuiltIns(Parser->PhpVersion());
+    return BuiltIns->PhpBuiltIns;
+}
+
+TCodeJsBuiltInContainer *TCodeManager::JsBuiltIns()
+{
+    QString error;
+    {
+        std::lock_guard parse(ParseLock);
+        if (!BuiltIns->JsBuiltIns) {
+            // Told after the lock is left: the box runs an event loop.
+            auto report = std::move(BuiltIns->OnLoadError);
+            BuiltIns->OnLoadError = [&error](const QString &text) { error = text; };
+            BuiltIns->LoadJsBuiltIns();
+            BuiltIns->OnLoadError = std::move(report);
+        }
+    }
+    if (!error.isEmpty() && OnLoadError)
+        OnLoadError(error);
+    return BuiltIns->JsBuiltIns;
+}
+
+// ---- inspection ----
+
+int TCodeManager::StateOf(const QString &fileName) const
+{
+    std::lock_guard list(ListLock);
+    const int index = IndexOfName(fileName);
+    if (index >= 0)
+        return Files[size_t(index)]->State;
+    for (const TCodeFileRecord *r : Files) {
+        if (r->Container->FileName == fileName)
+            return r->State;
+    }
+    return -1;
+}
+
+QStringList TCodeManager::QueueOrder() const
+{
+    std::lock_guard list(ListLock);
+    QStringList names;
+    for (const TCodeFileRecord *r : Files)
+        names << r->Container->FileName;
+    return names;
+}
+
+// ---- the parse thread ----
+
+bool TCodeManager::Synchronize(const std::function<void()> &work)
+{
+    auto done = std::make_shared<bool>(false);
+    if (Terminated)
+        return false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, work, done] {
+            if (!Terminated)
+                work();
+            {
+                std::lock_guard sync(SyncLock);
+                *done = true;
+            }
+            SyncDone.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock sync(SyncLock);
+    SyncDone.wait(sync, [&] { return *done || Terminated; });
+    return *done;
+}
+
+void TCodeManager::SetProcessState(TCodeProcessState state)
+{
+    ProcessState = state;
+}
+
+void TCodeManager::SetWorking(bool working)
+{
+    Working = working;
+    if (Terminated)
+        return;
+    Synchronize([this, working] {
+        for (const auto &handler : StatusHandlers)
+            handler(working);
+    });
+}
+
+bool TCodeManager::NextFile()
+{
+    std::lock_guard list(ListLock);
+    ParsingRecord = nullptr;
+    ParsingName.clear();
+    for (TCodeFileRecord *record : Files) {
+        if (record->State == cfsQueued) {
+            record->State = cfsParsing;
+            ParsingRecord = record;
+            ParsingName = record->Container->FileName;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TCodeManager::Execute()
+{
+    int appliedNice = 0;
+    while (!Terminated) {
+        {
+            std::unique_lock lock(WakeLock);
+            WakeEvent.wait_for(lock, std::chrono::milliseconds(1000),
+                               [this] { return WakeSignalled || Terminated; });
+            if (!WakeSignalled)
+                continue;
+            WakeSignalled = false;
+        }
+        if (Terminated)
+            break;
+        if (const int nice = ThreadNice; nice != appliedNice) {
+            setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), nice);
+            appliedNice = nice;
+        }
+        std::unique_ptr<TCodeUserItemScan> userItems;
+        {
+            std::lock_guard settings(SettingsLock);
+            userItems = std::make_unique<TCodeUserItemScan>(TodoPrefix1, TodoPrefix2,
+                                                            BugPrefix1, BugPrefix2);
+        }
+        SetWorking(true);
+        while (!Terminated && NextFile()) {
+            SetProcessState(cpsBegin);
+            TCodeFileRecord *record = ParsingRecord;
+            bool hasEditor = false;
+            int kind = 0;
+            {
+                std::lock_guard list(ListLock);
+                hasEditor = record->Editor != nullptr;
+                kind = KindOfName(ParsingName, record->EditorKind);
+            }
+            QByteArrayList lines;
+            int outcome = cfsRemoved;
+            if (hasEditor) {
+                bool copied = false;
+                Synchronize([this, record, &lines, &copied] {
+                    TEditor editor = nullptr;
+                    {
+                        std::lock_guard list(ListLock);
+                        if (record->State == cfsParsing)
+                            editor = record->Editor;
+                    }
+                    if (editor && OnGetEditorLines)
+                        copied = OnGetEditorLines(editor, lines);
+                });
+                outcome = copied ? cfsParsing : cfsQueued;
+            } else {
+                QFile file(ParsingName);
+                if (file.open(QIODevice::ReadOnly)) {
+                    lines = TVmWebStringLines::FromText(file.readAll()).Lines;
+                    outcome = cfsParsing;
+                }
+            }
+            if (outcome == cfsParsing) {
+                SetProcessState(cpsProcessing);
+                std::lock_guard parse(ParseLock);
+                SpareContainer->FileName = ParsingName;
+                try {
+                    Parser->Parse(TVmWebStringLines(lines), SpareContainer, kind);
+                } catch (const EVelmoraError &) {
+                    // The parser recovers from what it knows; what it kept is used.
+                }
+                userItems->Scan(lines, SpareContainer);
+                if (!hasEditor) {
+                    SpareContainer->DropLocals();
+                    SpareContainer->Pack();
+                }
+            } else {
+                SetProcessState(cpsFailed);
+            }
+            TRecordList dropped;
+            {
+                std::lock_guard list(ListLock);
+                if (record->Removed) {
+                    Files.erase(std::find(Files.begin(), Files.end(), record));
+                    dropped.push_back(record);
+                    outcome = cfsRemoved;
+                } else if (outcome == cfsQueued) {
+                    record->State = cfsQueued;
+                    Files.erase(std::find(Files.begin(), Files.end(), record));
+                    Files.push_back(record);
+                } else if (outcome == cfsRemoved) {
+                    record->State = cfsRemoved;
+                }
+            }
+            if (outcome == cfsParsing && !Terminated) {
+                bool refresh = false;
+                bool swapped = false;
+                Synchronize([this, record, &refresh, &swapped] {
+                    std::lock_guard list(ListLock);
+                    if (record->State != cfsParsing || record->Removed)
+                        return;
+                    const QString name = record->Container->FileName;
+                    std::swap(SpareContainer, record->Container);
+                    record->Container->FileName = name;
+                    record->State = cfsParsed;
+                    refresh = record == CurrentFile;
+                    swapped = true;
+                });
+                if (refresh)
+                    Synchronize([this] {
+                        if (OnCurrentParsed)
+                            OnCurrentParsed();
+                    });
+                // Once swapped in, the record is the main thread's. Otherwise it is still
+                // this thread's: removed while the result waited, or the manager is going.
+                if (!swapped) {
+                    std::lock_guard list(ListLock);
+                    if (record->Removed) {
+                        Files.erase(std::find(Files.begin(), Files.end(), record));
+                        dropped.push_back(record);
+                    }
+                }
+            }
+            {
+                std::lock_guard list(ListLock);
+                ParsingRecord = nullptr;
+            }
+            {
+                // The spare holds the old result now, or a result nobody took.
+                std::lock_guard parse(ParseLock);
+                SpareContainer->Clear();
+                SpareContainer->FileName.clear();
+            }
+            FreeRecords(std::move(dropped));
+            SetProcessState(cpsEnd);
+            if (const int pause = ThreadWaitAfterProcess; pause > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        }
+        SetWorking(false);
+    }
+}

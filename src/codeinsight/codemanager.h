@@ -1,0 +1,188 @@
+#pragma once
+
+#include "codeinsight/api/icodeinsightservices.h"
+
+#include <QByteArrayList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class TCodeBuiltInDefinitions;
+class TCodeFileContainer;
+class TCodeItemManager;
+class TCodeParser;
+class TCodeJsBuiltInContainer;
+class TCodePhpBuiltInContainer;
+
+// The list of source files and their parse results. One parse thread takes the queued files
+// one at a time, parses each into a spare container and hands it to the main thread, which
+// swaps it in; the main thread thus only ever sees complete results. Editors are opaque
+// handles here: the window side reads their text and hooks their keys.
+//
+// Two locks: ListLock guards the file list, the records' states and editors and the current
+// file; ParseLock guards the parser and the item manager's writers (the parse, freeing
+// containers, loading built-ins). No code path holds both.
+class TCodeManager : public QObject
+{
+public:
+    using TEditor = const void *;
+
+    enum TCodeFileState : uint8_t {
+        cfsQueued,
+        cfsParsing,
+        cfsParsed,
+        cfsRemoved,
+        cfsHeld,
+        cfsHeldStale,
+    };
+    enum TCodeProcessState { cpsBegin, cpsFailed, cpsProcessing, cpsEnd };
+
+    struct TCodeFileRecord
+    {
+        uint8_t State = cfsQueued;
+        TEditor Editor = nullptr;
+        // 0 markup with PHP, 1 CSS, 2 JavaScript, -1 decided by the file's extension.
+        int EditorKind = -1;
+        TCodeFileContainer *Container = nullptr;
+        bool HasTreeState = false;
+        // Removed while the thread parsed it: the thread frees it.
+        bool Removed = false;
+    };
+
+    // dataDir holds the built-in definition files.
+    explicit TCodeManager(const QString &dataDir, QObject *parent = nullptr);
+    ~TCodeManager() override;
+
+    // The window side, called on the main thread.
+    std::function<bool(TEditor, QByteArrayList &)> OnGetEditorLines;
+    std::function<void()> OnClosePopup;
+    std::function<bool()> OnPopupVisible;
+    // The current editor changes: hook (true) or unhook (false) its keys.
+    std::function<void(TEditor, bool)> OnHookEditor;
+    // The current file got a new parse result.
+    std::function<void()> OnCurrentParsed;
+    // A built-in definition file failed to load; the text is for the user.
+    std::function<void(const QString &)> OnLoadError;
+
+    // The file list (main thread).
+    void AddFile(const QString &fileName);
+    void RemoveFile(const QString &fileName);
+    void ClearFiles();
+    // kind: 0 markup with PHP, 1 CSS, 2 JavaScript, -1 none of the web highlighters.
+    void AttachEditor(const QString &fileName, TEditor editor, int kind = -1);
+    void DetachEditor(TEditor editor);
+    void EditorChanged(TEditor editor, int kind = -1);
+    void RenameFile(TEditor editor, const QString &newName);
+    bool SetActiveEditor(TEditor editor);
+    TEditor CurrentEditor() const;
+    // Queues the current file at once (the typing pause is over).
+    void RequeueCurrentFile();
+    bool WaitForCurrentFile(int timeoutMs);
+    bool WaitForFile(const QString &fileName, int timeoutMs);
+    void ReleaseHeldFiles();
+
+    // The project scan: runs on the project-loading thread.
+    void LoadProjectFiles(const TProjectScanRequest &request);
+    void CancelProjectScan() { ProjectScanCancelled = true; }
+    QStringList GetProjectFiles() const;
+
+    bool IsThreadWorking() const { return Working; }
+    void AddThreadStatusHandler(std::function<void(bool)> handler);
+    void EnumUserItems(
+        const std::function<void(const QString &, const QList<TUserItemEntry> &)> &visit);
+
+    // 0 PHP 4, 1 PHP 5 and later.
+    void SetPhpVersion(int version);
+    int PhpVersion() const;
+    void SetUserItemPrefixes(const QString &todo1, const QString &todo2, const QString &bug1,
+                             const QString &bug2);
+    void SetWaitAfterFileChange(int ms);
+    int WaitAfterFileChange() const { return ReparseTimer.interval(); }
+    void SetThreadWaitAfterProcess(int ms) { ThreadWaitAfterProcess = ms; }
+    // The nice value of the parse thread (0 normal; Linux lets it only grow).
+    void SetThreadNice(int nice);
+
+    // The built-ins, loaded on first use (main thread, never under ListLock).
+    TCodePhpBuiltInContainer *PhpBuiltIns();
+    TCodeJsBuiltInContainer *JsBuiltIns();
+
+    // Visits, under ListLock, every record that counts as parsed (states 2, 4 and 5), the
+    // current one flagged; with hold, a parsed record goes to state 4 so that the thread
+    // leaves its items alone until ReleaseHeldFiles.
+    void ReadParsedFiles(const std::function<void(TCodeFileRecord &, bool current)> &visit,
+                         bool hold);
+    // The current record's container when it counts as parsed, under ListLock.
+    void ReadCurrentFile(const std::function<void(TCodeFileContainer *)> &visit);
+
+    // For tests and tools: the state of the listed record of that name (-1 when none), the
+    // names in queue order, and the number of records.
+    int StateOf(const QString &fileName) const;
+    QStringList QueueOrder() const;
+    TCodeItemManager *ItemManager() const { return Items.get(); }
+
+private:
+    using TRecordList = std::vector<TCodeFileRecord *>;
+
+    // All of these run with ListLock held.
+    int IndexOfName(const QString &fileName) const;
+    int IndexOfEditor(TEditor editor) const;
+    TCodeFileRecord *NewRecord(const QString &fileName);
+    void MoveToFront(TCodeFileRecord *record);
+    void UnsetCurrentEditorLocked(bool requeue, TEditor &unhooked);
+    void RequeueLocked(TCodeFileRecord *record);
+
+    void UnhookLater(TEditor editor);
+    void FreeRecords(TRecordList records);
+    void Wake();
+    void Execute();
+    bool NextFile();
+    bool Synchronize(const std::function<void()> &work);
+    void SetProcessState(TCodeProcessState state);
+    void SetWorking(bool working);
+    bool IsMainThread() const;
+
+    std::unique_ptr<TCodeItemManager> Items;
+    std::unique_ptr<TCodeParser> Parser;
+    std::unique_ptr<TCodeBuiltInDefinitions> BuiltIns;
+    TCodeFileContainer *SpareContainer = nullptr;
+
+    mutable std::mutex ListLock;
+    TRecordList Files;
+    TCodeFileRecord *CurrentFile = nullptr;
+    QStringList ProjectFiles;
+
+    std::mutex ParseLock;
+    std::mutex SettingsLock;
+    QString TodoPrefix1 = QStringLiteral("TODO:");
+    QString TodoPrefix2 = QStringLiteral("TODO:");
+    QString BugPrefix1 = QStringLiteral("BUG:");
+    QString BugPrefix2 = QStringLiteral("BUG:");
+
+    QTimer ReparseTimer;
+    std::vector<std::function<void(bool)>> StatusHandlers;
+
+    // The thread's side.
+    std::mutex WakeLock;
+    std::condition_variable WakeEvent;
+    bool WakeSignalled = false;
+    std::mutex SyncLock;
+    std::condition_variable SyncDone;
+    std::atomic<bool> Terminated{false};
+    std::atomic<bool> Working{false};
+    std::atomic<bool> ProjectScanCancelled{false};
+    std::atomic<int> ThreadWaitAfterProcess{0};
+    std::atomic<int> ThreadNice{0};
+    std::atomic<int> ProcessState{cpsEnd};
+    TCodeFileRecord *ParsingRecord = nullptr; // under ListLock
+    QString ParsingName;
+    std::thread Thread;
+};

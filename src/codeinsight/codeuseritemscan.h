@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArrayList>
+#include <QRegularExpression>
+#include <QString>
+
+class TCodeFileContainer;
+
+// The to-do and bug comments of a file: line comments ("// TODO: text"), markup comments
+// ("<!-- BUG: text -->") and doc tags ("* @todo text"), each with two markers of its own.
+class TCodeUserItemScan
+{
+public:
+    TCodeUserItemScan(const QString &todoPrefix1, const QString &todoPrefix2,
+                      const QString &bugPrefix1, const QString &bugPrefix2);
+
+    // Adds the comments of lines (UTF-8) to the container's to-do and bug node.
+    void Scan(const QByteArrayList &lines, TCodeFileContainer *container) const;
+
+    // The text and its 1-based column of the first match of pattern on line; false when
+    // the pattern does not match.
+    static bool Match(const QRegularExpression &pattern, const QString &line, QString &text,
+                      int &column);
+    static QRegularExpression Pattern(const QString &prefix1, const QString &prefix2,
+                                      const QString &word);
+
+private:
+    struct Kind
+    {
+        QRegularExpression Pattern;
+        QStringList Words; // upper case: the lines worth matching contain one
+    };
+    static Kind MakeKind(const QString &prefix1, const QString &prefix2, const QString &word);
+    Kind Kinds[2];
+};

@@ -1,0 +1,544 @@
+#include "codeinsight/codefilecontainer.h"
+#include "codeinsight/codemanager.h"
+#include "codeinsight/codephpbuiltincontainer.h"
+#include "qtprint.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <random>
+#include <thread>
+
+// The code manager's file states change only on the main thread's calls and on the parse
+// thread's steps. The thread reports its start of work through the main thread before it
+// takes a file, so while a test does not run the event loop, the states it reads right
+// after its own calls are the states those calls left.
+
+namespace {
+
+using M = TCodeManager;
+using TEditor = TCodeManager::TEditor;
+
+// Editors stand in as text held here, keyed by a made-up handle.
+struct FakeEditors
+{
+    std::map<TEditor, QByteArrayList> texts;
+    int copies = 0;
+    bool failNextCopy = false;
+    std::function<void()> duringCopy;
+
+    TEditor add(int id, const QByteArray &text)
+    {
+        auto handle = reinterpret_cast<TEditor>(quintptr(0x1000 + id));
+        texts[handle] = text.split('\n');
+        return handle;
+    }
+    bool copy(TEditor editor, QByteArrayList &lines)
+    {
+        ++copies;
+        if (duringCopy) {
+            auto work = std::move(duringCopy);
+            duringCopy = nullptr;
+            work();
+        }
+        if (failNextCopy) {
+            failNextCopy = false;
+            return false;
+        }
+        lines = texts.at(editor);
+        return true;
+    }
+};
+
+class CodeManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        manager = std::make_unique<TCodeManager>(QStringLiteral(VELMORA_SOURCE_DIR "/data"));
+        manager->OnGetEditorLines = [this](TEditor e, QByteArrayList &lines) {
+            return editors.copy(e, lines);
+        };
+        manager->OnPopupVisible = [this] { return popupVisible; };
+        manager->OnClosePopup = [this] { ++popupCloses; };
+        manager->OnHookEditor = [this](TEditor e, bool on) { hooks << qMakePair(e, on); };
+    }
+
+    QString file(const QString &name, const QByteArray &text)
+    {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+
+    // Runs the event loop until done holds; false on timeout.
+    bool pumpUntil(const std::function<bool()> &done, int timeoutMs = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        return true;
+    }
+    bool parsed(const QString &path)
+    {
+        return pumpUntil([&] { return manager->StateOf(path) == M::cfsParsed; });
+    }
+    bool idle()
+    {
+        return pumpUntil([&] {
+            const QStringList names = manager->QueueOrder();
+            for (const QString &n : names)
+                if (manager->StateOf(n) == M::cfsQueued || manager->StateOf(n) == M::cfsParsing)
+                    return false;
+            return !manager->IsThreadWorking();
+        });
+    }
+    QStringList functionsOf(const QString &path)
+    {
+        QStringList names;
+        manager->ReadParsedFiles(
+            [&](M::TCodeFileRecord &r, bool) {
+                if (r.Container->FileName != path || !r.Container->Php)
+                    return;
+                for (TCodeItem *f : r.Container->Php->Items(cplFunctions))
+                    names << QString::fromUtf8(f->Name);
+            },
+            false);
+        return names;
+    }
+
+    QTemporaryDir dir;
+    FakeEditors editors;
+    bool popupVisible = false;
+    int popupCloses = 0;
+    QList<QPair<TEditor, bool>> hooks;
+    std::unique_ptr<TCodeManager> manager;
+};
+
+TEST_F(CodeManagerTest, FilesOnDiskAreListedOnceParsedAndUnreadableOnesAreNotRetried)
+{
+    const QString a = file("a.php", "<?php function alpha($x) {}\n");
+    const QString missing = dir.filePath("gone.php");
+    manager->AddFile(a);
+    manager->AddFile(a);
+    EXPECT_EQ(manager->StateOf(a), M::cfsQueued);
+    EXPECT_EQ(manager->QueueOrder(), QStringList{a});
+    EXPECT_EQ(popupCloses, 2);
+    ASSERT_TRUE(parsed(a));
+    EXPECT_EQ(functionsOf(a), QStringList{"alpha"});
+
+    manager->AddFile(missing);
+    ASSERT_TRUE(pumpUntil([&] { return manager->StateOf(missing) == M::cfsRemoved; }));
+    ASSERT_TRUE(idle());
+    // Another wake-up does not try it again.
+    manager->AddFile(file("b.php", "<?php\n"));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(manager->StateOf(missing), M::cfsRemoved);
+    // Adding the name again lists it afresh; removing it frees both records.
+    manager->RemoveFile(missing);
+    EXPECT_EQ(manager->StateOf(missing), -1);
+}
+
+// Each row moves a parsed record to the state the table says, by one of the calls that may.
+TEST_F(CodeManagerTest, ParsedRecordsGoBackToTheQueueOnEveryRequeueingCall)
+{
+    struct Row
+    {
+        const char *by;
+        std::function<void(TCodeManager &, const QString &, TEditor)> call;
+        int expected;
+    };
+    const std::vector<Row> rows = {
+        {"AttachEditor", [](M &m, const QString &p, TEditor e) { m.AttachEditor(p, e); },
+         M::cfsQueued},
+        {"EditorChanged of a file not current",
+         [](M &m, const QString &p, TEditor e) {
+             m.AttachEditor(p, e);
+             (void)p;
+         },
+         M::cfsQueued},
+        {"DetachEditor", [](M &m, const QString &, TEditor e) { m.DetachEditor(e); },
+         M::cfsQueued},
+        {"RequeueCurrentFile", [](M &m, const QString &, TEditor) { m.RequeueCurrentFile(); },
+         M::cfsQueued},
+        {"switching to another editor",
+         [](M &m, const QString &, TEditor) { m.SetActiveEditor(nullptr); }, M::cfsQueued},
+        {"hold", [](M &m, const QString &, TEditor) {
+             m.ReadParsedFiles([](M::TCodeFileRecord &, bool) {}, true);
+         },
+         M::cfsHeld},
+    };
+    const QString path = file("t.php", "<?php function t() {}\n");
+    const TEditor editor = editors.add(1, "<?php function t() {}");
+    manager->AddFile(path);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.by);
+        manager->ReleaseHeldFiles();
+        manager->AttachEditor(path, editor);
+        manager->SetActiveEditor(editor);
+        ASSERT_TRUE(parsed(path));
+        if (QByteArray(row.by).startsWith("EditorChanged")) {
+            manager->SetActiveEditor(nullptr);
+            ASSERT_TRUE(parsed(path));
+            manager->EditorChanged(editor);
+        } else {
+            row.call(*manager, path, editor);
+        }
+        EXPECT_EQ(manager->StateOf(path), row.expected);
+    }
+}
+
+TEST_F(CodeManagerTest, HeldRecordsStayUntilReleasedAndGoStaleWhileThePopupShows)
+{
+    const QString path = file("h.php", "<?php function h() {}\n");
+    const TEditor editor = editors.add(1, "<?php function h() {}");
+    manager->AddFile(path);
+    manager->AttachEditor(path, editor);
+    manager->SetActiveEditor(editor);
+    ASSERT_TRUE(parsed(path));
+
+    // 2 -> 4 -> 2
+    manager->ReadParsedFiles([](M::TCodeFileRecord &, bool) {}, true);
+    EXPECT_EQ(manager->StateOf(path), M::cfsHeld);
+    manager->ReleaseHeldFiles();
+    EXPECT_EQ(manager->StateOf(path), M::cfsParsed);
+
+    // 4 -> 5 while the popup shows; a wait for it lasts its timeout and fails.
+    manager->ReadParsedFiles([](M::TCodeFileRecord &, bool) {}, true);
+    popupVisible = true;
+    manager->RequeueCurrentFile();
+    EXPECT_EQ(manager->StateOf(path), M::cfsHeldStale);
+    manager->RequeueCurrentFile();
+    EXPECT_EQ(manager->StateOf(path), M::cfsHeldStale);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(manager->WaitForFile(path, 200));
+    EXPECT_GE(waited.elapsed(), 150);
+    EXPECT_EQ(manager->StateOf(path), M::cfsHeldStale);
+    // 5 -> 0 on release, then parsed again from the editor.
+    const int copies = editors.copies;
+    manager->ReleaseHeldFiles();
+    EXPECT_EQ(manager->StateOf(path), M::cfsQueued);
+    EXPECT_TRUE(manager->WaitForFile(path, 5000));
+    EXPECT_GT(editors.copies, copies);
+
+    // 4 -> 0 when no popup shows.
+    popupVisible = false;
+    manager->ReadParsedFiles([](M::TCodeFileRecord &, bool) {}, true);
+    manager->RequeueCurrentFile();
+    EXPECT_EQ(manager->StateOf(path), M::cfsQueued);
+    EXPECT_TRUE(manager->WaitForCurrentFile(5000));
+}
+
+TEST_F(CodeManagerTest, TheThreadsOwnStepsTakeCopyFailRemoveAndSwapIn)
+{
+    const QString a = file("a.php", "<?php function fromDisk() {}\n");
+    const QString b = file("b.php", "<?php\n");
+    const TEditor editor = editors.add(1, "<?php function fromEditor() {}");
+    manager->AddFile(b);
+    manager->AddFile(a);
+    manager->AttachEditor(a, editor);
+
+    // 0 -> 1: the record is being parsed while its text is copied.
+    int stateDuringCopy = -1;
+    editors.duringCopy = [&] { stateDuringCopy = manager->StateOf(a); };
+    // 1 -> 0 (to the end) when the copy fails.
+    editors.failNextCopy = true;
+    ASSERT_TRUE(pumpUntil([&] { return editors.copies >= 1; }));
+    EXPECT_EQ(stateDuringCopy, M::cfsParsing);
+    ASSERT_TRUE(parsed(a));
+    EXPECT_GE(editors.copies, 2);
+    // 1 -> 2 with the editor's text, not the disk's.
+    EXPECT_EQ(functionsOf(a), QStringList{"fromEditor"});
+
+    // 1 -> 3 -> freed: removed while being parsed, no result appears.
+    manager->EditorChanged(editor); // not current: queued at once
+    EXPECT_EQ(manager->StateOf(a), M::cfsQueued);
+    EXPECT_EQ(manager->QueueOrder().first(), a);
+    editors.duringCopy = [&] {
+        manager->RemoveFile(a);
+        stateDuringCopy = manager->StateOf(a);
+    };
+    ASSERT_TRUE(pumpUntil([&] { return manager->StateOf(a) == -1; }));
+    EXPECT_EQ(stateDuringCopy, M::cfsRemoved);
+    EXPECT_EQ(manager->QueueOrder(), QStringList{b});
+}
+
+TEST_F(CodeManagerTest, TypingInTheCurrentFileWaitsForThePauseOtherFilesQueueAtOnce)
+{
+    manager->SetWaitAfterFileChange(300);
+    const QString a = file("a.php", "<?php\n");
+    const QString b = file("b.php", "<?php\n");
+    const TEditor ea = editors.add(1, "<?php function one() {}");
+    const TEditor eb = editors.add(2, "<?php function other() {}");
+    for (auto [p, e] : {std::pair{a, ea}, std::pair{b, eb}}) {
+        manager->AddFile(p);
+        manager->AttachEditor(p, e);
+    }
+    manager->SetActiveEditor(ea);
+    ASSERT_TRUE(idle());
+
+    editors.texts[ea] = {"<?php function two() {}"};
+    manager->EditorChanged(ea);
+    EXPECT_EQ(manager->StateOf(a), M::cfsParsed);
+    QElapsedTimer typing;
+    typing.start();
+    pumpUntil([] { return false; }, 100);
+    EXPECT_EQ(manager->StateOf(a), M::cfsParsed);
+    EXPECT_EQ(functionsOf(a), QStringList{"one"});
+    ASSERT_TRUE(pumpUntil([&] { return functionsOf(a) == QStringList{"two"}; }));
+    EXPECT_GE(typing.elapsed(), 250);
+
+    // Another open file (a replace-all there) is queued at the front at once.
+    manager->EditorChanged(eb);
+    EXPECT_EQ(manager->StateOf(b), M::cfsQueued);
+    EXPECT_EQ(manager->QueueOrder().first(), b);
+}
+
+TEST_F(CodeManagerTest, SwitchingEditorsRequeuesTheOldAndFrontsTheNew)
+{
+    const QString a = file("a.php", "<?php\n");
+    const QString b = file("b.php", "<?php\n");
+    const QString c = file("c.php", "<?php\n");
+    const TEditor ea = editors.add(1, "<?php");
+    const TEditor eb = editors.add(2, "<?php");
+    manager->AddFile(a);
+    manager->AttachEditor(a, ea);
+    EXPECT_TRUE(manager->SetActiveEditor(ea));
+    EXPECT_FALSE(manager->SetActiveEditor(ea));
+    ASSERT_TRUE(idle());
+
+    manager->AddFile(b);
+    manager->AttachEditor(b, eb);
+    manager->AddFile(c); // c before b in the queue now
+    EXPECT_EQ(manager->QueueOrder().first(), c);
+    EXPECT_TRUE(manager->SetActiveEditor(eb));
+    EXPECT_EQ(manager->StateOf(a), M::cfsQueued);
+    EXPECT_EQ(manager->QueueOrder().first(), b);
+    EXPECT_EQ(manager->CurrentEditor(), eb);
+    const QList<QPair<TEditor, bool>> expectedHooks = {{ea, true}, {ea, false}, {eb, true}};
+    EXPECT_EQ(hooks, expectedHooks);
+
+    // Closing the current editor unhooks it and leaves the file listed, read from disk.
+    manager->DetachEditor(eb);
+    EXPECT_EQ(manager->CurrentEditor(), nullptr);
+    EXPECT_EQ(hooks.last(), qMakePair(eb, false));
+    EXPECT_NE(manager->StateOf(b), -1);
+}
+
+TEST_F(CodeManagerTest, RenamingKeepsTheNewNameEvenWhenTheParseEndsLater)
+{
+    const QString a = file("a.php", "<?php\n");
+    const TEditor editor = editors.add(1, "<?php function r() {}");
+    manager->AddFile(a);
+    manager->AttachEditor(a, editor);
+    const QString renamed = dir.filePath("renamed.php");
+    editors.duringCopy = [&] { manager->RenameFile(editor, renamed); };
+    ASSERT_TRUE(parsed(renamed));
+    EXPECT_EQ(manager->QueueOrder(), QStringList{renamed});
+    EXPECT_EQ(functionsOf(renamed), QStringList{"r"});
+}
+
+TEST_F(CodeManagerTest, ToDoAndBugCommentsOfParsedFilesAreEnumerated)
+{
+    manager->SetUserItemPrefixes("TODO:", "TODO:", "BUG:", "FIXME:");
+    const QString a = file("a.php", "<?php\n// TODO: fix this\n$x = 1; // BUG: off by one\n"
+                                    "/**\n * @todo   later\n */\n?><!-- FIXME: markup -->\n");
+    file("b.php", "<?php // nothing to do\n");
+    manager->AddFile(a);
+    manager->AddFile(dir.filePath("b.php"));
+    ASSERT_TRUE(idle());
+    QStringList seen;
+    manager->EnumUserItems([&](const QString &name, const QList<TUserItemEntry> &items) {
+        for (const TUserItemEntry &e : items)
+            seen << QStringLiteral("%1 %2:%3 %4:%5")
+                        .arg(QFileInfo(name).fileName())
+                        .arg(e.Line)
+                        .arg(e.Column)
+                        .arg(e.Kind)
+                        .arg(e.Text);
+    });
+    const QStringList expected = {"a.php 2:9 0: fix this", "a.php 3:16 1: off by one",
+                                  "a.php 5:12 0:later", "a.php 7:14 1: markup "};
+    EXPECT_EQ(seen, expected);
+}
+
+// The project's filter as the projects side hands it over: by file name, 0 parse, 1 list.
+struct FixtureFilter : IProjectScanFilter
+{
+    std::function<void()> onFile;
+    bool MatchDirectory(const QString &name, int use) const override
+    {
+        if (name == QLatin1String("vendor"))
+            return use == 1;
+        return name != QLatin1String(".git");
+    }
+    bool MatchFile(const QString &name, int use) const override
+    {
+        if (onFile)
+            onFile();
+        if (use == 0)
+            return name.endsWith(QLatin1String(".php"));
+        return !name.endsWith(QLatin1String(".bak"));
+    }
+};
+
+TEST_F(CodeManagerTest, ProjectFilesAreListedFromTheWorkspaceOnTheLoadingThread)
+{
+    const QString root = dir.filePath("site");
+    const QString index = file("site/index.php", "<?php function site_index() {}\n");
+    const QString lib = file("site/lib/Lib.php", "<?php class Lib {}\n");
+    file("site/lib/old.bak", "x");
+    file("site/style.css", "a {}\n");
+    const QString vendored = file("site/vendor/v.php", "<?php\n");
+    file("site/.git/HEAD", "ref\n");
+    const QString single = file("extra/single.php", "<?php function single() {}\n");
+    const QString open = file("open.php", "<?php\n");
+    manager->AddFile(open);
+
+    TProjectScanRequest request;
+    request.Roots = {{"TFSLocalDirectoryItem", root},
+                     {"TFSLocalFileItem", single},
+                     {"TFSRemoteItem", "ftp://host/x.php"},
+                     {"TFSLocalDirectoryItem", dir.filePath("no-such-folder")}};
+    request.Filter = std::make_shared<FixtureFilter>();
+    std::thread loader([&] { manager->LoadProjectFiles(request); });
+    // The main thread goes on while the project loads.
+    ASSERT_TRUE(pumpUntil([&] { return loader.joinable(); }));
+    loader.join();
+    QStringList queued = manager->QueueOrder();
+    queued.sort();
+    QStringList expected = {index, lib, single};
+    expected.sort();
+    EXPECT_EQ(queued, expected); // the open file was forgotten, vendor/ not parsed
+    const QStringList listed = manager->GetProjectFiles();
+    const QStringList expectedListed = {single, index, lib, dir.filePath("site/style.css"),
+                                        vendored};
+    QStringList sortedExpected = expectedListed;
+    std::sort(sortedExpected.begin(), sortedExpected.end(), [](const QString &x, const QString &y) {
+        return x.compare(y, Qt::CaseInsensitive) < 0;
+    });
+    EXPECT_EQ(listed, sortedExpected);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(functionsOf(index), QStringList{"site_index"});
+
+    manager->ClearFiles();
+    EXPECT_TRUE(manager->QueueOrder().isEmpty());
+    EXPECT_TRUE(manager->GetProjectFiles().isEmpty());
+}
+
+TEST_F(CodeManagerTest, CancellingTheScanKeepsWhatWasListedSoFar)
+{
+    for (int i = 0; i < 20; ++i)
+        file(QStringLiteral("p/f%1.php").arg(i, 2, 10, QLatin1Char('0')), "<?php\n");
+    auto filter = std::make_shared<FixtureFilter>();
+    int calls = 0;
+    filter->onFile = [&] {
+        if (++calls == 10)
+            manager->CancelProjectScan();
+    };
+    TProjectScanRequest request;
+    request.Roots = {{"TFSLocalDirectoryItem", dir.filePath("p")}};
+    request.Filter = filter;
+    std::thread loader([&] { manager->LoadProjectFiles(request); });
+    loader.join();
+    const int listed = int(manager->QueueOrder().size());
+    EXPECT_GT(listed, 0);
+    EXPECT_LT(listed, 20);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(int(manager->QueueOrder().size()), listed);
+}
+
+TEST_F(CodeManagerTest, ThreadStatusIsToldOnTheMainThread)
+{
+    QList<bool> told;
+    const QThread *main = QThread::currentThread();
+    bool onMain = true;
+    manager->AddThreadStatusHandler([&](bool working) {
+        told << working;
+        onMain = onMain && QThread::currentThread() == main;
+    });
+    manager->AddFile(file("a.php", "<?php\n"));
+    ASSERT_TRUE(pumpUntil([&] { return told.size() >= 2; }));
+    EXPECT_EQ(told.first(), true);
+    EXPECT_EQ(told.last(), false);
+    EXPECT_TRUE(onMain);
+}
+
+TEST_F(CodeManagerTest, ThePhpVersionReachesTheParserAndTheBuiltIns)
+{
+    auto hasFunction = [&](const char *name) {
+        int index = 0;
+        TCodePhpBuiltInContainer *builtIns = manager->PhpBuiltIns();
+        return builtIns->GetList(cplFunctions)
+               && builtIns->GetList(cplFunctions)->Find(QByteArray(name), index);
+    };
+    EXPECT_EQ(manager->PhpVersion(), 1);
+    EXPECT_TRUE(hasFunction("strlen"));
+    EXPECT_TRUE(hasFunction("grapheme_strlen")); // PHP 5 and later only
+    manager->SetPhpVersion(0);
+    EXPECT_EQ(manager->PhpVersion(), 0);
+    EXPECT_TRUE(hasFunction("strlen"));
+    EXPECT_FALSE(hasFunction("grapheme_strlen"));
+    manager->SetPhpVersion(1);
+    EXPECT_TRUE(hasFunction("grapheme_strlen"));
+}
+
+// Adds, removes, changes and attaches at random while the thread parses, then destroys the
+// manager in the middle of a parse. Run under ThreadSanitizer too.
+TEST_F(CodeManagerTest, StressThenDestroyWhileParsing)
+{
+    QByteArray big = "<?php\n";
+    for (int i = 0; i < 400; ++i)
+        big += "class C" + QByteArray::number(i) + " { function m($a) { $b = $a; } }\n";
+    QStringList paths;
+    std::vector<TEditor> handles;
+    for (int i = 0; i < 12; ++i) {
+        paths << file(QStringLiteral("s%1.php").arg(i), big);
+        handles.push_back(editors.add(i, big));
+    }
+    std::mt19937 random(7);
+    QElapsedTimer timer;
+    timer.start();
+    for (int step = 0; step < 400; ++step) {
+        const int i = int(random() % 12);
+        switch (random() % 7) {
+        case 0: manager->AddFile(paths[i]); break;
+        case 1: manager->RemoveFile(paths[i]); break;
+        case 2: manager->AttachEditor(paths[i], handles[size_t(i)]); break;
+        case 3: manager->EditorChanged(handles[size_t(i)]); break;
+        case 4: manager->SetActiveEditor(handles[size_t(i)]); break;
+        case 5: manager->DetachEditor(handles[size_t(i)]); break;
+        case 6:
+            manager->ReadParsedFiles([](M::TCodeFileRecord &r, bool) { (void)r.Container->Php; },
+                                     random() % 2 == 0);
+            manager->ReleaseHeldFiles();
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+    for (const QString &p : paths)
+        manager->AddFile(p);
+    ASSERT_TRUE(pumpUntil([&] { return manager->IsThreadWorking(); }));
+    manager.reset();
+    SUCCEED();
+}
+
+} // namespace
