@@ -596,6 +596,12 @@ void TCodeManager::EnumUserItems(
 
 // ---- settings ----
 
+void TCodeManager::SetDataDir(const QString &dataDir)
+{
+    std::lock_guard parse(ParseLock);
+    BuiltIns->DataDir = dataDir;
+}
+
 void TCodeManager::SetPhpVersion(int version)
 {
     version = version == 0 ? 0 : 1;

@@ -100,6 +100,8 @@ public:
     void EnumUserItems(
         const std::function<void(const QString &, const QList<TUserItemEntry> &)> &visit);
 
+    // The folder of the built-in definition files; read at their next load.
+    void SetDataDir(const QString &dataDir);
     // 0 PHP 4, 1 PHP 5 and later.
     void SetPhpVersion(int version);
     int PhpVersion() const;

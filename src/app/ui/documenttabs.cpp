@@ -242,6 +242,7 @@ TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item
     form->AddToRecentFiles();
     form->EditMemo->setCaret(0, 0);
     form->SetCodeChanged(true);
+    form->RegisterWithCodeManager();
     updateTab(form);
     if (item) {
         form->RestoreBookmarks();
@@ -294,6 +295,7 @@ TMainChildForm *TDocumentTabs::NewExecute()
     SetHighlighterItem(form, intelligent ? QStringLiteral("Intelligent highlighting")
                                          : QStringLiteral("PHP"));
     form->SetCodeChanged(true);
+    form->RegisterWithCodeManager();
     return form;
 }
 

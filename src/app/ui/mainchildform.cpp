@@ -847,6 +847,17 @@ void TMainChildForm::DeleteTempFiles()
     }
 }
 
+void TMainChildForm::RegisterWithCodeManager()
+{
+    CodeChanged = true;
+    if (ICodeManager *manager = codeManager()) {
+        const QString path = GetDocumentPath();
+        manager->AddFile(path);
+        manager->AttachEditor(path, EditMemo);
+        manager->SetActiveEditor(EditMemo);
+    }
+}
+
 void TMainChildForm::FormClose()
 {
     StoreBookmarks();

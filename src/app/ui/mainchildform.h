@@ -96,6 +96,9 @@ public:
     QString GetDebuggerFileName() const;
     void SetDebuggerFileName(const QString &Name);
     void SetCodeChanged(bool Value) { CodeChanged = Value; }
+    // A new document window: the code manager lists its file, binds its editor and makes
+    // it current; the code-manager flag is set.
+    void RegisterWithCodeManager();
     bool Modified() const;
 
     // Replaces the text with the decoded bytes (encoding, mark and line breaks

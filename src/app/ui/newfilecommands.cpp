@@ -294,6 +294,7 @@ TMainChildForm *TNewFileCommands::actCloneFile()
     // Text that exists nowhere else yet is not closed without a question.
     to->setModifiedFlag(!text.isEmpty());
     copy->SetCodeChanged(true);
+    copy->RegisterWithCodeManager();
     copy->ShowFileFormat();
     copy->UpdateMainWindow();
     return copy;

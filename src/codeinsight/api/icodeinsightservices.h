@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -124,6 +125,20 @@ public:
     virtual void EnumUserItems(
         const std::function<void(const QString &fileName,
                                  const QList<TUserItemEntry> &items)> &visit) = 0;
+
+    // The completion switches (bit n is option n; 0x101A7FFD by default) and the
+    // timings of the preferences: the auto-completion pause, the typing pause
+    // before the current file is parsed again, the parse thread's rest after
+    // each file (milliseconds), and the parse thread's nice value.
+    virtual void SetCompletionOptions(uint32_t options) { (void)options; }
+    virtual void SetTimings(int completionAutoTimer, int waitAfterFileChange,
+                            int threadWaitAfterProcess, int threadNice)
+    {
+        (void)completionAutoTimer;
+        (void)waitAfterFileChange;
+        (void)threadWaitAfterProcess;
+        (void)threadNice;
+    }
 };
 
 class ICodeInsightServices

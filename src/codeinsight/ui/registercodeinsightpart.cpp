@@ -1,9 +1,32 @@
 #include "codeinsight/ui/registercodeinsightpart.h"
 
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "base/programfolders.h"
+#include "codeinsight/codemanager.h"
+#include "codeinsight/ui/codeinsightservices.h"
+#include "codeinsight/ui/editorcodemanager.h"
+
+#include <QDir>
+
+namespace {
+// The built-in definitions lie in "Data" beside the program, where the build and the
+// installed program put them.
+QString DataFolder()
+{
+    const QString folder = ProgramFolder.isEmpty() ? ExecutableFolder() : ProgramFolder;
+    return QDir(folder).filePath(QStringLiteral("Data"));
+}
+} // namespace
 
 void RegisterCodeInsightPart(IMainWindowHost &host)
 {
-    // Nothing of this part reaches the window yet.
-    (void)host;
+    auto services =
+        std::make_shared<TCodeInsightServices>(DataFolder(), host.Window(), host.Services());
+    host.Services().CodeInsight = services.get();
+    // The program folder is known once the window has fixed its folders.
+    TCodeInsightServices *insight = services.get();
+    host.AddStepHandler(TMainFormStep::CreateFolders,
+                        [insight] { insight->Manager().Manager().SetDataDir(DataFolder()); });
+    host.Keep(services);
 }

@@ -65,6 +65,10 @@ void TPanelServices::SetCompletionOptions()
             check.TodoPrefix1 = p.TodoPrefix1;
             check.TodoPrefix2 = p.TodoPrefix2;
             manager->SetSyntaxCheckSettings(check);
+            manager->SetCompletionOptions(p.CompletionOptions);
+            manager->SetTimings(p.CompletionAutoTimer, p.WaitAfterFileChange,
+                                p.ThreadWaitAfterProcess,
+                                p.Priority ? TCodeInsightPreferences::NiceValue(*p.Priority) : 0);
         }
 }
 

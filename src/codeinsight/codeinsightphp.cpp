@@ -1,0 +1,335 @@
+#include "codeinsight/codeinsightphp.h"
+
+#include "codeinsight/codeitem.h"
+#include "codeinsight/codephpcontainer.h"
+
+namespace {
+
+const QChar Esc(27);
+
+bool IsVariableKind(uint8_t kind)
+{
+    return kind == cikParam || kind == cikVariable || kind == cikSmartyVariable;
+}
+
+bool IsPhpWordChar(QChar c)
+{
+    const ushort u = c.unicode();
+    const uchar low = uchar(u & 0xFF);
+    if (u >= 127)
+        return true;
+    return (low >= '0' && low <= '9') || (low >= 'A' && low <= 'Z') || low == '\\' || low == '_'
+           || (low >= 'a' && low <= 'z');
+}
+
+QString Modifiers(const TCodeItem *item)
+{
+    static const struct
+    {
+        uint8_t flag;
+        const char *word;
+    } words[] = {{cifPublic, "public "},   {cifProtected, "protected "}, {cifPrivate, "private "},
+                 {cifStatic, "static "},   {cifAbstract, "abstract "},   {cifFinal, "final "}};
+    QString text;
+    for (const auto &w : words) {
+        if (item->Flags & w.flag)
+            text += QLatin1String(w.word);
+    }
+    return text;
+}
+
+const TCodePhpContainerEx *OwnerClassOf(const TCodeItem *item)
+{
+    const TCodePhpContainer *owner = nullptr;
+    if (item->Kind == cikFunction)
+        owner = item->Function.OwnerClass;
+    else if (item->Kind == cikVariable)
+        owner = item->Variable.OwnerClass;
+    else if (item->Kind == cikConst)
+        owner = item->Const.OwnerClass;
+    return dynamic_cast<const TCodePhpContainerEx *>(owner);
+}
+
+} // namespace
+
+QString TCodeInsightPhp::ParameterList(const TCodeItem *function)
+{
+    QStringList parts;
+    for (const TCodeItem *p = function->Function.FirstParam; p; p = p->Next) {
+        QString text = QString::fromUtf8(p->Name);
+        if (p->Param.ByRef)
+            text.prepend(QLatin1Char('&'));
+        const QByteArray def = p->defaultValue();
+        if (!def.isEmpty())
+            text += QStringLiteral(" = ") + QString::fromUtf8(def);
+        if (p->Param.Optional)
+            text = QLatin1Char('[') + text + QLatin1Char(']');
+        parts << text;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString TCodeInsightPhp::ParamText(const TCodeItem *param)
+{
+    QString text = QString::fromUtf8(param->Name);
+    if (!param->TypeName.isEmpty())
+        text = QStringLiteral("%1 %2").arg(QString::fromUtf8(param->TypeName), text);
+    const QByteArray def = param->defaultValue();
+    if (!def.isEmpty())
+        text = QStringLiteral("%1='%2'").arg(text, QString::fromUtf8(def));
+    if (param->Param.Optional)
+        text = QStringLiteral("[%1]").arg(text);
+    return text;
+}
+
+void TCodeInsightPhp::Clear()
+{
+    TCodeInsight::Clear();
+    AllItems.clear();
+    FilteredItems.clear();
+}
+
+bool TCodeInsightPhp::PrepareTyped(QChar typed, const QString &before)
+{
+    const bool base = TCodeInsight::Prepare(typed);
+    if (base)
+        return true;
+    if (typed == QLatin1Char('$') && HasOption(Options, ccoPhpTriggerVariable)) {
+        // A lone "$" or "$$": the start of a variable name.
+        QString run;
+        for (int i = int(before.size()) - 1; i >= 0 && IsPhpWordChar(before.at(i)); --i)
+            run.prepend(before.at(i));
+        const bool lone = before.endsWith(QLatin1String("$$"))
+                              ? before.size() == 2 || !IsPhpWordChar(before.at(before.size() - 3))
+                              : before.size() == 1 || !IsPhpWordChar(before.at(before.size() - 2));
+        return run.isEmpty() && lone;
+    }
+    if (typed == QLatin1Char('>') && before.endsWith(QLatin1String("->")))
+        return HasOption(Options, ccoPhpTriggerObjectMethod);
+    if (typed == QLatin1Char(':') && before.endsWith(QLatin1String("::")))
+        return HasOption(Options, ccoPhpTriggerClassMethod);
+    if (typed == QLatin1Char('\\'))
+        return true;
+    return false;
+}
+
+bool TCodeInsightPhp::IsWordBreakChar(QChar c)
+{
+    OpenParenTyped = c == QLatin1Char('(');
+    if (c == QLatin1Char('$') && (Filter.isEmpty() || Filter == QLatin1String("$")))
+        return false;
+    return !IsPhpWordChar(c);
+}
+
+void TCodeInsightPhp::SetFilter(const QString &filter)
+{
+    OpenParenTyped = false;
+    FilteredItems.clear();
+    SelectedIndex = -1;
+    Filter = filter;
+    if (filter.isEmpty()) {
+        FilteredItems = AllItems;
+    } else {
+        QString stripped = filter;
+        const bool variables = stripped.startsWith(QLatin1Char('$'));
+        while (stripped.startsWith(QLatin1Char('$')) && filter.size() - stripped.size() < 2)
+            stripped.remove(0, 1);
+        const QString upper = UpperAscii(stripped);
+        for (TCodeItem *item : std::as_const(AllItems)) {
+            const bool variable = IsVariableKind(item->Kind);
+            if (variables ? !variable
+                          : (variable && Mode != ModePhpStatic && Mode != ModePhpMember))
+                continue;
+            const QString name = QString::fromUtf8(item->Name);
+            if (name.size() < upper.size() || UpperAscii(name.left(upper.size())) != upper)
+                continue;
+            if (SelectedIndex < 0 && name.size() == stripped.size())
+                SelectedIndex = int(FilteredItems.size());
+            FilteredItems << item;
+        }
+    }
+    if (SelectedIndex < 0 && HasOption(Options, ccoSelectFirstIfNoMatch)
+        && !FilteredItems.isEmpty())
+        SelectedIndex = 0;
+}
+
+QString TCodeInsightPhp::ItemText(int index) const
+{
+    return index >= 0 && index < AllItems.size() ? QString::fromUtf8(AllItems.at(index)->Name)
+                                                 : QString();
+}
+
+QString TCodeInsightPhp::FilteredItemText(int filteredIndex) const
+{
+    const TCodeItem *item = FilteredItem(filteredIndex);
+    return item ? QString::fromUtf8(item->Name) : QString();
+}
+
+TCodeInsightEdit TCodeInsightPhp::Accept(int filteredIndex, QChar &ch, const QString &line,
+                                         int caret)
+{
+    TCodeInsightEdit edit;
+    const TCodeItem *item = FilteredItem(filteredIndex);
+    if (!item)
+        return edit;
+    const bool openParenTyped = OpenParenTyped;
+    caret = qBound(0, caret, int(line.size()));
+    // The typed prefix is counted in characters, so a name of non-ASCII letters
+    // ("$größe") is replaced whole.
+    edit.Start = qMax(0, caret - int(Filter.size()));
+    QString prefix;
+    int pos = edit.Start;
+    const bool variable = item->Kind == cikVariable || item->Kind == cikSmartyVariable
+                          || item->Kind == cikParam;
+    if (variable && Mode != ModePhpMember) {
+        while (pos < line.size() && line.at(pos) == QLatin1Char('$') && prefix.size() < 2) {
+            prefix += QLatin1Char('$');
+            ++pos;
+        }
+        if (prefix.isEmpty())
+            prefix = QStringLiteral("$");
+    }
+    edit.End = pos;
+    if (HasOption(Options, ccoReplaceKeyword) || item->Kind != cikFunction) {
+        while (edit.End < line.size() && IsPhpWordChar(line.at(edit.End)))
+            ++edit.End;
+    } else {
+        edit.End = edit.Start + int(Filter.size());
+    }
+    edit.End = qMax(edit.End, qMin(caret, int(line.size())));
+    const QString name = QString::fromUtf8(item->Name);
+    switch (item->Kind) {
+    case cikFunction: {
+        edit.Text = name;
+        if (!openParenTyped) {
+            const QString rest = line.mid(edit.End);
+            const QChar next = rest.isEmpty() ? QChar() : rest.at(0);
+            if (rest.isEmpty() || QStringLiteral("\t ),;[]}").contains(next)) {
+                edit.Text += QStringLiteral("()");
+                if (item->Function.FirstParam)
+                    edit.Caret = edit.Start + int(edit.Text.size()) - 1;
+            } else if (next != QLatin1Char('(')) {
+                edit.Text += QLatin1Char('(');
+            }
+        }
+        if (HasOption(Options, ccoPhpAddClosingBraceAtEnd))
+            edit.AppendAtLineEnd = QStringLiteral(")");
+        break;
+    }
+    case cikVariable:
+    case cikSmartyVariable:
+    case cikParam:
+        edit.Text = prefix + name;
+        break;
+    case cikPhpDocTag:
+        edit.Text = edit.Start > 0 && line.at(edit.Start - 1) == QLatin1Char('@')
+                        ? name
+                        : QStringLiteral("@%1 ").arg(name);
+        break;
+    default:
+        edit.Text = name;
+        break;
+    }
+    Q_UNUSED(ch);
+    return edit;
+}
+
+QString TCodeInsightPhp::FilteredItemDisplay(int filteredIndex) const
+{
+    const TCodeItem *item = FilteredItem(filteredIndex);
+    if (!item)
+        return {};
+    const QString name = QString::fromUtf8(item->Name);
+    const bool owned = OwnerClassOf(item) != nullptr;
+    auto params = [&] {
+        return HasOption(Options, ccoPhpShowFunctionParameters)
+                   ? QLatin1Char('(') + ParameterList(item) + QLatin1Char(')')
+                   : QString();
+    };
+    switch (item->Kind) {
+    case cikKeyword:
+        return QStringLiteral("keyword ") + Esc + name;
+    case cikParam:
+        return QStringLiteral("var ") + Esc + QLatin1Char('$') + name;
+    case cikVariable:
+        if (owned)
+            return Modifiers(item) + QStringLiteral("var") + Esc + Esc + QLatin1Char('$') + name;
+        return QStringLiteral("var ") + Esc + QLatin1Char('$') + name;
+    case cikFunction: {
+        const QString ref = item->Function.ReturnsRef ? QStringLiteral("&") : QString();
+        if (owned)
+            return Modifiers(item) + QStringLiteral("function ") + Esc + Esc + ref + name
+                   + params();
+        return QStringLiteral("function ") + Esc + ref + name + params();
+    }
+    case cikConst:
+        if (owned)
+            return Modifiers(item) + QStringLiteral("const ") + Esc + Esc + name;
+        return QStringLiteral("const ") + Esc + name;
+    case cikClass: {
+        const auto *members = static_cast<const TCodePhpClassContainer *>(item->Class.Members);
+        QString text;
+        if (members && members->ClassKind == 1)
+            text = QStringLiteral("abstract ");
+        else if (members && members->ClassKind == 2)
+            text = QStringLiteral("final ");
+        text += QStringLiteral("class ") + Esc + name;
+        if (members && !members->ParentName.isEmpty())
+            text += QStringLiteral(" extends ") + QString::fromUtf8(members->ParentName);
+        if (members && members->Heritage && !members->Heritage->isEmpty())
+            text += QStringLiteral(" implements ") + members->Heritage->join(QStringLiteral(", "));
+        return text;
+    }
+    case cikInterface: {
+        const auto *members = static_cast<const TCodePhpObjectContainer *>(item->Class.Members);
+        QString text = QStringLiteral("interface ") + Esc + name;
+        if (members && members->Heritage && !members->Heritage->isEmpty())
+            text += QStringLiteral(" extends ") + members->Heritage->join(QStringLiteral(", "));
+        return text;
+    }
+    case cikPhpDocTag:
+        return QStringLiteral("phpDocumentor ") + Esc + QLatin1Char('@') + name + QLatin1Char(' ');
+    case cikNamespace:
+        return QStringLiteral("namespace ") + Esc + name;
+    default:
+        return name;
+    }
+}
+
+QString TCodeInsightPhp::FilteredItemHint(int filteredIndex) const
+{
+    const TCodeItem *item = FilteredItem(filteredIndex);
+    if (!item)
+        return {};
+    QString hint = GetCodeItemDescription(item);
+    if (const TCodePhpContainerEx *owner = OwnerClassOf(item)) {
+        QString cls = QString::fromUtf8(owner->GetOwnerName());
+        if (owner->OwnerItem && !owner->OwnerItem->Namespace.isEmpty())
+            cls = QString::fromUtf8(owner->OwnerItem->Namespace) + QLatin1Char('\\') + cls;
+        const QString label = item->Kind == cikFunction ? QStringLiteral("Method of")
+                                                        : QStringLiteral("Field of");
+        hint = QStringLiteral("%1 %2 class.\r\n").arg(label, cls) + hint;
+    }
+    if (!item->Namespace.isEmpty())
+        hint = QStringLiteral("namespace: %1\r\n").arg(QString::fromUtf8(item->Namespace)) + hint;
+    return hint;
+}
+
+TCodeCompletionImage TCodeInsightPhp::FilteredItemImage(int filteredIndex) const
+{
+    const TCodeItem *item = FilteredItem(filteredIndex);
+    switch (item ? item->Kind : cikNone) {
+    case cikKeyword: return cciPhpKeyword;
+    case cikFunction: return cciPhpFunction;
+    case cikVariable: return cciPhpVariable;
+    case cikConst: return cciPhpConstant;
+    case cikClass: return cciPhpClass;
+    case cikInterface: return cciPhpInterface;
+    case cikPhpDocTag: return cciPhpDoc;
+    case cikNamespace: return cciPhpNamespace;
+    case cikSmartyTag: return cciSmartyTag;
+    case cikSmartyVariable: return cciSmartyVariable;
+    case cikSmartyMethod: return cciSmartyFunction;
+    default: return cciDefault;
+    }
+}

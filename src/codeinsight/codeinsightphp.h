@@ -1,0 +1,47 @@
+#pragma once
+
+#include "codeinsight/codeinsight.h"
+
+#include <QList>
+
+struct TCodeItem;
+
+// PHP completion over the code model: the entries are code items owned by the code
+// manager's containers; the provider only points at them.
+class TCodeInsightPhp : public TCodeInsight
+{
+public:
+    TCodeInsightPhp() : TCodeInsight(2) { Mode = ModePhp; }
+
+    int Count() const override { return int(AllItems.size()); }
+    int FilteredCount() const override { return int(FilteredItems.size()); }
+    void SetFilter(const QString &filter) override;
+    void Clear() override;
+    // typed: the character just typed; before: the caret line's text before the caret,
+    // that character included.
+    bool PrepareTyped(QChar typed, const QString &before);
+    TCodeInsightEdit Accept(int filteredIndex, QChar &ch, const QString &line,
+                            int caret) override;
+    bool IsWordBreakChar(QChar c) override;
+    QString ItemText(int index) const override;
+    QString FilteredItemText(int filteredIndex) const override;
+    QString FilteredItemHint(int filteredIndex) const override;
+    QString FilteredItemDisplay(int filteredIndex) const override;
+    TCodeCompletionImage FilteredItemImage(int filteredIndex) const override;
+
+    // The parameter list as the list shows it: "string $string, [?string $encoding]".
+    static QString ParameterList(const TCodeItem *function);
+    // One parameter as the parameter hint shows it.
+    static QString ParamText(const TCodeItem *param);
+
+    QList<TCodeItem *> AllItems;
+    QList<TCodeItem *> FilteredItems;
+    int DeclarationContext = 0;
+    bool OpenParenTyped = false;
+
+private:
+    const TCodeItem *FilteredItem(int filteredIndex) const
+    {
+        return FilteredItems.value(filteredIndex, nullptr);
+    }
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class TCodeInsightPhp;
+class TCodeManager;
+struct TCodeItem;
+
+// Fills the PHP provider for the caret: the identifier being typed, and what stands before
+// it ("$this->", "Name::", "$var->" or nothing) decides between the members of a class
+// with its ancestors (under PHP's visibility rules) and the names of plain code: the
+// variables in scope, or the functions, classes, constants and keywords of the parsed
+// files and the built-ins. The files whose items are listed are held until released.
+class TCodePhpItemBuilder
+{
+public:
+    TCodePhpItemBuilder(TCodeManager &manager, TCodeInsightPhp &provider)
+        : Manager(manager)
+        , Provider(provider)
+    {
+    }
+
+    // before: the caret line up to the caret; x: the caret's 1-based byte column, y its
+    // 1-based line. Sets the provider's Mode and filter.
+    void Fill(const QString &before, int x, int y);
+
+    // The identifier being typed at the end of before, "$" signs included.
+    static QString IdentifierBefore(const QString &before);
+
+    // Every function of that name a call may reach: for the parameter hint. Empty name:
+    // nothing.
+    void FindFunctions(const QString &before, int x, int y, const QByteArray &name);
+
+private:
+    TCodeManager &Manager;
+    TCodeInsightPhp &Provider;
+};

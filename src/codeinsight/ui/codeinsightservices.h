@@ -1,0 +1,33 @@
+#pragma once
+
+#include "codeinsight/api/icodeinsightservices.h"
+
+#include <memory>
+
+class QWidget;
+class TEditorCodeManager;
+struct TServices;
+
+// Code insight as the other parts reach it: the one code manager and the HTML facts.
+class TCodeInsightServices : public ICodeInsightServices
+{
+public:
+    // dataDir: the folder of the built-in definition files.
+    TCodeInsightServices(const QString &dataDir, QWidget *window, TServices &services);
+    ~TCodeInsightServices() override;
+
+    ICodeManager *CodeManager() override;
+    std::unique_ptr<ICodeFormatDocument> LoadCodeFormat(const QString &fileName) override;
+    std::unique_ptr<ICodeFormatDocument> NewCodeFormat() override;
+    void AddDefaultCodeFormatProfile(ICodeFormatDocument &profiles) override;
+    bool LoadProfile(ICodeFormatDocument &profiles, const QString &profileName) override;
+    std::unique_ptr<IHtmlAttributeValues> LoadHtmlAttributeValues(const QString &fileName) override;
+    std::unique_ptr<IHtmlAttributeValues> NewHtmlAttributeValues() override;
+    bool TagNeedsClosing(const QString &tagName) const override;
+    void SetInspectorEditor(EditorControl *editor) override;
+
+    TEditorCodeManager &Manager() const { return *m_manager; }
+
+private:
+    std::unique_ptr<TEditorCodeManager> m_manager;
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "codeinsight/api/icodeinsightservices.h"
+#include "codeinsight/codeinsight.h"
+#include "platform/ui/editorcontrol.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+#include <memory>
+
+class QKeyEvent;
+class TCodeCompletionPopup;
+class TCodeInsightPhp;
+class TCodeManager;
+class TCodeParamHint;
+struct TServices;
+
+// The code manager as the window sees it: the file list of TCodeManager over the window's
+// editors, completion and parameter hints in the current editor. The current editor's keys
+// pass through here first (Ctrl+Space lists, Ctrl+Shift+Space hints, the list's own keys
+// while it shows); typed trigger characters and a pause after a letter open the list.
+class TEditorCodeManager : public QObject, public ICodeManager
+{
+public:
+    TEditorCodeManager(const QString &dataDir, QWidget *window, TServices &services);
+    ~TEditorCodeManager() override;
+
+    void AddFile(const QString &documentPath) override;
+    void RemoveFile(const QString &documentPath) override;
+    void AttachEditor(const QString &documentPath, EditorControl *editor) override;
+    void EditorChanged(EditorControl *editor) override;
+    void DetachEditor(EditorControl *editor) override;
+    bool SetActiveEditor(EditorControl *editor) override;
+    void RenameFile(EditorControl *editor, const QString &newName) override;
+    bool IsCompletionVisible() const override;
+    void RestartCodeHintTimer() override;
+    QList<TCodeDeclaration> FindDeclarations(EditorControl *editor, QPoint point,
+                                             QString &identifier) override;
+    QStringList GetProjectFiles() const override;
+    void SetPhpVersion(int index) override;
+    void SetSyntaxCheckSettings(const TSyntaxCheckSettings &settings) override;
+    void LoadProjectFiles(const TProjectScanRequest &request) override;
+    void SetProjectLoaded() override;
+    void ClearFiles() override;
+    bool IsThreadWorking() const override;
+    void AddThreadStatusHandler(std::function<void(bool working)> handler) override;
+    void EnumUserItems(
+        const std::function<void(const QString &fileName, const QList<TUserItemEntry> &items)>
+            &visit) override;
+    void SetCompletionOptions(uint32_t options) override;
+    void SetTimings(int completionAutoTimer, int waitAfterFileChange, int threadWaitAfterProcess,
+                    int threadNice) override;
+
+    // Opens the list at the caret of the current editor. typed: the character just typed,
+    // 0 for the shortcut, 1 for the auto-trigger.
+    bool ShowCompletion(QChar typed, bool force);
+    // Shows the parameter hint of the call around the caret; false when there is none.
+    bool ShowParamHint();
+
+    TCodeManager &Manager() const { return *m_manager; }
+    TCodeCompletionPopup &Popup() const { return *m_popup; }
+    TCodeParamHint &ParamHint() const { return *m_hint; }
+    TCodeCompletionOptions CompletionOptions() const { return m_options; }
+    int CompletionAutoTimer() const { return m_autoTimer.interval(); }
+    EditorControl *CurrentEditor() const { return m_current; }
+    // Tells the user a built-in definition file did not load (a message box by default).
+    std::function<void(const QString &)> ShowError;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool EditorKeyPressed(EditorControl *editor, QKeyEvent *event);
+    void CharAdded(int ch);
+    void Hook(EditorControl *editor, bool on);
+    void AutoTimerFired();
+    void HintTimerFired();
+
+    QWidget *m_window;
+    TServices &m_services;
+    std::unique_ptr<TCodeManager> m_manager;
+    std::unique_ptr<TCodeInsightPhp> m_php;
+    TCodeCompletionPopup *m_popup;
+    TCodeParamHint *m_hint;
+    QPointer<EditorControl> m_current;
+    QList<QMetaObject::Connection> m_editorConnections;
+    QSet<const QObject *> m_watched;
+    TCodeCompletionOptions m_options = DefaultCompletionOptions;
+    QTimer m_autoTimer;
+    QTimer m_hintTimer;
+    QPoint m_autoCaret;
+    QString m_errorShown;
+};

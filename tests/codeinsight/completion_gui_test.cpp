@@ -1,0 +1,277 @@
+#include "app/services/services.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "base/settingsstore.h"
+#include "codeinsight/codeinsight.h"
+#include "codeinsight/codemanager.h"
+#include "codeinsight/ui/codecompletionpopup.h"
+#include "codeinsight/ui/codeinsightservices.h"
+#include "codeinsight/ui/codeparamhint.h"
+#include "codeinsight/ui/editorcodemanager.h"
+#include "codeinsight/ui/registercodeinsightpart.h"
+#include "panels/api/ipanelservices.h"
+#include "panels/ui/registerpanelspart.h"
+#include "platform/ui/editorcontrol.h"
+#include "weblang/ui/registerweblangpart.h"
+
+#include "qtprint.h"
+#include "tests/app/scriptedprompts.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// Completion and parameter hints typed into the real main window, with the built-in
+// definitions read from "Data" beside the program as the running program reads them.
+namespace {
+
+class CompletionWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainChildForm::SetPrompts(&prompts);
+        const QString data = dir.filePath("Data");
+        ASSERT_TRUE(QDir().mkpath(data));
+        for (const char *name : {"xmlPhp.xml", "html_attr.xml"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/") + name,
+                                    QDir(data).filePath(name)));
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterWebLangPart(*form);
+        RegisterCodeInsightPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        form->show();
+        auto *insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);
+        ASSERT_NE(insight, nullptr);
+        manager = &insight->Manager();
+        manager->ShowError = [this](const QString &text) { errors << text; };
+    }
+    void TearDown() override
+    {
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        form->Documents->CloseAll();
+        form.reset();
+        TMainChildForm::SetPrompts(nullptr);
+    }
+    // Opens a file with the caret at its end.
+    EditorControl *open(const QString &name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        const int before = form->Documents->count();
+        form->OpenFile(path);
+        EXPECT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == before + 1; }));
+        EditorControl *editor = form->ActiveDocument()->EditMemo;
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        editor->setFocus();
+        const int last = editor->lineCount() - 1;
+        editor->setCaret(last, int(editor->lineUtf8(last).size()));
+        EXPECT_TRUE(testsupport::waitFor([&] { return manager->CurrentEditor() == editor; }));
+        return editor;
+    }
+    TCodeCompletionPopup &popup() { return manager->Popup(); }
+    QString caretLine(EditorControl *editor) { return editor->lineText(editor->caretLine()); }
+    // Types text key by key, letters beyond ASCII included.
+    static void type(EditorControl *editor, const QString &text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, c.isLetter() && c.unicode() < 128
+                                                  ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                                                  : Qt::Key_unknown,
+                            Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor, &press);
+            QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor, &release);
+        }
+    }
+    static void ctrlSpace(EditorControl *editor)
+    {
+        QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainForm> form;
+    TEditorCodeManager *manager = nullptr;
+    QStringList errors;
+};
+
+TEST_F(CompletionWindow, CtrlSpaceListsBuiltInAndDeclaredFunctionsAndAcceptsAsOneUndoStep)
+{
+    EditorControl *editor =
+        open("a.php", "<?php\nfunction my_helper($first, $second) {}\n\nstr");
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(caretLine(editor), "str"); // no blank typed
+    const QStringList rows = popup().Rows();
+    EXPECT_TRUE(rows.contains("function strlen(string $string)")) << rows.join('\n').toStdString();
+    EXPECT_FALSE(rows.contains("function my_helper(first, second)"));
+    // Typing goes on filtering the list.
+    QTest::keyClicks(editor, "len");
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(popup().Rows().value(popup().FocusedRow()), "function strlen(string $string)");
+    EXPECT_FALSE(popup().Documentation().isEmpty());
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(popup().IsShown());
+    EXPECT_EQ(caretLine(editor), "strlen()");
+    EXPECT_EQ(editor->caretColumn(), 7); // between the parentheses
+    editor->undo();
+    EXPECT_EQ(caretLine(editor), "strlen");
+
+    // The document's own function is offered too.
+    editor->setLineText(editor->caretLine(), "my_");
+    editor->setCaret(editor->caretLine(), 3);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(popup().Rows(), QStringList{"function my_helper(first, second)"});
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(popup().IsShown());
+    EXPECT_EQ(caretLine(editor), "my_");
+}
+
+TEST_F(CompletionWindow, TheListKeysMoveFilterAndCloseAsTheirTableSays)
+{
+    // The switches as the code manager starts with them.
+    manager->SetCompletionOptions(DefaultCompletionOptions);
+    EditorControl *editor = open("k.php", "<?php\n$x = arr");
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    const QStringList all = popup().Rows();
+    ASSERT_GT(all.size(), 2);
+    EXPECT_EQ(popup().FocusedRow(), 0);
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(popup().FocusedRow(), 1);
+    EXPECT_EQ(caretLine(editor), "$x = arr"); // the list's key, not the editor's
+    // Backspace narrows the filter and deletes in the editor.
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_EQ(caretLine(editor), "$x = ar");
+    EXPECT_GT(popup().Rows().size(), all.size());
+    // A word-break character accepts the focused entry and is typed after it.
+    QTest::keyClicks(editor, "ray_key_e");
+    EXPECT_EQ(popup().Rows().value(popup().FocusedRow()).section('(', 0, 0),
+              "function array_key_exists");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_FALSE(popup().IsShown());
+    EXPECT_TRUE(caretLine(editor).startsWith("$x = array_key_exists("));
+    // Backspace with an empty filter closes and still deletes.
+    editor->setLineText(editor->caretLine(), "$x = ");
+    editor->setCaret(editor->caretLine(), 5);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    EXPECT_FALSE(popup().IsShown());
+    EXPECT_EQ(caretLine(editor), "$x =");
+}
+
+TEST_F(CompletionWindow, TriggerCharactersOpenMembersAndVariables)
+{
+    manager->SetCompletionOptions(DefaultCompletionOptions);
+    EditorControl *editor = open("c.php", "<?php\n"
+                                          "class Base { public $shared; protected function "
+                                          "inner() {} private function secret() {} }\n"
+                                          "class Child extends Base {\n"
+                                          "  public function run($größe) {\n"
+                                          "    \n"
+                                          "  }\n"
+                                          "}\n");
+    editor->setCaret(4, 4);
+    QTest::keyClicks(editor, "$this-");
+    QTest::keyClick(editor, Qt::Key_Greater, Qt::ShiftModifier);
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    QStringList rows = popup().Rows();
+    rows.sort();
+    // Inherited protected members are reachable from the child, private ones are not.
+    EXPECT_TRUE(rows.contains("protected function inner()")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains("public function run(größe)"));
+    EXPECT_TRUE(rows.contains("public var $shared"));
+    EXPECT_FALSE(rows.join(' ').contains("secret"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    // "$" opens the variables in scope; a non-ASCII name is replaced whole.
+    editor->setLineText(4, "    ");
+    editor->setCaret(4, 4);
+    QTest::keyClicks(editor, "$");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    type(editor, "grö");
+    ASSERT_EQ(popup().Rows().value(popup().FocusedRow()), "var $größe");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "    $größe");
+}
+
+TEST_F(CompletionWindow, ReadOnlyEditorsAndOtherLanguagesGetNoList)
+{
+    EditorControl *editor = open("r.php", "<?php\nstr");
+    editor->setReadOnly(true);
+    ctrlSpace(editor);
+    EXPECT_FALSE(popup().IsShown());
+    editor->setReadOnly(false);
+    editor->setLineText(1, "?><b>str");
+    editor->setCaret(1, 8);
+    ctrlSpace(editor);
+    EXPECT_FALSE(popup().IsShown());
+}
+
+TEST_F(CompletionWindow, AFunctionIsListedAfterAPauseOnlyForALetterTypedInPlace)
+{
+    manager->SetTimings(60, 1500, 0, 0);
+    EditorControl *editor = open("t.php", "<?php\n");
+    ASSERT_TRUE(editor->hasFocus());
+    QTest::keyClicks(editor, "str");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    // A digit arms nothing.
+    QTest::keyClicks(editor, "1");
+    QTest::qWait(150);
+    EXPECT_FALSE(popup().IsShown());
+}
+
+TEST_F(CompletionWindow, CtrlShiftSpaceHintsTheParametersOfTheCallAtTheCaret)
+{
+    EditorControl *editor = open("h.php", "<?php\n"
+                                          "/** Adds <b>two</b> numbers. */\n"
+                                          "function add($left, $right = 2) {}\n"
+                                          "add(1, ");
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    TCodeParamHint &hint = manager->ParamHint();
+    ASSERT_TRUE(hint.isVisible());
+    EXPECT_EQ(hint.ParamIndex(), 1);
+    const QStringList lines = hint.PlainLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), "add( left; [right='2']; )");
+    // The description is plain text in the hint, never markup.
+    EXPECT_TRUE(hint.text().contains("&lt;b&gt;two&lt;/b&gt;")) << hint.text().toStdString();
+    EXPECT_EQ(caretLine(editor), "add(1, ");
+}
+
+TEST_F(CompletionWindow, ThePhpVersionPreferenceChangesTheBuiltIns)
+{
+    EditorControl *editor = open("v.php", "<?php\ngrapheme_strl");
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(popup().Rows().size(), 1);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    form->Settings().setValue(Settings::cbVersionPHP_ItemIndex, 0);
+    Services().Panels->SetCompletionOptions();
+    ctrlSpace(editor);
+    EXPECT_TRUE(popup().Rows().isEmpty()); // a PHP 5 function is gone under PHP 4
+    QTest::keyClick(editor, Qt::Key_Escape);
+    form->Settings().setValue(Settings::cbVersionPHP_ItemIndex, 1);
+    Services().Panels->SetCompletionOptions();
+    ctrlSpace(editor);
+    EXPECT_EQ(popup().Rows().size(), 1);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+} // namespace
