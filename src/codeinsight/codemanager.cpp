@@ -34,6 +34,14 @@ int KindOfName(const QString &fileName, int editorKind)
     return TCodeParser::StartMarkup;
 }
 
+// Held while a step is handed to Qt's event queue and taken again before the step reads
+// anything: Qt's own queue locks are invisible to thread checkers, this one is not.
+std::mutex &PostLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 bool CountsAsParsed(uint8_t state)
 {
     return state == TCodeManager::cfsParsed || state == TCodeManager::cfsHeld
@@ -187,8 +195,10 @@ void TCodeManager::UnhookLater(TEditor editor)
         OnHookEditor(editor, false);
         return;
     }
-    QMetaObject::invokeMethod(
-        this, [this, editor] { OnHookEditor(editor, false); }, Qt::QueuedConnection);
+    Post([this, editor] {
+        if (OnHookEditor)
+            OnHookEditor(editor, false);
+    });
 }
 
 void TCodeManager::FreeRecords(TRecordList records)
@@ -268,8 +278,10 @@ void TCodeManager::ClearFiles()
         if (IsMainThread())
             OnClosePopup();
         else
-            QMetaObject::invokeMethod(
-                this, [this] { OnClosePopup(); }, Qt::QueuedConnection);
+            Post([this] {
+                if (OnClosePopup)
+                    OnClosePopup();
+            });
     }
     TRecordList dropped;
     TEditor unhooked = nullptr;
@@ -692,14 +704,32 @@ QStringList TCodeManager::QueueOrder() const
 
 // ---- the parse thread ----
 
+void TCodeManager::Post(std::function<void()> work)
+{
+    std::lock_guard post(PostLock());
+    QMetaObject::invokeMethod(
+        this,
+        [work = std::move(work)] {
+            {
+                std::lock_guard handOver(PostLock());
+            }
+            work();
+        },
+        Qt::QueuedConnection);
+}
+
 bool TCodeManager::Synchronize(const std::function<void()> &work)
 {
     auto done = std::make_shared<bool>(false);
     if (Terminated)
         return false;
+    std::unique_lock post(PostLock());
     QMetaObject::invokeMethod(
         this,
         [this, work, done] {
+            {
+                std::lock_guard handOver(PostLock());
+            }
             if (!Terminated)
                 work();
             {
@@ -709,6 +739,7 @@ bool TCodeManager::Synchronize(const std::function<void()> &work)
             SyncDone.notify_all();
         },
         Qt::QueuedConnection);
+    post.unlock();
     std::unique_lock sync(SyncLock);
     SyncDone.wait(sync, [&] { return *done || Terminated; });
     return *done;

@@ -148,6 +148,8 @@ private:
     void Execute();
     bool NextFile();
     bool Synchronize(const std::function<void()> &work);
+    // Runs work on the main thread later, without waiting.
+    void Post(std::function<void()> work);
     void SetProcessState(TCodeProcessState state);
     void SetWorking(bool working);
     bool IsMainThread() const;
