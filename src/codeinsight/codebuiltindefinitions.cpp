@@ -79,7 +79,9 @@ void TCodeBuiltInDefinitions::LoadJsBuiltIns()
     QString errors;
     auto load = [&](const QString &path, bool base) {
         try {
-            JsBuiltIns->LoadDefinitions(LoadJavascript(path), base);
+            // A file whose reading stopped halfway counts as failed too.
+            if (!JsBuiltIns->LoadDefinitions(LoadJavascript(path), base))
+                throw ECodeError(JsBuiltIns->LastError);
         } catch (const ECodeError &e) {
             errors = QStringLiteral("%1\r\n[%2] ERROR: %3").arg(errors, path, e.Message());
         }

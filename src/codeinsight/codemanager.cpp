@@ -614,6 +614,12 @@ void TCodeManager::SetDataDir(const QString &dataDir)
     BuiltIns->DataDir = dataDir;
 }
 
+QString TCodeManager::DataDir()
+{
+    std::lock_guard parse(ParseLock);
+    return BuiltIns->DataDir;
+}
+
 void TCodeManager::SetPhpVersion(int version)
 {
     version = version == 0 ? 0 : 1;

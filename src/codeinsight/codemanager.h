@@ -102,6 +102,7 @@ public:
 
     // The folder of the built-in definition files; read at their next load.
     void SetDataDir(const QString &dataDir);
+    QString DataDir();
     // 0 PHP 4, 1 PHP 5 and later.
     void SetPhpVersion(int version);
     int PhpVersion() const;

@@ -22,8 +22,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,7 +42,8 @@ protected:
         TMainChildForm::SetPrompts(&prompts);
         const QString data = dir.filePath("Data");
         ASSERT_TRUE(QDir().mkpath(data));
-        for (const char *name : {"xmlPhp.xml", "html_attr.xml"})
+        for (const char *name : {"xmlPhp.xml", "html_attr.xml", "xmlJavaScript-base.xml",
+                                 "xmlJavaScript-webapi.xml"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/") + name,
                                     QDir(data).filePath(name)));
         form = std::make_unique<TMainForm>(dir.path());
@@ -274,4 +277,107 @@ TEST_F(CompletionWindow, ThePhpVersionPreferenceChangesTheBuiltIns)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+TEST_F(CompletionWindow, ScriptsCompleteThroughTheBrowsersObjectsAndDamagedFilesAreToldOnce)
+{
+    for (const char *name : {"xmlJavaScript-broken1.xml", "xmlJavaScript-broken2.xml"}) {
+        QFile f(dir.filePath(QStringLiteral("Data/") + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<javascript><window><function name=");
+    }
+    EditorControl *editor = open("s.html", "<html><script>\ndocument.getEl");
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_TRUE(popup().Rows().join('\n').contains("function getElementById("))
+        << popup().Rows().join('\n').toStdString();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith("Failed to load some XML-JavaScript files:\r\n["));
+    EXPECT_TRUE(errors.first().contains("xmlJavaScript-broken1.xml] ERROR: "));
+    EXPECT_TRUE(errors.first().contains("xmlJavaScript-broken2.xml] ERROR: "));
+    QTest::keyClicks(editor, "ementById");
+    EXPECT_EQ(popup().Rows().value(popup().FocusedRow()), "function getElementById(elementId)");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "document.getElementById()");
+
+    // Typing "." after a name opens its members; an event attribute holds script too.
+    editor->setLineText(editor->caretLine(), "</script><b onclick=\"window");
+    editor->setCaret(editor->caretLine(), int(editor->lineUtf8(editor->caretLine()).size()));
+    QTest::keyClicks(editor, ".");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    EXPECT_TRUE(popup().Rows().contains("var document"));
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(CompletionWindow, AttributeValuesComeFromTheValuesFile)
+{
+    EditorControl *editor = open("f.html", "<form>\n<input name=\"q\" type=\"");
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_TRUE(popup().Rows().contains("checkbox"));
+    EXPECT_TRUE(popup().Rows().contains("datetime-local"));
+    QTest::keyClicks(editor, "che");
+    EXPECT_EQ(popup().Rows(), QStringList{"checkbox"});
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<input name=\"q\" type=\"checkbox");
+    // Another tag's attribute of the same name has its own values.
+    editor->setLineText(editor->caretLine(), "<button type='");
+    editor->setCaret(editor->caretLine(), 14);
+    ctrlSpace(editor);
+    EXPECT_EQ(popup().Rows(), QStringList({"button", "submit", "reset"}));
+}
+
+TEST(ParamHintLines, LongParameterListsAndManyOverloadsAreCut)
+{
+    TCodeParamHint::TSignature wide;
+    wide.Name = "wide";
+    for (int i = 0; i < 150; ++i)
+        wide.Params << QStringLiteral("p%1").arg(i);
+    const QList<QStringList> lines = TCodeParamHint::Lines({wide}, 50, false);
+    ASSERT_EQ(lines.size(), 1);
+    const QStringList &columns = lines.first();
+    ASSERT_EQ(columns.size(), 152);
+    EXPECT_EQ(columns.at(0), "wide(");
+    EXPECT_EQ(columns.at(49), "...;");
+    EXPECT_EQ(columns.at(50), "p49;");
+    EXPECT_EQ(columns.at(53), "p52;");
+    EXPECT_EQ(columns.at(54), "...;");
+    EXPECT_EQ(columns.last(), ")");
+
+    QList<TCodeParamHint::TSignature> overloads(40);
+    for (TCodeParamHint::TSignature &s : overloads)
+        s.Name = "f";
+    const QList<QStringList> cut = TCodeParamHint::Lines(overloads, 0, false);
+    ASSERT_EQ(cut.size(), 31);
+    EXPECT_EQ(cut.first(), QStringList({"f(", "void)"}));
+    EXPECT_EQ(cut.last(), QStringList{"..."});
+
+    // A call at its third argument shows only the overloads that take one.
+    TCodeParamHint::TSignature two;
+    two.Name = "g";
+    two.Params = {"a", "b"};
+    two.Description = "First line\r\nsecond \"line\"";
+    EXPECT_TRUE(TCodeParamHint::Lines({two}, 2, true).isEmpty());
+    const QList<QStringList> described = TCodeParamHint::Lines({two}, 1, true);
+    ASSERT_EQ(described.size(), 3);
+    EXPECT_TRUE(described.at(2).first().endsWith("second \"line\""));
+}
+
+// Every way a document comes into the window lists it with the code manager, so its own
+// functions are offered at once.
+TEST_F(CompletionWindow, NewAndDuplicatedDocumentsOfferTheirOwnFunctions)
+{
+    open("first.php", "<?php\n");
+    auto *newMenu = form->findChild<QMenu *>("MenuItemFileNew");
+    ASSERT_NE(newMenu, nullptr);
+    ASSERT_FALSE(newMenu->actions().isEmpty());
+    newMenu->actions().first()->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 2; }));
+    EditorControl *editor = form->ActiveDocument()->EditMemo;
+    ASSERT_TRUE(testsupport::waitFor([&] { return manager->CurrentEditor() == editor; }));
+    editor->setAllText("<?php\nfunction fresh_one($a) {}\nfres");
+    editor->setCaret(2, 4);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(popup().Rows(), QStringList{"function fresh_one(a)"});
+    QTest::keyClick(editor, Qt::Key_Escape);
+}
 } // namespace

@@ -1,10 +1,14 @@
 #include "codeinsight/ui/editorcodemanager.h"
 
 #include "app/api/services.h"
+#include "base/velmoraerror.h"
 #include "codeinsight/codefilecontainer.h"
+#include "codeinsight/codeinsightjs.h"
 #include "codeinsight/codeinsightphp.h"
+#include "codeinsight/codejsitembuilder.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codephpitembuilder.h"
+#include "codeinsight/htmlattributevalues.h"
 #include "codeinsight/ui/codecompletionpopup.h"
 #include "codeinsight/ui/codeeditorcaret.h"
 #include "codeinsight/ui/codeparamhint.h"
@@ -12,8 +16,10 @@
 #include "weblang/api/iweblanguageservices.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 
@@ -88,6 +94,8 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window,
     , m_services(services)
     , m_manager(std::make_unique<TCodeManager>(dataDir))
     , m_php(std::make_unique<TCodeInsightPhp>())
+    , m_js(std::make_unique<TCodeInsightJs>())
+    , m_html(std::make_unique<TCodeInsight>(1))
     // Windows of their own, not children of the main window: they live as long as this.
     , m_popup(new TCodeCompletionPopup(nullptr))
     , m_hint(new TCodeParamHint(nullptr))
@@ -118,6 +126,7 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window,
             ShowError(text);
     };
     m_php->OnRelease = [this] { m_manager->ReleaseHeldFiles(); };
+    m_js->OnRelease = [this] { m_manager->ReleaseHeldFiles(); };
     m_popup->OnReinitCompletion = [this] {
         if (m_current)
             ShowCompletion(QChar(0), false);
@@ -144,6 +153,7 @@ TEditorCodeManager::~TEditorCodeManager()
     m_manager->OnLoadError = nullptr;
     // The list's items belong to the manager's containers.
     m_php->OnRelease = nullptr;
+    m_js->OnRelease = nullptr;
     m_manager.reset();
     delete m_popup;
     delete m_hint;
@@ -274,6 +284,8 @@ void TEditorCodeManager::SetCompletionOptions(uint32_t options)
 {
     m_options = options;
     m_php->Options = options;
+    m_js->Options = options;
+    m_html->Options = options;
     if (!HasOption(options, ccoAutoTrigger))
         m_autoTimer.stop();
 }
@@ -417,33 +429,89 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
     IWebLanguageServices *web = m_services.WebLanguage;
     if (!editor || !web)
         return false;
-    const unsigned languages = web->GetLanguagesAtCaret(editor, nullptr);
-    TCodeInsight *provider = nullptr;
+    unsigned languages = web->GetLanguagesAtCaret(editor, nullptr);
+    const QString before = TCodeEditorCaret::Before(editor);
+    if (languages & LanguageMarkup) {
+        // Inside style="..." the style sheet is completed, inside on...="..." the script,
+        // inside any other attribute value that attribute's known values.
+        static const QRegularExpression attribute(QStringLiteral(
+            "<([A-Za-z][\\w:-]*)\\b[^<>]*\\s([\\w:-]+)\\s*=\\s*([\"'])([^\"'<>]*)$"));
+        const QRegularExpressionMatch m = attribute.match(before);
+        const QString name = m.hasMatch() ? m.captured(2).toLower() : QString();
+        if (name == QLatin1String("style")) {
+            languages = LanguageCss;
+        } else if (name.startsWith(QLatin1String("on"))) {
+            languages = LanguageJs;
+        } else if (HasOption(m_options, ccoDisableHtmlCompletion)) {
+            return false;
+        } else if (!name.isEmpty()) {
+            return ShowAttributeValues(editor, m.captured(1), name, m.captured(4), typed, force);
+        } else {
+            return false; // tags and entities are completed by the markup provider
+        }
+    }
+    bool php = false;
     if (languages & LanguagePhp) {
         if (HasOption(m_options, ccoDisablePhpCompletion))
             return false;
-        provider = m_php.get();
-    } else if (languages & (LanguageJs | LanguageCss | LanguageMarkup)) {
-        // Markup, style sheets and scripts are completed by providers of their own.
+        php = true;
+    } else if (languages & LanguageJs) {
+        if (HasOption(m_options, ccoDisableJsCompetion))
+            return false;
+    } else {
+        // Markup and style sheets are completed by providers of their own.
         return false;
     }
-    if (!provider)
-        return false;
-    const QString before = TCodeEditorCaret::Before(editor);
-    if (!m_php->PrepareTyped(typed, before))
+    TCodeInsight *provider = php ? static_cast<TCodeInsight *>(m_php.get()) : m_js.get();
+    const bool prepared = php ? m_php->PrepareTyped(typed, before)
+                              : m_js->PrepareTyped(typed, before);
+    if (!prepared)
         return false;
     m_manager->WaitForCurrentFile(WaitForParse);
     if (m_current != editor)
         return false;
-    const QPoint point = TCodeEditorCaret::ModelPoint(editor);
-    TCodePhpItemBuilder(*m_manager, *m_php).Fill(before, point.x(), point.y());
-    if (force || m_php->FilteredCount() > 0) {
+    if (php) {
+        const QPoint point = TCodeEditorCaret::ModelPoint(editor);
+        TCodePhpItemBuilder(*m_manager, *m_php).Fill(before, point.x(), point.y());
+    } else {
+        TCodeJsItemBuilder(*m_manager, *m_js).Fill(before);
+        if (m_current != editor)
+            return false; // a load error box let the user move on
+    }
+    if (force || provider->FilteredCount() > 0) {
         m_hint->hide();
-        if (!m_popup->Execute(provider, editor))
-            return true;
+        m_popup->Execute(provider, editor);
     } else {
         m_manager->ReleaseHeldFiles();
     }
+    return true;
+}
+
+bool TEditorCodeManager::ShowAttributeValues(EditorControl *editor, const QString &tag,
+                                             const QString &attribute, const QString &typedValue,
+                                             QChar typed, bool force)
+{
+    if (!m_html->Prepare(typed))
+        return false;
+    if (!m_attributeValues) {
+        const QString path = QDir(m_manager->DataDir()).filePath(QStringLiteral("html_attr.xml"));
+        try {
+            m_attributeValues =
+                std::make_unique<TXMLHtmlAttributeValuesType>(LoadHtmlAttributeValues(path));
+        } catch (const EVelmoraError &e) {
+            m_attributeValues = std::make_unique<TXMLHtmlAttributeValuesType>();
+            if (m_manager->OnLoadError)
+                m_manager->OnLoadError(e.Message());
+        }
+    }
+    QStringList values;
+    if (m_attributeValues->Document)
+        LookupHtmlAttributeValues(*m_attributeValues, tag, attribute, values);
+    m_html->Mode = TCodeInsight::ModeAttributeValues;
+    m_html->Items = values;
+    m_html->SetFilter(typedValue);
+    if (force || m_html->FilteredCount() > 0)
+        m_popup->Execute(m_html.get(), editor);
     return true;
 }
 

@@ -13,6 +13,8 @@
 
 class QKeyEvent;
 class TCodeCompletionPopup;
+class TCodeInsightJs;
+class TXMLHtmlAttributeValuesType;
 class TCodeInsightPhp;
 class TCodeManager;
 class TCodeParamHint;
@@ -74,6 +76,8 @@ protected:
 
 private:
     bool EditorKeyPressed(EditorControl *editor, QKeyEvent *event);
+    bool ShowAttributeValues(EditorControl *editor, const QString &tag, const QString &attribute,
+                             const QString &typedValue, QChar typed, bool force);
     void CharAdded(int ch);
     void Hook(EditorControl *editor, bool on);
     void AutoTimerFired();
@@ -83,6 +87,9 @@ private:
     TServices &m_services;
     std::unique_ptr<TCodeManager> m_manager;
     std::unique_ptr<TCodeInsightPhp> m_php;
+    std::unique_ptr<TCodeInsightJs> m_js;
+    std::unique_ptr<TCodeInsight> m_html;
+    std::unique_ptr<TXMLHtmlAttributeValuesType> m_attributeValues;
     TCodeCompletionPopup *m_popup;
     TCodeParamHint *m_hint;
     QPointer<EditorControl> m_current;

@@ -1,0 +1,223 @@
+#include "codeinsight/codeinsight.h"
+#include "codeinsight/codeinsightjs.h"
+#include "codeinsight/codeinsightphp.h"
+#include "codeinsight/codeitemmanager.h"
+#include "codeinsight/codejsitembuilder.h"
+#include "codeinsight/codephpitembuilder.h"
+#include "qtprint.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// The providers' filters, preselection and accepted texts, without an editor: each accept
+// is checked as the caret line it leaves.
+
+namespace {
+
+// Items made for one test and freed with it.
+class Items
+{
+public:
+    ~Items()
+    {
+        for (TCodeItem *item : made)
+            manager.FreeItem(item);
+    }
+    TCodeItem *add(const char *name, uint8_t kind, std::vector<const char *> params = {})
+    {
+        TCodeItem *item = manager.AllocItem(name, kind, true, nullptr);
+        for (const char *p : params) {
+            TCodeItem *param = manager.AllocItem(p, cikParam, true, nullptr);
+            AppendCodeItemChain(item->Function.FirstParam, param);
+        }
+        made << item;
+        return item;
+    }
+
+    TCodeItemManager manager;
+    QList<TCodeItem *> made;
+};
+
+// The line after accepting entry row of provider with the caret at caret ("|" in line).
+QString accepted(TCodeInsight &provider, int row, QString line, QChar ch = QChar())
+{
+    const int caret = int(line.indexOf(QLatin1Char('|')));
+    line.remove(caret, 1);
+    const TCodeInsightEdit edit = provider.Accept(row, ch, line, caret);
+    QString result = line.left(edit.Start) + edit.Text + line.mid(edit.End)
+                     + edit.AppendAtLineEnd;
+    const int newCaret = edit.Caret >= 0 ? edit.Caret : edit.Start + int(edit.Text.size());
+    result.insert(newCaret, QLatin1Char('|'));
+    return result;
+}
+
+TEST(CompletionFilter, PlainEntriesMatchPrefixesWithoutCaseAndPreselectTheExactOne)
+{
+    struct Row
+    {
+        QStringList entries;
+        QString filter;
+        QList<int> expected;
+        int selected;
+    };
+    const std::vector<Row> rows = {
+        {{"dir", "div", "DIV"}, "di", {0, 1, 2}, 0},
+        {{"divide", "div"}, "div", {0, 1}, 1},
+        {{"a", "b"}, "", {}, 0},
+        {{"a", "b"}, "x", {}, -1},
+        {{"color/dialog~[color]"}, "COL", {0}, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.filter.toStdString());
+        TCodeInsight provider(1);
+        provider.Items = row.entries;
+        provider.SetFilter(row.filter);
+        EXPECT_EQ(provider.FilteredIndexes, row.expected);
+        EXPECT_EQ(provider.SelectedIndex, row.selected);
+    }
+    TCodeInsight provider(0);
+    provider.Items = {"color/dialog~[color]"};
+    provider.SetFilter("c");
+    EXPECT_EQ(provider.FilteredItemDisplay(0), "[color]");
+    EXPECT_EQ(provider.FilteredItemText(0), "color/dialog");
+}
+
+TEST(CompletionFilter, PhpPrefixesWithDollarListOnlyVariablesAndMembersListProperties)
+{
+    Items items;
+    TCodeInsightPhp php;
+    php.AllItems = {items.add("name", cikVariable), items.add("nap", cikParam),
+                    items.add("natsort", cikFunction), items.add("Other", cikClass)};
+    auto names = [&] {
+        QStringList n;
+        for (const TCodeItem *i : std::as_const(php.FilteredItems))
+            n << QString::fromUtf8(i->Name);
+        return n;
+    };
+    php.SetFilter("$NA");
+    EXPECT_EQ(names(), QStringList({"name", "nap"}));
+    php.SetFilter("$$na");
+    EXPECT_EQ(names(), QStringList({"name", "nap"}));
+    php.SetFilter("na");
+    EXPECT_EQ(names(), QStringList{"natsort"});
+    php.Mode = TCodeInsight::ModePhpMember;
+    php.SetFilter("na");
+    EXPECT_EQ(names(), QStringList({"name", "nap", "natsort"}));
+    php.Options &= ~(1u << ccoSelectFirstIfNoMatch);
+    php.SetFilter("na");
+    EXPECT_EQ(php.SelectedIndex, -1);
+    php.SetFilter("nap");
+    EXPECT_EQ(names(), QStringList{"nap"});
+    EXPECT_EQ(php.SelectedIndex, 0);
+}
+
+TEST(CompletionAccept, PhpFunctionsGetTheirParenthesesByWhatFollows)
+{
+    Items items;
+    TCodeInsightPhp php;
+    php.AllItems = {items.add("strlen", cikFunction, {"string $string"}),
+                    items.add("time", cikFunction)};
+    struct Row
+    {
+        const char *line;
+        int item;
+        bool replaceWord;
+        bool parenTyped;
+        const char *expected;
+    };
+    const std::vector<Row> rows = {
+        {"str|", 0, true, false, "strlen(|)"},
+        {"$n = str|;", 0, true, false, "$n = strlen(|);"},
+        {"tim|", 1, true, false, "time()|"},
+        {"str|($s)", 0, true, false, "strlen|($s)"},
+        {"str|xyz($s)", 0, true, false, "strlen|($s)"},
+        {"str|xyz($s)", 0, false, false, "strlen(|xyz($s)"},
+        {"str|", 0, true, true, "strlen|"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.line);
+        php.Options = DefaultCompletionOptions;
+        if (!row.replaceWord)
+            php.Options &= ~(1u << ccoReplaceKeyword);
+        const QString line = QString::fromUtf8(row.line);
+        php.SetFilter(line.left(line.indexOf('|')).section(' ', -1));
+        php.FilteredItems = {php.AllItems.at(row.item)};
+        if (row.parenTyped)
+            php.IsWordBreakChar(QLatin1Char('('));
+        EXPECT_EQ(accepted(php, 0, line), QString::fromUtf8(row.expected));
+    }
+    // With the closing brace switch the line gets its ")" at the end.
+    php.Options = DefaultCompletionOptions | (1u << ccoPhpAddClosingBraceAtEnd);
+    php.SetFilter("str");
+    php.FilteredItems = {php.AllItems.at(0)};
+    EXPECT_EQ(accepted(php, 0, "if (str| {"), "if (strlen(|) {)");
+    EXPECT_EQ(accepted(php, 0, "if (str|$s {"), "if (strlen(|$s {)");
+}
+
+TEST(CompletionAccept, PhpVariablesKeepTheirDollarsAndNonAsciiNamesGoWhole)
+{
+    Items items;
+    TCodeInsightPhp php;
+    php.AllItems = {items.add("name", cikVariable), items.add("größe", cikVariable)};
+    php.SetFilter("$$na");
+    EXPECT_EQ(accepted(php, 0, "echo $$na|;"), "echo $$name|;");
+    php.SetFilter("$gr");
+    EXPECT_EQ(accepted(php, 0, "$gr|öße = 1;"), "$größe| = 1;");
+    php.SetFilter("$größ");
+    EXPECT_EQ(accepted(php, 0, "$größ|"), "$größe|");
+    // After "->" a property is written without "$".
+    php.Mode = TCodeInsight::ModePhpMember;
+    php.SetFilter("na");
+    EXPECT_EQ(accepted(php, 0, "$this->na|"), "$this->name|");
+}
+
+TEST(CompletionFilter, ScriptNamesMatchWithTheirCaseAndDigitsEndAWord)
+{
+    Items items;
+    TCodeInsightJs js;
+    js.AllItems = {items.add("getElementById", cikJsFunction, {"elementId"}),
+                   items.add("getelementbyid", cikJsVariable), items.add("h1", cikJsVariable),
+                   items.add("height", cikJsVariable)};
+    js.SetFilter("getE");
+    ASSERT_EQ(js.FilteredItems.size(), 1);
+    EXPECT_EQ(js.FilteredItemDisplay(0), QStringLiteral("function \x1bgetElementById(elementId)"));
+    EXPECT_EQ(accepted(js, 0, "document.getE|"), "document.getElementById(|)");
+    js.SetFilter("h");
+    QChar digit('1');
+    EXPECT_EQ(js.ClassifyChar(digit), 1);
+    QChar dot('.');
+    js.SetFilter("heigh");
+    const TCodeInsightEdit edit = js.Accept(0, dot, "x.heigh", 7);
+    EXPECT_EQ(edit.Text, "height.");
+    EXPECT_TRUE(edit.SwallowChar);
+    EXPECT_TRUE(edit.Reopen);
+}
+
+TEST(CompletionContext, TheTypedNameAndTheChainBeforeItAreFound)
+{
+    EXPECT_EQ(TCodePhpItemBuilder::IdentifierBefore("$x = $$na"), "$$na");
+    EXPECT_EQ(TCodePhpItemBuilder::IdentifierBefore("echo größe"), "größe");
+    EXPECT_EQ(TCodePhpItemBuilder::IdentifierBefore("$this->"), "");
+    struct Row
+    {
+        const char *before;
+        QStringList chain;
+        const char *identifier;
+    };
+    const std::vector<Row> rows = {
+        {"document.getE", {"document"}, "getE"},
+        {"x = window.document.body.", {"window", "document", "body"}, ""},
+        {"document.getElementById('a').sty", {"document", "getElementById"}, "sty"},
+        {"a[0].b", {"a"}, "b"},
+        {"plain", {}, "plain"},
+    };
+    for (const Row &row : rows) {
+        QString identifier;
+        EXPECT_EQ(TCodeJsItemBuilder::ChainBefore(row.before, identifier), row.chain)
+            << row.before;
+        EXPECT_EQ(identifier, row.identifier) << row.before;
+    }
+}
+
+} // namespace
