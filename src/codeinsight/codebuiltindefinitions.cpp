@@ -79,9 +79,7 @@ void TCodeBuiltInDefinitions::LoadJsBuiltIns()
     QString errors;
     auto load = [&](const QString &path, bool base) {
         try {
-            // A file whose reading stopped halfway counts as failed too.
-            if (!JsBuiltIns->LoadDefinitions(LoadJavascript(path), base))
-                throw ECodeError(JsBuiltIns->LastError);
+            JsBuiltIns->LoadDefinitions(LoadJavascript(path), base);
         } catch (const ECodeError &e) {
             errors = QStringLiteral("%1\r\n[%2] ERROR: %3").arg(errors, path, e.Message());
         }
