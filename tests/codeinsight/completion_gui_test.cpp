@@ -13,6 +13,7 @@
 #include "panels/api/ipanelservices.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
+#include "weblang/api/iweblanguageservices.h"
 #include "weblang/ui/registerweblangpart.h"
 
 #include "qtprint.h"
@@ -323,6 +324,27 @@ TEST_F(CompletionWindow, AttributeValuesComeFromTheValuesFile)
     editor->setCaret(editor->caretLine(), 14);
     ctrlSpace(editor);
     EXPECT_EQ(popup().Rows(), QStringList({"button", "submit", "reset"}));
+}
+
+TEST_F(CompletionWindow, StyleAttributesAndStyleSheetsCompletePropertiesThenValues)
+{
+    EditorControl *editor = open("p.html", "<p style=\"col");
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_TRUE(popup().Rows().contains("color:"));
+    QTest::keyClicks(editor, "or");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<p style=\"color: ;");
+    EXPECT_EQ(editor->caretColumn(), 17);
+    // The values list opened by itself.
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(popup().Rows().mid(0, 2), QStringList({"!important", "[color]"}));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    editor = open("s.css", "a { color: #ff0000; }\nb { border-color: ");
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(popup().Rows().value(0), "#ff0000");
 }
 
 TEST(ParamHintLines, LongParameterListsAndManyOverloadsAreCut)

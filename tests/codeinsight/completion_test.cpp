@@ -1,4 +1,5 @@
 #include "codeinsight/codeinsight.h"
+#include "codeinsight/codeinsightcss.h"
 #include "codeinsight/codeinsightjs.h"
 #include "codeinsight/codeinsightphp.h"
 #include "codeinsight/codeitemmanager.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 // The providers' filters, preselection and accepted texts, without an editor: each accept
@@ -192,6 +194,41 @@ TEST(CompletionFilter, ScriptNamesMatchWithTheirCaseAndDigitsEndAWord)
     EXPECT_EQ(edit.Text, "height.");
     EXPECT_TRUE(edit.SwallowChar);
     EXPECT_TRUE(edit.Reopen);
+}
+
+TEST(CompletionCss, PropertiesOpenTheirValuesWhichLeadWithImportantAndColours)
+{
+    TCodeInsightCss css;
+    ASSERT_TRUE(css.PrepareDeclaration(QChar(0), "{ margin: 0; backg"));
+    EXPECT_FALSE(css.ValueMode);
+    ASSERT_GT(css.FilteredCount(), 1);
+    EXPECT_EQ(css.FilteredItemDisplay(0), "background:");
+    css.SetFilter("background-colo");
+    ASSERT_EQ(css.FilteredCount(), 1);
+    TCodeInsightEdit edit = css.Accept(0, *std::make_unique<QChar>(), "a { background-colo", 19);
+    EXPECT_EQ(edit.Text, "background-color: ;");
+    EXPECT_EQ(edit.Caret, 4 + 18);
+    EXPECT_TRUE(edit.Reopen);
+    // Before a ":" that is there already, only the name is written and the caret passes it.
+    EXPECT_EQ(accepted(css, 0, "a { background-colo|: red"), "a { background-color: |red");
+
+    ASSERT_TRUE(css.PrepareDeclaration(QChar(0), "{background-color: "));
+    EXPECT_TRUE(css.ValueMode);
+    ASSERT_GT(css.Count(), 3);
+    EXPECT_EQ(css.Items.mid(0, 2), QStringList({"!important", "color/dialog~[color]"}));
+    EXPECT_EQ(css.FilteredItemDisplay(1), "[color]");
+    EXPECT_TRUE(css.Items.contains("transparent"));
+    css.InsertFileColours({"#fff", "#000"});
+    EXPECT_EQ(css.Items.mid(0, 3), QStringList({"#000", "#fff", "!important"}));
+    QChar semicolon(';');
+    EXPECT_EQ(css.ClassifyChar(semicolon), 2);
+    EXPECT_FALSE(css.IsWordBreakChar(QLatin1Char('#')));
+    // A property the tables do not know has no values.
+    ASSERT_TRUE(css.PrepareDeclaration(QChar(0), "{ nonsense: "));
+    EXPECT_EQ(css.Count(), 0);
+    // Only the shortcut and the pause open a property list; a blank after ":" opens values.
+    EXPECT_FALSE(css.PrepareDeclaration(QLatin1Char('a'), "{ colo"));
+    EXPECT_TRUE(css.PrepareDeclaration(QLatin1Char(' '), "{ color: "));
 }
 
 TEST(CompletionContext, TheTypedNameAndTheChainBeforeItAreFound)

@@ -3,6 +3,7 @@
 #include "app/api/services.h"
 #include "base/velmoraerror.h"
 #include "codeinsight/codefilecontainer.h"
+#include "codeinsight/codeinsightcss.h"
 #include "codeinsight/codeinsightjs.h"
 #include "codeinsight/codeinsightphp.h"
 #include "codeinsight/codejsitembuilder.h"
@@ -96,6 +97,7 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window,
     , m_php(std::make_unique<TCodeInsightPhp>())
     , m_js(std::make_unique<TCodeInsightJs>())
     , m_html(std::make_unique<TCodeInsight>(1))
+    , m_css(std::make_unique<TCodeInsightCss>())
     // Windows of their own, not children of the main window: they live as long as this.
     , m_popup(new TCodeCompletionPopup(nullptr))
     , m_hint(new TCodeParamHint(nullptr))
@@ -286,6 +288,7 @@ void TEditorCodeManager::SetCompletionOptions(uint32_t options)
     m_php->Options = options;
     m_js->Options = options;
     m_html->Options = options;
+    m_css->Options = options;
     if (!HasOption(options, ccoAutoTrigger))
         m_autoTimer.stop();
 }
@@ -431,7 +434,9 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
         return false;
     unsigned languages = web->GetLanguagesAtCaret(editor, nullptr);
     const QString before = TCodeEditorCaret::Before(editor);
-    if (languages & LanguageMarkup) {
+    // The engine may already call a style or event attribute's value CSS or script.
+    if ((languages & (LanguageMarkup | LanguageCss | LanguageJs)) && !(languages & LanguagePhp)
+        && before.contains(QLatin1Char('<'))) {
         // Inside style="..." the style sheet is completed, inside on...="..." the script,
         // inside any other attribute value that attribute's known values.
         static const QRegularExpression attribute(QStringLiteral(
@@ -439,14 +444,16 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
         const QRegularExpressionMatch m = attribute.match(before);
         const QString name = m.hasMatch() ? m.captured(2).toLower() : QString();
         if (name == QLatin1String("style")) {
-            languages = LanguageCss;
+            if (HasOption(m_options, ccoDisableCssCompetion))
+                return false;
+            return ShowCss(editor, QLatin1Char('{') + m.captured(4), typed, force);
         } else if (name.startsWith(QLatin1String("on"))) {
             languages = LanguageJs;
         } else if (HasOption(m_options, ccoDisableHtmlCompletion)) {
             return false;
         } else if (!name.isEmpty()) {
             return ShowAttributeValues(editor, m.captured(1), name, m.captured(4), typed, force);
-        } else {
+        } else if (languages & LanguageMarkup) {
             return false; // tags and entities are completed by the markup provider
         }
     }
@@ -458,6 +465,20 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
     } else if (languages & LanguageJs) {
         if (HasOption(m_options, ccoDisableJsCompetion))
             return false;
+    } else if (languages & LanguageCss) {
+        if (HasOption(m_options, ccoDisableCssCompetion))
+            return false;
+        // The declaration block so far: from the last "{" or "}" before the caret.
+        QString text = before;
+        for (int line = editor->caretLine() - 1; line >= 0 && line >= editor->caretLine() - 200
+                                                 && !text.contains(QLatin1Char('{'))
+                                                 && !text.contains(QLatin1Char('}'));
+             --line)
+            text.prepend(editor->lineText(line) + QLatin1Char('\n'));
+        const qsizetype open = text.lastIndexOf(QLatin1Char('{'));
+        if (open < 0 || text.lastIndexOf(QLatin1Char('}')) > open)
+            return false; // selectors are completed by the markup tables
+        return ShowCss(editor, text.mid(open), typed, force);
     } else {
         // Markup and style sheets are completed by providers of their own.
         return false;
@@ -484,6 +505,27 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
     } else {
         m_manager->ReleaseHeldFiles();
     }
+    return true;
+}
+
+bool TEditorCodeManager::ShowCss(EditorControl *editor, const QString &declaration, QChar typed,
+                                 bool force)
+{
+    if (!m_css->PrepareDeclaration(typed, declaration))
+        return false;
+    if (m_css->ValueMode) {
+        m_manager->WaitForCurrentFile(WaitForParse);
+        if (m_current != editor)
+            return false;
+        QStringList colours;
+        m_manager->ReadCurrentFile([&colours](TCodeFileContainer *file) {
+            if (file->Css && file->Css->HashValues)
+                colours = *file->Css->HashValues;
+        });
+        m_css->InsertFileColours(colours);
+    }
+    if (force || m_css->FilteredCount() > 0)
+        m_popup->Execute(m_css.get(), editor);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 class QKeyEvent;
 class TCodeCompletionPopup;
+class TCodeInsightCss;
 class TCodeInsightJs;
 class TXMLHtmlAttributeValuesType;
 class TCodeInsightPhp;
@@ -76,6 +77,7 @@ protected:
 
 private:
     bool EditorKeyPressed(EditorControl *editor, QKeyEvent *event);
+    bool ShowCss(EditorControl *editor, const QString &declaration, QChar typed, bool force);
     bool ShowAttributeValues(EditorControl *editor, const QString &tag, const QString &attribute,
                              const QString &typedValue, QChar typed, bool force);
     void CharAdded(int ch);
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<TCodeInsightPhp> m_php;
     std::unique_ptr<TCodeInsightJs> m_js;
     std::unique_ptr<TCodeInsight> m_html;
+    std::unique_ptr<TCodeInsightCss> m_css;
     std::unique_ptr<TXMLHtmlAttributeValuesType> m_attributeValues;
     TCodeCompletionPopup *m_popup;
     TCodeParamHint *m_hint;

@@ -1,0 +1,218 @@
+// The code manager over Debian's wordpress and phpmyadmin trees (scripts/unpack-web-trees
+// unpacks them into build/webtrees) loaded as one project: the time until the parse thread
+// is idle and the resident memory the manager added; then the time from a completion
+// request to a filled list for "$this->" inside the class with the deepest parent chain and
+// for "str" at file level; beside it, PHP's own token_get_all over the same files in one
+// php process (time, peak memory).
+#include "codeinsight/codefilecontainer.h"
+#include "codeinsight/codeinsightphp.h"
+#include "codeinsight/codemanager.h"
+#include "codeinsight/codephpitembuilder.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QString Trees = QStringLiteral(VELMORA_SOURCE_DIR "/build/webtrees");
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0
+                             : 0;
+}
+
+QStringList phpFiles()
+{
+    QStringList paths;
+    for (const char *tree : {"wordpress", "phpmyadmin"}) {
+        QDirIterator it(Trees + QLatin1Char('/') + QLatin1String(tree), {QStringLiteral("*.php")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+    }
+    paths.sort();
+    return paths;
+}
+
+struct PhpOnly : IProjectScanFilter
+{
+    bool MatchDirectory(const QString &, int) const override { return true; }
+    bool MatchFile(const QString &name, int use) const override
+    {
+        return use == 1 || name.endsWith(QLatin1String(".php"));
+    }
+};
+
+bool idle(TCodeManager &m)
+{
+    for (const QString &name : m.QueueOrder()) {
+        const int s = m.StateOf(name);
+        if (s == TCodeManager::cfsQueued || s == TCodeManager::cfsParsing)
+            return false;
+    }
+    return !m.IsThreadWorking();
+}
+
+void pumpUntilIdle(TCodeManager &m)
+{
+    while (!idle(m)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+// The class whose parent chain through the parsed files is longest, and its file.
+struct DeepClass
+{
+    QString File;
+    int X = 0, Y = 0, Depth = 0;
+    QByteArray Name;
+};
+
+DeepClass deepestClass(TCodeManager &m)
+{
+    QHash<QByteArray, QByteArray> parents;
+    QHash<QByteArray, DeepClass> where;
+    m.ReadParsedFiles(
+        [&](TCodeManager::TCodeFileRecord &r, bool) {
+            if (!r.Container->Php)
+                return;
+            for (TCodeItem *c : r.Container->Php->Items(cplClasses)) {
+                const auto *body = static_cast<const TCodePhpClassContainer *>(c->Class.Members);
+                const QByteArray key = c->Name.toLower();
+                parents.insert(key, body->ParentName.toLower());
+                if (body->EndY > body->StartY + 1)
+                    where.insert(key, {r.Container->FileName, body->StartX, body->StartY + 1, 0,
+                                       c->Name});
+            }
+        },
+        false);
+    DeepClass best;
+    for (auto it = where.begin(); it != where.end(); ++it) {
+        int depth = 0;
+        QByteArray p = parents.value(it.key());
+        while (!p.isEmpty() && depth < 64) {
+            ++depth;
+            p = parents.value(p.startsWith('\\') ? p.mid(p.lastIndexOf('\\') + 1) : p);
+        }
+        if (depth > best.Depth) {
+            best = it.value();
+            best.Depth = depth;
+        }
+    }
+    return best;
+}
+
+void BM_CodeManagerProject(benchmark::State &state)
+{
+    const QStringList files = phpFiles();
+    if (files.isEmpty()) {
+        state.SkipWithError("no web trees: run scripts/unpack-web-trees");
+        return;
+    }
+    for (auto _ : state) {
+        const double before = residentMegabytes();
+        TCodeManager manager(QStringLiteral(VELMORA_SOURCE_DIR "/data"));
+        TProjectScanRequest request;
+        request.Roots = {{QStringLiteral("TFSLocalDirectoryItem"), Trees + "/wordpress"},
+                         {QStringLiteral("TFSLocalDirectoryItem"), Trees + "/phpmyadmin"}};
+        request.Filter = std::make_shared<PhpOnly>();
+        QElapsedTimer timer;
+        timer.start();
+        manager.LoadProjectFiles(request);
+        pumpUntilIdle(manager);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        state.counters["files"] = double(manager.QueueOrder().size());
+        state.counters["resident_added_MB"] = residentMegabytes() - before;
+
+        // Completion needs the file of the caret current, with its text as an editor holds it.
+        const DeepClass deep = deepestClass(manager);
+        QFile source(deep.File);
+        source.open(QIODevice::ReadOnly);
+        const QByteArrayList text = source.readAll().split('\n');
+        manager.OnGetEditorLines = [&](TCodeManager::TEditor, QByteArrayList &lines) {
+            lines = text;
+            return true;
+        };
+        const auto *editor = reinterpret_cast<TCodeManager::TEditor>(quintptr(0x1000));
+        manager.AttachEditor(deep.File, editor);
+        manager.SetActiveEditor(editor);
+        manager.WaitForCurrentFile(60000);
+        TCodeInsightPhp provider;
+        TCodePhpItemBuilder builder(manager, provider);
+        timer.restart();
+        builder.Fill(QStringLiteral("$this->"), deep.X, deep.Y);
+        state.counters["this_list_ms"] = timer.nsecsElapsed() / 1e6;
+        state.counters["this_items"] = provider.Count();
+        state.counters["chain_depth"] = deep.Depth;
+        manager.ReleaseHeldFiles();
+        timer.restart();
+        builder.Fill(QStringLiteral("str"), 1, 1);
+        state.counters["str_list_ms"] = timer.nsecsElapsed() / 1e6;
+        state.counters["str_items"] = provider.FilteredCount();
+        manager.ReleaseHeldFiles();
+        std::fprintf(stderr, "deepest class %s (%d parents) in %s\n", deep.Name.constData(),
+                     deep.Depth, qPrintable(deep.File));
+    }
+}
+BENCHMARK(BM_CodeManagerProject)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+const char *const PhpScript = R"(
+$files = array_filter(explode("\n", stream_get_contents(STDIN)));
+$texts = array_map('file_get_contents', $files);
+$t = hrtime(true);
+$n = 0;
+foreach ($texts as $s) { $n += count(token_get_all($s)); }
+printf("%.9f %d %d\n", (hrtime(true) - $t) / 1e9, memory_get_peak_usage(true), $n);
+)";
+
+void BM_PhpTokenGetAllTrees(benchmark::State &state)
+{
+    const QStringList files = phpFiles();
+    if (files.isEmpty()) {
+        state.SkipWithError("no web trees: run scripts/unpack-web-trees");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess php;
+        php.start(QStringLiteral("php"), {QStringLiteral("-d"), QStringLiteral("memory_limit=-1"),
+                                          QStringLiteral("-r"), QString::fromLatin1(PhpScript)});
+        php.write(files.join(QLatin1Char('\n')).toUtf8());
+        php.closeWriteChannel();
+        php.waitForFinished(-1);
+        const QList<QByteArray> out = php.readAllStandardOutput().trimmed().split(' ');
+        if (out.size() != 3) {
+            state.SkipWithError("php did not answer");
+            return;
+        }
+        state.SetIterationTime(out[0].toDouble());
+        state.counters["peak_MB"] = out[1].toDouble() / 1048576.0;
+        state.counters["files"] = double(files.size());
+    }
+}
+BENCHMARK(BM_PhpTokenGetAllTrees)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
