@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
@@ -103,10 +104,15 @@ DeepClass deepestClass(TCodeManager &m)
     DeepClass best;
     for (auto it = where.begin(); it != where.end(); ++it) {
         int depth = 0;
+        QSet<QByteArray> seen{it.key()};
         QByteArray p = parents.value(it.key());
-        while (!p.isEmpty() && depth < 64) {
+        while (!p.isEmpty()) {
+            p = p.mid(p.lastIndexOf('\\') + 1);
+            if (seen.contains(p) || !parents.contains(p))
+                break;
+            seen.insert(p);
             ++depth;
-            p = parents.value(p.startsWith('\\') ? p.mid(p.lastIndexOf('\\') + 1) : p);
+            p = parents.value(p);
         }
         if (depth > best.Depth) {
             best = it.value();

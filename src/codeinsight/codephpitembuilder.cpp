@@ -5,6 +5,7 @@
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codephpbuiltincontainer.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -81,26 +82,36 @@ public:
         QByteArray plain = name.startsWith('\\') ? name.mid(1) : name;
         if (const qsizetype slash = plain.lastIndexOf('\\'); slash >= 0)
             plain = plain.mid(slash + 1);
-        const QByteArray wanted = plain.toLower();
-        auto search = [&](const TCodeContainerBase *c) -> TCodeItem * {
+        if (!Indexed)
+            Index();
+        return ByName.value(plain.toLower(), nullptr);
+    }
+
+private:
+    // Built on the first lookup: a project holds thousands of classes.
+    void Index() const
+    {
+        Indexed = true;
+        auto add = [this](const TCodeContainerBase *c) {
             if (!c)
-                return nullptr;
+                return;
             for (int list : {int(cplClasses), int(cplInterfaces)}) {
                 if (list >= c->ListCount())
                     continue;
                 for (TCodeItem *item : c->Items(list)) {
-                    if (item->Name.toLower() == wanted)
-                        return item;
+                    const QByteArray key = item->Name.toLower();
+                    if (!ByName.contains(key)) // the current file first, built-ins last
+                        ByName.insert(key, item);
                 }
             }
-            return nullptr;
         };
-        for (const TCodeFileContainer *f : Files) {
-            if (TCodeItem *found = search(f->Php))
-                return found;
-        }
-        return search(BuiltIns);
+        for (const TCodeFileContainer *f : Files)
+            add(f->Php);
+        add(BuiltIns);
     }
+
+    mutable bool Indexed = false;
+    mutable QHash<QByteArray, TCodeItem *> ByName;
 };
 
 enum Access { Public = 0, Protected = 1, Private = 2 };
