@@ -160,6 +160,10 @@ void BM_CodeManagerProject(benchmark::State &state)
         manager.WaitForCurrentFile(60000);
         TCodeInsightPhp provider;
         TCodePhpItemBuilder builder(manager, provider);
+        // The first list loads the built-in definitions; that is timed on its own.
+        timer.restart();
+        manager.PhpBuiltIns();
+        state.counters["builtins_load_ms"] = timer.nsecsElapsed() / 1e6;
         timer.restart();
         builder.Fill(QStringLiteral("$this->"), deep.X, deep.Y);
         state.counters["this_list_ms"] = timer.nsecsElapsed() / 1e6;

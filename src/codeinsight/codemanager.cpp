@@ -661,8 +661,23 @@ void TCodeManager::SetThreadNice(int nice)
 
 TCodePhpBuiltInContainer *TCodeManager::PhpBuiltIns()
 {
-    std::lock_guard parse(ParseLock);
-    BuiltIns->LoadPhpBuiltIns(Parser->PhpVersion());
+    QString missing;
+    {
+        std::lock_guard parse(ParseLock);
+        if (!BuiltIns->PhpBuiltIns && !PhpDefinitionsMissingTold) {
+            const QString path = QDir(BuiltIns->DataDir).filePath(QStringLiteral("xmlPhp.xml"));
+            if (!QFileInfo(path).isReadable()) {
+                PhpDefinitionsMissingTold = true;
+                missing = path;
+            }
+        }
+        BuiltIns->LoadPhpBuiltIns(Parser->PhpVersion());
+    }
+    // Without the file PHP completion lacks every built-in function: worth telling, once.
+    if (!missing.isEmpty() && OnLoadError)
+        OnLoadError(QStringLiteral("The built-in PHP definitions cannot be read from \"%1\"; "
+                                   "PHP completion offers only the names of your files.")
+                        .arg(QDir::toNativeSeparators(missing)));
     return BuiltIns->PhpBuiltIns;
 }
 

@@ -166,6 +166,7 @@ private:
     QStringList ProjectFiles;
 
     std::mutex ParseLock;
+    bool PhpDefinitionsMissingTold = false; // under ParseLock
     std::mutex SettingsLock;
     QString TodoPrefix1 = QStringLiteral("TODO:");
     QString TodoPrefix2 = QStringLiteral("TODO:");

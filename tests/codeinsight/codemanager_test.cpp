@@ -501,6 +501,21 @@ TEST_F(CodeManagerTest, ThePhpVersionReachesTheParserAndTheBuiltIns)
     EXPECT_TRUE(hasFunction("grapheme_strlen"));
 }
 
+TEST(CodeManagerBuiltIns, AMissingPhpDefinitionFileIsToldOnce)
+{
+    QTemporaryDir empty;
+    TCodeManager manager(empty.path());
+    QStringList told;
+    manager.OnLoadError = [&](const QString &text) { told << text; };
+    ASSERT_NE(manager.PhpBuiltIns(), nullptr);
+    manager.SetPhpVersion(0);
+    manager.PhpBuiltIns();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(empty.filePath("xmlPhp.xml"))) << told.first().toStdString();
+    // The fixed names ($_GET, ...) are offered all the same.
+    EXPECT_GT(manager.PhpBuiltIns()->Items(cplSuperGlobals).count(), 5);
+}
+
 // Adds, removes, changes and attaches at random while the thread parses, then destroys the
 // manager in the middle of a parse. Run under ThreadSanitizer too.
 TEST_F(CodeManagerTest, StressThenDestroyWhileParsing)
