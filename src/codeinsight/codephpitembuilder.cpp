@@ -47,10 +47,12 @@ public:
     void Add(TCodeItem *item) { Items << item; }
     bool AddUnique(TCodeItem *item)
     {
-        const QByteArray key = QByteArray::number(item->Kind) + ':' + item->Name.toLower();
-        if (Seen.contains(key))
+        // One set a kind, keyed by the shared name itself: no copy an item.
+        QSet<QByteArray> &seen = Seen[item->Kind % KindCount];
+        const qsizetype before = seen.size();
+        seen.insert(item->Name);
+        if (seen.size() == before)
             return false;
-        Seen.insert(key);
         Items << item;
         return true;
     }
@@ -67,8 +69,9 @@ public:
     }
 
 private:
+    static constexpr int KindCount = 20;
     QList<TCodeItem *> &Items;
-    QSet<QByteArray> Seen;
+    QSet<QByteArray> Seen[KindCount];
 };
 
 class Classes
