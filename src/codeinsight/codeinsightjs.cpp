@@ -3,7 +3,7 @@
 #include "codeinsight/codeitem.h"
 
 namespace {
-const QChar Esc(27);
+const QChar JsEsc(27);
 
 QString JsParameters(const TCodeItem *function)
 {
@@ -114,14 +114,14 @@ QString TCodeInsightJs::FilteredItemDisplay(int filteredIndex) const
         return {};
     const QString name = QString::fromUtf8(item->Name);
     switch (item->Kind) {
-    case cikKeyword: return QStringLiteral("keyword ") + Esc + name;
+    case cikKeyword: return QStringLiteral("keyword ") + JsEsc + name;
     case cikParam:
-    case cikJsVariable: return QStringLiteral("var ") + Esc + name;
+    case cikJsVariable: return QStringLiteral("var ") + JsEsc + name;
     case cikJsFunction:
-        return QStringLiteral("function ") + Esc + name + QLatin1Char('(') + JsParameters(item)
+        return QStringLiteral("function ") + JsEsc + name + QLatin1Char('(') + JsParameters(item)
                + QLatin1Char(')');
-    case cikJsConst: return QStringLiteral("const ") + Esc + name;
-    case cikJsClass: return QStringLiteral("class ") + Esc + name;
+    case cikJsConst: return QStringLiteral("const ") + JsEsc + name;
+    case cikJsClass: return QStringLiteral("class ") + JsEsc + name;
     default: return {};
     }
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QChar Esc(27);
+const QChar PhpEsc(27);
 
 bool IsVariableKind(uint8_t kind)
 {
@@ -248,24 +248,24 @@ QString TCodeInsightPhp::FilteredItemDisplay(int filteredIndex) const
     };
     switch (item->Kind) {
     case cikKeyword:
-        return QStringLiteral("keyword ") + Esc + name;
+        return QStringLiteral("keyword ") + PhpEsc + name;
     case cikParam:
-        return QStringLiteral("var ") + Esc + QLatin1Char('$') + name;
+        return QStringLiteral("var ") + PhpEsc + QLatin1Char('$') + name;
     case cikVariable:
         if (owned)
-            return Modifiers(item) + QStringLiteral("var") + Esc + Esc + QLatin1Char('$') + name;
-        return QStringLiteral("var ") + Esc + QLatin1Char('$') + name;
+            return Modifiers(item) + QStringLiteral("var") + PhpEsc + PhpEsc + QLatin1Char('$') + name;
+        return QStringLiteral("var ") + PhpEsc + QLatin1Char('$') + name;
     case cikFunction: {
         const QString ref = item->Function.ReturnsRef ? QStringLiteral("&") : QString();
         if (owned)
-            return Modifiers(item) + QStringLiteral("function ") + Esc + Esc + ref + name
+            return Modifiers(item) + QStringLiteral("function ") + PhpEsc + PhpEsc + ref + name
                    + params();
-        return QStringLiteral("function ") + Esc + ref + name + params();
+        return QStringLiteral("function ") + PhpEsc + ref + name + params();
     }
     case cikConst:
         if (owned)
-            return Modifiers(item) + QStringLiteral("const ") + Esc + Esc + name;
-        return QStringLiteral("const ") + Esc + name;
+            return Modifiers(item) + QStringLiteral("const ") + PhpEsc + PhpEsc + name;
+        return QStringLiteral("const ") + PhpEsc + name;
     case cikClass: {
         const auto *members = static_cast<const TCodePhpClassContainer *>(item->Class.Members);
         QString text;
@@ -273,7 +273,7 @@ QString TCodeInsightPhp::FilteredItemDisplay(int filteredIndex) const
             text = QStringLiteral("abstract ");
         else if (members && members->ClassKind == 2)
             text = QStringLiteral("final ");
-        text += QStringLiteral("class ") + Esc + name;
+        text += QStringLiteral("class ") + PhpEsc + name;
         if (members && !members->ParentName.isEmpty())
             text += QStringLiteral(" extends ") + QString::fromUtf8(members->ParentName);
         if (members && members->Heritage && !members->Heritage->isEmpty())
@@ -282,15 +282,15 @@ QString TCodeInsightPhp::FilteredItemDisplay(int filteredIndex) const
     }
     case cikInterface: {
         const auto *members = static_cast<const TCodePhpObjectContainer *>(item->Class.Members);
-        QString text = QStringLiteral("interface ") + Esc + name;
+        QString text = QStringLiteral("interface ") + PhpEsc + name;
         if (members && members->Heritage && !members->Heritage->isEmpty())
             text += QStringLiteral(" extends ") + members->Heritage->join(QStringLiteral(", "));
         return text;
     }
     case cikPhpDocTag:
-        return QStringLiteral("phpDocumentor ") + Esc + QLatin1Char('@') + name + QLatin1Char(' ');
+        return QStringLiteral("phpDocumentor ") + PhpEsc + QLatin1Char('@') + name + QLatin1Char(' ');
     case cikNamespace:
-        return QStringLiteral("namespace ") + Esc + name;
+        return QStringLiteral("namespace ") + PhpEsc + name;
     default:
         return name;
     }
