@@ -339,7 +339,11 @@ TEST_F(CompletionWindow, StyleAttributesAndStyleSheetsCompletePropertiesThenValu
     // The values list opened by itself.
     ASSERT_TRUE(popup().IsShown());
     EXPECT_EQ(popup().Rows().mid(0, 2), QStringList({"!important", "[color]"}));
-    QTest::keyClick(editor, Qt::Key_Escape);
+    // The colour entry asks for a colour and writes it.
+    manager->PickColour = [] { return QColor(0x12, 0xab, 0xef); };
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<p style=\"color: #12abef;");
 
     editor = open("s.css", "a { color: #ff0000; }\nb { border-color: ");
     ctrlSpace(editor);

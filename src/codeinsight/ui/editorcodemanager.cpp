@@ -17,6 +17,7 @@
 #include "weblang/api/iweblanguageservices.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -134,6 +135,25 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window,
             ShowCompletion(QChar(0), false);
     };
     m_popup->OnPhpAccepted = [this] { RestartCodeHintTimer(); };
+    PickColour = [this] { return QColorDialog::getColor(Qt::white, m_window); };
+    // The colour entry of a values list asks for the colour instead of writing its name.
+    m_popup->OnCompletionAccept = [this](TCodeInsight *insight, int row, bool &handled) {
+        if (insight->FilteredItemText(row) != QLatin1String("color/dialog") || !m_current)
+            return;
+        handled = true;
+        EditorControl *editor = m_current;
+        const int caret = TCodeEditorCaret::CharIndex(editor);
+        const QString filter = insight->Filter;
+        m_popup->Close();
+        const QColor colour = PickColour ? PickColour() : QColor();
+        if (!colour.isValid() || editor != m_current)
+            return;
+        TCodeInsightEdit edit;
+        edit.Start = qMax(0, caret - int(filter.size()));
+        edit.End = caret;
+        edit.Text = colour.name();
+        TCodeEditorCaret::Apply(editor, edit);
+    };
     m_autoTimer.setSingleShot(true);
     m_autoTimer.setInterval(1000);
     connect(&m_autoTimer, &QTimer::timeout, this, [this] { AutoTimerFired(); });

@@ -4,6 +4,7 @@
 #include "codeinsight/codeinsight.h"
 #include "platform/ui/editorcontrol.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -71,6 +72,8 @@ public:
     EditorControl *CurrentEditor() const { return m_current; }
     // Tells the user a built-in definition file did not load (a message box by default).
     std::function<void(const QString &)> ShowError;
+    // Asks for the colour the colour entry writes (the colour dialog by default).
+    std::function<QColor()> PickColour;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
