@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 
@@ -349,6 +350,19 @@ TEST_F(CompletionWindow, StyleAttributesAndStyleSheetsCompletePropertiesThenValu
     ctrlSpace(editor);
     ASSERT_TRUE(popup().IsShown());
     EXPECT_EQ(popup().Rows().value(0), "#ff0000");
+}
+
+TEST_F(CompletionWindow, TheStatusBarShowsWhileTheParseThreadWorks)
+{
+    auto *label = form->findChild<QLabel *>("ParsingLabel");
+    ASSERT_NE(label, nullptr);
+    QStringList seen;
+    manager->AddThreadStatusHandler([&seen, label](bool) { seen << label->text(); });
+    open("w.php", "<?php\nfunction w() {}\n");
+    ASSERT_TRUE(testsupport::waitFor([&] { return seen.size() >= 2; }));
+    EXPECT_EQ(seen.first(), "Parsing...");
+    EXPECT_TRUE(testsupport::waitFor([&] { return !manager->IsThreadWorking(); }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return label->text().isEmpty(); }));
 }
 
 TEST(ParamHintLines, LongParameterListsAndManyOverloadsAreCut)

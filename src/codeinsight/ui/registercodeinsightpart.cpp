@@ -8,6 +8,9 @@
 #include "codeinsight/ui/editorcodemanager.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QStatusBar>
 
 namespace {
 // The built-in definitions lie in "Data" beside the program, where the build and the
@@ -28,5 +31,19 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
     TCodeInsightServices *insight = services.get();
     host.AddStepHandler(TMainFormStep::CreateFolders,
                         [insight] { insight->Manager().Manager().SetDataDir(DataFolder()); });
+    // The parse indicator: "Parsing..." on the status bar while the parse thread works.
+    QWidget *window = host.Window();
+    host.AddStepHandler(TMainFormStep::CreateEnd, [insight, window] {
+        auto *bar = window->findChild<QStatusBar *>(QStringLiteral("StatusBar"));
+        if (!bar)
+            return;
+        QPointer<QLabel> label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("ParsingLabel"));
+        bar->addPermanentWidget(label);
+        insight->Manager().AddThreadStatusHandler([label](bool working) {
+            if (label)
+                label->setText(working ? QStringLiteral("Parsing...") : QString());
+        });
+    });
     host.Keep(services);
 }
