@@ -1,0 +1,56 @@
+// What completion reads of the text before the caret and of a file's comments, on any text:
+// the name being typed is the end of the text, a dotted chain reads back to names, a
+// declaration block gives a list whose accepted entry stays inside the line, and the
+// to-do scan finds entries inside the lines it was given.
+
+#include "fuzzsupport.h"
+
+#include "codeinsight/codefilecontainer.h"
+#include "codeinsight/codeinsightcss.h"
+#include "codeinsight/codeinsightphp.h"
+#include "codeinsight/codeitemmanager.h"
+#include "codeinsight/codejsitembuilder.h"
+#include "codeinsight/codephpitembuilder.h"
+#include "codeinsight/codeuseritemscan.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz::Input in(data, size);
+    const QChar typed(in.take());
+    const QByteArray bytes = in.rest();
+    const QString text = QString::fromUtf8(bytes);
+
+    const QString ident = TCodePhpItemBuilder::IdentifierBefore(text);
+    fuzz::check(text.endsWith(ident), "completioncontext",
+                QStringLiteral("the typed name is not the end of the text"));
+    QString jsIdent;
+    const QStringList chain = TCodeJsItemBuilder::ChainBefore(text, jsIdent);
+    fuzz::check(text.endsWith(jsIdent), "completioncontext",
+                QStringLiteral("the script name is not the end of the text"));
+    for (const QString &name : chain)
+        fuzz::check(!name.isEmpty(), "completioncontext", QStringLiteral("an empty chain link"));
+
+    TCodeInsightPhp php;
+    php.PrepareTyped(typed, text);
+
+    TCodeInsightCss css;
+    if (css.PrepareDeclaration(QChar(0), text) && css.FilteredCount() > 0) {
+        QChar ch;
+        const TCodeInsightEdit edit = css.Accept(0, ch, text, int(text.size()));
+        fuzz::check(edit.Start >= 0 && edit.Start <= edit.End && edit.End <= text.size(),
+                    "completioncontext", QStringLiteral("an accept outside its line"));
+    }
+
+    TCodeItemManager manager;
+    TCodeFileContainer file(&manager);
+    const QByteArrayList lines = bytes.split('\n');
+    TCodeUserItemScan(QStringLiteral("TODO:"), QString(), QStringLiteral("BUG:"),
+                      QStringLiteral("FIX"))
+        .Scan(lines, &file);
+    if (file.UserItems) {
+        for (const TProjectItemEntry &e : file.UserItems->Entries)
+            fuzz::check(e.Y >= 1 && e.Y <= lines.size() && e.X >= 2, "completioncontext",
+                        QStringLiteral("a to-do entry outside the lines"));
+    }
+    return 0;
+}
