@@ -144,6 +144,18 @@ TEST_F(CompletionWindow, CtrlSpaceListsBuiltInAndDeclaredFunctionsAndAcceptsAsOn
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_FALSE(popup().IsShown());
     EXPECT_EQ(caretLine(editor), "my_");
+
+    // A window command's key closes the list and still runs the command.
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    bool ran = false;
+    QAction command(QStringLiteral("Test command"), form.get());
+    command.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    form->addAction(&command);
+    QObject::connect(&command, &QAction::triggered, [&ran] { ran = true; });
+    QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_FALSE(popup().IsShown());
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(CompletionWindow, TheListKeysMoveFilterAndCloseAsTheirTableSays)

@@ -356,9 +356,20 @@ bool TEditorCodeManager::eventFilter(QObject *watched, QEvent *event)
         // The list's keys and the two completion keys belong to the editor while it has
         // the focus, before any menu command of the same key.
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool shortcut = key->key() == Qt::Key_Space
-                              && (key->modifiers() & Qt::ControlModifier);
-        if (shortcut || (m_popup->IsShown() && key->key() != Qt::Key_Control)) {
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        const bool shortcut = key->key() == Qt::Key_Space && ctrl;
+        bool listKey = m_popup->IsShown() && key->key() != Qt::Key_Control;
+        if (listKey && ctrl) {
+            // The editor's clipboard and undo keys and Ctrl+Left stay with the list; any
+            // other command closes it and runs as usual.
+            static const QList<int> kept = {Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Z,
+                                            Qt::Key_Left};
+            if (!kept.contains(key->key())) {
+                m_popup->Close();
+                listKey = false;
+            }
+        }
+        if (shortcut || listKey) {
             event->accept();
             return true;
         }
