@@ -83,6 +83,10 @@ struct TCodeInsightEdit
     int End = 0;
     QString Text;
     int Caret = -1;
+    // With Text of several lines: the caret is on the line that many lines below, at
+    // index Caret, and the editor indents there once more (TabAtCaret).
+    int CaretLine = 0;
+    bool TabAtCaret = false;
     // Written at the end of the line besides.
     QString AppendAtLineEnd;
     // The accepting character was used up by the entry.

@@ -200,6 +200,8 @@ TCodeInsightEdit TCodeInsightPhp::Accept(int filteredIndex, QChar &ch, const QSt
     const QString name = QString::fromUtf8(item->Name);
     switch (item->Kind) {
     case cikFunction: {
+        if (MethodStub(item, line, edit))
+            break;
         edit.Text = name;
         if (!openParenTyped) {
             const QString rest = line.mid(edit.End);
@@ -232,6 +234,71 @@ TCodeInsightEdit TCodeInsightPhp::Accept(int filteredIndex, QChar &ch, const QSt
     }
     Q_UNUSED(ch);
     return edit;
+}
+
+bool TCodeInsightPhp::MethodStub(const TCodeItem *item, const QString &line,
+                                 TCodeInsightEdit &edit) const
+{
+    if (DeclarationContext != 3 && DeclarationContext != 4)
+        return false;
+    // Only on a line that holds nothing but the typed prefix.
+    const QString rest = line.left(edit.Start) + line.mid(edit.End);
+    if (!rest.trimmed().isEmpty())
+        return false;
+    static const struct
+    {
+        uint8_t flag;
+        const char *word;
+    } order[] = {{cifFinal, "final "},     {cifAbstract, "abstract "}, {cifPublic, "public "},
+                 {cifProtected, "protected "}, {cifPrivate, "private "}, {cifStatic, "static "}};
+    QString head;
+    for (const auto &o : order) {
+        // A stub in a class implements the method: it is never abstract there.
+        if ((item->Flags & o.flag) && !(DeclarationContext == 3 && o.flag == cifAbstract))
+            head += QLatin1String(o.word);
+    }
+    QStringList params;
+    for (const TCodeItem *p = item->Function.FirstParam; p; p = p->Next) {
+        QString name = QString::fromUtf8(p->Name);
+        if (const qsizetype blank = name.indexOf(QLatin1Char(' ')); blank >= 0)
+            name = name.mid(blank + 1);
+        name.replace(QStringLiteral("::"), QStringLiteral("_"));
+        if (!name.startsWith(QLatin1Char('$')))
+            name.prepend(QLatin1Char('$'));
+        params << name;
+    }
+    const QString name = QString::fromUtf8(item->Name);
+    const QString list = params.join(QStringLiteral(", "));
+    const QString declaration = head + QStringLiteral("function ") + name + QLatin1Char('(')
+                                + list + QLatin1Char(')');
+    QString indent;
+    for (const QChar c : line) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            break;
+        indent += c;
+    }
+    if (DeclarationContext == 4) {
+        edit.Text = declaration + QLatin1Char(';');
+        edit.Caret = edit.Start + int(edit.Text.size()) + int(line.size() - edit.End);
+        return true;
+    }
+    const QString &eol = LineBreak;
+    edit.Text = declaration + QStringLiteral(" {") + eol + indent + eol + indent
+                + QLatin1Char('}') + eol;
+    // The body line, one indentation step in, where the typed text ended.
+    edit.CaretLine = 1;
+    edit.Caret = int(indent.size());
+    edit.TabAtCaret = true;
+    if (OwnerClassOf(item)) {
+        // A method of a parent class: its body calls the parent's.
+        const QString call = QStringLiteral("parent::") + name + QLatin1Char('(') + list
+                             + QStringLiteral(");");
+        edit.Text = declaration + QStringLiteral(" {") + eol + indent + QLatin1Char('\t') + call
+                    + eol + indent + QLatin1Char('}') + eol;
+        edit.TabAtCaret = false;
+        edit.Caret = int(indent.size()) + 1 + int(call.size()) - 2;
+    }
+    return true;
 }
 
 QString TCodeInsightPhp::FilteredItemDisplay(int filteredIndex) const

@@ -36,10 +36,15 @@ public:
 
     QList<TCodeItem *> AllItems;
     QList<TCodeItem *> FilteredItems;
+    // 0 PHP code, 1 doc comment, 2 template, 3 a class body, 4 an interface body.
     int DeclarationContext = 0;
+    // The document's line break, for the lines of a method stub.
+    QString LineBreak = QStringLiteral("\n");
     bool OpenParenTyped = false;
 
 private:
+    // A whole declaration for a method picked in a class or interface body.
+    bool MethodStub(const TCodeItem *item, const QString &line, TCodeInsightEdit &edit) const;
     const TCodeItem *FilteredItem(int filteredIndex) const
     {
         return FilteredItems.value(filteredIndex, nullptr);

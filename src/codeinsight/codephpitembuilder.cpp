@@ -280,6 +280,32 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y)
         }
     } else {
         Provider.Mode = TCodeInsight::ModePhp;
+        Provider.DeclarationContext = 0;
+        if (scope.Class && !scope.Function) {
+            // A class or interface body: the methods of its ancestors may be declared here.
+            Provider.DeclarationContext = scope.Class->Kind == cikInterface ? 4 : 3;
+            QList<TCodeItem *> inherited;
+            Collector methods(inherited);
+            QSet<TCodeItem *> visited{scope.Class};
+            const auto *object =
+                static_cast<const TCodePhpObjectContainer *>(scope.Class->Class.Members);
+            QList<QByteArray> ancestors;
+            if (scope.Class->Kind == cikClass) {
+                const auto *body = static_cast<const TCodePhpClassContainer *>(object);
+                if (!body->ParentName.isEmpty())
+                    ancestors << body->ParentName;
+            }
+            if (object && object->Heritage) {
+                for (const QString &name : *object->Heritage)
+                    ancestors << name.toUtf8();
+            }
+            for (const QByteArray &name : ancestors)
+                AddMembers(classes, classes.Find(name), Protected, false, true, methods, visited);
+            for (TCodeItem *item : std::as_const(inherited)) {
+                if (item->Kind == cikFunction)
+                    out.AddUnique(item);
+            }
+        }
         const bool dedupe = HasOption(options, ccoPhpRemoveDuplicatedVariables);
         if (ident.isEmpty() || ident.startsWith(QLatin1Char('$'))) {
             if (scope.Function) {

@@ -6,6 +6,7 @@
 #include "codeinsight/codeinsight.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/ui/codecompletionpopup.h"
+#include "codeinsight/ui/codeeditorcaret.h"
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/codeparamhint.h"
 #include "codeinsight/ui/editorcodemanager.h"
@@ -375,6 +376,37 @@ TEST_F(CompletionWindow, TheStatusBarShowsWhileTheParseThreadWorks)
     EXPECT_EQ(seen.first(), "Parsing...");
     EXPECT_TRUE(testsupport::waitFor([&] { return !manager->IsThreadWorking(); }));
     EXPECT_TRUE(testsupport::waitFor([&] { return label->text().isEmpty(); }));
+}
+
+TEST_F(CompletionWindow, AnInheritedMethodPickedInAClassBodyIsDeclaredWithTheFilesLineBreaks)
+{
+    manager->SetCompletionOptions(DefaultCompletionOptions);
+    EditorControl *editor = open("m.php", "<?php\r\n"
+                                          "class Base { protected function draw($canvas, Point $at) "
+                                          "{} }\r\n"
+                                          "class Shape extends Base {\r\n"
+                                          "    \r\n"
+                                          "}\r\n");
+    editor->setCaret(3, 4);
+    QTest::keyClicks(editor, "draw");
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    ASSERT_EQ(popup().Rows().value(popup().FocusedRow()),
+              "protected function draw(canvas, at)");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(editor->lineText(3), "    protected function draw($canvas, $at) {");
+    EXPECT_EQ(editor->lineText(4), "    \tparent::draw($canvas, $at);");
+    EXPECT_EQ(editor->lineText(5), "    }");
+    EXPECT_EQ(editor->caretLine(), 4);
+    EXPECT_EQ(caretLine(editor).mid(TCodeEditorCaret::CharIndex(editor)), ");");
+    // Every line break of the stub is the kind the editor holds the document with.
+    const QString raw = editor->text();
+    const bool crlf = editor->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE)
+                      == QsciScintillaBase::SC_EOL_CRLF;
+    EXPECT_EQ(raw.count("\r\n"), crlf ? raw.count('\n') : 0);
+    EXPECT_EQ(raw.count('\r'), raw.count("\r\n"));
+    editor->undo();
+    EXPECT_EQ(editor->lineText(3), "    draw");
 }
 
 TEST(ParamHintLines, LongParameterListsAndManyOverloadsAreCut)

@@ -174,6 +174,29 @@ TEST(CompletionAccept, PhpVariablesKeepTheirDollarsAndNonAsciiNamesGoWhole)
     EXPECT_EQ(accepted(php, 0, "$this->na|"), "$this->name|");
 }
 
+TEST(CompletionAccept, MethodStubsTakeTheDocumentsLineBreaksAndOnlyABlankLine)
+{
+    Items items;
+    TCodeInsightPhp php;
+    TCodeItem *method = items.add("render", cikFunction, {"string $text", "Point::x"});
+    method->Flags = cifPublic | cifAbstract;
+    php.AllItems = {method};
+    php.DeclarationContext = 3;
+    php.LineBreak = "\r\n";
+    php.SetFilter("ren");
+    QChar none;
+    TCodeInsightEdit edit = php.Accept(0, none, "\tren", 4);
+    EXPECT_EQ(edit.Text, "public function render($text, $Point_x) {\r\n\t\r\n\t}\r\n");
+    EXPECT_EQ(edit.CaretLine, 1);
+    EXPECT_TRUE(edit.TabAtCaret);
+    // In an interface the declaration ends with ";" and keeps abstract.
+    php.DeclarationContext = 4;
+    EXPECT_EQ(accepted(php, 0, "  ren|"), "  abstract public function render($text, $Point_x);|");
+    // With other text on the line it is an ordinary call.
+    php.DeclarationContext = 3;
+    EXPECT_EQ(accepted(php, 0, "x = ren|"), "x = render(|)");
+}
+
 TEST(CompletionFilter, ScriptNamesMatchWithTheirCaseAndDigitsEndAWord)
 {
     Items items;

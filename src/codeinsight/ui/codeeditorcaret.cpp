@@ -56,9 +56,12 @@ void TCodeEditorCaret::Apply(EditorControl *editor, const TCodeInsightEdit &edit
     editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, bytes.size(), bytes.constData());
     const QString written = text.left(edit.Start) + edit.Text;
     const int caret = edit.Caret >= 0 ? edit.Caret : int(written.size());
-    const QString newLine = Line(editor);
+    const int caretLine = line + edit.CaretLine;
+    const QString newLine = editor->lineText(caretLine);
     editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
-                          editor->positionAt(line, ByteColumn(newLine, caret)));
+                          editor->positionAt(caretLine, ByteColumn(newLine, caret)));
+    if (edit.TabAtCaret)
+        editor->SendScintilla(QsciScintillaBase::SCI_TAB);
     editor->endUndoBlock();
 }
 

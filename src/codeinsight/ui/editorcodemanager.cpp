@@ -523,6 +523,11 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
     if (m_current != editor)
         return false;
     if (php) {
+        // Method stubs are written with the document's own line breaks.
+        const long eol = editor->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE);
+        m_php->LineBreak = eol == QsciScintillaBase::SC_EOL_CRLF ? QStringLiteral("\r\n")
+                           : eol == QsciScintillaBase::SC_EOL_CR ? QStringLiteral("\r")
+                                                                 : QStringLiteral("\n");
         const QPoint point = TCodeEditorCaret::ModelPoint(editor);
         TCodePhpItemBuilder(*m_manager, *m_php).Fill(before, point.x(), point.y());
     } else {
