@@ -271,6 +271,12 @@ TEST_F(CompletionWindow, CtrlShiftSpaceHintsTheParametersOfTheCallAtTheCaret)
     // The description is plain text in the hint, never markup.
     EXPECT_TRUE(hint.text().contains("&lt;b&gt;two&lt;/b&gt;")) << hint.text().toStdString();
     EXPECT_EQ(caretLine(editor), "add(1, ");
+
+    // Script calls are hinted from the browser's definitions.
+    editor = open("j.html", "<script>\ndocument.getElementById(");
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(hint.isVisible());
+    EXPECT_EQ(hint.PlainLines().value(0), "getElementById( String elementId; )");
 }
 
 TEST_F(CompletionWindow, ThePhpVersionPreferenceChangesTheBuiltIns)

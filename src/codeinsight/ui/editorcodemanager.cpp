@@ -597,17 +597,28 @@ bool TEditorCodeManager::ShowParamHint()
 {
     EditorControl *editor = m_current;
     IWebLanguageServices *web = m_services.WebLanguage;
-    if (!editor || !web || HasOption(m_options, ccoDisablePhpCodeHint))
+    if (!editor || !web)
         return false;
-    if (!(web->GetLanguagesAtCaret(editor, nullptr) & LanguagePhp))
-        return false;
+    const unsigned languages = web->GetLanguagesAtCaret(editor, nullptr);
     const QString before = TCodeEditorCaret::Before(editor);
+    bool script = (languages & LanguageJs) && !(languages & LanguagePhp);
+    if (!script && !(languages & LanguagePhp)) {
+        // An event attribute's value is script.
+        static const QRegularExpression event(
+            QStringLiteral("\\son[\\w-]*\\s*=\\s*([\"'])[^\"'<>]*$"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (!(languages & LanguageMarkup) || !event.match(before).hasMatch())
+            return false;
+        script = true;
+    }
+    if (HasOption(m_options, script ? ccoDisableJsCodeHint : ccoDisablePhpCodeHint))
+        return false;
     QString head;
     int paramIndex = 0;
     if (!FindCall(before, head, paramIndex))
         return false;
     const QString name = TCodePhpItemBuilder::IdentifierBefore(head);
-    if (name.startsWith(QLatin1Char('$')))
+    if (name.startsWith(QLatin1Char('$')) && !script)
         return false;
     const QString context = head.left(head.size() - name.size());
     if (context.trimmed().endsWith(QLatin1String("function")))
@@ -615,17 +626,33 @@ bool TEditorCodeManager::ShowParamHint()
     m_manager->WaitForCurrentFile(WaitForParse);
     if (m_current != editor)
         return false;
-    const QPoint point = TCodeEditorCaret::ModelPoint(editor);
-    TCodeInsightPhp lookup;
-    lookup.Options = m_options;
-    TCodePhpItemBuilder(*m_manager, lookup).FindFunctions(context, point.x(), point.y(),
-                                                          name.toUtf8());
+    QList<const TCodeItem *> functions;
+    TCodeInsightPhp phpLookup;
+    TCodeInsightJs jsLookup;
+    if (script) {
+        // The members of the chain before the name, or the globals.
+        jsLookup.Options = m_options;
+        TCodeJsItemBuilder(*m_manager, jsLookup).Fill(context);
+        for (const TCodeItem *item : std::as_const(jsLookup.AllItems)) {
+            if (item->Kind == cikJsFunction && QString::fromUtf8(item->Name) == name)
+                functions << item;
+        }
+    } else {
+        const QPoint point = TCodeEditorCaret::ModelPoint(editor);
+        phpLookup.Options = m_options;
+        TCodePhpItemBuilder(*m_manager, phpLookup)
+            .FindFunctions(context, point.x(), point.y(), name.toUtf8());
+        for (const TCodeItem *item : std::as_const(phpLookup.AllItems))
+            functions << item;
+    }
     QList<TCodeParamHint::TSignature> signatures;
-    for (const TCodeItem *f : std::as_const(lookup.AllItems)) {
+    for (const TCodeItem *f : std::as_const(functions)) {
         TCodeParamHint::TSignature s;
         s.Name = QString::fromUtf8(f->Name);
-        if (auto *owner = dynamic_cast<const TCodePhpContainerEx *>(f->Function.OwnerClass))
-            s.ClassName = QString::fromUtf8(owner->GetOwnerName());
+        if (!script) {
+            if (auto *owner = dynamic_cast<const TCodePhpContainerEx *>(f->Function.OwnerClass))
+                s.ClassName = QString::fromUtf8(owner->GetOwnerName());
+        }
         for (const TCodeItem *p = f->Function.FirstParam; p; p = p->Next)
             s.Params << TCodeInsightPhp::ParamText(p);
         s.Description = GetCodeItemDescription(f);
@@ -635,8 +662,9 @@ bool TEditorCodeManager::ShowParamHint()
     m_manager->ReleaseHeldFiles();
     if (signatures.isEmpty())
         return false;
+    const bool describe = !script && HasOption(m_options, ccoPhpShowDescInParamHint);
     const int callStart = int(head.size() - name.size());
-    m_hint->ShowAt(signatures, paramIndex, HasOption(m_options, ccoPhpShowDescInParamHint),
+    m_hint->ShowAt(signatures, paramIndex, describe,
                    TCodeEditorCaret::ScreenPoint(editor, callStart));
     return true;
 }
