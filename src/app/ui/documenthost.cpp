@@ -29,6 +29,11 @@ public:
         return m_form->GetFileLocation() == TMainChildForm::flNone ? QString()
                                                                    : m_form->GetFileName();
     }
+    QString DocumentPath() const override
+    {
+        return m_form->GetFileLocation() == TMainChildForm::flNone ? QString()
+                                                                   : m_form->GetDocumentPath();
+    }
     QString ShortName() const override { return m_form->GetShortFileName(); }
     bool IsRemote() const override { return m_form->GetFileLocation() == TMainChildForm::flRemote; }
     bool IsModified() const override { return m_form->Modified(); }
@@ -56,6 +61,8 @@ public:
     bool IsPreviewShown() const override { return !m_form->EditorToolbar->IsCodeView(); }
     TMainChildForm *Form() const { return m_form; }
 
+    TMainChildForm *Form() const { return m_form; }
+
 private:
     TMainChildForm *m_form;
 };
@@ -74,6 +81,20 @@ IHostDocument *TDocumentHost::Of(TMainChildForm *form)
 IHostDocument *TDocumentHost::ActiveDocument()
 {
     return Of(m_window->ActiveDocument());
+}
+
+QList<IHostDocument *> TDocumentHost::Documents()
+{
+    QList<IHostDocument *> documents;
+    for (TMainChildForm *form : m_window->Documents->Documents())
+        documents.append(Of(form));
+    return documents;
+}
+
+bool TDocumentHost::CloseDocument(IHostDocument *document)
+{
+    auto *known = dynamic_cast<TFormDocument *>(document);
+    return known && m_window->Documents->CloseDocument(known->Form());
 }
 
 void TDocumentHost::OpenFileAtLine(const QString &name, int line)

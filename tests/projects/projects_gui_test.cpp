@@ -1,0 +1,379 @@
+// Projects in the real main window: the "&Project" menu, the lists, the status
+// label, loading and closing with the documents they keep, the wait window's
+// Cancel, bookmarks kept in the project and the project loaded again at start.
+#include "app/api/services.h"
+#include "app/services/services.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "platform/ui/editorcontrol.h"
+#include "projects/projectbookmarks.h"
+#include "projects/projectsfile.h"
+#include "projects/ui/projectloaddialog.h"
+#include "projects/ui/projectservices.h"
+#include "projects/ui/registerprojectspart.h"
+
+#include "testsupport.h"
+#include "tests/app/scriptedprompts.h"
+#include "tests/codeinsight/fakecodeinsightservices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// The code manager's scan over real folders, through the request's filters;
+// with block set it runs until the scan is asked to stop.
+struct ScanningManager : FakeCodeManager
+{
+    std::atomic<bool> block{false};
+    std::atomic<bool> stop{false};
+    std::atomic<int> scans{0};
+
+    void LoadProjectFiles(const TProjectScanRequest &request) override
+    {
+        stop = false;
+        QStringList files;
+        for (const TProjectScanRequest::TRoot &root : request.Roots) {
+            if (root.ClassName != QLatin1String("TFSLocalDirectoryItem"))
+                continue;
+            QDirIterator it(root.Path, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (request.Filter->MatchFile(it.fileName(), 1))
+                    files << path;
+            }
+        }
+        while (block && !stop)
+            QThread::msleep(5);
+        files.sort();
+        projectFiles = stop ? QStringList() : files;
+        ++scans;
+    }
+    void SetProjectLoaded() override { stop = true; }
+    void ClearFiles() override
+    {
+        record("ClearFiles");
+        projectFiles.clear();
+    }
+};
+
+struct ScanningInsight : FakeCodeInsightServices
+{
+    ScanningManager scanning;
+    ICodeManager *CodeManager() override { return &scanning; }
+};
+
+void write(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+class ProjectsWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainChildForm::SetPrompts(&prompts);
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        // Projects A, B and C, each over its own folder of PHP files.
+        auto projects = ProjectsFile::NewProjects();
+        for (const char *name : {"A", "B", "C"}) {
+            const QString folder = dir.filePath(QString::fromLatin1(name).toLower());
+            write(folder + "/one.php", "<?php\n");
+            write(folder + "/two.php", "<?php\n");
+            write(folder + "/notes.txt", "x\n");
+            TXMLProjectType *p = projects->Add();
+            p->SetName(QLatin1String(name));
+            p->SetDescription(QStringLiteral("Project ") + QLatin1String(name));
+            p->SetTotalOpenTime(0);
+            const TXMLFilterItemType php = p->Filters().Files().Include().Add();
+            php.SetMatchPattern("*.php");
+            php.SetRegExpr(false);
+            php.SetIsForParser(true);
+            php.SetIsForProject(true);
+            const TXMLWorkspaceItemType item = p->Workspace().Childs().Add();
+            item.SetId(QStringLiteral("{%1}").arg(QLatin1String(name)));
+            item.SetClassType("TFSLocalDirectoryItem");
+            item.SetCaption(QString::fromLatin1(name).toLower());
+            item.SetAttribute("path", folder);
+            p->Workspace().Root().Items().Add().SetId(item.Id());
+        }
+        projects->Project(1)->LastOpenedFiles().Add(dir.filePath("b/two.php"));
+        QDir().mkpath(programDir.filePath("User"));
+        ASSERT_TRUE(projects->SaveToFile(programDir.filePath("User/velmora_projects.xml")));
+        startWindow();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        Services() = TServices();
+        TMainChildForm::SetPrompts(nullptr);
+    }
+
+    void startWindow()
+    {
+        main = std::make_unique<TMainForm>(programDir.path());
+        RegisterProjectsPart(*main);
+        services = dynamic_cast<TProjectServices *>(Services().Projects);
+        ASSERT_NE(services, nullptr);
+        services->OnWarn = [this](const QString &text) { warnings << text; };
+        Services().CodeInsight = &insight;
+        main->Create({});
+        main->show();
+    }
+    void restartWindow()
+    {
+        main->close();
+        main.reset();
+        Services() = TServices();
+        startWindow();
+    }
+
+    QMenu *projectMenu() { return main->findChild<QMenu *>("btnProject"); }
+    QAction *projectItem(const QString &name)
+    {
+        for (QAction *a : projectMenu()->actions())
+            if (a->text() == name && a->isCheckable() && a->data().isValid())
+                return a;
+        return nullptr;
+    }
+    QString label() { return main->findChild<QLabel *>("ProjectLabel")->text(); }
+    QStringList listRows(const char *name)
+    {
+        QStringList rows;
+        auto *list = main->findChild<QListWidget *>(name);
+        for (int i = 0; list && i < list->count(); ++i)
+            rows << list->item(i)->text() + (list->item(i)->font().bold() ? "*" : "");
+        return rows;
+    }
+    QStringList openPaths()
+    {
+        QStringList paths;
+        for (TMainChildForm *form : main->Documents->Documents())
+            paths << form->GetDocumentPath();
+        return paths;
+    }
+    TMainChildForm *open(const QString &path)
+    {
+        main->OpenFile(path);
+        EXPECT_TRUE(testsupport::waitFor([&] { return main->IsDocumentOpen(path); }));
+        return main->Documents->DocumentByPath(path);
+    }
+    TXMLProjectType *project(int i) { return services->Projects()->Project(i); }
+
+    QTemporaryDir programDir;
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    ScanningInsight insight;
+    ScanningManager &manager = insight.scanning;
+    std::unique_ptr<TMainForm> main;
+    TProjectServices *services = nullptr;
+    QStringList warnings;
+};
+
+} // namespace
+
+// The menu lists the projects above "Project Manager...", with the keys of the
+// two commands; the start page and the overview list them; nothing is loaded.
+TEST_F(ProjectsWindow, ProjectsAreListedWhereTheUserLooks)
+{
+    QStringList captions;
+    for (QAction *a : projectMenu()->actions())
+        if (a->isVisible())
+            captions << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(captions.mid(0, 6), QStringList({"A", "B", "C", "-", "Project Manager...",
+                                               "Project Files..."}))
+        << captions.join("|").toStdString();
+    EXPECT_EQ(main->findChild<QAction *>("btnProjectManager")->shortcut(),
+              QKeySequence(Qt::Key_F11));
+    EXPECT_EQ(main->findChild<QAction *>("btnProjectFiles")->shortcut(),
+              QKeySequence("Ctrl+Shift+O"));
+    EXPECT_TRUE(main->findChild<QAction *>("btnProjectSession")->isChecked());
+    EXPECT_TRUE(main->findChild<QAction *>("btnProjectPanel")->isChecked());
+    EXPECT_EQ(listRows("ListViewProjects"), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(listRows("ListViewProjectsOverview"), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(label(), "No project loaded");
+    // "Reload" and "Close" need a loaded project.
+    emit projectMenu()->aboutToShow();
+    EXPECT_FALSE(main->findChild<QAction *>("btnProjectReload")->isEnabled());
+    EXPECT_FALSE(main->findChild<QAction *>("btnProjectUnload")->isEnabled());
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+// Loading A then B: A's open documents are recorded and closed, others stay,
+// B's last documents come back; the label, lists and panel follow.
+TEST_F(ProjectsWindow, LoadingAnotherProjectKeepsAndReopensDocuments)
+{
+    projectItem("A")->trigger();
+    EXPECT_EQ(services->Current(), project(0));
+    EXPECT_EQ(label(), "A");
+    EXPECT_EQ(main->findChild<QLabel *>("ProjectLabel")->toolTip(), "A\n\n\nProject A");
+    EXPECT_EQ(listRows("ListViewProjects"), QStringList({"A*", "B", "C"}));
+    EXPECT_TRUE(projectItem("A")->isChecked());
+    auto *dock = main->findChild<QDockWidget *>("frmDockProjects");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_EQ(dock->windowTitle(), "Project - A");
+    EXPECT_TRUE(project(0)->LastOpenTime().isValid());
+    EXPECT_EQ(manager.projectFiles,
+              QStringList({dir.filePath("a/one.php"), dir.filePath("a/two.php")}));
+
+    const QString inA = dir.filePath("a/one.php");
+    const QString outside = dir.filePath("a/notes.txt"); // filtered out of the project
+    const QString inB = dir.filePath("b/two.php");
+    TMainChildForm *docA = open(inA);
+    EXPECT_TRUE(docA->IsInProject());
+    EXPECT_EQ(main->findChild<QLabel *>("ProjectLabel")->palette().color(QPalette::WindowText),
+              QColor(Qt::blue));
+    TMainChildForm *docOut = open(outside);
+    EXPECT_FALSE(docOut->IsInProject());
+    EXPECT_EQ(main->findChild<QLabel *>("ProjectLabel")->palette().color(QPalette::WindowText),
+              QColor(Qt::black));
+    main->Documents->NewExecute(); // a new document is never recorded
+
+    projectItem("B")->trigger();
+    const TXMLLastOpenedType lastA = project(0)->LastOpenedFiles();
+    ASSERT_EQ(lastA.Count(), 1);
+    EXPECT_EQ(lastA.Item(0), inA);
+    EXPECT_GE(project(0)->TotalOpenTime(), 0);
+    EXPECT_TRUE(testsupport::waitFor([&] { return main->IsDocumentOpen(inB); }));
+    EXPECT_FALSE(main->IsDocumentOpen(inA));
+    EXPECT_TRUE(main->IsDocumentOpen(outside));
+    EXPECT_EQ(main->Documents->Documents().size(), 3);
+    EXPECT_EQ(label(), "B");
+    EXPECT_EQ(listRows("ListViewProjectsOverview"), QStringList({"A", "B*", "C"}));
+
+    // Close: B's document is recorded and closed, the rest stay and go back to
+    // the code manager.
+    manager.calls.clear();
+    main->findChild<QAction *>("btnProjectUnload")->trigger();
+    EXPECT_EQ(label(), "No project loaded");
+    EXPECT_EQ(dock->windowTitle(), "No project loaded");
+    EXPECT_EQ(services->Current(), nullptr);
+    EXPECT_EQ(services->LastProjectIdx(), -1);
+    EXPECT_FALSE(main->IsDocumentOpen(inB));
+    EXPECT_EQ(project(1)->LastOpenedFiles().Count(), 1);
+    EXPECT_EQ(manager.callsOf({"ClearFiles"}), QStringList{"ClearFiles"});
+    EXPECT_TRUE(manager.calls.contains("AddFile " + outside)) << manager.calls.join("; ").toStdString();
+    EXPECT_TRUE(manager.calls.contains("AddFile Untitled 1"));
+}
+
+// Cancel in the wait window: nothing is loaded and the open documents are the
+// code manager's again.
+TEST_F(ProjectsWindow, CancellingTheLoad)
+{
+    const QString doc = dir.filePath("b/one.php");
+    open(doc);
+    manager.block = true;
+    manager.calls.clear();
+    QString caption;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *wait = qobject_cast<TProjectLoadDialog *>(QApplication::activeModalWidget())) {
+            caption = wait->windowTitle();
+            wait->btnCancel->click();
+        }
+    });
+    poll.start(20);
+    projectItem("A")->trigger();
+    poll.stop();
+    EXPECT_EQ(caption, "Loading project");
+    EXPECT_EQ(services->Current(), nullptr);
+    EXPECT_EQ(label(), "No project loaded");
+    EXPECT_EQ(main->findChild<QDockWidget *>("frmDockProjects")->windowTitle(),
+              "No project loaded");
+    EXPECT_TRUE(project(0)->LastOpenTime().isValid());
+    EXPECT_TRUE(main->IsDocumentOpen(doc));
+    EXPECT_TRUE(manager.calls.contains("AddFile " + doc)) << manager.calls.join("; ").toStdString();
+    EXPECT_TRUE(manager.calls.contains("ClearFiles"));
+    EXPECT_EQ(listRows("ListViewProjects"), QStringList({"A", "B", "C"}));
+}
+
+// With "Sessions" off a load opens nothing, yet a close still records and closes.
+TEST_F(ProjectsWindow, SessionsOff)
+{
+    main->findChild<QAction *>("btnProjectSession")->trigger();
+    ASSERT_FALSE(services->Sessions);
+    projectItem("B")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(main->Documents->Documents().isEmpty());
+    const QString doc = dir.filePath("b/one.php");
+    open(doc);
+    main->findChild<QAction *>("btnProjectUnload")->trigger();
+    EXPECT_FALSE(main->IsDocumentOpen(doc));
+    ASSERT_EQ(project(1)->LastOpenedFiles().Count(), 1);
+    EXPECT_EQ(project(1)->LastOpenedFiles().Item(0), doc);
+}
+
+// A bookmark placed in a saved project document is stored with its column,
+// clearing removes it, and opening the document again restores exactly it.
+TEST_F(ProjectsWindow, BookmarksAreKeptInTheProject)
+{
+    const QString path = dir.filePath("a/one.php");
+    write(path, QByteArray("<?php\n").repeated(1) + QByteArray("// line\n").repeated(12));
+    projectItem("A")->trigger();
+    TMainChildForm *doc = open(path);
+    doc->EditMemo->setCaret(9, 4);
+    main->findChild<QAction *>("T3")->trigger();
+    using ProjectBookmarks::TBookmark;
+    EXPECT_EQ(ProjectBookmarks::Stored(*project(0), path), (QList<TBookmark>{{10, 5, 3}}));
+    main->findChild<QAction *>("T3")->trigger(); // same line: cleared
+    EXPECT_EQ(project(0)->Bookmarks().Count(), 0);
+
+    doc->EditMemo->setCaret(1, 2);
+    main->findChild<QAction *>("T1")->trigger();
+    doc->EditMemo->setCaret(6, 0);
+    main->findChild<QAction *>("T7")->trigger();
+    // Not stored while the document has unsaved changes.
+    doc->EditMemo->insertAtCaret("x");
+    doc->EditMemo->setCaret(3, 0);
+    main->findChild<QAction *>("T5")->trigger();
+    EXPECT_EQ(ProjectBookmarks::Stored(*project(0), path),
+              (QList<TBookmark>{{2, 3, 1}, {7, 1, 7}}));
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    ASSERT_TRUE(main->Documents->CloseDocument(doc));
+    EXPECT_EQ(ProjectBookmarks::Stored(*project(0), path),
+              (QList<TBookmark>{{2, 3, 1}, {7, 1, 7}}));
+
+    doc = open(path);
+    EXPECT_EQ(doc->EditMemo->bookmarkLine(1), 1);
+    EXPECT_EQ(doc->EditMemo->bookmarkLine(7), 6);
+    EXPECT_EQ(doc->EditMemo->bookmarkLine(5), -1);
+    EXPECT_EQ(doc->EditMemo->bookmarkLine(3), -1);
+}
+
+// Closed while the third project is loaded, the next start loads it again; the
+// projects file is written at the end of each run.
+TEST_F(ProjectsWindow, ARestartLoadsTheLastProject)
+{
+    projectItem("C")->trigger();
+    ASSERT_EQ(services->LastProjectIdx(), 2);
+    restartWindow();
+    EXPECT_TRUE(testsupport::waitFor([&] { return services->Current() != nullptr; }));
+    EXPECT_EQ(services->LastProjectIdx(), 2);
+    EXPECT_EQ(label(), "C");
+    EXPECT_TRUE(project(2)->LastOpenTime().isValid());
+    // The file was written whole, owner-only.
+    const QString file = programDir.filePath("User/velmora_projects.xml");
+    EXPECT_FALSE(QFileInfo(file).permissions() & QFileDevice::ReadOther);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+}
