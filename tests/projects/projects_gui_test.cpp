@@ -9,6 +9,7 @@
 #include "platform/ui/editorcontrol.h"
 #include "projects/projectbookmarks.h"
 #include "projects/projectsfile.h"
+#include "projects/ui/frmprojectworkspace.h"
 #include "projects/ui/projectloaddialog.h"
 #include "projects/ui/projectservices.h"
 #include "projects/ui/registerprojectspart.h"
@@ -25,6 +26,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
+#include <QContextMenuEvent>
+#include <QTreeView>
+#include <QUrl>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -376,4 +381,121 @@ TEST_F(ProjectsWindow, ARestartLoadsTheLastProject)
     const QString file = programDir.filePath("User/velmora_projects.xml");
     EXPECT_FALSE(QFileInfo(file).permissions() & QFileDevice::ReadOther);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+}
+
+namespace {
+// The rows below index, by text ("name(child, child)" for expanded rows).
+QString rows(QTreeView *tree, const QModelIndex &parent = {})
+{
+    QStringList out;
+    QAbstractItemModel *model = tree->model();
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex index = model->index(r, 0, parent);
+        QString text = index.data().toString();
+        if (tree->isExpanded(index))
+            text += "(" + rows(tree, index) + ")";
+        out << text;
+    }
+    return out.join(", ");
+}
+QModelIndex find(QTreeView *tree, const QString &text, const QModelIndex &parent = {})
+{
+    QAbstractItemModel *model = tree->model();
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex index = model->index(r, 0, parent);
+        if (index.data().toString() == text)
+            return index;
+        if (const QModelIndex below = find(tree, text, index); below.isValid())
+            return below;
+    }
+    return {};
+}
+} // namespace
+
+// The projects panel shows the loaded workspace through the project's filters,
+// edits it with its commands, and the project gets the edited tree back when
+// it is closed.
+TEST_F(ProjectsWindow, WorkspacePanelShowsAndEditsTheProject)
+{
+    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    ASSERT_NE(frame, nullptr);
+    QTreeView *tree = frame->vtWorkspace;
+    QStringList asked;
+    frame->AskName = [&](const QString &caption, const QString &, const QString &text) {
+        asked << caption + ":" + text;
+        return QStringLiteral("Docs");
+    };
+    frame->PickFolder = [&] { return dir.filePath("b"); };
+    frame->Confirm = [&](const QString &question, bool warning) {
+        asked << question + (warning ? " (warning)" : "");
+        return true;
+    };
+    QStringList opened;
+    frame->OpenWithDesktop = [&](const QString &path) { opened << path; };
+
+    projectItem("A")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a)"; })) << rows(tree).toStdString();
+    tree->expand(find(tree, "a"));
+    // notes.txt is not a project file: the filters keep it out of the tree.
+    EXPECT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a(one.php, two.php))"; }))
+        << rows(tree).toStdString();
+
+    // A virtual folder under the root, a linked folder in it, then unlinked again.
+    tree->setCurrentIndex(find(tree, "A"));
+    ASSERT_TRUE(frame->acNewVirtualDirectory->isEnabled());
+    frame->acNewVirtualDirectory->trigger();
+    EXPECT_EQ(asked.value(0), "Create virtual folder:Untitled");
+    ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, "Docs").isValid(); }));
+    tree->setCurrentIndex(find(tree, "Docs"));
+    frame->acNewLinkLocalDir->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, "b").isValid(); }));
+    // A folder linked under a virtual folder keeps its name; inside a real folder it may change.
+    tree->setCurrentIndex(find(tree, "b"));
+    EXPECT_FALSE(frame->acRename->isEnabled());
+    tree->setCurrentIndex(find(tree, "one.php"));
+    EXPECT_TRUE(frame->acRename->isEnabled());
+    EXPECT_FALSE(frame->acNewVirtualDirectory->isEnabled());
+
+    // Ctrl with the right button gives the desktop menu in place of the panel's.
+    tree->setCurrentIndex(find(tree, "one.php"));
+    const QRect cell = tree->visualRect(find(tree, "one.php"));
+    QContextMenuEvent ctrlClick(QContextMenuEvent::Mouse, cell.center(),
+                                tree->viewport()->mapToGlobal(cell.center()), Qt::ControlModifier);
+    QApplication::sendEvent(tree->viewport(), &ctrlClick);
+    EXPECT_TRUE(frame->pmShellMenu->isVisible());
+    EXPECT_FALSE(frame->pmWorkspacePopup->isVisible());
+    frame->pmShellMenu->hide();
+    frame->acShellOpenFolder->trigger();
+    frame->acShellOpen->trigger();
+    EXPECT_EQ(opened, QStringList({dir.filePath("a"), dir.filePath("a/one.php")}));
+
+    // A file dropped from another program is copied into the folder dropped on.
+    write(dir.filePath("outside/dropped.php"), "<?php\n");
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(dir.filePath("outside/dropped.php"))});
+    ASSERT_TRUE(tree->model()->canDropMimeData(&drop, Qt::CopyAction, -1, -1, find(tree, "a")));
+    tree->model()->dropMimeData(&drop, Qt::CopyAction, -1, -1, find(tree, "a"));
+    EXPECT_TRUE(testsupport::waitFor([&] { return QFileInfo::exists(dir.filePath("a/dropped.php")); }));
+
+    // Unlinking under a virtual folder asks the workspace question and leaves the disk alone.
+    tree->setCurrentIndex(find(tree, "b"));
+    frame->acDelete->trigger();
+    EXPECT_EQ(asked.value(1), "Are you sure you want to delete selected item(s) from the workspace?");
+    EXPECT_TRUE(testsupport::waitFor([&] { return !find(tree, "b").isValid(); }));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("b/one.php")));
+    // Inside a real folder the file itself goes, after the file-system question.
+    tree->setCurrentIndex(find(tree, "two.php"));
+    frame->acDelete->trigger();
+    EXPECT_EQ(asked.value(2),
+              "Are you sure you want to delete selected item(s) from the file system? (warning)");
+    EXPECT_TRUE(testsupport::waitFor([&] { return !QFileInfo::exists(dir.filePath("a/two.php")); }));
+
+    main->findChild<QAction *>("btnProjectUnload")->trigger();
+    EXPECT_EQ(rows(tree), "");
+    const TXMLWorkspaceItemsType childs = project(0)->Workspace().Childs();
+    QStringList written;
+    for (int i = 0; i < childs.Count(); ++i)
+        written << childs.Item(i).Caption() + ":" + childs.Item(i).ClassType();
+    EXPECT_EQ(written, QStringList({"a:TFSLocalDirectoryItem", "Docs:TFSVirtualItem"}));
+    EXPECT_EQ(project(0)->Workspace().Root().Items().Count(), 2);
 }

@@ -5,7 +5,10 @@
 #include "app/api/services.h"
 #include "base/programfolders.h"
 #include "projects/ui/projectcommands.h"
-#include "projects/ui/projectpanel.h"
+#include "projects/ui/frmprojectworkspace.h"
+#include "remotefs/fsfilebase.h"
+#include "remotefs/fsftpfilebase.h"
+#include "remotefs/fsremoteconnection.h"
 #include "projects/ui/projectservices.h"
 
 #include <QDockWidget>
@@ -20,7 +23,25 @@ void RegisterProjectsPart(IMainWindowHost &host)
     TProjectServices *projects = services.get();
 
     auto *commands = new TProjectCommands(host, *projects);
-    auto *panel = new TProjectPanel(*projects);
+    auto *panel = new TfrmProjectWorkspace;
+    panel->setObjectName(QStringLiteral("frmWorkspace"));
+    // Files open as documents: local ones by path, remote ones by their address.
+    panel->OnOpen = [&host](const QList<IFSBaseItem> &files) {
+        for (const IFSBaseItem &item : files) {
+            const auto file = FSSupports<TFSFileBase>(item);
+            if (!file)
+                continue;
+            if (auto *remote = dynamic_cast<TFSFtpFileBase *>(item.get())) {
+                const TFSFtpSettings s = remote->GetConnection()->GetSettings();
+                host.OpenDocument(QStringLiteral("ftp://%1@%2:%3%4")
+                                      .arg(s.UserName, s.Host)
+                                      .arg(s.Port ? s.Port : 21)
+                                      .arg(file->GetPath()));
+            } else {
+                host.OpenDocument(file->GetPath());
+            }
+        }
+    };
     commands->ProjectsDock = host.AddDockPanel(QStringLiteral("frmDockProjects"),
                                                QStringLiteral("Project"), panel);
     projects->OnShowWorkspace = [panel](TXMLProjectType *project) { panel->LoadProject(project); };
