@@ -15,6 +15,10 @@
 namespace WorkspaceBinding {
 namespace {
 
+// Linked items are listed by the executor, never inline: a large linked tree
+// would hold the window while a folder is read.
+constexpr int kQueued = 1;
+
 const QString kVirtual = QStringLiteral("TFSVirtualItem");
 const QString kLocalFile = QStringLiteral("TFSLocalFileItem");
 const QString kLocalDir = QStringLiteral("TFSLocalDirectoryItem");
@@ -73,9 +77,9 @@ IFSBaseItem createItem(const TXMLWorkspaceItemType &e)
         && path.isEmpty())
         return {};
     if (type == kLocalFile)
-        return TFSLocalFileItem::GetItem(path, 2);
+        return TFSLocalFileItem::GetItem(path, kQueued);
     if (type == kLocalDir)
-        return TFSLocalDirectoryItem::GetItem(path, 2);
+        return TFSLocalDirectoryItem::GetItem(path, kQueued);
     if (type == kFtpFile || type == kFtpDir) {
         TFSFtpSettings account;
         if (!readAccount(e, account))

@@ -10,6 +10,7 @@
 #include "projects/projectbookmarks.h"
 #include "projects/projectsfile.h"
 #include "projects/ui/frmprojectworkspace.h"
+#include "remotefs/fsaction.h"
 #include "projects/ui/projectloaddialog.h"
 #include "projects/ui/projectservices.h"
 #include "projects/ui/registerprojectspart.h"
@@ -498,4 +499,81 @@ TEST_F(ProjectsWindow, WorkspacePanelShowsAndEditsTheProject)
         written << childs.Item(i).Caption() + ":" + childs.Item(i).ClassType();
     EXPECT_EQ(written, QStringList({"a:TFSLocalDirectoryItem", "Docs:TFSVirtualItem"}));
     EXPECT_EQ(project(0)->Workspace().Root().Items().Count(), 2);
+}
+
+// A project over the unpacked web trees (thousands of files; scripts/unpack-web-trees):
+// loading scans them on the worker, and expanding every folder lists each one in
+// the background behind its placeholder, so the window goes on meanwhile.
+TEST_F(ProjectsWindow, LargeTreeListsInTheBackground)
+{
+    const QString trees =
+        QDir(testsupport::fixture(QString())).absoluteFilePath("../../build/webtrees");
+    const QString wordpress = trees + "/wordpress/usr/share/wordpress";
+    const QString phpmyadmin = trees + "/phpmyadmin/usr/share/phpmyadmin";
+    if (!QFileInfo(wordpress).isDir() || !QFileInfo(phpmyadmin).isDir())
+        GTEST_SKIP() << "no unpacked web trees in " << trees.toStdString();
+    TXMLProjectType *p = project(0);
+    p->Workspace().Childs().Clear();
+    p->Workspace().Root().Items().Clear();
+    for (const QString &folder : {wordpress, phpmyadmin}) {
+        const TXMLWorkspaceItemType item = p->Workspace().Childs().Add();
+        item.SetId(folder);
+        item.SetClassType("TFSLocalDirectoryItem");
+        item.SetAttribute("path", folder);
+        p->Workspace().Root().Items().Add().SetId(folder);
+    }
+    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    QTreeView *tree = frame->vtWorkspace;
+    int listings = 0;
+    int inline_ = 0;
+    frame->OnInternalAction = [&](const IFSAction &action) {
+        ++listings;
+        if (!action->IsAsync())
+            ++inline_;
+    };
+    projectItem("A")->trigger();
+    EXPECT_GT(manager.projectFiles.size(), 1000);
+
+    // Expand every folder, level by level; each shows its placeholder first.
+    QAbstractItemModel *model = tree->model();
+    int expanded = 0;
+    int behindPlaceholder = 0;
+    int rowsShown = 0;
+    // Rows move while listings arrive: only persistent indexes stay valid.
+    QList<QPersistentModelIndex> level = {model->index(0, 0)};
+    while (!level.isEmpty()) {
+        QList<QPersistentModelIndex> next;
+        for (const QPersistentModelIndex &index : std::as_const(level)) {
+            if (!model->hasChildren(index))
+                continue;
+            tree->expand(index);
+            ++expanded;
+            if (model->rowCount(index) == 1 && !model->hasChildren(model->index(0, 0, index))
+                && !(model->flags(model->index(0, 0, index)) & Qt::ItemIsSelectable))
+                ++behindPlaceholder;
+        }
+        // Listed: rows that are not the placeholder, or none left to come.
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            for (const QPersistentModelIndex &index : std::as_const(level)) {
+                const int n = model->rowCount(index);
+                if (n == 1 && !(model->flags(model->index(0, 0, index)) & Qt::ItemIsSelectable))
+                    return false;
+                if (n == 0 && model->hasChildren(index) && model->canFetchMore(index))
+                    return false;
+            }
+            return true;
+        }, 120000));
+        for (const QPersistentModelIndex &index : std::as_const(level))
+            for (int r = 0; r < model->rowCount(index); ++r) {
+                next << model->index(r, 0, index);
+                ++rowsShown;
+            }
+        level = next;
+    }
+    EXPECT_GT(expanded, 100);
+    EXPECT_GT(rowsShown, 1000);
+    EXPECT_GT(listings, 100);
+    EXPECT_EQ(inline_, 0) << "listings run on the executor, never inline on the window";
+    EXPECT_GT(behindPlaceholder, expanded / 2);
+    main->findChild<QAction *>("btnProjectUnload")->trigger();
 }

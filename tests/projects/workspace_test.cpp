@@ -3,6 +3,7 @@
 #include "base/passwordcipher.h"
 #include "projects/projectsfile.h"
 #include "projects/workspacebinding.h"
+#include "projects/workspacewatch.h"
 #include "remotefs/fsftpfilebase.h"
 #include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fsremoteconnection.h"
@@ -10,6 +11,8 @@
 
 #include "testsupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -152,4 +155,61 @@ TEST(Workspace, RemoteItemsKeepTheirAccountWithThePasswordEnciphered)
     EXPECT_EQ(e.Attribute("passiveMode"), "False");
     EXPECT_EQ(e.Attribute("connectionType"), "1");
     InstallPasswordCallbacks(nullptr);
+}
+
+TEST(WorkspaceWatch, PlanCoversEachLinkedTreeOnce)
+{
+    const struct
+    {
+        QStringList linked;
+        QStringList trees;
+        QStringList parents;
+    } cases[] = {
+        {{"/w/site"}, {"/w/site"}, {"/w"}},
+        // A folder inside another linked one adds nothing, in either order.
+        {{"/w/site", "/w/site/lib"}, {"/w/site"}, {"/w"}},
+        {{"/w/site/lib", "/w/site/"}, {"/w/site"}, {"/w"}},
+        // A common prefix of names is no nesting; case matters.
+        {{"/w/site", "/w/site2", "/w/Site"}, {"/w/site", "/w/site2", "/w/Site"}, {"/w"}},
+        {{"/a/x", "/b/y"}, {"/a/x", "/b/y"}, {"/a", "/b"}},
+        {{"/", "/srv"}, {"/"}, {}},
+        {{}, {}, {}},
+    };
+    for (const auto &c : cases) {
+        const TWorkspaceWatch::TPlan plan = TWorkspaceWatch::Plan(c.linked);
+        EXPECT_EQ(plan.Trees, c.trees) << c.linked.join(",").toStdString();
+        EXPECT_EQ(plan.Parents, c.parents) << c.linked.join(",").toStdString();
+    }
+    QStringList many;
+    for (int i = 0; i < 70; ++i)
+        many << QStringLiteral("/w/f%1").arg(i);
+    EXPECT_EQ(TWorkspaceWatch::Plan(many).Trees.size(), TWorkspaceWatch::kMaxRoots);
+}
+
+// The linked folder's own tree is watched, its parent alone, nothing beside it;
+// a change inside is reloaded once the burst is over.
+TEST(WorkspaceWatch, WatchesTheLinkedTreeAndReloadsWhatChanged)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("site/lib/deep");
+    QDir(dir.path()).mkpath("other/x");
+    const QString site = dir.filePath("site");
+    TWorkspaceWatch watch;
+    watch.tWorkspaceRefresh.setInterval(50);
+    watch.LinkedFolders = [&] { return QStringList{site}; };
+    QList<QStringList> reloads;
+    watch.OnReload = [&](const QStringList &folders) { reloads << folders; };
+    bool ready = false;
+    QObject::connect(&watch, &TWorkspaceWatch::Ready, [&] { ready = true; });
+    watch.RebuildNow();
+    ASSERT_TRUE(testsupport::waitFor([&] { return ready; }));
+    QStringList watched = watch.WatchedFolders();
+    watched.sort();
+    EXPECT_EQ(watched, QStringList({dir.path(), site, site + "/lib", site + "/lib/deep"}));
+
+    QFile f(site + "/lib/deep/new.php");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !reloads.isEmpty(); }));
+    EXPECT_EQ(reloads.first(), QStringList{site + "/lib/deep"});
 }

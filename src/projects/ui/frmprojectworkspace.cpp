@@ -69,6 +69,10 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
 
     m_model = new TFSItemModel(this);
     m_filterModel = new TWorkspaceFilterModel(m_model, this);
+    m_model->SetInternalActionHandler([this](const IFSAction &action) {
+        if (OnInternalAction)
+            OnInternalAction(action);
+    });
     vtWorkspace = new QTreeView(this);
     vtWorkspace->setObjectName(QStringLiteral("vtWorkspace"));
     vtWorkspace->setModel(m_filterModel);
@@ -174,7 +178,7 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
         const QString path = PickFolder();
         if (path.isEmpty() || !QFileInfo(path).isDir())
             return;
-        folder->Add(TFSLocalDirectoryItem::GetItem(QDir::cleanPath(path), 2));
+        folder->Add(TFSLocalDirectoryItem::GetItem(QDir::cleanPath(path), 1));
         vtWorkspace->expand(vtWorkspace->currentIndex());
         watchChanged();
     });
@@ -186,7 +190,7 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
             return;
         for (const QString &path : PickFiles())
             if (QFileInfo(path).isFile())
-                folder->Add(TFSLocalFileItem::GetItem(QDir::cleanPath(path), 2));
+                folder->Add(TFSLocalFileItem::GetItem(QDir::cleanPath(path), 1));
         vtWorkspace->expand(vtWorkspace->currentIndex());
     });
     connect(newMenu, &QMenu::aboutToShow, this, [this, newMenu] {
@@ -252,6 +256,21 @@ void TfrmProjectWorkspace::watchChanged()
 {
     if (OnWatchChanged)
         OnWatchChanged();
+}
+
+QStringList TfrmProjectWorkspace::LinkedLocalFolders() const
+{
+    QStringList folders;
+    std::function<void(const IFSBaseItem &)> walk = [&](const IFSBaseItem &item) {
+        if (auto *local = dynamic_cast<TFSLocalDirectoryItem *>(item.get()))
+            folders << local->GetPath();
+        else if (auto folder = FSSupports<TFSVirtualItem>(item))
+            for (const IFSBaseItem &child : folder->GetChildren())
+                walk(child);
+    };
+    if (m_root)
+        walk(m_root);
+    return folders;
 }
 
 void TfrmProjectWorkspace::CloseProject()

@@ -35,6 +35,8 @@ public:
     // A ready-made root with the filters of a project (the wizard's summary).
     void SetRootItem(const IFSVirtualItem &root, const TXMLFiltersType *filters);
     IFSVirtualItem RootItem() const { return m_root; }
+    // The local folders linked into the workspace (not those inside them).
+    QStringList LinkedLocalFolders() const;
     // Sets every action's enabled state from the selection; the context menu
     // offers only the enabled ones.
     void UpdateActions();
@@ -74,6 +76,8 @@ public:
     std::function<QStringList()> PickFiles;
     std::function<bool(const QString &question, bool warning)> Confirm;
     std::function<void(const QString &path)> OpenWithDesktop;
+    // Actions the tree starts by itself (a folder listed when it is expanded).
+    std::function<void(const IFSAction &action)> OnInternalAction;
     // A local folder was linked, unlinked or shown: the folder watch follows.
     std::function<void()> OnWatchChanged;
 

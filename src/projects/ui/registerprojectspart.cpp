@@ -6,6 +6,8 @@
 #include "base/programfolders.h"
 #include "projects/ui/projectcommands.h"
 #include "projects/ui/frmprojectworkspace.h"
+#include "projects/workspacewatch.h"
+#include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fsfilebase.h"
 #include "remotefs/fsftpfilebase.h"
 #include "remotefs/fsremoteconnection.h"
@@ -44,6 +46,19 @@ void RegisterProjectsPart(IMainWindowHost &host)
     };
     commands->ProjectsDock = host.AddDockPanel(QStringLiteral("frmDockProjects"),
                                                QStringLiteral("Project"), panel);
+    // The folders linked into the workspace are watched for changes on disk.
+    auto watch = std::make_shared<TWorkspaceWatch>();
+    host.Keep(watch);
+    watch->setObjectName(QStringLiteral("dmProjectWorkspace"));
+    watch->LinkedFolders = [panel] { return panel->LinkedLocalFolders(); };
+    watch->OnReload = [](const QStringList &folders) {
+        TFSLocalDirectoryItem::ReloadChanged(folders);
+    };
+    watch->OnLimitReached = [projects](const QString &text) {
+        if (projects->OnWarn)
+            projects->OnWarn(text);
+    };
+    panel->OnWatchChanged = [w = watch.get()] { w->ScheduleRebuild(); };
     projects->OnShowWorkspace = [panel](TXMLProjectType *project) { panel->LoadProject(project); };
     projects->OnSaveWorkspace = [panel](TXMLProjectType *project) { panel->SaveProject(project); };
 
