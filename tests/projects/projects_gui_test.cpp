@@ -9,6 +9,9 @@
 #include "platform/ui/editorcontrol.h"
 #include "projects/projectbookmarks.h"
 #include "projects/projectsfile.h"
+#include "projects/ui/frmeditproject.h"
+#include "projects/ui/frmprojectconfiguration.h"
+#include "projects/ui/frmprojectwizard.h"
 #include "projects/ui/frmprojectworkspace.h"
 #include "remotefs/fsaction.h"
 #include "projects/ui/projectloaddialog.h"
@@ -26,12 +29,15 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <deque>
 #include <QListWidget>
 #include <QMimeData>
 #include <QContextMenuEvent>
 #include <QTreeView>
 #include <QUrl>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -84,6 +90,15 @@ struct ScanningInsight : FakeCodeInsightServices
     ScanningManager scanning;
     ICodeManager *CodeManager() override { return &scanning; }
 };
+
+QStringList childCaptions(const TXMLProjectType &p)
+{
+    QStringList out;
+    const TXMLWorkspaceItemsType childs = p.Workspace().Childs();
+    for (int i = 0; i < childs.Count(); ++i)
+        out << childs.Item(i).Caption();
+    return out;
+}
 
 void write(const QString &path, const QByteArray &data)
 {
@@ -576,4 +591,126 @@ TEST_F(ProjectsWindow, LargeTreeListsInTheBackground)
     EXPECT_EQ(inline_, 0) << "listings run on the executor, never inline on the window";
     EXPECT_GT(behindPlaceholder, expanded / 2);
     main->findChild<QAction *>("btnProjectUnload")->trigger();
+}
+
+namespace {
+struct ModalStep
+{
+    std::function<bool(QWidget *)> matches;
+    std::function<void(QWidget *)> act;
+};
+
+// A step for dialogs of type T.
+template<class T>
+ModalStep on(std::function<void(T *)> act)
+{
+    return {[](QWidget *w) { return qobject_cast<T *>(w) != nullptr; },
+            [act](QWidget *w) { act(qobject_cast<T *>(w)); }};
+}
+
+// Works through the window's modal dialogs as they come, one step each. A step
+// is taken off before it acts and runs from the event loop, not inside the
+// timer: its own dialogs then open nested loops in which the next steps run.
+class ModalScript : public QObject
+{
+public:
+    std::deque<ModalStep> steps;
+
+    ModalScript()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || steps.empty() || m_pending || !steps.front().matches(modal))
+                return;
+            ModalStep step = steps.front();
+            steps.pop_front();
+            m_pending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this, step, modal = QPointer<QWidget>(modal)] {
+                    m_pending = false;
+                    if (modal)
+                        step.act(modal);
+                },
+                Qt::QueuedConnection);
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+    bool m_pending = false;
+};
+} // namespace
+
+// F11: the manager reorders, adds through the wizard and the editor, and its
+// "Close project" records the project's documents as Project > Close does.
+TEST_F(ProjectsWindow, ProjectManagerFromTheMenu)
+{
+    projectItem("A")->trigger();
+    ModalScript script;
+    script.steps.push_back(on<TfrmProjectConfiguration>([](TfrmProjectConfiguration *d) {
+        EXPECT_EQ(d->lbProjects->currentRow(), 0); // the loaded project
+        d->btnMoveDown->click();
+        d->btnMoveDown->click();
+        EXPECT_FALSE(d->btnMoveDown->isEnabled());
+        d->btnOk->click();
+    }));
+    main->findChild<QAction *>("btnProjectManager")->trigger();
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_EQ(listRows("ListViewProjects"), QStringList({"B", "C", "A*"}));
+    EXPECT_EQ(services->LastProjectIdx(), 2);
+    EXPECT_EQ(label(), "A");
+
+    // New: wizard, then editor; both confirmed add a row.
+    const QString lib = dir.filePath("c");
+    script.steps.push_back(on<TfrmProjectConfiguration>(
+        [](TfrmProjectConfiguration *d) { d->btnNew->click(); }));
+    script.steps.push_back(on<TfrmProjectWizard>([lib](TfrmProjectWizard *w) {
+        w->eTitle->setText("Shop");
+        w->PickFolder = [lib] { return lib; };
+        w->next();
+        w->next();
+        w->findChild<QPushButton *>("btnAddLib")->click();
+        w->next();
+        w->accept();
+    }));
+    script.steps.push_back(
+        on<TfrmEditProject>([](TfrmEditProject *e) { e->accept(); }));
+    script.steps.push_back(on<TfrmProjectConfiguration>([](TfrmProjectConfiguration *d) {
+        EXPECT_EQ(d->lbProjects->count(), 4);
+        d->btnOk->click();
+    }));
+    main->findChild<QAction *>("btnProjectManager")->trigger();
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_EQ(listRows("ListViewProjectsOverview"), QStringList({"B", "C", "A*", "Shop"}));
+    TXMLProjectType *shop = project(3);
+    EXPECT_EQ(childCaptions(*shop), QStringList({"Libraries", "c"}));
+    EXPECT_TRUE(shop->CreateTime().isValid());
+
+    // Close project in the manager: A's open document is recorded and closed.
+    const QString doc = dir.filePath("a/one.php");
+    open(doc);
+    script.steps.push_back(on<TfrmProjectConfiguration>(
+        [](TfrmProjectConfiguration *d) { d->btnCloseProject->click(); }));
+    main->findChild<QAction *>("btnProjectManager")->trigger();
+    EXPECT_EQ(label(), "No project loaded");
+    EXPECT_EQ(services->Current(), nullptr);
+    EXPECT_FALSE(main->IsDocumentOpen(doc));
+    ASSERT_EQ(project(2)->Name(), "A");
+    EXPECT_EQ(project(2)->LastOpenedFiles().Count(), 1);
+    EXPECT_GE(project(2)->TotalOpenTime(), 0);
+
+    // Cancel leaves the list as it was, byte for byte.
+    const QByteArray before = services->Projects()->ToXml();
+    script.steps.push_back(on<TfrmProjectConfiguration>([](TfrmProjectConfiguration *d) {
+        d->ConfirmDelete = [] { return true; };
+        d->lbProjects->setCurrentRow(0);
+        d->btnDelete->click();
+        EXPECT_EQ(d->lbProjects->count(), 3);
+        d->btnCancel->click();
+    }));
+    main->findChild<QAction *>("btnProjectManager")->trigger();
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_EQ(services->Projects()->ToXml(), before);
 }

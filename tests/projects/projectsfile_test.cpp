@@ -2,7 +2,11 @@
 // and what the start of a run does with the files it finds.
 #include "base/velmoraerror.h"
 #include "projects/projectbookmarks.h"
+#include "projects/projectmanagermodel.h"
 #include "projects/projectsfile.h"
+#include "projects/projectwizardsteps.h"
+#include "projects/workspacebinding.h"
+#include "remotefs/fsvirtualitem.h"
 
 #include "testsupport.h"
 
@@ -10,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -396,4 +402,122 @@ TEST(ProjectsFile, StartOfARun)
         EXPECT_TRUE(QFileInfo::exists(dir.filePath("projects.xml.bak")));
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("velmora_projects.xml")));
     }
+}
+
+namespace {
+// Three projects A, B, C; B loaded.
+struct ManagerCase
+{
+    std::unique_ptr<TXMLProjectsType> projects = NewProjects();
+    ManagerCase()
+    {
+        for (const char *name : {"A", "B", "C"}) {
+            TXMLProjectType *p = projects->Add();
+            p->SetName(QLatin1String(name));
+            p->SetDescription(QStringLiteral("about ") + QLatin1String(name));
+        }
+    }
+    QStringList names(const TXMLProjectsType &doc) const
+    {
+        QStringList out;
+        for (int i = 0; i < doc.Count(); ++i)
+            out << const_cast<TXMLProjectsType &>(doc).Project(i)->Name();
+        return out;
+    }
+};
+} // namespace
+
+// The manager's result codes: what the window does next and with which list.
+TEST(ProjectManager, ResultCodes)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(TProjectManagerModel &)> act;
+        int result;
+        QStringList names;
+        int loadIndex;
+    } cases[] = {
+        {"cancel after changes", [](TProjectManagerModel &m) {
+             m.Delete(0);
+             m.Move(0, 1);
+             m.NewProject()->SetName("N");
+         }, 0, {}, -1},
+        {"OK with the loaded project moved to the end reloads it there",
+         [](TProjectManagerModel &m) {
+             m.Move(1, 2);
+             m.ChooseOk();
+         }, 2, {"A", "C", "B"}, 2},
+        {"OK after deleting the loaded project closes it", [](TProjectManagerModel &m) {
+             m.Delete(1);
+             m.ChooseOk();
+         }, 3, {"A", "C"}, -1},
+        {"Open on another row after deleting the loaded one", [](TProjectManagerModel &m) {
+             m.Delete(1);
+             m.ChooseOpen(1);
+         }, 2, {"A", "C"}, 1},
+        {"Close project", [](TProjectManagerModel &m) { m.ChooseClose(); }, 3, {"A", "B", "C"},
+         -1},
+        {"duplicate and sort", [](TProjectManagerModel &m) {
+             m.Duplicate(0);
+             m.Sort();
+             m.ChooseOpen(0);
+         }, 2, {"A", "B", "C", "Copy of A"}, 0},
+        {"a new project without a confirmed wizard has no row", [](TProjectManagerModel &m) {
+             m.NewProject()->SetName("Dropped");
+             TXMLProjectType *kept = m.NewProject();
+             kept->SetName("Kept");
+             m.AcceptNew(kept);
+             m.ChooseOk();
+         }, 2, {"A", "B", "C", "Kept"}, 1},
+    };
+    for (const auto &c : cases) {
+        ManagerCase k;
+        const QByteArray before = k.projects->ToXml();
+        TProjectManagerModel model(*k.projects, k.projects->Project(1));
+        c.act(model);
+        TProjectManagerModel::TOutcome out = model.Finish();
+        EXPECT_EQ(out.Result, c.result) << c.what;
+        EXPECT_EQ(k.projects->ToXml(), before) << c.what << ": the original is untouched";
+        if (c.result == 0) {
+            EXPECT_EQ(out.Projects, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(out.Projects, nullptr) << c.what;
+        EXPECT_EQ(k.names(*out.Projects), c.names) << c.what;
+        EXPECT_EQ(out.LoadIndex, c.loadIndex) << c.what;
+    }
+    // No project loaded: OK is a plain rebuild; the copy keeps every value.
+    ManagerCase k;
+    TProjectManagerModel model(*k.projects, nullptr);
+    EXPECT_FALSE(model.CanCloseProject());
+    const int copy = model.Duplicate(2);
+    EXPECT_EQ(model.Caption(copy), "Copy of C");
+    model.ChooseOk();
+    TProjectManagerModel::TOutcome out = model.Finish();
+    EXPECT_EQ(out.Result, 1);
+    EXPECT_EQ(out.Projects->Project(3)->Description(), "about C");
+}
+
+TEST(ProjectWizard, FiltersAndFirstWorkspace)
+{
+    auto projects = NewProjects();
+    TXMLProjectType *p = projects->Add();
+    p->Filters().Files().Exclude().Add().SetMatchPattern("old");
+    ProjectWizardSteps::WriteFilters(p->Filters(), {" *.php ", "", "*.inc"},
+                                     {"CVS", ".git", ".hg"});
+    EXPECT_EQ(patterns(p->Filters().Files().Include()), QStringList({"*.php", "*.inc", "*"}));
+    EXPECT_FALSE(p->Filters().Files().Include().Item(2).IsForParser());
+    EXPECT_TRUE(p->Filters().Files().Include().Item(2).IsForProject());
+    EXPECT_EQ(p->Filters().Files().Exclude().Count(), 0);
+    EXPECT_EQ(patterns(p->Filters().Directories().Exclude()),
+              QStringList({"CVS", ".git", ".hg"}));
+
+    QTemporaryDir dir;
+    const IFSVirtualItem root = ProjectWizardSteps::BuildWorkspace(
+        "Shop", QString(), {dir.filePath("l1"), dir.filePath("l2")});
+    WorkspaceBinding::Write(p->Workspace(), root);
+    EXPECT_EQ(p->Name(), "Shop");
+    EXPECT_EQ(childCaptions(*p), QStringList({"Libraries", "l1", "l2"}));
+    EXPECT_EQ(p->Workspace().Root().Items().Count(), 1);
 }

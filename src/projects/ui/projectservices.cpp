@@ -71,8 +71,11 @@ void TProjectServices::ReplaceProjects(std::unique_ptr<TXMLProjectsType> project
     m_current = hadProject ? m_projects->Project(currentIndex) : nullptr;
     m_lastProjectIdx = m_current ? currentIndex : -1;
     emit ProjectListChanged();
-    if (hadProject && !m_current)
+    if (hadProject && !m_current) {
+        if (OnShowWorkspace)
+            OnShowWorkspace(nullptr);
         emit CurrentProjectChanged(nullptr);
+    }
 }
 
 int TProjectServices::ProjectCount() const

@@ -5,6 +5,10 @@
 #include "app/api/services.h"
 #include "base/programfolders.h"
 #include "projects/ui/projectcommands.h"
+#include "projects/projectmanagermodel.h"
+#include "projects/ui/frmeditproject.h"
+#include "projects/ui/frmprojectconfiguration.h"
+#include "projects/ui/frmprojectwizard.h"
 #include "projects/ui/frmprojectworkspace.h"
 #include "projects/workspacewatch.h"
 #include "remotefs/fslocaldirectoryitem.h"
@@ -61,6 +65,51 @@ void RegisterProjectsPart(IMainWindowHost &host)
     panel->OnWatchChanged = [w = watch.get()] { w->ScheduleRebuild(); };
     projects->OnShowWorkspace = [panel](TXMLProjectType *project) { panel->LoadProject(project); };
     projects->OnSaveWorkspace = [panel](TXMLProjectType *project) { panel->SaveProject(project); };
+
+    // The project manager works on a copy; what it hands back replaces the list.
+    commands->OnProjectManager = [&host, projects, panel] {
+        if (TXMLProjectType *current = projects->Current())
+            panel->SaveProject(current);
+        TProjectManagerModel model(*projects->Projects(), projects->Current());
+        TfrmProjectConfiguration dialog(model, host.Window());
+        dialog.OnNewProject = [&dialog](TXMLProjectType *project) {
+            TfrmProjectWizard wizard(project, &dialog);
+            if (wizard.exec() != QDialog::Accepted)
+                return false;
+            TfrmEditProject editor(project, &dialog);
+            return editor.exec() == QDialog::Accepted;
+        };
+        dialog.OnEditProject = [&dialog](TXMLProjectType *project) {
+            TfrmEditProject editor(project, &dialog);
+            return editor.exec() == QDialog::Accepted;
+        };
+        dialog.exec();
+        TProjectManagerModel::TOutcome outcome = model.Finish();
+        if (outcome.Result == TProjectManagerModel::Cancelled)
+            return;
+        // The loaded project goes on as its copy in the new list, so that loading
+        // another or closing it records its time and documents there.
+        projects->ReplaceProjects(std::move(outcome.Projects), outcome.FormerCurrentIndex);
+        if (outcome.Result == TProjectManagerModel::Load)
+            projects->LoadProjectAt(outcome.LoadIndex);
+        else if (outcome.Result == TProjectManagerModel::Closed)
+            projects->UnloadProject(true);
+        else
+            panel->LoadProject(projects->Current());
+        projects->RefreshProjectList();
+    };
+    // The label edits the loaded project; a confirmed edit loads it again.
+    commands->OnEditProject = [&host, projects, panel] {
+        TXMLProjectType *current = projects->Current();
+        if (!current)
+            return;
+        panel->SaveProject(current);
+        TfrmEditProject editor(current, host.Window());
+        if (editor.exec() != QDialog::Accepted)
+            return;
+        panel->LoadProject(current);
+        projects->LoadProject(current);
+    };
 
     host.AddStepHandler(TMainFormStep::CreateProjects,
                         [projects] { projects->OpenProjectsFile(SettingsFolder); });
