@@ -12,7 +12,9 @@
 #include "projects/ui/frmeditproject.h"
 #include "projects/ui/frmprojectconfiguration.h"
 #include "projects/ui/frmprojectwizard.h"
+#include "projects/ui/frmprojecttodobug.h"
 #include "projects/ui/frmprojectworkspace.h"
+#include "projects/ui/virtualtreestatemanager.h"
 #include "remotefs/fsaction.h"
 #include "projects/ui/projectloaddialog.h"
 #include "projects/ui/projectservices.h"
@@ -32,6 +34,7 @@
 #include <QLineEdit>
 #include <deque>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QMimeData>
 #include <QContextMenuEvent>
 #include <QTreeView>
@@ -75,6 +78,22 @@ struct ScanningManager : FakeCodeManager
             QThread::msleep(5);
         files.sort();
         projectFiles = stop ? QStringList() : files;
+        // The comments the parse would find: "TODO:" and "BUG:" lines.
+        userItems.clear();
+        for (const QString &path : std::as_const(files)) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+            for (int i = 0; i < lines.size(); ++i)
+                for (int kind : {0, 1}) {
+                    const QString prefix = kind == 0 ? "TODO:" : "BUG:";
+                    const qsizetype at = lines[i].indexOf(prefix);
+                    if (at >= 0)
+                        userItems[path].append(
+                            {kind, int(at) + 1, i + 1, lines[i].mid(at + prefix.size()).trimmed()});
+                }
+        }
         ++scans;
     }
     void SetProjectLoaded() override { stop = true; }
@@ -713,4 +732,155 @@ TEST_F(ProjectsWindow, ProjectManagerFromTheMenu)
     main->findChild<QAction *>("btnProjectManager")->trigger();
     EXPECT_TRUE(script.steps.empty());
     EXPECT_EQ(services->Projects()->ToXml(), before);
+}
+
+namespace {
+QString treeText(QTreeWidget *tree)
+{
+    std::function<QString(QTreeWidgetItem *)> row = [&](QTreeWidgetItem *item) {
+        QString text = item->text(0);
+        if (!item->text(1).isEmpty())
+            text += "/" + item->text(1) + "/" + item->text(2);
+        QStringList children;
+        for (int i = 0; i < item->childCount(); ++i)
+            if (!item->child(i)->isHidden())
+                children << row(item->child(i));
+        return children.isEmpty() ? text : text + "(" + children.join(", ") + ")";
+    };
+    QStringList rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (!tree->topLevelItem(i)->isHidden())
+            rows << row(tree->topLevelItem(i));
+    return rows.join(" | ");
+}
+} // namespace
+
+// The project's "TODO:" and "BUG:" comments, rebuilt after the parse, narrowed by
+// text and kind, opened at their line; nothing is rebuilt while the panel is hidden.
+TEST_F(ProjectsWindow, TodoAndBugPanel)
+{
+    write(dir.filePath("a/one.php"), "<?php\n// TODO: fix sql query\n// BUG: sql injection\n");
+    write(dir.filePath("a/two.php"), "<?php // TODO: tidy\n");
+    auto *todo = main->findChild<TfrmProjectTodoBug *>();
+    ASSERT_NE(todo, nullptr);
+    auto *dock = main->findChild<QDockWidget *>("frmProjectTodoBug");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->windowTitle(), "Project Todo & Bug");
+    todo->tmrPendReload.setInterval(10);
+    projectItem("A")->trigger();
+    auto parsed = [&] {
+        for (const auto &handler : manager.threadStatusHandlers)
+            handler(false);
+    };
+
+    // Hidden: the request waits until the panel shows.
+    dock->hide();
+    parsed();
+    QApplication::processEvents();
+    EXPECT_EQ(todo->ReloadCount, 0);
+    EXPECT_TRUE(todo->ReloadPending);
+    main->findChild<QAction *>("itemPanelTodoBug")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return todo->ReloadCount == 1; }));
+    const QString one = dir.filePath("a/one.php");
+    const QString two = dir.filePath("a/two.php");
+    EXPECT_EQ(treeText(todo->vst), one + "(fix sql query/TODO/2, sql injection/BUG/3) | " + two
+                                       + "(tidy/TODO/1)");
+
+    // Bursts of parses make one rebuild.
+    parsed();
+    parsed();
+    ASSERT_TRUE(testsupport::waitFor([&] { return todo->ReloadCount == 2; }));
+    testsupport::waitFor([] { return false; }, 50);
+    EXPECT_EQ(todo->ReloadCount, 2);
+
+    // Kind: bugs only.
+    todo->SetKinds(2);
+    EXPECT_EQ(treeText(todo->vst), one + "(sql injection/BUG/3)");
+    EXPECT_EQ(todo->windowTitle(), "Project Bug");
+    todo->SetKinds(3);
+
+    // Text, in any case: the search row holds copies of what matches.
+    todo->edtFilter->setText("SQL");
+    ASSERT_TRUE(testsupport::waitFor([&] { return !todo->tmrDelayedFilter.isActive(); }));
+    EXPECT_EQ(treeText(todo->vst), "Search for \"SQL\"(fix sql query/TODO/2, sql injection/BUG/3)");
+    todo->edtFilter->setText("");
+    ASSERT_TRUE(testsupport::waitFor([&] { return !todo->tmrDelayedFilter.isActive(); }));
+    EXPECT_EQ(todo->vst->topLevelItemCount(), 2);
+
+    // A comment row opens its file at its line.
+    QTreeWidgetItem *bug = todo->vst->topLevelItem(0)->child(1);
+    emit todo->vst->itemActivated(bug, 0);
+    EXPECT_TRUE(testsupport::waitFor([&] { return main->IsDocumentOpen(one); }));
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return main->ActiveDocument() && main->ActiveDocument()->EditMemo->caretLine() == 2; }));
+
+    // Expanded rows survive a rebuild.
+    todo->vst->topLevelItem(0)->setExpanded(true);
+    todo->vst->topLevelItem(1)->setExpanded(false);
+    todo->Reload();
+    EXPECT_TRUE(todo->vst->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(todo->vst->topLevelItem(1)->isExpanded());
+}
+
+// Node rows of one file and the tree state: tables of the cases that matter.
+TEST(TreeNodes, FileItemsNodeRows)
+{
+    TFileItemsNode node("/w/a.php");
+    EXPECT_EQ(node.Add({0, 1, 2, "first"}), 0);
+    node.Add({1, 3, 4, "bug"});
+    node.Add({0, 5, 6, "second"});
+    EXPECT_EQ(node.GetChildCount(0), 3);
+    EXPECT_EQ(node.GetChildCount(2), 0);
+    EXPECT_EQ(node.GetText(0), "/w/a.php");
+    EXPECT_EQ(node.GetText(2), "bug");
+    EXPECT_EQ(node.GetKindCount(0), 2);
+    const struct
+    {
+        int index;
+        unsigned kinds;
+        bool has;
+    } cases[] = {{0, 2, true}, {1, 2, false}, {2, 2, true}, {0, 1, true},
+                 {0, 0, false}, {1, 0x100 | 1, true}, {4, 3, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(node.HasItems(c.index, c.kinds), c.has) << c.index << " " << c.kinds;
+    TFileItemsNode bugsOnly("/w/b.php");
+    bugsOnly.Add({1, 1, 1, "x"});
+    EXPECT_FALSE(bugsOnly.HasItems(0, 1));
+}
+
+TEST(TreeNodes, TreeStateSurvivesARefill)
+{
+    QTreeWidget tree;
+    auto fill = [&](const QStringList &tops) {
+        tree.clear();
+        for (const QString &t : tops) {
+            auto *top = new QTreeWidgetItem(&tree, {t});
+            new QTreeWidgetItem(new QTreeWidgetItem(top, {t + "-child"}), {"leaf"});
+        }
+    };
+    TVirtualTreeStateManager state;
+    fill({"b", "a", "c"});
+    state.RestoreState(&tree, {}); // nothing saved: nothing changes
+    EXPECT_FALSE(tree.topLevelItem(0)->isExpanded());
+    tree.topLevelItem(1)->setExpanded(true);              // "a"
+    tree.topLevelItem(1)->child(0)->setExpanded(true);    // "a-child"
+    state.SaveState(&tree, {});
+    fill({"c", "a", "b"});
+    state.RestoreState(&tree, {});
+    EXPECT_FALSE(tree.topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(tree.topLevelItem(1)->isExpanded());
+    EXPECT_TRUE(tree.topLevelItem(1)->child(0)->isExpanded());
+    EXPECT_FALSE(tree.topLevelItem(2)->isExpanded());
+
+    // Two siblings differing in case: the first one's state is recorded and
+    // applied to both.
+    tree.clear();
+    new QTreeWidgetItem(new QTreeWidgetItem(&tree, {"Dup"}), {"x"});
+    new QTreeWidgetItem(new QTreeWidgetItem(&tree, {"dup"}), {"y"});
+    tree.topLevelItem(0)->setExpanded(true);
+    state.SaveState(&tree, {});
+    tree.topLevelItem(0)->setExpanded(false);
+    state.RestoreState(&tree, {});
+    EXPECT_TRUE(tree.topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(tree.topLevelItem(1)->isExpanded());
 }

@@ -9,7 +9,10 @@
 #include "projects/ui/frmeditproject.h"
 #include "projects/ui/frmprojectconfiguration.h"
 #include "projects/ui/frmprojectwizard.h"
+#include "projects/ui/frmprojecttodobug.h"
 #include "projects/ui/frmprojectworkspace.h"
+#include "codeinsight/api/icodeinsightservices.h"
+#include "app/api/documenthost.h"
 #include "projects/workspacewatch.h"
 #include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fsfilebase.h"
@@ -18,6 +21,7 @@
 #include "projects/ui/projectservices.h"
 
 #include <QDockWidget>
+#include <QPointer>
 
 #include <memory>
 
@@ -110,6 +114,36 @@ void RegisterProjectsPart(IMainWindowHost &host)
         panel->LoadProject(current);
         projects->LoadProject(current);
     };
+
+    // The comments the code manager found, per file; rebuilt after its parses.
+    auto *todo = new TfrmProjectTodoBug;
+    host.AddDockPanel(QStringLiteral("frmProjectTodoBug"), QStringLiteral("Project Todo & Bug"),
+                      todo);
+    todo->EnumUserItems = [&host](const std::function<void(const IFileItemsNode &)> &add) {
+        ICodeInsightServices *insight = host.Services().CodeInsight;
+        if (!insight)
+            return;
+        insight->CodeManager()->EnumUserItems(
+            [&add](const QString &fileName, const QList<TUserItemEntry> &items) {
+                auto node = std::make_shared<TFileItemsNode>(fileName);
+                for (const TUserItemEntry &e : items)
+                    if (!e.Text.isEmpty())
+                        node->Add({e.Kind, e.Column, e.Line, e.Text.toUtf8()});
+                if (!node->Entries.isEmpty())
+                    add(node);
+            });
+    };
+    todo->OnOpen = [&host](const QString &file, int line) {
+        host.DocumentHost().OpenFileAtLine(file, line);
+    };
+    host.AddStepHandler(TMainFormStep::CreateEnd, [&host, todo] {
+        if (ICodeInsightServices *insight = host.Services().CodeInsight)
+            insight->CodeManager()->AddThreadStatusHandler(
+                [panel = QPointer<TfrmProjectTodoBug>(todo)](bool working) {
+                    if (!working && panel)
+                        panel->RequestReload();
+                });
+    });
 
     host.AddStepHandler(TMainFormStep::CreateProjects,
                         [projects] { projects->OpenProjectsFile(SettingsFolder); });
