@@ -11,9 +11,35 @@
 #include "projects/projectsfile.h"
 
 #include <QDir>
+#include <QDomNamedNodeMap>
 #include <QFile>
 
 namespace {
+
+// The document as text with each element's attributes in name order: the
+// writer's attribute order is not fixed, the content is.
+QString canonical(const QDomNode &node)
+{
+    // The declaration is the writer's own.
+    if (node.isProcessingInstruction() && node.nodeName() == QLatin1String("xml"))
+        return QString();
+    QString out;
+    if (node.isElement()) {
+        const QDomElement e = node.toElement();
+        out += QLatin1Char('<') + e.tagName();
+        QStringList attributes;
+        const QDomNamedNodeMap map = e.attributes();
+        for (int i = 0; i < map.count(); ++i)
+            attributes << map.item(i).nodeName() + QLatin1Char('=') + map.item(i).nodeValue();
+        attributes.sort();
+        out += QLatin1Char(' ') + attributes.join(QLatin1Char(' ')) + QLatin1Char('>');
+    } else if (node.isCharacterData()) {
+        out += node.nodeValue();
+    }
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        out += canonical(child);
+    return out + QLatin1Char('/');
+}
 
 template<class F>
 void tryRead(F f)
@@ -68,8 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::check(projects->SaveToFile(path, &error), "projectsfile", error);
         try {
             auto again = ProjectsFile::LoadProjects(path);
-            fuzz::check(again->ToXml() == projects->ToXml(), "projectsfile",
-                        QStringLiteral("the document changed on the way through the file"));
+            fuzz::check(canonical(again->Document()) == canonical(projects->Document()),
+                        "projectsfile",
+                        QStringLiteral("the document changed on the way through the file:\n")
+                            + canonical(projects->Document()) + QStringLiteral("\n")
+                            + canonical(again->Document()));
         } catch (const EVelmoraError &e) {
             fuzz::fail("projectsfile", QStringLiteral("written file refused: ") + e.Message());
         }

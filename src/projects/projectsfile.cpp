@@ -11,6 +11,22 @@
 namespace ProjectsFile {
 namespace {
 
+// Whitespace-only text beside elements is layout, not content.
+void dropLayout(const QDomElement &element)
+{
+    QDomNode child = element.firstChild();
+    const bool hasElements = !element.firstChildElement().isNull();
+    while (!child.isNull()) {
+        QDomNode next = child.nextSibling();
+        if (child.isElement())
+            dropLayout(child.toElement());
+        else if (hasElements && child.isText() && !child.isCDATASection()
+                 && child.nodeValue().trimmed().isEmpty())
+            QDomElement(element).removeChild(child);
+        child = next;
+    }
+}
+
 QDomDocument parse(const QByteArray &data, const QString &what)
 {
     QDomDocument document;
@@ -20,6 +36,7 @@ QDomDocument parse(const QByteArray &data, const QString &what)
     if (!document.setContent(data, &message, &line, &column))
         throw EVelmoraError(
             QStringLiteral("%1: %2 (line %3, column %4)").arg(what, message).arg(line).arg(column));
+    dropLayout(document.documentElement());
     if (document.documentElement().tagName() != QLatin1String("projects"))
         throw EVelmoraError(QStringLiteral("%1: the root element is not \"projects\"").arg(what));
     return document;

@@ -3,6 +3,9 @@
 #include "base/safefile.h"
 
 #include <QSaveFile>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
 
 TXMLProjectsType::TXMLProjectsType(const QDomDocument &document) : m_document(document) {}
 
@@ -69,14 +72,60 @@ int TXMLProjectsType::IndexOf(const IXMLProjectType *project) const
     return -1;
 }
 
+namespace {
+// Attributes in name order: the document keeps them unordered, and a file that
+// comes out the same for the same content is easier to compare and to merge.
+void writeNode(QXmlStreamWriter &xml, const QDomNode &node)
+{
+    if (node.isElement()) {
+        const QDomElement e = node.toElement();
+        xml.writeStartElement(e.tagName());
+        const QDomNamedNodeMap map = e.attributes();
+        QList<QPair<QString, QString>> attributes;
+        for (int i = 0; i < map.count(); ++i)
+            attributes.append({map.item(i).nodeName(), map.item(i).nodeValue()});
+        std::sort(attributes.begin(), attributes.end());
+        for (const auto &[name, value] : std::as_const(attributes))
+            xml.writeAttribute(name, value);
+        for (QDomNode child = e.firstChild(); !child.isNull(); child = child.nextSibling())
+            writeNode(xml, child);
+        xml.writeEndElement();
+    } else if (node.isCDATASection()) {
+        xml.writeCDATA(node.nodeValue());
+    } else if (node.isText()) {
+        // Layout between elements of a hand-written file is not content.
+        const bool betweenElements = !node.previousSibling().isNull()
+                                     || !node.nextSibling().isNull();
+        if (betweenElements && node.nodeValue().trimmed().isEmpty())
+            return;
+        // A CR written as itself would come back as a line feed.
+        const QStringList pieces = node.nodeValue().split(QLatin1Char('\r'));
+        for (int i = 0; i < pieces.size(); ++i) {
+            if (i > 0)
+                xml.writeEntityReference(QStringLiteral("#xd"));
+            if (!pieces[i].isEmpty())
+                xml.writeCharacters(pieces[i]);
+        }
+    } else if (node.isComment()) {
+        xml.writeComment(node.nodeValue());
+    } else if (node.isProcessingInstruction() && node.nodeName() != QLatin1String("xml")) {
+        xml.writeProcessingInstruction(node.nodeName(), node.nodeValue());
+    }
+}
+} // namespace
+
 QByteArray TXMLProjectsType::ToXml() const
 {
-    // The text is always UTF-8: a declaration read from another file must not
-    // name another encoding.
-    QDomNode first = m_document.firstChild();
-    if (first.isProcessingInstruction() && first.nodeName() == QLatin1String("xml"))
-        first.toProcessingInstruction().setData(QStringLiteral("version=\"1.0\""));
-    return m_document.toByteArray(-1);
+    // Always UTF-8 with the version declaration only, whatever a read file declared.
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(false);
+    xml.writeStartDocument(QStringLiteral("1.0"));
+    for (QDomNode n = m_document.firstChild(); !n.isNull(); n = n.nextSibling())
+        if (!n.isDocumentType())
+            writeNode(xml, n);
+    xml.writeEndDocument();
+    return out;
 }
 
 bool TXMLProjectsType::SaveToFile(const QString &fileName)

@@ -191,9 +191,10 @@ TEST(ProjectsFile, RoundTripWritesPrivateCompactWellFormedXml)
     EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup
                           | QFileDevice::ReadOther | QFileDevice::WriteOther));
     const QByteArray written = testsupport::readFile(path);
-    EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\"?>")) << written.left(60).toStdString();
+    EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><projects>"))
+        << written.left(60).toStdString();
     // No whitespace between elements after the declaration's line.
-    EXPECT_FALSE(written.mid(written.indexOf("<projects>")).contains(">\n"))
+    EXPECT_FALSE(written.contains(">\n<"))
         << written.toStdString();
     EXPECT_FALSE(written.contains(">  <"));
     EXPECT_TRUE(written.contains("<lastOpenTime>2026-12-14T01:02:03</lastOpenTime>"));
