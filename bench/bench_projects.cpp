@@ -106,8 +106,8 @@ void BM_WorkspaceListing(benchmark::State &state)
                 bool pending = false;
                 for (const QPersistentModelIndex &i : std::as_const(level)) {
                     const int n = model.rowCount(i);
-                    if ((n == 1 && model.GetItem(model.index(0, 0, i)) == LoadingItem())
-                        || (n == 0 && model.canFetchMore(i)))
+                    if ((n == 1 && model.GetItem(model.index(0, 0, i)) == LoadingItem()) ||
+                        (n == 0 && model.canFetchMore(i)))
                         pending = true;
                 }
                 if (!pending)

@@ -41,8 +41,7 @@ QString canonical(const QDomNode &node)
     return out + QLatin1Char('/');
 }
 
-template<class F>
-void tryRead(F f)
+template <class F> void tryRead(F f)
 {
     try {
         f();
@@ -96,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             auto again = ProjectsFile::LoadProjects(path);
             fuzz::check(canonical(again->Document()) == canonical(projects->Document()),
                         "projectsfile",
-                        QStringLiteral("the document changed on the way through the file:\n")
-                            + canonical(projects->Document()) + QStringLiteral("\n")
-                            + canonical(again->Document()));
+                        QStringLiteral("the document changed on the way through the file:\n") +
+                            canonical(projects->Document()) + QStringLiteral("\n") +
+                            canonical(again->Document()));
         } catch (const EVelmoraError &e) {
             fuzz::fail("projectsfile", QStringLiteral("written file refused: ") + e.Message());
         }

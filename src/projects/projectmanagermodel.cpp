@@ -74,9 +74,8 @@ int TProjectManagerModel::Duplicate(int row)
 void TProjectManagerModel::Sort()
 {
     std::stable_sort(m_rows.begin(), m_rows.end(), [this](int a, int b) {
-        return m_copy->Project(a)->Name().compare(m_copy->Project(b)->Name(),
-                                                  Qt::CaseInsensitive)
-               < 0;
+        return m_copy->Project(a)->Name().compare(m_copy->Project(b)->Name(), Qt::CaseInsensitive) <
+               0;
     });
 }
 
@@ -98,8 +97,8 @@ TProjectManagerModel::TOutcome TProjectManagerModel::Finish()
     out.Projects = ProjectsFile::NewProjects();
     QDomElement root = out.Projects->Root();
     for (int row = 0; row < m_rows.size(); ++row) {
-        root.appendChild(out.Projects->Document().importNode(
-            m_copy->Project(m_rows[row])->Element(), true));
+        root.appendChild(
+            out.Projects->Document().importNode(m_copy->Project(m_rows[row])->Element(), true));
         if (m_rows[row] == m_currentIndex && out.FormerCurrentIndex < 0)
             out.FormerCurrentIndex = row;
     }

@@ -20,8 +20,8 @@ void dropLayout(const QDomElement &element)
         QDomNode next = child.nextSibling();
         if (child.isElement())
             dropLayout(child.toElement());
-        else if (hasElements && child.isText() && !child.isCDATASection()
-                 && child.nodeValue().trimmed().isEmpty())
+        else if (hasElements && child.isText() && !child.isCDATASection() &&
+                 child.nodeValue().trimmed().isEmpty())
             QDomElement(element).removeChild(child);
         child = next;
     }
@@ -54,9 +54,9 @@ QByteArray readFile(const QString &fileName)
 // ends with a delimiter.
 QString lastComponent(const QString &path)
 {
-    const qsizetype cut = std::max({path.lastIndexOf(QLatin1Char('/')),
-                                    path.lastIndexOf(QLatin1Char('\\')),
-                                    path.lastIndexOf(QLatin1Char(':'))});
+    const qsizetype cut =
+        std::max({path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')),
+                  path.lastIndexOf(QLatin1Char(':'))});
     return path.mid(cut + 1);
 }
 
@@ -190,8 +190,8 @@ std::unique_ptr<TXMLProjectsType> LoadProjects(const QString &fileName)
 std::unique_ptr<TXMLProjectsType> NewProjects()
 {
     QDomDocument document;
-    document.appendChild(
-        document.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\"")));
+    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
+                                                              QStringLiteral("version=\"1.0\"")));
     document.appendChild(document.createElement(QStringLiteral("projects")));
     return GetProjects(document);
 }
@@ -233,7 +233,8 @@ TStartup Open(const QString &settingsFolder)
                 QFile::rename(older, kept);
             } else {
                 result.Problems << QStringLiteral("The converted projects cannot be written to "
-                                                  "\"%1\": %2").arg(current, error);
+                                                  "\"%1\": %2")
+                                       .arg(current, error);
                 result.Projects = std::move(converted);
                 return result;
             }

@@ -42,9 +42,9 @@ bool readAccount(const TXMLWorkspaceItemType &e, TFSFtpSettings &s)
     QString password;
     QString passive;
     QString type;
-    if (!required(e, "host", &s.Host) || !required(e, "port", &port)
-        || !required(e, "username", &s.UserName) || !required(e, "password", &password)
-        || !required(e, "passiveMode", &passive) || !required(e, "connectionType", &type))
+    if (!required(e, "host", &s.Host) || !required(e, "port", &port) ||
+        !required(e, "username", &s.UserName) || !required(e, "password", &password) ||
+        !required(e, "passiveMode", &passive) || !required(e, "connectionType", &type))
         return false;
     bool ok = false;
     const int portValue = TXMLNode::ParseInt(port, &ok);
@@ -58,7 +58,8 @@ bool readAccount(const TXMLWorkspaceItemType &e, TFSFtpSettings &s)
     if (!ok)
         return false;
     s.ConnectionType = typeValue >= 0 && typeValue <= 2 ? uint8_t(typeValue) : 0;
-    s.Password = PasswordDecoder ? PasswordDecoder(password) : QString::fromUtf8(HexDecode(password));
+    s.Password =
+        PasswordDecoder ? PasswordDecoder(password) : QString::fromUtf8(HexDecode(password));
     const bool hidden = TXMLNode::ParseBool(e.Attribute(QStringLiteral("listHidden")), &ok);
     if (ok)
         s.ShowHiddenFiles = hidden;
@@ -73,8 +74,8 @@ IFSBaseItem createItem(const TXMLWorkspaceItemType &e)
     const QString path = e.Attribute(QStringLiteral("path"));
     if (type == kVirtual)
         return TFSVirtualItem::New(e.Caption());
-    if ((type == kLocalFile || type == kLocalDir || type == kFtpFile || type == kFtpDir)
-        && path.isEmpty())
+    if ((type == kLocalFile || type == kLocalDir || type == kFtpFile || type == kFtpDir) &&
+        path.isEmpty())
         return {};
     if (type == kLocalFile)
         return TFSLocalFileItem::GetItem(path, kQueued);
@@ -122,9 +123,9 @@ void writeItem(const TXMLWorkspaceType &workspace, const IFSBaseItem &item,
         e.SetAttribute(QStringLiteral("host"), s.Host);
         e.SetAttribute(QStringLiteral("port"), QString::number(s.Port));
         e.SetAttribute(QStringLiteral("username"), s.UserName);
-        e.SetAttribute(QStringLiteral("password"),
-                       PasswordEncoder ? PasswordEncoder(s.Password)
-                                       : HexEncode(s.Password.toUtf8()));
+        e.SetAttribute(QStringLiteral("password"), PasswordEncoder
+                                                       ? PasswordEncoder(s.Password)
+                                                       : HexEncode(s.Password.toUtf8()));
         e.SetAttribute(QStringLiteral("passiveMode"), flag(s.Passive));
         e.SetAttribute(QStringLiteral("listHidden"), flag(s.ShowHiddenFiles));
         e.SetAttribute(QStringLiteral("connectionType"), QString::number(s.ConnectionType));

@@ -9,9 +9,8 @@
 namespace {
 bool isInside(const QString &path, const QString &folder)
 {
-    return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/'))
-                                                 ? folder
-                                                 : folder + QLatin1Char('/'));
+    return path == folder ||
+           path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 } // namespace
 
@@ -42,7 +41,8 @@ TWorkspaceWatch::TPlan TWorkspaceWatch::Plan(const QStringList &linkedFolders)
     return plan;
 }
 
-TWorkspaceWatch::TWorkspaceWatch(QObject *parent) : QObject(parent)
+TWorkspaceWatch::TWorkspaceWatch(QObject *parent)
+    : QObject(parent)
 {
     tDelayedRebuildNotify.setSingleShot(true);
     tDelayedRebuildNotify.setInterval(2000);

@@ -29,10 +29,10 @@ QDateTime parseRegional(const QString &text)
     QDateTime value = system.toDateTime(text, QLocale::ShortFormat);
     if (value.isValid())
         return value;
-    static const char *const dateForms[] = {"d/M/yyyy", "M/d/yyyy", "d.M.yyyy", "d-M-yyyy",
-                                            "yyyy-M-d", "yyyy/M/d"};
-    static const char *const timeForms[] = {" H:mm:ss", " h:mm:ss AP", " h:mm:ss ap", " H:mm",
-                                            " h:mm AP", ""};
+    static const char *const dateForms[] = {"d/M/yyyy", "M/d/yyyy", "d.M.yyyy",
+                                            "d-M-yyyy", "yyyy-M-d", "yyyy/M/d"};
+    static const char *const timeForms[] = {" H:mm:ss", " h:mm:ss AP", " h:mm:ss ap",
+                                            " H:mm",    " h:mm AP",    ""};
     const QLocale c = QLocale::c();
     for (const char *date : dateForms) {
         for (const char *time : timeForms) {
@@ -174,8 +174,8 @@ bool TXMLNode::ParseBool(const QString &text, bool *ok)
 {
     const QString t = text.trimmed();
     *ok = true;
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("-1")
-        || t == QLatin1String("1"))
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("-1") ||
+        t == QLatin1String("1"))
         return true;
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
         return false;
@@ -237,8 +237,8 @@ qint64 TXMLNode::ParseDuration(const QString &text, bool *ok)
     const QRegularExpressionMatch m = iso.match(t);
     if (m.hasMatch() && t.size() > 1 && t != QLatin1String("PT")) {
         *ok = true;
-        return m.captured(1).toLongLong() * 86400 + m.captured(2).toLongLong() * 3600
-               + m.captured(3).toLongLong() * 60 + m.captured(4).toLongLong();
+        return m.captured(1).toLongLong() * 86400 + m.captured(2).toLongLong() * 3600 +
+               m.captured(3).toLongLong() * 60 + m.captured(4).toLongLong();
     }
     // The older form: a date-time whose distance from day 0 is the length.
     const QDateTime value = ParseDateTime(t, ok);

@@ -12,7 +12,10 @@ class TXMLNode
 {
 public:
     TXMLNode() = default;
-    explicit TXMLNode(const QDomElement &element) : m_element(element) {}
+    explicit TXMLNode(const QDomElement &element)
+        : m_element(element)
+    {
+    }
 
     QDomElement Element() const { return m_element; }
     bool IsNull() const { return m_element.isNull(); }

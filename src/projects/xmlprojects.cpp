@@ -7,7 +7,10 @@
 
 #include <algorithm>
 
-TXMLProjectsType::TXMLProjectsType(const QDomDocument &document) : m_document(document) {}
+TXMLProjectsType::TXMLProjectsType(const QDomDocument &document)
+    : m_document(document)
+{
+}
 
 int TXMLProjectsType::Count() const
 {
@@ -94,8 +97,8 @@ void writeNode(QXmlStreamWriter &xml, const QDomNode &node)
         xml.writeCDATA(node.nodeValue());
     } else if (node.isText()) {
         // Layout between elements of a hand-written file is not content.
-        const bool betweenElements = !node.previousSibling().isNull()
-                                     || !node.nextSibling().isNull();
+        const bool betweenElements =
+            !node.previousSibling().isNull() || !node.nextSibling().isNull();
         if (betweenElements && node.nodeValue().trimmed().isEmpty())
             return;
         // A CR written as itself would come back as a line feed.

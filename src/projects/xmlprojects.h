@@ -13,15 +13,15 @@
 #include <memory>
 #include <vector>
 
-template<class T>
-class TXMLCollection : public TXMLNode
+template <class T> class TXMLCollection : public TXMLNode
 {
 public:
     TXMLCollection() = default;
     TXMLCollection(const QDomElement &element, const QString &itemName)
         : TXMLNode(element)
         , m_itemName(itemName)
-    {}
+    {
+    }
 
     int Count() const
     {
@@ -96,7 +96,10 @@ class TXMLFilterItemsType : public TXMLCollection<TXMLFilterItemType>
 {
 public:
     TXMLFilterItemsType() = default;
-    explicit TXMLFilterItemsType(const QDomElement &e) : TXMLCollection(e, "item") {}
+    explicit TXMLFilterItemsType(const QDomElement &e)
+        : TXMLCollection(e, "item")
+    {
+    }
 };
 
 class TXMLFilterType : public TXMLNode
@@ -127,7 +130,10 @@ class TXMLWorkspaceChildItemsType : public TXMLCollection<TXMLWorkspaceChildItem
 {
 public:
     TXMLWorkspaceChildItemsType() = default;
-    explicit TXMLWorkspaceChildItemsType(const QDomElement &e) : TXMLCollection(e, "item") {}
+    explicit TXMLWorkspaceChildItemsType(const QDomElement &e)
+        : TXMLCollection(e, "item")
+    {
+    }
 };
 
 // The root and each item of "childs". Attributes other than classType, caption
@@ -152,7 +158,10 @@ class TXMLWorkspaceItemsType : public TXMLCollection<TXMLWorkspaceItemType>
 {
 public:
     TXMLWorkspaceItemsType() = default;
-    explicit TXMLWorkspaceItemsType(const QDomElement &e) : TXMLCollection(e, "item") {}
+    explicit TXMLWorkspaceItemsType(const QDomElement &e)
+        : TXMLCollection(e, "item")
+    {
+    }
 };
 
 class TXMLWorkspaceType : public TXMLNode
@@ -195,7 +204,10 @@ class TXMLBreakpointsType : public TXMLCollection<TXMLBreakpointType>
 {
 public:
     TXMLBreakpointsType() = default;
-    explicit TXMLBreakpointsType(const QDomElement &e) : TXMLCollection(e, "item") {}
+    explicit TXMLBreakpointsType(const QDomElement &e)
+        : TXMLCollection(e, "item")
+    {
+    }
 };
 
 // A watch, the evaluated expression and a history entry all carry one "eval".
@@ -212,7 +224,10 @@ class TXMLWatchesType : public TXMLCollection<TXMLWatchType>
 {
 public:
     TXMLWatchesType() = default;
-    explicit TXMLWatchesType(const QDomElement &e) : TXMLCollection(e, "item") {}
+    explicit TXMLWatchesType(const QDomElement &e)
+        : TXMLCollection(e, "item")
+    {
+    }
 };
 using TXMLEvaluteHistoryType = TXMLWatchesType;
 
@@ -256,7 +271,10 @@ class TXMLBookmarkItemTypeList : public TXMLCollection<TXMLBookmarkItemType>
 {
 public:
     TXMLBookmarkItemTypeList() = default;
-    explicit TXMLBookmarkItemTypeList(const QDomElement &e) : TXMLCollection(e, "bookmarks") {}
+    explicit TXMLBookmarkItemTypeList(const QDomElement &e)
+        : TXMLCollection(e, "bookmarks")
+    {
+    }
 };
 
 class TXMLBookmarkFileType : public TXMLNode
@@ -272,7 +290,10 @@ class TXMLBookmarksType : public TXMLCollection<TXMLBookmarkFileType>
 {
 public:
     TXMLBookmarksType() = default;
-    explicit TXMLBookmarksType(const QDomElement &e) : TXMLCollection(e, "item") {}
+    explicit TXMLBookmarksType(const QDomElement &e)
+        : TXMLCollection(e, "item")
+    {
+    }
 };
 
 // "lastOpenedFiles": plain "filePath" texts.
@@ -280,7 +301,11 @@ class TXMLLastOpenedType : public TXMLNode
 {
 public:
     TXMLLastOpenedType() = default;
-    explicit TXMLLastOpenedType(const QDomElement &e) : TXMLNode(e), m_list(e, "filePath") {}
+    explicit TXMLLastOpenedType(const QDomElement &e)
+        : TXMLNode(e)
+        , m_list(e, "filePath")
+    {
+    }
     int Count() const { return m_list.Count(); }
     QString Item(int index) const { return TextOf(m_list.Item(index).Element()); }
     void Add(const QString &path) const { SetTextOf(m_list.Add().Element(), path); }

@@ -36,10 +36,10 @@ struct FakeProjectServices : IProjectServices, testsupport::CallRecorder
     void RefreshProjectList() override { record("RefreshProjectList"); }
     bool IsInProject(const QString &documentPath) const override
     {
-        return current
-               && WorkspaceMatch::Holds(workspaceItems, documentPath,
-                                        documentPath.startsWith(QLatin1String("ftp://"))
-                                            || documentPath.startsWith(QLatin1String("sftp://")));
+        return current &&
+               WorkspaceMatch::Holds(workspaceItems, documentPath,
+                                     documentPath.startsWith(QLatin1String("ftp://")) ||
+                                         documentPath.startsWith(QLatin1String("sftp://")));
     }
     void CheckProjectLabel() override {}
     QList<TWorkspaceItemRef> WorkspaceItems(IXMLProjectType *) const override

@@ -56,13 +56,13 @@ TEST(MatchWildcard, Table)
         const char *pattern;
         bool match;
     } cases[] = {
-        {"", "*", true},       {"ABC", "*", true},     {"A", "A*", true},
-        {"ABC", "A*", true},   {"BA", "A*", false},    {"A", "A**", false},
-        {"AB", "A**", true},   {"", "**", false},      {"", "", true},
-        {"A", "", false},      {"AB", "A?", true},     {"A", "A?", false},
-        {"ABC", "A?", false},  {"X.INC", "*.INC", true}, {"X.INC2", "*.INC", false},
-        {"AXBXC", "A*B*C", true}, {"ABCB", "*B", true}, {"ABC", "*?", true},
-        {"abc", "ABC", false}, {"A*B", "A*B", true},  {"AB", "*A*B*", true},
+        {"", "*", true},          {"ABC", "*", true},       {"A", "A*", true},
+        {"ABC", "A*", true},      {"BA", "A*", false},      {"A", "A**", false},
+        {"AB", "A**", true},      {"", "**", false},        {"", "", true},
+        {"A", "", false},         {"AB", "A?", true},       {"A", "A?", false},
+        {"ABC", "A?", false},     {"X.INC", "*.INC", true}, {"X.INC2", "*.INC", false},
+        {"AXBXC", "A*B*C", true}, {"ABCB", "*B", true},     {"ABC", "*?", true},
+        {"abc", "ABC", false},    {"A*B", "A*B", true},     {"AB", "*A*B*", true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MatchWildcard(QString::fromLatin1(c.name), QString::fromLatin1(c.pattern)),
@@ -160,7 +160,8 @@ TEST(ProjectFilterClass, IncludeAndExcludeForBothUses)
         Filters f;
         f.add(f.dirs().Exclude(), {{".svn", false, true, true}});
         f.add(f.files().Include(), {{"*.inc", false, true, true}, {"\\.php$", true, true, true}});
-        f.add(f.files().Exclude(), {{"^tmp", true, false, true}, {"*.TMP.PHP", false, true, false}});
+        f.add(f.files().Exclude(),
+              {{"^tmp", true, false, true}, {"*.TMP.PHP", false, true, false}});
         const TProjectFilterClass c = f.load();
         const struct
         {
@@ -193,9 +194,8 @@ TEST(ProjectFilterClass, IncludeAndExcludeForBothUses)
 TEST(ProjectFilterClass, LoadingDropsWhatCannotBeUsed)
 {
     Filters f;
-    f.add(f.files().Include(), {{"(", true, true, true},
-                                {"", false, true, true},
-                                {"*.php", false, true, true}});
+    f.add(f.files().Include(),
+          {{"(", true, true, true}, {"", false, true, true}, {"*.php", false, true, true}});
     // An item whose flag cannot be read is left out as well.
     f.files().Include().Add().SetMatchPattern("*.txt");
     const TProjectFilterClass c = f.load();

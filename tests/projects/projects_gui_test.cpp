@@ -11,40 +11,40 @@
 #include "projects/projectsfile.h"
 #include "projects/ui/frmeditproject.h"
 #include "projects/ui/frmprojectconfiguration.h"
-#include "projects/ui/frmprojectwizard.h"
 #include "projects/ui/frmprojecttodobug.h"
+#include "projects/ui/frmprojectwizard.h"
 #include "projects/ui/frmprojectworkspace.h"
-#include "projects/ui/virtualtreestatemanager.h"
-#include "remotefs/fsaction.h"
 #include "projects/ui/projectloaddialog.h"
 #include "projects/ui/projectservices.h"
 #include "projects/ui/registerprojectspart.h"
+#include "projects/ui/virtualtreestatemanager.h"
+#include "remotefs/fsaction.h"
 
-#include "testsupport.h"
 #include "tests/app/scriptedprompts.h"
 #include "tests/codeinsight/fakecodeinsightservices.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDirIterator>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <deque>
 #include <QListWidget>
-#include <QTreeWidget>
-#include <QMimeData>
-#include <QContextMenuEvent>
-#include <QTreeView>
-#include <QUrl>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QUrl>
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -240,8 +240,8 @@ TEST_F(ProjectsWindow, ProjectsAreListedWhereTheUserLooks)
     for (QAction *a : projectMenu()->actions())
         if (a->isVisible())
             captions << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(captions.mid(0, 6), QStringList({"A", "B", "C", "-", "Project Manager...",
-                                               "Project Files..."}))
+    EXPECT_EQ(captions.mid(0, 6),
+              QStringList({"A", "B", "C", "-", "Project Manager...", "Project Files..."}))
         << captions.join("|").toStdString();
     EXPECT_EQ(main->findChild<QAction *>("btnProjectManager")->shortcut(),
               QKeySequence(Qt::Key_F11));
@@ -313,7 +313,8 @@ TEST_F(ProjectsWindow, LoadingAnotherProjectKeepsAndReopensDocuments)
     EXPECT_FALSE(main->IsDocumentOpen(inB));
     EXPECT_EQ(project(1)->LastOpenedFiles().Count(), 1);
     EXPECT_EQ(manager.callsOf({"ClearFiles"}), QStringList{"ClearFiles"});
-    EXPECT_TRUE(manager.calls.contains("AddFile " + outside)) << manager.calls.join("; ").toStdString();
+    EXPECT_TRUE(manager.calls.contains("AddFile " + outside))
+        << manager.calls.join("; ").toStdString();
     EXPECT_TRUE(manager.calls.contains("AddFile Untitled 1"));
 }
 
@@ -469,7 +470,8 @@ TEST_F(ProjectsWindow, WorkspacePanelShowsAndEditsTheProject)
     frame->OpenWithDesktop = [&](const QString &path) { opened << path; };
 
     projectItem("A")->trigger();
-    ASSERT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a)"; })) << rows(tree).toStdString();
+    ASSERT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a)"; }))
+        << rows(tree).toStdString();
     tree->expand(find(tree, "a"));
     // notes.txt is not a project file: the filters keep it out of the tree.
     EXPECT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a(one.php, two.php))"; }))
@@ -510,12 +512,14 @@ TEST_F(ProjectsWindow, WorkspacePanelShowsAndEditsTheProject)
     drop.setUrls({QUrl::fromLocalFile(dir.filePath("outside/dropped.php"))});
     ASSERT_TRUE(tree->model()->canDropMimeData(&drop, Qt::CopyAction, -1, -1, find(tree, "a")));
     tree->model()->dropMimeData(&drop, Qt::CopyAction, -1, -1, find(tree, "a"));
-    EXPECT_TRUE(testsupport::waitFor([&] { return QFileInfo::exists(dir.filePath("a/dropped.php")); }));
+    EXPECT_TRUE(
+        testsupport::waitFor([&] { return QFileInfo::exists(dir.filePath("a/dropped.php")); }));
 
     // Unlinking under a virtual folder asks the workspace question and leaves the disk alone.
     tree->setCurrentIndex(find(tree, "b"));
     frame->acDelete->trigger();
-    EXPECT_EQ(asked.value(1), "Are you sure you want to delete selected item(s) from the workspace?");
+    EXPECT_EQ(asked.value(1),
+              "Are you sure you want to delete selected item(s) from the workspace?");
     EXPECT_TRUE(testsupport::waitFor([&] { return !find(tree, "b").isValid(); }));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("b/one.php")));
     // Inside a real folder the file itself goes, after the file-system question.
@@ -523,7 +527,8 @@ TEST_F(ProjectsWindow, WorkspacePanelShowsAndEditsTheProject)
     frame->acDelete->trigger();
     EXPECT_EQ(asked.value(2),
               "Are you sure you want to delete selected item(s) from the file system? (warning)");
-    EXPECT_TRUE(testsupport::waitFor([&] { return !QFileInfo::exists(dir.filePath("a/two.php")); }));
+    EXPECT_TRUE(
+        testsupport::waitFor([&] { return !QFileInfo::exists(dir.filePath("a/two.php")); }));
 
     main->findChild<QAction *>("btnProjectUnload")->trigger();
     EXPECT_EQ(rows(tree), "");
@@ -582,21 +587,23 @@ TEST_F(ProjectsWindow, LargeTreeListsInTheBackground)
                 continue;
             tree->expand(index);
             ++expanded;
-            if (model->rowCount(index) == 1 && !model->hasChildren(model->index(0, 0, index))
-                && !(model->flags(model->index(0, 0, index)) & Qt::ItemIsSelectable))
+            if (model->rowCount(index) == 1 && !model->hasChildren(model->index(0, 0, index)) &&
+                !(model->flags(model->index(0, 0, index)) & Qt::ItemIsSelectable))
                 ++behindPlaceholder;
         }
         // Listed: rows that are not the placeholder, or none left to come.
-        ASSERT_TRUE(testsupport::waitFor([&] {
-            for (const QPersistentModelIndex &index : std::as_const(level)) {
-                const int n = model->rowCount(index);
-                if (n == 1 && !(model->flags(model->index(0, 0, index)) & Qt::ItemIsSelectable))
-                    return false;
-                if (n == 0 && model->hasChildren(index) && model->canFetchMore(index))
-                    return false;
-            }
-            return true;
-        }, 120000));
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] {
+                for (const QPersistentModelIndex &index : std::as_const(level)) {
+                    const int n = model->rowCount(index);
+                    if (n == 1 && !(model->flags(model->index(0, 0, index)) & Qt::ItemIsSelectable))
+                        return false;
+                    if (n == 0 && model->hasChildren(index) && model->canFetchMore(index))
+                        return false;
+                }
+                return true;
+            },
+            120000));
         for (const QPersistentModelIndex &index : std::as_const(level))
             for (int r = 0; r < model->rowCount(index); ++r) {
                 next << model->index(r, 0, index);
@@ -620,8 +627,7 @@ struct ModalStep
 };
 
 // A step for dialogs of type T.
-template<class T>
-ModalStep on(std::function<void(T *)> act)
+template <class T> ModalStep on(std::function<void(T *)> act)
 {
     return {[](QWidget *w) { return qobject_cast<T *>(w) != nullptr; },
             [act](QWidget *w) { act(qobject_cast<T *>(w)); }};
@@ -683,8 +689,8 @@ TEST_F(ProjectsWindow, ProjectManagerFromTheMenu)
 
     // New: wizard, then editor; both confirmed add a row.
     const QString lib = dir.filePath("c");
-    script.steps.push_back(on<TfrmProjectConfiguration>(
-        [](TfrmProjectConfiguration *d) { d->btnNew->click(); }));
+    script.steps.push_back(
+        on<TfrmProjectConfiguration>([](TfrmProjectConfiguration *d) { d->btnNew->click(); }));
     script.steps.push_back(on<TfrmProjectWizard>([lib](TfrmProjectWizard *w) {
         w->eTitle->setText("Shop");
         w->PickFolder = [lib] { return lib; };
@@ -694,8 +700,7 @@ TEST_F(ProjectsWindow, ProjectManagerFromTheMenu)
         w->next();
         w->accept();
     }));
-    script.steps.push_back(
-        on<TfrmEditProject>([](TfrmEditProject *e) { e->accept(); }));
+    script.steps.push_back(on<TfrmEditProject>([](TfrmEditProject *e) { e->accept(); }));
     script.steps.push_back(on<TfrmProjectConfiguration>([](TfrmProjectConfiguration *d) {
         EXPECT_EQ(d->lbProjects->count(), 4);
         d->btnOk->click();
@@ -783,8 +788,8 @@ TEST_F(ProjectsWindow, TodoAndBugPanel)
     ASSERT_TRUE(testsupport::waitFor([&] { return todo->ReloadCount == 1; }));
     const QString one = dir.filePath("a/one.php");
     const QString two = dir.filePath("a/two.php");
-    EXPECT_EQ(treeText(todo->vst), one + "(fix sql query/TODO/2, sql injection/BUG/3) | " + two
-                                       + "(tidy/TODO/1)");
+    EXPECT_EQ(treeText(todo->vst),
+              one + "(fix sql query/TODO/2, sql injection/BUG/3) | " + two + "(tidy/TODO/1)");
 
     // Bursts of parses make one rebuild.
     parsed();
@@ -811,8 +816,9 @@ TEST_F(ProjectsWindow, TodoAndBugPanel)
     QTreeWidgetItem *bug = todo->vst->topLevelItem(0)->child(1);
     emit todo->vst->itemActivated(bug, 0);
     EXPECT_TRUE(testsupport::waitFor([&] { return main->IsDocumentOpen(one); }));
-    EXPECT_TRUE(testsupport::waitFor(
-        [&] { return main->ActiveDocument() && main->ActiveDocument()->EditMemo->caretLine() == 2; }));
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return main->ActiveDocument() && main->ActiveDocument()->EditMemo->caretLine() == 2;
+    }));
 
     // Expanded rows survive a rebuild.
     todo->vst->topLevelItem(0)->setExpanded(true);
@@ -839,7 +845,7 @@ TEST(TreeNodes, FileItemsNodeRows)
         int index;
         unsigned kinds;
         bool has;
-    } cases[] = {{0, 2, true}, {1, 2, false}, {2, 2, true}, {0, 1, true},
+    } cases[] = {{0, 2, true},  {1, 2, false},        {2, 2, true}, {0, 1, true},
                  {0, 0, false}, {1, 0x100 | 1, true}, {4, 3, false}};
     for (const auto &c : cases)
         EXPECT_EQ(node.HasItems(c.index, c.kinds), c.has) << c.index << " " << c.kinds;
@@ -862,8 +868,8 @@ TEST(TreeNodes, TreeStateSurvivesARefill)
     fill({"b", "a", "c"});
     state.RestoreState(&tree, {}); // nothing saved: nothing changes
     EXPECT_FALSE(tree.topLevelItem(0)->isExpanded());
-    tree.topLevelItem(1)->setExpanded(true);              // "a"
-    tree.topLevelItem(1)->child(0)->setExpanded(true);    // "a-child"
+    tree.topLevelItem(1)->setExpanded(true);           // "a"
+    tree.topLevelItem(1)->child(0)->setExpanded(true); // "a-child"
     state.SaveState(&tree, {});
     fill({"c", "a", "b"});
     state.RestoreState(&tree, {});

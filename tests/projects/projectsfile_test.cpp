@@ -188,14 +188,13 @@ TEST(ProjectsFile, RoundTripWritesPrivateCompactWellFormedXml)
     // It holds enciphered passwords: the owner alone reads it.
     const QFileDevice::Permissions perms = QFileInfo(path).permissions();
     EXPECT_TRUE(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                          | QFileDevice::ReadOther | QFileDevice::WriteOther));
+    EXPECT_FALSE(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther));
     const QByteArray written = testsupport::readFile(path);
     EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><projects>"))
         << written.left(60).toStdString();
     // No whitespace between elements after the declaration's line.
-    EXPECT_FALSE(written.contains(">\n<"))
-        << written.toStdString();
+    EXPECT_FALSE(written.contains(">\n<")) << written.toStdString();
     EXPECT_FALSE(written.contains(">  <"));
     EXPECT_TRUE(written.contains("<lastOpenTime>2026-12-14T01:02:03</lastOpenTime>"));
     EXPECT_TRUE(written.contains("<totalOpenTime>P3DT0H0M5S</totalOpenTime>"));
@@ -335,8 +334,7 @@ TEST(ProjectsFile, BookmarksAreReplacedPerPath)
     EXPECT_EQ(mark.attribute("char"), "5");
     EXPECT_EQ(mark.attribute("index"), "3");
     ProjectBookmarks::Store(*p, "/w/a.php", {{2, 1, 1}, {9, 4, 7}});
-    EXPECT_EQ(ProjectBookmarks::Stored(*p, "/w/a.php"),
-              (QList<TBookmark>{{2, 1, 1}, {9, 4, 7}}));
+    EXPECT_EQ(ProjectBookmarks::Stored(*p, "/w/a.php"), (QList<TBookmark>{{2, 1, 1}, {9, 4, 7}}));
     EXPECT_EQ(p->Bookmarks().Count(), 2);
     // Without bookmarks a file has no item at all.
     ProjectBookmarks::Store(*p, "/w/a.php", {});
@@ -439,38 +437,60 @@ TEST(ProjectManager, ResultCodes)
         QStringList names;
         int loadIndex;
     } cases[] = {
-        {"cancel after changes", [](TProjectManagerModel &m) {
+        {"cancel after changes",
+         [](TProjectManagerModel &m) {
              m.Delete(0);
              m.Move(0, 1);
              m.NewProject()->SetName("N");
-         }, 0, {}, -1},
+         },
+         0,
+         {},
+         -1},
         {"OK with the loaded project moved to the end reloads it there",
          [](TProjectManagerModel &m) {
              m.Move(1, 2);
              m.ChooseOk();
-         }, 2, {"A", "C", "B"}, 2},
-        {"OK after deleting the loaded project closes it", [](TProjectManagerModel &m) {
+         },
+         2,
+         {"A", "C", "B"},
+         2},
+        {"OK after deleting the loaded project closes it",
+         [](TProjectManagerModel &m) {
              m.Delete(1);
              m.ChooseOk();
-         }, 3, {"A", "C"}, -1},
-        {"Open on another row after deleting the loaded one", [](TProjectManagerModel &m) {
+         },
+         3,
+         {"A", "C"},
+         -1},
+        {"Open on another row after deleting the loaded one",
+         [](TProjectManagerModel &m) {
              m.Delete(1);
              m.ChooseOpen(1);
-         }, 2, {"A", "C"}, 1},
-        {"Close project", [](TProjectManagerModel &m) { m.ChooseClose(); }, 3, {"A", "B", "C"},
-         -1},
-        {"duplicate and sort", [](TProjectManagerModel &m) {
+         },
+         2,
+         {"A", "C"},
+         1},
+        {"Close project", [](TProjectManagerModel &m) { m.ChooseClose(); }, 3, {"A", "B", "C"}, -1},
+        {"duplicate and sort",
+         [](TProjectManagerModel &m) {
              m.Duplicate(0);
              m.Sort();
              m.ChooseOpen(0);
-         }, 2, {"A", "B", "C", "Copy of A"}, 0},
-        {"a new project without a confirmed wizard has no row", [](TProjectManagerModel &m) {
+         },
+         2,
+         {"A", "B", "C", "Copy of A"},
+         0},
+        {"a new project without a confirmed wizard has no row",
+         [](TProjectManagerModel &m) {
              m.NewProject()->SetName("Dropped");
              TXMLProjectType *kept = m.NewProject();
              kept->SetName("Kept");
              m.AcceptNew(kept);
              m.ChooseOk();
-         }, 2, {"A", "B", "C", "Kept"}, 1},
+         },
+         2,
+         {"A", "B", "C", "Kept"},
+         1},
     };
     for (const auto &c : cases) {
         ManagerCase k;
@@ -511,8 +531,7 @@ TEST(ProjectWizard, FiltersAndFirstWorkspace)
     EXPECT_FALSE(p->Filters().Files().Include().Item(2).IsForParser());
     EXPECT_TRUE(p->Filters().Files().Include().Item(2).IsForProject());
     EXPECT_EQ(p->Filters().Files().Exclude().Count(), 0);
-    EXPECT_EQ(patterns(p->Filters().Directories().Exclude()),
-              QStringList({"CVS", ".git", ".hg"}));
+    EXPECT_EQ(patterns(p->Filters().Directories().Exclude()), QStringList({"CVS", ".git", ".hg"}));
 
     QTemporaryDir dir;
     const IFSVirtualItem root = ProjectWizardSteps::BuildWorkspace(

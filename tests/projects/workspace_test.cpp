@@ -54,13 +54,15 @@ TEST(Workspace, ReadingLinksItemsByIdInTwoPasses)
         {"a folder listed before the virtual folder that holds it",
          QString("<item id='1' classType='TFSLocalDirectoryItem' caption='x' path='%1'/>"
                  "<item id='2' classType='TFSVirtualItem' caption='V'><items><item id='1'/>"
-                 "</items></item>").arg(site),
+                 "</items></item>")
+             .arg(site),
          "<item id='2'/>", "P(V(site))"},
         {"one item under two virtual folders",
          QString("<item id='v1' classType='TFSVirtualItem' caption='A'><items><item id='l'/>"
                  "</items></item><item id='v2' classType='TFSVirtualItem' caption='B'><items>"
                  "<item id='l'/></items></item>"
-                 "<item id='l' classType='TFSLocalDirectoryItem' caption='' path='%1'/>").arg(lib),
+                 "<item id='l' classType='TFSLocalDirectoryItem' caption='' path='%1'/>")
+             .arg(lib),
          "<item id='v1'/><item id='v2'/>", "P(A(lib), B(lib))"},
         {"unknown kinds, unknown ids, missing paths and unreadable accounts are skipped",
          QString("<item id='1' classType='TSomethingElse' caption='?'/>"
@@ -127,13 +129,13 @@ TEST(Workspace, RemoteItemsKeepTheirAccountWithThePasswordEnciphered)
 {
     const TPasswordCipher cipher;
     InstallPasswordCallbacks(&cipher);
-    auto doc = parse(QStringLiteral(
-                         "<workspace><root classType='TFSVirtualItem' caption='P'><items>"
-                         "<item id='r'/></items></root><childs>"
-                         "<item id='r' classType='TFSFtpDirectoryItem' caption='pub' path='/pub' "
-                         "host='127.0.0.1' port='2121' username='anna' password='%1' "
-                         "passiveMode='False' connectionType='1'/></childs></workspace>")
-                         .arg(cipher.encodePassword("s3cret")));
+    auto doc = parse(
+        QStringLiteral("<workspace><root classType='TFSVirtualItem' caption='P'><items>"
+                       "<item id='r'/></items></root><childs>"
+                       "<item id='r' classType='TFSFtpDirectoryItem' caption='pub' path='/pub' "
+                       "host='127.0.0.1' port='2121' username='anna' password='%1' "
+                       "passiveMode='False' connectionType='1'/></childs></workspace>")
+            .arg(cipher.encodePassword("s3cret")));
     const TXMLWorkspaceType ws = doc->Project(0)->Workspace();
     const IFSVirtualItem root = WorkspaceBinding::Read(ws);
     ASSERT_EQ(root->GetCount(), 1);

@@ -47,7 +47,8 @@ void TfrmEditProject::accept()
     m_project->SetName(eName->text().trimmed());
     m_project->SetDescription(mDescription->toPlainText());
     const TXMLServerType server = m_project->Server();
-    server.SetUselocalhost(chkUseLocalhost->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    server.SetUselocalhost(chkUseLocalhost->isChecked() ? QStringLiteral("1")
+                                                        : QStringLiteral("0"));
     server.SetLocalhost(eLocalhost->text());
     server.SetLocalpath(eLocalPath->text());
     server.SetPort(ePort->text());

@@ -16,8 +16,7 @@ TfrmProjectConfiguration::TfrmProjectConfiguration(TProjectManagerModel &model, 
     ConfirmDelete = [this] {
         return QMessageBox::question(this, QStringLiteral("Confirm"),
                                      QStringLiteral("Are you sure you wish to delete this item?"),
-                                     QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes;
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     auto *layout = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;

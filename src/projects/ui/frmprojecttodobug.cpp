@@ -13,7 +13,8 @@ constexpr int kNodeRole = Qt::UserRole;
 constexpr int kIndexRole = Qt::UserRole + 1;
 } // namespace
 
-TfrmProjectTodoBug::TfrmProjectTodoBug(QWidget *parent) : QWidget(parent)
+TfrmProjectTodoBug::TfrmProjectTodoBug(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmProjectTodoBugPanel"));
     auto *layout = new QVBoxLayout(this);

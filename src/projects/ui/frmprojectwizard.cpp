@@ -85,8 +85,8 @@ TfrmProjectWizard::TfrmProjectWizard(TXMLProjectType *project, QWidget *parent)
 
     auto *libsPage = new TPage;
     libsPage->setTitle(QStringLiteral("Libraries"));
-    libsPage->setSubTitle(QStringLiteral(
-        "Libraries can be accessed from the project workspace and code completion"));
+    libsPage->setSubTitle(
+        QStringLiteral("Libraries can be accessed from the project workspace and code completion"));
     auto *l = new QVBoxLayout(libsPage);
     l->addWidget(new QLabel(QStringLiteral("Libraries:")));
     lbLibs = new QListWidget;
@@ -140,9 +140,8 @@ void TfrmProjectWizard::writeFilters()
     for (QCheckBox *box : std::as_const(ExcludeBoxes))
         if (box->isChecked())
             excluded << box->text();
-    ProjectWizardSteps::WriteFilters(m_project->Filters(),
-                                     mFilterParser->toPlainText().split(QLatin1Char('\n')),
-                                     excluded);
+    ProjectWizardSteps::WriteFilters(
+        m_project->Filters(), mFilterParser->toPlainText().split(QLatin1Char('\n')), excluded);
 }
 
 void TfrmProjectWizard::accept()
@@ -152,8 +151,8 @@ void TfrmProjectWizard::accept()
     for (int i = 0; i < lbLibs->count(); ++i)
         libs << lbLibs->item(i)->text();
     m_project->SetDescription(mDescription->toPlainText());
-    const QString root = eProjectRoot->text().isEmpty() ? QString()
-                                                        : QDir::cleanPath(eProjectRoot->text());
+    const QString root =
+        eProjectRoot->text().isEmpty() ? QString() : QDir::cleanPath(eProjectRoot->text());
     WorkspaceBinding::Write(m_project->Workspace(),
                             ProjectWizardSteps::BuildWorkspace(eTitle->text(), root, libs));
     QWizard::accept();

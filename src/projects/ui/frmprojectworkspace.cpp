@@ -44,8 +44,8 @@ const char *const kFileSystemQuestion =
 
 bool isLocal(const IFSBaseItem &item)
 {
-    return dynamic_cast<TFSLocalFileItem *>(item.get())
-           || dynamic_cast<TFSLocalDirectoryItem *>(item.get());
+    return dynamic_cast<TFSLocalFileItem *>(item.get()) ||
+           dynamic_cast<TFSLocalDirectoryItem *>(item.get());
 }
 bool isRemote(const IFSBaseItem &item)
 {
@@ -194,8 +194,8 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
         vtWorkspace->expand(vtWorkspace->currentIndex());
     });
     connect(newMenu, &QMenu::aboutToShow, this, [this, newMenu] {
-        fillMenu(newMenu, {acNewFile, acNewDir, nullptr, acNewVirtualDirectory,
-                           acNewLinkLocalDir, acNewLinkLocalFile});
+        fillMenu(newMenu, {acNewFile, acNewDir, nullptr, acNewVirtualDirectory, acNewLinkLocalDir,
+                           acNewLinkLocalFile});
     });
 
     acProperties = addAction(QStringLiteral("acProperties"), QStringLiteral("Properties"));
@@ -383,8 +383,8 @@ void TfrmProjectWorkspace::UpdateActions()
     const IFSBaseItem parent = current.isValid() ? parentItemOf(current) : IFSBaseItem();
     const bool parentVirtual = bool(FSSupports<TFSVirtualItem>(parent));
     const QModelIndexList selectedRows = vtWorkspace->selectionModel()->selectedRows();
-    const bool single = items.size() == 1 && selectedRows.size() == 1
-                        && selectedRows.first() == current.siblingAtColumn(0);
+    const bool single = items.size() == 1 && selectedRows.size() == 1 &&
+                        selectedRows.first() == current.siblingAtColumn(0);
     const bool localFirst = !items.isEmpty() && isLocal(items.first());
     const bool parentIsFolder = bool(FSSupports<TFSDirectoryItem>(parent));
 
@@ -465,10 +465,10 @@ void TfrmProjectWorkspace::showProperties()
         "lblType");
     if (info.isFile())
         row(QStringLiteral("Size:"), QLocale().formattedDataSize(info.size()), "lblSize");
-    row(QStringLiteral("Modified:"),
-        QLocale().toString(info.lastModified(), QLocale::ShortFormat), "lblModified");
-    row(QStringLiteral("Permissions:"),
-        QString::number(int(info.permissions() & 0x7777), 16), "lblPermissions");
+    row(QStringLiteral("Modified:"), QLocale().toString(info.lastModified(), QLocale::ShortFormat),
+        "lblModified");
+    row(QStringLiteral("Permissions:"), QString::number(int(info.permissions() & 0x7777), 16),
+        "lblPermissions");
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
@@ -487,16 +487,16 @@ bool TfrmProjectWorkspace::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ContextMenu) {
         auto *e = static_cast<QContextMenuEvent *>(event);
-        const QModelIndex index = vtWorkspace->indexAt(vtWorkspace->viewport()->mapFromGlobal(
-            e->globalPos()));
+        const QModelIndex index =
+            vtWorkspace->indexAt(vtWorkspace->viewport()->mapFromGlobal(e->globalPos()));
         if (index.isValid() && !vtWorkspace->selectionModel()->isSelected(index))
             vtWorkspace->setCurrentIndex(index);
         UpdateActions();
         if (e->modifiers() & Qt::ControlModifier)
             showShellMenu(e->globalPos());
         else {
-            fillMenu(pmWorkspacePopup, {acOpen, acNew, acReload, acRename, acDelete,
-                                        acProperties, acShellMenu});
+            fillMenu(pmWorkspacePopup,
+                     {acOpen, acNew, acReload, acRename, acDelete, acProperties, acShellMenu});
             if (!pmWorkspacePopup->isEmpty())
                 pmWorkspacePopup->popup(e->globalPos());
         }

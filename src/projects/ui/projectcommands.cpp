@@ -31,13 +31,14 @@ public:
     TLabelClicks(QObject *parent, std::function<void()> click)
         : QObject(parent)
         , m_click(std::move(click))
-    {}
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             m_click();
             return true;
         }
@@ -60,17 +61,16 @@ TProjectCommands::TProjectCommands(IMainWindowHost &host, TProjectServices &serv
     m_projectGroup = new QActionGroup(this);
     m_projectGroup->setExclusive(true);
 
-    btnProjectManager = host.AddAction(QStringLiteral("btnProject"),
-                                       QStringLiteral("btnProjectManager"),
-                                       QStringLiteral("Project Manager..."), QKeySequence(Qt::Key_F11),
-                                       [this] {
-                                           if (OnProjectManager)
-                                               OnProjectManager();
-                                       });
-    btnProjectFiles = host.AddAction(QStringLiteral("btnProject"), QStringLiteral("btnProjectFiles"),
-                                     QStringLiteral("Project Files..."),
-                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
-                                     [this] { ShowProjectFiles(); });
+    btnProjectManager =
+        host.AddAction(QStringLiteral("btnProject"), QStringLiteral("btnProjectManager"),
+                       QStringLiteral("Project Manager..."), QKeySequence(Qt::Key_F11), [this] {
+                           if (OnProjectManager)
+                               OnProjectManager();
+                       });
+    btnProjectFiles = host.AddAction(
+        QStringLiteral("btnProject"), QStringLiteral("btnProjectFiles"),
+        QStringLiteral("Project Files..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+        [this] { ShowProjectFiles(); });
     QAction *todo = host.AddAction(QStringLiteral("btnProject"), QStringLiteral("btnProjectTodo"),
                                    QStringLiteral("Todo && Bug"), {}, [] {});
     todo->setVisible(false);
@@ -91,8 +91,8 @@ TProjectCommands::TProjectCommands(IMainWindowHost &host, TProjectServices &serv
     itemPanelTodoBug->setObjectName(QStringLiteral("itemPanelTodoBug"));
     itemPanelTodoBug->setCheckable(true);
     connect(itemPanelTodoBug, &QAction::triggered, this, [this](bool on) {
-        if (auto *dock = m_host.Window()->findChild<QDockWidget *>(
-                QStringLiteral("frmProjectTodoBug"))) {
+        if (auto *dock =
+                m_host.Window()->findChild<QDockWidget *>(QStringLiteral("frmProjectTodoBug"))) {
             dock->setVisible(on);
             if (on)
                 dock->raise();
@@ -121,14 +121,15 @@ TProjectCommands::TProjectCommands(IMainWindowHost &host, TProjectServices &serv
         btnProjectPanel->setChecked(m_host.Settings().value(Settings::btnProjectPanel_Checked));
     });
     btnProject->addSeparator();
-    btnProjectReload = host.AddAction(QStringLiteral("btnProject"), QStringLiteral("btnProjectReload"),
-                                      QStringLiteral("Reload"), {}, [this] {
-                                          if (TXMLProjectType *p = m_services.Current())
-                                              m_services.LoadProject(p);
-                                      });
-    btnProjectUnload = host.AddAction(QStringLiteral("btnProject"), QStringLiteral("btnProjectUnload"),
-                                      QStringLiteral("Close"), {},
-                                      [this] { m_services.UnloadProject(true); });
+    btnProjectReload =
+        host.AddAction(QStringLiteral("btnProject"), QStringLiteral("btnProjectReload"),
+                       QStringLiteral("Reload"), {}, [this] {
+                           if (TXMLProjectType *p = m_services.Current())
+                               m_services.LoadProject(p);
+                       });
+    btnProjectUnload =
+        host.AddAction(QStringLiteral("btnProject"), QStringLiteral("btnProjectUnload"),
+                       QStringLiteral("Close"), {}, [this] { m_services.UnloadProject(true); });
     connect(btnProject, &QMenu::aboutToShow, this, &TProjectCommands::updateMenuStates);
 
     // The projects overview panel.
@@ -148,9 +149,9 @@ TProjectCommands::TProjectCommands(IMainWindowHost &host, TProjectServices &serv
     });
     connect(overviewPopup, &QMenu::aboutToShow, this, [this, openOverview] {
         QListWidgetItem *item = ListViewProjectsOverview->currentItem();
-        openOverview->setEnabled(item && m_services.Projects()->Project(
-                                             ListViewProjectsOverview->row(item))
-                                             != m_services.Current());
+        openOverview->setEnabled(
+            item && m_services.Projects()->Project(ListViewProjectsOverview->row(item)) !=
+                        m_services.Current());
     });
     ListViewProjectsOverview->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListViewProjectsOverview, &QWidget::customContextMenuRequested, overviewPopup,
@@ -286,8 +287,8 @@ void TProjectCommands::projectChanged(TXMLProjectType *project)
         if (ProjectsDock)
             ProjectsDock->setWindowTitle(QStringLiteral("Project - ") + project->Name());
         ProjectLabel->setText(project->Name());
-        ProjectLabel->setToolTip(project->Name() + QStringLiteral("\n\n\n")
-                                 + project->Description());
+        ProjectLabel->setToolTip(project->Name() + QStringLiteral("\n\n\n") +
+                                 project->Description());
     } else {
         if (ProjectsDock)
             ProjectsDock->setWindowTitle(QLatin1String(kNoProject));
@@ -309,8 +310,8 @@ void TProjectCommands::updateMenuStates()
 void TProjectCommands::ShowProjectFiles()
 {
     ICodeInsightServices *insight = m_host.Services().CodeInsight;
-    QStringList files = insight && m_services.Current() ? insight->CodeManager()->GetProjectFiles()
-                                                        : QStringList();
+    QStringList files =
+        insight && m_services.Current() ? insight->CodeManager()->GetProjectFiles() : QStringList();
     files.sort();
     QSet<QString> open;
     for (IHostDocument *document : m_host.DocumentHost().Documents())

@@ -8,13 +8,15 @@
 #include <atomic>
 #include <memory>
 
-TProjectLoadDialog::TProjectLoadDialog(QWidget *parent) : QDialog(parent)
+TProjectLoadDialog::TProjectLoadDialog(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("JvThreadSimpleDialogProjectLoad"));
     setWindowTitle(QStringLiteral("Loading project"));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Scanning for project files. Please wait..."), this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Scanning for project files. Please wait..."), this));
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     layout->addWidget(btnCancel, 0, Qt::AlignHCenter);
 }

@@ -63,8 +63,7 @@ void TProjectServices::SaveProjectsFile()
         OnWarn(QStringLiteral("The projects cannot be saved: %1").arg(error));
 }
 
-void TProjectServices::ReplaceProjects(std::unique_ptr<TXMLProjectsType> projects,
-                                       int currentIndex)
+void TProjectServices::ReplaceProjects(std::unique_ptr<TXMLProjectsType> projects, int currentIndex)
 {
     const bool hadProject = m_current != nullptr;
     m_projects = std::move(projects);
@@ -166,8 +165,8 @@ void TProjectServices::registerOpenDocuments()
         return;
     IDocumentHost &documents = m_host.DocumentHost();
     for (IHostDocument *document : documents.Documents()) {
-        const QString path = document->DocumentPath().isEmpty() ? document->ShortName()
-                                                                : document->DocumentPath();
+        const QString path =
+            document->DocumentPath().isEmpty() ? document->ShortName() : document->DocumentPath();
         manager->AddFile(path);
         manager->AttachEditor(path, document->Editor());
         manager->EditorChanged(document->Editor());
@@ -270,8 +269,8 @@ void TProjectServices::StoreBookmarks(IXMLProjectType *p, EditorControl *editor,
         return;
     QVariantList chars = bookmarkChars(editor);
     // A mark placed just now sits at the caret.
-    if (extra >= 0 && extra < EditorControl::kBookmarkCount
-        && editor->bookmarkLine(extra) == editor->caretLine())
+    if (extra >= 0 && extra < EditorControl::kBookmarkCount &&
+        editor->bookmarkLine(extra) == editor->caretLine())
         chars[extra] = editor->caretColumn() + 1;
     editor->setProperty(kBookmarkChars, chars);
     QList<ProjectBookmarks::TBookmark> marks;

@@ -1,24 +1,24 @@
 #include "projects/ui/registerprojectspart.h"
 
+#include "app/api/documenthost.h"
 #include "app/api/mainformstep.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "base/programfolders.h"
-#include "projects/ui/projectcommands.h"
+#include "codeinsight/api/icodeinsightservices.h"
 #include "projects/projectmanagermodel.h"
 #include "projects/ui/frmeditproject.h"
 #include "projects/ui/frmprojectconfiguration.h"
-#include "projects/ui/frmprojectwizard.h"
 #include "projects/ui/frmprojecttodobug.h"
+#include "projects/ui/frmprojectwizard.h"
 #include "projects/ui/frmprojectworkspace.h"
-#include "codeinsight/api/icodeinsightservices.h"
-#include "app/api/documenthost.h"
+#include "projects/ui/projectcommands.h"
+#include "projects/ui/projectservices.h"
 #include "projects/workspacewatch.h"
-#include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fsfilebase.h"
 #include "remotefs/fsftpfilebase.h"
+#include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fsremoteconnection.h"
-#include "projects/ui/projectservices.h"
 
 #include <QDockWidget>
 #include <QPointer>
@@ -52,8 +52,8 @@ void RegisterProjectsPart(IMainWindowHost &host)
             }
         }
     };
-    commands->ProjectsDock = host.AddDockPanel(QStringLiteral("frmDockProjects"),
-                                               QStringLiteral("Project"), panel);
+    commands->ProjectsDock =
+        host.AddDockPanel(QStringLiteral("frmDockProjects"), QStringLiteral("Project"), panel);
     // The folders linked into the workspace are watched for changes on disk.
     auto watch = std::make_shared<TWorkspaceWatch>();
     host.Keep(watch);
