@@ -36,6 +36,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -889,4 +890,44 @@ TEST(TreeNodes, TreeStateSurvivesARefill)
     state.RestoreState(&tree, {});
     EXPECT_TRUE(tree.topLevelItem(0)->isExpanded());
     EXPECT_TRUE(tree.topLevelItem(1)->isExpanded());
+}
+
+// "Project Files..." lists the project's files and opens the chosen ones; the
+// start page opens a project on its row; the label edits the loaded project.
+TEST_F(ProjectsWindow, ProjectFilesStartPageAndLabel)
+{
+    auto *startList = main->findChild<QListWidget *>("ListViewProjects");
+    ASSERT_NE(startList, nullptr);
+    startList->setCurrentRow(1);
+    emit startList->itemActivated(startList->item(1));
+    EXPECT_EQ(services->Current(), project(1));
+
+    const QString second = dir.filePath("b/two.php");
+    ASSERT_TRUE(testsupport::waitFor([&] { return main->IsDocumentOpen(second); }));
+    ModalScript script;
+    QStringList listed;
+    script.steps.push_back(on<QDialog>([&](QDialog *d) {
+        EXPECT_EQ(d->windowTitle(), "Project Files");
+        auto *files = d->findChild<QListWidget *>("lvFiles");
+        for (int i = 0; i < files->count(); ++i)
+            listed << files->item(i)->text() + (files->item(i)->font().bold() ? "*" : "");
+        files->item(0)->setSelected(true);
+        d->accept();
+    }));
+    main->findChild<QAction *>("btnProjectFiles")->trigger();
+    // The session reopened two.php: it is marked as open.
+    EXPECT_EQ(listed.join("|"), dir.filePath("b/one.php") + "|" + second + "*");
+    EXPECT_TRUE(
+        testsupport::waitFor([&] { return main->IsDocumentOpen(dir.filePath("b/one.php")); }));
+
+    script.steps.push_back(on<TfrmEditProject>([](TfrmEditProject *e) {
+        e->eName->setText("Blog");
+        e->accept();
+    }));
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main->findChild<QLabel *>("ProjectLabel"), &click);
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_EQ(label(), "Blog");
+    EXPECT_EQ(listRows("ListViewProjects"), QStringList({"A", "Blog*", "C"}));
 }
