@@ -50,8 +50,6 @@ public:
 
     // The active document; none without one.
     virtual IHostDocument *ActiveDocument() = 0;
-    // Every open document, in window order.
-    virtual QList<IHostDocument *> Documents() = 0;
     // Closes a document the usual way (asking about unsaved changes); false
     // when it stays open.
     virtual bool CloseDocument(IHostDocument *document) = 0;

@@ -61,8 +61,6 @@ public:
     bool IsPreviewShown() const override { return !m_form->EditorToolbar->IsCodeView(); }
     TMainChildForm *Form() const { return m_form; }
 
-    TMainChildForm *Form() const { return m_form; }
-
 private:
     TMainChildForm *m_form;
 };
@@ -81,14 +79,6 @@ IHostDocument *TDocumentHost::Of(TMainChildForm *form)
 IHostDocument *TDocumentHost::ActiveDocument()
 {
     return Of(m_window->ActiveDocument());
-}
-
-QList<IHostDocument *> TDocumentHost::Documents()
-{
-    QList<IHostDocument *> documents;
-    for (TMainChildForm *form : m_window->Documents->Documents())
-        documents.append(Of(form));
-    return documents;
 }
 
 bool TDocumentHost::CloseDocument(IHostDocument *document)

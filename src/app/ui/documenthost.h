@@ -12,7 +12,6 @@ public:
     explicit TDocumentHost(TMainForm *window) : m_window(window) {}
 
     IHostDocument *ActiveDocument() override;
-    QList<IHostDocument *> Documents() override;
     bool CloseDocument(IHostDocument *document) override;
     void OpenFileAtLine(const QString &name, int line) override;
     void OpenFileWithHighlighter(const QString &name, const QString &highlighter) override;
