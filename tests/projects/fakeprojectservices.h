@@ -1,47 +1,47 @@
 #pragma once
 
+#include "app/document/workspacematch.h"
 #include "callrecorder.h"
 #include "fakexmlproject.h"
 #include "projects/api/iprojectservices.h"
 
 // The projects' services for the windows that call them: every command recorded
 // ("StoreBookmarks /w/a.php -1 -1"), queries answered from the fields. No project is loaded until a
-// test sets current (to &project, say).
+// test sets current (to &project, say). A document is in the project when one of
+// workspaceItems holds it.
 struct FakeProjectServices : IProjectServices, testsupport::CallRecorder
 {
     FakeXmlProject project;
     IXMLProjectType *current = nullptr;
     QList<TWorkspaceItemRef> workspaceItems;
 
-    std::unique_ptr<IXMLProjectsType> LoadProjects(const QString &fileName) override
+    int ProjectCount() const override { return 1; }
+    IXMLProjectType *CurrentProject() const override { return current; }
+    int LastProjectIdx() const override { return current ? 0 : -1; }
+    void LoadProjectAt(int index) override
     {
-        record("LoadProjects", {fileName});
-        return {};
-    }
-    std::unique_ptr<IXMLProjectsType> NewProjects() override
-    {
-        record("NewProjects");
-        return {};
-    }
-    std::unique_ptr<IXMLProjectsType> UpgradeProjectsV2(const QString &fileName) override
-    {
-        record("UpgradeProjectsV2", {fileName});
-        return {};
+        record("LoadProjectAt", {QString::number(index)});
+        current = &project;
     }
     void LoadProject(IXMLProjectType *p) override
     {
         record("LoadProject", {p ? p->Name() : QString()});
         current = p;
     }
-    void UnloadProject(bool storeWorkspace) override
+    void UnloadProject(bool reregister) override
     {
-        record("UnloadProject", {storeWorkspace ? "store" : "drop"});
+        record("UnloadProject", {reregister ? "reregister" : "-"});
         current = nullptr;
     }
-    IXMLProjectType *CurrentProject() const override { return current; }
     void RefreshProjectList() override { record("RefreshProjectList"); }
-    void CheckProjects() override { record("CheckProjects"); }
-    void FindRecentProject() override { record("FindRecentProject"); }
+    bool IsInProject(const QString &documentPath) const override
+    {
+        return current &&
+               WorkspaceMatch::Holds(workspaceItems, documentPath,
+                                     documentPath.startsWith(QLatin1String("ftp://")) ||
+                                         documentPath.startsWith(QLatin1String("sftp://")));
+    }
+    void CheckProjectLabel() override {}
     QList<TWorkspaceItemRef> WorkspaceItems(IXMLProjectType *) const override
     {
         return workspaceItems;

@@ -18,6 +18,10 @@ public:
 
     // The local path or remote name of the file; empty for a new document.
     virtual QString FileName() const = 0;
+    // The name the project lists, the code manager and stored bookmarks know the
+    // document by (a remote one as "ftp://user@host:port/path"); empty for a
+    // new document.
+    virtual QString DocumentPath() const = 0;
     // The name part ("a.php", or "Untitled 1" for a new document).
     virtual QString ShortName() const = 0;
     virtual bool IsRemote() const = 0;
@@ -46,6 +50,9 @@ public:
 
     // The active document; none without one.
     virtual IHostDocument *ActiveDocument() = 0;
+    // Closes a document the usual way (asking about unsaved changes); false
+    // when it stays open.
+    virtual bool CloseDocument(IHostDocument *document) = 0;
     // Opens the file (or brings it to the front) with the caret on a 1-based
     // line, centred; line 0 leaves the caret where it is.
     virtual void OpenFileAtLine(const QString &name, int line) = 0;

@@ -29,6 +29,11 @@ public:
         return m_form->GetFileLocation() == TMainChildForm::flNone ? QString()
                                                                    : m_form->GetFileName();
     }
+    QString DocumentPath() const override
+    {
+        return m_form->GetFileLocation() == TMainChildForm::flNone ? QString()
+                                                                   : m_form->GetDocumentPath();
+    }
     QString ShortName() const override { return m_form->GetShortFileName(); }
     bool IsRemote() const override { return m_form->GetFileLocation() == TMainChildForm::flRemote; }
     bool IsModified() const override { return m_form->Modified(); }
@@ -74,6 +79,12 @@ IHostDocument *TDocumentHost::Of(TMainChildForm *form)
 IHostDocument *TDocumentHost::ActiveDocument()
 {
     return Of(m_window->ActiveDocument());
+}
+
+bool TDocumentHost::CloseDocument(IHostDocument *document)
+{
+    auto *known = dynamic_cast<TFormDocument *>(document);
+    return known && m_window->Documents->CloseDocument(known->Form());
 }
 
 void TDocumentHost::OpenFileAtLine(const QString &name, int line)

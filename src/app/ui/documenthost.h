@@ -12,6 +12,7 @@ public:
     explicit TDocumentHost(TMainForm *window) : m_window(window) {}
 
     IHostDocument *ActiveDocument() override;
+    bool CloseDocument(IHostDocument *document) override;
     void OpenFileAtLine(const QString &name, int line) override;
     void OpenFileWithHighlighter(const QString &name, const QString &highlighter) override;
     QList<IHostDocument *> Documents() override;

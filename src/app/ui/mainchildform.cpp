@@ -6,7 +6,6 @@
 #include "app/document/backuppath.h"
 #include "base/codepages.h"
 #include "base/documenttext.h"
-#include "app/document/workspacematch.h"
 #include "base/frmconstants.h"
 #include "app/mainformcore.h"
 #include "base/programfolders.h"
@@ -901,6 +900,8 @@ void TMainChildForm::FormActivate()
             manager->SetActiveEditor(EditMemo);
     if (IPanelServices *panels = Services().Panels)
         panels->CheckProjectLabel();
+    if (IProjectServices *projects = Services().Projects)
+        projects->CheckProjectLabel();
     EditMemo->viewport()->update();
     ShowFileFormat();
     UpdateCaption();
@@ -1197,10 +1198,9 @@ bool TMainChildForm::IsInProject() const
 {
     IProjectServices *projects = Services().Projects;
     IXMLProjectType *project = projects ? projects->CurrentProject() : nullptr;
-    if (!project)
+    if (!project || GetFileLocation() == flNone)
         return false;
-    return WorkspaceMatch::Holds(projects->WorkspaceItems(project), GetFileName(),
-                                 GetFileLocation() == flRemote);
+    return projects->IsInProject(GetDocumentPath());
 }
 
 void TMainChildForm::UploadFinished(const TDocumentFileResult &result, const TDocumentFilePtr &item)

@@ -8,6 +8,7 @@
 #include "app/ui/documenthighlighters.h"
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
+#include "projects/api/iprojectservices.h"
 #include "app/ui/documentlist.h"
 #include "app/ui/dockpanels.h"
 #include "app/ui/documenthost.h"
@@ -118,6 +119,20 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     new TApplyPreferences(this);
     new TCommandStates(this);
     m_core.OnOpenFile = [this](const QString &name) { OpenFile(name); };
+    // The start-up action loads the remembered project; the settings keep the
+    // project loaded when they are saved.
+    m_settings->OnProjectCount = [] {
+        IProjectServices *projects = ::Services().Projects;
+        return projects ? projects->ProjectCount() : 0;
+    };
+    m_settings->OnLoadProject = [](int index) {
+        if (IProjectServices *projects = ::Services().Projects)
+            projects->LoadProjectAt(index);
+    };
+    m_settings->AddBeforeSave([this] {
+        if (IProjectServices *projects = ::Services().Projects)
+            m_core.LastProjectIdx = projects->LastProjectIdx();
+    });
     TMainChildForm::IsDocumentOpen = [this](const QString &name) { return IsDocumentOpen(name); };
     // Documents are asked first, all before any closes; the saves agreed to run
     // before the window closes, and a refused or failed one stops it.

@@ -3,21 +3,22 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
-
 class EditorControl;
+class QWidget;
 
-// What subsystem 1 uses of projects and the workspace. The projects
+// What the other subsystems use of projects and the workspace. The projects
 // subsystem implements it and registers it in Services().
 
-// The projects document ("projects" root) and one project; opaque here.
+// One project of the projects file; opaque here.
 class IXMLProjectType
 {
 public:
     virtual ~IXMLProjectType() = default;
+    // The name every project list shows.
     virtual QString Name() const = 0;
 };
 
+// The projects file's root: the user's project list, in its order.
 class IXMLProjectsType
 {
 public:
@@ -40,18 +41,26 @@ class IProjectServices
 {
 public:
     virtual ~IProjectServices() = default;
-    virtual std::unique_ptr<IXMLProjectsType> LoadProjects(const QString &fileName) = 0;
-    virtual std::unique_ptr<IXMLProjectsType> NewProjects() = 0;
-    // Converts an older-layout projects file; the caller saves the result.
-    virtual std::unique_ptr<IXMLProjectsType> UpgradeProjectsV2(const QString &fileName) = 0;
 
-    virtual void LoadProject(IXMLProjectType *project) = 0;
-    virtual void UnloadProject(bool storeWorkspace) = 0;
+    // The project list, and the loaded project (none: nullptr).
+    virtual int ProjectCount() const = 0;
     virtual IXMLProjectType *CurrentProject() const = 0;
+    // Position of the loaded project in the list, -1 without one.
+    virtual int LastProjectIdx() const = 0;
+    // Loads the project at that position of the list (start-up, the lists).
+    virtual void LoadProjectAt(int index) = 0;
+    virtual void LoadProject(IXMLProjectType *project) = 0;
+    // Closes the loaded project; reregister hands the open documents back to
+    // the code manager afterwards (every close command; the first step of a load
+    // passes false).
+    virtual void UnloadProject(bool reregister) = 0;
     virtual void RefreshProjectList() = 0;
-    // Checks the project folders of the list, once at restore.
-    virtual void CheckProjects() = 0;
-    virtual void FindRecentProject() = 0;
+
+    // Whether a document (by its document path) belongs to the loaded project:
+    // it is one of the project's listed files. Paths compare exactly.
+    virtual bool IsInProject(const QString &documentPath) const = 0;
+    // The status bar's project label follows the active document.
+    virtual void CheckProjectLabel() = 0;
 
     // The workspace items of a project, every level, in workspace order.
     virtual QList<TWorkspaceItemRef> WorkspaceItems(IXMLProjectType *project) const = 0;

@@ -1,9 +1,154 @@
 #include "projects/ui/registerprojectspart.h"
 
+#include "app/api/documenthost.h"
+#include "app/api/mainformstep.h"
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "base/programfolders.h"
+#include "codeinsight/api/icodeinsightservices.h"
+#include "projects/projectmanagermodel.h"
+#include "projects/ui/frmeditproject.h"
+#include "projects/ui/frmprojectconfiguration.h"
+#include "projects/ui/frmprojecttodobug.h"
+#include "projects/ui/frmprojectwizard.h"
+#include "projects/ui/frmprojectworkspace.h"
+#include "projects/ui/projectcommands.h"
+#include "projects/ui/projectservices.h"
+#include "projects/workspacewatch.h"
+#include "remotefs/fsfilebase.h"
+#include "remotefs/fsftpfilebase.h"
+#include "remotefs/fslocaldirectoryitem.h"
+#include "remotefs/fsremoteconnection.h"
+
+#include <QDockWidget>
+#include <QPointer>
+
+#include <memory>
 
 void RegisterProjectsPart(IMainWindowHost &host)
 {
-    // Nothing of this part reaches the window yet.
-    (void)host;
+    auto services = std::make_shared<TProjectServices>(host);
+    host.Keep(services);
+    host.Services().Projects = services.get();
+    TProjectServices *projects = services.get();
+
+    auto *commands = new TProjectCommands(host, *projects);
+    auto *panel = new TfrmProjectWorkspace;
+    panel->setObjectName(QStringLiteral("frmWorkspace"));
+    // Files open as documents: local ones by path, remote ones by their address.
+    panel->OnOpen = [&host](const QList<IFSBaseItem> &files) {
+        for (const IFSBaseItem &item : files) {
+            const auto file = FSSupports<TFSFileBase>(item);
+            if (!file)
+                continue;
+            if (auto *remote = dynamic_cast<TFSFtpFileBase *>(item.get())) {
+                const TFSFtpSettings s = remote->GetConnection()->GetSettings();
+                host.OpenDocument(QStringLiteral("ftp://%1@%2:%3%4")
+                                      .arg(s.UserName, s.Host)
+                                      .arg(s.Port ? s.Port : 21)
+                                      .arg(file->GetPath()));
+            } else {
+                host.OpenDocument(file->GetPath());
+            }
+        }
+    };
+    commands->ProjectsDock =
+        host.AddDockPanel(QStringLiteral("frmDockProjects"), QStringLiteral("Project"), panel);
+    // The folders linked into the workspace are watched for changes on disk.
+    auto watch = std::make_shared<TWorkspaceWatch>();
+    host.Keep(watch);
+    watch->setObjectName(QStringLiteral("dmProjectWorkspace"));
+    watch->LinkedFolders = [panel] { return panel->LinkedLocalFolders(); };
+    watch->OnReload = [](const QStringList &folders) {
+        TFSLocalDirectoryItem::ReloadChanged(folders);
+    };
+    watch->OnLimitReached = [projects](const QString &text) {
+        if (projects->OnWarn)
+            projects->OnWarn(text);
+    };
+    panel->OnWatchChanged = [w = watch.get()] { w->ScheduleRebuild(); };
+    projects->OnShowWorkspace = [panel](TXMLProjectType *project) { panel->LoadProject(project); };
+    projects->OnSaveWorkspace = [panel](TXMLProjectType *project) { panel->SaveProject(project); };
+
+    // The project manager works on a copy; what it hands back replaces the list.
+    commands->OnProjectManager = [&host, projects, panel] {
+        if (TXMLProjectType *current = projects->Current())
+            panel->SaveProject(current);
+        TProjectManagerModel model(*projects->Projects(), projects->Current());
+        TfrmProjectConfiguration dialog(model, host.Window());
+        dialog.OnNewProject = [&dialog](TXMLProjectType *project) {
+            TfrmProjectWizard wizard(project, &dialog);
+            if (wizard.exec() != QDialog::Accepted)
+                return false;
+            TfrmEditProject editor(project, &dialog);
+            return editor.exec() == QDialog::Accepted;
+        };
+        dialog.OnEditProject = [&dialog](TXMLProjectType *project) {
+            TfrmEditProject editor(project, &dialog);
+            return editor.exec() == QDialog::Accepted;
+        };
+        dialog.exec();
+        TProjectManagerModel::TOutcome outcome = model.Finish();
+        if (outcome.Result == TProjectManagerModel::Cancelled)
+            return;
+        // The loaded project goes on as its copy in the new list, so that loading
+        // another or closing it records its time and documents there.
+        projects->ReplaceProjects(std::move(outcome.Projects), outcome.FormerCurrentIndex);
+        if (outcome.Result == TProjectManagerModel::Load)
+            projects->LoadProjectAt(outcome.LoadIndex);
+        else if (outcome.Result == TProjectManagerModel::Closed)
+            projects->UnloadProject(true);
+        else
+            panel->LoadProject(projects->Current());
+        projects->RefreshProjectList();
+    };
+    // The label edits the loaded project; a confirmed edit loads it again.
+    commands->OnEditProject = [&host, projects, panel] {
+        TXMLProjectType *current = projects->Current();
+        if (!current)
+            return;
+        panel->SaveProject(current);
+        TfrmEditProject editor(current, host.Window());
+        if (editor.exec() != QDialog::Accepted)
+            return;
+        panel->LoadProject(current);
+        projects->LoadProject(current);
+    };
+
+    // The comments the code manager found, per file; rebuilt after its parses.
+    auto *todo = new TfrmProjectTodoBug;
+    host.AddDockPanel(QStringLiteral("frmProjectTodoBug"), QStringLiteral("Project Todo & Bug"),
+                      todo);
+    todo->EnumUserItems = [&host](const std::function<void(const IFileItemsNode &)> &add) {
+        ICodeInsightServices *insight = host.Services().CodeInsight;
+        if (!insight)
+            return;
+        insight->CodeManager()->EnumUserItems(
+            [&add](const QString &fileName, const QList<TUserItemEntry> &items) {
+                auto node = std::make_shared<TFileItemsNode>(fileName);
+                for (const TUserItemEntry &e : items)
+                    if (!e.Text.isEmpty())
+                        node->Add({e.Kind, e.Column, e.Line, e.Text.toUtf8()});
+                if (!node->Entries.isEmpty())
+                    add(node);
+            });
+    };
+    todo->OnOpen = [&host](const QString &file, int line) {
+        host.DocumentHost().OpenFileAtLine(file, line);
+    };
+    host.AddStepHandler(TMainFormStep::CreateEnd, [&host, todo] {
+        if (ICodeInsightServices *insight = host.Services().CodeInsight)
+            insight->CodeManager()->AddThreadStatusHandler(
+                [panel = QPointer<TfrmProjectTodoBug>(todo)](bool working) {
+                    if (!working && panel)
+                        panel->RequestReload();
+                });
+    });
+
+    host.AddStepHandler(TMainFormStep::CreateProjects,
+                        [projects] { projects->OpenProjectsFile(SettingsFolder); });
+    // Closing the window closes the project before the file is written.
+    host.AddStepHandler(TMainFormStep::CloseProject, [projects] { projects->UnloadProject(true); });
+    host.AddStepHandler(TMainFormStep::DestroyDocuments,
+                        [projects] { projects->SaveProjectsFile(); });
 }

@@ -1,0 +1,159 @@
+#include "projects/ui/frmprojectwizard.h"
+
+#include "projects/projectwizardsteps.h"
+#include "projects/workspacebinding.h"
+#include "projects/xmlprojects.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWizardPage>
+
+namespace {
+// A page whose "Next" follows a condition.
+class TPage : public QWizardPage
+{
+public:
+    std::function<bool()> Complete;
+    std::function<void()> Leaving;
+    bool isComplete() const override { return Complete ? Complete() : true; }
+    bool validatePage() override
+    {
+        if (Leaving)
+            Leaving();
+        return true;
+    }
+    void changed() { emit completeChanged(); }
+};
+} // namespace
+
+TfrmProjectWizard::TfrmProjectWizard(TXMLProjectType *project, QWidget *parent)
+    : QWizard(parent)
+    , m_project(project)
+{
+    setObjectName(QStringLiteral("frmProjectWizard"));
+    setWindowTitle(QStringLiteral("New project wizard"));
+    setOption(QWizard::NoBackButtonOnStartPage, false);
+    PickFolder = [this] { return QFileDialog::getExistingDirectory(this); };
+
+    auto *general = new TPage;
+    general->setTitle(QStringLiteral("General"));
+    general->setSubTitle(QStringLiteral("General information about your project"));
+    auto *g = new QVBoxLayout(general);
+    g->addWidget(new QLabel(QStringLiteral("Project title:")));
+    eTitle = new QLineEdit;
+    eTitle->setObjectName(QStringLiteral("eTitle"));
+    g->addWidget(eTitle);
+    g->addWidget(new QLabel(QStringLiteral("Description:")));
+    mDescription = new QPlainTextEdit;
+    mDescription->setObjectName(QStringLiteral("mDescription"));
+    g->addWidget(mDescription);
+    general->Complete = [this] { return !eTitle->text().isEmpty(); };
+    connect(eTitle, &QLineEdit::textChanged, this, [general] { general->changed(); });
+    addPage(general);
+
+    auto *rootPage = new TPage;
+    rootPage->setTitle(QStringLiteral("Project root"));
+    rootPage->setSubTitle(QStringLiteral("Set the root folder for your project"));
+    auto *r = new QVBoxLayout(rootPage);
+    r->addWidget(new QLabel(QStringLiteral("Project root folder:")));
+    auto *rootRow = new QHBoxLayout;
+    eProjectRoot = new QLineEdit;
+    eProjectRoot->setObjectName(QStringLiteral("eProjectRoot"));
+    auto *browse = new QPushButton(QStringLiteral("..."));
+    rootRow->addWidget(eProjectRoot);
+    rootRow->addWidget(browse);
+    r->addLayout(rootRow);
+    rootPage->Complete = [this] {
+        return eProjectRoot->text().isEmpty() || QFileInfo(eProjectRoot->text()).isDir();
+    };
+    connect(eProjectRoot, &QLineEdit::textChanged, this, [rootPage] { rootPage->changed(); });
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString folder = PickFolder();
+        if (!folder.isEmpty())
+            eProjectRoot->setText(folder);
+    });
+    addPage(rootPage);
+
+    auto *libsPage = new TPage;
+    libsPage->setTitle(QStringLiteral("Libraries"));
+    libsPage->setSubTitle(
+        QStringLiteral("Libraries can be accessed from the project workspace and code completion"));
+    auto *l = new QVBoxLayout(libsPage);
+    l->addWidget(new QLabel(QStringLiteral("Libraries:")));
+    lbLibs = new QListWidget;
+    lbLibs->setObjectName(QStringLiteral("lbLibs"));
+    l->addWidget(lbLibs);
+    auto *libButtons = new QHBoxLayout;
+    auto *add = new QPushButton(QStringLiteral("Add"));
+    add->setObjectName(QStringLiteral("btnAddLib"));
+    auto *remove = new QPushButton(QStringLiteral("Remove"));
+    remove->setObjectName(QStringLiteral("btnRemoveLib"));
+    libButtons->addWidget(add);
+    libButtons->addWidget(remove);
+    l->addLayout(libButtons);
+    connect(add, &QPushButton::clicked, this, [this] {
+        const QString folder = PickFolder();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            return;
+        // Paths compare exactly: folders differing in case are different folders here.
+        for (int i = 0; i < lbLibs->count(); ++i)
+            if (lbLibs->item(i)->text() == folder)
+                return;
+        lbLibs->addItem(folder);
+    });
+    connect(remove, &QPushButton::clicked, this, [this] { delete lbLibs->currentItem(); });
+    addPage(libsPage);
+
+    auto *filters = new TPage;
+    filters->setTitle(QStringLiteral("Filters"));
+    filters->setSubTitle(QStringLiteral("Set basic filters that suits your project"));
+    auto *f = new QVBoxLayout(filters);
+    f->addWidget(
+        new QLabel(QStringLiteral("File masks that will be included while parsing php files:")));
+    mFilterParser = new QPlainTextEdit(ProjectWizardSteps::DefaultMasks().join(QLatin1Char('\n')));
+    mFilterParser->setObjectName(QStringLiteral("mFilterParser"));
+    f->addWidget(mFilterParser);
+    f->addWidget(new QLabel(QStringLiteral("Exclude directories from project:")));
+    for (const QString &folder : {QStringLiteral("CVS"), QStringLiteral(".git"),
+                                  QStringLiteral(".hg"), QStringLiteral(".svn")}) {
+        auto *box = new QCheckBox(folder);
+        box->setChecked(true);
+        ExcludeBoxes << box;
+        f->addWidget(box);
+    }
+    filters->Leaving = [this] { writeFilters(); };
+    addPage(filters);
+}
+
+void TfrmProjectWizard::writeFilters()
+{
+    QStringList excluded;
+    for (QCheckBox *box : std::as_const(ExcludeBoxes))
+        if (box->isChecked())
+            excluded << box->text();
+    ProjectWizardSteps::WriteFilters(
+        m_project->Filters(), mFilterParser->toPlainText().split(QLatin1Char('\n')), excluded);
+}
+
+void TfrmProjectWizard::accept()
+{
+    writeFilters();
+    QStringList libs;
+    for (int i = 0; i < lbLibs->count(); ++i)
+        libs << lbLibs->item(i)->text();
+    m_project->SetDescription(mDescription->toPlainText());
+    const QString root =
+        eProjectRoot->text().isEmpty() ? QString() : QDir::cleanPath(eProjectRoot->text());
+    WorkspaceBinding::Write(m_project->Workspace(),
+                            ProjectWizardSteps::BuildWorkspace(eTitle->text(), root, libs));
+    QWizard::accept();
+}

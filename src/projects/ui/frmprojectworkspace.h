@@ -1,0 +1,103 @@
+#pragma once
+
+#include "projects/projectfilterclass.h"
+#include "remotefs/fstypes.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QModelIndex;
+class QToolBar;
+class QTreeView;
+class TFSItemModel;
+class TWorkspaceFilterModel;
+class TXMLProjectType;
+
+// The workspace of a project as a tree of virtual folders and links to local
+// and remote files and folders, with the commands that change it. Folders below
+// a real folder show only what the project's filters admit for the project.
+class TfrmProjectWorkspace : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmProjectWorkspace(QWidget *parent = nullptr);
+    ~TfrmProjectWorkspace() override;
+
+    // Shows the project's workspace; nullptr closes it.
+    void LoadProject(TXMLProjectType *project);
+    // Writes the tree back into the project's workspace element.
+    void SaveProject(TXMLProjectType *project);
+    void CloseProject();
+    // A ready-made root with the filters of a project (the wizard's summary).
+    void SetRootItem(const IFSVirtualItem &root, const TXMLFiltersType *filters);
+    IFSVirtualItem RootItem() const { return m_root; }
+    // The local folders linked into the workspace (not those inside them).
+    QStringList LinkedLocalFolders() const;
+    // Sets every action's enabled state from the selection; the context menu
+    // offers only the enabled ones.
+    void UpdateActions();
+
+    // The items of the selected rows, the focused one first.
+    QList<IFSBaseItem> SelectedItems() const;
+    IFSBaseItem FocusedItem() const;
+    QModelIndex IndexOf(const IFSBaseItem &item) const;
+
+    QTreeView *vtWorkspace = nullptr;
+    QToolBar *barTop = nullptr;
+    QMenu *pmWorkspacePopup = nullptr;
+    QMenu *pmShellMenu = nullptr;
+    QAction *acOpen = nullptr;
+    QAction *acReload = nullptr;
+    QAction *acRename = nullptr;
+    QAction *acDelete = nullptr;
+    QAction *acNew = nullptr;
+    QAction *acNewFile = nullptr;
+    QAction *acNewDir = nullptr;
+    QAction *acNewVirtualDirectory = nullptr;
+    QAction *acNewLinkLocalDir = nullptr;
+    QAction *acNewLinkLocalFile = nullptr;
+    QAction *acProperties = nullptr;
+    QAction *acShellMenu = nullptr;
+    QAction *acShellOpen = nullptr;
+    QAction *acShellOpenFolder = nullptr;
+    QAction *acShellCopyPath = nullptr;
+
+    // The owner opens the selected files ("Open" stays disabled without it).
+    std::function<void(const QList<IFSBaseItem> &files)> OnOpen;
+    // Questions, dialogs and the desktop, replaceable by tests. AskName gives an
+    // empty text for Cancel; Confirm's warning flag marks a deletion from disk.
+    std::function<QString(const QString &caption, const QString &prompt, const QString &text)>
+        AskName;
+    std::function<QString()> PickFolder;
+    std::function<QStringList()> PickFiles;
+    std::function<bool(const QString &question, bool warning)> Confirm;
+    std::function<void(const QString &path)> OpenWithDesktop;
+    // Actions the tree starts by itself (a folder listed when it is expanded).
+    std::function<void(const IFSAction &action)> OnInternalAction;
+    // A local folder was linked, unlinked or shown: the folder watch follows.
+    std::function<void()> OnWatchChanged;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *addAction(const QString &name, const QString &caption);
+    void expandVirtualFolders(const QModelIndex &parent);
+    IFSBaseItem parentItemOf(const QModelIndex &index) const;
+    IFSDirectoryItem folderItem() const;
+    void deleteSelected();
+    void showProperties();
+    void showShellMenu(const QPoint &globalPos);
+    QString localPathOfFocused() const;
+    void watchChanged();
+    static void fillMenu(QMenu *menu, const QList<QAction *> &actions);
+
+    TFSItemModel *m_model = nullptr;
+    TWorkspaceFilterModel *m_filterModel = nullptr;
+    std::shared_ptr<TProjectFilterClass> m_filter;
+    IFSVirtualItem m_root;
+};

@@ -1,0 +1,933 @@
+// Projects in the real main window: the "&Project" menu, the lists, the status
+// label, loading and closing with the documents they keep, the wait window's
+// Cancel, bookmarks kept in the project and the project loaded again at start.
+#include "app/api/services.h"
+#include "app/services/services.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "platform/ui/editorcontrol.h"
+#include "projects/projectbookmarks.h"
+#include "projects/projectsfile.h"
+#include "projects/ui/frmeditproject.h"
+#include "projects/ui/frmprojectconfiguration.h"
+#include "projects/ui/frmprojecttodobug.h"
+#include "projects/ui/frmprojectwizard.h"
+#include "projects/ui/frmprojectworkspace.h"
+#include "projects/ui/projectloaddialog.h"
+#include "projects/ui/projectservices.h"
+#include "projects/ui/registerprojectspart.h"
+#include "projects/ui/virtualtreestatemanager.h"
+#include "remotefs/fsaction.h"
+
+#include "tests/app/scriptedprompts.h"
+#include "tests/codeinsight/fakecodeinsightservices.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDirIterator>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QUrl>
+#include <deque>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// The code manager's scan over real folders, through the request's filters;
+// with block set it runs until the scan is asked to stop.
+struct ScanningManager : FakeCodeManager
+{
+    std::atomic<bool> block{false};
+    std::atomic<bool> stop{false};
+    std::atomic<int> scans{0};
+
+    void LoadProjectFiles(const TProjectScanRequest &request) override
+    {
+        stop = false;
+        QStringList files;
+        for (const TProjectScanRequest::TRoot &root : request.Roots) {
+            if (root.ClassName != QLatin1String("TFSLocalDirectoryItem"))
+                continue;
+            QDirIterator it(root.Path, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (request.Filter->MatchFile(it.fileName(), 1))
+                    files << path;
+            }
+        }
+        while (block && !stop)
+            QThread::msleep(5);
+        files.sort();
+        projectFiles = stop ? QStringList() : files;
+        // The comments the parse would find: "TODO:" and "BUG:" lines.
+        userItems.clear();
+        for (const QString &path : std::as_const(files)) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+            for (int i = 0; i < lines.size(); ++i)
+                for (int kind : {0, 1}) {
+                    const QString prefix = kind == 0 ? "TODO:" : "BUG:";
+                    const qsizetype at = lines[i].indexOf(prefix);
+                    if (at >= 0)
+                        userItems[path].append(
+                            {kind, int(at) + 1, i + 1, lines[i].mid(at + prefix.size()).trimmed()});
+                }
+        }
+        ++scans;
+    }
+    void SetProjectLoaded() override { stop = true; }
+    void ClearFiles() override
+    {
+        record("ClearFiles");
+        projectFiles.clear();
+    }
+};
+
+struct ScanningInsight : FakeCodeInsightServices
+{
+    ScanningManager scanning;
+    ICodeManager *CodeManager() override { return &scanning; }
+};
+
+QStringList childCaptions(const TXMLProjectType &p)
+{
+    QStringList out;
+    const TXMLWorkspaceItemsType childs = p.Workspace().Childs();
+    for (int i = 0; i < childs.Count(); ++i)
+        out << childs.Item(i).Caption();
+    return out;
+}
+
+void write(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+class ProjectsWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainChildForm::SetPrompts(&prompts);
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        // Projects A, B and C, each over its own folder of PHP files.
+        auto projects = ProjectsFile::NewProjects();
+        for (const char *name : {"A", "B", "C"}) {
+            const QString folder = dir.filePath(QString::fromLatin1(name).toLower());
+            write(folder + "/one.php", "<?php\n");
+            write(folder + "/two.php", "<?php\n");
+            write(folder + "/notes.txt", "x\n");
+            TXMLProjectType *p = projects->Add();
+            p->SetName(QLatin1String(name));
+            p->SetDescription(QStringLiteral("Project ") + QLatin1String(name));
+            p->SetTotalOpenTime(0);
+            const TXMLFilterItemType php = p->Filters().Files().Include().Add();
+            php.SetMatchPattern("*.php");
+            php.SetRegExpr(false);
+            php.SetIsForParser(true);
+            php.SetIsForProject(true);
+            const TXMLWorkspaceItemType item = p->Workspace().Childs().Add();
+            item.SetId(QStringLiteral("{%1}").arg(QLatin1String(name)));
+            item.SetClassType("TFSLocalDirectoryItem");
+            item.SetCaption(QString::fromLatin1(name).toLower());
+            item.SetAttribute("path", folder);
+            p->Workspace().Root().Items().Add().SetId(item.Id());
+        }
+        projects->Project(1)->LastOpenedFiles().Add(dir.filePath("b/two.php"));
+        QDir().mkpath(programDir.filePath("User"));
+        ASSERT_TRUE(projects->SaveToFile(programDir.filePath("User/velmora_projects.xml")));
+        startWindow();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        Services() = TServices();
+        TMainChildForm::SetPrompts(nullptr);
+    }
+
+    void startWindow()
+    {
+        main = std::make_unique<TMainForm>(programDir.path());
+        RegisterProjectsPart(*main);
+        services = dynamic_cast<TProjectServices *>(Services().Projects);
+        ASSERT_NE(services, nullptr);
+        services->OnWarn = [this](const QString &text) { warnings << text; };
+        Services().CodeInsight = &insight;
+        main->Create({});
+        main->show();
+    }
+    void restartWindow()
+    {
+        main->close();
+        main.reset();
+        Services() = TServices();
+        startWindow();
+    }
+
+    QMenu *projectMenu() { return main->findChild<QMenu *>("btnProject"); }
+    QAction *projectItem(const QString &name)
+    {
+        for (QAction *a : projectMenu()->actions())
+            if (a->text() == name && a->isCheckable() && a->data().isValid())
+                return a;
+        return nullptr;
+    }
+    QString label() { return main->findChild<QLabel *>("ProjectLabel")->text(); }
+    QStringList listRows(const char *name)
+    {
+        QStringList rows;
+        auto *list = main->findChild<QListWidget *>(name);
+        for (int i = 0; list && i < list->count(); ++i)
+            rows << list->item(i)->text() + (list->item(i)->font().bold() ? "*" : "");
+        return rows;
+    }
+    QStringList openPaths()
+    {
+        QStringList paths;
+        for (TMainChildForm *form : main->Documents->Documents())
+            paths << form->GetDocumentPath();
+        return paths;
+    }
+    TMainChildForm *open(const QString &path)
+    {
+        main->OpenFile(path);
+        EXPECT_TRUE(testsupport::waitFor([&] { return main->IsDocumentOpen(path); }));
+        return main->Documents->DocumentByPath(path);
+    }
+    TXMLProjectType *project(int i) { return services->Projects()->Project(i); }
+
+    QTemporaryDir programDir;
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    ScanningInsight insight;
+    ScanningManager &manager = insight.scanning;
+    std::unique_ptr<TMainForm> main;
+    TProjectServices *services = nullptr;
+    QStringList warnings;
+};
+
+} // namespace
+
+// The menu lists the projects above "Project Manager...", with the keys of the
+// two commands; the start page and the overview list them; nothing is loaded.
+TEST_F(ProjectsWindow, ProjectsAreListedWhereTheUserLooks)
+{
+    QStringList captions;
+    for (QAction *a : projectMenu()->actions())
+        if (a->isVisible())
+            captions << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(captions.mid(0, 6),
+              QStringList({"A", "B", "C", "-", "Project Manager...", "Project Files..."}))
+        << captions.join("|").toStdString();
+    EXPECT_EQ(main->findChild<QAction *>("btnProjectManager")->shortcut(),
+              QKeySequence(Qt::Key_F11));
+    EXPECT_EQ(main->findChild<QAction *>("btnProjectFiles")->shortcut(),
+              QKeySequence("Ctrl+Shift+O"));
+    EXPECT_TRUE(main->findChild<QAction *>("btnProjectSession")->isChecked());
+    EXPECT_TRUE(main->findChild<QAction *>("btnProjectPanel")->isChecked());
+    EXPECT_EQ(listRows("ListViewProjects"), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(listRows("ListViewProjectsOverview"), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(label(), "No project loaded");
+    // "Reload" and "Close" need a loaded project.
+    emit projectMenu()->aboutToShow();
+    EXPECT_FALSE(main->findChild<QAction *>("btnProjectReload")->isEnabled());
+    EXPECT_FALSE(main->findChild<QAction *>("btnProjectUnload")->isEnabled());
+    EXPECT_TRUE(warnings.isEmpty());
+}
+
+// Loading A then B: A's open documents are recorded and closed, others stay,
+// B's last documents come back; the label, lists and panel follow.
+TEST_F(ProjectsWindow, LoadingAnotherProjectKeepsAndReopensDocuments)
+{
+    projectItem("A")->trigger();
+    EXPECT_EQ(services->Current(), project(0));
+    EXPECT_EQ(label(), "A");
+    EXPECT_EQ(main->findChild<QLabel *>("ProjectLabel")->toolTip(), "A\n\n\nProject A");
+    EXPECT_EQ(listRows("ListViewProjects"), QStringList({"A*", "B", "C"}));
+    EXPECT_TRUE(projectItem("A")->isChecked());
+    auto *dock = main->findChild<QDockWidget *>("frmDockProjects");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_EQ(dock->windowTitle(), "Project - A");
+    EXPECT_TRUE(project(0)->LastOpenTime().isValid());
+    EXPECT_EQ(manager.projectFiles,
+              QStringList({dir.filePath("a/one.php"), dir.filePath("a/two.php")}));
+
+    const QString inA = dir.filePath("a/one.php");
+    const QString outside = dir.filePath("a/notes.txt"); // filtered out of the project
+    const QString inB = dir.filePath("b/two.php");
+    TMainChildForm *docA = open(inA);
+    EXPECT_TRUE(docA->IsInProject());
+    EXPECT_EQ(main->findChild<QLabel *>("ProjectLabel")->palette().color(QPalette::WindowText),
+              QColor(Qt::blue));
+    TMainChildForm *docOut = open(outside);
+    EXPECT_FALSE(docOut->IsInProject());
+    EXPECT_EQ(main->findChild<QLabel *>("ProjectLabel")->palette().color(QPalette::WindowText),
+              QColor(Qt::black));
+    main->Documents->NewExecute(); // a new document is never recorded
+
+    projectItem("B")->trigger();
+    const TXMLLastOpenedType lastA = project(0)->LastOpenedFiles();
+    ASSERT_EQ(lastA.Count(), 1);
+    EXPECT_EQ(lastA.Item(0), inA);
+    EXPECT_GE(project(0)->TotalOpenTime(), 0);
+    EXPECT_TRUE(testsupport::waitFor([&] { return main->IsDocumentOpen(inB); }));
+    EXPECT_FALSE(main->IsDocumentOpen(inA));
+    EXPECT_TRUE(main->IsDocumentOpen(outside));
+    EXPECT_EQ(main->Documents->Documents().size(), 3);
+    EXPECT_EQ(label(), "B");
+    EXPECT_EQ(listRows("ListViewProjectsOverview"), QStringList({"A", "B*", "C"}));
+
+    // Close: B's document is recorded and closed, the rest stay and go back to
+    // the code manager.
+    manager.calls.clear();
+    main->findChild<QAction *>("btnProjectUnload")->trigger();
+    EXPECT_EQ(label(), "No project loaded");
+    EXPECT_EQ(dock->windowTitle(), "No project loaded");
+    EXPECT_EQ(services->Current(), nullptr);
+    EXPECT_EQ(services->LastProjectIdx(), -1);
+    EXPECT_FALSE(main->IsDocumentOpen(inB));
+    EXPECT_EQ(project(1)->LastOpenedFiles().Count(), 1);
+    EXPECT_EQ(manager.callsOf({"ClearFiles"}), QStringList{"ClearFiles"});
+    EXPECT_TRUE(manager.calls.contains("AddFile " + outside))
+        << manager.calls.join("; ").toStdString();
+    EXPECT_TRUE(manager.calls.contains("AddFile Untitled 1"));
+}
+
+// Cancel in the wait window: nothing is loaded and the open documents are the
+// code manager's again.
+TEST_F(ProjectsWindow, CancellingTheLoad)
+{
+    const QString doc = dir.filePath("b/one.php");
+    open(doc);
+    manager.block = true;
+    manager.calls.clear();
+    QString caption;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *wait = qobject_cast<TProjectLoadDialog *>(QApplication::activeModalWidget())) {
+            caption = wait->windowTitle();
+            wait->btnCancel->click();
+        }
+    });
+    poll.start(20);
+    projectItem("A")->trigger();
+    poll.stop();
+    EXPECT_EQ(caption, "Loading project");
+    EXPECT_EQ(services->Current(), nullptr);
+    EXPECT_EQ(label(), "No project loaded");
+    EXPECT_EQ(main->findChild<QDockWidget *>("frmDockProjects")->windowTitle(),
+              "No project loaded");
+    EXPECT_TRUE(project(0)->LastOpenTime().isValid());
+    EXPECT_TRUE(main->IsDocumentOpen(doc));
+    EXPECT_TRUE(manager.calls.contains("AddFile " + doc)) << manager.calls.join("; ").toStdString();
+    EXPECT_TRUE(manager.calls.contains("ClearFiles"));
+    EXPECT_EQ(listRows("ListViewProjects"), QStringList({"A", "B", "C"}));
+}
+
+// With "Sessions" off a load opens nothing, yet a close still records and closes.
+TEST_F(ProjectsWindow, SessionsOff)
+{
+    main->findChild<QAction *>("btnProjectSession")->trigger();
+    ASSERT_FALSE(services->Sessions);
+    projectItem("B")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(main->Documents->Documents().isEmpty());
+    const QString doc = dir.filePath("b/one.php");
+    open(doc);
+    main->findChild<QAction *>("btnProjectUnload")->trigger();
+    EXPECT_FALSE(main->IsDocumentOpen(doc));
+    ASSERT_EQ(project(1)->LastOpenedFiles().Count(), 1);
+    EXPECT_EQ(project(1)->LastOpenedFiles().Item(0), doc);
+}
+
+// A bookmark placed in a saved project document is stored with its column,
+// clearing removes it, and opening the document again restores exactly it.
+TEST_F(ProjectsWindow, BookmarksAreKeptInTheProject)
+{
+    const QString path = dir.filePath("a/one.php");
+    write(path, QByteArray("<?php\n").repeated(1) + QByteArray("// line\n").repeated(12));
+    projectItem("A")->trigger();
+    TMainChildForm *doc = open(path);
+    doc->EditMemo->setCaret(9, 4);
+    main->findChild<QAction *>("T3")->trigger();
+    using ProjectBookmarks::TBookmark;
+    EXPECT_EQ(ProjectBookmarks::Stored(*project(0), path), (QList<TBookmark>{{10, 5, 3}}));
+    main->findChild<QAction *>("T3")->trigger(); // same line: cleared
+    EXPECT_EQ(project(0)->Bookmarks().Count(), 0);
+
+    doc->EditMemo->setCaret(1, 2);
+    main->findChild<QAction *>("T1")->trigger();
+    doc->EditMemo->setCaret(6, 0);
+    main->findChild<QAction *>("T7")->trigger();
+    // Not stored while the document has unsaved changes.
+    doc->EditMemo->insertAtCaret("x");
+    doc->EditMemo->setCaret(3, 0);
+    main->findChild<QAction *>("T5")->trigger();
+    EXPECT_EQ(ProjectBookmarks::Stored(*project(0), path),
+              (QList<TBookmark>{{2, 3, 1}, {7, 1, 7}}));
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    ASSERT_TRUE(main->Documents->CloseDocument(doc));
+    EXPECT_EQ(ProjectBookmarks::Stored(*project(0), path),
+              (QList<TBookmark>{{2, 3, 1}, {7, 1, 7}}));
+
+    doc = open(path);
+    EXPECT_EQ(doc->EditMemo->bookmarkLine(1), 1);
+    EXPECT_EQ(doc->EditMemo->bookmarkLine(7), 6);
+    EXPECT_EQ(doc->EditMemo->bookmarkLine(5), -1);
+    EXPECT_EQ(doc->EditMemo->bookmarkLine(3), -1);
+}
+
+// Closed while the third project is loaded, the next start loads it again; the
+// projects file is written at the end of each run.
+TEST_F(ProjectsWindow, ARestartLoadsTheLastProject)
+{
+    projectItem("C")->trigger();
+    ASSERT_EQ(services->LastProjectIdx(), 2);
+    restartWindow();
+    EXPECT_TRUE(testsupport::waitFor([&] { return services->Current() != nullptr; }));
+    EXPECT_EQ(services->LastProjectIdx(), 2);
+    EXPECT_EQ(label(), "C");
+    EXPECT_TRUE(project(2)->LastOpenTime().isValid());
+    // The file was written whole, owner-only.
+    const QString file = programDir.filePath("User/velmora_projects.xml");
+    EXPECT_FALSE(QFileInfo(file).permissions() & QFileDevice::ReadOther);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+}
+
+namespace {
+// The rows below index, by text ("name(child, child)" for expanded rows).
+QString rows(QTreeView *tree, const QModelIndex &parent = {})
+{
+    QStringList out;
+    QAbstractItemModel *model = tree->model();
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex index = model->index(r, 0, parent);
+        QString text = index.data().toString();
+        if (tree->isExpanded(index))
+            text += "(" + rows(tree, index) + ")";
+        out << text;
+    }
+    return out.join(", ");
+}
+QModelIndex find(QTreeView *tree, const QString &text, const QModelIndex &parent = {})
+{
+    QAbstractItemModel *model = tree->model();
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex index = model->index(r, 0, parent);
+        if (index.data().toString() == text)
+            return index;
+        if (const QModelIndex below = find(tree, text, index); below.isValid())
+            return below;
+    }
+    return {};
+}
+} // namespace
+
+// The projects panel shows the loaded workspace through the project's filters,
+// edits it with its commands, and the project gets the edited tree back when
+// it is closed.
+TEST_F(ProjectsWindow, WorkspacePanelShowsAndEditsTheProject)
+{
+    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    ASSERT_NE(frame, nullptr);
+    QTreeView *tree = frame->vtWorkspace;
+    QStringList asked;
+    frame->AskName = [&](const QString &caption, const QString &, const QString &text) {
+        asked << caption + ":" + text;
+        return QStringLiteral("Docs");
+    };
+    frame->PickFolder = [&] { return dir.filePath("b"); };
+    frame->Confirm = [&](const QString &question, bool warning) {
+        asked << question + (warning ? " (warning)" : "");
+        return true;
+    };
+    QStringList opened;
+    frame->OpenWithDesktop = [&](const QString &path) { opened << path; };
+
+    projectItem("A")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a)"; }))
+        << rows(tree).toStdString();
+    tree->expand(find(tree, "a"));
+    // notes.txt is not a project file: the filters keep it out of the tree.
+    EXPECT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a(one.php, two.php))"; }))
+        << rows(tree).toStdString();
+
+    // A virtual folder under the root, a linked folder in it, then unlinked again.
+    tree->setCurrentIndex(find(tree, "A"));
+    ASSERT_TRUE(frame->acNewVirtualDirectory->isEnabled());
+    frame->acNewVirtualDirectory->trigger();
+    EXPECT_EQ(asked.value(0), "Create virtual folder:Untitled");
+    ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, "Docs").isValid(); }));
+    tree->setCurrentIndex(find(tree, "Docs"));
+    frame->acNewLinkLocalDir->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, "b").isValid(); }));
+    // A folder linked under a virtual folder keeps its name; inside a real folder it may change.
+    tree->setCurrentIndex(find(tree, "b"));
+    EXPECT_FALSE(frame->acRename->isEnabled());
+    tree->setCurrentIndex(find(tree, "one.php"));
+    EXPECT_TRUE(frame->acRename->isEnabled());
+    EXPECT_FALSE(frame->acNewVirtualDirectory->isEnabled());
+
+    // Ctrl with the right button gives the desktop menu in place of the panel's.
+    tree->setCurrentIndex(find(tree, "one.php"));
+    const QRect cell = tree->visualRect(find(tree, "one.php"));
+    QContextMenuEvent ctrlClick(QContextMenuEvent::Mouse, cell.center(),
+                                tree->viewport()->mapToGlobal(cell.center()), Qt::ControlModifier);
+    QApplication::sendEvent(tree->viewport(), &ctrlClick);
+    EXPECT_TRUE(frame->pmShellMenu->isVisible());
+    EXPECT_FALSE(frame->pmWorkspacePopup->isVisible());
+    frame->pmShellMenu->hide();
+    frame->acShellOpenFolder->trigger();
+    frame->acShellOpen->trigger();
+    EXPECT_EQ(opened, QStringList({dir.filePath("a"), dir.filePath("a/one.php")}));
+
+    // A file dropped from another program is copied into the folder dropped on.
+    write(dir.filePath("outside/dropped.php"), "<?php\n");
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(dir.filePath("outside/dropped.php"))});
+    ASSERT_TRUE(tree->model()->canDropMimeData(&drop, Qt::CopyAction, -1, -1, find(tree, "a")));
+    tree->model()->dropMimeData(&drop, Qt::CopyAction, -1, -1, find(tree, "a"));
+    EXPECT_TRUE(
+        testsupport::waitFor([&] { return QFileInfo::exists(dir.filePath("a/dropped.php")); }));
+
+    // Unlinking under a virtual folder asks the workspace question and leaves the disk alone.
+    tree->setCurrentIndex(find(tree, "b"));
+    frame->acDelete->trigger();
+    EXPECT_EQ(asked.value(1),
+              "Are you sure you want to delete selected item(s) from the workspace?");
+    EXPECT_TRUE(testsupport::waitFor([&] { return !find(tree, "b").isValid(); }));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("b/one.php")));
+    // Inside a real folder the file itself goes, after the file-system question.
+    tree->setCurrentIndex(find(tree, "two.php"));
+    frame->acDelete->trigger();
+    EXPECT_EQ(asked.value(2),
+              "Are you sure you want to delete selected item(s) from the file system? (warning)");
+    EXPECT_TRUE(
+        testsupport::waitFor([&] { return !QFileInfo::exists(dir.filePath("a/two.php")); }));
+
+    main->findChild<QAction *>("btnProjectUnload")->trigger();
+    EXPECT_EQ(rows(tree), "");
+    const TXMLWorkspaceItemsType childs = project(0)->Workspace().Childs();
+    QStringList written;
+    for (int i = 0; i < childs.Count(); ++i)
+        written << childs.Item(i).Caption() + ":" + childs.Item(i).ClassType();
+    EXPECT_EQ(written, QStringList({"a:TFSLocalDirectoryItem", "Docs:TFSVirtualItem"}));
+    EXPECT_EQ(project(0)->Workspace().Root().Items().Count(), 2);
+}
+
+// A project over the unpacked web trees (thousands of files; scripts/unpack-web-trees):
+// loading scans them on the worker, and expanding every folder lists each one in
+// the background behind its placeholder, so the window goes on meanwhile.
+TEST_F(ProjectsWindow, LargeTreeListsInTheBackground)
+{
+    const QString trees =
+        QDir(testsupport::fixture(QString())).absoluteFilePath("../../build/webtrees");
+    const QString wordpress = trees + "/wordpress/usr/share/wordpress";
+    const QString phpmyadmin = trees + "/phpmyadmin/usr/share/phpmyadmin";
+    if (!QFileInfo(wordpress).isDir() || !QFileInfo(phpmyadmin).isDir())
+        GTEST_SKIP() << "no unpacked web trees in " << trees.toStdString();
+    TXMLProjectType *p = project(0);
+    p->Workspace().Childs().Clear();
+    p->Workspace().Root().Items().Clear();
+    for (const QString &folder : {wordpress, phpmyadmin}) {
+        const TXMLWorkspaceItemType item = p->Workspace().Childs().Add();
+        item.SetId(folder);
+        item.SetClassType("TFSLocalDirectoryItem");
+        item.SetAttribute("path", folder);
+        p->Workspace().Root().Items().Add().SetId(folder);
+    }
+    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    QTreeView *tree = frame->vtWorkspace;
+    int listings = 0;
+    int inline_ = 0;
+    frame->OnInternalAction = [&](const IFSAction &action) {
+        ++listings;
+        if (!action->IsAsync())
+            ++inline_;
+    };
+    projectItem("A")->trigger();
+    EXPECT_GT(manager.projectFiles.size(), 1000);
+
+    // Expand every folder, level by level; each shows its placeholder first.
+    QAbstractItemModel *model = tree->model();
+    int expanded = 0;
+    int behindPlaceholder = 0;
+    int rowsShown = 0;
+    // Rows move while listings arrive: only persistent indexes stay valid.
+    QList<QPersistentModelIndex> level = {model->index(0, 0)};
+    while (!level.isEmpty()) {
+        QList<QPersistentModelIndex> next;
+        for (const QPersistentModelIndex &index : std::as_const(level)) {
+            if (!model->hasChildren(index))
+                continue;
+            tree->expand(index);
+            ++expanded;
+            if (model->rowCount(index) == 1 && !model->hasChildren(model->index(0, 0, index)) &&
+                !(model->flags(model->index(0, 0, index)) & Qt::ItemIsSelectable))
+                ++behindPlaceholder;
+        }
+        // Listed: rows that are not the placeholder, or none left to come.
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] {
+                for (const QPersistentModelIndex &index : std::as_const(level)) {
+                    const int n = model->rowCount(index);
+                    if (n == 1 && !(model->flags(model->index(0, 0, index)) & Qt::ItemIsSelectable))
+                        return false;
+                    if (n == 0 && model->hasChildren(index) && model->canFetchMore(index))
+                        return false;
+                }
+                return true;
+            },
+            120000));
+        for (const QPersistentModelIndex &index : std::as_const(level))
+            for (int r = 0; r < model->rowCount(index); ++r) {
+                next << model->index(r, 0, index);
+                ++rowsShown;
+            }
+        level = next;
+    }
+    EXPECT_GT(expanded, 100);
+    EXPECT_GT(rowsShown, 1000);
+    EXPECT_GT(listings, 100);
+    EXPECT_EQ(inline_, 0) << "listings run on the executor, never inline on the window";
+    EXPECT_GT(behindPlaceholder, expanded / 2);
+    main->findChild<QAction *>("btnProjectUnload")->trigger();
+}
+
+namespace {
+struct ModalStep
+{
+    std::function<bool(QWidget *)> matches;
+    std::function<void(QWidget *)> act;
+};
+
+// A step for dialogs of type T.
+template <class T> ModalStep on(std::function<void(T *)> act)
+{
+    return {[](QWidget *w) { return qobject_cast<T *>(w) != nullptr; },
+            [act](QWidget *w) { act(qobject_cast<T *>(w)); }};
+}
+
+// Works through the window's modal dialogs as they come, one step each. A step
+// is taken off before it acts and runs from the event loop, not inside the
+// timer: its own dialogs then open nested loops in which the next steps run.
+class ModalScript : public QObject
+{
+public:
+    std::deque<ModalStep> steps;
+
+    ModalScript()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || steps.empty() || m_pending || !steps.front().matches(modal))
+                return;
+            ModalStep step = steps.front();
+            steps.pop_front();
+            m_pending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this, step, modal = QPointer<QWidget>(modal)] {
+                    m_pending = false;
+                    if (modal)
+                        step.act(modal);
+                },
+                Qt::QueuedConnection);
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+    bool m_pending = false;
+};
+} // namespace
+
+// F11: the manager reorders, adds through the wizard and the editor, and its
+// "Close project" records the project's documents as Project > Close does.
+TEST_F(ProjectsWindow, ProjectManagerFromTheMenu)
+{
+    projectItem("A")->trigger();
+    ModalScript script;
+    script.steps.push_back(on<TfrmProjectConfiguration>([](TfrmProjectConfiguration *d) {
+        EXPECT_EQ(d->lbProjects->currentRow(), 0); // the loaded project
+        d->btnMoveDown->click();
+        d->btnMoveDown->click();
+        EXPECT_FALSE(d->btnMoveDown->isEnabled());
+        d->btnOk->click();
+    }));
+    main->findChild<QAction *>("btnProjectManager")->trigger();
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_EQ(listRows("ListViewProjects"), QStringList({"B", "C", "A*"}));
+    EXPECT_EQ(services->LastProjectIdx(), 2);
+    EXPECT_EQ(label(), "A");
+
+    // New: wizard, then editor; both confirmed add a row.
+    const QString lib = dir.filePath("c");
+    script.steps.push_back(
+        on<TfrmProjectConfiguration>([](TfrmProjectConfiguration *d) { d->btnNew->click(); }));
+    script.steps.push_back(on<TfrmProjectWizard>([lib](TfrmProjectWizard *w) {
+        w->eTitle->setText("Shop");
+        w->PickFolder = [lib] { return lib; };
+        w->next();
+        w->next();
+        w->findChild<QPushButton *>("btnAddLib")->click();
+        w->next();
+        w->accept();
+    }));
+    script.steps.push_back(on<TfrmEditProject>([](TfrmEditProject *e) { e->accept(); }));
+    script.steps.push_back(on<TfrmProjectConfiguration>([](TfrmProjectConfiguration *d) {
+        EXPECT_EQ(d->lbProjects->count(), 4);
+        d->btnOk->click();
+    }));
+    main->findChild<QAction *>("btnProjectManager")->trigger();
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_EQ(listRows("ListViewProjectsOverview"), QStringList({"B", "C", "A*", "Shop"}));
+    TXMLProjectType *shop = project(3);
+    EXPECT_EQ(childCaptions(*shop), QStringList({"Libraries", "c"}));
+    EXPECT_TRUE(shop->CreateTime().isValid());
+
+    // Close project in the manager: A's open document is recorded and closed.
+    const QString doc = dir.filePath("a/one.php");
+    open(doc);
+    script.steps.push_back(on<TfrmProjectConfiguration>(
+        [](TfrmProjectConfiguration *d) { d->btnCloseProject->click(); }));
+    main->findChild<QAction *>("btnProjectManager")->trigger();
+    EXPECT_EQ(label(), "No project loaded");
+    EXPECT_EQ(services->Current(), nullptr);
+    EXPECT_FALSE(main->IsDocumentOpen(doc));
+    ASSERT_EQ(project(2)->Name(), "A");
+    EXPECT_EQ(project(2)->LastOpenedFiles().Count(), 1);
+    EXPECT_GE(project(2)->TotalOpenTime(), 0);
+
+    // Cancel leaves the list as it was, byte for byte.
+    const QByteArray before = services->Projects()->ToXml();
+    script.steps.push_back(on<TfrmProjectConfiguration>([](TfrmProjectConfiguration *d) {
+        d->ConfirmDelete = [] { return true; };
+        d->lbProjects->setCurrentRow(0);
+        d->btnDelete->click();
+        EXPECT_EQ(d->lbProjects->count(), 3);
+        d->btnCancel->click();
+    }));
+    main->findChild<QAction *>("btnProjectManager")->trigger();
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_EQ(services->Projects()->ToXml(), before);
+}
+
+namespace {
+QString treeText(QTreeWidget *tree)
+{
+    std::function<QString(QTreeWidgetItem *)> row = [&](QTreeWidgetItem *item) {
+        QString text = item->text(0);
+        if (!item->text(1).isEmpty())
+            text += "/" + item->text(1) + "/" + item->text(2);
+        QStringList children;
+        for (int i = 0; i < item->childCount(); ++i)
+            if (!item->child(i)->isHidden())
+                children << row(item->child(i));
+        return children.isEmpty() ? text : text + "(" + children.join(", ") + ")";
+    };
+    QStringList rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (!tree->topLevelItem(i)->isHidden())
+            rows << row(tree->topLevelItem(i));
+    return rows.join(" | ");
+}
+} // namespace
+
+// The project's "TODO:" and "BUG:" comments, rebuilt after the parse, narrowed by
+// text and kind, opened at their line; nothing is rebuilt while the panel is hidden.
+TEST_F(ProjectsWindow, TodoAndBugPanel)
+{
+    write(dir.filePath("a/one.php"), "<?php\n// TODO: fix sql query\n// BUG: sql injection\n");
+    write(dir.filePath("a/two.php"), "<?php // TODO: tidy\n");
+    auto *todo = main->findChild<TfrmProjectTodoBug *>();
+    ASSERT_NE(todo, nullptr);
+    auto *dock = main->findChild<QDockWidget *>("frmProjectTodoBug");
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->windowTitle(), "Project Todo & Bug");
+    todo->tmrPendReload.setInterval(10);
+    projectItem("A")->trigger();
+    auto parsed = [&] {
+        for (const auto &handler : manager.threadStatusHandlers)
+            handler(false);
+    };
+
+    // Hidden: the request waits until the panel shows.
+    dock->hide();
+    parsed();
+    QApplication::processEvents();
+    EXPECT_EQ(todo->ReloadCount, 0);
+    EXPECT_TRUE(todo->ReloadPending);
+    main->findChild<QAction *>("itemPanelTodoBug")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return todo->ReloadCount == 1; }));
+    const QString one = dir.filePath("a/one.php");
+    const QString two = dir.filePath("a/two.php");
+    EXPECT_EQ(treeText(todo->vst),
+              one + "(fix sql query/TODO/2, sql injection/BUG/3) | " + two + "(tidy/TODO/1)");
+
+    // Bursts of parses make one rebuild.
+    parsed();
+    parsed();
+    ASSERT_TRUE(testsupport::waitFor([&] { return todo->ReloadCount == 2; }));
+    testsupport::waitFor([] { return false; }, 50);
+    EXPECT_EQ(todo->ReloadCount, 2);
+
+    // Kind: bugs only.
+    todo->SetKinds(2);
+    EXPECT_EQ(treeText(todo->vst), one + "(sql injection/BUG/3)");
+    EXPECT_EQ(todo->windowTitle(), "Project Bug");
+    todo->SetKinds(3);
+
+    // Text, in any case: the search row holds copies of what matches.
+    todo->edtFilter->setText("SQL");
+    ASSERT_TRUE(testsupport::waitFor([&] { return !todo->tmrDelayedFilter.isActive(); }));
+    EXPECT_EQ(treeText(todo->vst), "Search for \"SQL\"(fix sql query/TODO/2, sql injection/BUG/3)");
+    todo->edtFilter->setText("");
+    ASSERT_TRUE(testsupport::waitFor([&] { return !todo->tmrDelayedFilter.isActive(); }));
+    EXPECT_EQ(todo->vst->topLevelItemCount(), 2);
+
+    // A comment row opens its file at its line.
+    QTreeWidgetItem *bug = todo->vst->topLevelItem(0)->child(1);
+    emit todo->vst->itemActivated(bug, 0);
+    EXPECT_TRUE(testsupport::waitFor([&] { return main->IsDocumentOpen(one); }));
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return main->ActiveDocument() && main->ActiveDocument()->EditMemo->caretLine() == 2;
+    }));
+
+    // Expanded rows survive a rebuild.
+    todo->vst->topLevelItem(0)->setExpanded(true);
+    todo->vst->topLevelItem(1)->setExpanded(false);
+    todo->Reload();
+    EXPECT_TRUE(todo->vst->topLevelItem(0)->isExpanded());
+    EXPECT_FALSE(todo->vst->topLevelItem(1)->isExpanded());
+}
+
+// Node rows of one file and the tree state: tables of the cases that matter.
+TEST(TreeNodes, FileItemsNodeRows)
+{
+    TFileItemsNode node("/w/a.php");
+    EXPECT_EQ(node.Add({0, 1, 2, "first"}), 0);
+    node.Add({1, 3, 4, "bug"});
+    node.Add({0, 5, 6, "second"});
+    EXPECT_EQ(node.GetChildCount(0), 3);
+    EXPECT_EQ(node.GetChildCount(2), 0);
+    EXPECT_EQ(node.GetText(0), "/w/a.php");
+    EXPECT_EQ(node.GetText(2), "bug");
+    EXPECT_EQ(node.GetKindCount(0), 2);
+    const struct
+    {
+        int index;
+        unsigned kinds;
+        bool has;
+    } cases[] = {{0, 2, true},  {1, 2, false},        {2, 2, true}, {0, 1, true},
+                 {0, 0, false}, {1, 0x100 | 1, true}, {4, 3, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(node.HasItems(c.index, c.kinds), c.has) << c.index << " " << c.kinds;
+    TFileItemsNode bugsOnly("/w/b.php");
+    bugsOnly.Add({1, 1, 1, "x"});
+    EXPECT_FALSE(bugsOnly.HasItems(0, 1));
+}
+
+TEST(TreeNodes, TreeStateSurvivesARefill)
+{
+    QTreeWidget tree;
+    auto fill = [&](const QStringList &tops) {
+        tree.clear();
+        for (const QString &t : tops) {
+            auto *top = new QTreeWidgetItem(&tree, {t});
+            new QTreeWidgetItem(new QTreeWidgetItem(top, {t + "-child"}), {"leaf"});
+        }
+    };
+    TVirtualTreeStateManager state;
+    fill({"b", "a", "c"});
+    state.RestoreState(&tree, {}); // nothing saved: nothing changes
+    EXPECT_FALSE(tree.topLevelItem(0)->isExpanded());
+    tree.topLevelItem(1)->setExpanded(true);           // "a"
+    tree.topLevelItem(1)->child(0)->setExpanded(true); // "a-child"
+    state.SaveState(&tree, {});
+    fill({"c", "a", "b"});
+    state.RestoreState(&tree, {});
+    EXPECT_FALSE(tree.topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(tree.topLevelItem(1)->isExpanded());
+    EXPECT_TRUE(tree.topLevelItem(1)->child(0)->isExpanded());
+    EXPECT_FALSE(tree.topLevelItem(2)->isExpanded());
+
+    // Two siblings differing in case: the first one's state is recorded and
+    // applied to both.
+    tree.clear();
+    new QTreeWidgetItem(new QTreeWidgetItem(&tree, {"Dup"}), {"x"});
+    new QTreeWidgetItem(new QTreeWidgetItem(&tree, {"dup"}), {"y"});
+    tree.topLevelItem(0)->setExpanded(true);
+    state.SaveState(&tree, {});
+    tree.topLevelItem(0)->setExpanded(false);
+    state.RestoreState(&tree, {});
+    EXPECT_TRUE(tree.topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(tree.topLevelItem(1)->isExpanded());
+}
+
+// "Project Files..." lists the project's files and opens the chosen ones; the
+// start page opens a project on its row; the label edits the loaded project.
+TEST_F(ProjectsWindow, ProjectFilesStartPageAndLabel)
+{
+    auto *startList = main->findChild<QListWidget *>("ListViewProjects");
+    ASSERT_NE(startList, nullptr);
+    startList->setCurrentRow(1);
+    emit startList->itemActivated(startList->item(1));
+    EXPECT_EQ(services->Current(), project(1));
+
+    const QString second = dir.filePath("b/two.php");
+    ASSERT_TRUE(testsupport::waitFor([&] { return main->IsDocumentOpen(second); }));
+    ModalScript script;
+    QStringList listed;
+    script.steps.push_back(on<QDialog>([&](QDialog *d) {
+        EXPECT_EQ(d->windowTitle(), "Project Files");
+        auto *files = d->findChild<QListWidget *>("lvFiles");
+        for (int i = 0; i < files->count(); ++i)
+            listed << files->item(i)->text() + (files->item(i)->font().bold() ? "*" : "");
+        files->item(0)->setSelected(true);
+        d->accept();
+    }));
+    main->findChild<QAction *>("btnProjectFiles")->trigger();
+    // The session reopened two.php: it is marked as open.
+    EXPECT_EQ(listed.join("|"), dir.filePath("b/one.php") + "|" + second + "*");
+    EXPECT_TRUE(
+        testsupport::waitFor([&] { return main->IsDocumentOpen(dir.filePath("b/one.php")); }));
+
+    script.steps.push_back(on<TfrmEditProject>([](TfrmEditProject *e) {
+        e->eName->setText("Blog");
+        e->accept();
+    }));
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main->findChild<QLabel *>("ProjectLabel"), &click);
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_EQ(label(), "Blog");
+    EXPECT_EQ(listRows("ListViewProjects"), QStringList({"A", "Blog*", "C"}));
+}
