@@ -19,8 +19,8 @@ const QString kData = QStringLiteral("data");
 bool toBool(const QString &value)
 {
     const QString v = value.trimmed();
-    return v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
-           v == QLatin1String("1") || v == QLatin1String("-1");
+    return v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || v == QLatin1String("1") ||
+           v == QLatin1String("-1");
 }
 
 // XML 1.0 cannot carry most control characters: a text holding one would make

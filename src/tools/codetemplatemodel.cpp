@@ -6,8 +6,7 @@
 #include <QIODevice>
 #include <QMimeData>
 
-const QString TCodeTemplateModel::MimeType =
-    QStringLiteral("application/x-velmora-codetemplate");
+const QString TCodeTemplateModel::MimeType = QStringLiteral("application/x-velmora-codetemplate");
 
 TCodeTemplateModel::TCodeTemplateModel(QObject *parent)
     : QAbstractItemModel(parent)
@@ -97,8 +96,8 @@ Qt::ItemFlags TCodeTemplateModel::flags(const QModelIndex &index) const
     const TCodeTemplateNode *node = Node(index);
     if (!node)
         return Qt::ItemIsDropEnabled;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable |
-                      Qt::ItemIsDragEnabled;
+    Qt::ItemFlags f =
+        Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
     if (node->Data.IsFolder)
         f |= Qt::ItemIsDropEnabled;
     return f;
@@ -171,8 +170,8 @@ void TCodeTemplateModel::dropTarget(int row, const QModelIndex &parent, QModelIn
     }
 }
 
-bool TCodeTemplateModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row,
-                                         int, const QModelIndex &parent) const
+bool TCodeTemplateModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                         const QModelIndex &parent) const
 {
     if (action != Qt::MoveAction)
         return false;
@@ -182,8 +181,8 @@ bool TCodeTemplateModel::canDropMimeData(const QMimeData *data, Qt::DropAction a
     return CanDrop(DraggedNode(data), target, position);
 }
 
-bool TCodeTemplateModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row,
-                                      int, const QModelIndex &parent)
+bool TCodeTemplateModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                      const QModelIndex &parent)
 {
     if (action != Qt::MoveAction)
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/ctnodedata.h"
+#include "tools/codetemplatenodedata.h"
 
 #include <memory>
 #include <vector>

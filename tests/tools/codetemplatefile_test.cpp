@@ -5,8 +5,8 @@
 #include "testsupport.h"
 
 #include <QDir>
-#include <QMimeData>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,8 +25,8 @@ QString dump(const TCodeTemplateModel &model, const QModelIndex &parent = {}, in
         data.replace(QLatin1Char('\r'), QLatin1String("\\r"));
         data.replace(QLatin1Char('\n'), QLatin1String("\\n"));
         out += QString(depth * 2, QLatin1Char(' ')) + d->Name + QLatin1Char('|') +
-               (d->IsFolder ? QLatin1Char('F') : QLatin1Char('I')) + QLatin1Char('|') +
-               d->HlType + QLatin1Char('|') + data + QLatin1Char('\n');
+               (d->IsFolder ? QLatin1Char('F') : QLatin1Char('I')) + QLatin1Char('|') + d->HlType +
+               QLatin1Char('|') + data + QLatin1Char('\n');
         out += dump(model, i, depth + 1);
     }
     return out;
@@ -148,8 +148,9 @@ TEST_F(CodeTemplateFiles, TextsKeepTheirCharactersExceptTheLastBreak)
 // Characters that XML 1.0 cannot carry are left out, so the file stays readable.
 TEST_F(CodeTemplateFiles, ControlCharactersNeverMakeAnUnreadableFile)
 {
-    model.Append({}, {QStringLiteral("a\x01" "b"), QStringLiteral("x\x02y\x1b"), false,
-                      QStringLiteral("PHP")});
+    model.Append({}, {QStringLiteral("a\x01"
+                                     "b"),
+                      QStringLiteral("x\x02y\x1b"), false, QStringLiteral("PHP")});
     model.SaveToFile(path("c.xml"));
     xmllint(path("c.xml"));
     TCodeTemplateModel again;
@@ -230,13 +231,14 @@ TEST_F(CodeTemplateFiles, FoldersNestedBeyondReasonAreRefused)
 TEST_F(CodeTemplateFiles, FolderFlagSpellings)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"True", true}, {"true", true}, {"TRUE", true}, {"1", true},  {"-1", true},
-        {"False", false}, {"", false}, {"yes", false}, {"0", false},
+        {"True", true},   {"true", true}, {"TRUE", true}, {"1", true},  {"-1", true},
+        {"False", false}, {"", false},    {"yes", false}, {"0", false},
     };
     for (const auto &[flag, folder] : cases) {
         const QByteArray xml = QByteArray("<codeTemplates><childs><node name=\"n\" isFolder=\"") +
-                               flag + "\"><childs><node name=\"c\"/></childs></node>"
-                                      "</childs></codeTemplates>";
+                               flag +
+                               "\"><childs><node name=\"c\"/></childs></node>"
+                               "</childs></codeTemplates>";
         const TCodeTemplateNodes nodes = TCodeTemplateFile::Parse(xml);
         ASSERT_EQ(nodes.size(), 1u);
         EXPECT_EQ(nodes[0]->Data.IsFolder, folder) << flag;

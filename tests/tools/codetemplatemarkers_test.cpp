@@ -183,7 +183,10 @@ TEST_F(Markers, QueryArgumentsAndAnswers)
         // An answer that looks like a marker is inserted as it is.
         {"<[[query@P|]]>", {true, QStringLiteral("[[date]]")}, "P", "", "<[[date]]>"},
         // Any character survives.
-        {"[[query@P|]]", {true, QStringLiteral("\u00e9\u20ac\U0001F600")}, "P", "",
+        {"[[query@P|]]",
+         {true, QStringLiteral("\u00e9\u20ac\U0001F600")},
+         "P",
+         "",
          "\u00e9\u20ac\U0001F600"},
         // Without a split the whole argument is the label and the box starts empty.
         {"[[query@P|a\nb\nc]]", {true, QStringLiteral("w")}, "P|a\nb\nc", "", "w"},
@@ -203,8 +206,7 @@ TEST_F(Markers, QueryArgumentsAndAnswers)
 TEST_F(Markers, WithoutAnInputBoxQueriesTakeTheirDefaults)
 {
     TCodeTemplateType::SetInput(nullptr);
-    EXPECT_EQ(TCodeTemplateType::Expand(QStringLiteral("[[query@P|d]]")).Text,
-              QStringLiteral("d"));
+    EXPECT_EQ(TCodeTemplateType::Expand(QStringLiteral("[[query@P|d]]")).Text, QStringLiteral("d"));
 }
 
 TEST_F(Markers, LanguagesAreFoundByNameIgnoringCaseFirstEntryFirst)
