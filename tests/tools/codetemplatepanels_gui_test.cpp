@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -284,6 +285,15 @@ TEST_F(TemplatePanels, ActionsFollowTheFocusedNode)
     emit tree->customContextMenuRequested(QPoint(5, tree->viewport()->height() - 2));
     EXPECT_EQ(snippets->GetSelectedTemplate(), nullptr);
     snippets->popCodeTemplates->close();
+
+    // Typing finds a node anywhere, in collapsed folders too.
+    tree->setFocus();
+    QTest::keyClicks(tree, QStringLiteral("bo"));
+    ASSERT_NE(snippets->GetSelectedTemplate(), nullptr);
+    EXPECT_EQ(snippets->GetSelectedTemplate()->Name, QStringLiteral("bold"));
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(tree, QStringLiteral("LI"));
+    EXPECT_EQ(snippets->GetSelectedTemplate()->Name, QStringLiteral("lines"));
 
     snippets->SetFocusedNode(node(snippets, QStringLiteral("plain")));
     snippets->AddFolder();

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -182,8 +183,32 @@ bool TfrmCodeTemplates::eventFilter(QObject *watched, QEvent *event)
             emit NodeActivated();
             return true;
         }
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+            incrementalSearch(key->text()))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Typing finds a node by the start of its caption anywhere in the tree, in
+// collapsed folders too; a pause starts a new search.
+bool TfrmCodeTemplates::incrementalSearch(const QString &typed)
+{
+    if (typed.isEmpty() || !typed.at(0).isPrint() || m_model->rowCount() == 0)
+        return false;
+    if (!m_searchTyped.isValid() || m_searchTyped.elapsed() > QApplication::keyboardInputInterval())
+        m_search.clear();
+    m_searchTyped.restart();
+    m_search += typed;
+    const QModelIndexList hits =
+        m_model->match(m_model->index(0, 0), Qt::DisplayRole, m_search, -1,
+                       Qt::MatchStartsWith | Qt::MatchRecursive | Qt::MatchWrap);
+    if (hits.isEmpty())
+        return true;
+    // The focused node while it still matches, else the first match.
+    const QModelIndex current = FocusedNode();
+    SetFocusedNode(hits.contains(current) ? current : hits.first());
+    return true;
 }
 
 QModelIndex TfrmCodeTemplates::FocusedNode() const

@@ -2,6 +2,7 @@
 
 #include "tools/codetemplatenodedata.h"
 
+#include <QElapsedTimer>
 #include <QModelIndex>
 #include <QWidget>
 
@@ -92,7 +93,10 @@ protected:
 private:
     QAction *makeAction(const char *name, const QString &caption);
     QModelIndex appendNode(const TCTNodeData &data);
+    bool incrementalSearch(const QString &typed);
 
     TCodeTemplateModel *m_model;
     QTreeView *m_tree;
+    QString m_search;
+    QElapsedTimer m_searchTyped;
 };
