@@ -485,6 +485,12 @@ TEST_F(TemplatePanels, LoadFromFileAsksAndKeepsTheTreeOnABadFile)
                              "structure. Are you sure you want to continue?"));
     EXPECT_EQ(names(templates), QStringList({"plain"}));
 
+    // "Save to file..." writes the whole tree.
+    const QString all = dir.filePath("all.xml");
+    prompts.saveName.then({all});
+    snippets->acCTExportAll->trigger();
+    EXPECT_EQ(TCodeTemplateFile::Load(all).size(), 3u);
+
     // Import to selected goes under the focused folder.
     snippets->SetFocusedNode(node(snippets, QStringLiteral("HTML/Sub")));
     prompts.openName.then({good, bad});
@@ -500,6 +506,8 @@ TEST_F(TemplatePanels, FilesAreWrittenAtDestructionAndDamagedOnesKept)
 {
     snippets->Model()->Append(
         {}, {QStringLiteral("added"), QStringLiteral("z"), false, QStringLiteral("CSS")});
+    // Closed as the user closes it, then destroyed as the program ends.
+    form->close();
     destroy();
     for (const char *name : {"codeSnippets.xml", "codeTemplates.xml"}) {
         const testsupport::ProcessResult r = testsupport::run(
@@ -534,6 +542,8 @@ TEST_F(TemplatePanels, ItemEditorAndPreview)
     QString previewText;
     TfrmCodeTemplatePreview::OnExpanded = [&](TfrmCodeTemplatePreview &p) {
         previewText = p.SynEdit->allText();
+        EXPECT_EQ(p.SynEdit->caretLine(), 1);
+        EXPECT_EQ(p.SynEdit->caretColumn(), 0);
         p.btnClose->click();
     };
     prompts.onInput = [&] {
@@ -554,7 +564,9 @@ TEST_F(TemplatePanels, ItemEditorAndPreview)
         d.cbType->setCurrentIndex(d.cbType->findText(QStringLiteral("HTML")));
         d.SynEdit->setAllText(QStringLiteral("Hi "));
         d.SynEdit->setCaret(0, 3);
-        d.UpdateInsertMenu();
+        d.btnAdvanced->click();
+        EXPECT_TRUE(d.popInsert->isVisible());
+        d.popInsert->close();
         for (QAction *a : d.popInsert->actions())
             if (!a->isSeparator())
                 menu << a->text();
