@@ -275,8 +275,29 @@ TEST_F(TemplatePanels, ActionsFollowTheFocusedNode)
              {snippets->acCTExport, snippets->acCTEdit, snippets->acCTRemove, snippets->acCTRename})
             EXPECT_EQ(a->isEnabled(), c.any) << c.focus << " " << a->text().toStdString();
     }
-    // A right click focuses the node under the mouse, or none.
+    // "Rename" edits the caption in place; the new caption is the name.
     QTreeView *tree = snippets->VST();
+    snippets->SetFocusedNode(node(snippets, QStringLiteral("lines")));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    tree->setFocus();
+    snippets->acCTRename->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return tree->indexWidget(snippets->FocusedNode()); }));
+    auto *caption = qobject_cast<QLineEdit *>(tree->indexWidget(snippets->FocusedNode()));
+    ASSERT_NE(caption, nullptr);
+    caption->setText(QStringLiteral("more lines"));
+    int activated = 0;
+    QObject::connect(snippets, &TfrmCodeTemplates::NodeActivated, [&] { ++activated; });
+    QTest::keyClick(caption, Qt::Key_Return);
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return snippets->GetSelectedTemplate()->Name == QStringLiteral("more lines"); }));
+    // The Enter that ends the editing is no command of the tree.
+    EXPECT_EQ(activated, 0);
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(activated, 1);
+    snippets->Model()->setData(snippets->FocusedNode(), QStringLiteral("lines"), Qt::EditRole);
+
+    // A right click focuses the node under the mouse, or none.
     emit tree->customContextMenuRequested(
         tree->visualRect(node(snippets, QStringLiteral("plain"))).center());
     EXPECT_EQ(snippets->GetSelectedTemplate()->Name, QStringLiteral("plain"));
@@ -285,6 +306,11 @@ TEST_F(TemplatePanels, ActionsFollowTheFocusedNode)
     emit tree->customContextMenuRequested(QPoint(5, tree->viewport()->height() - 2));
     EXPECT_EQ(snippets->GetSelectedTemplate(), nullptr);
     snippets->popCodeTemplates->close();
+
+    // A middle click selects too.
+    QTest::mouseClick(tree->viewport(), Qt::MiddleButton, Qt::NoModifier,
+                      tree->visualRect(node(snippets, QStringLiteral("lines"))).center());
+    EXPECT_EQ(snippets->GetSelectedTemplate()->Name, QStringLiteral("lines"));
 
     // Typing finds a node anywhere, in collapsed folders too.
     tree->setFocus();

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -177,7 +178,10 @@ bool TfrmCodeTemplates::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_tree && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        // While a caption is edited its editor has the keys, not the tree.
+        // The Enter that ends a caption's editing comes up to the tree too: it
+        // is the editor's, not a command.
+        if (m_tree->indexWidget(m_tree->currentIndex()))
+            return QWidget::eventFilter(watched, event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             FocusedNode().isValid()) {
             emit NodeActivated();
@@ -305,8 +309,7 @@ void TfrmCodeTemplates::AddFolder()
     const TCTNodeData *focused = GetSelectedTemplate();
     if (focused && !focused->IsFolder)
         return;
-    const QModelIndex added = appendNode({QStringLiteral("New folder"), {}, true, {}});
-    m_tree->edit(added);
+    editCaption(appendNode({QStringLiteral("New folder"), {}, true, {}}));
 }
 
 void TfrmCodeTemplates::AddItem()
@@ -329,7 +332,7 @@ void TfrmCodeTemplates::Edit()
     if (!record)
         return;
     if (record->IsFolder) {
-        m_tree->edit(focused);
+        editCaption(focused);
         return;
     }
     TCTNodeData data = *record;
@@ -349,9 +352,19 @@ void TfrmCodeTemplates::Remove()
 
 void TfrmCodeTemplates::Rename()
 {
-    const QModelIndex focused = FocusedNode();
-    if (focused.isValid())
-        m_tree->edit(focused);
+    editCaption(FocusedNode());
+}
+
+void TfrmCodeTemplates::editCaption(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    // Once the events of the command's menu are through: the menu's closing
+    // would otherwise take the focus from the new editor and close it.
+    QTimer::singleShot(0, m_tree, [tree = m_tree, node = QPersistentModelIndex(index)] {
+        if (node.isValid())
+            tree->edit(node);
+    });
 }
 
 void TfrmCodeTemplates::ExportAll()

@@ -94,6 +94,7 @@ private:
     QAction *makeAction(const char *name, const QString &caption);
     QModelIndex appendNode(const TCTNodeData &data);
     bool incrementalSearch(const QString &typed);
+    void editCaption(const QModelIndex &index);
 
     TCodeTemplateModel *m_model;
     QTreeView *m_tree;
