@@ -8,15 +8,15 @@
 #include <QXmlStreamReader>
 
 namespace {
-const QString kRoot = QStringLiteral("codeTemplates");
-const QString kChilds = QStringLiteral("childs");
-const QString kNode = QStringLiteral("node");
-const QString kName = QStringLiteral("name");
-const QString kIsFolder = QStringLiteral("isFolder");
-const QString kHlType = QStringLiteral("hlType");
-const QString kData = QStringLiteral("data");
+const QString kTemplatesRoot = QStringLiteral("codeTemplates");
+const QString kTemplatesChilds = QStringLiteral("childs");
+const QString kTemplatesNode = QStringLiteral("node");
+const QString kTemplatesName = QStringLiteral("name");
+const QString kTemplatesIsFolder = QStringLiteral("isFolder");
+const QString kTemplatesHlType = QStringLiteral("hlType");
+const QString kTemplatesData = QStringLiteral("data");
 
-bool toBool(const QString &value)
+bool templateFlag(const QString &value)
 {
     const QString v = value.trimmed();
     return v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || v == QLatin1String("1") ||
@@ -25,7 +25,7 @@ bool toBool(const QString &value)
 
 // XML 1.0 cannot carry most control characters: a text holding one would make
 // a file that no reader takes back, so they are left out.
-QString xmlSafe(const QString &text)
+QString xmlSafeTemplateText(const QString &text)
 {
     QString out;
     out.reserve(text.size());
@@ -48,9 +48,9 @@ QString xmlSafe(const QString &text)
 
 // Deeper than anyone files templates; a deeper file is refused rather than
 // handed to code that walks trees recursively.
-constexpr int kMaxDepth = 200;
+constexpr int kMaxTemplateDepth = 200;
 
-[[noreturn]] void refuse(const QXmlStreamReader &xml)
+[[noreturn]] void refuseTemplateFile(const QXmlStreamReader &xml)
 {
     throw ECodeTemplateError(QStringLiteral("%1 (line %2, column %3)")
                                  .arg(xml.errorString())
@@ -63,7 +63,7 @@ constexpr int kMaxDepth = 200;
 // element binding does, the first "data" and the first "childs" of a node
 // count and anything else is passed over; the text of "data" is all text
 // inside it, blanks included.
-void readNodes(QXmlStreamReader &xml, TCodeTemplateNode *parent)
+void readTemplateNodes(QXmlStreamReader &xml, TCodeTemplateNode *parent)
 {
     struct Frame
     {
@@ -76,7 +76,7 @@ void readNodes(QXmlStreamReader &xml, TCodeTemplateNode *parent)
     while (!stack.empty()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Invalid)
-            refuse(xml);
+            refuseTemplateFile(xml);
         if (token == QXmlStreamReader::EndElement) {
             stack.pop_back();
             continue;
@@ -85,50 +85,52 @@ void readNodes(QXmlStreamReader &xml, TCodeTemplateNode *parent)
             continue;
         Frame &top = stack.back();
         const QStringView name = xml.name();
-        if (top.list && name == kNode) {
+        if (top.list && name == kTemplatesNode) {
             const QXmlStreamAttributes a = xml.attributes();
             auto node = std::make_unique<TCodeTemplateNode>();
-            node->Data.Name = a.value(kName).toString();
-            node->Data.IsFolder = toBool(a.value(kIsFolder).toString());
-            node->Data.HlType = a.value(kHlType).toString();
+            node->Data.Name = a.value(kTemplatesName).toString();
+            node->Data.IsFolder = templateFlag(a.value(kTemplatesIsFolder).toString());
+            node->Data.HlType = a.value(kTemplatesHlType).toString();
             TCodeTemplateNode *added = top.list->Insert(std::move(node));
             stack.push_back({nullptr, added});
-        } else if (top.node && name == kData && !top.hadData) {
+        } else if (top.node && name == kTemplatesData && !top.hadData) {
             top.hadData = true;
             top.node->Data.Data = TCodeTemplateFile::JoinLines(
                 xml.readElementText(QXmlStreamReader::IncludeChildElements));
             if (xml.hasError())
-                refuse(xml);
-        } else if (top.node && name == kChilds && !top.hadChilds && top.node->Data.IsFolder) {
+                refuseTemplateFile(xml);
+        } else if (top.node && name == kTemplatesChilds && !top.hadChilds &&
+                   top.node->Data.IsFolder) {
             top.hadChilds = true;
             // The children of an item are not read.
-            if (int(stack.size()) / 2 >= kMaxDepth)
-                throw ECodeTemplateError(
-                    QStringLiteral("Folders are nested deeper than %1 levels").arg(kMaxDepth));
+            if (int(stack.size()) / 2 >= kMaxTemplateDepth)
+                throw ECodeTemplateError(QStringLiteral("Folders are nested deeper than %1 levels")
+                                             .arg(kMaxTemplateDepth));
             stack.push_back({top.node, nullptr});
         } else {
-            if (top.node && name == kChilds)
+            if (top.node && name == kTemplatesChilds)
                 top.hadChilds = true;
-            if (top.node && name == kData)
+            if (top.node && name == kTemplatesData)
                 top.hadData = true;
             xml.skipCurrentElement();
             if (xml.hasError())
-                refuse(xml);
+                refuseTemplateFile(xml);
         }
     }
 }
 
-QDomElement writeNode(QDomDocument &doc, QDomElement &list, const TCTNodeData &data)
+QDomElement writeTemplateNode(QDomDocument &doc, QDomElement &list, const TCTNodeData &data)
 {
-    QDomElement node = doc.createElement(kNode);
-    node.setAttribute(kName, xmlSafe(data.Name));
-    QDomElement text = doc.createElement(kData);
+    QDomElement node = doc.createElement(kTemplatesNode);
+    node.setAttribute(kTemplatesName, xmlSafeTemplateText(data.Name));
+    QDomElement text = doc.createElement(kTemplatesData);
     if (!data.Data.isEmpty())
-        text.appendChild(doc.createTextNode(xmlSafe(data.Data)));
+        text.appendChild(doc.createTextNode(xmlSafeTemplateText(data.Data)));
     node.appendChild(text);
-    node.setAttribute(kIsFolder, data.IsFolder ? QStringLiteral("True") : QStringLiteral("False"));
-    node.setAttribute(kHlType, xmlSafe(data.HlType));
-    QDomElement childs = doc.createElement(kChilds);
+    node.setAttribute(kTemplatesIsFolder,
+                      data.IsFolder ? QStringLiteral("True") : QStringLiteral("False"));
+    node.setAttribute(kTemplatesHlType, xmlSafeTemplateText(data.HlType));
+    QDomElement childs = doc.createElement(kTemplatesChilds);
     node.appendChild(childs);
     list.appendChild(node);
     return childs;
@@ -140,15 +142,15 @@ TCodeTemplateNodes TCodeTemplateFile::Parse(const QByteArray &bytes)
     QXmlStreamReader xml(bytes);
     TCodeTemplateNode top;
     if (!xml.readNextStartElement())
-        refuse(xml);
-    if (xml.name() != kRoot)
+        refuseTemplateFile(xml);
+    if (xml.name() != kTemplatesRoot)
         throw ECodeTemplateError(QStringLiteral("The root element is \"%1\", not \"%2\"")
-                                     .arg(xml.name().toString(), kRoot));
+                                     .arg(xml.name().toString(), kTemplatesRoot));
     bool hadChilds = false;
     while (xml.readNextStartElement()) {
-        if (xml.name() == kChilds && !hadChilds) {
+        if (xml.name() == kTemplatesChilds && !hadChilds) {
             hadChilds = true;
-            readNodes(xml, &top);
+            readTemplateNodes(xml, &top);
         } else {
             xml.skipCurrentElement();
         }
@@ -157,7 +159,7 @@ TCodeTemplateNodes TCodeTemplateFile::Parse(const QByteArray &bytes)
     while (!xml.atEnd())
         xml.readNext();
     if (xml.hasError())
-        refuse(xml);
+        refuseTemplateFile(xml);
     for (auto &node : top.Children)
         node->Parent = nullptr;
     return std::move(top.Children);
@@ -176,9 +178,9 @@ QByteArray TCodeTemplateFile::Write(const std::vector<const TCodeTemplateNode *>
     QDomDocument doc;
     doc.appendChild(doc.createProcessingInstruction(
         QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = doc.createElement(kRoot);
+    QDomElement root = doc.createElement(kTemplatesRoot);
     doc.appendChild(root);
-    QDomElement childs = doc.createElement(kChilds);
+    QDomElement childs = doc.createElement(kTemplatesChilds);
     root.appendChild(childs);
     std::vector<std::pair<const TCodeTemplateNode *, QDomElement>> todo;
     for (auto it = topLevel.rbegin(); it != topLevel.rend(); ++it)
@@ -187,7 +189,7 @@ QByteArray TCodeTemplateFile::Write(const std::vector<const TCodeTemplateNode *>
     while (!todo.empty()) {
         auto [node, list] = todo.back();
         todo.pop_back();
-        QDomElement below = writeNode(doc, list, node->Data);
+        QDomElement below = writeTemplateNode(doc, list, node->Data);
         for (auto it = node->Children.rbegin(); it != node->Children.rend(); ++it)
             todo.push_back({it->get(), below});
     }

@@ -12,12 +12,12 @@
 namespace {
 const QString kQueryCaption = QStringLiteral("Input user data");
 
-QString shortDate(const QDate &date)
+QString templateShortDate(const QDate &date)
 {
     return QLocale::system().toString(date, QLocale::ShortFormat);
 }
 
-QString longTime(const QTime &time)
+QString templateLongTime(const QTime &time)
 {
     return LongTimeString(time, QLocale::system());
 }
@@ -35,7 +35,7 @@ class TCodeTemplateDate : public TCodeTemplateType
 public:
     QString GetName() const override { return QStringLiteral("date"); }
     QString GetCaption() const override { return QStringLiteral("Date"); }
-    QString GetValue(const QString &) override { return shortDate(QDate::currentDate()); }
+    QString GetValue(const QString &) override { return templateShortDate(QDate::currentDate()); }
 };
 
 class TCodeTemplateTime : public TCodeTemplateType
@@ -43,7 +43,7 @@ class TCodeTemplateTime : public TCodeTemplateType
 public:
     QString GetName() const override { return QStringLiteral("time"); }
     QString GetCaption() const override { return QStringLiteral("Time"); }
-    QString GetValue(const QString &) override { return longTime(QTime::currentTime()); }
+    QString GetValue(const QString &) override { return templateLongTime(QTime::currentTime()); }
 };
 
 class TCodeTemplateDateTime : public TCodeTemplateType
@@ -56,8 +56,8 @@ public:
         const QDateTime now = QDateTime::currentDateTime();
         // Exactly midnight is a date alone.
         if (now.time() == QTime(0, 0))
-            return shortDate(now.date());
-        return shortDate(now.date()) + QLatin1Char(' ') + longTime(now.time());
+            return templateShortDate(now.date());
+        return templateShortDate(now.date()) + QLatin1Char(' ') + templateLongTime(now.time());
     }
 };
 
@@ -120,7 +120,7 @@ private:
     std::vector<TCodeTemplateQueryAnswer> Answers;
 };
 
-std::vector<std::unique_ptr<TCodeTemplateType>> &registry()
+std::vector<std::unique_ptr<TCodeTemplateType>> &templateKinds()
 {
     static std::vector<std::unique_ptr<TCodeTemplateType>> kinds = [] {
         std::vector<std::unique_ptr<TCodeTemplateType>> k;
@@ -134,21 +134,21 @@ std::vector<std::unique_ptr<TCodeTemplateType>> &registry()
     return kinds;
 }
 
-TCodeTemplateHLTypes &languages()
+TCodeTemplateHLTypes &templateLanguages()
 {
     static TCodeTemplateHLTypes table;
     return table;
 }
 
-ICodeTemplateInput *&input()
+ICodeTemplateInput *&templateInput()
 {
     static ICodeTemplateInput *current = nullptr;
     return current;
 }
 
-const TCodeTemplateHLType *findLanguage(const QString &name)
+const TCodeTemplateHLType *findTemplateLanguage(const QString &name)
 {
-    for (const TCodeTemplateHLType &l : languages())
+    for (const TCodeTemplateHLType &l : templateLanguages())
         if (l.Name.compare(name, Qt::CaseInsensitive) == 0)
             return &l;
     return nullptr;
@@ -162,23 +162,23 @@ QString TCodeTemplateType::GetMarkerText()
 
 void TCodeTemplateType::RegisterType(TCodeTemplateType *kind)
 {
-    registry().emplace_back(kind);
+    templateKinds().emplace_back(kind);
 }
 
 int TCodeTemplateType::TypeCount()
 {
-    return int(registry().size());
+    return int(templateKinds().size());
 }
 
 TCodeTemplateType *TCodeTemplateType::GetType(int index)
 {
-    auto &kinds = registry();
+    auto &kinds = templateKinds();
     return index >= 0 && index < int(kinds.size()) ? kinds[size_t(index)].get() : nullptr;
 }
 
 int TCodeTemplateType::IndexOfType(const TCodeTemplateType *kind)
 {
-    auto &kinds = registry();
+    auto &kinds = templateKinds();
     for (size_t i = 0; i < kinds.size(); ++i)
         if (kinds[i].get() == kind)
             return int(i);
@@ -187,13 +187,13 @@ int TCodeTemplateType::IndexOfType(const TCodeTemplateType *kind)
 
 void TCodeTemplateType::ForEachType(const std::function<void(TCodeTemplateType *)> &visit)
 {
-    for (auto &kind : registry())
+    for (auto &kind : templateKinds())
         visit(kind.get());
 }
 
 TCodeTemplateType *TCodeTemplateType::FindType(const QString &name)
 {
-    for (auto &kind : registry())
+    for (auto &kind : templateKinds())
         if (kind->GetName().compare(name, Qt::CaseInsensitive) == 0)
             return kind.get();
     return nullptr;
@@ -206,7 +206,7 @@ QString TCodeTemplateType::GetMarker(TCodeTemplateType *kind)
 
 void TCodeTemplateType::ResetTypes()
 {
-    for (auto &kind : registry())
+    for (auto &kind : templateKinds())
         kind->Reset();
 }
 
@@ -246,37 +246,37 @@ void TCodeTemplateType::RegisterLanguage(const QString &name,
                                          std::function<void(EditorControl *)> highlighter,
                                          std::function<void()> newDocument)
 {
-    languages().push_back({name, std::move(highlighter), std::move(newDocument)});
+    templateLanguages().push_back({name, std::move(highlighter), std::move(newDocument)});
 }
 
 std::function<void(EditorControl *)> TCodeTemplateType::FindHighlighter(const QString &name)
 {
-    const TCodeTemplateHLType *l = findLanguage(name);
+    const TCodeTemplateHLType *l = findTemplateLanguage(name);
     return l ? l->Highlighter : nullptr;
 }
 
 std::function<void()> TCodeTemplateType::FindLanguage(const QString &name)
 {
-    const TCodeTemplateHLType *l = findLanguage(name);
+    const TCodeTemplateHLType *l = findTemplateLanguage(name);
     return l ? l->OnNewDocument : nullptr;
 }
 
 TCodeTemplateHLTypes TCodeTemplateType::GetLanguages()
 {
-    return languages();
+    return templateLanguages();
 }
 
 void TCodeTemplateType::ClearLanguages()
 {
-    languages().clear();
+    templateLanguages().clear();
 }
 
 void TCodeTemplateType::SetInput(ICodeTemplateInput *current)
 {
-    input() = current;
+    templateInput() = current;
 }
 
 ICodeTemplateInput *TCodeTemplateType::Input()
 {
-    return input();
+    return templateInput();
 }

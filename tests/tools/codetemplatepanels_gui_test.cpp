@@ -72,7 +72,8 @@ struct ScriptedTemplatePrompts : ICodeTemplatePrompts
 const QByteArray kSnippets = R"(<?xml version="1.0" encoding="UTF-8"?>
 <codeTemplates><childs>
   <node name="HTML" isFolder="True" hlType=""><data/><childs>
-    <node name="bold" isFolder="False" hlType="HTML"><data>&lt;b&gt;[[cursor]]&lt;/b&gt;</data><childs/></node>
+    <node name="bold" isFolder="False" hlType="HTML">
+      <data>&lt;b&gt;[[cursor]]&lt;/b&gt;</data><childs/></node>
     <node name="Sub" isFolder="True" hlType=""><data/><childs/></node>
   </childs></node>
   <node name="plain" isFolder="False" hlType="PHP"><data>/*x*/</data><childs/></node>

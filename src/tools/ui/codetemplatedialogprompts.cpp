@@ -7,7 +7,7 @@
 #include <QMessageBox>
 
 namespace {
-const QString kFilter = QStringLiteral("Templates XML file (*.xml);;All files (*)");
+const QString kTemplatesFilter = QStringLiteral("Templates XML file (*.xml);;All files (*)");
 } // namespace
 
 TCodeTemplateDialogPrompts::TCodeTemplateDialogPrompts(QWidget *parent)
@@ -53,10 +53,10 @@ void TCodeTemplateDialogPrompts::ShowWarning(const QString &text)
 
 QString TCodeTemplateDialogPrompts::OpenFileName()
 {
-    return QFileDialog::getOpenFileName(parent(), QString(), QString(), kFilter);
+    return QFileDialog::getOpenFileName(parent(), QString(), QString(), kTemplatesFilter);
 }
 
 QString TCodeTemplateDialogPrompts::SaveFileName()
 {
-    return QFileDialog::getSaveFileName(parent(), QString(), QString(), kFilter);
+    return QFileDialog::getSaveFileName(parent(), QString(), QString(), kTemplatesFilter);
 }

@@ -23,7 +23,7 @@
 
 namespace {
 // A toolbar item of its own caption that runs and follows a frame command.
-QAction *mirror(QAction *command, const QString &caption, QObject *parent)
+QAction *mirrorTemplateCommand(QAction *command, const QString &caption, QObject *parent)
 {
     auto *item = new QAction(caption, parent);
     item->setObjectName(command->objectName() + QStringLiteral("Panel"));
@@ -34,7 +34,7 @@ QAction *mirror(QAction *command, const QString &caption, QObject *parent)
     return item;
 }
 
-void renameImportExport(TfrmCodeTemplates *frame)
+void renameTemplateImportExport(TfrmCodeTemplates *frame)
 {
     frame->acCTImport->setText(QStringLiteral("Import to selected..."));
     frame->acCTExport->setText(QStringLiteral("Export selected..."));
@@ -43,7 +43,7 @@ void renameImportExport(TfrmCodeTemplates *frame)
 }
 
 // The panel toolbar's "Import/export" submenu.
-QAction *importExportMenu(TfrmCodeTemplates *frame, QObject *parent)
+QAction *templateImportExportMenu(TfrmCodeTemplates *frame, QObject *parent)
 {
     auto *menu = new QMenu(QStringLiteral("Import/export"), frame);
     menu->setObjectName(frame->objectName() + QStringLiteral("ImportExport"));
@@ -71,7 +71,7 @@ TCodeTemplatePanels::TCodeTemplatePanels(IMainWindowHost &host)
     frmCodeSnippets->ApplyEditorSettings = settings;
     frmCodeSnippets->acCTAddFolder->setText(QStringLiteral("New folder"));
     frmCodeSnippets->acCTAddItem->setText(QStringLiteral("New snippet"));
-    renameImportExport(frmCodeSnippets);
+    renameTemplateImportExport(frmCodeSnippets);
     frmCodeSnippets->ConfirmImportAll = [] {
         return TfrmCodeTemplates::Prompts().Confirm(
             QStringLiteral("You are about to replace/delete your existing snippet structure. "
@@ -91,7 +91,7 @@ TCodeTemplatePanels::TCodeTemplatePanels(IMainWindowHost &host)
     snippetBar->addAction(frmCodeSnippets->acCTAddItem);
     snippetBar->addAction(frmCodeSnippets->acCTEdit);
     snippetBar->addAction(frmCodeSnippets->acCTRemove);
-    snippetBar->addAction(importExportMenu(frmCodeSnippets, snippetBar));
+    snippetBar->addAction(templateImportExportMenu(frmCodeSnippets, snippetBar));
     host.AddDockPanel(QStringLiteral("frmDockCodeSnippets"), QStringLiteral("Code Snippets"),
                       makePanel(frmCodeSnippets, snippetBar));
 
@@ -99,7 +99,7 @@ TCodeTemplatePanels::TCodeTemplatePanels(IMainWindowHost &host)
     frmCodeTemplates = new TfrmCodeTemplates;
     frmCodeTemplates->setObjectName(QStringLiteral("frmCodeTemplates"));
     frmCodeTemplates->ApplyEditorSettings = settings;
-    renameImportExport(frmCodeTemplates);
+    renameTemplateImportExport(frmCodeTemplates);
     frmCodeTemplates->ConfirmImportAll = [] {
         return TfrmCodeTemplates::Prompts().Confirm(
             QStringLiteral("You are about to replace/delete your existing template structure. "
@@ -120,11 +120,11 @@ TCodeTemplatePanels::TCodeTemplatePanels(IMainWindowHost &host)
             &TCodeTemplatePanels::frmCodeTemplatesVSTDblClick);
     templateBar->addAction(insertTemplate);
     templateBar->addAction(frmCodeTemplates->acCTAddFolder);
-    templateBar->addAction(
-        mirror(frmCodeTemplates->acCTAddItem, QStringLiteral("Add template"), templateBar));
+    templateBar->addAction(mirrorTemplateCommand(frmCodeTemplates->acCTAddItem,
+                                                 QStringLiteral("Add template"), templateBar));
     templateBar->addAction(frmCodeTemplates->acCTEdit);
     templateBar->addAction(frmCodeTemplates->acCTRemove);
-    templateBar->addAction(importExportMenu(frmCodeTemplates, templateBar));
+    templateBar->addAction(templateImportExportMenu(frmCodeTemplates, templateBar));
     host.AddDockPanel(QStringLiteral("frmDockTemplates"), QStringLiteral("Templates"),
                       makePanel(frmCodeTemplates, templateBar));
 

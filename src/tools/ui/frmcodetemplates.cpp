@@ -21,12 +21,12 @@
 #include <QVBoxLayout>
 
 namespace {
-ICodeTemplatePrompts *g_prompts = nullptr;
+ICodeTemplatePrompts *g_templatePrompts = nullptr;
 
-const QString kInvalidXml = QStringLiteral("Invalid XML file!");
+const QString kInvalidTemplateXml = QStringLiteral("Invalid XML file!");
 
 // The editor's own line break.
-QString lineBreakOf(const EditorControl *editor)
+QString editorLineBreak(const EditorControl *editor)
 {
     switch (editor->eolMode()) {
     case QsciScintilla::EolWindows:
@@ -38,7 +38,7 @@ QString lineBreakOf(const EditorControl *editor)
     }
 }
 
-QString withLineBreaks(QString text, const QString &lineBreak)
+QString withEditorLineBreaks(QString text, const QString &lineBreak)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -157,7 +157,7 @@ QAction *TfrmCodeTemplates::makeAction(const char *name, const QString &caption)
 
 void TfrmCodeTemplates::SetPrompts(ICodeTemplatePrompts *prompts)
 {
-    g_prompts = prompts;
+    g_templatePrompts = prompts;
     // The markers' questions go the same way.
     TCodeTemplateType::SetInput(&Prompts());
 }
@@ -165,7 +165,7 @@ void TfrmCodeTemplates::SetPrompts(ICodeTemplatePrompts *prompts)
 ICodeTemplatePrompts &TfrmCodeTemplates::Prompts()
 {
     static TCodeTemplateDialogPrompts dialogs;
-    return g_prompts ? *g_prompts : dialogs;
+    return g_templatePrompts ? *g_templatePrompts : dialogs;
 }
 
 bool TfrmCodeTemplates::eventFilter(QObject *watched, QEvent *event)
@@ -255,11 +255,12 @@ void TfrmCodeTemplates::InsertTemplate(const TCTNodeData *record, EditorControl 
         return;
     // Questions are asked before the document changes.
     const TCodeTemplateType::TExpansion e = TCodeTemplateType::Expand(record->Data);
-    const QString lineBreak = lineBreakOf(editor);
-    const QByteArray text = withLineBreaks(e.Text, lineBreak).toUtf8();
+    const QString lineBreak = editorLineBreak(editor);
+    const QByteArray text = withEditorLineBreaks(e.Text, lineBreak).toUtf8();
     // The caret is placed by position in the editor's own bytes, so line
     // breaks and characters of any width count as the editor counts them.
-    const qsizetype caret = withLineBreaks(e.Text.left(e.Caret - 1), lineBreak).toUtf8().size();
+    const qsizetype caret =
+        withEditorLineBreaks(e.Text.left(e.Caret - 1), lineBreak).toUtf8().size();
     editor->beginUndoBlock();
     const QString kept = editor->hasSelection() ? editor->selectedText() : QString();
     if (!kept.isEmpty())
@@ -406,7 +407,7 @@ void TfrmCodeTemplates::ImportAll()
     try {
         nodes = TCodeTemplateFile::Load(name);
     } catch (const ECodeTemplateError &) {
-        Prompts().ShowError(kInvalidXml);
+        Prompts().ShowError(kInvalidTemplateXml);
         return;
     }
     m_model->Clear();
@@ -425,7 +426,7 @@ void TfrmCodeTemplates::ImportToSelectedCommand()
     try {
         ImportToSelected(name);
     } catch (const ECodeTemplateError &) {
-        Prompts().ShowError(kInvalidXml);
+        Prompts().ShowError(kInvalidTemplateXml);
         return;
     }
     if (FocusedNode().isValid())
