@@ -28,10 +28,12 @@
 #include "app/ui/startrecenttree.h"
 #include "app/ui/themes.h"
 #include "app/ui/toolbars.h"
+#include "tools/api/isearchtemplateservices.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -118,6 +120,22 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     new TDocumentWindows(this);
     new TApplyPreferences(this);
     new TCommandStates(this);
+    // The snippets and code templates panels' trees, read at creation (when
+    // their files exist) and written at destruction.
+    m_core.AddStepHandler(TMainFormStep::CreateSnippets, [this] {
+        ISearchTemplateServices *templates = ::Services().SearchTemplates;
+        if (templates && QFileInfo::exists(m_core.SnippetsFile))
+            templates->LoadSnippets(m_core.SnippetsFile);
+        if (templates && QFileInfo::exists(m_core.TemplatesFile))
+            templates->LoadTemplates(m_core.TemplatesFile);
+    });
+    m_core.AddStepHandler(TMainFormStep::DestroyTrees, [this] {
+        ISearchTemplateServices *templates = ::Services().SearchTemplates;
+        if (templates && !m_core.SnippetsFile.isEmpty()) {
+            templates->SaveSnippets(m_core.SnippetsFile);
+            templates->SaveTemplates(m_core.TemplatesFile);
+        }
+    });
     m_core.OnOpenFile = [this](const QString &name) { OpenFile(name); };
     // The start-up action loads the remembered project; the settings keep the
     // project loaded when they are saved.

@@ -10,6 +10,9 @@
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "app/ui/newdocumenttree.h"
+#include "app/services/services.h"
+#include "app/ui/documenthighlighters.h"
+#include "tools/api/isearchtemplateservices.h"
 #include "platform/ui/editorcontrol.h"
 
 #include <QAction>
@@ -129,6 +132,8 @@ TNewFileCommands::TNewFileCommands(TMainForm *form)
         AppSettings->OnNewFile = [this](const QString &item) { NewFile(item); };
     // After the main window's own handler, which makes the start page.
     form->Core().AddStepHandler(TMainFormStep::CreateStartPage, [this] { addStartPageTree(); });
+    form->Core().AddStepHandler(TMainFormStep::CreateTemplateLanguages,
+                                [this] { registerTemplateLanguages(); });
     updateStates();
 }
 
@@ -181,6 +186,41 @@ void TNewFileCommands::addStartPageTree()
     }
     if (layout)
         layout->insertWidget(0, column);
+}
+
+// The code templates' languages, each with its highlighter and its command.
+void TNewFileCommands::registerTemplateLanguages()
+{
+    ISearchTemplateServices *templates = Services().SearchTemplates;
+    if (!templates)
+        return;
+    using namespace DocumentHighlighters;
+    const struct
+    {
+        const char *language;
+        THighlighterId highlighter;
+        const char *command;
+    } languages[] = {
+        {"PHP", VmWebPHP, "btn_newfile_php"},
+        {"HTML", VmWebHtml2, "btn_newfile_html"},
+        {"CSS", VmWebCSS, "btn_newfile_css"},
+        {"XML", syntax_xml, "btn_newfile_xml"},
+        {"JavaScript", VmWebJS, "btn_newfile_js"},
+        {"VBScript", syntax_vb, "btn_newfile_vb"},
+        {"SQL", syntax_sql, "btn_newfile_sql"},
+        {"PERL", syntax_perl, "btn_newfile_perl"},
+        {"Java", syntax_java, "btn_newfile_java"},
+        {"Ruby", syntax_ruby, "MenuItemFileNewRuby"},
+        {"Python", syntax_python, "MenuItemFileNewPython"},
+        {"C#", syntax_csharp, "btn_newfile_csharp"},
+    };
+    for (const auto &l : languages) {
+        const THighlighterId id = l.highlighter;
+        const QString command = QLatin1String(l.command);
+        templates->RegisterTemplateLanguage(
+            QLatin1String(l.language), [id](EditorControl *editor) { Apply(editor, id); },
+            [this, command] { NewFile(command); });
+    }
 }
 
 void TNewFileCommands::updateStates()

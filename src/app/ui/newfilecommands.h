@@ -45,6 +45,7 @@ private:
     void addToFileMenu();
     void addStartPageTree();
     void updateStates();
+    void registerTemplateLanguages();
 
     TMainForm *m_form;
     QMenu *m_toolbarMenu;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class EditorControl;
 
 // What subsystem 1 uses of search, templates and source tools. The tools
@@ -19,14 +21,17 @@ public:
     virtual bool Execute(int mode) = 0;
     virtual void ShowSearchReplace(bool documentOpen, bool projectLoaded) = 0;
 
-    // New-file template languages: name, highlighter name, new-file command.
-    virtual void RegisterTemplateLanguage(const QString &language, const QString &highlighter,
-                                          const QString &newFileCommand) = 0;
+    // A code template language: its name, how an editor shows its highlighter,
+    // and the main window's command that opens a new document of it.
+    virtual void RegisterTemplateLanguage(const QString &language,
+                                          std::function<void(EditorControl *)> highlighter,
+                                          std::function<void()> newDocument) = 0;
     // Snippets ("codeSnippets.xml") and code templates ("codeTemplates.xml").
     virtual void LoadSnippets(const QString &fileName) = 0;
     virtual void SaveSnippets(const QString &fileName) = 0;
     virtual void LoadTemplates(const QString &fileName) = 0;
     virtual void SaveTemplates(const QString &fileName) = 0;
+    // The focused snippet into editor at its caret.
     virtual void InsertSelectedTemplate(EditorControl *editor) = 0;
 
     // The folder picker of the upload commands; true and the folder when chosen.

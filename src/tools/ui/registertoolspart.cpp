@@ -3,6 +3,7 @@
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "tools/ui/registersearch.h"
+#include "tools/ui/registertemplates.h"
 #include "tools/ui/toolsservices.h"
 
 #include <memory>
@@ -13,4 +14,5 @@ void RegisterToolsPart(IMainWindowHost &host)
     host.Keep(services);
     host.Services().SearchTemplates = services.get();
     RegisterSearch(host, *services);
+    RegisterTemplates(host, *services);
 }

@@ -2,6 +2,8 @@
 
 #include "app/api/mainwindowhost.h"
 #include "tools/ui/searchcommands.h"
+#include "tools/codetemplatetype.h"
+#include "tools/ui/codetemplatepanels.h"
 
 TToolsServices::TToolsServices(IMainWindowHost &host)
     : m_host(host)
@@ -36,37 +38,40 @@ void TToolsServices::ShowSearchReplace(bool documentOpen, bool projectLoaded)
 // ---- Code templates and snippets ----
 
 void TToolsServices::RegisterTemplateLanguage(const QString &language,
-                                              const QString &highlighter,
-                                              const QString &newFileCommand)
+                                              std::function<void(EditorControl *)> highlighter,
+                                              std::function<void()> newDocument)
 {
-    (void)language;
-    (void)highlighter;
-    (void)newFileCommand;
+    TCodeTemplateType::RegisterLanguage(language, std::move(highlighter), std::move(newDocument));
 }
 
 void TToolsServices::LoadSnippets(const QString &fileName)
 {
-    (void)fileName;
+    if (m_templates)
+        m_templates->Load(m_templates->Snippets(), fileName);
 }
 
 void TToolsServices::SaveSnippets(const QString &fileName)
 {
-    (void)fileName;
+    if (m_templates)
+        m_templates->Save(m_templates->Snippets(), fileName);
 }
 
 void TToolsServices::LoadTemplates(const QString &fileName)
 {
-    (void)fileName;
+    if (m_templates)
+        m_templates->Load(m_templates->Templates(), fileName);
 }
 
 void TToolsServices::SaveTemplates(const QString &fileName)
 {
-    (void)fileName;
+    if (m_templates)
+        m_templates->Save(m_templates->Templates(), fileName);
 }
 
 void TToolsServices::InsertSelectedTemplate(EditorControl *editor)
 {
-    (void)editor;
+    if (m_templates)
+        m_templates->InsertSnippet(editor);
 }
 
 // ---- Tool commands ----

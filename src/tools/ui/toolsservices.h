@@ -4,6 +4,7 @@
 
 class IMainWindowHost;
 class TSearchCommands;
+class TCodeTemplatePanels;
 
 // The search and template services the main window calls. Search and the
 // template panels each fill in their own members.
@@ -19,13 +20,16 @@ public:
     void ShowSearchReplace(bool documentOpen, bool projectLoaded) override;
 
     // Code templates and snippets.
-    void RegisterTemplateLanguage(const QString &language, const QString &highlighter,
-                                  const QString &newFileCommand) override;
+    void RegisterTemplateLanguage(const QString &language,
+                                  std::function<void(EditorControl *)> highlighter,
+                                  std::function<void()> newDocument) override;
     void LoadSnippets(const QString &fileName) override;
     void SaveSnippets(const QString &fileName) override;
     void LoadTemplates(const QString &fileName) override;
     void SaveTemplates(const QString &fileName) override;
     void InsertSelectedTemplate(EditorControl *editor) override;
+    // The panels the template members serve.
+    void SetTemplatePanels(TCodeTemplatePanels *panels) { m_templates = panels; }
 
     // Tool commands.
     bool BrowseForUploadFolder(const QString &title, const QString &root,
@@ -37,4 +41,5 @@ public:
 
 private:
     IMainWindowHost &m_host;
+    TCodeTemplatePanels *m_templates = nullptr;
 };

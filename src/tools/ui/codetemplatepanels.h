@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class EditorControl;
+class IMainWindowHost;
+class QToolBar;
+class TfrmCodeTemplates;
+
+// The main window's "Code Snippets" and "Templates" panels: their docks and
+// toolbars, what a double click does in each, and their two files.
+class TCodeTemplatePanels : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TCodeTemplatePanels(IMainWindowHost &host);
+    ~TCodeTemplatePanels() override;
+
+    TfrmCodeTemplates *Snippets() const;
+    TfrmCodeTemplates *Templates() const;
+
+    // Appends the file's tree; a file that cannot be read is kept aside as
+    // ".bak" and the user hears of it once.
+    void Load(TfrmCodeTemplates *frame, const QString &fileName);
+    // Writes the tree, unless its file could not be read and not be kept aside.
+    void Save(TfrmCodeTemplates *frame, const QString &fileName);
+
+    // The snippet into the active document at its caret.
+    void frmCodeSnippetsVSTDblClick();
+    // A new document of the template's language holding the template.
+    void frmCodeTemplatesVSTDblClick();
+    // The focused snippet into editor at its caret (drops onto a document).
+    void InsertSnippet(EditorControl *editor);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *makePanel(TfrmCodeTemplates *frame, QToolBar *toolbar);
+    void reportDamaged();
+    void applyEditorSettings(EditorControl *editor);
+    EditorControl *activeEditor() const;
+
+    IMainWindowHost &m_host;
+    QPointer<TfrmCodeTemplates> frmCodeSnippets;
+    QPointer<TfrmCodeTemplates> frmCodeTemplates;
+    QStringList m_damaged;
+    QStringList m_unsaved; // files whose damaged copy could not be moved aside
+};
