@@ -35,9 +35,20 @@ TXDebugNewSessionThread *TXDebugNewSessionThread::Launch(const TXdebugLaunchSett
                                                          ErrorCallback errorCallback,
                                                          bool freeWhenDone)
 {
-    return new TXDebugNewSessionThread(settings.PhpPath, std::move(errorCallback),
-                                       TPhpInterpreter::DebugArguments(settings),
-                                       TPhpInterpreter::DebugEnvironment(settings), freeWhenDone);
+    return new TXDebugNewSessionThread(settings, std::move(errorCallback), freeWhenDone);
+}
+
+TXDebugNewSessionThread::TXDebugNewSessionThread(const TXdebugLaunchSettings &launch,
+                                                 ErrorCallback errorCallback, bool freeWhenDone)
+    : m_interpreter(launch.PhpPath)
+    , m_environment(TPhpInterpreter::DebugEnvironment(launch))
+    , m_errorCallback(std::move(errorCallback))
+    , m_launch(launch)
+{
+    setObjectName(QStringLiteral("TXDebugNewSessionThread"));
+    if (freeWhenDone)
+        connect(this, &QThread::finished, this, &QObject::deleteLater);
+    start();
 }
 
 const QStringList &TXDebugNewSessionThread::ErrorPatterns()
@@ -106,6 +117,9 @@ bool TXDebugNewSessionThread::ParseError(const QString &output, const QString &p
 
 void TXDebugNewSessionThread::run()
 {
+    // Building the engine options may run the interpreter once (up to 15 s).
+    if (m_launch)
+        m_arguments = TPhpInterpreter::DebugArguments(*m_launch);
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setProcessEnvironment(m_environment);
@@ -116,6 +130,9 @@ void TXDebugNewSessionThread::run()
     } else {
         while (!process.waitForFinished(100)) {
             captured += process.readAll();
+            // The error the launch reports is at the end; the start is dropped.
+            if (captured.size() > MaxCapturedOutput)
+                captured.remove(0, captured.size() - MaxCapturedOutput);
             if (m_abort) {
                 process.kill();
                 process.waitForFinished(1000);
@@ -125,6 +142,8 @@ void TXDebugNewSessionThread::run()
                 break;
         }
         captured += process.readAll();
+        if (captured.size() > MaxCapturedOutput)
+            captured.remove(0, captured.size() - MaxCapturedOutput);
         m_exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         if (m_exitCode == -1 && process.error() != QProcess::FailedToStart)
             m_exitCode = 255; // killed or crashed, but it did start

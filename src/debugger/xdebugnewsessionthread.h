@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 // Runs the interpreter on a script with the debugger enabled, on a thread of its own,
 // waits for it to end, and reports a PHP error it printed, or its failure to start,
@@ -27,6 +28,9 @@ public:
     ~TXDebugNewSessionThread() override;
 
     // A debug launch of a script (the engine's settings, the trigger and arguments).
+    // The most of the interpreter's output kept: its last bytes.
+    static constexpr qsizetype MaxCapturedOutput = 4 * 1024 * 1024;
+    // The interpreter's module list is asked for on the new thread, not the caller's.
     static TXDebugNewSessionThread *Launch(const TXdebugLaunchSettings &settings,
                                            ErrorCallback errorCallback, bool freeWhenDone = true);
 
@@ -46,10 +50,16 @@ protected:
     void run() override;
 
 private:
+    TXDebugNewSessionThread(const TXdebugLaunchSettings &launch, ErrorCallback errorCallback,
+                            bool freeWhenDone);
+
+private:
     QString m_interpreter;
     QStringList m_arguments;
     QProcessEnvironment m_environment;
     ErrorCallback m_errorCallback;
+    // Set for a debug launch: the arguments are built by the thread.
+    std::optional<TXdebugLaunchSettings> m_launch;
     std::atomic<bool> m_abort{false};
     int m_exitCode = -1;
     QString m_output;

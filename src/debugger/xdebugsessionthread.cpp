@@ -267,6 +267,14 @@ void TXdebugSessionThread::DispatchPacket(const QDomDocument &doc)
         const QString status = response.status();
         if (status.isEmpty())
             return;
+        // While running, only the answer to the command that set it running says
+        // where the engine stopped; an answer to a request sent before it still
+        // carries the old "break" and must not end the run early.
+        static const QStringList continuations = {
+            QStringLiteral("run"),      QStringLiteral("step_into"), QStringLiteral("step_over"),
+            QStringLiteral("step_out"), QStringLiteral("stop"),      QStringLiteral("detach")};
+        if (m_state == xssRunning && !continuations.contains(response.command()))
+            return;
         for (int k = 0; k <= xssStopped; ++k) {
             if (status.compare(QLatin1String(XdebugStatusNames[k]), Qt::CaseInsensitive) != 0)
                 continue;
@@ -288,7 +296,10 @@ void TXdebugSessionThread::DispatchPacket(const QDomDocument &doc)
         if (stream.type() != QLatin1String("stdout"))
             return;
         m_lastPacket = stream.content();
-        m_stdout += m_lastPacket;
+        // The page keeps the script's first output; a script that prints without
+        // end does not fill the memory.
+        if (m_stdout.size() < MaxKeptOutput)
+            m_stdout += m_lastPacket.left(MaxKeptOutput - m_stdout.size());
         if (m_owner->OnStdout) {
             RunOnContextThread(m_owner, [this] {
                 if (m_owner->OnStdout)

@@ -26,6 +26,9 @@ class TXdebugSessionThread : public QThread
     Q_OBJECT
 
 public:
+    // The most of the script's output a session keeps (characters).
+    static constexpr qsizetype MaxKeptOutput = 8 * 1024 * 1024;
+
     TXdebugSessionThread(TXdebugSessions *owner, qintptr socketHandle);
     ~TXdebugSessionThread() override;
 

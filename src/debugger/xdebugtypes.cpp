@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 namespace {
 QMutex g_transactionLock;
@@ -97,5 +98,10 @@ QString PathToFileUri(const QString &path)
 
 QString PathToSourceUri(const QString &path)
 {
+    // The engine's own addresses (code given to eval() is "dbgp://1") are asked for
+    // as they are.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://"));
+    if (scheme.match(path).hasMatch() && !path.startsWith(QLatin1String("file:")))
+        return path;
     return PathToFileUri(path);
 }

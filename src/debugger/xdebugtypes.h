@@ -49,5 +49,6 @@ QString FileUriToPath(const QString &uri);
 // escaped except unreserved characters and the path separator.
 QString PathToFileUri(const QString &path);
 
-// URI given to the "source" command; the same form as PathToFileUri.
+// URI given to the "source" command; the same form as PathToFileUri, except that
+// the engine's own addresses ("dbgp://1" for code given to eval()) pass unchanged.
 QString PathToSourceUri(const QString &path);

@@ -213,7 +213,10 @@ TEST(SessionFaults, PacketAtTheBoundThenGarbage)
     ASSERT_TRUE(h.WaitSessionEnds(1, 240000));
     ASSERT_TRUE(testsupport::waitFor([&] { return !h.FatalErrors.isEmpty(); }));
     EXPECT_EQ(h.FatalErrors, QStringList{"Invalid response packet length!"});
-    EXPECT_EQ(h.Output.size(), room / 4 * 3);
+    // The packet is taken whole; the session keeps the script's output only up to
+    // its bound.
+    EXPECT_EQ(h.Output.size(), std::min<qsizetype>(room / 4 * 3,
+                                                   TXdebugSessionThread::MaxKeptOutput));
     const long grownMb = (peakRssKb() - before) / 1024;
     std::printf("peak memory grew by %ld MB for a %lld MB packet\n", grownMb,
                 static_cast<long long>(body.size() >> 20));

@@ -99,6 +99,9 @@ TEST(FileUri, ConversionsBothWays)
         EXPECT_EQ(PathToSourceUri(c.path), c.uri);
         EXPECT_EQ(FileUriToPath(c.uri), c.path);
     }
+    // Code given to eval() has an address of the engine's own, asked for as it is.
+    EXPECT_EQ(PathToSourceUri(QStringLiteral("dbgp://1")), QStringLiteral("dbgp://1"));
+    EXPECT_EQ(FileUriToPath(QStringLiteral("dbgp://1")), QStringLiteral("dbgp://1"));
     // Forms the engine or a user may send.
     const std::vector<Case> incoming = {
         {"/var/www/x.php", "file://localhost/var/www/x.php"},

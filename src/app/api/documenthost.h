@@ -40,6 +40,15 @@ public:
     virtual void ShowLocalhost(const QUrl &url) = 0;
     // Whether the preview is showing.
     virtual bool IsPreviewShown() const = 0;
+
+    // Runs the document's Save command and waits for it; true when it saved.
+    virtual bool Save() = 0;
+    // The name the debugger engine knows this document's file by (its own
+    // file name unless another was remembered).
+    virtual QString DebuggerFileName() const = 0;
+    virtual void SetDebuggerFileName(const QString &name) = 0;
+    // Colours a 1-based line until the caret moves.
+    virtual void SetMarkedLine(int line) = 0;
 };
 
 // The open documents of the main window.
@@ -68,4 +77,7 @@ public:
     // The picker of File > "Files...": the index of the chosen name, -1 for none.
     using TFileListChooser = std::function<int(const QString &caption, const QStringList &names)>;
     virtual void SetFileListChooser(TFileListChooser chooser) = 0;
+    // A new document window named name holding text, with no file behind it;
+    // none when it could not be made.
+    virtual IHostDocument *NewDocument(const QString &name, const QString &text) = 0;
 };

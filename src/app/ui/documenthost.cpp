@@ -4,11 +4,15 @@
 #include "app/ui/documentpreview.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/editortoolbar.h"
+#include "app/ui/errorhint.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "app/ui/pendingjump.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QObject>
 #include <QToolButton>
 
@@ -60,6 +64,25 @@ public:
     }
     bool IsPreviewShown() const override { return !m_form->EditorToolbar->IsCodeView(); }
     TMainChildForm *Form() const { return m_form; }
+
+    bool Save() override
+    {
+        QPointer<TMainChildForm> form = m_form;
+        m_form->actSave();
+        // A save may finish later (a write on a worker); wait for it, boundedly.
+        QElapsedTimer waited;
+        waited.start();
+        while (form && form->PendingSaves > 0 && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return form && form->PendingSaves == 0 && !form->Modified();
+    }
+    QString DebuggerFileName() const override { return m_form->GetDebuggerFileName(); }
+    void SetDebuggerFileName(const QString &name) override { m_form->SetDebuggerFileName(name); }
+    void SetMarkedLine(int line) override
+    {
+        if (TErrorHint *hint = TErrorHint::Of(m_form))
+            hint->SetMarkedLine(line);
+    }
 
 private:
     TMainChildForm *m_form;
@@ -142,4 +165,9 @@ void TDocumentHost::CheckChangedOnDisk()
 void TDocumentHost::SetFileListChooser(TFileListChooser chooser)
 {
     TDocumentList::Chooser = std::move(chooser);
+}
+
+IHostDocument *TDocumentHost::NewDocument(const QString &name, const QString &text)
+{
+    return Of(m_window->Documents->CreateDocumentWindow(nullptr, {}, name, text));
 }

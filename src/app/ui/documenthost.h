@@ -19,6 +19,7 @@ public:
     void Activate(IHostDocument *document) override;
     void CheckChangedOnDisk() override;
     void SetFileListChooser(TFileListChooser chooser) override;
+    IHostDocument *NewDocument(const QString &name, const QString &text) override;
 
     // The document's face for the subsystems, made on first use and kept by it.
     static IHostDocument *Of(TMainChildForm *form);

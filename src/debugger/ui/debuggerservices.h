@@ -2,34 +2,39 @@
 
 #include "debugger/api/idebuggerservices.h"
 
+class TDebugController;
 class TScriptRunner;
 
-// The debugger's services as the main window and the documents reach them.
-// Runs and previews go to the script runner; the debug session members wait
-// for the listener in the window and do nothing yet.
+// The debugger's services as the main window and the documents reach them:
+// runs and previews go to the script runner, the debugging members to the
+// window's debug controller.
 class TDebuggerServices : public IDebuggerServices
 {
 public:
-    explicit TDebuggerServices(TScriptRunner &runner) : m_runner(runner) {}
+    TDebuggerServices(TScriptRunner &runner, TDebugController &debug)
+        : m_runner(runner)
+        , m_debug(debug)
+    {}
 
-    void StopSessions() override {}
-    int SessionCount() const override { return 0; }
-    void StartServer() override {}
+    void StopSessions() override;
+    int SessionCount() const override;
+    void StartServer() override;
     void SetProfiler() override {}
-    void ToggleBreakpoint(const QString &, int) override {}
-    void ClearFileBreakpoints(const QString &) override {}
-    void RenameFile(const QString &, const QString &) override {}
-    void ApplyBreakpointMarks(EditorControl *, const QString &) override {}
-    void AddBreakpoint(const QString &, int, bool) override {}
-    void Evaluate(const QString &, QPoint) override {}
-    QString EvaluateTipExpression() const override { return {}; }
-    void HideEvaluateTipIfMouseOutside() override {}
+    void ToggleBreakpoint(const QString &fileName, int line) override;
+    void ClearFileBreakpoints(const QString &fileName) override;
+    void RenameFile(const QString &oldName, const QString &newName) override;
+    void ApplyBreakpointMarks(EditorControl *editor, const QString &fileName) override;
+    void AddBreakpoint(const QString &fileName, int line, bool enabled) override;
+    void Evaluate(const QString &expression, QPoint screenPoint) override;
+    QString EvaluateTipExpression() const override;
+    void HideEvaluateTipIfMouseOutside() override;
     void PreviewInBrowser(TPreviewTarget target) override;
     void PreviewLocalhost(TPreviewTarget target) override;
-    void DebugRun() override {}
-    void DebugWithParameters() override {}
-    void ToggleBreakpointAtCaret() override {}
+    void DebugRun() override;
+    void DebugWithParameters() override;
+    void ToggleBreakpointAtCaret() override;
 
 private:
     TScriptRunner &m_runner;
+    TDebugController &m_debug;
 };

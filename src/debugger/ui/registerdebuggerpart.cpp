@@ -3,6 +3,7 @@
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
+#include "debugger/ui/debugcontroller.h"
 #include "debugger/ui/debuggerservices.h"
 #include "debugger/ui/phperrorpanel.h"
 #include "debugger/ui/scriptrunner.h"
@@ -65,11 +66,15 @@ void RegisterDebuggerPart(IMainWindowHost &host)
     // The runner lives with the panel it fills; the window clears the services
     // before its panels go.
     auto *run = new TScriptRunner(host, panel, dock);
-    auto services = std::make_shared<TDebuggerServices>(*run);
+    // The debug commands come first in the Debug menu; the listener goes before
+    // the services that reach it.
+    auto *debug = new TDebugController(host, run);
+    host.Keep(std::shared_ptr<TDebugController>(debug, [](TDebugController *c) { delete c; }));
+    auto services = std::make_shared<TDebuggerServices>(*run, *debug);
     host.Keep(services);
     host.Services().Debugger = services.get();
 
-    host.Menu(kDebugMenu, QStringLiteral("&Debug"));
+    host.Menu(kDebugMenu)->addSeparator();
     host.AddAction(kDebugMenu, QStringLiteral("MenuItemRunDebug"), QStringLiteral("Run"),
                    QKeySequence(Qt::ALT | Qt::Key_F9),
                    [run] { run->PreviewInBrowser(TScriptRunner::Internal); });
@@ -96,15 +101,15 @@ void RegisterDebuggerPart(IMainWindowHost &host)
 
     // The open menu shows the runs disabled without a document; the keys stay
     // live (a run without a document does nothing).
-    QMenu *debug = host.Menu(kDebugMenu);
+    QMenu *debugMenu = host.Menu(kDebugMenu);
     const auto enableRuns = [&host](bool enabled) {
         for (const char *name :
              {"MenuItemRunDebug", "MenuItemRunDebugParameters", "acDebugRunWithoutDebugger",
               "btn_SyntaxCheck", "acDebugProfiling", "acDebugProfilingParameter"})
             host.Action(QLatin1String(name))->setEnabled(enabled);
     };
-    QObject::connect(debug, &QMenu::aboutToShow, run, [&host, enableRuns] {
+    QObject::connect(debugMenu, &QMenu::aboutToShow, run, [&host, enableRuns] {
         enableRuns(host.DocumentHost().ActiveDocument() != nullptr);
     });
-    QObject::connect(debug, &QMenu::aboutToHide, run, [enableRuns] { enableRuns(true); });
+    QObject::connect(debugMenu, &QMenu::aboutToHide, run, [enableRuns] { enableRuns(true); });
 }

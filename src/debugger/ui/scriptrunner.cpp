@@ -206,6 +206,11 @@ void TScriptRunner::start(TMode mode, TInterpreterSettings which, bool askArgume
             return;
         }
         settings.ProfilerOutputDir = profiles;
+        ProfilingRun = true;
+        if (const int port = ListenerPort ? ListenerPort() : 0; port > 0)
+            settings.ClientPort = port;
+        else
+            settings.ClientPort = m_host.Settings().value(Settings::up_xdebug_listenport_Position);
         // The listener may not run: the profile is written all the same.
         settings.ConnectTimeoutMs = 200;
         before = listProfiles(profiles);
@@ -251,6 +256,8 @@ void TScriptRunner::start(TMode mode, TInterpreterSettings which, bool askArgume
                     if (mode == ModeProfile)
                         offerProfiles(profiles, before);
                 }
+                if (mode == ModeProfile)
+                    ProfilingRun = false;
                 emit Finished();
             });
     m_run->Start(command, mode == ModeLint ? QString() : plan.Shown, TimeoutMs);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class IHostDocument;
@@ -55,6 +56,11 @@ public:
     void Jump(const TPhpErrorRow &row);
 
     bool IsRunning() const;
+    // The port the window's debugger listener takes connections on; 0 when it
+    // does not listen. Profiler runs connect there.
+    std::function<int()> ListenerPort;
+    // A profiler run is under way: its debug session runs on without stopping.
+    bool ProfilingRun = false;
     // How long a run may take before it is ended.
     int TimeoutMs = 30000;
     TRunFiles &Files() { return m_files; }

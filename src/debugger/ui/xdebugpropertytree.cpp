@@ -1,0 +1,98 @@
+#include "debugger/ui/xdebugpropertytree.h"
+
+#include <QTreeWidget>
+
+namespace {
+QString rowPath(const QTreeWidgetItem *row)
+{
+    QString path = row->text(0);
+    for (const QTreeWidgetItem *p = row->parent(); p; p = p->parent())
+        path = p->text(0) + QLatin1Char('/') + path;
+    return path;
+}
+
+void collectExpanded(const QTreeWidgetItem *row, QStringList &out)
+{
+    if (row->isExpanded())
+        out << rowPath(row);
+    for (int i = 0; i < row->childCount(); ++i)
+        collectExpanded(row->child(i), out);
+}
+
+void expandMatching(QTreeWidgetItem *row, const QStringList &paths)
+{
+    if (row->childCount() == 0)
+        return;
+    if (paths.contains(rowPath(row)))
+        row->setExpanded(true);
+    for (int i = 0; i < row->childCount(); ++i)
+        expandMatching(row->child(i), paths);
+}
+} // namespace
+
+QTreeWidgetItem *AddPropertyNode(QTreeWidget *tree, QTreeWidgetItem *parent,
+                                 const TXMLPropertyType &property)
+{
+    const QString fullname = property.fullname();
+    const QString name = fullname.isEmpty() ? property.name() : fullname;
+    const QString classname = property.classname();
+    const QString type =
+        classname.isEmpty() ? property.type() : QStringLiteral("class ") + classname;
+    auto *row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    row->setText(0, name);
+    row->setText(1, type);
+    if (property.children()) {
+        AddChildProperties(tree, row, property);
+        return row;
+    }
+    const QDomNode first = property.Element().firstChild();
+    if (first.isNull())
+        return row;
+    QString value = XdebugDecodeText(first.nodeValue(), property.encoding());
+    // The engine cuts long values at max_data; say so rather than show a part as
+    // if it were the whole.
+    const QString size = property.Element().attribute(QStringLiteral("size"));
+    bool ok = false;
+    const qint64 full = size.toLongLong(&ok);
+    if (ok && full > value.toUtf8().size())
+        value += QStringLiteral("... (cut: %1 of %2 bytes)").arg(value.toUtf8().size()).arg(full);
+    row->setText(2, value);
+    return row;
+}
+
+void AddChildProperties(QTreeWidget *tree, QTreeWidgetItem *row, const TXMLPropertyType &property)
+{
+    const int count = property.Count();
+    for (int i = 0; i < count; ++i)
+        AddPropertyNode(tree, row, property.Property(i));
+    // The engine lists at most max_children members; the rest are not hidden
+    // silently.
+    bool ok = false;
+    const int all = property.Element().attribute(QStringLiteral("numchildren")).toInt(&ok);
+    if (ok && all > count) {
+        auto *more = new QTreeWidgetItem(row);
+        more->setText(0, QStringLiteral("... (cut: %1 of %2 members shown)").arg(count).arg(all));
+    }
+}
+
+QString PropertyRowText(const QTreeWidgetItem *row)
+{
+    if (!row)
+        return {};
+    return row->text(0) + QStringLiteral(" /* ") + row->text(1) + QStringLiteral(" */ = ") +
+           row->text(2);
+}
+
+QStringList ExpandedRows(const QTreeWidget *tree)
+{
+    QStringList out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        collectExpanded(tree->topLevelItem(i), out);
+    return out;
+}
+
+void ExpandRows(QTreeWidget *tree, const QStringList &paths)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        expandMatching(tree->topLevelItem(i), paths);
+}

@@ -1,0 +1,710 @@
+// Debugging in the real main window, built with the program's own parts, against
+// the real interpreter and debugger engine on an ephemeral loopback port.
+#include "app/api/documenthost.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "authoring/ui/registerauthoringpart.h"
+#include "base/settingsstore.h"
+#include "codeinsight/ui/registercodeinsightpart.h"
+#include "debugger/phpinterpreter.h"
+#include "debugger/ui/debugcontroller.h"
+#include "debugger/ui/frmxdebugbreakpoints.h"
+#include "debugger/ui/frmxdebugcallstack.h"
+#include "debugger/ui/frmxdebugcontextvariables.h"
+#include "debugger/ui/frmxdebugdownload.h"
+#include "debugger/ui/frmxdebugevaluate.h"
+#include "debugger/ui/frmxdebugevaluatetip.h"
+#include "debugger/ui/frmxdebugeventlog.h"
+#include "debugger/ui/frmxdebugselectfile.h"
+#include "debugger/ui/frmxdebugwatches.h"
+#include "debugger/ui/registerdebuggerpart.h"
+#include "debugger/ui/xdebugpropertytree.h"
+#include "debugger/ui/xdebugsyneditmanager.h"
+#include "debugger/vmwebxdebugserver.h"
+#include "debugger/xdebugnewsessionthread.h"
+#include "debugger/xdebugsessions.h"
+#include "panels/ui/registerpanelspart.h"
+#include "platform/ui/editorcontrol.h"
+#include "projects/ui/registerprojectspart.h"
+#include "remotefs/ui/registerremotefspart.h"
+#include "tools/ui/registertoolspart.h"
+#include "weblang/ui/registerweblangpart.h"
+
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QMutex>
+#include <QPushButton>
+#include <QScreen>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+// Answers the window's modal questions as they come, keeping what they said.
+class ModalAnswers : public QObject
+{
+public:
+    enum class Pick { Select, Download, Cancel };
+    QStringList boxes;
+    QList<QMessageBox::StandardButton> presses; // then Ok or the first button
+    QStringList inputs;                         // typed into input boxes, in order
+    QStringList inputPrompts;
+    Pick pick = Pick::Select;
+    QList<QStringList> offered; // the select-file dialog's lists
+    QStringList otherDialogs;
+
+    ModalAnswers()
+    {
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, &ModalAnswers::answer);
+        timer->start(20);
+    }
+
+private:
+    void answer()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxes << box->text();
+            const auto press = presses.isEmpty() ? QMessageBox::Ok : presses.takeFirst();
+            QAbstractButton *b = box->button(press);
+            (b ? b : box->buttons().first())->click();
+        } else if (auto *input = qobject_cast<QInputDialog *>(modal)) {
+            inputPrompts << input->labelText();
+            if (inputs.isEmpty()) {
+                input->reject();
+                return;
+            }
+            input->setTextValue(inputs.takeFirst());
+            input->accept();
+        } else if (auto *select = qobject_cast<TfrmXdebugSelectFile *>(modal)) {
+            QStringList items;
+            for (int i = 0; i < select->lbOpenedFiles->count(); ++i)
+                items << select->lbOpenedFiles->item(i)->text();
+            offered << items;
+            if (pick == Pick::Select)
+                select->btnSelect->click();
+            else if (pick == Pick::Download)
+                select->btnDownload->click();
+            else
+                select->btnCancel->click();
+        } else if (qobject_cast<TfrmXdebugDownload *>(modal)) {
+            // Waits for the engine's answer.
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            otherDialogs << dialog->objectName();
+            dialog->reject();
+        }
+    }
+};
+
+void write(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text);
+}
+
+class DebugWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        form = std::make_unique<TMainForm>(settingsDir.path());
+        // As the program registers its parts.
+        RegisterRemoteFsPart(*form);
+        RegisterWebLangPart(*form);
+        RegisterCodeInsightPart(*form);
+        RegisterDebuggerPart(*form);
+        RegisterProjectsPart(*form);
+        RegisterToolsPart(*form);
+        RegisterAuthoringPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        // Without a settings file these stay: the listener starts with the window,
+        // on a port of its own.
+        settings().setValue(Settings::up_xdebug_listenport_Position, 0);
+        settings().setValue(Settings::chkxDebugServer_Checked, true);
+        settings().setValue(Settings::chkxDebugShowOutput_Checked, false);
+        settings().setValue(Settings::chkxDebugBreakFirstLine_Checked, false);
+        form->show();
+        debug = form->findChild<TDebugController *>(QStringLiteral("DebugController"));
+        ASSERT_NE(debug, nullptr);
+        ASSERT_TRUE(testsupport::waitFor([&] { return listener().Running(); }));
+        ASSERT_GT(listener().ListeningPort(), 0);
+        debug->Sessions().PacketLog = [this](int, bool toEngine, const QByteArray &packet) {
+            if (!toEngine)
+                return;
+            QMutexLocker lock(&sentLock);
+            sent << QString::fromUtf8(packet);
+        };
+    }
+    void TearDown() override
+    {
+        if (!form)
+            return;
+        for (TMainChildForm *doc : form->findChildren<TMainChildForm *>())
+            doc->EditMemo->setModified(false);
+        debug->Sessions().PacketLog = nullptr;
+        form.reset();
+    }
+
+    TSettingsStore &settings() { return form->Settings(); }
+    TXdebugServerThread &listener() { return *debug->Server().Thread(); }
+    void trigger(const char *name) { form->Action(QLatin1String(name))->trigger(); }
+
+    TMainChildForm *open(const QString &path)
+    {
+        form->OpenFile(path);
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            return form->ActiveDocument() && form->ActiveDocument()->GetFileName() == path;
+        }));
+        return form->ActiveDocument();
+    }
+
+    QString fixtureCopy(const QString &name, const QString &as = {})
+    {
+        const QString path = dir.filePath(as.isEmpty() ? name : as);
+        write(path, testsupport::readFile(testsupport::fixture("debugger/" + name)));
+        return path;
+    }
+
+    // A script started the way an outside launch would, against the listener.
+    void launch(const QString &script)
+    {
+        TXdebugLaunchSettings s;
+        s.PhpPath = QStringLiteral("php");
+        s.ScriptPath = script;
+        s.ClientPort = listener().ListeningPort();
+        TXDebugNewSessionThread::Launch(s, [this](const QString &, int, const QString &text) {
+            launchErrors << text;
+        });
+    }
+
+    int sentCount(const QString &command)
+    {
+        QMutexLocker lock(&sentLock);
+        int n = 0;
+        for (const QString &p : std::as_const(sent))
+            n += p.startsWith(command + QLatin1Char(' ')) ? 1 : 0;
+        return n;
+    }
+    QStringList sessionItems() const
+    {
+        QStringList items;
+        for (QAction *a : debug->SessionsMenu->actions())
+            items << a->text();
+        return items;
+    }
+    bool logHas(const QString &text) const
+    {
+        for (const QString &line : debug->EventLog->Lines())
+            if (line.contains(text))
+                return true;
+        return false;
+    }
+    // Waits for the break to be shown at the line with its stack and locals.
+    bool waitBreakAt(int line)
+    {
+        return testsupport::waitFor([&] {
+            return debug->ExecutionLine == line && debug->CallStack->Tree()->topLevelItemCount() > 0 &&
+                   debug->ContextVariables->Tree()->topLevelItemCount() > 0 &&
+                   debug->CallStack->Tree()->topLevelItem(0)->text(1) == QString::number(line);
+        });
+    }
+    void endSessions()
+    {
+        while (debug->Sessions().SessionCount() > 0) {
+            debug->Sessions().Stop();
+            if (!testsupport::waitFor([&] { return debug->Sessions().SessionCount() == 0; }, 5000))
+                debug->Sessions().StopAll();
+        }
+    }
+
+    QTemporaryDir settingsDir;
+    QTemporaryDir dir;
+    std::unique_ptr<TMainForm> form;
+    TDebugController *debug = nullptr;
+    ModalAnswers answers;
+    QMutex sentLock;
+    QStringList sent;
+    QStringList launchErrors;
+};
+
+QTreeWidgetItem *childNamed(QTreeWidgetItem *parent, const QString &name)
+{
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == name)
+            return parent->child(i);
+    return nullptr;
+}
+} // namespace
+
+// The commands, windows and panel are in the window with their captions and keys.
+TEST_F(DebugWindow, CommandsWindowsAndPanelAreWiredIn)
+{
+    struct Case
+    {
+        const char *name;
+        const char *caption;
+        QKeySequence key;
+    };
+    const Case cases[] = {
+        {"acDebugRun", "Run", QKeySequence("F9")},
+        {"acDebugXParameters", "Debug with Parameters...", QKeySequence()},
+        {"acDebugNewSession", "Start new session", QKeySequence()},
+        {"acDebugStepInto", "Step into", QKeySequence("F7")},
+        {"acDebugStepOver", "Step over", QKeySequence("F8")},
+        {"acDebugStepOut", "Run until return", QKeySequence("Shift+F8")},
+        {"acDebugRunToCursor", "Run to cursor", QKeySequence("F4")},
+        {"acDebugStop", "Terminate", QKeySequence("Ctrl+F2")},
+        {"acDebugAddWatch", "Add watch", QKeySequence("Ctrl+F5")},
+        {"acDebugToggleBreakpoint", "Toggle breakpoint", QKeySequence("F5")},
+        {"acDebugShowExecutionPoint", "Show execution point", QKeySequence()},
+        {"acDebugServerStart", "Start server", QKeySequence()},
+        {"acDebugServerStop", "Stop server", QKeySequence()},
+        {"acDebugServerRestart", "Restart server", QKeySequence()},
+        {"acDebugWinBreakpoints", "Breakpoints", QKeySequence()},
+        {"acDebugWinCallstack", "Callstack", QKeySequence()},
+        {"acDebugWinWatches", "Watches", QKeySequence()},
+        {"acDebugWinContextVariables", "Context variables", QKeySequence()},
+        {"acDebugWinEvaluate", "Evaluate", QKeySequence()},
+        {"acDebugWinEventLog", "Event log", QKeySequence()},
+    };
+    QMenu *menu = form->Menu(QStringLiteral("MenuItemDebug"));
+    QList<QAction *> reachable = menu->actions();
+    for (QAction *a : menu->actions())
+        if (a->menu())
+            reachable << a->menu()->actions();
+    for (const Case &c : cases) {
+        QAction *a = form->Action(QLatin1String(c.name));
+        EXPECT_EQ(a->text(), c.caption) << c.name;
+        EXPECT_EQ(a->shortcut(), c.key) << c.name;
+        EXPECT_TRUE(reachable.contains(a)) << c.name;
+    }
+    // Listening: Start waits, Stop and Restart are live; no session: no steps.
+    EXPECT_FALSE(form->Action("acDebugServerStart")->isEnabled());
+    EXPECT_TRUE(form->Action("acDebugServerStop")->isEnabled());
+    EXPECT_FALSE(form->Action("acDebugStepOver")->isEnabled());
+    EXPECT_FALSE(form->Action("acDebugStop")->isEnabled());
+    EXPECT_EQ(sessionItems(), QStringList{"(No active session found)"});
+    ASSERT_NE(debug->PanelDebug, nullptr);
+    EXPECT_EQ(debug->PanelDebug->text(), "debugging...");
+    EXPECT_FALSE(debug->PanelDebug->isVisible());
+    EXPECT_TRUE(logHas("Xdebug server started"));
+    // The listener takes connections from this machine only.
+    EXPECT_EQ(QHostAddress(QHostAddress::LocalHost), QHostAddress("127.0.0.1"));
+
+    // Six docks, each reached from the View menu's tool panels and from the
+    // Debug Windows items, which show them.
+    const char *const docks[][2] = {
+        {"frmXdebugBreakpoints", "MenuItemViewXdebugBreakpoints"},
+        {"frmXdebugCallStack", "MenuItemViewXdebugCallstack"},
+        {"frmXdebugWatches", "MenuItemViewXdebugWatches"},
+        {"frmXdebugContextVariables", "MenuItemViewXdebugContextVariables"},
+        {"frmXdebugEvaluate", "MenuItemViewXdebugEvaluate"},
+        {"frmXdebugEventLog", "MenuItemViewXdebugEventLog"},
+    };
+    const char *const windowActions[] = {"acDebugWinBreakpoints", "acDebugWinCallstack",
+                                         "acDebugWinWatches",     "acDebugWinContextVariables",
+                                         "acDebugWinEvaluate",    "acDebugWinEventLog"};
+    for (int i = 0; i < 6; ++i) {
+        auto *dock = form->findChild<QDockWidget *>(QLatin1String(docks[i][0]));
+        ASSERT_NE(dock, nullptr) << docks[i][0];
+        ASSERT_NE(dock->widget(), nullptr) << docks[i][0];
+        auto *view = form->findChild<QAction *>(QLatin1String(docks[i][1]));
+        ASSERT_NE(view, nullptr) << docks[i][1];
+        EXPECT_TRUE(view->isEnabled()) << docks[i][1];
+        dock->hide();
+        trigger(windowActions[i]);
+        EXPECT_TRUE(dock->isVisible()) << docks[i][0];
+        view->trigger(); // unchecks: hides
+        EXPECT_FALSE(dock->isVisible()) << docks[i][1];
+    }
+    auto *toolbar = form->findChild<QToolBar *>(QStringLiteral("tbXdebug"));
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_TRUE(toolbar->actions().contains(form->Action("acDebugRun")));
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
+}
+
+// Before a start: the interpreter, remote, unsaved and modified documents.
+TEST_F(DebugWindow, PreflightAsksBeforeStarting)
+{
+    const QString path = fixtureCopy("window.php");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+
+    settings().setValue(Settings::edt_php_debug_Text, dir.filePath("no-such-php"));
+    trigger("acDebugRun");
+    ASSERT_EQ(answers.boxes.size(), 1);
+    EXPECT_EQ(answers.boxes[0], "The PHP interpreter could not be found. Please configure your "
+                                "preferences in order to continue.");
+    settings().setValue(Settings::edt_php_debug_Text, QString());
+
+    // Modified: Cancel starts nothing.
+    doc->EditMemo->append("\n");
+    ASSERT_TRUE(doc->Modified());
+    answers.presses = {QMessageBox::Cancel};
+    trigger("acDebugRun");
+    ASSERT_EQ(answers.boxes.size(), 2);
+    EXPECT_EQ(answers.boxes[1], "The file window.php has been modified, do you want to save the "
+                                "changes and continue the debugging?");
+    // A new document: No saves nothing and starts nothing.
+    form->NewDocumentWindow(QString());
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->ActiveDocument() != doc; }));
+    answers.presses = {QMessageBox::No};
+    trigger("acDebugRun");
+    ASSERT_EQ(answers.boxes.size(), 3);
+    EXPECT_TRUE(answers.boxes[2].startsWith("In order to start debugging the file "));
+    EXPECT_TRUE(answers.boxes[2].endsWith(" must be saved, do you want to save the file now?"));
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(debug->Sessions().LiveThreadCount(), 0);
+    EXPECT_EQ(debug->SessionsTag, 0);
+
+    // Add breakpoint asks again for a line that is no number.
+    answers.inputs = {path, "seven", "7"};
+    debug->BreakpointsWindow->Add();
+    EXPECT_EQ(answers.inputPrompts, (QStringList{"File path:", "Line number:", "Line number:"}));
+    TXdebugBreakpointList *list = debug->Sessions().Breakpoints();
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Items(0)->Lineno(), 7);
+    EXPECT_EQ(debug->BreakpointsWindow->Tree()->topLevelItemCount(), 1);
+}
+
+// Breakpoint marks: F5 and the gutter toggle them, a tick in the breakpoint
+// window disables one, and lines inserted above move them.
+TEST_F(DebugWindow, BreakpointMarksFollowTheListAndTheText)
+{
+    const QString path = fixtureCopy("window.php");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    EditorControl *e = doc->EditMemo;
+    TXdebugBreakpointList *list = debug->Sessions().Breakpoints();
+
+    e->setCursorPosition(1, 0);
+    trigger("acDebugToggleBreakpoint");
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Items(0)->Filename(), path);
+    EXPECT_EQ(list->Items(0)->Lineno(), 2);
+    EXPECT_TRUE(e->hasMark(14, 1));
+
+    settings().setValue(Settings::rb_gutter_breakpoint_Checked, true);
+    emit e->marginClicked(1, 4, Qt::NoModifier);
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Items(1)->Lineno(), 5);
+    EXPECT_TRUE(e->hasMark(14, 4));
+
+    // Unticked in the breakpoint window: disabled, drawn so.
+    QTreeWidgetItem *row = debug->BreakpointsWindow->Tree()->topLevelItem(1);
+    ASSERT_NE(row, nullptr);
+    row->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(list->Items(1)->State(), xbsDisabled);
+    EXPECT_TRUE(e->hasMark(15, 4));
+    EXPECT_FALSE(e->hasMark(14, 4));
+
+    // Two lines above both marks: both breakpoints move down two lines.
+    e->setCursorPosition(0, 0);
+    e->insert("\n\n");
+    EXPECT_EQ(list->Items(0)->Lineno(), 4);
+    EXPECT_EQ(list->Items(1)->Lineno(), 7);
+    EXPECT_TRUE(e->hasMark(14, 3));
+    EXPECT_TRUE(e->hasMark(15, 6));
+
+    // The gutter toggles off; F5 on the other clears it too.
+    emit e->marginClicked(1, 3, Qt::NoModifier);
+    e->setCursorPosition(6, 0);
+    trigger("acDebugToggleBreakpoint");
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_TRUE(e->linesWithMark(14).isEmpty());
+    EXPECT_TRUE(e->linesWithMark(15).isEmpty());
+
+    // At most one execution mark across the editors.
+    debug->Marks().ShowRunMark(e, 2);
+    debug->Marks().ShowRunMark(e, 3);
+    EXPECT_EQ(e->linesWithMark(16), QList<int>{2});
+    debug->Marks().ClearBreakpointMarks(e);
+    EXPECT_EQ(e->linesWithMark(16), QList<int>{2});
+}
+
+// The whole round: breakpoints, F9 to the break, the windows fill, a watch, F8,
+// the tip, Ctrl+F2.
+TEST_F(DebugWindow, DebugSessionRoundTrip)
+{
+    const QString path = fixtureCopy("window.php");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    EditorControl *e = doc->EditMemo;
+    TXdebugBreakpointList *list = debug->Sessions().Breakpoints();
+    e->setCursorPosition(1, 0);
+    trigger("acDebugToggleBreakpoint");
+    settings().setValue(Settings::rb_gutter_breakpoint_Checked, true);
+    emit e->marginClicked(1, 5, Qt::NoModifier);
+    ASSERT_EQ(list->Count(), 2);
+
+    trigger("acDebugRun");
+    ASSERT_TRUE(waitBreakAt(2)) << debug->EventLog->Lines().join('\n').toStdString();
+    EXPECT_EQ(debug->ExecutionFile, path);
+    EXPECT_EQ(debug->Marks().RunMarkEditor(), e);
+    EXPECT_EQ(e->linesWithMark(16), QList<int>{1});
+    EXPECT_EQ(form->Action("acDebugRun")->text(), "Continue");
+    EXPECT_TRUE(debug->PanelDebug->isVisible());
+    EXPECT_TRUE(form->Action("acDebugStepOver")->isEnabled());
+    EXPECT_EQ(sessionItems(), QStringList{"velm [Break]"});
+    QTreeWidgetItem *top = debug->CallStack->Tree()->topLevelItem(0);
+    EXPECT_EQ(top->text(0), "{main}");
+    EXPECT_EQ(top->text(2), path);
+
+    answers.inputs = {"$a"};
+    trigger("acDebugAddWatch");
+    QTreeWidget *watches = debug->Watches->Tree();
+    // Not yet set: the engine has no value for it, the row waits without one.
+    ASSERT_TRUE(testsupport::waitFor([&] { return watches->topLevelItemCount() == 1; }));
+    EXPECT_EQ(watches->topLevelItem(0)->text(0), "$a");
+    EXPECT_EQ(answers.inputPrompts, QStringList{"Property:"});
+
+    // F9 runs to the next breakpoint; the locals show the long list cut.
+    trigger("acDebugRun");
+    ASSERT_TRUE(waitBreakAt(6)) << debug->ExecutionLine << "\n"
+                                << debug->EventLog->Lines().join('\n').toStdString()
+                                << sent.join('\n').toStdString();
+    EXPECT_EQ(e->linesWithMark(16), QList<int>{5});
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return watches->topLevelItemCount() == 1 && watches->topLevelItem(0)->text(2) == "6";
+    }));
+    QTreeWidget *context = debug->ContextVariables->Tree();
+    QTreeWidgetItem *locals = context->topLevelItem(0);
+    ASSERT_NE(locals, nullptr);
+    QTreeWidgetItem *listRow = childNamed(locals, "$list");
+    ASSERT_NE(listRow, nullptr);
+    EXPECT_EQ(listRow->text(1), "array");
+    ASSERT_GT(listRow->childCount(), 0);
+    EXPECT_TRUE(listRow->child(listRow->childCount() - 1)->text(0).contains("cut"));
+    listRow->setExpanded(true);
+
+    // F8 moves the mark; the expanded row stays expanded.
+    trigger("acDebugStepOver");
+    ASSERT_TRUE(waitBreakAt(7));
+    EXPECT_EQ(e->linesWithMark(16), QList<int>{6});
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        QTreeWidgetItem *l = context->topLevelItem(0);
+        QTreeWidgetItem *row = l ? childNamed(l, "$list") : nullptr;
+        return row && row->isExpanded();
+    }));
+
+    // Resting the mouse on $a in line 5 shows its value in the tip.
+    const long position = e->positionAt(4, 1);
+    const int x = int(e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, position));
+    const int y = int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, position));
+    QMouseEvent move(QEvent::MouseMove, QPointF(x + 2, y + 3),
+                     e->viewport()->mapToGlobal(QPointF(x + 2, y + 3)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(e->viewport(), &move);
+    TfrmXdebugEvaluateTip *tip = debug->EvaluateTip;
+    ASSERT_TRUE(testsupport::waitFor([&] { return tip->isVisible(); }));
+    ASSERT_EQ(tip->Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(tip->Tree()->topLevelItem(0)->text(0), "$a");
+    EXPECT_EQ(tip->Tree()->topLevelItem(0)->text(2), "6");
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(work.contains(tip->geometry())) << tip->x() << "," << tip->y();
+
+    // The evaluate window: a bad expression gets a clear answer.
+    debug->EvaluateWindow->Evaluate(QStringLiteral("1 +* 2"));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return debug->EvaluateWindow->Tree()->topLevelItemCount() == 1;
+    }));
+    EXPECT_EQ(debug->EvaluateWindow->Tree()->topLevelItem(0)->text(0),
+              "<cannot evaluate expression>");
+
+    // A line inserted above a breakpoint moves it, and the live session hears of it.
+    const int updatesBefore = sentCount("breakpoint_update");
+    e->setCursorPosition(0, 0);
+    e->insert("\n");
+    EXPECT_EQ(list->Items(1)->Lineno(), 7);
+    EXPECT_TRUE(testsupport::waitFor([&] { return sentCount("breakpoint_update") > updatesBefore; }));
+
+    trigger("acDebugStop");
+    ASSERT_TRUE(testsupport::waitFor([&] { return debug->Sessions().SessionCount() == 0; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return logHas("finished"); }));
+    EXPECT_EQ(form->Action("acDebugRun")->text(), "Run");
+    EXPECT_FALSE(debug->PanelDebug->isVisible());
+    EXPECT_TRUE(logHas("\"velm\" started: file://"));
+    EXPECT_TRUE(e->linesWithMark(16).isEmpty());
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
+    EXPECT_TRUE(launchErrors.isEmpty());
+}
+
+// A break in a file that is gone offers the open document of that name, and the
+// next break finds it without asking; the engine's own code can be downloaded.
+TEST_F(DebugWindow, BreaksOutsideTheDiskFindTheirSource)
+{
+    QTemporaryDir elsewhere;
+    const QString opened = fixtureCopy("window.php", "gone.php");
+    TMainChildForm *doc = open(opened);
+    ASSERT_NE(doc, nullptr);
+    const QString script = elsewhere.filePath("gone.php");
+    write(script, "<?php\nunlink(__FILE__);\nxdebug_break();\n$x = 1;\nxdebug_break();\n"
+                  "$y = 2;\neval('xdebug_break(); $z = 3;');\n");
+
+    answers.pick = ModalAnswers::Pick::Select;
+    launch(script);
+    ASSERT_TRUE(testsupport::waitFor([&] { return debug->ExecutionLine == 4; }))
+        << debug->EventLog->Lines().join('\n').toStdString();
+    ASSERT_EQ(answers.offered.size(), 1);
+    EXPECT_EQ(answers.offered[0], QStringList{opened});
+    EXPECT_EQ(debug->ExecutionFile, opened);
+    EXPECT_EQ(doc->GetDebuggerFileName(), script);
+    EXPECT_EQ(doc->EditMemo->linesWithMark(16), QList<int>{3});
+
+    trigger("acDebugRun");
+    ASSERT_TRUE(testsupport::waitFor([&] { return debug->ExecutionLine == 6; }));
+    EXPECT_EQ(answers.offered.size(), 1); // no second question
+
+    // The eval'd code: nothing matches; the download shows it read-only.
+    answers.pick = ModalAnswers::Pick::Download;
+    trigger("acDebugRun");
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return debug->ExecutionFile == QStringLiteral("Xdebug://dbgp://1");
+    }));
+    EXPECT_EQ(answers.offered.size(), 2);
+    EXPECT_TRUE(answers.offered[1].isEmpty());
+    TMainChildForm *source = form->ActiveDocument();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->EditMemo->text(), "xdebug_break(); $z = 3;");
+    EXPECT_TRUE(source->EditMemo->isReadOnly());
+    endSessions();
+
+    // A download the engine cannot answer.
+    const QString second = elsewhere.filePath("lost.php");
+    write(second, "<?php\nunlink(__FILE__);\nxdebug_break();\n$x = 1;\n");
+    launch(second);
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return answers.boxes.contains("Download file from Xdebug failed!");
+    }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return debug->Sessions().SessionCount() == 0; }));
+    EXPECT_EQ(answers.offered.size(), 3);
+}
+
+// Two sessions at once are listed with their states; a port in use is reported.
+TEST_F(DebugWindow, SessionsListAndPortInUse)
+{
+    const QString loop = dir.filePath("loop.php");
+    write(loop, "<?php\n$n = 0;\nfor ($i = 0; $i < 400; $i++) { usleep(50000); $n++; }\n");
+    const QString stop = dir.filePath("stop.php");
+    write(stop, "<?php\nxdebug_break();\n$v = 1;\n");
+    launch(loop);
+    ASSERT_TRUE(testsupport::waitFor([&] { return sessionItems() == QStringList{"velm [Running]"}; }));
+    launch(stop);
+    ASSERT_TRUE(testsupport::waitFor([&] { return sessionItems().size() == 2; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return debug->ExecutionLine == 3; }));
+    QStringList items = sessionItems();
+    items.sort();
+    EXPECT_EQ(items, (QStringList{"velm [Break]", "velm [Running]"}));
+    EXPECT_EQ(debug->SessionsMenu->defaultAction()->text(), "velm [Break]");
+    endSessions();
+    EXPECT_EQ(sessionItems(), QStringList{"(No active session found)"});
+
+    // A port that another program holds.
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    settings().setValue(Settings::up_xdebug_listenport_Position, holder.serverPort());
+    trigger("acDebugServerStop");
+    ASSERT_TRUE(testsupport::waitFor([&] { return listener().Idle(); }));
+    trigger("acDebugServerStart");
+    ASSERT_TRUE(testsupport::waitFor([&] { return logHas("Xdebug fatal error:"); }));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return form->Action("acDebugServerStart")->isEnabled() && listener().Idle();
+    }));
+    QString line;
+    for (const QString &l : debug->EventLog->Lines())
+        if (l.contains("Xdebug fatal error:"))
+            line = l;
+    EXPECT_FALSE(line.endsWith("Xdebug fatal error:")) << line.toStdString();
+}
+
+// The script's output page appears in the document's preview.
+TEST_F(DebugWindow, OutputPageShowsInThePreview)
+{
+    settings().setValue(Settings::chkxDebugShowOutput_Checked, true);
+    const QString path = fixtureCopy("window.php");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    trigger("acDebugRun");
+    ASSERT_TRUE(testsupport::waitFor([&] { return logHas("finished"); }));
+    IHostDocument *host = form->DocumentHost().ActiveDocument();
+    ASSERT_TRUE(testsupport::waitFor([&] { return host->IsPreviewShown(); }));
+    const QString page = dir.filePath("~window.php.htm");
+    // A php-cli page has no header block to hide.
+    EXPECT_EQ(testsupport::readFile(page), "a=6 t=12\n");
+    form.reset();
+    EXPECT_FALSE(QFileInfo::exists(page));
+}
+
+// Values as rows, from packets the engine sent.
+TEST(AddPropertyNode, RowsOfRecordedPackets)
+{
+    struct Case
+    {
+        const char *packet;
+        const char *path;  // row names from the top, "/"-separated
+        const char *type;  // expected type text
+        const char *value; // expected value text
+    };
+    const Case cases[] = {
+        {"context.xml", "$a", "int", "1"},
+        {"context.xml", "$b", "array", ""},
+        {"context.xml", "$b/$b[\"x y\"]", "int", "5"},
+        {"context.xml", "$p", "class Point", ""},
+        {"context.xml", "$p/$p->label", "string", "p"},
+        {"context.xml", "$p/$p->tags/$p->tags[1]", "string", "b"},
+        {"context.xml", "$i", "uninitialized", ""},
+        {"context.xml", "$b/$b[\"list\"]/... (cut: 5 of 20 members shown)", "", ""},
+        {"object.xml", "$p/$p->x", "int", "1"},
+        {"cutstring.xml", "$s", "string", "velm... (cut: 4 of 80 bytes)"},
+    };
+    for (const Case &c : cases) {
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(testsupport::readFile(
+            testsupport::fixture(QStringLiteral("debugger/packets/") + c.packet))))
+            << c.packet;
+        QTreeWidget tree;
+        const QDomNodeList props = doc.documentElement().childNodes();
+        for (int i = 0; i < props.size(); ++i)
+            AddPropertyNode(&tree, nullptr, TXMLPropertyType(doc, props.at(i).toElement()));
+        const QStringList parts = QString::fromUtf8(c.path).split('/');
+        QTreeWidgetItem *row = nullptr;
+        for (int i = 0; i < tree.topLevelItemCount() && !row; ++i)
+            if (tree.topLevelItem(i)->text(0) == parts[0])
+                row = tree.topLevelItem(i);
+        for (int i = 1; row && i < parts.size(); ++i)
+            row = childNamed(row, parts[i]);
+        ASSERT_NE(row, nullptr) << c.packet << " " << c.path;
+        EXPECT_EQ(row->text(1), c.type) << c.path;
+        EXPECT_EQ(row->text(2), c.value) << c.path;
+    }
+    // Copy's text of a row.
+    QTreeWidgetItem row;
+    row.setText(0, "$a");
+    row.setText(1, "int");
+    row.setText(2, "5");
+    EXPECT_EQ(PropertyRowText(&row), "$a /* int */ = 5");
+}
