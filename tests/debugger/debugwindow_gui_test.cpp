@@ -195,9 +195,8 @@ protected:
         s.PhpPath = QStringLiteral("php");
         s.ScriptPath = script;
         s.ClientPort = listener().ListeningPort();
-        TXDebugNewSessionThread::Launch(s, [this](const QString &, int, const QString &text) {
-            launchErrors << text;
-        });
+        TXDebugNewSessionThread::Launch(
+            s, [this](const QString &, int, const QString &text) { launchErrors << text; });
     }
 
     int sentCount(const QString &command)
@@ -226,7 +225,8 @@ protected:
     bool waitBreakAt(int line)
     {
         return testsupport::waitFor([&] {
-            return debug->ExecutionLine == line && debug->CallStack->Tree()->topLevelItemCount() > 0 &&
+            return debug->ExecutionLine == line &&
+                   debug->CallStack->Tree()->topLevelItemCount() > 0 &&
                    debug->ContextVariables->Tree()->topLevelItemCount() > 0 &&
                    debug->CallStack->Tree()->topLevelItem(0)->text(1) == QString::number(line);
         });
@@ -516,8 +516,8 @@ TEST_F(DebugWindow, DebugSessionRoundTrip)
     const int x = int(e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, position));
     const int y = int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, position));
     QMouseEvent move(QEvent::MouseMove, QPointF(x + 2, y + 3),
-                     e->viewport()->mapToGlobal(QPointF(x + 2, y + 3)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+                     e->viewport()->mapToGlobal(QPointF(x + 2, y + 3)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(e->viewport(), &move);
     TfrmXdebugEvaluateTip *tip = debug->EvaluateTip;
     ASSERT_TRUE(testsupport::waitFor([&] { return tip->isVisible(); }));
@@ -529,9 +529,8 @@ TEST_F(DebugWindow, DebugSessionRoundTrip)
 
     // The evaluate window: a bad expression gets a clear answer.
     debug->EvaluateWindow->Evaluate(QStringLiteral("1 +* 2"));
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        return debug->EvaluateWindow->Tree()->topLevelItemCount() == 1;
-    }));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return debug->EvaluateWindow->Tree()->topLevelItemCount() == 1; }));
     EXPECT_EQ(debug->EvaluateWindow->Tree()->topLevelItem(0)->text(0),
               "<cannot evaluate expression>");
 
@@ -540,7 +539,8 @@ TEST_F(DebugWindow, DebugSessionRoundTrip)
     e->setCursorPosition(0, 0);
     e->insert("\n");
     EXPECT_EQ(list->Items(1)->Lineno(), 7);
-    EXPECT_TRUE(testsupport::waitFor([&] { return sentCount("breakpoint_update") > updatesBefore; }));
+    EXPECT_TRUE(
+        testsupport::waitFor([&] { return sentCount("breakpoint_update") > updatesBefore; }));
 
     trigger("acDebugStop");
     ASSERT_TRUE(testsupport::waitFor([&] { return debug->Sessions().SessionCount() == 0; }));
@@ -582,9 +582,8 @@ TEST_F(DebugWindow, BreaksOutsideTheDiskFindTheirSource)
     // The eval'd code: nothing matches; the download shows it read-only.
     answers.pick = ModalAnswers::Pick::Download;
     trigger("acDebugRun");
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        return debug->ExecutionFile == QStringLiteral("Xdebug://dbgp://1");
-    }));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return debug->ExecutionFile == QStringLiteral("Xdebug://dbgp://1"); }));
     EXPECT_EQ(answers.offered.size(), 2);
     EXPECT_TRUE(answers.offered[1].isEmpty());
     TMainChildForm *source = form->ActiveDocument();
@@ -597,9 +596,8 @@ TEST_F(DebugWindow, BreaksOutsideTheDiskFindTheirSource)
     const QString second = elsewhere.filePath("lost.php");
     write(second, "<?php\nunlink(__FILE__);\nxdebug_break();\n$x = 1;\n");
     launch(second);
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        return answers.boxes.contains("Download file from Xdebug failed!");
-    }));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return answers.boxes.contains("Download file from Xdebug failed!"); }));
     ASSERT_TRUE(testsupport::waitFor([&] { return debug->Sessions().SessionCount() == 0; }));
     EXPECT_EQ(answers.offered.size(), 3);
 }
@@ -612,7 +610,8 @@ TEST_F(DebugWindow, SessionsListAndPortInUse)
     const QString stop = dir.filePath("stop.php");
     write(stop, "<?php\nxdebug_break();\n$v = 1;\n");
     launch(loop);
-    ASSERT_TRUE(testsupport::waitFor([&] { return sessionItems() == QStringList{"velm [Running]"}; }));
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return sessionItems() == QStringList{"velm [Running]"}; }));
     launch(stop);
     ASSERT_TRUE(testsupport::waitFor([&] { return sessionItems().size() == 2; }));
     ASSERT_TRUE(testsupport::waitFor([&] { return debug->ExecutionLine == 3; }));
@@ -631,9 +630,8 @@ TEST_F(DebugWindow, SessionsListAndPortInUse)
     ASSERT_TRUE(testsupport::waitFor([&] { return listener().Idle(); }));
     trigger("acDebugServerStart");
     ASSERT_TRUE(testsupport::waitFor([&] { return logHas("Xdebug fatal error:"); }));
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        return form->Action("acDebugServerStart")->isEnabled() && listener().Idle();
-    }));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return form->Action("acDebugServerStart")->isEnabled() && listener().Idle(); }));
     QString line;
     for (const QString &l : debug->EventLog->Lines())
         if (l.contains("Xdebug fatal error:"))

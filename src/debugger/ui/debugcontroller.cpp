@@ -91,8 +91,8 @@ int headerLines(const QStringList &lines)
             return i > 0 && contentType ? i : 0;
         if (!field.match(line).hasMatch())
             return 0;
-        contentType = contentType || line.startsWith(QLatin1String("Content-type"),
-                                                     Qt::CaseInsensitive);
+        contentType =
+            contentType || line.startsWith(QLatin1String("Content-type"), Qt::CaseInsensitive);
     }
     return 0;
 }
@@ -211,8 +211,7 @@ void TDebugController::createWindows()
     m_host.AddDockPanel(QStringLiteral("frmXdebugWatches"), QStringLiteral("Watches"), Watches);
     m_host.AddDockPanel(QStringLiteral("frmXdebugContextVariables"),
                         QStringLiteral("Context Variables"), ContextVariables);
-    m_host.AddDockPanel(QStringLiteral("frmXdebugEventLog"), QStringLiteral("Event Log"),
-                        EventLog);
+    m_host.AddDockPanel(QStringLiteral("frmXdebugEventLog"), QStringLiteral("Event Log"), EventLog);
     EvaluateTip = new TfrmXdebugEvaluateTip(&sessions, m_host.Window());
     if (auto *main = qobject_cast<QMainWindow *>(m_host.Window())) {
         PanelDebug = new QLabel(QStringLiteral("debugging..."), main->statusBar());
@@ -256,17 +255,19 @@ void TDebugController::createActions()
 
     SessionsMenu = h.Menu(kDebugMenu)->addMenu(QStringLiteral("Sessions"));
     SessionsMenu->setObjectName(QStringLiteral("TBSessionsContainer"));
-    QAction *newSession = h.AddAction(QString(), QStringLiteral("acDebugNewSession"),
-                                      QStringLiteral("Start new session"), {},
-                                      [this] { NewSession(false); });
+    QAction *newSession =
+        h.AddAction(QString(), QStringLiteral("acDebugNewSession"),
+                    QStringLiteral("Start new session"), {}, [this] { NewSession(false); });
     h.Menu(kDebugMenu)->addAction(newSession);
     h.AddAction(QString(), QStringLiteral("acDebugNewSessionParameter"), QString(), {},
                 [this] { NewSession(true); });
     add("acDebugServerStart", QStringLiteral("Start server"), {}, [this] { StartServer(); });
-    add("acDebugServerStop", QStringLiteral("Stop server"), {}, [this] { StopServer(); })
-        ->setEnabled(false);
-    add("acDebugServerRestart", QStringLiteral("Restart server"), {}, [this] { RestartServer(); })
-        ->setEnabled(false);
+    add("acDebugServerStop", QStringLiteral("Stop server"), {}, [this] {
+        StopServer();
+    })->setEnabled(false);
+    add("acDebugServerRestart", QStringLiteral("Restart server"), {}, [this] {
+        RestartServer();
+    })->setEnabled(false);
 
     QMenu *windows = h.Menu(kDebugMenu)->addMenu(QStringLiteral("Debug Windows"));
     windows->setObjectName(QStringLiteral("MenuItemDebugWindows"));
@@ -338,8 +339,8 @@ void TDebugController::connectEvents()
         if (IHostDocument *doc = m_host.DocumentHost().ActiveDocument())
             doc->ShowCodeView();
         EventLog->AddLine(text(L::lblXdebugSession) + QStringLiteral(" \"") + name +
-                          QStringLiteral("\" ") + text(L::lblXdebugSession3) +
-                          QLatin1Char(' ') + uri);
+                          QStringLiteral("\" ") + text(L::lblXdebugSession3) + QLatin1Char(' ') +
+                          uri);
         if (RunToCursorPending) {
             RunToCursor();
             RunToCursorPending = false;
@@ -417,8 +418,7 @@ void TDebugController::connectEvents()
             } else {
                 EventLog->AddLine(exceptionType + QStringLiteral(": ") + exceptionMessage);
                 QMessageBox::warning(m_host.Window(), QStringLiteral("Velmora"),
-                                     exceptionType + QStringLiteral("\r\n\r\n") +
-                                         exceptionMessage);
+                                     exceptionType + QStringLiteral("\r\n\r\n") + exceptionMessage);
             }
         }
         if (PanelDebug)
@@ -437,8 +437,8 @@ void TDebugController::connectEvents()
         }
         for (const TXdebugSessionItem &item : sessions) {
             const int state = std::clamp(int(item.State), 0, 5);
-            QAction *a = SessionsMenu->addAction(QStringLiteral("%1 [%2]").arg(
-                item.Name, QLatin1String(kStateNames[state])));
+            QAction *a = SessionsMenu->addAction(
+                QStringLiteral("%1 [%2]").arg(item.Name, QLatin1String(kStateNames[state])));
             const int id = item.Id;
             connect(a, &QAction::triggered, this, [this, id] { Sessions().SetActiveSession(id); });
             if (id == activeId) {
@@ -516,8 +516,8 @@ void TDebugController::ClearDebuggerViews()
     if (SessionsMenu->isEmpty() && SessionsTag == 0)
         SessionsMenu->addAction(text(L::lblXdebugNoActiveSession))->setEnabled(false);
     if (SessionsTag == 0)
-        for (const char *name : {"acDebugStepInto", "acDebugStepOver", "acDebugStepOut",
-                                 "acDebugStop"})
+        for (const char *name :
+             {"acDebugStepInto", "acDebugStepOver", "acDebugStepOut", "acDebugStop"})
             action(name)->setEnabled(false);
 }
 
@@ -651,11 +651,11 @@ void TDebugController::NewSession(bool withParameters)
     const int listening = m_server->Thread()->ListeningPort();
     launch.ClientPort = listening > 0 ? listening : m_server->ListenPort();
     QPointer<TDebugController> self(this);
-    TXDebugNewSessionThread::Launch(launch, [self](const QString &file, int line,
-                                                   const QString &message) {
-        if (self)
-            self->NewSessionFailed(file, line, message);
-    });
+    TXDebugNewSessionThread::Launch(launch,
+                                    [self](const QString &file, int line, const QString &message) {
+                                        if (self)
+                                            self->NewSessionFailed(file, line, message);
+                                    });
 }
 
 void TDebugController::NewSessionFailed(const QString &file, int line, const QString &message)
@@ -698,8 +698,8 @@ void TDebugController::AddWatch()
 {
     bool ok = false;
     const QString expression =
-        QInputDialog::getText(m_host.Window(), text(L::lblAddWatchCaption),
-                              text(L::lblAddWatchMsg), QLineEdit::Normal, QString(), &ok);
+        QInputDialog::getText(m_host.Window(), text(L::lblAddWatchCaption), text(L::lblAddWatchMsg),
+                              QLineEdit::Normal, QString(), &ok);
     if (ok)
         Sessions().Watches()->AddExpression(expression);
 }
@@ -854,8 +854,7 @@ void TDebugController::hoverCheck()
             start = from;
         } else {
             start = e->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, position, 1L);
-            const long end = e->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, position,
-                                              1L);
+            const long end = e->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, position, 1L);
             // "$" is no word character; the variable's sigil is taken along.
             if (start > 0 && e->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, start - 1) == '$')
                 --start;

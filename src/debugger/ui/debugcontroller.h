@@ -61,8 +61,7 @@ public:
     // Brings a file to the front at a 1-based line: the execution mark for an
     // execution point, else the marked line. A file neither open nor on disk
     // becomes a new document holding source.
-    void ShowFileAtLine(const QString &file, int line, bool executionPoint,
-                        const QString &source);
+    void ShowFileAtLine(const QString &file, int line, bool executionPoint, const QString &source);
     // Draws a file's breakpoints in an editor; the editor then also shows values
     // under the mouse while a session is stopped.
     void ApplyBreakpointMarks(EditorControl *editor, const QString &fileName);

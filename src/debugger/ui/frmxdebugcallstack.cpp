@@ -16,8 +16,8 @@ TfrmXdebugCallStack::TfrmXdebugCallStack(QWidget *parent)
     setWindowTitle(QStringLiteral("Call stack"));
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("VT"));
-    m_tree->setHeaderLabels({QStringLiteral("Function"), QStringLiteral("Line"),
-                             QStringLiteral("File name")});
+    m_tree->setHeaderLabels(
+        {QStringLiteral("Function"), QStringLiteral("Line"), QStringLiteral("File name")});
     m_tree->setRootIsDecorated(false);
     m_tree->setColumnWidth(0, 200);
     m_tree->setColumnWidth(1, 80);
@@ -31,9 +31,8 @@ TfrmXdebugCallStack::TfrmXdebugCallStack(QWidget *parent)
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(copy, &QAction::triggered, this, [this] {
         if (QTreeWidgetItem *row = m_tree->currentItem())
-            QApplication::clipboard()->setText(row->text(0) + QStringLiteral(": ") +
-                                               row->text(2) + QLatin1Char('(') + row->text(1) +
-                                               QLatin1Char(')'));
+            QApplication::clipboard()->setText(row->text(0) + QStringLiteral(": ") + row->text(2) +
+                                               QLatin1Char('(') + row->text(1) + QLatin1Char(')'));
     });
     m_tree->addAction(copy);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *row) {

@@ -15,8 +15,7 @@ namespace {
 constexpr int ContextRole = Qt::UserRole + 1;
 } // namespace
 
-TfrmXdebugContextVariables::TfrmXdebugContextVariables(TXdebugWatchesList *watches,
-                                                       QWidget *parent)
+TfrmXdebugContextVariables::TfrmXdebugContextVariables(TXdebugWatchesList *watches, QWidget *parent)
     : QWidget(parent)
     , m_watches(watches)
 {
@@ -24,8 +23,8 @@ TfrmXdebugContextVariables::TfrmXdebugContextVariables(TXdebugWatchesList *watch
     setWindowTitle(QStringLiteral("Context variables"));
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("VT"));
-    m_tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"),
-                             QStringLiteral("Value")});
+    m_tree->setHeaderLabels(
+        {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Value")});
     m_tree->setColumnWidth(0, 250);
     m_tree->setColumnWidth(1, 80);
     m_tree->setColumnWidth(2, 210);

@@ -18,8 +18,8 @@ TfrmXdebugDownload::TfrmXdebugDownload(TXdebugSessions *sessions, QWidget *paren
     cancel->setObjectName(QStringLiteral("btnCancel"));
     cancel->setDefault(true);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Downloading file from Xdebug. Please wait..."),
-                                 this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Downloading file from Xdebug. Please wait..."), this));
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     cancel->setFocus();
@@ -48,11 +48,11 @@ bool TfrmXdebugDownload::Execute(QWidget *parent, int sessionId, TXdebugSessions
 {
     TfrmXdebugDownload box(sessions, parent);
     QPointer<TfrmXdebugDownload> alive(&box);
-    box.TransactionId = sessions->RequestSource(sessionId, file, [alive](const QString &text,
-                                                                         bool success) {
-        if (alive)
-            alive->SourceReceived(text, success);
-    });
+    box.TransactionId =
+        sessions->RequestSource(sessionId, file, [alive](const QString &text, bool success) {
+            if (alive)
+                alive->SourceReceived(text, success);
+        });
     if (box.exec() != QDialog::Accepted)
         return false;
     source = box.Source;

@@ -13,8 +13,8 @@ public:
     TfrmXdebugDownload(TXdebugSessions *sessions, QWidget *parent = nullptr);
     ~TfrmXdebugDownload() override;
     // True with the source when it arrived; false when it failed or was cancelled.
-    static bool Execute(QWidget *parent, int sessionId, TXdebugSessions *sessions,
-                        QString &source, const QString &file);
+    static bool Execute(QWidget *parent, int sessionId, TXdebugSessions *sessions, QString &source,
+                        const QString &file);
     void SourceReceived(const QString &text, bool success);
 
     int TransactionId = -1;

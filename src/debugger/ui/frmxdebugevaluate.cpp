@@ -28,8 +28,8 @@ TfrmXdebugEvaluate::TfrmXdebugEvaluate(TXdebugSessions *sessions, QWidget *paren
     button->setObjectName(QStringLiteral("btnEval"));
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("VT"));
-    m_tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"),
-                             QStringLiteral("Value")});
+    m_tree->setHeaderLabels(
+        {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Value")});
     m_tree->setColumnWidth(0, 250);
     m_tree->setColumnWidth(1, 80);
     m_tree->setColumnWidth(2, 229);

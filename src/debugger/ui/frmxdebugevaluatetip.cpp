@@ -73,9 +73,8 @@ TfrmXdebugEvaluateTip::TfrmXdebugEvaluateTip(TXdebugSessions *sessions, QWidget 
     auto *copy = new QAction(QStringLiteral("Copy"), this);
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(copy, &QAction::triggered, this, [this] {
-        QApplication::clipboard()->setText(PropertyRowText(m_tree->currentItem()));
-    });
+    connect(copy, &QAction::triggered, this,
+            [this] { QApplication::clipboard()->setText(PropertyRowText(m_tree->currentItem())); });
     m_tree->addActions({add, separator, copy});
     connect(m_tree, &QTreeWidget::itemExpanded, this, &TfrmXdebugEvaluateTip::AdjustSize);
     connect(m_tree, &QTreeWidget::itemCollapsed, this, &TfrmXdebugEvaluateTip::AdjustSize);
@@ -115,12 +114,12 @@ void TfrmXdebugEvaluateTip::AdjustSize()
     int widths[3] = {0, 0, 0};
     const QFontMetrics metrics(m_tree->font());
     const std::function<void(QTreeWidgetItem *, int)> measure = [&](QTreeWidgetItem *row,
-                                                                     int depth) {
+                                                                    int depth) {
         QString name = row->text(0);
         if (name.size() > NameLimit)
             name = name.left(NameLimit) + QStringLiteral("...");
-        widths[0] = std::max(widths[0], metrics.horizontalAdvance(name) +
-                                            (depth + 1) * m_tree->indentation());
+        widths[0] = std::max(widths[0],
+                             metrics.horizontalAdvance(name) + (depth + 1) * m_tree->indentation());
         widths[1] = std::max(widths[1], metrics.horizontalAdvance(row->text(1)) + 8);
         widths[2] = std::max(widths[2], metrics.horizontalAdvance(row->text(2)) + 8);
         if (row->isExpanded())

@@ -51,14 +51,14 @@ TfrmXdebugSelectFile::TfrmXdebugSelectFile(QWidget *parent)
 
 QString TfrmXdebugSelectFile::FileNamePart(const QString &path)
 {
-    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const int cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
 }
 
 void TfrmXdebugSelectFile::Fill(const QString &engineFile, const QStringList &candidates)
 {
-    gbMode->setTitle(gbMode->toolTip() + QStringLiteral(" \"") + engineFile +
-                     QLatin1Char('"'));
+    gbMode->setTitle(gbMode->toolTip() + QStringLiteral(" \"") + engineFile + QLatin1Char('"'));
     const QString name = FileNamePart(engineFile);
     lbOpenedFiles->clear();
     // The name part is matched whatever its case: the engine may run on a system

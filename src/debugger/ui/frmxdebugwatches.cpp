@@ -21,8 +21,8 @@ TfrmXdebugWatches::TfrmXdebugWatches(TXdebugWatchesList *watches, QWidget *paren
     setWindowTitle(QStringLiteral("Watches"));
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("VT"));
-    m_tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"),
-                             QStringLiteral("Value")});
+    m_tree->setHeaderLabels(
+        {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Value")});
     m_tree->setColumnWidth(0, 250);
     m_tree->setColumnWidth(1, 80);
     m_tree->setColumnWidth(2, 210);

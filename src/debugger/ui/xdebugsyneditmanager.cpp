@@ -108,9 +108,8 @@ void TXdebugSynEditManager::UpdateMarkImages()
             continue;
         const int line = mark.editor->markLine(mark.handle);
         mark.editor->removeMark(mark.handle);
-        mark.handle = mark.editor->addMark(mark.disabled
-                                               ? m_list->BreakpointDisabledImageIndex()
-                                               : m_list->BreakpointImageIndex(),
+        mark.handle = mark.editor->addMark(mark.disabled ? m_list->BreakpointDisabledImageIndex()
+                                                         : m_list->BreakpointImageIndex(),
                                            line);
     }
     if (m_run.editor) {
