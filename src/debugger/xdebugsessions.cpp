@@ -159,7 +159,9 @@ int TXdebugSessions::RunToCursor(const QString &file, int line)
     const int id = session->QueueRequest(
         std::make_unique<TXdebugBreakpointRequest>(temporary, 0, xletAdded), false);
     const TXdebugSessionState state = session->State();
-    if (state == xssStarting || state == xssBreak)
+    // A session that has just connected waits for its first command as a stopped
+    // one does.
+    if (state == xssInitializing || state == xssStarting || state == xssBreak)
         session->QueueRequest(std::make_unique<TXdebugRequest>(QStringLiteral("run")), false);
     UnlockSessions();
     return id;

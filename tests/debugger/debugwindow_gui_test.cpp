@@ -1,6 +1,7 @@
 // Debugging in the real main window, built with the program's own parts, against
 // the real interpreter and debugger engine on an ephemeral loopback port.
 #include "app/api/documenthost.h"
+#include "app/ui/errorhint.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "authoring/ui/registerauthoringpart.h"
@@ -551,6 +552,35 @@ TEST_F(DebugWindow, DebugSessionRoundTrip)
     EXPECT_TRUE(e->linesWithMark(16).isEmpty());
     EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
     EXPECT_TRUE(launchErrors.isEmpty());
+}
+
+// Run to cursor without a session starts one and stops at the caret line; a
+// script the interpreter refuses shows its box and the error's line.
+TEST_F(DebugWindow, RunToCursorAndFailedStarts)
+{
+    const QString path = fixtureCopy("window.php");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    doc->EditMemo->setCursorPosition(5, 0);
+    trigger("acDebugRunToCursor");
+    ASSERT_TRUE(waitBreakAt(6)) << debug->EventLog->Lines().join('\n').toStdString();
+    EXPECT_FALSE(debug->RunToCursorPending);
+    EXPECT_EQ(doc->EditMemo->linesWithMark(16), QList<int>{5});
+    endSessions();
+
+    const QString broken = dir.filePath("broken.php");
+    write(broken, "<?php\n$a = 1;\n$b = ;\n");
+    TMainChildForm *bad = open(broken);
+    ASSERT_NE(bad, nullptr);
+    trigger("acDebugRun");
+    ASSERT_TRUE(testsupport::waitFor([&] { return !answers.boxes.isEmpty(); }));
+    EXPECT_TRUE(answers.boxes[0].startsWith("Velmora 8 is unable to start PHP and Xdebug!\r\n\r\n"
+                                            "Output:\r\n"))
+        << answers.boxes[0].toStdString();
+    EXPECT_TRUE(answers.boxes[0].contains("syntax error")) << answers.boxes[0].toStdString();
+    // The jump to the error marks its line.
+    ASSERT_TRUE(testsupport::waitFor([&] { return TErrorHint::Of(bad)->MarkedLine() == 3; }));
+    EXPECT_EQ(form->ActiveDocument(), bad);
 }
 
 // A break in a file that is gone offers the open document of that name, and the

@@ -50,8 +50,8 @@
 using L = TfrmConstants::Label;
 
 namespace {
-const QString kDebugMenu = QStringLiteral("MenuItemDebug");
-const QString kToolbar = QStringLiteral("tbXdebug");
+const QString kMenuDebug = QStringLiteral("MenuItemDebug");
+const QString kDebugToolbar = QStringLiteral("tbXdebug");
 
 QString text(L label)
 {
@@ -224,16 +224,16 @@ void TDebugController::createWindows()
 void TDebugController::createActions()
 {
     IMainWindowHost &h = m_host;
-    h.Menu(kDebugMenu, QStringLiteral("&Debug"));
+    h.Menu(kMenuDebug, QStringLiteral("&Debug"));
     const auto add = [&h](const char *name, const QString &caption, QKeySequence key,
                           std::function<void()> run) {
-        return h.AddAction(kDebugMenu, QLatin1String(name), caption, key, std::move(run));
+        return h.AddAction(kMenuDebug, QLatin1String(name), caption, key, std::move(run));
     };
     QAction *run = add("acDebugRun", text(L::lblXdebugRun), QKeySequence(Qt::Key_F9),
                        [this] { DebugRun(false); });
     add("acDebugXParameters", QStringLiteral("Debug with Parameters..."), {},
         [this] { DebugRun(true); });
-    h.Menu(kDebugMenu)->addSeparator();
+    h.Menu(kMenuDebug)->addSeparator();
     add("acDebugStepInto", QStringLiteral("Step into"), QKeySequence(Qt::Key_F7),
         [this] { Sessions().StepInto(); });
     add("acDebugStepOver", QStringLiteral("Step over"), QKeySequence(Qt::Key_F8),
@@ -244,21 +244,21 @@ void TDebugController::createActions()
         [this] { RunToCursor(); });
     add("acDebugStop", QStringLiteral("Terminate"), QKeySequence(Qt::CTRL | Qt::Key_F2),
         [this] { Sessions().Stop(); });
-    h.Menu(kDebugMenu)->addSeparator();
+    h.Menu(kMenuDebug)->addSeparator();
     add("acDebugToggleBreakpoint", QStringLiteral("Toggle breakpoint"), QKeySequence(Qt::Key_F5),
         [this] { ToggleBreakpointAtCaret(); });
     add("acDebugAddWatch", text(L::lblAddWatchCaption), QKeySequence(Qt::CTRL | Qt::Key_F5),
         [this] { AddWatch(); });
     add("acDebugShowExecutionPoint", QStringLiteral("Show execution point"), {},
         [this] { ShowExecutionPoint(); });
-    h.Menu(kDebugMenu)->addSeparator();
+    h.Menu(kMenuDebug)->addSeparator();
 
-    SessionsMenu = h.Menu(kDebugMenu)->addMenu(QStringLiteral("Sessions"));
+    SessionsMenu = h.Menu(kMenuDebug)->addMenu(QStringLiteral("Sessions"));
     SessionsMenu->setObjectName(QStringLiteral("TBSessionsContainer"));
     QAction *newSession =
         h.AddAction(QString(), QStringLiteral("acDebugNewSession"),
                     QStringLiteral("Start new session"), {}, [this] { NewSession(false); });
-    h.Menu(kDebugMenu)->addAction(newSession);
+    h.Menu(kMenuDebug)->addAction(newSession);
     h.AddAction(QString(), QStringLiteral("acDebugNewSessionParameter"), QString(), {},
                 [this] { NewSession(true); });
     add("acDebugServerStart", QStringLiteral("Start server"), {}, [this] { StartServer(); });
@@ -269,7 +269,7 @@ void TDebugController::createActions()
         RestartServer();
     })->setEnabled(false);
 
-    QMenu *windows = h.Menu(kDebugMenu)->addMenu(QStringLiteral("Debug Windows"));
+    QMenu *windows = h.Menu(kMenuDebug)->addMenu(QStringLiteral("Debug Windows"));
     windows->setObjectName(QStringLiteral("MenuItemDebugWindows"));
     QList<QAction *> windowActions;
     for (const WindowAction &w : kWindows) {
@@ -296,7 +296,7 @@ void TDebugController::createActions()
     });
 
     // Only with a document the toggle has a line to act on.
-    connect(h.Menu(kDebugMenu), &QMenu::aboutToShow, this, [this] {
+    connect(h.Menu(kMenuDebug), &QMenu::aboutToShow, this, [this] {
         IHostDocument *doc = m_host.DocumentHost().ActiveDocument();
         action("acDebugToggleBreakpoint")->setEnabled(doc != nullptr);
         if (doc) {
@@ -305,13 +305,13 @@ void TDebugController::createActions()
                 ->setEnabled(doc->IsRemote() || (!file.isEmpty() && QFileInfo::exists(file)));
         }
     });
-    connect(h.Menu(kDebugMenu), &QMenu::aboutToHide, this,
+    connect(h.Menu(kMenuDebug), &QMenu::aboutToHide, this,
             [this] { action("acDebugToggleBreakpoint")->setEnabled(true); });
 
-    h.Toolbar(kToolbar, QStringLiteral("Debug"));
+    h.Toolbar(kDebugToolbar, QStringLiteral("Debug"));
     for (const char *name : {"acDebugRun", "acDebugStepInto", "acDebugStepOver", "acDebugStepOut",
                              "acDebugStop", "acDebugToggleBreakpoint", "acDebugAddWatch"})
-        h.AddToolbarButton(kToolbar, action(name));
+        h.AddToolbarButton(kDebugToolbar, action(name));
     run->setToolTip(text(L::lblXdebugRun));
 }
 
