@@ -839,7 +839,7 @@ bool TDebugController::eventFilter(QObject *watched, QEvent *event)
 
 void TDebugController::hoverCheck()
 {
-    EditorControl *e = m_hoverEditor;
+    auto *e = static_cast<EditorControl *>(m_hoverEditor.data());
     if (!e || SessionsTag == 0)
         return;
     const long position = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,

@@ -109,7 +109,7 @@ private:
     QPointer<TScriptRunner> m_runner;
     std::unique_ptr<TVmWebXdebugServer> m_server;
     TXdebugSynEditManager *m_marks;
-    QPointer<EditorControl> m_hoverEditor;
+    QPointer<QWidget> m_hoverEditor;
     QPoint m_hoverPos;
     QSet<EditorControl *> m_hoverEditors;
     // Output pages this program wrote; no other file is overwritten.

@@ -30,7 +30,7 @@ void TXdebugSynEditManager::defineImages(EditorControl *editor, const TXdebugBre
 void TXdebugSynEditManager::watch(EditorControl *editor)
 {
     m_watched.removeAll(nullptr);
-    if (m_watched.contains(editor))
+    if (m_watched.contains(QPointer<QWidget>(editor)))
         return;
     m_watched << editor;
     defineImages(editor, m_list);
@@ -42,9 +42,9 @@ void TXdebugSynEditManager::ClearBreakpointMarks(EditorControl *editor)
 {
     for (int i = int(m_marks.size()) - 1; i >= 0; --i) {
         const TMark &mark = m_marks[i];
-        if (!mark.editor || mark.editor == editor) {
+        if (!mark.editor || mark.editor.data() == editor) {
             if (mark.editor)
-                mark.editor->removeMark(mark.handle);
+                ed(mark.editor)->removeMark(mark.handle);
             m_marks.removeAt(i);
         }
     }
@@ -90,7 +90,7 @@ void TXdebugSynEditManager::ShowRunMark(EditorControl *editor, int line)
 void TXdebugSynEditManager::RemoveRunMark()
 {
     if (m_run.editor)
-        m_run.editor->removeMark(m_run.handle);
+        ed(m_run.editor)->removeMark(m_run.handle);
     m_run = TMark();
 }
 
@@ -98,7 +98,7 @@ int TXdebugSynEditManager::RunMarkLine() const
 {
     if (!m_run.editor)
         return 0;
-    return m_run.editor->markLine(m_run.handle) + 1;
+    return ed(m_run.editor)->markLine(m_run.handle) + 1;
 }
 
 void TXdebugSynEditManager::UpdateMarkImages()
@@ -106,16 +106,16 @@ void TXdebugSynEditManager::UpdateMarkImages()
     for (TMark &mark : m_marks) {
         if (!mark.editor)
             continue;
-        const int line = mark.editor->markLine(mark.handle);
-        mark.editor->removeMark(mark.handle);
-        mark.handle = mark.editor->addMark(mark.disabled ? m_list->BreakpointDisabledImageIndex()
+        const int line = ed(mark.editor)->markLine(mark.handle);
+        ed(mark.editor)->removeMark(mark.handle);
+        mark.handle = ed(mark.editor)->addMark(mark.disabled ? m_list->BreakpointDisabledImageIndex()
                                                          : m_list->BreakpointImageIndex(),
                                            line);
     }
     if (m_run.editor) {
-        const int line = m_run.editor->markLine(m_run.handle);
-        m_run.editor->removeMark(m_run.handle);
-        m_run.handle = m_run.editor->addMark(m_list->RunMarkImageIndex(), line);
+        const int line = ed(m_run.editor)->markLine(m_run.handle);
+        ed(m_run.editor)->removeMark(m_run.handle);
+        m_run.handle = ed(m_run.editor)->addMark(m_list->RunMarkImageIndex(), line);
     }
 }
 
@@ -129,7 +129,7 @@ void TXdebugSynEditManager::linesMoved(EditorControl *editor)
     };
     QList<Move> moves;
     for (TMark &mark : m_marks) {
-        if (mark.editor != editor)
+        if (mark.editor.data() != editor)
             continue;
         const int now = editor->markLine(mark.handle);
         if (now >= 0 && now != mark.line) {

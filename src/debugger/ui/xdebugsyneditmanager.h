@@ -30,14 +30,15 @@ public:
     void RemoveRunMark() override;
     void UpdateMarkImages() override;
     // The editor and 1-based line of the execution mark; 0 without one.
-    EditorControl *RunMarkEditor() const { return m_run.editor; }
+    EditorControl *RunMarkEditor() const { return ed(m_run.editor); }
     int RunMarkLine() const;
     int MarkCount() const { return int(m_marks.size()); }
 
 private:
     struct TMark
     {
-        QPointer<EditorControl> editor;
+        // A widget pointer: an editor being destroyed is a QWidget by then.
+        QPointer<QWidget> editor;
         int handle = -1;
         int line = 0; // 0-based, where the mark was last seen
         QString file;
@@ -50,5 +51,9 @@ private:
     TXdebugBreakpointList *m_list;
     QList<TMark> m_marks;
     TMark m_run;
-    QList<QPointer<EditorControl>> m_watched;
+    QList<QPointer<QWidget>> m_watched;
+    static EditorControl *ed(const QPointer<QWidget> &w)
+    {
+        return static_cast<EditorControl *>(w.data());
+    }
 };
