@@ -129,7 +129,7 @@ QString TCodeInsightJs::FilteredItemDisplay(int filteredIndex) const
 TCodeCompletionImage TCodeInsightJs::FilteredItemImage(int filteredIndex) const
 {
     const TCodeItem *item = FilteredItems.value(filteredIndex, nullptr);
-    switch (item ? item->Kind : cikNone) {
+    switch (item ? int(item->Kind) : int(cikNone)) {
     case cikKeyword: return cciJsKeyword;
     case cikJsFunction: return cciJsFunction;
     case cikJsVariable: return cciJsVariable;

@@ -385,7 +385,7 @@ QString TCodeInsightPhp::FilteredItemHint(int filteredIndex) const
 TCodeCompletionImage TCodeInsightPhp::FilteredItemImage(int filteredIndex) const
 {
     const TCodeItem *item = FilteredItem(filteredIndex);
-    switch (item ? item->Kind : cikNone) {
+    switch (item ? int(item->Kind) : int(cikNone)) {
     case cikKeyword: return cciPhpKeyword;
     case cikFunction: return cciPhpFunction;
     case cikVariable: return cciPhpVariable;

@@ -132,8 +132,9 @@ TEST(ProjectsFile, ValueForms)
         bool ok = false;
         const QDateTime value = TXMLNode::ParseDateTime(QLatin1String(c.text), &ok);
         EXPECT_EQ(ok, c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;
+        }
     }
     struct DurationCase
     {

@@ -146,7 +146,7 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window,
         const QString filter = insight->Filter;
         m_popup->Close();
         const QColor colour = PickColour ? PickColour() : QColor();
-        if (!colour.isValid() || editor != m_current)
+        if (!colour.isValid() || !IsCurrent(editor))
             return;
         TCodeInsightEdit edit;
         edit.Start = qMax(0, caret - int(filter.size()));
@@ -213,7 +213,7 @@ void TEditorCodeManager::EditorChanged(EditorControl *editor)
 
 void TEditorCodeManager::DetachEditor(EditorControl *editor)
 {
-    if (editor == m_current) {
+    if (IsCurrent(editor)) {
         m_popup->Close();
         m_hint->hide();
     }
@@ -329,9 +329,10 @@ void TEditorCodeManager::Hook(EditorControl *editor, bool on)
     if (!editor)
         return;
     if (on) {
-        if (m_current && m_current != editor)
+        if (m_current && !IsCurrent(editor))
             Hook(m_current, false);
         m_current = editor;
+        m_currentObject = editor;
         editor->installEventFilter(this);
         m_editorConnections << connect(editor, &QsciScintillaBase::SCN_CHARADDED, this,
                                        [this](int ch) { CharAdded(ch); });
@@ -340,19 +341,20 @@ void TEditorCodeManager::Hook(EditorControl *editor, bool on)
         for (const QMetaObject::Connection &c : std::as_const(m_editorConnections))
             disconnect(c);
         m_editorConnections.clear();
-        if (m_current == editor) {
+        if (IsCurrent(editor)) {
             m_autoTimer.stop();
             m_hintTimer.stop();
             m_current = nullptr;
+            m_currentObject = nullptr;
         }
     }
 }
 
 bool TEditorCodeManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_current && event->type() == QEvent::KeyPress)
+    if (IsCurrent(watched) && event->type() == QEvent::KeyPress)
         return EditorKeyPressed(m_current, static_cast<QKeyEvent *>(event));
-    if (watched == m_current && event->type() == QEvent::ShortcutOverride) {
+    if (IsCurrent(watched) && event->type() == QEvent::ShortcutOverride) {
         // The list's keys and the two completion keys belong to the editor while it has
         // the focus, before any menu command of the same key.
         auto *key = static_cast<QKeyEvent *>(event);
@@ -374,7 +376,7 @@ bool TEditorCodeManager::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == m_current && event->type() == QEvent::FocusOut && m_popup->IsShown()) {
+    if (IsCurrent(watched) && event->type() == QEvent::FocusOut && m_popup->IsShown()) {
         // The list goes with the editor's focus. A platform that activated the list's own
         // window gives the focus back: the editor keeps the keyboard while the list shows.
         QWidget *active = QApplication::activeWindow();
@@ -520,7 +522,7 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
     if (!prepared)
         return false;
     m_manager->WaitForCurrentFile(WaitForParse);
-    if (m_current != editor)
+    if (!IsCurrent(editor))
         return false;
     if (php) {
         // Method stubs are written with the document's own line breaks.
@@ -532,7 +534,7 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
         TCodePhpItemBuilder(*m_manager, *m_php).Fill(before, point.x(), point.y());
     } else {
         TCodeJsItemBuilder(*m_manager, *m_js).Fill(before);
-        if (m_current != editor)
+        if (!IsCurrent(editor))
             return false; // a load error box let the user move on
     }
     if (force || provider->FilteredCount() > 0) {
@@ -551,7 +553,7 @@ bool TEditorCodeManager::ShowCss(EditorControl *editor, const QString &declarati
         return false;
     if (m_css->ValueMode) {
         m_manager->WaitForCurrentFile(WaitForParse);
-        if (m_current != editor)
+        if (!IsCurrent(editor))
             return false;
         QStringList colours;
         m_manager->ReadCurrentFile([&colours](TCodeFileContainer *file) {
@@ -624,7 +626,7 @@ bool TEditorCodeManager::ShowParamHint()
     if (context.trimmed().endsWith(QLatin1String("function")))
         return false;
     m_manager->WaitForCurrentFile(WaitForParse);
-    if (m_current != editor)
+    if (!IsCurrent(editor))
         return false;
     QList<const TCodeItem *> functions;
     TCodeInsightPhp phpLookup;

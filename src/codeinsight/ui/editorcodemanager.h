@@ -99,6 +99,13 @@ private:
     TCodeCompletionPopup *m_popup;
     TCodeParamHint *m_hint;
     QPointer<EditorControl> m_current;
+    // The same editor as a QObject, for comparisons: an editor in its destructor is
+    // no EditorControl any more, and reading m_current then would downcast it.
+    QPointer<QObject> m_currentObject;
+    bool IsCurrent(const QObject *object) const
+    {
+        return object && m_currentObject.data() == object;
+    }
     QList<QMetaObject::Connection> m_editorConnections;
     QSet<const QObject *> m_watched;
     TCodeCompletionOptions m_options = DefaultCompletionOptions;
