@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codeinsight/api/codecompletionoption.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -7,40 +9,6 @@
 #include <cstdint>
 #include <functional>
 
-// The completion switches, one bit each (the default set is DefaultCompletionOptions).
-enum TCodeCompletionOption : uint8_t {
-    ccoPhpUseBuildinConstants,
-    ccoSpaceCancel,
-    ccoSelectFullMatch,
-    ccoAutoTrigger,
-    ccoHtmlTriggerTagOpen,
-    ccoHtmlTriggerTagClose,
-    ccoHtmlTriggerSpecialEntity,
-    ccoHtmlAutoCompleteTags,
-    ccoPhpTriggerClassMethod,
-    ccoPhpTriggerObjectMethod,
-    ccoPhpTriggerVariable,
-    ccoPhpRemoveDuplicatedVariables,
-    ccoPhpShowFunctionParameters,
-    ccoPhpUseKeywords,
-    ccoAcceptByTab,
-    ccoAcceptOnlyByEnter,
-    ccoCloseIfEmpty,
-    ccoPhpShowDescInParamHint,
-    ccoPhpSortItems,
-    ccoSelectFirstIfNoMatch,
-    ccoReplaceKeyword,
-    ccoPhpAddClosingBraceAtEnd,
-    ccoDisablePhpCompletion,
-    ccoDisableHtmlCompletion,
-    ccoDisableCssCompetion,
-    ccoDisableJsCompetion,
-    ccoDisablePhpCodeHint,
-    ccoDisableJsCodeHint,
-    ccoJSAddBraceAfterFunctionCompletion,
-};
-using TCodeCompletionOptions = uint32_t;
-constexpr TCodeCompletionOptions DefaultCompletionOptions = 0x101A7FFD;
 constexpr bool HasOption(TCodeCompletionOptions set, TCodeCompletionOption option)
 {
     return (set >> option) & 1u;

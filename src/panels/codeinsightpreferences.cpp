@@ -37,7 +37,7 @@ TCodeInsightPreferences TCodeInsightPreferences::FromSettings(const TSettingsSto
     struct Switch
     {
         TBoolSetting setting;
-        CompletionOption option;
+        TCodeCompletionOption option;
     };
     using namespace Settings;
     const Switch switches[] = {
@@ -78,7 +78,7 @@ TCodeInsightPreferences TCodeInsightPreferences::FromSettings(const TSettingsSto
     setBit(p.CompletionOptions, ccoPhpAddClosingBraceAtEnd,
            keepText && s.value(chk_codemanager_completion_keepfunction_closebrace_Checked));
     // Bits above the set's members never come from anywhere.
-    p.CompletionOptions &= (1u << CompletionOptionCount) - 1;
+    p.CompletionOptions &= (1u << CodeCompletionOptionCount) - 1;
 
     p.ShowFunctionParams = s.value(cb_ce_showfunctionparameters_Checked);
     struct Expand

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codeinsight/api/codecompletionoption.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,39 +16,6 @@ class TSettingsStore;
 // and when a document window is made.
 struct TCodeInsightPreferences
 {
-    // The completion options, one bit per member in this order.
-    enum CompletionOption {
-        ccoPhpUseBuildinConstants,
-        ccoSpaceCancel,
-        ccoSelectFullMatch,
-        ccoAutoTrigger,
-        ccoHtmlTriggerTagOpen,
-        ccoHtmlTriggerTagClose,
-        ccoHtmlTriggerSpecialEntity,
-        ccoHtmlAutoCompleteTags,
-        ccoPhpTriggerClassMethod,
-        ccoPhpTriggerObjectMethod,
-        ccoPhpTriggerVariable,
-        ccoPhpRemoveDuplicatedVariables,
-        ccoPhpShowFunctionParameters,
-        ccoPhpUseKeywords,
-        ccoAcceptByTab,
-        ccoAcceptOnlyByEnter,
-        ccoCloseIfEmpty,
-        ccoPhpShowDescInParamHint,
-        ccoPhpSortItems,
-        ccoSelectFirstIfNoMatch,
-        ccoReplaceKeyword,
-        ccoPhpAddClosingBraceAtEnd,
-        ccoDisablePhpCompletion,
-        ccoDisableHtmlCompletion,
-        ccoDisableCssCompetion,
-        ccoDisableJsCompetion,
-        ccoDisablePhpCodeHint,
-        ccoDisableJsCodeHint,
-        ccoJSAddBraceAfterFunctionCompletion,
-        CompletionOptionCount
-    };
     // The code explorer's node types that expand by themselves.
     enum NodeType {
         cntIncludedFiles,

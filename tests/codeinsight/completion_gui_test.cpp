@@ -18,6 +18,7 @@
 #include "weblang/ui/registerweblangpart.h"
 
 #include "qtprint.h"
+#include "tests/app/openwritten.h"
 #include "tests/app/scriptedprompts.h"
 #include "testsupport.h"
 
@@ -70,15 +71,7 @@ protected:
     // Opens a file with the caret at its end.
     EditorControl *open(const QString &name, const QByteArray &content)
     {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        f.close();
-        const int before = form->Documents->count();
-        form->OpenFile(path);
-        EXPECT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == before + 1; }));
-        EditorControl *editor = form->ActiveDocument()->EditMemo;
+        EditorControl *editor = openWritten(*form, dir.filePath(name), content)->EditMemo;
         form->activateWindow();
         QApplication::setActiveWindow(form.get());
         editor->setFocus();

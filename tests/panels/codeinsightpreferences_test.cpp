@@ -34,19 +34,19 @@ TEST(CodeInsightPreferences, CompletionRules)
                    c.closeBrace);
         const P p = P::FromSettings(s);
         SCOPED_TRACE(testing::Message() << c.keepText << c.closeBrace);
-        EXPECT_EQ(has(p.CompletionOptions, P::ccoReplaceKeyword), c.replaceKeyword);
-        EXPECT_EQ(has(p.CompletionOptions, P::ccoPhpAddClosingBraceAtEnd), c.closingBrace);
-        EXPECT_TRUE(has(p.CompletionOptions, P::ccoJSAddBraceAfterFunctionCompletion));
+        EXPECT_EQ(has(p.CompletionOptions, ccoReplaceKeyword), c.replaceKeyword);
+        EXPECT_EQ(has(p.CompletionOptions, ccoPhpAddClosingBraceAtEnd), c.closingBrace);
+        EXPECT_TRUE(has(p.CompletionOptions, ccoJSAddBraceAfterFunctionCompletion));
     }
     TSettingsStore s;
     s.setValue(Settings::chkDisableCodeTip_Checked, true);
     s.setValue(Settings::chk_codemanager_completion_autotrigger_Checked, false);
-    const uint32_t jsHint = 1u << P::ccoDisableJsCodeHint;
-    const P p = P::FromSettings(s, jsHint | (1u << P::ccoAutoTrigger));
-    EXPECT_TRUE(has(p.CompletionOptions, P::ccoDisablePhpCodeHint));
-    EXPECT_FALSE(has(p.CompletionOptions, P::ccoAutoTrigger));
-    EXPECT_TRUE(has(p.CompletionOptions, P::ccoDisableJsCodeHint));
-    EXPECT_FALSE(has(P::FromSettings(s, 0).CompletionOptions, P::ccoDisableJsCodeHint));
+    const uint32_t jsHint = 1u << ccoDisableJsCodeHint;
+    const P p = P::FromSettings(s, jsHint | (1u << ccoAutoTrigger));
+    EXPECT_TRUE(has(p.CompletionOptions, ccoDisablePhpCodeHint));
+    EXPECT_FALSE(has(p.CompletionOptions, ccoAutoTrigger));
+    EXPECT_TRUE(has(p.CompletionOptions, ccoDisableJsCodeHint));
+    EXPECT_FALSE(has(P::FromSettings(s, 0).CompletionOptions, ccoDisableJsCodeHint));
     // Running the push twice gives the same state.
     EXPECT_EQ(P::FromSettings(s, p.CompletionOptions).CompletionOptions, p.CompletionOptions);
 }

@@ -21,6 +21,7 @@
 #include "weblang/ui/registerweblangpart.h"
 #include "weblang/ui/vmwebdocumenthighlighters.h"
 
+#include "tests/app/openwritten.h"
 #include "tests/app/scriptedprompts.h"
 #include "testsupport.h"
 
@@ -75,15 +76,7 @@ protected:
     }
     TMainChildForm *open(const QString &name, const QByteArray &content)
     {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        f.close();
-        const int before = form->Documents->count();
-        form->OpenFile(path);
-        EXPECT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == before + 1; }));
-        return form->ActiveDocument();
+        return openWritten(*form, dir.filePath(name), content);
     }
     // Opens the dialog through the window's command and runs drive inside it;
     // a dialog that drive left open is cancelled.

@@ -1,5 +1,6 @@
 #include "debugger/ui/frmxdebugbreakpoints.h"
 
+#include "debugger/ui/xdebugpropertytree.h"
 #include "debugger/xdebugbreakpointlist.h"
 
 #include <QAction>
@@ -26,33 +27,31 @@ TfrmXdebugBreakpoints::TfrmXdebugBreakpoints(TXdebugBreakpointList *list, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);
 
-    const auto action = [this](const QString &caption, QKeySequence key, auto slot) {
-        auto *a = new QAction(caption, this);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(a, &QAction::triggered, this, slot);
-        m_tree->addAction(a);
-        return a;
-    };
     const auto separator = [this] {
         auto *s = new QAction(this);
         s->setSeparator(true);
         m_tree->addAction(s);
     };
-    action(QStringLiteral("Add"), QKeySequence(Qt::Key_Insert), [this] { Add(); });
-    action(QStringLiteral("Edit"), QKeySequence(Qt::Key_F2), [this] {
+    AddTreeCommand(m_tree, QStringLiteral("Add"), QKeySequence(Qt::Key_Insert), [this] { Add(); });
+    AddTreeCommand(m_tree, QStringLiteral("Edit"), QKeySequence(Qt::Key_F2), [this] {
         if (QTreeWidgetItem *row = m_tree->currentItem())
             m_tree->editItem(row, std::max(0, m_tree->currentColumn()));
     });
     separator();
-    action(QStringLiteral("Enable"), QKeySequence(), [this] { SetSelectedState(xbsEnabled); });
-    action(QStringLiteral("Disable"), QKeySequence(), [this] { SetSelectedState(xbsDisabled); });
+    AddTreeCommand(m_tree, QStringLiteral("Enable"), QKeySequence(),
+                   [this] { SetSelectedState(xbsEnabled); });
+    AddTreeCommand(m_tree, QStringLiteral("Disable"), QKeySequence(),
+                   [this] { SetSelectedState(xbsDisabled); });
     separator();
-    action(QStringLiteral("Enable all"), QKeySequence(), [this] { SetAllStates(xbsEnabled); });
-    action(QStringLiteral("Disable all"), QKeySequence(), [this] { SetAllStates(xbsDisabled); });
+    AddTreeCommand(m_tree, QStringLiteral("Enable all"), QKeySequence(),
+                   [this] { SetAllStates(xbsEnabled); });
+    AddTreeCommand(m_tree, QStringLiteral("Disable all"), QKeySequence(),
+                   [this] { SetAllStates(xbsDisabled); });
     separator();
-    action(QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete), [this] { DeleteSelected(); });
-    action(QStringLiteral("Delete all"), QKeySequence(), [this] { m_list->Clear(); });
+    AddTreeCommand(m_tree, QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete),
+                   [this] { DeleteSelected(); });
+    AddTreeCommand(m_tree, QStringLiteral("Delete all"), QKeySequence(),
+                   [this] { m_list->Clear(); });
 
     connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *row, int column) {
         if (m_filling)

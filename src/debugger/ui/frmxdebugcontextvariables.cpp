@@ -21,14 +21,7 @@ TfrmXdebugContextVariables::TfrmXdebugContextVariables(TXdebugWatchesList *watch
 {
     setObjectName(QStringLiteral("frmXdebugContextVariables"));
     setWindowTitle(QStringLiteral("Context variables"));
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("VT"));
-    m_tree->setHeaderLabels(
-        {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Value")});
-    m_tree->setColumnWidth(0, 250);
-    m_tree->setColumnWidth(1, 80);
-    m_tree->setColumnWidth(2, 210);
-    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_tree = NewPropertyTree(this, 210);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);

@@ -26,14 +26,7 @@ TfrmXdebugEvaluate::TfrmXdebugEvaluate(TXdebugSessions *sessions, QWidget *paren
     m_eval->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *button = new QPushButton(QStringLiteral("Evaluate"), this);
     button->setObjectName(QStringLiteral("btnEval"));
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("VT"));
-    m_tree->setHeaderLabels(
-        {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Value")});
-    m_tree->setColumnWidth(0, 250);
-    m_tree->setColumnWidth(1, 80);
-    m_tree->setColumnWidth(2, 229);
-    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_tree = NewPropertyTree(this, 229);
     auto *top = new QHBoxLayout;
     top->addWidget(m_eval);
     top->addWidget(button);

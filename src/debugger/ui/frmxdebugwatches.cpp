@@ -19,39 +19,25 @@ TfrmXdebugWatches::TfrmXdebugWatches(TXdebugWatchesList *watches, QWidget *paren
 {
     setObjectName(QStringLiteral("frmXdebugWatches"));
     setWindowTitle(QStringLiteral("Watches"));
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("VT"));
-    m_tree->setHeaderLabels(
-        {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Value")});
-    m_tree->setColumnWidth(0, 250);
-    m_tree->setColumnWidth(1, 80);
-    m_tree->setColumnWidth(2, 210);
+    m_tree = NewPropertyTree(this, 210);
     m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tree);
 
-    const auto action = [this](const QString &caption, QKeySequence key, auto slot) {
-        auto *a = new QAction(caption, this);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(a, &QAction::triggered, this, slot);
-        m_tree->addAction(a);
-        return a;
-    };
-    action(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
+    AddTreeCommand(m_tree, QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
         if (QTreeWidgetItem *row = m_tree->currentItem())
             QApplication::clipboard()->setText(PropertyRowText(row));
     });
-    action(QStringLiteral("Add"), QKeySequence(Qt::Key_Insert), [this] { Add(); });
-    action(QStringLiteral("Edit"), QKeySequence(Qt::Key_F2), [this] {
+    AddTreeCommand(m_tree, QStringLiteral("Add"), QKeySequence(Qt::Key_Insert), [this] { Add(); });
+    AddTreeCommand(m_tree, QStringLiteral("Edit"), QKeySequence(Qt::Key_F2), [this] {
         if (QTreeWidgetItem *row = m_tree->currentItem(); row && !row->parent())
             m_tree->editItem(row, 0);
     });
-    action(QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete), [this] { DeleteSelected(); });
-    action(QStringLiteral("Delete all"), QKeySequence(), [this] {
+    AddTreeCommand(m_tree, QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete),
+                   [this] { DeleteSelected(); });
+    AddTreeCommand(m_tree, QStringLiteral("Delete all"), QKeySequence(), [this] {
         if (m_watches)
             m_watches->Clear();
     });

@@ -1,5 +1,6 @@
 #include "debugger/ui/xdebugpropertytree.h"
 
+#include <QAction>
 #include <QTreeWidget>
 
 namespace {
@@ -95,4 +96,28 @@ void ExpandRows(QTreeWidget *tree, const QStringList &paths)
 {
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         expandMatching(tree->topLevelItem(i), paths);
+}
+
+QTreeWidget *NewPropertyTree(QWidget *parent, int valueWidth)
+{
+    auto *tree = new QTreeWidget(parent);
+    tree->setObjectName(QStringLiteral("VT"));
+    tree->setHeaderLabels(
+        {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Value")});
+    tree->setColumnWidth(0, 250);
+    tree->setColumnWidth(1, 80);
+    tree->setColumnWidth(2, valueWidth);
+    tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    return tree;
+}
+
+QAction *AddTreeCommand(QTreeWidget *tree, const QString &caption, const QKeySequence &key,
+                        std::function<void()> run)
+{
+    auto *action = new QAction(caption, tree);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(action, &QAction::triggered, tree, std::move(run));
+    tree->addAction(action);
+    return action;
 }
