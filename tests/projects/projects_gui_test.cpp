@@ -22,6 +22,7 @@
 
 #include "tests/app/scriptedprompts.h"
 #include "tests/codeinsight/fakecodeinsightservices.h"
+#include "tests/tools/fakesearchtemplateservices.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -178,6 +179,7 @@ protected:
         ASSERT_NE(services, nullptr);
         services->OnWarn = [this](const QString &text) { warnings << text; };
         Services().CodeInsight = &insight;
+        Services().SearchTemplates = &search;
         main->Create({});
         main->show();
     }
@@ -225,6 +227,7 @@ protected:
     QTemporaryDir dir;
     ScriptedPrompts prompts;
     ScanningInsight insight;
+    FakeSearchTemplateServices search;
     ScanningManager &manager = insight.scanning;
     std::unique_ptr<TMainForm> main;
     TProjectServices *services = nullptr;
@@ -906,14 +909,11 @@ TEST_F(ProjectsWindow, ProjectFilesStartPageAndLabel)
     ASSERT_TRUE(testsupport::waitFor([&] { return main->IsDocumentOpen(second); }));
     ModalScript script;
     QStringList listed;
-    script.steps.push_back(on<QDialog>([&](QDialog *d) {
-        EXPECT_EQ(d->windowTitle(), "Project Files");
-        auto *files = d->findChild<QListWidget *>("lvFiles");
-        for (int i = 0; i < files->count(); ++i)
-            listed << files->item(i)->text() + (files->item(i)->font().bold() ? "*" : "");
-        files->item(0)->setSelected(true);
-        d->accept();
-    }));
+    search.choose = [&](const QStringList &names, const QList<int> &highlighted) {
+        for (int i = 0; i < names.size(); ++i)
+            listed << names.at(i) + (highlighted.contains(i) ? "*" : "");
+        return QStringList{names.at(0)};
+    };
     main->findChild<QAction *>("btnProjectFiles")->trigger();
     // The session reopened two.php: it is marked as open.
     EXPECT_EQ(listed.join("|"), dir.filePath("b/one.php") + "|" + second + "*");

@@ -6,6 +6,7 @@
 #include "app/ui/mainform.h"
 #include "base/programfolders.h"
 #include "platform/ui/editorcontrol.h"
+#include "tools/api/isearchtemplateservices.h"
 #include "tools/searchsettings.h"
 #include "tools/ui/frmsearchreplace.h"
 #include "tools/ui/registertoolspart.h"
@@ -456,6 +457,18 @@ TEST_F(SearchWindow, GoToFilePicksAnOpenDocument)
         EXPECT_TRUE(form->ActiveDocument()->GetFileName().endsWith(QLatin1String(c.active)))
             << c.typed << " " << form->ActiveDocument()->GetFileName().toStdString();
     }
+}
+
+// "Project Files..." picks in the same list through the services: the typed text
+// filters the names, Enter takes the selected rows.
+TEST_F(SearchWindow, ProjectFilesArePickedInTheGoToFileList)
+{
+    const QStringList names = {dir.filePath("one.php"), dir.filePath("two.php")};
+    answers.typed = QStringLiteral("two");
+    const QStringList chosen =
+        form->Services().SearchTemplates->ChooseFiles(QStringLiteral("Project Files"), names, {0});
+    EXPECT_EQ(answers.shownRows, QStringList({"two.php|" + dir.path() + "/"}));
+    EXPECT_EQ(chosen, QStringList({names.at(1)}));
 }
 
 // The toolbar's box searches from the caret on Enter and keeps its history:

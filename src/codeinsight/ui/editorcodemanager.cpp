@@ -90,8 +90,7 @@ bool FindCall(const QString &before, QString &head, int &paramIndex)
 
 } // namespace
 
-TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window,
-                                       TServices &services)
+TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, TServices &services)
     : m_window(window)
     , m_services(services)
     , m_manager(std::make_unique<TCodeManager>(dataDir))
@@ -267,8 +266,8 @@ void TEditorCodeManager::SetPhpVersion(int index)
 
 void TEditorCodeManager::SetSyntaxCheckSettings(const TSyntaxCheckSettings &settings)
 {
-    m_manager->SetUserItemPrefixes(settings.TodoPrefix1, settings.TodoPrefix2,
-                                   settings.BugPrefix1, settings.BugPrefix2);
+    m_manager->SetUserItemPrefixes(settings.TodoPrefix1, settings.TodoPrefix2, settings.BugPrefix1,
+                                   settings.BugPrefix2);
 }
 
 void TEditorCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
@@ -443,8 +442,8 @@ void TEditorCodeManager::AutoTimerFired()
     m_autoTimer.stop();
     if (!m_current || m_popup->IsShown() || !m_current->hasFocus())
         return;
-    if (m_current->caretLine() == m_autoCaret.y()
-        && TCodeEditorCaret::CharIndex(m_current) == m_autoCaret.x() + 1)
+    if (m_current->caretLine() == m_autoCaret.y() &&
+        TCodeEditorCaret::CharIndex(m_current) == m_autoCaret.x() + 1)
         ShowCompletion(QChar(1), false);
 }
 
@@ -468,8 +467,8 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
     unsigned languages = web->GetLanguagesAtCaret(editor, nullptr);
     const QString before = TCodeEditorCaret::Before(editor);
     // The engine may already call a style or event attribute's value CSS or script.
-    if ((languages & (LanguageMarkup | LanguageCss | LanguageJs)) && !(languages & LanguagePhp)
-        && before.contains(QLatin1Char('<'))) {
+    if ((languages & (LanguageMarkup | LanguageCss | LanguageJs)) && !(languages & LanguagePhp) &&
+        before.contains(QLatin1Char('<'))) {
         // Inside style="..." the style sheet is completed, inside on...="..." the script,
         // inside any other attribute value that attribute's known values.
         static const QRegularExpression attribute(QStringLiteral(
@@ -503,9 +502,9 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
             return false;
         // The declaration block so far: from the last "{" or "}" before the caret.
         QString text = before;
-        for (int line = editor->caretLine() - 1; line >= 0 && line >= editor->caretLine() - 200
-                                                 && !text.contains(QLatin1Char('{'))
-                                                 && !text.contains(QLatin1Char('}'));
+        for (int line = editor->caretLine() - 1;
+             line >= 0 && line >= editor->caretLine() - 200 && !text.contains(QLatin1Char('{')) &&
+             !text.contains(QLatin1Char('}'));
              --line)
             text.prepend(editor->lineText(line) + QLatin1Char('\n'));
         const qsizetype open = text.lastIndexOf(QLatin1Char('{'));
@@ -517,8 +516,8 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
         return false;
     }
     TCodeInsight *provider = php ? static_cast<TCodeInsight *>(m_php.get()) : m_js.get();
-    const bool prepared = php ? m_php->PrepareTyped(typed, before)
-                              : m_js->PrepareTyped(typed, before);
+    const bool prepared =
+        php ? m_php->PrepareTyped(typed, before) : m_js->PrepareTyped(typed, before);
     if (!prepared)
         return false;
     m_manager->WaitForCurrentFile(WaitForParse);

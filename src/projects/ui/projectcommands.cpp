@@ -7,12 +7,11 @@
 #include "base/settingsstore.h"
 #include "codeinsight/api/icodeinsightservices.h"
 #include "projects/ui/projectservices.h"
+#include "tools/api/isearchtemplateservices.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QBoxLayout>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QEvent>
 #include <QLabel>
@@ -317,33 +316,16 @@ void TProjectCommands::ShowProjectFiles()
     for (IHostDocument *document : m_host.DocumentHost().Documents())
         open.insert(document->DocumentPath());
 
-    QDialog dialog(m_host.Window());
-    dialog.setObjectName(QStringLiteral("frmOpenProjectFile"));
-    dialog.setWindowTitle(QStringLiteral("Project Files"));
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *list = new QListWidget(&dialog);
-    list->setObjectName(QStringLiteral("lvFiles"));
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    for (const QString &file : std::as_const(files)) {
-        auto *row = new QListWidgetItem(file, list);
-        if (open.contains(file)) {
-            QFont font = row->font();
-            font.setBold(true);
-            row->setFont(font);
-        }
-    }
-    layout->addWidget(list);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    // The search part's "Go to File" list picks them; without it there is no list.
+    ISearchTemplateServices *search = m_host.Services().SearchTemplates;
+    if (!search)
         return;
-    QStringList chosen;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            chosen << list->item(i)->text();
+    QList<int> highlighted;
+    for (int i = 0; i < files.size(); ++i)
+        if (open.contains(files.at(i)))
+            highlighted << i;
+    const QStringList chosen =
+        search->ChooseFiles(QStringLiteral("Project Files"), files, highlighted);
     for (const QString &file : std::as_const(chosen))
         m_host.DocumentHost().OpenFileAtLine(file, 0);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -20,6 +22,10 @@ public:
     // previous; true when nothing was found (modes 1, 3, 5, 6).
     virtual bool Execute(int mode) = 0;
     virtual void ShowSearchReplace(bool documentOpen, bool projectLoaded) = 0;
+    // "Go to File" over several names (the project's files); highlighted are the
+    // indexes of the names already open. The chosen names; empty when none.
+    virtual QStringList ChooseFiles(const QString &caption, const QStringList &names,
+                                    const QList<int> &highlighted) = 0;
 
     // A code template language: its name, how an editor shows its highlighter,
     // and the main window's command that opens a new document of it.

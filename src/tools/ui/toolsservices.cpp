@@ -1,9 +1,10 @@
 #include "tools/ui/toolsservices.h"
 
 #include "app/api/mainwindowhost.h"
-#include "tools/ui/searchcommands.h"
 #include "tools/codetemplatetype.h"
 #include "tools/ui/codetemplatepanels.h"
+#include "tools/ui/searchcommands.h"
+#include "tools/ui/searchopenfile.h"
 
 TToolsServices::TToolsServices(IMainWindowHost &host)
     : m_host(host)
@@ -33,6 +34,17 @@ void TToolsServices::ShowSearchReplace(bool documentOpen, bool projectLoaded)
 {
     if (Search)
         Search->ShowSearchReplace(documentOpen, projectLoaded);
+}
+
+QStringList TToolsServices::ChooseFiles(const QString &caption, const QStringList &names,
+                                        const QList<int> &highlighted)
+{
+    QList<QPair<QString, int>> chosen;
+    TfrmOpenProjectFile::ExecuteMulti(names, highlighted, chosen, caption, m_host.Window());
+    QStringList files;
+    for (const auto &entry : std::as_const(chosen))
+        files << entry.first;
+    return files;
 }
 
 // ---- Code templates and snippets ----
@@ -76,8 +88,7 @@ void TToolsServices::InsertSelectedTemplate(EditorControl *editor)
 
 // ---- Tool commands ----
 
-bool TToolsServices::BrowseForUploadFolder(const QString &title, const QString &root,
-                                           QString &path)
+bool TToolsServices::BrowseForUploadFolder(const QString &title, const QString &root, QString &path)
 {
     (void)title;
     (void)root;
@@ -85,6 +96,4 @@ bool TToolsServices::BrowseForUploadFolder(const QString &title, const QString &
     return false;
 }
 
-void TToolsServices::StopRedirector()
-{
-}
+void TToolsServices::StopRedirector() {}

@@ -18,6 +18,8 @@ public:
     void SaveSearchSettings(const QString &fileName) override;
     bool Execute(int mode) override;
     void ShowSearchReplace(bool documentOpen, bool projectLoaded) override;
+    QStringList ChooseFiles(const QString &caption, const QStringList &names,
+                            const QList<int> &highlighted) override;
 
     // Code templates and snippets.
     void RegisterTemplateLanguage(const QString &language,
@@ -32,8 +34,7 @@ public:
     void SetTemplatePanels(TCodeTemplatePanels *panels) { m_templates = panels; }
 
     // Tool commands.
-    bool BrowseForUploadFolder(const QString &title, const QString &root,
-                               QString &path) override;
+    bool BrowseForUploadFolder(const QString &title, const QString &root, QString &path) override;
     void StopRedirector() override;
 
     // The find commands the search members run; none until registered.
