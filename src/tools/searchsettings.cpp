@@ -122,6 +122,10 @@ bool TSearchSettings::Load(const QString &fileName, QString *error)
         m_hasHistory[i] = doc.histories.contains(name);
         *histories[i] = doc.histories.value(name).mid(0, HistoryLimit);
     }
+    // What the file holds in our own form: saving that back to the same file
+    // would only rewrite its layout.
+    m_loadedFrom = fileName;
+    m_loadedXml = ToXml();
     return true;
 }
 
@@ -191,6 +195,8 @@ QByteArray TSearchSettings::ToXml() const
 
 bool TSearchSettings::Save(const QString &fileName, QString *error) const
 {
+    if (fileName == m_loadedFrom && QFile::exists(fileName) && ToXml() == m_loadedXml)
+        return true; // unchanged: the file keeps its bytes
     return TSafeFile::write(fileName, ToXml(), TSafeFile::Access::Normal, error);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -45,4 +46,7 @@ public:
 private:
     // A history element is written once it was read or used.
     bool m_hasHistory[4] = {false, false, false, false};
+    // The file last read and the settings it gave, in the form Save writes.
+    QString m_loadedFrom;
+    QByteArray m_loadedXml;
 };

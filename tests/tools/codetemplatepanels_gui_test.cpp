@@ -559,6 +559,23 @@ TEST_F(TemplatePanels, FilesAreWrittenAtDestructionAndDamagedOnesKept)
     EXPECT_EQ(testsupport::readFile(userFile("codeSnippets.xml.bak")), damaged);
 }
 
+// Files nobody changed keep their bytes: the program does not write them back
+// in its own layout at exit.
+TEST_F(TemplatePanels, UntouchedFilesKeepTheirBytes)
+{
+    destroy();
+    const QByteArray own =
+        "<?xml version=\"1.0\"?>\n<!-- kept by hand -->\n<codeTemplates>\n  <childs>\n"
+        "    <node name=\"hand\"   isFolder=\"False\" hlType=\"PHP\"><data>x</data><childs/>"
+        "</node>\n  </childs>\n</codeTemplates>\n";
+    apptest::writeFile(userFile("codeSnippets.xml"), own);
+    create();
+    EXPECT_EQ(names(snippets), QStringList({QStringLiteral("hand")}));
+    destroy();
+    EXPECT_EQ(testsupport::readFile(userFile("codeSnippets.xml")), own);
+    create();
+}
+
 // The item editor: its fields, the marker menu and the preview, which asks
 // its questions once it shows.
 TEST_F(TemplatePanels, ItemEditorAndPreview)

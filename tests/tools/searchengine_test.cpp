@@ -548,6 +548,35 @@ TEST(SearchEngine, SingleOccurrenceRequests)
 }
 
 // The settings file: defaults, old files, bad values, histories, exact names.
+// Saving settings that did not change leaves the file's bytes alone; a change,
+// or a file gone meanwhile, writes it.
+TEST(SearchSettings, UnchangedSettingsKeepTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("searchReplace.xml"));
+    const QByteArray own = "<?xml version=\"1.0\"?>\n<!-- by hand -->\n<searchEngine>\n"
+                           "  <searchMethod>2</searchMethod>  <searchText>a</searchText>\n"
+                           "</searchEngine>\n";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(own);
+    f.close();
+    TSearchSettings settings;
+    ASSERT_TRUE(settings.Load(path));
+    ASSERT_TRUE(settings.Save(path));
+    EXPECT_EQ(testsupport::readFile(path), own);
+
+    settings.searchText = QStringLiteral("b");
+    ASSERT_TRUE(settings.Save(path));
+    EXPECT_TRUE(testsupport::readFile(path).contains("<searchText>b</searchText>"));
+
+    TSearchSettings again;
+    ASSERT_TRUE(again.Load(path));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(again.Save(path));
+    EXPECT_TRUE(QFile::exists(path));
+}
+
 TEST(SearchSettings, FileForms)
 {
     QTemporaryDir dir;

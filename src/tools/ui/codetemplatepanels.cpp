@@ -216,7 +216,8 @@ void TCodeTemplatePanels::reportDamaged()
 
 void TCodeTemplatePanels::Save(TfrmCodeTemplates *frame, const QString &fileName)
 {
-    if (!frame || m_unsaved.contains(fileName))
+    // An untouched tree leaves its file as it is, byte for byte.
+    if (!frame || m_unsaved.contains(fileName) || !frame->IsModified())
         return;
     try {
         frame->SaveToFile(fileName);

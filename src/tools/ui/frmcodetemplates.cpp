@@ -53,6 +53,12 @@ TfrmCodeTemplates::TfrmCodeTemplates(QWidget *parent)
     , m_model(new TCodeTemplateModel(this))
 {
     setObjectName(QStringLiteral("frmCodeTemplates"));
+    const auto changed = [this] { m_modified = true; };
+    connect(m_model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(m_model, &QAbstractItemModel::modelReset, this, changed);
     QStyle *style = QApplication::style();
     m_model->SetDecorations(style->standardIcon(QStyle::SP_DirClosedIcon),
                             style->standardIcon(QStyle::SP_DirOpenIcon),
@@ -277,7 +283,11 @@ void TfrmCodeTemplates::InsertTemplate(const TCTNodeData *record, EditorControl 
 
 void TfrmCodeTemplates::LoadFromFile(const QString &fileName)
 {
+    // Loading appends: only a tree that was empty now matches the file.
+    const bool wasEmpty = m_model->rowCount() == 0;
     m_model->LoadFromFile(fileName);
+    if (wasEmpty)
+        m_modified = false;
 }
 
 void TfrmCodeTemplates::SaveToFile(const QString &fileName) const

@@ -42,6 +42,9 @@ public:
     // Raise ECodeTemplateError (see TCodeTemplateModel).
     void LoadFromFile(const QString &fileName);
     void SaveToFile(const QString &fileName) const;
+    // True once the tree differs from the file it was loaded from, so that an
+    // untouched file is never rewritten at exit.
+    bool IsModified() const { return m_modified; }
     void ExportSelected(const QString &fileName) const;
     void ImportToSelected(const QString &fileName);
 
@@ -97,6 +100,7 @@ private:
     void editCaption(const QModelIndex &index);
 
     TCodeTemplateModel *m_model;
+    bool m_modified = false;
     QTreeView *m_tree;
     QString m_search;
     QElapsedTimer m_searchTyped;
