@@ -228,8 +228,8 @@ TEST_F(CompletionWindow, ReadOnlyEditorsAndOtherLanguagesGetNoList)
     ctrlSpace(editor);
     EXPECT_FALSE(popup().IsShown());
     editor->setReadOnly(false);
-    editor->setLineText(1, "?><b>str");
-    editor->setCaret(1, 8);
+    editor->setLineText(1, "?><!-- str");
+    editor->setCaret(1, 10);
     ctrlSpace(editor);
     EXPECT_FALSE(popup().IsShown());
 }
@@ -356,7 +356,7 @@ TEST_F(CompletionWindow, StyleAttributesAndStyleSheetsCompletePropertiesThenValu
     manager->PickColour = [] { return QColor(0x12, 0xab, 0xef); };
     QTest::keyClick(editor, Qt::Key_Down);
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(caretLine(editor), "<p style=\"color: #12abef;");
+    EXPECT_EQ(caretLine(editor), "<p style=\"color: #12ABEF;");
 
     editor = open("s.css", "a { color: #ff0000; }\nb { border-color: ");
     ctrlSpace(editor);
@@ -406,6 +406,128 @@ TEST_F(CompletionWindow, AnInheritedMethodPickedInAClassBodyIsDeclaredWithTheFil
     EXPECT_EQ(raw.count('\r'), raw.count("\r\n"));
     editor->undo();
     EXPECT_EQ(editor->lineText(3), "    draw");
+}
+
+TEST_F(CompletionWindow, TagsStillOpenComeFirstAndAcceptedTagsAreClosed)
+{
+    EditorControl *editor = open("m.html", "<body>\n<div class=\"box\">\n<p>\n");
+    QTest::keyClicks(editor, "<");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    const QStringList rows = popup().Rows();
+    ASSERT_GE(rows.size(), 4);
+    EXPECT_EQ(rows.mid(0, 3), QStringList({"</p>", "</div>", "</body>"}));
+    EXPECT_EQ(popup().Documentation(), "Missing close tag");
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "</div>");
+    EXPECT_FALSE(popup().IsShown());
+    // A tag of the tables with content gets its closing tag, the caret between the two;
+    // the focused entry's hint names the tag's attributes.
+    editor->setLineText(editor->caretLine(), "");
+    editor->setCaret(editor->caretLine(), 0);
+    QTest::keyClicks(editor, "<");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    type(editor, "span");
+    EXPECT_EQ(popup().Rows().value(popup().FocusedRow()), "<span></span>");
+    EXPECT_TRUE(popup().Documentation().startsWith("Attributes: "));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<span></span>");
+    EXPECT_EQ(editor->caretColumn(), 6);
+    // The accept was one step: undo leaves the typed prefix.
+    editor->undo();
+    EXPECT_EQ(caretLine(editor), "<span");
+}
+
+TEST_F(CompletionWindow, AttributesOpenTheirValuesAndEntitiesAndTemplatesAreListed)
+{
+    EditorControl *editor = open("a.html", "<form>\n<input");
+    QTest::keyClicks(editor, " ");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    EXPECT_TRUE(popup().Rows().contains("type = \"\""));
+    type(editor, "typ");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<input type=\"\"");
+    EXPECT_EQ(editor->caretColumn(), 13);
+    // The values list opened by itself.
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_TRUE(popup().Rows().contains("checkbox"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    editor->setLineText(editor->caretLine(), "Tom &am");
+    editor->setCaret(editor->caretLine(), 7);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_TRUE(popup().Rows().contains("&amp;"));
+    type(editor, "p");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "Tom &amp;");
+
+    // After a tag's ">" the shortcut offers the tags to close and the templates.
+    editor->setLineText(editor->caretLine(), "<b>");
+    editor->setCaret(editor->caretLine(), 3);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    const QStringList rows = popup().Rows();
+    EXPECT_EQ(rows.value(0), "</b>");
+    EXPECT_TRUE(rows.contains("<!--  -->"));
+    for (int i = 0; i < rows.indexOf("<!--  -->"); ++i)
+        QTest::keyClick(editor, Qt::Key_Down);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<b><!--  -->");
+    EXPECT_EQ(editor->caretColumn(), 8);
+}
+
+TEST_F(CompletionWindow, TheUrlEntryAsksForTheAddress)
+{
+    EditorControl *editor = open("u.html", "<a href=\"");
+    QStringList asked;
+    manager->PickUrl = [&asked](QString &url) {
+        asked << url;
+        url = "https://example.org/";
+        return true;
+    };
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    ASSERT_EQ(popup().Rows().value(popup().FocusedRow()), "Choose a URL...");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(asked, QStringList{"http://"});
+    EXPECT_EQ(caretLine(editor), "<a href=\"https://example.org/");
+    // A cancelled box writes the default address.
+    manager->PickUrl = [](QString &) { return false; };
+    editor->setLineText(0, "<img src='");
+    editor->setCaret(0, 10);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<img src='http://");
+}
+
+TEST_F(CompletionWindow, SelectorsAndClassValuesOfferTheStyleSheetsClassesAndIds)
+{
+    EditorControl *editor =
+        open("s.css", ".menu { color: red; }\n#top { margin: 0; }\n.main-box p { }\nul.");
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(popup().Rows(), QStringList({"main-box", "menu"}));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "ul.main-box");
+    editor->setLineText(editor->caretLine(), "di");
+    editor->setCaret(editor->caretLine(), 2);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_TRUE(popup().Rows().contains("div"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    // The style sheet's classes are values of a class attribute in another document, once
+    // its edited text is parsed again.
+    manager->SetTimings(1000, 50, 0, 0);
+    editor = open("c.html", "<div class=\"m");
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return manager->Manager().StateOf(dir.filePath("s.css")) == TCodeManager::cfsParsed;
+    }));
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(popup().Rows(), QStringList({"main-box", "menu"}));
 }
 
 TEST(ParamHintLines, LongParameterListsAndManyOverloadsAreCut)
