@@ -1,10 +1,12 @@
 #include "app/services/services.h"
+#include "app/singleinstance.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/settingsstore.h"
 #include "codeinsight/codeinsight.h"
 #include "codeinsight/codemanager.h"
+#include "codeinsight/ui/codecompletionimages.h"
 #include "codeinsight/ui/codecompletionpopup.h"
 #include "codeinsight/ui/codeeditorcaret.h"
 #include "codeinsight/ui/codeinsightservices.h"
@@ -28,11 +30,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 // Completion and parameter hints typed into the real main window, with the built-in
 // definitions read from "Data" beside the program as the running program reads them.
@@ -54,13 +61,15 @@ protected:
         RegisterWebLangPart(*form);
         RegisterCodeInsightPart(*form);
         RegisterPanelsPart(*form);
-        form->Create({});
+        form->Create(StartParameters());
         form->show();
         auto *insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);
         ASSERT_NE(insight, nullptr);
         manager = &insight->Manager();
         manager->ShowError = [this](const QString &text) { errors << text; };
     }
+    // The files the window is started with, as from the command line.
+    virtual QStringList StartParameters() { return {}; }
     void TearDown() override
     {
         prompts.saveChanges.always(IDocumentPrompts::Answer::No);
@@ -417,6 +426,7 @@ TEST_F(CompletionWindow, TagsStillOpenComeFirstAndAcceptedTagsAreClosed)
     ASSERT_GE(rows.size(), 4);
     EXPECT_EQ(rows.mid(0, 3), QStringList({"</p>", "</div>", "</body>"}));
     EXPECT_EQ(popup().Documentation(), "Missing close tag");
+    EXPECT_EQ(popup().RowImage(0), 16);
     QTest::keyClick(editor, Qt::Key_Down);
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(caretLine(editor), "</div>");
@@ -475,6 +485,16 @@ TEST_F(CompletionWindow, AttributesOpenTheirValuesAndEntitiesAndTemplatesAreList
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(caretLine(editor), "<b><!--  -->");
     EXPECT_EQ(editor->caretColumn(), 8);
+
+    // Without the tag completion switch an attribute gets "=" alone.
+    form->Settings().setValue(Settings::chkHtmlAuto_Checked, false);
+    editor->setLineText(editor->caretLine(), "<input ty");
+    editor->setCaret(editor->caretLine(), 9);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<input type=");
+    QTest::keyClick(editor, Qt::Key_Escape);
 }
 
 TEST_F(CompletionWindow, TheUrlEntryAsksForTheAddress)
@@ -528,6 +548,26 @@ TEST_F(CompletionWindow, SelectorsAndClassValuesOfferTheStyleSheetsClassesAndIds
     ctrlSpace(editor);
     ASSERT_TRUE(popup().IsShown());
     EXPECT_EQ(popup().Rows(), QStringList({"main-box", "menu"}));
+}
+
+TEST(CompletionImages, EntryKindsShareTheExplorersPicturePositions)
+{
+    const std::pair<TCodeCompletionImage, int> cases[] = {
+        {cciDefault, -1},          {cciHtmlOpenTag, 16},       {cciHtmlCloseTag, 16},
+        {cciHtmlSpecialEntity, 16}, {cciHtmlAttribute, 18},    {cciHtmlTemplate, 16},
+        {cciHtmlAttributeValue, 18}, {cciCssProperty, 17},     {cciCssPropertyValue, 18},
+        {cciPhpVariable, 7},       {cciPhpConstant, 8},        {cciPhpFunction, 6},
+        {cciPhpClass, 5},          {cciPhpInterface, 20},      {cciPhpKeyword, 6},
+        {cciPhpDoc, 33},           {cciPhpNamespace, -1},      {cciSmartyTag, 33},
+        {cciSmartyVariable, 33},   {cciSmartyFunction, 33},    {cciJsFunction, 6},
+        {cciJsVariable, 7},        {cciJsKeyword, 6},          {cciJsClass, 5},
+        {cciJsConst, 8},
+    };
+    for (const auto &[kind, index] : cases) {
+        EXPECT_EQ(TCodeCompletionImages::ImageIndex(kind), index) << int(kind);
+        // Every position in use has a picture; none has none.
+        EXPECT_EQ(TCodeCompletionImages::Icon(index).isNull(), index < 0) << int(kind);
+    }
 }
 
 TEST(ParamHintLines, LongParameterListsAndManyOverloadsAreCut)
@@ -584,5 +624,82 @@ TEST_F(CompletionWindow, NewAndDuplicatedDocumentsOfferTheirOwnFunctions)
     ASSERT_TRUE(popup().IsShown());
     EXPECT_EQ(popup().Rows(), QStringList{"function fresh_one(a)"});
     QTest::keyClick(editor, Qt::Key_Escape);
+}
+// The function a document declares is offered in it: the caret goes to a new last line
+// that starts the function's name.
+void ExpectOffersOwnFunction(TEditorCodeManager &manager, EditorControl *editor,
+                             const QString &name)
+{
+    ASSERT_TRUE(testsupport::waitFor([&] { return manager.CurrentEditor() == editor; }));
+    const int last = editor->lineCount() - 1;
+    editor->setLineText(last, name.left(4));
+    editor->setCaret(last, 4);
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(manager.Popup().IsShown()) << name.toStdString();
+    EXPECT_EQ(manager.Popup().Rows(), QStringList{"function " + name + "(a)"});
+    QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+QByteArray Declaring(const char *name)
+{
+    return QByteArray("<?php\nfunction ") + name + "($a) {}\n\n";
+}
+
+class CompletionWindowStarted : public CompletionWindow
+{
+protected:
+    QStringList StartParameters() override
+    {
+        const QString path = dir.filePath("started.php");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Declaring("from_command_line"));
+        return {path};
+    }
+};
+
+TEST_F(CompletionWindowStarted, AFileOfTheCommandLineOffersItsOwnFunctions)
+{
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 1; }));
+    ExpectOffersOwnFunction(*manager, form->ActiveDocument()->EditMemo, "from_command_line");
+}
+
+TEST_F(CompletionWindow, DroppedAndHandedOverFilesOfferTheirOwnFunctions)
+{
+    const auto write = [this](const char *name, const char *function) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Declaring(function));
+        return f.fileName();
+    };
+    // Dropped on the window as the window system delivers it.
+    const QString dropped = write("dropped.php", "from_drop");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 1; }));
+    ExpectOffersOwnFunction(*manager, form->ActiveDocument()->EditMemo, "from_drop");
+
+    // Handed over by a second start through the running window's socket.
+    const QString handed = write("handed.php", "from_hand_over");
+    const QString name = QStringLiteral("velmora-test-%1").arg(QCoreApplication::applicationPid());
+    TSingleInstance instance;
+    ASSERT_FALSE(instance.AlreadyRunning(name, false, {}));
+    TMainFormCore *core = &form->Core();
+    ASSERT_TRUE(instance.Listen(
+        [core](quint32 count, const QString &text) { core->CopyDataReceived(count, text); }));
+    std::atomic<int> sent{-1};
+    std::thread second([&] {
+        sent = int(TSingleInstance::SendOnce(TSingleInstance::EndpointPath(name), {handed}, 10000));
+    });
+    const bool opened = testsupport::waitFor([&] { return form->Documents->count() == 2; }, 15000);
+    second.join();
+    EXPECT_EQ(sent, int(TSingleInstance::TSendResult::Delivered));
+    ASSERT_TRUE(opened);
+    ExpectOffersOwnFunction(*manager, form->ActiveDocument()->EditMemo, "from_hand_over");
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codephpitembuilder.h"
 #include "codeinsight/htmlattributevalues.h"
+#include "codeinsight/ui/codecompletionimages.h"
 #include "codeinsight/ui/codecompletionpopup.h"
 #include "codeinsight/ui/codeeditorcaret.h"
 #include "codeinsight/ui/codeparamhint.h"
@@ -133,6 +134,9 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
     };
     m_php->OnRelease = [this] { m_manager->ReleaseHeldFiles(); };
     m_js->OnRelease = [this] { m_manager->ReleaseHeldFiles(); };
+    m_popup->OnImageIndex = [](int kind) {
+        return TCodeCompletionImages::ImageIndex(TCodeCompletionImage(kind));
+    };
     m_popup->OnReinitCompletion = [this] {
         if (m_current)
             ShowCompletion(QChar(0), false);
