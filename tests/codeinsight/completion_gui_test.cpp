@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -548,6 +549,90 @@ TEST_F(CompletionWindow, SelectorsAndClassValuesOfferTheStyleSheetsClassesAndIds
     ctrlSpace(editor);
     ASSERT_TRUE(popup().IsShown());
     EXPECT_EQ(popup().Rows(), QStringList({"main-box", "menu"}));
+}
+
+TEST_F(CompletionWindow, DocCommentsAndSmartyTemplatesOfferTheirTags)
+{
+    EditorControl *editor = open("d.php", "<?php\n/**\n * Adds.\n * ");
+    QTest::keyClicks(editor, "@");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    EXPECT_TRUE(popup().Rows().contains("phpDocumentor @param "));
+    EXPECT_EQ(popup().RowImage(popup().Rows().indexOf("phpDocumentor @param ")), 33);
+    type(editor, "param");
+    EXPECT_EQ(popup().Rows().value(popup().FocusedRow()), "phpDocumentor @param ");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), " * @param");
+    // Only the line's first "@" asks by itself; the shortcut writes the "@" a tag needs.
+    QTest::keyClicks(editor, " int $a @");
+    EXPECT_FALSE(popup().IsShown());
+    editor->setLineText(editor->caretLine(), " * return");
+    editor->setCaret(editor->caretLine(), 9);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(popup().Rows().value(popup().FocusedRow()), "phpDocumentor @return ");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), " * @return ");
+    // After the comment the tags are gone.
+    editor->setLineText(editor->caretLine(), " */ return");
+    editor->setCaret(editor->caretLine(), 10);
+    ctrlSpace(editor);
+    EXPECT_FALSE(popup().Rows().contains("phpDocumentor @return "));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    editor = open("t.tpl", "<p>\n");
+    // The template's highlighter, as the Highlighter menu sets it.
+    form->Documents->SetHighlighterItem(form->ActiveDocument(), "Smarty");
+    QTest::keyClicks(editor, "{");
+
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    EXPECT_TRUE(popup().Rows().contains("smarty tag foreach ")) << popup().Rows().mid(0, 5).join('\n').toStdString();
+    EXPECT_TRUE(popup().Rows().contains("smarty var $caching "));
+    EXPECT_TRUE(popup().Rows().contains("smarty function clear_all_cache() "));
+    EXPECT_EQ(popup().RowImage(popup().Rows().indexOf("smarty tag foreach ")), 33);
+    type(editor, "foreach");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor).left(8), "{foreach");
+}
+
+TEST_F(CompletionWindow, NamespaceQualifiersListWhatTheirNamespacesDeclare)
+{
+    EditorControl *editor = open("n.php", "<?php\n"
+                                          "namespace App\\Models;\n"
+                                          "class User {}\n"
+                                          "function make_user() {}\n"
+                                          "namespace Site;\n"
+                                          "function site_fn() {}\n"
+                                          "$x = new \\App\\");
+    const int line = editor->caretLine();
+    const auto listAt = [&](const QString &text) {
+        editor->setLineText(line, text);
+        editor->setCaret(line, int(text.size()));
+        ctrlSpace(editor);
+        const QStringList rows = popup().IsShown() ? popup().Rows() : QStringList();
+        QTest::keyClick(editor, Qt::Key_Escape);
+        return rows;
+    };
+    const auto hasRowStarting = [](const QStringList &rows, const QString &start) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const QString &row) { return row.startsWith(start); });
+    };
+    QStringList rows = listAt("$x = new \\App\\");
+    EXPECT_TRUE(rows.contains("namespace Models")) << rows.join('\n').toStdString();
+    EXPECT_FALSE(hasRowStarting(rows, "function site_fn"));
+    rows = listAt("$x = new \\App\\Models\\");
+    EXPECT_TRUE(rows.contains("class User")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(hasRowStarting(rows, "function make_user"));
+    EXPECT_FALSE(hasRowStarting(rows, "function site_fn"));
+    // "namespace\" is the namespace the caret is in.
+    rows = listAt("$y = namespace\\site");
+    EXPECT_TRUE(hasRowStarting(rows, "function site_fn")) << rows.join('\n').toStdString();
+    EXPECT_FALSE(rows.contains("class User"));
+    // Plain code offers the namespaces by their names, a lone "\" those at the top.
+    rows = listAt("$z = App");
+    EXPECT_TRUE(rows.contains("namespace App\\Models")) << rows.join('\n').toStdString();
+    rows = listAt("$z = \\");
+    EXPECT_TRUE(rows.contains("namespace Site")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains("namespace App\\Models"));
 }
 
 TEST(CompletionImages, EntryKindsShareTheExplorersPicturePositions)

@@ -475,6 +475,16 @@ bool TEditorCodeManager::EditorKeyPressed(EditorControl *editor, QKeyEvent *even
     }
     if (event->key() == Qt::Key_Escape && m_hint->isVisible())
         m_hint->hide();
+    if (event->text() == QLatin1String("{")) {
+        // A window that closes brackets itself writes "{}" without reporting the "{": the
+        // Smarty tag is asked for once the key is done.
+        QPointer<EditorControl> target = editor;
+        QTimer::singleShot(0, this, [this, target] {
+            if (target && IsCurrent(target) && !m_popup->IsShown()
+                && TCodeEditorCaret::Before(target).endsWith(QLatin1Char('{')))
+                ShowCompletion(QLatin1Char('{'), false);
+        });
+    }
     return false;
 }
 
@@ -520,6 +530,13 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
         return false;
     unsigned languages = web->GetLanguagesAtCaret(editor, nullptr);
     const QString before = TCodeEditorCaret::Before(editor);
+    // In a Smarty template a "{" still open on the line starts a Smarty tag.
+    int context = TCodePhpItemBuilder::ctxCode;
+    if (web->HighlighterNameOf(editor) == QLatin1String("Smarty")
+        && before.lastIndexOf(QLatin1Char('{')) > before.lastIndexOf(QLatin1Char('}'))) {
+        context = TCodePhpItemBuilder::ctxSmarty;
+        languages = LanguagePhp;
+    }
     // The engine may already call a style or event attribute's value CSS or script.
     if ((languages & (LanguageMarkup | LanguageCss | LanguageJs)) && !(languages & LanguagePhp)) {
         // Inside style="..." the style sheet is completed, inside on...="..." the script,
@@ -569,8 +586,20 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
         return false;
     }
     TCodeInsight *provider = php ? static_cast<TCodeInsight *>(m_php.get()) : m_js.get();
-    const bool prepared =
-        php ? m_php->PrepareTyped(typed, before) : m_js->PrepareTyped(typed, before);
+    if (php && context == TCodePhpItemBuilder::ctxCode && InDocComment(editor))
+        context = TCodePhpItemBuilder::ctxDocComment;
+    bool prepared = php ? m_php->PrepareTyped(typed, before) : m_js->PrepareTyped(typed, before);
+    if (context == TCodePhpItemBuilder::ctxDocComment) {
+        // The pause lists nothing in a comment; an "@" that is the line's first asks for
+        // the tags.
+        if (typed.unicode() == 1)
+            prepared = false;
+        else if (typed == QLatin1Char('@'))
+            prepared = HasOption(m_options, ccoAutoTrigger)
+                       && before.indexOf(QLatin1Char('@')) == before.size() - 1;
+    } else if (context == TCodePhpItemBuilder::ctxSmarty && typed == QLatin1Char('{')) {
+        prepared = HasOption(m_options, ccoAutoTrigger);
+    }
     if (!prepared)
         return false;
     m_manager->WaitForCurrentFile(WaitForParse);
@@ -583,7 +612,7 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
                            : eol == QsciScintillaBase::SC_EOL_CR ? QStringLiteral("\r")
                                                                  : QStringLiteral("\n");
         const QPoint point = TCodeEditorCaret::ModelPoint(editor);
-        TCodePhpItemBuilder(*m_manager, *m_php).Fill(before, point.x(), point.y());
+        TCodePhpItemBuilder(*m_manager, *m_php).Fill(before, point.x(), point.y(), context);
     } else {
         TCodeJsItemBuilder(*m_manager, *m_js).Fill(before);
         if (!IsCurrent(editor))
@@ -617,6 +646,23 @@ bool TEditorCodeManager::ShowCss(EditorControl *editor, const QString &declarati
     if (force || m_css->FilteredCount() > 0)
         m_popup->Execute(m_css.get(), editor);
     return true;
+}
+
+bool TEditorCodeManager::InDocComment(EditorControl *editor) const
+{
+    // The last "/**" before the caret is not closed yet.
+    constexpr int LinesBack = 200;
+    const int caretLine = editor->caretLine();
+    QString text = TCodeEditorCaret::Before(editor);
+    for (int line = caretLine;; --line) {
+        const qsizetype close = text.lastIndexOf(QLatin1String("*/"));
+        const qsizetype open = text.lastIndexOf(QLatin1String("/**"));
+        if (close >= 0 || open >= 0)
+            return open >= 0 && open > close;
+        if (line == 0 || line <= caretLine - LinesBack)
+            return false;
+        text = editor->lineText(line - 1);
+    }
 }
 
 void TEditorCodeManager::MarkupOptions(EditorControl *editor)

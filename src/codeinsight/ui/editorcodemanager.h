@@ -91,6 +91,7 @@ private:
     bool ShowSelectors(EditorControl *editor, const QString &before, QChar typed, bool force);
     void GetHtmlAttribValues(const QString &tag, const QString &attribute, QStringList &values);
     void MarkupOptions(EditorControl *editor);
+    bool InDocComment(EditorControl *editor) const;
     void CharAdded(int ch);
     void Hook(EditorControl *editor, bool on);
     void AutoTimerFired();

@@ -146,6 +146,13 @@ public:
         (void)xmlMode;
         return false;
     }
+    // The language name of the editor's web highlighter ("HTML", "PHP", "Smarty", ...);
+    // empty for an editor without one.
+    virtual QString HighlighterNameOf(EditorControl *editor)
+    {
+        (void)editor;
+        return {};
+    }
     // The highlighter attribute name of the token at point ("ML: Tag name", ...);
     // empty outside a web highlighter.
     virtual QString AttributeNameAt(EditorControl *editor, QPoint point)

@@ -351,3 +351,9 @@ bool TVmWebLanguageServices::MarkupOptionsOf(EditorControl *editor, int &dialect
     xmlMode = record.XmlMode;
     return true;
 }
+
+QString TVmWebLanguageServices::HighlighterNameOf(EditorControl *editor)
+{
+    TVmWebBase *adapter = AdapterOf(editor);
+    return adapter ? QString::fromStdString(adapter->GetLanguageName()) : QString();
+}

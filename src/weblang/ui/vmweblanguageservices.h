@@ -35,6 +35,7 @@ public:
     QString AttributeNameAt(EditorControl *editor, QPoint point) override;
     bool MarkupOptionsOf(EditorControl *editor, int &dialect, int &cssVersion,
                          bool &xmlMode) override;
+    QString HighlighterNameOf(EditorControl *editor) override;
     bool GetCommentRange(EditorControl *editor, QPoint point, QPoint &start, QPoint &end) override;
 
     // The web adapter behind an editor's highlighter, or nullptr.
