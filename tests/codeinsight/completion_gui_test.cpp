@@ -787,4 +787,22 @@ TEST_F(CompletionWindow, DroppedAndHandedOverFilesOfferTheirOwnFunctions)
     ASSERT_TRUE(opened);
     ExpectOffersOwnFunction(*manager, form->ActiveDocument()->EditMemo, "from_hand_over");
 }
+
+TEST_F(CompletionWindow, AReopenedRecentFileOffersItsOwnFunctions)
+{
+    open("recent.php", Declaring("from_recent"));
+    form->Documents->CloseAll();
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 0; }));
+    auto *recent = form->findChild<QMenu *>("MenuItemFileReopen");
+    ASSERT_NE(recent, nullptr);
+    QAction *entry = nullptr;
+    for (QAction *action : recent->actions()) {
+        if (action->text().endsWith("recent.php"))
+            entry = action;
+    }
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 1; }));
+    ExpectOffersOwnFunction(*manager, form->ActiveDocument()->EditMemo, "from_recent");
+}
 } // namespace
