@@ -37,15 +37,24 @@ QString TagName(int tag)
 
 bool IsNameChar(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')
-           || c == QLatin1Char(':') || c == QLatin1Char('.');
+    return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') ||
+           c == QLatin1Char(':') || c == QLatin1Char('.');
 }
 
 // Where the caret stands in the markup: read from the text before it, start to end.
 struct TMarkupContext
 {
-    enum TState { Text, TagName, Attributes, AttributeName, AfterName, AfterEquals, InValue,
-                  Comment, Other };
+    enum TState {
+        Text,
+        TagName,
+        Attributes,
+        AttributeName,
+        AfterName,
+        AfterEquals,
+        InValue,
+        Comment,
+        Other
+    };
     TState State = Text;
     bool Closing = false;
     QString Tag;
@@ -150,8 +159,7 @@ TMarkupContext ScanMarkup(const QString &text)
             break;
         case TMarkupContext::InValue:
             if (x.Quote.isNull() ? (c.isSpace() || c == QLatin1Char('>')) : c == x.Quote) {
-                x.State = c == QLatin1Char('>') ? TMarkupContext::Text
-                                                : TMarkupContext::Attributes;
+                x.State = c == QLatin1Char('>') ? TMarkupContext::Text : TMarkupContext::Attributes;
                 x.TextStart = i + 1;
             } else {
                 x.Value += c;
@@ -203,8 +211,8 @@ void TCodeInsightHtml::LoadTags(bool closing, const QStringList &openTags)
     }
     for (int i = 0; i < vmweb::MLTagCount; ++i) {
         const uint32_t mask = vmweb::MLTags[i].mask;
-        if (!HasDialect(mask, Dialect) || (mask & vmweb::TagPI)
-            || (closing && (mask & vmweb::TagEmpty)))
+        if (!HasDialect(mask, Dialect) || (mask & vmweb::TagPI) ||
+            (closing && (mask & vmweb::TagEmpty)))
             continue;
         Items << TagName(i);
         Tags << i;
@@ -282,9 +290,11 @@ bool TCodeInsightHtml::PrepareMarkup(QChar typed, const QString &before,
         LoadTags(x.Closing, openTags);
         filter = x.Word;
         if (x.Word.isEmpty()) {
-            if (!x.Closing && typed == QLatin1Char('<') && HasOption(Options, ccoHtmlTriggerTagOpen))
+            if (!x.Closing && typed == QLatin1Char('<') &&
+                HasOption(Options, ccoHtmlTriggerTagOpen))
                 answer = true;
-            if (x.Closing && typed == QLatin1Char('/') && HasOption(Options, ccoHtmlTriggerTagClose))
+            if (x.Closing && typed == QLatin1Char('/') &&
+                HasOption(Options, ccoHtmlTriggerTagClose))
                 answer = true;
         }
         break;
@@ -387,8 +397,8 @@ int TCodeInsightHtml::FilteredTag(int filteredIndex) const
 
 bool TCodeInsightHtml::FromOpenTag(int filteredIndex) const
 {
-    return (Mode == ModeTags || Mode == ModeClosingTags || Mode == ModeTagsAndTemplates)
-           && FilteredTag(filteredIndex) < 0;
+    return (Mode == ModeTags || Mode == ModeClosingTags || Mode == ModeTagsAndTemplates) &&
+           FilteredTag(filteredIndex) < 0;
 }
 
 // -1: closed by ">" alone (an open tag's entry, or an empty element outside XML mode);
@@ -457,8 +467,8 @@ TCodeInsightEdit TCodeInsightHtml::Accept(int filteredIndex, QChar &ch, const QS
         edit.SwallowChar = ch == QLatin1Char('>');
         break;
     case ModeAttributes:
-        edit.SwallowChar = ch == QLatin1Char('"') || ch == QLatin1Char('\'')
-                           || ch == QLatin1Char('=');
+        edit.SwallowChar =
+            ch == QLatin1Char('"') || ch == QLatin1Char('\'') || ch == QLatin1Char('=');
         if (next == QLatin1Char('='))
             break;
         if (AttributeQuotes) {
@@ -480,8 +490,8 @@ TCodeInsightEdit TCodeInsightHtml::Accept(int filteredIndex, QChar &ch, const QS
         edit.Text = raw;
         edit.Text.replace(QStringLiteral("\r\n"), LineBreak);
         edit.CaretLine = int(lines.size()) - 1;
-        edit.Caret = edit.CaretLine == 0 ? edit.Start + int(before.size())
-                                         : int(lines.last().size());
+        edit.Caret =
+            edit.CaretLine == 0 ? edit.Start + int(before.size()) : int(lines.last().size());
         break;
     }
     default:

@@ -13,7 +13,10 @@
 class TCodeInsightHtml : public TCodeInsight
 {
 public:
-    TCodeInsightHtml() : TCodeInsight(1) {}
+    TCodeInsightHtml()
+        : TCodeInsight(1)
+    {
+    }
 
     // True for a tag of the engine's table (any letter case) that is no empty
     // element: typing its start tag's ">" may add its end tag.
@@ -27,8 +30,7 @@ public:
 
     bool IsWordBreakChar(QChar c) override;
     int ClassifyChar(QChar &c) override;
-    TCodeInsightEdit Accept(int filteredIndex, QChar &ch, const QString &line,
-                            int caret) override;
+    TCodeInsightEdit Accept(int filteredIndex, QChar &ch, const QString &line, int caret) override;
     QString FilteredItemHint(int filteredIndex) const override;
     QString FilteredItemDisplay(int filteredIndex) const override;
     TCodeCompletionImage FilteredItemImage(int filteredIndex) const override;

@@ -101,21 +101,19 @@ TEST(CodeInsightHtml, TheTextBeforeTheCaretChoosesTheListAndItsFilter)
         {"<!-- <di", Shortcut, false, -1, "", ""},
         {"<!-- x --> <di", Shortcut, true, TCodeInsight::ModeTags, "di", "dialog"},
         {"<!DOCTYPE ht", Shortcut, false, -1, "", ""},
-        {"<input type=\"ch", Shortcut, true, TCodeInsight::ModeAttributeValues, "ch",
-         "checkbox"},
+        {"<input type=\"ch", Shortcut, true, TCodeInsight::ModeAttributeValues, "ch", "checkbox"},
         {"<input type=\"ch", QLatin1Char('h'), false, TCodeInsight::ModeAttributeValues, "ch",
          "checkbox"},
-        {"<input type=che", Shortcut, true, TCodeInsight::ModeAttributeValues, "che",
-         "checkbox"},
-        {"<input type=\"text\" ", QLatin1Char(' '), true, TCodeInsight::ModeAttributes, "",
-         ""},
+        {"<input type=che", Shortcut, true, TCodeInsight::ModeAttributeValues, "che", "checkbox"},
+        {"<input type=\"text\" ", QLatin1Char(' '), true, TCodeInsight::ModeAttributes, "", ""},
     };
     for (const Case &c : cases) {
         TCodeInsightHtml html;
         html.OnGetAttribValues = [](const QString &tag, const QString &attribute,
                                     QStringList &values) {
             if (tag == QLatin1String("input") && attribute == QLatin1String("type"))
-                values << "text" << "checkbox";
+                values << "text"
+                       << "checkbox";
         };
         const bool shown = html.PrepareMarkup(c.typed, QString::fromUtf8(c.before), {"p", "div"});
         const QString where = QString::fromUtf8(c.before);
@@ -125,7 +123,8 @@ TEST(CodeInsightHtml, TheTextBeforeTheCaretChoosesTheListAndItsFilter)
         EXPECT_EQ(html.Mode, c.mode) << where.toStdString();
         EXPECT_EQ(html.Filter, QString::fromUtf8(c.filter)) << where.toStdString();
         if (*c.firstEntry)
-            EXPECT_EQ(html.FilteredItemText(0), QString::fromUtf8(c.firstEntry)) << where.toStdString();
+            EXPECT_EQ(html.FilteredItemText(0), QString::fromUtf8(c.firstEntry))
+                << where.toStdString();
     }
 }
 
@@ -296,11 +295,10 @@ TEST(CodeInsightHtml, KeysTypedIntoTheListAcceptCloseOrFilter)
         int answer; // 0 filter, 1 accept, 2 close
     };
     const Case cases[] = {
-        {"&a", '#', 2},   {"&a", ';', 1},   {"&a", 'm', 0},   {"<", ' ', 1},
-        {"<", '!', 2},    {"<", '/', 2},    {"<", '?', 2},    {"<d", '/', 1},
-        {"<d", '>', 1},   {"<d", '-', 1},   {"</", '>', 1},   {"<a ", '"', 1},
-        {"<a ", '=', 1},  {"<a ", '/', 2},  {"<a ", '>', 2},  {"<a ", '-', 0},
-        {"<a ", ':', 0},  {"<b>", 'x', 2},  {"<a href=\"", '-', 0},
+        {"&a", '#', 2},  {"&a", ';', 1},  {"&a", 'm', 0},  {"<", ' ', 1},          {"<", '!', 2},
+        {"<", '/', 2},   {"<", '?', 2},   {"<d", '/', 1},  {"<d", '>', 1},         {"<d", '-', 1},
+        {"</", '>', 1},  {"<a ", '"', 1}, {"<a ", '=', 1}, {"<a ", '/', 2},        {"<a ", '>', 2},
+        {"<a ", '-', 0}, {"<a ", ':', 0}, {"<b>", 'x', 2}, {"<a href=\"", '-', 0},
     };
     for (const Case &c : cases) {
         TCodeInsightHtml html;

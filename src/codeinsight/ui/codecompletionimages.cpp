@@ -54,9 +54,9 @@ QIcon TCodeCompletionImages::Icon(int index)
         const char *Letter;
     };
     static const TPicture pictures[] = {
-        {5, 0x2F6FBF, "C"},  {6, 0x8E44AD, "f"},  {7, 0x16A085, "v"}, {8, 0xA0522D, "k"},
-        {16, 0xD35400, "<"}, {17, 0x27AE60, "p"}, {18, 0x7F8C8D, "a"}, {20, 0x2980B9, "I"},
-        {33, 0x95A5A6, "@"},
+        {5, 0x2F6FBF, "C"},  {6, 0x8E44AD, "f"},  {7, 0x16A085, "v"},
+        {8, 0xA0522D, "k"},  {16, 0xD35400, "<"}, {17, 0x27AE60, "p"},
+        {18, 0x7F8C8D, "a"}, {20, 0x2980B9, "I"}, {33, 0x95A5A6, "@"},
     };
     for (const TPicture &p : pictures) {
         if (p.Index != index)
