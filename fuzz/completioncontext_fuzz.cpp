@@ -1,12 +1,13 @@
 // What completion reads of the text before the caret and of a file's comments, on any text:
 // the name being typed is the end of the text, a dotted chain reads back to names, a
-// declaration block gives a list whose accepted entry stays inside the line, and the
-// to-do scan finds entries inside the lines it was given.
+// declaration block, a selector or a place in markup gives a list whose accepted entries stay
+// inside the line, and the to-do scan finds entries inside the lines it was given.
 
 #include "fuzzsupport.h"
 
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeinsightcss.h"
+#include "codeinsight/codeinsighthtml.h"
 #include "codeinsight/codeinsightphp.h"
 #include "codeinsight/codeitemmanager.h"
 #include "codeinsight/codejsitembuilder.h"
@@ -40,6 +41,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::check(edit.Start >= 0 && edit.Start <= edit.End && edit.End <= text.size(),
                     "completioncontext", QStringLiteral("an accept outside its line"));
     }
+
+    const auto acceptsInside = [&text](TCodeInsight &provider) {
+        const int caret = int(text.size());
+        for (int row = 0; row < qMin(provider.FilteredCount(), 8); ++row) {
+            QChar ch = row % 2 ? QLatin1Char(' ') : QChar();
+            const TCodeInsightEdit edit = provider.Accept(row, ch, text, caret);
+            fuzz::check(edit.Start >= 0 && edit.Start <= edit.End && edit.End <= text.size(),
+                        "completioncontext", QStringLiteral("an accept outside its line"));
+            const int written = edit.Start + int(edit.Text.size());
+            fuzz::check(edit.CaretLine > 0 || edit.Caret <= written, "completioncontext",
+                        QStringLiteral("the caret after the written text"));
+        }
+    };
+    TCodeInsightHtml html;
+    html.OnGetAttribValues = [](const QString &, const QString &, QStringList &values) {
+        values << QStringLiteral("one") << QStringLiteral("two-three");
+    };
+    for (const QChar how : {typed, QChar(0)}) {
+        if (html.PrepareMarkup(how, text, {QStringLiteral("div"), QStringLiteral("p")}))
+            acceptsInside(html);
+    }
+    if (css.PrepareSelector(QChar(0), text, {QStringLiteral("menu")}, {QStringLiteral("top")}))
+        acceptsInside(css);
 
     TCodeItemManager manager;
     TCodeFileContainer file(&manager);

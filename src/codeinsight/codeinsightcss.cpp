@@ -1,12 +1,11 @@
 #include "codeinsight/codeinsightcss.h"
 
 #include "weblang/vmwebcsstables.h"
+#include "weblang/vmwebmltables.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int Css3 = 2;
 
 bool IsCssWordChar(QChar c, bool value)
 {
@@ -35,10 +34,27 @@ void TCodeInsightCss::Clear()
     Property = -1;
 }
 
+void TCodeInsightCss::LoadSelectors()
+{
+    Mode = ModeCssSelectors;
+    for (int i = 0; i < vmweb::MLTagCount; ++i) {
+        const uint32_t mask = vmweb::MLTags[i].mask;
+        if (Dialect < 0 || Dialect >= 32 || !((mask >> Dialect) & 1u)
+            || (mask & (vmweb::TagPI | vmweb::TagNotCssSelector)))
+            continue;
+        Items << QString::fromLatin1(vmweb::MLTags[i].name.data(),
+                                     qsizetype(vmweb::MLTags[i].name.size()));
+        Tags << i;
+    }
+}
+
 void TCodeInsightCss::LoadProperties()
 {
     Mode = ModeCssProperties;
+    const uint32_t version = vmwebcss::FlagCss1 << qBound(0, CssVersion, 2);
     for (int i = 0; i < vmwebcss::PropertyCount; ++i) {
+        if (!(vmwebcss::PropertyFlags[i] & version))
+            continue;
         Items << QString::fromLatin1(vmwebcss::PropertyNames[i].data(),
                                      qsizetype(vmwebcss::PropertyNames[i].size()));
         Tags << i;
@@ -60,7 +76,7 @@ void TCodeInsightCss::LoadValues(int property)
         Tags << -1;
     }
     for (int v = 0; v < vmwebcss::ValueCount; ++v) {
-        if (!vmwebcss::valueAllowed(v, property, Css3))
+        if (!vmwebcss::valueAllowed(v, property, qBound(0, CssVersion, 2)))
             continue;
         Items << QString::fromLatin1(vmwebcss::ValueNames[v].data(),
                                      qsizetype(vmwebcss::ValueNames[v].size()));
@@ -97,6 +113,34 @@ bool TCodeInsightCss::PrepareDeclaration(QChar typed, const QString &declaration
     return true;
 }
 
+bool TCodeInsightCss::PrepareSelector(QChar typed, const QString &selector, QStringList classes,
+                                      QStringList ids)
+{
+    if (!TCodeInsight::Prepare(typed))
+        return false;
+    int begin = int(selector.size());
+    while (begin > 0 && IsCssWordChar(selector.at(begin - 1), false))
+        --begin;
+    const QChar lead = begin > 0 ? selector.at(begin - 1) : QChar();
+    if (lead == QLatin1Char('.') || lead == QLatin1Char('#')) {
+        // The names the parsed files declare, each once.
+        QStringList &names = lead == QLatin1Char('.') ? classes : ids;
+        names.removeDuplicates();
+        names.sort(Qt::CaseInsensitive);
+        Mode = ModeCssSelectors;
+        for (const QString &name : std::as_const(names)) {
+            Items << name;
+            Tags << -1;
+        }
+    } else if (lead.isNull() || lead.isSpace() || QStringLiteral(",>+~(").contains(lead)) {
+        LoadSelectors();
+    } else {
+        return false; // a pseudo-class or an attribute selector
+    }
+    SetFilter(selector.mid(begin));
+    return !Items.isEmpty();
+}
+
 void TCodeInsightCss::InsertFileColours(QStringList colours)
 {
     if (!ValueMode || colours.isEmpty())
@@ -130,7 +174,7 @@ TCodeInsightEdit TCodeInsightCss::Accept(int filteredIndex, QChar &ch, const QSt
         edit.Text.clear();
         return edit;
     }
-    if (!ValueMode) {
+    if (Mode == ModeCssProperties) {
         const QString rest = line.mid(edit.End);
         const QString trimmed = rest.trimmed();
         if (!trimmed.startsWith(QLatin1Char(':'))) {
@@ -152,7 +196,7 @@ TCodeInsightEdit TCodeInsightCss::Accept(int filteredIndex, QChar &ch, const QSt
 QString TCodeInsightCss::FilteredItemDisplay(int filteredIndex) const
 {
     QString display = TCodeInsight::FilteredItemDisplay(filteredIndex);
-    if (!ValueMode && !display.isEmpty())
+    if (Mode == ModeCssProperties && !display.isEmpty())
         display += QLatin1Char(':');
     return display;
 }
@@ -160,5 +204,7 @@ QString TCodeInsightCss::FilteredItemDisplay(int filteredIndex) const
 TCodeCompletionImage TCodeInsightCss::FilteredItemImage(int filteredIndex) const
 {
     Q_UNUSED(filteredIndex);
+    if (Mode == ModeCssSelectors)
+        return cciHtmlOpenTag;
     return ValueMode ? cciCssPropertyValue : cciCssProperty;
 }

@@ -2,9 +2,11 @@
 
 #include "codeinsight/codeinsight.h"
 
-// CSS completion from the engine's tables: property names inside a declaration block or
-// a style attribute, and after "name:" the values of that property, led by "!important"
-// and, for colour properties, the colour dialog entry and the file's own colours.
+// CSS completion from the engine's tables: selectors outside a rule (element names, and
+// the classes and ids the parsed files declare), property names inside a declaration
+// block or a style attribute, and after "name:" the values of that property, led by
+// "!important" and, for colour properties, the colour dialog entry and the file's own
+// colours.
 class TCodeInsightCss : public TCodeInsight
 {
 public:
@@ -14,6 +16,10 @@ public:
     // declaration: the text of the declaration block before the caret (after "{", or the
     // style attribute's value so far). False when no list belongs there.
     bool PrepareDeclaration(QChar typed, const QString &declaration);
+    // selector: the selector text before the caret (after the last rule). After "." the
+    // classes, after "#" the ids, else the element names of the markup dialect.
+    bool PrepareSelector(QChar typed, const QString &selector, QStringList classes,
+                         QStringList ids);
     // The colours of the file ("#..."), sorted, go to the top of a values list.
     void InsertFileColours(QStringList colours);
     bool IsWordBreakChar(QChar c) override;
@@ -24,10 +30,14 @@ public:
     TCodeCompletionImage FilteredItemImage(int filteredIndex) const override;
 
     bool ValueMode = false;
+    // The highlighter's markup dialect (0..12) and CSS version (0..2).
+    int Dialect = 3;
+    int CssVersion = 2;
     // The property of a values list: its index in the engine's table, -1 unknown.
     int Property = -1;
 
 private:
+    void LoadSelectors();
     void LoadProperties();
     void LoadValues(int property);
 };

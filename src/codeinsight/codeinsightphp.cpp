@@ -358,6 +358,12 @@ QString TCodeInsightPhp::FilteredItemDisplay(int filteredIndex) const
         return QStringLiteral("phpDocumentor ") + PhpEsc + QLatin1Char('@') + name + QLatin1Char(' ');
     case cikNamespace:
         return QStringLiteral("namespace ") + PhpEsc + name;
+    case cikSmartyTag:
+        return QStringLiteral("smarty tag") + PhpEsc + name + QLatin1Char(' ');
+    case cikSmartyVariable:
+        return QStringLiteral("smarty var") + PhpEsc + QLatin1Char('$') + name + QLatin1Char(' ');
+    case cikSmartyMethod:
+        return QStringLiteral("smarty function") + PhpEsc + name + QStringLiteral("() ");
     default:
         return name;
     }

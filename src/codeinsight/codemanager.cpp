@@ -777,8 +777,13 @@ void TCodeManager::SetWorking(bool working)
     if (Terminated)
         return;
     Synchronize([this, working] {
-        for (const auto &handler : StatusHandlers)
-            handler(working);
+        // A failing indicator must not stop the others or the parse thread's report.
+        for (const auto &handler : StatusHandlers) {
+            try {
+                handler(working);
+            } catch (...) {
+            }
+        }
     });
 }
 

@@ -2,12 +2,16 @@
 
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeinsightphp.h"
+#include "codeinsight/codeitemmanager.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codephpbuiltincontainer.h"
 
 #include <QHash>
 #include <QList>
 #include <QSet>
+
+#include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -212,7 +216,28 @@ QString TCodePhpItemBuilder::IdentifierBefore(const QString &before)
     return before.mid(start);
 }
 
-void TCodePhpItemBuilder::Fill(const QString &before, int x, int y)
+QString TCodePhpItemBuilder::NamespacePrefix(const QString &head,
+                                             const QByteArray &fileNamespace)
+{
+    int start = int(head.size());
+    while (start > 0) {
+        const QChar c = head.at(start - 1);
+        if (c.unicode() >= 127 || (!IsIdentChar(c) && c != QLatin1Char('\\')))
+            break;
+        --start;
+    }
+    QString run = head.mid(start);
+    if (run.isEmpty() || !run.contains(QLatin1Char('\\')))
+        return {};
+    if (fileNamespace.isEmpty() || run.startsWith(QLatin1Char('\\')))
+        return run;
+    const QString space = QString::fromUtf8(fileNamespace) + QLatin1Char('\\');
+    if (run.startsWith(QLatin1String("namespace\\"), Qt::CaseInsensitive))
+        return space + run.mid(10);
+    return space + run;
+}
+
+void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context)
 {
     Provider.Clear();
     const QString ident = IdentifierBefore(before);
@@ -237,6 +262,68 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y)
 
     Collector out(Provider.AllItems);
     const Scope scope = ScopeAt(current, x, y);
+    if (context == ctxDocComment || context == ctxSmarty) {
+        if (builtIns)
+            out.AddList(builtIns, context == ctxDocComment ? cplPhpDocTags : cplSmarty, false);
+    }
+    // A namespace qualifier before the name: its child namespaces and the names declared
+    // in it.
+    const QByteArray fileNamespace =
+        current && current->Php ? current->Php->GetNamespaceAt(x, y) : QByteArray();
+    const QString prefix = NamespacePrefix(head, fileNamespace);
+    const bool qualified = !prefix.isEmpty() && !head.trimmed().endsWith(QLatin1String("->"))
+                           && !head.trimmed().endsWith(QLatin1String("::"));
+    if (qualified) {
+        QString absolute = prefix.startsWith(QLatin1Char('\\')) ? prefix.mid(1) : prefix;
+        if (absolute.endsWith(QLatin1Char('\\')))
+            absolute.chop(1);
+        const QByteArray space = absolute.toUtf8();
+        const QByteArray lead = space.isEmpty() ? QByteArray() : space + '\\';
+        TCodeItemManager *items = Manager.ItemManager();
+        QList<QByteArray> children;
+        {
+            std::lock_guard registries(items->RegistryLock);
+            for (int i = 0; i < items->Namespaces.count(); ++i) {
+                const QByteArray name = items->Namespaces.GetItem(i)->Name;
+                const QByteArray bare = name.startsWith('\\') ? name.mid(1) : name;
+                if (bare.startsWith(lead) && bare.size() > lead.size()
+                    && !children.contains(bare.mid(lead.size())))
+                    children << bare.mid(lead.size());
+            }
+        }
+        for (const QByteArray &child : std::as_const(children))
+            out.AddUnique(items->FindOrAddNamespace(child));
+        for (const TCodeFileContainer *file : std::as_const(classes.Files)) {
+            if (!file->Php)
+                continue;
+            for (int list : {int(cplClasses), int(cplInterfaces), int(cplFunctions),
+                             int(cplConstants)}) {
+                if (list >= file->Php->ListCount())
+                    continue;
+                for (TCodeItem *item : file->Php->Items(list)) {
+                    if (item->Namespace == space)
+                        out.AddUnique(item);
+                }
+            }
+        }
+        if (space.isEmpty() && builtIns) {
+            out.AddList(builtIns, cplClasses, true);
+            out.AddList(builtIns, cplInterfaces, true);
+            out.AddList(builtIns, cplFunctions, true);
+            out.AddList(builtIns, cplConstants, true);
+        }
+        Provider.Mode = TCodeInsight::ModePhp;
+        Provider.DeclarationContext = context;
+        if (HasOption(options, ccoPhpSortItems)) {
+            std::stable_sort(Provider.AllItems.begin(), Provider.AllItems.end(),
+                             [](const TCodeItem *a, const TCodeItem *b) {
+                                 return TCodeInsight::UpperAscii(QString::fromUtf8(a->Name))
+                                        < TCodeInsight::UpperAscii(QString::fromUtf8(b->Name));
+                             });
+        }
+        Provider.SetFilter(ident);
+        return;
+    }
     QString trimmed = head;
     while (trimmed.endsWith(QLatin1Char(' ')) || trimmed.endsWith(QLatin1Char('\t')))
         trimmed.chop(1);
@@ -280,8 +367,24 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y)
         }
     } else {
         Provider.Mode = TCodeInsight::ModePhp;
-        Provider.DeclarationContext = 0;
-        if (scope.Class && !scope.Function) {
+        Provider.DeclarationContext = context;
+        if (!ident.startsWith(QLatin1Char('$'))) {
+            // The namespaces declared anywhere, by their names as typed without the "\\".
+            TCodeItemManager *items = Manager.ItemManager();
+            QList<QByteArray> names;
+            {
+                std::lock_guard registries(items->RegistryLock);
+                for (int i = 0; i < items->Namespaces.count(); ++i) {
+                    const QByteArray name = items->Namespaces.GetItem(i)->Name;
+                    const QByteArray bare = name.startsWith('\\') ? name.mid(1) : name;
+                    if (!bare.isEmpty() && !names.contains(bare))
+                        names << bare;
+                }
+            }
+            for (const QByteArray &name : std::as_const(names))
+                out.AddUnique(items->FindOrAddNamespace(name));
+        }
+        if (context == ctxCode && scope.Class && !scope.Function) {
             // A class or interface body: the methods of its ancestors may be declared here.
             Provider.DeclarationContext = scope.Class->Kind == cikInterface ? 4 : 3;
             QList<TCodeItem *> inherited;

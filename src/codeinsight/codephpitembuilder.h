@@ -21,9 +21,18 @@ public:
     {
     }
 
+    // Where the caret stands besides plain code: the tags of a doc comment, or a Smarty
+    // template's tags, variables and functions, lead the list.
+    enum TContext { ctxCode = 0, ctxDocComment = 1, ctxSmarty = 2 };
+
     // before: the caret line up to the caret; x: the caret's 1-based byte column, y its
-    // 1-based line. Sets the provider's Mode and filter.
-    void Fill(const QString &before, int x, int y);
+    // 1-based line. Sets the provider's Mode, declaration context and filter.
+    void Fill(const QString &before, int x, int y, int context = ctxCode);
+
+    // The qualifier typed before the identifier ("App\Models\" in "App\Models\Us"), made
+    // absolute for a file namespace: "namespace\" becomes the namespace, and a relative
+    // qualifier gets the namespace in front. Empty when none was typed.
+    static QString NamespacePrefix(const QString &head, const QByteArray &fileNamespace);
 
     // The identifier being typed at the end of before, "$" signs included.
     static QString IdentifierBefore(const QString &before);

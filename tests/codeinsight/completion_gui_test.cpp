@@ -1,10 +1,12 @@
 #include "app/services/services.h"
+#include "app/singleinstance.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/settingsstore.h"
 #include "codeinsight/codeinsight.h"
 #include "codeinsight/codemanager.h"
+#include "codeinsight/ui/codecompletionimages.h"
 #include "codeinsight/ui/codecompletionpopup.h"
 #include "codeinsight/ui/codeeditorcaret.h"
 #include "codeinsight/ui/codeinsightservices.h"
@@ -28,11 +30,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 // Completion and parameter hints typed into the real main window, with the built-in
 // definitions read from "Data" beside the program as the running program reads them.
@@ -54,13 +62,15 @@ protected:
         RegisterWebLangPart(*form);
         RegisterCodeInsightPart(*form);
         RegisterPanelsPart(*form);
-        form->Create({});
+        form->Create(StartParameters());
         form->show();
         auto *insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);
         ASSERT_NE(insight, nullptr);
         manager = &insight->Manager();
         manager->ShowError = [this](const QString &text) { errors << text; };
     }
+    // The files the window is started with, as from the command line.
+    virtual QStringList StartParameters() { return {}; }
     void TearDown() override
     {
         prompts.saveChanges.always(IDocumentPrompts::Answer::No);
@@ -228,8 +238,8 @@ TEST_F(CompletionWindow, ReadOnlyEditorsAndOtherLanguagesGetNoList)
     ctrlSpace(editor);
     EXPECT_FALSE(popup().IsShown());
     editor->setReadOnly(false);
-    editor->setLineText(1, "?><b>str");
-    editor->setCaret(1, 8);
+    editor->setLineText(1, "?><!-- str");
+    editor->setCaret(1, 10);
     ctrlSpace(editor);
     EXPECT_FALSE(popup().IsShown());
 }
@@ -356,7 +366,7 @@ TEST_F(CompletionWindow, StyleAttributesAndStyleSheetsCompletePropertiesThenValu
     manager->PickColour = [] { return QColor(0x12, 0xab, 0xef); };
     QTest::keyClick(editor, Qt::Key_Down);
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(caretLine(editor), "<p style=\"color: #12abef;");
+    EXPECT_EQ(caretLine(editor), "<p style=\"color: #12ABEF;");
 
     editor = open("s.css", "a { color: #ff0000; }\nb { border-color: ");
     ctrlSpace(editor);
@@ -406,6 +416,243 @@ TEST_F(CompletionWindow, AnInheritedMethodPickedInAClassBodyIsDeclaredWithTheFil
     EXPECT_EQ(raw.count('\r'), raw.count("\r\n"));
     editor->undo();
     EXPECT_EQ(editor->lineText(3), "    draw");
+}
+
+TEST_F(CompletionWindow, TagsStillOpenComeFirstAndAcceptedTagsAreClosed)
+{
+    EditorControl *editor = open("m.html", "<body>\n<div class=\"box\">\n<p>\n");
+    QTest::keyClicks(editor, "<");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    const QStringList rows = popup().Rows();
+    ASSERT_GE(rows.size(), 4);
+    EXPECT_EQ(rows.mid(0, 3), QStringList({"</p>", "</div>", "</body>"}));
+    EXPECT_EQ(popup().Documentation(), "Missing close tag");
+    EXPECT_EQ(popup().RowImage(0), 16);
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "</div>");
+    EXPECT_FALSE(popup().IsShown());
+    // A tag of the tables with content gets its closing tag, the caret between the two;
+    // the focused entry's hint names the tag's attributes.
+    editor->setLineText(editor->caretLine(), "");
+    editor->setCaret(editor->caretLine(), 0);
+    QTest::keyClicks(editor, "<");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    type(editor, "span");
+    EXPECT_EQ(popup().Rows().value(popup().FocusedRow()), "<span></span>");
+    EXPECT_TRUE(popup().Documentation().startsWith("Attributes: "));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<span></span>");
+    EXPECT_EQ(editor->caretColumn(), 6);
+    // The accept was one step: undo leaves the typed prefix.
+    editor->undo();
+    EXPECT_EQ(caretLine(editor), "<span");
+}
+
+TEST_F(CompletionWindow, AttributesOpenTheirValuesAndEntitiesAndTemplatesAreListed)
+{
+    EditorControl *editor = open("a.html", "<form>\n<input");
+    QTest::keyClicks(editor, " ");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    EXPECT_TRUE(popup().Rows().contains("type = \"\""));
+    type(editor, "typ");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<input type=\"\"");
+    EXPECT_EQ(editor->caretColumn(), 13);
+    // The values list opened by itself.
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_TRUE(popup().Rows().contains("checkbox"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    editor->setLineText(editor->caretLine(), "Tom &am");
+    editor->setCaret(editor->caretLine(), 7);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_TRUE(popup().Rows().contains("&amp;"));
+    type(editor, "p");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "Tom &amp;");
+
+    // After a tag's ">" the shortcut offers the tags to close and the templates.
+    editor->setLineText(editor->caretLine(), "<b>");
+    editor->setCaret(editor->caretLine(), 3);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    const QStringList rows = popup().Rows();
+    EXPECT_EQ(rows.value(0), "</b>");
+    EXPECT_TRUE(rows.contains("<!--  -->"));
+    for (int i = 0; i < rows.indexOf("<!--  -->"); ++i)
+        QTest::keyClick(editor, Qt::Key_Down);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<b><!--  -->");
+    EXPECT_EQ(editor->caretColumn(), 8);
+
+    // Without the tag completion switch an attribute gets "=" alone.
+    form->Settings().setValue(Settings::chkHtmlAuto_Checked, false);
+    editor->setLineText(editor->caretLine(), "<input ty");
+    editor->setCaret(editor->caretLine(), 9);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<input type=");
+    QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+TEST_F(CompletionWindow, TheUrlEntryAsksForTheAddress)
+{
+    EditorControl *editor = open("u.html", "<a href=\"");
+    QStringList asked;
+    manager->PickUrl = [&asked](QString &url) {
+        asked << url;
+        url = "https://example.org/";
+        return true;
+    };
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    ASSERT_EQ(popup().Rows().value(popup().FocusedRow()), "Choose a URL...");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(asked, QStringList{"http://"});
+    EXPECT_EQ(caretLine(editor), "<a href=\"https://example.org/");
+    // A cancelled box writes the default address.
+    manager->PickUrl = [](QString &) { return false; };
+    editor->setLineText(0, "<img src='");
+    editor->setCaret(0, 10);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<img src='http://");
+}
+
+TEST_F(CompletionWindow, SelectorsAndClassValuesOfferTheStyleSheetsClassesAndIds)
+{
+    EditorControl *editor =
+        open("s.css", ".menu { color: red; }\n#top { margin: 0; }\n.main-box p { }\nul.");
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(popup().Rows(), QStringList({"main-box", "menu"}));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "ul.main-box");
+    editor->setLineText(editor->caretLine(), "di");
+    editor->setCaret(editor->caretLine(), 2);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_TRUE(popup().Rows().contains("div"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    // The style sheet's classes are values of a class attribute in another document, once
+    // its edited text is parsed again.
+    manager->SetTimings(1000, 50, 0, 0);
+    editor = open("c.html", "<div class=\"m");
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return manager->Manager().StateOf(dir.filePath("s.css")) == TCodeManager::cfsParsed;
+    }));
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(popup().Rows(), QStringList({"main-box", "menu"}));
+}
+
+TEST_F(CompletionWindow, DocCommentsAndSmartyTemplatesOfferTheirTags)
+{
+    EditorControl *editor = open("d.php", "<?php\n/**\n * Adds.\n * ");
+    QTest::keyClicks(editor, "@");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    EXPECT_TRUE(popup().Rows().contains("phpDocumentor @param "));
+    EXPECT_EQ(popup().RowImage(popup().Rows().indexOf("phpDocumentor @param ")), 33);
+    type(editor, "param");
+    EXPECT_EQ(popup().Rows().value(popup().FocusedRow()), "phpDocumentor @param ");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), " * @param");
+    // Only the line's first "@" asks by itself; the shortcut writes the "@" a tag needs.
+    QTest::keyClicks(editor, " int $a @");
+    EXPECT_FALSE(popup().IsShown());
+    editor->setLineText(editor->caretLine(), " * return");
+    editor->setCaret(editor->caretLine(), 9);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(popup().Rows().value(popup().FocusedRow()), "phpDocumentor @return ");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), " * @return ");
+    // After the comment the tags are gone.
+    editor->setLineText(editor->caretLine(), " */ return");
+    editor->setCaret(editor->caretLine(), 10);
+    ctrlSpace(editor);
+    EXPECT_FALSE(popup().Rows().contains("phpDocumentor @return "));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    editor = open("t.tpl", "<p>\n");
+    // The template's highlighter, as the Highlighter menu sets it.
+    form->Documents->SetHighlighterItem(form->ActiveDocument(), "Smarty");
+    QTest::keyClicks(editor, "{");
+
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    EXPECT_TRUE(popup().Rows().contains("smarty tag foreach ")) << popup().Rows().mid(0, 5).join('\n').toStdString();
+    EXPECT_TRUE(popup().Rows().contains("smarty var $caching "));
+    EXPECT_TRUE(popup().Rows().contains("smarty function clear_all_cache() "));
+    EXPECT_EQ(popup().RowImage(popup().Rows().indexOf("smarty tag foreach ")), 33);
+    type(editor, "foreach");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor).left(8), "{foreach");
+}
+
+TEST_F(CompletionWindow, NamespaceQualifiersListWhatTheirNamespacesDeclare)
+{
+    EditorControl *editor = open("n.php", "<?php\n"
+                                          "namespace App\\Models;\n"
+                                          "class User {}\n"
+                                          "function make_user() {}\n"
+                                          "namespace Site;\n"
+                                          "function site_fn() {}\n"
+                                          "$x = new \\App\\");
+    const int line = editor->caretLine();
+    const auto listAt = [&](const QString &text) {
+        editor->setLineText(line, text);
+        editor->setCaret(line, int(text.size()));
+        ctrlSpace(editor);
+        const QStringList rows = popup().IsShown() ? popup().Rows() : QStringList();
+        QTest::keyClick(editor, Qt::Key_Escape);
+        return rows;
+    };
+    const auto hasRowStarting = [](const QStringList &rows, const QString &start) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const QString &row) { return row.startsWith(start); });
+    };
+    QStringList rows = listAt("$x = new \\App\\");
+    EXPECT_TRUE(rows.contains("namespace Models")) << rows.join('\n').toStdString();
+    EXPECT_FALSE(hasRowStarting(rows, "function site_fn"));
+    rows = listAt("$x = new \\App\\Models\\");
+    EXPECT_TRUE(rows.contains("class User")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(hasRowStarting(rows, "function make_user"));
+    EXPECT_FALSE(hasRowStarting(rows, "function site_fn"));
+    // "namespace\" is the namespace the caret is in.
+    rows = listAt("$y = namespace\\site");
+    EXPECT_TRUE(hasRowStarting(rows, "function site_fn")) << rows.join('\n').toStdString();
+    EXPECT_FALSE(rows.contains("class User"));
+    // Plain code offers the namespaces by their names, a lone "\" those at the top.
+    rows = listAt("$z = App");
+    EXPECT_TRUE(rows.contains("namespace App\\Models")) << rows.join('\n').toStdString();
+    rows = listAt("$z = \\");
+    EXPECT_TRUE(rows.contains("namespace Site")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains("namespace App\\Models"));
+}
+
+TEST(CompletionImages, EntryKindsShareTheExplorersPicturePositions)
+{
+    const std::pair<TCodeCompletionImage, int> cases[] = {
+        {cciDefault, -1},          {cciHtmlOpenTag, 16},       {cciHtmlCloseTag, 16},
+        {cciHtmlSpecialEntity, 16}, {cciHtmlAttribute, 18},    {cciHtmlTemplate, 16},
+        {cciHtmlAttributeValue, 18}, {cciCssProperty, 17},     {cciCssPropertyValue, 18},
+        {cciPhpVariable, 7},       {cciPhpConstant, 8},        {cciPhpFunction, 6},
+        {cciPhpClass, 5},          {cciPhpInterface, 20},      {cciPhpKeyword, 6},
+        {cciPhpDoc, 33},           {cciPhpNamespace, -1},      {cciSmartyTag, 33},
+        {cciSmartyVariable, 33},   {cciSmartyFunction, 33},    {cciJsFunction, 6},
+        {cciJsVariable, 7},        {cciJsKeyword, 6},          {cciJsClass, 5},
+        {cciJsConst, 8},
+    };
+    for (const auto &[kind, index] : cases) {
+        EXPECT_EQ(TCodeCompletionImages::ImageIndex(kind), index) << int(kind);
+        // Every position in use has a picture; none has none.
+        EXPECT_EQ(TCodeCompletionImages::Icon(index).isNull(), index < 0) << int(kind);
+    }
 }
 
 TEST(ParamHintLines, LongParameterListsAndManyOverloadsAreCut)
@@ -462,5 +709,100 @@ TEST_F(CompletionWindow, NewAndDuplicatedDocumentsOfferTheirOwnFunctions)
     ASSERT_TRUE(popup().IsShown());
     EXPECT_EQ(popup().Rows(), QStringList{"function fresh_one(a)"});
     QTest::keyClick(editor, Qt::Key_Escape);
+}
+// The function a document declares is offered in it: the caret goes to a new last line
+// that starts the function's name.
+void ExpectOffersOwnFunction(TEditorCodeManager &manager, EditorControl *editor,
+                             const QString &name)
+{
+    ASSERT_TRUE(testsupport::waitFor([&] { return manager.CurrentEditor() == editor; }));
+    const int last = editor->lineCount() - 1;
+    editor->setLineText(last, name.left(4));
+    editor->setCaret(last, 4);
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(manager.Popup().IsShown()) << name.toStdString();
+    EXPECT_EQ(manager.Popup().Rows(), QStringList{"function " + name + "(a)"});
+    QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+QByteArray Declaring(const char *name)
+{
+    return QByteArray("<?php\nfunction ") + name + "($a) {}\n\n";
+}
+
+class CompletionWindowStarted : public CompletionWindow
+{
+protected:
+    QStringList StartParameters() override
+    {
+        const QString path = dir.filePath("started.php");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Declaring("from_command_line"));
+        return {path};
+    }
+};
+
+TEST_F(CompletionWindowStarted, AFileOfTheCommandLineOffersItsOwnFunctions)
+{
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 1; }));
+    ExpectOffersOwnFunction(*manager, form->ActiveDocument()->EditMemo, "from_command_line");
+}
+
+TEST_F(CompletionWindow, DroppedAndHandedOverFilesOfferTheirOwnFunctions)
+{
+    const auto write = [this](const char *name, const char *function) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Declaring(function));
+        return f.fileName();
+    };
+    // Dropped on the window as the window system delivers it.
+    const QString dropped = write("dropped.php", "from_drop");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &drop);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 1; }));
+    ExpectOffersOwnFunction(*manager, form->ActiveDocument()->EditMemo, "from_drop");
+
+    // Handed over by a second start through the running window's socket.
+    const QString handed = write("handed.php", "from_hand_over");
+    const QString name = QStringLiteral("velmora-test-%1").arg(QCoreApplication::applicationPid());
+    TSingleInstance instance;
+    ASSERT_FALSE(instance.AlreadyRunning(name, false, {}));
+    TMainFormCore *core = &form->Core();
+    ASSERT_TRUE(instance.Listen(
+        [core](quint32 count, const QString &text) { core->CopyDataReceived(count, text); }));
+    std::atomic<int> sent{-1};
+    std::thread second([&] {
+        sent = int(TSingleInstance::SendOnce(TSingleInstance::EndpointPath(name), {handed}, 10000));
+    });
+    const bool opened = testsupport::waitFor([&] { return form->Documents->count() == 2; }, 15000);
+    second.join();
+    EXPECT_EQ(sent, int(TSingleInstance::TSendResult::Delivered));
+    ASSERT_TRUE(opened);
+    ExpectOffersOwnFunction(*manager, form->ActiveDocument()->EditMemo, "from_hand_over");
+}
+
+TEST_F(CompletionWindow, AReopenedRecentFileOffersItsOwnFunctions)
+{
+    open("recent.php", Declaring("from_recent"));
+    form->Documents->CloseAll();
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 0; }));
+    auto *recent = form->findChild<QMenu *>("MenuItemFileReopen");
+    ASSERT_NE(recent, nullptr);
+    QAction *entry = nullptr;
+    for (QAction *action : recent->actions()) {
+        if (action->text().endsWith("recent.php"))
+            entry = action;
+    }
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 1; }));
+    ExpectOffersOwnFunction(*manager, form->ActiveDocument()->EditMemo, "from_recent");
 }
 } // namespace

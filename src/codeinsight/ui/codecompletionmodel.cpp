@@ -1,6 +1,7 @@
 #include "codeinsight/ui/codecompletionmodel.h"
 
 #include "codeinsight/codeinsight.h"
+#include "codeinsight/ui/codecompletionimages.h"
 
 void TCodeCompletionModel::SetInsight(TCodeInsight *insight)
 {
@@ -47,6 +48,11 @@ QVariant TCodeCompletionModel::data(const QModelIndex &index, int role) const
         return m_insight->FilteredItemText(index.row());
     case Qt::UserRole + 1:
         return ImageIndex ? ImageIndex(m_insight->FilteredItemImage(index.row())) : -1;
+    case Qt::DecorationRole: {
+        const int image = ImageIndex ? ImageIndex(m_insight->FilteredItemImage(index.row())) : -1;
+        const QIcon icon = TCodeCompletionImages::Icon(image);
+        return icon.isNull() ? QVariant() : QVariant(icon);
+    }
     default:
         return {};
     }

@@ -123,6 +123,11 @@ QStringList TCodeCompletionPopup::Rows() const
     return rows;
 }
 
+int TCodeCompletionPopup::RowImage(int row) const
+{
+    return m_model->data(m_model->index(row), Qt::UserRole + 1).toInt();
+}
+
 int TCodeCompletionPopup::FocusedRow() const
 {
     const QModelIndex current = m_list->currentIndex();

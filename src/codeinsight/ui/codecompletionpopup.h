@@ -32,6 +32,8 @@ public:
     // The rows as shown, for tests and the accessibility tree.
     QStringList Rows() const;
     int FocusedRow() const;
+    // The picture position of a row's entry (-1: none).
+    int RowImage(int row) const;
     QString Documentation() const;
     // Accepts the focused row with a character (0 for Enter, Tab and double click).
     // False when no row was focused.

@@ -1,15 +1,19 @@
 #include "codeinsight/ui/editorcodemanager.h"
 
 #include "app/api/services.h"
+#include "base/htmlcolors.h"
 #include "base/velmoraerror.h"
+#include "codeinsight/codecsscontainer.h"
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeinsightcss.h"
+#include "codeinsight/codeinsighthtml.h"
 #include "codeinsight/codeinsightjs.h"
 #include "codeinsight/codeinsightphp.h"
 #include "codeinsight/codejsitembuilder.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codephpitembuilder.h"
 #include "codeinsight/htmlattributevalues.h"
+#include "codeinsight/ui/codecompletionimages.h"
 #include "codeinsight/ui/codecompletionpopup.h"
 #include "codeinsight/ui/codeeditorcaret.h"
 #include "codeinsight/ui/codeparamhint.h"
@@ -19,6 +23,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -96,7 +101,7 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
     , m_manager(std::make_unique<TCodeManager>(dataDir))
     , m_php(std::make_unique<TCodeInsightPhp>())
     , m_js(std::make_unique<TCodeInsightJs>())
-    , m_html(std::make_unique<TCodeInsight>(1))
+    , m_html(std::make_unique<TCodeInsightHtml>())
     , m_css(std::make_unique<TCodeInsightCss>())
     // Windows of their own, not children of the main window: they live as long as this.
     , m_popup(new TCodeCompletionPopup(nullptr))
@@ -129,28 +134,77 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
     };
     m_php->OnRelease = [this] { m_manager->ReleaseHeldFiles(); };
     m_js->OnRelease = [this] { m_manager->ReleaseHeldFiles(); };
+    m_popup->OnImageIndex = [](int kind) {
+        return TCodeCompletionImages::ImageIndex(TCodeCompletionImage(kind));
+    };
     m_popup->OnReinitCompletion = [this] {
         if (m_current)
             ShowCompletion(QChar(0), false);
     };
     m_popup->OnPhpAccepted = [this] { RestartCodeHintTimer(); };
-    PickColour = [this] { return QColorDialog::getColor(Qt::white, m_window); };
-    // The colour entry of a values list asks for the colour instead of writing its name.
+    PickColour = [this] {
+        // The dialog opens with the colour chosen last.
+        static QColor last = Qt::white;
+        const QColor colour = QColorDialog::getColor(last, m_window);
+        if (colour.isValid())
+            last = colour;
+        return colour;
+    };
+    PickUrl = [this](QString &url) {
+        bool ok = false;
+        const QString text = QInputDialog::getText(m_window, QStringLiteral("URL"),
+                                                   QStringLiteral("Enter URL:"),
+                                                   QLineEdit::Normal, url, &ok);
+        if (ok)
+            url = text;
+        return ok;
+    };
+    AttributeQuotes = [] { return true; };
+    m_html->OnGetAttribValues = [this](const QString &tag, const QString &attribute,
+                                       QStringList &values) {
+        GetHtmlAttribValues(tag, attribute, values);
+    };
+    // The colour and URL entries ask the user instead of writing their own names.
     m_popup->OnCompletionAccept = [this](TCodeInsight *insight, int row, bool &handled) {
-        if (insight->FilteredItemText(row) != QLatin1String("color/dialog") || !m_current)
+        const QString text = insight->FilteredItemText(row);
+        const bool colourEntry = text == QLatin1String("color/dialog");
+        if ((!colourEntry && text != QLatin1String("url/dialog")) || !m_current)
             return;
         handled = true;
         EditorControl *editor = m_current;
-        const int caret = TCodeEditorCaret::CharIndex(editor);
         const QString filter = insight->Filter;
         m_popup->Close();
-        const QColor colour = PickColour ? PickColour() : QColor();
-        if (!colour.isValid() || !IsCurrent(editor))
-            return;
         TCodeInsightEdit edit;
-        edit.Start = qMax(0, caret - int(filter.size()));
-        edit.End = caret;
-        edit.Text = colour.name();
+        if (colourEntry) {
+            const QColor colour = PickColour ? PickColour() : QColor();
+            if (!colour.isValid() || !IsCurrent(editor))
+                return;
+            // The whole word at the caret goes, and a "#" just before it.
+            const QString line = TCodeEditorCaret::Line(editor);
+            const int caret = TCodeEditorCaret::CharIndex(editor);
+            edit.Start = caret;
+            while (edit.Start > 0 && (line.at(edit.Start - 1).isLetterOrNumber()
+                                      || line.at(edit.Start - 1) == QLatin1Char('_')))
+                --edit.Start;
+            edit.End = caret;
+            while (edit.End < line.size() && (line.at(edit.End).isLetterOrNumber()
+                                              || line.at(edit.End) == QLatin1Char('_')))
+                ++edit.End;
+            if (edit.Start > 0 && line.at(edit.Start - 1) == QLatin1Char('#'))
+                --edit.Start;
+            edit.Text = ColorToHtml(RgbToPlatformColor(colour.rgb() & 0xFFFFFFu));
+        } else {
+            // A cancelled box still writes the default address.
+            QString url = QStringLiteral("http://");
+            if (PickUrl)
+                PickUrl(url);
+            if (!IsCurrent(editor))
+                return;
+            const int caret = TCodeEditorCaret::CharIndex(editor);
+            edit.Start = qMax(0, caret - int(filter.size()));
+            edit.End = caret;
+            edit.Text = url;
+        }
         TCodeEditorCaret::Apply(editor, edit);
     };
     m_autoTimer.setSingleShot(true);
@@ -421,6 +475,16 @@ bool TEditorCodeManager::EditorKeyPressed(EditorControl *editor, QKeyEvent *even
     }
     if (event->key() == Qt::Key_Escape && m_hint->isVisible())
         m_hint->hide();
+    if (event->text() == QLatin1String("{")) {
+        // A window that closes brackets itself writes "{}" without reporting the "{": the
+        // Smarty tag is asked for once the key is done.
+        QPointer<EditorControl> target = editor;
+        QTimer::singleShot(0, this, [this, target] {
+            if (target && IsCurrent(target) && !m_popup->IsShown()
+                && TCodeEditorCaret::Before(target).endsWith(QLatin1Char('{')))
+                ShowCompletion(QLatin1Char('{'), false);
+        });
+    }
     return false;
 }
 
@@ -466,11 +530,17 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
         return false;
     unsigned languages = web->GetLanguagesAtCaret(editor, nullptr);
     const QString before = TCodeEditorCaret::Before(editor);
+    // In a Smarty template a "{" still open on the line starts a Smarty tag.
+    int context = TCodePhpItemBuilder::ctxCode;
+    if (web->HighlighterNameOf(editor) == QLatin1String("Smarty")
+        && before.lastIndexOf(QLatin1Char('{')) > before.lastIndexOf(QLatin1Char('}'))) {
+        context = TCodePhpItemBuilder::ctxSmarty;
+        languages = LanguagePhp;
+    }
     // The engine may already call a style or event attribute's value CSS or script.
-    if ((languages & (LanguageMarkup | LanguageCss | LanguageJs)) && !(languages & LanguagePhp) &&
-        before.contains(QLatin1Char('<'))) {
+    if ((languages & (LanguageMarkup | LanguageCss | LanguageJs)) && !(languages & LanguagePhp)) {
         // Inside style="..." the style sheet is completed, inside on...="..." the script,
-        // inside any other attribute value that attribute's known values.
+        // anywhere else in markup the tags, entities, attributes and their values.
         static const QRegularExpression attribute(QStringLiteral(
             "<([A-Za-z][\\w:-]*)\\b[^<>]*\\s([\\w:-]+)\\s*=\\s*([\"'])([^\"'<>]*)$"));
         const QRegularExpressionMatch m = attribute.match(before);
@@ -478,15 +548,14 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
         if (name == QLatin1String("style")) {
             if (HasOption(m_options, ccoDisableCssCompetion))
                 return false;
+            MarkupOptions(editor);
             return ShowCss(editor, QLatin1Char('{') + m.captured(4), typed, force);
         } else if (name.startsWith(QLatin1String("on"))) {
             languages = LanguageJs;
-        } else if (HasOption(m_options, ccoDisableHtmlCompletion)) {
-            return false;
-        } else if (!name.isEmpty()) {
-            return ShowAttributeValues(editor, m.captured(1), name, m.captured(4), typed, force);
         } else if (languages & LanguageMarkup) {
-            return false; // tags and entities are completed by the markup provider
+            if (HasOption(m_options, ccoDisableHtmlCompletion))
+                return false;
+            return ShowMarkup(editor, typed, force);
         }
     }
     bool php = false;
@@ -508,16 +577,29 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
              --line)
             text.prepend(editor->lineText(line) + QLatin1Char('\n'));
         const qsizetype open = text.lastIndexOf(QLatin1Char('{'));
+        MarkupOptions(editor);
         if (open < 0 || text.lastIndexOf(QLatin1Char('}')) > open)
-            return false; // selectors are completed by the markup tables
+            return ShowSelectors(editor, before, typed, force);
         return ShowCss(editor, text.mid(open), typed, force);
     } else {
         // Markup and style sheets are completed by providers of their own.
         return false;
     }
     TCodeInsight *provider = php ? static_cast<TCodeInsight *>(m_php.get()) : m_js.get();
-    const bool prepared =
-        php ? m_php->PrepareTyped(typed, before) : m_js->PrepareTyped(typed, before);
+    if (php && context == TCodePhpItemBuilder::ctxCode && InDocComment(editor))
+        context = TCodePhpItemBuilder::ctxDocComment;
+    bool prepared = php ? m_php->PrepareTyped(typed, before) : m_js->PrepareTyped(typed, before);
+    if (context == TCodePhpItemBuilder::ctxDocComment) {
+        // The pause lists nothing in a comment; an "@" that is the line's first asks for
+        // the tags.
+        if (typed.unicode() == 1)
+            prepared = false;
+        else if (typed == QLatin1Char('@'))
+            prepared = HasOption(m_options, ccoAutoTrigger)
+                       && before.indexOf(QLatin1Char('@')) == before.size() - 1;
+    } else if (context == TCodePhpItemBuilder::ctxSmarty && typed == QLatin1Char('{')) {
+        prepared = HasOption(m_options, ccoAutoTrigger);
+    }
     if (!prepared)
         return false;
     m_manager->WaitForCurrentFile(WaitForParse);
@@ -530,7 +612,7 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
                            : eol == QsciScintillaBase::SC_EOL_CR ? QStringLiteral("\r")
                                                                  : QStringLiteral("\n");
         const QPoint point = TCodeEditorCaret::ModelPoint(editor);
-        TCodePhpItemBuilder(*m_manager, *m_php).Fill(before, point.x(), point.y());
+        TCodePhpItemBuilder(*m_manager, *m_php).Fill(before, point.x(), point.y(), context);
     } else {
         TCodeJsItemBuilder(*m_manager, *m_js).Fill(before);
         if (!IsCurrent(editor))
@@ -566,12 +648,116 @@ bool TEditorCodeManager::ShowCss(EditorControl *editor, const QString &declarati
     return true;
 }
 
-bool TEditorCodeManager::ShowAttributeValues(EditorControl *editor, const QString &tag,
-                                             const QString &attribute, const QString &typedValue,
-                                             QChar typed, bool force)
+bool TEditorCodeManager::InDocComment(EditorControl *editor) const
 {
-    if (!m_html->Prepare(typed))
+    // The last "/**" before the caret is not closed yet.
+    constexpr int LinesBack = 200;
+    const int caretLine = editor->caretLine();
+    QString text = TCodeEditorCaret::Before(editor);
+    for (int line = caretLine;; --line) {
+        const qsizetype close = text.lastIndexOf(QLatin1String("*/"));
+        const qsizetype open = text.lastIndexOf(QLatin1String("/**"));
+        if (close >= 0 || open >= 0)
+            return open >= 0 && open > close;
+        if (line == 0 || line <= caretLine - LinesBack)
+            return false;
+        text = editor->lineText(line - 1);
+    }
+}
+
+void TEditorCodeManager::MarkupOptions(EditorControl *editor)
+{
+    int dialect = 3;
+    int cssVersion = 2;
+    bool xmlMode = false;
+    if (IWebLanguageServices *web = m_services.WebLanguage) {
+        if (!web->MarkupOptionsOf(editor, dialect, cssVersion, xmlMode)) {
+            dialect = 3;
+            cssVersion = 2;
+            xmlMode = web->IsXhtmlMode();
+        }
+    }
+    m_html->Dialect = dialect;
+    m_html->XmlMode = xmlMode;
+    m_css->Dialect = dialect;
+    m_css->CssVersion = cssVersion;
+    const long eol = editor->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE);
+    m_html->LineBreak = eol == QsciScintillaBase::SC_EOL_CRLF ? QStringLiteral("\r\n")
+                        : eol == QsciScintillaBase::SC_EOL_CR ? QStringLiteral("\r")
+                                                              : QStringLiteral("\n");
+}
+
+bool TEditorCodeManager::ShowMarkup(EditorControl *editor, QChar typed, bool force)
+{
+    MarkupOptions(editor);
+    m_html->AttributeQuotes = !AttributeQuotes || AttributeQuotes();
+    // A start tag may run over a few lines; the scan begins at a line of its own.
+    constexpr int LinesBack = 30;
+    QString before = TCodeEditorCaret::Before(editor);
+    const int caretLine = editor->caretLine();
+    for (int line = caretLine - 1; line >= 0 && line >= caretLine - LinesBack; --line)
+        before.prepend(editor->lineText(line).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'))
+                       + QLatin1Char('\n'));
+    QStringList openTags;
+    if (IWebLanguageServices *web = m_services.WebLanguage)
+        openTags = web->GetUnclosedTagsAtCaret(editor, false);
+    if (!m_html->PrepareMarkup(typed, before, openTags))
         return false;
+    if (!IsCurrent(editor))
+        return false;
+    if (force || m_html->FilteredCount() > 0)
+        m_popup->Execute(m_html.get(), editor);
+    return true;
+}
+
+bool TEditorCodeManager::ShowSelectors(EditorControl *editor, const QString &before, QChar typed,
+                                       bool force)
+{
+    // The selector so far: after the last rule, declaration or comment end on the line.
+    qsizetype start = 0;
+    for (const QChar c : {QLatin1Char('}'), QLatin1Char(';'), QLatin1Char('/')})
+        start = qMax(start, before.lastIndexOf(c) + 1);
+    QStringList classes;
+    QStringList ids;
+    m_manager->WaitForCurrentFile(WaitForParse);
+    if (!IsCurrent(editor))
+        return false;
+    m_manager->ReadParsedFiles(
+        [&classes, &ids](TCodeManager::TCodeFileRecord &record, bool) {
+            if (!record.Container || !record.Container->Css)
+                return;
+            for (const TCodeItem *item : record.Container->Css->Items(cclClasses))
+                classes << QString::fromUtf8(item->Name);
+            for (const TCodeItem *item : record.Container->Css->Items(cclIds))
+                ids << QString::fromUtf8(item->Name);
+        },
+        false);
+    if (!m_css->PrepareSelector(typed, before.mid(start), classes, ids))
+        return false;
+    if (force || m_css->FilteredCount() > 0)
+        m_popup->Execute(m_css.get(), editor);
+    return true;
+}
+
+void TEditorCodeManager::GetHtmlAttribValues(const QString &tag, const QString &attribute,
+                                             QStringList &values)
+{
+    // The ids and classes of the parsed style sheets come first.
+    const int list = attribute.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 ? cclIds
+                     : attribute.compare(QLatin1String("class"), Qt::CaseInsensitive) == 0
+                         ? cclClasses
+                         : -1;
+    if (list >= 0) {
+        m_manager->WaitForCurrentFile(WaitForParse);
+        m_manager->ReadParsedFiles(
+            [&values, list](TCodeManager::TCodeFileRecord &record, bool) {
+                if (!record.Container || !record.Container->Css)
+                    return;
+                for (const TCodeItem *item : record.Container->Css->Items(list))
+                    values << QString::fromUtf8(item->Name);
+            },
+            false);
+    }
     if (!m_attributeValues) {
         const QString path = QDir(m_manager->DataDir()).filePath(QStringLiteral("html_attr.xml"));
         try {
@@ -583,15 +769,8 @@ bool TEditorCodeManager::ShowAttributeValues(EditorControl *editor, const QStrin
                 m_manager->OnLoadError(e.Message());
         }
     }
-    QStringList values;
     if (m_attributeValues->Document)
         LookupHtmlAttributeValues(*m_attributeValues, tag, attribute, values);
-    m_html->Mode = TCodeInsight::ModeAttributeValues;
-    m_html->Items = values;
-    m_html->SetFilter(typedValue);
-    if (force || m_html->FilteredCount() > 0)
-        m_popup->Execute(m_html.get(), editor);
-    return true;
 }
 
 bool TEditorCodeManager::ShowParamHint()

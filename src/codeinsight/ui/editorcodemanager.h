@@ -15,6 +15,7 @@
 class QKeyEvent;
 class TCodeCompletionPopup;
 class TCodeInsightCss;
+class TCodeInsightHtml;
 class TCodeInsightJs;
 class TXMLHtmlAttributeValuesType;
 class TCodeInsightPhp;
@@ -74,6 +75,11 @@ public:
     std::function<void(const QString &)> ShowError;
     // Asks for the colour the colour entry writes (the colour dialog by default).
     std::function<QColor()> PickColour;
+    // Asks for the address the URL entry writes; false when the user cancelled.
+    std::function<bool(QString &url)> PickUrl;
+    // Whether an accepted attribute name gets "=" and a pair of quotes.
+    std::function<bool()> AttributeQuotes;
+    TCodeInsightHtml &Markup() const { return *m_html; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -81,8 +87,11 @@ protected:
 private:
     bool EditorKeyPressed(EditorControl *editor, QKeyEvent *event);
     bool ShowCss(EditorControl *editor, const QString &declaration, QChar typed, bool force);
-    bool ShowAttributeValues(EditorControl *editor, const QString &tag, const QString &attribute,
-                             const QString &typedValue, QChar typed, bool force);
+    bool ShowMarkup(EditorControl *editor, QChar typed, bool force);
+    bool ShowSelectors(EditorControl *editor, const QString &before, QChar typed, bool force);
+    void GetHtmlAttribValues(const QString &tag, const QString &attribute, QStringList &values);
+    void MarkupOptions(EditorControl *editor);
+    bool InDocComment(EditorControl *editor) const;
     void CharAdded(int ch);
     void Hook(EditorControl *editor, bool on);
     void AutoTimerFired();
@@ -93,7 +102,7 @@ private:
     std::unique_ptr<TCodeManager> m_manager;
     std::unique_ptr<TCodeInsightPhp> m_php;
     std::unique_ptr<TCodeInsightJs> m_js;
-    std::unique_ptr<TCodeInsight> m_html;
+    std::unique_ptr<TCodeInsightHtml> m_html;
     std::unique_ptr<TCodeInsightCss> m_css;
     std::unique_ptr<TXMLHtmlAttributeValuesType> m_attributeValues;
     TCodeCompletionPopup *m_popup;

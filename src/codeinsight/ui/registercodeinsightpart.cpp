@@ -3,6 +3,7 @@
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "base/programfolders.h"
+#include "base/settingsstore.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/editorcodemanager.h"
@@ -29,6 +30,11 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
     host.Services().CodeInsight = services.get();
     // The program folder is known once the window has fixed its folders.
     TCodeInsightServices *insight = services.get();
+    // An accepted attribute name gets its pair of quotes while the tag completion switch
+    // is on.
+    insight->Manager().AttributeQuotes = [&host] {
+        return host.Settings().value(Settings::chkHtmlAuto_Checked);
+    };
     host.AddStepHandler(TMainFormStep::CreateFolders,
                         [insight] { insight->Manager().Manager().SetDataDir(DataFolder()); });
     // The parse indicator: "Parsing..." on the status bar while the parse thread works.

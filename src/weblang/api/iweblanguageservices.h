@@ -135,6 +135,24 @@ public:
         (void)end;
         return false;
     }
+    // The markup dialect (0..12, the engine's scale), the CSS version (0..2) and the XML
+    // mode flag of the editor's highlighter; false for an editor without a web one.
+    virtual bool MarkupOptionsOf(EditorControl *editor, int &dialect, int &cssVersion,
+                                 bool &xmlMode)
+    {
+        (void)editor;
+        (void)dialect;
+        (void)cssVersion;
+        (void)xmlMode;
+        return false;
+    }
+    // The language name of the editor's web highlighter ("HTML", "PHP", "Smarty", ...);
+    // empty for an editor without one.
+    virtual QString HighlighterNameOf(EditorControl *editor)
+    {
+        (void)editor;
+        return {};
+    }
     // The highlighter attribute name of the token at point ("ML: Tag name", ...);
     // empty outside a web highlighter.
     virtual QString AttributeNameAt(EditorControl *editor, QPoint point)

@@ -338,3 +338,22 @@ bool TVmWebLanguageServices::IsXhtmlMode() const
     return options->HtmlVersion() >= shvXHtml10Strict
            || (options->HtmlVersion() == shvHtml5 && options->Html5XmlMode());
 }
+
+bool TVmWebLanguageServices::MarkupOptionsOf(EditorControl *editor, int &dialect,
+                                             int &cssVersion, bool &xmlMode)
+{
+    TVmWebBase *adapter = AdapterOf(editor);
+    if (!adapter || !adapter->Options())
+        return false;
+    const TVmWebOptions &record = adapter->Options()->record();
+    dialect = record.MLVersion;
+    cssVersion = record.CssVersion;
+    xmlMode = record.XmlMode;
+    return true;
+}
+
+QString TVmWebLanguageServices::HighlighterNameOf(EditorControl *editor)
+{
+    TVmWebBase *adapter = AdapterOf(editor);
+    return adapter ? QString::fromStdString(adapter->GetLanguageName()) : QString();
+}

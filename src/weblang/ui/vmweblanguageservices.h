@@ -33,6 +33,9 @@ public:
     bool TagEndedAt(EditorControl *editor, QPoint point, QString &name, bool &known,
                     bool &empty) override;
     QString AttributeNameAt(EditorControl *editor, QPoint point) override;
+    bool MarkupOptionsOf(EditorControl *editor, int &dialect, int &cssVersion,
+                         bool &xmlMode) override;
+    QString HighlighterNameOf(EditorControl *editor) override;
     bool GetCommentRange(EditorControl *editor, QPoint point, QPoint &start, QPoint &end) override;
 
     // The web adapter behind an editor's highlighter, or nullptr.
