@@ -12,6 +12,7 @@
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
+#include "codeinsight/ui/syntaxcheckpanel.h"
 #include "panels/api/ipanelservices.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
@@ -247,6 +248,26 @@ TEST_F(SyntaxCheckWindow, MissingInterpreterIsToldOnceOnTheStatusBar)
     child->EditMemo->setLineText(2, "// TODO: again");
     waitForCheck();
     EXPECT_EQ(form->statusBar()->currentMessage(), "");
+}
+
+// The window lists at most 100 errors and keeps every line and column as reported.
+TEST(SyntaxCheckList, ListsTheFirstHundredErrorsWithTheirFullPositions)
+{
+    TfrmVmWebSyntaxCheck panel;
+    TCodeSyntaxErrorItems errors;
+    for (int i = 1; i <= 150; ++i)
+        errors << TCodeSyntaxErrorItem{i == 1 ? 5000 : i, i == 1 ? 70000 : i, "CSS",
+                                       QString("Invalid value \"v%1\"").arg(i)};
+    panel.Fill(errors, true);
+    QTreeWidget *list = panel.List();
+    ASSERT_EQ(list->topLevelItemCount(), TfrmVmWebSyntaxCheck::MaxRows);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "Ln 70000 : Col 5000");
+    EXPECT_EQ(TfrmVmWebSyntaxCheck::LineOf(list->topLevelItem(0)), 70000);
+    EXPECT_EQ(TfrmVmWebSyntaxCheck::ColumnOf(list->topLevelItem(0)), 5000);
+    EXPECT_EQ(list->topLevelItem(99)->text(2), "Invalid value \"v100\"");
+    // A document that lists no web errors (an XML or plain text one) empties it.
+    panel.Fill(errors, false);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
 }
 
 } // namespace
