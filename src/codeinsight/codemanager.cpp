@@ -353,8 +353,11 @@ void TCodeManager::DetachEditor(TEditor editor)
             record->HasTreeState = false;
         }
     }
-    if (unhooked)
+    if (unhooked) {
         ReparseTimer.stop();
+        // The check in hand was of this editor's text.
+        SyntaxChecker->RestartSyntaxCheck();
+    }
     UnhookLater(unhooked);
     Wake();
 }

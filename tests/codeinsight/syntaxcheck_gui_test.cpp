@@ -231,6 +231,11 @@ TEST_F(SyntaxCheckWindow, CommentsFillFileTodoAndFileBugAndLeadTheCaretThere)
     child->EditMemo->setLineText(1, "// done");
     ASSERT_TRUE(testsupport::waitFor([&] { return todo->topLevelItemCount() == 1; }));
     EXPECT_EQ(row(todo, 0)[1], "document it");
+    // Closing the document empties them.
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    form->Documents->CloseAll();
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return todo->topLevelItemCount() == 0 && bug->topLevelItemCount() == 0; }));
 }
 
 TEST_F(SyntaxCheckWindow, MissingInterpreterIsToldOnceOnTheStatusBar)

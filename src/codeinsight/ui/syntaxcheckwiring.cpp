@@ -97,10 +97,23 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
         return current == static_cast<const void *>(document->Editor()) ? document : nullptr;
     };
 
-    checker.OnGetInput = [window, &codeManager](TSyntaxCheckInput &input) {
+    QPointer<TfrmVmWebSyntaxCheck> syntax = syntaxPanel;
+    QPointer<TFileUserItemsPanel> todo = todoPanel;
+    QPointer<TFileUserItemsPanel> bug = bugPanel;
+    checker.OnGetInput = [window, &codeManager, syntax, todo, bug](TSyntaxCheckInput &input) {
         const auto *editor = static_cast<const EditorControl *>(codeManager.CurrentEditor());
-        if (!window || !editor)
+        if (!window)
             return false;
+        if (!editor) {
+            // Without a document the lists of the last one go.
+            if (syntax)
+                syntax->Fill({}, false);
+            if (todo)
+                todo->Fill({});
+            if (bug)
+                bug->Fill({});
+            return false;
+        }
         const int count = editor->lineCount();
         input.Lines.reserve(count);
         for (int i = 0; i < count; ++i)
@@ -120,15 +133,12 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
                 document->ShowPhpError(errors.first().Line, errors.first().Message);
         }
     };
-    QPointer<TfrmVmWebSyntaxCheck> syntax = syntaxPanel;
     checker.OnVmWebSyntaxCheck = [checkedDocument, syntax](const TCodeSyntaxErrorItems &errors) {
         if (!syntax)
             return;
         IHostDocument *document = checkedDocument();
         syntax->Fill(errors, document && ListsWebErrors(document->Highlighter()));
     };
-    QPointer<TFileUserItemsPanel> todo = todoPanel;
-    QPointer<TFileUserItemsPanel> bug = bugPanel;
     checker.OnUserItemsCheck = [todo, bug](const TCodeUserItems &todoItems,
                                            const TCodeUserItems &bugItems) {
         if (todo)
