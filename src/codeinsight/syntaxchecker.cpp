@@ -146,9 +146,9 @@ void TSyntaxChecker::SyntaxCheckTimer()
     task->TodoPattern = GetTodoRegExpr();
     task->BugPattern = GetBugRegExpr();
     Running = task;
+    task->PhpDone = true;
     if (task->PhpCheck)
-        task->PhpRan = StartInterpreter(*task);
-    task->PhpDone = !task->PhpRan;
+        StartInterpreter(*task);
     {
         std::lock_guard lock(WorkerLock);
         Pending = task;
@@ -156,7 +156,7 @@ void TSyntaxChecker::SyntaxCheckTimer()
     WorkerWake.notify_one();
 }
 
-bool TSyntaxChecker::StartInterpreter(TTask &task)
+void TSyntaxChecker::StartInterpreter(TTask &task)
 {
     const QString program = InterpreterProgram();
     if (program.isEmpty()) {
@@ -169,16 +169,16 @@ bool TSyntaxChecker::StartInterpreter(TTask &task)
                                    "cannot be found.")
                         .arg(setting.isEmpty() ? QStringLiteral("php") : setting));
         }
-        return false;
+        return;
     }
     // A private, uniquely named copy: created exclusively, readable by this user only.
     auto file =
         std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/phpXXXXXX.php"));
     if (!file->open())
-        return false;
+        return;
     const QByteArray text = task.Lines.join('\n') + '\n';
     if (file->write(text) != text.size() || !file->flush())
-        return false;
+        return;
     file->close();
     task.TempFile = std::move(file);
 
@@ -215,9 +215,11 @@ bool TSyntaxChecker::StartInterpreter(TTask &task)
                     Process = nullptr;
                 process->deleteLater();
             });
+    // A start that fails may say so before start() returns.
+    task.PhpRan = true;
+    task.PhpDone = false;
     process->start(program, InterpreterArguments(task.TempFile->fileName()));
     killTimer->start(PhpWait);
-    return true;
 }
 
 void TSyntaxChecker::InterpreterFinished(const std::shared_ptr<TTask> &task, int exitCode,

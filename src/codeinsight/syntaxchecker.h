@@ -94,7 +94,7 @@ public:
 private:
     struct TTask;
     void SyntaxCheckTimer();
-    bool StartInterpreter(TTask &task);
+    void StartInterpreter(TTask &task);
     void InterpreterFinished(const std::shared_ptr<TTask> &task, int exitCode, bool crashed);
     void SyntaxCheckDone(const std::shared_ptr<TTask> &task);
     void WorkerLoop();

@@ -276,6 +276,24 @@ TEST_F(SyntaxCheck, AFailingInterpreterIsAnErrorNeverACleanFile)
     EXPECT_EQ(php[0][0].Message, "Segmentation fault");
 }
 
+TEST_F(SyntaxCheck, AnInterpreterThatCannotStartStillEndsTheCheck)
+{
+    const QString path = tools.filePath("broken-php");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/nonexistent/interpreter\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    settings([&](TVmWebSyntaxCheckSettings &s) { s.PhpPath = path; });
+    text = "<?php\n// TODO: listed\n";
+    check();
+    check();
+    ASSERT_EQ(php.size(), 2u);
+    EXPECT_TRUE(php[1].isEmpty());
+    EXPECT_EQ(todo[1].size(), 1);
+    EXPECT_TRUE(leftInTmp().isEmpty());
+}
+
 TEST_F(SyntaxCheck, ChecksOffDoNothing)
 {
     settings([](TVmWebSyntaxCheckSettings &s) {
