@@ -6,6 +6,7 @@
 #include "codeinsight/codeparser.h"
 #include "codeinsight/codeprojectscan.h"
 #include "codeinsight/codeuseritemscan.h"
+#include "codeinsight/syntaxchecker.h"
 #include "weblang/vmwebtokenizer.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,7 @@ TCodeManager::TCodeManager(const QString &dataDir, QObject *parent)
     , Items(std::make_unique<TCodeItemManager>())
     , Parser(std::make_unique<TCodeParser>(Items.get()))
     , BuiltIns(std::make_unique<TCodeBuiltInDefinitions>(Items.get(), dataDir))
+    , SyntaxChecker(std::make_unique<TSyntaxChecker>())
 {
     SpareContainer = new TCodeFileContainer(Items.get());
     Parser->SetPhpVersion(1);
@@ -87,6 +89,7 @@ TCodeManager::~TCodeManager()
     OnLoadError = nullptr;
     StatusHandlers.clear();
     ReparseTimer.stop();
+    SyntaxChecker.reset();
     ClearFiles();
     {
         std::lock_guard sync(SyncLock);
@@ -328,6 +331,7 @@ void TCodeManager::AttachEditor(const QString &fileName, TEditor editor, int kin
             record->HasTreeState = true;
         }
     }
+    SyntaxChecker->RestartSyntaxCheck();
     if (wake)
         Wake();
 }
@@ -349,8 +353,11 @@ void TCodeManager::DetachEditor(TEditor editor)
             record->HasTreeState = false;
         }
     }
-    if (unhooked)
+    if (unhooked) {
         ReparseTimer.stop();
+        // The check in hand was of this editor's text.
+        SyntaxChecker->RestartSyntaxCheck();
+    }
     UnhookLater(unhooked);
     Wake();
 }
@@ -379,6 +386,7 @@ void TCodeManager::EditorChanged(TEditor editor, int kind)
     if (restartTimer) {
         ReparseTimer.stop();
         ReparseTimer.start();
+        SyntaxChecker->RestartSyntaxCheck();
     }
     if (wake)
         Wake();
@@ -424,6 +432,7 @@ bool TCodeManager::SetActiveEditor(TEditor editor)
         }
     }
     ReparseTimer.stop();
+    SyntaxChecker->RestartSyntaxCheck();
     UnhookLater(unhooked);
     if (hooked && OnHookEditor)
         OnHookEditor(editor, true);

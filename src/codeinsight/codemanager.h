@@ -22,6 +22,7 @@ class TCodeItemManager;
 class TCodeParser;
 class TCodeJsBuiltInContainer;
 class TCodePhpBuiltInContainer;
+class TSyntaxChecker;
 
 // The list of source files and their parse results. One parse thread takes the queued files
 // one at a time, parses each into a spare container and hands it to the main thread, which
@@ -132,6 +133,9 @@ public:
     QStringList QueueOrder() const;
     TCodeItemManager *ItemManager() const { return Items.get(); }
 
+    // The background checks of the current file, restarted by its changes.
+    TSyntaxChecker &SyntaxCheck() const { return *SyntaxChecker; }
+
 private:
     using TRecordList = std::vector<TCodeFileRecord *>;
 
@@ -174,6 +178,7 @@ private:
     QString BugPrefix2 = QStringLiteral("BUG:");
 
     QTimer ReparseTimer;
+    std::unique_ptr<TSyntaxChecker> SyntaxChecker;
     std::vector<std::function<void(bool)>> StatusHandlers;
 
     // The thread's side.

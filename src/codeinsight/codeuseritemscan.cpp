@@ -12,9 +12,12 @@ TCodeUserItemScan::TCodeUserItemScan(const QString &todoPrefix1, const QString &
 QRegularExpression TCodeUserItemScan::Pattern(const QString &prefix1, const QString &prefix2,
                                               const QString &word)
 {
+    // A cleared marker finds nothing rather than every comment.
+    auto marker = [](const QString &prefix) {
+        return prefix.isEmpty() ? QStringLiteral("(?!)") : QRegularExpression::escape(prefix);
+    };
     const QString text = QStringLiteral("// ?%1(.+)$|<!-- ?%2(.+)-->|\\*\\s*\\@%3\\s*(.+)$")
-                             .arg(QRegularExpression::escape(prefix1),
-                                  QRegularExpression::escape(prefix2), word);
+                             .arg(marker(prefix1), marker(prefix2), word);
     return QRegularExpression(text, QRegularExpression::CaseInsensitiveOption);
 }
 

@@ -49,6 +49,13 @@ public:
     virtual void SetDebuggerFileName(const QString &name) = 0;
     // Colours a 1-based line until the caret moves.
     virtual void SetMarkedLine(int line) = 0;
+    // Marks the first PHP error of the live check on a 1-based line (gutter, status
+    // bar, hint); line 0 or less removes the mark.
+    virtual void ShowPhpError(int line, const QString &message)
+    {
+        (void)line;
+        (void)message;
+    }
 };
 
 // The open documents of the main window.

@@ -83,6 +83,11 @@ public:
         if (TErrorHint *hint = TErrorHint::Of(m_form))
             hint->SetMarkedLine(line);
     }
+    void ShowPhpError(int line, const QString &message) override
+    {
+        if (TErrorHint *hint = TErrorHint::Of(m_form))
+            hint->ShowPhpError(line, message);
+    }
 
 private:
     TMainChildForm *m_form;

@@ -1,15 +1,39 @@
 #include "app/ui/errorhint.h"
 
 #include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
 #include "base/settingsstore.h"
 #include "codeinsight/api/icodeinsightservices.h"
 #include "app/services/services.h"
 #include "platform/ui/editorcontrol.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTimer>
+
+namespace {
+// A click on the status bar's error label leads to the active document's error.
+class TSyntaxErrorLabelClick : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto *label = qobject_cast<QLabel *>(watched);
+        auto *main = label ? dynamic_cast<TMainForm *>(label->window()) : nullptr;
+        if (main && label->text().size() > 3)
+            if (TErrorHint *hint = TErrorHint::Of(main->ActiveDocument()))
+                hint->GoToError();
+        return false;
+    }
+};
+} // namespace
 
 TErrorHint *TErrorHint::Install(TMainChildForm *form)
 {
@@ -68,6 +92,7 @@ QLabel *TErrorHint::statusLabel() const
     if (!label) {
         label = new QLabel(bar);
         label->setObjectName(QStringLiteral("lblSyntaxError"));
+        label->installEventFilter(new TSyntaxErrorLabelClick(label));
         bar->addPermanentWidget(label);
     }
     return label;
@@ -127,6 +152,20 @@ void TErrorHint::ShowPhpError(int Line, const QString &Message)
     }
     setLabel(QStringLiteral("Error"),
              QStringLiteral("Line ") + QString::number(Line) + QStringLiteral(" :: ") + Message);
+}
+
+void TErrorHint::GoToError()
+{
+    if (m_errorLine <= 0)
+        return;
+    EditorControl *e = editor();
+    const int line = std::min(m_errorLine, e->lineCount()) - 1;
+    e->setCaret(line, 0);
+    const long onScreen = e->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    e->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE,
+                     std::max(0L, long(line) - onScreen / 2));
+    m_showTimer->stop();
+    showHint();
 }
 
 void TErrorHint::showHint()

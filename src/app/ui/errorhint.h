@@ -35,6 +35,9 @@ public:
     QTimer *HideTimer() const { return m_hideTimer; }
     // Shows the hint at once (a click on the error's gutter mark).
     void ShowHintNow() { showHint(); }
+    // Puts the caret on the error's line, centred, and shows the hint (a click on the
+    // status bar's error label).
+    void GoToError();
     // The syntax check's delay in milliseconds for the preference's list entry.
     static int DelayOfEntry(int itemIndex);
 

@@ -41,6 +41,9 @@ struct TSyntaxCheckSettings
     QString BugPrefix2;
     QString TodoPrefix1;
     QString TodoPrefix2;
+    // Milliseconds between the last change and the check; below 0 keeps the
+    // interval the checks have.
+    int Interval = -1;
 };
 
 // A declaration found for an identifier. Line is 0-based, Column a 0-based byte

@@ -14,6 +14,7 @@
 #include "codeinsight/codephpitembuilder.h"
 #include "codeinsight/htmlattributevalues.h"
 #include "codeinsight/ui/codecompletionimages.h"
+#include "codeinsight/syntaxchecker.h"
 #include "codeinsight/ui/codecompletionpopup.h"
 #include "codeinsight/ui/codeeditorcaret.h"
 #include "codeinsight/ui/codeparamhint.h"
@@ -322,6 +323,18 @@ void TEditorCodeManager::SetSyntaxCheckSettings(const TSyntaxCheckSettings &sett
 {
     m_manager->SetUserItemPrefixes(settings.TodoPrefix1, settings.TodoPrefix2, settings.BugPrefix1,
                                    settings.BugPrefix2);
+    TVmWebSyntaxCheckSettings check = m_manager->SyntaxCheck().Settings();
+    check.PhpPath = settings.InterpreterPath;
+    check.PhpConfigPath = settings.InterpreterConfigPath;
+    check.PhpSyntaxCheck = settings.PhpCheck;
+    check.VmWebSyntaxCheck = settings.HtmlCssCheck;
+    if (settings.Interval >= 0)
+        check.Interval = settings.Interval;
+    check.TodoItemsPrefix1 = settings.TodoPrefix1;
+    check.TodoItemsPrefix2 = settings.TodoPrefix2;
+    check.BugItemsPrefix1 = settings.BugPrefix1;
+    check.BugItemsPrefix2 = settings.BugPrefix2;
+    m_manager->SyntaxCheck().SetSettings(check);
 }
 
 void TEditorCodeManager::LoadProjectFiles(const TProjectScanRequest &request)

@@ -7,6 +7,7 @@
 #include "codeinsight/codemanager.h"
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/editorcodemanager.h"
+#include "codeinsight/ui/syntaxcheckwiring.h"
 
 #include <QDir>
 #include <QLabel>
@@ -51,5 +52,6 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
                 label->setText(working ? QStringLiteral("Parsing...") : QString());
         });
     });
+    TSyntaxCheckWiring::Register(host, insight->Manager());
     host.Keep(services);
 }

@@ -64,6 +64,7 @@ void TPanelServices::SetCompletionOptions()
             check.BugPrefix2 = p.BugPrefix2;
             check.TodoPrefix1 = p.TodoPrefix1;
             check.TodoPrefix2 = p.TodoPrefix2;
+            check.Interval = p.SyntaxCheckInterval;
             manager->SetSyntaxCheckSettings(check);
             manager->SetCompletionOptions(p.CompletionOptions);
             manager->SetTimings(p.CompletionAutoTimer, p.WaitAfterFileChange,

@@ -1,0 +1,302 @@
+#include "codeinsight/syntaxchecker.h"
+
+#include "codeinsight/codeuseritemscan.h"
+#include "codeinsight/phplintoutput.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+struct TSyntaxChecker::TTask
+{
+    int Generation = 0;
+    const void *Record = nullptr;
+    QByteArrayList Lines;
+    TWebCheckDialect Dialect;
+    bool WebCheck = false;
+    bool PhpCheck = false;
+    QRegularExpression TodoPattern;
+    QRegularExpression BugPattern;
+
+    // The interpreter's side (main thread).
+    std::unique_ptr<QTemporaryFile> TempFile;
+    bool PhpRan = false;
+    bool PhpDone = false;
+    bool TimedOut = false;
+    QString Output;
+    int ExitCode = 0;
+    bool Crashed = false;
+
+    // The worker's side, handed over under WorkerLock.
+    bool ScanDone = false;
+    TWebSyntaxScan::TResult Scan;
+};
+
+TSyntaxChecker::TSyntaxChecker(QObject *parent)
+    : QObject(parent)
+{
+    Timer.setInterval(CheckSettings.Interval);
+    connect(&Timer, &QTimer::timeout, this, [this] { SyntaxCheckTimer(); });
+    Worker = std::thread([this] { WorkerLoop(); });
+}
+
+TSyntaxChecker::~TSyntaxChecker()
+{
+    Timer.stop();
+    ++Generation;
+    {
+        std::lock_guard lock(WorkerLock);
+        Stopping = true;
+        Pending.reset();
+    }
+    WorkerWake.notify_all();
+    if (Worker.joinable())
+        Worker.join();
+    if (Process) {
+        Process->disconnect(this);
+        Process->kill();
+        Process->waitForFinished(1000);
+        delete Process;
+    }
+    // The task's copy goes with it.
+    Running.reset();
+}
+
+void TSyntaxChecker::SetSettings(const TVmWebSyntaxCheckSettings &settings)
+{
+    if (settings.PhpPath != CheckSettings.PhpPath)
+        MissingTold.clear();
+    CheckSettings = settings;
+    Timer.setInterval(std::max(0, settings.Interval));
+    if (!settings.PhpSyntaxCheck && !settings.VmWebSyntaxCheck)
+        Timer.stop();
+}
+
+QRegularExpression TSyntaxChecker::GetTodoRegExpr() const
+{
+    return TCodeUserItemScan::Pattern(CheckSettings.TodoItemsPrefix1,
+                                      CheckSettings.TodoItemsPrefix2, QStringLiteral("todo"));
+}
+
+QRegularExpression TSyntaxChecker::GetBugRegExpr() const
+{
+    return TCodeUserItemScan::Pattern(CheckSettings.BugItemsPrefix1, CheckSettings.BugItemsPrefix2,
+                                      QStringLiteral("bug"));
+}
+
+void TSyntaxChecker::RestartSyntaxCheck()
+{
+    Timer.stop();
+    // The check in hand is stale now: its walk stops, its interpreter goes, and whatever
+    // it finds is dropped.
+    ++Generation;
+    if (Process && Process->state() != QProcess::NotRunning)
+        Process->kill();
+    if (CheckSettings.PhpSyntaxCheck || CheckSettings.VmWebSyntaxCheck)
+        Timer.start();
+}
+
+QString TSyntaxChecker::InterpreterProgram() const
+{
+    const QString setting = CheckSettings.PhpPath.trimmed();
+    const QString name = setting.isEmpty() ? QStringLiteral("php") : setting;
+    if (!name.contains(QLatin1Char('/')))
+        return QStandardPaths::findExecutable(name);
+    const QFileInfo info(name);
+    return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
+QStringList TSyntaxChecker::InterpreterArguments(const QString &file) const
+{
+    QStringList args;
+    const QString config = CheckSettings.PhpConfigPath.trimmed();
+    if (!config.isEmpty() && QFileInfo(config).isFile())
+        args << QStringLiteral("-c") << config;
+    // Debian's php.ini logs errors to stderr and displays none: have the message printed
+    // where it is read, as plain text.
+    args << QStringLiteral("-d") << QStringLiteral("display_errors=stdout") << QStringLiteral("-d")
+         << QStringLiteral("log_errors=0") << QStringLiteral("-d")
+         << QStringLiteral("html_errors=0") << QStringLiteral("-l") << file;
+    return args;
+}
+
+void TSyntaxChecker::SyntaxCheckTimer()
+{
+    Timer.setInterval(std::max(0, CheckSettings.Interval));
+    if (!CheckSettings.PhpSyntaxCheck && !CheckSettings.VmWebSyntaxCheck) {
+        Timer.stop();
+        return;
+    }
+    // A cancelled check still winding down: try again at the next tick.
+    if (Running)
+        return;
+    Timer.stop();
+    auto task = std::make_shared<TTask>();
+    TSyntaxCheckInput input;
+    if (!OnGetInput || !OnGetInput(input))
+        return;
+    task->Generation = Generation;
+    task->Record = input.Record;
+    task->Lines = std::move(input.Lines);
+    task->Dialect = std::move(input.Dialect);
+    task->WebCheck = CheckSettings.VmWebSyntaxCheck;
+    task->PhpCheck = CheckSettings.PhpSyntaxCheck;
+    task->TodoPattern = GetTodoRegExpr();
+    task->BugPattern = GetBugRegExpr();
+    Running = task;
+    task->PhpDone = true;
+    if (task->PhpCheck)
+        StartInterpreter(*task);
+    {
+        std::lock_guard lock(WorkerLock);
+        Pending = task;
+    }
+    WorkerWake.notify_one();
+}
+
+void TSyntaxChecker::StartInterpreter(TTask &task)
+{
+    const QString program = InterpreterProgram();
+    if (program.isEmpty()) {
+        const QString setting = CheckSettings.PhpPath.trimmed();
+        if (!MissingTold.contains(setting)) {
+            MissingTold.insert(setting);
+            if (OnInterpreterMissing)
+                OnInterpreterMissing(
+                    QStringLiteral("The PHP syntax check is off: the PHP interpreter \"%1\" "
+                                   "cannot be found.")
+                        .arg(setting.isEmpty() ? QStringLiteral("php") : setting));
+        }
+        return;
+    }
+    // A private, uniquely named copy: created exclusively, readable by this user only.
+    auto file =
+        std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/phpXXXXXX.php"));
+    if (!file->open())
+        return;
+    const QByteArray text = task.Lines.join('\n') + '\n';
+    if (file->write(text) != text.size() || !file->flush())
+        return;
+    file->close();
+    task.TempFile = std::move(file);
+
+    auto *process = new QProcess(this);
+    Process = process;
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    std::weak_ptr<TTask> weak = Running;
+    auto *killTimer = new QTimer(process);
+    killTimer->setSingleShot(true);
+    connect(killTimer, &QTimer::timeout, process, [weak, process] {
+        if (auto t = weak.lock())
+            t->TimedOut = true;
+        process->kill();
+    });
+    connect(process, &QProcess::finished, this,
+            [this, weak, process](int exitCode, QProcess::ExitStatus status) {
+                if (auto t = weak.lock()) {
+                    t->Output = QString::fromUtf8(process->readAll());
+                    InterpreterFinished(t, exitCode, status == QProcess::CrashExit);
+                }
+                if (Process == process)
+                    Process = nullptr;
+                process->deleteLater();
+            });
+    connect(process, &QProcess::errorOccurred, this,
+            [this, weak, process](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                if (auto t = weak.lock()) {
+                    t->PhpRan = false;
+                    InterpreterFinished(t, -1, true);
+                }
+                if (Process == process)
+                    Process = nullptr;
+                process->deleteLater();
+            });
+    // A start that fails may say so before start() returns.
+    task.PhpRan = true;
+    task.PhpDone = false;
+    process->start(program, InterpreterArguments(task.TempFile->fileName()));
+    killTimer->start(PhpWait);
+}
+
+void TSyntaxChecker::InterpreterFinished(const std::shared_ptr<TTask> &task, int exitCode,
+                                         bool crashed)
+{
+    if (task->PhpDone)
+        return;
+    task->PhpDone = true;
+    task->ExitCode = exitCode;
+    task->Crashed = crashed;
+    SyntaxCheckDone(task);
+}
+
+void TSyntaxChecker::WorkerLoop()
+{
+    std::unique_ptr<TWebSyntaxScan> scan;
+    for (;;) {
+        std::shared_ptr<TTask> task;
+        {
+            std::unique_lock lock(WorkerLock);
+            WorkerWake.wait(lock, [this] { return Stopping || Pending; });
+            if (Stopping)
+                return;
+            task = std::move(Pending);
+        }
+        if (!scan)
+            scan = std::make_unique<TWebSyntaxScan>();
+        const int generation = task->Generation;
+        TWebSyntaxScan::TResult result =
+            scan->Run(task->Lines, task->Dialect, task->WebCheck, task->TodoPattern,
+                      task->BugPattern, [this, generation] { return Generation != generation; });
+        std::lock_guard lock(WorkerLock);
+        if (Stopping)
+            return;
+        task->Scan = std::move(result);
+        task->ScanDone = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, task] {
+                {
+                    // Pairs with the worker's hand-over above.
+                    std::lock_guard handOver(WorkerLock);
+                }
+                SyntaxCheckDone(task);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TSyntaxChecker::SyntaxCheckDone(const std::shared_ptr<TTask> &task)
+{
+    bool scanDone = false;
+    TWebSyntaxScan::TResult scan;
+    {
+        std::lock_guard lock(WorkerLock);
+        scanDone = task->ScanDone;
+        if (scanDone)
+            scan = task->Scan;
+    }
+    if (!scanDone || !task->PhpDone || Running != task)
+        return;
+    Running.reset();
+    task->TempFile.reset();
+    const bool current = task->Generation == Generation && !Timer.isActive() &&
+                         (!OnIsCurrent || OnIsCurrent(task->Record));
+    if (!current) {
+        // A change came while the check ran: the timer is waiting for the newer text.
+        return;
+    }
+    if (task->WebCheck && OnVmWebSyntaxCheck)
+        OnVmWebSyntaxCheck(scan.WebErrors);
+    if (task->PhpCheck && !task->TimedOut && OnPhpSyntaxCheck) {
+        const TCodeSyntaxErrorItems errors =
+            task->PhpRan ? TPhpLintOutput::Parse(task->Output, task->ExitCode, task->Crashed)
+                         : TCodeSyntaxErrorItems();
+        OnPhpSyntaxCheck(errors);
+    }
+    if (OnUserItemsCheck)
+        OnUserItemsCheck(scan.TodoItems, scan.BugItems);
+}

@@ -1,0 +1,164 @@
+#include "codeinsight/ui/syntaxcheckwiring.h"
+
+#include "app/api/documenthost.h"
+#include "app/api/mainwindowhost.h"
+#include "codeinsight/codemanager.h"
+#include "codeinsight/syntaxchecker.h"
+#include "codeinsight/ui/editorcodemanager.h"
+#include "codeinsight/ui/fileuseritemspanel.h"
+#include "codeinsight/ui/syntaxcheckpanel.h"
+#include "platform/ui/editorcontrol.h"
+#include "platform/ui/editorlexer.h"
+#include "weblang/ui/vmwebeditorhighlighter.h"
+#include "weblang/vmwebbase.h"
+
+#include <QPointer>
+#include <QStatusBar>
+
+#include <map>
+#include <string>
+
+namespace {
+// The short name of an adapter's kind, to make one like it for the check.
+QByteArray AdapterName(const TVmWebBase *adapter)
+{
+    static const std::map<std::string, const char *> names = {
+        {"HTML/XHTML/XML", "html"},
+        {"Smarty", "smarty"},
+        {"TVmWeb: WML (+PHP)", "wml"},
+        {"TVmWeb: XSLT (+PHP)", "xslt"},
+        {"XML", "xml"},
+        {"CSS", "css"},
+        {"JavaScript", "js"},
+        {"PHP", "phpcli"},
+        {"PHP (Plain)", "phpplain"},
+    };
+    const auto it = names.find(adapter->GetLanguageName());
+    return it == names.end() ? QByteArray() : QByteArray(it->second);
+}
+
+// How the editor is highlighted, when a web highlighter does it.
+TWebCheckDialect DialectOf(const EditorControl *editor)
+{
+    TWebCheckDialect dialect;
+    const EditorLexer *lexer = editor->highlighterLexer();
+    const auto *web =
+        lexer ? dynamic_cast<const TVmWebEditorHighlighter *>(lexer->highlighter()) : nullptr;
+    if (web && web->adapter()) {
+        dialect.Adapter = AdapterName(web->adapter());
+        dialect.Options = web->adapter()->instance().Options;
+    }
+    return dialect;
+}
+
+// The highlighters whose documents list their web errors.
+bool ListsWebErrors(const QString &highlighter)
+{
+    static const QStringList listed = {QStringLiteral("Intelligent highlighting"),
+                                       QStringLiteral("PHP"), QStringLiteral("HTML"),
+                                       QStringLiteral("CSS"), QStringLiteral("JavaScript")};
+    return listed.contains(highlighter);
+}
+} // namespace
+
+void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &manager)
+{
+    QPointer<QWidget> window = host.Window();
+    TCodeManager &codeManager = manager.Manager();
+    TSyntaxChecker &checker = codeManager.SyntaxCheck();
+
+    auto *syntaxPanel = new TfrmVmWebSyntaxCheck;
+    host.AddDockPanel(QStringLiteral("frmVmWebSyntaxCheck"), QStringLiteral("Syntax Check"),
+                      syntaxPanel);
+    auto *todoPanel = new TFileUserItemsPanel(QStringLiteral("vstTodoItems"));
+    host.AddDockPanel(QStringLiteral("frmDockInlineTodo_1"), QStringLiteral("File Todo"),
+                      todoPanel);
+    auto *bugPanel = new TFileUserItemsPanel(QStringLiteral("vstBugItems"));
+    host.AddDockPanel(QStringLiteral("frmDockInlineBug_1"), QStringLiteral("File Bug"), bugPanel);
+
+    IMainWindowHost *hostPtr = &host;
+    // The active document, when the window is still there.
+    auto activeDocument = [hostPtr, window]() -> IHostDocument * {
+        return window ? hostPtr->DocumentHost().ActiveDocument() : nullptr;
+    };
+    auto activeEditor = [activeDocument]() -> EditorControl * {
+        IHostDocument *document = activeDocument();
+        return document ? document->Editor() : nullptr;
+    };
+    syntaxPanel->ActiveEditor = activeEditor;
+    todoPanel->ActiveEditor = activeEditor;
+    bugPanel->ActiveEditor = activeEditor;
+    // The active document when it is the one the check looked at.
+    auto checkedDocument = [activeDocument, &codeManager]() -> IHostDocument * {
+        IHostDocument *document = activeDocument();
+        if (!document || !document->Editor())
+            return nullptr;
+        const TCodeManager::TEditor current = codeManager.CurrentEditor();
+        return current == static_cast<const void *>(document->Editor()) ? document : nullptr;
+    };
+
+    QPointer<TfrmVmWebSyntaxCheck> syntax = syntaxPanel;
+    QPointer<TFileUserItemsPanel> todo = todoPanel;
+    QPointer<TFileUserItemsPanel> bug = bugPanel;
+    checker.OnGetInput = [window, &codeManager, syntax, todo, bug](TSyntaxCheckInput &input) {
+        const auto *editor = static_cast<const EditorControl *>(codeManager.CurrentEditor());
+        if (!window)
+            return false;
+        if (!editor) {
+            // Without a document the lists of the last one go.
+            if (syntax)
+                syntax->Fill({}, false);
+            if (todo)
+                todo->Fill({});
+            if (bug)
+                bug->Fill({});
+            return false;
+        }
+        const int count = editor->lineCount();
+        input.Lines.reserve(count);
+        for (int i = 0; i < count; ++i)
+            input.Lines << editor->lineUtf8(i);
+        input.Record = editor;
+        input.Dialect = DialectOf(editor);
+        return true;
+    };
+    checker.OnIsCurrent = [window, &codeManager](const void *record) {
+        return window && record == codeManager.CurrentEditor();
+    };
+    checker.OnPhpSyntaxCheck = [checkedDocument](const TCodeSyntaxErrorItems &errors) {
+        if (IHostDocument *document = checkedDocument()) {
+            if (errors.isEmpty())
+                document->ShowPhpError(0, QString());
+            else
+                document->ShowPhpError(errors.first().Line, errors.first().Message);
+        }
+    };
+    checker.OnVmWebSyntaxCheck = [checkedDocument, syntax](const TCodeSyntaxErrorItems &errors) {
+        if (!syntax)
+            return;
+        IHostDocument *document = checkedDocument();
+        syntax->Fill(errors, document && ListsWebErrors(document->Highlighter()));
+    };
+    checker.OnUserItemsCheck = [todo, bug](const TCodeUserItems &todoItems,
+                                           const TCodeUserItems &bugItems) {
+        if (todo)
+            todo->Fill(todoItems);
+        if (bug)
+            bug->Fill(bugItems);
+    };
+    checker.OnInterpreterMissing = [window](const QString &text) {
+        if (!window)
+            return;
+        if (auto *bar = window->findChild<QStatusBar *>(QStringLiteral("StatusBar")))
+            bar->showMessage(text, 15000);
+    };
+    // The checker outlives the window; nothing of the window is reached once it goes.
+    QObject::connect(window, &QObject::destroyed, &checker, [&checker] {
+        checker.OnGetInput = nullptr;
+        checker.OnIsCurrent = nullptr;
+        checker.OnPhpSyntaxCheck = nullptr;
+        checker.OnVmWebSyntaxCheck = nullptr;
+        checker.OnUserItemsCheck = nullptr;
+        checker.OnInterpreterMissing = nullptr;
+    });
+}
