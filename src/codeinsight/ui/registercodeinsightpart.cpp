@@ -5,6 +5,7 @@
 #include "base/programfolders.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/ui/codeinsightservices.h"
+#include "codeinsight/ui/codenavigationcommands.h"
 #include "codeinsight/ui/editorcodemanager.h"
 
 #include <QDir>
@@ -45,5 +46,7 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
                 label->setText(working ? QStringLiteral("Parsing...") : QString());
         });
     });
+    // Declarations and documentation blocks: the Edit and PHP menus, the Declarations toolbar.
+    services->Navigation = new TCodeNavigationCommands(host, insight->Manager());
     host.Keep(services);
 }
