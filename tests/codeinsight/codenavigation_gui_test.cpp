@@ -202,6 +202,13 @@ TEST_F(NavigationWindow, CtrlClickJumpsToTheOneDeclarationAndOpensItsFile)
     item->trigger();
     EXPECT_TRUE(testsupport::waitFor([&] { return place() == "style.css:2:2 b"; }, 5000))
         << place().toStdString();
+    // So does the Edit menu's command, through that item.
+    editor = open("page.php");
+    caretAt(editor, "id=\"main\"", 5);
+    ASSERT_NE(action("btnGotoDeclaration"), nullptr);
+    action("btnGotoDeclaration")->trigger();
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "style.css:3:2 main"; }, 5000))
+        << place().toStdString();
 }
 
 TEST_F(NavigationWindow, SeveralDeclarationsOpenTheListFilteredByTheWord)
@@ -347,6 +354,17 @@ TEST_F(NavigationWindow, DocumentationKeysWriteOneUndoStepInTheDocumentsLineBrea
     action("btnPhpdoc_extract_all_function")->trigger();
     action("btnPhpdoc_extract_all_class")->trigger();
     EXPECT_EQ(editor->text().count("/**"), 2);
+
+    // The command for all open files documents every open document.
+    EditorControl *helpers = open("lib/helpers.php");
+    QMetaObject::invokeMethod(doc, "aboutToShow");
+    EXPECT_TRUE(action("btnPhpdoc_extract_all_simple_function_allfiles")->isEnabled());
+    action("btnPhpdoc_extract_all_simple_function_allfiles")->trigger();
+    EXPECT_EQ(helpers->text().count(" * @return"), 3);
+    EXPECT_EQ(helpers->text().count(" * @param"), 0);
+    EXPECT_EQ(editor->text().count("/**"), 3); // the method got a second, simple block
+    EXPECT_EQ(form->ActiveDocument()->EditMemo, helpers);
+    open("crlf.php");
 
     // Saved, the file has Windows line breaks throughout and passes the linter.
     form->ActiveDocument()->actSave();

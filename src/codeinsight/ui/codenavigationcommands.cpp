@@ -94,6 +94,20 @@ void TCodeNavigationCommands::CreateCommands()
     IMainWindowHost &h = m_host;
     QMenu *edit = h.Menu(QStringLiteral("MenuItemEdit"), QStringLiteral("&Edit"));
     edit->addSeparator();
+    // The document's own jump item does the work, so both show one key.
+    edit->addAction(h.AddAction(
+        {}, QStringLiteral("btnGotoDeclaration"), QStringLiteral("Go to Declaration"), {}, [this] {
+            IHostDocument *document = m_host.DocumentHost().ActiveDocument();
+            QWidget *window =
+                document && document->Editor() ? document->Editor()->parentWidget() : nullptr;
+            for (; window; window = window->parentWidget()) {
+                auto *item = window->findChild<QAction *>(QStringLiteral("btn_jumptodeclaration"));
+                if (item) {
+                    item->trigger();
+                    return;
+                }
+            }
+        }));
     QMenu *fileMenu = edit->addMenu(QStringLiteral("File Declarations"));
     fileMenu->setObjectName(QStringLiteral("MenuItemFileDeclarations"));
     QMenu *projectMenu = edit->addMenu(QStringLiteral("Project Declarations"));
