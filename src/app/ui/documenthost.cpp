@@ -16,6 +16,8 @@
 #include <QObject>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 // Lives as a child of its document, so it goes with it.
 class TFormDocument : public QObject, public IHostDocument
@@ -127,6 +129,16 @@ void TDocumentHost::OpenFileAtLine(const QString &name, int line)
     }
     if (line > 0)
         m_window->ApplyPendingJump(m_window->ActiveDocument());
+}
+
+void TDocumentHost::OpenFileAt(const QString &name, int line, int column)
+{
+    m_window->PendingJump->Set(name, std::max(0, line), std::max(0, column));
+    if (!m_window->FindOpenDocument(name)) {
+        m_window->OpenFile(name);
+        return;
+    }
+    m_window->ApplyPendingJump(m_window->ActiveDocument());
 }
 
 void TDocumentHost::OpenFileWithHighlighter(const QString &name, const QString &highlighter)

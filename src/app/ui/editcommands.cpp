@@ -7,6 +7,7 @@
 #include "app/ui/mainform.h"
 #include "base/htmltext.h"
 #include "base/settingsstore.h"
+#include "codeinsight/api/icodeinsightservices.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/api/iweblanguageservices.h"
 
@@ -555,9 +556,24 @@ QString TEditCommands::IncludeTargetAt(QPoint point) const
 bool TEditCommands::GotoDeclarationAt(QPoint point)
 {
     const QString target = IncludeTargetAt(point);
-    if (target.isEmpty() || !MainForm)
+    if (!target.isEmpty() && MainForm) {
+        MainForm->OpenFile(target);
+        return true;
+    }
+    // Otherwise the declarations of the word there, when there is a word.
+    ICodeInsightServices *insight = Services().CodeInsight;
+    ICodeManager *manager = insight ? insight->CodeManager() : nullptr;
+    EditorControl *e = editor();
+    if (!manager || point.y() < 0 || point.y() >= e->lineCount())
         return false;
-    MainForm->OpenFile(target);
+    const long at = e->positionAt(point.y(), point.x());
+    if (e->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, at, 1L)
+        == e->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, at, 1L))
+        return false;
+    QString identifier;
+    const QList<TCodeDeclaration> declarations =
+        manager->FindDeclarations(e, point, identifier);
+    insight->GotoDeclaration(declarations, 127, QString(), identifier);
     return true;
 }
 

@@ -47,13 +47,18 @@ struct TSyntaxCheckSettings
 };
 
 // A declaration found for an identifier. Line is 0-based, Column a 0-based byte
-// offset in that line.
+// offset in that line. Kind is the code model's item kind (3 function, 4 variable,
+// 5 constant, 6 class, 7 interface, 10 namespace, 14 CSS id, 15 CSS class, 16-19
+// JavaScript); OwnerClass names the class of a method, property or class constant.
 struct TCodeDeclaration
 {
     QString Name;
     QString FileName;
     int Line = 0;
     int Column = 0;
+    int Kind = 0;
+    QString OwnerClass;
+    QString Namespace;
 };
 
 // The project scan's filters, as the projects subsystem loads them from a
@@ -164,4 +169,15 @@ public:
     virtual bool TagNeedsClosing(const QString &tagName) const = 0;
     // The HTML code inspector follows the editor.
     virtual void SetInspectorEditor(EditorControl *editor) = 0;
+    // Jumps to the one declaration meant by word, or lets the user choose among items
+    // in the "Go to Declaration" list. flags: the kinds offered (127 all); file: the
+    // file the list is limited to, or empty.
+    virtual void GotoDeclaration(const QList<TCodeDeclaration> &items, int flags,
+                                 const QString &file, const QString &word)
+    {
+        (void)items;
+        (void)flags;
+        (void)file;
+        (void)word;
+    }
 };

@@ -3,6 +3,7 @@
 #include "base/velmoraerror.h"
 #include "codeinsight/codeinsighthtml.h"
 #include "codeinsight/htmlattributevalues.h"
+#include "codeinsight/ui/codenavigationcommands.h"
 #include "codeinsight/ui/editorcodemanager.h"
 
 namespace {
@@ -72,4 +73,11 @@ bool TCodeInsightServices::TagNeedsClosing(const QString &tagName) const
 void TCodeInsightServices::SetInspectorEditor(EditorControl *editor)
 {
     (void)editor;
+}
+
+void TCodeInsightServices::GotoDeclaration(const QList<TCodeDeclaration> &items, int flags,
+                                           const QString &file, const QString &word)
+{
+    if (Navigation)
+        Navigation->GotoDeclaration(items, uint8_t(flags), file, word);
 }

@@ -2,9 +2,12 @@
 
 #include "codeinsight/api/icodeinsightservices.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class QWidget;
+class TCodeNavigationCommands;
 class TEditorCodeManager;
 struct TServices;
 
@@ -25,8 +28,12 @@ public:
     std::unique_ptr<IHtmlAttributeValues> NewHtmlAttributeValues() override;
     bool TagNeedsClosing(const QString &tagName) const override;
     void SetInspectorEditor(EditorControl *editor) override;
+    void GotoDeclaration(const QList<TCodeDeclaration> &items, int flags, const QString &file,
+                         const QString &word) override;
 
     TEditorCodeManager &Manager() const { return *m_manager; }
+    // The declaration commands of the window, once they are made.
+    QPointer<TCodeNavigationCommands> Navigation;
 
 private:
     std::unique_ptr<TEditorCodeManager> m_manager;

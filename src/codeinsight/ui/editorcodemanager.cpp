@@ -4,6 +4,7 @@
 #include "base/htmlcolors.h"
 #include "base/velmoraerror.h"
 #include "codeinsight/codecsscontainer.h"
+#include "codeinsight/codedeclarationlookup.h"
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeinsightcss.h"
 #include "codeinsight/codeinsighthtml.h"
@@ -36,6 +37,7 @@ constexpr unsigned LanguageCss = 2;
 constexpr unsigned LanguageJs = 4;
 constexpr unsigned LanguagePhp = 8;
 constexpr int WaitForParse = 5000;
+constexpr int WaitForQueuedFiles = 2000;
 
 TCodeManager::TEditor Handle(EditorControl *editor)
 {
@@ -301,10 +303,24 @@ void TEditorCodeManager::RestartCodeHintTimer()
 QList<TCodeDeclaration> TEditorCodeManager::FindDeclarations(EditorControl *editor, QPoint point,
                                                              QString &identifier)
 {
-    (void)editor;
-    (void)point;
     identifier.clear();
-    return {};
+    if (!editor)
+        return {};
+    // The lookup reads the current file's fresh parse: the chain before the word needs it.
+    if (!IsCurrent(editor))
+        SetActiveEditor(editor);
+    if (!IsCurrent(editor) || !m_manager->WaitForCurrentFile(WaitForParse))
+        return {};
+    // Files just opened or changed would be missing: the thread gets a moment for them.
+    TCodeDeclarationLookup::WaitForQueuedFiles(*m_manager, WaitForQueuedFiles);
+    QString fileName;
+    m_manager->ReadCurrentFile([&fileName](TCodeFileContainer *file) {
+        fileName = file->FileName;
+    });
+    QByteArrayList lines;
+    m_manager->OnGetEditorLines(Handle(editor), lines);
+    return TCodeDeclarationLookup(*m_manager).FindDeclarations(
+        lines, CodeStartKindOfName(fileName), point, identifier);
 }
 
 QStringList TEditorCodeManager::GetProjectFiles() const

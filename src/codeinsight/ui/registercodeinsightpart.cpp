@@ -6,6 +6,7 @@
 #include "base/settingsstore.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/ui/codeinsightservices.h"
+#include "codeinsight/ui/codenavigationcommands.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/syntaxcheckwiring.h"
 
@@ -53,5 +54,7 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
         });
     });
     TSyntaxCheckWiring::Register(host, insight->Manager());
+    // Declarations and documentation blocks: the Edit and PHP menus, the Declarations toolbar.
+    services->Navigation = new TCodeNavigationCommands(host, insight->Manager());
     host.Keep(services);
 }

@@ -1,0 +1,338 @@
+#include "codeinsight/codedeclarationlookup.h"
+
+#include "codeinsight/codefilecontainer.h"
+#include "codeinsight/codeinsightphp.h"
+#include "codeinsight/codelinescanner.h"
+#include "codeinsight/codemanager.h"
+#include "codeinsight/codeparser.h"
+#include "codeinsight/codephpitembuilder.h"
+#include "weblang/vmwebtypes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+bool IsLookupWordByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           uchar(c) >= 0x80;
+}
+
+// The word around a byte column: identifier bytes on both sides.
+QByteArray LookupWordAt(const QByteArray &line, int column, int *start = nullptr,
+                        int *end = nullptr)
+{
+    int s = std::clamp(column, 0, int(line.size()));
+    int e = s;
+    while (s > 0 && IsLookupWordByte(line.at(s - 1)))
+        --s;
+    while (e < line.size() && IsLookupWordByte(line.at(e)))
+        ++e;
+    if (start)
+        *start = s;
+    if (end)
+        *end = e;
+    return line.mid(s, e - s);
+}
+
+// An attribute value's word: up to blanks, quotes, "/", "<", "=" or ">".
+QByteArray AttributeValueWordAt(const QByteArray &line, int column)
+{
+    auto stops = [](char c) {
+        return c == '\t' || c == ' ' || c == '"' || c == '\'' || c == '/' || c == '<' || c == '=' ||
+               c == '>';
+    };
+    int s = std::clamp(column, 0, int(line.size()));
+    int e = s;
+    while (s > 0 && !stops(line.at(s - 1)))
+        --s;
+    while (e < line.size() && !stops(line.at(e)))
+        ++e;
+    return line.mid(s, e - s);
+}
+
+QByteArray SelectorName(QByteArray text)
+{
+    if (text.startsWith('.') || text.startsWith('#'))
+        text = text.mid(1);
+    return text;
+}
+
+QString DeclarationOwnerClass(const TCodeItem *item)
+{
+    const TCodePhpContainer *owner = nullptr;
+    if (item->Kind == cikFunction)
+        owner = item->Function.OwnerClass;
+    else if (item->Kind == cikVariable)
+        owner = item->Variable.OwnerClass;
+    else if (item->Kind == cikConst)
+        owner = item->Const.OwnerClass;
+    if (const auto *ex = dynamic_cast<const TCodePhpContainerEx *>(owner))
+        return QString::fromUtf8(ex->GetOwnerName());
+    return {};
+}
+
+// Adds the items of one list: all, or those of the name (any case), a variable with its
+// later occurrences.
+void AddLookupList(const TCodeContainerBase *container, int list, const QByteArray &name,
+                   QList<TCodeDeclaration> &out)
+{
+    if (!container || list >= container->ListCount() || !container->GetList(list))
+        return;
+    const TCodeItemSortedList *items = container->GetList(list);
+    if (name.isEmpty()) {
+        for (const TCodeItem *item : *items)
+            out << TCodeDeclarationLookup::DeclarationOf(item);
+        return;
+    }
+    // The list is ordered byte-wise, so names that differ in case need not stand together.
+    for (const TCodeItem *item : *items) {
+        if (item->Name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        out << TCodeDeclarationLookup::DeclarationOf(item);
+        if (item->Kind == cikVariable) {
+            for (const TCodeItem *more = item->Next; more; more = more->Next)
+                out << TCodeDeclarationLookup::DeclarationOf(more);
+        }
+    }
+}
+
+void AddPhpKinds(const TCodeContainerBase *php, TCodeItemKinds kinds, const QByteArray &name,
+                 bool withNamespaces, QList<TCodeDeclaration> &out)
+{
+    if (!php)
+        return;
+    if (withNamespaces && (kinds & CodeKindBit(cikNamespace)))
+        AddLookupList(php, cplNamespaces, name, out);
+    if (kinds & CodeKindBit(cikFunction))
+        AddLookupList(php, cplFunctions, name, out);
+    if (kinds & CodeKindBit(cikClass))
+        AddLookupList(php, cplClasses, name, out);
+    if (kinds & CodeKindBit(cikInterface))
+        AddLookupList(php, cplInterfaces, name, out);
+    if (kinds & CodeKindBit(cikConst))
+        AddLookupList(php, cplConstants, name, out);
+    if (kinds & CodeKindBit(cikVariable))
+        AddLookupList(php, cplVariables, name, out);
+}
+
+void AddFileItems(const TCodeFileContainer *file, TCodeItemKinds kinds, const QByteArray &name,
+                  QList<TCodeDeclaration> &out)
+{
+    if (const TCodePhpFileContainer *php = file->Php) {
+        AddPhpKinds(php, kinds, name, true, out);
+        for (int list : {int(cplClasses), int(cplInterfaces)}) {
+            for (const TCodeItem *object : php->Items(list))
+                AddPhpKinds(object->Class.Members, kinds, name, false, out);
+        }
+    }
+    if (const TCodeJsFileContainer *js = file->Js) {
+        if (kinds & CodeKindBit(cikJsFunction))
+            AddLookupList(js, cjlFunctions, name, out);
+        if (kinds & CodeKindBit(cikJsVariable))
+            AddLookupList(js, cjlVariables, name, out);
+        if (kinds & CodeKindBit(cikJsConst))
+            AddLookupList(js, cjlConstants, name, out);
+        if (kinds & CodeKindBit(cikJsClass))
+            AddLookupList(js, cjlClasses, name, out);
+    }
+    if (const TCodeCssFileContainer *css = file->Css) {
+        if (kinds & CodeKindBit(cikCssId))
+            AddLookupList(css, cclIds, name, out);
+        if (kinds & CodeKindBit(cikCssClass))
+            AddLookupList(css, cclClasses, name, out);
+    }
+}
+
+} // namespace
+
+int CodeStartKindOfName(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix.compare(QLatin1String("css"), Qt::CaseInsensitive) == 0)
+        return TCodeParser::StartCss;
+    if (suffix.compare(QLatin1String("js"), Qt::CaseInsensitive) == 0)
+        return TCodeParser::StartJs;
+    return TCodeParser::StartMarkup;
+}
+
+TCodeDeclarationLookup::TCodeDeclarationLookup(TCodeManager &manager)
+    : Manager(manager)
+{
+}
+
+TCodeDeclarationLookup::~TCodeDeclarationLookup() = default;
+
+TCodeDeclaration TCodeDeclarationLookup::DeclarationOf(const TCodeItem *item)
+{
+    TCodeDeclaration d;
+    d.Name = QString::fromUtf8(item->Name);
+    d.FileName = item->OwnerFile ? item->OwnerFile->FileName : QString();
+    d.Line = std::max(0, item->Y - 1);
+    d.Column = std::max(0, item->X - 1);
+    d.Kind = item->Kind;
+    d.OwnerClass = DeclarationOwnerClass(item);
+    d.Namespace = QString::fromUtf8(item->Namespace);
+    return d;
+}
+
+void TCodeDeclarationLookup::WaitForQueuedFiles(TCodeManager &manager, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (const QString &name : manager.QueueOrder()) {
+        const int left = timeoutMs - int(waited.elapsed());
+        if (left <= 0)
+            break;
+        const int state = manager.StateOf(name);
+        if (state == TCodeManager::cfsQueued || state == TCodeManager::cfsParsing)
+            manager.WaitForFile(name, left);
+    }
+}
+
+bool TCodeDeclarationLookup::GetGlobalItems(TCodeItemKinds kinds, QList<TCodeDeclaration> &list,
+                                            const QByteArray &name, const QString &fileName)
+{
+    list.clear();
+    const QString wanted = fileName.isEmpty() ? QString() : QDir::cleanPath(fileName);
+    Manager.ReadParsedFiles(
+        [&](TCodeManager::TCodeFileRecord &record, bool) {
+            if (!record.Container)
+                return;
+            if (!wanted.isEmpty() && QDir::cleanPath(record.Container->FileName) != wanted)
+                return;
+            AddFileItems(record.Container, kinds, name, list);
+        },
+        false);
+    return !Manager.IsThreadWorking();
+}
+
+QList<TCodeDeclaration> TCodeDeclarationLookup::FindDeclarations(const QByteArrayList &lines,
+                                                                 int startKind, QPoint point,
+                                                                 QString &identifier)
+{
+    QList<TCodeDeclaration> result;
+    identifier.clear();
+    if (point.y() < 0 || point.y() >= lines.size())
+        return result;
+    const QByteArray line = lines.at(point.y());
+    const int x = std::clamp(point.x(), 0, int(line.size()));
+    int wordStart = 0;
+    int wordEnd = 0;
+    QByteArray ident = LookupWordAt(line, x, &wordStart, &wordEnd);
+
+    TCodeLineScanner scanner;
+    const QList<TCodeLineToken> tokens = scanner.LineTokens(lines, startKind, point.y());
+    // The token at the point and the one before it.
+    int at = -1;
+    for (int i = 0; i < tokens.size(); ++i) {
+        if (tokens.at(i).Start <= x && x < tokens.at(i).Start + tokens.at(i).Length) {
+            at = i;
+            break;
+        }
+    }
+    if (at < 0 && !tokens.isEmpty())
+        at = int(tokens.size()); // past the last token: only the one before counts
+    const TCodeLineToken none;
+    const TCodeLineToken &token = at >= 0 && at < tokens.size() ? tokens.at(at) : none;
+    const TCodeLineToken &before = at > 0 ? tokens.at(at - 1) : none;
+    const int language = at >= 0 && at < tokens.size() ? token.Language
+                         : at > 0                      ? before.Language
+                                                       : swlML;
+
+    auto byName = [this, &result](TCodeItemKinds kinds, const QByteArray &name) {
+        QList<TCodeDeclaration> found;
+        GetGlobalItems(kinds, found, name);
+        result << found;
+    };
+    if (language == swlML) {
+        if (token.Kind != MLTagKeyValue && token.Kind != MLTagKeyValueQuoted) {
+            byName(AllDeclarationKinds, ident);
+        } else {
+            QByteArray attribute;
+            for (const TCodeLineToken &t : tokens) {
+                if (t.Start + t.Length > x)
+                    break;
+                if (t.Kind == MLTag)
+                    attribute.clear();
+                else if (t.Kind == MLTagKey)
+                    attribute = t.Text;
+            }
+            const QByteArray lower = attribute.toLower();
+            if (lower == "class" || lower == "id") {
+                ident = AttributeValueWordAt(line, x);
+                byName(CodeKindBit(lower == "class" ? cikCssClass : cikCssId), ident);
+            } else {
+                byName(JsDeclarationKinds, ident);
+            }
+        }
+    } else if (language == swlCss) {
+        if (token.Kind == CssSelectorId || before.Kind == CssSelectorId) {
+            const TCodeLineToken &t = token.Kind == CssSelectorId ? token : before;
+            byName(CodeKindBit(cikCssId), SelectorName(t.Text));
+        } else if (token.Kind == CssSelectorClass || before.Kind == CssSelectorClass) {
+            const TCodeLineToken &t = token.Kind == CssSelectorClass ? token : before;
+            byName(CodeKindBit(cikCssClass), SelectorName(t.Text));
+        } else {
+            byName(AllDeclarationKinds, ident);
+        }
+    } else if (language == swlEs) {
+        if (token.Kind == EsIdentifier || before.Kind == EsIdentifier) {
+            const TCodeLineToken &t = token.Kind == EsIdentifier ? token : before;
+            byName(JsDeclarationKinds, t.Text);
+        } else {
+            byName(AllDeclarationKinds, ident);
+        }
+    } else if (!ident.isEmpty()) {
+        // The chain before the word decides: members of a class after "->" and "::",
+        // variables after "$", the plain names otherwise.
+        const QString head = QString::fromUtf8(line.left(wordEnd));
+        TCodeInsightPhp provider;
+        TCodePhpItemBuilder(Manager, provider).Fill(head, wordEnd + 1, point.y() + 1);
+        QList<TCodeDeclaration> found;
+        const QString lowerIdent = QString::fromUtf8(ident).toLower();
+        for (const TCodeItem *item : std::as_const(provider.AllItems)) {
+            if (!item->OwnerFile)
+                continue; // built-ins have no place to go to
+            const QString lowerName = QString::fromUtf8(item->Name).toLower();
+            if (item->Kind == cikNamespace ? lowerName.contains(lowerIdent)
+                                           : lowerName == lowerIdent)
+                found << DeclarationOf(item);
+        }
+        provider.Clear();
+        Manager.ReleaseHeldFiles();
+        // A method and a property may share a name: "(" after the word means the method.
+        int after = wordEnd;
+        while (after < line.size() && (line.at(after) == ' ' || line.at(after) == '\t'))
+            ++after;
+        const bool call = after < line.size() && line.at(after) == '(';
+        QList<TCodeDeclaration> sameUse;
+        for (const TCodeDeclaration &d : std::as_const(found)) {
+            if ((d.Kind == cikFunction) == call)
+                sameUse << d;
+        }
+        if (!sameUse.isEmpty())
+            found = sameUse;
+        // The builder lists a global name once; a name declared in several places must
+        // offer them all.
+        if (found.size() == 1 && found.first().OwnerClass.isEmpty() &&
+            found.first().Kind != cikVariable && found.first().Kind != cikNamespace) {
+            QList<TCodeDeclaration> same;
+            GetGlobalItems(CodeKindBit(found.first().Kind), same, ident);
+            if (same.size() > 1)
+                found = same;
+        }
+        if (found.isEmpty())
+            byName(AllDeclarationKinds, ident);
+        else
+            result << found;
+    }
+    identifier = QString::fromUtf8(ident);
+    if (result.size() != 1)
+        GetGlobalItems(AllDeclarationKinds, result);
+    return result;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "codeinsight/api/icodeinsightservices.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+#include <cstdint>
+
+class TCodeManager;
+struct TCodeItem;
+
+// A set of code item kinds: bit k stands for kind k.
+using TCodeItemKinds = uint32_t;
+constexpr TCodeItemKinds AllDeclarationKinds = 0xFFFFF;
+constexpr TCodeItemKinds JsDeclarationKinds = 0xF0000;
+constexpr TCodeItemKinds CodeKindBit(int kind)
+{
+    return TCodeItemKinds(1) << kind;
+}
+
+// How a document's lines start, by its name: 1 style sheet, 2 script, 0 markup (and PHP).
+int CodeStartKindOfName(const QString &fileName);
+
+// Declarations of the parsed files: all of chosen kinds, or those meant by the word at a
+// point of a document. The answers are copies (name, file, place, kind), so they stay valid
+// when the parse thread replaces a file's items.
+class TCodeDeclarationLookup
+{
+public:
+    explicit TCodeDeclarationLookup(TCodeManager &manager);
+    ~TCodeDeclarationLookup();
+    TCodeDeclarationLookup(const TCodeDeclarationLookup &) = delete;
+    TCodeDeclarationLookup &operator=(const TCodeDeclarationLookup &) = delete;
+
+    // Every declaration of the kinds, of every parsed file in list order (only the file of
+    // that name when fileName is not empty); with a name, only those of that name (any
+    // case), a variable with every further occurrence. False while the parse thread still
+    // works, so that the list may be incomplete.
+    bool GetGlobalItems(TCodeItemKinds kinds, QList<TCodeDeclaration> &list,
+                        const QByteArray &name = {}, const QString &fileName = {});
+
+    // The declarations the word at point means. lines: the document's lines; startKind: how
+    // the document starts (TCodeParser's start kinds); point: 0-based byte column and line.
+    // The document must be the code manager's current one. identifier gets the word. When
+    // the lookup finds other than exactly one declaration, the answer is every declaration
+    // of every parsed file, for the caller to filter by the identifier.
+    QList<TCodeDeclaration> FindDeclarations(const QByteArrayList &lines, int startKind,
+                                             QPoint point, QString &identifier);
+
+    static TCodeDeclaration DeclarationOf(const TCodeItem *item);
+    // Waits, at most timeoutMs in all (main thread), for the files queued to be parsed.
+    static void WaitForQueuedFiles(TCodeManager &manager, int timeoutMs);
+
+private:
+    TCodeManager &Manager;
+};

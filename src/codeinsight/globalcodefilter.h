@@ -1,0 +1,46 @@
+#pragma once
+
+#include "codeinsight/api/icodeinsightservices.h"
+#include "codeinsight/codedeclarationlookup.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The logic of the declaration list: which declarations a search text, a file text and
+// the kind boxes let through, and how a row reads and sorts.
+class TGlobalCodeFilter
+{
+public:
+    // Bits of the kind boxes: functions, classes and interfaces, constants, variables,
+    // namespaces, JavaScript, CSS.
+    enum : uint8_t {
+        ffFunctions = 1,
+        ffClasses = 2,
+        ffConstants = 4,
+        ffVariables = 8,
+        ffNamespaces = 16,
+        ffJavaScript = 32,
+        ffCss = 64,
+        ffAll = 127,
+    };
+
+    static TCodeItemKinds FilterFlagsToItemKinds(uint8_t flags);
+    // "Class::name" for members, the name otherwise.
+    static QString DisplayName(const TCodeDeclaration &item);
+    static QString KindText(int kind);
+    // "file [Ln 3: Col 7]", with "; Namespace: ns" for an item in a namespace.
+    static QString LocationText(const TCodeDeclaration &item);
+    // The distinct file names of the items, sorted.
+    static QStringList FileNames(const QList<TCodeDeclaration> &items);
+    // The indexes of the items shown, in the items' order.
+    static QList<int> Rows(const QList<TCodeDeclaration> &items, uint8_t flags,
+                           const QString &search, const QString &file);
+    // Compares two items by column 0 (display name), 1 (location) or 2 (kind text), the
+    // letters a to z as A to Z.
+    static int Compare(const TCodeDeclaration &a, const TCodeDeclaration &b, int column);
+    // Upper case of the letters a to z only.
+    static QString UpperAscii(const QString &text);
+};

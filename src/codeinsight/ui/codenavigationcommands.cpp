@@ -1,0 +1,458 @@
+#include "codeinsight/ui/codenavigationcommands.h"
+
+#include "app/api/documenthost.h"
+#include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "codeinsight/codemanager.h"
+#include "codeinsight/codenavigator.h"
+#include "codeinsight/globalcodefilter.h"
+#include "codeinsight/ui/editorcodemanager.h"
+#include "codeinsight/ui/frmglobalcodefilter.h"
+#include "platform/ui/editorcontrol.h"
+#include "projects/api/iprojectservices.h"
+
+#include <QAction>
+#include <QDate>
+#include <QMenu>
+
+namespace {
+
+constexpr int kNavigatorWait = 5000;
+
+// The kinds next and previous declaration stop at.
+constexpr TCodeItemKinds kStepKinds =
+    CodeKindBit(cikFunction) | CodeKindBit(cikConst) | CodeKindBit(cikClass) |
+    CodeKindBit(cikInterface) | CodeKindBit(cikInclude) | CodeKindBit(cikCssId) |
+    CodeKindBit(cikCssClass) | CodeKindBit(cikJsFunction) | CodeKindBit(cikJsVariable);
+
+struct DeclarationCommand
+{
+    const char *file;
+    const char *project;
+    const char *fileCaption;
+    const char *projectCaption;
+    uint8_t flags;
+    bool php; // in the "PHP" submenu
+};
+constexpr DeclarationCommand kDeclarationCommands[] = {
+    {"btn_declaration_file_all", "btn_declaration_project_all", "All...", "All...", 127, false},
+    {"btn_declaration_file_functions", "btn_declaration_project_functions", "Functions",
+     "Functions...", 1, true},
+    {"btn_declaration_file_classes", "btn_declaration_project_classes", "Classes...", "Classes...",
+     2, true},
+    {"btn_declaration_file_constants", "btn_declaration_project_constants", "Constants...",
+     "Constants...", 4, true},
+    {"btn_declaration_file_variables", "btn_declaration_project_variables", "Variables...",
+     "Variables...", 8, true},
+    {"btn_declaration_file_namespaces", "btn_declaration_project_namespaces", "Namespaces...",
+     "Namespaces...", 16, true},
+    {"btn_declaration_file_javascript", "btn_declaration_project_javascript", "JavaScript...",
+     "JavaScript...", 32, false},
+    {"btn_declaration_file_css", "btn_declaration_project_css", "CSS...", "CSS...", 64, false},
+};
+
+const char *const kPhpDocTags[] = {
+    "@abstract",  "@access",     "@author", "@category", "@copyright", "@deprecated", "@example",
+    "@final",     "@filesource", "@global", "@ignore",   "@internal",  "@license",    "@link",
+    "@name",      "@package",    "@param",  "@return",   "@see",       "@since",      "@static",
+    "@staticvar", "@subpackage", "@todo",   "@tutorial", "@uses",      "@var",        "@version",
+};
+const char *const kPhpDocInlineTags[] = {"{@id}",     "{@internal}", "{@inheritdoc}", "{@link}",
+                                         "{@source}", "{@toc}",      "{@tutorial}"};
+
+QString LineBreakOf(EditorControl *editor)
+{
+    const long eol = editor->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE);
+    return eol == QsciScintillaBase::SC_EOL_CRLF ? QStringLiteral("\r\n")
+           : eol == QsciScintillaBase::SC_EOL_CR ? QStringLiteral("\r")
+                                                 : QStringLiteral("\n");
+}
+
+QByteArrayList LinesOf(const EditorControl *editor)
+{
+    QByteArrayList lines;
+    const int count = editor->lineCount();
+    lines.reserve(count);
+    for (int i = 0; i < count; ++i)
+        lines << editor->lineUtf8(i);
+    return lines;
+}
+
+} // namespace
+
+TCodeNavigationCommands::TCodeNavigationCommands(IMainWindowHost &host, TEditorCodeManager &manager)
+    : QObject(host.Window())
+    , m_host(host)
+    , m_manager(manager)
+{
+    setObjectName(QStringLiteral("CodeNavigationCommands"));
+    CreateCommands();
+}
+
+void TCodeNavigationCommands::CreateCommands()
+{
+    IMainWindowHost &h = m_host;
+    QMenu *edit = h.Menu(QStringLiteral("MenuItemEdit"), QStringLiteral("&Edit"));
+    edit->addSeparator();
+    // The document's own jump item does the work, so both show one key.
+    edit->addAction(h.AddAction(
+        {}, QStringLiteral("btnGotoDeclaration"), QStringLiteral("Go to Declaration"), {}, [this] {
+            IHostDocument *document = m_host.DocumentHost().ActiveDocument();
+            QWidget *window =
+                document && document->Editor() ? document->Editor()->parentWidget() : nullptr;
+            for (; window; window = window->parentWidget()) {
+                auto *item = window->findChild<QAction *>(QStringLiteral("btn_jumptodeclaration"));
+                if (item) {
+                    item->trigger();
+                    return;
+                }
+            }
+        }));
+    QMenu *fileMenu = edit->addMenu(QStringLiteral("File Declarations"));
+    fileMenu->setObjectName(QStringLiteral("MenuItemFileDeclarations"));
+    QMenu *projectMenu = edit->addMenu(QStringLiteral("Project Declarations"));
+    projectMenu->setObjectName(QStringLiteral("MenuItemProjectDeclarations"));
+    QMenu *filePhp = nullptr;
+    QMenu *projectPhp = nullptr;
+    const QString toolbar = QStringLiteral("ToolbarDeclarations");
+    for (const DeclarationCommand &c : kDeclarationCommands) {
+        const uint8_t flags = c.flags;
+        const bool all = flags == TGlobalCodeFilter::ffAll;
+        QAction *fileAction =
+            h.AddAction({}, QLatin1String(c.file), QLatin1String(c.fileCaption),
+                        all ? QKeySequence(Qt::ALT | Qt::Key_G) : QKeySequence(), [this, flags] {
+                            if (IHostDocument *document = m_host.DocumentHost().ActiveDocument())
+                                ShowDeclarationList(flags, document->DocumentPath());
+                        });
+        QAction *projectAction =
+            h.AddAction({}, QLatin1String(c.project), QLatin1String(c.projectCaption),
+                        all ? QKeySequence(Qt::CTRL | Qt::Key_G) : QKeySequence(),
+                        [this, flags] { ShowDeclarationList(flags, QString()); });
+        if (c.php) {
+            if (!filePhp) {
+                filePhp = fileMenu->addMenu(QStringLiteral("PHP"));
+                projectPhp = projectMenu->addMenu(QStringLiteral("PHP"));
+            }
+            filePhp->addAction(fileAction);
+            projectPhp->addAction(projectAction);
+        } else {
+            fileMenu->addAction(fileAction);
+            projectMenu->addAction(projectAction);
+        }
+        if (flags == TGlobalCodeFilter::ffAll || flags <= TGlobalCodeFilter::ffVariables) {
+            h.AddToolbarButton(toolbar, fileAction);
+            if (all)
+                h.AddToolbarButton(toolbar, projectAction);
+        }
+    }
+    QAction *next =
+        h.AddAction({}, QStringLiteral("btn_declaration_next"), QStringLiteral("Next Declaration"),
+                    QKeySequence(Qt::ALT | Qt::Key_Down), [this] { GotoNextDeclaration(true); });
+    QAction *previous = h.AddAction(
+        {}, QStringLiteral("btn_declaration_previous"), QStringLiteral("Previous Declaration"),
+        QKeySequence(Qt::ALT | Qt::Key_Up), [this] { GotoNextDeclaration(false); });
+    edit->addAction(next);
+    edit->addAction(previous);
+    h.AddToolbarButton(toolbar, previous);
+    h.AddToolbarButton(toolbar, next);
+
+    // The phpDocumentor commands of the PHP menu.
+    QMenu *php = h.Menu(QStringLiteral("MenuPHP"), QStringLiteral("&PHP"));
+    QMenu *doc = php->addMenu(QStringLiteral("phpDocumentor"));
+    doc->setObjectName(QStringLiteral("btnDocumentation"));
+    struct DocCommand
+    {
+        const char *name;
+        const char *caption;
+        QKeySequence key;
+        std::function<void()> run;
+    };
+    const QList<DocCommand> docCommands = {
+        {"btnPhpdoc_extract_class", "Class Documentation",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+         [this] { InsertClassDoc(ActiveEditor(), false); }},
+        {"btnPhpdoc_extract_function", "Function Documentation",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
+         [this] { InsertFunctionDoc(ActiveEditor(), false, false); }},
+        {"btnPhpdoc_extract_simplefunction",
+         "Simple Function Documentation",
+         {},
+         [this] { InsertFunctionDoc(ActiveEditor(), false, true); }},
+        {"btnPhpdoc_extract_all_class",
+         "Add Documentation to All Classes",
+         {},
+         [this] { InsertAllClassDocs(ActiveEditor(), false); }},
+        {"btnPhpdoc_extract_all_function",
+         "Add Documentation to All Functions",
+         {},
+         [this] { InsertAllFunctionDocs(ActiveEditor(), false, false); }},
+        {"btnPhpdoc_extract_all_simple_function",
+         "Add Simple Documentation to All Functions",
+         {},
+         [this] { InsertAllFunctionDocs(ActiveEditor(), false, true); }},
+        {"btnPhpdoc_extract_all_class_allfiles",
+         "Add Documentation to All Classes in Opened Files",
+         {},
+         [this] { InsertDocsInOpenFiles(true, false); }},
+        {"btnPhpdoc_extract_all_function_allfiles",
+         "Add Documentation to All Functions in Opened Files",
+         {},
+         [this] { InsertDocsInOpenFiles(false, false); }},
+        {"btnPhpdoc_extract_all_simple_function_allfiles",
+         "Add Simple Documentation to All Functions in Opened Files",
+         {},
+         [this] { InsertDocsInOpenFiles(false, true); }},
+    };
+    for (const DocCommand &c : docCommands) {
+        if (QLatin1String(c.name) == QLatin1String("btnPhpdoc_extract_all_class") ||
+            QLatin1String(c.name) == QLatin1String("btnPhpdoc_extract_all_class_allfiles"))
+            doc->addSeparator();
+        doc->addAction(
+            h.AddAction({}, QLatin1String(c.name), QLatin1String(c.caption), c.key, c.run));
+    }
+    doc->addSeparator();
+    QMenu *tags = doc->addMenu(QStringLiteral("Tags"));
+    tags->setObjectName(QStringLiteral("btnPhpdocTags"));
+    auto insertTag = [this](const QString &text) {
+        EditorControl *editor = ActiveEditor();
+        if (!editor || editor->isReadOnly())
+            return;
+        editor->insertAtCaret(text);
+    };
+    int number = 1;
+    for (const char *tag : kPhpDocTags) {
+        QAction *a = tags->addAction(QLatin1String(tag));
+        a->setObjectName(QStringLiteral("btn_phpdoc_%1").arg(number++));
+        connect(a, &QAction::triggered, this,
+                [insertTag, tag] { insertTag(QLatin1String(tag) + QLatin1Char(' ')); });
+    }
+    QMenu *inlineTags = tags->addMenu(QStringLiteral("Inline Tags"));
+    for (const char *tag : kPhpDocInlineTags) {
+        QAction *a = inlineTags->addAction(QLatin1String(tag));
+        a->setObjectName(QStringLiteral("btn_phpdoc_%1").arg(number++));
+        connect(a, &QAction::triggered, this,
+                [insertTag, tag] { insertTag(QLatin1String(tag) + QLatin1Char(' ')); });
+    }
+    connect(doc, &QMenu::aboutToShow, this, [this, doc] { UpdateDocumentationMenu(doc); });
+}
+
+void TCodeNavigationCommands::UpdateDocumentationMenu(QMenu *menu)
+{
+    EditorControl *editor = ActiveEditor();
+    const bool function = editor && InsertFunctionDoc(editor, true, false);
+    const bool cls = editor && InsertClassDoc(editor, true);
+    const bool allClasses = editor && InsertAllClassDocs(editor, true);
+    const bool allFunctions = editor && InsertAllFunctionDocs(editor, true, false);
+    const int open = int(m_host.DocumentHost().Documents().size());
+    const QList<std::pair<const char *, bool>> states = {
+        {"btnPhpdoc_extract_function", function},
+        {"btnPhpdoc_extract_simplefunction", function},
+        {"btnPhpdoc_extract_class", cls},
+        {"btnPhpdoc_extract_all_class", allClasses},
+        {"btnPhpdoc_extract_all_function", allFunctions},
+        {"btnPhpdoc_extract_all_simple_function", allFunctions},
+        {"btnPhpdoc_extract_all_class_allfiles", open > 1},
+        {"btnPhpdoc_extract_all_function_allfiles", open > 1},
+        {"btnPhpdoc_extract_all_simple_function_allfiles", open > 1},
+    };
+    for (const auto &[name, enabled] : states) {
+        if (QAction *a = m_host.Action(QLatin1String(name)))
+            a->setEnabled(enabled);
+    }
+    (void)menu;
+}
+
+EditorControl *TCodeNavigationCommands::ActiveEditor() const
+{
+    IHostDocument *document = m_host.DocumentHost().ActiveDocument();
+    return document ? document->Editor() : nullptr;
+}
+
+int TCodeNavigationCommands::StartKindOf(EditorControl *editor) const
+{
+    for (IHostDocument *document : m_host.DocumentHost().Documents()) {
+        if (document->Editor() == editor)
+            return CodeStartKindOfName(document->FileName());
+    }
+    return CodeStartKindOfName(QString());
+}
+
+bool TCodeNavigationCommands::PrepareEditor(EditorControl *editor, bool alwaysWait)
+{
+    if (!editor)
+        return false;
+    TCodeManager &manager = m_manager.Manager();
+    if (manager.CurrentEditor() != editor)
+        m_manager.SetActiveEditor(editor);
+    if (manager.CurrentEditor() != editor)
+        return false;
+    bool parsed = false;
+    manager.ReadCurrentFile([&parsed](TCodeFileContainer *) { parsed = true; });
+    if (parsed && !alwaysWait)
+        return true;
+    return manager.WaitForCurrentFile(kNavigatorWait);
+}
+
+// ---- going to declarations ----
+
+void TCodeNavigationCommands::GotoDeclaration(const QList<TCodeDeclaration> &items, uint8_t flags,
+                                              const QString &file, const QString &word)
+{
+    TCodeDeclaration target;
+    if (items.size() == 1 && !word.isEmpty()) {
+        target = items.first();
+    } else {
+        TfrmGlobalCodeFilter list(m_host.Window());
+        list.ProjectLoaded = !m_manager.IsThreadWorking();
+        list.SetHistory(SearchHistory);
+        list.SetSearchText(word);
+        if (OnListCreated)
+            OnListCreated(list);
+        const bool chosen = list.Execute(flags, file, items, target);
+        SearchHistory = list.History();
+        if (!chosen)
+            return;
+    }
+    GotoCodeItem(target);
+}
+
+void TCodeNavigationCommands::GotoCodeItem(const TCodeDeclaration &item)
+{
+    if (item.FileName.isEmpty())
+        return;
+    m_host.DocumentHost().OpenFileAt(item.FileName, item.Line, item.Column);
+}
+
+void TCodeNavigationCommands::ShowDeclarationList(uint8_t flags, const QString &file)
+{
+    // The active document's items as they are now; files just opened get a moment.
+    PrepareEditor(ActiveEditor(), false);
+    TCodeDeclarationLookup::WaitForQueuedFiles(m_manager.Manager(), kNavigatorWait / 2);
+    QList<TCodeDeclaration> items;
+    TCodeDeclarationLookup(m_manager.Manager())
+        .GetGlobalItems(TGlobalCodeFilter::FilterFlagsToItemKinds(flags), items);
+    GotoDeclaration(items, flags, file, QString());
+}
+
+bool TCodeNavigationCommands::GotoNextDeclaration(bool forward)
+{
+    EditorControl *editor = ActiveEditor();
+    if (!PrepareEditor(editor, true))
+        return false;
+    QPoint target;
+    const QPoint caret(editor->caretColumn(), editor->caretLine());
+    if (!TCodeNavigator(m_manager.Manager()).FindDeclaration(kStepKinds, caret, forward, target))
+        return false;
+    editor->setCaret(target.y(), target.x());
+    editor->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+    editor->setFocus();
+    return true;
+}
+
+// ---- documentation blocks ----
+
+TCodeClassDocValues TCodeNavigationCommands::ClassDocValues() const
+{
+    TCodeClassDocValues values;
+    if (IProjectServices *projects = m_host.Services().Projects) {
+        if (IXMLProjectType *project = projects->CurrentProject())
+            values.Package = project->Name();
+    }
+    values.Author = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
+    values.Copyright = QString::number(QDate::currentDate().year());
+    values.Version = QStringLiteral("$Id$");
+    values.Access = QStringLiteral("public");
+    return values;
+}
+
+void TCodeNavigationCommands::WriteBlocks(EditorControl *editor, const QList<TCodeDocBlock> &blocks,
+                                          bool caretToBlock)
+{
+    if (blocks.isEmpty() || editor->isReadOnly())
+        return;
+    const QString eol = LineBreakOf(editor);
+    editor->beginUpdate();
+    editor->beginUndoBlock();
+    long first = -1;
+    // The blocks come last first, so each insertion leaves the earlier lines in place.
+    for (const TCodeDocBlock &block : blocks) {
+        const QByteArray text = (block.Lines.join(eol) + eol).toUtf8();
+        const long at = editor->positionAt(std::min(block.Line, editor->lineCount()), 0);
+        editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, at, text.constData());
+        first = at;
+    }
+    editor->endUndoBlock();
+    editor->endUpdate();
+    if (caretToBlock && first >= 0)
+        editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, first);
+}
+
+bool TCodeNavigationCommands::InsertFunctionDoc(EditorControl *editor, bool checkOnly, bool simple)
+{
+    if (!PrepareEditor(editor, false))
+        return false;
+    TCodeDocBlock block;
+    const QByteArrayList lines = LinesOf(editor);
+    if (!TCodeNavigator(m_manager.Manager())
+             .FunctionDocAt(lines, StartKindOf(editor),
+                            QPoint(editor->caretColumn(), editor->caretLine()), simple, block))
+        return false;
+    if (!checkOnly)
+        WriteBlocks(editor, {block}, true);
+    return true;
+}
+
+bool TCodeNavigationCommands::InsertClassDoc(EditorControl *editor, bool checkOnly)
+{
+    if (!PrepareEditor(editor, false))
+        return false;
+    TCodeDocBlock block;
+    const QByteArrayList lines = LinesOf(editor);
+    if (!TCodeNavigator(m_manager.Manager())
+             .ClassDocAt(lines, StartKindOf(editor),
+                         QPoint(editor->caretColumn(), editor->caretLine()), ClassDocValues(),
+                         block))
+        return false;
+    if (!checkOnly)
+        WriteBlocks(editor, {block}, true);
+    return true;
+}
+
+bool TCodeNavigationCommands::InsertAllFunctionDocs(EditorControl *editor, bool checkOnly,
+                                                    bool simple)
+{
+    if (!PrepareEditor(editor, !checkOnly))
+        return false;
+    const QList<TCodeDocBlock> blocks =
+        TCodeNavigator(m_manager.Manager())
+            .AllFunctionDocs(LinesOf(editor), StartKindOf(editor), simple);
+    if (!checkOnly)
+        WriteBlocks(editor, blocks, false);
+    return !blocks.isEmpty();
+}
+
+bool TCodeNavigationCommands::InsertAllClassDocs(EditorControl *editor, bool checkOnly)
+{
+    if (!PrepareEditor(editor, !checkOnly))
+        return false;
+    const QList<TCodeDocBlock> blocks =
+        TCodeNavigator(m_manager.Manager())
+            .AllClassDocs(LinesOf(editor), StartKindOf(editor), ClassDocValues());
+    if (!checkOnly)
+        WriteBlocks(editor, blocks, false);
+    return !blocks.isEmpty();
+}
+
+void TCodeNavigationCommands::InsertDocsInOpenFiles(bool classes, bool simple)
+{
+    EditorControl *active = ActiveEditor();
+    for (IHostDocument *document : m_host.DocumentHost().Documents()) {
+        EditorControl *editor = document->Editor();
+        if (classes)
+            InsertAllClassDocs(editor, false);
+        else
+            InsertAllFunctionDocs(editor, false, simple);
+    }
+    if (active)
+        m_manager.SetActiveEditor(active);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "codeinsight/api/icodeinsightservices.h"
+#include "codeinsight/codedeclarationlookup.h"
+#include "codeinsight/codenavigator.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+class EditorControl;
+class IMainWindowHost;
+class QMenu;
+class TEditorCodeManager;
+class TfrmGlobalCodeFilter;
+
+// The main window's declaration and documentation commands: "Go to Declaration" with its
+// list, the file and project declaration lists, next and previous declaration, and the
+// phpDocumentor blocks of the PHP menu. They work on the active document's editor.
+class TCodeNavigationCommands : public QObject
+{
+public:
+    TCodeNavigationCommands(IMainWindowHost &host, TEditorCodeManager &manager);
+
+    // One declaration with a word jumps at once; otherwise the list lets the user choose.
+    void GotoDeclaration(const QList<TCodeDeclaration> &items, uint8_t flags, const QString &file,
+                         const QString &word);
+    // Opens the item's document when needed and puts the caret on the item.
+    void GotoCodeItem(const TCodeDeclaration &item);
+    // Every declaration of the kinds, limited to file when one is given.
+    void ShowDeclarationList(uint8_t flags, const QString &file);
+    bool GotoNextDeclaration(bool forward);
+
+    // The documentation commands; with checkOnly they only tell whether they would write.
+    bool InsertFunctionDoc(EditorControl *editor, bool checkOnly, bool simple);
+    bool InsertClassDoc(EditorControl *editor, bool checkOnly);
+    bool InsertAllFunctionDocs(EditorControl *editor, bool checkOnly, bool simple);
+    bool InsertAllClassDocs(EditorControl *editor, bool checkOnly);
+    // The same on the editor of every open document, in window order.
+    void InsertDocsInOpenFiles(bool classes, bool simple);
+    TCodeClassDocValues ClassDocValues() const;
+
+    // The search history of the declaration list, newest first.
+    QStringList SearchHistory;
+    // Called with the list before it shows (tests set its answers here).
+    std::function<void(TfrmGlobalCodeFilter &)> OnListCreated;
+
+private:
+    void CreateCommands();
+    void UpdateDocumentationMenu(QMenu *menu);
+    EditorControl *ActiveEditor() const;
+    // Makes editor the code manager's current one and waits for its parse.
+    bool PrepareEditor(EditorControl *editor, bool alwaysWait);
+    int StartKindOf(EditorControl *editor) const;
+    void WriteBlocks(EditorControl *editor, const QList<TCodeDocBlock> &blocks, bool caretToBlock);
+
+    IMainWindowHost &m_host;
+    TEditorCodeManager &m_manager;
+};

@@ -1,0 +1,383 @@
+#include "app/api/documenthost.h"
+#include "app/services/services.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "codeinsight/codemanager.h"
+#include "codeinsight/ui/codeinsightservices.h"
+#include "codeinsight/ui/codenavigationcommands.h"
+#include "codeinsight/ui/editorcodemanager.h"
+#include "codeinsight/ui/frmglobalcodefilter.h"
+#include "codeinsight/ui/registercodeinsightpart.h"
+#include "panels/ui/registerpanelspart.h"
+#include "platform/ui/editorcontrol.h"
+#include "weblang/ui/registerweblangpart.h"
+
+#include "qtprint.h"
+#include "tests/app/scriptedprompts.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+// The declaration commands in the real main window over a project of several files: each
+// way in (Ctrl+click, the menus and their keys) lands the caret where the declaration is.
+namespace {
+
+class NavigationWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainChildForm::SetPrompts(&prompts);
+        const QString data = dir.filePath("Data");
+        ASSERT_TRUE(QDir().mkpath(data));
+        for (const char *name : {"xmlPhp.xml", "html_attr.xml", "xmlJavaScript-base.xml"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/") + name,
+                                    QDir(data).filePath(name)));
+        // The project: a copy of the fixture, so that documents may be changed.
+        const QString fixture = QStringLiteral(VELMORA_FIXTURES "/codenavigation/project");
+        project = dir.filePath("project");
+        QDirIterator files(fixture, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString source = files.next();
+            const QString target = project + source.mid(fixture.size());
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+            ASSERT_TRUE(QFile::copy(source, target));
+        }
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterWebLangPart(*form);
+        RegisterCodeInsightPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        form->show();
+        // A list nobody scripted is cancelled and counted: no test waits on a modal loop.
+        TfrmGlobalCodeFilter::ScriptedRun = [this](TfrmGlobalCodeFilter &list) {
+            ++unscriptedLists;
+            list.reject();
+        };
+        insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);
+        ASSERT_NE(insight, nullptr);
+        ASSERT_NE(insight->Navigation, nullptr);
+        TProjectScanRequest request;
+        request.Roots.append({QStringLiteral("TFSLocalDirectoryItem"), project});
+        insight->Manager().LoadProjectFiles(request);
+        ASSERT_TRUE(idle());
+    }
+    void TearDown() override
+    {
+        TfrmGlobalCodeFilter::ScriptedRun = nullptr;
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        form->Documents->CloseAll();
+        form.reset();
+        TMainChildForm::SetPrompts(nullptr);
+    }
+    bool idle()
+    {
+        TCodeManager &m = insight->Manager().Manager();
+        return testsupport::waitFor([&m] {
+            if (m.IsThreadWorking())
+                return false;
+            for (const QString &n : m.QueueOrder())
+                if (m.StateOf(n) == TCodeManager::cfsQueued ||
+                    m.StateOf(n) == TCodeManager::cfsParsing)
+                    return false;
+            return true;
+        });
+    }
+    QString path(const QString &name) const { return QDir(project).filePath(name); }
+    EditorControl *open(const QString &name)
+    {
+        form->OpenFile(path(name));
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            return form->ActiveDocument() &&
+                   form->ActiveDocument()->GetDocumentPath() == path(name);
+        }));
+        EditorControl *editor = form->ActiveDocument()->EditMemo;
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        editor->setFocus();
+        return editor;
+    }
+    // The caret on the first line holding needle, offset bytes into it.
+    static void caretAt(EditorControl *editor, const QByteArray &needle, int offset = 0)
+    {
+        for (int i = 0; i < editor->lineCount(); ++i) {
+            const qsizetype at = editor->lineUtf8(i).indexOf(needle);
+            if (at >= 0) {
+                editor->setCaret(i, int(at) + offset);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no line holds " << needle.constData();
+    }
+    // Where the active document's caret stands: "file:line:column" (1-based) and the
+    // selected text.
+    QString place() const
+    {
+        TMainChildForm *doc = form->ActiveDocument();
+        if (!doc)
+            return QStringLiteral("(none)");
+        EditorControl *e = doc->EditMemo;
+        const long start = e->selectionStartPosition();
+        const long end = e->selectionEndPosition();
+        QByteArray selected(int(end - start), '\0');
+        if (end > start)
+            e->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, start, end, selected.data());
+        int line = 0;
+        int column = 0;
+        e->lineColumnAt(start, &line, &column);
+        return QStringLiteral("%1:%2:%3 %4")
+            .arg(QDir(project).relativeFilePath(doc->GetDocumentPath()))
+            .arg(line + 1)
+            .arg(column + 1)
+            .arg(QString::fromUtf8(selected));
+    }
+    static void ctrlClick(EditorControl *editor, int line, int column)
+    {
+        const long position = editor->positionAt(line, column);
+        const int x =
+            int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, position));
+        const int y =
+            int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, position));
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          QPoint(x + 2, y + 3));
+    }
+    QAction *action(const char *name) const
+    {
+        return form->findChild<QAction *>(QLatin1String(name));
+    }
+
+    QTemporaryDir dir;
+    QString project;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainForm> form;
+    TCodeInsightServices *insight = nullptr;
+    int unscriptedLists = 0;
+};
+
+TEST_F(NavigationWindow, CtrlClickJumpsToTheOneDeclarationAndOpensItsFile)
+{
+    struct Case
+    {
+        const char *needle;
+        int offset;
+        const char *lands; // "file:line:column selection"
+    };
+    const Case cases[] = {
+        {"load_users(5)", 3, "lib/helpers.php:2:10 load_users"},
+        {"format_name('a'", 0, "lib/helpers.php:8:10 format_name"},
+        {"UserModel::find", 12, "lib/models.php:41:28 find"},
+        {"UserModel::find", 4, "lib/models.php:24:7 UserModel"},
+    };
+    for (const Case &c : cases) {
+        EditorControl *editor = open("main.php");
+        caretAt(editor, c.needle, c.offset);
+        ctrlClick(editor, editor->caretLine(), editor->caretColumn());
+        EXPECT_TRUE(testsupport::waitFor([&] { return place() == QLatin1String(c.lands); }, 5000))
+            << c.needle << " landed at " << place().toStdString();
+    }
+    EXPECT_EQ(unscriptedLists, 0);
+    // The editor's "Go to Declaration" item does the same at the caret.
+    EditorControl *editor = open("page.php");
+    caretAt(editor, "class=\"a b\"", 9);
+    QAction *item = form->ActiveDocument()->findChild<QAction *>("btn_jumptodeclaration");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "style.css:2:2 b"; }, 5000))
+        << place().toStdString();
+    // So does the Edit menu's command, through that item.
+    editor = open("page.php");
+    caretAt(editor, "id=\"main\"", 5);
+    ASSERT_NE(action("btnGotoDeclaration"), nullptr);
+    action("btnGotoDeclaration")->trigger();
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "style.css:3:2 main"; }, 5000))
+        << place().toStdString();
+}
+
+TEST_F(NavigationWindow, SeveralDeclarationsOpenTheListFilteredByTheWord)
+{
+    EditorControl *editor = open("main.php");
+    QStringList shown;
+    QString search;
+    TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        search = list.Filter->currentText();
+        // Sorted by file (a click on the column's header), the second row is legacy.php's;
+        // the search box's Down key moves the focus there.
+        emit list.VST->header()->sectionClicked(1);
+        for (int i = 0; i < list.VST->topLevelItemCount(); ++i)
+            shown << list.VST->topLevelItem(i)->text(1).section('/', -2);
+        QTest::keyClick(list.Filter->lineEdit(), Qt::Key_Down);
+        list.accept();
+    };
+    caretAt(editor, "twice();", 1);
+    ctrlClick(editor, editor->caretLine(), editor->caretColumn());
+    ASSERT_TRUE(testsupport::waitFor([&] { return !shown.isEmpty(); }, 5000));
+    EXPECT_EQ(search, "twice");
+    EXPECT_EQ(shown, QStringList({"lib/helpers.php", "lib/legacy.php"}));
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/legacy.php:3:14 twice"; }, 5000))
+        << place().toStdString();
+}
+
+TEST_F(NavigationWindow, FileAndProjectDeclarationListsByTheirKeys)
+{
+    EditorControl *editor = open("lib/models.php");
+    bool fileBoxLocked = false;
+    QString count;
+    QList<bool> boxesEnabled;
+    TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        fileBoxLocked = !list.FileFilter->isEnabled();
+        list.Filter->setEditText("save");
+        count = list.lblCount->text();
+        boxesEnabled.clear();
+        for (QCheckBox *box : {list.cbFunctions, list.cbCSS})
+            boxesEnabled << box->isEnabled();
+        // UserModel::save is the second of the two "save" rows.
+        QTest::keyClick(list.Filter->lineEdit(), Qt::Key_End);
+        list.accept();
+    };
+    editor->setCaret(0, 0);
+    QTest::keyClick(editor, Qt::Key_G, Qt::AltModifier);
+    EXPECT_TRUE(fileBoxLocked);
+    EXPECT_TRUE(count.startsWith("2/")) << count.toStdString();
+    EXPECT_EQ(boxesEnabled, QList<bool>({true, true}));
+    EXPECT_EQ(place(), "lib/models.php:33:21 save");
+
+    // The project list offers every parsed file; the search history keeps the last text.
+    editor = open("main.php");
+    QStringList history;
+    TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        fileBoxLocked = !list.FileFilter->isEnabled();
+        history = list.History();
+        list.Filter->setEditText("show");
+        list.accept();
+    };
+    QTest::keyClick(editor, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_FALSE(fileBoxLocked);
+    EXPECT_EQ(history, QStringList{"save"});
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "page.php:11:10 show"; }, 5000))
+        << place().toStdString();
+
+    // A kind command of the Edit menu's "Project Declarations": only its kind is offered.
+    TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        boxesEnabled.clear();
+        for (QCheckBox *box : {list.cbFunctions, list.cbClasses, list.cbCSS})
+            boxesEnabled << box->isEnabled();
+        count = list.lblCount->text();
+        list.reject();
+    };
+    ASSERT_NE(action("btn_declaration_project_css"), nullptr);
+    action("btn_declaration_project_css")->trigger();
+    EXPECT_EQ(boxesEnabled, QList<bool>({false, false, true}));
+    EXPECT_TRUE(count.startsWith("4/")) << count.toStdString(); // .local, .a, .b, #main
+    EXPECT_EQ(place(), "page.php:11:10 show");                  // cancelled: nothing moved
+}
+
+TEST_F(NavigationWindow, AltDownAndAltUpStepThroughTheDeclarations)
+{
+    EditorControl *editor = open("lib/models.php");
+    editor->setCaret(0, 0);
+    QStringList lines;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(editor, Qt::Key_Down, Qt::AltModifier);
+        lines << QString::number(editor->caretLine() + 1) + ":" +
+                     QString::number(editor->caretColumn() + 1);
+    }
+    EXPECT_EQ(lines, QStringList({"4:7", "6:11", "8:21", "11:16"}));
+    QTest::keyClick(editor, Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(editor->caretLine() + 1, 8);
+    // The command reads the text as it is now: a function typed at the top is met first.
+    editor->setCaret(1, 0);
+    editor->insertAtCaret("function added() {}\n");
+    editor->setCaret(0, 0);
+    QTest::keyClick(editor, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(editor->caretLine() + 1, 2);
+}
+
+TEST_F(NavigationWindow, DocumentationKeysWriteOneUndoStepInTheDocumentsLineBreaks)
+{
+    // A document with Windows line breaks keeps them for the blocks when saved.
+    QFile crlf(path("crlf.php"));
+    ASSERT_TRUE(crlf.open(QIODevice::WriteOnly));
+    crlf.write("<?php\r\nclass Cart\r\n{\r\n    public function add($item, $count = 1)\r\n    {\r\n"
+               "        return $count;\r\n    }\r\n}\r\n");
+    crlf.close();
+    EditorControl *editor = open("crlf.php");
+    const QString before = editor->text();
+    caretAt(editor, "return $count");
+    QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString after = editor->text();
+    EXPECT_TRUE(after.contains(QRegularExpression(
+        "    /\\*\\*\\r?\\n     \\* Cart::add\\(\\)\\r?\\n     \\* \\r?\\n"
+        "     \\* @param mixed \\$item\\r?\\n     \\* @param integer \\$count\\r?\\n"
+        "     \\* @return mixed\\r?\\n     \\*/\\r?\\n    public function add\\(")))
+        << after.toStdString();
+    EXPECT_EQ(editor->lineText(editor->caretLine()), "    /**"); // the caret on the block
+    caretAt(editor, "class Cart");
+    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(editor->text().contains(
+        QRegularExpression("/\\*\\*\\r?\\n \\* Cart\\r?\\n \\* \\r?\\n \\* @package \\r?\\n")))
+        << editor->text().toStdString();
+    // Each block is one undo step.
+    editor->undo();
+    EXPECT_EQ(editor->text(), after);
+    editor->undo();
+    EXPECT_EQ(editor->text(), before);
+
+    // Outside every function the key writes nothing, and the menu says so.
+    caretAt(editor, "<?php");
+    QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor->text(), before);
+    QMenu *doc = form->findChild<QMenu *>("btnDocumentation");
+    ASSERT_NE(doc, nullptr);
+    QMetaObject::invokeMethod(doc, "aboutToShow");
+    EXPECT_FALSE(action("btnPhpdoc_extract_function")->isEnabled());
+    EXPECT_TRUE(action("btnPhpdoc_extract_all_function")->isEnabled());
+    EXPECT_TRUE(action("btnPhpdoc_extract_all_class")->isEnabled());
+    EXPECT_FALSE(action("btnPhpdoc_extract_all_class_allfiles")->isEnabled()); // one document
+    action("btnPhpdoc_extract_all_function")->trigger();
+    action("btnPhpdoc_extract_all_class")->trigger();
+    EXPECT_EQ(editor->text().count("/**"), 2);
+
+    // The command for all open files documents every open document.
+    EditorControl *helpers = open("lib/helpers.php");
+    QMetaObject::invokeMethod(doc, "aboutToShow");
+    EXPECT_TRUE(action("btnPhpdoc_extract_all_simple_function_allfiles")->isEnabled());
+    action("btnPhpdoc_extract_all_simple_function_allfiles")->trigger();
+    EXPECT_EQ(helpers->text().count(" * @return"), 3);
+    EXPECT_EQ(helpers->text().count(" * @param"), 0);
+    EXPECT_EQ(editor->text().count("/**"), 3); // the method got a second, simple block
+    EXPECT_EQ(form->ActiveDocument()->EditMemo, helpers);
+    open("crlf.php");
+
+    // Saved, the file has Windows line breaks throughout and passes the linter.
+    form->ActiveDocument()->actSave();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !form->ActiveDocument()->Modified(); }));
+    QFile saved(path("crlf.php"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.contains("     * @param integer $count\r\n"));
+    EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n")) << bytes.constData();
+    QProcess lint;
+    lint.start("php", {"-l", path("crlf.php")});
+    ASSERT_TRUE(lint.waitForFinished(20000));
+    EXPECT_EQ(lint.exitCode(), 0) << bytes.constData();
+}
+
+} // namespace
