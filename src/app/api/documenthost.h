@@ -65,6 +65,13 @@ public:
     // Opens the file (or brings it to the front) with the caret on a 1-based
     // line, centred; line 0 leaves the caret where it is.
     virtual void OpenFileAtLine(const QString &name, int line) = 0;
+    // The same with the caret on a 0-based byte column of the line and the word
+    // there selected.
+    virtual void OpenFileAtColumn(const QString &name, int line, int column)
+    {
+        (void)column;
+        OpenFileAtLine(name, line);
+    }
     // Opens the file with the highlighter of that caption.
     virtual void OpenFileWithHighlighter(const QString &name, const QString &highlighter) = 0;
     // The open documents in window order.

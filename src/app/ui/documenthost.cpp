@@ -124,6 +124,20 @@ void TDocumentHost::OpenFileAtLine(const QString &name, int line)
         m_window->ApplyPendingJump(m_window->ActiveDocument());
 }
 
+void TDocumentHost::OpenFileAtColumn(const QString &name, int line, int column)
+{
+    if (line <= 0) {
+        OpenFileAtLine(name, line);
+        return;
+    }
+    m_window->PendingJump->Set(name, line - 1, qMax(0, column));
+    if (!m_window->FindOpenDocument(name)) {
+        m_window->OpenFile(name);
+        return;
+    }
+    m_window->ApplyPendingJump(m_window->ActiveDocument());
+}
+
 void TDocumentHost::OpenFileWithHighlighter(const QString &name, const QString &highlighter)
 {
     m_window->OpenFile(name);

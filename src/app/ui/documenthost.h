@@ -14,6 +14,7 @@ public:
     IHostDocument *ActiveDocument() override;
     bool CloseDocument(IHostDocument *document) override;
     void OpenFileAtLine(const QString &name, int line) override;
+    void OpenFileAtColumn(const QString &name, int line, int column) override;
     void OpenFileWithHighlighter(const QString &name, const QString &highlighter) override;
     QList<IHostDocument *> Documents() override;
     void Activate(IHostDocument *document) override;

@@ -134,6 +134,11 @@ TMainChildForm::TMainChildForm(QWidget *parent)
     connect(EditMemo, &QsciScintilla::selectionChanged, this,
             &TMainChildForm::updateSelectionCommands);
     connect(EditMemo, &QsciScintilla::textChanged, this, &TMainChildForm::updateSelectionCommands);
+    // Every change queues the file for parsing again once typing pauses.
+    connect(EditMemo, &QsciScintilla::textChanged, this, [this] {
+        if (ICodeManager *manager = codeManager())
+            manager->EditorChanged(EditMemo);
+    });
     // The breaks of a mixed file move with the lines they end.
     connect(EditMemo, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char *, int, int linesAdded, int, int, int, int,

@@ -71,5 +71,6 @@ bool TCodeInsightServices::TagNeedsClosing(const QString &tagName) const
 
 void TCodeInsightServices::SetInspectorEditor(EditorControl *editor)
 {
-    (void)editor;
+    if (OnInspectorEditor)
+        OnInspectorEditor(editor);
 }

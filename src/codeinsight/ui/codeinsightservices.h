@@ -2,6 +2,7 @@
 
 #include "codeinsight/api/icodeinsightservices.h"
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -27,6 +28,8 @@ public:
     void SetInspectorEditor(EditorControl *editor) override;
 
     TEditorCodeManager &Manager() const { return *m_manager; }
+    // The inspector window that follows the editors.
+    std::function<void(EditorControl *)> OnInspectorEditor;
 
 private:
     std::unique_ptr<TEditorCodeManager> m_manager;

@@ -1,16 +1,20 @@
 #include "codeinsight/ui/registercodeinsightpart.h"
 
+#include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "base/programfolders.h"
 #include "codeinsight/codemanager.h"
+#include "codeinsight/ui/codeexplorerpanel.h"
 #include "codeinsight/ui/codeinsightservices.h"
+#include "codeinsight/ui/codeinspectorpanel.h"
 #include "codeinsight/ui/editorcodemanager.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 // The built-in definitions lie in "Data" beside the program, where the build and the
@@ -45,5 +49,45 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
                 label->setText(working ? QStringLiteral("Parsing...") : QString());
         });
     });
+    // The code explorer and the HTML inspector docks.
+    auto *explorer = new TCodeExplorerPanel(insight->Manager(), &host);
+    host.AddDockPanel(QStringLiteral("frmDockCodeExplorer"), QStringLiteral("Code Explorer"),
+                      explorer);
+    TCodeManager &manager = insight->Manager().Manager();
+    std::function<void()> otherParsed = manager.OnCurrentParsed;
+    manager.OnCurrentParsed = [otherParsed, panel = QPointer<TCodeExplorerPanel>(explorer)] {
+        if (otherParsed)
+            otherParsed();
+        if (panel)
+            panel->Refresh();
+    };
+    // A closed current editor leaves no current file, and no parse report either.
+    auto otherHook = manager.OnHookEditor;
+    manager.OnHookEditor = [otherHook, panel = QPointer<TCodeExplorerPanel>(explorer)](
+                               TCodeManager::TEditor editor, bool on) {
+        if (otherHook)
+            otherHook(editor, on);
+        if (!on && panel)
+            QTimer::singleShot(0, panel, [panel] {
+                if (panel)
+                    panel->Refresh();
+            });
+    };
+    auto *inspector = new TCodeInspectorPanel;
+    host.AddDockPanel(QStringLiteral("frmCodeInspector"), QStringLiteral("Code Inspector"),
+                      inspector);
+    inspector->AttributeValuesFile = [insight] {
+        return QDir(insight->Manager().Manager().DataDir())
+            .filePath(QStringLiteral("html_attr.xml"));
+    };
+    inspector->ActiveEditor = [&host]() -> EditorControl * {
+        IHostDocument *active = host.DocumentHost().ActiveDocument();
+        return active ? active->Editor() : nullptr;
+    };
+    insight->OnInspectorEditor = [panel = QPointer<TCodeInspectorPanel>(inspector)](
+                                     EditorControl *editor) {
+        if (panel)
+            panel->SetEditor(editor);
+    };
     host.Keep(services);
 }
