@@ -493,6 +493,19 @@ TEST_F(ExplorerWindow, TypingKeepsTheCollapsedGroupAndTheFilterBoxFilters)
     EXPECT_FALSE(tree->isExpanded(again));
     EXPECT_TRUE(tree->isExpanded(node("Child")));
 
+    // Each file keeps its own open and closed nodes while another one shows.
+    openWritten(*form, dir.filePath("base.php"), testsupport::readFile(dir.filePath("base.php")));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return panel->Model().FileName() == dir.filePath("base.php"); }));
+    EXPECT_FALSE(panel->Model().FindText("Child").isValid());
+    form->Documents->FindOpenDocument(dir.filePath("child.php"));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return panel->Model().FileName() == dir.filePath("child.php"); }));
+    const QModelIndex back = node("Functions", node("Child"));
+    ASSERT_TRUE(back.isValid());
+    EXPECT_FALSE(tree->isExpanded(back));
+    EXPECT_TRUE(tree->isExpanded(node("Child")));
+
     // Closing the document empties the tree.
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form->Documents->CloseAll();

@@ -20,6 +20,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -247,7 +248,7 @@ protected:
 const QByteArray kInspectorPage = "<html>\n<head><meta http-equiv=\"Content-Type\" "
                                   "content=\"text/html; charset=utf-8\"></head>\n"
                                   "<body bgcolor=\"#ff0000\">\n"
-                                  "<a href=\"old.html\" title=\"a &amp; b &copy;\">x</a>\n"
+                                  "<a href=\"old.html\" title=\"a &amp; b &copy; &hearts;\">x</a>\n"
                                   "<p>text</p>\n</body>\n</html>\n";
 
 TEST_F(InspectorWindow, GridFollowsTheCaretAndWritesValuesAsOneUndoStep)
@@ -258,11 +259,20 @@ TEST_F(InspectorWindow, GridFollowsTheCaretAndWritesValuesAsOneUndoStep)
     caretAt(editor, 3, 3);
     EXPECT_EQ(panel->Tag().TagName, "a");
     ASSERT_NE(row("title"), nullptr);
-    EXPECT_EQ(row("title")->text(1), QStringLiteral("a & b \u00A9"));
+    EXPECT_EQ(row("title")->text(1), QStringLiteral("a & b \u00A9 \u2665"));
     EXPECT_EQ(row("href")->text(1), "old.html");
     EXPECT_NE(row("onclick"), nullptr);
     EXPECT_EQ(row("title")->parent()->text(0), "Attributes");
     EXPECT_EQ(row("onclick")->parent()->text(0), "Events");
+
+    // Known values come as a list that takes other text too; dialog rows get a button.
+    panel->Grid()->editItem(row("target"), 1);
+    auto *list = panel->Grid()->findChild<QComboBox *>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isEditable());
+    EXPECT_EQ(list->itemText(1), "_blank");
+    panel->Grid()->setCurrentItem(row("title"));
+    EXPECT_EQ(editor->text().toUtf8(), kInspectorPage);
 
     // An edit in the grid: the document holds the value, encoded, as one undo step.
     row("title")->setText(1, QStringLiteral("Tom & \"Jerry\" \u00A9"));

@@ -15,6 +15,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -127,6 +128,14 @@ TCodeInspectorPanel::TCodeInspectorPanel(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_grid);
 
+    // Named references beyond the few of the core: the HTML 4 table of Qt's HTML reader.
+    if (!TCodeInspectorTag::NamedEntity) {
+        TCodeInspectorTag::NamedEntity = [](const QString &name) {
+            const QString reference = QLatin1Char('&') + name + QLatin1Char(';');
+            const QString text = QTextDocumentFragment::fromHtml(reference).toPlainText();
+            return text == reference || text.isEmpty() ? QString() : text;
+        };
+    }
     m_activate.setObjectName(QStringLiteral("tActivate"));
     m_activate.setSingleShot(true);
     m_activate.setInterval(InspectorRebuildDelay);
