@@ -12,6 +12,7 @@
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
+#include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/ui/registerweblangpart.h"
 #include "weblang/vmwebtokenizer.h"
@@ -334,6 +335,7 @@ protected:
         form = std::make_unique<TMainForm>(dir.path());
         RegisterWebLangPart(*form);
         RegisterCodeInsightPart(*form);
+        RegisterPanelsPart(*form);
         form->Create({});
         form->show();
         form->activateWindow();
@@ -374,6 +376,8 @@ protected:
     void doubleClick(const QModelIndex &index)
     {
         QTreeView *tree = panel->Tree();
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+            tree->expand(p);
         tree->scrollTo(index);
         const QRect rect = tree->visualRect(index);
         int seen = 0;
@@ -419,8 +423,9 @@ TEST_F(ExplorerWindow, ViewMenuShowsTheDockAndNodeJumpsLandWherePhpSays)
                    TCodeManager::cfsParsed;
     }));
 
-    // A method: the caret on its line, its name selected.
-    doubleClick(node("greet"));
+    // A method, shown with its parameters as the preferences ask: the caret on its line,
+    // its name selected.
+    doubleClick(node("greet($name)"));
     EXPECT_EQ(editor->caretLine() + 1, reflectedLine("(new ReflectionMethod('Child', 'greet'))"));
     EXPECT_EQ(selected(editor), "greet");
     EXPECT_TRUE(testsupport::waitFor([&] { return editor->hasFocus(); }));
@@ -469,6 +474,9 @@ TEST_F(ExplorerWindow, TypingKeepsTheCollapsedGroupAndTheFilterBoxFilters)
     const QPersistentModelIndex functions = node("Functions", cls);
     ASSERT_TRUE(functions.isValid());
     QTreeView *tree = panel->Tree();
+    // Classes stay closed by default, their function groups open.
+    EXPECT_FALSE(tree->isExpanded(cls));
+    tree->expand(cls);
     ASSERT_TRUE(tree->isExpanded(functions));
     tree->collapse(functions);
 

@@ -223,6 +223,27 @@ TCodeExplorerPanel::~TCodeExplorerPanel()
     m_model->OnUpdateTree = nullptr;
 }
 
+void TCodeExplorerPanel::SetOptions(const TCodeExplorerOptions &options)
+{
+    const std::pair<bool, TCodeNodeType> groups[] = {
+        {options.ExpandDependencies, cntIncludedFiles},
+        {options.ExpandFunctions, cntFunctions},
+        {options.ExpandVariables, cntVariables},
+        {options.ExpandConsts, cntConsts},
+        {options.ExpandClasses, cntClasses},
+        {options.ExpandInterfaces, cntInterfaces},
+        {options.ExpandClassImplements, cntClassImplements},
+        {options.ExpandInterfaceExtends, cntInterfaceExtends},
+    };
+    TCodeNodeTypes open = 0;
+    for (const auto &[on, type] : groups) {
+        if (on)
+            open |= TCodeNodeTypes(1) << type;
+    }
+    m_model->AutoExpandNode = open;
+    m_model->SetShowFunctionParams(options.ShowFunctionParams);
+}
+
 EditorControl *TCodeExplorerPanel::Editor() const
 {
     return m_manager.CurrentEditor();

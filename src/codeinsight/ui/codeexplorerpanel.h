@@ -30,6 +30,8 @@ public:
 
     // Shows the current file's parse result, or nothing when there is none yet.
     void Refresh();
+    // The preferences: signatures, and which groups open by themselves.
+    void SetOptions(const TCodeExplorerOptions &options);
     // Moves the editor to the node's declaration; false for nodes without one.
     bool GotoNode(const QModelIndex &index, EditorControl *editor);
     // The declarations of the classes (or interfaces) of that name in every parsed file.

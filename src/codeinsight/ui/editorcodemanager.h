@@ -55,6 +55,7 @@ public:
         const std::function<void(const QString &fileName, const QList<TUserItemEntry> &items)>
             &visit) override;
     void SetCompletionOptions(uint32_t options) override;
+    void SetExplorerOptions(const TCodeExplorerOptions &options) override;
     void SetTimings(int completionAutoTimer, int waitAfterFileChange, int threadWaitAfterProcess,
                     int threadNice) override;
 
@@ -74,6 +75,8 @@ public:
     std::function<void(const QString &)> ShowError;
     // Asks for the colour the colour entry writes (the colour dialog by default).
     std::function<QColor()> PickColour;
+    // The code explorer takes its settings.
+    std::function<void(const TCodeExplorerOptions &)> OnExplorerOptions;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -53,6 +53,11 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
     auto *explorer = new TCodeExplorerPanel(insight->Manager(), &host);
     host.AddDockPanel(QStringLiteral("frmDockCodeExplorer"), QStringLiteral("Code Explorer"),
                       explorer);
+    insight->Manager().OnExplorerOptions =
+        [panel = QPointer<TCodeExplorerPanel>(explorer)](const TCodeExplorerOptions &options) {
+            if (panel)
+                panel->SetOptions(options);
+        };
     TCodeManager &manager = insight->Manager().Manager();
     std::function<void()> otherParsed = manager.OnCurrentParsed;
     manager.OnCurrentParsed = [otherParsed, panel = QPointer<TCodeExplorerPanel>(explorer)] {
