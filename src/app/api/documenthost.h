@@ -78,6 +78,12 @@ public:
     {
         (void)column;
         OpenFileAtLine(name, line + 1);
+    // The same with the caret on a 0-based byte column of the line and the word
+    // there selected.
+    virtual void OpenFileAtColumn(const QString &name, int line, int column)
+    {
+        (void)column;
+        OpenFileAtLine(name, line);
     }
     // Opens the file with the highlighter of that caption.
     virtual void OpenFileWithHighlighter(const QString &name, const QString &highlighter) = 0;

@@ -134,6 +134,13 @@ void TDocumentHost::OpenFileAtLine(const QString &name, int line)
 void TDocumentHost::OpenFileAt(const QString &name, int line, int column)
 {
     m_window->PendingJump->Set(name, std::max(0, line), std::max(0, column));
+void TDocumentHost::OpenFileAtColumn(const QString &name, int line, int column)
+{
+    if (line <= 0) {
+        OpenFileAtLine(name, line);
+        return;
+    }
+    m_window->PendingJump->Set(name, line - 1, qMax(0, column));
     if (!m_window->FindOpenDocument(name)) {
         m_window->OpenFile(name);
         return;

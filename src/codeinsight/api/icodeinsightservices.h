@@ -96,6 +96,21 @@ struct TUserItemEntry
     QString Text;
 };
 
+// The code explorer's settings: function names with their parameters, and the groups
+// that open by themselves when they are made or fill.
+struct TCodeExplorerOptions
+{
+    bool ShowFunctionParams = true;
+    bool ExpandDependencies = false;
+    bool ExpandFunctions = true;
+    bool ExpandVariables = true;
+    bool ExpandConsts = false;
+    bool ExpandClasses = true;
+    bool ExpandInterfaces = false;
+    bool ExpandClassImplements = false;
+    bool ExpandInterfaceExtends = false;
+};
+
 class ICodeManager
 {
 public:
@@ -139,6 +154,7 @@ public:
     // before the current file is parsed again, the parse thread's rest after
     // each file (milliseconds), and the parse thread's nice value.
     virtual void SetCompletionOptions(uint32_t options) { (void)options; }
+    virtual void SetExplorerOptions(const TCodeExplorerOptions &options) { (void)options; }
     virtual void SetTimings(int completionAutoTimer, int waitAfterFileChange,
                             int threadWaitAfterProcess, int threadNice)
     {

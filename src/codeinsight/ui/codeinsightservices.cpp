@@ -72,7 +72,8 @@ bool TCodeInsightServices::TagNeedsClosing(const QString &tagName) const
 
 void TCodeInsightServices::SetInspectorEditor(EditorControl *editor)
 {
-    (void)editor;
+    if (OnInspectorEditor)
+        OnInspectorEditor(editor);
 }
 
 void TCodeInsightServices::GotoDeclaration(const QList<TCodeDeclaration> &items, int flags,

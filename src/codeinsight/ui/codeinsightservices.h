@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -34,6 +35,8 @@ public:
     TEditorCodeManager &Manager() const { return *m_manager; }
     // The declaration commands of the window, once they are made.
     QPointer<TCodeNavigationCommands> Navigation;
+    // The inspector window that follows the editors.
+    std::function<void(EditorControl *)> OnInspectorEditor;
 
 private:
     std::unique_ptr<TEditorCodeManager> m_manager;

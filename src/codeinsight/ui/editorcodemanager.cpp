@@ -395,6 +395,12 @@ void TEditorCodeManager::SetCompletionOptions(uint32_t options)
         m_autoTimer.stop();
 }
 
+void TEditorCodeManager::SetExplorerOptions(const TCodeExplorerOptions &options)
+{
+    if (OnExplorerOptions)
+        OnExplorerOptions(options);
+}
+
 void TEditorCodeManager::SetTimings(int completionAutoTimer, int waitAfterFileChange,
                                     int threadWaitAfterProcess, int threadNice)
 {

@@ -56,6 +56,7 @@ public:
         const std::function<void(const QString &fileName, const QList<TUserItemEntry> &items)>
             &visit) override;
     void SetCompletionOptions(uint32_t options) override;
+    void SetExplorerOptions(const TCodeExplorerOptions &options) override;
     void SetTimings(int completionAutoTimer, int waitAfterFileChange, int threadWaitAfterProcess,
                     int threadNice) override;
 
@@ -80,6 +81,8 @@ public:
     // Whether an accepted attribute name gets "=" and a pair of quotes.
     std::function<bool()> AttributeQuotes;
     TCodeInsightHtml &Markup() const { return *m_html; }
+    // The code explorer takes its settings.
+    std::function<void(const TCodeExplorerOptions &)> OnExplorerOptions;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,12 +1,15 @@
 #include "codeinsight/ui/registercodeinsightpart.h"
 
+#include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
 #include "codeinsight/codemanager.h"
+#include "codeinsight/ui/codeexplorerpanel.h"
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/codenavigationcommands.h"
+#include "codeinsight/ui/codeinspectorpanel.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/syntaxcheckwiring.h"
 
@@ -14,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace {
 // The built-in definitions lie in "Data" beside the program, where the build and the
@@ -56,5 +60,50 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
     TSyntaxCheckWiring::Register(host, insight->Manager());
     // Declarations and documentation blocks: the Edit and PHP menus, the Declarations toolbar.
     services->Navigation = new TCodeNavigationCommands(host, insight->Manager());
+    // The code explorer and the HTML inspector docks.
+    auto *explorer = new TCodeExplorerPanel(insight->Manager(), &host);
+    host.AddDockPanel(QStringLiteral("frmDockCodeExplorer"), QStringLiteral("Code Explorer"),
+                      explorer);
+    insight->Manager().OnExplorerOptions =
+        [panel = QPointer<TCodeExplorerPanel>(explorer)](const TCodeExplorerOptions &options) {
+            if (panel)
+                panel->SetOptions(options);
+        };
+    TCodeManager &manager = insight->Manager().Manager();
+    std::function<void()> otherParsed = manager.OnCurrentParsed;
+    manager.OnCurrentParsed = [otherParsed, panel = QPointer<TCodeExplorerPanel>(explorer)] {
+        if (otherParsed)
+            otherParsed();
+        if (panel)
+            panel->Refresh();
+    };
+    // A closed current editor leaves no current file, and no parse report either.
+    auto otherHook = manager.OnHookEditor;
+    manager.OnHookEditor = [otherHook, panel = QPointer<TCodeExplorerPanel>(explorer)](
+                               TCodeManager::TEditor editor, bool on) {
+        if (otherHook)
+            otherHook(editor, on);
+        if (!on && panel)
+            QTimer::singleShot(0, panel, [panel] {
+                if (panel)
+                    panel->Refresh();
+            });
+    };
+    auto *inspector = new TCodeInspectorPanel;
+    host.AddDockPanel(QStringLiteral("frmCodeInspector"), QStringLiteral("Code Inspector"),
+                      inspector);
+    inspector->AttributeValuesFile = [insight] {
+        return QDir(insight->Manager().Manager().DataDir())
+            .filePath(QStringLiteral("html_attr.xml"));
+    };
+    inspector->ActiveEditor = [&host]() -> EditorControl * {
+        IHostDocument *active = host.DocumentHost().ActiveDocument();
+        return active ? active->Editor() : nullptr;
+    };
+    insight->OnInspectorEditor = [panel = QPointer<TCodeInspectorPanel>(inspector)](
+                                     EditorControl *editor) {
+        if (panel)
+            panel->SetEditor(editor);
+    };
     host.Keep(services);
 }

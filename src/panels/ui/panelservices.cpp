@@ -67,6 +67,21 @@ void TPanelServices::SetCompletionOptions()
             check.Interval = p.SyntaxCheckInterval;
             manager->SetSyntaxCheckSettings(check);
             manager->SetCompletionOptions(p.CompletionOptions);
+            TCodeExplorerOptions explorer;
+            explorer.ShowFunctionParams = p.ShowFunctionParams;
+            const auto expands = [&p](TCodeInsightPreferences::NodeType type) {
+                return ((p.AutoExpandNode >> type) & 1u) != 0;
+            };
+            explorer.ExpandDependencies = expands(TCodeInsightPreferences::cntIncludedFiles);
+            explorer.ExpandFunctions = expands(TCodeInsightPreferences::cntFunctions);
+            explorer.ExpandVariables = expands(TCodeInsightPreferences::cntVariables);
+            explorer.ExpandConsts = expands(TCodeInsightPreferences::cntConsts);
+            explorer.ExpandClasses = expands(TCodeInsightPreferences::cntClasses);
+            explorer.ExpandInterfaces = expands(TCodeInsightPreferences::cntInterfaces);
+            explorer.ExpandClassImplements = expands(TCodeInsightPreferences::cntClassImplements);
+            explorer.ExpandInterfaceExtends =
+                expands(TCodeInsightPreferences::cntInterfaceExtends);
+            manager->SetExplorerOptions(explorer);
             manager->SetTimings(p.CompletionAutoTimer, p.WaitAfterFileChange,
                                 p.ThreadWaitAfterProcess,
                                 p.Priority ? TCodeInsightPreferences::NiceValue(*p.Priority) : 0);

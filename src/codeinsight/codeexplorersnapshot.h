@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class TCodeFileContainer;
+struct TCodeExplorerScope;
+
+// What the code explorer shows of one declaration. A copy, never the item itself: the parse
+// thread frees a file's items when it swaps in a newer result, and the tree must not read
+// them afterwards.
+struct TCodeExplorerEntry
+{
+    QByteArray Name;
+    int X = 0;         // 1-based byte column
+    int Y = 0;         // 1-based line
+    QString Signature; // a function with its parameters, as shown when asked for
+    QString Hint;
+    bool Dynamic = false;                  // an include whose path is no plain quoted literal
+    int IncludeKind = -1;                  // 0 include, 1 include_once, 2 require, 3 require_once
+    QList<TCodeExplorerEntry> Occurrences; // further places of the same variable
+    QList<TCodeExplorerEntry> Locals;      // a function's local variables, sorted
+    // Classes and interfaces.
+    std::shared_ptr<const TCodeExplorerScope> Members;
+    bool IsClass = false;
+    QByteArray ParentName;
+    QByteArrayList Heritage; // implemented (class) or extended (interface) interfaces
+    std::shared_ptr<const TCodeExplorerEntry> Constructor;
+    std::shared_ptr<const TCodeExplorerEntry> Destructor;
+};
+
+// The PHP declarations of a file or of a class body; every list sorted as the code model
+// sorts names, but Includes, which keep their order.
+struct TCodeExplorerScope
+{
+    QList<TCodeExplorerEntry> Includes;
+    QList<TCodeExplorerEntry> Functions;
+    QList<TCodeExplorerEntry> Consts;
+    QList<TCodeExplorerEntry> Variables;
+    QList<TCodeExplorerEntry> Classes;
+    QList<TCodeExplorerEntry> Interfaces;
+};
+
+struct TCodeExplorerSnapshot
+{
+    QString FileName;
+    TCodeExplorerScope Php;
+    QList<TCodeExplorerEntry> JsFunctions;
+    QList<TCodeExplorerEntry> JsVariables;
+    QList<TCodeExplorerEntry> CssClasses;
+    QList<TCodeExplorerEntry> CssIds;
+};
+
+// The texts of the tree and its hints; the program-wide ones follow the message texts.
+struct TCodeExplorerTexts
+{
+    QString Untitled = QStringLiteral("Untitled");
+    QString SearchResultsIn = QStringLiteral("Search results in");
+    QString Dependencies = QStringLiteral("Dependencies");
+    QString Functions = QStringLiteral("Functions");
+    QString Variables = QStringLiteral("Variables");
+    QString Classes = QStringLiteral("Classes");
+    QString ClassConstructor = QStringLiteral("Class constructor");
+    QString ClassDestructor = QStringLiteral("Class destructor");
+    QString Extends = QStringLiteral("Extends");
+    QString Implements = QStringLiteral("Implements");
+    QString Interfaces = QStringLiteral("Interfaces");
+    QString Consts = QStringLiteral("Consts");
+    QString Dynamic = QStringLiteral("dynamic");
+    QString FunctionWord = QStringLiteral("function");
+    QString ConstWord = QStringLiteral("const");
+    QString VariableWord = QStringLiteral("variable");
+    QString ClassWord = QStringLiteral("class");
+    QString ExtendsWord = QStringLiteral("extends");
+    QString ImplementsWord = QStringLiteral("implements");
+    QString DeclaredIn = QStringLiteral("Declared in");
+    QString At = QStringLiteral("at");
+    QString Description = QStringLiteral("Description");
+
+    // The defaults, with the message texts of the current language where they are loaded.
+    static TCodeExplorerTexts Current();
+};
+
+// Copies what the explorer shows of a parse result; hints name the file as FileTitle does.
+TCodeExplorerSnapshot BuildCodeExplorerSnapshot(const TCodeFileContainer &file,
+                                                const TCodeExplorerTexts &texts);

@@ -1,0 +1,463 @@
+#include "codeinsight/ui/codeexplorerpanel.h"
+
+#include "app/api/documenthost.h"
+#include "app/api/mainwindowhost.h"
+#include "codeinsight/codeexplorermodel.h"
+#include "codeinsight/codefilecontainer.h"
+#include "codeinsight/codemanager.h"
+#include "codeinsight/ui/editorcodemanager.h"
+#include "platform/ui/editorcontrol.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+// A small round picture with a letter: the pictures of the explorer's positions.
+QIcon ExplorerPicture(int index)
+{
+    static QHash<int, QIcon> cache;
+    if (index < 0)
+        return {};
+    if (cache.contains(index))
+        return cache.value(index);
+    struct Look
+    {
+        int index;
+        char letter;
+        QRgb colour;
+    };
+    static const Look looks[] = {
+        {0, 'F', 0x607080},  {2, '+', 0xC09030},  {3, '-', 0xC09030},  {4, 'G', 0x808080},
+        {5, 'C', 0x3070C0},  {6, 'f', 0x8040A0},  {7, 'v', 0x30A060},  {8, 'k', 0xA06030},
+        {11, 'r', 0x806040}, {12, 'R', 0x806040}, {13, 'i', 0x806040}, {14, 'I', 0x806040},
+        {15, '?', 0x4060A0}, {20, 'I', 0x2090A0}, {21, 'E', 0x3070C0}, {22, 'i', 0x2090A0},
+    };
+    QIcon icon;
+    for (const Look &look : looks) {
+        if (look.index != index)
+            continue;
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(look.colour));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(1, 1, 14, 14);
+        p.setPen(Qt::white);
+        QFont font = p.font();
+        font.setPixelSize(10);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(QLatin1Char(look.letter)));
+        p.end();
+        icon = QIcon(pixmap);
+    }
+    cache.insert(index, icon);
+    return icon;
+}
+
+// Draws a node's picture and text, and its static text after it in blue.
+class TExplorerNodeDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        QStyledItemDelegate::paint(painter, opt, index);
+        const QString extra = index.data(TCodeExplorerModel::StaticTextRole).toString();
+        if (extra.isEmpty())
+            return;
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const int x = textRect.left() + opt.fontMetrics.horizontalAdvance(opt.text) + 8;
+        painter->save();
+        painter->setPen(QColor(Qt::blue));
+        painter->drawText(QRect(x, textRect.top(), textRect.width(), textRect.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, extra);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString extra = index.data(TCodeExplorerModel::StaticTextRole).toString();
+        if (!extra.isEmpty())
+            size.rwidth() += option.fontMetrics.horizontalAdvance(extra) + 8;
+        return size;
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QIcon icon = ExplorerPicture(index.data(TCodeExplorerModel::ImageIndexRole).toInt());
+        if (!icon.isNull()) {
+            option->icon = icon;
+            option->features |= QStyleOptionViewItem::HasDecoration;
+        }
+    }
+};
+
+QString ExplorerNodePath(const QString &path, const QModelIndex &index)
+{
+    return path + QLatin1Char('\x1f') + index.data().toString();
+}
+
+} // namespace
+
+TCodeExplorerPanel::TCodeExplorerPanel(TEditorCodeManager &manager, IMainWindowHost *host,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , m_manager(manager)
+    , m_host(host)
+    , m_model(new TCodeExplorerModel(this))
+    , m_filter(new QLineEdit(this))
+    , m_tree(new QTreeView(this))
+{
+    setObjectName(QStringLiteral("frmCodeExplorerPanel"));
+    m_filter->setObjectName(QStringLiteral("CodeExplorerFilter"));
+    m_filter->setClearButtonEnabled(true);
+    m_tree->setObjectName(QStringLiteral("CodeExplorer"));
+    m_tree->setModel(m_model);
+    m_tree->setHeaderHidden(true);
+    m_tree->setRootIsDecorated(false);
+    m_tree->setUniformRowHeights(true);
+    m_tree->setExpandsOnDoubleClick(false);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setItemDelegate(new TExplorerNodeDelegate(m_tree));
+    m_tree->installEventFilter(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_filter);
+    layout->addWidget(m_tree);
+
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_model->SetFilter(text, true);
+        SyncView();
+    });
+    // Connected after the model's own handler: the filter is in place when this runs.
+    connect(&m_model->FilterTimer, &QTimer::timeout, this, [this] { SyncView(); });
+    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        if (!m_syncing)
+            m_model->SetExpanded(index, true);
+    });
+    connect(m_tree, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
+        if (m_syncing)
+            return;
+        // The search results never close, nor does the file's node while it shows.
+        const TCodeNodeType type = m_model->NodeType(index);
+        if (type == cntRootFilter || (type == cntRoot && m_model->FilterText().isEmpty())) {
+            m_tree->setExpanded(index, true);
+            return;
+        }
+        m_model->SetExpanded(index, false);
+    });
+    connect(m_tree, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+        // Read first: a jump to another file replaces the tree's nodes.
+        const TCodeExplorerEntry *entry = m_model->Entry(index);
+        QString include;
+        if (m_model->NodeType(index) == cntIncludeFile && entry && !entry->Dynamic) {
+            const QString name = QString::fromUtf8(entry->Name);
+            include = QFileInfo(name).isAbsolute()
+                          ? name
+                          : QFileInfo(m_model->FileName()).dir().filePath(name);
+        }
+        NodeActivated(index);
+        // A plain include opens the included file beside the current one.
+        if (!include.isEmpty() && m_host)
+            m_host->OpenDocument(QDir::cleanPath(include));
+    });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                // Only the user's moves: an update that moves the current node leaves the
+                // editor where the user types.
+                if (!current.isValid() || !m_tree->hasFocus())
+                    return;
+                if (m_model->rowCount(current) > 0)
+                    m_tree->setExpanded(current, true);
+                // Another file opens on a double click or Enter, not under a passing click.
+                const TCodeNodeType type = m_model->NodeType(current);
+                if (type != cntClassExtends && type != cntClassImplement
+                    && type != cntInterfaceExtend)
+                    GotoNode(current, Editor());
+            });
+    OnGotoFile = [this](const QList<TCodeDeclaration> &found) {
+        if (found.size() == 1) {
+            OpenDeclaration(found.first());
+            return;
+        }
+        QStringList names;
+        for (const TCodeDeclaration &d : found)
+            names << QStringLiteral("%1 (%2:%3)").arg(d.FileName).arg(d.Line + 1).arg(d.Column + 1);
+        const int chosen = ChooseDeclaration ? ChooseDeclaration(names) : -1;
+        if (chosen >= 0 && chosen < found.size())
+            OpenDeclaration(found.at(chosen));
+    };
+    ChooseDeclaration = [this](const QStringList &names) {
+        bool ok = false;
+        const QString choice = QInputDialog::getItem(this, QStringLiteral("Go to Declaration"),
+                                                     QString(), names, 0, false, &ok);
+        return ok ? int(names.indexOf(choice)) : -1;
+    };
+    m_model->OnUpdateTree = [this](const QString &) { SyncView(); };
+}
+
+TCodeExplorerPanel::~TCodeExplorerPanel()
+{
+    m_model->OnUpdateTree = nullptr;
+}
+
+void TCodeExplorerPanel::SetOptions(const TCodeExplorerOptions &options)
+{
+    const std::pair<bool, TCodeNodeType> groups[] = {
+        {options.ExpandDependencies, cntIncludedFiles},
+        {options.ExpandFunctions, cntFunctions},
+        {options.ExpandVariables, cntVariables},
+        {options.ExpandConsts, cntConsts},
+        {options.ExpandClasses, cntClasses},
+        {options.ExpandInterfaces, cntInterfaces},
+        {options.ExpandClassImplements, cntClassImplements},
+        {options.ExpandInterfaceExtends, cntInterfaceExtends},
+    };
+    TCodeNodeTypes open = 0;
+    for (const auto &[on, type] : groups) {
+        if (on)
+            open |= TCodeNodeTypes(1) << type;
+    }
+    m_model->AutoExpandNode = open;
+    m_model->SetShowFunctionParams(options.ShowFunctionParams);
+}
+
+EditorControl *TCodeExplorerPanel::Editor() const
+{
+    return m_manager.CurrentEditor();
+}
+
+void TCodeExplorerPanel::Refresh()
+{
+    // A closed editor leaves no current file behind, and no report of it either.
+    bool parsed = false;
+    TCodeExplorerSnapshot snapshot;
+    const TCodeExplorerTexts texts = TCodeExplorerTexts::Current();
+    m_manager.Manager().ReadCurrentFile([&](TCodeFileContainer *file) {
+        snapshot = BuildCodeExplorerSnapshot(*file, texts);
+        parsed = true;
+    });
+    if (!parsed) {
+        SaveState();
+        if (m_model->Built())
+            m_model->Clear();
+        return;
+    }
+    m_model->SetTexts(texts);
+    const bool otherFile = m_model->Built() && snapshot.FileName != m_model->FileName();
+    if (otherFile)
+        SaveState();
+    const bool restore = (otherFile || !m_model->Built()) && m_states.contains(snapshot.FileName);
+    m_syncing = true;
+    m_model->UpdateTree(snapshot);
+    m_syncing = false;
+    if (restore) {
+        const QSet<QString> open = m_states.value(snapshot.FileName);
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            RestoreState(m_model->index(row, 0), QString(), open);
+    }
+    SyncView();
+}
+
+void TCodeExplorerPanel::SaveState()
+{
+    if (!m_model->Built() || m_model->FileName().isEmpty())
+        return;
+    QSet<QString> open;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        CollectState(m_model->index(row, 0), QString(), open);
+    m_states.insert(m_model->FileName(), open);
+}
+
+void TCodeExplorerPanel::CollectState(const QModelIndex &parent, const QString &path,
+                                      QSet<QString> &open) const
+{
+    for (int row = 0; row < m_model->rowCount(parent); ++row) {
+        const QModelIndex child = m_model->index(row, 0, parent);
+        const QString childPath = ExplorerNodePath(path, child);
+        if (m_model->IsExpanded(child))
+            open.insert(childPath);
+        CollectState(child, childPath, open);
+    }
+}
+
+void TCodeExplorerPanel::RestoreState(const QModelIndex &parent, const QString &path,
+                                      const QSet<QString> &open)
+{
+    for (int row = 0; row < m_model->rowCount(parent); ++row) {
+        const QModelIndex child = m_model->index(row, 0, parent);
+        const QString childPath = ExplorerNodePath(path, child);
+        if (m_model->rowCount(child) > 0)
+            m_model->SetExpanded(child, open.contains(childPath));
+        RestoreState(child, childPath, open);
+    }
+}
+
+void TCodeExplorerPanel::SyncView()
+{
+    m_syncing = true;
+    SyncExpansion(QModelIndex());
+    m_syncing = false;
+}
+
+void TCodeExplorerPanel::SyncExpansion(const QModelIndex &parent)
+{
+    for (int row = 0; row < m_model->rowCount(parent); ++row) {
+        const QModelIndex child = m_model->index(row, 0, parent);
+        if (m_model->rowCount(child) == 0)
+            continue;
+        const bool open = m_model->IsExpanded(child);
+        if (m_tree->isExpanded(child) != open)
+            m_tree->setExpanded(child, open);
+        SyncExpansion(child);
+    }
+}
+
+bool TCodeExplorerPanel::GotoNode(const QModelIndex &index, EditorControl *editor)
+{
+    const TCodeNodeType type = m_model->NodeType(index);
+    const TCodeExplorerEntry *entry = m_model->Entry(index);
+    if (!entry)
+        return false;
+    switch (type) {
+    case cntClassExtends:
+    case cntClassImplement:
+    case cntInterfaceExtend: {
+        QByteArray name = m_model->HeritageName(index);
+        // A qualified name is declared under its last part.
+        name = name.mid(name.lastIndexOf('\\') + 1);
+        if (name.isEmpty() || !OnGotoFile)
+            return false;
+        const QList<TCodeDeclaration> found = FindClassLike(name, type != cntClassExtends);
+        if (found.isEmpty())
+            return false;
+        OnGotoFile(found);
+        return true;
+    }
+    case cntIncludeFile:
+    case cntFunction:
+    case cntConst:
+    case cntVariable:
+    case cntClass:
+    case cntClassContructor:
+    case cntClassDestructor:
+    case cntInterface:
+    case cntJSFunction:
+    case cntJSVariable:
+    case cntCSSClass:
+    case cntCSSId:
+        break;
+    default:
+        return false;
+    }
+    if (!editor || entry->Y < 1)
+        return false;
+    const int line = qMin(entry->Y - 1, editor->lineCount() - 1);
+    const long start = editor->positionAt(line, qMax(0, entry->X - 1));
+    long end = start + entry->Name.size();
+    if (type == cntIncludeFile && !entry->Dynamic) {
+        end = start + entry->Name.size() + 2; // the path with its quotes
+    } else if (type == cntIncludeFile) {
+        editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, start);
+        const long wordStart =
+            editor->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, start, long(true));
+        end = editor->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, start, long(true));
+        editor->setSelectionPositions(wordStart, end);
+        editor->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+        return true;
+    }
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    editor->setSelectionPositions(qMin(end, length), start);
+    editor->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+    return true;
+}
+
+QList<TCodeDeclaration> TCodeExplorerPanel::FindClassLike(const QByteArray &name,
+                                                          bool interface) const
+{
+    QList<TCodeDeclaration> found;
+    const int list = interface ? cplInterfaces : cplClasses;
+    m_manager.Manager().ReadParsedFiles(
+        [&](TCodeManager::TCodeFileRecord &record, bool) {
+            const TCodePhpFileContainer *php = record.Container ? record.Container->Php : nullptr;
+            if (!php)
+                return;
+            for (const TCodeItem *item : php->Items(list)) {
+                // PHP's class names ignore letter case.
+                if (QString::fromUtf8(item->Name)
+                        .compare(QString::fromUtf8(name), Qt::CaseInsensitive) != 0)
+                    continue;
+                for (const TCodeItem *same = item; same; same = same->Next) {
+                    TCodeDeclaration d;
+                    d.Name = QString::fromUtf8(same->Name);
+                    d.FileName = record.Container->FileName;
+                    d.Line = same->Y - 1;
+                    d.Column = same->X - 1;
+                    found << d;
+                }
+            }
+        },
+        false);
+    return found;
+}
+
+void TCodeExplorerPanel::OpenDeclaration(const TCodeDeclaration &declaration)
+{
+    if (EditorControl *editor = Editor(); editor && declaration.FileName == m_model->FileName()) {
+        const long start = editor->positionAt(declaration.Line, declaration.Column);
+        editor->setSelectionPositions(start + declaration.Name.toUtf8().size(), start);
+        editor->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
+        editor->setFocus();
+        return;
+    }
+    if (m_host)
+        m_host->DocumentHost().OpenFileAtColumn(declaration.FileName, declaration.Line + 1,
+                                                declaration.Column);
+}
+
+void TCodeExplorerPanel::NodeActivated(const QModelIndex &index)
+{
+    EditorControl *editor = Editor();
+    const TCodeNodeType type = m_model->NodeType(index);
+    // The index is gone after a jump into another file.
+    GotoNode(index, editor);
+    // After the click has been handled: the tree takes the focus on the click itself.
+    if (editor && type != cntClassExtends && type != cntClassImplement &&
+        type != cntInterfaceExtend)
+        QTimer::singleShot(0, editor, [editor] { editor->setFocus(); });
+}
+
+bool TCodeExplorerPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            m_tree->currentIndex().isValid()) {
+            NodeActivated(m_tree->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

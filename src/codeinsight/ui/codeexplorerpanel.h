@@ -1,0 +1,71 @@
+#pragma once
+
+#include "codeinsight/api/icodeinsightservices.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class EditorControl;
+class IMainWindowHost;
+class QLineEdit;
+class QModelIndex;
+class QTreeView;
+class TCodeExplorerModel;
+class TEditorCodeManager;
+
+// The "Code Explorer" dock: the filter box over the tree of the current file. The tree
+// follows the code manager's current file; jumps move that file's editor, and "Extends"
+// and interface nodes open the file that declares the class or interface.
+class TCodeExplorerPanel : public QWidget
+{
+public:
+    // host may be nullptr (tests): then other files are not opened.
+    TCodeExplorerPanel(TEditorCodeManager &manager, IMainWindowHost *host,
+                       QWidget *parent = nullptr);
+    ~TCodeExplorerPanel() override;
+
+    // Shows the current file's parse result, or nothing when there is none yet.
+    void Refresh();
+    // The preferences: signatures, and which groups open by themselves.
+    void SetOptions(const TCodeExplorerOptions &options);
+    // Moves the editor to the node's declaration; false for nodes without one.
+    bool GotoNode(const QModelIndex &index, EditorControl *editor);
+    // The declarations of the classes (or interfaces) of that name in every parsed file.
+    QList<TCodeDeclaration> FindClassLike(const QByteArray &name, bool interface) const;
+
+    TCodeExplorerModel &Model() const { return *m_model; }
+    QTreeView *Tree() const { return m_tree; }
+    QLineEdit *Filter() const { return m_filter; }
+
+    // Declarations found for an "Extends" or interface node: one is opened, between
+    // several the user chooses.
+    std::function<void(const QList<TCodeDeclaration> &)> OnGotoFile;
+    // Asks which of the files to open; -1 for none (a list box by default).
+    std::function<int(const QStringList &)> ChooseDeclaration;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    EditorControl *Editor() const;
+    void OpenDeclaration(const TCodeDeclaration &declaration);
+    void NodeActivated(const QModelIndex &index);
+    void SyncExpansion(const QModelIndex &parent);
+    void SyncView();
+    void SaveState();
+    void RestoreState(const QModelIndex &parent, const QString &path, const QSet<QString> &open);
+    void CollectState(const QModelIndex &parent, const QString &path, QSet<QString> &open) const;
+
+    TEditorCodeManager &m_manager;
+    IMainWindowHost *m_host;
+    TCodeExplorerModel *m_model;
+    QLineEdit *m_filter;
+    QTreeView *m_tree;
+    bool m_syncing = false;
+    // Each file's expanded nodes, by their texts from the top, kept while another shows.
+    QHash<QString, QSet<QString>> m_states;
+};

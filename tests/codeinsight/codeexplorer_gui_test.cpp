@@ -1,0 +1,523 @@
+#include "app/services/services.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "codeinsight/codeexplorermodel.h"
+#include "codeinsight/codeexplorersnapshot.h"
+#include "codeinsight/codefilecontainer.h"
+#include "codeinsight/codeitemmanager.h"
+#include "codeinsight/codemanager.h"
+#include "codeinsight/codeparser.h"
+#include "codeinsight/ui/codeexplorerpanel.h"
+#include "codeinsight/ui/codeinsightservices.h"
+#include "codeinsight/ui/editorcodemanager.h"
+#include "codeinsight/ui/registercodeinsightpart.h"
+#include "panels/ui/registerpanelspart.h"
+#include "platform/ui/editorcontrol.h"
+#include "weblang/ui/registerweblangpart.h"
+#include "weblang/vmwebtokenizer.h"
+
+#include "qtprint.h"
+#include "tests/app/openwritten.h"
+#include "tests/app/scriptedprompts.h"
+#include "testsupport.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Warnings of the model tester, gathered so that a test names the broken rule.
+QStringList g_modelWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void CollectModelWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtDebugMsg && context.category &&
+        QByteArray(context.category).startsWith("qt.modeltest"))
+        g_modelWarnings << text;
+    else if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+// The explorer's model over parse results of the real parser, watched by Qt's model tester
+// through every merge and filter.
+class ExplorerModel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_modelWarnings.clear();
+        g_previousHandler = qInstallMessageHandler(CollectModelWarnings);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            &model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    }
+    void TearDown() override
+    {
+        tester.reset();
+        qInstallMessageHandler(g_previousHandler);
+        EXPECT_TRUE(g_modelWarnings.isEmpty()) << g_modelWarnings.join('\n').toStdString();
+    }
+
+    void update(const QByteArray &text, const QString &name = QStringLiteral("/p/a.php"),
+                int start = TCodeParser::StartMarkup)
+    {
+        auto file = std::make_unique<TCodeFileContainer>(&items);
+        file->FileName = name;
+        parser.Parse(TVmWebStringLines::FromText(text), file.get(), start);
+        model.UpdateTree(BuildCodeExplorerSnapshot(*file, TCodeExplorerTexts()));
+        current = std::move(file);
+    }
+
+    // The rows below parent, one a line, indented by depth: text, then static text.
+    QStringList dump(const QModelIndex &parent = {}, int depth = 0) const
+    {
+        QStringList lines;
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex child = model.index(row, 0, parent);
+            QString line = QString(depth * 2, QLatin1Char(' ')) + child.data().toString();
+            const QString extra = child.data(TCodeExplorerModel::StaticTextRole).toString();
+            if (!extra.isEmpty())
+                line += QLatin1Char(' ') + extra;
+            lines << line;
+            lines << dump(child, depth + 1);
+        }
+        return lines;
+    }
+    QModelIndex find(const QString &text, const QModelIndex &parent = {}) const
+    {
+        return model.FindText(text, parent);
+    }
+    // A direct child of parent.
+    QModelIndex child(const QModelIndex &parent, const QString &text) const
+    {
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            if (model.index(row, 0, parent).data().toString() == text)
+                return model.index(row, 0, parent);
+        }
+        return {};
+    }
+    QString hint(const QString &text) const { return find(text).data(Qt::ToolTipRole).toString(); }
+
+    TCodeItemManager items;
+    TCodeParser parser{&items};
+    std::unique_ptr<TCodeFileContainer> current;
+    TCodeExplorerModel model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+const QByteArray kShapes = "<?php\n"
+                           "require_once 'lib/base.php';\n"
+                           "include $dir . '/x.php';\n"
+                           "abstract class Shape extends Base implements Countable, Named {\n"
+                           "    const SIDES = 0;\n"
+                           "    public $name;\n"
+                           "    function __construct($name) { $this->name = $name; }\n"
+                           "    public function getName() { return $this->name; }\n"
+                           "    public static function &getId(&$out, $n = 3) { return $out; }\n"
+                           "}\n"
+                           "interface Named extends Countable { function name(); }\n"
+                           "function helper($a) { $local = 1; }\n"
+                           "$count = 1;\n"
+                           "$count = 2;\n"
+                           "$count = 3;\n";
+
+TEST_F(ExplorerModel, ShowsTheFileAsGroupsWithCountsAndHiddenEmptyClassNodes)
+{
+    update(kShapes);
+    EXPECT_EQ(dump(), (QStringList{
+                          "a.php",
+                          "  Dependencies (2)",
+                          "    $dir.'/x.php' (dynamic)",
+                          "    lib/base.php",
+                          "  Classes (1)",
+                          "    Shape",
+                          "      Extends: Base",
+                          "      Implements",
+                          "        Countable",
+                          "        Named",
+                          "      Class constructor",
+                          "      Functions (3)",
+                          "        __construct",
+                          "          $name",
+                          "          $this",
+                          "        getId",
+                          "          $out",
+                          "        getName",
+                          "          $this",
+                          "      Variables (1)",
+                          "        $name",
+                          "      Consts (1)",
+                          "        SIDES",
+                          "  Functions (1)",
+                          "    helper",
+                          "      $local",
+                          "  Variables (1)",
+                          "    $count (2)",
+                          "      $count",
+                          "      $count",
+                          "  Consts",
+                          "  Interfaces (1)",
+                          "    Named",
+                          "      Extends",
+                          "        Countable",
+                          "      Functions (1)",
+                          "        name",
+                          "      Variables",
+                          "      Consts",
+                          "  JavaScript",
+                          "    Functions",
+                          "    Variables",
+                          "  CSS",
+                          "    Classes",
+                          "    IDs",
+                      }))
+        << qPrintable(dump().join('\n'));
+    // Hints say what a declaration is and where.
+    EXPECT_EQ(hint("Shape"), "abstract class Shape extends Base\nimplements Countable, Named"
+                             "\n\n*** Declared in a.php at [4:16]");
+    EXPECT_TRUE(hint("getId").startsWith("public static function &getId(&$out, $n = 3)\n"))
+        << qPrintable(hint("getId"));
+    const QModelIndex named = find("Named", find("Interfaces"));
+    EXPECT_TRUE(
+        named.data(Qt::ToolTipRole).toString().startsWith("interface Named\nextends Countable\n"));
+    EXPECT_TRUE(find("Named", find("Implements")).data(Qt::ToolTipRole).isNull());
+    EXPECT_TRUE(hint("lib/base.php").startsWith("require_once lib/base.php\n"));
+    EXPECT_TRUE(hint("$dir.'/x.php'").startsWith("dynamic include $dir.'/x.php'\n"));
+    EXPECT_TRUE(find("Dependencies").data(Qt::ToolTipRole).isNull()); // groups have none
+    model.SetShowFunctionParams(true);
+    EXPECT_TRUE(find("&getId(&$out, $n)").isValid());
+    EXPECT_TRUE(find("helper($a)").isValid());
+}
+
+TEST_F(ExplorerModel, StyleSheetsAndScriptsShowSelectorsAndFunctions)
+{
+    update(".menu { color: red }\n#top { margin: 0 }\n.item a { }\n", "/p/site.css",
+           TCodeParser::StartCss);
+    const QStringList css = dump(find("CSS"));
+    EXPECT_EQ(css, (QStringList{"Classes (2)", "  .item", "  .menu", "IDs (1)", "  #top"}))
+        << qPrintable(css.join('\n'));
+    EXPECT_TRUE(hint(".menu").startsWith("CSS class selector: menu\n\n*** Declared in site.css"));
+    EXPECT_TRUE(hint("#top").startsWith("CSS id selector: top\n"));
+
+    update("function add(a, b) { return a + b; }\nvar total = 0;\n", "/p/app.js",
+           TCodeParser::StartJs);
+    EXPECT_EQ(dump(find("JavaScript")),
+              (QStringList{"Functions (1)", "  add", "Variables (1)", "  total"}));
+    EXPECT_TRUE(hint("add").startsWith("function add(a, b)\n"));
+    EXPECT_TRUE(hint("total").startsWith("variable total\n"));
+}
+
+TEST_F(ExplorerModel, TypingKeepsNodesAndTheUsersExpandedAndCollapsedGroups)
+{
+    const QByteArray head = "<?php\nclass Person {\n    public $name;\n";
+    const QByteArray tail = "    function getName() { return $this->name; }\n}\n"
+                            "function helper() {}\n";
+    update(head + tail);
+    const QPersistentModelIndex person = find("Person");
+    const QPersistentModelIndex members = find("Functions", person);
+    const QPersistentModelIndex globals = child(model.RootIndex(), "Functions");
+    ASSERT_TRUE(person.isValid() && members.isValid() && globals.isValid());
+    model.SetExpanded(members, false); // as the view reports a click
+    ASSERT_TRUE(model.IsExpanded(globals));
+    EXPECT_FALSE(find("Class constructor").isValid());
+
+    // Each step is what the file reads after a few more keys.
+    const QByteArray steps[] = {
+        head + "    function __construct() {}\n" + tail,
+        head + "    function __construct() { $x = 1; }\n" + tail,
+        head + "    function __construct() { $x = 1; }\n    function zap() {}\n" + tail,
+        head + tail,
+    };
+    for (const QByteArray &text : steps)
+        update(text);
+    ASSERT_TRUE(person.isValid() && members.isValid() && globals.isValid());
+    EXPECT_EQ(person.data().toString(), "Person");
+    EXPECT_FALSE(model.IsExpanded(members));
+    EXPECT_TRUE(model.IsExpanded(globals));
+    EXPECT_TRUE(model.IsExpanded(person));
+    EXPECT_FALSE(find("Class constructor").isValid());
+    EXPECT_EQ(dump(person), (QStringList{"Functions (1)", "  getName", "    $this", "Variables (1)",
+                                         "  $name", "Consts"}));
+
+    // A class that gains a constructor shows its node; an empty group opens when it fills.
+    update(head + "    function __construct() {}\n    const A = 1;\n" + tail);
+    EXPECT_TRUE(find("Class constructor", person).isValid());
+    EXPECT_TRUE(model.IsExpanded(find("Consts", person)));
+    EXPECT_FALSE(model.IsExpanded(members));
+}
+
+TEST_F(ExplorerModel, FilterListsMatchesUnderSearchResultsAndGoesBack)
+{
+    update(kShapes);
+    model.SetFilter(QStringLiteral("get"), false);
+    ASSERT_EQ(model.rowCount(), 1);
+    const QModelIndex results = model.FilterRootIndex();
+    EXPECT_EQ(results, model.index(0, 0));
+    EXPECT_EQ(results.data().toString(), "Search results in a.php");
+    EXPECT_EQ(results.data(TCodeExplorerModel::StaticTextRole).toString(), "(2)");
+    EXPECT_EQ(dump(results), (QStringList{"getId", "getName"}));
+    EXPECT_FALSE(model.RootIndex().isValid());
+    EXPECT_EQ(model.Entry(model.index(0, 0, results))->Y, 9);
+
+    // A matching variable brings its further places along; interface names are no
+    // declarations here. Updates keep the filter.
+    model.SetFilter(QStringLiteral("COUNT"), false);
+    EXPECT_EQ(dump(results), (QStringList{"$count (2)", "  $count", "  $count"}));
+    update(kShapes + "$counter = 0;\n");
+    EXPECT_EQ(dump(model.FilterRootIndex()),
+              (QStringList{"$count (2)", "  $count", "  $count", "$counter"}));
+
+    // The delayed filter waits for its timer.
+    model.SetFilter(QStringLiteral("helper"), true);
+    EXPECT_EQ(model.rowCount(model.FilterRootIndex()), 2);
+    ASSERT_TRUE(testsupport::waitFor([&] { return model.rowCount(model.FilterRootIndex()) == 1; }));
+
+    model.SetFilter(QString(), false);
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.index(0, 0), model.RootIndex());
+    EXPECT_TRUE(find("Shape").isValid());
+}
+
+TEST_F(ExplorerModel, StaysConsistentThroughMergesFiltersAndClears)
+{
+    // Each row: the file's text after the edit, and the filter then typed.
+    const struct
+    {
+        QByteArray text;
+        const char *filter;
+    } steps[] = {
+        {"<?php\nfunction a() {}\nfunction c() {}\n", ""},
+        {"<?php\nfunction b() {}\nfunction c() {}\nfunction d() {}\n", "c"},
+        {"<?php\nclass K { function c() {} }\nfunction c() {}\n", "c"},
+        {"<?php\nclass K implements I, J { function c() {} }\n", ""},
+        {"<?php\nclass K extends P { }\n$v = 1; $v = 2;\n", "v"},
+        {"<?php\n", "v"},
+        {"<?php\ninterface I extends A, B {}\nclass K {}\n", ""},
+        {"<?php\ninterface I extends A {}\nclass K extends I { function __destruct() {} }\n", ""},
+    };
+    for (const auto &step : steps) {
+        update(step.text);
+        model.SetFilter(QString::fromLatin1(step.filter), false);
+    }
+    model.Clear();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.Built());
+    update(steps[0].text);
+    EXPECT_TRUE(find("a").isValid());
+}
+
+// The dock in the real main window, on a small project of three files.
+class ExplorerWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainChildForm::SetPrompts(&prompts);
+        for (const char *name : {"child.php", "base.php", "contracts.php"})
+            ASSERT_TRUE(QFile::copy(
+                testsupport::fixture(QStringLiteral("codeinsight/explorer/") + QLatin1String(name)),
+                dir.filePath(QLatin1String(name))));
+        const QString data = dir.filePath("Data");
+        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/xmlPhp.xml"),
+                                QDir(data).filePath("xmlPhp.xml")));
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterWebLangPart(*form);
+        RegisterCodeInsightPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        form->show();
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);
+        ASSERT_NE(insight, nullptr);
+        auto *dock = form->findChild<QDockWidget *>(QStringLiteral("frmDockCodeExplorer"));
+        ASSERT_NE(dock, nullptr);
+        panel = dynamic_cast<TCodeExplorerPanel *>(dock->widget());
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override
+    {
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        form->Documents->CloseAll();
+        form.reset();
+        TMainChildForm::SetPrompts(nullptr);
+    }
+    // The line PHP itself gives a declaration (1-based).
+    int reflectedLine(const QString &expression)
+    {
+        const auto r = testsupport::run(
+            QStringLiteral("php"),
+            {QStringLiteral("-r"), QStringLiteral("require '%1'; echo %2->getStartLine();")
+                                       .arg(dir.filePath("child.php"), expression)});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return r.out.trimmed().toInt();
+    }
+    QModelIndex node(const QString &text, const QModelIndex &parent = {})
+    {
+        QModelIndex found;
+        testsupport::waitFor([&] {
+            found = panel->Model().FindText(text, parent);
+            return found.isValid();
+        });
+        return found;
+    }
+    void doubleClick(const QModelIndex &index)
+    {
+        QTreeView *tree = panel->Tree();
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+            tree->expand(p);
+        tree->scrollTo(index);
+        const QRect rect = tree->visualRect(index);
+        int seen = 0;
+        auto c = QObject::connect(tree, &QTreeView::doubleClicked, [&] { ++seen; });
+        // A double click is the second click of two.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+        QObject::disconnect(c);
+        EXPECT_EQ(seen, 1);
+    }
+    QString selected(EditorControl *editor) { return editor->selectedText(); }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainForm> form;
+    TCodeInsightServices *insight = nullptr;
+    TCodeExplorerPanel *panel = nullptr;
+};
+
+TEST_F(ExplorerWindow, ViewMenuShowsTheDockAndNodeJumpsLandWherePhpSays)
+{
+    auto *item = form->findChild<QAction *>(QStringLiteral("itemTabDocumentTreeview"));
+    ASSERT_NE(item, nullptr);
+    auto *dock = form->findChild<QDockWidget *>(QStringLiteral("frmDockCodeExplorer"));
+    if (dock->isVisible())
+        item->trigger(); // hide first: the default layout may show it
+    item->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return dock->isVisible(); }));
+    EXPECT_EQ(dock->windowTitle(), "Code Explorer");
+
+    // The other files are listed as a project lists them.
+    insight->CodeManager()->AddFile(dir.filePath("base.php"));
+    insight->CodeManager()->AddFile(dir.filePath("contracts.php"));
+    TMainChildForm *child = openWritten(*form, dir.filePath("child.php"),
+                                        testsupport::readFile(dir.filePath("child.php")));
+    ASSERT_NE(child, nullptr);
+    EditorControl *editor = child->EditMemo;
+    ASSERT_TRUE(node("child.php").isValid());
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return insight->Manager().Manager().StateOf(dir.filePath("base.php")) ==
+                   TCodeManager::cfsParsed &&
+               insight->Manager().Manager().StateOf(dir.filePath("contracts.php")) ==
+                   TCodeManager::cfsParsed;
+    }));
+
+    // A method, shown with its parameters as the preferences ask: the caret on its line,
+    // its name selected.
+    doubleClick(node("greet($name)"));
+    EXPECT_EQ(editor->caretLine() + 1, reflectedLine("(new ReflectionMethod('Child', 'greet'))"));
+    EXPECT_EQ(selected(editor), "greet");
+    EXPECT_TRUE(testsupport::waitFor([&] { return editor->hasFocus(); }));
+
+    // A plain include opens the included file beside the current one.
+    doubleClick(node("contracts.php"));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return form->ActiveDocument() &&
+               form->ActiveDocument()->GetFileName() == dir.filePath("contracts.php");
+    }));
+    form->Documents->FindOpenDocument(dir.filePath("child.php"));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return panel->Model().FileName() == dir.filePath("child.php"); }));
+
+    // "Extends: Base" opens the file that declares the parent.
+    doubleClick(node("Extends: Base"));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return form->ActiveDocument() && form->ActiveDocument()->GetFileName().endsWith("base.php");
+    }));
+    EditorControl *base = form->ActiveDocument()->EditMemo;
+    EXPECT_EQ(base->caretLine() + 1, reflectedLine("(new ReflectionClass('Base'))"));
+    EXPECT_EQ(selected(base), "Base");
+
+    // The explorer now shows base.php; back to child.php for the interface.
+    form->Documents->FindOpenDocument(dir.filePath("child.php"));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return panel->Model().FileName() == dir.filePath("child.php"); }));
+    doubleClick(node("Greeter", node("Implements")));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return form->ActiveDocument() &&
+               form->ActiveDocument()->GetFileName().endsWith("contracts.php");
+    }));
+    EditorControl *contracts = form->ActiveDocument()->EditMemo;
+    EXPECT_EQ(contracts->caretLine() + 1, reflectedLine("(new ReflectionClass('Greeter'))"));
+    EXPECT_EQ(selected(contracts), "Greeter");
+}
+
+TEST_F(ExplorerWindow, TypingKeepsTheCollapsedGroupAndTheFilterBoxFilters)
+{
+    auto *dock = form->findChild<QDockWidget *>(QStringLiteral("frmDockCodeExplorer"));
+    dock->show();
+    TMainChildForm *child = openWritten(*form, dir.filePath("child.php"),
+                                        testsupport::readFile(dir.filePath("child.php")));
+    EditorControl *editor = child->EditMemo;
+    const QPersistentModelIndex cls = node("Child");
+    const QPersistentModelIndex functions = node("Functions", cls);
+    ASSERT_TRUE(functions.isValid());
+    QTreeView *tree = panel->Tree();
+    // Classes stay closed by default, their function groups open.
+    EXPECT_FALSE(tree->isExpanded(cls));
+    tree->expand(cls);
+    ASSERT_TRUE(tree->isExpanded(functions));
+    tree->collapse(functions);
+
+    // A new local variable in the method body, typed at its first line.
+    editor->setCaret(8, 8);
+    editor->insertAtCaret("$greeting = 1; ");
+    ASSERT_TRUE(node("$greeting").isValid());
+    EXPECT_TRUE(functions.isValid());
+    EXPECT_FALSE(tree->isExpanded(functions));
+    EXPECT_TRUE(tree->isExpanded(cls));
+
+    // The filter box: the results after the pause, the normal tree when emptied.
+    panel->Filter()->setText("greet");
+    ASSERT_TRUE(testsupport::waitFor([&] { return panel->Model().FilterRootIndex().isValid(); }));
+    const QModelIndex results = panel->Model().FilterRootIndex();
+    EXPECT_EQ(results.data(TCodeExplorerModel::StaticTextRole).toString(), "(2)");
+    EXPECT_TRUE(tree->isExpanded(results));
+    panel->Filter()->clear();
+    EXPECT_TRUE(panel->Model().RootIndex().isValid());
+    const QModelIndex again = node("Functions", node("Child"));
+    ASSERT_TRUE(again.isValid());
+    EXPECT_FALSE(tree->isExpanded(again));
+    EXPECT_TRUE(tree->isExpanded(node("Child")));
+
+    // Each file keeps its own open and closed nodes while another one shows.
+    openWritten(*form, dir.filePath("base.php"), testsupport::readFile(dir.filePath("base.php")));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return panel->Model().FileName() == dir.filePath("base.php"); }));
+    EXPECT_FALSE(panel->Model().FindText("Child").isValid());
+    form->Documents->FindOpenDocument(dir.filePath("child.php"));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return panel->Model().FileName() == dir.filePath("child.php"); }));
+    const QModelIndex back = node("Functions", node("Child"));
+    ASSERT_TRUE(back.isValid());
+    EXPECT_FALSE(tree->isExpanded(back));
+    EXPECT_TRUE(tree->isExpanded(node("Child")));
+
+    // Closing the document empties the tree.
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    form->Documents->CloseAll();
+    ASSERT_TRUE(testsupport::waitFor([&] { return panel->Model().rowCount() == 0; }));
+}
+
+} // namespace
