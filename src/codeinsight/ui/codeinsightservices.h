@@ -5,6 +5,7 @@
 #include <memory>
 
 class QWidget;
+class TCodeBeautifierCommands;
 class TEditorCodeManager;
 struct TServices;
 
@@ -27,6 +28,8 @@ public:
     void SetInspectorEditor(EditorControl *editor) override;
 
     TEditorCodeManager &Manager() const { return *m_manager; }
+    // The main window's beautifier, whose options LoadProfile sets.
+    TCodeBeautifierCommands *Beautifier = nullptr;
 
 private:
     std::unique_ptr<TEditorCodeManager> m_manager;

@@ -4,6 +4,7 @@
 #include "app/api/services.h"
 #include "base/programfolders.h"
 #include "codeinsight/codemanager.h"
+#include "codeinsight/ui/codebeautifiercommands.h"
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/editorcodemanager.h"
 
@@ -46,4 +47,14 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
         });
     });
     host.Keep(services);
+    // The PHP beautifier: its commands, its profiles read at start and written at exit.
+    auto beautifier = std::make_shared<TCodeBeautifierCommands>(host);
+    insight->Beautifier = beautifier.get();
+    TCodeBeautifierCommands *b = beautifier.get();
+    const auto profilesFile = [] { return SettingsFolder + QStringLiteral("phpCodeBeautifer.xml"); };
+    host.AddStepHandler(TMainFormStep::CreateBeautifier,
+                        [b, profilesFile] { b->LoadProfiles(profilesFile()); });
+    host.AddStepHandler(TMainFormStep::DestroyDocuments,
+                        [b, profilesFile] { b->SaveProfiles(profilesFile()); });
+    host.Keep(beautifier);
 }
