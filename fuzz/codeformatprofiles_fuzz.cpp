@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         reread = ParseCodeFormat(written);
     } catch (const ECodeError &e) {
-        fuzz::fail("codeformatprofiles", QStringLiteral("the written file is refused: ") +
-                                             e.Message());
+        fuzz::fail("codeformatprofiles",
+                   QStringLiteral("the written file is refused: ") + e.Message());
     }
     TCodeFormatOptions again;
     again.LoadProfile(reread, QString());

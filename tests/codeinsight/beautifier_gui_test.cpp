@@ -174,8 +174,7 @@ TEST_F(BeautifierWindow, ALongRunShowsAndHidesTheProgressWindow)
     commands->Beautifier().ProgressUpdateTime = 0;
     const TCodeFormatCallback shown = commands->Beautifier().OnProgress;
     int visibleReports = 0;
-    commands->Beautifier().OnProgress = [&](TCodeFormatCallbackType type, int position,
-                                            int max) {
+    commands->Beautifier().OnProgress = [&](TCodeFormatCallbackType type, int position, int max) {
         shown(type, position, max);
         TCFProgressForm *window = commands->ProgressForm();
         if (type != cfctHide && window && window->isVisible() &&

@@ -149,6 +149,17 @@ TEST(CodeFormatEngine, TagsAndEmptyLines)
         {"markup between blocks carries the statement",
          "<?php if ($a): ?>\n<b>x</b>\n<?php endif; ?>",
          "<?php if ($a): ?>\n<b>x</b>\n<?php endif; ?>", compact},
+        {"template blocks keep their levels",
+         "<?php if ($a): ?>\n<?php foreach ($b as $c): ?>\nx\n<?php endforeach; ?>\n"
+         "<?php else: ?>\ny\n<?php endif; ?>\n<?php\n$d = 1;\n?>",
+         "<?php if ($a): ?>\n<?php foreach ($b as $c): ?>\nx\n<?php endforeach; ?>\n"
+         "<?php else: ?>\ny\n<?php endif; ?>\n<?php\n$d = 1;\n?>",
+         compact},
+        {"line comment before the closing tag", "<?php\n// c\n?>", "<?php\n// c ?>",
+         [](TCodeFormatOptions &o) {
+             o.NewLineAfterPhpStart = -1;
+             o.NewLineBeforePhpEnd = 0;
+         }},
         {"echo tag block", "<p><?php echo $x?></p>", "<p><?php echo $x ?></p>",
          [](TCodeFormatOptions &o) { compact(o); }},
     });
@@ -158,13 +169,11 @@ TEST(CodeFormatEngine, SpacingOfOperatorsAndCalls)
 {
     checkLayouts({
         {"unary minus after a symbol", "<?php\n$a=-1;\n", "<?php\n$a = -1;\n", compact},
-        {"minus after a keyword is binary", "<?php\nreturn -1;\n", "<?php\nreturn - 1;\n",
-         compact},
+        {"minus after a keyword is binary", "<?php\nreturn -1;\n", "<?php\nreturn - 1;\n", compact},
         {"binary minus", "<?php\n$b=$a-1;\n", "<?php\n$b = $a - 1;\n", compact},
         {"empty call", "<?php\nfoo( );\n", "<?php\nfoo();\n", compact},
         {"array keyword", "<?php\n$a = array (1);\n", "<?php\n$a = array(1);\n", compact},
-        {"isset", "<?php\nif (isset ($a)) x();\n", "<?php\nif (isset($a))\n    x();\n",
-         compact},
+        {"isset", "<?php\nif (isset ($a)) x();\n", "<?php\nif (isset($a))\n    x();\n", compact},
         {"if blank", "<?php\nif($a) x();\n", "<?php\nif ($a)\n    x();\n", compact},
         {"if without blank", "<?php\nif ($a) x();\n", "<?php\nif($a)\n    x();\n",
          [](TCodeFormatOptions &o) {
@@ -178,6 +187,8 @@ TEST(CodeFormatEngine, SpacingOfOperatorsAndCalls)
         {"commas", "<?php\nf($a,$b , $c);\n", "<?php\nf($a, $b, $c);\n", compact},
         {"reference and not", "<?php\n$a = &$b; $c = ! $d;\n", "<?php\n$a = &$b;\n$c = !$d;\n",
          compact},
+        {"casts stay closed", "<?php\n$a = (string) $b . (ARRAY)$c;\n",
+         "<?php\n$a = (string)$b . (array)$c;\n", compact},
         {"namespace names", "<?php\nuse Foo\\Bar;\nnew \\A\\B();\n",
          "<?php\nuse Foo\\Bar;\nnew \\A\\B();\n", compact},
     });
@@ -191,8 +202,7 @@ TEST(CodeFormatEngine, NoTwoTokensAreJoinedIntoAnother)
         o.SpaceAroundPeriod = false;
     };
     checkLayouts({
-        {"variable dot number", "<?php\n$y = $x . 1;\n", "<?php\n$y = $x. 1;\n",
-         noPeriodBlanks},
+        {"variable dot number", "<?php\n$y = $x . 1;\n", "<?php\n$y = $x. 1;\n", noPeriodBlanks},
         {"number dot number", "<?php\n$y = 1 . 2;\n", "<?php\n$y = 1 . 2;\n", noPeriodBlanks},
         {"dot string", "<?php\n$y = $x . 'a';\n", "<?php\n$y = $x.'a';\n", noPeriodBlanks},
         {"two minus signs", "<?php\n$y = - -$x;\n", "<?php\n$y = - -$x;\n", compact},
@@ -231,14 +241,13 @@ TEST(CodeFormatEngine, StatementsAndBlocks)
     checkLayouts({
         {"single statement body", "<?php\nif ($a) echo 1;\n", "<?php\nif ($a)\n    echo 1;\n",
          compact},
-        {"kept on one line", "<?php\nif ($a) echo 1;\n", "<?php\nif ($a) echo 1;\n",
-         keepSingle},
+        {"kept on one line", "<?php\nif ($a) echo 1;\n", "<?php\nif ($a) echo 1;\n", keepSingle},
         {"nested header never joined", "<?php\nif ($a) while ($b) x();\n",
          "<?php\nif ($a)\n    while ($b)\n        x();\n", compact},
         {"nested header never joined, kept", "<?php\nif ($a) while ($b) x();\n",
          "<?php\nif ($a)\n    while ($b) x();\n", keepSingle},
-        {"do while", "<?php\ndo { x(); } while ($a);\n",
-         "<?php\ndo {\n    x();\n} while ($a);\n", compact},
+        {"do while", "<?php\ndo { x(); } while ($a);\n", "<?php\ndo {\n    x();\n} while ($a);\n",
+         compact},
         {"switch", "<?php\nswitch ($a) { case 1: x(); break; default: y(); }\n",
          "<?php\nswitch ($a) {\n    case 1:\n        x();\n        break;\n    default:\n"
          "        y();\n}\n",
@@ -257,14 +266,13 @@ TEST(CodeFormatEngine, StatementsAndBlocks)
          "<?php\nif ($a)\n    x();\nelse\n    if ($b)\n        y();\n", compact},
         {"colon blocks", "<?php\nif ($a):\nx();\nelse:\ny();\nendif;\n",
          "<?php\nif ($a):\n    x();\nelse:\n    y();\nendif;\n", compact},
-        {"one brace too many", "<?php\n}\nif ($a) {\nx();\n}\n",
-         "<?php\n}\nif ($a) {\nx();\n}\n", compact},
+        {"one brace too many", "<?php\n}\nif ($a) {\nx();\n}\n", "<?php\n}\nif ($a) {\nx();\n}\n",
+         compact},
         {"lone semicolon body", "<?php\ndeclare(strict_types=1);\nwhile (next($a));\nx();\n",
          "<?php\ndeclare (strict_types = 1);\nwhile (next($a));\nx();\n", compact},
         {"closure ends its statement", "<?php\n$f = function ($x) {\nreturn $x;\n};\ny();\n",
          "<?php\n$f = function ($x)\n{\n    return $x;\n};\ny();\n", compact},
-        {"closure as an argument",
-         "<?php\narray_map(function ($x) { a(); return $x; }, $list);\n",
+        {"closure as an argument", "<?php\narray_map(function ($x) { a(); return $x; }, $list);\n",
          "<?php\narray_map(function ($x) {\n    a();\n    return $x;\n}, $list);\n",
          [](TCodeFormatOptions &o) {
              compact(o);
@@ -305,6 +313,12 @@ TEST(CodeFormatEngine, WordWrap)
         {"continuation one level deeper",
          "<?php\n$result = first_function($alpha) + second_function($beta);\n",
          "<?php\n$result = first_function($alpha) +\n    second_function($beta);\n", narrow},
+        {"never on the line of a tag inside markup",
+         "<p>some markup before the tag <?php echo first_function($alpha) + "
+         "second_function($beta); ?></p>",
+         "<p>some markup before the tag <?php echo first_function($alpha) + "
+         "second_function($beta); ?></p>",
+         narrow},
         {"no break before a method unless allowed",
          "<?php\n$result = $object->someLongerMethodName();\n",
          "<?php\n$result = $object->someLongerMethodName();\n",
@@ -322,8 +336,7 @@ TEST(CodeFormatEngine, CommentsStringsAndArrays)
     checkLayouts({
         {"array broken up", "<?php\n$a = array(1, 2, 3);\n",
          "<?php\n$a = array(\n    1,\n    2,\n    3);\n", compact},
-        {"short array stays", "<?php\n$a = array(1, 2);\n", "<?php\n$a = array(1, 2);\n",
-         compact},
+        {"short array stays", "<?php\n$a = array(1, 2);\n", "<?php\n$a = array(1, 2);\n", compact},
         {"never broken with 0", "<?php\n$a = array(1, 2, 3);\n", "<?php\n$a = array(1, 2, 3);\n",
          [](TCodeFormatOptions &o) {
              compact(o);
@@ -352,8 +365,7 @@ TEST(CodeFormatEngine, CommentsStringsAndArrays)
          }},
         {"doc comment stars", "<?php\nif ($a) {\n/**\n      * text\n  */\nx();\n}\n",
          "<?php\nif ($a) {\n    /**\n     * text\n     */\n    x();\n}\n", compact},
-        {"block comment stars added", "<?php\n/* a\nb\n*/\n",
-         "<?php\n/* a\n* b\n*/\n",
+        {"block comment stars added", "<?php\n/* a\nb\n*/\n", "<?php\n/* a\n* b\n*/\n",
          [](TCodeFormatOptions &o) {
              compact(o);
              o.AddStarInMultiLineComment = true;
@@ -366,8 +378,23 @@ TEST(CodeFormatEngine, CommentsStringsAndArrays)
              compact(o);
              o.RemoveComments = true;
          }},
-        {"removed block comment counts as an empty line",
-         "<?php\n$a = 1;\n/* gone */\n$b = 2;\n", "<?php\n$a = 1;\n\n$b = 2;\n",
+        {"removed comment behind code leaves no break", "<?php\nf(1, // c\n2);\n",
+         "<?php\nf(1, 2);\n",
+         [](TCodeFormatOptions &o) {
+             compact(o);
+             o.RemoveComments = true;
+         }},
+        {"removed comment before elseif",
+         "<?php\nif ($a) {\nx();\n} // c\nelseif ($b) {\ny();\n}\n",
+         "<?php\nif ($a) {\n    x();\n} elseif ($b) {\n    y();\n}\n",
+         [](TCodeFormatOptions &o) {
+             compact(o);
+             o.RemoveComments = true;
+         }},
+        {"control characters in comments are text", "<?php\n// \x1a\n$a = 1; /* \x1a */\n",
+         "<?php\n// \x1a\n$a = 1;\n/* \x1a */\n", compact},
+        {"removed block comment counts as an empty line", "<?php\n$a = 1;\n/* gone */\n$b = 2;\n",
+         "<?php\n$a = 1;\n\n$b = 2;\n",
          [](TCodeFormatOptions &o) {
              compact(o);
              o.RemoveComments = true;
@@ -459,8 +486,8 @@ TEST(CodeFormatEngine, FormattingTwiceChangesNothing)
     stress.FormatArrayEntries = 1;
     stress.WordwrapStart = 20;
     stress.WordwrapAfter = 40;
-#define X(name, type, value) \
-    if (QByteArray(#name).startsWith("Space")) \
+#define X(name, type, value)                                                                       \
+    if (QByteArray(#name).startsWith("Space"))                                                     \
         stress.name = false;
 #include "codeinsight/beautifier/codeformatoptionlist.inc"
 #undef X
@@ -600,8 +627,7 @@ TEST(CodeFormatProfiles, NewDocumentSavedAtOnceAndReadBack)
     ASSERT_TRUE(o.LoadFromProfile(p));
     EXPECT_EQ(o, TCodeFormatOptions());
     // xmllint takes the file as it is.
-    const testsupport::ProcessResult lint =
-        testsupport::run("xmllint", {"--noout", path});
+    const testsupport::ProcessResult lint = testsupport::run("xmllint", {"--noout", path});
     EXPECT_TRUE(lint.finished);
     EXPECT_EQ(lint.exitCode, 0) << lint.err.constData();
     // Written in place of the old file as a whole.
@@ -663,8 +689,7 @@ TEST(CodeFormatProfileEditor, ToolbarOperations)
     };
     e.Ask = [&](const QString &question, bool) {
         asked << question;
-        return answers.isEmpty() ? TCodeFormatProfileEditor::Answer::Cancel
-                                 : answers.takeFirst();
+        return answers.isEmpty() ? TCodeFormatProfileEditor::Answer::Cancel : answers.takeFirst();
     };
     e.FillProfiles();
     ASSERT_EQ(e.Names, QStringList{"Default"});

@@ -54,8 +54,8 @@ bool TCodeFormatOptions::LoadProfile(TXMLCodeFormatType &document, QString name)
 
 bool TCodeFormatOptions::operator==(const TCodeFormatOptions &other) const
 {
-#define X(name, type, value) \
-    if (name != other.name) \
+#define X(name, type, value)                                                                       \
+    if (name != other.name)                                                                        \
         return false;
 #include "codeinsight/beautifier/codeformatoptionlist.inc"
 #undef X

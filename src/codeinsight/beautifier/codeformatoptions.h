@@ -18,9 +18,18 @@ public:
 #include "codeinsight/beautifier/codeformatoptionlist.inc"
 #undef X
 
-    void SetNewLineAfterPhpStart(int value) { NewLineAfterPhpStart = value < -1 ? -1 : value; }
-    void SetNewLineBeforePhpEnd(int value) { NewLineBeforePhpEnd = value < -1 ? -1 : value; }
-    void SetMaxEmpytLines(int value) { MaxEmpytLines = value < -1 ? -1 : value; }
+    void SetNewLineAfterPhpStart(int value)
+    {
+        NewLineAfterPhpStart = value < -1 ? -1 : value;
+    }
+    void SetNewLineBeforePhpEnd(int value)
+    {
+        NewLineBeforePhpEnd = value < -1 ? -1 : value;
+    }
+    void SetMaxEmpytLines(int value)
+    {
+        MaxEmpytLines = value < -1 ? -1 : value;
+    }
     // Applies the floors after a plain copy or assignment of the fields.
     void ApplyFloors();
 
@@ -32,5 +41,8 @@ public:
     bool LoadProfile(TXMLCodeFormatType &document, QString name);
 
     bool operator==(const TCodeFormatOptions &other) const;
-    bool operator!=(const TCodeFormatOptions &other) const { return !(*this == other); }
+    bool operator!=(const TCodeFormatOptions &other) const
+    {
+        return !(*this == other);
+    }
 };

@@ -32,12 +32,12 @@ void TCodeFormatProfileEditor::ReadControls(const TXMLCodeFormatProfileType &pro
 
 void TCodeFormatProfileEditor::WriteControls(TXMLCodeFormatProfileType &profile) const
 {
-#define X(name, type, value) \
-    if (IsShownOption(#name)) { \
-        if constexpr (std::is_same_v<type, bool>) \
-            profile.SetBoolOption(CodeFormatElementName(#name), bool(Controls.name)); \
-        else \
-            profile.SetIntOption(CodeFormatElementName(#name), int(Controls.name)); \
+#define X(name, type, value)                                                                       \
+    if (IsShownOption(#name)) {                                                                    \
+        if constexpr (std::is_same_v<type, bool>)                                                  \
+            profile.SetBoolOption(CodeFormatElementName(#name), bool(Controls.name));              \
+        else                                                                                       \
+            profile.SetIntOption(CodeFormatElementName(#name), int(Controls.name));                \
     }
 #include "codeinsight/beautifier/codeformatoptionlist.inc"
 #undef X
@@ -142,8 +142,8 @@ void TCodeFormatProfileEditor::Delete()
 {
     if (Index < 0 || Index >= Names.size())
         return;
-    if (Ask && Ask(QStringLiteral("Are you sure you want to delete this profile?"), false) ==
-                   Answer::No)
+    if (Ask &&
+        Ask(QStringLiteral("Are you sure you want to delete this profile?"), false) == Answer::No)
         return;
     TXMLCodeFormatProfilesType profiles = Document.CodeFormatProfiles();
     profiles.Delete(Index);

@@ -40,7 +40,6 @@ QDomElement childOrNew(QDomElement parent, const QString &name)
     return e;
 }
 
-
 TXMLCodeFormatType bindRoot(std::shared_ptr<QDomDocument> document)
 {
     TXMLCodeFormatType root;
@@ -230,7 +229,8 @@ TXMLCodeFormatType LoadCodeFormat(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw ECodeError(QStringLiteral("Cannot open \"%1\": %2").arg(fileName, file.errorString()));
+        throw ECodeError(
+            QStringLiteral("Cannot open \"%1\": %2").arg(fileName, file.errorString()));
     try {
         return ParseCodeFormat(file.readAll());
     } catch (const ECodeError &e) {

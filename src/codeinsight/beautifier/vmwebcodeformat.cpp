@@ -56,8 +56,8 @@ const QHash<QByteArray, int> &codeFormatKeywords()
         for (const char *w : {"bool", "boolean", "double", "false", "float", "int", "integer",
                               "null", "real", "true"})
             t.insert(w, kwType);
-        for (const char *w : {"and", "as", "catch", "extends", "implements", "instanceof", "or",
-                              "xor"})
+        for (const char *w :
+             {"and", "as", "catch", "extends", "implements", "instanceof", "or", "xor"})
             t.insert(w, kwInfix);
         t.insert("array", kwArray);
         t.insert("case", kwCase);
@@ -95,8 +95,8 @@ int codeFormatKeyword(const QByteArray &text)
 bool isCodeFormatWordChar(char c)
 {
     const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-           u == '_' || u >= 0x80;
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+           u >= 0x80;
 }
 
 bool isCodeFormatDigit(char c)
@@ -129,11 +129,16 @@ int codeFormatIndentCount(qint64 count)
 // Operators and markers that two neighbouring tokens could form when written without a
 // blank between them.
 const char *const kCodeFormatJoinable[] = {
-    "!=",  "!==", "%=",  "&&", "&=", "**", "**=", "*=",  "++",  "+=", "--", "-=",
-    "->",  ".=",  "...", "/=", "::", "<<", "<<=", "<<<", "<=",  "<=>", "<>", "==",
-    "===", "=>",  ">=",  ">>", ">>=", "??", "??=", "?->", "^=", "|=",  "||", "//",
-    "/*",  "*/",  "?>",  "#[", "<?",  "<%", "%>",
+    "!=", "!==", "%=",  "&&",  "&=", "**", "**=", "*=",  "++",  "+=",  "--",
+    "-=", "->",  ".=",  "...", "/=", "::", "<<",  "<<=", "<<<", "<=",  "<=>",
+    "<>", "==",  "===", "=>",  ">=", ">>", ">>=", "??",  "??=", "?->", "^=",
+    "|=", "||",  "//",  "/*",  "*/", "?>", "#[",  "<?",  "<%",  "%>",
 };
+
+bool isCodeFormatBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 bool isCodeFormatComment(int kind)
 {
@@ -146,11 +151,11 @@ bool isCodeFormatClosedState(int state)
            state == cflsClosed;
 }
 
-// Text without its leading (or trailing) characters below 33.
+// Text without its leading (or trailing) blanks; other control characters are text.
 QByteArray codeFormatTrimLeft(const QByteArray &text)
 {
     qsizetype i = 0;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) < 33)
+    while (i < text.size() && isCodeFormatBlank(text[i]))
         ++i;
     return text.mid(i);
 }
@@ -158,7 +163,7 @@ QByteArray codeFormatTrimLeft(const QByteArray &text)
 QByteArray codeFormatTrimRight(const QByteArray &text)
 {
     qsizetype n = text.size();
-    while (n > 0 && static_cast<unsigned char>(text[n - 1]) < 33)
+    while (n > 0 && isCodeFormatBlank(text[n - 1]))
         --n;
     return text.left(n);
 }
@@ -357,6 +362,8 @@ void TVmWebCodeFormat::advanceSignificant()
 {
     const int k = kind();
     if (k != PhpWhitespace && k != VmWebEol) {
+        BeforePrevKind = PrevKind;
+        BeforePrevText = PrevText;
         PrevKind = k;
         PrevText = tokenText();
         PrevIsName = IsName;
@@ -513,8 +520,8 @@ void TVmWebCodeFormat::writeTokenOut(int before, int after, bool wrappable)
     ++Extra;
 }
 
-void TVmWebCodeFormat::writeTokenText(int before, int after, bool wrappable,
-                                      const QByteArray &text, const TSourceToken &src)
+void TVmWebCodeFormat::writeTokenText(int before, int after, bool wrappable, const QByteArray &text,
+                                      const TSourceToken &src)
 {
     const TCodeFormatOptions &o = Options;
     const int k = src.Kind;
@@ -532,8 +539,7 @@ void TVmWebCodeFormat::writeTokenText(int before, int after, bool wrappable,
             removeLastBreak();
         if (k == PhpSymbol && text == ";") {
             // An empty body stays on its header's line: "declare(strict_types=1);".
-        } else if (o.KeepSingleIfInstrInSingleLine &&
-                   !(k == PhpKey && [&] {
+        } else if (o.KeepSingleIfInstrInSingleLine && !(k == PhpKey && [&] {
                        const int kw = codeFormatKeyword(text);
                        return kw == kwCase || kw == kwDo || kw == kwFor || kw == kwForeach ||
                               kw == kwIf || kw == kwSwitch || kw == kwTry || kw == kwWhile;
@@ -568,7 +574,7 @@ void TVmWebCodeFormat::writeTokenText(int before, int after, bool wrappable,
             newLine(true);
         PendingBlankLines = 0;
         writeLineIndent(k);
-    } else if (!NoWrapNext && wrappable && Column >= o.WordwrapStart &&
+    } else if (!NoWrapNext && wrappable && !NoIndentOnTagLine && Column >= o.WordwrapStart &&
                Column + codeFormatCharCount(text) >= o.WordwrapAfter) {
         write(LineBreak, true);
         LastWasBreak = true;
@@ -688,8 +694,9 @@ void TVmWebCodeFormat::formatPhpBlock()
     NoIndentOnTagLine = true;
     Column = tokenPos();
     NoWrapNext = false;
-    PrevKind = 52;
+    PrevKind = BeforePrevKind = 52;
     PrevText.clear();
+    BeforePrevText.clear();
     IsName = PrevIsName = false;
     // The opening tag and what follows it stood together in the source.
     WrittenLine = -1;
@@ -712,7 +719,8 @@ void TVmWebCodeFormat::formatPhpBlock()
             if (tokenStep())
                 advanceSignificant();
         }
-        if (LastWasBreak && !BreakIsCommentBreak)
+        // Also the break after a line comment: "?>" ends such a comment as well.
+        if (LastWasBreak)
             removeLastBreak();
         if (o.NewLineBeforePhpEnd >= 0)
             PendingBlankLines = o.NewLineBeforePhpEnd;
@@ -917,9 +925,11 @@ bool TVmWebCodeFormat::symbolRules()
     }
     case phpSymRParen: {
         --ParenDepth;
-        const int before = (PrevKind == PhpSymbol && prev == "(")
-                               ? -5
-                               : (o.SpaceBeforeCloseParentheses ? 5 : 0);
+        // "()" and casts such as "(string)" stay closed.
+        const bool empty = PrevKind == PhpSymbol && prev == "(";
+        const bool cast = (PrevKind == PhpKey || PrevKind == PhpIdentifier) &&
+                          BeforePrevKind == PhpSymbol && BeforePrevText == "(";
+        const int before = empty || cast ? -5 : (o.SpaceBeforeCloseParentheses ? 5 : 0);
         writeToken(before, 0, false);
         closeArrayParen();
         if (ParenDepth == 0) {
@@ -1150,11 +1160,26 @@ void TVmWebCodeFormat::closeBrace()
     }
 }
 
+// Before "else" or "elseif": the statements finished inside the "if" body go, so that the
+// "if" they belong to is on top (also when a finished "foreach ...: endforeach" of a
+// template stands before it).
+void TVmWebCodeFormat::popToIf()
+{
+    for (;;) {
+        const int state = topState();
+        const int kw = topKeyword();
+        if (state == cflsElseStatement || state == cflsClosed ||
+            (state == cflsDone && kw != kwIf && kw != kwElseif))
+            pop();
+        else
+            break;
+    }
+}
+
 void TVmWebCodeFormat::elseKeyword()
 {
     const TCodeFormatOptions &o = Options;
-    while (topState() == cflsElseStatement || topState() == cflsClosed)
-        pop();
+    popToIf();
     if (!o.AddNewLineBeforeElse && entry(Level - 1).WasBlock && PrevKind == PhpSymbol &&
         PrevText == "}" && LastWasBreak && !BreakIsCommentBreak) {
         removeLastBreak();
@@ -1172,8 +1197,7 @@ void TVmWebCodeFormat::elseKeyword()
 void TVmWebCodeFormat::elseifKeyword()
 {
     const TCodeFormatOptions &o = Options;
-    while (topState() == cflsElseStatement || topState() == cflsClosed)
-        pop();
+    popToIf();
     setState(Level - 1, cflsPlain);
     --Extra;
     if (!o.AddNewLineBeforeElseIf && PrevKind == PhpSymbol && PrevText == "}" && LastWasBreak &&
@@ -1288,8 +1312,14 @@ void TVmWebCodeFormat::writeComment(bool remove, bool addStar)
     }
     if (single) {
         if (H->GetEol() && !atLastEol()) {
-            newLine(ownLine || trailing);
-            BreakIsCommentBreak = true;
+            // A removed comment leaves an empty line where it had a line of its own, and
+            // nothing behind code: the code goes on.
+            if (!remove) {
+                newLine(ownLine || trailing);
+                BreakIsCommentBreak = true;
+            } else if (ownLine) {
+                ++PendingBlankLines;
+            }
             advance();
         }
         return;

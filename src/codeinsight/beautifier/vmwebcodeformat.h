@@ -129,6 +129,7 @@ private:
     void openBrace();
     void closeBrace();
     void braceBreak();
+    void popToIf();
     void elseKeyword();
     void elseifKeyword();
     void colonRule();
@@ -190,6 +191,8 @@ private:
     int LastAfter = 0;
     int PrevKind = 52;
     QByteArray PrevText;
+    int BeforePrevKind = 52; // the significant token before the previous one
+    QByteArray BeforePrevText;
     // Where the last token written stood in the source (line, end byte).
     int WrittenLine = -1;
     int WrittenEnd = -1;

@@ -48,9 +48,8 @@ TCodeBeautifierCommands::TCodeBeautifierCommands(IMainWindowHost &host)
                                    QStringLiteral("File"), {}, [this] { FormatCurrent(); });
     QAction *all = host.AddAction(QString(), QStringLiteral("btn_cb_all"),
                                   QStringLiteral("All Files"), {}, [this] { FormatAll(); });
-    QAction *advanced =
-        host.AddAction(QString(), QStringLiteral("btn_cb_configure"),
-                       QStringLiteral("Advanced..."), {}, [this] { Configure(); });
+    QAction *advanced = host.AddAction(QString(), QStringLiteral("btn_cb_configure"),
+                                       QStringLiteral("Advanced..."), {}, [this] { Configure(); });
     cb->addAction(file);
     cb->addAction(all);
     cb->addSeparator();

@@ -57,13 +57,11 @@ const TCbBoolControl kCbBoolControls[] = {
     {"cb_chk_IndentAsTabs", "Indent as tabs", &O::IndentAsTabs, cbgIndention},
     {"cb_chk_InitialIndentComments", "Initial indent comments", &O::InitialIndentComments,
      cbgIndention},
-    {"cb_chk_InitialIndentAsTabs", "Initial indent as tabs", &O::InitialIndentAsTabs,
-     cbgIndention},
+    {"cb_chk_InitialIndentAsTabs", "Initial indent as tabs", &O::InitialIndentAsTabs, cbgIndention},
     {"cb_chk_AddNewLineBeforeBrace", "before Braces", &O::AddNewLineBeforeBrace, cbgNewLines},
     {"cb_chk_AddNewLineElse", "'if/else'", &O::AddNewLineBeforeElse, cbgNewLines},
     {"cb_chk_AddNewLineElseIf", "'elseif'", &O::AddNewLineBeforeElseIf, cbgNewLines},
-    {"cb_chk_keepsingleline", "Keep single lines", &O::KeepSingleIfInstrInSingleLine,
-     cbgNewLines},
+    {"cb_chk_keepsingleline", "Keep single lines", &O::KeepSingleIfInstrInSingleLine, cbgNewLines},
     {"cb_chk_brace_pear", "Brace (PEAR standard)", &O::OneTrueBrace, cbgNewLines},
     {"cb_chk_SpaceAfterIf", "after 'if'", &O::SpaceAfterIf, cbgSpaces},
     {"cb_chk_SpaceAfterElseIf", "after 'elseif'", &O::SpaceAfterElseIf, cbgSpaces},
@@ -74,8 +72,8 @@ const TCbBoolControl kCbBoolControls[] = {
     {"cb_chk_SpaceAfterForeach", "after 'foreach'", &O::SpaceAfterForeach, cbgSpaces},
     {"cb_chk_SpaceAfterSwitch", "after 'switch'", &O::SpaceAfterSwitch, cbgSpaces},
     {"cb_chk_SpaceAfterExclamation", "after Exclamation", &O::SpaceAfterExclamation, cbgSpaces},
-    {"cb_chk_SpaceAfterOpenParentheses", "after Opened parentheses",
-     &O::SpaceAfterOpenParentheses, cbgSpaces},
+    {"cb_chk_SpaceAfterOpenParentheses", "after Opened parentheses", &O::SpaceAfterOpenParentheses,
+     cbgSpaces},
     {"cb_chk_SpaceBeforeCloseParentheses", "before Closed parentheses",
      &O::SpaceBeforeCloseParentheses, cbgSpaces},
     {"cb_chk_SpaceBeforeSemiColon", "before Semicolon", &O::SpaceBeforeSemiColon, cbgSpaces},
@@ -84,8 +82,7 @@ const TCbBoolControl kCbBoolControls[] = {
      cbgSpaces},
     {"cb_chk_SpaceAroundColon", "around Colon", &O::SpaceAroundColon, cbgSpaces},
     {"cb_chk_SpaceAroundPeriod", "around Periods", &O::SpaceAroundPeriod, cbgSpaces},
-    {"cb_chk_WordwrapIdentCount", "To indentation length", &O::WordwrapIndentCount,
-     cbgWordwrap},
+    {"cb_chk_WordwrapIdentCount", "To indentation length", &O::WordwrapIndentCount, cbgWordwrap},
     {"cb_chk_WordwrapObjectMethods", "Object methods", &O::WordwrapObjectMethods, cbgWordwrap},
     {"cb_chk_RemoveComments", " Remove comments", &O::RemoveComments, cbgComments},
     {"cb_chk_RemoveDocComments", " Remove doc-comments", &O::RemoveDocComments, cbgComments},
@@ -151,9 +148,8 @@ Tdlg_cb::Tdlg_cb(TXMLCodeFormatType document, const QByteArrayList &lines, QWidg
         return ok;
     };
     m_editor.Ask = [this](const QString &question, bool withCancel) {
-        const auto buttons = withCancel
-                                 ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
-                                 : QMessageBox::Yes | QMessageBox::No;
+        const auto buttons = withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                                        : QMessageBox::Yes | QMessageBox::No;
         switch (QMessageBox::warning(this, windowTitle(), question, buttons)) {
         case QMessageBox::Yes:
             return TCodeFormatProfileEditor::Answer::Yes;
@@ -205,8 +201,7 @@ QWidget *Tdlg_cb::buildProfilePage()
     for (int g = 0; g < 6; ++g) {
         auto *box = new QGroupBox(QString::fromLatin1(kCbGroupCaptions[g]), page);
         forms[g] = new QFormLayout(box);
-        grid->addWidget(box, g == 2 ? 0 : (g < 2 ? g : g - 1), g == 2 ? 1 : 0,
-                        g == 2 ? 3 : 1, 1);
+        grid->addWidget(box, g == 2 ? 0 : (g < 2 ? g : g - 1), g == 2 ? 1 : 0, g == 2 ? 3 : 1, 1);
     }
     layout->addLayout(grid);
     for (const TCbIntControl &c : kCbIntControls) {
