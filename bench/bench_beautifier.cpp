@@ -110,6 +110,7 @@ int main(int argc, char **argv)
                 double(sources.size()) / seconds, megabytes / seconds, failed,
                 residentMegabytes() - before, peakMegabytes());
     Q_UNUSED(written)
+    std::fflush(stdout);
 
     const QString phpcbf = QStandardPaths::findExecutable(QStringLiteral("phpcbf"));
     if (phpcbf.isEmpty()) {

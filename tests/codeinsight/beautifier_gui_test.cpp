@@ -116,6 +116,20 @@ protected:
     QStringList warnings;
 };
 
+TEST_F(BeautifierWindow, WithoutADocumentNothingRuns)
+{
+    start();
+    int dialogs = 0;
+    commands->RunDialog = [&](TXMLCodeFormatType, const QByteArrayList &) {
+        ++dialogs;
+        return 2;
+    };
+    for (const char *caption : {"File", "All Files", "Advanced..."})
+        menuItem(caption)->trigger();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 TEST_F(BeautifierWindow, FileFormatsAsOneUndoStepAndDropsTheMarks)
 {
     start();
@@ -190,7 +204,7 @@ TEST_F(BeautifierWindow, ALongRunShowsAndHidesTheProgressWindow)
 TEST_F(BeautifierWindow, AdvancedRunsTheDialogAndKeepsItsSettings)
 {
     start();
-    EditorControl *editor = open("c.php", "<?php\nif($a) x();\n");
+    EditorControl *editor = open("c.php", "<?php\nif($a) x(); // note\n");
     // No profile was chosen yet: the dialog selects "Default"; "if" loses its blank and the
     // current file is formatted with it.
     bool sawDialog = false;
@@ -207,11 +221,18 @@ TEST_F(BeautifierWindow, AdvancedRunsTheDialogAndKeepsItsSettings)
         ASSERT_TRUE(spaceAfterIf->isChecked());
         spaceAfterIf->click();
         EXPECT_TRUE(dlg->SynEdit->allText().contains("if($a)"));
+        // The preview starts from the document each time: comments come back.
+        auto *remove = dlg->findChild<QCheckBox *>("cb_chk_RemoveComments");
+        ASSERT_NE(remove, nullptr);
+        remove->click();
+        EXPECT_FALSE(dlg->SynEdit->allText().contains("// note"));
+        remove->click();
+        EXPECT_TRUE(dlg->SynEdit->allText().contains("// note"));
         dlg->btn_ok->click();
     });
     menuItem("Advanced...")->trigger();
     ASSERT_TRUE(sawDialog);
-    EXPECT_TRUE(editor->allText().startsWith("<?php\n\nif($a)\n    x();"))
+    EXPECT_TRUE(editor->allText().startsWith("<?php\n\nif($a)\n    x(); // note"))
         << editor->allText().toStdString();
     EXPECT_EQ(commands->Profiles().LastProfileName(), "Default");
     EXPECT_FALSE(commands->Beautifier().Options.SpaceAfterIf);

@@ -222,6 +222,13 @@ TEST(CodeFormatEngine, KeywordCaseAndNames)
          "<?php\n$a = Foo::DEFAULT;\n", compact},
         {"methods after -> keep their case", "<?php\n$a->List(); $a?->Print();\n",
          "<?php\n$a->List();\n$a?->Print();\n", compact},
+        {"names after const and function keep their case",
+         "<?php\nclass A { CONST EMPTY = 1; FUNCTION List() {} }\n",
+         "<?php\nclass A {\n    const EMPTY = 1;\n    function List() {\n    }\n}\n",
+         [](TCodeFormatOptions &o) {
+             compact(o);
+             o.OneTrueBrace = false;
+         }},
         {"lowering off", "<?php\nECHO 1;\n", "<?php\nECHO 1;\n",
          [](TCodeFormatOptions &o) {
              compact(o);
@@ -274,6 +281,12 @@ TEST(CodeFormatEngine, StatementsAndBlocks)
          "<?php\n$f = function ($x)\n{\n    return $x;\n};\ny();\n", compact},
         {"closure as an argument", "<?php\narray_map(function ($x) { a(); return $x; }, $list);\n",
          "<?php\narray_map(function ($x) {\n    a();\n    return $x;\n}, $list);\n",
+         [](TCodeFormatOptions &o) {
+             compact(o);
+             o.OneTrueBrace = false;
+         }},
+        {"closure inside a call", "<?php\nfoo(function () { x(); });\n",
+         "<?php\nfoo(function () {\n    x();\n});\n",
          [](TCodeFormatOptions &o) {
              compact(o);
              o.OneTrueBrace = false;
