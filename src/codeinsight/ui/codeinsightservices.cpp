@@ -1,7 +1,10 @@
 #include "codeinsight/ui/codeinsightservices.h"
 
 #include "base/velmoraerror.h"
+#include "codeinsight/beautifier/codeformatprofiles.h"
 #include "codeinsight/codeinsighthtml.h"
+#include "codeinsight/codeitem.h"
+#include "codeinsight/ui/codebeautifiercommands.h"
 #include "codeinsight/htmlattributevalues.h"
 #include "codeinsight/ui/codenavigationcommands.h"
 #include "codeinsight/ui/editorcodemanager.h"
@@ -16,6 +19,15 @@ public:
     {
     }
     TXMLHtmlAttributeValuesType Values;
+};
+
+// The beautifier profiles behind the opaque interface.
+class TCodeFormatDocument : public ICodeFormatDocument
+{
+public:
+    explicit TCodeFormatDocument(TXMLCodeFormatType document) : Document(std::move(document)) {}
+    bool SaveToFile(const QString &fileName) override { return Document.SaveToFile(fileName); }
+    TXMLCodeFormatType Document;
 };
 } // namespace
 
@@ -34,24 +46,25 @@ ICodeManager *TCodeInsightServices::CodeManager()
 
 std::unique_ptr<ICodeFormatDocument> TCodeInsightServices::LoadCodeFormat(const QString &fileName)
 {
-    throw EVelmoraError(QStringLiteral("Cannot read the beautifier profiles \"%1\".").arg(fileName));
+    return std::make_unique<TCodeFormatDocument>(::LoadCodeFormat(fileName));
 }
 
 std::unique_ptr<ICodeFormatDocument> TCodeInsightServices::NewCodeFormat()
 {
-    return nullptr;
+    return std::make_unique<TCodeFormatDocument>(::NewCodeFormat());
 }
 
 void TCodeInsightServices::AddDefaultCodeFormatProfile(ICodeFormatDocument &profiles)
 {
-    (void)profiles;
+    ::AddDefaultCodeFormatProfile(static_cast<TCodeFormatDocument &>(profiles).Document);
 }
 
 bool TCodeInsightServices::LoadProfile(ICodeFormatDocument &profiles, const QString &profileName)
 {
-    (void)profiles;
-    (void)profileName;
-    return false;
+    if (!Beautifier)
+        return false;
+    return Beautifier->Beautifier().Options.LoadProfile(
+        static_cast<TCodeFormatDocument &>(profiles).Document, profileName);
 }
 
 std::unique_ptr<IHtmlAttributeValues>

@@ -9,6 +9,7 @@
 
 class QWidget;
 class TCodeNavigationCommands;
+class TCodeBeautifierCommands;
 class TEditorCodeManager;
 struct TServices;
 
@@ -37,6 +38,8 @@ public:
     QPointer<TCodeNavigationCommands> Navigation;
     // The inspector window that follows the editors.
     std::function<void(EditorControl *)> OnInspectorEditor;
+    // The main window's beautifier, whose options LoadProfile sets.
+    TCodeBeautifierCommands *Beautifier = nullptr;
 
 private:
     std::unique_ptr<TEditorCodeManager> m_manager;

@@ -7,6 +7,7 @@
 #include "base/settingsstore.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/ui/codeexplorerpanel.h"
+#include "codeinsight/ui/codebeautifiercommands.h"
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/codenavigationcommands.h"
 #include "codeinsight/ui/codeinspectorpanel.h"
@@ -106,4 +107,14 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
             panel->SetEditor(editor);
     };
     host.Keep(services);
+    // The PHP beautifier: its commands, its profiles read at start and written at exit.
+    auto beautifier = std::make_shared<TCodeBeautifierCommands>(host);
+    insight->Beautifier = beautifier.get();
+    TCodeBeautifierCommands *b = beautifier.get();
+    const auto profilesFile = [] { return SettingsFolder + QStringLiteral("phpCodeBeautifer.xml"); };
+    host.AddStepHandler(TMainFormStep::CreateBeautifier,
+                        [b, profilesFile] { b->LoadProfiles(profilesFile()); });
+    host.AddStepHandler(TMainFormStep::DestroyDocuments,
+                        [b, profilesFile] { b->SaveProfiles(profilesFile()); });
+    host.Keep(beautifier);
 }

@@ -1,0 +1,195 @@
+#include "codeinsight/ui/codebeautifiercommands.h"
+
+#include "app/api/documenthost.h"
+#include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "base/safefile.h"
+#include "codeinsight/api/icodeinsightservices.h"
+#include "codeinsight/codeitem.h"
+#include "codeinsight/ui/cfprogressform.h"
+#include "codeinsight/ui/dlgcodebeautifier.h"
+#include "codeinsight/ui/editorcodeformat.h"
+#include "platform/ui/editorcontrol.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolBar>
+
+TCodeBeautifierCommands::TCodeBeautifierCommands(IMainWindowHost &host)
+    : m_host(host)
+{
+    // The values the beautifier has until a profile is loaded.
+    TCodeFormatOptions &o = VmWebCodeFormat.Options;
+    o.NewLineAfterPhpStart = -1;
+    o.NewLineBeforePhpEnd = -1;
+    o.AddNewLineBeforeBrace = false;
+    VmWebCodeFormat.OnProgress = [this](TCodeFormatCallbackType type, int position, int max) {
+        progress(type, position, max);
+    };
+    ShowError = [this](const QString &message) {
+        QMessageBox::critical(m_host.Window(), QApplication::applicationName(), message);
+    };
+    ShowWarning = [this](const QString &message) {
+        QMessageBox::warning(m_host.Window(), QApplication::applicationName(), message);
+    };
+    RunDialog = [this](TXMLCodeFormatType document, const QByteArrayList &lines) {
+        return ShowCodeBeautifierDialog(m_host.Window(), std::move(document), lines);
+    };
+
+    QMenu *php = host.Menu(QStringLiteral("MenuItemPHP"), QStringLiteral("&PHP"));
+    QMenu *cb = php->addMenu(QStringLiteral("Code Beautifier for PHP"));
+    cb->setObjectName(QStringLiteral("ItemCB"));
+    QAction *file = host.AddAction(QString(), QStringLiteral("btn_cb_current"),
+                                   QStringLiteral("File"), {}, [this] { FormatCurrent(); });
+    QAction *all = host.AddAction(QString(), QStringLiteral("btn_cb_all"),
+                                  QStringLiteral("All Files"), {}, [this] { FormatAll(); });
+    QAction *advanced = host.AddAction(QString(), QStringLiteral("btn_cb_configure"),
+                                       QStringLiteral("Advanced..."), {}, [this] { Configure(); });
+    cb->addAction(file);
+    cb->addAction(all);
+    cb->addSeparator();
+    cb->addAction(advanced);
+
+    // The PHP toolbar: a drop-down button with the same commands.
+    QWidget *window = host.Window();
+    auto *toolMenu = new QMenu(window);
+    toolMenu->setObjectName(QStringLiteral("ItemCBToolbar"));
+    toolMenu->addAction(file);
+    auto *allItem = new QAction(QStringLiteral("All Files"), toolMenu);
+    allItem->setObjectName(QStringLiteral("TBXItem172"));
+    connect(allItem, &QAction::triggered, this, [this] { FormatAll(); });
+    toolMenu->addAction(allItem);
+    auto *configureItem = new QAction(QStringLiteral("Configure PHP Code Beautifier..."), toolMenu);
+    configureItem->setObjectName(QStringLiteral("btn_cb_configure_toolbar"));
+    connect(configureItem, &QAction::triggered, this, [this] { Configure(); });
+    toolMenu->addAction(configureItem);
+    auto *button = new QAction(QStringLiteral("PHP Code Beautifier..."), window);
+    button->setObjectName(QStringLiteral("ItemCB"));
+    button->setMenu(toolMenu);
+    connect(button, &QAction::triggered, this, [this] { FormatCurrent(); });
+    host.AddToolbarButton(QStringLiteral("ToolbarPHP"), button);
+}
+
+TCodeBeautifierCommands::~TCodeBeautifierCommands()
+{
+    delete m_progress;
+}
+
+void TCodeBeautifierCommands::LoadProfiles(const QString &fileName)
+{
+    bool damaged = false;
+    if (QFile::exists(fileName)) {
+        try {
+            m_profiles = LoadCodeFormat(fileName);
+        } catch (const ECodeError &e) {
+            // Kept whole beside the new file, said once, and the defaults used meanwhile.
+            const QString kept = TSafeFile::keepDamaged(fileName);
+            damaged = true;
+            const QString message =
+                kept.isEmpty()
+                    ? QStringLiteral("The beautifier profiles \"%1\" could not be read (%2). "
+                                     "The \"Default\" profile is used.")
+                          .arg(fileName, e.Message())
+                    : QStringLiteral("The beautifier profiles \"%1\" could not be read (%2). "
+                                     "They were kept as \"%3\"; the \"Default\" profile is "
+                                     "used.")
+                          .arg(fileName, e.Message(), kept);
+            QTimer::singleShot(0, this, [this, message] {
+                if (ShowWarning)
+                    ShowWarning(message);
+            });
+        }
+    }
+    if (m_profiles.IsNull()) {
+        m_profiles = NewCodeFormat();
+        AddDefaultCodeFormatProfile(m_profiles);
+        if (damaged)
+            m_profiles.SetLastProfileName(QStringLiteral("Default"));
+    }
+    VmWebCodeFormat.Options.LoadProfile(m_profiles, QString());
+    m_loadedXml = damaged ? QByteArray() : m_profiles.ToXml();
+}
+
+void TCodeBeautifierCommands::SaveProfiles(const QString &fileName)
+{
+    if (m_profiles.IsNull())
+        return;
+    const QByteArray xml = m_profiles.ToXml();
+    if (xml == m_loadedXml && QFile::exists(fileName))
+        return;
+    if (m_profiles.SaveToFile(fileName))
+        m_loadedXml = xml;
+}
+
+bool TCodeBeautifierCommands::FormatDocument(IHostDocument *document)
+{
+    EditorControl *editor = document ? document->Editor() : nullptr;
+    if (!editor)
+        return false;
+    if (FormatEditor(VmWebCodeFormat, editor, editor, true)) {
+        editor->markerDeleteAll();
+        if (ICodeInsightServices *insight = m_host.Services().CodeInsight) {
+            if (ICodeManager *manager = insight->CodeManager())
+                manager->EditorChanged(editor);
+        }
+        return true;
+    }
+    m_host.DocumentHost().Activate(document);
+    if (ShowError)
+        ShowError(QStringLiteral("Formatting failed!"));
+    return false;
+}
+
+void TCodeBeautifierCommands::FormatCurrent()
+{
+    if (IHostDocument *document = m_host.DocumentHost().ActiveDocument())
+        FormatDocument(document);
+}
+
+void TCodeBeautifierCommands::FormatAll()
+{
+    for (IHostDocument *document : m_host.DocumentHost().Documents())
+        FormatDocument(document);
+}
+
+void TCodeBeautifierCommands::Configure()
+{
+    IHostDocument *document = m_host.DocumentHost().ActiveDocument();
+    if (!document || !document->Editor())
+        return;
+    if (m_profiles.IsNull()) {
+        m_profiles = NewCodeFormat();
+        AddDefaultCodeFormatProfile(m_profiles);
+    }
+    EditorControl *editor = document->Editor();
+    QByteArrayList lines;
+    for (int i = 0; i < editor->lineCount(); ++i)
+        lines << editor->lineUtf8(i);
+    const int answer = RunDialog ? RunDialog(m_profiles, lines) : 0;
+    editor->refreshCaret();
+    VmWebCodeFormat.Options.LoadProfile(m_profiles, QString());
+    if (answer == 1)
+        FormatCurrent();
+    else if (answer == 2)
+        FormatAll();
+}
+
+void TCodeBeautifierCommands::progress(TCodeFormatCallbackType type, int position, int max)
+{
+    if (type == cfctShow && !m_progress) {
+        m_progress = new TCFProgressForm(m_host.Window());
+        m_progress->show();
+    }
+    if (!m_progress)
+        return;
+    m_progress->ProgressBar->setMaximum(max);
+    m_progress->ProgressBar->setValue(position);
+    m_progress->repaint();
+    if (type == cfctHide)
+        delete m_progress;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+class EditorControl;
+class TVmWebCodeFormat;
+
+// Formats source's text into target (the same editor or another) and puts target's caret
+// where source's caret was in the text. With asUndoable the new text is one undo step.
+// A failed run leaves target's text and caret as they were. Returns the run's result.
+bool FormatEditor(TVmWebCodeFormat &format, EditorControl *source, EditorControl *target,
+                  bool asUndoable);
