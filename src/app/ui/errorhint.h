@@ -44,6 +44,7 @@ private:
     QLabel *statusLabel() const;
     void showHint();
     void hideHint();
+    void caretMoved();
 
     TMainChildForm *m_form;
     QLabel *m_hint;
@@ -53,5 +54,8 @@ private:
     int m_errorLine = 0;
     int m_markedHandle = -1;
     int m_markedLine = -1;
+    // The caret and anchor as the jump that marked the line left them.
+    long m_markedCaret = -1;
+    long m_markedAnchor = -1;
     QString m_message;
 };
