@@ -1,11 +1,17 @@
 // Round trip of a step command, break to break: through our listener and session
 // (including the stack and context requests the session makes at every break), and
 // through a minimal client written directly on a socket, against the same engine.
+// Then the time from a step until the call stack, context variables (a list of
+// 1,000 entries) and watch windows show the new break.
 #include "benchmain.h"
 #include "debugger/phpinterpreter.h"
+#include "debugger/ui/frmxdebugcallstack.h"
+#include "debugger/ui/frmxdebugcontextvariables.h"
+#include "debugger/ui/frmxdebugwatches.h"
 #include "debugger/xdebugbreakpoint.h"
 #include "debugger/xdebugbreakpointlist.h"
 #include "debugger/xdebugserverthread.h"
+#include "debugger/xdebugwatcheslist.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,12 +19,16 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTreeWidget>
 
 #include <functional>
 
 namespace {
 const QString Script = QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/debugger/loop.php");
 const int BreakLine = 4;
+const QString ListScript =
+    QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/debugger/steplist.php");
+const int ListBreakLine = 5;
 
 bool spinUntil(const std::function<bool()> &done, int timeoutMs = 20000)
 {
@@ -32,10 +42,10 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs = 20000)
     return true;
 }
 
-void startPhp(QProcess &php, int port)
+void startPhp(QProcess &php, int port, const QString &script = Script)
 {
     TXdebugLaunchSettings s;
-    s.ScriptPath = Script;
+    s.ScriptPath = script;
     s.ClientPort = port;
     php.setProcessEnvironment(TPhpInterpreter::DebugEnvironment(s));
     php.start(s.PhpPath, TPhpInterpreter::DebugArguments(s));
@@ -82,6 +92,87 @@ void BM_StepThroughSession(benchmark::State &state)
         s.StepOver();
         spinUntil([&] { return breaks > before; });
     }
+    s.Stop();
+    spinUntil([&] { return s.SessionCount() == 0; });
+    php.waitForFinished(10000);
+}
+
+// Step to the three windows filled: the stack, every context (the locals hold
+// the 1,000-entry list) and the watch of $n, as the main window fills them.
+void BM_StepToFilledWindows(benchmark::State &state)
+{
+    TXdebugServerThread server;
+    server.SetAddress(QHostAddress::LocalHost);
+    server.SetPort(0);
+    TXdebugSessions &s = *server.Sessions();
+    s.Breakpoints()->SetBreakOnExceptions({});
+    TfrmXdebugCallStack callStack;
+    TfrmXdebugContextVariables contexts(s.Watches());
+    TfrmXdebugWatches watches(s.Watches());
+    s.Watches()->AddExpression(QStringLiteral("$n"));
+    int breaks = 0;
+    int stacks = 0;
+    int contextCount = 0;
+    int contextNames = 0;
+    int watchRows = 0;
+    s.OnBreak = [&](int, QObject *, const QString &, int, const QString &, const QString &) {
+        ++breaks;
+    };
+    s.OnCallStack = [&](QObject *, const TXMLResponseStackType &stack) {
+        callStack.Fill(&stack);
+        ++stacks;
+    };
+    s.OnContextNames = [&](QObject *, const TXMLResponseContextNamesType &names) {
+        contexts.SetContextNames(&names);
+        contextNames = names.Count();
+    };
+    s.OnContext = [&](QObject *, const TXMLResponseContextType &context) {
+        contexts.AddContext(context);
+        ++contextCount;
+    };
+    s.OnWatches = [&](QObject *, const TXMLPropertyType &property) {
+        if (property.IsNull()) {
+            watches.Fill();
+        } else {
+            watches.UpdateWatch(property);
+            ++watchRows;
+        }
+    };
+    server.Start();
+    if (!spinUntil([&] { return server.ListeningPort() > 0; })) {
+        state.SkipWithError("listener did not start");
+        return;
+    }
+    auto *b = new TXdebugBreakpoint;
+    b->SetFilename(ListScript);
+    b->SetLineno(ListBreakLine);
+    s.Breakpoints()->Add(b);
+    QProcess php;
+    startPhp(php, server.ListeningPort(), ListScript);
+    if (!spinUntil([&] { return s.SessionCount() == 1; })) {
+        state.SkipWithError("engine did not connect");
+        return;
+    }
+    s.Run();
+    // The first break: the context names are known from then on.
+    spinUntil([&] { return breaks == 1 && contextNames > 0 && contextCount >= contextNames; });
+    for (auto _ : state) {
+        const int breaksBefore = breaks;
+        const int stacksBefore = stacks;
+        const int contextsBefore = contextCount;
+        const int watchesBefore = watchRows;
+        s.StepOver();
+        if (!spinUntil([&] {
+                return breaks > breaksBefore && stacks > stacksBefore &&
+                       contextCount >= contextsBefore + contextNames && watchRows > watchesBefore;
+            })) {
+            state.SkipWithError("the windows were not filled");
+            break;
+        }
+    }
+    state.counters["context_rows"] = contexts.Tree()->topLevelItemCount() > 0
+                                         ? contexts.Tree()->topLevelItem(0)->childCount()
+                                         : 0;
     s.Stop();
     spinUntil([&] { return s.SessionCount() == 0; });
     php.waitForFinished(10000);
@@ -147,8 +238,10 @@ BENCHMARK(BM_StepThroughSession)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(2.0);
 BENCHMARK(BM_StepDirectSocket)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_StepToFilledWindows)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
-    return RunBenchmarks(argc, argv, TBenchApplication::Core);
+    // The debugger windows need a widget application.
+    return RunBenchmarks(argc, argv, TBenchApplication::Gui);
 }

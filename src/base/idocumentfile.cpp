@@ -12,6 +12,15 @@ void IDocumentFile::Rename(const QString &newName, QObject *context, Handler don
                        [done = std::move(done), result = std::move(result)] { done(result); });
 }
 
+void IDocumentFile::ListFolder(bool includeSubDir, QObject *context, ListHandler done)
+{
+    (void)includeSubDir;
+    TDocumentFolderListing result;
+    result.error = QStringLiteral("\"%1\" cannot be listed.").arg(Path());
+    QTimer::singleShot(0, context,
+                       [done = std::move(done), result = std::move(result)] { done(result); });
+}
+
 namespace DocumentFiles {
 bool IsRemoteName(const QString &name)
 {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -18,10 +19,20 @@ struct TDocumentFileResult
     QByteArray data; // the bytes read by Load
 };
 
+// The files below a folder, by the full names that name files of its kind
+// (a remote one as "ftp://user@host:port/path").
+struct TDocumentFolderListing
+{
+    bool done = false; // false: the folder could not be listed, error says why
+    QString error;
+    QStringList names;
+};
+
 class IDocumentFile
 {
 public:
     using Handler = std::function<void(const TDocumentFileResult &)>;
+    using ListHandler = std::function<void(const TDocumentFolderListing &)>;
 
     virtual ~IDocumentFile() = default;
 
@@ -44,6 +55,11 @@ public:
     // Refreshes the listing of the folder that holds the file, so that file
     // views show its new date and size; nothing where no such listing exists.
     virtual void ReloadParent() {}
+    // Takes the path as a folder and lists the files below it, those of its
+    // subfolders too with includeSubDir (symbolic links and the version-control
+    // folders CVS, .svn, .git and .hg are not entered). Files that cannot list
+    // answer with a failure.
+    virtual void ListFolder(bool includeSubDir, QObject *context, ListHandler done);
 };
 
 using TDocumentFilePtr = std::shared_ptr<IDocumentFile>;

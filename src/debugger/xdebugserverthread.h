@@ -23,11 +23,18 @@ public:
     bool Start();
     // Closes the port soon (within one poll) and stops every session.
     void Stop();
+    // Stops without the restart a Restart may have left pending (at the end).
+    void StopWithoutRestart()
+    {
+        m_restartPending = false;
+        Stop();
+    }
     bool Restart();
     void SetPort(int port);
     int Port() const { return m_port; }
     // Address to bind; all local IPv4 addresses by default.
     void SetAddress(const QHostAddress &address) { m_address = address; }
+    QHostAddress Address() const { return m_address; }
     // The bound port while listening (useful with port 0), else 0.
     int ListeningPort() const { return m_listeningPort; }
     bool Running() const { return m_running; }

@@ -448,6 +448,8 @@ const TPreferenceRow kRows[] = {
      "1", nullptr, true, "debugger runs"},
     {"Debug", K::Switch, "chkxDebugShowOutput", "Show the output result of the debugging", nullptr,
      0, 0, "1", nullptr, true, "debugger runs"},
+    {"Debug", K::Switch, "xDebugAllowRemote", "Accept debugger connections from other machines",
+     nullptr, 0, 0, "0", nullptr, true, "debugger listener"},
     {"Debug", K::Switch, "chkxDebugBreakFirstLine",
      "Prompt to break on first line if no breakpoint found", nullptr, 0, 0, "1", nullptr, true,
      kPushedCodeInsight},
@@ -627,7 +629,11 @@ int StoreIndex(const TPreferenceRow &row)
         return TSettingsStore::indexOf(name + QLatin1Char('_') + QLatin1String(property));
     };
     switch (row.kind) {
-    case K::Switch:
+    case K::Switch: {
+        // A switch of our own keeps its store key's name.
+        const int checked = key("Checked");
+        return checked >= 0 ? checked : TSettingsStore::indexOf(name);
+    }
     case K::Choice:
         return key("Checked");
     case K::Text:

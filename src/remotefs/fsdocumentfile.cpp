@@ -8,12 +8,14 @@
 #include "remotefs/fserror.h"
 #include "remotefs/fsfileitem.h"
 #include "remotefs/fsftpaccountsfilesource.h"
+#include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fsftpfilebase.h"
 #include "remotefs/fsftpfileitem.h"
 #include "remotefs/fsftpsettings.h"
 #include "remotefs/fsremoteconnection.h"
 #include "remotefs/remotefslogging.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -64,7 +66,15 @@ TDocumentFilePtr TFSDocumentFile::ForRemoteNameIn(const QString &name,
     if (!RemoteNameSettings(name, settingsFolder, settings, path))
         return nullptr;
     IFSFileItem item = TFSFtpFileItem::GetItem(settings, path);
-    return item ? std::make_shared<TFSDocumentFile>(item) : nullptr;
+    if (!item)
+        return nullptr;
+    auto file = std::make_shared<TFSDocumentFile>(item);
+    QString trimmed = name;
+    while (trimmed.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    if (trimmed.endsWith(path))
+        file->m_addressPrefix = trimmed.left(trimmed.size() - path.size());
+    return file;
 }
 
 bool TFSDocumentFile::RemoteNameSettings(const QString &name, const QString &settingsFolder,
@@ -178,4 +188,97 @@ void TFSDocumentFile::ReloadParent()
     IFSDirectoryItem parent = m_item->GetParent();
     if (parent && parent->GetLoadState() == lsLoaded)
         parent->Reload();
+}
+
+namespace {
+// One listing of a remote folder and its subfolders: every folder reloads as
+// an action of its own; the listing ends when the last has come back.
+struct TFolderWalk : std::enable_shared_from_this<TFolderWalk>
+{
+    QString prefix;
+    bool includeSubDir = false;
+    QPointer<QObject> context;
+    IDocumentFile::ListHandler done;
+    int pending = 0;
+    TDocumentFolderListing result;
+
+    static bool isVcsFolder(const QString &name)
+    {
+        for (const char *vcs : {"CVS", ".svn", ".git", ".hg"})
+            if (name.compare(QLatin1String(vcs), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    void list(const IFSDirectoryItem &folder, bool root)
+    {
+        ++pending;
+        auto self = shared_from_this();
+        folder->Reload(TFSActionHandler([self, folder, root](const IFSAction &action) {
+            const bool ok = action->GetState() == TFSAction::asDone;
+            const QString error = action->GetErrorMessage();
+            // The children are read on the main thread, where the reload merged them.
+            QTimer::singleShot(0, QCoreApplication::instance(), [self, folder, root, ok, error] {
+                self->listed(folder, root, ok, error);
+            });
+        }));
+    }
+
+    void listed(const IFSDirectoryItem &folder, bool root, bool ok, const QString &error)
+    {
+        if (!ok) {
+            // The folder asked for must be there; a subfolder that fails is left out.
+            if (root)
+                result.error =
+                    error.isEmpty() ? QStringLiteral("The folder cannot be listed.") : error;
+        } else {
+            for (const IFSBaseItem &child : folder->GetChildren()) {
+                const auto remote = FtpFileBaseOf(child);
+                // Symbolic links are not followed, neither to files nor to folders.
+                if (remote && remote->GetTypeChar() == 'l')
+                    continue;
+                if (auto sub = std::dynamic_pointer_cast<TFSDirectoryItem>(child)) {
+                    if (includeSubDir && !sub->IsLinkLoop() && !isVcsFolder(sub->GetName()))
+                        list(sub, false);
+                } else if (auto file = std::dynamic_pointer_cast<TFSFileItem>(child)) {
+                    result.names << prefix + file->GetPath();
+                }
+            }
+        }
+        if (--pending > 0)
+            return;
+        result.done = result.error.isEmpty();
+        if (!result.done)
+            result.names.clear();
+        result.names.sort();
+        if (context)
+            done(result);
+    }
+};
+} // namespace
+
+void TFSDocumentFile::ListFolder(bool includeSubDir, QObject *context, ListHandler done)
+{
+    const TFSFtpFileBase *remote = remotePart(m_item);
+    if (!remote) {
+        IDocumentFile::ListFolder(includeSubDir, context, std::move(done));
+        return;
+    }
+    QString path = m_item->GetPath();
+    // The account root is the empty path.
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItemOn(remote->GetConnection(), path);
+    auto walk = std::make_shared<TFolderWalk>();
+    walk->prefix = m_addressPrefix;
+    if (walk->prefix.isEmpty()) {
+        const auto connection = remote->GetConnection();
+        walk->prefix = QStringLiteral("ftp://%1@%2:%3")
+                           .arg(connection->GetUserName(), connection->GetHost())
+                           .arg(connection->GetPort());
+    }
+    walk->includeSubDir = includeSubDir;
+    walk->context = context;
+    walk->done = std::move(done);
+    walk->list(folder, true);
 }

@@ -38,7 +38,12 @@ public:
     void Save(const QByteArray &data, QObject *context, Handler done) override;
     void Rename(const QString &newName, QObject *context, Handler done) override;
     void ReloadParent() override;
+    // Through the folder item of the path: the listed files by the address's
+    // own scheme, account and host, so that ForRemoteName takes them back.
+    void ListFolder(bool includeSubDir, QObject *context, ListHandler done) override;
 
 private:
     IFSFileItem m_item;
+    // The address up to its path ("ftp://user@host:port"), as it was given.
+    QString m_addressPrefix;
 };

@@ -1,6 +1,7 @@
 #include "tools/searchengine.h"
 
 #include "base/documenttext.h"
+#include "base/idocumentfile.h"
 #include "base/safefile.h"
 #include "tools/searcheditor.h"
 #include "tools/searchmatcher.h"
@@ -130,6 +131,12 @@ bool TVmWebSearchEngine::Execute(int mode)
             if (Settings.searchScope == 4) {
                 if (OnGetProjectFiles)
                     OnGetProjectFiles(projectFiles);
+            } else if (DocumentFiles::IsRemoteName(Settings.directoryPath)) {
+                if (!OnListRemoteFolder || !OnReadRemoteFile || !OnWriteRemoteFile) {
+                    ErrorText = QStringLiteral("The folder \"%1\" cannot be reached.")
+                                    .arg(Settings.directoryPath);
+                    return false;
+                }
             } else if (!QFileInfo(Settings.directoryPath).isDir()) {
                 ErrorText =
                     QStringLiteral("The folder \"%1\" does not exist.").arg(Settings.directoryPath);
@@ -463,8 +470,20 @@ bool TVmWebSearchEngine::MatchesMasks(const QString &path, const QStringList &ma
 void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
 {
     QStringList files = projectFiles;
-    if (Settings.searchScope == 5)
+    const bool remote =
+        Settings.searchScope == 5 && DocumentFiles::IsRemoteName(Settings.directoryPath);
+    if (remote) {
+        // The address is checked here, when the search starts: an unreachable
+        // server or a missing folder says so instead of finding nothing.
+        QString error;
+        if (!OnListRemoteFolder(Settings.directoryPath, Settings.includeSubDir, files, error)) {
+            ErrorText = QStringLiteral("The folder \"%1\" cannot be reached: %2")
+                            .arg(Settings.directoryPath, error);
+            return;
+        }
+    } else if (Settings.searchScope == 5) {
         files = WalkFolder(Settings.directoryPath, Settings.includeSubDir, &Cancelled);
+    }
     const QStringList masks = SplitMasks(Settings.directoryMasks);
     files.erase(std::remove_if(files.begin(), files.end(),
                                [&masks](const QString &f) { return !MatchesMasks(f, masks); }),
@@ -472,7 +491,8 @@ void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
 
     // The files are shared out among a few threads; each keeps its own
     // results, which are merged afterwards.
-    const int threads = int(qBound(1, QThread::idealThreadCount(), 8));
+    // Remote files come one at a time through the connection's queue.
+    const int threads = remote ? 1 : int(qBound(1, QThread::idealThreadCount(), 8));
     std::vector<TFilesOutcome> outcomes(static_cast<size_t>(threads));
     std::atomic<qsizetype> next{0};
     const auto work = [&](TFilesOutcome &out) {
@@ -507,11 +527,21 @@ void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
 void TVmWebSearchEngine::searchFile(const QString &path, const TSearchMatcher &matcher,
                                     TFilesOutcome &out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray data = file.readAll();
-    file.close();
+    const bool remote = DocumentFiles::IsRemoteName(path);
+    QByteArray data;
+    if (remote) {
+        QString error;
+        if (!OnReadRemoteFile(path, data, error)) {
+            if (m_mode == mReplaceAll)
+                out.UntouchedFiles << QStringLiteral("%1: %2").arg(path, error);
+            return;
+        }
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        data = file.readAll();
+    }
     const bool utf16 = data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF");
     // A NUL byte outside UTF-16 text marks a binary file, which is passed over.
     if (!utf16 && std::memchr(data.constData(), 0, size_t(data.size())))
@@ -558,6 +588,9 @@ void TVmWebSearchEngine::searchFile(const QString &path, const TSearchMatcher &m
     QString why;
     if (!encoded.lossless) {
         why = QStringLiteral("the file's code page cannot hold the replacement");
+    } else if (remote) {
+        if (!OnWriteRemoteFile(path, encoded.bytes, why) && why.isEmpty())
+            why = QStringLiteral("the file could not be written");
     } else if (!QFileInfo::exists(path)) {
         why = QStringLiteral("the file is gone");
     } else if (!QFileInfo(path).permission(QFileDevice::WriteOwner)) {

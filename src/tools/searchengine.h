@@ -45,6 +45,15 @@ public:
     // Runs the file-scope work and returns when it has ended; the work checks
     // Cancelled. Without a handler the work runs on the calling thread.
     std::function<void(const std::function<void()> &work)> OnRunWorker;
+    // A folder given as an "ftp://" or "sftp://" address is listed, read and
+    // written back through these, called on the worker; each returns when its
+    // work has ended, false with the reason when it failed.
+    std::function<bool(const QString &folder, bool includeSubDir, QStringList &names,
+                       QString &error)>
+        OnListRemoteFolder;
+    std::function<bool(const QString &name, QByteArray &data, QString &error)> OnReadRemoteFile;
+    std::function<bool(const QString &name, const QByteArray &data, QString &error)>
+        OnWriteRemoteFile;
 
     TSearchSettings Settings;
 

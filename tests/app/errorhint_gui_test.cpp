@@ -149,6 +149,11 @@ TEST_F(ErrorHint, MarkedLineGoesWithTheCaret)
     hint->SetMarkedLine(8); // a new jump moves it
     EXPECT_FALSE(doc->EditMemo->hasMark(TErrorHint::kMarkedLineMark, 4));
     EXPECT_TRUE(doc->EditMemo->hasMark(TErrorHint::kMarkedLineMark, 7));
+    // The editor reports the jump's own caret move at its next update: the
+    // mark stays while the caret is where the jump left it.
+    emit doc->EditMemo->cursorPositionChanged(0, 0);
+    emit doc->EditMemo->selectionChanged();
+    EXPECT_EQ(hint->MarkedLine(), 8);
     QTest::keyClick(doc->EditMemo, Qt::Key_Down);
     EXPECT_EQ(hint->MarkedLine(), -1);
     EXPECT_FALSE(doc->EditMemo->hasMark(TErrorHint::kMarkedLineMark, 7));

@@ -1,6 +1,9 @@
 // Debugging in the real main window, built with the program's own parts, against
 // the real interpreter and debugger engine on an ephemeral loopback port.
 #include "app/api/documenthost.h"
+#include "app/api/services.h"
+#include "app/ui/documenthost.h"
+#include "app/ui/documenttabs.h"
 #include "app/ui/errorhint.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
@@ -24,6 +27,8 @@
 #include "debugger/vmwebxdebugserver.h"
 #include "debugger/xdebugnewsessionthread.h"
 #include "debugger/xdebugsessions.h"
+#include "panels/ui/dlgpreferences.h"
+#include "panels/ui/panelservices.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
 #include "projects/ui/registerprojectspart.h"
@@ -36,6 +41,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -49,9 +55,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -71,6 +79,7 @@ public:
     Pick pick = Pick::Select;
     QList<QStringList> offered; // the select-file dialog's lists
     QStringList otherDialogs;
+    bool leavePreferences = false; // the test drives the preferences dialog
 
     ModalAnswers()
     {
@@ -83,6 +92,8 @@ private:
     void answer()
     {
         QWidget *modal = QApplication::activeModalWidget();
+        if (leavePreferences && qobject_cast<Tdlg_preferences *>(modal))
+            return;
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             boxes << box->text();
             const auto press = presses.isEmpty() ? QMessageBox::Ok : presses.takeFirst();
@@ -685,6 +696,214 @@ TEST_F(DebugWindow, OutputPageShowsInThePreview)
     EXPECT_EQ(testsupport::readFile(page), "a=6 t=12\n");
     form.reset();
     EXPECT_FALSE(QFileInfo::exists(page));
+}
+
+// A breakpoint change of any kind (toggle, tick, add, delete, a moving edit)
+// reaches the breakpoint window and the document's saved-lines snapshot; the
+// snapshot waits while the document is modified.
+TEST_F(DebugWindow, BreakpointChangesReachTheWindowAndTheDocument)
+{
+    using B = TMainChildForm::TBreakpoint;
+    const QString path = fixtureCopy("window.php");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    EditorControl *e = doc->EditMemo;
+    QTreeWidget *rows = debug->BreakpointsWindow->Tree();
+    const auto shown = [rows] {
+        QStringList lines;
+        for (int i = 0; i < rows->topLevelItemCount(); ++i)
+            lines << rows->topLevelItem(i)->text(0) +
+                         (rows->topLevelItem(i)->checkState(0) == Qt::Checked ? "" : "-");
+        return lines;
+    };
+
+    e->setCursorPosition(1, 0);
+    trigger("acDebugToggleBreakpoint");
+    EXPECT_EQ(shown(), QStringList{"2"});
+    EXPECT_EQ(doc->Breakpoints, (QList<B>{{true, 2}}));
+
+    rows->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(shown(), QStringList{"2-"});
+    EXPECT_EQ(doc->Breakpoints, (QList<B>{{false, 2}}));
+
+    // "Add breakpoint" asks again for a line that is no number.
+    answers.inputs = {path, "four", "4"};
+    debug->BreakpointsWindow->Add();
+    EXPECT_EQ(answers.inputPrompts, (QStringList{"File path:", "Line number:", "Line number:"}));
+    EXPECT_EQ(shown(), (QStringList{"2-", "4"}));
+    EXPECT_EQ(doc->Breakpoints, (QList<B>{{false, 2}, {true, 4}}));
+
+    // An unsaved line above both moves them in the window, not in the snapshot.
+    e->setCursorPosition(0, 0);
+    e->insert("\n");
+    EXPECT_EQ(shown(), (QStringList{"3-", "5"}));
+    EXPECT_EQ(doc->Breakpoints, (QList<B>{{false, 2}, {true, 4}}));
+    ASSERT_TRUE(TDocumentHost::Of(doc)->Save());
+    EXPECT_EQ(doc->Breakpoints, (QList<B>{{false, 3}, {true, 5}}));
+
+    rows->clearSelection();
+    rows->topLevelItem(0)->setSelected(true);
+    debug->BreakpointsWindow->DeleteSelected();
+    EXPECT_EQ(shown(), QStringList{"5"});
+    EXPECT_EQ(doc->Breakpoints, (QList<B>{{true, 5}}));
+}
+
+// Jumps that are no execution point go into the Back and Forward history of the
+// window's toolbar; Back, Forward and the menu entries return to the places.
+TEST_F(DebugWindow, JumpsGoIntoTheHistoryAndBackAndForwardReturn)
+{
+    const QString a = fixtureCopy("window.php", "a.php");
+    const QString b = fixtureCopy("script.php", "b.php");
+    TMainChildForm *docA = open(a);
+    ASSERT_NE(docA, nullptr);
+    docA->EditMemo->setCursorPosition(2, 3);
+
+    QToolBar *bar = form->Toolbar(QStringLiteral("ToolbarJumpHistory"));
+    QAction *back = form->Action(QStringLiteral("btnJumpHistoryBack"));
+    QAction *forward = form->Action(QStringLiteral("btnJumpHistoryForward"));
+    ASSERT_TRUE(bar->actions().contains(back));
+    ASSERT_TRUE(bar->actions().contains(forward));
+    auto *backButton = qobject_cast<QToolButton *>(bar->widgetForAction(back));
+    auto *forwardButton = qobject_cast<QToolButton *>(bar->widgetForAction(forward));
+    ASSERT_NE(backButton, nullptr);
+    ASSERT_NE(forwardButton, nullptr);
+    EXPECT_EQ(backButton->popupMode(), QToolButton::MenuButtonPopup);
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+    const auto entries = [](QAction *button) {
+        QStringList texts;
+        for (QAction *entry : button->menu()->actions())
+            texts << entry->text();
+        return texts;
+    };
+    const auto caretIs = [this](const QString &file, int line, int index) {
+        TMainChildForm *active = form->ActiveDocument();
+        if (!active || active->GetFileName() != file)
+            return false;
+        int l = -1;
+        int i = -1;
+        active->EditMemo->getCursorPosition(&l, &i);
+        return l == line && i == index;
+    };
+
+    // A jump from the call stack or breakpoint windows (a plain jump).
+    debug->ShowFileAtLine(b, 4, false, QString());
+    ASSERT_TRUE(testsupport::waitFor([&] { return caretIs(b, 3, 0); }));
+    EXPECT_TRUE(back->isEnabled());
+    EXPECT_EQ(entries(back), QStringList{a + " [3]"});
+    // An execution point is no jump.
+    debug->ShowFileAtLine(a, 6, true, QString());
+    EXPECT_TRUE(caretIs(a, 5, 0));
+    EXPECT_EQ(entries(back), QStringList{a + " [3]"});
+
+    backButton->click();
+    EXPECT_TRUE(caretIs(a, 2, 3));
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_EQ(entries(forward), QStringList{b + " [4]"});
+    forwardButton->click();
+    EXPECT_TRUE(caretIs(b, 3, 0));
+
+    // Two more jumps; the oldest menu entry goes there in one step.
+    debug->ShowFileAtLine(a, 7, false, QString());
+    debug->ShowFileAtLine(b, 2, false, QString());
+    EXPECT_EQ(entries(back), (QStringList{a + " [7]", b + " [4]", a + " [3]"}));
+    back->menu()->actions().last()->trigger();
+    EXPECT_TRUE(caretIs(a, 2, 3));
+    EXPECT_EQ(entries(forward), (QStringList{b + " [4]", a + " [7]", b + " [2]"}));
+    EXPECT_FALSE(back->isEnabled());
+
+    // A place in a document closed meanwhile opens it again.
+    TMainChildForm *docB = nullptr;
+    for (TMainChildForm *d : form->Documents->Documents())
+        if (d->GetFileName() == b)
+            docB = d;
+    ASSERT_NE(docB, nullptr);
+    ASSERT_TRUE(form->DocumentHost().CloseDocument(TDocumentHost::Of(docB)));
+    ASSERT_FALSE(form->IsDocumentOpen(b));
+    forwardButton->click();
+    ASSERT_TRUE(testsupport::waitFor([&] { return caretIs(b, 3, 0); }));
+    // A new jump after going back empties Forward.
+    debug->ShowFileAtLine(a, 1, false, QString());
+    EXPECT_FALSE(forward->isEnabled());
+    EXPECT_TRUE(entries(forward).isEmpty());
+}
+
+// A break on a PHP error shows the engine's exception in a warning box and the
+// event log; the engine's "version mismatch" report only lets the script go on.
+TEST_F(DebugWindow, ExceptionBreaksShowTheirBox)
+{
+    settings().setValue(Settings::chkxDebugBreakWarning_Checked, true);
+    form->Action(QStringLiteral("actSetCodeManagerCompletionOptions"))->trigger();
+    const QString script = dir.filePath("warn.php");
+    write(script, "<?php\n$a = 1;\n$b = $undefined + $a;\necho $b;\n");
+    TMainChildForm *doc = open(script);
+    ASSERT_NE(doc, nullptr);
+    trigger("acDebugRun");
+    ASSERT_TRUE(testsupport::waitFor([&] { return !answers.boxes.isEmpty(); }))
+        << debug->EventLog->Lines().join('\n').toStdString();
+    EXPECT_EQ(answers.boxes.first(), "Warning\r\n\r\nUndefined variable $undefined");
+    EXPECT_TRUE(logHas("Warning: Undefined variable $undefined"));
+    EXPECT_EQ(debug->ExecutionLine, 3);
+    endSessions();
+
+    // Recorded as the engine reports it; no box, no log line, the run goes on.
+    answers.boxes.clear();
+    const int logLines = int(debug->EventLog->Lines().size());
+    debug->Sessions().OnBreak(1, nullptr, script, 2, QStringLiteral("Xdebug"),
+                              QStringLiteral("Xdebug version mismatch: 3.2 and 3.3"));
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
+    EXPECT_EQ(debug->EventLog->Lines().size(), logLines + 1); // the break line alone
+    EXPECT_FALSE(logHas("version mismatch"));
+}
+
+// The preferences' switch for remote engines moves the listener off loopback
+// and back: a connection to another local address gets through only then.
+TEST_F(DebugWindow, RemoteEnginesSwitchMovesTheListener)
+{
+    EXPECT_EQ(listener().Address(), QHostAddress(QHostAddress::LocalHost));
+    const auto reaches = [this](const char *address) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QLatin1String(address)),
+                             quint16(listener().ListeningPort()));
+        const bool connected = socket.waitForConnected(3000);
+        socket.abort();
+        return connected;
+    };
+    EXPECT_FALSE(reaches("127.0.0.2"));
+
+    answers.leavePreferences = true;
+    auto *panels = static_cast<TPanelServices *>(form->Services().Panels);
+    ASSERT_NE(panels, nullptr);
+    const auto setSwitch = [&](bool on) {
+        panels->OnPreferencesShown = [on](Tdlg_preferences &dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog, on] {
+                auto *box = dialog.findChild<QCheckBox *>(QStringLiteral("xDebugAllowRemote"));
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->text(), "Accept debugger connections from other machines");
+                box->setChecked(on);
+                dialog.findChild<QAbstractButton *>(QStringLiteral("ButtonOK"))->click();
+            });
+        };
+        trigger("MenuItemOptionsPreferences");
+        panels->OnPreferencesShown = nullptr;
+    };
+
+    // The listener restarts on a new port; the old one closes within a poll.
+    setSwitch(true);
+    EXPECT_TRUE(settings().value(Settings::xDebugAllowRemote));
+    EXPECT_EQ(listener().Address(), QHostAddress(QHostAddress::AnyIPv4));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return listener().Running() && listener().ListeningPort() > 0 && reaches("127.0.0.2");
+    }));
+    EXPECT_TRUE(reaches("127.0.0.1"));
+
+    setSwitch(false);
+    EXPECT_FALSE(settings().value(Settings::xDebugAllowRemote));
+    EXPECT_EQ(listener().Address(), QHostAddress(QHostAddress::LocalHost));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return listener().Running() && listener().ListeningPort() > 0 &&
+               reaches("127.0.0.1") && !reaches("127.0.0.2");
+    }));
 }
 
 // Values as rows, from packets the engine sent.

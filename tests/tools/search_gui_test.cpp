@@ -6,16 +6,21 @@
 #include "app/ui/mainform.h"
 #include "base/programfolders.h"
 #include "platform/ui/editorcontrol.h"
+#include "remotefs/fsftpconnectionsftp.h"
+#include "remotefs/ui/registerremotefspart.h"
 #include "tools/api/isearchtemplateservices.h"
 #include "tools/searchsettings.h"
 #include "tools/ui/frmsearchreplace.h"
 #include "tools/ui/registertoolspart.h"
 #include "tools/ui/searchcommands.h"
 #include "tools/ui/searchconfirmdialog.h"
+#include "tools/ui/searchlistform.h"
 #include "tools/ui/searchopenfile.h"
 #include "tools/ui/searchresultspanel.h"
 #include "tools/ui/toolsservices.h"
 
+#include "fstesthelpers.h"
+#include "remotepeers.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -23,20 +28,25 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +61,11 @@ public:
     QMessageBox::StandardButton press = QMessageBox::Yes;
     QString typed;         // typed into "Go to File", then Enter
     QStringList shownRows; // the rows it showed after typing
+    // The code-item pick list: the row to open (-1 cancels), how to confirm
+    // ("enter", "double", "open", "escape"), and the rows it showed.
+    int pickRow = 0;
+    QString pickBy = QStringLiteral("open");
+    QStringList pickRows;
 
     ModalAnswers()
     {
@@ -65,6 +80,25 @@ public:
                 ++confirmed;
                 confirm->done(confirmations.isEmpty() ? TConfirmReplaceDialog::Cancel
                                                       : confirmations.takeFirst());
+            } else if (auto *pick = qobject_cast<TSearchListForm *>(modal)) {
+                pickRows.clear();
+                for (int i = 0; i < pick->SrcList->count(); ++i)
+                    pickRows << pick->SrcList->item(i)->text();
+                pickRows << QStringLiteral("selected:%1").arg(pick->SrcList->currentRow());
+                if (pickRow >= 0)
+                    pick->SrcList->setCurrentRow(pickRow);
+                const auto key = [pick](int k) {
+                    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+                    QApplication::sendEvent(pick->SrcList, &press);
+                };
+                if (pickBy == QLatin1String("enter"))
+                    key(Qt::Key_Return);
+                else if (pickBy == QLatin1String("double"))
+                    emit pick->SrcList->itemDoubleClicked(pick->SrcList->currentItem());
+                else if (pickBy == QLatin1String("open"))
+                    pick->btnOk->click();
+                else
+                    key(Qt::Key_Escape);
             } else if (auto *list = qobject_cast<TfrmOpenProjectFile *>(modal)) {
                 list->eSearch->setText(typed);
                 shownRows.clear();
@@ -521,4 +555,234 @@ TEST_F(SearchWindow, SearchBoxHistoryAndClearing)
     EXPECT_EQ(answers.boxes, QStringList{"Clear the search history?"});
     EXPECT_EQ(box->count(), 0);
     EXPECT_EQ(box->currentText(), "");
+}
+
+// The code-item pick list of the window's search services: entries sorted by
+// their "file (column:line)" text, the first selected; each way of confirming
+// gives the chosen item's position in the given list, Escape none.
+TEST_F(SearchWindow, CodeItemPickListGivesTheChosenItem)
+{
+    ISearchTemplateServices *services = form->Services().SearchTemplates;
+    ASSERT_NE(services, nullptr);
+    const QList<TSearchListItem> items = {
+        {"/w/site/b.php", 5, 12},
+        {"/w/site/A.php", 1, 3},
+        {"/w/site/a.php", 9, 40},
+    };
+    struct Case
+    {
+        int row;
+        const char *by;
+        bool chosen;
+        int index;
+    };
+    const Case cases[] = {
+        {0, "open", true, 1},
+        {1, "enter", true, 2},
+        {2, "double", true, 0},
+        {1, "escape", false, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.by);
+        answers.pickRow = c.row;
+        answers.pickBy = QLatin1String(c.by);
+        int index = 99;
+        EXPECT_EQ(services->SelectItem(items, index), c.chosen);
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(answers.pickRows, (QStringList{"/w/site/A.php (1:3)", "/w/site/a.php (9:40)",
+                                                 "/w/site/b.php (5:12)", "selected:0"}));
+    }
+    // Nothing to pick from: no window, no choice.
+    answers.pickRows.clear();
+    int index = 99;
+    EXPECT_FALSE(services->SelectItem({}, index));
+    EXPECT_EQ(index, -1);
+    EXPECT_TRUE(answers.pickRows.isEmpty());
+}
+
+namespace {
+// The same window with the remote file system's part, so that "ftp://" and
+// "sftp://" folders are served by its items, against real servers on loopback.
+class RemoteFolderSearch : public SearchWindow
+{
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TMainForm>(settingsDir.path());
+        RegisterRemoteFsPart(*form);
+        RegisterToolsPart(*form);
+        form->Create({});
+        form->show();
+        TFSFtpConnectionSFTP::SetKeyStoreFolder(keys.path() + "/Keys");
+    }
+    void TearDown() override
+    {
+        SearchWindow::TearDown();
+        TFSFtpConnectionSFTP::SetKeyStoreFolder(QString());
+    }
+
+    // The served tree: hits in two masked files, one outside the masks, one
+    // in a version-control folder, a file without hits.
+    static void makeTree(const QString &root)
+    {
+        ASSERT_TRUE(fstest::writeFile(root + "/www/a.php", "foo\r\nbar Foo foo\r\nfoofoo\r\n"));
+        ASSERT_TRUE(fstest::writeFile(root + "/www/lib/b.inc", "<?php // foo\nno\n"));
+        ASSERT_TRUE(fstest::writeFile(root + "/www/lib/deep/c.php", "x\nFOO\n"));
+        ASSERT_TRUE(fstest::writeFile(root + "/www/notes.txt", "foo\n"));
+        ASSERT_TRUE(fstest::writeFile(root + "/www/.git/d.php", "foo\n"));
+        ASSERT_TRUE(fstest::writeFile(root + "/www/e.php", "nothing\n"));
+    }
+
+    // "file:line" -> hits, from grep run over the served folder.
+    static QMap<QString, int> grepOf(const QString &folder, const QStringList &mode,
+                                     const QString &text)
+    {
+        QStringList args = {"-rnoI"};
+        args << mode << "--exclude-dir=.git"
+             << "--include=*.php"
+             << "--include=*.inc"
+             << "-e" << text << ".";
+        QProcess grep;
+        grep.setWorkingDirectory(folder);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C.UTF-8");
+        grep.setProcessEnvironment(env);
+        grep.start("grep", args);
+        EXPECT_TRUE(grep.waitForFinished(30000));
+        QMap<QString, int> hits;
+        for (const QByteArray &line : grep.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> parts = line.split(':');
+            if (parts.size() >= 3)
+                ++hits[QString::fromUtf8(parts[0].mid(2) + ":" + parts[1])];
+        }
+        return hits;
+    }
+    // The same from the engine's results, names cut after the folder address.
+    QMap<QString, int> engineHits(const QString &address)
+    {
+        auto *services = static_cast<TToolsServices *>(form->Services().SearchTemplates);
+        const TSearchEngineList &list = services->Search->Engine().Results();
+        QMap<QString, int> hits;
+        for (int f = 0; f < list.GetCount(); ++f) {
+            const TSearchEngineFileItem *item = list.Items(f);
+            EXPECT_TRUE(item->FileName.startsWith(address + "/")) << item->FileName.toStdString();
+            for (int l = 0; l < item->LineCount(); ++l)
+                hits[QStringLiteral("%1:%2")
+                         .arg(item->FileName.mid(address.size() + 1))
+                         .arg(item->LineItem(l).Line + 1)] = int(item->LineItem(l).Items.size());
+        }
+        return hits;
+    }
+
+    // Find all over the folder, then replace "foo" by "baz" without case, and
+    // the served folder against a copy replaced line by line in Python.
+    void searchAndReplace(const QString &address, const QString &password, const QString &served)
+    {
+        // The results name the files without the password.
+        QString shown = address;
+        shown.replace(":" + password + "@", "@");
+        TfrmSearchReplace *w = findWindow("MenuItemSearchReplace");
+        w->rbSelectedDirectory->setChecked(true);
+        w->cbDirectory->setEditText(address);
+        w->cbMasks->setEditText("*.php;*.inc");
+        w->cbIncludeSubDir->setChecked(true);
+        struct Case
+        {
+            const char *text;
+            bool regex;
+            bool matchCase;
+            QStringList grepMode;
+        };
+        const Case cases[] = {
+            {"foo", false, true, {"-F"}},
+            {"foo", false, false, {"-iF"}},
+            {"f\\w+", true, true, {"-P"}},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.text);
+            w->cbSearch->setEditText(QLatin1String(c.text));
+            (c.regex ? w->rbRegExpr : w->rbPlainText)->setChecked(true);
+            w->cbCaseSensitive->setChecked(c.matchCase);
+            ASSERT_TRUE(w->btnFindAll->isEnabled());
+            w->btnFindAll->click();
+            const QMap<QString, int> expected = grepOf(served, c.grepMode, QLatin1String(c.text));
+            ASSERT_FALSE(expected.isEmpty());
+            EXPECT_EQ(engineHits(shown), expected);
+        }
+
+        QTemporaryDir expected;
+        ASSERT_TRUE(testsupport::run("cp", {"-a", served + "/.", expected.path()}).exitCode == 0);
+        const auto python = testsupport::run(
+            "python3", {"-c",
+                        "import os,re,sys\n"
+                        "for d,dirs,files in os.walk(sys.argv[1]):\n"
+                        "  dirs[:]=[x for x in dirs if x!='.git']\n"
+                        "  for f in files:\n"
+                        "    if not (f.endswith('.php') or f.endswith('.inc')): continue\n"
+                        "    p=os.path.join(d,f); b=open(p,'rb').read()\n"
+                        "    lines=b.split(b'\\n')\n"
+                        "    n=[re.sub(rb'(?i)foo',b'baz',l) for l in lines]\n"
+                        "    if n!=lines: open(p,'wb').write(b'\\n'.join(n))\n",
+                        expected.path()});
+        ASSERT_EQ(python.exitCode, 0) << python.err.toStdString();
+
+        answers.boxes.clear();
+        w->cbSearch->setEditText("foo");
+        w->rbPlainText->setChecked(true);
+        w->cbCaseSensitive->setChecked(false);
+        w->cbReplace->setEditText("baz");
+        w->btnReplaceAll->click();
+        EXPECT_TRUE(answers.boxes.contains(
+            "Replaced 7 occurrence(s) of \"foo\" with \"baz\" in 3 document(s)."))
+            << answers.boxes.join('|').toStdString();
+        EXPECT_EQ(fstest::diffTrees(expected.path(), served), QString());
+    }
+
+    QTemporaryDir keys;
+};
+} // namespace
+
+// A folder named by an "ftp://" address is listed, read and written back
+// through the file-system items; hits agree with grep over the served folder.
+TEST_F(RemoteFolderSearch, FtpFolderAgreesWithGrepAndIsReplaced)
+{
+    QTemporaryDir root;
+    makeTree(root.path());
+    peers::FtpServer server;
+    ASSERT_TRUE(server.start(root.path(), "velm", "s3cret-pw")) << server.log().toStdString();
+    const QString address =
+        QStringLiteral("ftp://velm:s3cret-pw@127.0.0.1:%1/www").arg(server.port());
+    searchAndReplace(address, "s3cret-pw", root.path() + "/www");
+    QTreeWidgetItem *top = results()->vt->topLevelItem(0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_FALSE(top->text(0).contains("s3cret-pw")) << top->text(0).toStdString();
+
+    // A server that is gone: the search says so.
+    server.stop();
+    answers.boxes.clear();
+    TfrmSearchReplace *w = findWindow("acSearchReplace");
+    w->btnFindAll->click();
+    ASSERT_FALSE(answers.boxes.isEmpty());
+    EXPECT_TRUE(answers.boxes.last().contains("cannot be reached"))
+        << answers.boxes.last().toStdString();
+}
+
+// The same over SFTP, through OpenSSH's server and a local user.
+TEST_F(RemoteFolderSearch, SftpFolderAgreesWithGrepAndIsReplaced)
+{
+    const QString user = QStringLiteral("velmorasftp");
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_TRUE(peers::ensureTestUser(user, password));
+    peers::SshServer server;
+    const QString work = server.folder() + "/data";
+    makeTree(work);
+    testsupport::run("chown", {"-R", user, work});
+    ASSERT_TRUE(server.start()) << server.log().toStdString();
+    // The new server's key is taken when asked.
+    fstest::ScriptedPrompt prompt({IFSUserPrompt::Ok});
+    const QString address = QStringLiteral("sftp://%1:%2@127.0.0.1:%3%4/www")
+                                .arg(user, password)
+                                .arg(server.port())
+                                .arg(work);
+    searchAndReplace(address, password, work + "/www");
 }

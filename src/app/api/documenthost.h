@@ -56,6 +56,9 @@ public:
         (void)line;
         (void)message;
     }
+    // The document's breakpoint snapshot follows its breakpoint marks again
+    // (kept while the document is modified).
+    virtual void UpdateBreakpointList() = 0;
 };
 
 // The open documents of the main window.
@@ -100,4 +103,8 @@ public:
     // A new document window named name holding text, with no file behind it;
     // none when it could not be made.
     virtual IHostDocument *NewDocument(const QString &name, const QString &text) = 0;
+    // Around a jump to another place: Begin remembers where the active document's
+    // caret was, End records the jump in the Back and Forward history.
+    virtual void JumpHistoryBeginJump() = 0;
+    virtual void JumpHistoryEndJump() = 0;
 };

@@ -79,6 +79,9 @@ public:
     virtual void SetRemoteDocumentFactory(
         std::function<TDocumentFilePtr(const QString &)> factory) = 0;
 
+    // The file behind a local path or a remote address, loaded, saved and (as a
+    // folder) listed the way documents do it; none when the name does not parse.
+    virtual TDocumentFilePtr DocumentFile(const QString &name) = 0;
     // Opens a document by local path or remote address, as File > Open does.
     virtual void OpenDocument(const QString &name) = 0;
     // The active document's file name without its folder; empty without a document.

@@ -5,6 +5,7 @@
 #include "app/ui/documenttabs.h"
 #include "app/ui/editortoolbar.h"
 #include "app/ui/errorhint.h"
+#include "app/ui/jumphistorycommands.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "app/ui/pendingjump.h"
@@ -90,6 +91,7 @@ public:
         if (TErrorHint *hint = TErrorHint::Of(m_form))
             hint->ShowPhpError(line, message);
     }
+    void UpdateBreakpointList() override { m_form->UpdateBreakpointList(); }
 
 private:
     TMainChildForm *m_form;
@@ -194,4 +196,14 @@ void TDocumentHost::SetFileListChooser(TFileListChooser chooser)
 IHostDocument *TDocumentHost::NewDocument(const QString &name, const QString &text)
 {
     return Of(m_window->Documents->CreateDocumentWindow(nullptr, {}, name, text));
+}
+
+void TDocumentHost::JumpHistoryBeginJump()
+{
+    m_window->JumpHistory->JumpHistoryBeginJump();
+}
+
+void TDocumentHost::JumpHistoryEndJump()
+{
+    m_window->JumpHistory->JumpHistoryEndJump();
 }

@@ -22,6 +22,8 @@ public:
     void CheckChangedOnDisk() override;
     void SetFileListChooser(TFileListChooser chooser) override;
     IHostDocument *NewDocument(const QString &name, const QString &text) override;
+    void JumpHistoryBeginJump() override;
+    void JumpHistoryEndJump() override;
 
     // The document's face for the subsystems, made on first use and kept by it.
     static IHostDocument *Of(TMainChildForm *form);

@@ -73,8 +73,8 @@ TErrorHint::TErrorHint(TMainChildForm *form)
         if (m_errorLine > 0)
             ShowPhpError(0, QString());
     });
-    connect(e, &QsciScintilla::cursorPositionChanged, this, &TErrorHint::ClearMarkedLine);
-    connect(e, &QsciScintilla::selectionChanged, this, &TErrorHint::ClearMarkedLine);
+    connect(e, &QsciScintilla::cursorPositionChanged, this, &TErrorHint::caretMoved);
+    connect(e, &QsciScintilla::selectionChanged, this, &TErrorHint::caretMoved);
 }
 
 EditorControl *TErrorHint::editor() const
@@ -201,6 +201,19 @@ void TErrorHint::SetMarkedLine(int Line)
         return;
     m_markedLine = Line;
     m_markedHandle = editor()->addMark(kMarkedLineMark, Line - 1);
+    m_markedCaret = editor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    m_markedAnchor = editor()->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+}
+
+void TErrorHint::caretMoved()
+{
+    // The editor reports the jump's own caret move later, at its next update;
+    // only a move away from where the jump left the caret clears the mark.
+    if (m_markedLine > 0 &&
+        editor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) == m_markedCaret &&
+        editor()->SendScintilla(QsciScintillaBase::SCI_GETANCHOR) == m_markedAnchor)
+        return;
+    ClearMarkedLine();
 }
 
 void TErrorHint::ClearMarkedLine()

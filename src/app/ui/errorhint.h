@@ -47,6 +47,7 @@ private:
     QLabel *statusLabel() const;
     void showHint();
     void hideHint();
+    void caretMoved();
 
     TMainChildForm *m_form;
     QLabel *m_hint;
@@ -56,5 +57,8 @@ private:
     int m_errorLine = 0;
     int m_markedHandle = -1;
     int m_markedLine = -1;
+    // The caret and anchor as the jump that marked the line left them.
+    long m_markedCaret = -1;
+    long m_markedAnchor = -1;
     QString m_message;
 };

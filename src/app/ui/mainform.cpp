@@ -19,6 +19,7 @@
 #include "app/ui/filemenu.h"
 #include "app/ui/filetoolbar.h"
 #include "app/ui/helpmenu.h"
+#include "app/ui/jumphistorycommands.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainstatusbar.h"
 #include "app/ui/newfilecommands.h"
@@ -90,6 +91,7 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     new TThemes(this, view, m_core);
     new TFileDrop(this);
     PendingJump = new TPendingJump(this);
+    JumpHistory = new TJumpHistoryCommands(this);
     // Nothing else reports a file that could not be read. Failures that come
     // together (several names on the command line) make one message.
     auto *failedTimer = new QTimer(this);
@@ -293,6 +295,11 @@ void TMainForm::AddPreferencePage(const QString &name,
                                   std::function<QWidget *(QWidget *parent)> factory)
 {
     m_preferencePages.append({name, std::move(factory)});
+}
+
+TDocumentFilePtr TMainForm::DocumentFile(const QString &name)
+{
+    return DocumentFiles::ForName(name);
 }
 
 void TMainForm::SetWebHighlighters(IWebHighlighters *highlighters)

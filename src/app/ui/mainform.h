@@ -13,6 +13,7 @@
 #include <vector>
 
 class TDockPanels;
+class TJumpHistoryCommands;
 class TDocumentTabs;
 class TToolbars;
 class TMainChildForm;
@@ -51,6 +52,7 @@ public:
     void SetWebHighlighters(IWebHighlighters *highlighters) override;
     void SetRemoteDocumentFactory(
         std::function<TDocumentFilePtr(const QString &)> factory) override;
+    TDocumentFilePtr DocumentFile(const QString &name) override;
     void OpenDocument(const QString &name) override;
     QString ActiveDocumentName() override;
     bool SaveActiveDocumentTo(const TDocumentFilePtr &file, bool saveAs) override;
@@ -90,6 +92,8 @@ public:
     void FileCreated(const TDocumentFilePtr &item, const TDocumentFileResult &result);
     // A code-item jump waiting for its document's window.
     TPendingJump *PendingJump = nullptr;
+    // Back and Forward between the places jumps came from and went to.
+    TJumpHistoryCommands *JumpHistory = nullptr;
     void ApplyPendingJump(TMainChildForm *form);
     // "The file NAME cannot be opened!" and the reason.
     static QString OpenFailedMessage(const QString &name, const QString &error);

@@ -125,6 +125,15 @@ TDebugController::TDebugController(IMainWindowHost &host, TScriptRunner *runner)
         if (m_host.Settings().value(Settings::chkxDebugServer_Checked))
             StartServer();
     });
+    // After the preferences' OK: the exception classes, and the listener moves
+    // to the address the remote-engine switch asks for.
+    connect(host.Action(QStringLiteral("actSetCodeManagerCompletionOptions")), &QAction::triggered,
+            this, [this] {
+                applySettings();
+                TXdebugServerThread *thread = m_server->Thread();
+                if (thread->Running() && thread->Address() != listenAddress())
+                    RestartServer();
+            });
     host.AddStepHandler(TMainFormStep::CloseProject, [this] {
         if (Sessions().SessionCount() > 0)
             Sessions().StopAll();
@@ -142,7 +151,8 @@ void TDebugController::shutDown()
     thread->OnFatalError = nullptr;
     thread->OnServerStart = nullptr;
     thread->OnServerStop = nullptr;
-    m_server->Stop();
+    // A restart still pending would start the listener again behind our back.
+    thread->StopWithoutRestart();
     QElapsedTimer waited;
     waited.start();
     while (!thread->Idle() && waited.elapsed() < 10000)
@@ -491,9 +501,12 @@ void TDebugController::connectEvents()
     };
     s.OnBreakpoints = [this](TXdebugBreakpointList *, TXdebugBreakpoint *breakpoint,
                              TXdebugListEventType) {
-        if (breakpoint)
-            if (IHostDocument *doc = documentOf(breakpoint->Filename()))
+        if (breakpoint) {
+            if (IHostDocument *doc = documentOf(breakpoint->Filename())) {
                 ApplyBreakpointMarks(doc->Editor(), doc->FileName());
+                doc->UpdateBreakpointList();
+            }
+        }
         BreakpointsWindow->Fill();
     };
     s.OnCanAccept = [](QObject *, const QString &, bool &accept) { accept = true; };
@@ -713,10 +726,7 @@ void TDebugController::StartServer()
 {
     action("acDebugServerStart")->setEnabled(false);
     TXdebugServerThread *thread = m_server->Thread();
-    // Engines on other machines reach the listener only when the user allows it.
-    thread->SetAddress(m_host.Settings().value(Settings::xDebugAllowRemote)
-                           ? QHostAddress(QHostAddress::AnyIPv4)
-                           : QHostAddress(QHostAddress::LocalHost));
+    thread->SetAddress(listenAddress());
     if (!thread->Running())
         thread->SetPort(m_host.Settings().value(Settings::up_xdebug_listenport_Position));
     if (!m_server->Start())
@@ -735,9 +745,7 @@ void TDebugController::RestartServer()
     action("acDebugServerStop")->setEnabled(false);
     action("acDebugServerRestart")->setEnabled(false);
     TXdebugServerThread *thread = m_server->Thread();
-    thread->SetAddress(m_host.Settings().value(Settings::xDebugAllowRemote)
-                           ? QHostAddress(QHostAddress::AnyIPv4)
-                           : QHostAddress(QHostAddress::LocalHost));
+    thread->SetAddress(listenAddress());
     const int port = m_host.Settings().value(Settings::up_xdebug_listenport_Position);
     if (thread->Running() && port != thread->Port())
         thread->SetPort(port); // restarts on the new port
@@ -746,6 +754,14 @@ void TDebugController::RestartServer()
             thread->SetPort(port);
         m_server->Restart();
     }
+}
+
+QHostAddress TDebugController::listenAddress() const
+{
+    // Engines on other machines reach the listener only when the user allows it.
+    return m_host.Settings().value(Settings::xDebugAllowRemote)
+               ? QHostAddress(QHostAddress::AnyIPv4)
+               : QHostAddress(QHostAddress::LocalHost);
 }
 
 IHostDocument *TDebugController::documentOf(const QString &file) const
@@ -778,6 +794,19 @@ void TDebugController::ShowFileAtLine(const QString &file, int line, bool execut
 {
     if (file.isEmpty())
         return;
+    // A jump, unlike an execution point, goes into the Back and Forward history,
+    // whatever happens below.
+    struct JumpRecord
+    {
+        IDocumentHost *host;
+        ~JumpRecord()
+        {
+            if (host)
+                host->JumpHistoryEndJump();
+        }
+    } record{executionPoint ? nullptr : &m_host.DocumentHost()};
+    if (record.host)
+        record.host->JumpHistoryBeginJump();
     IHostDocument *doc = documentOf(file);
     if (doc) {
         m_host.DocumentHost().Activate(doc);

@@ -4,6 +4,7 @@
 #include "platform/ui/editorcontrol.h"
 
 #include <QHash>
+#include <QHostAddress>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -99,6 +100,7 @@ private:
     bool HasBreakpointInFile(const QString &file) const;
     void showOutput(const QString &stream);
     QString interpreterProgram() const;
+    QHostAddress listenAddress() const;
     IHostDocument *documentOf(const QString &file) const;
     IHostDocument *waitForDocument(const QString &file);
     QAction *action(const char *name) const;

@@ -8,6 +8,14 @@
 
 class EditorControl;
 
+// A code item as the pick list offers it: its file and 1-based place.
+struct TSearchListItem
+{
+    QString FileName;
+    int Column = 0;
+    int Line = 0;
+};
+
 // What subsystem 1 uses of search, templates and source tools. The tools
 // subsystem implements it and registers it in Services().
 class ISearchTemplateServices
@@ -26,6 +34,9 @@ public:
     // indexes of the names already open. The chosen names; empty when none.
     virtual QStringList ChooseFiles(const QString &caption, const QStringList &names,
                                     const QList<int> &highlighted) = 0;
+    // The modal pick list of several code items of one name: true and the
+    // chosen item's position in items when one was opened.
+    virtual bool SelectItem(const QList<TSearchListItem> &items, int &index) = 0;
 
     // A code template language: its name, how an editor shows its highlighter,
     // and the main window's command that opens a new document of it.

@@ -1,5 +1,6 @@
 #include "tools/ui/frmsearchreplace.h"
 
+#include "base/idocumentfile.h"
 #include "tools/searchsettings.h"
 #include "tools/searchwindowstate.h"
 
@@ -344,7 +345,9 @@ void TfrmSearchReplace::UpdateControls()
     state.documentsOpen = rbCurrentGlobal->isEnabled();
     state.projectLoaded = rbProjectFiles->isEnabled();
     state.textEmpty = cbSearch->currentText().isEmpty();
-    state.folderExists = QFileInfo(cbDirectory->currentText()).isDir();
+    // A remote address is checked when the search starts.
+    state.folderExists = QFileInfo(cbDirectory->currentText()).isDir() ||
+                         DocumentFiles::IsRemoteName(cbDirectory->currentText());
     state.requestRun = m_requestRun;
     state.Update();
     if (state.effectiveScope != state.scope) {

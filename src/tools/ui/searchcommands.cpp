@@ -27,16 +27,96 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMutex>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 QString text(TfrmConstants::Label label)
 {
     return frmConstants ? frmConstants->Text(label) : TfrmConstants::BaseCaption(label);
+}
+
+// One piece of remote work that the search's worker hands to the main thread,
+// where the file items run their actions, and waits for.
+struct TRemoteCall
+{
+    QMutex lock;
+    QWaitCondition ended;
+    bool finished = false;
+    bool ok = false;
+    QString error;
+    QByteArray data;
+    QStringList names;
+
+    void finish(bool success, const QString &why, const QByteArray &bytes = {},
+                const QStringList &listed = {})
+    {
+        {
+            QMutexLocker locker(&lock);
+            ok = success;
+            error = why;
+            data = bytes;
+            names = listed;
+            finished = true;
+        }
+        ended.wakeAll();
+    }
+};
+
+// Runs start on context's (the main) thread and waits until the call has
+// finished; a cancelled search stops waiting.
+bool awaitRemote(QObject *context, const std::atomic<bool> &cancelled,
+                 const std::shared_ptr<TRemoteCall> &call,
+                 std::function<void(const std::shared_ptr<TRemoteCall> &)> start)
+{
+    if (QThread::currentThread() == context->thread()) {
+        // No worker: the actions' ends come through this thread's event loop.
+        start(call);
+        while (!cancelled) {
+            {
+                QMutexLocker locker(&call->lock);
+                if (call->finished)
+                    return call->ok;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return false;
+    }
+    QMetaObject::invokeMethod(
+        context, [call, start = std::move(start)] { start(call); }, Qt::QueuedConnection);
+    QMutexLocker locker(&call->lock);
+    while (!call->finished) {
+        if (cancelled) {
+            call->error = QStringLiteral("cancelled");
+            return false;
+        }
+        call->ended.wait(&call->lock, 100);
+    }
+    return call->ok;
+}
+
+// The name as the results show it: an address without its password.
+QString withoutPassword(const QString &name)
+{
+    const int scheme = int(name.indexOf(QLatin1String("://")));
+    if (scheme < 0)
+        return name;
+    const int pathStart = int(name.indexOf(QLatin1Char('/'), scheme + 3));
+    const int at = int(name.lastIndexOf(QLatin1Char('@'), pathStart < 0 ? -1 : pathStart));
+    if (at <= scheme)
+        return name;
+    const int colon = int(name.indexOf(QLatin1Char(':'), scheme + 3));
+    if (colon < 0 || colon > at)
+        return name;
+    return name.left(colon) + name.mid(at);
 }
 } // namespace
 
@@ -79,6 +159,65 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
         }
     };
     m_engine.OnRunWorker = [this](const std::function<void()> &work) { runWorker(work); };
+    // Remote folders: listed, read and written through the file items, never
+    // a client of the search's own.
+    m_engine.OnListRemoteFolder = [this](const QString &folder, bool includeSubDir,
+                                         QStringList &names, QString &error) {
+        auto call = std::make_shared<TRemoteCall>();
+        const bool ok = awaitRemote(
+            this, m_engine.Cancelled, call, [this, folder, includeSubDir](const auto &c) {
+                const TDocumentFilePtr file = m_host.DocumentFile(folder);
+                m_remoteFolder = file;
+                if (!file) {
+                    c->finish(false, QStringLiteral("the address is not understood"));
+                    return;
+                }
+                file->ListFolder(includeSubDir, this, [c, file](const TDocumentFolderListing &l) {
+                    QStringList listed;
+                    for (const QString &name : l.names)
+                        listed << withoutPassword(name);
+                    c->finish(l.done, l.error, {}, listed);
+                });
+            });
+        QMutexLocker locker(&call->lock);
+        names = call->names;
+        error = call->error;
+        return ok;
+    };
+    m_engine.OnReadRemoteFile = [this](const QString &name, QByteArray &data, QString &error) {
+        auto call = std::make_shared<TRemoteCall>();
+        const bool ok = awaitRemote(this, m_engine.Cancelled, call, [this, name](const auto &c) {
+            const TDocumentFilePtr file = m_host.DocumentFile(name);
+            if (!file) {
+                c->finish(false, QStringLiteral("the address is not understood"));
+                return;
+            }
+            file->Load(this, [c, file](const TDocumentFileResult &r) {
+                c->finish(r.done, r.error, r.data);
+            });
+        });
+        QMutexLocker locker(&call->lock);
+        data = call->data;
+        error = call->error;
+        return ok;
+    };
+    m_engine.OnWriteRemoteFile = [this](const QString &name, const QByteArray &data,
+                                        QString &error) {
+        auto call = std::make_shared<TRemoteCall>();
+        const bool ok =
+            awaitRemote(this, m_engine.Cancelled, call, [this, name, data](const auto &c) {
+                const TDocumentFilePtr file = m_host.DocumentFile(name);
+                if (!file) {
+                    c->finish(false, QStringLiteral("the address is not understood"));
+                    return;
+                }
+                file->Save(data, this,
+                           [c, file](const TDocumentFileResult &r) { c->finish(r.done, r.error); });
+            });
+        QMutexLocker locker(&call->lock);
+        error = call->error;
+        return ok;
+    };
     // File > "Files..." picks from the filtered list.
     host.DocumentHost().SetFileListChooser(
         [this](const QString &caption, const QStringList &names) {
@@ -484,4 +623,5 @@ void TSearchCommands::runWorker(const std::function<void()> &work)
     if (!thread->isFinished())
         wait.exec();
     thread->wait();
+    m_remoteFolder.reset();
 }

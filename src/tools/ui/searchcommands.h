@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/idocumentfile.h"
 #include "tools/searchengine.h"
 
 #include <QObject>
@@ -67,6 +68,9 @@ private:
 
     IMainWindowHost &m_host;
     TVmWebSearchEngine m_engine;
+    // The remote folder of the running search: its connection stays open, so
+    // its files are found by their names without the password.
+    TDocumentFilePtr m_remoteFolder;
     TfrmSearchResults *m_results = nullptr;
     QDockWidget *m_resultsDock = nullptr;
     QComboBox *m_searchList = nullptr;

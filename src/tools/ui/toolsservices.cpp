@@ -4,6 +4,7 @@
 #include "tools/codetemplatetype.h"
 #include "tools/ui/codetemplatepanels.h"
 #include "tools/ui/searchcommands.h"
+#include "tools/ui/searchlistform.h"
 #include "tools/ui/searchopenfile.h"
 
 TToolsServices::TToolsServices(IMainWindowHost &host)
@@ -45,6 +46,11 @@ QStringList TToolsServices::ChooseFiles(const QString &caption, const QStringLis
     for (const auto &entry : std::as_const(chosen))
         files << entry.first;
     return files;
+}
+
+bool TToolsServices::SelectItem(const QList<TSearchListItem> &items, int &index)
+{
+    return TSearchListForm::SelectItem(items, index, m_host.Window());
 }
 
 // ---- Code templates and snippets ----

@@ -20,6 +20,7 @@ public:
     void ShowSearchReplace(bool documentOpen, bool projectLoaded) override;
     QStringList ChooseFiles(const QString &caption, const QStringList &names,
                             const QList<int> &highlighted) override;
+    bool SelectItem(const QList<TSearchListItem> &items, int &index) override;
 
     // Code templates and snippets.
     void RegisterTemplateLanguage(const QString &language,
