@@ -3,15 +3,22 @@
 #include "projects/ui/workspacefiltermodel.h"
 #include "projects/workspacebinding.h"
 #include "projects/xmlprojects.h"
+#include "remotefs/fsaction.h"
+#include "remotefs/fsactionkinds.h"
 #include "remotefs/fsbaseitem.h"
 #include "remotefs/fsdirectoryitem.h"
 #include "remotefs/fsfilebase.h"
 #include "remotefs/fsfileitem.h"
+#include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fsftpfilebase.h"
+#include "remotefs/fsftpfileitem.h"
 #include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fslocalfileitem.h"
+#include "remotefs/fsremotepaths.h"
 #include "remotefs/fsvirtualitem.h"
+#include "remotefs/ui/frmftpproperties.h"
 #include "remotefs/ui/fsitemmodel.h"
+#include "remotefs/ui/permissiondialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,10 +38,14 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const char *const kWorkspaceQuestion =
@@ -90,6 +101,12 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
             &TfrmProjectWorkspace::UpdateActions);
     connect(vtWorkspace->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TfrmProjectWorkspace::UpdateActions);
+    // Expanding lists the folder even while the view is hidden and waits to lay
+    // out (a page not shown yet, a closed dock).
+    connect(vtWorkspace, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        if (m_filterModel->canFetchMore(index))
+            m_filterModel->fetchMore(index);
+    });
     connect(vtWorkspace, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
         if (FSSupports<TFSFileItem>(m_model->GetItem(m_filterModel->mapToSource(index))))
             acOpen->trigger();
@@ -109,6 +126,17 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     };
     OpenWithDesktop = [](const QString &path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    EditFtpAccount = [this](TFSFtpSettings &settings, QString *path, bool folder) {
+        if (!path)
+            return TFrmFtpProperties::Edit(settings, this);
+        return folder ? TFrmFtpProperties::EditDirectory(settings, *path, this)
+                      : TFrmFtpProperties::EditFile(settings, *path, this);
+    };
+    AskMode = [this](const QString &mode) {
+        TPermissionDialog dialog(this);
+        dialog.SetModeText(mode);
+        return dialog.exec() == QDialog::Accepted ? dialog.ModeText() : QString();
     };
 
     acOpen = addAction(QStringLiteral("acOpen"), QStringLiteral("Open"));
@@ -193,13 +221,21 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
                 folder->Add(TFSLocalFileItem::GetItem(QDir::cleanPath(path), 1));
         vtWorkspace->expand(vtWorkspace->currentIndex());
     });
+    acNewLinkFtpDirectory =
+        addAction(QStringLiteral("acNewLinkFtpDirectory"), QStringLiteral("Link to FTP folder"));
+    connect(acNewLinkFtpDirectory, &QAction::triggered, this, [this] { linkFtpItem(true); });
+    acNewLinkFtpFile =
+        addAction(QStringLiteral("acNewLinkFtpFile"), QStringLiteral("Link to FTP file"));
+    connect(acNewLinkFtpFile, &QAction::triggered, this, [this] { linkFtpItem(false); });
     connect(newMenu, &QMenu::aboutToShow, this, [this, newMenu] {
         fillMenu(newMenu, {acNewFile, acNewDir, nullptr, acNewVirtualDirectory, acNewLinkLocalDir,
-                           acNewLinkLocalFile});
+                           acNewLinkLocalFile, acNewLinkFtpDirectory, acNewLinkFtpFile});
     });
 
     acProperties = addAction(QStringLiteral("acProperties"), QStringLiteral("Properties"));
     connect(acProperties, &QAction::triggered, this, &TfrmProjectWorkspace::showProperties);
+    acCHMOD = addAction(QStringLiteral("acCHMOD"), QStringLiteral("Change permission"));
+    connect(acCHMOD, &QAction::triggered, this, &TfrmProjectWorkspace::changePermission);
 
     // The desktop has no shell menu to show: our own offers what it mostly serves for.
     pmShellMenu = new QMenu(this);
@@ -346,6 +382,27 @@ QList<IFSBaseItem> TfrmProjectWorkspace::SelectedItems() const
     return items;
 }
 
+QList<IFSBaseItem> TfrmProjectWorkspace::SelectedItemsInOrder() const
+{
+    auto rowsFromTop = [](QModelIndex index) {
+        QList<int> rows;
+        for (; index.isValid(); index = index.parent())
+            rows.prepend(index.row());
+        return rows;
+    };
+    QList<QPair<QList<int>, QModelIndex>> rows;
+    for (const QModelIndex &row : vtWorkspace->selectionModel()->selectedRows())
+        rows.append({rowsFromTop(row), row});
+    std::sort(rows.begin(), rows.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<IFSBaseItem> items;
+    for (const auto &row : std::as_const(rows))
+        if (IFSBaseItem item = m_model->GetItem(m_filterModel->mapToSource(row.second));
+            item && item != LoadingItem())
+            items << item;
+    return items;
+}
+
 QModelIndex TfrmProjectWorkspace::IndexOf(const IFSBaseItem &item) const
 {
     const QModelIndexList found = m_model->IndexesOf(item);
@@ -396,9 +453,12 @@ void TfrmProjectWorkspace::UpdateActions()
     acNew->setEnabled(single && (anyDir || anyVirtual || (anyFile && parentIsFolder)));
     acNewFile->setEnabled(newInFolder);
     acNewDir->setEnabled(newInFolder);
-    for (QAction *a : {acNewVirtualDirectory, acNewLinkLocalDir, acNewLinkLocalFile})
+    for (QAction *a : {acNewVirtualDirectory, acNewLinkLocalDir, acNewLinkLocalFile,
+                       acNewLinkFtpDirectory, acNewLinkFtpFile})
         a->setEnabled(single && anyVirtual);
-    acProperties->setEnabled(single && !anyRemote && anyFileBase);
+    acProperties->setEnabled(single &&
+                             ((anyRemote && parentVirtual) || (!anyRemote && anyFileBase)));
+    acCHMOD->setEnabled(anyRemote && !parentVirtual);
     acShellMenu->setEnabled(localFirst);
 }
 
@@ -443,8 +503,84 @@ QString TfrmProjectWorkspace::localPathOfFocused() const
     return isLocal(item) ? FSSupports<TFSFileBase>(item)->GetPath() : QString();
 }
 
+void TfrmProjectWorkspace::started(const IFSAction &action)
+{
+    if (action && OnAction)
+        OnAction(action);
+}
+
+void TfrmProjectWorkspace::linkFtpItem(bool folder)
+{
+    const auto target = FSSupports<TFSVirtualItem>(FocusedItem());
+    if (!target)
+        return;
+    TFSFtpSettings settings = InitSettings({}, {}, {}, 21, true, false, TFSFtpSettings::ctFtp);
+    QString path = QStringLiteral("/");
+    if (!EditFtpAccount(settings, &path, folder))
+        return;
+    if (folder)
+        target->Add(TFSFtpDirectoryItem::GetItem(settings, path));
+    else
+        target->Add(TFSFtpFileItem::GetItem(settings, path));
+    vtWorkspace->expand(vtWorkspace->currentIndex());
+}
+
+void TfrmProjectWorkspace::editRemoteProperties(const IFSBaseItem &item)
+{
+    auto *remote = dynamic_cast<TFSFtpFileBase *>(item.get());
+    const auto parent = FSSupports<TFSVirtualItem>(parentItemOf(vtWorkspace->currentIndex()));
+    const auto file = FSSupports<TFSFileBase>(item);
+    if (!remote || !parent || !file)
+        return;
+    TFSFtpSettings settings = remote->GetConnection()->GetSettings();
+    if (!EditFtpAccount(settings, nullptr, false))
+        return;
+    const int index = parent->IndexOf(item);
+    if (index < 0)
+        return;
+    // The link is made again on the edited account, at its place.
+    const bool folder = bool(FSSupports<TFSDirectoryItem>(item));
+    const QString path = file->GetPath();
+    const QPointer<TfrmProjectWorkspace> self(this);
+    const IFSVirtualItem owner = parent;
+    started(parent->DeleteChild(
+        index, TFSActionHandler([=](const IFSAction &a) {
+            if (!self || a->GetState() != TFSAction::asDone)
+                return;
+            const IFSBaseItem again =
+                folder ? IFSBaseItem(TFSFtpDirectoryItem::GetItem(settings, path))
+                       : IFSBaseItem(TFSFtpFileItem::GetItem(settings, path));
+            owner->Insert(std::min(index, owner->GetCount()), again);
+        })));
+}
+
+void TfrmProjectWorkspace::changePermission()
+{
+    const QList<IFSBaseItem> items = SelectedItems();
+    if (items.isEmpty())
+        return;
+    auto *first = dynamic_cast<TFSFtpFileBase *>(items.first().get());
+    if (!first)
+        return;
+    const QString text =
+        AskMode(QString::number(TFSFtpFileBase::PermissionsToMode(first->GetPermissions())))
+            .trimmed();
+    // One to four octal digits, read as the decimal number the mode is kept in.
+    static const QRegularExpression octal(QStringLiteral("^[0-7]?[0-7]?[0-7]?[0-7]$"));
+    if (!octal.match(text).hasMatch())
+        return;
+    const int mode = text.toInt();
+    for (const IFSBaseItem &item : items)
+        if (auto *remote = dynamic_cast<TFSFtpFileBase *>(item.get()))
+            started(remote->SetMode(mode));
+}
+
 void TfrmProjectWorkspace::showProperties()
 {
+    if (isRemote(FocusedItem())) {
+        editRemoteProperties(FocusedItem());
+        return;
+    }
     const QString path = localPathOfFocused();
     if (path.isEmpty())
         return;
@@ -495,8 +631,8 @@ bool TfrmProjectWorkspace::eventFilter(QObject *watched, QEvent *event)
         if (e->modifiers() & Qt::ControlModifier)
             showShellMenu(e->globalPos());
         else {
-            fillMenu(pmWorkspacePopup,
-                     {acOpen, acNew, acReload, acRename, acDelete, acProperties, acShellMenu});
+            fillMenu(pmWorkspacePopup, {acOpen, acNew, acReload, acRename, acDelete, acProperties,
+                                        acCHMOD, acShellMenu});
             if (!pmWorkspacePopup->isEmpty())
                 pmWorkspacePopup->popup(e->globalPos());
         }

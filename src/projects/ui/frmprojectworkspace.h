@@ -1,6 +1,7 @@
 #pragma once
 
 #include "projects/projectfilterclass.h"
+#include "remotefs/fsftpsettings.h"
 #include "remotefs/fstypes.h"
 
 #include <QWidget>
@@ -43,6 +44,8 @@ public:
 
     // The items of the selected rows, the focused one first.
     QList<IFSBaseItem> SelectedItems() const;
+    // The same in the tree's order, top to bottom.
+    QList<IFSBaseItem> SelectedItemsInOrder() const;
     IFSBaseItem FocusedItem() const;
     QModelIndex IndexOf(const IFSBaseItem &item) const;
 
@@ -60,7 +63,10 @@ public:
     QAction *acNewVirtualDirectory = nullptr;
     QAction *acNewLinkLocalDir = nullptr;
     QAction *acNewLinkLocalFile = nullptr;
+    QAction *acNewLinkFtpDirectory = nullptr;
+    QAction *acNewLinkFtpFile = nullptr;
     QAction *acProperties = nullptr;
+    QAction *acCHMOD = nullptr;
     QAction *acShellMenu = nullptr;
     QAction *acShellOpen = nullptr;
     QAction *acShellOpenFolder = nullptr;
@@ -76,6 +82,14 @@ public:
     std::function<QStringList()> PickFiles;
     std::function<bool(const QString &question, bool warning)> Confirm;
     std::function<void(const QString &path)> OpenWithDesktop;
+    // The account dialog: a folder's or file's account and remote path (folder
+    // set), or the account alone (path null); false for Cancel.
+    std::function<bool(TFSFtpSettings &settings, QString *path, bool folder)> EditFtpAccount;
+    // "Change Permissions" from a mode's octal text; the text confirmed, or a
+    // null text for Cancel.
+    std::function<QString(const QString &mode)> AskMode;
+    // File actions the frame started (the owner shows their progress).
+    std::function<void(const IFSAction &action)> OnAction;
     // Actions the tree starts by itself (a folder listed when it is expanded).
     std::function<void(const IFSAction &action)> OnInternalAction;
     // A local folder was linked, unlinked or shown: the folder watch follows.
@@ -91,6 +105,10 @@ private:
     IFSDirectoryItem folderItem() const;
     void deleteSelected();
     void showProperties();
+    void editRemoteProperties(const IFSBaseItem &item);
+    void linkFtpItem(bool folder);
+    void changePermission();
+    void started(const IFSAction &action);
     void showShellMenu(const QPoint &globalPos);
     QString localPathOfFocused() const;
     void watchChanged();
