@@ -1189,6 +1189,41 @@ TEST_F(ProjectsWindow, RemoteLinksAndPermissionsOnARealServer)
     }
     EXPECT_EQ(offered.value(0), "644");
 
+    // Copies between the server and the disk: the listed file out to a local
+    // folder, a local file into the linked server folder, the server's file
+    // into the local folder "a".
+    auto finished = [&] {
+        for (const IFSAction &a : std::as_const(started))
+            if (a->GetState() < TFSAction::asDone)
+                return false;
+        return true;
+    };
+    QDir().mkpath(dir.filePath("export"));
+    frame->PickFolder = [&] { return dir.filePath("export"); };
+    write(dir.filePath("outside/up.php"), "<?php // up\n");
+    frame->PickFiles = [&] { return QStringList{dir.filePath("outside/up.php")}; };
+    tree->setCurrentIndex(listed());
+    ASSERT_TRUE(frame->acDownload->isEnabled());
+    started.clear();
+    frame->acDownloadLocal->trigger();
+    ASSERT_TRUE(testsupport::waitFor(finished, 30000));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("export/index.php")));
+    tree->setCurrentIndex(find(tree, site));
+    ASSERT_TRUE(frame->acUpload->isEnabled());
+    EXPECT_FALSE(frame->acDownload->isEnabled()); // linked under a virtual folder
+    started.clear();
+    frame->acUploadLocalFile->trigger();
+    ASSERT_TRUE(testsupport::waitFor(finished, 30000));
+    EXPECT_TRUE(QFileInfo::exists(root.filePath("site/up.php")));
+    tree->setCurrentIndex(find(tree, "a"));
+    started.clear();
+    frame->acUploadFtpFile->trigger();
+    ASSERT_EQ(started.size(), 1);
+    ASSERT_TRUE(testsupport::waitFor(finished, 30000));
+    EXPECT_EQ(started.first()->GetState(), TFSAction::asDone)
+        << started.first()->GetErrorMessage().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("a/index.php")));
+
     main->findChild<QAction *>("btnProjectUnload")->trigger();
     QStringList written;
     const TXMLWorkspaceItemsType childs = project(0)->Workspace().Childs();
@@ -1413,4 +1448,136 @@ TEST_F(ProjectsWindow, WizardFtpFoldersAndSummary)
     for (int i = 0; i < dirs.Count(); ++i)
         excluded << dirs.Item(i).MatchPattern();
     EXPECT_EQ(excluded, QStringList({"CVS", ".git", ".hg"}));
+}
+
+// "Import from ..." copies into the focused folder, "Export to ..." copies the
+// selection out; both only where a real folder is involved.
+TEST_F(ProjectsWindow, ImportAndExportCopyThroughRealFolders)
+{
+    write(dir.filePath("outside/new.php"), "<?php // new\n");
+    write(dir.filePath("outside/lib/x.php"), "<?php\n");
+    QDir().mkpath(dir.filePath("export"));
+    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    QTreeView *tree = frame->vtWorkspace;
+    QList<IFSAction> started;
+    frame->OnAction = [&](const IFSAction &a) { started << a; };
+    auto finished = [&] {
+        for (const IFSAction &a : std::as_const(started))
+            if (a->GetState() < TFSAction::asDone)
+                return false;
+        return true;
+    };
+    projectItem("A")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a)"; }));
+    tree->expand(find(tree, "a"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, "two.php").isValid(); }));
+
+    struct Enabled
+    {
+        const char *row;
+        bool import;
+        bool exportOut;
+    };
+    // The root is no folder; "a" is linked under it (nothing to export it from).
+    for (const Enabled &e :
+         {Enabled{"A", false, false}, Enabled{"a", true, false}, Enabled{"one.php", false, true}}) {
+        SCOPED_TRACE(e.row);
+        tree->setCurrentIndex(find(tree, e.row));
+        EXPECT_EQ(frame->acUpload->isEnabled(), e.import);
+        EXPECT_EQ(frame->acDownload->isEnabled(), e.exportOut);
+    }
+
+    tree->setCurrentIndex(find(tree, "a"));
+    frame->PickFiles = [&] { return QStringList{dir.filePath("outside/new.php")}; };
+    frame->acUploadLocalFile->trigger();
+    QString pickedFolder = dir.filePath("outside/lib");
+    frame->PickFolder = [&] { return pickedFolder; };
+    frame->acUploadLocalDir->trigger();
+    ASSERT_EQ(started.size(), 2);
+    ASSERT_TRUE(testsupport::waitFor(finished));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("a/new.php")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("a/lib/x.php")));
+    // The root of the file system has no parent folder to copy it from.
+    pickedFolder = "/";
+    frame->acUploadLocalDir->trigger();
+    EXPECT_EQ(started.size(), 2);
+
+    tree->setCurrentIndex(find(tree, "one.php"));
+    tree->selectionModel()->select(find(tree, "two.php"),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    pickedFolder = dir.filePath("export");
+    started.clear();
+    frame->acDownloadLocal->trigger();
+    EXPECT_EQ(started.size(), 2);
+    ASSERT_TRUE(testsupport::waitFor(finished));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("export/one.php")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("export/two.php")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("a/one.php"))); // copied, not moved
+}
+
+// The file list split off below the tree shows the focused folder's files
+// while the tree keeps the folders; the view clicked last is the one the
+// commands work on; the split, its height and the column layout go with the
+// project, and a project without them keeps the panel as it is.
+TEST_F(ProjectsWindow, SplitFileListIsKeptInTheProject)
+{
+    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    QTreeView *tree = frame->vtWorkspace;
+    QTreeView *list = frame->vtFileList;
+    auto listRowsOf = [list] {
+        QStringList out;
+        for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+            out << list->model()->index(r, 0, list->rootIndex()).data().toString();
+        return out.join(", ");
+    };
+    projectItem("A")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a)"; }));
+    EXPECT_FALSE(list->isVisible());
+    frame->acSplitFileList->trigger();
+    EXPECT_TRUE(frame->SplitFileList());
+    EXPECT_TRUE(list->isVisible());
+    tree->expand(find(tree, "a"));
+    tree->setCurrentIndex(find(tree, "a"));
+    EXPECT_TRUE(testsupport::waitFor([&] { return listRowsOf() == "one.php, two.php"; }))
+        << listRowsOf().toStdString();
+    EXPECT_EQ(rows(tree), "A(a())");
+
+    const QModelIndex one = list->model()->index(0, 0, list->rootIndex());
+    const QPoint at = list->visualRect(one).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &release);
+    EXPECT_EQ(frame->ActiveView(), list);
+    ASSERT_TRUE(frame->FocusedItem());
+    EXPECT_EQ(frame->FocusedItem()->GetName(), "one.php");
+    EXPECT_TRUE(frame->acRename->isEnabled());
+    EXPECT_TRUE(frame->acDownload->isEnabled());
+    frame->acOpen->trigger();
+    EXPECT_TRUE(
+        testsupport::waitFor([&] { return main->IsDocumentOpen(dir.filePath("a/one.php")); }));
+
+    main->findChild<QAction *>("btnProjectUnload")->trigger();
+    const TXMLWorkspaceType written = project(0)->Workspace();
+    EXPECT_EQ(written.Attribute("splitView"), "True");
+    bool ok = false;
+    EXPECT_GE(written.Attribute("splitHeight").toInt(&ok), 80);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(written.Columns().startsWith("sort(")) << written.Columns().toStdString();
+    EXPECT_TRUE(written.Columns().contains(";order(0);size(")) << written.Columns().toStdString();
+
+    // B stores neither: the panel stays split.
+    projectItem("B")->trigger();
+    EXPECT_TRUE(frame->SplitFileList());
+    // A stored "False" now: loading it joins the list back.
+    project(0)->Workspace().SetAttribute("splitView", "False");
+    projectItem("A")->trigger();
+    EXPECT_FALSE(frame->SplitFileList());
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a)"; }));
+    tree->expand(find(tree, "a"));
+    EXPECT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a(one.php, two.php))"; }))
+        << rows(tree).toStdString();
 }

@@ -8,6 +8,7 @@
 #include "codeinsight/api/icodeinsightservices.h"
 #include "platform/ui/editorcontrol.h"
 #include "projects/projectmanagermodel.h"
+#include "projects/shellimageloader.h"
 #include "projects/ui/frmeditproject.h"
 #include "projects/ui/frmprojectconfiguration.h"
 #include "projects/ui/frmprojecttodobug.h"
@@ -63,6 +64,11 @@ void RegisterProjectsPart(IMainWindowHost &host)
     host.Keep(services);
     host.Services().Projects = services.get();
     TProjectServices *projects = services.get();
+
+    // One thread finds the icons of every workspace panel's local items.
+    auto loader = std::make_shared<TShellImageLoader>();
+    host.Keep(loader);
+    TShellImageLoader::SetShared(loader.get());
 
     auto *commands = new TProjectCommands(host, *projects);
     auto *panel = new TfrmProjectWorkspace;
