@@ -71,17 +71,17 @@ QString addLocalFolder(const TXMLWorkspaceType &workspace, const QString &path)
     return id;
 }
 
-void copyFilterItems(const TXMLNode &from, const TXMLFilterItemsType &to)
+void copyFilterItems(const TXMLProjectNode &from, const TXMLFilterItemsType &to)
 {
-    const TXMLCollection<TXMLNode> items(from.Element(), "item");
+    const TXMLCollection<TXMLProjectNode> items(from.Element(), "item");
     for (int i = 0; i < items.Count(); ++i) {
-        const TXMLNode old = items.Item(i);
+        const TXMLProjectNode old = items.Item(i);
         bool okRe = false;
         bool okParser = false;
         bool okProject = false;
-        const bool re = TXMLNode::ParseBool(old.ChildText("regExpr"), &okRe);
-        const bool parser = TXMLNode::ParseBool(old.ChildText("isForParser"), &okParser);
-        const bool project = TXMLNode::ParseBool(old.ChildText("isForProject"), &okProject);
+        const bool re = TXMLProjectNode::ParseBool(old.ChildText("regExpr"), &okRe);
+        const bool parser = TXMLProjectNode::ParseBool(old.ChildText("isForParser"), &okParser);
+        const bool project = TXMLProjectNode::ParseBool(old.ChildText("isForProject"), &okProject);
         if (!okRe || !okParser || !okProject)
             continue;
         const TXMLFilterItemType item = to.Add();
@@ -92,17 +92,19 @@ void copyFilterItems(const TXMLNode &from, const TXMLFilterItemsType &to)
     }
 }
 
-void convertProject(const TXMLNode &old, TXMLProjectType &project)
+void convertProject(const TXMLProjectNode &old, TXMLProjectType &project)
 {
-    const TXMLNode oldFilters(old.ChildElement("filters"));
+    const TXMLProjectNode oldFilters(old.ChildElement("filters"));
     const TXMLFiltersType filters = project.Filters();
-    const TXMLNode oldFiles(oldFilters.ChildElement("files"));
-    const TXMLNode oldDirs(oldFilters.ChildElement("directories"));
-    copyFilterItems(TXMLNode(oldFiles.ChildElement("includeItems")), filters.Files().Include());
-    copyFilterItems(TXMLNode(oldFiles.ChildElement("excludeItems")), filters.Files().Exclude());
-    copyFilterItems(TXMLNode(oldDirs.ChildElement("includeItems")),
+    const TXMLProjectNode oldFiles(oldFilters.ChildElement("files"));
+    const TXMLProjectNode oldDirs(oldFilters.ChildElement("directories"));
+    copyFilterItems(TXMLProjectNode(oldFiles.ChildElement("includeItems")),
+                    filters.Files().Include());
+    copyFilterItems(TXMLProjectNode(oldFiles.ChildElement("excludeItems")),
+                    filters.Files().Exclude());
+    copyFilterItems(TXMLProjectNode(oldDirs.ChildElement("includeItems")),
                     filters.Directories().Include());
-    copyFilterItems(TXMLNode(oldDirs.ChildElement("excludeItems")),
+    copyFilterItems(TXMLProjectNode(oldDirs.ChildElement("excludeItems")),
                     filters.Directories().Exclude());
 
     const TXMLWorkspaceType workspace = project.Workspace();
@@ -117,14 +119,14 @@ void convertProject(const TXMLNode &old, TXMLProjectType &project)
     libraries.SetClassType(QStringLiteral("TFSVirtualItem"));
     libraries.SetCaption(QStringLiteral("Libraries"));
     root.Items().Add().SetId(librariesId);
-    const TXMLCollection<TXMLNode> oldLibraries(old.ChildElement("libraries"), "library");
+    const TXMLCollection<TXMLProjectNode> oldLibraries(old.ChildElement("libraries"), "library");
     for (int i = 0; i < oldLibraries.Count(); ++i) {
         const QString id = addLocalFolder(workspace, oldLibraries.Item(i).ChildText("rootFolder"));
         // The element handle stays valid while childs grows.
         libraries.Items().Add().SetId(id);
     }
 
-    const TXMLNode oldServer(old.ChildElement("server"));
+    const TXMLProjectNode oldServer(old.ChildElement("server"));
     const TXMLServerType server = project.Server();
     server.SetUselocalhost(oldServer.ChildText("uselocalhost"));
     server.SetLocalhost(oldServer.ChildText("localhost"));
@@ -137,15 +139,16 @@ void convertProject(const TXMLNode &old, TXMLProjectType &project)
     project.SetLastOpenTime(QDateTime());
     project.SetTotalOpenTime(0);
 
-    const TXMLNode oldDebug(old.ChildElement("debug"));
+    const TXMLProjectNode oldDebug(old.ChildElement("debug"));
     const TXMLDebugType debug = project.Debug();
-    const TXMLCollection<TXMLNode> breakpoints(oldDebug.ChildElement("breakpoints"), "breakpoint");
+    const TXMLCollection<TXMLProjectNode> breakpoints(oldDebug.ChildElement("breakpoints"),
+                                                      "breakpoint");
     for (int i = 0; i < breakpoints.Count(); ++i) {
-        const TXMLNode b = breakpoints.Item(i);
+        const TXMLProjectNode b = breakpoints.Item(i);
         bool okEnabled = false;
         bool okLine = false;
-        const bool enabled = TXMLNode::ParseBool(b.ChildText("enabled"), &okEnabled);
-        const int line = TXMLNode::ParseInt(b.ChildText("lineno"), &okLine);
+        const bool enabled = TXMLProjectNode::ParseBool(b.ChildText("enabled"), &okEnabled);
+        const int line = TXMLProjectNode::ParseInt(b.ChildText("lineno"), &okLine);
         if (!okEnabled || !okLine)
             continue;
         const TXMLBreakpointType item = debug.Breakpoints().Add();
@@ -153,14 +156,14 @@ void convertProject(const TXMLNode &old, TXMLProjectType &project)
         item.SetFilename(b.ChildText("filename"));
         item.SetLineno(line);
     }
-    const TXMLCollection<TXMLNode> watches(oldDebug.ChildElement("watches"), "watch");
+    const TXMLCollection<TXMLProjectNode> watches(oldDebug.ChildElement("watches"), "watch");
     for (int i = 0; i < watches.Count(); ++i)
         debug.Watches().Add().SetEval(watches.Item(i).ChildText("eval"));
-    const TXMLNode oldEvaluate(oldDebug.ChildElement("evaluate"));
+    const TXMLProjectNode oldEvaluate(oldDebug.ChildElement("evaluate"));
     debug.Evaluate().Item().SetEval(
-        TXMLNode(oldEvaluate.ChildElement("evaluteItem")).ChildText("eval"));
-    const TXMLCollection<TXMLNode> history(oldEvaluate.ChildElement("evaluteHistory"),
-                                           "evaluteItem");
+        TXMLProjectNode(oldEvaluate.ChildElement("evaluteItem")).ChildText("eval"));
+    const TXMLCollection<TXMLProjectNode> history(oldEvaluate.ChildElement("evaluteHistory"),
+                                                  "evaluteItem");
     for (int i = 0; i < history.Count(); ++i)
         debug.Evaluate().History().Add().SetEval(history.Item(i).ChildText("eval"));
 }
@@ -205,7 +208,7 @@ std::unique_ptr<TXMLProjectsType> UpgradeProjectsV2FromData(const QByteArray &da
 {
     const QDomDocument old = parse(data, QStringLiteral("projects.xml"));
     auto projects = NewProjects();
-    const TXMLCollection<TXMLNode> oldProjects(old.documentElement(), "project");
+    const TXMLCollection<TXMLProjectNode> oldProjects(old.documentElement(), "project");
     for (int i = 0; i < oldProjects.Count(); ++i)
         convertProject(oldProjects.Item(i), *projects->Add());
     return projects;

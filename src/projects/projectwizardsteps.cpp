@@ -1,5 +1,6 @@
 #include "projects/projectwizardsteps.h"
 
+#include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fsvirtualitem.h"
 
@@ -42,8 +43,16 @@ void WriteFilters(const TXMLFiltersType &filters, const QStringList &masks,
             addItem(filters.Directories().Exclude(), folder, true, true);
 }
 
+QString TFtpAccount::Text() const
+{
+    return QStringLiteral("ftp://%1@%2:%3%4")
+        .arg(Settings.UserName, Settings.Host)
+        .arg(Settings.Port)
+        .arg(Folder);
+}
+
 IFSVirtualItem BuildWorkspace(const QString &title, const QString &rootFolder,
-                              const QStringList &libraries)
+                              const QStringList &libraries, const QList<TFtpAccount> &accounts)
 {
     const IFSVirtualItem root = TFSVirtualItem::New(title);
     if (!rootFolder.isEmpty())
@@ -52,6 +61,11 @@ IFSVirtualItem BuildWorkspace(const QString &title, const QString &rootFolder,
         const IFSVirtualItem libs = root->AddVirtualItem(QStringLiteral("Libraries"));
         for (const QString &lib : libraries)
             libs->Add(TFSLocalDirectoryItem::GetItem(lib, 1));
+    }
+    if (!accounts.isEmpty()) {
+        const IFSVirtualItem ftp = root->AddVirtualItem(QStringLiteral("FTP"));
+        for (const TFtpAccount &account : accounts)
+            ftp->Add(TFSFtpDirectoryItem::GetItem(account.Settings, account.Folder));
     }
     return root;
 }

@@ -1,12 +1,22 @@
 #pragma once
 
 #include "projects/xmlprojects.h"
+#include "remotefs/fsftpsettings.h"
 #include "remotefs/fstypes.h"
 
 #include <QStringList>
 
 // What the new-project wizard writes into a project.
 namespace ProjectWizardSteps {
+
+// One row of the wizard's FTP list: an account and a folder on it.
+struct TFtpAccount
+{
+    TFSFtpSettings Settings;
+    QString Folder;
+    // "ftp://user@host:port/folder".
+    QString Text() const;
+};
 
 // The default masks of the parser and the folders excluded by default.
 QStringList DefaultMasks();
@@ -18,8 +28,10 @@ void WriteFilters(const TXMLFiltersType &filters, const QStringList &masks,
                   const QStringList &excludedFolders);
 
 // The first workspace: a root named after the title holding the root folder
-// (when given) and a "Libraries" folder of the libraries (when any).
+// (when given), a "Libraries" folder of the libraries (when any) and an "FTP"
+// folder of the accounts' folders (when any).
 IFSVirtualItem BuildWorkspace(const QString &title, const QString &rootFolder,
-                              const QStringList &libraries);
+                              const QStringList &libraries,
+                              const QList<TFtpAccount> &accounts = {});
 
 } // namespace ProjectWizardSteps

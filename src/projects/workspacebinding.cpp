@@ -25,7 +25,7 @@ const QString kLocalDir = QStringLiteral("TFSLocalDirectoryItem");
 const QString kFtpFile = QStringLiteral("TFSFtpFileItem");
 const QString kFtpDir = QStringLiteral("TFSFtpDirectoryItem");
 
-bool required(const TXMLNode &e, const char *name, QString *value)
+bool required(const TXMLProjectNode &e, const char *name, QString *value)
 {
     if (!e.HasAttribute(QLatin1String(name)))
         return false;
@@ -47,20 +47,20 @@ bool readAccount(const TXMLWorkspaceItemType &e, TFSFtpSettings &s)
         !required(e, "passiveMode", &passive) || !required(e, "connectionType", &type))
         return false;
     bool ok = false;
-    const int portValue = TXMLNode::ParseInt(port, &ok);
+    const int portValue = TXMLProjectNode::ParseInt(port, &ok);
     if (!ok || portValue < 0 || portValue > 65535)
         return false;
     s.Port = quint16(portValue);
-    s.Passive = TXMLNode::ParseBool(passive, &ok);
+    s.Passive = TXMLProjectNode::ParseBool(passive, &ok);
     if (!ok)
         return false;
-    const int typeValue = TXMLNode::ParseInt(type, &ok);
+    const int typeValue = TXMLProjectNode::ParseInt(type, &ok);
     if (!ok)
         return false;
     s.ConnectionType = typeValue >= 0 && typeValue <= 2 ? uint8_t(typeValue) : 0;
     s.Password =
         PasswordDecoder ? PasswordDecoder(password) : QString::fromUtf8(HexDecode(password));
-    const bool hidden = TXMLNode::ParseBool(e.Attribute(QStringLiteral("listHidden")), &ok);
+    const bool hidden = TXMLProjectNode::ParseBool(e.Attribute(QStringLiteral("listHidden")), &ok);
     if (ok)
         s.ShowHiddenFiles = hidden;
     s.ServerKey = e.Attribute(QStringLiteral("serverKey"));

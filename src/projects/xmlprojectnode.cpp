@@ -51,7 +51,7 @@ QDateTime parseRegional(const QString &text)
 }
 } // namespace
 
-QDomElement TXMLNode::ChildElement(const QString &name) const
+QDomElement TXMLProjectNode::ChildElement(const QString &name) const
 {
     QDomElement child = m_element.firstChildElement(name);
     if (child.isNull()) {
@@ -62,7 +62,7 @@ QDomElement TXMLNode::ChildElement(const QString &name) const
     return child;
 }
 
-QString TXMLNode::TextOf(const QDomElement &element)
+QString TXMLProjectNode::TextOf(const QDomElement &element)
 {
     QString text;
     for (QDomNode n = element.firstChild(); !n.isNull(); n = n.nextSibling())
@@ -71,7 +71,7 @@ QString TXMLNode::TextOf(const QDomElement &element)
     return text;
 }
 
-void TXMLNode::SetTextOf(const QDomElement &element, const QString &text)
+void TXMLProjectNode::SetTextOf(const QDomElement &element, const QString &text)
 {
     QDomElement e = element;
     while (!e.firstChild().isNull())
@@ -80,17 +80,17 @@ void TXMLNode::SetTextOf(const QDomElement &element, const QString &text)
         e.appendChild(e.ownerDocument().createTextNode(text));
 }
 
-QString TXMLNode::ChildText(const QString &name) const
+QString TXMLProjectNode::ChildText(const QString &name) const
 {
     return TextOf(ChildElement(name));
 }
 
-void TXMLNode::SetChildText(const QString &name, const QString &text) const
+void TXMLProjectNode::SetChildText(const QString &name, const QString &text) const
 {
     SetTextOf(ChildElement(name), text);
 }
 
-int TXMLNode::ChildInt(const QString &name) const
+int TXMLProjectNode::ChildInt(const QString &name) const
 {
     const QString text = ChildText(name);
     bool ok = false;
@@ -100,12 +100,12 @@ int TXMLNode::ChildInt(const QString &name) const
     return value;
 }
 
-void TXMLNode::SetChildInt(const QString &name, int value) const
+void TXMLProjectNode::SetChildInt(const QString &name, int value) const
 {
     SetChildText(name, QString::number(value));
 }
 
-bool TXMLNode::ChildBool(const QString &name) const
+bool TXMLProjectNode::ChildBool(const QString &name) const
 {
     const QString text = ChildText(name);
     bool ok = false;
@@ -115,12 +115,12 @@ bool TXMLNode::ChildBool(const QString &name) const
     return value;
 }
 
-void TXMLNode::SetChildBool(const QString &name, bool value) const
+void TXMLProjectNode::SetChildBool(const QString &name, bool value) const
 {
     SetChildText(name, value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-QDateTime TXMLNode::ChildDateTime(const QString &name) const
+QDateTime TXMLProjectNode::ChildDateTime(const QString &name) const
 {
     const QString text = ChildText(name);
     bool ok = false;
@@ -130,12 +130,12 @@ QDateTime TXMLNode::ChildDateTime(const QString &name) const
     return value;
 }
 
-void TXMLNode::SetChildDateTime(const QString &name, const QDateTime &value) const
+void TXMLProjectNode::SetChildDateTime(const QString &name, const QDateTime &value) const
 {
     SetChildText(name, FormatDateTime(value));
 }
 
-qint64 TXMLNode::ChildDuration(const QString &name) const
+qint64 TXMLProjectNode::ChildDuration(const QString &name) const
 {
     const QString text = ChildText(name);
     bool ok = false;
@@ -145,12 +145,12 @@ qint64 TXMLNode::ChildDuration(const QString &name) const
     return value;
 }
 
-void TXMLNode::SetChildDuration(const QString &name, qint64 seconds) const
+void TXMLProjectNode::SetChildDuration(const QString &name, qint64 seconds) const
 {
     SetChildText(name, FormatDuration(seconds));
 }
 
-QString TXMLNode::Attribute(const QString &name) const
+QString TXMLProjectNode::Attribute(const QString &name) const
 {
     if (!m_element.hasAttribute(name))
         return QString();
@@ -159,18 +159,18 @@ QString TXMLNode::Attribute(const QString &name) const
     return value.isNull() ? QStringLiteral("") : value;
 }
 
-bool TXMLNode::HasAttribute(const QString &name) const
+bool TXMLProjectNode::HasAttribute(const QString &name) const
 {
     return m_element.hasAttribute(name);
 }
 
-void TXMLNode::SetAttribute(const QString &name, const QString &value) const
+void TXMLProjectNode::SetAttribute(const QString &name, const QString &value) const
 {
     QDomElement e = m_element;
     e.setAttribute(name, value);
 }
 
-bool TXMLNode::ParseBool(const QString &text, bool *ok)
+bool TXMLProjectNode::ParseBool(const QString &text, bool *ok)
 {
     const QString t = text.trimmed();
     *ok = true;
@@ -183,19 +183,19 @@ bool TXMLNode::ParseBool(const QString &text, bool *ok)
     return false;
 }
 
-int TXMLNode::ParseInt(const QString &text, bool *ok)
+int TXMLProjectNode::ParseInt(const QString &text, bool *ok)
 {
     return text.trimmed().toInt(ok, 10);
 }
 
-QString TXMLNode::FormatDateTime(const QDateTime &value)
+QString TXMLProjectNode::FormatDateTime(const QDateTime &value)
 {
     if (!value.isValid())
         return QStringLiteral("0");
     return value.toString(Qt::ISODate);
 }
 
-QDateTime TXMLNode::ParseDateTime(const QString &text, bool *ok)
+QDateTime TXMLProjectNode::ParseDateTime(const QString &text, bool *ok)
 {
     const QString t = text.trimmed();
     *ok = !t.isEmpty();
@@ -216,7 +216,7 @@ QDateTime TXMLNode::ParseDateTime(const QString &text, bool *ok)
     return value;
 }
 
-QString TXMLNode::FormatDuration(qint64 seconds)
+QString TXMLProjectNode::FormatDuration(qint64 seconds)
 {
     if (seconds < 0)
         seconds = 0;
@@ -229,7 +229,7 @@ QString TXMLNode::FormatDuration(qint64 seconds)
         .arg(rest % 60);
 }
 
-qint64 TXMLNode::ParseDuration(const QString &text, bool *ok)
+qint64 TXMLProjectNode::ParseDuration(const QString &text, bool *ok)
 {
     const QString t = text.trimmed();
     static const QRegularExpression iso(QStringLiteral(

@@ -8,11 +8,11 @@
 // a child element that does not exist creates it empty, so the next save writes
 // it; a missing attribute reads as a null text. Integer, boolean and date-time
 // values raise EVelmoraError when their element is empty or does not convert.
-class TXMLNode
+class TXMLProjectNode
 {
 public:
-    TXMLNode() = default;
-    explicit TXMLNode(const QDomElement &element)
+    TXMLProjectNode() = default;
+    explicit TXMLProjectNode(const QDomElement &element)
         : m_element(element)
     {
     }

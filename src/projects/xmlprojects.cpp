@@ -14,7 +14,7 @@ TXMLProjectsType::TXMLProjectsType(const QDomDocument &document)
 
 int TXMLProjectsType::Count() const
 {
-    return TXMLCollection<TXMLNode>(Root(), "project").Count();
+    return TXMLCollection<TXMLProjectNode>(Root(), "project").Count();
 }
 
 TXMLProjectType *TXMLProjectsType::wrap(const QDomElement &element)
@@ -32,17 +32,17 @@ TXMLProjectType *TXMLProjectsType::Project(int index)
 {
     if (index < 0 || index >= Count())
         return nullptr;
-    return wrap(TXMLCollection<TXMLNode>(Root(), "project").Item(index).Element());
+    return wrap(TXMLCollection<TXMLProjectNode>(Root(), "project").Item(index).Element());
 }
 
 TXMLProjectType *TXMLProjectsType::Add()
 {
-    return wrap(TXMLCollection<TXMLNode>(Root(), "project").Add().Element());
+    return wrap(TXMLCollection<TXMLProjectNode>(Root(), "project").Add().Element());
 }
 
 TXMLProjectType *TXMLProjectsType::Insert(int index)
 {
-    return wrap(TXMLCollection<TXMLNode>(Root(), "project").Insert(index).Element());
+    return wrap(TXMLCollection<TXMLProjectNode>(Root(), "project").Insert(index).Element());
 }
 
 void TXMLProjectsType::Delete(int index)

@@ -13,12 +13,12 @@
 #include <memory>
 #include <vector>
 
-template <class T> class TXMLCollection : public TXMLNode
+template <class T> class TXMLCollection : public TXMLProjectNode
 {
 public:
     TXMLCollection() = default;
     TXMLCollection(const QDomElement &element, const QString &itemName)
-        : TXMLNode(element)
+        : TXMLProjectNode(element)
         , m_itemName(itemName)
     {
     }
@@ -78,10 +78,10 @@ protected:
     QString m_itemName;
 };
 
-class TXMLFilterItemType : public TXMLNode
+class TXMLFilterItemType : public TXMLProjectNode
 {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLProjectNode::TXMLProjectNode;
     QString MatchPattern() const { return ChildText("matchPattern"); }
     bool RegExpr() const { return ChildBool("regExpr"); }
     bool IsForParser() const { return ChildBool("isForParser"); }
@@ -102,26 +102,26 @@ public:
     }
 };
 
-class TXMLFilterType : public TXMLNode
+class TXMLFilterType : public TXMLProjectNode
 {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLProjectNode::TXMLProjectNode;
     TXMLFilterItemsType Include() const { return TXMLFilterItemsType(ChildElement("include")); }
     TXMLFilterItemsType Exclude() const { return TXMLFilterItemsType(ChildElement("exclude")); }
 };
 
-class TXMLFiltersType : public TXMLNode
+class TXMLFiltersType : public TXMLProjectNode
 {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLProjectNode::TXMLProjectNode;
     TXMLFilterType Files() const { return TXMLFilterType(ChildElement("files")); }
     TXMLFilterType Directories() const { return TXMLFilterType(ChildElement("directories")); }
 };
 
-class TXMLWorkspaceChildItemType : public TXMLNode
+class TXMLWorkspaceChildItemType : public TXMLProjectNode
 {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLProjectNode::TXMLProjectNode;
     QString Id() const { return Attribute("id"); }
     void SetId(const QString &v) const { SetAttribute("id", v); }
 };
@@ -138,10 +138,10 @@ public:
 
 // The root and each item of "childs". Attributes other than classType, caption
 // and id are read and written by name.
-class TXMLWorkspaceItemType : public TXMLNode
+class TXMLWorkspaceItemType : public TXMLProjectNode
 {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLProjectNode::TXMLProjectNode;
     QString ClassType() const { return Attribute("classType"); }
     QString Caption() const { return Attribute("caption"); }
     QString Id() const { return Attribute("id"); }
@@ -164,20 +164,20 @@ public:
     }
 };
 
-class TXMLWorkspaceType : public TXMLNode
+class TXMLWorkspaceType : public TXMLProjectNode
 {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLProjectNode::TXMLProjectNode;
     QString Columns() const { return ChildText("columns"); }
     void SetColumns(const QString &v) const { SetChildText("columns", v); }
     TXMLWorkspaceItemType Root() const { return TXMLWorkspaceItemType(ChildElement("root")); }
     TXMLWorkspaceItemsType Childs() const { return TXMLWorkspaceItemsType(ChildElement("childs")); }
 };
 
-class TXMLServerType : public TXMLNode
+class TXMLServerType : public TXMLProjectNode
 {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLProjectNode::TXMLProjectNode;
     QString Uselocalhost() const { return ChildText("uselocalhost"); }
     QString Localhost() const { return ChildText("localhost"); }
     QString Localpath() const { return ChildText("localpath"); }
@@ -188,10 +188,10 @@ public:
     void SetPort(const QString &v) const { SetChildText("port", v); }
 };
 
-class TXMLBreakpointType : public TXMLNode
+class TXMLBreakpointType : public TXMLProjectNode
 {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLProjectNode::TXMLProjectNode;
     bool Enabled() const { return ChildBool("enabled"); }
     QString Filename() const { return ChildText("filename"); }
     int Lineno() const { return ChildInt("lineno"); }
@@ -211,10 +211,10 @@ public:
 };
 
 // A watch, the evaluated expression and a history entry all carry one "eval".
-class TXMLWatchType : public TXMLNode
+class TXMLWatchType : public TXMLProjectNode
 {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLProjectNode::TXMLProjectNode;
     QString Eval() const { return ChildText("eval"); }
     void SetEval(const QString &v) const { SetChildText("eval", v); }
 };
@@ -231,10 +231,10 @@ public:
 };
 using TXMLEvaluteHistoryType = TXMLWatchesType;
 
-class TXMLEvaluateType : public TXMLNode
+class TXMLEvaluateType : public TXMLProjectNode
 {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLProjectNode::TXMLProjectNode;
     TXMLEvaluteItemType Item() const { return TXMLEvaluteItemType(ChildElement("item")); }
     TXMLEvaluteHistoryType History() const
     {
@@ -242,10 +242,10 @@ public:
     }
 };
 
-class TXMLDebugType : public TXMLNode
+class TXMLDebugType : public TXMLProjectNode
 {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLProjectNode::TXMLProjectNode;
     TXMLBreakpointsType Breakpoints() const
     {
         return TXMLBreakpointsType(ChildElement("breakpoints"));
@@ -255,10 +255,10 @@ public:
 };
 
 // One bookmark: line and column from 1, number 0 to 9.
-class TXMLBookmarkItemType : public TXMLNode
+class TXMLBookmarkItemType : public TXMLProjectNode
 {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLProjectNode::TXMLProjectNode;
     int Line() const { return Attribute("line").toInt(); }
     int Char() const { return Attribute("char").toInt(); }
     int Index() const { return Attribute("index").toInt(); }
@@ -277,10 +277,10 @@ public:
     }
 };
 
-class TXMLBookmarkFileType : public TXMLNode
+class TXMLBookmarkFileType : public TXMLProjectNode
 {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLProjectNode::TXMLProjectNode;
     QString FilePath() const { return ChildText("filePath"); }
     void SetFilePath(const QString &v) const { SetChildText("filePath", v); }
     TXMLBookmarkItemTypeList Bookmarks() const { return TXMLBookmarkItemTypeList(m_element); }
@@ -297,12 +297,12 @@ public:
 };
 
 // "lastOpenedFiles": plain "filePath" texts.
-class TXMLLastOpenedType : public TXMLNode
+class TXMLLastOpenedType : public TXMLProjectNode
 {
 public:
     TXMLLastOpenedType() = default;
     explicit TXMLLastOpenedType(const QDomElement &e)
-        : TXMLNode(e)
+        : TXMLProjectNode(e)
         , m_list(e, "filePath")
     {
     }
@@ -317,13 +317,13 @@ public:
     void Clear() const { m_list.Clear(); }
 
 private:
-    TXMLCollection<TXMLNode> m_list;
+    TXMLCollection<TXMLProjectNode> m_list;
 };
 
-class TXMLProjectType : public TXMLNode, public IXMLProjectType
+class TXMLProjectType : public TXMLProjectNode, public IXMLProjectType
 {
 public:
-    using TXMLNode::TXMLNode;
+    using TXMLProjectNode::TXMLProjectNode;
     // The name every project list shows: the workspace root's caption.
     QString Name() const override { return Workspace().Root().Caption(); }
     void SetName(const QString &name) const { Workspace().Root().SetCaption(name); }

@@ -48,4 +48,15 @@ struct FakeDebuggerServices : IDebuggerServices, testsupport::CallRecorder
     void DebugRun() override { record("DebugRun"); }
     void DebugWithParameters() override { record("DebugWithParameters"); }
     void ToggleBreakpointAtCaret() override { record("ToggleBreakpointAtCaret"); }
+    void LoadFromProject(const QDomElement &) override { record("LoadFromProject"); }
+    void SaveToProject(QDomElement &) override { record("SaveToProject"); }
+    QString EvaluateExpression() const override { return evaluateExpression; }
+    QStringList EvaluateHistory() const override { return evaluateHistory; }
+    void SetEvaluateHistory(const QString &expression, const QStringList &history) override
+    {
+        evaluateExpression = expression;
+        evaluateHistory = history;
+    }
+    QString evaluateExpression;
+    QStringList evaluateHistory;
 };

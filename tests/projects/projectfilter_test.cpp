@@ -1,6 +1,7 @@
 // Project filters: the wildcard test (checked against Python's fnmatch), the
 // include and exclude rules for the parser and the project, and loading.
 #include "projects/projectfilterclass.h"
+#include "projects/projectfilteredit.h"
 #include "projects/projectsfile.h"
 
 #include "testsupport.h"
@@ -208,4 +209,79 @@ TEST(ProjectFilterClass, LoadingDropsWhatCannotBeUsed)
     reloaded.LoadFromXML(other.project->Filters());
     EXPECT_TRUE(reloaded.MatchFile("a.txt", 0));
     EXPECT_EQ(TProjectFilterClass::UpperAscii(u"aé.z"), u"Aé.Z");
+}
+
+// The editor's rows: the four lists read in document order with their kinds,
+// written back whole; a kind of "None" never applies; the default set.
+TEST(ProjectFilterEdit, RowsRoundTripThroughTheFilters)
+{
+    Filters f;
+    f.add(f.files().Include(), {{"*.php", false, true, true}, {"", false, false, true}});
+    f.add(f.files().Exclude(), {{"^tmp", true, true, false}});
+    f.add(f.dirs().Exclude(), {{"CVS", false, false, false}});
+    // A flag that does not read counts as off.
+    f.files().Exclude().Add().SetMatchPattern("*.bak");
+
+    TProjectFilterEdit rows;
+    rows.Load(f.project->Filters());
+    using R = TProjectFilterEdit::TRow;
+    using E = TProjectFilterEdit;
+    EXPECT_EQ(rows.Rows[E::IncludeFiles],
+              QList<R>({{"*.php", E::Wildcard, E::KindBoth}, {"", E::Wildcard, E::KindProject}}));
+    EXPECT_EQ(rows.Rows[E::ExcludeFiles],
+              QList<R>({{"^tmp", E::RegExpr, E::KindParser}, {"*.bak", E::Wildcard, E::KindNone}}));
+    EXPECT_TRUE(rows.Rows[E::IncludeDirectories].isEmpty());
+    EXPECT_EQ(rows.Rows[E::ExcludeDirectories], QList<R>({{"CVS", E::Wildcard, E::KindNone}}));
+    EXPECT_FALSE(rows.IsEmpty());
+
+    rows.Rows[E::IncludeDirectories].append({"src", E::Wildcard, E::KindNone});
+    rows.Store(f.project->Filters());
+    TProjectFilterEdit again;
+    again.Load(f.project->Filters());
+    for (int g = 0; g < E::kGroupCount; ++g)
+        EXPECT_EQ(again.Rows[g], rows.Rows[g]) << g;
+    // "None" sets neither use: the include never applies, not even to its own name.
+    EXPECT_FALSE(f.dirs().Include().Item(0).IsForParser());
+    EXPECT_FALSE(f.dirs().Include().Item(0).IsForProject());
+    EXPECT_FALSE(f.load().MatchDirectory("src", 0));
+    EXPECT_FALSE(f.load().MatchDirectory("src", 1));
+
+    rows.SetDefault();
+    EXPECT_EQ(rows.Rows[E::IncludeFiles], QList<R>({{"*.php*", E::Wildcard, E::KindBoth},
+                                                    {"*.inc", E::Wildcard, E::KindBoth},
+                                                    {"*.css", E::Wildcard, E::KindBoth},
+                                                    {"*", E::Wildcard, E::KindProject}}));
+    EXPECT_TRUE(rows.Rows[E::ExcludeFiles].isEmpty());
+    EXPECT_EQ(rows.Rows[E::ExcludeDirectories],
+              QList<R>({{".svn", E::Wildcard, E::KindBoth}, {"CVS", E::Wildcard, E::KindBoth}}));
+    TProjectFilterEdit none;
+    EXPECT_TRUE(none.IsEmpty());
+}
+
+// Only a regular expression that does not compile has a message, the compiler's own.
+TEST(ProjectFilterEdit, PatternErrors)
+{
+    struct Case
+    {
+        const char *pattern;
+        int method;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"(", TProjectFilterEdit::RegExpr, true},
+        {"[a-", TProjectFilterEdit::RegExpr, true},
+        {"a{2,1}", TProjectFilterEdit::RegExpr, true},
+        {"^tmp.*\\.php$", TProjectFilterEdit::RegExpr, false},
+        {"", TProjectFilterEdit::RegExpr, false},
+        {"(", TProjectFilterEdit::Wildcard, false},
+        {"[", TProjectFilterEdit::Wildcard, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const QString message = TProjectFilterEdit::PatternError(c.pattern, c.method);
+        EXPECT_EQ(!message.isEmpty(), c.fails);
+        if (c.fails) {
+            EXPECT_EQ(message, QRegularExpression(c.pattern).errorString());
+        }
+    }
 }

@@ -6,6 +6,14 @@
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "base/settingsstore.h"
+#include "debugger/api/idebuggerservices.h"
+#include "debugger/ui/debugcontroller.h"
+#include "debugger/ui/frmxdebugevaluate.h"
+#include "debugger/ui/registerdebuggerpart.h"
+#include "debugger/xdebugbreakpointlist.h"
+#include "debugger/xdebugsessions.h"
+#include "debugger/xdebugwatcheslist.h"
 #include "platform/ui/editorcontrol.h"
 #include "projects/projectbookmarks.h"
 #include "projects/projectsfile.h"
@@ -19,14 +27,21 @@
 #include "projects/ui/registerprojectspart.h"
 #include "projects/ui/virtualtreestatemanager.h"
 #include "remotefs/fsaction.h"
+#include "remotefs/fsftpfilebase.h"
+#include "remotefs/fsremoteconnection.h"
+#include "remotefs/fsremotepaths.h"
+#include "remotefs/fsvirtualitem.h"
 
 #include "tests/app/scriptedprompts.h"
 #include "tests/codeinsight/fakecodeinsightservices.h"
+#include "tests/remotefs/remotepeers.h"
 #include "tests/tools/fakesearchtemplateservices.h"
 #include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDirIterator>
@@ -38,11 +53,15 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QThread>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
@@ -174,6 +193,8 @@ protected:
     void startWindow()
     {
         main = std::make_unique<TMainForm>(programDir.path());
+        if (withDebugger)
+            RegisterDebuggerPart(*main);
         RegisterProjectsPart(*main);
         services = dynamic_cast<TProjectServices *>(Services().Projects);
         ASSERT_NE(services, nullptr);
@@ -181,6 +202,8 @@ protected:
         Services().CodeInsight = &insight;
         Services().SearchTemplates = &search;
         main->Create({});
+        // The listener is not wanted here; the debugger's lists are.
+        main->Settings().setValue(Settings::chkxDebugServer_Checked, false);
         main->show();
     }
     void restartWindow()
@@ -232,6 +255,17 @@ protected:
     std::unique_ptr<TMainForm> main;
     TProjectServices *services = nullptr;
     QStringList warnings;
+    bool withDebugger = false;
+};
+
+class ProjectsWindowWithDebugger : public ProjectsWindow
+{
+protected:
+    void SetUp() override
+    {
+        withDebugger = true;
+        ProjectsWindow::SetUp();
+    }
 };
 
 } // namespace
@@ -930,4 +964,620 @@ TEST_F(ProjectsWindow, ProjectFilesStartPageAndLabel)
     EXPECT_TRUE(script.steps.empty());
     EXPECT_EQ(label(), "Blog");
     EXPECT_EQ(listRows("ListViewProjects"), QStringList({"A", "Blog*", "C"}));
+}
+
+// The debugger's breakpoints, watches and evaluate expressions go with the
+// project: loading puts the project's in place, closing writes them back, and
+// another project brings its own.
+TEST_F(ProjectsWindowWithDebugger, DebuggerStateIsKeptInTheProject)
+{
+    auto *debug = main->findChild<TDebugController *>("DebugController");
+    ASSERT_NE(debug, nullptr);
+    TXdebugBreakpointList &breakpoints = *debug->Sessions().Breakpoints();
+    TXdebugWatchesList &watches = *debug->Sessions().Watches();
+    QComboBox *eval = debug->EvaluateWindow->cbEval();
+
+    const QString one = dir.filePath("a/one.php");
+    const QString two = dir.filePath("a/two.php");
+    const TXMLDebugType state = project(0)->Debug();
+    struct Stored
+    {
+        const char *enabled;
+        QString file;
+        const char *line;
+    };
+    // The second has no usable line: it is passed over, the third still loads.
+    for (const Stored &b :
+         {Stored{"True", one, "2"}, Stored{"True", two, "x"}, Stored{"False", two, "3"}}) {
+        const TXMLBreakpointType item = state.Breakpoints().Add();
+        item.SetChildText("enabled", b.enabled);
+        item.SetFilename(b.file);
+        item.SetChildText("lineno", b.line);
+    }
+    state.Watches().Add().SetEval("$x");
+    state.Evaluate().Item().SetEval("$y");
+    state.Evaluate().History().Add().SetEval("$y");
+    state.Evaluate().History().Add().SetEval("$z");
+    // Something of the last run that loading must replace.
+    breakpoints.Toggle(dir.filePath("c/one.php"), 9);
+
+    projectItem("A")->trigger();
+    ASSERT_EQ(breakpoints.Count(), 2);
+    EXPECT_EQ(breakpoints.Items(0)->Filename(), one);
+    EXPECT_EQ(breakpoints.Items(0)->Lineno(), 2);
+    EXPECT_EQ(breakpoints.Items(0)->State(), xbsEnabled);
+    EXPECT_EQ(breakpoints.Items(1)->Filename(), two);
+    EXPECT_EQ(breakpoints.Items(1)->Lineno(), 3);
+    EXPECT_EQ(breakpoints.Items(1)->State(), xbsDisabled);
+    ASSERT_EQ(watches.Count(), 1);
+    EXPECT_EQ(watches.Items(0)->Expression(), "$x");
+    EXPECT_EQ(eval->currentText(), "$y");
+    ASSERT_EQ(eval->count(), 2);
+    EXPECT_EQ(eval->itemText(1), "$z");
+
+    // Changed while loaded, written back at the close.
+    Services().Debugger->ToggleBreakpoint(one, 2);
+    Services().Debugger->ToggleBreakpoint(one, 7);
+    watches.AddExpression("$w");
+    eval->insertItem(0, "$v");
+    eval->setEditText("$v");
+    main->findChild<QAction *>("btnProjectUnload")->trigger();
+
+    const TXMLBreakpointsType written = project(0)->Debug().Breakpoints();
+    QStringList rows;
+    for (int i = 0; i < written.Count(); ++i)
+        rows << QStringLiteral("%1:%2:%3")
+                    .arg(QFileInfo(written.Item(i).Filename()).fileName())
+                    .arg(written.Item(i).Lineno())
+                    .arg(written.Item(i).Enabled() ? "on" : "off");
+    EXPECT_EQ(rows, QStringList({"two.php:3:off", "one.php:7:on"}));
+    const TXMLWatchesType writtenWatches = project(0)->Debug().Watches();
+    ASSERT_EQ(writtenWatches.Count(), 2);
+    EXPECT_EQ(writtenWatches.Item(1).Eval(), "$w");
+    const TXMLEvaluateType evaluate = project(0)->Debug().Evaluate();
+    EXPECT_EQ(evaluate.Item().Eval(), "$v");
+    QStringList history;
+    for (int i = 0; i < evaluate.History().Count(); ++i)
+        history << evaluate.History().Item(i).Eval();
+    EXPECT_EQ(history, QStringList({"$v", "$y", "$z"}));
+
+    // B has none: its load empties the lists.
+    projectItem("B")->trigger();
+    EXPECT_EQ(breakpoints.Count(), 0);
+    EXPECT_EQ(watches.Count(), 0);
+    EXPECT_EQ(eval->count(), 0);
+    EXPECT_EQ(eval->currentText(), "");
+}
+
+// "Insert filename" and "Insert full filename" of the panel's toolbar write the
+// selected files' names or paths at the caret, one a line, in the tree's order.
+TEST_F(ProjectsWindow, WorkspaceNamesAreInsertedAtTheCaret)
+{
+    write(dir.filePath("a/three.php"), "<?php\n");
+    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    ASSERT_NE(frame, nullptr);
+    QTreeView *tree = frame->vtWorkspace;
+    QStringList toolbar;
+    for (QAction *a : frame->barTop->actions())
+        toolbar << a->objectName();
+    for (const char *name : {"btnProjectManager", "acInsert", "btnProjectFiles"})
+        EXPECT_TRUE(toolbar.contains(name)) << name;
+    QAction *names = main->findChild<QAction *>("acInsertFilename");
+    QAction *paths = main->findChild<QAction *>("acInsertFullFilename");
+    ASSERT_NE(names, nullptr);
+    ASSERT_NE(paths, nullptr);
+
+    projectItem("A")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a)"; }));
+    tree->expand(find(tree, "a"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, "three.php").isValid(); }));
+    // The root (a virtual folder) has no path and is passed over.
+    for (const char *name : {"two.php", "A", "one.php", "three.php"})
+        tree->selectionModel()->select(find(tree, name),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // With no document open nothing is written anywhere.
+    paths->trigger();
+
+    main->Documents->NewExecute();
+    TMainChildForm *doc = main->Documents->ActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    paths->trigger();
+    const QString expectedPaths = dir.filePath("a/one.php") + "\n" + dir.filePath("a/three.php") +
+                                  "\n" + dir.filePath("a/two.php");
+    EXPECT_EQ(doc->EditMemo->text(), expectedPaths);
+    // The caret stays behind what was written: the names follow the paths.
+    names->trigger();
+    EXPECT_EQ(doc->EditMemo->text(), expectedPaths + "one.php\nthree.php\ntwo.php");
+}
+
+// Remote links on a real FTP server on loopback: a folder and a file linked
+// under the root, an account edited in place, and "Change permission" on a
+// file inside the linked folder, checked on the server's disk.
+TEST_F(ProjectsWindow, RemoteLinksAndPermissionsOnARealServer)
+{
+    const QString user = QStringLiteral("velm"), password = QStringLiteral("s3cret-pw");
+    QTemporaryDir root;
+    write(root.filePath("site/index.php"), "<?php\n");
+    QFile::setPermissions(root.filePath("site/index.php"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    peers::FtpServer server;
+    ASSERT_TRUE(server.start(root.path(), user, password)) << server.log().toStdString();
+    auto statMode = [&](const QString &path) {
+        return QString::fromUtf8(testsupport::run("stat", {"-c", "%a", path}).out.trimmed());
+    };
+
+    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    QTreeView *tree = frame->vtWorkspace;
+    QStringList asked;
+    bool passive = true;
+    frame->EditFtpAccount = [&](TFSFtpSettings &s, QString *path, bool folder) {
+        asked << (path ? (folder ? "folder " : "file ") + *path : "account " + s.Host);
+        s = InitSettings("127.0.0.1", user, password, server.port(), passive, false, 0);
+        if (path)
+            *path = folder ? "/site" : "/site/index.php";
+        return true;
+    };
+    QList<IFSAction> started;
+    frame->OnAction = [&](const IFSAction &a) { started << a; };
+
+    // Links under a virtual folder are captioned with their account and path.
+    const QString at = QStringLiteral("%1@127.0.0.1:%2").arg(user).arg(server.port());
+    const QString site = at + "/site", linkedFile = at + "/site/index.php";
+    projectItem("A")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a)"; }));
+    tree->setCurrentIndex(find(tree, "A"));
+    ASSERT_TRUE(frame->acNewLinkFtpDirectory->isEnabled());
+    frame->acNewLinkFtpDirectory->trigger();
+    tree->setCurrentIndex(find(tree, "A"));
+    frame->acNewLinkFtpFile->trigger();
+    EXPECT_EQ(asked, QStringList({"folder /", "file /"}));
+    ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, site).isValid(); }))
+        << rows(tree).toStdString();
+    ASSERT_TRUE(find(tree, linkedFile).isValid()) << rows(tree).toStdString();
+
+    // Linked under a virtual folder, a remote item offers its account, not its mode.
+    tree->setCurrentIndex(find(tree, site));
+    EXPECT_FALSE(frame->acCHMOD->isEnabled());
+    EXPECT_TRUE(frame->acProperties->isEnabled());
+    EXPECT_FALSE(frame->acShellMenu->isEnabled());
+    passive = false;
+    frame->acProperties->trigger();
+    EXPECT_EQ(asked.value(2), "account 127.0.0.1");
+    const IFSVirtualItem rootItem = frame->RootItem();
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        const QList<IFSBaseItem> children = rootItem->GetChildren();
+        auto *remote =
+            children.size() > 1 ? dynamic_cast<TFSFtpFileBase *>(children[1].get()) : nullptr;
+        return remote && !remote->GetConnection()->GetSettings().Passive;
+    }));
+    EXPECT_EQ(rootItem->GetChildren().size(), 3); // a, site, index.php: the same place
+
+    tree->expand(find(tree, site));
+    const auto listed = [&] { return find(tree, "index.php", find(tree, site)); };
+    ASSERT_TRUE(testsupport::waitFor([&] { return listed().isValid(); }, 30000))
+        << rows(tree).toStdString();
+    tree->setCurrentIndex(listed());
+    ASSERT_TRUE(frame->acCHMOD->isEnabled());
+    const QString onDisk = root.filePath("site/index.php");
+    struct Case
+    {
+        const char *typed;
+        const char *mode; // on the server's disk afterwards
+    };
+    const Case cases[] = {{"0755", "755"}, {"8", "755"}, {"12345", "755"}, {" 600 ", "600"}};
+    QStringList offered;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        frame->AskMode = [&](const QString &mode) {
+            offered << mode;
+            return QString::fromLatin1(c.typed);
+        };
+        started.clear();
+        frame->acCHMOD->trigger();
+        if (QString::fromLatin1(c.typed).trimmed().size() > 4 || QString(c.typed) == "8") {
+            EXPECT_TRUE(started.isEmpty());
+        } else {
+            ASSERT_EQ(started.size(), 1);
+            IFSAction action = started.first();
+            ASSERT_TRUE(testsupport::waitFor(
+                [&] { return action->GetState() >= TFSAction::asDone; }, 30000));
+            EXPECT_EQ(action->GetState(), TFSAction::asDone)
+                << action->GetErrorMessage().toStdString();
+        }
+        EXPECT_EQ(statMode(onDisk), c.mode);
+    }
+    EXPECT_EQ(offered.value(0), "644");
+
+    // Copies between the server and the disk: the listed file out to a local
+    // folder, a local file into the linked server folder, the server's file
+    // into the local folder "a".
+    auto finished = [&] {
+        for (const IFSAction &a : std::as_const(started))
+            if (a->GetState() < TFSAction::asDone)
+                return false;
+        return true;
+    };
+    QDir().mkpath(dir.filePath("export"));
+    frame->PickFolder = [&] { return dir.filePath("export"); };
+    write(dir.filePath("outside/up.php"), "<?php // up\n");
+    frame->PickFiles = [&] { return QStringList{dir.filePath("outside/up.php")}; };
+    tree->setCurrentIndex(listed());
+    ASSERT_TRUE(frame->acDownload->isEnabled());
+    started.clear();
+    frame->acDownloadLocal->trigger();
+    ASSERT_TRUE(testsupport::waitFor(finished, 30000));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("export/index.php")));
+    tree->setCurrentIndex(find(tree, site));
+    ASSERT_TRUE(frame->acUpload->isEnabled());
+    EXPECT_FALSE(frame->acDownload->isEnabled()); // linked under a virtual folder
+    started.clear();
+    frame->acUploadLocalFile->trigger();
+    ASSERT_TRUE(testsupport::waitFor(finished, 30000));
+    EXPECT_TRUE(QFileInfo::exists(root.filePath("site/up.php")));
+    tree->setCurrentIndex(find(tree, "a"));
+    started.clear();
+    frame->acUploadFtpFile->trigger();
+    ASSERT_EQ(started.size(), 1);
+    ASSERT_TRUE(testsupport::waitFor(finished, 30000));
+    EXPECT_EQ(started.first()->GetState(), TFSAction::asDone)
+        << started.first()->GetErrorMessage().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("a/index.php")));
+
+    main->findChild<QAction *>("btnProjectUnload")->trigger();
+    QStringList written;
+    const TXMLWorkspaceItemsType childs = project(0)->Workspace().Childs();
+    for (int i = 0; i < childs.Count(); ++i)
+        written << childs.Item(i).ClassType() + " " + childs.Item(i).Attribute("path") + " " +
+                       childs.Item(i).Attribute("passiveMode");
+    EXPECT_EQ(written, QStringList({"TFSLocalDirectoryItem " + dir.filePath("a") + " ",
+                                    "TFSFtpDirectoryItem /site False",
+                                    "TFSFtpFileItem /site/index.php True"}));
+}
+
+namespace {
+QString elementText(const TXMLProjectType &p)
+{
+    QString xml;
+    QTextStream out(&xml);
+    p.Element().save(out, 0);
+    return xml;
+}
+
+// Commits a choice made in the drop-down list of a filter row's cell.
+void chooseInCell(QTreeWidget *tree, QTreeWidgetItem *row, int column, int choice)
+{
+    tree->setCurrentItem(row, column);
+    tree->editItem(row, column);
+    auto *box = qobject_cast<QComboBox *>(tree->itemWidget(row, column));
+    ASSERT_NE(box, nullptr);
+    box->setCurrentIndex(choice);
+    emit tree->itemDelegate()->commitData(box);
+    emit tree->itemDelegate()->closeEditor(box);
+}
+} // namespace
+
+// "Edit Project" from the status label: its pages, the filters edited in
+// their tree with the compiler's message beside a bad expression, the name in
+// step with the workspace root, the question on empty filters, and Cancel
+// writing nothing.
+TEST_F(ProjectsWindow, EditProjectFiltersAndName)
+{
+    projectItem("A")->trigger();
+    auto clickLabel = [&] {
+        QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(main->findChild<QLabel *>("ProjectLabel"), &click);
+    };
+    ModalScript script;
+    QString badPatternMessage;
+    script.steps.push_back(on<TfrmEditProject>([&](TfrmEditProject *e) {
+        QStringList pages;
+        for (int i = 0; i < e->pcPages->count(); ++i)
+            pages << e->pcPages->tabText(i);
+        EXPECT_EQ(pages, QStringList({"General", "Workspace", "Filters", "Localhost"}));
+        EXPECT_EQ(e->lCreateTime->text(), "-"); // never set
+        EXPECT_TRUE(e->lTotalTime->text().startsWith("0d ")) << e->lTotalTime->text().toStdString();
+        EXPECT_EQ(e->GroupRow(0)->text(0), "Include files (1)");
+        EXPECT_EQ(e->GroupRow(3)->text(0), "Exclude directories (0)");
+
+        // A new filter under "Exclude files": "*", both uses, a wildcard, in bold.
+        e->vtFilter->setCurrentItem(e->GroupRow(1));
+        ASSERT_TRUE(e->acAddFilter->isEnabled());
+        EXPECT_FALSE(e->acRemoveFilter->isEnabled());
+        e->acAddFilter->trigger();
+        QTreeWidgetItem *row = e->GroupRow(1)->child(0);
+        ASSERT_NE(row, nullptr);
+        if (QWidget *editor = e->vtFilter->findChild<QLineEdit *>())
+            emit e->vtFilter->itemDelegate()->closeEditor(editor);
+        EXPECT_EQ(row->text(0) + "|" + row->text(1) + "|" + row->text(2), "*|Both|Pattern (*, ?)");
+        EXPECT_TRUE(TfrmEditProject::IsModified(row));
+        EXPECT_FALSE(TfrmEditProject::IsModified(e->GroupRow(0)->child(0)));
+        EXPECT_EQ(e->GroupRow(1)->text(0), "Exclude files (1)");
+        row->setText(0, "cache(");
+        EXPECT_EQ(row->data(0, TfrmEditProject::kPatternErrorRole).toString(), "");
+        // As a regular expression it does not compile: the compiler says why.
+        chooseInCell(e->vtFilter, row, 2, 1);
+        EXPECT_EQ(row->text(2), "RegExpr");
+        badPatternMessage = row->data(0, TfrmEditProject::kPatternErrorRole).toString();
+        EXPECT_EQ(badPatternMessage, QRegularExpression("cache(").errorString());
+        chooseInCell(e->vtFilter, row, 1, 1);
+        EXPECT_EQ(row->text(1), "Definitions Parser");
+
+        // The include goes.
+        e->vtFilter->setCurrentItem(e->GroupRow(0)->child(0));
+        e->acRemoveFilter->trigger();
+        EXPECT_EQ(e->GroupRow(0)->text(0), "Include files (0)");
+
+        // The name renames the workspace root, and the root renames the name.
+        e->eName->setText("Shop");
+        EXPECT_EQ(e->frmProjectWorkspace->RootItem()->GetName(), "Shop");
+        e->eName->clear();
+        EXPECT_FALSE(e->btnOK->isEnabled());
+        e->eName->setText("Blog");
+        EXPECT_TRUE(e->btnOK->isEnabled());
+        e->chkUseLocalhost->setChecked(true);
+        e->ePort->setText("8080");
+        e->btnOK->click();
+    }));
+    clickLabel();
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_FALSE(badPatternMessage.isEmpty());
+    EXPECT_EQ(label(), "Blog");
+    const TXMLFiltersType filters = project(0)->Filters();
+    EXPECT_EQ(filters.Files().Include().Count(), 0);
+    ASSERT_EQ(filters.Files().Exclude().Count(), 1);
+    const TXMLFilterItemType kept = filters.Files().Exclude().Item(0);
+    // A pattern that does not compile is kept as typed; the filters drop it when loaded.
+    EXPECT_EQ(kept.MatchPattern(), "cache(");
+    EXPECT_TRUE(kept.RegExpr());
+    EXPECT_TRUE(kept.IsForParser());
+    EXPECT_FALSE(kept.IsForProject());
+    EXPECT_EQ(project(0)->Server().Uselocalhost(), "1");
+    EXPECT_EQ(project(0)->Server().Port(), "8080");
+
+    // All four lists empty: Cancel keeps the dialog open, Yes puts the default set in.
+    QStringList answers;
+    script.steps.push_back(on<TfrmEditProject>([&](TfrmEditProject *e) {
+        e->vtFilter->setCurrentItem(e->GroupRow(1)->child(0));
+        e->acRemoveFilter->trigger();
+        int asked = 0;
+        e->AskEmptyFilters = [&] { return ++asked == 1 ? QMessageBox::Cancel : QMessageBox::Yes; };
+        e->accept();
+        answers << (e->isVisible() ? "open" : "closed");
+        e->accept();
+        answers << (e->isVisible() ? "open" : "closed");
+    }));
+    clickLabel();
+    EXPECT_EQ(answers, QStringList({"open", "closed"}));
+    EXPECT_EQ(project(0)->Filters().Files().Include().Count(), 4);
+    EXPECT_EQ(project(0)->Filters().Directories().Exclude().Count(), 2);
+
+    // Cancel after changes writes nothing.
+    QString before;
+    script.steps.push_back(on<TfrmEditProject>([&](TfrmEditProject *e) {
+        // The panel wrote the workspace just before the editor opened.
+        before = elementText(*project(0));
+        e->eName->setText("Other");
+        e->mDescription->setPlainText("changed");
+        e->acDefault->trigger();
+        e->vtFilter->setCurrentItem(e->GroupRow(0)->child(0));
+        e->acRemoveFilter->trigger();
+        e->reject();
+    }));
+    clickLabel();
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_EQ(elementText(*project(0)), before);
+    EXPECT_EQ(label(), "Blog");
+}
+
+// The wizard's FTP page adds account folders, its summary shows the first
+// workspace in a workspace panel of its own, and that panel's tree is what
+// the new project gets.
+TEST_F(ProjectsWindow, WizardFtpFoldersAndSummary)
+{
+    const QString l1 = dir.filePath("a"), l2 = dir.filePath("b");
+    ModalScript script;
+    script.steps.push_back(
+        on<TfrmProjectConfiguration>([](TfrmProjectConfiguration *d) { d->btnNew->click(); }));
+    QStringList seen;
+    script.steps.push_back(on<TfrmProjectWizard>([&](TfrmProjectWizard *w) {
+        w->eTitle->setText("Shop");
+        QStringList picks{l1, l2, l1};
+        w->PickFolder = [&picks] { return picks.isEmpty() ? QString() : picks.takeFirst(); };
+        w->next();
+        w->next();
+        for (int i = 0; i < 3; ++i) // the third is already listed
+            w->findChild<QPushButton *>("btnAddLib")->click();
+        EXPECT_EQ(w->lbLibs->count(), 2);
+        w->next();
+        EXPECT_EQ(w->currentPage()->title(), "FTP accounts");
+        auto *remove = w->findChild<QPushButton *>("btnRemoveFtp");
+        EXPECT_FALSE(remove->isEnabled());
+        QStringList folders{"/www", "/old"};
+        w->EditFtpFolder = [&](TFSFtpSettings &s, QString &folder) {
+            seen << QStringLiteral("%1 %2 %3 %4")
+                        .arg(s.Port)
+                        .arg(s.Passive ? "passive" : "active", folder)
+                        .arg(s.ConnectionType);
+            s.Host = "example.org";
+            s.UserName = "me";
+            folder = folders.takeFirst();
+            return true;
+        };
+        w->findChild<QPushButton *>("btnAddFtp")->click();
+        w->findChild<QPushButton *>("btnAddFtp")->click();
+        EXPECT_EQ(w->lbFtp->item(0)->text(), "ftp://me@example.org:21/www");
+        w->lbFtp->setCurrentRow(1);
+        ASSERT_TRUE(remove->isEnabled());
+        remove->click();
+        EXPECT_EQ(w->lbFtp->count(), 1);
+        EXPECT_EQ(w->FtpAccounts.size(), 1);
+        w->next();
+        w->ExcludeBoxes[3]->setChecked(false); // ".svn"
+        w->next();
+        EXPECT_EQ(w->currentPage()->title(), "Summary");
+        QTreeView *tree = w->frmWizProjectSummary->vtWorkspace;
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            return rows(tree) == "Shop(Libraries(a, b), FTP(me@example.org:21/www))";
+        })) << rows(tree).toStdString();
+        // The user may change it: a virtual folder of their own.
+        w->frmWizProjectSummary->AskName = [](const QString &, const QString &, const QString &) {
+            return QStringLiteral("Docs");
+        };
+        tree->setCurrentIndex(find(tree, "Shop"));
+        w->frmWizProjectSummary->acNewVirtualDirectory->trigger();
+        w->accept();
+    }));
+    script.steps.push_back(on<TfrmEditProject>([](TfrmEditProject *e) { e->accept(); }));
+    script.steps.push_back(
+        on<TfrmProjectConfiguration>([](TfrmProjectConfiguration *d) { d->btnOk->click(); }));
+    main->findChild<QAction *>("btnProjectManager")->trigger();
+    EXPECT_TRUE(script.steps.empty());
+    EXPECT_EQ(seen, QStringList({"21 passive / 0", "21 passive / 0"}));
+    ASSERT_EQ(services->Projects()->Count(), 4);
+    TXMLProjectType *shop = project(3);
+    EXPECT_EQ(shop->Name(), "Shop");
+    EXPECT_EQ(childCaptions(*shop).join("|"), "Libraries|a|b|FTP|www|Docs");
+    const TXMLWorkspaceItemType www = shop->Workspace().Childs().Item(4);
+    EXPECT_EQ(www.ClassType(), "TFSFtpDirectoryItem");
+    EXPECT_EQ(www.Attribute("host"), "example.org");
+    EXPECT_EQ(www.Attribute("path"), "/www");
+    QStringList excluded;
+    const TXMLFilterItemsType dirs = shop->Filters().Directories().Exclude();
+    for (int i = 0; i < dirs.Count(); ++i)
+        excluded << dirs.Item(i).MatchPattern();
+    EXPECT_EQ(excluded, QStringList({"CVS", ".git", ".hg"}));
+}
+
+// "Import from ..." copies into the focused folder, "Export to ..." copies the
+// selection out; both only where a real folder is involved.
+TEST_F(ProjectsWindow, ImportAndExportCopyThroughRealFolders)
+{
+    write(dir.filePath("outside/new.php"), "<?php // new\n");
+    write(dir.filePath("outside/lib/x.php"), "<?php\n");
+    QDir().mkpath(dir.filePath("export"));
+    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    QTreeView *tree = frame->vtWorkspace;
+    QList<IFSAction> started;
+    frame->OnAction = [&](const IFSAction &a) { started << a; };
+    auto finished = [&] {
+        for (const IFSAction &a : std::as_const(started))
+            if (a->GetState() < TFSAction::asDone)
+                return false;
+        return true;
+    };
+    projectItem("A")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a)"; }));
+    tree->expand(find(tree, "a"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, "two.php").isValid(); }));
+
+    struct Enabled
+    {
+        const char *row;
+        bool import;
+        bool exportOut;
+    };
+    // The root is no folder; "a" is linked under it (nothing to export it from).
+    for (const Enabled &e :
+         {Enabled{"A", false, false}, Enabled{"a", true, false}, Enabled{"one.php", false, true}}) {
+        SCOPED_TRACE(e.row);
+        tree->setCurrentIndex(find(tree, e.row));
+        EXPECT_EQ(frame->acUpload->isEnabled(), e.import);
+        EXPECT_EQ(frame->acDownload->isEnabled(), e.exportOut);
+    }
+
+    tree->setCurrentIndex(find(tree, "a"));
+    frame->PickFiles = [&] { return QStringList{dir.filePath("outside/new.php")}; };
+    frame->acUploadLocalFile->trigger();
+    QString pickedFolder = dir.filePath("outside/lib");
+    frame->PickFolder = [&] { return pickedFolder; };
+    frame->acUploadLocalDir->trigger();
+    ASSERT_EQ(started.size(), 2);
+    ASSERT_TRUE(testsupport::waitFor(finished));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("a/new.php")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("a/lib/x.php")));
+    // The root of the file system has no parent folder to copy it from.
+    pickedFolder = "/";
+    frame->acUploadLocalDir->trigger();
+    EXPECT_EQ(started.size(), 2);
+
+    tree->setCurrentIndex(find(tree, "one.php"));
+    tree->selectionModel()->select(find(tree, "two.php"),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    pickedFolder = dir.filePath("export");
+    started.clear();
+    frame->acDownloadLocal->trigger();
+    EXPECT_EQ(started.size(), 2);
+    ASSERT_TRUE(testsupport::waitFor(finished));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("export/one.php")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("export/two.php")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("a/one.php"))); // copied, not moved
+}
+
+// The file list split off below the tree shows the focused folder's files
+// while the tree keeps the folders; the view clicked last is the one the
+// commands work on; the split, its height and the column layout go with the
+// project, and a project without them keeps the panel as it is.
+TEST_F(ProjectsWindow, SplitFileListIsKeptInTheProject)
+{
+    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    QTreeView *tree = frame->vtWorkspace;
+    QTreeView *list = frame->vtFileList;
+    auto listRowsOf = [list] {
+        QStringList out;
+        for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+            out << list->model()->index(r, 0, list->rootIndex()).data().toString();
+        return out.join(", ");
+    };
+    projectItem("A")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a)"; }));
+    EXPECT_FALSE(list->isVisible());
+    frame->acSplitFileList->trigger();
+    EXPECT_TRUE(frame->SplitFileList());
+    EXPECT_TRUE(list->isVisible());
+    tree->expand(find(tree, "a"));
+    tree->setCurrentIndex(find(tree, "a"));
+    EXPECT_TRUE(testsupport::waitFor([&] { return listRowsOf() == "one.php, two.php"; }))
+        << listRowsOf().toStdString();
+    EXPECT_EQ(rows(tree), "A(a())");
+
+    const QModelIndex one = list->model()->index(0, 0, list->rootIndex());
+    const QPoint at = list->visualRect(one).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &release);
+    EXPECT_EQ(frame->ActiveView(), list);
+    ASSERT_TRUE(frame->FocusedItem());
+    EXPECT_EQ(frame->FocusedItem()->GetName(), "one.php");
+    EXPECT_TRUE(frame->acRename->isEnabled());
+    EXPECT_TRUE(frame->acDownload->isEnabled());
+    frame->acOpen->trigger();
+    EXPECT_TRUE(
+        testsupport::waitFor([&] { return main->IsDocumentOpen(dir.filePath("a/one.php")); }));
+
+    main->findChild<QAction *>("btnProjectUnload")->trigger();
+    const TXMLWorkspaceType written = project(0)->Workspace();
+    EXPECT_EQ(written.Attribute("splitView"), "True");
+    bool ok = false;
+    EXPECT_GE(written.Attribute("splitHeight").toInt(&ok), 80);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(written.Columns().startsWith("sort(")) << written.Columns().toStdString();
+    EXPECT_TRUE(written.Columns().contains(";order(0);size(")) << written.Columns().toStdString();
+
+    // B stores neither: the panel stays split.
+    projectItem("B")->trigger();
+    EXPECT_TRUE(frame->SplitFileList());
+    // A stored "False" now: loading it joins the list back.
+    project(0)->Workspace().SetAttribute("splitView", "False");
+    projectItem("A")->trigger();
+    EXPECT_FALSE(frame->SplitFileList());
+    EXPECT_FALSE(list->isVisible());
+    ASSERT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a)"; }));
+    tree->expand(find(tree, "a"));
+    EXPECT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a(one.php, two.php))"; }))
+        << rows(tree).toStdString();
 }

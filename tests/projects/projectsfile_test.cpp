@@ -130,7 +130,7 @@ TEST(ProjectsFile, ValueForms)
     };
     for (const DateCase &c : dates) {
         bool ok = false;
-        const QDateTime value = TXMLNode::ParseDateTime(QLatin1String(c.text), &ok);
+        const QDateTime value = TXMLProjectNode::ParseDateTime(QLatin1String(c.text), &ok);
         EXPECT_EQ(ok, c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;
@@ -157,21 +157,21 @@ TEST(ProjectsFile, ValueForms)
     };
     for (const DurationCase &c : durations) {
         bool ok = false;
-        const qint64 value = TXMLNode::ParseDuration(QLatin1String(c.text), &ok);
+        const qint64 value = TXMLProjectNode::ParseDuration(QLatin1String(c.text), &ok);
         EXPECT_EQ(ok, c.ok) << c.text;
         EXPECT_EQ(value, c.seconds) << c.text;
     }
     // What is written reads back the same.
     const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
     bool ok = false;
-    EXPECT_EQ(TXMLNode::FormatDateTime(now), "2026-03-04T05:06:07");
-    EXPECT_EQ(TXMLNode::ParseDateTime(TXMLNode::FormatDateTime(now), &ok), now);
-    EXPECT_EQ(TXMLNode::ParseDuration(TXMLNode::FormatDuration(100000), &ok), 100000);
+    EXPECT_EQ(TXMLProjectNode::FormatDateTime(now), "2026-03-04T05:06:07");
+    EXPECT_EQ(TXMLProjectNode::ParseDateTime(TXMLProjectNode::FormatDateTime(now), &ok), now);
+    EXPECT_EQ(TXMLProjectNode::ParseDuration(TXMLProjectNode::FormatDuration(100000), &ok), 100000);
     bool boolOk = false;
-    EXPECT_TRUE(TXMLNode::ParseBool("TRUE", &boolOk));
+    EXPECT_TRUE(TXMLProjectNode::ParseBool("TRUE", &boolOk));
     EXPECT_TRUE(boolOk);
-    EXPECT_FALSE(TXMLNode::ParseBool("False", &boolOk));
-    TXMLNode::ParseBool("yes", &boolOk);
+    EXPECT_FALSE(TXMLProjectNode::ParseBool("False", &boolOk));
+    TXMLProjectNode::ParseBool("yes", &boolOk);
     EXPECT_FALSE(boolOk);
 }
 

@@ -2,6 +2,7 @@
 // unknown or unreadable entries skipped, accounts and passwords kept.
 #include "base/passwordcipher.h"
 #include "projects/projectsfile.h"
+#include "projects/shellimageloader.h"
 #include "projects/workspacebinding.h"
 #include "projects/workspacewatch.h"
 #include "remotefs/fsftpfilebase.h"
@@ -11,6 +12,7 @@
 
 #include "testsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -214,4 +216,86 @@ TEST(WorkspaceWatch, WatchesTheLinkedTreeAndReloadsWhatChanged)
     f.close();
     ASSERT_TRUE(testsupport::waitFor([&] { return !reloads.isEmpty(); }));
     EXPECT_EQ(reloads.first(), QStringList{site + "/lib/deep"});
+}
+
+// Icons: painting gets the name-based icon at once; the thread's look at the
+// file itself follows, handed back queued; a missing path keeps the name-based
+// one; ids queued twice are asked once; unused requests go, old ones are asked
+// again.
+TEST(ShellImageLoader, AnswersFollowTheNameBasedGuess)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("deploy"); // no extension: content decides
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho deploy\n");
+    }
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    TShellImageLoader loader(false);
+    loader.Now = [&now] { return now; };
+    int changed = 0;
+    QObject::connect(&loader, &TShellImageLoader::Changed, [&changed] { ++changed; });
+
+    struct Case
+    {
+        QString path;
+        bool folder;
+        QString first; // the icon's theme name before the thread answers
+        QString last;  // and after
+    };
+    const QList<Case> cases = {
+        {script, false, "application-octet-stream", "application-x-shellscript"},
+        {dir.filePath("gone/index.php"), false, "application-x-php", "application-x-php"},
+        {dir.path(), true, "folder", "folder"},
+    };
+    QList<int> ids;
+    for (const Case &c : cases) {
+        int id = 0;
+        EXPECT_EQ(loader.RequestImage(id, c.path, c.folder).section('\n', 0, 0), c.first)
+            << c.path.toStdString();
+        EXPECT_GT(id, 0);
+        ids << id;
+    }
+    // The same id finds the same request; queued twice, it waits once.
+    int again = ids[0];
+    loader.RequestImage(again, script, false);
+    EXPECT_EQ(again, ids[0]);
+    loader.Requeue(ids[0]);
+    EXPECT_EQ(loader.QueueLength(), 3);
+    EXPECT_EQ(loader.RequestCount(), 3);
+
+    loader.Start();
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return changed > 0 && loader.QueueLength() == 0; }));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        int id = ids[0];
+        return loader.RequestImage(id, script, false).startsWith(cases[0].last);
+    }));
+    for (int i = 0; i < cases.size(); ++i) {
+        int id = ids[i];
+        EXPECT_EQ(loader.RequestImage(id, cases[i].path, cases[i].folder).section('\n', 0, 0),
+                  cases[i].last)
+            << cases[i].path.toStdString();
+    }
+
+    // Not painted for more than 300 s: gone, and a paint makes a new request.
+    now = now.addSecs(301);
+    int painted = ids[1];
+    loader.RequestImage(painted, cases[1].path, false);
+    loader.DropUnused(300);
+    EXPECT_EQ(loader.RequestCount(), 1);
+    int dropped = ids[0];
+    loader.RequestImage(dropped, script, false);
+    EXPECT_NE(dropped, ids[0]);
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return loader.RequestImage(dropped, script, false).startsWith(cases[0].last);
+    }));
+    // Answered more than 600 s ago: asked again, with the same answers.
+    now = now.addSecs(601);
+    const int before = changed;
+    loader.RefreshOld(600);
+    EXPECT_TRUE(testsupport::waitFor([&] { return loader.QueueLength() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed, before);
 }

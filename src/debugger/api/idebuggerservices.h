@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDomElement>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class EditorControl;
 
@@ -43,4 +45,14 @@ public:
     virtual void DebugRun() = 0;
     virtual void DebugWithParameters() = 0;
     virtual void ToggleBreakpointAtCaret() = 0;
+
+    // The loaded project's debugger state, its "debug" element: loading a project
+    // replaces the breakpoints and watches by the project's, closing it writes them
+    // back. A breakpoint the element cannot give whole is passed over.
+    virtual void LoadFromProject(const QDomElement &debug) = 0;
+    virtual void SaveToProject(QDomElement &debug) = 0;
+    // The evaluate window's expression box: its text and its list, in order.
+    virtual QString EvaluateExpression() const = 0;
+    virtual QStringList EvaluateHistory() const = 0;
+    virtual void SetEvaluateHistory(const QString &expression, const QStringList &history) = 0;
 };

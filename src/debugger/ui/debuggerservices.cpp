@@ -1,8 +1,13 @@
 #include "debugger/ui/debuggerservices.h"
 
+#include "debugger/debuggerlogging.h"
 #include "debugger/ui/debugcontroller.h"
+#include "debugger/ui/frmxdebugevaluate.h"
 #include "debugger/ui/scriptrunner.h"
 #include "debugger/xdebugsessions.h"
+
+#include <QComboBox>
+#include <QDomDocument>
 
 namespace {
 TScriptRunner::TBrowser browserOf(IDebuggerServices::TPreviewTarget target)
@@ -109,4 +114,62 @@ void TDebuggerServices::DebugWithParameters()
 void TDebuggerServices::ToggleBreakpointAtCaret()
 {
     m_debug.ToggleBreakpointAtCaret();
+}
+
+void TDebuggerServices::LoadFromProject(const QDomElement &debug)
+{
+    // The lists stop at the first breakpoint whose line is no number; such a
+    // breakpoint is left out here so that the ones after it still load.
+    QDomDocument copy;
+    QDomElement state = copy.createElement(QStringLiteral("debug"));
+    copy.appendChild(state);
+    QDomElement breakpoints = copy.createElement(QStringLiteral("breakpoints"));
+    state.appendChild(breakpoints);
+    const QDomElement list = debug.firstChildElement(QStringLiteral("breakpoints"));
+    for (QDomElement item = list.firstChildElement(QStringLiteral("item")); !item.isNull();
+         item = item.nextSiblingElement(QStringLiteral("item"))) {
+        bool ok = false;
+        item.firstChildElement(QStringLiteral("lineno")).text().trimmed().toInt(&ok);
+        if (ok)
+            breakpoints.appendChild(copy.importNode(item, true));
+        else
+            qCWarning(lcDebugger) << "A breakpoint of the project without a line was passed over";
+    }
+    const QDomElement watches = debug.firstChildElement(QStringLiteral("watches"));
+    if (!watches.isNull())
+        state.appendChild(copy.importNode(watches, true));
+    try {
+        m_debug.Sessions().LoadFromProject(state);
+    } catch (const EVelmoraError &e) {
+        qCWarning(lcDebugger) << "The project's debugger state was read in part:" << e.Message();
+    }
+}
+
+void TDebuggerServices::SaveToProject(QDomElement &debug)
+{
+    m_debug.Sessions().SaveToProject(debug);
+}
+
+QString TDebuggerServices::EvaluateExpression() const
+{
+    return m_debug.EvaluateWindow ? m_debug.EvaluateWindow->cbEval()->currentText() : QString();
+}
+
+QStringList TDebuggerServices::EvaluateHistory() const
+{
+    QStringList history;
+    if (QComboBox *box = m_debug.EvaluateWindow ? m_debug.EvaluateWindow->cbEval() : nullptr)
+        for (int i = 0; i < box->count(); ++i)
+            history << box->itemText(i);
+    return history;
+}
+
+void TDebuggerServices::SetEvaluateHistory(const QString &expression, const QStringList &history)
+{
+    QComboBox *box = m_debug.EvaluateWindow ? m_debug.EvaluateWindow->cbEval() : nullptr;
+    if (!box)
+        return;
+    box->clear();
+    box->addItems(history);
+    box->setEditText(expression);
 }

@@ -33,6 +33,11 @@ public:
     void DebugRun() override;
     void DebugWithParameters() override;
     void ToggleBreakpointAtCaret() override;
+    void LoadFromProject(const QDomElement &debug) override;
+    void SaveToProject(QDomElement &debug) override;
+    QString EvaluateExpression() const override;
+    QStringList EvaluateHistory() const override;
+    void SetEvaluateHistory(const QString &expression, const QStringList &history) override;
 
 private:
     TScriptRunner &m_runner;

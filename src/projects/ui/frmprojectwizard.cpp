@@ -1,8 +1,10 @@
 #include "projects/ui/frmprojectwizard.h"
 
 #include "projects/projectwizardsteps.h"
-#include "projects/workspacebinding.h"
+#include "projects/ui/frmprojectworkspace.h"
 #include "projects/xmlprojects.h"
+#include "remotefs/fsremotepaths.h"
+#include "remotefs/ui/frmftpproperties.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -23,14 +25,7 @@ class TPage : public QWizardPage
 {
 public:
     std::function<bool()> Complete;
-    std::function<void()> Leaving;
     bool isComplete() const override { return Complete ? Complete() : true; }
-    bool validatePage() override
-    {
-        if (Leaving)
-            Leaving();
-        return true;
-    }
     void changed() { emit completeChanged(); }
 };
 } // namespace
@@ -111,7 +106,50 @@ TfrmProjectWizard::TfrmProjectWizard(TXMLProjectType *project, QWidget *parent)
         lbLibs->addItem(folder);
     });
     connect(remove, &QPushButton::clicked, this, [this] { delete lbLibs->currentItem(); });
+    remove->setEnabled(false);
+    connect(lbLibs, &QListWidget::currentRowChanged, remove,
+            [remove](int row) { remove->setEnabled(row >= 0); });
     addPage(libsPage);
+
+    EditFtpFolder = [this](TFSFtpSettings &settings, QString &folder) {
+        return TFrmFtpProperties::EditDirectory(settings, folder, this);
+    };
+    auto *ftpPage = new TPage;
+    ftpPage->setTitle(QStringLiteral("FTP accounts"));
+    ftpPage->setSubTitle(QStringLiteral("FTP accounts can be accessed from the project workspace"));
+    auto *ft = new QVBoxLayout(ftpPage);
+    ft->addWidget(new QLabel(QStringLiteral("Ftp accounts:")));
+    lbFtp = new QListWidget;
+    lbFtp->setObjectName(QStringLiteral("lbFtp"));
+    ft->addWidget(lbFtp);
+    auto *ftpButtons = new QHBoxLayout;
+    auto *addFtp = new QPushButton(QStringLiteral("Add"));
+    addFtp->setObjectName(QStringLiteral("btnAddFtp"));
+    auto *removeFtp = new QPushButton(QStringLiteral("Remove"));
+    removeFtp->setObjectName(QStringLiteral("btnRemoveFtp"));
+    removeFtp->setEnabled(false);
+    ftpButtons->addWidget(addFtp);
+    ftpButtons->addWidget(removeFtp);
+    ft->addLayout(ftpButtons);
+    connect(addFtp, &QPushButton::clicked, this, [this] {
+        ProjectWizardSteps::TFtpAccount account;
+        account.Settings = InitSettings({}, {}, {}, 21, true, false, TFSFtpSettings::ctFtp);
+        account.Folder = QStringLiteral("/");
+        if (!EditFtpFolder(account.Settings, account.Folder))
+            return;
+        FtpAccounts.append(account);
+        lbFtp->addItem(account.Text());
+    });
+    connect(removeFtp, &QPushButton::clicked, this, [this] {
+        const int row = lbFtp->currentRow();
+        if (row < 0)
+            return;
+        FtpAccounts.removeAt(row);
+        delete lbFtp->takeItem(row);
+    });
+    connect(lbFtp, &QListWidget::currentRowChanged, removeFtp,
+            [removeFtp](int row) { removeFtp->setEnabled(row >= 0); });
+    addPage(ftpPage);
 
     auto *filters = new TPage;
     filters->setTitle(QStringLiteral("Filters"));
@@ -130,8 +168,40 @@ TfrmProjectWizard::TfrmProjectWizard(TXMLProjectType *project, QWidget *parent)
         ExcludeBoxes << box;
         f->addWidget(box);
     }
-    filters->Leaving = [this] { writeFilters(); };
-    addPage(filters);
+    m_filtersPage = addPage(filters);
+
+    auto *summary = new TPage;
+    summary->setTitle(QStringLiteral("Summary"));
+    summary->setSubTitle(QStringLiteral(
+        "Project workspace (drag folder/files from the explorer over it to customize it)"));
+    auto *sl = new QVBoxLayout(summary);
+    frmWizProjectSummary = new TfrmProjectWorkspace(summary);
+    frmWizProjectSummary->setObjectName(QStringLiteral("frmWizProjectSummary"));
+    sl->addWidget(frmWizProjectSummary);
+    m_summaryPage = addPage(summary);
+
+    // The filters are written on leaving their page, either way; the summary
+    // is built anew on entering its page.
+    connect(this, &QWizard::currentIdChanged, this, [this](int id) {
+        if (m_lastPage == m_filtersPage && id != m_filtersPage)
+            writeFilters();
+        if (id == m_summaryPage)
+            buildSummary();
+        m_lastPage = id;
+    });
+}
+
+void TfrmProjectWizard::buildSummary()
+{
+    QStringList libs;
+    for (int i = 0; i < lbLibs->count(); ++i)
+        libs << lbLibs->item(i)->text();
+    const QString root =
+        eProjectRoot->text().isEmpty() ? QString() : QDir::cleanPath(eProjectRoot->text());
+    const TXMLFiltersType filters = m_project->Filters();
+    frmWizProjectSummary->SetRootItem(
+        ProjectWizardSteps::BuildWorkspace(eTitle->text(), root, libs, FtpAccounts), &filters);
+    m_summaryBuilt = true;
 }
 
 void TfrmProjectWizard::writeFilters()
@@ -146,14 +216,12 @@ void TfrmProjectWizard::writeFilters()
 
 void TfrmProjectWizard::accept()
 {
-    writeFilters();
-    QStringList libs;
-    for (int i = 0; i < lbLibs->count(); ++i)
-        libs << lbLibs->item(i)->text();
+    // Finished before the last pages were seen: what they would have shown.
+    if (!m_summaryBuilt) {
+        writeFilters();
+        buildSummary();
+    }
     m_project->SetDescription(mDescription->toPlainText());
-    const QString root =
-        eProjectRoot->text().isEmpty() ? QString() : QDir::cleanPath(eProjectRoot->text());
-    WorkspaceBinding::Write(m_project->Workspace(),
-                            ProjectWizardSteps::BuildWorkspace(eTitle->text(), root, libs));
+    frmWizProjectSummary->SaveProject(m_project);
     QWizard::accept();
 }

@@ -1,17 +1,27 @@
 #include "projects/ui/frmprojectworkspace.h"
 
+#include "projects/shellimageloader.h"
+#include "projects/ui/treelayout.h"
 #include "projects/ui/workspacefiltermodel.h"
 #include "projects/workspacebinding.h"
 #include "projects/xmlprojects.h"
+#include "remotefs/fsaction.h"
+#include "remotefs/fsactiondragdrop.h"
+#include "remotefs/fsactionkinds.h"
 #include "remotefs/fsbaseitem.h"
 #include "remotefs/fsdirectoryitem.h"
 #include "remotefs/fsfilebase.h"
 #include "remotefs/fsfileitem.h"
+#include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fsftpfilebase.h"
+#include "remotefs/fsftpfileitem.h"
 #include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fslocalfileitem.h"
+#include "remotefs/fsremotepaths.h"
 #include "remotefs/fsvirtualitem.h"
+#include "remotefs/ui/frmftpproperties.h"
 #include "remotefs/ui/fsitemmodel.h"
+#include "remotefs/ui/permissiondialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,10 +41,16 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QStringListModel>
 #include <QToolBar>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const char *const kWorkspaceQuestion =
@@ -85,11 +101,53 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     vtWorkspace->header()->setStretchLastSection(true);
     vtWorkspace->installEventFilter(this);
     vtWorkspace->viewport()->installEventFilter(this);
-    layout->addWidget(vtWorkspace);
+    m_activeView = vtWorkspace;
+
+    m_listModel = new TWorkspaceFilterModel(m_model, this);
+    m_emptyList = new QStringListModel(this);
+    vtFileList = new QTreeView(this);
+    vtFileList->setObjectName(QStringLiteral("vtFileList"));
+    setListModel(m_emptyList);
+    vtFileList->setRootIsDecorated(false);
+    vtFileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    vtFileList->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    vtFileList->setContextMenuPolicy(Qt::DefaultContextMenu);
+    vtFileList->header()->setStretchLastSection(true);
+    vtFileList->installEventFilter(this);
+    vtFileList->viewport()->installEventFilter(this);
+    vtFileList->hide();
+    if (TShellImageLoader *loader = TShellImageLoader::Shared()) {
+        m_filterModel->SetImageLoader(loader);
+        m_listModel->SetImageLoader(loader);
+        connect(loader, &TShellImageLoader::Changed, this, [this] {
+            vtWorkspace->viewport()->update();
+            vtFileList->viewport()->update();
+        });
+    }
+    splitterFileList = new QSplitter(Qt::Vertical, this);
+    splitterFileList->setObjectName(QStringLiteral("splitterFileList"));
+    splitterFileList->setChildrenCollapsible(false);
+    splitterFileList->addWidget(vtWorkspace);
+    splitterFileList->addWidget(vtFileList);
+    vtFileList->setMinimumHeight(80);
+    layout->addWidget(splitterFileList);
+    connect(vtFileList, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+        SetActiveView(vtFileList);
+        if (FSSupports<TFSFileItem>(m_model->GetItem(m_listModel->mapToSource(index))))
+            acOpen->trigger();
+    });
     connect(vtWorkspace->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmProjectWorkspace::UpdateActions);
-    connect(vtWorkspace->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TfrmProjectWorkspace::UpdateActions);
+    connect(vtWorkspace->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        showFolderInList();
+        UpdateActions();
+    });
+    // Expanding lists the folder even while the view is hidden and waits to lay
+    // out (a page not shown yet, a closed dock).
+    connect(vtWorkspace, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        if (m_filterModel->canFetchMore(index))
+            m_filterModel->fetchMore(index);
+    });
     connect(vtWorkspace, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
         if (FSSupports<TFSFileItem>(m_model->GetItem(m_filterModel->mapToSource(index))))
             acOpen->trigger();
@@ -110,6 +168,17 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     OpenWithDesktop = [](const QString &path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     };
+    EditFtpAccount = [this](TFSFtpSettings &settings, QString *path, bool folder) {
+        if (!path)
+            return TFrmFtpProperties::Edit(settings, this);
+        return folder ? TFrmFtpProperties::EditDirectory(settings, *path, this)
+                      : TFrmFtpProperties::EditFile(settings, *path, this);
+    };
+    AskMode = [this](const QString &mode) {
+        TPermissionDialog dialog(this);
+        dialog.SetModeText(mode);
+        return dialog.exec() == QDialog::Accepted ? dialog.ModeText() : QString();
+    };
 
     acOpen = addAction(QStringLiteral("acOpen"), QStringLiteral("Open"));
     connect(acOpen, &QAction::triggered, this, [this] {
@@ -128,8 +197,7 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
                 item->Reload();
     });
     acRename = addAction(QStringLiteral("acRename"), QStringLiteral("Rename"));
-    connect(acRename, &QAction::triggered, this,
-            [this] { vtWorkspace->edit(vtWorkspace->currentIndex()); });
+    connect(acRename, &QAction::triggered, this, [this] { m_activeView->edit(currentIndex()); });
     acDelete = addAction(QStringLiteral("acDelete"), QStringLiteral("Delete"));
     connect(acDelete, &QAction::triggered, this, &TfrmProjectWorkspace::deleteSelected);
 
@@ -193,13 +261,81 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
                 folder->Add(TFSLocalFileItem::GetItem(QDir::cleanPath(path), 1));
         vtWorkspace->expand(vtWorkspace->currentIndex());
     });
+    acNewLinkFtpDirectory =
+        addAction(QStringLiteral("acNewLinkFtpDirectory"), QStringLiteral("Link to FTP folder"));
+    connect(acNewLinkFtpDirectory, &QAction::triggered, this, [this] { linkFtpItem(true); });
+    acNewLinkFtpFile =
+        addAction(QStringLiteral("acNewLinkFtpFile"), QStringLiteral("Link to FTP file"));
+    connect(acNewLinkFtpFile, &QAction::triggered, this, [this] { linkFtpItem(false); });
     connect(newMenu, &QMenu::aboutToShow, this, [this, newMenu] {
         fillMenu(newMenu, {acNewFile, acNewDir, nullptr, acNewVirtualDirectory, acNewLinkLocalDir,
-                           acNewLinkLocalFile});
+                           acNewLinkLocalFile, acNewLinkFtpDirectory, acNewLinkFtpFile});
+    });
+
+    // Copies from outside into the focused folder, and of the selection out.
+    acUpload = addAction(QStringLiteral("acUpload"), QStringLiteral("Import from ..."));
+    auto *importMenu = new QMenu(this);
+    acUpload->setMenu(importMenu);
+    acUploadLocalDir =
+        addAction(QStringLiteral("acUploadLocalDir"), QStringLiteral("Local folder"));
+    connect(acUploadLocalDir, &QAction::triggered, this, [this] {
+        const QString picked = PickFolder();
+        if (picked.isEmpty())
+            return;
+        const QString folder = QDir::cleanPath(picked);
+        const QString parent = QFileInfo(folder).absolutePath();
+        // The root of the file system has no parent to copy it from.
+        if (folder == parent || !QFileInfo(folder).isDir())
+            return;
+        importInto(TFSLocalDirectoryItem::GetItem(parent, 2),
+                   TFSLocalDirectoryItem::GetItem(folder, 2));
+    });
+    acUploadLocalFile =
+        addAction(QStringLiteral("acUploadLocalFile"), QStringLiteral("Local file"));
+    connect(acUploadLocalFile, &QAction::triggered, this, [this] {
+        const IFSDirectoryItem target = FSSupports<TFSDirectoryItem>(FocusedItem());
+        if (!target)
+            return;
+        const QStringList files = PickFiles();
+        target->BeginBatch();
+        for (const QString &file : files)
+            if (QFileInfo(file).isFile())
+                importInto(TFSLocalDirectoryItem::GetItem(QFileInfo(file).absolutePath(), 2),
+                           TFSLocalFileItem::GetItem(QDir::cleanPath(file), 2));
+        target->EndBatch();
+    });
+    acUploadFtpDir = addAction(QStringLiteral("acUploadFtpDir"), QStringLiteral("FTP folder"));
+    connect(acUploadFtpDir, &QAction::triggered, this, [this] { importFtpItem(true); });
+    acUploadFtpFile = addAction(QStringLiteral("acUploadFtpFile"), QStringLiteral("FTP file"));
+    connect(acUploadFtpFile, &QAction::triggered, this, [this] { importFtpItem(false); });
+    connect(importMenu, &QMenu::aboutToShow, this, [this, importMenu] {
+        fillMenu(importMenu,
+                 {acUploadLocalDir, acUploadLocalFile, acUploadFtpDir, acUploadFtpFile});
+    });
+    acDownload = addAction(QStringLiteral("acDownload"), QStringLiteral("Export to ..."));
+    auto *exportMenu = new QMenu(this);
+    acDownload->setMenu(exportMenu);
+    acDownloadLocal = addAction(QStringLiteral("acDownloadLocal"), QStringLiteral("Local folder"));
+    connect(acDownloadLocal, &QAction::triggered, this, [this] {
+        const QString folder = PickFolder();
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            exportTo(TFSLocalDirectoryItem::GetItem(QDir::cleanPath(folder), 2));
+    });
+    acDownloadFtp = addAction(QStringLiteral("acDownloadFtp"), QStringLiteral("FTP folder"));
+    connect(acDownloadFtp, &QAction::triggered, this, [this] {
+        TFSFtpSettings settings = InitSettings({}, {}, {}, 21, true, false, TFSFtpSettings::ctFtp);
+        QString path = QStringLiteral("/");
+        if (EditFtpAccount(settings, &path, true))
+            exportTo(TFSFtpDirectoryItem::GetItem(settings, path));
+    });
+    connect(exportMenu, &QMenu::aboutToShow, this, [this, exportMenu] {
+        fillMenu(exportMenu, {acDownloadLocal, acDownloadFtp});
     });
 
     acProperties = addAction(QStringLiteral("acProperties"), QStringLiteral("Properties"));
     connect(acProperties, &QAction::triggered, this, &TfrmProjectWorkspace::showProperties);
+    acCHMOD = addAction(QStringLiteral("acCHMOD"), QStringLiteral("Change permission"));
+    connect(acCHMOD, &QAction::triggered, this, &TfrmProjectWorkspace::changePermission);
 
     // The desktop has no shell menu to show: our own offers what it mostly serves for.
     pmShellMenu = new QMenu(this);
@@ -226,13 +362,20 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     });
     acShellMenu = addAction(QStringLiteral("acShellMenu"), QStringLiteral("Shell menu"));
     connect(acShellMenu, &QAction::triggered, this, [this] {
-        const QRect r = vtWorkspace->visualRect(vtWorkspace->currentIndex());
-        showShellMenu(vtWorkspace->viewport()->mapToGlobal(r.bottomLeft()));
+        const QRect r = m_activeView->visualRect(currentIndex());
+        showShellMenu(m_activeView->viewport()->mapToGlobal(r.bottomLeft()));
     });
+    acSplitFileList =
+        addAction(QStringLiteral("acSplitFileList"), QStringLiteral("Split file list"));
+    acSplitFileList->setCheckable(true);
+    connect(acSplitFileList, &QAction::toggled, this, &TfrmProjectWorkspace::SetSplitFileList);
 
     barTop->addAction(acNew);
     barTop->addAction(acReload);
     barTop->addAction(acDelete);
+    barTop->addAction(acUpload);
+    barTop->addAction(acDownload);
+    barTop->addAction(acSplitFileList);
     pmWorkspacePopup = new QMenu(this);
     pmWorkspacePopup->setObjectName(QStringLiteral("pmWorkspacePopup"));
     UpdateActions();
@@ -279,6 +422,10 @@ void TfrmProjectWorkspace::CloseProject()
     m_root.reset();
     m_filter->Clear();
     m_filterModel->SetFilter(nullptr);
+    m_listModel->SetFilter(nullptr);
+    m_listModel->SetListFolder({});
+    setListModel(m_emptyList);
+    m_activeView = vtWorkspace;
     UpdateActions();
     watchChanged();
 }
@@ -290,6 +437,7 @@ void TfrmProjectWorkspace::SetRootItem(const IFSVirtualItem &root, const TXMLFil
         if (filters)
             m_filter->LoadFromXML(*filters);
         m_filterModel->SetFilter(m_filter);
+        m_listModel->SetFilter(m_filter);
         m_root = root;
         m_model->AddRootItem(root);
         expandVirtualFolders(QModelIndex());
@@ -315,32 +463,171 @@ void TfrmProjectWorkspace::LoadProject(TXMLProjectType *project)
         CloseProject();
         return;
     }
+    CloseProject();
+    const TXMLWorkspaceType workspace = project->Workspace();
+    TreeLayout::Set(workspace.Columns(), vtWorkspace);
+    // Both are optional: without them the panel keeps its own state.
+    bool ok = false;
+    if (workspace.HasAttribute(QStringLiteral("splitHeight"))) {
+        const int height =
+            TXMLProjectNode::ParseInt(workspace.Attribute(QStringLiteral("splitHeight")), &ok);
+        if (ok)
+            SetFileListHeight(height);
+    }
+    if (workspace.HasAttribute(QStringLiteral("splitView"))) {
+        const bool split =
+            TXMLProjectNode::ParseBool(workspace.Attribute(QStringLiteral("splitView")), &ok);
+        if (ok)
+            SetSplitFileList(split);
+    }
     const TXMLFiltersType filters = project->Filters();
-    SetRootItem(WorkspaceBinding::Read(project->Workspace()), &filters);
+    SetRootItem(WorkspaceBinding::Read(workspace), &filters);
 }
 
 void TfrmProjectWorkspace::SaveProject(TXMLProjectType *project)
 {
-    if (project)
-        WorkspaceBinding::Write(project->Workspace(), m_root);
+    if (!project)
+        return;
+    const TXMLWorkspaceType workspace = project->Workspace();
+    WorkspaceBinding::Write(workspace, m_root);
+    if (!m_root)
+        return;
+    workspace.SetColumns(TreeLayout::Get(vtWorkspace));
+    workspace.SetAttribute(QStringLiteral("splitView"),
+                           m_split ? QStringLiteral("True") : QStringLiteral("False"));
+    workspace.SetAttribute(QStringLiteral("splitHeight"), QString::number(FileListHeight()));
+}
+
+TWorkspaceFilterModel *TfrmProjectWorkspace::proxyOf(const QTreeView *view) const
+{
+    return view == vtFileList ? m_listModel : m_filterModel;
+}
+
+QModelIndex TfrmProjectWorkspace::currentIndex() const
+{
+    // A list that shows no folder has nothing of the workspace to offer.
+    if (m_activeView->model() != proxyOf(m_activeView))
+        return {};
+    return m_activeView->currentIndex();
+}
+
+void TfrmProjectWorkspace::SetActiveView(QTreeView *view)
+{
+    if (view != vtWorkspace && view != vtFileList)
+        return;
+    m_activeView = view;
+    UpdateActions();
+}
+
+void TfrmProjectWorkspace::SetSplitFileList(bool split)
+{
+    if (m_split == split)
+        return;
+    if (!split && vtFileList->isVisible())
+        m_splitHeight = vtFileList->height();
+    m_split = split;
+    acSplitFileList->setChecked(split);
+    m_activeView = vtWorkspace;
+    m_filterModel->SetFilesShown(!split);
+    vtFileList->setVisible(split);
+    if (split) {
+        const int total = std::max(splitterFileList->height(), m_splitHeight + 80);
+        splitterFileList->setSizes({total - m_splitHeight, m_splitHeight});
+        // The list takes the tree's columns.
+        vtFileList->header()->restoreState(vtWorkspace->header()->saveState());
+    }
+    showFolderInList();
+    UpdateActions();
+}
+
+int TfrmProjectWorkspace::FileListHeight() const
+{
+    return m_split && vtFileList->isVisible() ? vtFileList->height() : m_splitHeight;
+}
+
+void TfrmProjectWorkspace::SetFileListHeight(int height)
+{
+    m_splitHeight = std::max(80, height);
+    if (m_split) {
+        const int total = std::max(splitterFileList->height(), m_splitHeight + 80);
+        splitterFileList->setSizes({total - m_splitHeight, m_splitHeight});
+    }
+}
+
+void TfrmProjectWorkspace::setListModel(QAbstractItemModel *model)
+{
+    if (vtFileList->model() == model)
+        return;
+    // The view makes a selection model per model and leaves the old one to us.
+    QItemSelectionModel *old = vtFileList->selectionModel();
+    vtFileList->setModel(model);
+    if (old)
+        old->deleteLater();
+    connect(vtFileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmProjectWorkspace::UpdateActions);
+    connect(vtFileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TfrmProjectWorkspace::UpdateActions);
+}
+
+void TfrmProjectWorkspace::showFolderInList()
+{
+    const QModelIndex source = m_filterModel->mapToSource(vtWorkspace->currentIndex());
+    const bool folder = m_split && FSSupports<TFSDirectoryItem>(m_model->GetItem(source));
+    if (!folder) {
+        if (m_activeView == vtFileList)
+            m_activeView = vtWorkspace;
+        m_listModel->SetListFolder({});
+        setListModel(m_emptyList);
+        return;
+    }
+    if (m_model->canFetchMore(source))
+        m_model->fetchMore(source);
+    m_listModel->SetListFolder(source);
+    setListModel(m_listModel);
+    vtFileList->setRootIndex(m_listModel->mapFromSource(source));
 }
 
 IFSBaseItem TfrmProjectWorkspace::FocusedItem() const
 {
-    return m_model->GetItem(m_filterModel->mapToSource(vtWorkspace->currentIndex()));
+    return m_model->GetItem(proxyOf(m_activeView)->mapToSource(currentIndex()));
 }
 
 QList<IFSBaseItem> TfrmProjectWorkspace::SelectedItems() const
 {
     QList<IFSBaseItem> items;
-    const QModelIndex current = vtWorkspace->currentIndex();
-    QModelIndexList rows = vtWorkspace->selectionModel()->selectedRows();
+    const QModelIndex current = currentIndex();
+    if (m_activeView->model() != proxyOf(m_activeView))
+        return items;
+    QModelIndexList rows = m_activeView->selectionModel()->selectedRows();
     if (current.isValid() && rows.contains(current)) {
         rows.removeAll(current);
         rows.prepend(current);
     }
     for (const QModelIndex &row : std::as_const(rows))
-        if (IFSBaseItem item = m_model->GetItem(m_filterModel->mapToSource(row));
+        if (IFSBaseItem item = m_model->GetItem(proxyOf(m_activeView)->mapToSource(row));
+            item && item != LoadingItem())
+            items << item;
+    return items;
+}
+
+QList<IFSBaseItem> TfrmProjectWorkspace::SelectedItemsInOrder() const
+{
+    auto rowsFromTop = [](QModelIndex index) {
+        QList<int> rows;
+        for (; index.isValid(); index = index.parent())
+            rows.prepend(index.row());
+        return rows;
+    };
+    QList<QPair<QList<int>, QModelIndex>> rows;
+    if (m_activeView->model() != proxyOf(m_activeView))
+        return {};
+    for (const QModelIndex &row : m_activeView->selectionModel()->selectedRows())
+        rows.append({rowsFromTop(row), row});
+    std::sort(rows.begin(), rows.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<IFSBaseItem> items;
+    for (const auto &row : std::as_const(rows))
+        if (IFSBaseItem item = m_model->GetItem(proxyOf(m_activeView)->mapToSource(row.second));
             item && item != LoadingItem())
             items << item;
     return items;
@@ -348,13 +635,17 @@ QList<IFSBaseItem> TfrmProjectWorkspace::SelectedItems() const
 
 QModelIndex TfrmProjectWorkspace::IndexOf(const IFSBaseItem &item) const
 {
-    const QModelIndexList found = m_model->IndexesOf(item);
-    return found.isEmpty() ? QModelIndex() : m_filterModel->mapFromSource(found.first());
+    // The row under the active view's root: the file list shows one folder.
+    const QModelIndex root = proxyOf(m_activeView)->mapToSource(m_activeView->rootIndex());
+    for (const QModelIndex &found : m_model->IndexesOf(item))
+        if (m_activeView == vtWorkspace || found.parent() == root)
+            return proxyOf(m_activeView)->mapFromSource(found);
+    return {};
 }
 
 IFSBaseItem TfrmProjectWorkspace::parentItemOf(const QModelIndex &index) const
 {
-    return m_model->GetItem(m_filterModel->mapToSource(index.parent()));
+    return m_model->GetItem(proxyOf(m_activeView)->mapToSource(index.parent()));
 }
 
 IFSDirectoryItem TfrmProjectWorkspace::folderItem() const
@@ -363,7 +654,7 @@ IFSDirectoryItem TfrmProjectWorkspace::folderItem() const
     if (auto folder = FSSupports<TFSDirectoryItem>(focused))
         return folder;
     if (FSSupports<TFSFileItem>(focused))
-        return FSSupports<TFSDirectoryItem>(parentItemOf(vtWorkspace->currentIndex()));
+        return FSSupports<TFSDirectoryItem>(parentItemOf(currentIndex()));
     return {};
 }
 
@@ -379,10 +670,12 @@ void TfrmProjectWorkspace::UpdateActions()
         anyDir |= bool(FSSupports<TFSDirectoryItem>(item));
         anyRemote |= isRemote(item);
     }
-    const QModelIndex current = vtWorkspace->currentIndex();
+    const QModelIndex current = currentIndex();
     const IFSBaseItem parent = current.isValid() ? parentItemOf(current) : IFSBaseItem();
     const bool parentVirtual = bool(FSSupports<TFSVirtualItem>(parent));
-    const QModelIndexList selectedRows = vtWorkspace->selectionModel()->selectedRows();
+    const QModelIndexList selectedRows = m_activeView->model() == proxyOf(m_activeView)
+                                             ? m_activeView->selectionModel()->selectedRows()
+                                             : QModelIndexList();
     const bool single = items.size() == 1 && selectedRows.size() == 1 &&
                         selectedRows.first() == current.siblingAtColumn(0);
     const bool localFirst = !items.isEmpty() && isLocal(items.first());
@@ -396,9 +689,17 @@ void TfrmProjectWorkspace::UpdateActions()
     acNew->setEnabled(single && (anyDir || anyVirtual || (anyFile && parentIsFolder)));
     acNewFile->setEnabled(newInFolder);
     acNewDir->setEnabled(newInFolder);
-    for (QAction *a : {acNewVirtualDirectory, acNewLinkLocalDir, acNewLinkLocalFile})
+    for (QAction *a : {acNewVirtualDirectory, acNewLinkLocalDir, acNewLinkLocalFile,
+                       acNewLinkFtpDirectory, acNewLinkFtpFile})
         a->setEnabled(single && anyVirtual);
-    acProperties->setEnabled(single && !anyRemote && anyFileBase);
+    acProperties->setEnabled(single &&
+                             ((anyRemote && parentVirtual) || (!anyRemote && anyFileBase)));
+    acCHMOD->setEnabled(anyRemote && !parentVirtual);
+    for (QAction *a :
+         {acUpload, acUploadLocalDir, acUploadLocalFile, acUploadFtpDir, acUploadFtpFile})
+        a->setEnabled(single && anyDir);
+    for (QAction *a : {acDownload, acDownloadLocal, acDownloadFtp})
+        a->setEnabled(anyFileBase && parent && !parentVirtual);
     acShellMenu->setEnabled(localFirst);
 }
 
@@ -443,8 +744,122 @@ QString TfrmProjectWorkspace::localPathOfFocused() const
     return isLocal(item) ? FSSupports<TFSFileBase>(item)->GetPath() : QString();
 }
 
+void TfrmProjectWorkspace::started(const IFSAction &action)
+{
+    if (action && OnAction)
+        OnAction(action);
+}
+
+void TfrmProjectWorkspace::linkFtpItem(bool folder)
+{
+    const auto target = FSSupports<TFSVirtualItem>(FocusedItem());
+    if (!target)
+        return;
+    TFSFtpSettings settings = InitSettings({}, {}, {}, 21, true, false, TFSFtpSettings::ctFtp);
+    QString path = QStringLiteral("/");
+    if (!EditFtpAccount(settings, &path, folder))
+        return;
+    if (folder)
+        target->Add(TFSFtpDirectoryItem::GetItem(settings, path));
+    else
+        target->Add(TFSFtpFileItem::GetItem(settings, path));
+    vtWorkspace->expand(vtWorkspace->currentIndex());
+}
+
+void TfrmProjectWorkspace::importInto(const IFSBaseItem &sourceParent, const IFSBaseItem &item)
+{
+    const IFSDirectoryItem target = FSSupports<TFSDirectoryItem>(FocusedItem());
+    if (target && sourceParent && item)
+        started(target->DragDrop(sourceParent, item, {}, dmCopy, -1));
+}
+
+void TfrmProjectWorkspace::importFtpItem(bool folder)
+{
+    if (!FSSupports<TFSDirectoryItem>(FocusedItem()))
+        return;
+    TFSFtpSettings settings = InitSettings({}, {}, {}, 21, true, false, TFSFtpSettings::ctFtp);
+    QString path = QStringLiteral("/");
+    if (!EditFtpAccount(settings, &path, folder))
+        return;
+    if (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const IFSBaseItem item = folder ? IFSBaseItem(TFSFtpDirectoryItem::GetItem(settings, path))
+                                    : IFSBaseItem(TFSFtpFileItem::GetItem(settings, path));
+    const auto file = FSSupports<TFSFileBase>(item);
+    if (const IFSDirectoryItem parent = file ? file->GetParent() : IFSDirectoryItem())
+        importInto(parent, item);
+}
+
+void TfrmProjectWorkspace::exportTo(const IFSDirectoryItem &target)
+{
+    const QList<IFSBaseItem> items = SelectedItemsInOrder();
+    if (!target || items.isEmpty())
+        return;
+    const IFSDirectoryItem sourceParent =
+        FSSupports<TFSDirectoryItem>(parentItemOf(IndexOf(items.first())));
+    if (!sourceParent)
+        return;
+    for (const IFSBaseItem &item : items)
+        if (FSSupports<TFSFileBase>(item))
+            started(target->DragDrop(sourceParent, item, {}, dmCopy, -1));
+}
+
+void TfrmProjectWorkspace::editRemoteProperties(const IFSBaseItem &item)
+{
+    auto *remote = dynamic_cast<TFSFtpFileBase *>(item.get());
+    const auto parent = FSSupports<TFSVirtualItem>(parentItemOf(currentIndex()));
+    const auto file = FSSupports<TFSFileBase>(item);
+    if (!remote || !parent || !file)
+        return;
+    TFSFtpSettings settings = remote->GetConnection()->GetSettings();
+    if (!EditFtpAccount(settings, nullptr, false))
+        return;
+    const int index = parent->IndexOf(item);
+    if (index < 0)
+        return;
+    // The link is made again on the edited account, at its place.
+    const bool folder = bool(FSSupports<TFSDirectoryItem>(item));
+    const QString path = file->GetPath();
+    const QPointer<TfrmProjectWorkspace> self(this);
+    const IFSVirtualItem owner = parent;
+    started(parent->DeleteChild(
+        index, TFSActionHandler([=](const IFSAction &a) {
+            if (!self || a->GetState() != TFSAction::asDone)
+                return;
+            const IFSBaseItem again =
+                folder ? IFSBaseItem(TFSFtpDirectoryItem::GetItem(settings, path))
+                       : IFSBaseItem(TFSFtpFileItem::GetItem(settings, path));
+            owner->Insert(std::min(index, owner->GetCount()), again);
+        })));
+}
+
+void TfrmProjectWorkspace::changePermission()
+{
+    const QList<IFSBaseItem> items = SelectedItems();
+    if (items.isEmpty())
+        return;
+    auto *first = dynamic_cast<TFSFtpFileBase *>(items.first().get());
+    if (!first)
+        return;
+    const QString text =
+        AskMode(QString::number(TFSFtpFileBase::PermissionsToMode(first->GetPermissions())))
+            .trimmed();
+    // One to four octal digits, read as the decimal number the mode is kept in.
+    static const QRegularExpression octal(QStringLiteral("^[0-7]?[0-7]?[0-7]?[0-7]$"));
+    if (!octal.match(text).hasMatch())
+        return;
+    const int mode = text.toInt();
+    for (const IFSBaseItem &item : items)
+        if (auto *remote = dynamic_cast<TFSFtpFileBase *>(item.get()))
+            started(remote->SetMode(mode));
+}
+
 void TfrmProjectWorkspace::showProperties()
 {
+    if (isRemote(FocusedItem())) {
+        editRemoteProperties(FocusedItem());
+        return;
+    }
     const QString path = localPathOfFocused();
     if (path.isEmpty())
         return;
@@ -485,24 +900,32 @@ void TfrmProjectWorkspace::showShellMenu(const QPoint &globalPos)
 
 bool TfrmProjectWorkspace::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ContextMenu) {
+    // Clicks, the focus and the context menu make a view the active one.
+    QTreeView *view = nullptr;
+    for (QTreeView *v : {vtWorkspace, vtFileList})
+        if (watched == v || watched == v->viewport())
+            view = v;
+    if (view && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) &&
+        view != m_activeView)
+        SetActiveView(view);
+    if (event->type() == QEvent::ContextMenu && view) {
         auto *e = static_cast<QContextMenuEvent *>(event);
-        const QModelIndex index =
-            vtWorkspace->indexAt(vtWorkspace->viewport()->mapFromGlobal(e->globalPos()));
-        if (index.isValid() && !vtWorkspace->selectionModel()->isSelected(index))
-            vtWorkspace->setCurrentIndex(index);
+        SetActiveView(view);
+        const QModelIndex index = view->indexAt(view->viewport()->mapFromGlobal(e->globalPos()));
+        if (index.isValid() && !view->selectionModel()->isSelected(index))
+            view->setCurrentIndex(index);
         UpdateActions();
         if (e->modifiers() & Qt::ControlModifier)
             showShellMenu(e->globalPos());
         else {
-            fillMenu(pmWorkspacePopup,
-                     {acOpen, acNew, acReload, acRename, acDelete, acProperties, acShellMenu});
+            fillMenu(pmWorkspacePopup, {acOpen, acNew, acReload, acRename, acDelete, acUpload,
+                                        acDownload, acProperties, acCHMOD, acShellMenu});
             if (!pmWorkspacePopup->isEmpty())
                 pmWorkspacePopup->popup(e->globalPos());
         }
         return true;
     }
-    if (event->type() == QEvent::KeyPress && watched == vtWorkspace) {
+    if (event->type() == QEvent::KeyPress && (watched == vtWorkspace || watched == vtFileList)) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Delete && acDelete->isEnabled()) {
             acDelete->trigger();

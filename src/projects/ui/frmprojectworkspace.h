@@ -1,6 +1,7 @@
 #pragma once
 
 #include "projects/projectfilterclass.h"
+#include "remotefs/fsftpsettings.h"
 #include "remotefs/fstypes.h"
 
 #include <QWidget>
@@ -10,7 +11,9 @@
 
 class QAction;
 class QMenu;
+class QAbstractItemModel;
 class QModelIndex;
+class QSplitter;
 class QToolBar;
 class QTreeView;
 class TFSItemModel;
@@ -41,12 +44,26 @@ public:
     // offers only the enabled ones.
     void UpdateActions();
 
-    // The items of the selected rows, the focused one first.
+    // The separate file list below the tree: it shows the files of the folder
+    // focused in the tree, which then shows folders only below real folders.
+    bool SplitFileList() const { return m_split; }
+    void SetSplitFileList(bool split);
+    int FileListHeight() const;
+    void SetFileListHeight(int height);
+    // The view the user last worked in; the actions work on its selection.
+    QTreeView *ActiveView() const { return m_activeView; }
+    void SetActiveView(QTreeView *view);
+
+    // The items of the selected rows of the active view, the focused one first.
     QList<IFSBaseItem> SelectedItems() const;
+    // The same in the tree's order, top to bottom.
+    QList<IFSBaseItem> SelectedItemsInOrder() const;
     IFSBaseItem FocusedItem() const;
     QModelIndex IndexOf(const IFSBaseItem &item) const;
 
     QTreeView *vtWorkspace = nullptr;
+    QTreeView *vtFileList = nullptr;
+    QSplitter *splitterFileList = nullptr;
     QToolBar *barTop = nullptr;
     QMenu *pmWorkspacePopup = nullptr;
     QMenu *pmShellMenu = nullptr;
@@ -60,11 +77,23 @@ public:
     QAction *acNewVirtualDirectory = nullptr;
     QAction *acNewLinkLocalDir = nullptr;
     QAction *acNewLinkLocalFile = nullptr;
+    QAction *acNewLinkFtpDirectory = nullptr;
+    QAction *acNewLinkFtpFile = nullptr;
+    QAction *acUpload = nullptr;
+    QAction *acUploadLocalDir = nullptr;
+    QAction *acUploadLocalFile = nullptr;
+    QAction *acUploadFtpDir = nullptr;
+    QAction *acUploadFtpFile = nullptr;
+    QAction *acDownload = nullptr;
+    QAction *acDownloadLocal = nullptr;
+    QAction *acDownloadFtp = nullptr;
     QAction *acProperties = nullptr;
+    QAction *acCHMOD = nullptr;
     QAction *acShellMenu = nullptr;
     QAction *acShellOpen = nullptr;
     QAction *acShellOpenFolder = nullptr;
     QAction *acShellCopyPath = nullptr;
+    QAction *acSplitFileList = nullptr;
 
     // The owner opens the selected files ("Open" stays disabled without it).
     std::function<void(const QList<IFSBaseItem> &files)> OnOpen;
@@ -76,6 +105,14 @@ public:
     std::function<QStringList()> PickFiles;
     std::function<bool(const QString &question, bool warning)> Confirm;
     std::function<void(const QString &path)> OpenWithDesktop;
+    // The account dialog: a folder's or file's account and remote path (folder
+    // set), or the account alone (path null); false for Cancel.
+    std::function<bool(TFSFtpSettings &settings, QString *path, bool folder)> EditFtpAccount;
+    // "Change Permissions" from a mode's octal text; the text confirmed, or a
+    // null text for Cancel.
+    std::function<QString(const QString &mode)> AskMode;
+    // File actions the frame started (the owner shows their progress).
+    std::function<void(const IFSAction &action)> OnAction;
     // Actions the tree starts by itself (a folder listed when it is expanded).
     std::function<void(const IFSAction &action)> OnInternalAction;
     // A local folder was linked, unlinked or shown: the folder watch follows.
@@ -91,13 +128,32 @@ private:
     IFSDirectoryItem folderItem() const;
     void deleteSelected();
     void showProperties();
+    void editRemoteProperties(const IFSBaseItem &item);
+    void linkFtpItem(bool folder);
+    void changePermission();
+    // Copies item (a child of sourceParent) into the focused folder.
+    void importInto(const IFSBaseItem &sourceParent, const IFSBaseItem &item);
+    void importFtpItem(bool folder);
+    // Copies the selected files and folders into target.
+    void exportTo(const IFSDirectoryItem &target);
+    void started(const IFSAction &action);
     void showShellMenu(const QPoint &globalPos);
     QString localPathOfFocused() const;
     void watchChanged();
     static void fillMenu(QMenu *menu, const QList<QAction *> &actions);
 
+    TWorkspaceFilterModel *proxyOf(const QTreeView *view) const;
+    QModelIndex currentIndex() const;
+    void showFolderInList();
+    void setListModel(QAbstractItemModel *model);
+
     TFSItemModel *m_model = nullptr;
     TWorkspaceFilterModel *m_filterModel = nullptr;
+    TWorkspaceFilterModel *m_listModel = nullptr;
+    QAbstractItemModel *m_emptyList = nullptr;
+    QTreeView *m_activeView = nullptr;
+    bool m_split = false;
+    int m_splitHeight = 120;
     std::shared_ptr<TProjectFilterClass> m_filter;
     IFSVirtualItem m_root;
 };

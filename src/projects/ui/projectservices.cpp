@@ -5,6 +5,7 @@
 #include "app/api/services.h"
 #include "base/velmoraerror.h"
 #include "codeinsight/api/icodeinsightservices.h"
+#include "debugger/api/idebuggerservices.h"
 #include "platform/ui/editorcontrol.h"
 #include "projects/projectbookmarks.h"
 #include "projects/projectfilterclass.h"
@@ -153,6 +154,7 @@ void TProjectServices::LoadProject(IXMLProjectType *p)
     for (IHostDocument *document : m_host.DocumentHost().Documents())
         if (!document->DocumentPath().isEmpty())
             RestoreBookmarks(project, document->Editor(), document->DocumentPath());
+    loadDebugState(*project);
     emit ProjectListChanged();
     emit CurrentProjectChanged(project);
     CheckProjectLabel();
@@ -210,6 +212,7 @@ void TProjectServices::UnloadProject(bool reregister)
             OnSaveWorkspace(project);
         if (OnShowWorkspace)
             OnShowWorkspace(nullptr);
+        saveDebugState(*project);
     }
     const bool hadProject = m_current != nullptr;
     m_current = nullptr;
@@ -228,6 +231,36 @@ void TProjectServices::UnloadProject(bool reregister)
         if (!c.Guarded || c.Guard)
             m_host.DocumentHost().CloseDocument(c.Document);
     CheckProjectLabel();
+}
+
+void TProjectServices::loadDebugState(const TXMLProjectType &project)
+{
+    IDebuggerServices *debugger = m_host.Services().Debugger;
+    if (!debugger)
+        return;
+    const TXMLDebugType debug = project.Debug();
+    debugger->LoadFromProject(debug.Element());
+    const TXMLEvaluateType evaluate = debug.Evaluate();
+    const TXMLEvaluteHistoryType history = evaluate.History();
+    QStringList expressions;
+    for (int i = 0; i < history.Count(); ++i)
+        expressions << history.Item(i).Eval();
+    debugger->SetEvaluateHistory(evaluate.Item().Eval(), expressions);
+}
+
+void TProjectServices::saveDebugState(const TXMLProjectType &project)
+{
+    IDebuggerServices *debugger = m_host.Services().Debugger;
+    if (!debugger)
+        return;
+    QDomElement debug = project.Debug().Element();
+    debugger->SaveToProject(debug);
+    const TXMLEvaluateType evaluate = project.Debug().Evaluate();
+    evaluate.Item().SetEval(debugger->EvaluateExpression());
+    const TXMLEvaluteHistoryType history = evaluate.History();
+    history.Clear();
+    for (const QString &expression : debugger->EvaluateHistory())
+        history.Add().SetEval(expression);
 }
 
 void TProjectServices::RefreshProjectList()

@@ -76,6 +76,9 @@ private:
     // Hands every open document to the code manager again (a scan empties it).
     void registerOpenDocuments();
     bool runScan(TXMLProjectType *project);
+    // Breakpoints, watches and the evaluate window's expressions kept in the project.
+    void loadDebugState(const TXMLProjectType &project);
+    void saveDebugState(const TXMLProjectType &project);
 
     IMainWindowHost &m_host;
     std::unique_ptr<TXMLProjectsType> m_projects;

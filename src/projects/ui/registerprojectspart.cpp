@@ -6,7 +6,9 @@
 #include "app/api/services.h"
 #include "base/programfolders.h"
 #include "codeinsight/api/icodeinsightservices.h"
+#include "platform/ui/editorcontrol.h"
 #include "projects/projectmanagermodel.h"
+#include "projects/shellimageloader.h"
 #include "projects/ui/frmeditproject.h"
 #include "projects/ui/frmprojectconfiguration.h"
 #include "projects/ui/frmprojecttodobug.h"
@@ -19,11 +21,42 @@
 #include "remotefs/fsftpfilebase.h"
 #include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fsremoteconnection.h"
+#include "remotefs/ui/frmtaskqueuedialog.h"
 
+#include <QAction>
 #include <QDockWidget>
+#include <QMenu>
 #include <QPointer>
+#include <QToolBar>
 
 #include <memory>
+
+namespace {
+// The names, or the paths, of the selected workspace items at the caret of the
+// active document, one a line; virtual folders have neither.
+void insertWorkspaceNames(IMainWindowHost &host, TfrmProjectWorkspace *panel, bool fullPath)
+{
+    IHostDocument *document = host.DocumentHost().ActiveDocument();
+    EditorControl *editor = document ? document->Editor() : nullptr;
+    if (!editor)
+        return;
+    // The document's own line break, so that a file keeps one kind of them.
+    const QString lineBreak = editor->eolMode() == QsciScintilla::EolWindows
+                                  ? QStringLiteral("\r\n")
+                              : editor->eolMode() == QsciScintilla::EolMac ? QStringLiteral("\r")
+                                                                           : QStringLiteral("\n");
+    bool first = true;
+    for (const IFSBaseItem &item : panel->SelectedItemsInOrder()) {
+        const auto file = FSSupports<TFSFileBase>(item);
+        if (!file)
+            continue;
+        const QString text = fullPath ? file->GetPath() : item->GetName();
+        editor->insertAtCaret(first ? text : lineBreak + text);
+        first = false;
+        editor->setFocus();
+    }
+}
+} // namespace
 
 void RegisterProjectsPart(IMainWindowHost &host)
 {
@@ -31,6 +64,11 @@ void RegisterProjectsPart(IMainWindowHost &host)
     host.Keep(services);
     host.Services().Projects = services.get();
     TProjectServices *projects = services.get();
+
+    // One thread finds the icons of every workspace panel's local items.
+    auto loader = std::make_shared<TShellImageLoader>();
+    host.Keep(loader);
+    TShellImageLoader::SetShared(loader.get());
 
     auto *commands = new TProjectCommands(host, *projects);
     auto *panel = new TfrmProjectWorkspace;
@@ -52,8 +90,27 @@ void RegisterProjectsPart(IMainWindowHost &host)
             }
         }
     };
+    panel->OnAction = [](const IFSAction &action) { TFrmTaskQueueDialog::ShowAction(action, 250); };
     commands->ProjectsDock =
         host.AddDockPanel(QStringLiteral("frmDockProjects"), QStringLiteral("Project"), panel);
+    // The main window's own entries on the panel's toolbar.
+    panel->barTop->addSeparator();
+    panel->barTop->addAction(commands->btnProjectManager);
+    auto *insert = new QAction(QStringLiteral("Insert"), panel);
+    insert->setObjectName(QStringLiteral("acInsert"));
+    auto *insertMenu = new QMenu(panel);
+    insertMenu->setObjectName(QStringLiteral("pmInsert"));
+    QAction *insertName = insertMenu->addAction(QStringLiteral("Insert filename"));
+    insertName->setObjectName(QStringLiteral("acInsertFilename"));
+    QObject::connect(insertName, &QAction::triggered, panel,
+                     [&host, panel] { insertWorkspaceNames(host, panel, false); });
+    QAction *insertPath = insertMenu->addAction(QStringLiteral("Insert full filename"));
+    insertPath->setObjectName(QStringLiteral("acInsertFullFilename"));
+    QObject::connect(insertPath, &QAction::triggered, panel,
+                     [&host, panel] { insertWorkspaceNames(host, panel, true); });
+    insert->setMenu(insertMenu);
+    panel->barTop->addAction(insert);
+    panel->barTop->addAction(commands->btnProjectFiles);
     // The folders linked into the workspace are watched for changes on disk.
     auto watch = std::make_shared<TWorkspaceWatch>();
     host.Keep(watch);

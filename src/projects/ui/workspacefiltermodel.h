@@ -2,6 +2,9 @@
 
 #include "projects/projectfilterclass.h"
 
+#include "projects/shellimageloader.h"
+
+#include <QPointer>
 #include <QSortFilterProxyModel>
 
 #include <memory>
@@ -18,6 +21,14 @@ public:
     explicit TWorkspaceFilterModel(TFSItemModel *source, QObject *parent = nullptr);
 
     void SetFilter(std::shared_ptr<const TProjectFilterClass> filter);
+    // A tree with a file list beside it shows no files below real folders.
+    void SetFilesShown(bool shown);
+    // A file list shows the files of one folder (a source index), not its folders.
+    void SetListFolder(const QModelIndex &folder);
+    // Icons of the rows: local ones through the loader's thread, remote ones and
+    // virtual folders by name alone. Without a loader rows have no icon.
+    void SetImageLoader(TShellImageLoader *loader) { m_loader = loader; }
+    QVariant data(const QModelIndex &index, int role) const override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
@@ -25,4 +36,7 @@ protected:
 private:
     TFSItemModel *m_source;
     std::shared_ptr<const TProjectFilterClass> m_filter;
+    bool m_filesShown = true;
+    QPersistentModelIndex m_listFolder;
+    QPointer<TShellImageLoader> m_loader;
 };
