@@ -19,6 +19,7 @@ struct FakeSearchTemplateServices : ISearchTemplateServices
     {
         return choose ? choose(names, highlighted) : QStringList();
     }
+    bool SelectItem(const QList<TSearchListItem> &, int &) override { return false; }
     void RegisterTemplateLanguage(const QString &, std::function<void(EditorControl *)>,
                                   std::function<void()>) override
     {

@@ -75,12 +75,6 @@ public:
     // Opens the file (or brings it to the front) with the caret on a 1-based
     // line, centred; line 0 leaves the caret where it is.
     virtual void OpenFileAtLine(const QString &name, int line) = 0;
-    // Opens the file (or brings it to the front) with the caret at a 0-based line and
-    // byte column, the line centred and the word there selected.
-    virtual void OpenFileAt(const QString &name, int line, int column)
-    {
-        (void)column;
-        OpenFileAtLine(name, line + 1);
     // The same with the caret on a 0-based byte column of the line and the word
     // there selected.
     virtual void OpenFileAtColumn(const QString &name, int line, int column)

@@ -17,8 +17,6 @@
 #include <QObject>
 #include <QToolButton>
 
-#include <algorithm>
-
 namespace {
 // Lives as a child of its document, so it goes with it.
 class TFormDocument : public QObject, public IHostDocument
@@ -133,9 +131,6 @@ void TDocumentHost::OpenFileAtLine(const QString &name, int line)
         m_window->ApplyPendingJump(m_window->ActiveDocument());
 }
 
-void TDocumentHost::OpenFileAt(const QString &name, int line, int column)
-{
-    m_window->PendingJump->Set(name, std::max(0, line), std::max(0, column));
 void TDocumentHost::OpenFileAtColumn(const QString &name, int line, int column)
 {
     if (line <= 0) {

@@ -14,7 +14,6 @@ public:
     IHostDocument *ActiveDocument() override;
     bool CloseDocument(IHostDocument *document) override;
     void OpenFileAtLine(const QString &name, int line) override;
-    void OpenFileAt(const QString &name, int line, int column) override;
     void OpenFileAtColumn(const QString &name, int line, int column) override;
     void OpenFileWithHighlighter(const QString &name, const QString &highlighter) override;
     QList<IHostDocument *> Documents() override;

@@ -139,10 +139,6 @@ TMainChildForm::TMainChildForm(QWidget *parent)
         if (CodeChanged)
             if (ICodeManager *manager = codeManager())
                 manager->EditorChanged(EditMemo);
-    // Every change queues the file for parsing again once typing pauses.
-    connect(EditMemo, &QsciScintilla::textChanged, this, [this] {
-        if (ICodeManager *manager = codeManager())
-            manager->EditorChanged(EditMemo);
     });
     // The breaks of a mixed file move with the lines they end.
     connect(EditMemo, &QsciScintillaBase::SCN_MODIFIED, this,

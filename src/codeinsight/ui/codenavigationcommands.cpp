@@ -320,7 +320,7 @@ void TCodeNavigationCommands::GotoCodeItem(const TCodeDeclaration &item)
 {
     if (item.FileName.isEmpty())
         return;
-    m_host.DocumentHost().OpenFileAt(item.FileName, item.Line, item.Column);
+    m_host.DocumentHost().OpenFileAtColumn(item.FileName, item.Line + 1, item.Column);
 }
 
 void TCodeNavigationCommands::ShowDeclarationList(uint8_t flags, const QString &file)
