@@ -447,6 +447,14 @@ TEST_F(CompletionWindow, TagsStillOpenComeFirstAndAcceptedTagsAreClosed)
     // The accept was one step: undo leaves the typed prefix.
     editor->undo();
     EXPECT_EQ(caretLine(editor), "<span");
+
+    // An XML document knows no HTML tags: only its own still open.
+    editor = open("x.xml", "<?xml version=\"1.0\"?>\n<catalog>\n<book>\n");
+    QTest::keyClicks(editor, "<");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    EXPECT_EQ(popup().Rows(), QStringList({"</book>", "</catalog>"}));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "</book>");
 }
 
 TEST_F(CompletionWindow, AttributesOpenTheirValuesAndEntitiesAndTemplatesAreListed)
