@@ -141,6 +141,18 @@ bool TCodeInsightCss::PrepareSelector(QChar typed, const QString &selector, QStr
     return !Items.isEmpty();
 }
 
+bool TCodeInsightCss::ImportantAfter(const QString &declaration)
+{
+    if (!declaration.endsWith(QLatin1Char('!')))
+        return false;
+    const qsizetype start = std::max(declaration.lastIndexOf(QLatin1Char(';')),
+                                     declaration.lastIndexOf(QLatin1Char('{')))
+                            + 1;
+    const QString current = declaration.mid(start).chopped(1);
+    const qsizetype colon = current.indexOf(QLatin1Char(':'));
+    return colon >= 0 && !current.mid(colon + 1).trimmed().isEmpty();
+}
+
 void TCodeInsightCss::InsertFileColours(QStringList colours)
 {
     if (!ValueMode || colours.isEmpty())

@@ -20,6 +20,8 @@ public:
     // classes, after "#" the ids, else the element names of the markup dialect.
     bool PrepareSelector(QChar typed, const QString &selector, QStringList classes,
                          QStringList ids);
+    // Whether the declaration so far ends in a "!" typed after a value ("color: red !").
+    static bool ImportantAfter(const QString &declaration);
     // The colours of the file ("#..."), sorted, go to the top of a values list.
     void InsertFileColours(QStringList colours);
     bool IsWordBreakChar(QChar c) override;

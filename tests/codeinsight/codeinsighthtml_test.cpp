@@ -367,3 +367,14 @@ TEST(CodeInsightCss, PropertiesFollowTheCssVersion)
     EXPECT_FALSE(css.Items.contains("border-radius"));
     EXPECT_TRUE(css.Items.contains("color"));
 }
+
+TEST(CodeInsightCss, AnExclamationMarkAfterAValueStartsImportant)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"{ color: red !", true},   {"{ color: red!", true}, {"{ color: !", false},
+        {"{ color: red", false},    {"{ col!", false},       {"{ a: b; color: red !", true},
+        {"{ a: b !; color: !", false},
+    };
+    for (const auto &[declaration, important] : cases)
+        EXPECT_EQ(TCodeInsightCss::ImportantAfter(declaration), important) << declaration;
+}

@@ -372,6 +372,11 @@ TEST_F(CompletionWindow, StyleAttributesAndStyleSheetsCompletePropertiesThenValu
     ctrlSpace(editor);
     ASSERT_TRUE(popup().IsShown());
     EXPECT_EQ(popup().Rows().value(0), "#ff0000");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    // A "!" after a value is written out.
+    QTest::keyClicks(editor, "red !");
+    EXPECT_EQ(caretLine(editor), "b { border-color: red !important");
+    EXPECT_FALSE(popup().IsShown());
 }
 
 TEST_F(CompletionWindow, TheStatusBarShowsWhileTheParseThreadWorks)

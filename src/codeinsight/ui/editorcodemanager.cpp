@@ -665,6 +665,14 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
 bool TEditorCodeManager::ShowCss(EditorControl *editor, const QString &declaration, QChar typed,
                                  bool force)
 {
+    if (typed == QLatin1Char('!') && TCodeInsightCss::ImportantAfter(declaration)) {
+        // A "!" in a value can only start "!important".
+        TCodeInsightEdit edit;
+        edit.Start = edit.End = TCodeEditorCaret::CharIndex(editor);
+        edit.Text = QStringLiteral("important");
+        TCodeEditorCaret::Apply(editor, edit);
+        return false;
+    }
     if (!m_css->PrepareDeclaration(typed, declaration))
         return false;
     if (m_css->ValueMode) {
