@@ -534,6 +534,17 @@ TEST_F(CompletionWindow, TheUrlEntryAsksForTheAddress)
     ASSERT_TRUE(popup().IsShown());
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(caretLine(editor), "<img src='http://");
+
+    // The colour entry of a colour attribute writes the colour's name when it has one,
+    // replacing the "#" typed before it.
+    manager->PickColour = [] { return QColor(0xff, 0, 0); };
+    editor->setLineText(0, "<body bgcolor=\"#");
+    editor->setCaret(0, 16);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_EQ(popup().Rows(), QStringList{"Choose a colour..."});
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<body bgcolor=\"red");
 }
 
 TEST_F(CompletionWindow, SelectorsAndClassValuesOfferTheStyleSheetsClassesAndIds)
