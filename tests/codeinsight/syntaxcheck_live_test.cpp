@@ -18,10 +18,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 // Failures print the items.
 static std::ostream &operator<<(std::ostream &os, const TCodeSyntaxErrorItem &e)
@@ -53,6 +55,9 @@ protected:
         checker->SetSettings(s);
         checker->OnGetInput = [this](TSyntaxCheckInput &input) {
             ++inputs;
+            // Runs once the check has started, while the interpreter works.
+            if (duringCheck)
+                QTimer::singleShot(0, std::exchange(duringCheck, nullptr));
             input.Lines = text.split('\n');
             input.Record = record;
             input.Dialect.Adapter = adapter;
@@ -112,6 +117,7 @@ protected:
     int recordValue = 0;
     const void *record = &recordValue;
     int inputs = 0;
+    std::function<void()> duringCheck;
     std::vector<TCodeSyntaxErrorItems> php;
     std::vector<TCodeSyntaxErrorItems> web;
     std::vector<TCodeUserItems> todo;
@@ -158,16 +164,20 @@ TEST_F(SyntaxCheck, LintsTheTextWithDebiansPhpAndItsStockIni)
 TEST_F(SyntaxCheck, ChangeDuringTheCheckReportsOnlyTheNewerText)
 {
     text = "<?php\n$a = ;\n// TODO: old\n";
-    checker->RestartSyntaxCheck();
-    ASSERT_TRUE(testsupport::waitFor([&] { return checker->IsChecking(); }));
     // The user types on while the interpreter runs over the old text.
-    text = "<?php\n$a = 1;\n// TODO: new\n";
+    bool typed = false;
+    duringCheck = [&] {
+        typed = checker->IsChecking();
+        text = "<?php\n$a = 1;\n// TODO: new\n";
+        checker->RestartSyntaxCheck();
+    };
     checker->RestartSyntaxCheck();
     ASSERT_TRUE(testsupport::waitFor([&] { return !todo.empty(); }));
     // Give a stale report every chance to arrive.
     QElapsedTimer t;
     t.start();
     testsupport::waitFor([&] { return t.elapsed() > 300; });
+    EXPECT_TRUE(typed);
     ASSERT_EQ(php.size(), 1u);
     EXPECT_TRUE(php[0].isEmpty()) << php[0].value(0);
     ASSERT_EQ(todo.size(), 1u);
@@ -180,11 +190,14 @@ TEST_F(SyntaxCheck, ChangeDuringTheCheckReportsOnlyTheNewerText)
 TEST_F(SyntaxCheck, ResultsForADocumentNoLongerCurrentAreDropped)
 {
     text = "<?php\n$a = ;\n";
-    checker->RestartSyntaxCheck();
-    ASSERT_TRUE(testsupport::waitFor([&] { return checker->IsChecking(); }));
     int other = 0;
-    record = &other;
-    ASSERT_TRUE(testsupport::waitFor([&] { return !checker->IsChecking(); }));
+    bool switched = false;
+    duringCheck = [&] {
+        switched = checker->IsChecking();
+        record = &other;
+    };
+    checker->RestartSyntaxCheck();
+    ASSERT_TRUE(testsupport::waitFor([&] { return switched && !checker->IsChecking(); }));
     EXPECT_TRUE(php.empty());
     EXPECT_TRUE(todo.empty());
 }
