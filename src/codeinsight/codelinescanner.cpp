@@ -3,6 +3,7 @@
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebengine.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -26,9 +27,23 @@ TCodeLineScanner::~TCodeLineScanner() = default;
 void TCodeLineScanner::Scan(const QByteArrayList &lines, int startKind, int firstLine,
                             const std::function<bool(const TCodeLineToken &)> &visit)
 {
-    Highlighter->SetRange(startKind >= 0 && startKind <= 3 ? kScannerStartRanges[startKind]
-                                                           : kScannerStartRanges[0]);
-    for (int index = 0; index < lines.size(); ++index) {
+    if (&lines != CachedLines || lines.size() != CachedCount || startKind != CachedKind) {
+        CachedLines = &lines;
+        CachedCount = lines.size();
+        CachedKind = startKind;
+        LineRanges.clear();
+    }
+    int from = 0;
+    uint32_t range = startKind >= 0 && startKind <= 3 ? kScannerStartRanges[startKind]
+                                                      : kScannerStartRanges[0];
+    if (!LineRanges.empty()) {
+        from = std::clamp(firstLine, 0, int(LineRanges.size()) - 1);
+        range = LineRanges[size_t(from)];
+    }
+    Highlighter->SetRange(range);
+    for (int index = from; index < lines.size(); ++index) {
+        if (size_t(index) == LineRanges.size())
+            LineRanges.push_back(Highlighter->GetRange());
         const QByteArray &line = lines.at(index);
         Highlighter->SetLine(std::string_view(line.constData(), size_t(line.size())), index);
         while (!Highlighter->GetEol()) {

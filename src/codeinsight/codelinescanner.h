@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QByteArrayList>
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TVmWebEngine;
 class TVmWebHtmlSyn;
@@ -33,7 +36,8 @@ public:
 
     // startKind: 0 markup, 1 CSS, 2 JavaScript, 3 PHP code (the parser's start kinds).
     // visit sees every token of the lines from firstLine on (0-based) and answers false to
-    // stop; the lines before firstLine are scanned only for their state.
+    // stop; the lines before firstLine are scanned only for their state, which is kept, so
+    // that further scans of the same (unchanged) lines start at once.
     void Scan(const QByteArrayList &lines, int startKind, int firstLine,
               const std::function<bool(const TCodeLineToken &)> &visit);
     // The tokens of one line.
@@ -42,4 +46,9 @@ public:
 private:
     std::unique_ptr<TVmWebEngine> Engine;
     std::unique_ptr<TVmWebHtmlSyn> Highlighter;
+    // The state at the start of each line scanned so far, for the lines last given.
+    const QByteArrayList *CachedLines = nullptr;
+    qsizetype CachedCount = -1;
+    int CachedKind = -1;
+    std::vector<uint32_t> LineRanges;
 };

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -378,6 +379,87 @@ TEST_F(NavigationWindow, DocumentationKeysWriteOneUndoStepInTheDocumentsLineBrea
     lint.start("php", {"-l", path("crlf.php")});
     ASSERT_TRUE(lint.waitForFinished(20000));
     EXPECT_EQ(lint.exitCode(), 0) << bytes.constData();
+}
+
+// The list on its own: the keys of the search boxes, the kind boxes, the history.
+TEST(DeclarationListDialog, KeysBoxesAndHistory)
+{
+    QList<TCodeDeclaration> items;
+    for (int i = 0; i < 60; ++i) {
+        TCodeDeclaration d;
+        d.Name = QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
+        d.Kind = i < 50 ? 3 : 6; // functions, then classes
+        d.FileName = QStringLiteral("/p/a.php");
+        items << d;
+    }
+    QList<int> focused;
+    auto row = [](TfrmGlobalCodeFilter &list) {
+        return list.VST->indexOfTopLevelItem(list.VST->currentItem());
+    };
+    TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        list.resize(600, 400);
+        list.show();
+        QLineEdit *search = list.Filter->lineEdit();
+        focused << row(list);
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_End, Qt::Key_Down,
+                            Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp}) {
+            QTest::keyClick(search, key);
+            focused << row(list);
+        }
+        // With Ctrl the keys are not the list's.
+        QTest::keyClick(search, Qt::Key_End, Qt::ControlModifier);
+        focused << row(list);
+        // Unchecking the only kind empties the list; the other boxes cannot be checked.
+        EXPECT_FALSE(list.cbClasses->isEnabled());
+        list.cbFunctions->click();
+        EXPECT_EQ(list.VST->topLevelItemCount(), 0);
+        EXPECT_EQ(list.lblCount->text(), "0/60");
+        list.cbFunctions->click();
+        EXPECT_EQ(list.lblCount->text(), "50/60");
+        QTest::keyClick(search, Qt::Key_Return);
+    };
+    TfrmGlobalCodeFilter list;
+    TCodeDeclaration chosen;
+    ASSERT_TRUE(list.Execute(1, QString(), items, chosen));
+    EXPECT_EQ(chosen.Name, "f00"); // the rebuilt list focuses its first row
+    ASSERT_EQ(focused.size(), 10);
+    EXPECT_EQ(focused.mid(0, 7), QList<int>({0, 0, 1, 2, 49, 49, 0}));
+    EXPECT_GT(focused.at(7), 1); // a page down
+    EXPECT_EQ(focused.at(8), 0); // and back up
+    EXPECT_EQ(focused.at(9), 0);
+
+    // A search text joins the history on closing, once, at the top; Reset asks first.
+    TfrmGlobalCodeFilter::ScriptedRun = [](TfrmGlobalCodeFilter &list) {
+        list.Filter->setEditText("f4");
+        list.accept();
+    };
+    list.SetHistory({"f1", "f4x"});
+    ASSERT_TRUE(list.Execute(127, QString(), items, chosen));
+    EXPECT_EQ(chosen.Name, "f40");
+    EXPECT_EQ(list.History(), QStringList({"f4", "f1", "f4x"}));
+    ASSERT_TRUE(list.Execute(127, QString(), items, chosen));
+    EXPECT_EQ(list.History(), QStringList({"f4", "f1", "f4x"}));
+    QStringList asked;
+    bool answer = false;
+    list.AskYesNo = [&](const QString &question) {
+        asked << question;
+        return answer;
+    };
+    list.btnClear->click();
+    EXPECT_EQ(list.History().size(), 3);
+    answer = true;
+    list.btnClear->click();
+    EXPECT_TRUE(list.History().isEmpty());
+    EXPECT_EQ(list.Filter->currentText(), "");
+    EXPECT_EQ(asked.value(0), "You are about to reset the search history for declarations, do "
+                              "you wish to continue?");
+
+    // OK over an empty list gives nothing; so does Cancel.
+    TfrmGlobalCodeFilter::ScriptedRun = [](TfrmGlobalCodeFilter &list) { list.accept(); };
+    EXPECT_FALSE(list.Execute(127, QString(), {}, chosen));
+    TfrmGlobalCodeFilter::ScriptedRun = [](TfrmGlobalCodeFilter &list) { list.reject(); };
+    EXPECT_FALSE(list.Execute(127, QString(), items, chosen));
+    TfrmGlobalCodeFilter::ScriptedRun = nullptr;
 }
 
 } // namespace
