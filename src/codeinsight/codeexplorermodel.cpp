@@ -66,7 +66,7 @@ bool IsExplorerDeclaration(TCodeNodeType type)
     }
 }
 
-bool ShowsChildCount(TCodeNodeType type)
+bool ExplorerShowsChildCount(TCodeNodeType type)
 {
     switch (type) {
     case cntIncludedFiles:
@@ -87,7 +87,7 @@ bool ShowsChildCount(TCodeNodeType type)
     }
 }
 
-size_t PositionOf(const TExplorerNode *node)
+size_t ExplorerPositionOf(const TExplorerNode *node)
 {
     const auto &siblings = node->Parent->Children;
     for (size_t i = 0; i < siblings.size(); ++i) {
@@ -97,7 +97,7 @@ size_t PositionOf(const TExplorerNode *node)
     return siblings.size();
 }
 
-int VisibleChildCount(const TExplorerNode *node)
+int ExplorerVisibleChildCount(const TExplorerNode *node)
 {
     int count = 0;
     for (const auto &child : node->Children)
@@ -147,7 +147,7 @@ int TCodeExplorerModel::VisibleCountBefore(const TNode *parent, size_t position)
 
 int TCodeExplorerModel::VisibleRow(const TNode *node) const
 {
-    return VisibleCountBefore(node->Parent, PositionOf(node));
+    return VisibleCountBefore(node->Parent, ExplorerPositionOf(node));
 }
 
 QModelIndex TCodeExplorerModel::IndexOf(const TNode *node) const
@@ -192,7 +192,7 @@ void TCodeExplorerModel::DeleteChildren(TNode *parent, size_t from)
     if (from >= parent->Children.size())
         return;
     const int first = VisibleCountBefore(parent, from);
-    const int last = VisibleChildCount(parent) - 1;
+    const int last = ExplorerVisibleChildCount(parent) - 1;
     const bool signal = last >= first && Exposed(parent);
     if (signal)
         beginRemoveRows(IndexOf(parent), first, last);
@@ -709,11 +709,11 @@ QString TCodeExplorerModel::NodeText(const TNode *node) const
 QString TCodeExplorerModel::StaticText(const TNode *node) const
 {
     if (node->Type == cntRootFilter)
-        return QStringLiteral("(%1)").arg(VisibleChildCount(node));
+        return QStringLiteral("(%1)").arg(ExplorerVisibleChildCount(node));
     if (node->Type == cntIncludeFile)
         return node->Entry.Dynamic ? QStringLiteral("(%1)").arg(m_texts.Dynamic) : QString();
-    if (ShowsChildCount(node->Type) && !node->Children.empty())
-        return QStringLiteral("(%1)").arg(VisibleChildCount(node));
+    if (ExplorerShowsChildCount(node->Type) && !node->Children.empty())
+        return QStringLiteral("(%1)").arg(ExplorerVisibleChildCount(node));
     return {};
 }
 
@@ -791,7 +791,7 @@ int TCodeExplorerModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() && parent.column() != 0)
         return 0;
-    return VisibleChildCount(NodeOf(parent));
+    return ExplorerVisibleChildCount(NodeOf(parent));
 }
 
 int TCodeExplorerModel::columnCount(const QModelIndex &parent) const

@@ -8,7 +8,7 @@
 
 namespace {
 
-void TakeCaption(QString &text, const QString &caption)
+void TakeExplorerCaption(QString &text, const QString &caption)
 {
     if (!caption.isEmpty())
         text = caption;
@@ -20,7 +20,7 @@ QString ExplorerName(const QByteArray &name)
 }
 
 // The flag words of a class member, each followed by a blank.
-QString MemberFlagWords(const TCodeItem *item)
+QString ExplorerMemberFlagWords(const TCodeItem *item)
 {
     QString text;
     for (int bit = 0; bit < 7; ++bit) {
@@ -30,7 +30,7 @@ QString MemberFlagWords(const TCodeItem *item)
     return text;
 }
 
-QString PhpParamText(const TCodeItem *param, bool withDefault)
+QString ExplorerPhpParamText(const TCodeItem *param, bool withDefault)
 {
     QString text = (param->Param.ByRef ? QStringLiteral("&$") : QStringLiteral("$")) +
                    ExplorerName(param->Name);
@@ -40,15 +40,15 @@ QString PhpParamText(const TCodeItem *param, bool withDefault)
     return text;
 }
 
-QString PhpParams(const TCodeItem *function, bool withDefaults)
+QString ExplorerPhpParams(const TCodeItem *function, bool withDefaults)
 {
     QStringList params;
     for (const TCodeItem *p = function->Function.FirstParam; p; p = p->Next)
-        params << PhpParamText(p, withDefaults);
+        params << ExplorerPhpParamText(p, withDefaults);
     return params.join(QStringLiteral(", "));
 }
 
-QString JsParams(const TCodeItem *function)
+QString ExplorerJsParams(const TCodeItem *function)
 {
     QStringList params;
     for (const TCodeItem *p = function->Function.FirstParam; p; p = p->Next)
@@ -85,14 +85,14 @@ public:
 
     TCodeExplorerEntry Function(const TCodeItem *item) const
     {
-        QString hint = item->Function.OwnerClass ? MemberFlagWords(item) : QString();
+        QString hint = item->Function.OwnerClass ? ExplorerMemberFlagWords(item) : QString();
         hint += Texts.FunctionWord;
         hint += item->Function.ReturnsRef ? QStringLiteral(" &") : QStringLiteral(" ");
         hint +=
-            ExplorerName(item->Name) + QLatin1Char('(') + PhpParams(item, true) + QLatin1Char(')');
+            ExplorerName(item->Name) + QLatin1Char('(') + ExplorerPhpParams(item, true) + QLatin1Char(')');
         TCodeExplorerEntry e = Entry(item, hint);
         e.Signature = (item->Function.ReturnsRef ? QStringLiteral("&") : QString()) +
-                      ExplorerName(item->Name) + QLatin1Char('(') + PhpParams(item, false) +
+                      ExplorerName(item->Name) + QLatin1Char('(') + ExplorerPhpParams(item, false) +
                       QLatin1Char(')');
         if (const TCodePhpFunctionContainer *locals = item->Function.Locals)
             e.Locals = Variables(locals->Items(cplVariables));
@@ -103,7 +103,7 @@ public:
     {
         const QString name = QStringLiteral("$") + ExplorerName(item->Name);
         const QString hint = item->Variable.OwnerClass
-                                 ? MemberFlagWords(item).trimmed() + QLatin1Char(' ') + name
+                                 ? ExplorerMemberFlagWords(item).trimmed() + QLatin1Char(' ') + name
                                  : Texts.VariableWord + QLatin1Char(' ') + name;
         return Entry(item, hint.trimmed());
     }
@@ -123,7 +123,7 @@ public:
     TCodeExplorerEntry Const(const TCodeItem *item) const
     {
         const QString hint = item->Const.OwnerClass
-                                 ? MemberFlagWords(item) + Texts.ConstWord + QLatin1Char(' ') +
+                                 ? ExplorerMemberFlagWords(item) + Texts.ConstWord + QLatin1Char(' ') +
                                        ExplorerName(item->Name)
                                  : Texts.ConstWord + QLatin1Char(' ') + ExplorerName(item->Name);
         return Entry(item, hint);
@@ -212,7 +212,7 @@ public:
     TCodeExplorerEntry JsFunction(const TCodeItem *item) const
     {
         const QString call =
-            ExplorerName(item->Name) + QLatin1Char('(') + JsParams(item) + QLatin1Char(')');
+            ExplorerName(item->Name) + QLatin1Char('(') + ExplorerJsParams(item) + QLatin1Char(')');
         TCodeExplorerEntry e = Entry(item, Texts.FunctionWord + QLatin1Char(' ') + call);
         e.Signature = call;
         return e;
@@ -238,26 +238,26 @@ TCodeExplorerTexts TCodeExplorerTexts::Current()
 {
     TCodeExplorerTexts t;
     const TCaptionCopies &c = CaptionCopies;
-    TakeCaption(t.Untitled, c.DefaultFilename);
-    TakeCaption(t.SearchResultsIn, c.CodeExplorerFunctionSearchResultIn);
-    TakeCaption(t.Dependencies, c.CodeExplorerDependencies);
-    TakeCaption(t.Functions, c.CodeExplorerFunctions);
-    TakeCaption(t.Variables, c.CodeExplorerVariables);
-    TakeCaption(t.Classes, c.CodeExplorerClasses);
-    TakeCaption(t.ClassConstructor, c.CodeExplorerClassConstructor);
-    TakeCaption(t.ClassDestructor, c.CodeExplorerClassDestructor);
-    TakeCaption(t.Extends, c.CodeExplorerExtends);
-    TakeCaption(t.Implements, c.CodeExplorerImplements);
-    TakeCaption(t.Interfaces, c.CodeExplorerInterfaces);
-    TakeCaption(t.Consts, c.CodeExplorerConsts);
-    TakeCaption(t.Dynamic, c.CodeExplorerDynamic);
-    TakeCaption(t.FunctionWord, c.CodeExplorerFunctionLower);
-    TakeCaption(t.ClassWord, c.CodeExplorerClassLower);
-    TakeCaption(t.ExtendsWord, c.CodeExplorerExtendsLower);
-    TakeCaption(t.ImplementsWord, c.CodeExplorerImplementsLower);
-    TakeCaption(t.DeclaredIn, c.CodeExplorerDeclared);
-    TakeCaption(t.At, c.CodeExplorerAt);
-    TakeCaption(t.Description, c.CodeExplorerFunctionDescription);
+    TakeExplorerCaption(t.Untitled, c.DefaultFilename);
+    TakeExplorerCaption(t.SearchResultsIn, c.CodeExplorerFunctionSearchResultIn);
+    TakeExplorerCaption(t.Dependencies, c.CodeExplorerDependencies);
+    TakeExplorerCaption(t.Functions, c.CodeExplorerFunctions);
+    TakeExplorerCaption(t.Variables, c.CodeExplorerVariables);
+    TakeExplorerCaption(t.Classes, c.CodeExplorerClasses);
+    TakeExplorerCaption(t.ClassConstructor, c.CodeExplorerClassConstructor);
+    TakeExplorerCaption(t.ClassDestructor, c.CodeExplorerClassDestructor);
+    TakeExplorerCaption(t.Extends, c.CodeExplorerExtends);
+    TakeExplorerCaption(t.Implements, c.CodeExplorerImplements);
+    TakeExplorerCaption(t.Interfaces, c.CodeExplorerInterfaces);
+    TakeExplorerCaption(t.Consts, c.CodeExplorerConsts);
+    TakeExplorerCaption(t.Dynamic, c.CodeExplorerDynamic);
+    TakeExplorerCaption(t.FunctionWord, c.CodeExplorerFunctionLower);
+    TakeExplorerCaption(t.ClassWord, c.CodeExplorerClassLower);
+    TakeExplorerCaption(t.ExtendsWord, c.CodeExplorerExtendsLower);
+    TakeExplorerCaption(t.ImplementsWord, c.CodeExplorerImplementsLower);
+    TakeExplorerCaption(t.DeclaredIn, c.CodeExplorerDeclared);
+    TakeExplorerCaption(t.At, c.CodeExplorerAt);
+    TakeExplorerCaption(t.Description, c.CodeExplorerFunctionDescription);
     return t;
 }
 

@@ -37,7 +37,7 @@ bool IsInspectorBlank(const TVmWebTokenizerInfo &t)
     return t.Kind == MLWhitespace || t.Kind == VmWebEol;
 }
 
-QString DecodeReference(const QString &ref)
+QString DecodeInspectorReference(const QString &ref)
 {
     if (ref.startsWith(QLatin1Char('#'))) {
         bool ok = false;
@@ -69,7 +69,7 @@ QString DecodeReference(const QString &ref)
     return {};
 }
 
-const QRegularExpression &ReferencePattern()
+const QRegularExpression &InspectorReferencePattern()
 {
     static const QRegularExpression pattern(
         QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|[A-Za-z][A-Za-z0-9]{0,31});"));
@@ -84,10 +84,10 @@ QString TCodeInspectorTag::DecodeValue(const QString &value)
         return value;
     QString out;
     qsizetype from = 0;
-    QRegularExpressionMatchIterator it = ReferencePattern().globalMatch(value);
+    QRegularExpressionMatchIterator it = InspectorReferencePattern().globalMatch(value);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        const QString decoded = DecodeReference(m.captured(1));
+        const QString decoded = DecodeInspectorReference(m.captured(1));
         out += value.mid(from, m.capturedStart() - from);
         out += decoded.isEmpty() ? m.captured(0) : decoded;
         from = m.capturedEnd();
@@ -105,9 +105,9 @@ QString TCodeInspectorTag::EncodeValue(const QString &value)
         if (c == QLatin1Char('&')) {
             // What decoding left as it stood is written back as it stood.
             const QRegularExpressionMatch m =
-                ReferencePattern().match(value, i, QRegularExpression::NormalMatch,
+                InspectorReferencePattern().match(value, i, QRegularExpression::NormalMatch,
                                          QRegularExpression::AnchorAtOffsetMatchOption);
-            const bool unknown = m.hasMatch() && DecodeReference(m.captured(1)).isEmpty();
+            const bool unknown = m.hasMatch() && DecodeInspectorReference(m.captured(1)).isEmpty();
             out += unknown ? QStringLiteral("&") : QStringLiteral("&amp;");
         } else if (c == QLatin1Char('<')) {
             out += QStringLiteral("&lt;");

@@ -423,8 +423,12 @@ TEST_F(ExplorerWindow, ViewMenuShowsTheDockAndNodeJumpsLandWherePhpSays)
                    TCodeManager::cfsParsed;
     }));
 
-    // A method, shown with its parameters as the preferences ask: the caret on its line,
-    // its name selected.
+    // A method, shown with its parameters as the preferences ask: Enter puts the caret on
+    // its line with its name selected, and so does a double click.
+    panel->Tree()->setCurrentIndex(node("greet($name)"));
+    QTest::keyClick(panel->Tree(), Qt::Key_Return);
+    EXPECT_EQ(selected(editor), "greet");
+    editor->setCaret(0, 0);
     doubleClick(node("greet($name)"));
     EXPECT_EQ(editor->caretLine() + 1, reflectedLine("(new ReflectionMethod('Child', 'greet'))"));
     EXPECT_EQ(selected(editor), "greet");

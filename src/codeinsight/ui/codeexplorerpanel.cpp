@@ -15,8 +15,10 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -141,6 +143,9 @@ TCodeExplorerPanel::TCodeExplorerPanel(TEditorCodeManager &manager, IMainWindowH
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setItemDelegate(new TExplorerNodeDelegate(m_tree));
     m_tree->installEventFilter(this);
+    // Hints show as soon as the mouse rests on a node, without the usual pause.
+    m_tree->setMouseTracking(true);
+    m_tree->viewport()->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -458,6 +463,17 @@ bool TCodeExplorerPanel::eventFilter(QObject *watched, QEvent *event)
             NodeActivated(m_tree->currentIndex());
             return true;
         }
+    }
+    if (watched == m_tree->viewport() && event->type() == QEvent::MouseMove) {
+        auto *move = static_cast<QMouseEvent *>(event);
+        const QPoint pos = move->position().toPoint();
+        const QModelIndex index = m_tree->indexAt(pos);
+        const QString hint = index.data(Qt::ToolTipRole).toString();
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(move->globalPosition().toPoint(), hint, m_tree->viewport(),
+                               m_tree->visualRect(index));
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int InspectorRebuildDelay = 650;
 
-bool IsDialogEntry(const QString &value)
+bool IsInspectorDialogEntry(const QString &value)
 {
     return value.contains(QLatin1Char('~'));
 }
@@ -68,7 +68,7 @@ public:
             return box;
         }
         QStringList values = Panel->AttributeValues(name);
-        values.erase(std::remove_if(values.begin(), values.end(), IsDialogEntry), values.end());
+        values.erase(std::remove_if(values.begin(), values.end(), IsInspectorDialogEntry), values.end());
         if (!values.isEmpty()) {
             auto *combo = new QComboBox(parent);
             combo->setEditable(true);
@@ -329,7 +329,7 @@ QStringList TCodeInspectorPanel::AttributeValues(const QString &attribute) const
 bool TCodeInspectorPanel::HasEditButton(const QString &attribute) const
 {
     const QStringList values = AttributeValues(attribute);
-    return std::any_of(values.begin(), values.end(), IsDialogEntry);
+    return std::any_of(values.begin(), values.end(), IsInspectorDialogEntry);
 }
 
 void TCodeInspectorPanel::EditButtonClicked(const QString &name)
@@ -337,7 +337,7 @@ void TCodeInspectorPanel::EditButtonClicked(const QString &name)
     const QStringList values = AttributeValues(name);
     const auto entry = [&values](const char *prefix) {
         return std::any_of(values.begin(), values.end(), [prefix](const QString &v) {
-            return v.startsWith(QLatin1String(prefix)) && IsDialogEntry(v);
+            return v.startsWith(QLatin1String(prefix)) && IsInspectorDialogEntry(v);
         });
     };
     QString value = m_tag.Values.value(name.toLower());
