@@ -435,6 +435,9 @@ TEST(CodeFormatEngine, FailuresAndEndings)
     EXPECT_EQ(format("<?php\necho 1;\n", compact), "<?php\necho 1;\n");
     EXPECT_EQ(format("<?php\necho 1;", compact), "<?php\necho 1;");
     EXPECT_EQ(format("<?php\necho 1;\n\n\n", compact), "<?php\necho 1;\n");
+    // A text that ends inside a string or comment keeps that end as it was.
+    EXPECT_EQ(format("<?php\n$s = 'abc   \n", compact), "<?php\n$s = 'abc   \n");
+    EXPECT_EQ(format("<?php\n/* abc   \n", compact), "<?php\n/* abc\n");
     // A NUL character cannot pass the lexers: the text stays as it is.
     const QByteArray nul("<?php\necho 1;\0x\n", 16);
     const FormatResult withNul = formatWith(nul, compact);

@@ -198,8 +198,10 @@ bool TVmWebCodeFormat::Format(const QByteArrayList &lines, QByteArray &text)
         run();
     } catch (const EVmWebCodeFormat &) {
         // The text ended inside the only PHP block: what was written is the result.
-        if (!Out.isEmpty()) {
-            // A text without a closing tag keeps its own ending.
+        // A text without a closing tag keeps its own ending, unless it ended inside a
+        // string or comment, which was copied as it stood.
+        const int range = H ? H->GetPhpRange() : 1;
+        if (!Out.isEmpty() && (range < 2 || range > 7)) {
             qsizetype n = Out.size();
             while (n > 0 && isCodeFormatSpace(Out[n - 1]))
                 --n;
@@ -1297,6 +1299,7 @@ void TVmWebCodeFormat::writeComment(bool remove, bool addStar)
         advance();
     }
     lines << cur;
+    const bool unclosed = open; // the text ended inside the comment
     if (single && trailing) {
         removeLastBreak();
         IndentAllowed = false;
@@ -1337,7 +1340,7 @@ void TVmWebCodeFormat::writeComment(bool remove, bool addStar)
                 newLine(ownLine || trailing);
         }
     }
-    if ((ownLine || trailing) && !remove)
+    if ((ownLine || trailing) && !remove && !unclosed)
         newLine(true);
     if (lines.size() > 1 && H->GetEol() && !atLastEol())
         advance();
@@ -1363,7 +1366,8 @@ void TVmWebCodeFormat::writeString()
         if (Ended)
             return;
         if (H->GetEol()) {
-            append(LineBreak.constData(), LineBreak.size(), true);
+            if (LineIndex + 1 < Lines->size())
+                append(LineBreak.constData(), LineBreak.size(), true);
             Column = 0;
             continue;
         }
@@ -1383,7 +1387,8 @@ void TVmWebCodeFormat::writeHeredoc()
         if (Ended)
             return;
         if (H->GetEol()) {
-            append(LineBreak.constData(), LineBreak.size(), true);
+            if (LineIndex + 1 < Lines->size())
+                append(LineBreak.constData(), LineBreak.size(), true);
             Column = 0;
             continue;
         }

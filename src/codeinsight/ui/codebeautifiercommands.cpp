@@ -132,11 +132,8 @@ bool TCodeBeautifierCommands::FormatDocument(IHostDocument *document)
     if (!editor)
         return false;
     if (FormatEditor(VmWebCodeFormat, editor, editor, true)) {
+        // The code manager hears of the new text from the document window, as of any edit.
         editor->markerDeleteAll();
-        if (ICodeInsightServices *insight = m_host.Services().CodeInsight) {
-            if (ICodeManager *manager = insight->CodeManager())
-                manager->EditorChanged(editor);
-        }
         return true;
     }
     m_host.DocumentHost().Activate(document);
