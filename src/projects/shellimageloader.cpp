@@ -31,11 +31,11 @@ TShellImageLoader::~TShellImageLoader()
     if (g_sharedImageLoader == this)
         g_sharedImageLoader = nullptr;
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock lock(m_lock);
         m_stop = true;
         m_requests.clear();
         m_queue.clear();
-        m_wake.wakeAll();
+        m_wake.notify_all();
     }
     if (m_thread) {
         m_thread->wait();
@@ -82,7 +82,7 @@ QString TShellImageLoader::LookUp(const QString &path, bool isFolder)
 
 QString TShellImageLoader::RequestImage(int &requestId, const QString &path, bool isFolder)
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     auto it = m_requests.find(requestId);
     if (it == m_requests.end()) {
         TRequest request;
@@ -93,7 +93,7 @@ QString TShellImageLoader::RequestImage(int &requestId, const QString &path, boo
         request.ImageName = request.LoadedName = NameOf(path, isFolder);
         it = m_requests.insert(request.Id, request);
         m_queue.append(request.Id);
-        m_wake.wakeOne();
+        m_wake.notify_one();
     }
     requestId = it->Id;
     it->LastUsed = Now();
@@ -102,17 +102,17 @@ QString TShellImageLoader::RequestImage(int &requestId, const QString &path, boo
 
 void TShellImageLoader::Requeue(int requestId)
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     if (!m_queue.contains(requestId)) {
         m_queue.append(requestId);
-        m_wake.wakeOne();
+        m_wake.notify_one();
     }
 }
 
 void TShellImageLoader::DropUnused(int seconds)
 {
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock lock(m_lock);
         const QDateTime now = Now();
         for (auto it = m_requests.begin(); it != m_requests.end();)
             if (it->LastUsed.secsTo(now) > seconds)
@@ -126,33 +126,33 @@ void TShellImageLoader::DropUnused(int seconds)
 void TShellImageLoader::RefreshOld(int seconds)
 {
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock lock(m_lock);
         const QDateTime now = Now();
         for (const TRequest &request : std::as_const(m_requests))
             if (request.Loaded.secsTo(now) > seconds && !m_queue.contains(request.Id))
                 m_queue.append(request.Id);
         if (!m_queue.isEmpty())
-            m_wake.wakeOne();
+            m_wake.notify_one();
     }
     applyResults();
 }
 
 void TShellImageLoader::Clear()
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     m_requests.clear();
     m_queue.clear();
 }
 
 int TShellImageLoader::RequestCount() const
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     return int(m_requests.size());
 }
 
 int TShellImageLoader::QueueLength() const
 {
-    QMutexLocker lock(&m_lock);
+    std::unique_lock lock(m_lock);
     return int(m_queue.size());
 }
 
@@ -163,9 +163,8 @@ void TShellImageLoader::run()
         bool isFolder = false;
         int id = 0;
         {
-            QMutexLocker lock(&m_lock);
-            while (m_queue.isEmpty() && !m_stop)
-                m_wake.wait(&m_lock);
+            std::unique_lock lock(m_lock);
+            m_wake.wait(lock, [this] { return !m_queue.isEmpty() || m_stop; });
             if (m_stop)
                 return;
             id = m_queue.takeFirst();
@@ -179,7 +178,7 @@ void TShellImageLoader::run()
         // The file is read without the lock held.
         const QString name = LookUp(path, isFolder);
         {
-            QMutexLocker lock(&m_lock);
+            std::unique_lock lock(m_lock);
             const auto it = m_requests.find(id);
             if (it == m_requests.end())
                 continue;
@@ -194,7 +193,7 @@ void TShellImageLoader::applyResults()
 {
     bool changed = false;
     {
-        QMutexLocker lock(&m_lock);
+        std::unique_lock lock(m_lock);
         for (TRequest &request : m_requests)
             if (request.ImageName != request.LoadedName) {
                 request.ImageName = request.LoadedName;

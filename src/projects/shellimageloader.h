@@ -3,13 +3,13 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 class QThread;
 
@@ -73,8 +73,9 @@ private:
     void run();
     void applyResults();
 
-    mutable QMutex m_lock;
-    QWaitCondition m_wake;
+    // Standard locks, which the thread checkers see through.
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
     QHash<int, TRequest> m_requests;
     QList<int> m_queue;
     int m_nextId = 0;

@@ -582,8 +582,13 @@ void TfrmProjectWorkspace::showFolderInList()
     }
     if (m_model->canFetchMore(source))
         m_model->fetchMore(source);
+    const QModelIndex root = m_listModel->mapFromSource(source);
+    if (vtFileList->model() == m_listModel && vtFileList->rootIndex() == root)
+        return;
     m_listModel->SetListFolder(source);
     setListModel(m_listModel);
+    // Rows of the folder shown before are no longer the list's.
+    vtFileList->selectionModel()->clear();
     vtFileList->setRootIndex(m_listModel->mapFromSource(source));
 }
 
