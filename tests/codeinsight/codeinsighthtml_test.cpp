@@ -122,9 +122,10 @@ TEST(CodeInsightHtml, TheTextBeforeTheCaretChoosesTheListAndItsFilter)
             continue;
         EXPECT_EQ(html.Mode, c.mode) << where.toStdString();
         EXPECT_EQ(html.Filter, QString::fromUtf8(c.filter)) << where.toStdString();
-        if (*c.firstEntry)
+        if (*c.firstEntry) {
             EXPECT_EQ(html.FilteredItemText(0), QString::fromUtf8(c.firstEntry))
                 << where.toStdString();
+        }
     }
 }
 
