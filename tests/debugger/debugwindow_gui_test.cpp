@@ -835,7 +835,9 @@ TEST_F(DebugWindow, ExceptionBreaksShowTheirBox)
     settings().setValue(Settings::chkxDebugBreakWarning_Checked, true);
     form->Action(QStringLiteral("actSetCodeManagerCompletionOptions"))->trigger();
     const QString script = dir.filePath("warn.php");
-    write(script, "<?php\n$a = 1;\n$b = $undefined + $a;\necho $b;\n");
+    // Not printed: a printed warning is what the launcher reports as a failed start.
+    write(script, "<?php ini_set('display_errors', '0');\n$a = 1;\n$b = $undefined + $a;\n"
+                  "echo $b;\n");
     TMainChildForm *doc = open(script);
     ASSERT_NE(doc, nullptr);
     trigger("acDebugRun");
