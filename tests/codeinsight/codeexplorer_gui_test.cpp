@@ -14,6 +14,8 @@
 #include "codeinsight/ui/registercodeinsightpart.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
+#include "tools/ui/registertoolspart.h"
+#include "tools/ui/searchlistform.h"
 #include "weblang/ui/registerweblangpart.h"
 #include "weblang/vmwebtokenizer.h"
 
@@ -29,6 +31,9 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -336,6 +341,7 @@ protected:
         RegisterWebLangPart(*form);
         RegisterCodeInsightPart(*form);
         RegisterPanelsPart(*form);
+        RegisterToolsPart(*form);
         form->Create({});
         form->show();
         form->activateWindow();
@@ -465,6 +471,61 @@ TEST_F(ExplorerWindow, ViewMenuShowsTheDockAndNodeJumpsLandWherePhpSays)
     EditorControl *contracts = form->ActiveDocument()->EditMemo;
     EXPECT_EQ(contracts->caretLine() + 1, reflectedLine("(new ReflectionClass('Greeter'))"));
     EXPECT_EQ(selected(contracts), "Greeter");
+}
+
+// A parent declared in two files offers the search's pick list of both; the
+// chosen one opens, and cancelling the list opens nothing.
+TEST_F(ExplorerWindow, ParentDeclaredTwiceOffersThePickList)
+{
+    const QString other = dir.filePath("other.php");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?php\n\n  class Base {}\n");
+    }
+    insight->CodeManager()->AddFile(dir.filePath("base.php"));
+    insight->CodeManager()->AddFile(other);
+    TMainChildForm *child = openWritten(*form, dir.filePath("child.php"),
+                                        testsupport::readFile(dir.filePath("child.php")));
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return insight->Manager().Manager().StateOf(dir.filePath("base.php")) ==
+                   TCodeManager::cfsParsed &&
+               insight->Manager().Manager().StateOf(other) == TCodeManager::cfsParsed;
+    }));
+
+    QStringList shown;
+    int pickRow = -1; // -1 cancels
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *pick = qobject_cast<TSearchListForm *>(QApplication::activeModalWidget());
+        if (!pick)
+            return;
+        shown.clear();
+        for (int i = 0; i < pick->SrcList->count(); ++i)
+            shown << pick->SrcList->item(i)->text();
+        if (pickRow < 0) {
+            pick->reject();
+            return;
+        }
+        pick->SrcList->setCurrentRow(pickRow);
+        pick->btnOk->click();
+    });
+    answer.start(20);
+
+    doubleClick(node("Extends: Base"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown, QStringList({dir.filePath("base.php") + " (16:4)", other + " (9:3)"}));
+    EXPECT_EQ(form->ActiveDocument(), child);
+
+    shown.clear();
+    pickRow = 1;
+    doubleClick(node("Extends: Base"));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return form->ActiveDocument() && form->ActiveDocument()->GetFileName() == other;
+    }));
+    EXPECT_EQ(form->ActiveDocument()->EditMemo->caretLine(), 2);
+    EXPECT_EQ(form->ActiveDocument()->EditMemo->selectedText(), "Base");
 }
 
 TEST_F(ExplorerWindow, TypingKeepsTheCollapsedGroupAndTheFilterBoxFilters)

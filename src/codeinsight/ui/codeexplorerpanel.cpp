@@ -2,6 +2,7 @@
 
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
 #include "codeinsight/codeexplorermodel.h"
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codemanager.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -207,18 +207,20 @@ TCodeExplorerPanel::TCodeExplorerPanel(TEditorCodeManager &manager, IMainWindowH
             OpenDeclaration(found.first());
             return;
         }
-        QStringList names;
+        QList<TSearchListItem> items;
         for (const TCodeDeclaration &d : found)
-            names << QStringLiteral("%1 (%2:%3)").arg(d.FileName).arg(d.Line + 1).arg(d.Column + 1);
-        const int chosen = ChooseDeclaration ? ChooseDeclaration(names) : -1;
+            items << TSearchListItem{d.FileName, d.Column + 1, d.Line + 1};
+        const int chosen = ChooseDeclaration ? ChooseDeclaration(items) : -1;
         if (chosen >= 0 && chosen < found.size())
             OpenDeclaration(found.at(chosen));
     };
-    ChooseDeclaration = [this](const QStringList &names) {
-        bool ok = false;
-        const QString choice = QInputDialog::getItem(this, QStringLiteral("Go to Declaration"),
-                                                     QString(), names, 0, false, &ok);
-        return ok ? int(names.indexOf(choice)) : -1;
+    // The search part's code-item pick list; without it the first item is taken.
+    ChooseDeclaration = [this](const QList<TSearchListItem> &items) {
+        ISearchTemplateServices *search = m_host ? m_host->Services().SearchTemplates : nullptr;
+        if (!search)
+            return items.isEmpty() ? -1 : 0;
+        int index = -1;
+        return search->SelectItem(items, index) ? index : -1;
     };
     m_model->OnUpdateTree = [this](const QString &) { SyncView(); };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeinsight/api/icodeinsightservices.h"
+#include "tools/api/isearchtemplateservices.h"
 
 #include <QHash>
 #include <QSet>
@@ -45,7 +46,7 @@ public:
     // several the user chooses.
     std::function<void(const QList<TCodeDeclaration> &)> OnGotoFile;
     // Asks which of the files to open; -1 for none (a list box by default).
-    std::function<int(const QStringList &)> ChooseDeclaration;
+    std::function<int(const QList<TSearchListItem> &)> ChooseDeclaration;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
