@@ -5,6 +5,7 @@
 #include "codeinsight/codelinescanner.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codeparser.h"
+#include "codeinsight/codephpcontainer.h"
 #include "codeinsight/codephpitembuilder.h"
 #include "weblang/vmwebtypes.h"
 
@@ -64,14 +65,7 @@ QByteArray SelectorName(QByteArray text)
 
 QString DeclarationOwnerClass(const TCodeItem *item)
 {
-    const TCodePhpContainer *owner = nullptr;
-    if (item->Kind == cikFunction)
-        owner = item->Function.OwnerClass;
-    else if (item->Kind == cikVariable)
-        owner = item->Variable.OwnerClass;
-    else if (item->Kind == cikConst)
-        owner = item->Const.OwnerClass;
-    if (const auto *ex = dynamic_cast<const TCodePhpContainerEx *>(owner))
+    if (const TCodePhpContainerEx *ex = OwnerClassOf(item))
         return QString::fromUtf8(ex->GetOwnerName());
     return {};
 }

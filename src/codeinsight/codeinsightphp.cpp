@@ -38,18 +38,6 @@ QString Modifiers(const TCodeItem *item)
     return text;
 }
 
-const TCodePhpContainerEx *OwnerClassOf(const TCodeItem *item)
-{
-    const TCodePhpContainer *owner = nullptr;
-    if (item->Kind == cikFunction)
-        owner = item->Function.OwnerClass;
-    else if (item->Kind == cikVariable)
-        owner = item->Variable.OwnerClass;
-    else if (item->Kind == cikConst)
-        owner = item->Const.OwnerClass;
-    return dynamic_cast<const TCodePhpContainerEx *>(owner);
-}
-
 } // namespace
 
 QString TCodeInsightPhp::ParameterList(const TCodeItem *function)

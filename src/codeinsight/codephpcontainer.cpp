@@ -1,5 +1,6 @@
 #include "codeinsight/codephpcontainer.h"
 
+#include "codeinsight/codeitem.h"
 #include "codeinsight/codeitemmanager.h"
 
 TCodePhpContainer::TCodePhpContainer(TCodeItemManager *manager, int listCount)
@@ -188,4 +189,16 @@ TCodePhpContainerStack TCodePhpFileContainer::GetContainerStack(int x, int y)
     stack.append(this);
     collectStack(this, x, y, stack);
     return stack;
+}
+
+const TCodePhpContainerEx *OwnerClassOf(const TCodeItem *item)
+{
+    const TCodePhpContainer *owner = nullptr;
+    if (item->Kind == cikFunction)
+        owner = item->Function.OwnerClass;
+    else if (item->Kind == cikVariable)
+        owner = item->Variable.OwnerClass;
+    else if (item->Kind == cikConst)
+        owner = item->Const.OwnerClass;
+    return dynamic_cast<const TCodePhpContainerEx *>(owner);
 }

@@ -113,3 +113,7 @@ public:
 
     QList<TCodePhpNamespace> Namespaces;
 };
+
+// The class, interface or function a PHP method, property or constant belongs
+// to; none for a global item.
+const TCodePhpContainerEx *OwnerClassOf(const TCodeItem *item);
