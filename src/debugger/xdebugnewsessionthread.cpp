@@ -20,11 +20,48 @@ TXDebugNewSessionThread::TXDebugNewSessionThread(const QString &interpreter,
     setObjectName(QStringLiteral("TXDebugNewSessionThread"));
     if (freeWhenDone)
         connect(this, &QThread::finished, this, &QObject::deleteLater);
+    RegisterLaunch(this, true);
     start();
+}
+
+namespace {
+// The launches whose threads exist; touched on the main thread only.
+QList<TXDebugNewSessionThread *> &LiveLaunches()
+{
+    static QList<TXDebugNewSessionThread *> live;
+    return live;
+}
+} // namespace
+
+void TXDebugNewSessionThread::RegisterLaunch(TXDebugNewSessionThread *launch, bool live)
+{
+    if (live)
+        LiveLaunches().append(launch);
+    else
+        LiveLaunches().removeOne(launch);
+}
+
+void TXDebugNewSessionThread::AbortAll()
+{
+    for (TXDebugNewSessionThread *launch : LiveLaunches())
+        launch->Abort();
+    // A run may be handing a report to this thread: serve it while waiting. A
+    // finished launch may be freed meanwhile, so the list is read afresh each time.
+    const auto running = [] {
+        for (TXDebugNewSessionThread *launch : LiveLaunches())
+            if (!launch->isFinished())
+                return true;
+        return false;
+    };
+    while (running()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
 }
 
 TXDebugNewSessionThread::~TXDebugNewSessionThread()
 {
+    RegisterLaunch(this, false);
     m_abort = true;
     // The run may be handing its report to this thread right now.
     while (!wait(10))
@@ -48,6 +85,7 @@ TXDebugNewSessionThread::TXDebugNewSessionThread(const TXdebugLaunchSettings &la
     setObjectName(QStringLiteral("TXDebugNewSessionThread"));
     if (freeWhenDone)
         connect(this, &QThread::finished, this, &QObject::deleteLater);
+    RegisterLaunch(this, true);
     start();
 }
 
@@ -149,6 +187,8 @@ void TXDebugNewSessionThread::run()
             m_exitCode = 255; // killed or crashed, but it did start
     }
     m_output = QString::fromUtf8(captured);
+    if (m_abort)
+        return;
 
     QString type;
     QString text;

@@ -34,8 +34,11 @@ public:
     static TXDebugNewSessionThread *Launch(const TXdebugLaunchSettings &settings,
                                            ErrorCallback errorCallback, bool freeWhenDone = true);
 
-    // Kills the interpreter if it still runs.
+    // Kills the interpreter if it still runs; an aborted launch reports nothing.
     void Abort() { m_abort = true; }
+    // Aborts every launch still running and waits for their threads, so none
+    // outlives the program's shutdown.
+    static void AbortAll();
     int ExitCode() const { return m_exitCode; }
     QString Output() const { return m_output; }
 
@@ -52,8 +55,7 @@ protected:
 private:
     TXDebugNewSessionThread(const TXdebugLaunchSettings &launch, ErrorCallback errorCallback,
                             bool freeWhenDone);
-
-private:
+    static void RegisterLaunch(TXDebugNewSessionThread *launch, bool live);
     QString m_interpreter;
     QStringList m_arguments;
     QProcessEnvironment m_environment;

@@ -75,3 +75,25 @@ TEST(LauncherCommand, EngineSettingsAsOptions)
     EXPECT_EQ(TPhpInterpreter::CommandLineText("/usr/bin/php", {"-f", "a b.php", "x\"y"}),
               "\"/usr/bin/php\" -f \"a b.php\" \"x\\\"y\"");
 }
+
+// At shutdown every launch still running is aborted: its interpreter is killed,
+// its thread ends, and the error its output shows is not reported to a window
+// that is going away.
+TEST(LauncherShutdown, AbortAllEndsRunningLaunchesWithoutAReport)
+{
+    int reports = 0;
+    auto *launch = new TXDebugNewSessionThread(
+        QStringLiteral("sh"), [&](const QString &, int, const QString &) { ++reports; },
+        {QStringLiteral("-c"),
+         QStringLiteral("echo 'Warning: Undefined variable $x in /w/a.php on line 3'; "
+                        "exec sleep 600")},
+        QProcessEnvironment::systemEnvironment(), false);
+    // Let the interpreter start and print before the shutdown comes.
+    QThread::msleep(300);
+    TXDebugNewSessionThread::AbortAll();
+    EXPECT_TRUE(launch->isFinished());
+    EXPECT_EQ(launch->ExitCode(), 255); // killed after it had started
+    EXPECT_TRUE(launch->Output().contains("Undefined variable"));
+    EXPECT_EQ(reports, 0);
+    delete launch;
+}

@@ -153,6 +153,7 @@ void TDebugController::shutDown()
     thread->OnServerStop = nullptr;
     // A restart still pending would start the listener again behind our back.
     thread->StopWithoutRestart();
+    TXDebugNewSessionThread::AbortAll();
     QElapsedTimer waited;
     waited.start();
     while (!thread->Idle() && waited.elapsed() < 10000)
