@@ -6,6 +6,7 @@ class IDebuggerServices;
 class IProjectServices;
 class ISearchTemplateServices;
 class IAuthoringServices;
+class IInsertionChannel;
 class IPanelServices;
 
 // The services of the later subsystems, as the main window and the documents
@@ -21,5 +22,7 @@ struct TServices
     IProjectServices *Projects = nullptr;
     ISearchTemplateServices *SearchTemplates = nullptr;
     IAuthoringServices *Authoring = nullptr;
+    // Where authoring texts and formatter results are written into the active document.
+    IInsertionChannel *Insertion = nullptr;
     IPanelServices *Panels = nullptr;
 };

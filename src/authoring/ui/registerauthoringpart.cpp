@@ -1,9 +1,33 @@
 #include "authoring/ui/registerauthoringpart.h"
 
+#include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "authoring/indentationfile.h"
+#include "authoring/ui/insertionchannel.h"
+#include "base/programfolders.h"
+#include "weblang/api/iweblanguageservices.h"
+
+#include <memory>
 
 void RegisterAuthoringPart(IMainWindowHost &host)
 {
-    // Nothing of this part reaches the window yet.
-    (void)host;
+    // Every text of this part, the formatters' results and the insert commands reach
+    // the active document through the one channel.
+    auto channel = std::make_shared<TInsertionChannel>(
+        [&host]() -> EditorControl * {
+            IHostDocument *active = host.DocumentHost().ActiveDocument();
+            return active ? active->Editor() : nullptr;
+        },
+        [&host] {
+            const IWebLanguageServices *web = host.Services().WebLanguage;
+            return web && web->IsXhtmlMode();
+        });
+    host.Services().Insertion = channel.get();
+    // The program folder is known once the window has fixed its folders.
+    host.AddStepHandler(TMainFormStep::CreateFolders, [channel = channel.get()] {
+        const QString folder = ProgramFolder.isEmpty() ? ExecutableFolder() : ProgramFolder;
+        channel->SetIndentLines(IndentationFile::ReadLines(IndentationFile::Find(folder)));
+    });
+    host.Keep(channel);
 }
