@@ -1,6 +1,7 @@
 // The code parser over the whole PHP corpus (build/corpus/php, unpacked by
 // scripts/install-deps), next to PHP's own token_get_all over the same files in one php
 // process of the same run. Reports files/s, bytes/s and peak memory of each.
+#include "phptokengetall.h"
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeitemmanager.h"
 #include "codeinsight/codeparser.h"
@@ -79,16 +80,6 @@ void BM_CodeParserCorpus(benchmark::State &state)
 }
 BENCHMARK(BM_CodeParserCorpus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One php process reads the files first, then times token_get_all over all of them.
-const char *const PhpScript = R"(
-$files = array_filter(explode("\n", stream_get_contents(STDIN)));
-$texts = array_map('file_get_contents', $files);
-$t = hrtime(true);
-$n = 0;
-foreach ($texts as $s) { $n += count(token_get_all($s)); }
-printf("%.9f %d %d\n", (hrtime(true) - $t) / 1e9, memory_get_peak_usage(true), $n);
-)";
-
 void BM_PhpTokenGetAllCorpus(benchmark::State &state)
 {
     const Corpus &c = corpus();
@@ -98,19 +89,13 @@ void BM_PhpTokenGetAllCorpus(benchmark::State &state)
     }
     double peak = 0;
     for (auto _ : state) {
-        QProcess php;
-        php.start(QStringLiteral("php"), {QStringLiteral("-d"), QStringLiteral("memory_limit=-1"),
-                                          QStringLiteral("-r"), QString::fromLatin1(PhpScript)});
-        php.write(c.paths.join(QLatin1Char('\n')).toUtf8());
-        php.closeWriteChannel();
-        php.waitForFinished(-1);
-        const QList<QByteArray> out = php.readAllStandardOutput().trimmed().split(' ');
-        if (out.size() != 3) {
+        const TPhpTokenGetAllRun run = RunPhpTokenGetAll(c.paths);
+        if (!run.ok) {
             state.SkipWithError("php did not answer");
             return;
         }
-        state.SetIterationTime(out[0].toDouble());
-        peak = out[1].toDouble() / (1024.0 * 1024.0);
+        state.SetIterationTime(run.seconds);
+        peak = run.peakMB;
     }
     state.SetBytesProcessed(state.iterations() * c.bytes);
     state.SetItemsProcessed(state.iterations() * c.paths.size());

@@ -4,6 +4,7 @@
 // request to a filled list for "$this->" inside the class with the deepest parent chain and
 // for "str" at file level; beside it, PHP's own token_get_all over the same files in one
 // php process (time, peak memory).
+#include "phptokengetall.h"
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeinsightphp.h"
 #include "codeinsight/codemanager.h"
@@ -181,15 +182,6 @@ void BM_CodeManagerProject(benchmark::State &state)
 }
 BENCHMARK(BM_CodeManagerProject)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-const char *const PhpScript = R"(
-$files = array_filter(explode("\n", stream_get_contents(STDIN)));
-$texts = array_map('file_get_contents', $files);
-$t = hrtime(true);
-$n = 0;
-foreach ($texts as $s) { $n += count(token_get_all($s)); }
-printf("%.9f %d %d\n", (hrtime(true) - $t) / 1e9, memory_get_peak_usage(true), $n);
-)";
-
 void BM_PhpTokenGetAllTrees(benchmark::State &state)
 {
     const QStringList files = phpFiles();
@@ -198,19 +190,13 @@ void BM_PhpTokenGetAllTrees(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        QProcess php;
-        php.start(QStringLiteral("php"), {QStringLiteral("-d"), QStringLiteral("memory_limit=-1"),
-                                          QStringLiteral("-r"), QString::fromLatin1(PhpScript)});
-        php.write(files.join(QLatin1Char('\n')).toUtf8());
-        php.closeWriteChannel();
-        php.waitForFinished(-1);
-        const QList<QByteArray> out = php.readAllStandardOutput().trimmed().split(' ');
-        if (out.size() != 3) {
+        const TPhpTokenGetAllRun run = RunPhpTokenGetAll(files);
+        if (!run.ok) {
             state.SkipWithError("php did not answer");
             return;
         }
-        state.SetIterationTime(out[0].toDouble());
-        state.counters["peak_MB"] = out[1].toDouble() / 1048576.0;
+        state.SetIterationTime(run.seconds);
+        state.counters["peak_MB"] = run.peakMB;
         state.counters["files"] = double(files.size());
     }
 }

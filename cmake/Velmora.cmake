@@ -19,7 +19,13 @@
 #   for the include check that CTest runs.
 #
 # velmora_add_tests(NAME [DEPENDS sub...])
-#   One test program per tests/NAME/*_test.cpp, run by CTest with the label NAME.
+#   One CTest test per tests/NAME/*_test.cpp, with the label NAME. With
+#   VELMORA_GROUP_TESTS the folder's headless files are one program
+#   (NAME_headless_tests) and its window files another (NAME_gui_tests), and each
+#   test runs its file's suites through --gtest_filter: suite names must be
+#   unique within a folder, and file-scope names too (files are compiled a few
+#   to a unit). Without it every file is a program of its own (NAME_FILE), as
+#   the ThreadSanitizer run builds only the few it needs.
 #   Names ending in _gui_test.cpp link the window library and get the label gui;
 #   names ending in _live_test.cpp get the label live (they start a real peer);
 #   names listed in tests/support/thread-tests.txt also get the label thread.
@@ -186,6 +192,42 @@ function(velmora_check_layering)
     file(WRITE ${CMAKE_BINARY_DIR}/layering.txt "${lines}")
 endfunction()
 
+# The GoogleTest suites (first argument of TEST, TEST_F, TEST_P) a test file
+# declares, as a filter that runs exactly that file's tests in a grouped program.
+function(_velmora_suite_filter src out)
+    file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P)\\([ \t]*[A-Za-z_]")
+    set(suites "")
+    foreach(line ${lines})
+        string(REGEX REPLACE "^[ \t]*(TEST|TEST_F|TEST_P)\\([ \t]*([A-Za-z_0-9]+).*" "\\1 \\2"
+               pair "${line}")
+        string(REPLACE " " ";" pair "${pair}")
+        list(GET pair 0 kind)
+        list(GET pair 1 suite)
+        if(kind STREQUAL "TEST_P")
+            list(APPEND suites "*/${suite}.*")
+        else()
+            list(APPEND suites "${suite}.*")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES suites)
+    if(NOT suites)
+        message(FATAL_ERROR "${src}: no TEST, TEST_F or TEST_P found")
+    endif()
+    string(JOIN ":" filter ${suites})
+    set(${out} "${filter}" PARENT_SCOPE)
+endfunction()
+
+# The program that holds tests/NAME/BASE.cpp, for links only some files need.
+function(velmora_test_program_of name base out)
+    if(NOT VELMORA_GROUP_TESTS)
+        set(${out} ${name}_${base} PARENT_SCOPE)
+    elseif(base MATCHES "_gui_test$")
+        set(${out} ${name}_gui_tests PARENT_SCOPE)
+    else()
+        set(${out} ${name}_headless_tests PARENT_SCOPE)
+    endif()
+endfunction()
+
 function(velmora_add_tests name)
     cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
     set(dir ${CMAKE_SOURCE_DIR}/tests/${name})
@@ -201,10 +243,6 @@ function(velmora_add_tests name)
         VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         VELMORA_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
         VELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    set(extra_gui "")
-    foreach(dep ${ARG_DEPENDS})
-        list(APPEND extra_gui ${dep})
-    endforeach()
     # The folder's shared helpers are compiled once, not into every test program.
     if(helper_cpp)
         add_library(${name}_testhelpers STATIC ${helpers})
@@ -214,10 +252,10 @@ function(velmora_add_tests name)
         target_compile_definitions(${name}_testhelpers PRIVATE ${definitions})
         target_link_libraries(${name}_testhelpers PUBLIC ${name}_core GTest::gtest GTest::gmock)
     endif()
-    foreach(src ${tests})
-        get_filename_component(base ${src} NAME_WE)
-        set(target ${name}_${base})
-        add_executable(${target} ${src})
+
+    # _velmora_test_program(TARGET GUI SOURCES...): one program over SOURCES.
+    macro(_velmora_test_program target gui)
+        add_executable(${target} ${ARGN})
         if(helper_cpp)
             target_link_libraries(${target} PRIVATE ${name}_testhelpers)
         endif()
@@ -230,12 +268,50 @@ function(velmora_add_tests name)
         # their path from the repository root ("tests/debugger/fakedebuggerservices.h"),
         # which no header under src/ can shadow.
         target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-        set(labels ${name})
-        if(base MATCHES "_gui_test$")
-            target_link_libraries(${target} PRIVATE ${name} ${extra_gui} velmora_test_main_gui)
-            list(APPEND labels gui)
+        if(${gui})
+            target_link_libraries(${target} PRIVATE ${name} ${ARG_DEPENDS} velmora_test_main_gui)
         else()
             target_link_libraries(${target} PRIVATE ${name}_core velmora_test_main)
+        endif()
+    endmacro()
+
+    set(gui_tests ${tests})
+    list(FILTER gui_tests INCLUDE REGEX "_gui_test\\.cpp$")
+    set(headless_tests ${tests})
+    list(FILTER headless_tests EXCLUDE REGEX "_gui_test\\.cpp$")
+    if(VELMORA_GROUP_TESTS)
+        # Each program costs a link, and a link of the window libraries is slow: a
+        # folder's headless tests are one program, its window tests another, and
+        # the files of each are compiled a few to a unit.
+        foreach(kind headless gui)
+            if(${kind}_tests)
+                set(program ${name}_${kind}_tests)
+                if(kind STREQUAL "gui")
+                    _velmora_test_program(${program} TRUE ${${kind}_tests})
+                else()
+                    _velmora_test_program(${program} FALSE ${${kind}_tests})
+                endif()
+                set_target_properties(${program} PROPERTIES UNITY_BUILD ${VELMORA_UNITY_BUILD}
+                                      UNITY_BUILD_BATCH_SIZE 4)
+                # A fixture in an anonymous namespace is fine in a test file, which
+                # the unit includes like a header.
+                target_compile_options(${program} PRIVATE
+                                       $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+            endif()
+        endforeach()
+    endif()
+
+    foreach(src ${tests})
+        get_filename_component(base ${src} NAME_WE)
+        set(target ${name}_${base})
+        set(labels ${name})
+        if(base MATCHES "_gui_test$")
+            set(gui TRUE)
+            set(program ${name}_gui_tests)
+            list(APPEND labels gui)
+        else()
+            set(gui FALSE)
+            set(program ${name}_headless_tests)
         endif()
         if(base MATCHES "_live_test$")
             list(APPEND labels live)
@@ -243,7 +319,24 @@ function(velmora_add_tests name)
         if(target IN_LIST thread_tests)
             list(APPEND labels thread)
         endif()
-        add_test(NAME ${target} COMMAND ${target})
+        # Every file keeps a CTest name of its own, running only its suites.
+        if(VELMORA_GROUP_TESTS)
+            _velmora_suite_filter(${src} filter)
+            # A suite in two files of one program would run in both files' tests.
+            string(REPLACE ":" ";" suites "${filter}")
+            foreach(suite ${suites})
+                get_property(owner GLOBAL PROPERTY "VELMORA_SUITE_${program}_${suite}")
+                if(owner)
+                    message(FATAL_ERROR "Test suite ${suite} is declared in ${owner} and ${src}: "
+                                        "give each file suites of its own")
+                endif()
+                set_property(GLOBAL PROPERTY "VELMORA_SUITE_${program}_${suite}" ${src})
+            endforeach()
+            add_test(NAME ${target} COMMAND ${program} --gtest_filter=${filter})
+        else()
+            _velmora_test_program(${target} ${gui} ${src})
+            add_test(NAME ${target} COMMAND ${target})
+        endif()
         set_tests_properties(${target} PROPERTIES LABELS "${labels}" TIMEOUT 600
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endforeach()

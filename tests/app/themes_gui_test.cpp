@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::unique_ptr<TMainForm> openWindow(const QString &folder)
+std::unique_ptr<TMainForm> openThemesWindow(const QString &folder)
 {
     auto form = std::make_unique<TMainForm>(folder);
     form->Create({});
@@ -22,7 +22,7 @@ std::unique_ptr<TMainForm> openWindow(const QString &folder)
     return form;
 }
 
-QAction *item(TMainForm &form, const char *name)
+QAction *themeItem(TMainForm &form, const char *name)
 {
     QMenu *themes = form.findChild<QMenu *>("MenuItemThemes");
     EXPECT_NE(themes, nullptr);
@@ -45,44 +45,44 @@ TEST(Themes, ChoicesSurviveARestartAndTheDefaultFollowsTheDesktop)
     const QString desktop = styleName();
     const QColor desktopWindow = QApplication::palette().color(QPalette::Window);
     {
-        auto form = openWindow(dir.path());
-        EXPECT_TRUE(item(*form, "Theme0")->isChecked());
-        EXPECT_TRUE(item(*form, "ThemeStyle")->isChecked());
-        item(*form, "Theme14")->trigger(); // "OfficeK"
+        auto form = openThemesWindow(dir.path());
+        EXPECT_TRUE(themeItem(*form, "Theme0")->isChecked());
+        EXPECT_TRUE(themeItem(*form, "ThemeStyle")->isChecked());
+        themeItem(*form, "Theme14")->trigger(); // "OfficeK"
         EXPECT_EQ(styleName(), "fusion");
         EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0xea, 0xe7, 0xe0));
-        item(*form, "ThemeStyle")->trigger();
+        themeItem(*form, "ThemeStyle")->trigger();
         EXPECT_EQ(styleName(), "windows");
         form->findChild<QAction *>("btn_filetab_default")->trigger();
-        item(*form, "btn_view_statusbar")->trigger();
+        themeItem(*form, "btn_view_statusbar")->trigger();
         EXPECT_TRUE(form->statusBar()->isHidden());
         form->close();
     }
     QApplication::setStyle(desktop);
     QApplication::setPalette(QPalette(desktopWindow));
     {
-        auto form = openWindow(dir.path());
-        EXPECT_TRUE(item(*form, "Theme14")->isChecked());
-        EXPECT_FALSE(item(*form, "Theme0")->isChecked());
-        EXPECT_FALSE(item(*form, "ThemeStyle")->isChecked());
+        auto form = openThemesWindow(dir.path());
+        EXPECT_TRUE(themeItem(*form, "Theme14")->isChecked());
+        EXPECT_FALSE(themeItem(*form, "Theme0")->isChecked());
+        EXPECT_FALSE(themeItem(*form, "ThemeStyle")->isChecked());
         EXPECT_EQ(styleName(), "windows");
         EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0xea, 0xe7, 0xe0));
         EXPECT_TRUE(form->findChild<QAction *>("btn_filetab_default")->isChecked());
         EXPECT_TRUE(form->statusBar()->isHidden());
         emit form->findChild<QMenu *>("MenuItemThemes")->aboutToShow();
-        EXPECT_FALSE(item(*form, "btn_view_statusbar")->isChecked());
+        EXPECT_FALSE(themeItem(*form, "btn_view_statusbar")->isChecked());
 
         // "Theme 8" takes the visual style with it and follows the desktop.
-        item(*form, "Theme0")->trigger();
-        EXPECT_TRUE(item(*form, "ThemeStyle")->isChecked());
+        themeItem(*form, "Theme0")->trigger();
+        EXPECT_TRUE(themeItem(*form, "ThemeStyle")->isChecked());
         EXPECT_EQ(styleName(), desktop);
-        item(*form, "ThemeStyle")->trigger(); // cannot be switched off under "Theme 8"
-        EXPECT_TRUE(item(*form, "ThemeStyle")->isChecked());
-        item(*form, "btn_view_statusbar")->trigger();
+        themeItem(*form, "ThemeStyle")->trigger(); // cannot be switched off under "Theme 8"
+        EXPECT_TRUE(themeItem(*form, "ThemeStyle")->isChecked());
+        themeItem(*form, "btn_view_statusbar")->trigger();
         form->close();
     }
-    auto form = openWindow(dir.path());
-    EXPECT_TRUE(item(*form, "Theme0")->isChecked());
+    auto form = openThemesWindow(dir.path());
+    EXPECT_TRUE(themeItem(*form, "Theme0")->isChecked());
     EXPECT_EQ(styleName(), desktop);
     EXPECT_FALSE(form->statusBar()->isHidden());
     form->close();
@@ -93,7 +93,7 @@ TEST(Themes, ChoicesSurviveARestartAndTheDefaultFollowsTheDesktop)
 TEST(Themes, TransparentModeSetsTheWindowOpacity)
 {
     QTemporaryDir dir;
-    auto form = openWindow(dir.path());
+    auto form = openThemesWindow(dir.path());
     auto *themes = form->findChild<TThemes *>();
     ASSERT_NE(themes, nullptr);
     QStringList said;
@@ -104,18 +104,18 @@ TEST(Themes, TransparentModeSetsTheWindowOpacity)
     EXPECT_EQ(values->actions().last()->text(), "255");
     EXPECT_FALSE(values->isEnabled());
 
-    item(*form, "TransparentMode")->trigger();
+    themeItem(*form, "TransparentMode")->trigger();
     EXPECT_EQ(said, QStringList{"The transparent mode will be turned OFF on next restart."});
     EXPECT_TRUE(values->isEnabled());
-    EXPECT_TRUE(item(*form, "TransparentMode")->isChecked());
-    item(*form, "TransparentValue120")->trigger();
+    EXPECT_TRUE(themeItem(*form, "TransparentMode")->isChecked());
+    themeItem(*form, "TransparentValue120")->trigger();
     EXPECT_NEAR(form->windowOpacity(), 120 / 255.0, 0.01);
 
-    item(*form, "TransparentMode")->trigger();
+    themeItem(*form, "TransparentMode")->trigger();
     EXPECT_EQ(said.last(), "Transparent mode: OFF");
-    EXPECT_FALSE(item(*form, "TransparentMode")->isChecked());
+    EXPECT_FALSE(themeItem(*form, "TransparentMode")->isChecked());
     EXPECT_FALSE(values->isEnabled());
     EXPECT_DOUBLE_EQ(form->windowOpacity(), 1.0);
-    EXPECT_TRUE(item(*form, "TransparentValue255")->isChecked());
+    EXPECT_TRUE(themeItem(*form, "TransparentValue255")->isChecked());
     form->close();
 }

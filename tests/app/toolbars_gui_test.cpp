@@ -42,7 +42,7 @@ constexpr StandIn kStandIns[] = {
     {"", "aFindNext", "Find Next", "F3"},
 };
 
-std::unique_ptr<TMainForm> openWindow(const QString &folder)
+std::unique_ptr<TMainForm> openToolbarsWindow(const QString &folder)
 {
     auto form = std::make_unique<TMainForm>(folder);
     for (const StandIn &s : kStandIns)
@@ -88,7 +88,7 @@ struct ShortcutSpy : QObject
 TEST(Toolbars, FifteenToolbarsAndTheirTogglesFollowVisibility)
 {
     QTemporaryDir dir;
-    auto form = openWindow(dir.path());
+    auto form = openToolbarsWindow(dir.path());
     const std::pair<const char *, const char *> captions[] = {
         {"ToolbarEditor", "Editor"},
         {"ToolbarStandard", "File"},
@@ -149,7 +149,7 @@ TEST(Toolbars, LayoutAndKeysSurviveARestart)
 {
     QTemporaryDir dir;
     {
-        auto form = openWindow(dir.path());
+        auto form = openToolbarsWindow(dir.path());
         toolbar(*form, "ToolbarPHP")->hide();
         toolbar(*form, "ToolbarForms")->show();
         form->addToolBar(Qt::LeftToolBarArea, toolbar(*form, "ToolbarBookmarks"));
@@ -161,7 +161,7 @@ TEST(Toolbars, LayoutAndKeysSurviveARestart)
     }
     ASSERT_TRUE(QFile::exists(SettingsFolder + "Toolbars.ini"));
 
-    auto form = openWindow(dir.path());
+    auto form = openToolbarsWindow(dir.path());
     EXPECT_TRUE(toolbar(*form, "ToolbarPHP")->isHidden());
     EXPECT_FALSE(toolbar(*form, "ToolbarForms")->isHidden());
     EXPECT_TRUE(toolbar(*form, "ToolbarFormat")->isHidden());
@@ -186,7 +186,7 @@ TEST(Toolbars, DamagedToolbarsFileLeavesTheToolbarsAsMade)
 {
     QTemporaryDir dir;
     {
-        auto form = openWindow(dir.path());
+        auto form = openToolbarsWindow(dir.path());
         form->close();
     }
     QFile file(SettingsFolder + "Toolbars.ini");
@@ -194,7 +194,7 @@ TEST(Toolbars, DamagedToolbarsFileLeavesTheToolbarsAsMade)
     file.write("[Toolbar:ToolbarPHP]\nArea=Sideways\nVisible=0\n"
                "[Toolbar:NoSuchToolbar]\nArea=Left\n[Shortcuts]\naOpen=\n");
     file.close();
-    auto form = openWindow(dir.path());
+    auto form = openToolbarsWindow(dir.path());
     EXPECT_FALSE(toolbar(*form, "ToolbarPHP")->isHidden());
     EXPECT_EQ(form->toolBarArea(toolbar(*form, "ToolbarPHP")), Qt::TopToolBarArea);
     // An empty key is the user's choice of none.
@@ -207,7 +207,7 @@ TEST(Toolbars, DamagedToolbarsFileLeavesTheToolbarsAsMade)
 TEST(Toolbars, EveryDefaultKeyRunsItsCommandOnly)
 {
     QTemporaryDir dir;
-    auto form = openWindow(dir.path());
+    auto form = openToolbarsWindow(dir.path());
     QApplication::setActiveWindow(form.get());
     // Everything may receive its key: the work is not run here.
     for (QMenu *menu : form->findChildren<QMenu *>())
@@ -249,7 +249,7 @@ TEST(Toolbars, EveryDefaultKeyRunsItsCommandOnly)
 TEST(Toolbars, CustomizerWarnsResetsAndShowsToolbars)
 {
     QTemporaryDir dir;
-    auto form = openWindow(dir.path());
+    auto form = openToolbarsWindow(dir.path());
     TDlgCustomize dialog(&form->Toolbars(), form.get());
     QStringList warnings;
     dialog.ShowWarning = [&warnings](const QString &text) { warnings << text; };

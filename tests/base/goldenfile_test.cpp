@@ -58,12 +58,7 @@ QByteArray read(const QString &path)
     return testsupport::readFile(path);
 }
 
-void write(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
+using testsupport::writeFile;
 
 } // namespace
 
@@ -191,7 +186,7 @@ TEST(GoldenFile, MismatchFailsWithADiffNamingTheFileAndLines)
     const UpdateMode off(false);
     QTemporaryDir dir;
     const QString path = dir.filePath("dump.txt");
-    write(path, numbered(12, 6, "six"));
+    writeFile(path, numbered(12, 6, "six"));
     EXPECT_TRUE(testsupport::matchesGolden(path, numbered(12, 6, "six")));
 
     const ::testing::AssertionResult r = testsupport::matchesGolden(path, numbered(12));
@@ -216,7 +211,7 @@ TEST(GoldenFile, UpdateModeRewritesTheFileAndPasses)
     const UpdateMode on(true);
     QTemporaryDir dir;
     const QString path = dir.filePath("dump.txt");
-    write(path, "old\n");
+    writeFile(path, "old\n");
     EXPECT_TRUE(testsupport::matchesGolden(path, QByteArray("new\n")));
     EXPECT_EQ(read(path), "new\n");
     // A missing file is created, with its folder.

@@ -72,7 +72,7 @@ QByteArray withoutEmptyLines(const QByteArray &text)
     return kept.join('\n');
 }
 
-struct OracleRun
+struct BeautifierOracleRun
 {
     int Files = 0;
     int Formatted = 0;
@@ -80,7 +80,7 @@ struct OracleRun
     QStringList Problems;
 };
 
-void runOracle(const QStringList &files, OracleRun &result)
+void runBeautifierOracle(const QStringList &files, BeautifierOracleRun &result)
 {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
@@ -148,7 +148,7 @@ void runOracle(const QStringList &files, OracleRun &result)
     }
 }
 
-void expectClean(const OracleRun &run)
+void expectClean(const BeautifierOracleRun &run)
 {
     EXPECT_GT(run.Formatted, 0);
     // Changed tokens first: they are the worst.
@@ -178,8 +178,8 @@ TEST(BeautifierOracle, FixturesKeepTheirTokens)
     const QStringList files =
         phpFilesUnder(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/codeinsight/beautifier"));
     ASSERT_FALSE(files.isEmpty());
-    OracleRun run;
-    runOracle(files, run);
+    BeautifierOracleRun run;
+    runBeautifierOracle(files, run);
     EXPECT_EQ(run.FailedRuns, 0);
     expectClean(run);
 }
@@ -193,8 +193,8 @@ TEST(BeautifierOracle, LargeCorpusKeepsItsTokens)
         files += phpFilesUnder(QStringLiteral(VELMORA_SOURCE_DIR "/build/webtrees/") +
                                QLatin1String(tree));
     ASSERT_GT(files.size(), 1000) << "run scripts/install-deps and scripts/unpack-web-trees";
-    OracleRun run;
-    runOracle(files, run);
+    BeautifierOracleRun run;
+    runBeautifierOracle(files, run);
     std::printf("%d files, %d formatted runs, %d failed runs\n", run.Files, run.Formatted,
                 run.FailedRuns);
     expectClean(run);

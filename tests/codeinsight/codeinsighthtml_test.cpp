@@ -12,7 +12,7 @@ namespace {
 constexpr QChar Shortcut(0);
 constexpr QChar AutoTrigger(1);
 
-QString accepted(TCodeInsight &provider, int row, QString line, QChar ch = QChar(),
+QString acceptedHtml(TCodeInsight &provider, int row, QString line, QChar ch = QChar(),
                  TCodeInsightEdit *out = nullptr)
 {
     const int caret = int(line.indexOf(QLatin1Char('|')));
@@ -228,7 +228,7 @@ TEST(CodeInsightHtml, AcceptedEntriesCompleteTheirMarkup)
         const int row = rowOf(html, QString::fromUtf8(c.entry));
         ASSERT_GE(row, 0) << c.line << " " << c.entry;
         TCodeInsightEdit edit;
-        EXPECT_EQ(accepted(html, row, line, c.ch, &edit), QString::fromUtf8(c.result))
+        EXPECT_EQ(acceptedHtml(html, row, line, c.ch, &edit), QString::fromUtf8(c.result))
             << c.line << " " << c.entry;
         EXPECT_EQ(edit.SwallowChar, c.swallowed) << c.line << " " << c.entry;
     }
@@ -239,13 +239,13 @@ TEST(CodeInsightHtml, AnAttributeAcceptedByEnterAsksForItsValues)
     TCodeInsightHtml html;
     html.PrepareMarkup(Shortcut, "<div ", {});
     TCodeInsightEdit edit;
-    accepted(html, rowOf(html, "id"), "<div |", QChar(), &edit);
+    acceptedHtml(html, rowOf(html, "id"), "<div |", QChar(), &edit);
     EXPECT_TRUE(edit.Reopen);
-    accepted(html, rowOf(html, "id"), "<div |", QLatin1Char('"'), &edit);
+    acceptedHtml(html, rowOf(html, "id"), "<div |", QLatin1Char('"'), &edit);
     EXPECT_FALSE(edit.Reopen);
     EXPECT_TRUE(edit.SwallowChar);
     html.AttributeQuotes = false;
-    EXPECT_EQ(accepted(html, rowOf(html, "id"), "<div |"), "<div id=|");
+    EXPECT_EQ(acceptedHtml(html, rowOf(html, "id"), "<div |"), "<div id=|");
 }
 
 TEST(CodeInsightHtml, TemplatesUseTheDocumentsLineBreaksAndPlaceTheCaretInside)
@@ -350,7 +350,7 @@ TEST(CodeInsightCss, SelectorsOfferElementsAndTheDocumentsClassesAndIds)
     EXPECT_EQ(css.Items, QStringList({"Main", "menu"}));
     ASSERT_TRUE(css.PrepareSelector(QChar(0), "ul > li#t", {"menu"}, {"top", "bottom"}));
     EXPECT_EQ(filteredTexts(css), QStringList{"top"});
-    EXPECT_EQ(accepted(css, 0, "ul > li#t| {"), "ul > li#top| {");
+    EXPECT_EQ(acceptedHtml(css, 0, "ul > li#t| {"), "ul > li#top| {");
     // Pseudo-classes and the typed characters that ask for nothing.
     EXPECT_FALSE(css.PrepareSelector(QChar(0), "a:ho", {}, {}));
     EXPECT_FALSE(css.PrepareSelector(QLatin1Char('.'), "div.", {"menu"}, {}));

@@ -8,13 +8,13 @@
 
 namespace {
 
-TEST(CodeParser, WebFixturesGiveTheirExpectedModel)
+TEST(CodeParserWeb, WebFixturesGiveTheirExpectedModel)
 {
     checkParserFixtures({QStringLiteral("*.html"), QStringLiteral("*.css"),
                          QStringLiteral("*.js")});
 }
 
-TEST(CodeParser, CssAndJavaScriptStartKinds)
+TEST(CodeParserWeb, CssAndJavaScriptStartKinds)
 {
     TCodeItemManager manager;
     TCodeParser parser(&manager);

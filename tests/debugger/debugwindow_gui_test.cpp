@@ -127,12 +127,7 @@ private:
     }
 };
 
-void write(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(text);
-}
+using testsupport::writeFile;
 
 class DebugWindow : public ::testing::Test
 {
@@ -196,7 +191,7 @@ protected:
     QString fixtureCopy(const QString &name, const QString &as = {})
     {
         const QString path = dir.filePath(as.isEmpty() ? name : as);
-        write(path, testsupport::readFile(testsupport::fixture("debugger/" + name)));
+        writeFile(path, testsupport::readFile(testsupport::fixture("debugger/" + name)));
         return path;
     }
 
@@ -580,7 +575,7 @@ TEST_F(DebugWindow, RunToCursorAndFailedStarts)
     endSessions();
 
     const QString broken = dir.filePath("broken.php");
-    write(broken, "<?php\n$a = 1;\n$b = ;\n");
+    writeFile(broken, "<?php\n$a = 1;\n$b = ;\n");
     TMainChildForm *bad = open(broken);
     ASSERT_NE(bad, nullptr);
     trigger("acDebugRun");
@@ -603,7 +598,7 @@ TEST_F(DebugWindow, BreaksOutsideTheDiskFindTheirSource)
     TMainChildForm *doc = open(opened);
     ASSERT_NE(doc, nullptr);
     const QString script = elsewhere.filePath("gone.php");
-    write(script, "<?php\nunlink(__FILE__);\nxdebug_break();\n$x = 1;\nxdebug_break();\n"
+    writeFile(script, "<?php\nunlink(__FILE__);\nxdebug_break();\n$x = 1;\nxdebug_break();\n"
                   "$y = 2;\neval('xdebug_break(); $z = 3;');\n");
 
     answers.pick = ModalAnswers::Pick::Select;
@@ -635,7 +630,7 @@ TEST_F(DebugWindow, BreaksOutsideTheDiskFindTheirSource)
 
     // A download the engine cannot answer.
     const QString second = elsewhere.filePath("lost.php");
-    write(second, "<?php\nunlink(__FILE__);\nxdebug_break();\n$x = 1;\n");
+    writeFile(second, "<?php\nunlink(__FILE__);\nxdebug_break();\n$x = 1;\n");
     launch(second);
     ASSERT_TRUE(testsupport::waitFor(
         [&] { return answers.boxes.contains("Download file from Xdebug failed!"); }));
@@ -647,9 +642,9 @@ TEST_F(DebugWindow, BreaksOutsideTheDiskFindTheirSource)
 TEST_F(DebugWindow, SessionsListAndPortInUse)
 {
     const QString loop = dir.filePath("loop.php");
-    write(loop, "<?php\n$n = 0;\nfor ($i = 0; $i < 400; $i++) { usleep(50000); $n++; }\n");
+    writeFile(loop, "<?php\n$n = 0;\nfor ($i = 0; $i < 400; $i++) { usleep(50000); $n++; }\n");
     const QString stop = dir.filePath("stop.php");
-    write(stop, "<?php\nxdebug_break();\n$v = 1;\n");
+    writeFile(stop, "<?php\nxdebug_break();\n$v = 1;\n");
     launch(loop);
     ASSERT_TRUE(
         testsupport::waitFor([&] { return sessionItems() == QStringList{"velm [Running]"}; }));
@@ -836,7 +831,7 @@ TEST_F(DebugWindow, ExceptionBreaksShowTheirBox)
     form->Action(QStringLiteral("actSetCodeManagerCompletionOptions"))->trigger();
     const QString script = dir.filePath("warn.php");
     // Not printed: a printed warning is what the launcher reports as a failed start.
-    write(script, "<?php ini_set('display_errors', '0');\n$a = 1;\n$b = $undefined + $a;\n"
+    writeFile(script, "<?php ini_set('display_errors', '0');\n$a = 1;\n$b = $undefined + $a;\n"
                   "echo $b;\n");
     TMainChildForm *doc = open(script);
     ASSERT_NE(doc, nullptr);

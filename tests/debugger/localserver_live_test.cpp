@@ -29,20 +29,15 @@ QByteArray get(int port, const char *path)
     return body;
 }
 
-void write(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
+using testsupport::writeFile;
 } // namespace
 
 TEST(LocalServer, StartsOnlyWhereNothingAnswers)
 {
     QTemporaryDir site;
     QTemporaryDir other;
-    write(site.filePath("a.php"), "<?php echo 'site ', $_SERVER['SERVER_PORT'];");
-    write(other.filePath("a.php"), "<?php echo 'other';");
+    writeFile(site.filePath("a.php"), "<?php echo 'site ', $_SERVER['SERVER_PORT'];");
+    writeFile(other.filePath("a.php"), "<?php echo 'other';");
     TPhpStartSettings php;
 
     // Someone else's server answers: it is used, never replaced.
@@ -67,7 +62,7 @@ TEST(LocalServer, StartsOnlyWhereNothingAnswers)
 
         // Port 80 needs privileges: a free port serves instead.
         QTemporaryDir third;
-        write(third.filePath("a.php"), "<?php echo 'third';");
+        writeFile(third.filePath("a.php"), "<?php echo 'third';");
         const int instead = servers.Serve(php, third.path(), 80);
         EXPECT_GE(instead, 1024);
         EXPECT_EQ(get(instead, "/a.php"), "third");

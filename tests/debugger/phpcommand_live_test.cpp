@@ -34,12 +34,7 @@ Output start(const TPhpCommand &c)
     return {p.exitCode(), p.readAll()};
 }
 
-void write(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(text);
-}
+using testsupport::writeFile;
 
 class PhpCommand : public ::testing::TestWithParam<const char *>
 {
@@ -50,12 +45,12 @@ protected:
         base.Interpreter = QString::fromLatin1(GetParam());
         base.WorkingDirectory = dir.path();
         base.QueryPrependFile = dir.filePath("prepend.php");
-        write(base.QueryPrependFile, TPhpCommandBuilder::QueryPrependScript());
+        writeFile(base.QueryPrependFile, TPhpCommandBuilder::QueryPrependScript());
     }
     QString script(const QString &name, const QByteArray &text)
     {
         const QString path = dir.filePath(name);
-        write(path, text);
+        writeFile(path, text);
         return path;
     }
     QTemporaryDir dir;
@@ -130,7 +125,7 @@ TEST_P(PhpCommand, IniFileOnlyWhenItExists)
     TPhpStartSettings s = base;
     s.ScriptPath = script("ini.php", "<?php echo ini_get('memory_limit');");
     const QString ini = dir.filePath("php.ini");
-    write(ini, "memory_limit=77M\n");
+    writeFile(ini, "memory_limit=77M\n");
     s.IniPath = ini;
     EXPECT_EQ(start(TPhpCommandBuilder::Run(s)).text, "77M");
     s.IniPath = dir.filePath("missing.ini");

@@ -42,7 +42,7 @@
 
 namespace {
 // Answers the window's modal boxes and the arguments dialog as they come.
-class ModalAnswers : public QObject
+class RunnerAnswers : public QObject
 {
 public:
     QStringList boxes;
@@ -50,7 +50,7 @@ public:
     QStringList profiles; // the profiles offered, by name
     QMessageBox::StandardButton press = QMessageBox::Ok;
 
-    ModalAnswers()
+    RunnerAnswers()
     {
         auto *timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] {
@@ -72,12 +72,7 @@ public:
     }
 };
 
-void write(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(text);
-}
+using testsupport::writeFile;
 
 class ScriptRunnerWindow : public ::testing::Test
 {
@@ -128,7 +123,7 @@ protected:
     std::unique_ptr<TMainForm> form;
     TScriptRunner *runner = nullptr;
     TPhpErrorPanel *panel = nullptr;
-    ModalAnswers answers;
+    RunnerAnswers answers;
 };
 } // namespace
 
@@ -165,7 +160,7 @@ TEST_F(ScriptRunnerWindow, CommandsAndKeys)
 TEST_F(ScriptRunnerWindow, RunShowsThePage)
 {
     const QString path = dir.filePath("a.php");
-    write(path, "<?php echo '<p>hello ', 6 * 7, '</p>';\n");
+    writeFile(path, "<?php echo '<p>hello ', 6 * 7, '</p>';\n");
     TMainChildForm *doc = open(path);
     ASSERT_NE(doc, nullptr);
 
@@ -204,12 +199,12 @@ TEST_F(ScriptRunnerWindow, RunShowsThePage)
 TEST_F(ScriptRunnerWindow, SyntaxCheckListsAndJumps)
 {
     const QString path = dir.filePath("q.php");
-    write(path, "<?php\n$a = 1;\n");
+    writeFile(path, "<?php\n$a = 1;\n");
     TMainChildForm *doc = open(path);
     ASSERT_NE(doc, nullptr);
     // Display and log both on: the interpreter prints the error twice.
     const QString ini = dir.filePath("php.ini");
-    write(ini, "display_errors=1\nlog_errors=1\nhtml_errors=0\n");
+    writeFile(ini, "display_errors=1\nlog_errors=1\nhtml_errors=0\n");
     settings().setValue(Settings::editDebugPathIni_Text, ini);
     settings().setValue(Settings::chkDebugUsePHP_Checked, true);
 
@@ -241,7 +236,7 @@ TEST_F(ScriptRunnerWindow, SyntaxCheckListsAndJumps)
     // A style sheet is not checked at all.
     answers.boxes.clear();
     const QString css = dir.filePath("s.css");
-    write(css, "a {\n");
+    writeFile(css, "a {\n");
     open(css);
     run("btn_SyntaxCheck");
     EXPECT_EQ(answers.boxes, QStringList{"No syntax error(s) found!"});
@@ -252,7 +247,7 @@ TEST_F(ScriptRunnerWindow, SyntaxCheckListsAndJumps)
 TEST_F(ScriptRunnerWindow, ArgumentsReachGetWithBothInterpreters)
 {
     const QString path = dir.filePath("g.php");
-    write(path, "<?php echo 'id=', $_GET['id'] ?? '-', ' x=', $_GET['x'] ?? '-';\n");
+    writeFile(path, "<?php echo 'id=', $_GET['id'] ?? '-', ' x=', $_GET['x'] ?? '-';\n");
     TMainChildForm *doc = open(path);
     ASSERT_NE(doc, nullptr);
     form->ArgumentsHistory() = QStringList{"a=1", "id=5&x=1"};
@@ -279,18 +274,18 @@ TEST_F(ScriptRunnerWindow, BrowserItemsStartTheirProgram)
 {
     const QString record = dir.filePath("record.txt");
     const QString browser = dir.filePath("browser.sh");
-    write(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.toUtf8() + "'\n");
+    writeFile(browser, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.toUtf8() + "'\n");
     QFile::setPermissions(browser, QFile::permissions(browser) | QFileDevice::ExeOwner);
     settings().setValue(Settings::edt_browser_firefox_Text, browser);
     // Opera's program is there when the menu opens, gone when the item is chosen.
     const QString opera = dir.filePath("opera.sh");
-    write(opera, "#!/bin/sh\n");
+    writeFile(opera, "#!/bin/sh\n");
     QFile::setPermissions(opera, QFile::permissions(opera) | QFileDevice::ExeOwner);
     settings().setValue(Settings::edt_browser_opera_Text, opera);
     settings().setValue(Settings::edt_browser_safari_Text, QString());
 
     const QString path = dir.filePath("my page.html");
-    write(path, "<p>static</p>\n");
+    writeFile(path, "<p>static</p>\n");
     TMainChildForm *doc = open(path);
     ASSERT_NE(doc, nullptr);
     TEditorToolbar *bar = doc->EditorToolbar;
@@ -320,7 +315,7 @@ TEST_F(ScriptRunnerWindow, LocalhostShowsTheServedPage)
     QTemporaryDir root;
     ASSERT_TRUE(QDir().mkpath(root.filePath("site")));
     const QString path = root.filePath("site/p.php");
-    write(path, "<?php echo '<p>served on ', $_SERVER['SERVER_PORT'], '</p>';\n");
+    writeFile(path, "<?php echo '<p>served on ', $_SERVER['SERVER_PORT'], '</p>';\n");
     settings().setValue(Settings::edt_localserverpath_Text, root.path());
     settings().setValue(Settings::edt_serverpath_Text, "http://127.0.0.1");
     TMainChildForm *doc = open(path);
@@ -358,7 +353,7 @@ TEST_F(ScriptRunnerWindow, LocalhostShowsTheServedPage)
 
     // A file outside the root is refused with the window's text.
     const QString outside = dir.filePath("o.php");
-    write(outside, "<?php\n");
+    writeFile(outside, "<?php\n");
     TMainChildForm *other = open(outside);
     other->EditorToolbar->btn_localhost->click();
     EXPECT_TRUE(other->EditorToolbar->IsCodeView());
@@ -372,7 +367,7 @@ TEST_F(ScriptRunnerWindow, LocalhostShowsTheServedPage)
 TEST_F(ScriptRunnerWindow, ProfilerOffersTheNewProfile)
 {
     const QString path = dir.filePath("fib.php");
-    write(path, "<?php\n"
+    writeFile(path, "<?php\n"
                 "function fib($n)\n"
                 "{\n"
                 "    return $n < 2 ? $n : fib($n - 1) + fib($n - 2);\n"
@@ -381,7 +376,7 @@ TEST_F(ScriptRunnerWindow, ProfilerOffersTheNewProfile)
     settings().setValue(Settings::chk_profiler_configure_Checked, true);
     const QString folder = runner->ProfilerFolder();
     EXPECT_EQ(folder, QDir(SettingsFolder + "/tmp").absolutePath());
-    write(folder + "/cachegrind.out.old", "events: A\n");
+    writeFile(folder + "/cachegrind.out.old", "events: A\n");
     TMainChildForm *doc = open(path);
     ASSERT_NE(doc, nullptr);
 
@@ -419,7 +414,7 @@ TEST_F(ScriptRunnerWindow, ProfilerOffersTheNewProfile)
 TEST_F(ScriptRunnerWindow, NoDebuggerRunAndPhpIni)
 {
     const QString path = dir.filePath("m.php");
-    write(path, "<?php echo 'mode ', ini_get('xdebug.mode') ?: 'off';\n");
+    writeFile(path, "<?php echo 'mode ', ini_get('xdebug.mode') ?: 'off';\n");
     TMainChildForm *doc = open(path);
     ASSERT_NE(doc, nullptr);
     run("acDebugRunWithoutDebugger");
@@ -429,7 +424,7 @@ TEST_F(ScriptRunnerWindow, NoDebuggerRunAndPhpIni)
     form->Action("MenuItemDebugPhpIni")->trigger();
     EXPECT_EQ(answers.boxes, QStringList{"Configuration file php.ini could not found."});
     const QString ini = dir.filePath("php.ini");
-    write(ini, "memory_limit=64M\n");
+    writeFile(ini, "memory_limit=64M\n");
     settings().setValue(Settings::editDebugPathIni_Text, ini);
     form->Action("MenuItemDebugPhpIni")->trigger();
     ASSERT_TRUE(testsupport::waitFor(
@@ -443,7 +438,7 @@ TEST_F(ScriptRunnerWindow, NoDebuggerRunAndPhpIni)
 TEST_F(ScriptRunnerWindow, RunPastTheTimeOutIsEnded)
 {
     const QString path = dir.filePath("slow.php");
-    write(path, "<?php sleep(30); echo 'late';\n");
+    writeFile(path, "<?php sleep(30); echo 'late';\n");
     TMainChildForm *doc = open(path);
     ASSERT_NE(doc, nullptr);
     runner->TimeoutMs = 1500;

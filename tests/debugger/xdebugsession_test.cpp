@@ -24,7 +24,7 @@
 namespace {
 const QByteArray Head = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n";
 
-QByteArray frame(const QByteArray &xml)
+QByteArray framed(const QByteArray &xml)
 {
     return QByteArray::number(xml.size()) + '\0' + xml + '\0';
 }
@@ -70,7 +70,7 @@ public:
         while (m_socket->bytesToWrite() > 0 && m_socket->waitForBytesWritten(5000)) {
         }
     }
-    void SendPacket(const QByteArray &xml) { Send(frame(xml)); }
+    void SendPacket(const QByteArray &xml) { Send(framed(xml)); }
     void Close() { m_socket->disconnectFromHost(); }
     // Drops the connection with a reset, so the other side's next write fails at once.
     void Reset()
@@ -151,7 +151,7 @@ TEST(SessionFaults, BrokenPacketsEndTheSessionWithAnError)
     const std::vector<Case> cases = {
         {"length not a number", QByteArray("12x\0<a/>\0", 9), "Invalid response packet length!"},
         {"length over the bound", QByteArray("999999999\0", 10), "Invalid response packet length!"},
-        {"malformed xml", frame("<response command=\"run\""), "Invalid response stream!"},
+        {"malformed xml", framed("<response command=\"run\""), "Invalid response stream!"},
         {"packet cut short", QByteArray("40\0<resp", 8), "Invalid response stream!"},
     };
     for (const Case &c : cases) {

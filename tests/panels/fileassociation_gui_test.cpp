@@ -26,13 +26,7 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     return files;
 }
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
+using testsupport::writeFile;
 
 // Temporary XDG folders: the user's data and config, and a read-only system
 // tree holding another program whose entry names a real executable.

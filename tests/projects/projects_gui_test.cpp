@@ -140,13 +140,7 @@ QStringList childCaptions(const TXMLProjectType &p)
     return out;
 }
 
-void write(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
+using testsupport::writeFile;
 
 class ProjectsWindow : public ::testing::Test
 {
@@ -159,9 +153,9 @@ protected:
         auto projects = ProjectsFile::NewProjects();
         for (const char *name : {"A", "B", "C"}) {
             const QString folder = dir.filePath(QString::fromLatin1(name).toLower());
-            write(folder + "/one.php", "<?php\n");
-            write(folder + "/two.php", "<?php\n");
-            write(folder + "/notes.txt", "x\n");
+            writeFile(folder + "/one.php", "<?php\n");
+            writeFile(folder + "/two.php", "<?php\n");
+            writeFile(folder + "/notes.txt", "x\n");
             TXMLProjectType *p = projects->Add();
             p->SetName(QLatin1String(name));
             p->SetDescription(QStringLiteral("Project ") + QLatin1String(name));
@@ -408,7 +402,7 @@ TEST_F(ProjectsWindow, SessionsOff)
 TEST_F(ProjectsWindow, BookmarksAreKeptInTheProject)
 {
     const QString path = dir.filePath("a/one.php");
-    write(path, QByteArray("<?php\n").repeated(1) + QByteArray("// line\n").repeated(12));
+    writeFile(path, QByteArray("<?php\n").repeated(1) + QByteArray("// line\n").repeated(12));
     projectItem("A")->trigger();
     TMainChildForm *doc = open(path);
     doc->EditMemo->setCaret(9, 4);
@@ -545,7 +539,7 @@ TEST_F(ProjectsWindow, WorkspacePanelShowsAndEditsTheProject)
     EXPECT_EQ(opened, QStringList({dir.filePath("a"), dir.filePath("a/one.php")}));
 
     // A file dropped from another program is copied into the folder dropped on.
-    write(dir.filePath("outside/dropped.php"), "<?php\n");
+    writeFile(dir.filePath("outside/dropped.php"), "<?php\n");
     QMimeData drop;
     drop.setUrls({QUrl::fromLocalFile(dir.filePath("outside/dropped.php"))});
     ASSERT_TRUE(tree->model()->canDropMimeData(&drop, Qt::CopyAction, -1, -1, find(tree, "a")));
@@ -802,8 +796,8 @@ QString treeText(QTreeWidget *tree)
 // text and kind, opened at their line; nothing is rebuilt while the panel is hidden.
 TEST_F(ProjectsWindow, TodoAndBugPanel)
 {
-    write(dir.filePath("a/one.php"), "<?php\n// TODO: fix sql query\n// BUG: sql injection\n");
-    write(dir.filePath("a/two.php"), "<?php // TODO: tidy\n");
+    writeFile(dir.filePath("a/one.php"), "<?php\n// TODO: fix sql query\n// BUG: sql injection\n");
+    writeFile(dir.filePath("a/two.php"), "<?php // TODO: tidy\n");
     auto *todo = main->findChild<TfrmProjectTodoBug *>();
     ASSERT_NE(todo, nullptr);
     auto *dock = main->findChild<QDockWidget *>("frmProjectTodoBug");
@@ -1053,7 +1047,7 @@ TEST_F(ProjectsWindowWithDebugger, DebuggerStateIsKeptInTheProject)
 // selected files' names or paths at the caret, one a line, in the tree's order.
 TEST_F(ProjectsWindow, WorkspaceNamesAreInsertedAtTheCaret)
 {
-    write(dir.filePath("a/three.php"), "<?php\n");
+    writeFile(dir.filePath("a/three.php"), "<?php\n");
     auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
     ASSERT_NE(frame, nullptr);
     QTreeView *tree = frame->vtWorkspace;
@@ -1097,7 +1091,7 @@ TEST_F(ProjectsWindow, RemoteLinksAndPermissionsOnARealServer)
 {
     const QString user = QStringLiteral("velm"), password = QStringLiteral("s3cret-pw");
     QTemporaryDir root;
-    write(root.filePath("site/index.php"), "<?php\n");
+    writeFile(root.filePath("site/index.php"), "<?php\n");
     QFile::setPermissions(root.filePath("site/index.php"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
@@ -1200,7 +1194,7 @@ TEST_F(ProjectsWindow, RemoteLinksAndPermissionsOnARealServer)
     };
     QDir().mkpath(dir.filePath("export"));
     frame->PickFolder = [&] { return dir.filePath("export"); };
-    write(dir.filePath("outside/up.php"), "<?php // up\n");
+    writeFile(dir.filePath("outside/up.php"), "<?php // up\n");
     frame->PickFiles = [&] { return QStringList{dir.filePath("outside/up.php")}; };
     tree->setCurrentIndex(listed());
     ASSERT_TRUE(frame->acDownload->isEnabled());
@@ -1454,8 +1448,8 @@ TEST_F(ProjectsWindow, WizardFtpFoldersAndSummary)
 // selection out; both only where a real folder is involved.
 TEST_F(ProjectsWindow, ImportAndExportCopyThroughRealFolders)
 {
-    write(dir.filePath("outside/new.php"), "<?php // new\n");
-    write(dir.filePath("outside/lib/x.php"), "<?php\n");
+    writeFile(dir.filePath("outside/new.php"), "<?php // new\n");
+    writeFile(dir.filePath("outside/lib/x.php"), "<?php\n");
     QDir().mkpath(dir.filePath("export"));
     auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
     QTreeView *tree = frame->vtWorkspace;

@@ -28,12 +28,7 @@ QString fixturePath(const char *name)
     return testsupport::fixture(QStringLiteral("projects/") + QLatin1String(name));
 }
 
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
+using testsupport::writeFile;
 
 QStringList childCaptions(const TXMLProjectType &p)
 {

@@ -53,16 +53,10 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int ms = 30000)
+// Live servers on a loaded machine can take a while.
+bool waitLong(const std::function<bool()> &done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return testsupport::waitFor(done, 30000);
 }
 
 // Answers the next modal window of type T when it shows (polled, since it may
@@ -113,13 +107,7 @@ void fillFtp(TFrmFtpProperties *d, quint16 port, const QString &user, const QStr
     d->accept();
 }
 
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
+using testsupport::writeFile;
 
 class RemoteWindow : public ::testing::Test
 {
@@ -199,7 +187,7 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
     const QModelIndex top = panel->Model()->index(0, 0);
     EXPECT_EQ(top.data().toString(), "Local (/)");
     panel->Tree()->expand(top);
-    ASSERT_TRUE(waitFor([&] { return panel->Model()->rowCount(top) == 5; }))
+    ASSERT_TRUE(waitLong([&] { return panel->Model()->rowCount(top) == 5; }))
         << childTexts(top).join(',').toStdString();
     EXPECT_EQ(childTexts(top), QStringList({"A", "b", "a.txt", "c.txt", "doc.php"}));
 
@@ -230,7 +218,7 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
                     return false;
             return true;
         };
-        ASSERT_TRUE(waitFor([&] { return replace.count == 1 && finished(); }));
+        ASSERT_TRUE(waitLong([&] { return replace.count == 1 && finished(); }));
         for (const IFSAction &a : TFSAction::GetQueuedActions())
             a->Remove();
         EXPECT_TRUE(question.startsWith("File \"")) << question.toStdString();
@@ -246,7 +234,7 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
     const QString local = dir.path() + "/doc.php";
     writeFile(local, "<?php // local\n");
     form->OpenFile(local);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitLong([&] {
         return form->ActiveDocument() && form->ActiveDocument()->EditMemo->allText().size() > 0;
     }));
 
@@ -273,8 +261,8 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
         form->Action("btn_menu_ftp_upload_file")->trigger();
     }
     ASSERT_TRUE(
-        waitFor([&] { return testsupport::readFile(root + "/doc.php") == "<?php // local\n"; }));
-    ASSERT_TRUE(waitFor([&] {
+        waitLong([&] { return testsupport::readFile(root + "/doc.php") == "<?php // local\n"; }));
+    ASSERT_TRUE(waitLong([&] {
         return form->ActiveDocument()->GetDocumentPath().startsWith("ftp://");
     })) << form->ActiveDocument()->GetDocumentPath().toStdString();
     EXPECT_TRUE(form->ActiveDocument()->GetDocumentPath().endsWith("/doc.php"));
@@ -300,7 +288,7 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
             Answer<TFrmFtpBrowser> browse([](TFrmFtpBrowser *b) {
                 EXPECT_EQ(b->windowTitle(), "FTP Browser");
                 const QModelIndex top = b->Model()->index(0, 0);
-                ASSERT_TRUE(waitFor([&] {
+                ASSERT_TRUE(waitLong([&] {
                     for (int i = 0; i < b->Model()->rowCount(top); ++i)
                         if (b->Model()->index(i, 0, top).data().toString() == "up")
                             return true;
@@ -327,7 +315,7 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
         EXPECT_EQ(picker.count, 1);
         EXPECT_EQ(account.count, 1);
     }
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitLong([&] {
         return QFile::exists(root + "/up/site/css/deep/b.css") &&
                TFSAction::GetQueuedActions().isEmpty();
     }));
@@ -364,8 +352,8 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
             press(box, QMessageBox::Cancel);
         });
         panel->Tree()->expand(top);
-        ASSERT_TRUE(waitFor([&] { return refuse.count == 1; }));
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(waitLong([&] { return refuse.count == 1; }));
+        ASSERT_TRUE(waitLong([&] {
             return TFSAction::GetQueuedActions().size() == 1 &&
                    TFSAction::GetQueuedActions()[0]->GetState() == TFSAction::asFailed;
         }));
@@ -384,7 +372,7 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
         top = panel->Model()->index(0, 0);
         panel->Tree()->setCurrentIndex(top);
         panel->ReloadFocused();
-        ASSERT_TRUE(waitFor([&] { return childTexts(top).contains("x.php"); }))
+        ASSERT_TRUE(waitLong([&] { return childTexts(top).contains("x.php"); }))
             << childTexts(top).join(',').toStdString();
         EXPECT_EQ(accept.count, 1);
     }
@@ -394,7 +382,7 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
     // Asked once: the next listing is silent.
     Answer<QMessageBox> none([](QMessageBox *box) { press(box, QMessageBox::Cancel); });
     panel->ReloadFocused();
-    ASSERT_TRUE(waitFor([&] { return TFSAction::GetQueuedActions().isEmpty(); }));
+    ASSERT_TRUE(waitLong([&] { return TFSAction::GetQueuedActions().isEmpty(); }));
     EXPECT_EQ(none.count, 0);
 
     // "Change permission" in the panel, checked on the server's file.
@@ -408,14 +396,14 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
         panel->findChild<QAction *>("acChangePermission")->trigger();
         EXPECT_EQ(permissions.count, 1);
     }
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitLong([&] {
         return testsupport::run("stat", {"-c", "%a", work + "/x.php"}).out.trimmed() == "640";
     }));
 
     // An "sftp://" address opens over SFTP, its password from the account.
     form->OpenFile(
         QStringLiteral("sftp://%1@127.0.0.1:%2%3/x.php").arg(user).arg(server.port()).arg(work));
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitLong([&] {
         return form->ActiveDocument() &&
                form->ActiveDocument()->EditMemo->allText() == "<?php echo 'sftp';\n";
     }));
@@ -500,7 +488,7 @@ TEST_F(RemoteWindow, KeyManagerKeysLogIn)
     {
         Answer<QMessageBox> accept([](QMessageBox *box) { press(box, QMessageBox::Ok); });
         panel->Tree()->expand(top);
-        ASSERT_TRUE(waitFor([&] { return childTexts(top) == QStringList({"k.txt"}); }))
+        ASSERT_TRUE(waitLong([&] { return childTexts(top) == QStringList({"k.txt"}); }))
             << childTexts(top).join(',').toStdString();
         EXPECT_EQ(accept.count, 1);
     }
@@ -525,7 +513,7 @@ TEST_F(RemoteWindow, KeyManagerKeysLogIn)
     IFSDirectoryItem again = TFSFtpDirectoryItem::GetItem(fresh, work);
     Answer<QMessageBox> asked([](QMessageBox *box) { press(box, QMessageBox::Cancel); });
     again->Reload();
-    ASSERT_TRUE(waitFor([&] { return asked.count == 1; }));
+    ASSERT_TRUE(waitLong([&] { return asked.count == 1; }));
 }
 
 // An FTPS account against a server that refuses clear-text logins: the

@@ -19,9 +19,9 @@
 
 namespace {
 
-const QString User = QStringLiteral("velmorasftp");
+const QString SftpUser = QStringLiteral("velmorasftp");
 
-QString statMode(const QString &path)
+QString sftpStatMode(const QString &path)
 {
     return QString::fromUtf8(testsupport::run("stat", {"-c", "%a", path}).out.trimmed());
 }
@@ -32,13 +32,13 @@ protected:
     void SetUp() override
     {
         password = QUuid::createUuid().toString(QUuid::Id128);
-        ASSERT_TRUE(peers::ensureTestUser(User, password));
+        ASSERT_TRUE(peers::ensureTestUser(SftpUser, password));
         ASSERT_TRUE(keys.isValid());
         TFSFtpConnectionSFTP::SetKeyStoreFolder(keys.path() + "/Keys");
         // The user's files live in a folder it owns.
         work = server.folder() + "/data";
         QDir().mkpath(work);
-        testsupport::run("chown", {User, work});
+        testsupport::run("chown", {SftpUser, work});
         ASSERT_TRUE(server.start()) << server.log().toStdString();
     }
 
@@ -46,7 +46,7 @@ protected:
 
     TFSFtpSettings settings(const QString &pw)
     {
-        return InitSettings("127.0.0.1", User, pw, server.port(), true, false,
+        return InitSettings("127.0.0.1", SftpUser, pw, server.port(), true, false,
                             TFSFtpSettings::ctSftpPassword);
     }
 
@@ -87,8 +87,8 @@ TEST_F(SftpLive, UnknownKeyIsAskedWithItsFingerprintAndKeptOnlyWhenAccepted)
             << accepted->GetErrorMessage().toStdString();
         EXPECT_EQ(prompt.asked.size(), 1);
         ASSERT_TRUE(QFile::exists(known));
-        EXPECT_EQ(statMode(known), "600");
-        EXPECT_EQ(statMode(keys.path() + "/Keys"), "700");
+        EXPECT_EQ(sftpStatMode(known), "600");
+        EXPECT_EQ(sftpStatMode(keys.path() + "/Keys"), "700");
     }
     // A later connection (a new one: other settings object, same server key) asks nothing.
     fstest::ScriptedPrompt prompt;
@@ -118,9 +118,9 @@ TEST_F(SftpLive, FilesAndFoldersThroughPasswordAndKeyLogins)
         SCOPED_TRACE(s.ConnectionType == TFSFtpSettings::ctSftpKey ? "key" : "password");
         const QString sub = work + (s.ConnectionType == TFSFtpSettings::ctSftpKey ? "/k" : "/p");
         QDir().mkpath(sub);
-        testsupport::run("chown", {User, sub});
+        testsupport::run("chown", {SftpUser, sub});
         fstest::writeFile(sub + "/index.php", "<?php echo 1;");
-        testsupport::run("chown", {User, sub + "/index.php"});
+        testsupport::run("chown", {SftpUser, sub + "/index.php"});
         IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(s, sub);
         IFSActionReload reload = list(folder);
         ASSERT_EQ(reload->GetState(), TFSAction::asDone) << reload->GetErrorMessage().toStdString();
@@ -129,7 +129,7 @@ TEST_F(SftpLive, FilesAndFoldersThroughPasswordAndKeyLogins)
         ASSERT_TRUE(index);
         auto remote = FtpFileBaseOf(index);
         EXPECT_TRUE(remote->HasPermissions());
-        EXPECT_TRUE(index->GetAttributesText().contains(User)) << index->GetAttributesText().toStdString();
+        EXPECT_TRUE(index->GetAttributesText().contains(SftpUser)) << index->GetAttributesText().toStdString();
 
         QByteArray content(10 * 1024 * 1024, Qt::Uninitialized);
         for (qsizetype i = 0; i < content.size(); ++i)
@@ -156,7 +156,7 @@ TEST_F(SftpLive, FilesAndFoldersThroughPasswordAndKeyLogins)
         auto chmod = remote->SetMode(604, changed.handler());
         ASSERT_TRUE(changed.wait());
         ASSERT_EQ(chmod->GetState(), TFSAction::asDone) << chmod->GetErrorMessage().toStdString();
-        EXPECT_EQ(statMode(sub + "/home.php"), "604");
+        EXPECT_EQ(sftpStatMode(sub + "/home.php"), "604");
 
         fstest::Ended made;
         IFSActionCreateDirectory mkdir = folder->CreateDirectory("img", made.handler());

@@ -9,6 +9,8 @@
 
 #include "remotepeers.h"
 
+#include "testsupport.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -22,17 +24,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testsupport::waitFor;
 
 class TaskListWindow : public ::testing::Test
 {

@@ -8,13 +8,6 @@
 
 namespace apptest {
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(content);
-}
-
 QString errorOf(const std::function<void()> &f)
 {
     try {

@@ -5,11 +5,12 @@
 
 #include <functional>
 
+#include "testsupport.h"
+
 // Small helpers shared by the tests of this folder.
 namespace apptest {
 
-// Writes a whole file; a failure is a test failure.
-void writeFile(const QString &path, const QByteArray &content);
+using testsupport::writeFile;
 
 // The message of the EVelmoraError that f raises; empty when it raises none.
 QString errorOf(const std::function<void()> &f);

@@ -14,6 +14,9 @@ QString fixture(const QString &relative);
 // Whole content of a file; empty when it cannot be read.
 QByteArray readFile(const QString &path);
 
+// Writes a whole file, making its folder first; a failure is a test failure.
+void writeFile(const QString &path, const QByteArray &content);
+
 // Runs the event loop until pred() holds or timeoutMs passes; returns pred(). The default is
 // generous because it only matters when something is wrong: sanitizer builds on a loaded
 // machine can take seconds for what usually takes milliseconds.

@@ -18,37 +18,31 @@
 #include <unistd.h>
 
 namespace {
-void write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
+using testsupport::writeFile;
 
 // The small tree: masks, version-control folders, hidden files, links (a loop
 // among them), a binary file and a UTF-16 file.
 void makeTree(const QString &root)
 {
-    write(root + "/index.php",
+    writeFile(root + "/index.php",
           "<?php echo 'caf\xc3\xa9'; // TODO caf\xc3\xa9 Caf\xc3\xa9\n$a = 1;\n");
-    write(root + "/lib/util.inc", "function foo() { return foo; }\nFOO\n");
-    write(root + "/lib/deep/page.PHP", "foo bar\n");
-    write(root + "/lib/deep/page.php", "no hit\nfoo\n\nfoo foo foo\n");
-    write(root + "/.hidden/secret.php", "foo in a hidden folder\n");
-    write(root + "/.env.php", "foo=1\n");
-    write(root + "/.git/config.php", "foo\n");
-    write(root + "/sub/.svn/entries.php", "foo\n");
-    write(root + "/sub/CVS/Root.php", "foo\n");
-    write(root + "/sub/.hg/store.php", "foo\n");
-    write(root + "/sub/.GIT/odd.php", "foo\n");
-    write(root + "/sub/a.txt", "FOO Foo foo\n\xce\xa3\xcf\x83 \xc3\xa9t\xc3\xa9\n");
-    write(root + "/bin/blob.php", QByteArray("foo\0foo\n", 8));
-    write(root + "/utf16.php", QByteArray("\xff\xfe"
+    writeFile(root + "/lib/util.inc", "function foo() { return foo; }\nFOO\n");
+    writeFile(root + "/lib/deep/page.PHP", "foo bar\n");
+    writeFile(root + "/lib/deep/page.php", "no hit\nfoo\n\nfoo foo foo\n");
+    writeFile(root + "/.hidden/secret.php", "foo in a hidden folder\n");
+    writeFile(root + "/.env.php", "foo=1\n");
+    writeFile(root + "/.git/config.php", "foo\n");
+    writeFile(root + "/sub/.svn/entries.php", "foo\n");
+    writeFile(root + "/sub/CVS/Root.php", "foo\n");
+    writeFile(root + "/sub/.hg/store.php", "foo\n");
+    writeFile(root + "/sub/.GIT/odd.php", "foo\n");
+    writeFile(root + "/sub/a.txt", "FOO Foo foo\n\xce\xa3\xcf\x83 \xc3\xa9t\xc3\xa9\n");
+    writeFile(root + "/bin/blob.php", QByteArray("foo\0foo\n", 8));
+    writeFile(root + "/utf16.php", QByteArray("\xff\xfe"
                                           "f\0o\0o\0\n\0",
                                           10));
-    write(root + "/semi;colon.php", "foo;\n");
-    write(root + "/blank name.php", "foo \n");
+    writeFile(root + "/semi;colon.php", "foo;\n");
+    writeFile(root + "/blank name.php", "foo \n");
     ASSERT_EQ(::symlink("..", (root + "/lib/loop").toLocal8Bit().constData()), 0);
     ASSERT_EQ(::symlink("index.php", (root + "/link.php").toLocal8Bit().constData()), 0);
     ASSERT_EQ(::symlink("/nonexistent", (root + "/dangling.php").toLocal8Bit().constData()), 0);
@@ -313,18 +307,18 @@ TEST(SearchFiles, ReplaceKeepsEncodingsAndNeverLosesAFile)
                     in += lb;
                     out += lb;
                 }
-                write(root + "/" + name, convert(in, e.iconv, e.bom));
+                writeFile(root + "/" + name, convert(in, e.iconv, e.bom));
                 expected[name] = convert(out, e.iconv, e.bom);
             }
     // A line keeps its own break in a file of mixed breaks.
-    write(root + "/mixed.php", "foo\r\nfoo\nfoo\rfoo");
+    writeFile(root + "/mixed.php", "foo\r\nfoo\nfoo\rfoo");
     expected["mixed.php"] = "b\xc3\xa4r\r\nb\xc3\xa4r\nb\xc3\xa4r\rb\xc3\xa4r";
     // Untouched: no hit (time stamp kept), read-only, in a read-only folder, a
     // code page without the replacement's letter.
-    write(root + "/nohit.php", "nothing here\n");
-    write(root + "/readonly.php", "foo\n");
-    write(root + "/locked/inside.php", "foo\n");
-    write(root + "/cp1252/sign.php", "qux \xa9\n"); // not UTF-8: Windows-1252
+    writeFile(root + "/nohit.php", "nothing here\n");
+    writeFile(root + "/readonly.php", "foo\n");
+    writeFile(root + "/locked/inside.php", "foo\n");
+    writeFile(root + "/cp1252/sign.php", "qux \xa9\n"); // not UTF-8: Windows-1252
     QFile::setPermissions(root + "/readonly.php", QFileDevice::ReadOwner);
     QFile::setPermissions(root + "/locked", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const QDateTime stamp = QFileInfo(root + "/nohit.php").lastModified();

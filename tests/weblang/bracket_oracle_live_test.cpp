@@ -3,6 +3,7 @@
 // inline HTML is paired by nesting over token_get_all's tokens, and FindMatchingToken at
 // the opener must give its closer (and the closer its opener).
 
+#include "linebyline.h"
 #include "testsupport.h"
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebengine.h"
@@ -100,18 +101,7 @@ std::vector<std::pair<QString, std::vector<Bracket>>> oraclePairs(const QStringL
     return out;
 }
 
-TVmWebPoint pointAt(const QByteArray &text, int offset)
-{
-    const QByteArray before = text.left(offset);
-    int lineStart = 0;
-    int line = 0;
-    for (int i = 0; i < before.size(); ++i)
-        if (before[i] == '\n' || (before[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
-            ++line;
-            lineStart = i + 1;
-        }
-    return {offset - lineStart + 1, line + 1};
-}
+using weblangtest::pointAt;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Comment ranges against PHP's own tokenizer: over a sample of the PHP corpus, a point
 // inside every comment token of token_get_all gives that comment's start and end.
 
+#include "linebyline.h"
 #include "testsupport.h"
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebcommentrange.h"
@@ -52,17 +53,7 @@ std::vector<std::pair<QString, std::vector<Comment>>> oracleComments(const QStri
     return out;
 }
 
-TVmWebPoint pointAt(const QByteArray &text, int offset)
-{
-    int lineStart = 0;
-    int line = 0;
-    for (int i = 0; i < offset; ++i)
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
-            ++line;
-            lineStart = i + 1;
-        }
-    return {offset - lineStart + 1, line + 1};
-}
+using weblangtest::pointAt;
 
 } // namespace
 

@@ -14,7 +14,7 @@ using cssjstest::tokens;
 
 namespace {
 
-struct Case
+struct StyleAttrCase
 {
     const char *adapter;
     const char *line;
@@ -23,7 +23,7 @@ struct Case
 
 TEST(CssStyleAttr, ValueIsScannedAsDeclarations)
 {
-    const std::vector<Case> cases = {
+    const std::vector<StyleAttrCase> cases = {
         {"html", "<p style=\"color: red; margin: 0\">x</p>",
          "MLTag:< MLTagName:p MLTagKey:style MLSymbol:= MLTagKeyValueQuoted:\" CssProp:color "
          "CssSymbol:: CssVal:red CssSymbol:; CssProp:margin CssSymbol:: CssValNumber:0 "
@@ -53,7 +53,7 @@ TEST(CssStyleAttr, ValueIsScannedAsDeclarations)
          "MLTag:< MLTagName:p MLTagKey:style MLSymbol:= "
          "MLTagKeyValueQuoted:\"color: red\" MLTag:>"},
     };
-    for (const Case &c : cases)
+    for (const StyleAttrCase &c : cases)
         EXPECT_EQ(tokens(c.adapter, c.line), c.expected) << c.line;
 }
 

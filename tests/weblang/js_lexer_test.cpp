@@ -20,7 +20,7 @@ std::string js(std::string_view line, uint32_t start = 0xFFFFFFFF, uint32_t *end
     return cssjstest::shortTokens("js", "Es", line, -1, start, end);
 }
 
-struct Case
+struct JsCase
 {
     const char *line;
     const char *expected;
@@ -30,7 +30,7 @@ struct Case
 
 TEST(JsLexer, RegularExpressionOrDivision)
 {
-    const Case cases[] = {
+    const JsCase cases[] = {
         {"a = b / c / d", "Identifier:a Symbol:= Identifier:b Symbol:/ Identifier:c Symbol:/ "
                           "Identifier:d"},
         {"a = /b+/g", "Identifier:a Symbol:= Symbol:/ String:b+ Symbol:/ String:g"},
@@ -59,13 +59,13 @@ TEST(JsLexer, RegularExpressionOrDivision)
         {"x = /abc", "Identifier:x Symbol:= Symbol:/ Error:abc"},
         {"x = /", "Identifier:x Symbol:= Error:/"},
     };
-    for (const Case &c : cases)
+    for (const JsCase &c : cases)
         EXPECT_EQ(js(c.line), c.expected) << c.line;
 }
 
 TEST(JsLexer, WordsNumbersAndSymbols)
 {
-    const Case cases[] = {
+    const JsCase cases[] = {
         {"function Function FUNCTION $this _a1", "Key:function Identifier:Function "
                                                  "Identifier:FUNCTION Identifier:$this "
                                                  "Identifier:_a1"},
@@ -86,7 +86,7 @@ TEST(JsLexer, WordsNumbersAndSymbols)
         {"a // b", "Identifier:a Comment:// b"},
         {"a /* b */ c", "Identifier:a Comment:/* b */ Identifier:c"},
     };
-    for (const Case &c : cases)
+    for (const JsCase &c : cases)
         EXPECT_EQ(js(c.line), c.expected) << c.line;
 }
 
@@ -157,7 +157,7 @@ TEST(JsLexer, SymbolIds)
     const std::pair<std::string, std::string> cases[] = {
         {"x = /r/ / (a[0]) + {b: c, d};", "8 0 1 2 37 35 36 38 18 33 43 41 34 40 "},
         // The later editions' symbols and the template's own braces.
-        {"`${ {} }` ?. ?? ??= ** **= => ... &&= ||=", "58 33 34 59 49 50 51 52 53 54 55 56 57 "},
+        {"`${ {} }` ?. ?? ?\?= ** **= => ... &&= ||=", "58 33 34 59 49 50 51 52 53 54 55 56 57 "},
     };
     for (const auto &[line, ids] : cases)
         EXPECT_EQ(symbolIds(line), ids) << line;
@@ -165,7 +165,7 @@ TEST(JsLexer, SymbolIds)
 
 TEST(JsLexer, WordsOfLaterEditions)
 {
-    const Case cases[] = {
+    const JsCase cases[] = {
         {"let const class async await yield of static get set null true false",
          "Key:let Key:const Key:class Key:async Key:await Key:yield Key:of Key:static Key:get "
          "Key:set Key:null Key:true Key:false"},
@@ -201,15 +201,15 @@ TEST(JsLexer, WordsOfLaterEditions)
         {"a?.default / 2", "Identifier:a Symbol:?. Identifier:default Symbol:/ Number:2"},
         {"#priv in this.#x", "Identifier:#priv Key:in Key:this Symbol:. Identifier:#x"},
     };
-    for (const Case &c : cases)
+    for (const JsCase &c : cases)
         EXPECT_EQ(js(c.line), c.expected) << c.line;
 }
 
 TEST(JsLexer, OperatorsAndNumbersOfLaterEditions)
 {
-    const Case cases[] = {
-        {"a?.b ?? c ??= d ** e **= f", "Identifier:a Symbol:?. Identifier:b Symbol:?? "
-                                       "Identifier:c Symbol:??= Identifier:d Symbol:** "
+    const JsCase cases[] = {
+        {"a?.b ?? c ?\?= d ** e **= f", "Identifier:a Symbol:?. Identifier:b Symbol:?? "
+                                       "Identifier:c Symbol:?\?= Identifier:d Symbol:** "
                                        "Identifier:e Symbol:**= Identifier:f"},
         {"(...x) => y &&= z ||= w", "Symbol:( Symbol:... Identifier:x Symbol:) Symbol:=> "
                                     "Identifier:y Symbol:&&= Identifier:z Symbol:||= "
@@ -223,13 +223,13 @@ TEST(JsLexer, OperatorsAndNumbersOfLaterEditions)
         {"0b2 0o8 1.5n 3in 1.x", "Error:0b2 Error:0o8 Error:1.5n Error:3in Error:1.x"},
         {"/a/dgimsuyv", "Symbol:/ String:a Symbol:/ String:dgimsuyv"},
     };
-    for (const Case &c : cases)
+    for (const JsCase &c : cases)
         EXPECT_EQ(js(c.line), c.expected) << c.line;
 }
 
 TEST(JsLexer, TemplateLiterals)
 {
-    const Case cases[] = {
+    const JsCase cases[] = {
         {"x = `a${b}c` / 2", "Identifier:x Symbol:= String:`a Symbol:${ Identifier:b Symbol:} "
                              "String:c` Symbol:/ Number:2"},
         {"``", "String:``"},
@@ -245,7 +245,7 @@ TEST(JsLexer, TemplateLiterals)
         // Outside any template "}" is an ordinary brace.
         {"} `a`", "Symbol:} String:`a`"},
     };
-    for (const Case &c : cases)
+    for (const JsCase &c : cases)
         EXPECT_EQ(js(c.line), c.expected) << c.line;
 }
 

@@ -173,7 +173,7 @@ std::vector<Difference> compare(const std::vector<Span> &ref, const std::vector<
     return diffs;
 }
 
-struct Corpus
+struct JsCorpus
 {
     const char *file; // under node_modules, or under tests/fixtures when it starts with "/"
     // Known differences: (line, column) 1-based/0-based -> reason.
@@ -184,7 +184,7 @@ struct Corpus
 
 TEST(JsOracle, TokensAgreeWithAcorn)
 {
-    const Corpus corpora[] = {
+    const JsCorpus corpora[] = {
         {"jquery/dist/jquery.js", {}},
         {"underscore/underscore.js", {}},
         {"lodash/lodash.js", {}},
@@ -202,7 +202,7 @@ TEST(JsOracle, TokensAgreeWithAcorn)
     };
     long long tokens = 0;
     long long agreeing = 0;
-    for (const Corpus &c : corpora) {
+    for (const JsCorpus &c : corpora) {
         const QString file = c.file[0] == '/'
                                  ? QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures")
                                        + QString::fromLatin1(c.file)

@@ -1,5 +1,7 @@
 #include "linebyline.h"
 
+#include "weblang/vmwebtokenizer.h"
+
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebengine.h"
 
@@ -150,6 +152,18 @@ std::string describeLine(std::string_view adapterName, std::string_view line,
         out += '@' + std::to_string(t.start) + '-' + std::to_string(t.end);
     }
     return out;
+}
+
+TVmWebPoint pointAt(const QByteArray &text, int offset)
+{
+    int lineStart = 0;
+    int line = 0;
+    for (int i = 0; i < offset; ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+            ++line;
+            lineStart = i + 1;
+        }
+    return {offset - lineStart + 1, line + 1};
 }
 
 } // namespace weblangtest

@@ -13,6 +13,8 @@
 #include <vector>
 
 class TVmWebBase;
+struct TVmWebPoint;
+class QByteArray;
 
 namespace weblangtest {
 
@@ -63,5 +65,8 @@ std::vector<std::pair<std::string, QString>> fixtureFiles();
 // "kind@start-end" per token of one line, space-separated, for compact expectations.
 std::string describeLine(std::string_view adapterName, std::string_view line,
                          uint32_t startRange = 0xFFFFFFFF);
+
+// The 1-based column and line of a byte offset; CR, LF and CR LF each end a line.
+TVmWebPoint pointAt(const QByteArray &text, int offset);
 
 } // namespace weblangtest

@@ -71,7 +71,7 @@ protected:
     TVmWebSmartySyn smarty;
 };
 
-struct Case
+struct PhpCase
 {
     const char *name;
     Host host;
@@ -84,7 +84,7 @@ TEST_F(PhpLexer, OpenAndCloseMarkers)
 {
     const Opts noShort{false};
     const Opts asp{true, true};
-    const Case cases[] = {
+    const PhpCase cases[] = {
         {"long tag", Host::Cli, "<?php echo $a; ?>x",
          "MLTag[<?]* Key[php]-4* Whitespace[ ] Key[echo]26 Whitespace[ ] Key[$]-2* Variable[a] "
          "Symbol[;] Whitespace[ ] MLTag[?>]* CliInlineText[x]"},
@@ -120,14 +120,14 @@ TEST_F(PhpLexer, OpenAndCloseMarkers)
         {"html page", Host::Html, "<?php $a ?>",
          "MLTag[<?]* Key[php]-4* Whitespace[ ] Key[$]-2* Variable[a] Whitespace[ ] MLTag[?>]*"},
     };
-    for (const Case &c : cases)
+    for (const PhpCase &c : cases)
         EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
 }
 
 TEST_F(PhpLexer, WordsVariablesAndNames)
 {
     const Opts php4{true, false, spvPhp4};
-    const Case cases[] = {
+    const PhpCase cases[] = {
         {"variable variables and a bad prefix", Host::Plain, "$$a $1",
          "Key[$$]-2* Variable[a] Whitespace[ ] Error[$] Number[1]"},
         {"prefix before a brace", Host::Plain, "${'a'}",
@@ -158,7 +158,7 @@ TEST_F(PhpLexer, WordsVariablesAndNames)
         {"bytes above 127 are identifier characters", Host::Plain, "$\xc3\xa9t\xc3\xa9",
          "Key[$]-2* Variable[\xc3\xa9t\xc3\xa9]"},
     };
-    for (const Case &c : cases)
+    for (const PhpCase &c : cases)
         EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
 }
 
@@ -229,7 +229,7 @@ TEST_F(PhpLexer, NumbersAndOperators)
         {";", 51},
         {"\\", 52},
         {"??", phpSymCoalesce},
-        {"??=", phpSymCoalesceAssign},
+        {"?\?=", phpSymCoalesceAssign},
         {"<=>", phpSymSpaceship},
         {"**", phpSymPower},
         {"**=", phpSymPowerAssign},
@@ -256,7 +256,7 @@ TEST_F(PhpLexer, NumbersAndOperators)
 
 TEST_F(PhpLexer, StringsAndTheirSpecialSequences)
 {
-    const Case cases[] = {
+    const PhpCase cases[] = {
         {"variable inside", Host::Plain, "\"a $b c\";",
          "String[\"a ] StringSpecial[$b] String[ c\"] Symbol[;]"},
         {"simple indexes", Host::Plain, "\"$a[0]$a[x]$a[$i]\"",
@@ -294,13 +294,13 @@ TEST_F(PhpLexer, StringsAndTheirSpecialSequences)
         {"script end inside a string", Host::Html, "<?php '</script>' ?>",
          "MLTag[<?]* Key[php]-4* Whitespace[ ] String['</script>'] Whitespace[ ] MLTag[?>]*"},
     };
-    for (const Case &c : cases)
+    for (const PhpCase &c : cases)
         EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
 }
 
 TEST_F(PhpLexer, CommentsAndDocComments)
 {
-    const Case cases[] = {
+    const PhpCase cases[] = {
         {"block comment over lines", Host::Plain, "/* a\nb */ $c",
          "Comment[/* a] | Comment[b */] Whitespace[ ] Key[$]-2* Variable[c]"},
         {"empty block comment", Host::Plain, "/**/ $a",
@@ -319,13 +319,13 @@ TEST_F(PhpLexer, CommentsAndDocComments)
         {"one-line comments", Host::Plain, "$a; // x\n# y",
          "Key[$]-2* Variable[a] Symbol[;] Whitespace[ ] Comment[// x] | Comment[# y]"},
     };
-    for (const Case &c : cases)
+    for (const PhpCase &c : cases)
         EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
 }
 
 TEST_F(PhpLexer, Heredocs)
 {
-    const Case cases[] = {
+    const PhpCase cases[] = {
         {"listed label", Host::Cli, "<?php $s = <<< EOT\na $b\nEOT;",
          "MLTag[<?]* Key[php]-4* Whitespace[ ] Key[$]-2* Variable[s] Whitespace[ ] Symbol[=] "
          "Whitespace[ ] Symbol[<<<] Whitespace[ ] Key[EOT]-6 | String[a ] StringSpecial[$b] | "
@@ -339,7 +339,7 @@ TEST_F(PhpLexer, Heredocs)
         {"label with text after it", Host::Plain, "<<<EOT;", "Symbol[<<<] Error[EOT] Symbol[;]"},
         {"quoted label", Host::Plain, "<<<'EOT'", "Error[<<<] String['EOT']"},
     };
-    for (const Case &c : cases)
+    for (const PhpCase &c : cases)
         EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
 
     // How the label is kept in the range word: list index with bit 25, or checksum.
@@ -368,7 +368,7 @@ TEST_F(PhpLexer, Heredocs)
 TEST_F(PhpLexer, NewerHeredocsAndNowdocs)
 {
     const Opts modern{true, false, spvPhp8};
-    const Case cases[] = {
+    const PhpCase cases[] = {
         {"indented closer before a semicolon", Host::Plain, "<<<EOT\n  a $b\n  EOT;",
          "Symbol[<<<] Key[EOT]-6 | String[  a ] StringSpecial[$b] | Key[  EOT]-7 Symbol[;]",
          modern},
@@ -406,7 +406,7 @@ TEST_F(PhpLexer, NewerHeredocsAndNowdocs)
          "Symbol[<<<] Key[EOT]-6 | String[  EOT;] | Key[EOT]-7 Symbol[;]"},
         {"PHP 5: no nowdoc", Host::Plain, "<<<'EOT'", "Error[<<<] String['EOT']"},
     };
-    for (const Case &c : cases)
+    for (const PhpCase &c : cases)
         EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
 
     // A nowdoc is marked by bit 27, which its closing label clears again.
@@ -441,7 +441,7 @@ TEST_F(PhpLexer, NewerHeredocsAndNowdocs)
 TEST_F(PhpLexer, NewerNumberForms)
 {
     const Opts modern{true, false, spvPhp8};
-    const Case cases[] = {
+    const PhpCase cases[] = {
         {"binary and octal prefixes", Host::Plain, "0b1010 0B1 0o17 0O7 0X1F",
          "Number[0b1010] Whitespace[ ] Number[0B1] Whitespace[ ] Number[0o17] Whitespace[ ] "
          "Number[0O7] Whitespace[ ] Number[0X1F]",
@@ -466,13 +466,13 @@ TEST_F(PhpLexer, NewerNumberForms)
          "Number[0] Identifier[b1] Whitespace[ ] Number[1] Const[_000] Whitespace[ ] "
          "Number[0] Identifier[o7]"},
     };
-    for (const Case &c : cases)
+    for (const PhpCase &c : cases)
         EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
 }
 
 TEST_F(PhpLexer, SmartyTags)
 {
-    const Case cases[] = {
+    const PhpCase cases[] = {
         {"comment", Host::Smarty, "{* note *}<b>",
          "Comment[{*] Comment[ note *}] MLTag[<] MLTagName[b] MLTag[>]"},
         {"variable", Host::Smarty, "{$a}", "MLTag[{]* Key[$]-2* Variable[a] MLTag[}]*"},
@@ -484,7 +484,7 @@ TEST_F(PhpLexer, SmartyTags)
          "Comment[{*] Comment[ a *] | "
          "Comment[b *}]"},
     };
-    for (const Case &c : cases)
+    for (const PhpCase &c : cases)
         EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
 
     // The template highlighter switches PhpEmbeded off, yet its delimiters open blocks
@@ -530,20 +530,20 @@ TEST_F(PhpLexer, BlocksInsideMarkupCssAndJavaScript)
 TEST_F(PhpLexer, ScriptEndClosesCodeButNotStrings)
 {
     // "</script" is compared through the case fold: any case in HTML, exact in XHTML.
-    struct Case
+    struct PhpCase
     {
         TVmWebHtmlVersion version;
         const char *text;
         bool closes;
     };
-    const Case cases[] = {
+    const PhpCase cases[] = {
         {shvHtml401Transitional, "<?php $a </SCRIPT>", true},
         {shvXHtml10Transitional, "<?php $a </script>", true},
         {shvXHtml10Transitional, "<?php $a </SCRIPT>", false},
         {shvHtml401Transitional, "<?php $a </scripts>", false},
         {shvHtml401Transitional, "<?php '</script>'", false},
     };
-    for (const Case &c : cases) {
+    for (const PhpCase &c : cases) {
         html.Options()->SetHtmlVersion(c.version);
         html.UpdateOptions(); // picks the case fold of the new dialect
         uint32_t range = html.resetRange();

@@ -59,7 +59,7 @@ std::vector<Element> expatElements(const QString &file)
     return out;
 }
 
-TVmWebPoint pointAt(const QByteArray &text, int offset)
+TVmWebPoint pointAtLf(const QByteArray &text, int offset)
 {
     int lineStart = 0;
     int line = 0;
@@ -127,8 +127,8 @@ TEST(TagOracle, PairsAndUnclosedTagsAgreeWithExpat)
         for (const Element &e : elements) {
             if (e.start == e.end || !knownNonEmpty(e.name))
                 continue;
-            const TVmWebPoint open = pointAt(text, e.start + 1);
-            const TVmWebPoint close = pointAt(text, e.end + 2);
+            const TVmWebPoint open = pointAtLf(text, e.start + 1);
+            const TVmWebPoint close = pointAtLf(text, e.end + 2);
             TVmWebTokenMatched m;
             const int forward = TVmWebTokenMatcher::FindMatchingTag(lines, *xhtml, open, m);
             TVmWebTokenMatched b;
@@ -158,7 +158,7 @@ TEST(TagOracle, PairsAndUnclosedTagsAgreeWithExpat)
                 if (!expected.contains(name))
                     expected << name;
             const TVmWebStringLines headLines = TVmWebStringLines::FromText(head);
-            const TVmWebPoint caret = pointAt(head, cut);
+            const TVmWebPoint caret = pointAtLf(head, cut);
             QList<TVmWebUnmatchedTag> tags;
             TVmWebTokenMatcher::GetUnclosedTags(headLines, {caret.X + 1, caret.Y}, *xhtml, tags,
                                                 false);

@@ -48,7 +48,7 @@ Configure htmlVersion(TVmWebHtmlVersion v)
     return [v](TVmWebBase &a) { static_cast<TVmWebHtmlSyn &>(a).Options()->SetHtmlVersion(v); };
 }
 
-struct Case
+struct MarkupCase
 {
     const char *adapter;
     Configure cfg;
@@ -56,9 +56,9 @@ struct Case
     const char *tokens;
 };
 
-void run(const std::vector<Case> &cases)
+void run(const std::vector<MarkupCase> &cases)
 {
-    for (const Case &c : cases)
+    for (const MarkupCase &c : cases)
         EXPECT_EQ(lex(c.adapter, c.text, c.cfg), c.tokens) << c.adapter << ": " << c.text;
 }
 
