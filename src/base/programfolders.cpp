@@ -108,29 +108,71 @@ QString GetFileSizeText(const QString &fileName)
     return QString::number(info.size());
 }
 
+namespace {
+// Whether text at i starts the tag name (any case), followed by the end of the name.
+bool startsBodyFileTag(const QString &text, qsizetype i, QLatin1String name)
+{
+    if (QStringView(text).mid(i, name.size()).compare(name, Qt::CaseInsensitive) != 0)
+        return false;
+    const qsizetype after = i + name.size();
+    return after >= text.size() || text.at(after).isSpace() || text.at(after) == u'>' ||
+           text.at(after) == u'/';
+}
+} // namespace
+
 QString GetHtmlBodyTag(const QString &fileName)
 {
     TBusyCursor busy;
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!f.open(QIODevice::ReadOnly))
         throw EVelmoraError(f.errorString());
-    QString tag;
-    bool inTag = false;
-    while (!f.atEnd()) {
-        QString line = QString::fromUtf8(f.readLine());
-        while (line.endsWith(u'\n') || line.endsWith(u'\r'))
-            line.chop(1);
-        if (!inTag) {
-            const qsizetype start = line.indexOf(QStringLiteral("<body"), 0, Qt::CaseInsensitive);
-            if (start < 0)
-                continue;
-            line = line.mid(start);
-            inTag = true;
+    const QString text = QString::fromUtf8(f.readAll());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i) != u'<') {
+            ++i;
+            continue;
         }
-        const qsizetype end = line.indexOf(u'>');
-        if (end >= 0)
-            return tag + line.left(end + 1);
-        tag += line;
+        // A body tag inside a comment or a script is no body tag.
+        if (QStringView(text).mid(i).startsWith(u"<!--")) {
+            const qsizetype end = text.indexOf(QLatin1String("-->"), i + 4);
+            i = end < 0 ? text.size() : end + 3;
+            continue;
+        }
+        if (startsBodyFileTag(text, i, QLatin1String("<script"))) {
+            const qsizetype end =
+                text.indexOf(QLatin1String("</script"), i + 7, Qt::CaseInsensitive);
+            i = end < 0 ? text.size() : end + 8;
+            continue;
+        }
+        if (!startsBodyFileTag(text, i, QLatin1String("<body"))) {
+            ++i;
+            continue;
+        }
+        // Up to the first ">" outside a quoted value; the lines are joined, with a
+        // blank where a line break alone stood between two words.
+        QString tag;
+        QChar quote;
+        for (qsizetype j = i; j < text.size(); ++j) {
+            const QChar c = text.at(j);
+            if (c == u'\r' || c == u'\n') {
+                const QChar next = j + 1 < text.size() ? text.at(j + 1) : QChar();
+                if (!(next == u'\r' || next == u'\n') && !next.isSpace() && !tag.isEmpty() &&
+                    !tag.back().isSpace())
+                    tag += u' ';
+                continue;
+            }
+            tag += c;
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'>') {
+                return tag;
+            }
+        }
+        return {};
     }
     return {};
 }

@@ -43,7 +43,8 @@ void InitProgramFolders(const QString &programFolder, const TSettingsFolderChoic
 void EnsureDataFolders();
 // The size in bytes of the file as decimal text, or "-1" when there is none.
 QString GetFileSizeText(const QString &fileName);
-// The opening body tag of an HTML file, from "<BODY" (any case) to the first ">",
-// joined over line breaks; empty when there is none. Raises EVelmoraError when
-// the file cannot be read.
+// The opening body tag of an HTML file, from "<BODY" (any case) to the first ">"
+// outside a quoted value, joined over line breaks; one inside a comment or a script
+// does not count. Empty when there is none. Raises EVelmoraError when the file
+// cannot be read.
 QString GetHtmlBodyTag(const QString &fileName);

@@ -2,11 +2,18 @@
 // builder, the output options that make a PHP literal, and the indentation file.
 #include "authoring/attributeescaper.h"
 #include "authoring/elementbuilder.h"
+#include "authoring/elementdialogtext.h"
 #include "authoring/indentationfile.h"
 #include "authoring/outputenclosure.h"
+#include "authoring/specialcharacters.h"
+#include "base/programfolders.h"
+
+#include <QCollator>
+#include <QSet>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -145,4 +152,276 @@ TEST(IndentationFileLookup, FindsTheFileBesideTheProgramOrUnderTheInstallPrefix)
     // What the program ships.
     EXPECT_EQ(IndentationFile::ReadLines(QStringLiteral(VELMORA_SOURCE_DIR "/data/tab.dat")),
               QStringList{"\t"});
+}
+
+namespace {
+TDialogFields fieldsOf(std::initializer_list<std::pair<const char *, const char *>> values)
+{
+    TDialogFields f;
+    for (const auto &[name, value] : values)
+        f.Values.insert(QLatin1String(name), QString::fromUtf8(value));
+    return f;
+}
+} // namespace
+
+// Each dialog's text for its fields, in HTML 4.01 and in XHTML mode.
+TEST(ElementDialogText, BuildsEachElementFromItsFields)
+{
+    using namespace ElementDialogText;
+    using C = TFormControl;
+    struct Case
+    {
+        const char *what;
+        std::function<QString(const TDialogFields &, bool)> build;
+        TDialogFields fields;
+        const char *html;
+        const char *xhtml; // null: as html
+    };
+    const auto control = [](C c) {
+        return [c](const TDialogFields &f, bool x) { return FormControl(c, f, x); };
+    };
+    const auto noMode = [](QString (*f)(const TDialogFields &)) {
+        return [f](const TDialogFields &fields, bool) { return f(fields); };
+    };
+    TDialogFields table = fieldsOf({});
+    table.Grid = {{""}};
+    TDialogFields table2 = fieldsOf({{"edt_summary", "S&P"}, {"edt_title", "t"}});
+    table2.Grid = {{"a", "<b>b</b>"}, {"c", ""}};
+    TDialogFields bullets = fieldsOf({{"cbType", "Bullets"}, {"edtPosition", "3"}});
+    bullets.Grid = {{"one"}, {"two & three"}};
+    TDialogFields numbers =
+        fieldsOf({{"cbType", "Numbers"}, {"edtPosition", "3"}, {"edt_id", "n"}});
+    numbers.Grid = {{"x"}};
+    TDialogFields numbersNoStart = fieldsOf({{"cbType", "Numbers"}, {"edtPosition", ""}});
+    numbersNoStart.Grid = {{""}};
+    TDialogFields select = fieldsOf({{"edt_size", "1"}, {"chk_disabled", "1"}, {"edt_id", "s"}});
+    select.Options = {{"One", ""}, {"Two & more", "2\"x"}};
+    TDialogFields emptySelect = fieldsOf({{"edt_size", ""}});
+
+    const Case cases[] = {
+        {"every link field empty", noMode(Hyperlink), fieldsOf({}), "<a></a>", nullptr},
+        {"a type needs an address", noMode(Hyperlink), fieldsOf({{"cbType", "text/html"}}),
+         "<a></a>", nullptr},
+        {"prefix and address joined", noMode(Hyperlink),
+         fieldsOf({{"cb_url", "mailto:"},
+                   {"edt_url", "a@b.c"},
+                   {"cbType", "text/plain"},
+                   {"edt_description", "Mail <me>"}}),
+         "<a href=\"mailto:a@b.c\" type=\"text/plain\">Mail <me></a>", nullptr},
+        {"link attributes in order", noMode(Hyperlink),
+         fieldsOf({{"edt_url", "x.php?a=1&b=\"2\""},
+                   {"cb_target", "_blank"},
+                   {"cbLang", "de"},
+                   {"edt_screentip", "T"},
+                   {"edt_id", "i"},
+                   {"edt_style", "color:red"},
+                   {"edt_class", "c"},
+                   {"edt_accesskey", "k"},
+                   {"edt_tab", "2"},
+                   {"edt_description", "go"}}),
+         "<a href=\"x.php?a=1&amp;b=&quot;2&quot;\" target=\"_blank\" hreflang=\"de\" "
+         "title=\"T\" id=\"i\" style=\"color:red\" class=\"c\" accesskey=\"k\" tabindex=\"2\">"
+         "go</a>",
+         nullptr},
+        {"image defaults", Image, fieldsOf({{"edt_width", "0"}, {"edt_height", "0"}}),
+         "<img src=\"\" width=\"0\" height=\"0\">", "<img src=\"\" width=\"0\" height=\"0\" />"},
+        {"image fields", Image,
+         fieldsOf({{"edt_url", "p.png"}, {"edt_alternativetext", "A \"B\""}, {"edt_tab", "1"}}),
+         "<img src=\"p.png\" alt=\"A &quot;B&quot;\" tabindex=\"1\">",
+         "<img src=\"p.png\" alt=\"A &quot;B&quot;\" tabindex=\"1\" />"},
+        {"one empty cell", noMode(Table), table, "<table>\n<tr>\n\t<td></td>\n</tr>\n</table>",
+         nullptr},
+        {"cells as typed", noMode(Table), table2,
+         "<table summary=\"S&amp;P\" title=\"t\">\n<tr>\n\t<td>a</td>\n\t<td><b>b</b></td>\n"
+         "</tr>\n<tr>\n\t<td>c</td>\n\t<td></td>\n</tr>\n</table>",
+         nullptr},
+        {"bullets ignore the start", noMode(List), bullets,
+         "<ul>\n\t<li>one</li>\n\t<li>two & three</li>\n</ul>", nullptr},
+        {"numbers start", noMode(List), numbers, "<ol start=\"3\" id=\"n\">\n\t<li>x</li>\n</ol>",
+         nullptr},
+        {"numbers without a start", noMode(List), numbersNoStart, "<ol>\n\t<li></li>\n</ol>",
+         nullptr},
+        {"form defaults", noMode(Form), fieldsOf({{"cb_type", "text/plain"}}),
+         "<form enctype=\"text/plain\">\n\n</form>", nullptr},
+        {"form fields", noMode(Form),
+         fieldsOf({{"edt_action", "a.php"},
+                   {"cb_method", "post"},
+                   {"cb_target", "_top"},
+                   {"chkAutocomplete", "1"},
+                   {"edt_tab", "3"},
+                   {"edt_title", "T"},
+                   {"edt_accesskey", "f"}}),
+         "<form action=\"a.php\" method=\"post\" target=\"_top\" autocomplete=\"on\" "
+         "tabindex=\"3\" title=\"T\" accesskey=\"f\">\n\n</form>",
+         nullptr},
+        {"text emptied", control(C::Text), fieldsOf({}), "<input type=\"text\">",
+         "<input type=\"text\" />"},
+        {"text fields", control(C::Text),
+         fieldsOf({{"edt_value", "v"},
+                   {"edt_placeholder", "p"},
+                   {"edt_size", "100"},
+                   {"chk_readonly", "1"},
+                   {"chkAutocomplete", "1"},
+                   {"edt_style", "s"},
+                   {"edt_class", "c"},
+                   {"edt_id", "i"},
+                   {"edt_tab", "1"},
+                   {"edt_title", "t"},
+                   {"edt_accesskey", "a"}}),
+         "<input type=\"text\" value=\"v\" placeholder=\"p\" size=\"100\" readonly=\"readonly\" "
+         "autocomplete=\"on\" style=\"s\" class=\"c\" id=\"i\" tabindex=\"1\" title=\"t\" "
+         "accesskey=\"a\">",
+         "<input type=\"text\" value=\"v\" placeholder=\"p\" size=\"100\" readonly=\"readonly\" "
+         "autocomplete=\"on\" style=\"s\" class=\"c\" id=\"i\" tabindex=\"1\" title=\"t\" "
+         "accesskey=\"a\" />"},
+        {"password", control(C::Password), fieldsOf({{"edt_size", "8"}}),
+         "<input type=\"password\" size=\"8\">", "<input type=\"password\" size=\"8\" />"},
+        {"text area", control(C::Textarea),
+         fieldsOf({{"edt_cols", "30"},
+                   {"edt_rows", "3"},
+                   {"cb_wrap", "virtual"},
+                   {"edt_length", "100"},
+                   {"chk_disabled", "1"},
+                   {"edt_id", "t"},
+                   {"memo_contents", "a < b &\nc"}}),
+         "<textarea cols=\"30\" rows=\"3\" wrap=\"virtual\" maxlength=\"100\" "
+         "disabled=\"disabled\" id=\"t\">a < b &\nc</textarea>",
+         nullptr},
+        {"file", control(C::File), fieldsOf({{"edt_accept", "text/html"}, {"edt_size", "20"}}),
+         "<input type=\"file\" accept=\"text/html\" size=\"20\">",
+         "<input type=\"file\" accept=\"text/html\" size=\"20\" />"},
+        {"hidden", control(C::Hidden), fieldsOf({{"edt_value", "<?= $id ?>"}}),
+         "<input type=\"hidden\" value=\"<?= $id ?>\">",
+         "<input type=\"hidden\" value=\"<?= $id ?>\" />"},
+        {"reset button", control(C::Button),
+         fieldsOf({{"chk_reset", "1"}, {"edt_value", "Clear"}, {"edt_url", "r.png"}}),
+         "<input type=\"reset\" value=\"Clear\" src=\"r.png\">",
+         "<input type=\"reset\" value=\"Clear\" src=\"r.png\" />"},
+        {"image button", control(C::ImageButton),
+         fieldsOf({{"edt_url", "go.png"}, {"edt_width", "25"}, {"edt_height", "25"}}),
+         "<input type=\"image\" src=\"go.png\" width=\"25\" height=\"25\">",
+         "<input type=\"image\" src=\"go.png\" width=\"25\" height=\"25\" />"},
+        {"radio checked then style", control(C::Radio),
+         fieldsOf({{"chk_checked", "1"}, {"edt_style", "x"}}),
+         "<input type=\"radio\" checked=\"checked\" style=\"x\">",
+         "<input type=\"radio\" checked=\"checked\" style=\"x\" />"},
+        {"checkbox", control(C::Checkbox), fieldsOf({{"edt_value", "y"}, {"rb_checked", "1"}}),
+         "<input type=\"checkbox\" value=\"y\" checked=\"checked\">",
+         "<input type=\"checkbox\" value=\"y\" checked=\"checked\" />"},
+        {"drop-down", noMode(DropDown), select,
+         "<select size=\"1\" disabled=\"disabled\" id=\"s\">\n\t<option>One</option>\n"
+         "\t<option value=\"2&quot;x\">Two & more</option>\n</select>",
+         nullptr},
+        {"drop-down without rows", noMode(DropDown), emptySelect, "<select>\n</select>", nullptr},
+        {"flash without address", Flash, fieldsOf({{"edt_width", "400"}, {"edt_height", "400"}}),
+         "<object type=\"application/x-shockwave-flash\" width=\"400\" height=\"400\">\n"
+         "\t<param name=\"movie\" >\n\t<embed width=\"400\" height=\"400\" >\n</object>",
+         "<object type=\"application/x-shockwave-flash\" width=\"400\" height=\"400\">\n"
+         "\t<param name=\"movie\"  />\n\t<embed width=\"400\" height=\"400\" />\n</object>"},
+        {"flash", Flash, fieldsOf({{"edt_url", "m.swf?a&b"}}),
+         "<object type=\"application/x-shockwave-flash\">\n"
+         "\t<param name=\"movie\" value=\"m.swf?a&amp;b\">\n\t<embed src=\"m.swf?a&amp;b\" >\n"
+         "</object>",
+         "<object type=\"application/x-shockwave-flash\">\n"
+         "\t<param name=\"movie\" value=\"m.swf?a&amp;b\" />\n\t<embed src=\"m.swf?a&amp;b\" />\n"
+         "</object>"},
+        {"meta empty", Meta, fieldsOf({}), "<meta http-equiv=\"\" content=\"\">",
+         "<meta http-equiv=\"\" content=\"\" />"},
+        {"meta escaped", Meta,
+         fieldsOf({{"edt_metatype", "Refresh"}, {"Content", "5; url=\"a\""}, {"chk_escape", "1"}}),
+         "<meta http-equiv=\\\"Refresh\\\" content=\\\"5; url=&quot;a&quot;\\\">",
+         "<meta http-equiv=\\\"Refresh\\\" content=\\\"5; url=&quot;a&quot;\\\" />"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.build(c.fields, false), QString::fromUtf8(c.html));
+        EXPECT_EQ(c.build(c.fields, true), QString::fromUtf8(c.xhtml ? c.xhtml : c.html));
+    }
+}
+
+// The "Output" page's options reach the text: a link as a PHP literal.
+TEST(ElementDialogText, OutputPageMakesALiteral)
+{
+    TDialogFields f = fieldsOf({{"edt_url", "a.html"},
+                                {"edt_description", "it's"},
+                                {"chk_escape", "1"},
+                                {"rb_output_double_quotes", "1"},
+                                {"rb_output_trim_line", "1"}});
+    EXPECT_EQ(ElementDialogText::Hyperlink(f), "\"<a href=\\\"a.html\\\">it's</a>\\n\"");
+    f.SetChecked(QStringLiteral("rb_output_double_quotes"), false);
+    f.SetChecked(QStringLiteral("rb_output_single_quotes"), true);
+    f.SetChecked(QStringLiteral("chk_escape"), false);
+    EXPECT_EQ(ElementDialogText::Hyperlink(f), "'<a href=\"a.html\">it\\'s</a>\\n'");
+}
+
+TEST(ElementDialogText, BrowsedAddresses)
+{
+    using ElementDialogText::ChosenFileAddress;
+    using ElementDialogText::PictureAddress;
+    EXPECT_EQ(ChosenFileAddress("/srv/www/a\\b.swf", true), "/srv/www/a\\b.swf");
+    EXPECT_EQ(ChosenFileAddress("/srv/www/a\\b.swf", false), "a\\b.swf");
+    EXPECT_EQ(PictureAddress("/srv/www/img/a b.png", "/srv/www/page.html", true),
+              "file:///srv/www/img/a%20b.png");
+    EXPECT_EQ(PictureAddress("/srv/www/img/a.png", "/srv/www/page.html", false), "img/a.png");
+    EXPECT_EQ(PictureAddress("/srv/img/x\\y.png", "/srv/www/sub/page.html", false),
+              "../../img/x\\y.png");
+    // A document without a file has nothing to be relative to.
+    EXPECT_EQ(PictureAddress("/srv/img/a.png", QString(), false), "file:///srv/img/a.png");
+}
+
+TEST(SpecialCharacterTable, EightySevenEntitiesSortedByCharacter)
+{
+    const QList<TSpecialCharacter> &all = SpecialCharacters::All();
+    ASSERT_EQ(all.size(), 87);
+    EXPECT_EQ(all.first().Entity(), "&reg;");
+    EXPECT_EQ(all[1].Character(), QStringLiteral("©"));
+    EXPECT_EQ(all.last().Entity(), "&iquest;");
+    QSet<QString> names;
+    for (const TSpecialCharacter &c : all)
+        names.insert(QLatin1String(c.Name));
+    EXPECT_EQ(names.size(), 87);
+
+    const QList<TSpecialCharacter> sorted = SpecialCharacters::Sorted(QLocale(QLocale::English));
+    ASSERT_EQ(sorted.size(), 87);
+    QCollator collator{QLocale(QLocale::English)};
+    for (int i = 1; i < sorted.size(); ++i)
+        EXPECT_LE(collator.compare(sorted[i - 1].Character(), sorted[i].Character()), 0) << i;
+    // Accented letters sort beside their base letters, not by code point.
+    const auto at = [&sorted](const char *name) {
+        for (int i = 0; i < sorted.size(); ++i)
+            if (qstrcmp(sorted[i].Name, name) == 0)
+                return i;
+        return -1;
+    };
+    EXPECT_LT(at("aacute"), at("ccedil"));
+    EXPECT_LT(at("Eacute"), at("ntilde"));
+}
+
+// The body tag of another page: comments and scripts hide a body tag; the tag may
+// span lines and hold ">" in a quoted value.
+TEST(BodyTagImport, FindsTheRealBodyTag)
+{
+    struct Case
+    {
+        const char *page;
+        const char *tag;
+    };
+    const Case cases[] = {
+        {"<html><body>", "<body>"},
+        {"<HTML>\n<Body class=\"x\"\n onload=\"go()\"\n id=\"b\">text",
+         "<Body class=\"x\" onload=\"go()\" id=\"b\">"},
+        {"<!-- <body class=\"old\"> -->\n<body class=\"new\">", "<body class=\"new\">"},
+        {"<script>document.write('<body>');</script><body id=\"r\">", "<body id=\"r\">"},
+        {"<SCRIPT type=x>var s = \"<body>\";</SCRIPT>\n<body\nonload=\"a>b\">",
+         "<body onload=\"a>b\">"},
+        {"<bodyguard><body>", "<body>"},
+        {"<p>no body here</p>", ""},
+        {"<!-- <body> never closed", ""},
+    };
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    for (const Case &c : cases) {
+        writeTextFile(page, c.page);
+        EXPECT_EQ(GetHtmlBodyTag(page), QString::fromUtf8(c.tag)) << c.page;
+    }
 }

@@ -4,6 +4,7 @@
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "authoring/indentationfile.h"
+#include "authoring/ui/authoringdialogcommands.h"
 #include "authoring/ui/insertionchannel.h"
 #include "base/programfolders.h"
 #include "weblang/api/iweblanguageservices.h"
@@ -30,4 +31,7 @@ void RegisterAuthoringPart(IMainWindowHost &host)
         channel->SetIndentLines(IndentationFile::ReadLines(IndentationFile::Find(folder)));
     });
     host.Keep(channel);
+
+    // The element, date and special-character dialogs and the body-tag import.
+    new TAuthoringDialogCommands(host);
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "authoring/dialogfields.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TElementDialog;
+
+// One field of an element dialog: its widget's name, caption and kind.
+struct TFieldSpec
+{
+    enum class TKind {
+        Edit,         // a line edit
+        Number,       // a line edit with an up-down (0 to Max); the edit may be emptied
+        List,         // a fixed drop-down list
+        EditableList, // a drop-down list the user may type into
+        Check,        // a check box
+        Radio,        // a radio button of the group of radio buttons before it
+        Memo,         // a multi-line text
+    };
+    QString Name;
+    QString Caption;
+    TKind Kind = TKind::Edit;
+    QString Initial;   // text, list entry, or "1" for a checked box
+    QStringList Items; // list entries
+    int Max = 0;       // the up-down's top
+};
+
+struct TPageSpec
+{
+    QString Title;
+    QList<TFieldSpec> Fields;
+};
+
+// An element dialog: pages of fields, the escape check box and the "Output" page
+// where it has them, and the text its OK inserts.
+struct TElementDialogSpec
+{
+    QString Name;    // the window's object name ("Tdlg_hyperlink")
+    QString Caption; // "Hyperlink"
+    QList<TPageSpec> Pages;
+    bool EscapeOption = false;
+    bool OutputPage = false;
+    QString HelpUrl; // the reference page the help label opens
+    std::function<QString(const TDialogFields &, bool xhtml)> Build;
+    // Widgets and behaviour beyond the fields (grids, browse buttons).
+    std::function<void(TElementDialog &)> Setup;
+};

@@ -1,0 +1,48 @@
+#include "authoring/ui/specialcharactersdialog.h"
+
+#include "authoring/api/iinsertionchannel.h"
+#include "authoring/specialcharacters.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TSpecialCharactersDialog::TSpecialCharactersDialog(IInsertionChannel *channel, QWidget *parent)
+    : QDialog(parent)
+    , m_channel(channel)
+    , m_rows(new QTreeWidget(this))
+{
+    setObjectName(QStringLiteral("dlg_specialCharacters"));
+    setWindowTitle(QStringLiteral("Special Characters"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_rows->setObjectName(QStringLiteral("lvCharacters"));
+    m_rows->setRootIsDecorated(false);
+    m_rows->setHeaderLabels(
+        {QStringLiteral("Character"), QStringLiteral("Description"), QStringLiteral("Entity")});
+    for (const TSpecialCharacter &c : SpecialCharacters::Sorted())
+        new QTreeWidgetItem(m_rows, {c.Character(), QLatin1String(c.Description), c.Entity()});
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("btnCancel"));
+    connect(ok, &QPushButton::clicked, this, &TSpecialCharactersDialog::insertAndClose);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_rows, &QTreeWidget::itemDoubleClicked, this,
+            &TSpecialCharactersDialog::insertAndClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_rows);
+    layout->addWidget(buttons);
+    resize(420, 480);
+    m_rows->setFocus();
+}
+
+void TSpecialCharactersDialog::insertAndClose()
+{
+    const QTreeWidgetItem *row = m_rows->currentItem();
+    if (row && row->isSelected() && m_channel)
+        m_channel->MemoInsert(row->text(2));
+    accept();
+}

@@ -1,0 +1,489 @@
+// The insertion dialogs in the real main window: each is opened from its menu item,
+// filled, and confirmed; the document then holds its text in HTML 4.01 and in
+// XHTML mode. Cancel and Escape leave the document as it was.
+#include "app/api/documenthost.h"
+#include "app/api/services.h"
+#include "app/ui/applypreferences.h"
+#include "app/ui/documenthighlighters.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "authoring/api/iinsertionchannel.h"
+#include "authoring/ui/authoringdialogcommands.h"
+#include "authoring/ui/datetimedialog.h"
+#include "authoring/ui/elementdialog.h"
+#include "authoring/ui/registerauthoringpart.h"
+#include "base/datetexts.h"
+#include "base/settingsstore.h"
+#include "platform/ui/editorcontrol.h"
+#include "weblang/ui/registerweblangpart.h"
+
+#include "tests/app/scriptedprompts.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Sets a field the way the user would: text into edits and lists, "1"/"0" into boxes.
+void setField(QWidget *dialog, const char *name, const char *value)
+{
+    QWidget *w = dialog->findChild<QWidget *>(QLatin1String(name));
+    ASSERT_NE(w, nullptr) << name;
+    const QString text = QString::fromUtf8(value);
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        edit->setText(text);
+    else if (auto *list = qobject_cast<QComboBox *>(w))
+        list->isEditable() ? list->setCurrentText(text)
+                           : list->setCurrentIndex(list->findText(text));
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        memo->setPlainText(text);
+    else if (auto *box = qobject_cast<QAbstractButton *>(w))
+        box->setChecked(text == QLatin1String("1"));
+    else if (auto *arrows = qobject_cast<QSpinBox *>(w))
+        arrows->setValue(text.toInt());
+    else
+        FAIL() << name;
+}
+
+void setCell(QWidget *dialog, const char *grid, int row, int col, const char *text)
+{
+    auto *table = dialog->findChild<QTableWidget *>(QLatin1String(grid));
+    ASSERT_NE(table, nullptr);
+    table->setItem(row, col, new QTableWidgetItem(QString::fromUtf8(text)));
+}
+
+void click(QWidget *dialog, const char *button)
+{
+    auto *b = dialog->findChild<QAbstractButton *>(QLatin1String(button));
+    ASSERT_NE(b, nullptr) << button;
+    b->click();
+}
+
+// Runs act on the modal window of that name once it shows; the watcher ends with the
+// object.
+class ModalWatcher : public QObject
+{
+public:
+    ModalWatcher(const QString &name, std::function<void(QWidget *)> act)
+        : m_name(name)
+        , m_act(std::move(act))
+    {
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, timer] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != m_name)
+                return;
+            timer->stop();
+            seen = true;
+            m_act(modal);
+        });
+        timer->start(5);
+    }
+    bool seen = false;
+
+private:
+    QString m_name;
+    std::function<void(QWidget *)> m_act;
+};
+
+enum class Close { Ok, Cancel, Escape };
+
+struct DialogRow
+{
+    const char *item;   // the menu item
+    const char *dialog; // the window's name
+    std::function<void(QWidget *)> fill;
+    const char *html;
+    const char *xhtml; // null: as html
+};
+
+class AuthoringDialogs : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainForm> form;
+    IHostDocument *doc = nullptr;
+
+    void SetUp() override
+    {
+        TMainChildForm::SetPrompts(&prompts);
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterWebLangPart(*form);
+        RegisterAuthoringPart(*form);
+        form->Create({});
+        form->show();
+    }
+    void TearDown() override
+    {
+        TElementDialog::ChooseFile = nullptr;
+        TAuthoringDialogCommands::ShowError = nullptr;
+        TDateTimeDialog::Clock = nullptr;
+        form->Documents->CloseAll();
+        form.reset();
+        TMainChildForm::SetPrompts(nullptr);
+    }
+    void openDocument(const QString &text = {})
+    {
+        doc = form->DocumentHost().NewDocument(QStringLiteral("page.html"), text);
+        ASSERT_NE(doc, nullptr);
+    }
+    // HTML version list index: 2 HTML 4.01 Transitional, 4 XHTML 1.0 Strict, 0 HTML 5.
+    void setHtmlVersion(int index)
+    {
+        form->Settings().setValue(Settings::cbVersionHTML2_ItemIndex, index);
+        DocumentHighlighters::Web()->SetEngineOptions(
+            TApplyPreferences::EngineOptions(form->Settings()));
+    }
+    QString text() const { return doc->Editor()->allText(); }
+    QAction *menuItem(const char *name) const
+    {
+        // Reached through the menu bar: the HTML menu, its Forms submenu, or Tools.
+        for (QMenu *menu : form->menuBar()->findChildren<QMenu *>())
+            for (QAction *a : menu->actions())
+                if (a->objectName() == QLatin1String(name))
+                    return a;
+        return nullptr;
+    }
+    // Opens the dialog from its menu item, fills it and closes it; true when it showed.
+    bool run(const DialogRow &row, Close close)
+    {
+        QAction *item = menuItem(row.item);
+        EXPECT_NE(item, nullptr) << row.item;
+        if (!item)
+            return false;
+        ModalWatcher watcher(QLatin1String(row.dialog), [&row, close](QWidget *d) {
+            if (row.fill)
+                row.fill(d);
+            if (close == Close::Ok)
+                click(d, "btnOK");
+            else if (close == Close::Cancel)
+                click(d, "btnCancel");
+            else
+                QTest::keyClick(d, Qt::Key_Escape);
+        });
+        item->trigger();
+        return watcher.seen;
+    }
+};
+
+std::function<void(QWidget *)>
+fields(std::initializer_list<std::pair<const char *, const char *>> values)
+{
+    const QList<std::pair<const char *, const char *>> list(values);
+    return [list](QWidget *d) {
+        for (const auto &[name, value] : list)
+            setField(d, name, value);
+    };
+}
+} // namespace
+
+TEST_F(AuthoringDialogs, EachDialogInsertsItsElement)
+{
+    const DialogRow rows[] = {
+        {"ItemLink", "dlg_hyperlink",
+         fields({{"cb_url", "https://"},
+                 {"edt_url", "e.org/?a=1&b=\"2\""},
+                 {"edt_tab", "1"},
+                 {"edt_description", "E & <b>F</b>"}}),
+         "<a href=\"https://e.org/?a=1&amp;b=&quot;2&quot;\" tabindex=\"1\">E & <b>F</b></a>",
+         nullptr},
+        {"ItemImage", "dlg_picture", fields({{"edt_url", "p.png"}, {"edt_alternativetext", "P"}}),
+         "<img src=\"p.png\" alt=\"P\" width=\"0\" height=\"0\">",
+         "<img src=\"p.png\" alt=\"P\" width=\"0\" height=\"0\" />"},
+        {"ItemTable", "dlg_table",
+         [](QWidget *d) {
+             // Typing a count alone leaves the grid; the arrows resize it.
+             setField(d, "edt_cols", "5");
+             setField(d, "edt_rows_updown", "2");
+             setCell(d, "TableGrid", 0, 0, "a");
+             setCell(d, "TableGrid", 1, 0, "b & c");
+             setField(d, "edt_summary", "S");
+         },
+         "<table summary=\"S\">\n<tr>\n\t<td>a</td>\n</tr>\n<tr>\n\t<td>b & c</td>\n</tr>\n"
+         "</table>",
+         nullptr},
+        {"ItemList", "dlg_list",
+         [](QWidget *d) {
+             setField(d, "cbType", "Numbers");
+             setField(d, "edtPosition", "4");
+             setField(d, "edtItems_updown", "2");
+             setCell(d, "StringGrid1", 0, 0, "x");
+             setCell(d, "StringGrid1", 1, 0, "y");
+             setField(d, "rb_output_single_quotes", "1");
+         },
+         "'<ol start=\"4\">\n\t<li>x</li>\n\t<li>y</li>\n</ol>'", nullptr},
+        {"ItemForm", "dlg_form_form", fields({{"edt_action", "go.php"}, {"cb_method", "post"}}),
+         "<form action=\"go.php\" method=\"post\" enctype=\"text/plain\">\n\n</form>", nullptr},
+        {"ItemTextbox", "dlg_form_text", fields({{"edt_value", "v"}, {"chk_readonly", "1"}}),
+         "<input type=\"text\" value=\"v\" size=\"100\" readonly=\"readonly\">",
+         "<input type=\"text\" value=\"v\" size=\"100\" readonly=\"readonly\" />"},
+        {"ItemPassword", "dlg_form_password", fields({{"edt_size", ""}}),
+         "<input type=\"password\">", "<input type=\"password\" />"},
+        {"ItemTextarea", "dlg_form_textbox",
+         fields({{"memo_contents", "Tom & \"Jerry\""}, {"chk_disabled", "1"}}),
+         "<textarea cols=\"30\" rows=\"30\" wrap=\"virtual\" maxlength=\"100\" "
+         "disabled=\"disabled\">Tom & \"Jerry\"</textarea>",
+         nullptr},
+        {"ItemFileUpload", "dlg_form_file", fields({{"edt_id", "f"}}),
+         "<input type=\"file\" accept=\"text/html\" size=\"20\" id=\"f\">",
+         "<input type=\"file\" accept=\"text/html\" size=\"20\" id=\"f\" />"},
+        {"ItemHidden", "dlg_form_hidden", fields({{"edt_value", "{$token}"}}),
+         "<input type=\"hidden\" value=\"{$token}\">",
+         "<input type=\"hidden\" value=\"{$token}\" />"},
+        {"ItemButton", "dlg_form_button", fields({{"edt_value", "Go"}}),
+         "<input type=\"button\" value=\"Go\">", "<input type=\"button\" value=\"Go\" />"},
+        {"ItemSubmit", "dlg_form_button",
+         [](QWidget *d) {
+             EXPECT_EQ(d->windowTitle(), "Submit Button");
+             setField(d, "edt_value", "Send");
+         },
+         "<input type=\"submit\" value=\"Send\">", "<input type=\"submit\" value=\"Send\" />"},
+        {"ItemReset", "dlg_form_button", nullptr, "<input type=\"reset\">",
+         "<input type=\"reset\" />"},
+        {"ItemImageButton", "dlg_form_image", fields({{"edt_url", "ok.png"}}),
+         "<input type=\"image\" src=\"ok.png\" width=\"25\" height=\"25\">",
+         "<input type=\"image\" src=\"ok.png\" width=\"25\" height=\"25\" />"},
+        {"ItemRadiobutton", "dlg_form_radiobutton",
+         fields({{"chk_checked", "1"}, {"edt_style", "s"}}),
+         "<input type=\"radio\" checked=\"checked\" style=\"s\">",
+         "<input type=\"radio\" checked=\"checked\" style=\"s\" />"},
+        {"ItemCheckbox", "dlg_form_checkbox", fields({{"rb_checked", "1"}}),
+         "<input type=\"checkbox\" checked=\"checked\">",
+         "<input type=\"checkbox\" checked=\"checked\" />"},
+        {"ItemCombobox", "dlg_form_dropdown",
+         [](QWidget *d) {
+             for (const char *value : {"", "2"}) {
+                 ModalWatcher item(QStringLiteral("dlg_form_dropdown_item"), [value](QWidget *i) {
+                     setField(i, "edt_choice", *value ? "Two" : "One");
+                     setField(i, "edt_value", value);
+                     click(i, "btnOK");
+                 });
+                 click(d, "btn_add");
+                 EXPECT_TRUE(item.seen);
+             }
+         },
+         "<select size=\"1\">\n\t<option>One</option>\n\t<option value=\"2\">Two</option>\n"
+         "</select>",
+         nullptr},
+        {"btnFlash", "dlg_flash", fields({{"edt_url", "m.swf"}, {"edt_height", ""}}),
+         "<object type=\"application/x-shockwave-flash\" width=\"400\">\n"
+         "\t<param name=\"movie\" value=\"m.swf\">\n\t<embed src=\"m.swf\" width=\"400\" >\n"
+         "</object>",
+         "<object type=\"application/x-shockwave-flash\" width=\"400\">\n"
+         "\t<param name=\"movie\" value=\"m.swf\" />\n\t<embed src=\"m.swf\" width=\"400\" />\n"
+         "</object>"},
+        {"btnMeta", "dlg_meta", fields({{"edt_metatype", "Author"}, {"Content", "A. \"B\""}}),
+         "<meta http-equiv=\"Author\" content=\"A. &quot;B&quot;\">",
+         "<meta http-equiv=\"Author\" content=\"A. &quot;B&quot;\" />"},
+        {"btnChar", "dlg_specialCharacters",
+         [](QWidget *d) {
+             auto *rows = d->findChild<QTreeWidget *>(QStringLiteral("lvCharacters"));
+             const QList<QTreeWidgetItem *> copy =
+                 rows->findItems(QStringLiteral("&copy;"), Qt::MatchExactly, 2);
+             ASSERT_EQ(copy.size(), 1);
+             rows->setCurrentItem(copy.first());
+         },
+         "&copy;", nullptr},
+    };
+    openDocument();
+    const struct
+    {
+        int version;
+        bool xhtml;
+    } modes[] = {{2, false}, {4, true}};
+    for (const auto &mode : modes) {
+        setHtmlVersion(mode.version);
+        ASSERT_EQ(form->Services().Insertion->IsXhtmlMode(), mode.xhtml);
+        for (const DialogRow &row : rows) {
+            SCOPED_TRACE(std::string(row.item) + (mode.xhtml ? " xhtml" : " html"));
+            doc->Editor()->setAllText(QStringLiteral("[]"));
+            doc->Editor()->setSelectionPositions(1, 1);
+            ASSERT_TRUE(run(row, Close::Ok));
+            const char *expected = mode.xhtml && row.xhtml ? row.xhtml : row.html;
+            EXPECT_EQ(text(), u'[' + QString::fromUtf8(expected) + u']');
+        }
+    }
+    // Cancel and Escape insert nothing.
+    for (const DialogRow &row : rows) {
+        for (Close close : {Close::Cancel, Close::Escape}) {
+            SCOPED_TRACE(row.item);
+            doc->Editor()->setAllText(QStringLiteral("[]"));
+            ASSERT_TRUE(run(row, close));
+            EXPECT_EQ(text(), "[]");
+        }
+    }
+}
+
+// HTML5 writes empty elements the XML way.
+TEST_F(AuthoringDialogs, Html5ClosesEmptyElementsLikeXhtml)
+{
+    openDocument();
+    setHtmlVersion(0);
+    ASSERT_TRUE(run({"ItemHidden", "dlg_form_hidden", nullptr, "", nullptr}, Close::Ok));
+    EXPECT_EQ(text(), "<input type=\"hidden\" />");
+}
+
+// The commands need a document; the hyperlink takes the selection as its text and
+// replaces it; the toolbar buttons open the same dialogs.
+TEST_F(AuthoringDialogs, CommandsFollowTheDocumentAndTheSelection)
+{
+    const char *names[] = {"ItemLink", "btnHyperLink", "ItemCombobox",    "btnDropdown",
+                           "btnChar",  "btnFlash",     "btn_dateandtime", "btnHtmlImportBody"};
+    for (const char *name : names)
+        EXPECT_FALSE(form->findChild<QAction *>(QLatin1String(name))->isEnabled()) << name;
+    openDocument(QStringLiteral("see Home now"));
+    for (const char *name : names)
+        EXPECT_TRUE(form->findChild<QAction *>(QLatin1String(name))->isEnabled()) << name;
+
+    doc->Editor()->setSelectionPositions(4, 8);
+    QAction *button = nullptr;
+    for (QAction *a : form->findChild<QToolBar *>(QStringLiteral("ToolbarHTML"))->actions())
+        if (a->objectName() == QLatin1String("btnHyperLink"))
+            button = a;
+    ASSERT_NE(button, nullptr);
+    ModalWatcher watcher(QStringLiteral("dlg_hyperlink"), [](QWidget *d) {
+        EXPECT_EQ(d->findChild<QLineEdit *>(QStringLiteral("edt_description"))->text(), "Home");
+        setField(d, "edt_url", "/");
+        QTest::keyClick(d->findChild<QLineEdit *>(QStringLiteral("edt_url")), Qt::Key_Return);
+    });
+    button->trigger();
+    EXPECT_TRUE(watcher.seen);
+    EXPECT_EQ(text(), "see <a href=\"/\">Home</a> now");
+    // One undo takes the link out again.
+    doc->Editor()->undo();
+    EXPECT_EQ(text(), "see Home now");
+}
+
+// "Date + Time" inserts the chosen text as it reads when OK is pressed.
+TEST_F(AuthoringDialogs, DateAndTimeInsertsTheTextOfTheMomentOfOk)
+{
+    openDocument();
+    QDateTime clock(QDate(2026, 3, 9), QTime(9, 15, 0));
+    TDateTimeDialog::Clock = [&clock] { return clock; };
+    ModalWatcher watcher(QStringLiteral("dlg_datetime"), [&clock](QWidget *d) {
+        auto *list = d->findChild<QListWidget *>(QStringLiteral("ListboxDateTime"));
+        ASSERT_EQ(list->count(), 6);
+        EXPECT_EQ(list->item(4)->text(), TimeText(clock));
+        auto *ok = d->findChild<QPushButton *>(QStringLiteral("btn_ok"));
+        EXPECT_FALSE(ok->isEnabled());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(4)).center());
+        EXPECT_TRUE(ok->isEnabled());
+        clock = clock.addSecs(3600 * 5); // 14:15 by the time OK is pressed
+        ok->click();
+    });
+    menuItem("btn_dateandtime")->trigger();
+    EXPECT_TRUE(watcher.seen);
+    EXPECT_EQ(text(), TimeText(QDateTime(QDate(2026, 3, 9), QTime(14, 15, 0))));
+    EXPECT_TRUE(text().endsWith(QLatin1String(" PM"))) << text().toStdString();
+}
+
+// "Import <body> Tag..." copies the real body tag of another page; a page without
+// one, or an unreadable file, is said so and inserts nothing.
+TEST_F(AuthoringDialogs, ImportBodyTagCopiesTheTagOfAnotherPage)
+{
+    openDocument();
+    QString chosen = testsupport::fixture(QStringLiteral("authoring/bodytag.html"));
+    TElementDialog::ChooseFile = [&chosen](QWidget *, const QString &, const QString &) {
+        return chosen;
+    };
+    QStringList errors;
+    TAuthoringDialogCommands::ShowError = [&errors](const QString &e) { errors << e; };
+    QAction *import = menuItem("btnHtmlImportBody");
+    ASSERT_NE(import, nullptr);
+    import->trigger();
+    EXPECT_EQ(text(), "<body class=\"page\" onload=\"init()\">");
+    EXPECT_TRUE(errors.isEmpty());
+
+    doc->Editor()->setAllText(QString());
+    chosen = testsupport::fixture(QStringLiteral("authoring/../layering/layering.txt"));
+    import->trigger();
+    chosen = dir.filePath(QStringLiteral("missing.html"));
+    import->trigger();
+    EXPECT_EQ(text(), QString());
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].startsWith(QLatin1String("No <body> tag were found in ")))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].startsWith(QLatin1String("Cannot read ") + chosen))
+        << errors[1].toStdString();
+}
+
+// The drop-down list's rows: modify through the item dialog, move within bounds, remove.
+TEST_F(AuthoringDialogs, DropDownRowsAreEditedInPlace)
+{
+    openDocument();
+    setHtmlVersion(2);
+    const DialogRow row = {
+        "ItemCombobox", "dlg_form_dropdown",
+        [](QWidget *d) {
+            auto *rows = d->findChild<QTreeWidget *>(QStringLiteral("ListViewDropDown"));
+            for (const char *choice : {"a", "b", "c"})
+                new QTreeWidgetItem(rows, {QLatin1String(choice), QString()});
+            const auto order = [rows] {
+                QString s;
+                for (int i = 0; i < rows->topLevelItemCount(); ++i)
+                    s += rows->topLevelItem(i)->text(0);
+                return s;
+            };
+            // Nothing selected: the buttons do nothing.
+            click(d, "btn_up");
+            click(d, "btn_remove");
+            EXPECT_EQ(order(), "abc");
+            rows->setCurrentItem(rows->topLevelItem(0));
+            click(d, "btn_up"); // the first row stays first
+            EXPECT_EQ(order(), "abc");
+            click(d, "btn_down");
+            EXPECT_EQ(order(), "bac");
+            // The selection went with "a": it moves on.
+            click(d, "btn_down");
+            EXPECT_EQ(order(), "bca");
+            click(d, "btn_down"); // the last row stays last
+            EXPECT_EQ(order(), "bca");
+            click(d, "btn_up");
+            EXPECT_EQ(order(), "bac");
+            rows->setCurrentItem(rows->topLevelItem(2));
+            ModalWatcher modify(QStringLiteral("dlg_form_dropdown_item"), [](QWidget *i) {
+                EXPECT_EQ(i->findChild<QLineEdit *>(QStringLiteral("edt_choice"))->text(), "c");
+                setField(i, "edt_choice", "C");
+                setField(i, "edt_value", "3");
+                click(i, "btnOK");
+            });
+            click(d, "btn_modify");
+            EXPECT_TRUE(modify.seen);
+            rows->setCurrentItem(rows->topLevelItem(0));
+            click(d, "btn_remove");
+            EXPECT_EQ(order(), "aC");
+            // A cancelled item dialog adds nothing.
+            ModalWatcher cancel(QStringLiteral("dlg_form_dropdown_item"),
+                                [](QWidget *i) { QTest::keyClick(i, Qt::Key_Escape); });
+            click(d, "btn_add");
+            EXPECT_TRUE(cancel.seen);
+            EXPECT_EQ(order(), "aC");
+        },
+        "", nullptr};
+    ASSERT_TRUE(run(row, Close::Ok));
+    EXPECT_EQ(text(), "<select size=\"1\">\n\t<option>a</option>\n"
+                      "\t<option value=\"3\">C</option>\n</select>");
+}
