@@ -27,6 +27,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -40,12 +43,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 namespace {
 // Sets a field the way the user would: text into edits and lists, "1"/"0" into boxes.
-void setField(QWidget *dialog, const char *name, const char *value)
+void dialogSetField(QWidget *dialog, const char *name, const char *value)
 {
     QWidget *w = dialog->findChild<QWidget *>(QLatin1String(name));
     ASSERT_NE(w, nullptr) << name;
@@ -65,14 +69,14 @@ void setField(QWidget *dialog, const char *name, const char *value)
         FAIL() << name;
 }
 
-void setCell(QWidget *dialog, const char *grid, int row, int col, const char *text)
+void dialogSetCell(QWidget *dialog, const char *grid, int row, int col, const char *text)
 {
     auto *table = dialog->findChild<QTableWidget *>(QLatin1String(grid));
     ASSERT_NE(table, nullptr);
     table->setItem(row, col, new QTableWidgetItem(QString::fromUtf8(text)));
 }
 
-void click(QWidget *dialog, const char *button)
+void dialogClick(QWidget *dialog, const char *button)
 {
     auto *b = dialog->findChild<QAbstractButton *>(QLatin1String(button));
     ASSERT_NE(b, nullptr) << button;
@@ -81,10 +85,10 @@ void click(QWidget *dialog, const char *button)
 
 // Runs act on the modal window of that name once it shows; the watcher ends with the
 // object.
-class ModalWatcher : public QObject
+class DialogModalWatcher : public QObject
 {
 public:
-    ModalWatcher(const QString &name, std::function<void(QWidget *)> act)
+    DialogModalWatcher(const QString &name, std::function<void(QWidget *)> act)
         : m_name(name)
         , m_act(std::move(act))
     {
@@ -106,9 +110,9 @@ private:
     std::function<void(QWidget *)> m_act;
 };
 
-enum class Close { Ok, Cancel, Escape };
+enum class DialogClose { Ok, Cancel, Escape };
 
-struct DialogRow
+struct DialogTableRow
 {
     const char *item;   // the menu item
     const char *dialog; // the window's name
@@ -167,19 +171,29 @@ protected:
         return nullptr;
     }
     // Opens the dialog from its menu item, fills it and closes it; true when it showed.
-    bool run(const DialogRow &row, Close close)
+    bool run(const DialogTableRow &row, DialogClose close)
     {
         QAction *item = menuItem(row.item);
         EXPECT_NE(item, nullptr) << row.item;
         if (!item)
             return false;
-        ModalWatcher watcher(QLatin1String(row.dialog), [&row, close](QWidget *d) {
+        DialogModalWatcher watcher(QLatin1String(row.dialog), [&row, close](QWidget *d) {
             if (row.fill)
                 row.fill(d);
-            if (close == Close::Ok)
-                click(d, "btnOK");
-            else if (close == Close::Cancel)
-                click(d, "btnCancel");
+            // The default button is OK, whatever its name.
+            QPushButton *ok = nullptr;
+            QPushButton *cancel = nullptr;
+            for (QPushButton *b : d->findChildren<QPushButton *>()) {
+                if (b->isDefault())
+                    ok = b;
+                if (b->text() == QLatin1String("Cancel"))
+                    cancel = b;
+            }
+            ASSERT_TRUE(ok && cancel);
+            if (close == DialogClose::Ok)
+                ok->click();
+            else if (close == DialogClose::Cancel)
+                cancel->click();
             else
                 QTest::keyClick(d, Qt::Key_Escape);
         });
@@ -189,112 +203,115 @@ protected:
 };
 
 std::function<void(QWidget *)>
-fields(std::initializer_list<std::pair<const char *, const char *>> values)
+dialogFields(std::initializer_list<std::pair<const char *, const char *>> values)
 {
     const QList<std::pair<const char *, const char *>> list(values);
     return [list](QWidget *d) {
         for (const auto &[name, value] : list)
-            setField(d, name, value);
+            dialogSetField(d, name, value);
     };
 }
 } // namespace
 
 TEST_F(AuthoringDialogs, EachDialogInsertsItsElement)
 {
-    const DialogRow rows[] = {
+    const DialogTableRow rows[] = {
         {"ItemLink", "dlg_hyperlink",
-         fields({{"cb_url", "https://"},
-                 {"edt_url", "e.org/?a=1&b=\"2\""},
-                 {"edt_tab", "1"},
-                 {"edt_description", "E & <b>F</b>"}}),
+         dialogFields({{"cb_url", "https://"},
+                       {"edt_url", "e.org/?a=1&b=\"2\""},
+                       {"edt_tab", "1"},
+                       {"edt_description", "E & <b>F</b>"}}),
          "<a href=\"https://e.org/?a=1&amp;b=&quot;2&quot;\" tabindex=\"1\">E & <b>F</b></a>",
          nullptr},
-        {"ItemImage", "dlg_picture", fields({{"edt_url", "p.png"}, {"edt_alternativetext", "P"}}),
+        {"ItemImage", "dlg_picture",
+         dialogFields({{"edt_url", "p.png"}, {"edt_alternativetext", "P"}}),
          "<img src=\"p.png\" alt=\"P\" width=\"0\" height=\"0\">",
          "<img src=\"p.png\" alt=\"P\" width=\"0\" height=\"0\" />"},
         {"ItemTable", "dlg_table",
          [](QWidget *d) {
              // Typing a count alone leaves the grid; the arrows resize it.
-             setField(d, "edt_cols", "5");
-             setField(d, "edt_rows_updown", "2");
-             setCell(d, "TableGrid", 0, 0, "a");
-             setCell(d, "TableGrid", 1, 0, "b & c");
-             setField(d, "edt_summary", "S");
+             dialogSetField(d, "edt_cols", "5");
+             dialogSetField(d, "edt_rows_updown", "2");
+             dialogSetCell(d, "TableGrid", 0, 0, "a");
+             dialogSetCell(d, "TableGrid", 1, 0, "b & c");
+             dialogSetField(d, "edt_summary", "S");
          },
          "<table summary=\"S\">\n<tr>\n\t<td>a</td>\n</tr>\n<tr>\n\t<td>b & c</td>\n</tr>\n"
          "</table>",
          nullptr},
         {"ItemList", "dlg_list",
          [](QWidget *d) {
-             setField(d, "cbType", "Numbers");
-             setField(d, "edtPosition", "4");
-             setField(d, "edtItems_updown", "2");
-             setCell(d, "StringGrid1", 0, 0, "x");
-             setCell(d, "StringGrid1", 1, 0, "y");
-             setField(d, "rb_output_single_quotes", "1");
+             dialogSetField(d, "cbType", "Numbers");
+             dialogSetField(d, "edtPosition", "4");
+             dialogSetField(d, "edtItems_updown", "2");
+             dialogSetCell(d, "StringGrid1", 0, 0, "x");
+             dialogSetCell(d, "StringGrid1", 1, 0, "y");
+             dialogSetField(d, "rb_output_single_quotes", "1");
          },
          "'<ol start=\"4\">\n\t<li>x</li>\n\t<li>y</li>\n</ol>'", nullptr},
-        {"ItemForm", "dlg_form_form", fields({{"edt_action", "go.php"}, {"cb_method", "post"}}),
+        {"ItemForm", "dlg_form_form",
+         dialogFields({{"edt_action", "go.php"}, {"cb_method", "post"}}),
          "<form action=\"go.php\" method=\"post\" enctype=\"text/plain\">\n\n</form>", nullptr},
-        {"ItemTextbox", "dlg_form_text", fields({{"edt_value", "v"}, {"chk_readonly", "1"}}),
+        {"ItemTextbox", "dlg_form_text", dialogFields({{"edt_value", "v"}, {"chk_readonly", "1"}}),
          "<input type=\"text\" value=\"v\" size=\"100\" readonly=\"readonly\">",
          "<input type=\"text\" value=\"v\" size=\"100\" readonly=\"readonly\" />"},
-        {"ItemPassword", "dlg_form_password", fields({{"edt_size", ""}}),
+        {"ItemPassword", "dlg_form_password", dialogFields({{"edt_size", ""}}),
          "<input type=\"password\">", "<input type=\"password\" />"},
         {"ItemTextarea", "dlg_form_textbox",
-         fields({{"memo_contents", "Tom & \"Jerry\""}, {"chk_disabled", "1"}}),
+         dialogFields({{"memo_contents", "Tom & \"Jerry\""}, {"chk_disabled", "1"}}),
          "<textarea cols=\"30\" rows=\"30\" wrap=\"virtual\" maxlength=\"100\" "
          "disabled=\"disabled\">Tom & \"Jerry\"</textarea>",
          nullptr},
-        {"ItemFileUpload", "dlg_form_file", fields({{"edt_id", "f"}}),
+        {"ItemFileUpload", "dlg_form_file", dialogFields({{"edt_id", "f"}}),
          "<input type=\"file\" accept=\"text/html\" size=\"20\" id=\"f\">",
          "<input type=\"file\" accept=\"text/html\" size=\"20\" id=\"f\" />"},
-        {"ItemHidden", "dlg_form_hidden", fields({{"edt_value", "{$token}"}}),
+        {"ItemHidden", "dlg_form_hidden", dialogFields({{"edt_value", "{$token}"}}),
          "<input type=\"hidden\" value=\"{$token}\">",
          "<input type=\"hidden\" value=\"{$token}\" />"},
-        {"ItemButton", "dlg_form_button", fields({{"edt_value", "Go"}}),
+        {"ItemButton", "dlg_form_button", dialogFields({{"edt_value", "Go"}}),
          "<input type=\"button\" value=\"Go\">", "<input type=\"button\" value=\"Go\" />"},
         {"ItemSubmit", "dlg_form_button",
          [](QWidget *d) {
              EXPECT_EQ(d->windowTitle(), "Submit Button");
-             setField(d, "edt_value", "Send");
+             dialogSetField(d, "edt_value", "Send");
          },
          "<input type=\"submit\" value=\"Send\">", "<input type=\"submit\" value=\"Send\" />"},
         {"ItemReset", "dlg_form_button", nullptr, "<input type=\"reset\">",
          "<input type=\"reset\" />"},
-        {"ItemImageButton", "dlg_form_image", fields({{"edt_url", "ok.png"}}),
+        {"ItemImageButton", "dlg_form_image", dialogFields({{"edt_url", "ok.png"}}),
          "<input type=\"image\" src=\"ok.png\" width=\"25\" height=\"25\">",
          "<input type=\"image\" src=\"ok.png\" width=\"25\" height=\"25\" />"},
         {"ItemRadiobutton", "dlg_form_radiobutton",
-         fields({{"chk_checked", "1"}, {"edt_style", "s"}}),
+         dialogFields({{"chk_checked", "1"}, {"edt_style", "s"}}),
          "<input type=\"radio\" checked=\"checked\" style=\"s\">",
          "<input type=\"radio\" checked=\"checked\" style=\"s\" />"},
-        {"ItemCheckbox", "dlg_form_checkbox", fields({{"rb_checked", "1"}}),
+        {"ItemCheckbox", "dlg_form_checkbox", dialogFields({{"rb_checked", "1"}}),
          "<input type=\"checkbox\" checked=\"checked\">",
          "<input type=\"checkbox\" checked=\"checked\" />"},
         {"ItemCombobox", "dlg_form_dropdown",
          [](QWidget *d) {
              for (const char *value : {"", "2"}) {
-                 ModalWatcher item(QStringLiteral("dlg_form_dropdown_item"), [value](QWidget *i) {
-                     setField(i, "edt_choice", *value ? "Two" : "One");
-                     setField(i, "edt_value", value);
-                     click(i, "btnOK");
-                 });
-                 click(d, "btn_add");
+                 DialogModalWatcher item(
+                     QStringLiteral("dlg_form_dropdown_item"), [value](QWidget *i) {
+                         dialogSetField(i, "edt_choice", *value ? "Two" : "One");
+                         dialogSetField(i, "edt_value", value);
+                         dialogClick(i, "btnOK");
+                     });
+                 dialogClick(d, "btn_add");
                  EXPECT_TRUE(item.seen);
              }
          },
          "<select size=\"1\">\n\t<option>One</option>\n\t<option value=\"2\">Two</option>\n"
          "</select>",
          nullptr},
-        {"btnFlash", "dlg_flash", fields({{"edt_url", "m.swf"}, {"edt_height", ""}}),
+        {"btnFlash", "dlg_flash", dialogFields({{"edt_url", "m.swf"}, {"edt_height", ""}}),
          "<object type=\"application/x-shockwave-flash\" width=\"400\">\n"
          "\t<param name=\"movie\" value=\"m.swf\">\n\t<embed src=\"m.swf\" width=\"400\" >\n"
          "</object>",
          "<object type=\"application/x-shockwave-flash\" width=\"400\">\n"
          "\t<param name=\"movie\" value=\"m.swf\" />\n\t<embed src=\"m.swf\" width=\"400\" />\n"
          "</object>"},
-        {"btnMeta", "dlg_meta", fields({{"edt_metatype", "Author"}, {"Content", "A. \"B\""}}),
+        {"btnMeta", "dlg_meta", dialogFields({{"edt_metatype", "Author"}, {"Content", "A. \"B\""}}),
          "<meta http-equiv=\"Author\" content=\"A. &quot;B&quot;\">",
          "<meta http-equiv=\"Author\" content=\"A. &quot;B&quot;\" />"},
         {"btnChar", "dlg_specialCharacters",
@@ -316,18 +333,18 @@ TEST_F(AuthoringDialogs, EachDialogInsertsItsElement)
     for (const auto &mode : modes) {
         setHtmlVersion(mode.version);
         ASSERT_EQ(form->Services().Insertion->IsXhtmlMode(), mode.xhtml);
-        for (const DialogRow &row : rows) {
+        for (const DialogTableRow &row : rows) {
             SCOPED_TRACE(std::string(row.item) + (mode.xhtml ? " xhtml" : " html"));
             doc->Editor()->setAllText(QStringLiteral("[]"));
             doc->Editor()->setSelectionPositions(1, 1);
-            ASSERT_TRUE(run(row, Close::Ok));
+            ASSERT_TRUE(run(row, DialogClose::Ok));
             const char *expected = mode.xhtml && row.xhtml ? row.xhtml : row.html;
             EXPECT_EQ(text(), u'[' + QString::fromUtf8(expected) + u']');
         }
     }
     // Cancel and Escape insert nothing.
-    for (const DialogRow &row : rows) {
-        for (Close close : {Close::Cancel, Close::Escape}) {
+    for (const DialogTableRow &row : rows) {
+        for (DialogClose close : {DialogClose::Cancel, DialogClose::Escape}) {
             SCOPED_TRACE(row.item);
             doc->Editor()->setAllText(QStringLiteral("[]"));
             ASSERT_TRUE(run(row, close));
@@ -341,7 +358,7 @@ TEST_F(AuthoringDialogs, Html5ClosesEmptyElementsLikeXhtml)
 {
     openDocument();
     setHtmlVersion(0);
-    ASSERT_TRUE(run({"ItemHidden", "dlg_form_hidden", nullptr, "", nullptr}, Close::Ok));
+    ASSERT_TRUE(run({"ItemHidden", "dlg_form_hidden", nullptr, "", nullptr}, DialogClose::Ok));
     EXPECT_EQ(text(), "<input type=\"hidden\" />");
 }
 
@@ -363,9 +380,9 @@ TEST_F(AuthoringDialogs, CommandsFollowTheDocumentAndTheSelection)
         if (a->objectName() == QLatin1String("btnHyperLink"))
             button = a;
     ASSERT_NE(button, nullptr);
-    ModalWatcher watcher(QStringLiteral("dlg_hyperlink"), [](QWidget *d) {
+    DialogModalWatcher watcher(QStringLiteral("dlg_hyperlink"), [](QWidget *d) {
         EXPECT_EQ(d->findChild<QLineEdit *>(QStringLiteral("edt_description"))->text(), "Home");
-        setField(d, "edt_url", "/");
+        dialogSetField(d, "edt_url", "/");
         QTest::keyClick(d->findChild<QLineEdit *>(QStringLiteral("edt_url")), Qt::Key_Return);
     });
     button->trigger();
@@ -382,7 +399,7 @@ TEST_F(AuthoringDialogs, DateAndTimeInsertsTheTextOfTheMomentOfOk)
     openDocument();
     QDateTime clock(QDate(2026, 3, 9), QTime(9, 15, 0));
     TDateTimeDialog::Clock = [&clock] { return clock; };
-    ModalWatcher watcher(QStringLiteral("dlg_datetime"), [&clock](QWidget *d) {
+    DialogModalWatcher watcher(QStringLiteral("dlg_datetime"), [&clock](QWidget *d) {
         auto *list = d->findChild<QListWidget *>(QStringLiteral("ListboxDateTime"));
         ASSERT_EQ(list->count(), 6);
         EXPECT_EQ(list->item(4)->text(), TimeText(clock));
@@ -435,7 +452,7 @@ TEST_F(AuthoringDialogs, DropDownRowsAreEditedInPlace)
 {
     openDocument();
     setHtmlVersion(2);
-    const DialogRow row = {
+    const DialogTableRow row = {
         "ItemCombobox", "dlg_form_dropdown",
         [](QWidget *d) {
             auto *rows = d->findChild<QTreeWidget *>(QStringLiteral("ListViewDropDown"));
@@ -448,42 +465,116 @@ TEST_F(AuthoringDialogs, DropDownRowsAreEditedInPlace)
                 return s;
             };
             // Nothing selected: the buttons do nothing.
-            click(d, "btn_up");
-            click(d, "btn_remove");
+            dialogClick(d, "btn_up");
+            dialogClick(d, "btn_remove");
             EXPECT_EQ(order(), "abc");
             rows->setCurrentItem(rows->topLevelItem(0));
-            click(d, "btn_up"); // the first row stays first
+            dialogClick(d, "btn_up"); // the first row stays first
             EXPECT_EQ(order(), "abc");
-            click(d, "btn_down");
+            dialogClick(d, "btn_down");
             EXPECT_EQ(order(), "bac");
             // The selection went with "a": it moves on.
-            click(d, "btn_down");
+            dialogClick(d, "btn_down");
             EXPECT_EQ(order(), "bca");
-            click(d, "btn_down"); // the last row stays last
+            dialogClick(d, "btn_down"); // the last row stays last
             EXPECT_EQ(order(), "bca");
-            click(d, "btn_up");
+            dialogClick(d, "btn_up");
             EXPECT_EQ(order(), "bac");
             rows->setCurrentItem(rows->topLevelItem(2));
-            ModalWatcher modify(QStringLiteral("dlg_form_dropdown_item"), [](QWidget *i) {
+            DialogModalWatcher modify(QStringLiteral("dlg_form_dropdown_item"), [](QWidget *i) {
                 EXPECT_EQ(i->findChild<QLineEdit *>(QStringLiteral("edt_choice"))->text(), "c");
-                setField(i, "edt_choice", "C");
-                setField(i, "edt_value", "3");
-                click(i, "btnOK");
+                dialogSetField(i, "edt_choice", "C");
+                dialogSetField(i, "edt_value", "3");
+                dialogClick(i, "btnOK");
             });
-            click(d, "btn_modify");
+            dialogClick(d, "btn_modify");
             EXPECT_TRUE(modify.seen);
             rows->setCurrentItem(rows->topLevelItem(0));
-            click(d, "btn_remove");
+            dialogClick(d, "btn_remove");
             EXPECT_EQ(order(), "aC");
             // A cancelled item dialog adds nothing.
-            ModalWatcher cancel(QStringLiteral("dlg_form_dropdown_item"),
-                                [](QWidget *i) { QTest::keyClick(i, Qt::Key_Escape); });
-            click(d, "btn_add");
+            DialogModalWatcher cancel(QStringLiteral("dlg_form_dropdown_item"),
+                                      [](QWidget *i) { QTest::keyClick(i, Qt::Key_Escape); });
+            dialogClick(d, "btn_add");
             EXPECT_TRUE(cancel.seen);
             EXPECT_EQ(order(), "aC");
         },
         "", nullptr};
-    ASSERT_TRUE(run(row, Close::Ok));
+    ASSERT_TRUE(run(row, DialogClose::Ok));
     EXPECT_EQ(text(), "<select size=\"1\">\n\t<option>a</option>\n"
                       "\t<option value=\"3\">C</option>\n</select>");
+}
+
+// The browse buttons: what each puts into its address field and the picture's size.
+TEST_F(AuthoringDialogs, BrowseFillsAddressesAndSizes)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("site/img"));
+    const QString pagePath = dir.filePath(QStringLiteral("site/page.html"));
+    {
+        QFile f(pagePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString picture = dir.filePath(QStringLiteral("site/img/a b.png"));
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    const QString broken = dir.filePath(QStringLiteral("site/img/broken.png"));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    form->OpenFile(pagePath);
+    ASSERT_TRUE(testsupport::waitFor([this] { return form->Documents->count() == 1; }));
+    doc = form->DocumentHost().ActiveDocument();
+    setHtmlVersion(2);
+
+    QString chosen;
+    TElementDialog::ChooseFile = [&chosen](QWidget *, const QString &, const QString &) {
+        return chosen;
+    };
+    const QString pictureUrl = QUrl::fromLocalFile(picture).toString(QUrl::FullyEncoded);
+    struct Browse
+    {
+        const char *item;
+        const char *dialog;
+        const char *fullPath; // the check box
+        bool full;
+        QString file;
+        QString expected;
+    };
+    const Browse rows[] = {
+        {"ItemLink", "dlg_hyperlink", "chk_fullpath", true, picture,
+         "<a href=\"" + picture + "\"></a>"},
+        {"ItemLink", "dlg_hyperlink", "chk_fullpath", false, picture, "<a href=\"a b.png\"></a>"},
+        {"ItemImage", "dlg_picture", "CheckboxFullpath", true, picture,
+         "<img src=\"" + pictureUrl + "\" width=\"4\" height=\"3\">"},
+        {"ItemImage", "dlg_picture", "CheckboxFullpath", false, picture,
+         "<img src=\"img/a b.png\" width=\"4\" height=\"3\">"},
+        // A file that is no picture writes no size.
+        {"ItemImage", "dlg_picture", "CheckboxFullpath", false, broken,
+         "<img src=\"img/broken.png\">"},
+        // The image button gives the full path when asked for it, like the others.
+        {"ItemImageButton", "dlg_form_image", "CheckboxFullpath", true, picture,
+         "<input type=\"image\" src=\"" + picture + "\" width=\"4\" height=\"3\">"},
+        {"ItemImageButton", "dlg_form_image", "CheckboxFullpath", false, broken,
+         "<input type=\"image\" src=\"broken.png\" width=\"25\" height=\"25\">"},
+        {"btnFlash", "dlg_flash", "chk_fullpath", false, dir.filePath(QStringLiteral("m.swf")),
+         "<object type=\"application/x-shockwave-flash\" width=\"400\" height=\"400\">\n"
+         "\t<param name=\"movie\" value=\"m.swf\">\n"
+         "\t<embed src=\"m.swf\" width=\"400\" height=\"400\" >\n</object>"},
+    };
+    for (const Browse &b : rows) {
+        SCOPED_TRACE(std::string(b.item) + " " + b.file.toStdString());
+        chosen = b.file;
+        doc->Editor()->setAllText(QString());
+        const DialogTableRow row = {b.item, b.dialog,
+                                    [&b](QWidget *d) {
+                                        dialogSetField(d, b.fullPath, b.full ? "1" : "0");
+                                        dialogClick(d, "btn_browse");
+                                    },
+                                    "", nullptr};
+        ASSERT_TRUE(run(row, DialogClose::Ok));
+        EXPECT_EQ(text(), b.expected);
+    }
 }

@@ -3,6 +3,7 @@
 // warnings listed below, xmllint reads the XHTML, and PHP prints each enclosed
 // literal as the element itself.
 #include "authoring/elementdialogtext.h"
+#include "authoring/specialcharacters.h"
 
 #include "testsupport.h"
 
@@ -35,7 +36,7 @@ struct OutputElement
     QList<QPair<QString, QString>> attributes;
 };
 
-TDialogFields fieldsOf(std::initializer_list<std::pair<const char *, const char *>> values)
+TDialogFields outputFields(std::initializer_list<std::pair<const char *, const char *>> values)
 {
     TDialogFields f;
     for (const auto &[name, value] : values)
@@ -48,13 +49,13 @@ QList<OutputElement> elements(const char *kUrl = kTypedUrl)
     using namespace ElementDialogText;
     const QString tricky = QString::fromUtf8(kTricky);
     const QString url = QString::fromUtf8(kUrl);
-    TDialogFields table = fieldsOf({{"edt_summary", kTricky}, {"edt_id", "t1"}});
+    TDialogFields table = outputFields({{"edt_summary", kTricky}, {"edt_id", "t1"}});
     table.Grid = {{"a", "b"}, {"c", "d"}};
     TDialogFields list =
-        fieldsOf({{"cbType", "Numbers"}, {"edtPosition", "2"}, {"edt_title", "x"}});
+        outputFields({{"cbType", "Numbers"}, {"edtPosition", "2"}, {"edt_title", "x"}});
     list.Grid = {{"one"}, {"two"}};
     list.Values.insert(QStringLiteral("edt_class"), tricky);
-    TDialogFields select = fieldsOf({{"edt_size", "1"}, {"edt_title", kTricky}});
+    TDialogFields select = outputFields({{"edt_size", "1"}, {"edt_title", kTricky}});
     select.Options = {{"One", ""}, {"Two", QString::fromUtf8(kTricky)}};
     const auto control = [](TFormControl c, TDialogFields f) {
         return [c, f](bool x) { return FormControl(c, f, x); };
@@ -63,19 +64,19 @@ QList<OutputElement> elements(const char *kUrl = kTypedUrl)
         {"hyperlink",
          Context::Inline,
          [=](bool) {
-             return Hyperlink(fieldsOf({{"edt_url", kUrl},
-                                        {"edt_screentip", kTricky},
-                                        {"cbLang", "de"},
-                                        {"edt_description", "Link"}}));
+             return Hyperlink(outputFields({{"edt_url", kUrl},
+                                            {"edt_screentip", kTricky},
+                                            {"cbLang", "de"},
+                                            {"edt_description", "Link"}}));
          },
          {{"href", url}, {"title", tricky}, {"hreflang", "de"}}},
         {"image",
          Context::Inline,
          [=](bool x) {
-             return Image(fieldsOf({{"edt_url", kUrl},
-                                    {"edt_alternativetext", kTricky},
-                                    {"edt_width", "10"},
-                                    {"edt_height", "20"}}),
+             return Image(outputFields({{"edt_url", kUrl},
+                                        {"edt_alternativetext", kTricky},
+                                        {"edt_width", "10"},
+                                        {"edt_height", "20"}}),
                           x);
          },
          {{"src", url}, {"alt", tricky}, {"width", "10"}, {"height", "20"}}},
@@ -90,10 +91,10 @@ QList<OutputElement> elements(const char *kUrl = kTypedUrl)
         {"form",
          Context::Block,
          [=](bool) {
-             return Form(fieldsOf({{"edt_action", kUrl},
-                                   {"cb_method", "put"},
-                                   {"cb_type", "multipart/form-data"},
-                                   {"edt_title", kTricky}}));
+             return Form(outputFields({{"edt_action", kUrl},
+                                       {"cb_method", "put"},
+                                       {"cb_type", "multipart/form-data"},
+                                       {"edt_title", kTricky}}));
          },
          {{"action", url},
           {"method", "put"},
@@ -101,11 +102,11 @@ QList<OutputElement> elements(const char *kUrl = kTypedUrl)
           {"title", tricky}}},
         {"text field",
          Context::FormControl,
-         control(TFormControl::Text, fieldsOf({{"edt_value", kTricky},
-                                               {"edt_size", "20"},
-                                               {"chk_readonly", "1"},
-                                               {"edt_placeholder", kTricky},
-                                               {"chkAutocomplete", "1"}})),
+         control(TFormControl::Text, outputFields({{"edt_value", kTricky},
+                                                   {"edt_size", "20"},
+                                                   {"chk_readonly", "1"},
+                                                   {"edt_placeholder", kTricky},
+                                                   {"chkAutocomplete", "1"}})),
          {{"type", "text"},
           {"value", tricky},
           {"size", "20"},
@@ -114,39 +115,40 @@ QList<OutputElement> elements(const char *kUrl = kTypedUrl)
           {"autocomplete", "on"}}},
         {"password",
          Context::FormControl,
-         control(TFormControl::Password, fieldsOf({{"edt_size", "8"}, {"edt_id", "pw"}})),
+         control(TFormControl::Password, outputFields({{"edt_size", "8"}, {"edt_id", "pw"}})),
          {{"type", "password"}, {"size", "8"}, {"id", "pw"}}},
         {"text area",
          Context::FormControl,
-         control(TFormControl::Textarea, fieldsOf({{"edt_cols", "30"},
-                                                   {"edt_rows", "4"},
-                                                   {"edt_title", kTricky},
-                                                   {"memo_contents", "text"}})),
+         control(TFormControl::Textarea, outputFields({{"edt_cols", "30"},
+                                                       {"edt_rows", "4"},
+                                                       {"edt_title", kTricky},
+                                                       {"memo_contents", "text"}})),
          {{"cols", "30"}, {"rows", "4"}, {"title", tricky}}},
         {"file",
          Context::FormControl,
-         control(TFormControl::File, fieldsOf({{"edt_accept", "text/html"}, {"edt_size", "20"}})),
+         control(TFormControl::File,
+                 outputFields({{"edt_accept", "text/html"}, {"edt_size", "20"}})),
          {{"type", "file"}, {"accept", "text/html"}, {"size", "20"}}},
         {"hidden",
          Context::FormControl,
-         control(TFormControl::Hidden, fieldsOf({{"edt_value", kTricky}})),
+         control(TFormControl::Hidden, outputFields({{"edt_value", kTricky}})),
          {{"type", "hidden"}, {"value", tricky}}},
         {"submit",
          Context::FormControl,
-         control(TFormControl::Button, fieldsOf({{"chk_submit", "1"}, {"edt_value", kTricky}})),
+         control(TFormControl::Button, outputFields({{"chk_submit", "1"}, {"edt_value", kTricky}})),
          {{"type", "submit"}, {"value", tricky}}},
         {"image button",
          Context::FormControl,
          control(TFormControl::ImageButton,
-                 fieldsOf({{"edt_url", kUrl}, {"edt_width", "25"}, {"edt_height", "25"}})),
+                 outputFields({{"edt_url", kUrl}, {"edt_width", "25"}, {"edt_height", "25"}})),
          {{"type", "image"}, {"src", url}, {"width", "25"}, {"height", "25"}}},
         {"radio",
          Context::FormControl,
-         control(TFormControl::Radio, fieldsOf({{"edt_value", kTricky}, {"chk_checked", "1"}})),
+         control(TFormControl::Radio, outputFields({{"edt_value", kTricky}, {"chk_checked", "1"}})),
          {{"type", "radio"}, {"value", tricky}, {"checked", "checked"}}},
         {"checkbox",
          Context::FormControl,
-         control(TFormControl::Checkbox, fieldsOf({{"edt_value", "on"}, {"rb_checked", "1"}})),
+         control(TFormControl::Checkbox, outputFields({{"edt_value", "on"}, {"rb_checked", "1"}})),
          {{"type", "checkbox"}, {"value", "on"}, {"checked", "checked"}}},
         {"drop-down",
          Context::FormControl,
@@ -156,13 +158,13 @@ QList<OutputElement> elements(const char *kUrl = kTypedUrl)
          Context::Block,
          [=](bool x) {
              return Flash(
-                 fieldsOf({{"edt_url", kUrl}, {"edt_width", "400"}, {"edt_height", "300"}}), x);
+                 outputFields({{"edt_url", kUrl}, {"edt_width", "400"}, {"edt_height", "300"}}), x);
          },
          {{"type", "application/x-shockwave-flash"}, {"width", "400"}, {"height", "300"}}},
         {"meta",
          Context::Head,
          [=](bool x) {
-             return Meta(fieldsOf({{"edt_metatype", "Refresh"}, {"Content", kTricky}}), x);
+             return Meta(outputFields({{"edt_metatype", "Refresh"}, {"Content", kTricky}}), x);
          },
          {{"http-equiv", "Refresh"}, {"content", tricky}}},
     };
@@ -306,7 +308,7 @@ TEST(DialogOutputReaders, PhpPrintsEachEnclosedElement)
         elementTexts << e.text(false);
     // Text PHP would read as escapes or variables.
     elementTexts << ElementDialogText::Hyperlink(
-        fieldsOf({{"edt_url", "C:\\dir\\"}, {"edt_description", "it's $x {$y} \\n \\' \\\\"}}));
+        outputFields({{"edt_url", "C:\\dir\\"}, {"edt_description", "it's $x {$y} \\n \\' \\\\"}}));
     QString code;
     QStringList expected;
     for (const QString &text : elementTexts) {
@@ -325,4 +327,25 @@ TEST(DialogOutputReaders, PhpPrintsEachEnclosedElement)
     ASSERT_EQ(printed.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ(printed[i], expected[i]);
+}
+
+// The special characters are the named references Python knows, with its characters.
+TEST(DialogOutputReaders, SpecialCharactersAgreeWithHtmlEntities)
+{
+    QJsonArray names;
+    for (const TSpecialCharacter &c : SpecialCharacters::All())
+        names.append(QLatin1String(c.Name));
+    const char *script = "import sys, json\n"
+                         "from html.entities import name2codepoint as n\n"
+                         "print(json.dumps([n.get(x, -1) for x in json.load(sys.stdin)]))\n";
+    const auto r =
+        testsupport::run(QStringLiteral("python3"), {QStringLiteral("-c"), QLatin1String(script)},
+                         30000, QJsonDocument(names).toJson());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray codes = QJsonDocument::fromJson(r.out).array();
+    ASSERT_EQ(codes.size(), SpecialCharacters::All().size());
+    for (int i = 0; i < codes.size(); ++i) {
+        const TSpecialCharacter &c = SpecialCharacters::All()[i];
+        EXPECT_EQ(codes[i].toInt(), int(c.CodePoint)) << c.Name;
+    }
 }

@@ -19,13 +19,13 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct EscapeCase
+struct AttributeEscapeCase
 {
     const char *typed;
     const char *written;
 };
 
-void writeTextFile(const QString &path, const QByteArray &bytes)
+void writeAuthoringFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -36,7 +36,7 @@ void writeTextFile(const QString &path, const QByteArray &bytes)
 
 TEST(AttributeEscaper, EscapesMarkupButKeepsReferencesAndServerTags)
 {
-    const EscapeCase cases[] = {
+    const AttributeEscapeCase cases[] = {
         {"plain text", "plain text"},
         {"say \"hi\"", "say &quot;hi&quot;"},
         {"a<b>c", "a&lt;b&gt;c"},
@@ -62,7 +62,7 @@ TEST(AttributeEscaper, EscapesMarkupButKeepsReferencesAndServerTags)
         {"Zoë & Ünal", "Zoë &amp; Ünal"},
         {"", ""},
     };
-    for (const EscapeCase &c : cases)
+    for (const AttributeEscapeCase &c : cases)
         EXPECT_EQ(EscapeAttributeValue(QString::fromUtf8(c.typed)), QString::fromUtf8(c.written))
             << c.typed;
 }
@@ -139,14 +139,14 @@ TEST(IndentationFileLookup, FindsTheFileBesideTheProgramOrUnderTheInstallPrefix)
     EXPECT_TRUE(IndentationFile::Find(bin).isEmpty());
     EXPECT_TRUE(IndentationFile::ReadLines(IndentationFile::Find(bin)).isEmpty());
 
-    writeTextFile(dir.filePath(QStringLiteral("share/velmora/Data/tab.dat")), "  \r\n\t\n");
+    writeAuthoringFile(dir.filePath(QStringLiteral("share/velmora/Data/tab.dat")), "  \r\n\t\n");
     EXPECT_EQ(IndentationFile::Find(bin),
               dir.filePath(QStringLiteral("share/velmora/Data/tab.dat")));
     EXPECT_EQ(IndentationFile::ReadLines(IndentationFile::Find(bin)),
               (QStringList{QStringLiteral("  "), QStringLiteral("\t")}));
 
     // A copy beside the program wins.
-    writeTextFile(bin + QStringLiteral("Data/tab.dat"), "\t");
+    writeAuthoringFile(bin + QStringLiteral("Data/tab.dat"), "\t");
     EXPECT_EQ(IndentationFile::ReadLines(IndentationFile::Find(bin)), QStringList{"\t"});
 
     // What the program ships.
@@ -155,7 +155,7 @@ TEST(IndentationFileLookup, FindsTheFileBesideTheProgramOrUnderTheInstallPrefix)
 }
 
 namespace {
-TDialogFields fieldsOf(std::initializer_list<std::pair<const char *, const char *>> values)
+TDialogFields textFields(std::initializer_list<std::pair<const char *, const char *>> values)
 {
     TDialogFields f;
     for (const auto &[name, value] : values)
@@ -183,50 +183,50 @@ TEST(ElementDialogText, BuildsEachElementFromItsFields)
     const auto noMode = [](QString (*f)(const TDialogFields &)) {
         return [f](const TDialogFields &fields, bool) { return f(fields); };
     };
-    TDialogFields table = fieldsOf({});
+    TDialogFields table = textFields({});
     table.Grid = {{""}};
-    TDialogFields table2 = fieldsOf({{"edt_summary", "S&P"}, {"edt_title", "t"}});
+    TDialogFields table2 = textFields({{"edt_summary", "S&P"}, {"edt_title", "t"}});
     table2.Grid = {{"a", "<b>b</b>"}, {"c", ""}};
-    TDialogFields bullets = fieldsOf({{"cbType", "Bullets"}, {"edtPosition", "3"}});
+    TDialogFields bullets = textFields({{"cbType", "Bullets"}, {"edtPosition", "3"}});
     bullets.Grid = {{"one"}, {"two & three"}};
     TDialogFields numbers =
-        fieldsOf({{"cbType", "Numbers"}, {"edtPosition", "3"}, {"edt_id", "n"}});
+        textFields({{"cbType", "Numbers"}, {"edtPosition", "3"}, {"edt_id", "n"}});
     numbers.Grid = {{"x"}};
-    TDialogFields numbersNoStart = fieldsOf({{"cbType", "Numbers"}, {"edtPosition", ""}});
+    TDialogFields numbersNoStart = textFields({{"cbType", "Numbers"}, {"edtPosition", ""}});
     numbersNoStart.Grid = {{""}};
-    TDialogFields select = fieldsOf({{"edt_size", "1"}, {"chk_disabled", "1"}, {"edt_id", "s"}});
+    TDialogFields select = textFields({{"edt_size", "1"}, {"chk_disabled", "1"}, {"edt_id", "s"}});
     select.Options = {{"One", ""}, {"Two & more", "2\"x"}};
-    TDialogFields emptySelect = fieldsOf({{"edt_size", ""}});
+    TDialogFields emptySelect = textFields({{"edt_size", ""}});
 
     const Case cases[] = {
-        {"every link field empty", noMode(Hyperlink), fieldsOf({}), "<a></a>", nullptr},
-        {"a type needs an address", noMode(Hyperlink), fieldsOf({{"cbType", "text/html"}}),
+        {"every link field empty", noMode(Hyperlink), textFields({}), "<a></a>", nullptr},
+        {"a type needs an address", noMode(Hyperlink), textFields({{"cbType", "text/html"}}),
          "<a></a>", nullptr},
         {"prefix and address joined", noMode(Hyperlink),
-         fieldsOf({{"cb_url", "mailto:"},
-                   {"edt_url", "a@b.c"},
-                   {"cbType", "text/plain"},
-                   {"edt_description", "Mail <me>"}}),
+         textFields({{"cb_url", "mailto:"},
+                     {"edt_url", "a@b.c"},
+                     {"cbType", "text/plain"},
+                     {"edt_description", "Mail <me>"}}),
          "<a href=\"mailto:a@b.c\" type=\"text/plain\">Mail <me></a>", nullptr},
         {"link attributes in order", noMode(Hyperlink),
-         fieldsOf({{"edt_url", "x.php?a=1&b=\"2\""},
-                   {"cb_target", "_blank"},
-                   {"cbLang", "de"},
-                   {"edt_screentip", "T"},
-                   {"edt_id", "i"},
-                   {"edt_style", "color:red"},
-                   {"edt_class", "c"},
-                   {"edt_accesskey", "k"},
-                   {"edt_tab", "2"},
-                   {"edt_description", "go"}}),
+         textFields({{"edt_url", "x.php?a=1&b=\"2\""},
+                     {"cb_target", "_blank"},
+                     {"cbLang", "de"},
+                     {"edt_screentip", "T"},
+                     {"edt_id", "i"},
+                     {"edt_style", "color:red"},
+                     {"edt_class", "c"},
+                     {"edt_accesskey", "k"},
+                     {"edt_tab", "2"},
+                     {"edt_description", "go"}}),
          "<a href=\"x.php?a=1&amp;b=&quot;2&quot;\" target=\"_blank\" hreflang=\"de\" "
          "title=\"T\" id=\"i\" style=\"color:red\" class=\"c\" accesskey=\"k\" tabindex=\"2\">"
          "go</a>",
          nullptr},
-        {"image defaults", Image, fieldsOf({{"edt_width", "0"}, {"edt_height", "0"}}),
+        {"image defaults", Image, textFields({{"edt_width", "0"}, {"edt_height", "0"}}),
          "<img src=\"\" width=\"0\" height=\"0\">", "<img src=\"\" width=\"0\" height=\"0\" />"},
         {"image fields", Image,
-         fieldsOf({{"edt_url", "p.png"}, {"edt_alternativetext", "A \"B\""}, {"edt_tab", "1"}}),
+         textFields({{"edt_url", "p.png"}, {"edt_alternativetext", "A \"B\""}, {"edt_tab", "1"}}),
          "<img src=\"p.png\" alt=\"A &quot;B&quot;\" tabindex=\"1\">",
          "<img src=\"p.png\" alt=\"A &quot;B&quot;\" tabindex=\"1\" />"},
         {"one empty cell", noMode(Table), table, "<table>\n<tr>\n\t<td></td>\n</tr>\n</table>",
@@ -241,71 +241,71 @@ TEST(ElementDialogText, BuildsEachElementFromItsFields)
          nullptr},
         {"numbers without a start", noMode(List), numbersNoStart, "<ol>\n\t<li></li>\n</ol>",
          nullptr},
-        {"form defaults", noMode(Form), fieldsOf({{"cb_type", "text/plain"}}),
+        {"form defaults", noMode(Form), textFields({{"cb_type", "text/plain"}}),
          "<form enctype=\"text/plain\">\n\n</form>", nullptr},
         {"form fields", noMode(Form),
-         fieldsOf({{"edt_action", "a.php"},
-                   {"cb_method", "post"},
-                   {"cb_target", "_top"},
-                   {"chkAutocomplete", "1"},
-                   {"edt_tab", "3"},
-                   {"edt_title", "T"},
-                   {"edt_accesskey", "f"}}),
+         textFields({{"edt_action", "a.php"},
+                     {"cb_method", "post"},
+                     {"cb_target", "_top"},
+                     {"chkAutocomplete", "1"},
+                     {"edt_tab", "3"},
+                     {"edt_title", "T"},
+                     {"edt_accesskey", "f"}}),
          "<form action=\"a.php\" method=\"post\" target=\"_top\" autocomplete=\"on\" "
          "tabindex=\"3\" title=\"T\" accesskey=\"f\">\n\n</form>",
          nullptr},
-        {"text emptied", control(C::Text), fieldsOf({}), "<input type=\"text\">",
+        {"text emptied", control(C::Text), textFields({}), "<input type=\"text\">",
          "<input type=\"text\" />"},
         {"text fields", control(C::Text),
-         fieldsOf({{"edt_value", "v"},
-                   {"edt_placeholder", "p"},
-                   {"edt_size", "100"},
-                   {"chk_readonly", "1"},
-                   {"chkAutocomplete", "1"},
-                   {"edt_style", "s"},
-                   {"edt_class", "c"},
-                   {"edt_id", "i"},
-                   {"edt_tab", "1"},
-                   {"edt_title", "t"},
-                   {"edt_accesskey", "a"}}),
+         textFields({{"edt_value", "v"},
+                     {"edt_placeholder", "p"},
+                     {"edt_size", "100"},
+                     {"chk_readonly", "1"},
+                     {"chkAutocomplete", "1"},
+                     {"edt_style", "s"},
+                     {"edt_class", "c"},
+                     {"edt_id", "i"},
+                     {"edt_tab", "1"},
+                     {"edt_title", "t"},
+                     {"edt_accesskey", "a"}}),
          "<input type=\"text\" value=\"v\" placeholder=\"p\" size=\"100\" readonly=\"readonly\" "
          "autocomplete=\"on\" style=\"s\" class=\"c\" id=\"i\" tabindex=\"1\" title=\"t\" "
          "accesskey=\"a\">",
          "<input type=\"text\" value=\"v\" placeholder=\"p\" size=\"100\" readonly=\"readonly\" "
          "autocomplete=\"on\" style=\"s\" class=\"c\" id=\"i\" tabindex=\"1\" title=\"t\" "
          "accesskey=\"a\" />"},
-        {"password", control(C::Password), fieldsOf({{"edt_size", "8"}}),
+        {"password", control(C::Password), textFields({{"edt_size", "8"}}),
          "<input type=\"password\" size=\"8\">", "<input type=\"password\" size=\"8\" />"},
         {"text area", control(C::Textarea),
-         fieldsOf({{"edt_cols", "30"},
-                   {"edt_rows", "3"},
-                   {"cb_wrap", "virtual"},
-                   {"edt_length", "100"},
-                   {"chk_disabled", "1"},
-                   {"edt_id", "t"},
-                   {"memo_contents", "a < b &\nc"}}),
+         textFields({{"edt_cols", "30"},
+                     {"edt_rows", "3"},
+                     {"cb_wrap", "virtual"},
+                     {"edt_length", "100"},
+                     {"chk_disabled", "1"},
+                     {"edt_id", "t"},
+                     {"memo_contents", "a < b &\nc"}}),
          "<textarea cols=\"30\" rows=\"3\" wrap=\"virtual\" maxlength=\"100\" "
          "disabled=\"disabled\" id=\"t\">a < b &\nc</textarea>",
          nullptr},
-        {"file", control(C::File), fieldsOf({{"edt_accept", "text/html"}, {"edt_size", "20"}}),
+        {"file", control(C::File), textFields({{"edt_accept", "text/html"}, {"edt_size", "20"}}),
          "<input type=\"file\" accept=\"text/html\" size=\"20\">",
          "<input type=\"file\" accept=\"text/html\" size=\"20\" />"},
-        {"hidden", control(C::Hidden), fieldsOf({{"edt_value", "<?= $id ?>"}}),
+        {"hidden", control(C::Hidden), textFields({{"edt_value", "<?= $id ?>"}}),
          "<input type=\"hidden\" value=\"<?= $id ?>\">",
          "<input type=\"hidden\" value=\"<?= $id ?>\" />"},
         {"reset button", control(C::Button),
-         fieldsOf({{"chk_reset", "1"}, {"edt_value", "Clear"}, {"edt_url", "r.png"}}),
+         textFields({{"chk_reset", "1"}, {"edt_value", "Clear"}, {"edt_url", "r.png"}}),
          "<input type=\"reset\" value=\"Clear\" src=\"r.png\">",
          "<input type=\"reset\" value=\"Clear\" src=\"r.png\" />"},
         {"image button", control(C::ImageButton),
-         fieldsOf({{"edt_url", "go.png"}, {"edt_width", "25"}, {"edt_height", "25"}}),
+         textFields({{"edt_url", "go.png"}, {"edt_width", "25"}, {"edt_height", "25"}}),
          "<input type=\"image\" src=\"go.png\" width=\"25\" height=\"25\">",
          "<input type=\"image\" src=\"go.png\" width=\"25\" height=\"25\" />"},
         {"radio checked then style", control(C::Radio),
-         fieldsOf({{"chk_checked", "1"}, {"edt_style", "x"}}),
+         textFields({{"chk_checked", "1"}, {"edt_style", "x"}}),
          "<input type=\"radio\" checked=\"checked\" style=\"x\">",
          "<input type=\"radio\" checked=\"checked\" style=\"x\" />"},
-        {"checkbox", control(C::Checkbox), fieldsOf({{"edt_value", "y"}, {"rb_checked", "1"}}),
+        {"checkbox", control(C::Checkbox), textFields({{"edt_value", "y"}, {"rb_checked", "1"}}),
          "<input type=\"checkbox\" value=\"y\" checked=\"checked\">",
          "<input type=\"checkbox\" value=\"y\" checked=\"checked\" />"},
         {"drop-down", noMode(DropDown), select,
@@ -313,22 +313,23 @@ TEST(ElementDialogText, BuildsEachElementFromItsFields)
          "\t<option value=\"2&quot;x\">Two & more</option>\n</select>",
          nullptr},
         {"drop-down without rows", noMode(DropDown), emptySelect, "<select>\n</select>", nullptr},
-        {"flash without address", Flash, fieldsOf({{"edt_width", "400"}, {"edt_height", "400"}}),
+        {"flash without address", Flash, textFields({{"edt_width", "400"}, {"edt_height", "400"}}),
          "<object type=\"application/x-shockwave-flash\" width=\"400\" height=\"400\">\n"
          "\t<param name=\"movie\" >\n\t<embed width=\"400\" height=\"400\" >\n</object>",
          "<object type=\"application/x-shockwave-flash\" width=\"400\" height=\"400\">\n"
          "\t<param name=\"movie\"  />\n\t<embed width=\"400\" height=\"400\" />\n</object>"},
-        {"flash", Flash, fieldsOf({{"edt_url", "m.swf?a&b"}}),
+        {"flash", Flash, textFields({{"edt_url", "m.swf?a&b"}}),
          "<object type=\"application/x-shockwave-flash\">\n"
          "\t<param name=\"movie\" value=\"m.swf?a&amp;b\">\n\t<embed src=\"m.swf?a&amp;b\" >\n"
          "</object>",
          "<object type=\"application/x-shockwave-flash\">\n"
          "\t<param name=\"movie\" value=\"m.swf?a&amp;b\" />\n\t<embed src=\"m.swf?a&amp;b\" />\n"
          "</object>"},
-        {"meta empty", Meta, fieldsOf({}), "<meta http-equiv=\"\" content=\"\">",
+        {"meta empty", Meta, textFields({}), "<meta http-equiv=\"\" content=\"\">",
          "<meta http-equiv=\"\" content=\"\" />"},
         {"meta escaped", Meta,
-         fieldsOf({{"edt_metatype", "Refresh"}, {"Content", "5; url=\"a\""}, {"chk_escape", "1"}}),
+         textFields(
+             {{"edt_metatype", "Refresh"}, {"Content", "5; url=\"a\""}, {"chk_escape", "1"}}),
          "<meta http-equiv=\\\"Refresh\\\" content=\\\"5; url=&quot;a&quot;\\\">",
          "<meta http-equiv=\\\"Refresh\\\" content=\\\"5; url=&quot;a&quot;\\\" />"},
     };
@@ -342,11 +343,11 @@ TEST(ElementDialogText, BuildsEachElementFromItsFields)
 // The "Output" page's options reach the text: a link as a PHP literal.
 TEST(ElementDialogText, OutputPageMakesALiteral)
 {
-    TDialogFields f = fieldsOf({{"edt_url", "a.html"},
-                                {"edt_description", "it's"},
-                                {"chk_escape", "1"},
-                                {"rb_output_double_quotes", "1"},
-                                {"rb_output_trim_line", "1"}});
+    TDialogFields f = textFields({{"edt_url", "a.html"},
+                                  {"edt_description", "it's"},
+                                  {"chk_escape", "1"},
+                                  {"rb_output_double_quotes", "1"},
+                                  {"rb_output_trim_line", "1"}});
     EXPECT_EQ(ElementDialogText::Hyperlink(f), "\"<a href=\\\"a.html\\\">it's</a>\\n\"");
     f.SetChecked(QStringLiteral("rb_output_double_quotes"), false);
     f.SetChecked(QStringLiteral("rb_output_single_quotes"), true);
@@ -421,7 +422,7 @@ TEST(BodyTagImport, FindsTheRealBodyTag)
     QTemporaryDir dir;
     const QString page = dir.filePath(QStringLiteral("page.html"));
     for (const Case &c : cases) {
-        writeTextFile(page, c.page);
+        writeAuthoringFile(page, c.page);
         EXPECT_EQ(GetHtmlBodyTag(page), QString::fromUtf8(c.tag)) << c.page;
     }
 }

@@ -58,12 +58,12 @@ TElementDialog::TElementDialog(const TElementDialogSpec &spec, IInsertionChannel
         layout->addWidget(escape);
     }
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOK"));
+    QPushButton *ok = buttons->addButton(spec.OkCaption, QDialogButtonBox::AcceptRole);
+    ok->setObjectName(spec.OkName);
     ok->setDefault(true);
     QPushButton *cancel =
         buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setObjectName(spec.CancelName);
     connect(ok, &QPushButton::clicked, this, &TElementDialog::insertAndClose);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     if (!spec.HelpUrl.isEmpty()) {

@@ -45,6 +45,10 @@ struct TElementDialogSpec
     bool EscapeOption = false;
     bool OutputPage = false;
     QString HelpUrl; // the reference page the help label opens
+    // The buttons' names and the OK button's caption.
+    QString OkName = QStringLiteral("btnOK");
+    QString OkCaption = QStringLiteral("OK");
+    QString CancelName = QStringLiteral("btnCancel");
     std::function<QString(const TDialogFields &, bool xhtml)> Build;
     // Widgets and behaviour beyond the fields (grids, browse buttons).
     std::function<void(TElementDialog &)> Setup;

@@ -80,6 +80,8 @@ void addBrowse(TElementDialog &d, int page, const QString &caption, const QStrin
 {
     auto *button = new QPushButton(QStringLiteral("Browse..."), d.Page(page));
     button->setObjectName(QStringLiteral("btn_browse"));
+    // Enter stays with OK.
+    button->setAutoDefault(false);
     d.PageLayout(page)->addRow(QString(), button);
     QObject::connect(button, &QPushButton::clicked, &d, [&d, caption, filter, pick] {
         const QString file = TElementDialog::ChooseFileName(&d, caption, filter);
@@ -558,6 +560,9 @@ TElementDialogSpec Meta()
                 QStringLiteral("Replay-to"), QStringLiteral("Title"), QStringLiteral("Expires")}),
           {QStringLiteral("Content"), QStringLiteral("Content:"), K::Memo, {}, {}, 0}}}};
     s.EscapeOption = true;
+    s.OkName = QStringLiteral("btnInsert");
+    s.OkCaption = QStringLiteral("Ok");
+    s.CancelName = QStringLiteral("btnClose");
     s.Build = [](const TDialogFields &f, bool xhtml) { return ElementDialogText::Meta(f, xhtml); };
     return s;
 }
