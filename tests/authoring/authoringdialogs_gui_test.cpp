@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -415,6 +416,20 @@ TEST_F(AuthoringDialogs, DateAndTimeInsertsTheTextOfTheMomentOfOk)
     EXPECT_TRUE(watcher.seen);
     EXPECT_EQ(text(), TimeText(QDateTime(QDate(2026, 3, 9), QTime(14, 15, 0))));
     EXPECT_TRUE(text().endsWith(QLatin1String(" PM"))) << text().toStdString();
+
+    // "Date" inserts the picked date in the short format; OK needs no list entry then.
+    doc->Editor()->setAllText(QString());
+    DialogModalWatcher picked(QStringLiteral("dlg_datetime"), [](QWidget *d) {
+        auto *ok = d->findChild<QPushButton *>(QStringLiteral("btn_ok"));
+        dialogSetField(d, "rd_date", "1");
+        EXPECT_FALSE(d->findChild<QListWidget *>(QStringLiteral("ListboxDateTime"))->isEnabled());
+        d->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(QDate(2025, 12, 31));
+        EXPECT_TRUE(ok->isEnabled());
+        ok->click();
+    });
+    menuItem("btn_dateandtime")->trigger();
+    EXPECT_TRUE(picked.seen);
+    EXPECT_EQ(text(), DateText(QDate(2025, 12, 31).startOfDay()));
 }
 
 // "Import <body> Tag..." copies the real body tag of another page; a page without

@@ -74,6 +74,9 @@ TDateTimeDialog::TDateTimeDialog(IInsertionChannel *channel, QWidget *parent)
     connect(m_date, &QRadioButton::toggled, this, [this](bool on) {
         m_picker->setEnabled(on);
         m_list->setEnabled(!on);
+        // A picked date needs no entry of the list.
+        const QListWidgetItem *item = m_list->currentItem();
+        m_ok->setEnabled(on || (item && item->isSelected()));
     });
     connect(update, &QPushButton::clicked, this, &TDateTimeDialog::fill);
     connect(m_list, &QListWidget::itemClicked, this, [this] { m_ok->setEnabled(true); });

@@ -400,7 +400,7 @@ TElementDialogSpec FormControl(ElementDialogText::TFormControl control)
     case TFormControl::ImageButton:
         s.Name = QStringLiteral("dlg_form_image");
         s.Caption = QStringLiteral("Form Image");
-        general = {edit("edt_url", "Picture:"), check("CheckboxFullpath", " Full path", true),
+        general = {edit("edt_url", "Picture:"), check("CheckboxFullpath", " Full path"),
                    number("edt_width", "Width:", "25", 10000),
                    number("edt_height", "Height:", "25", 10000)};
         s.Setup = [](TElementDialog &d) {
