@@ -6,7 +6,7 @@
 #include "authoring/api/iinsertionchannel.h"
 #include "authoring/ui/datetimedialog.h"
 #include "authoring/ui/elementdialog.h"
-#include "authoring/ui/elementdialogspecs.h"
+#include "authoring/ui/elementdialogdescriptions.h"
 #include "authoring/ui/specialcharactersdialog.h"
 #include "base/programfolders.h"
 #include "base/velmoraerror.h"
@@ -25,12 +25,12 @@ const QString kFormsToolbar = QStringLiteral("ToolbarForms");
 
 // Runs an element dialog modally; seed fills it first.
 void runElementDialog(IMainWindowHost &host, IInsertionChannel *channel,
-                      const TElementDialogSpec &spec,
+                      const TElementDialogDescription &description,
                       const std::function<void(TElementDialog &)> &seed = {})
 {
     if (!channel || !channel->HasDocument())
         return;
-    auto *dialog = new TElementDialog(spec, channel, host.Window());
+    auto *dialog = new TElementDialog(description, channel, host.Window());
     if (seed)
         seed(*dialog);
     dialog->exec();
@@ -45,10 +45,10 @@ TAuthoringDialogCommands::TAuthoringDialogCommands(IMainWindowHost &host)
 {
     using ElementDialogText::TFormControl;
     IMainWindowHost *h = &host;
-    const auto element = [this, h](TElementDialogSpec spec,
+    const auto element = [this, h](TElementDialogDescription description,
                                    std::function<void(TElementDialog &)> seed = {}) {
-        return [this, h, spec = std::move(spec), seed = std::move(seed)] {
-            runElementDialog(*h, channel(), spec, seed);
+        return [this, h, description = std::move(description), seed = std::move(seed)] {
+            runElementDialog(*h, channel(), description, seed);
         };
     };
     const auto documentFile = [h]() -> QString {
@@ -58,14 +58,16 @@ TAuthoringDialogCommands::TAuthoringDialogCommands(IMainWindowHost &host)
 
     QMenu *html = host.Menu(kHtmlMenu, QStringLiteral("&HTML"));
     // The hyperlink starts with the selected text as the text to display.
-    const auto link = element(ElementDialogSpecs::Hyperlink(), [this](TElementDialog &d) {
+    const auto link = element(ElementDialogDescriptions::Hyperlink(), [this](TElementDialog &d) {
         d.Field<QLineEdit>(QStringLiteral("edt_description"))->setText(channel()->SelectedText());
     });
-    const auto image = element(ElementDialogSpecs::Image(documentFile));
-    const auto table = element(ElementDialogSpecs::Table());
-    const auto list = element(ElementDialogSpecs::List());
-    const auto flash = [this, h] { runElementDialog(*h, channel(), ElementDialogSpecs::Flash()); };
-    const auto meta = element(ElementDialogSpecs::Meta());
+    const auto image = element(ElementDialogDescriptions::Image(documentFile));
+    const auto table = element(ElementDialogDescriptions::Table());
+    const auto list = element(ElementDialogDescriptions::List());
+    const auto flash = [this, h] {
+        runElementDialog(*h, channel(), ElementDialogDescriptions::Flash());
+    };
+    const auto meta = element(ElementDialogDescriptions::Meta());
     const auto chars = [this, h] {
         if (channel() && channel()->HasDocument())
             (new TSpecialCharactersDialog(channel(), h->Window()))->exec();
@@ -91,7 +93,7 @@ TAuthoringDialogCommands::TAuthoringDialogCommands(IMainWindowHost &host)
     QMenu *forms = html->addMenu(QStringLiteral("F&orms"));
     forms->setObjectName(kFormsMenu);
     const auto button = [element](const char *caption, const char *radio) {
-        return element(ElementDialogSpecs::FormControl(TFormControl::Button),
+        return element(ElementDialogDescriptions::FormControl(TFormControl::Button),
                        [caption, radio](TElementDialog &d) {
                            d.setWindowTitle(QLatin1String(caption));
                            d.Field<QRadioButton>(QLatin1String(radio))->setChecked(true);
@@ -104,28 +106,28 @@ TAuthoringDialogCommands::TAuthoringDialogCommands(IMainWindowHost &host)
         const char *caption;
         std::function<void()> run;
     } formCommands[] = {
-        {"ItemForm", "btnForm", "&Form...", element(ElementDialogSpecs::Form())},
+        {"ItemForm", "btnForm", "&Form...", element(ElementDialogDescriptions::Form())},
         {"ItemTextbox", "btnTextbox", "&Text Field...",
-         element(ElementDialogSpecs::FormControl(TFormControl::Text))},
+         element(ElementDialogDescriptions::FormControl(TFormControl::Text))},
         {"ItemPassword", "btnPassword", "&Password Field...",
-         element(ElementDialogSpecs::FormControl(TFormControl::Password))},
+         element(ElementDialogDescriptions::FormControl(TFormControl::Password))},
         {"ItemTextarea", "btnTextarea", "Text &Area...",
-         element(ElementDialogSpecs::FormControl(TFormControl::Textarea))},
+         element(ElementDialogDescriptions::FormControl(TFormControl::Textarea))},
         {"ItemFileUpload", "btnFileupload", "F&ile Upload...",
-         element(ElementDialogSpecs::FormControl(TFormControl::File))},
+         element(ElementDialogDescriptions::FormControl(TFormControl::File))},
         {"ItemHidden", "btnHidden", "&Hidden Field...",
-         element(ElementDialogSpecs::FormControl(TFormControl::Hidden))},
+         element(ElementDialogDescriptions::FormControl(TFormControl::Hidden))},
         {"ItemButton", "btnButton", "Push &Button...", button("Push Button", "chk_button")},
         {"ItemSubmit", "btnSubmit", "&Submit Button...", button("Submit Button", "chk_submit")},
         {"ItemReset", "btnReset", "&Reset Button...", button("Reset Button", "chk_reset")},
         {"ItemImageButton", "btnImageButton", "I&mage Button...",
-         element(ElementDialogSpecs::FormControl(TFormControl::ImageButton))},
+         element(ElementDialogDescriptions::FormControl(TFormControl::ImageButton))},
         {"ItemRadiobutton", "btnRadio", "Ra&dio Button...",
-         element(ElementDialogSpecs::FormControl(TFormControl::Radio))},
+         element(ElementDialogDescriptions::FormControl(TFormControl::Radio))},
         {"ItemCheckbox", "btnCheckbox", "&Checkbox...",
-         element(ElementDialogSpecs::FormControl(TFormControl::Checkbox))},
+         element(ElementDialogDescriptions::FormControl(TFormControl::Checkbox))},
         {"ItemCombobox", "btnDropdown", "Dr&op-down List...",
-         element(ElementDialogSpecs::DropDown())},
+         element(ElementDialogDescriptions::DropDown())},
     };
     for (const auto &c : formCommands) {
         forms->addAction(command({}, c.item, c.caption, c.run));

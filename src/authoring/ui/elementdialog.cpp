@@ -30,45 +30,46 @@ QString TElementDialog::ChooseFileName(QWidget *parent, const QString &caption,
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
-TElementDialog::TElementDialog(const TElementDialogSpec &spec, IInsertionChannel *channel,
-                               QWidget *parent)
+TElementDialog::TElementDialog(const TElementDialogDescription &description,
+                               IInsertionChannel *channel, QWidget *parent)
     : QDialog(parent)
-    , m_spec(spec)
+    , m_description(description)
     , m_channel(channel)
 {
-    setObjectName(spec.Name);
-    setWindowTitle(spec.Caption);
+    setObjectName(description.Name);
+    setWindowTitle(description.Caption);
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(m_pages);
-    for (const TPageSpec &page : spec.Pages) {
+    for (const TPageDescription &page : description.Pages) {
         auto *widget = new QWidget(m_pages);
         auto *form = new QFormLayout(widget);
-        for (const TFieldSpec &field : page.Fields)
+        for (const TFieldDescription &field : page.Fields)
             addField(form, field);
         m_pages->addTab(widget, page.Title);
     }
-    if (spec.OutputPage)
+    if (description.OutputPage)
         addOutputPage();
-    if (spec.EscapeOption) {
+    if (description.EscapeOption) {
         auto *escape = new QCheckBox(QStringLiteral("Escape double quotes \""), this);
         escape->setObjectName(QStringLiteral("chk_escape"));
         layout->addWidget(escape);
     }
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(spec.OkCaption, QDialogButtonBox::AcceptRole);
-    ok->setObjectName(spec.OkName);
+    QPushButton *ok = buttons->addButton(description.OkCaption, QDialogButtonBox::AcceptRole);
+    ok->setObjectName(description.OkName);
     ok->setDefault(true);
     QPushButton *cancel =
         buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(spec.CancelName);
+    cancel->setObjectName(description.CancelName);
     connect(ok, &QPushButton::clicked, this, &TElementDialog::insertAndClose);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    if (!spec.HelpUrl.isEmpty()) {
+    if (!description.HelpUrl.isEmpty()) {
         auto *help = new QLabel(
-            QStringLiteral("<a href=\"%1\">Help</a>").arg(spec.HelpUrl.toHtmlEscaped()), this);
+            QStringLiteral("<a href=\"%1\">Help</a>").arg(description.HelpUrl.toHtmlEscaped()),
+            this);
         help->setObjectName(QStringLiteral("lblHelp"));
         // The desktop's browser opens the page.
         help->setOpenExternalLinks(true);
@@ -79,14 +80,14 @@ TElementDialog::TElementDialog(const TElementDialogSpec &spec, IInsertionChannel
     } else {
         layout->addWidget(buttons);
     }
-    if (spec.Setup)
-        spec.Setup(*this);
+    if (description.Setup)
+        description.Setup(*this);
 }
 
-void TElementDialog::addField(QFormLayout *layout, const TFieldSpec &field)
+void TElementDialog::addField(QFormLayout *layout, const TFieldDescription &field)
 {
     QWidget *parent = layout->parentWidget();
-    using K = TFieldSpec::TKind;
+    using K = TFieldDescription::TKind;
     switch (field.Kind) {
     case K::Edit: {
         auto *edit = new QLineEdit(field.Initial, parent);
@@ -236,7 +237,7 @@ TDialogFields TElementDialog::Fields() const
 QString TElementDialog::Text() const
 {
     const bool xhtml = m_channel && m_channel->IsXhtmlMode();
-    return m_spec.Build ? m_spec.Build(Fields(), xhtml) : QString();
+    return m_description.Build ? m_description.Build(Fields(), xhtml) : QString();
 }
 
 void TElementDialog::insertAndClose()

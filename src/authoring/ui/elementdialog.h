@@ -1,7 +1,7 @@
 #pragma once
 
 #include "authoring/dialogfields.h"
-#include "authoring/ui/elementdialogspec.h"
+#include "authoring/ui/elementdialogdescription.h"
 
 #include <QDialog>
 
@@ -18,7 +18,7 @@ class TElementDialog : public QDialog
 {
     Q_OBJECT
 public:
-    TElementDialog(const TElementDialogSpec &spec, IInsertionChannel *channel,
+    TElementDialog(const TElementDialogDescription &description, IInsertionChannel *channel,
                    QWidget *parent = nullptr);
 
     // What the fields hold now, by their names.
@@ -38,11 +38,11 @@ public:
     static QString ChooseFileName(QWidget *parent, const QString &caption, const QString &filter);
 
 private:
-    void addField(QFormLayout *layout, const TFieldSpec &field);
+    void addField(QFormLayout *layout, const TFieldDescription &field);
     void addOutputPage();
     void insertAndClose();
 
-    TElementDialogSpec m_spec;
+    TElementDialogDescription m_description;
     IInsertionChannel *m_channel;
     QTabWidget *m_pages = nullptr;
     QList<std::function<void(TDialogFields &)>> m_readers;

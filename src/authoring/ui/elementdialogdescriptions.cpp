@@ -1,4 +1,4 @@
-#include "authoring/ui/elementdialogspecs.h"
+#include "authoring/ui/elementdialogdescriptions.h"
 
 #include "authoring/ui/dropdownitemdialog.h"
 #include "authoring/ui/elementdialog.h"
@@ -15,10 +15,10 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-namespace ElementDialogSpecs {
+namespace ElementDialogDescriptions {
 
 namespace {
-using K = TFieldSpec::TKind;
+using K = TFieldDescription::TKind;
 using ElementDialogText::TFormControl;
 
 const QString kPictureFilter =
@@ -27,17 +27,17 @@ const QString kPictureFilter =
                    "All Files (*)");
 const QString kHelpBase = QStringLiteral("https://www.w3.org/TR/html401/");
 
-TFieldSpec edit(const char *name, const char *caption, const QString &initial = {})
+TFieldDescription edit(const char *name, const char *caption, const QString &initial = {})
 {
     return {QLatin1String(name), QLatin1String(caption), K::Edit, initial, {}, 0};
 }
-TFieldSpec number(const char *name, const char *caption, const char *initial, int max)
+TFieldDescription number(const char *name, const char *caption, const char *initial, int max)
 {
     return {
         QLatin1String(name), QLatin1String(caption), K::Number, QLatin1String(initial), {}, max};
 }
-TFieldSpec list(const char *name, const char *caption, const QStringList &items,
-                const QString &initial = {}, bool editable = true)
+TFieldDescription list(const char *name, const char *caption, const QStringList &items,
+                       const QString &initial = {}, bool editable = true)
 {
     return {QLatin1String(name),
             QLatin1String(caption),
@@ -46,7 +46,7 @@ TFieldSpec list(const char *name, const char *caption, const QStringList &items,
             items,
             0};
 }
-TFieldSpec check(const char *name, const char *caption, bool on = false)
+TFieldDescription check(const char *name, const char *caption, bool on = false)
 {
     return {QLatin1String(name),
             QLatin1String(caption),
@@ -55,7 +55,7 @@ TFieldSpec check(const char *name, const char *caption, bool on = false)
             {},
             0};
 }
-TFieldSpec radio(const char *name, const char *caption, bool on = false)
+TFieldDescription radio(const char *name, const char *caption, bool on = false)
 {
     return {QLatin1String(name),
             QLatin1String(caption),
@@ -66,7 +66,7 @@ TFieldSpec radio(const char *name, const char *caption, bool on = false)
 }
 
 // The advanced page of the form controls.
-TPageSpec formAdvancedPage()
+TPageDescription formAdvancedPage()
 {
     return {QStringLiteral(" Advanced "),
             {edit("edt_style", "Style:"), edit("edt_class", "Class: "), edit("edt_title", "Title:"),
@@ -179,9 +179,9 @@ QStringList MediaTypes()
         .split(u',');
 }
 
-TElementDialogSpec Hyperlink()
+TElementDialogDescription Hyperlink()
 {
-    TElementDialogSpec s;
+    TElementDialogDescription s;
     s.Name = QStringLiteral("dlg_hyperlink");
     s.Caption = QStringLiteral("Hyperlink");
     s.Pages = {
@@ -218,9 +218,9 @@ TElementDialogSpec Hyperlink()
     return s;
 }
 
-TElementDialogSpec Image(TDocumentFileSource documentFile)
+TElementDialogDescription Image(TDocumentFileSource documentFile)
 {
-    TElementDialogSpec s;
+    TElementDialogDescription s;
     s.Name = QStringLiteral("dlg_picture");
     s.Caption = QStringLiteral("Image");
     s.Pages = {
@@ -257,9 +257,9 @@ TElementDialogSpec Image(TDocumentFileSource documentFile)
     return s;
 }
 
-TElementDialogSpec Table()
+TElementDialogDescription Table()
 {
-    TElementDialogSpec s;
+    TElementDialogDescription s;
     s.Name = QStringLiteral("dlg_table");
     s.Caption = QStringLiteral("Table Editor");
     s.Pages = {
@@ -281,9 +281,9 @@ TElementDialogSpec Table()
     return s;
 }
 
-TElementDialogSpec List()
+TElementDialogDescription List()
 {
-    TElementDialogSpec s;
+    TElementDialogDescription s;
     s.Name = QStringLiteral("dlg_list");
     s.Caption = QStringLiteral("Bullets and Numbering");
     s.Pages = {
@@ -316,9 +316,9 @@ TElementDialogSpec List()
     return s;
 }
 
-TElementDialogSpec Form()
+TElementDialogDescription Form()
 {
-    TElementDialogSpec s;
+    TElementDialogDescription s;
     s.Name = QStringLiteral("dlg_form_form");
     s.Caption = QStringLiteral("Form");
     s.Pages = {
@@ -343,12 +343,12 @@ TElementDialogSpec Form()
     return s;
 }
 
-TElementDialogSpec FormControl(ElementDialogText::TFormControl control)
+TElementDialogDescription FormControl(ElementDialogText::TFormControl control)
 {
-    TElementDialogSpec s;
-    QList<TFieldSpec> general;
+    TElementDialogDescription s;
+    QList<TFieldDescription> general;
     const auto textFields = [] {
-        return QList<TFieldSpec>{
+        return QList<TFieldDescription>{
             edit("edt_value", "Value:"), edit("edt_placeholder", "Placeholder text:"),
             number("edt_size", "Size:", "100", 10000), check("chk_readonly", "Readonly"),
             check("chkAutocomplete", "Auto complete")};
@@ -442,9 +442,9 @@ TElementDialogSpec FormControl(ElementDialogText::TFormControl control)
     return s;
 }
 
-TElementDialogSpec DropDown()
+TElementDialogDescription DropDown()
 {
-    TElementDialogSpec s;
+    TElementDialogDescription s;
     s.Name = QStringLiteral("dlg_form_dropdown");
     s.Caption = QStringLiteral("Drop-down List");
     s.Pages = {{QStringLiteral(" General "),
@@ -523,9 +523,9 @@ TElementDialogSpec DropDown()
     return s;
 }
 
-TElementDialogSpec Flash()
+TElementDialogDescription Flash()
 {
-    TElementDialogSpec s;
+    TElementDialogDescription s;
     s.Name = QStringLiteral("dlg_flash");
     s.Caption = QStringLiteral("Flash");
     s.Pages = {{QStringLiteral(" General "),
@@ -546,9 +546,9 @@ TElementDialogSpec Flash()
     return s;
 }
 
-TElementDialogSpec Meta()
+TElementDialogDescription Meta()
 {
-    TElementDialogSpec s;
+    TElementDialogDescription s;
     s.Name = QStringLiteral("dlg_meta");
     s.Caption = QStringLiteral("Meta");
     s.Pages = {
@@ -567,4 +567,4 @@ TElementDialogSpec Meta()
     return s;
 }
 
-} // namespace ElementDialogSpecs
+} // namespace ElementDialogDescriptions

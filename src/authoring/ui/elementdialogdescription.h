@@ -10,7 +10,7 @@
 class TElementDialog;
 
 // One field of an element dialog: its widget's name, caption and kind.
-struct TFieldSpec
+struct TFieldDescription
 {
     enum class TKind {
         Edit,         // a line edit
@@ -29,19 +29,19 @@ struct TFieldSpec
     int Max = 0;       // the up-down's top
 };
 
-struct TPageSpec
+struct TPageDescription
 {
     QString Title;
-    QList<TFieldSpec> Fields;
+    QList<TFieldDescription> Fields;
 };
 
 // An element dialog: pages of fields, the escape check box and the "Output" page
 // where it has them, and the text its OK inserts.
-struct TElementDialogSpec
+struct TElementDialogDescription
 {
     QString Name;    // the window's object name ("Tdlg_hyperlink")
     QString Caption; // "Hyperlink"
-    QList<TPageSpec> Pages;
+    QList<TPageDescription> Pages;
     bool EscapeOption = false;
     bool OutputPage = false;
     QString HelpUrl; // the reference page the help label opens
