@@ -170,9 +170,12 @@ QList<OutputElement> elements(const char *kUrl = kTypedUrl)
     };
 }
 
-QString page(const OutputElement &e, bool xhtml)
+enum class Dialect { Html401, Html5, Xhtml };
+
+// A minimal page of the dialect around the element's text of that dialect.
+QString page(const OutputElement &e, Dialect dialect)
 {
-    const QString text = e.text(xhtml);
+    const QString text = e.text(dialect != Dialect::Html401);
     QString head;
     QString body;
     switch (e.context) {
@@ -190,7 +193,12 @@ QString page(const OutputElement &e, bool xhtml)
         body = QStringLiteral("<p>x</p>");
         break;
     }
-    if (xhtml)
+    if (dialect == Dialect::Html5)
+        return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                              "<title>t</title>") +
+               head + QStringLiteral("</head>\n<body>\n") + body +
+               QStringLiteral("\n</body></html>\n");
+    if (dialect == Dialect::Xhtml)
         return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
                               "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
@@ -254,29 +262,41 @@ TEST(DialogOutputReaders, TidyAcceptsTheHtml)
 {
     // Why each is expected: the form dialog offers the methods put and delete, which
     // HTML forms do not know (scripts and frameworks read them).
-    const QList<QRegularExpression> expected = {
-        QRegularExpression(QStringLiteral("<form> attribute \"method\" has invalid value "
-                                          "\"(put|delete)\"")),
+    const QRegularExpression methods(QStringLiteral("<form> attribute \"method\" has invalid "
+                                                    "value \"(put|delete)\""));
+    const struct
+    {
+        Dialect dialect;
+        QList<QRegularExpression> expected;
+    } dialects[] = {
+        {Dialect::Html401, {methods}},
+        // HTML5 made the table summary obsolete; the table dialog still offers it.
+        {Dialect::Html5,
+         {methods, QRegularExpression(QStringLiteral("The summary attribute on the <table> "
+                                                     "element is obsolete in HTML5"))}},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.html"));
-    for (const OutputElement &e : elements(kValidUrl)) {
-        SCOPED_TRACE(e.what);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(page(e, false).toUtf8());
-        f.close();
-        const auto r =
-            testsupport::run(QStringLiteral("tidy"), {QStringLiteral("-q"), QStringLiteral("-e"),
-                                                      QStringLiteral("-utf8"), path});
-        ASSERT_TRUE(r.finished);
-        for (const QString &line : QString::fromUtf8(r.err).split(u'\n', Qt::SkipEmptyParts)) {
-            if (!line.contains(QLatin1String(" - ")))
-                continue;
-            bool known = false;
-            for (const QRegularExpression &re : expected)
-                known = known || re.match(line).hasMatch();
-            EXPECT_TRUE(known) << line.toStdString() << "\n" << page(e, false).toStdString();
+    for (const auto &d : dialects) {
+        for (const OutputElement &e : elements(kValidUrl)) {
+            SCOPED_TRACE(std::string(e.what) + (d.dialect == Dialect::Html5 ? " html5" : ""));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(page(e, d.dialect).toUtf8());
+            f.close();
+            const auto r = testsupport::run(
+                QStringLiteral("tidy"),
+                {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-utf8"), path});
+            ASSERT_TRUE(r.finished);
+            for (const QString &line : QString::fromUtf8(r.err).split(u'\n', Qt::SkipEmptyParts)) {
+                if (!line.contains(QLatin1String(" - ")))
+                    continue;
+                bool known = false;
+                for (const QRegularExpression &re : d.expected)
+                    known = known || re.match(line).hasMatch();
+                EXPECT_TRUE(known) << line.toStdString() << "\n"
+                                   << page(e, d.dialect).toStdString();
+            }
         }
     }
 }
@@ -290,7 +310,7 @@ TEST(DialogOutputReaders, XmllintReadsTheXhtml)
         SCOPED_TRACE(e.what);
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(page(e, true).toUtf8());
+        f.write(page(e, Dialect::Xhtml).toUtf8());
         f.close();
         const auto r =
             testsupport::run(QStringLiteral("xmllint"),
