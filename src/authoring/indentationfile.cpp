@@ -15,8 +15,9 @@ QString Find(const QString &programFolder)
         program.filePath(QStringLiteral("../share/velmora/Data/tab.dat")),
     };
     for (const QString &path : candidates) {
-        if (QFileInfo(path).isFile())
-            return QDir::cleanPath(path);
+        const QString clean = QDir::cleanPath(path);
+        if (QFileInfo(clean).isFile())
+            return clean;
     }
     return {};
 }

@@ -593,3 +593,29 @@ TEST_F(AuthoringDialogs, BrowseFillsAddressesAndSizes)
         EXPECT_EQ(text(), b.expected);
     }
 }
+
+// The output page's tail choices mean something only inside an enclosure: they are
+// enabled with one and keep their choice while disabled.
+TEST_F(AuthoringDialogs, OutputTailFollowsTheEnclosure)
+{
+    openDocument();
+    setHtmlVersion(2);
+    const DialogTableRow row = {"ItemTable", "dlg_table",
+                                [](QWidget *d) {
+                                    const auto button = [d](const char *name) {
+                                        return d->findChild<QAbstractButton *>(QLatin1String(name));
+                                    };
+                                    EXPECT_FALSE(button("rb_output_trim_line")->isEnabled());
+                                    button("rb_output_double_quotes")->click();
+                                    EXPECT_TRUE(button("rb_output_trim_line")->isEnabled());
+                                    button("rb_output_trim_line")->click();
+                                    button("rb_output_none")->click();
+                                    EXPECT_FALSE(button("rb_output_trim_line")->isEnabled());
+                                    EXPECT_TRUE(button("rb_output_trim_line")->isChecked());
+                                    button("rb_output_single_quotes")->click();
+                                    EXPECT_TRUE(button("rb_output_trim_line")->isEnabled());
+                                },
+                                "", nullptr};
+    ASSERT_TRUE(run(row, DialogClose::Ok));
+    EXPECT_EQ(text(), "'<table>\n<tr>\n\t<td></td>\n</tr>\n</table>\\n'");
+}

@@ -11,6 +11,8 @@
 #include <QCollator>
 #include <QSet>
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -152,6 +154,20 @@ TEST(IndentationFileLookup, FindsTheFileBesideTheProgramOrUnderTheInstallPrefix)
     // What the program ships.
     EXPECT_EQ(IndentationFile::ReadLines(QStringLiteral(VELMORA_SOURCE_DIR "/data/tab.dat")),
               QStringList{"\t"});
+}
+
+// Installed under a prefix, the program in bin/ finds the shipped indentation.
+TEST(IndentationFileLookup, TheInstalledDataIsFound)
+{
+    QTemporaryDir prefix;
+    const auto r = testsupport::run(
+        QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(VELMORA_BINARY_DIR),
+                                  QStringLiteral("--component"), QStringLiteral("data"),
+                                  QStringLiteral("--prefix"), prefix.path()});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    const QString found = IndentationFile::Find(prefix.filePath(QStringLiteral("bin/")));
+    EXPECT_EQ(found, prefix.filePath(QStringLiteral("share/velmora/Data/tab.dat")));
+    EXPECT_EQ(IndentationFile::ReadLines(found), QStringList{"\t"});
 }
 
 namespace {
