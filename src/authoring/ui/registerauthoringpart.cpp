@@ -4,6 +4,7 @@
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "authoring/indentationfile.h"
+#include "authoring/ui/authoringcommands.h"
 #include "authoring/ui/insertionchannel.h"
 #include "base/programfolders.h"
 #include "weblang/api/iweblanguageservices.h"
@@ -30,4 +31,8 @@ void RegisterAuthoringPart(IMainWindowHost &host)
         channel->SetIndentLines(IndentationFile::ReadLines(IndentationFile::Find(folder)));
     });
     host.Keep(channel);
+
+    // The insert commands of the Format, Paragraph, Insert, PHP, JavaScript, CSS,
+    // Tools, Edit and Find menus; the window owns them.
+    new TAuthoringCommands(host);
 }

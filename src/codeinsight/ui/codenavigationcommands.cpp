@@ -157,7 +157,7 @@ void TCodeNavigationCommands::CreateCommands()
     h.AddToolbarButton(toolbar, next);
 
     // The phpDocumentor commands of the PHP menu.
-    QMenu *php = h.Menu(QStringLiteral("MenuPHP"), QStringLiteral("&PHP"));
+    QMenu *php = h.Menu(QStringLiteral("MenuItemPHP"), QStringLiteral("&PHP"));
     QMenu *doc = php->addMenu(QStringLiteral("phpDocumentor"));
     doc->setObjectName(QStringLiteral("btnDocumentation"));
     struct DocCommand
