@@ -40,8 +40,8 @@ protected:
     {
         TMainChildForm::SetPrompts(&prompts);
         // The indentation text the skeletons put inside their blocks.
-        ASSERT_TRUE(QDir().mkpath(dir.filePath("data")));
-        QFile tab(dir.filePath("data/tab.dat"));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("Data")));
+        QFile tab(dir.filePath("Data/tab.dat"));
         ASSERT_TRUE(tab.open(QIODevice::WriteOnly));
         tab.write("  ");
         tab.close();
@@ -574,7 +574,5 @@ TEST_F(InsertCommandsWindow, JavaScriptQuestionsAndPages)
     action("btnDojoConfigure")->trigger();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains("-xmlJavaScript-Dojo.xml")) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(QDir::toNativeSeparators(dir.filePath("Data"))) ||
-                shown[0].contains("Data"))
-        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(dir.filePath("Data") + ".")) << shown[0].toStdString();
 }

@@ -3,12 +3,12 @@
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
+#include "authoring/api/iinsertionchannel.h"
 #include "authoring/codecommandtext.h"
 #include "authoring/insertcommandtables.h"
 #include "base/documenttext.h"
 #include "base/htmltext.h"
 #include "base/programfolders.h"
-#include "base/safefile.h"
 #include "base/settingsstore.h"
 #include "base/tagcase.h"
 #include "platform/ui/editorcontrol.h"
@@ -406,30 +406,18 @@ QAction *TAuthoringCommands::documentAction(const QString &name) const
 
 QString TAuthoringCommands::lineBreak() const
 {
-    EditorControl *e = editor();
-    const long eol = e ? e->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE)
-                       : long(QsciScintillaBase::SC_EOL_LF);
-    return eol == QsciScintillaBase::SC_EOL_CRLF ? QStringLiteral("\r\n")
-           : eol == QsciScintillaBase::SC_EOL_CR ? QStringLiteral("\r")
-                                                 : QStringLiteral("\n");
-}
-
-QString TAuthoringCommands::indentationText() const
-{
-    const QString folder = ProgramFolder.isEmpty() ? ExecutableFolder() : ProgramFolder;
-    const QString path = QDir(folder).filePath(QStringLiteral("data/tab.dat"));
-    if (!QFile::exists(path))
-        return {};
-    return TSafeFile::readLines(path).join(lineBreak());
+    IInsertionChannel *channel = m_host.Services().Insertion;
+    return channel ? channel->LineBreak() : QStringLiteral("\n");
 }
 
 TInsertContext TAuthoringCommands::Context() const
 {
     TInsertContext context;
-    context.LineBreak = lineBreak();
-    context.Indentation = indentationText();
-    if (IWebLanguageServices *web = m_host.Services().WebLanguage)
-        context.Xhtml = web->IsXhtmlMode();
+    if (IInsertionChannel *channel = m_host.Services().Insertion) {
+        context.LineBreak = channel->LineBreak();
+        context.Indentation = channel->IndentText();
+        context.Xhtml = channel->IsXhtmlMode();
+    }
     context.Timestamp = DocumentText::TimestampText(QDateTime::currentDateTime());
     context.TodoPrefix = m_host.Settings().value(Settings::edt_todo_php_prefix_Text);
     context.BugPrefix = m_host.Settings().value(Settings::edt_bug_php_prefix_Text);
@@ -449,25 +437,8 @@ void TAuthoringCommands::focusEditor()
 
 void TAuthoringCommands::Wrap(const QString &open, const QString &close)
 {
-    EditorControl *e = editor();
-    if (!e || e->isReadOnly())
-        return;
-    const QByteArray o = open.toUtf8();
-    const QByteArray c = close.toUtf8();
-    const long start = e->selectionStartPosition();
-    const long end = e->selectionEndPosition();
-    e->beginUndoBlock();
-    if (start != end) {
-        e->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, end, c.constData());
-        e->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, start, o.constData());
-        // The text selected before stays selected, the caret at its start.
-        e->setSelectionPositions(end + o.size(), start + o.size());
-    } else {
-        e->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, start, (o + c).constData());
-        e->setSelectionPositions(start + o.size(), start + o.size());
-    }
-    e->endUndoBlock();
-    focusEditor();
+    if (IInsertionChannel *channel = m_host.Services().Insertion)
+        channel->WrapSelection(open, close);
 }
 
 void TAuthoringCommands::Insert(const QString &text)
@@ -480,15 +451,20 @@ void TAuthoringCommands::Replace(const QString &text)
     EditorControl *e = editor();
     if (!e || e->isReadOnly())
         return;
-    e->beginUndoBlock();
-    e->replaceSelectedText(text);
-    e->endUndoBlock();
-    e->ensureCursorVisible();
+    if (text.isEmpty()) {
+        // The channel writes nothing for an empty text; the selection still goes.
+        e->beginUndoBlock();
+        e->removeSelectedText();
+        e->endUndoBlock();
+    } else if (IInsertionChannel *channel = m_host.Services().Insertion) {
+        channel->MemoInsert(text);
+    }
 }
 
 void TAuthoringCommands::Channel(const QString &text)
 {
-    Replace(text);
+    if (IInsertionChannel *channel = m_host.Services().Insertion)
+        channel->MemoInsert(text);
 }
 
 void TAuthoringCommands::SetPaletteColour(const QColor &colour)
@@ -855,12 +831,12 @@ void TAuthoringCommands::transformDocument(const std::function<QString(const QSt
         return;
     const int line = e->caretLine();
     const int column = e->caretColumn();
-    const QByteArray text = transform(e->text()).toUtf8();
+    const QString text = transform(e->text());
+    if (text == e->text())
+        return;
     e->beginUpdate();
-    e->beginUndoBlock();
-    e->SendScintilla(QsciScintillaBase::SCI_TARGETWHOLEDOCUMENT);
-    e->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, text.size(), text.constData());
-    e->endUndoBlock();
+    if (IInsertionChannel *channel = m_host.Services().Insertion)
+        channel->MemoInsertAll(text);
     e->endUpdate();
     // Back on its line; a column past the new end stops at the line's end.
     const int lastLine = std::max(0, e->lineCount() - 1);

@@ -73,7 +73,6 @@ private:
     EditorControl *editor() const;
     QAction *documentAction(const QString &name) const;
     QString lineBreak() const;
-    QString indentationText() const;
     // Deletes the comment around the caret; false when the caret is in none.
     bool deleteCommentAtCaret();
     void lineComment(const QString &marker);
