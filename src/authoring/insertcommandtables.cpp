@@ -159,7 +159,7 @@ const TInsertCommandTable &HtmlElements()
         DOCTYPE("XHTML 2.0", "btn_doctype_xhtml2", "html", "-//W3C//DTD XHTML 2.0//EN",
                 "http://www.w3.org/MarkUp/DTD/xhtml2.dtd"),
         DOCTYPE("XHTML 1.1", "btn_doctype_xhtml1", "html", "-//W3C//DTD XHTML 1.1//EN",
-                "http://www.w3.org/TR/xhtml11/DTD/xhtml11.dtd"),
+                "http://www.w3.org/MarkUp/DTD/xhtml11.dtd"),
         DOCTYPE("XHTML 1.0 Strict", "btn_doctype_xhtml_strict", "html",
                 "-//W3C//DTD XHTML 1.0 Strict//EN",
                 "http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd"),
