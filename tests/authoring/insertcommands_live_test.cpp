@@ -23,7 +23,7 @@
 // tokenizer, acorn, css-tree, tidy, xmllint, the XML catalogs and Smarty 4.
 namespace {
 
-using T = TCodeCommandText;
+using LiveText = TCodeCommandText;
 
 const QString OracleDir = QStringLiteral(VELMORA_SOURCE_DIR "/tests/authoring/oracle/");
 const QString NpmFolder = QStringLiteral(VELMORA_SOURCE_DIR "/build/npm");
@@ -36,7 +36,7 @@ TInsertContext liveContext(bool xhtml = false)
     return c;
 }
 
-const TInsertCommand *row(const char *name)
+const TInsertCommand *tableRow(const char *name)
 {
     for (const TInsertCommandTable *table : InsertCommandTables::All())
         for (const TInsertCommand &r : *table)
@@ -46,7 +46,7 @@ const TInsertCommand *row(const char *name)
 }
 
 // The row's text around fill, as the command writes it around a selection.
-QString written(const TInsertCommand &r, const QString &fill, bool xhtml = false)
+QString writtenText(const TInsertCommand &r, const QString &fill, bool xhtml = false)
 {
     const TInsertContext c = liveContext(xhtml);
     const QString open = ExpandInsertText(r.Open, c);
@@ -115,7 +115,6 @@ QStringList phpLint(const QStringList &codes)
     return reports;
 }
 
-
 } // namespace
 
 // The PHP skeletons with their blanks filled in: each a valid PHP file.
@@ -152,16 +151,16 @@ TEST(InsertCommandsLive, PhpSkeletonsPassPhpLint)
         const QString menu = QLatin1String(r.Menu);
         QString code;
         if (fills.contains(name)) {
-            code = written(r, fills.value(name));
+            code = writtenText(r, fills.value(name));
             for (const auto &[blank, filled] : blanks)
                 code.replace(blank, filled);
         } else if (menu == "PHP|Statements") {
             // break, continue, return: inside a loop in a function.
-            code = "function f() { while (true) { " + written(r, {}) + " } }";
+            code = "function f() { while (true) { " + writtenText(r, {}) + " } }";
             for (const auto &[blank, filled] : blanks)
                 code.replace(blank, filled);
         } else if (menu == "PHP|Server Variables") {
-            code = "echo " + written(r, {}) + ";";
+            code = "echo " + writtenText(r, {}) + ";";
         } else {
             continue;
         }
@@ -171,7 +170,7 @@ TEST(InsertCommandsLive, PhpSkeletonsPassPhpLint)
     EXPECT_EQ(codes.size(), 54);
     // The script tags around a statement.
     names << "ItemPHPInsertPHP";
-    codes << written(*row("ItemPHPInsertPHP"), "echo 1;");
+    codes << writtenText(*tableRow("ItemPHPInsertPHP"), "echo 1;");
     const QStringList reports = phpLint(codes);
     for (int i = 0; i < codes.size(); ++i)
         EXPECT_EQ(reports[i], QString())
@@ -189,9 +188,9 @@ TEST(InsertCommandsLive, ConvertedLinesPrintTheOriginal)
     for (const TInsertCommand &r : InsertCommandTables::PhpCode()) {
         if (!QByteArray(r.Name).startsWith("btnConvertToPHP"))
             continue;
-        const T::TConvertForm form =
-            T::ConvertFormOf(QString::fromUtf8(r.Open), QString::fromUtf8(r.Close));
-        const QString statement = T::ConvertLines("  " + line, form, "  ", {}, "\n");
+        const LiveText::TConvertForm form =
+            LiveText::ConvertFormOf(QString::fromUtf8(r.Open), QString::fromUtf8(r.Close));
+        const QString statement = LiveText::ConvertLines("  " + line, form, "  ", {}, "\n");
         // The bare literals become statements of their own.
         codes << (form.Prefix.isEmpty()
                       ? "echo " + statement + (form.Terminator.isEmpty() ? ";" : "")
@@ -208,7 +207,7 @@ TEST(InsertCommandsLive, ConvertedLinesPrintTheOriginal)
     const QString text = QStringLiteral("say \"hi\" and \\\"ok\\\" it's");
     QStringList literals;
     for (const char quote : {'"', '\''})
-        literals << "<?php\necho " + T::EscapeQuotes(text, QLatin1Char(quote), true) + ";\n";
+        literals << "<?php\necho " + LiveText::EscapeQuotes(text, QLatin1Char(quote), true) + ";\n";
     QStringList files = literals;
     for (const QString &code : codes)
         files << "<?php\n" + code + "\n";
@@ -229,11 +228,11 @@ TEST(InsertCommandsLive, CommentsAreCommentTokens)
 {
     const QString lines = QStringLiteral("$a = 1; // one\n\n$b = \"*/\";");
     const QStringList comments = {
-        T::LineComment(lines, "//", "\n"),
-        T::LineComment(lines, "#", "\n"),
-        T::BlockComment("$a = 1;\n\n$b = 2;", "  ", "/**", " * ", " */", "\n"),
-        T::BlockComment("$a = 1;", "", "/*", " ", " */", "\n"),
-        T::DocBlock("$a = 1;\n$b = 2;", "\n"),
+        LiveText::LineComment(lines, "//", "\n"),
+        LiveText::LineComment(lines, "#", "\n"),
+        LiveText::BlockComment("$a = 1;\n\n$b = 2;", "  ", "/**", " * ", " */", "\n"),
+        LiveText::BlockComment("$a = 1;", "", "/*", " ", " */", "\n"),
+        LiveText::DocBlock("$a = 1;\n$b = 2;", "\n"),
     };
     const QString script = QStringLiteral(
         "$t = token_get_all(stream_get_contents(STDIN));"
@@ -268,11 +267,11 @@ TEST(InsertCommandsLive, JavaScriptSnippetsParseWithAcorn)
             continue;
         QString source;
         if (menu == "JavaScript|Operators")
-            source = "a " + written(r, {}) + " b;";
+            source = "a " + writtenText(r, {}) + " b;";
         else if (name == "SpTBXItem327")
-            source = written(r, {}) + "x = 1;";
+            source = writtenText(r, {}) + "x = 1;";
         else
-            source = written(r, name == "btnJavaScriptFunction" ? "init" : "x");
+            source = writtenText(r, name == "btnJavaScriptFunction" ? "init" : "x");
         names << name;
         sources << source;
     }
@@ -280,7 +279,7 @@ TEST(InsertCommandsLive, JavaScriptSnippetsParseWithAcorn)
     names << "SpTBXItem336"
           << "SpTBXItem335";
     sources << QStringLiteral("history.go('https://example.com/it\\'s');")
-            << T::BlockComment("var a = 1;", "  ", "/*", " ", " */", "\n") + "\nvar b;";
+            << LiveText::BlockComment("var a = 1;", "  ", "/*", " ", " */", "\n") + "\nvar b;";
     const QStringList results = nodeParse("js", sources);
     ASSERT_EQ(results.size(), sources.size());
     for (int i = 0; i < sources.size(); ++i)
@@ -300,9 +299,9 @@ TEST(InsertCommandsLive, CssCommandsParseWithCssTree)
             continue; // markup: the page checks below take it
         names << name;
         if (QByteArray(r.Open).startsWith("font-family"))
-            sources << "p { " + written(r, {}) + " }";
+            sources << "p { " + writtenText(r, {}) + " }";
         else
-            sources << written(r, name == "SpTBXItem331" ? "main.css" : "x");
+            sources << writtenText(r, name == "SpTBXItem331" ? "main.css" : "x");
     }
     const QStringList results = nodeParse("css", sources);
     ASSERT_EQ(results.size(), sources.size());
@@ -338,7 +337,7 @@ TEST(InsertCommandsLive, HtmlCommandsMakeCleanPages)
             continue; // the catalogs take these
         const QString text = name == "btn_item_HtmlComment"
                                  ? QString::fromUtf8(r.Open) + "x" + QString::fromUtf8(r.Close)
-                                 : written(r, "x");
+                                 : writtenText(r, "x");
         QString head;
         QString body = "<div>" + text + "</div>";
         if (menu == "Insert|Robots") {
@@ -353,7 +352,7 @@ TEST(InsertCommandsLive, HtmlCommandsMakeCleanPages)
         pages << page(html5.contains(name), head, body);
         // The XHTML form of the same text.
         const QString xhtml =
-            name == "btn_item_HtmlComment" ? text : written(r, "x", /*xhtml=*/true);
+            name == "btn_item_HtmlComment" ? text : writtenText(r, "x", /*xhtml=*/true);
         documents << "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
                      "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"
                      "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>" +
@@ -365,8 +364,8 @@ TEST(InsertCommandsLive, HtmlCommandsMakeCleanPages)
     // The page skeletons of the Style and Script commands.
     names << "btnCss+btnJavaScript";
     pages << page(false,
-                  written(*row("btnCss"), "p { color: red; }") +
-                      written(*row("btnJavaScript"), "var a = 1;"),
+                  writtenText(*tableRow("btnCss"), "p { color: red; }") +
+                      writtenText(*tableRow("btnJavaScript"), "var a = 1;"),
                   "<p>x</p>");
     documents << documents.first();
 
@@ -469,7 +468,7 @@ TEST(InsertCommandsLive, SmartyTagsCompile)
         const QString menu = QLatin1String(r.Menu);
         if (!menu.startsWith("PHP|Smarty") || menu.contains("Class"))
             continue;
-        QString source = written(r, "x");
+        QString source = writtenText(r, "x");
         // Every empty attribute gets a sample value; conditions a variable.
         source.replace("=\"\"", "=\"v\"");
         source.replace("{if}", "{if $a}").replace("{elseif}", "{elseif $b}");

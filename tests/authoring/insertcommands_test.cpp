@@ -11,9 +11,9 @@
 // their own: comments, conversion to PHP statements, escaping, DocBlocks.
 namespace {
 
-using T = TCodeCommandText;
+using UnitText = TCodeCommandText;
 
-QString u(const char *text)
+QString utf8Text(const char *text)
 {
     return QString::fromUtf8(text);
 }
@@ -65,48 +65,48 @@ TEST(InsertCommandTables, MarkersExpandFromTheContext)
     };
     for (const Case &k : cases) {
         c.Xhtml = k.xhtml;
-        EXPECT_EQ(ExpandInsertText(k.text, c), u(k.expected)) << k.text;
+        EXPECT_EQ(ExpandInsertText(k.text, c), utf8Text(k.expected)) << k.text;
     }
 }
 
 TEST(InsertCommandText, MemoLinesDropOnlyTheFinalBreak)
 {
-    EXPECT_EQ(T::MemoLines("a\r\nb"), QStringList({"a", "b"}));
-    EXPECT_EQ(T::MemoLines("a\nb\n"), QStringList({"a", "b"}));
-    EXPECT_EQ(T::MemoLines("a\n\nb\r"), QStringList({"a", "", "b"}));
-    EXPECT_EQ(T::MemoLines(""), QStringList());
-    EXPECT_EQ(T::LineIndentation("\t  x y"), "\t  ");
-    EXPECT_EQ(T::LineIndentation("   "), "   ");
-    EXPECT_EQ(T::IndentationAbove({"  a", "", ""}, 2), "  ");
-    EXPECT_EQ(T::IndentationAbove({"  a", " \t", ""}, 2), " \t");
+    EXPECT_EQ(UnitText::MemoLines("a\r\nb"), QStringList({"a", "b"}));
+    EXPECT_EQ(UnitText::MemoLines("a\nb\n"), QStringList({"a", "b"}));
+    EXPECT_EQ(UnitText::MemoLines("a\n\nb\r"), QStringList({"a", "", "b"}));
+    EXPECT_EQ(UnitText::MemoLines(""), QStringList());
+    EXPECT_EQ(UnitText::LineIndentation("\t  x y"), "\t  ");
+    EXPECT_EQ(UnitText::LineIndentation("   "), "   ");
+    EXPECT_EQ(UnitText::IndentationAbove({"  a", "", ""}, 2), "  ");
+    EXPECT_EQ(UnitText::IndentationAbove({"  a", " \t", ""}, 2), " \t");
 }
 
 TEST(InsertCommandText, Comments)
 {
     // HTML comment: the final break of whole selected lines is not kept.
-    EXPECT_EQ(T::HtmlComment("a\nb", "\n"), "<!--\na\nb\n-->");
-    EXPECT_EQ(T::HtmlComment("a\nb\n", "\r\n"), "<!--\r\na\r\nb\r\n-->");
+    EXPECT_EQ(UnitText::HtmlComment("a\nb", "\n"), "<!--\na\nb\n-->");
+    EXPECT_EQ(UnitText::HtmlComment("a\nb\n", "\r\n"), "<!--\r\na\r\nb\r\n-->");
     // Line comments: every line, empty ones included; whole lines keep their break.
-    EXPECT_EQ(T::LineComment("a\nb", "//", "\n"), "//a\n//b");
-    EXPECT_EQ(T::LineComment("a\n\nb\n", "#", "\n"), "#a\n#\n#b\n");
+    EXPECT_EQ(UnitText::LineComment("a\nb", "//", "\n"), "//a\n//b");
+    EXPECT_EQ(UnitText::LineComment("a\n\nb\n", "#", "\n"), "#a\n#\n#b\n");
     // Block comments.
-    EXPECT_EQ(T::BlockComment("a\n\nb", "\t", "/**", " * ", " */", "\n"),
+    EXPECT_EQ(UnitText::BlockComment("a\n\nb", "\t", "/**", " * ", " */", "\n"),
               "/**\n\t * a\n\n\t * b\n\t */");
-    EXPECT_EQ(T::BlockComment("x();\n", "  ", "/*", " ", " */", "\n"), "/*\n   x();\n   */");
-    EXPECT_EQ(T::DocBlock("a\nb\n", "\n"), "/**\n* a\n* b\n*/");
+    EXPECT_EQ(UnitText::BlockComment("x();\n", "  ", "/*", " ", " */", "\n"), "/*\n   x();\n   */");
+    EXPECT_EQ(UnitText::DocBlock("a\nb\n", "\n"), "/**\n* a\n* b\n*/");
     // Greek text survives every one of them.
-    EXPECT_EQ(T::LineComment("αβγ", "//", "\n"), u("//αβγ"));
-    EXPECT_EQ(T::DocBlock("λόγος", "\n"), u("/**\n* λόγος\n*/"));
+    EXPECT_EQ(UnitText::LineComment("αβγ", "//", "\n"), utf8Text("//αβγ"));
+    EXPECT_EQ(UnitText::DocBlock("λόγος", "\n"), utf8Text("/**\n* λόγος\n*/"));
 }
 
 TEST(InsertCommandText, ConvertLinesToPhpStatements)
 {
-    const T::TConvertForm print = T::ConvertFormOf("print \"", "\";");
+    const UnitText::TConvertForm print = UnitText::ConvertFormOf("print \"", "\";");
     EXPECT_EQ(print.Prefix, "print ");
     EXPECT_EQ(print.Quote, QChar('"'));
     EXPECT_EQ(print.LineEscape, "");
     EXPECT_EQ(print.Terminator, ";");
-    const T::TConvertForm lf = T::ConvertFormOf("'", "\\n';");
+    const UnitText::TConvertForm lf = UnitText::ConvertFormOf("'", "\\n';");
     EXPECT_EQ(lf.Prefix, "");
     EXPECT_EQ(lf.LineEscape, "\\n");
     EXPECT_EQ(lf.Terminator, ";");
@@ -134,9 +134,11 @@ TEST(InsertCommandText, ConvertLinesToPhpStatements)
         {"'", "\\t';", "αβ", "", "", "'αβ\\t';"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(T::ConvertLines(u(c.selected), T::ConvertFormOf(u(c.open), u(c.close)),
-                                  u(c.removeIndent), u(c.before), "\n"),
-                  u(c.expected))
+        EXPECT_EQ(
+            UnitText::ConvertLines(utf8Text(c.selected),
+                                   UnitText::ConvertFormOf(utf8Text(c.open), utf8Text(c.close)),
+                                   utf8Text(c.removeIndent), utf8Text(c.before), "\n"),
+            utf8Text(c.expected))
             << c.selected;
 }
 
@@ -157,16 +159,17 @@ TEST(InsertCommandText, EscapingTwiceEqualsOnce)
         {"", '"', true, ""},
     };
     for (const Case &c : cases) {
-        const QString once = T::EscapeQuotes(u(c.text), QLatin1Char(c.quote), false);
-        EXPECT_EQ(T::EscapeQuotes(once, QLatin1Char(c.quote), false), once) << c.text;
-        EXPECT_EQ(T::EscapeQuotes(u(c.text), QLatin1Char(c.quote), c.around), u(c.expected))
+        const QString once = UnitText::EscapeQuotes(utf8Text(c.text), QLatin1Char(c.quote), false);
+        EXPECT_EQ(UnitText::EscapeQuotes(once, QLatin1Char(c.quote), false), once) << c.text;
+        EXPECT_EQ(UnitText::EscapeQuotes(utf8Text(c.text), QLatin1Char(c.quote), c.around),
+                  utf8Text(c.expected))
             << c.text;
     }
 }
 
 TEST(InsertCommandText, ColourText)
 {
-    EXPECT_EQ(T::ColourText(0xFF8000), "#FF8000");
-    EXPECT_EQ(T::ColourText(0x000000), "#000000");
-    EXPECT_EQ(T::ColourText(0x0a0b0c), "#0A0B0C");
+    EXPECT_EQ(UnitText::ColourText(0xFF8000), "#FF8000");
+    EXPECT_EQ(UnitText::ColourText(0x000000), "#000000");
+    EXPECT_EQ(UnitText::ColourText(0x0a0b0c), "#0A0B0C");
 }
