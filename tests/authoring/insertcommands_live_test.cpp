@@ -96,23 +96,54 @@ QList<TLiveRun> runEach(const QString &program, const QList<QStringList> &argume
     return results;
 }
 
-// php -l on each code in a file of its own: empty where it passes.
+// Each argument list is options followed by one file: all files go to one run
+// first, and only when that one reports anything does each file get a run of its
+// own, to tell which.
+QList<TLiveRun> runEachUnlessAllPass(const QString &program,
+                                     const QList<QStringList> &argumentLists, int options)
+{
+    QStringList together = argumentLists.value(0).mid(0, options);
+    for (const QStringList &arguments : argumentLists)
+        together += arguments.mid(options);
+    const QList<TLiveRun> all = runEach(program, {together});
+    if (all.value(0).exitCode == 0 && all.value(0).output.trimmed().isEmpty())
+        return QList<TLiveRun>(argumentLists.size(), TLiveRun{0, {}});
+    return runEach(program, argumentLists);
+}
+
+// php -l on each code as a file of its own: empty where it passes. The codes are
+// linted together first (each PHP one in a block of its own, declarations
+// included), one by one only to tell which fails.
 QStringList phpLint(const QStringList &codes)
 {
     QTemporaryDir dir;
-    QList<QStringList> arguments;
-    for (int i = 0; i < codes.size(); ++i) {
-        const QString path = dir.filePath(QStringLiteral("lint%1.php").arg(i));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(codes[i].toUtf8());
-        f.close();
-        arguments << QStringList{"-n", "-l", path};
+    auto lint = [&dir](const QStringList &files) {
+        QList<QStringList> arguments;
+        for (int i = 0; i < files.size(); ++i) {
+            const QString path = dir.filePath(QStringLiteral("lint%1.php").arg(i));
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(files[i].toUtf8());
+            f.close();
+            arguments << QStringList{"-n", "-l", path};
+        }
+        QStringList reports;
+        for (const TLiveRun &r : runEach("php", arguments))
+            reports << (r.exitCode == 0 ? QString() : r.output);
+        return reports;
+    };
+    const QString opening = QStringLiteral("<?php\n");
+    QString together = opening;
+    QString rest;
+    for (const QString &code : codes) {
+        if (code.startsWith(opening) && !code.contains(QLatin1String("?>")))
+            together += "if (false) {\n" + code.mid(opening.size()) + "\n}\n";
+        else
+            rest += code + "\n";
     }
-    QStringList reports;
-    for (const TLiveRun &r : runEach("php", arguments))
-        reports << (r.exitCode == 0 ? QString() : r.output);
-    return reports;
+    if (lint({together + "?>\n" + rest}).value(0).isEmpty())
+        return QStringList(codes.size(), QString());
+    return lint(codes);
 }
 
 } // namespace
@@ -214,12 +245,15 @@ TEST(InsertCommandsLive, ConvertedLinesPrintTheOriginal)
     const QStringList lint = phpLint(files);
     for (int i = 0; i < files.size(); ++i)
         EXPECT_EQ(lint[i], QString()) << files[i].toStdString();
-    QList<QStringList> runs;
+    // One run prints every statement's text, each followed by a record separator.
+    QString program;
     for (const QString &code : codes)
-        runs << QStringList{"-n", "-r", code};
-    const QList<TLiveRun> printed = runEach("php", runs);
+        program += code + " echo \"\\x1e\";\n";
+    const testsupport::ProcessResult run = testsupport::run("php", {"-n", "-r", program});
+    const QStringList printed = QString::fromUtf8(run.out).split(QChar(0x1e));
+    ASSERT_EQ(printed.size(), codes.size() + 1) << run.err.toStdString();
     for (int i = 0; i < codes.size(); ++i)
-        EXPECT_EQ(printed[i].output, expected[i])
+        EXPECT_EQ(printed[i], expected[i])
             << names[i].toStdString() << ": " << codes[i].toStdString();
 }
 
@@ -382,8 +416,8 @@ TEST(InsertCommandsLive, HtmlCommandsMakeCleanPages)
         xmlRuns << QStringList{"--noout", "--nonet", "--loaddtd",
                                dir.filePath(QStringLiteral("%1.xhtml").arg(i))};
     }
-    const QList<TLiveRun> tidy = runEach("tidy", tidyRuns);
-    const QList<TLiveRun> xml = runEach("xmllint", xmlRuns);
+    const QList<TLiveRun> tidy = runEachUnlessAllPass("tidy", tidyRuns, 2);
+    const QList<TLiveRun> xml = runEachUnlessAllPass("xmllint", xmlRuns, 3);
     for (int i = 0; i < names.size(); ++i) {
         EXPECT_EQ(tidy[i].output.trimmed(), QString())
             << names[i].toStdString() << ": " << pages[i].toStdString();
