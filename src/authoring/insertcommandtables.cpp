@@ -386,7 +386,7 @@ const TInsertCommandTable &PhpCode()
 
 #define PHPDOCTAG(tag)                                                                             \
     {                                                                                              \
-        "", tag, "btn_phpdoc_" tag, kTableInsert, "@" tag, "", "", "ToolbarPHP|phpDocumentor",     \
+        "", tag, "btn_phpdoc_" tag, kTableInsert, "@" tag, "", "", "ToolbarPHP|DocBlock and Tags", \
             true                                                                                   \
     }
 
@@ -394,7 +394,7 @@ const TInsertCommandTable &Documentation()
 {
     static const TInsertCommandTable table = {
         {"", "DocBlock", "TBXItem178", kTableRun, "/**" NL "*", NL "*" NL "*/", "",
-         "ToolbarPHP|phpDocumentor", true, "/**\n* \n*/"},
+         "ToolbarPHP|DocBlock and Tags", true, "/**\n* \n*/"},
         PHPDOCTAG("abstract"),
         PHPDOCTAG("access"),
         PHPDOCTAG("author"),

@@ -6,6 +6,7 @@
 #include "authoring/ui/authoringcommands.h"
 #include "authoring/ui/registerauthoringpart.h"
 #include "base/settingsstore.h"
+#include "codeinsight/ui/registercodeinsightpart.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/api/iweblanguageservices.h"
 #include "weblang/ui/registerweblangpart.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -447,6 +449,12 @@ TEST_F(InsertCommandsWindow, ColourCommands)
     click("btn_item_morecolors");
     EXPECT_EQ(e->text(), "#ABCDEF#ABCDEF");
     EXPECT_FALSE(form->isMinimized());
+    // Without a screen to read (offscreen, Wayland) the picker says so and writes nothing.
+    TAuthoringCommands::PickScreenColour = nullptr;
+    click("TBXItem94");
+    EXPECT_EQ(e->text(), "#ABCDEF#ABCDEF");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("cannot read the screen")) << shown[0].toStdString();
 }
 
 // Transforms on the selection and the document; trimming; timestamps; inline
@@ -575,4 +583,78 @@ TEST_F(InsertCommandsWindow, JavaScriptQuestionsAndPages)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains("-xmlJavaScript-Dojo.xml")) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(dir.filePath("Data") + ".")) << shown[0].toStdString();
+}
+
+// The PHP toolbar's phpDocumentor submenus: the generators under their toolbar
+// captions with the author from the preferences, the tags with and without the
+// blank, and the DocBlock.
+TEST(InsertCommandsDocumentation, ToolbarGeneratorsAndTags)
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TMainChildForm::SetPrompts(&prompts);
+    const QString data = dir.filePath("Data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    for (const char *name : {"xmlPhp.xml", "html_attr.xml", "xmlJavaScript-base.xml"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/") + name,
+                                QDir(data).filePath(name)));
+    auto form = std::make_unique<TMainForm>(dir.path());
+    RegisterWebLangPart(*form);
+    RegisterCodeInsightPart(*form);
+    RegisterAuthoringPart(*form);
+    form->Create({});
+    form->show();
+    form->Settings().setValue(Settings::UserName, QStringLiteral("Ada Tester"));
+    const QString path = dir.filePath("doc.php");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?php\nclass Shape\n{\n}\n");
+    file.close();
+    form->OpenFile(path);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->ActiveDocument() != nullptr; }));
+    EditorControl *e = form->ActiveDocument()->EditMemo;
+    e->setCaret(1, 2);
+    QMenu *toolbarMenu = form->findChild<QMenu *>(QStringLiteral("btn_toolbar_phpdoc"));
+    ASSERT_NE(toolbarMenu, nullptr);
+    QAction *classDoc =
+        form->findChild<QAction *>(QStringLiteral("btn_toolbar_btnPhpdoc_extract_class"));
+    ASSERT_NE(classDoc, nullptr);
+    // Opening the submenu takes the last finished parse; the parse comes in its time.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        emit toolbarMenu->aboutToShow();
+        return classDoc->isEnabled();
+    }));
+    EXPECT_FALSE(form->findChild<QAction *>(
+                         QStringLiteral("btn_toolbar_btnPhpdoc_extract_all_class_allfiles"))
+                     ->isEnabled())
+        << "one document open";
+    classDoc->trigger();
+    const QString text = e->text();
+    EXPECT_TRUE(text.contains(" * @author Ada Tester")) << text.toStdString();
+    EXPECT_TRUE(text.contains(" * @version $Id$")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" * @copyright %1").arg(QDate::currentDate().year())))
+        << text.toStdString();
+
+    // The tags: the PHP menu's (shown on the toolbar too) with a blank, the others without.
+    QMenu *tags = form->findChild<QMenu *>(QStringLiteral("btn_toolbar_phpdoc_tags"));
+    ASSERT_NE(tags, nullptr);
+    QAction *param = nullptr;
+    for (QAction *a : tags->actions())
+        if (a->text() == "@param")
+            param = a;
+    ASSERT_NE(param, nullptr);
+    e->setText("");
+    param->trigger();
+    EXPECT_EQ(e->text(), "@param ");
+    e->setText("");
+    form->findChild<QAction *>(QStringLiteral("btn_phpdoc_param"), Qt::FindDirectChildrenOnly)
+        ->trigger();
+    EXPECT_EQ(e->text(), "@param");
+
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    form->Documents->CloseAll();
+    emit toolbarMenu->aboutToShow();
+    EXPECT_FALSE(classDoc->isEnabled()) << "no document";
+    form.reset();
+    TMainChildForm::SetPrompts(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "authoring/api/iinsertionchannel.h"
 #include "authoring/codecommandtext.h"
 #include "authoring/insertcommandtables.h"
+#include "authoring/ui/screencolourpicker.h"
 #include "base/documenttext.h"
 #include "base/htmltext.h"
 #include "base/programfolders.h"
@@ -164,6 +165,7 @@ void TAuthoringCommands::build()
     buildColourPalette();
     buildFormatBoxes();
     buildLibraryPages();
+    buildDocumentationToolbar();
 
     // Selection items follow the selection when their submenus open.
     if (QMenu *cases = menuAt(QStringLiteral("Tools|Convert Case"))) {
@@ -354,6 +356,66 @@ void TAuthoringCommands::buildLibraryPages()
                                              QStringLiteral("Information"), text);
             }));
     }
+}
+
+void TAuthoringCommands::buildDocumentationToolbar()
+{
+    // The PHP toolbar's phpDocumentor submenu runs the PHP menu's generators under
+    // captions of its own; their states are the PHP menu's.
+    struct Generator
+    {
+        const char *name;
+        const char *caption;
+    };
+    static constexpr Generator kGenerators[] = {
+        {"btnPhpdoc_extract_class", "Add class documentation"},
+        {"btnPhpdoc_extract_function", "Add function documentation"},
+        {"btnPhpdoc_extract_simplefunction", "Add simple function documentation"},
+        {"btnPhpdoc_extract_all_class", "Add documentation to all classes in file"},
+        {"btnPhpdoc_extract_all_function", "Add Documentation to all functions in file"},
+        {"btnPhpdoc_extract_all_simple_function",
+         "Add simple documentation to all functions in file"},
+        {"btnPhpdoc_extract_all_class_allfiles",
+         "Add documentation to all classes in all opened files"},
+        {"btnPhpdoc_extract_all_function_allfiles",
+         "Add documentation to all functions in all opened files"},
+        {"btnPhpdoc_extract_all_simple_function_allfiles",
+         "Add simple documentation to all functions in all opened files"},
+    };
+    QMenu *menu = toolbarMenuAt(QStringLiteral("ToolbarPHP|phpDocumentor"));
+    menu->setObjectName(QStringLiteral("btn_toolbar_phpdoc"));
+    for (const Generator &g : kGenerators) {
+        QAction *shared = m_host.Action(QLatin1String(g.name));
+        QAction *item = menu->addAction(QLatin1String(g.caption));
+        item->setObjectName(QStringLiteral("btn_toolbar_") + QLatin1String(g.name));
+        connect(item, &QAction::triggered, shared, &QAction::trigger);
+        connect(shared, &QAction::changed, item,
+                [item, shared] { item->setEnabled(shared->isEnabled()); });
+        item->setEnabled(shared->isEnabled());
+    }
+    menu->addSeparator();
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        const bool open = !m_host.DocumentHost().Documents().isEmpty();
+        QMenu *tags = m_host.Window()->findChild<QMenu *>(QStringLiteral("btnPhpdocTags"));
+        if (tags && !menu->findChild<QMenu *>(QStringLiteral("btn_toolbar_phpdoc_tags"))) {
+            // The PHP menu's tag submenu, shown here as "phpDocumentor Tags".
+            QMenu *shown = menu->addMenu(QStringLiteral("phpDocumentor Tags"));
+            shown->setObjectName(QStringLiteral("btn_toolbar_phpdoc_tags"));
+            shown->addActions(tags->actions());
+        }
+        for (QAction *a : menu->actions())
+            if (a->menu())
+                a->setEnabled(open);
+        // The PHP menu's submenu decides the generators' states from the last
+        // finished parse; without a document they are off.
+        if (QMenu *php = m_host.Window()->findChild<QMenu *>(QStringLiteral("btnDocumentation")))
+            if (open)
+                emit php->aboutToShow();
+        if (!open)
+            for (QAction *a : menu->actions())
+                if (!a->menu() && !a->isSeparator())
+                    a->setEnabled(false);
+    });
 }
 
 // ---- states ----
@@ -593,16 +655,13 @@ void TAuthoringCommands::runAlgorithm(const TInsertCommand &row)
         if (minimise)
             window->showMinimized();
         QColor picked;
-        if (PickScreenColour) {
-            picked = PickScreenColour();
-        } else {
-            const QString text = QStringLiteral("The colour picker cannot read the screen on "
-                                                "this desktop (%1).")
-                                     .arg(QGuiApplication::platformName());
+        QString reason;
+        picked = PickScreenColour ? PickScreenColour() : TScreenColourPicker::Pick(&reason);
+        if (!picked.isValid() && !reason.isEmpty()) {
             if (ShowInformation)
-                ShowInformation(QStringLiteral("Color Picker"), text);
+                ShowInformation(QStringLiteral("Color Picker"), reason);
             else
-                QMessageBox::information(window, QStringLiteral("Color Picker"), text);
+                QMessageBox::information(window, QStringLiteral("Color Picker"), reason);
         }
         if (minimise)
             window->setWindowState(state);

@@ -65,6 +65,7 @@ private:
     void buildColourPalette();
     void buildFormatBoxes();
     void buildLibraryPages();
+    void buildDocumentationToolbar();
     void run(const TInsertCommand &row);
     void runAlgorithm(const TInsertCommand &row);
     void updateStates();
