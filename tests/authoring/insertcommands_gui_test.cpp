@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -565,6 +566,33 @@ TEST_F(InsertCommandsWindow, MarkerAndEnabling)
         EXPECT_FALSE(action(name)->isEnabled()) << name;
     EXPECT_FALSE(form->findChild<QComboBox *>(QStringLiteral("FontBox"))->isEnabled());
     EXPECT_TRUE(marker->isEnabled());
+}
+
+// File > New > Smarty opens a document with the Smarty highlighter; the Fonts box
+// offers installed fonts only, "Times New Roman" first only where it is installed.
+TEST_F(InsertCommandsWindow, NewSmartyDocumentAndFonts)
+{
+    // The File menu's own item, a child of its New submenu.
+    QAction *smarty = form->findChild<QAction *>(QStringLiteral("btn_newfile_smarty"));
+    ASSERT_NE(smarty, nullptr);
+    ASSERT_NE(qobject_cast<QMenu *>(smarty->parent()), nullptr);
+    smarty->trigger();
+    ASSERT_NE(form->ActiveDocument(), nullptr);
+    EXPECT_EQ(form->ActiveDocument()->Highlighter, "Smarty");
+    auto *fonts = form->findChild<QComboBox *>(QStringLiteral("FontBox"));
+    ASSERT_NE(fonts, nullptr);
+    const QStringList installed = QFontDatabase::families();
+    for (int i = 0; i < fonts->count(); ++i)
+        EXPECT_TRUE(installed.contains(fonts->itemText(i))) << fonts->itemText(i).toStdString();
+    if (!installed.contains("Times New Roman"))
+        EXPECT_NE(fonts->currentText(), "Times New Roman");
+    else
+        EXPECT_EQ(fonts->currentText(), "Times New Roman");
+    EditorControl *e = form->ActiveDocument()->EditMemo;
+    e->setText("x");
+    e->selectAll();
+    emit fonts->textActivated(fonts->itemText(0));
+    EXPECT_EQ(e->text(), fonts->itemText(0));
 }
 
 // History.go() asks for the address; a cancelled box writes nothing. The library
