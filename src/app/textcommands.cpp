@@ -95,6 +95,16 @@ QString TTextCommands::UncommentLine(const QString &line)
     return line;
 }
 
+QString TTextCommands::UncommentLineStart(const QString &line)
+{
+    int i = 0;
+    while (i < line.size() && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')))
+        ++i;
+    if (line.mid(i, 2) == QLatin1String("//"))
+        return line.left(i) + line.mid(i + 2);
+    return line;
+}
+
 int TTextCommands::CountWords(const QString &text)
 {
     int words = 0;

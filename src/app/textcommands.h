@@ -23,6 +23,9 @@ public:
     // string or a block comment (a URL) stays. Returns the line unchanged
     // without such a "//".
     static QString UncommentLine(const QString &line);
+    // Removes a "//" that starts the line after its indentation; any other "//"
+    // (in a string, a URL or after code) stays.
+    static QString UncommentLineStart(const QString &line);
     // Words are runs of characters other than white space.
     static int CountWords(const QString &text);
     // Characters (code points), each line break counted as two (CR LF).

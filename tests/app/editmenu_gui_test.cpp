@@ -377,11 +377,12 @@ TEST_F(EditMenu, PopupTextCommands)
         EXPECT_EQ(e->allText(), QString::fromUtf8(c.text)) << "one undo step";
     }
 
-    // A selection: every line concerned, from the start of its first line.
-    EditorControl *e = document("a //x\n//b\n//c = 'http://q'");
+    // A selection: every line concerned, from the start of its first line; only a
+    // "//" that opens a line after its indentation goes, never one after code.
+    EditorControl *e = document("a //x\n  //b\n//c = 'http://q'");
     e->setSelectionPositions(e->positionAt(0, 2), e->positionAt(2, 5));
     popupItem("EditUnComment1")->trigger();
-    EXPECT_EQ(e->allText(), "a x\nb\nc = 'http://q'");
+    EXPECT_EQ(e->allText(), "a //x\n  b\nc = 'http://q'");
 }
 
 TEST_F(EditMenu, GoToLineAndColour)

@@ -441,8 +441,10 @@ void TEditCommands::aUnCommentMoreLines()
         const long start = e->positionAt(firstLine, 0);
         e->setSelectionPositions(start, e->selectionEndPosition());
         QStringList lines = e->selectedText().split(QLatin1Char('\n'));
+        // Only comment openers at the start of a line: a "//" after code or in a
+        // string on a selected line is the line's own text.
         for (QString &line : lines)
-            line = TTextCommands::UncommentLine(line);
+            line = TTextCommands::UncommentLineStart(line);
         const QString joined = lines.join(QLatin1Char('\n'));
         replaceSelection(joined);
         e->setSelectionPositions(start, start + long(joined.toUtf8().size()));

@@ -5,6 +5,7 @@
 #include "app/api/services.h"
 #include "authoring/indentationfile.h"
 #include "authoring/ui/authoringdialogcommands.h"
+#include "authoring/ui/authoringcommands.h"
 #include "authoring/ui/insertionchannel.h"
 #include "base/programfolders.h"
 #include "weblang/api/iweblanguageservices.h"
@@ -34,4 +35,7 @@ void RegisterAuthoringPart(IMainWindowHost &host)
 
     // The element, date and special-character dialogs and the body-tag import.
     new TAuthoringDialogCommands(host);
+    // The insert commands of the Format, Paragraph, Insert, PHP, JavaScript, CSS,
+    // Tools, Edit and Find menus; the window owns them.
+    new TAuthoringCommands(host);
 }

@@ -3,6 +3,7 @@
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
+#include "base/settingsstore.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codenavigator.h"
 #include "codeinsight/globalcodefilter.h"
@@ -14,6 +15,9 @@
 #include <QAction>
 #include <QDate>
 #include <QMenu>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +70,19 @@ QString LineBreakOf(EditorControl *editor)
     return eol == QsciScintillaBase::SC_EOL_CRLF ? QStringLiteral("\r\n")
            : eol == QsciScintillaBase::SC_EOL_CR ? QStringLiteral("\r")
                                                  : QStringLiteral("\n");
+}
+
+// The account's full name from the user database, else its login name.
+QString AccountFullName()
+{
+    if (const passwd *account = ::getpwuid(::getuid())) {
+        const QString name =
+            QString::fromLocal8Bit(account->pw_gecos).section(QLatin1Char(','), 0, 0);
+        if (!name.trimmed().isEmpty())
+            return name.trimmed();
+        return QString::fromLocal8Bit(account->pw_name);
+    }
+    return qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
 }
 
 QByteArrayList LinesOf(const EditorControl *editor)
@@ -157,7 +174,7 @@ void TCodeNavigationCommands::CreateCommands()
     h.AddToolbarButton(toolbar, next);
 
     // The phpDocumentor commands of the PHP menu.
-    QMenu *php = h.Menu(QStringLiteral("MenuPHP"), QStringLiteral("&PHP"));
+    QMenu *php = h.Menu(QStringLiteral("MenuItemPHP"), QStringLiteral("&PHP"));
     QMenu *doc = php->addMenu(QStringLiteral("phpDocumentor"));
     doc->setObjectName(QStringLiteral("btnDocumentation"));
     struct DocCommand
@@ -277,7 +294,7 @@ int TCodeNavigationCommands::StartKindOf(EditorControl *editor) const
     return CodeStartKindOfName(QString());
 }
 
-bool TCodeNavigationCommands::PrepareEditor(EditorControl *editor, bool alwaysWait)
+bool TCodeNavigationCommands::PrepareEditor(EditorControl *editor, bool alwaysWait, bool mayWait)
 {
     if (!editor)
         return false;
@@ -290,6 +307,10 @@ bool TCodeNavigationCommands::PrepareEditor(EditorControl *editor, bool alwaysWa
     manager.ReadCurrentFile([&parsed](TCodeFileContainer *) { parsed = true; });
     if (parsed && !alwaysWait)
         return true;
+    // Asking whether a command would write (the submenus opening) takes the last
+    // finished parse as it is, so the window never waits for one.
+    if (!mayWait)
+        return parsed;
     return manager.WaitForCurrentFile(kNavigatorWait);
 }
 
@@ -358,7 +379,9 @@ TCodeClassDocValues TCodeNavigationCommands::ClassDocValues() const
         if (IXMLProjectType *project = projects->CurrentProject())
             values.Package = project->Name();
     }
-    values.Author = qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
+    values.Author = m_host.Settings().value(Settings::UserName);
+    if (values.Author.isEmpty())
+        values.Author = AccountFullName();
     values.Copyright = QString::number(QDate::currentDate().year());
     values.Version = QStringLiteral("$Id$");
     values.Access = QStringLiteral("public");
@@ -389,7 +412,7 @@ void TCodeNavigationCommands::WriteBlocks(EditorControl *editor, const QList<TCo
 
 bool TCodeNavigationCommands::InsertFunctionDoc(EditorControl *editor, bool checkOnly, bool simple)
 {
-    if (!PrepareEditor(editor, false))
+    if (!PrepareEditor(editor, false, !checkOnly))
         return false;
     TCodeDocBlock block;
     const QByteArrayList lines = LinesOf(editor);
@@ -404,7 +427,7 @@ bool TCodeNavigationCommands::InsertFunctionDoc(EditorControl *editor, bool chec
 
 bool TCodeNavigationCommands::InsertClassDoc(EditorControl *editor, bool checkOnly)
 {
-    if (!PrepareEditor(editor, false))
+    if (!PrepareEditor(editor, false, !checkOnly))
         return false;
     TCodeDocBlock block;
     const QByteArrayList lines = LinesOf(editor);
@@ -421,7 +444,7 @@ bool TCodeNavigationCommands::InsertClassDoc(EditorControl *editor, bool checkOn
 bool TCodeNavigationCommands::InsertAllFunctionDocs(EditorControl *editor, bool checkOnly,
                                                     bool simple)
 {
-    if (!PrepareEditor(editor, !checkOnly))
+    if (!PrepareEditor(editor, !checkOnly, !checkOnly))
         return false;
     const QList<TCodeDocBlock> blocks =
         TCodeNavigator(m_manager.Manager())
@@ -433,7 +456,7 @@ bool TCodeNavigationCommands::InsertAllFunctionDocs(EditorControl *editor, bool 
 
 bool TCodeNavigationCommands::InsertAllClassDocs(EditorControl *editor, bool checkOnly)
 {
-    if (!PrepareEditor(editor, !checkOnly))
+    if (!PrepareEditor(editor, !checkOnly, !checkOnly))
         return false;
     const QList<TCodeDocBlock> blocks =
         TCodeNavigator(m_manager.Manager())

@@ -51,8 +51,9 @@ private:
     void CreateCommands();
     void UpdateDocumentationMenu(QMenu *menu);
     EditorControl *ActiveEditor() const;
-    // Makes editor the code manager's current one and waits for its parse.
-    bool PrepareEditor(EditorControl *editor, bool alwaysWait);
+    // Makes editor the code manager's current one and waits for its parse (unless
+    // mayWait is off: then only a finished parse counts).
+    bool PrepareEditor(EditorControl *editor, bool alwaysWait, bool mayWait = true);
     int StartKindOf(EditorControl *editor) const;
     void WriteBlocks(EditorControl *editor, const QList<TCodeDocBlock> &blocks, bool caretToBlock);
 

@@ -93,6 +93,10 @@ void EditorControl::applyKeyBindings()
                 (Qt::CTRL | Qt::Key_Y).toCombined(),
                 (Qt::SHIFT | Qt::CTRL | Qt::Key_C).toCombined(),
                 (Qt::SHIFT | Qt::CTRL | Qt::Key_L).toCombined(),
+                // Line comment, underline and line break of the insert commands.
+                (Qt::CTRL | Qt::Key_L).toCombined(),
+                (Qt::CTRL | Qt::Key_U).toCombined(),
+                (Qt::SHIFT | Qt::Key_Return).toCombined(),
                 (Qt::SHIFT | Qt::ALT | Qt::Key_Backspace).toCombined(),
             };
             return std::find(std::begin(removed), std::end(removed), k) != std::end(removed);
