@@ -4,6 +4,7 @@
 #include "app/api/services.h"
 #include "tools/ui/registersearch.h"
 #include "tools/ui/registertemplates.h"
+#include "tools/ui/tidycommands.h"
 #include "tools/ui/toolsservices.h"
 
 #include <memory>
@@ -15,4 +16,6 @@ void RegisterToolsPart(IMainWindowHost &host)
     host.Services().SearchTemplates = services.get();
     RegisterSearch(host, *services);
     RegisterTemplates(host, *services);
+    // The markup tidier, version control and the other installed programs.
+    RegisterTidyCommands(host);
 }
