@@ -81,6 +81,8 @@ void TProgramRun::Cancel()
 
 void TProgramRun::readOutput()
 {
+    if (!m_process.isOpen())
+        return;
     const QByteArray chunk = m_process.readAllStandardOutput();
     if (chunk.isEmpty())
         return;

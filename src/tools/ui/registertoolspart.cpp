@@ -5,6 +5,7 @@
 #include "tools/ui/registersearch.h"
 #include "tools/ui/registertemplates.h"
 #include "tools/ui/tidycommands.h"
+#include "tools/ui/vcscommands.h"
 #include "tools/ui/toolsservices.h"
 
 #include <memory>
@@ -18,4 +19,5 @@ void RegisterToolsPart(IMainWindowHost &host)
     RegisterTemplates(host, *services);
     // The markup tidier, version control and the other installed programs.
     RegisterTidyCommands(host);
+    RegisterVcsCommands(host);
 }
