@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace toolstest {
@@ -26,6 +27,8 @@ public:
     QStringList outputCaptions;
     QList<std::optional<QString>> typed; // nullopt cancels
     QMessageBox::StandardButton press = QMessageBox::Ok;
+    // Asked first about each modal window; true when it took care of it.
+    std::function<bool(QWidget *)> custom;
 
     ToolDialogAnswers()
     {
@@ -39,6 +42,8 @@ private:
     {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || qobject_cast<QProgressDialog *>(modal))
+            return;
+        if (custom && custom(modal))
             return;
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             boxes << box->text();

@@ -3,6 +3,7 @@
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "tools/ui/registersearch.h"
+#include "tools/ui/externaltools.h"
 #include "tools/ui/registertemplates.h"
 #include "tools/ui/tidycommands.h"
 #include "tools/ui/vcscommands.h"
@@ -20,4 +21,5 @@ void RegisterToolsPart(IMainWindowHost &host)
     // The markup tidier, version control and the other installed programs.
     RegisterTidyCommands(host);
     RegisterVcsCommands(host);
+    RegisterExternalTools(host);
 }
