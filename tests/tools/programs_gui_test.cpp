@@ -2,11 +2,21 @@
 // detection at start-up (stand-in programs on a temporary PATH), the text-diff
 // tool and FTP client items, and the phpDocumentor wizard with its panel.
 #include "app/api/services.h"
+#include "authoring/ui/registerauthoringpart.h"
+#include "codeinsight/ui/registercodeinsightpart.h"
+#include "debugger/ui/registerdebuggerpart.h"
+#include "projects/ui/registerprojectspart.h"
+#include "remotefs/ui/registerremotefspart.h"
+#include "tools/ui/frmdockdebugtidy.h"
+#include "tools/ui/tidycommands.h"
+#include "tools/ui/vcscommands.h"
+#include "weblang/ui/registerweblangpart.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
 #include "panels/ui/dlgpreferences.h"
+#include "platform/ui/editorcontrol.h"
 #include "panels/ui/panelservices.h"
 #include "panels/ui/registerpanelspart.h"
 #include "tools/programdetection.h"
@@ -353,4 +363,66 @@ TEST_F(ProgramsWindow, PhpDocumentorNeedsItsPrograms)
     EXPECT_TRUE(answers.boxes[0].contains("PHP interpreter"));
     EXPECT_TRUE(answers.boxes[1].contains("phpDocumentor script"));
     EXPECT_EQ(preferencePages, QStringList({"run", "integration"}));
+}
+
+// With every part of the program, as it starts: each command sits where the
+// user looks for it, next to the other parts' items, and runs.
+TEST_F(ProgramsWindow, ReachedInTheFullWindow)
+{
+    qputenv("PATH", oldPath);
+    form = std::make_unique<TMainForm>(settingsDir.path());
+    RegisterRemoteFsPart(*form);
+    RegisterWebLangPart(*form);
+    RegisterCodeInsightPart(*form);
+    RegisterDebuggerPart(*form);
+    RegisterProjectsPart(*form);
+    RegisterToolsPart(*form);
+    RegisterAuthoringPart(*form);
+    RegisterPanelsPart(*form);
+    form->Create({});
+    form->show();
+
+    QMenu *toolsMenu = form->findChild<QMenu *>(QStringLiteral("MenuTools"));
+    ASSERT_NE(toolsMenu, nullptr);
+    QStringList entries;
+    for (QAction *a : toolsMenu->actions())
+        entries << a->objectName() + (a->menu() ? "/" + a->menu()->objectName() : QString());
+    for (const char *entry : {"/btnHtmlITidy", "/btnSVN", "/btnGit", "btn_textdiff", "btn_ftp"})
+        EXPECT_TRUE(entries.contains(QLatin1String(entry))) << entry;
+    QMenu *doc = form->findChild<QMenu *>(QStringLiteral("btnDocumentation"));
+    ASSERT_NE(doc, nullptr);
+    QStringList docItems;
+    for (QAction *a : doc->actions())
+        docItems << a->objectName();
+    EXPECT_TRUE(docItems.contains("btnPhpdoc"));
+    EXPECT_TRUE(docItems.contains("btnPhpdoc_extract_class"));
+    EXPECT_EQ(form->findChildren<QMenu *>(QStringLiteral("btnDocumentation")).size(), 1);
+    for (const char *name : {"btnTidyStandard", "btnGitStatus", "btn_svn_add", "btnPhpdoc",
+                             "btn_textdiff", "btn_ftp", "actDetectPrograms"})
+        EXPECT_EQ(form->findChildren<QAction *>(QLatin1String(name)).size(), 1) << name;
+    EXPECT_EQ(form->findChild<QDockWidget *>(QStringLiteral("frmDockDebugTidy"))->widget(),
+              form->findChild<TfrmDockDebugTidy *>());
+    EXPECT_EQ(form->findChild<QDockWidget *>(QStringLiteral("frmDockDebugPHPdoc_1"))->widget(),
+              form->findChild<TfrmDockDebugPHPdoc *>());
+
+    // A document in a repository: tidied, then its status asked of git.
+    const QString page = file("page.html", "<title>t</title><p>x\n");
+    ASSERT_EQ(testsupport::run("git", {"-C", work.path(), "init", "-q"}).exitCode, 0);
+    form->OpenFile(page);
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return form->ActiveDocument() && form->ActiveDocument()->GetFileName() == page; }));
+    auto *tidy = form->findChild<TTidyCommands *>();
+    bool tidied = false;
+    QObject::connect(tidy, &TTidyCommands::RunDone, [&] { tidied = true; });
+    action("btnTidyUpgradeToXHTML")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return tidied; }));
+    EXPECT_TRUE(form->ActiveDocument()->EditMemo->allText().contains("<p>x</p>"));
+    auto *vcs = form->findChild<TVcsCommands *>();
+    bool done = false;
+    QObject::connect(vcs, &TVcsCommands::CommandDone, [&] { done = true; });
+    action("btnGitStatus")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return done; }));
+    ASSERT_FALSE(answers.outputs.isEmpty());
+    EXPECT_TRUE(answers.outputs.last().contains("page.html"));
+    form->ActiveDocument()->EditMemo->setModified(false);
 }

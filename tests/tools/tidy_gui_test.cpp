@@ -4,6 +4,7 @@
 #include "app/api/documenthost.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "authoring/ui/registerauthoringpart.h"
 #include "platform/ui/editorcontrol.h"
 #include "tests/app/scriptedprompts.h"
 #include "tools/tidyconfiguration.h"
@@ -35,6 +36,8 @@ protected:
         folder = dir.filePath(QStringLiteral("with blank"));
         form = std::make_unique<TMainForm>(settingsDir.path());
         RegisterToolsPart(*form);
+        // The text goes in through the authoring part's insertion channel.
+        RegisterAuthoringPart(*form);
         form->Create({});
         form->show();
         commands = form->findChild<TTidyCommands *>();

@@ -2,6 +2,8 @@
 
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "authoring/api/iinsertionchannel.h"
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
 #include "platform/ui/editorcontrol.h"
@@ -114,12 +116,18 @@ void TTidyCommands::finished(const QString &fileName)
         EditorControl *e = target->Editor();
         const int line = e->caretLine();
         const int column = e->caretColumn();
-        e->beginUpdate();
-        e->beginUndoBlock();
-        e->selectAll(true);
-        e->replaceSelectedText(job->Text());
-        e->endUndoBlock();
-        e->endUpdate();
+        IInsertionChannel *channel = m_host.Services().Insertion;
+        if (channel && m_host.DocumentHost().ActiveDocument() == target) {
+            channel->MemoInsertAll(job->Text());
+        } else {
+            // The tidied document is not the one the channel writes into.
+            e->beginUpdate();
+            e->beginUndoBlock();
+            e->selectAll(true);
+            e->replaceSelectedText(job->Text());
+            e->endUndoBlock();
+            e->endUpdate();
+        }
         const int last = qMin(line, qMax(0, e->lineCount() - 1));
         e->setCaret(last, qMin(column, int(e->lineUtf8(last).size())));
     }
