@@ -170,6 +170,11 @@ TEST_F(ProgramsWindow, DetectionFillsOnlyEmptySettings)
     EXPECT_EQ(settings().value(Settings::edt_textdiff_path_Text), found[6]);
     EXPECT_EQ(settings().value(Settings::editDebugPathIni_Text), cgiIni);
     EXPECT_EQ(settings().value(Settings::edt_localserverpath_Text), work.path() + "/");
+    // The panels' request for a detection reaches the same command.
+    settings().setValue(Settings::edtSvnPath_Text, "");
+    form->Services().Panels->DetectPrograms();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !tools->Detection()->IsRunning(); }));
+    EXPECT_EQ(settings().value(Settings::edtSvnPath_Text), found[4]);
     EXPECT_TRUE(answers.boxes.isEmpty());
 }
 

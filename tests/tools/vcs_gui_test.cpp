@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -411,4 +413,37 @@ TEST_F(VcsWindow, SvnOnARealRepository)
     EXPECT_EQ(answers.outputs.last(), "2");
     EXPECT_EQ(answers.outputCaptions.last(), "Svn");
     noShellRan();
+}
+
+// A run that takes long shows the progress window over the main window; its
+// Cancel stops the program and nothing is shown.
+TEST_F(VcsWindow, ProgressWindowCancels)
+{
+    write(folder + "/c.php", "x");
+    open(folder + "/c.php");
+    const QString slow = stubs.filePath("slow-git");
+    write(slow, "#!/bin/sh\necho partial\nexec sleep 60\n");
+    QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    form->Settings().setValue(Settings::edtGitPath_Text, slow);
+    bool done = false;
+    QObject::connect(commands, &TVcsCommands::CommandDone, [&] { done = true; });
+    form->findChild<QAction *>(QStringLiteral("btnGitStatus"))->trigger();
+    QProgressDialog *progress = nullptr;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        return progress && progress->isVisible();
+    }));
+    EXPECT_EQ(progress->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(done);
+    // The window keeps working meanwhile: its timers run.
+    bool ticked = false;
+    QTimer::singleShot(10, [&] { ticked = true; });
+    EXPECT_TRUE(testsupport::waitFor([&] { return ticked; }));
+    auto *cancel = progress->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    cancel->click();
+    ASSERT_TRUE(testsupport::waitFor([&] { return done; }, 5000));
+    EXPECT_TRUE(answers.outputs.isEmpty());
+    EXPECT_TRUE(answers.boxes.isEmpty());
 }

@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
-#include <memory>
 
 namespace {
 void tidyError(QWidget *window, const QString &text)
@@ -98,12 +97,13 @@ void TTidyCommands::Run(TTidyCommand command)
 
 void TTidyCommands::finished(const QString &fileName)
 {
-    std::unique_ptr<TTidyJob> job(m_job.data());
+    TTidyJob *job = m_job.data();
     m_job = nullptr;
     if (!job)
         return;
     job->disconnect(this);
-    job->setParent(nullptr);
+    // Called from inside the job's own report: it goes once that has returned.
+    job->deleteLater();
     if (!job->ErrorText().isEmpty() && !job->Run().Result().Cancelled)
         tidyError(m_host.Window(), job->ErrorText());
 
