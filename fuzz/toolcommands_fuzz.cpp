@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString once = SwapTidyScriptTags(text, command);
         fuzz::check(SwapTidyScriptTags(once, command) == once, "toolcommands",
                     QStringLiteral("swapping twice differs from once"));
-        fuzz::check(!once.contains(QLatin1String(
-                        "<script language=\"javascript\" type=\"text/javascript\">")),
+        fuzz::check(!once.contains(
+                        QLatin1String("<script language=\"javascript\" type=\"text/javascript\">")),
                     "toolcommands", QStringLiteral("a script tag kept its order"));
     }
     const QStringList words = SplitToolCommand(text);

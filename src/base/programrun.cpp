@@ -14,16 +14,16 @@ TProgramRun::TProgramRun(QObject *parent)
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &TProgramRun::readOutput);
     connect(&m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         m_result.ExitCode = code;
-        m_result.Exited = status == QProcess::NormalExit && !m_result.TimedOut &&
-                          !m_result.Cancelled;
+        m_result.Exited =
+            status == QProcess::NormalExit && !m_result.TimedOut && !m_result.Cancelled;
         finish();
     });
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         // Only a failed start ends a run here; the others are followed by finished.
         if (error == QProcess::FailedToStart && m_running) {
             m_result.Started = false;
-            m_result.ErrorText = QStringLiteral("%1 could not be started: %2")
-                                     .arg(Program, m_process.errorString());
+            m_result.ErrorText =
+                QStringLiteral("%1 could not be started: %2").arg(Program, m_process.errorString());
             finish();
         }
     });

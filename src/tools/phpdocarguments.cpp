@@ -2,7 +2,7 @@
 
 QStringList PhpDocArguments(const TPhpDocRequest &request, QString *error)
 {
-    QStringList arguments = {request.Script,       QStringLiteral("-t"), request.OutputDir,
+    QStringList arguments = {request.Script, QStringLiteral("-t"), request.OutputDir,
                              QStringLiteral("-o"), request.Style};
     if (request.UseFiles) {
         for (const QString &file : request.Files)

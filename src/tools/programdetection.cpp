@@ -88,8 +88,7 @@ void TProgramDetection::Detect()
 void TProgramDetection::askIni(TTextSetting interpreter, TTextSetting ini)
 {
     const QString program = m_settings.value(interpreter);
-    if (!m_settings.value(ini).isEmpty() || program.isEmpty() ||
-        !QFileInfo(program).isExecutable())
+    if (!m_settings.value(ini).isEmpty() || program.isEmpty() || !QFileInfo(program).isExecutable())
         return;
     if (!m_scriptFolder) {
         m_scriptFolder = std::make_unique<QTemporaryDir>();
@@ -110,8 +109,9 @@ void TProgramDetection::askIni(TTextSetting interpreter, TTextSetting ini)
     raw->run->WorkingDirectory = m_scriptFolder->path();
     raw->run->MergeErrors = false;
     raw->run->TimeoutMs = 20000;
-    connect(raw->run, &TProgramRun::Finished, this, [this, raw] { answered(raw); },
-            Qt::QueuedConnection);
+    connect(
+        raw->run, &TProgramRun::Finished, this, [this, raw] { answered(raw); },
+        Qt::QueuedConnection);
     m_asks.push_back(std::move(ask));
     raw->run->Start();
 }

@@ -4,14 +4,18 @@
 
 namespace {
 const char *const kTidyHead[] = {
-    "quiet: yes",    "error-file: tidy_messages.txt", "uppercase-attributes: no",
-    "uppercase-tags: no", "clean: yes",           "wrap: 0",
+    "quiet: yes",
+    "error-file: tidy_messages.txt",
+    "uppercase-attributes: no",
+    "uppercase-tags: no",
+    "clean: yes",
+    "wrap: 0",
 };
 const char *const kTidyTail[] = {
-    "break-before-br: yes", "tidy-mark: no",      "doctype:auto",       "fix-bad-comments: yes",
-    "fix-uri: no",          "indent-cdata:yes",   "quote-ampersand: yes", "indent: auto",
-    "markup: yes",          "tab-size: 4",        "indent-spaces: 4",   "indent: auto",
-    "indent-attributes: no", "write-back: yes",   "fix-backslash: yes",
+    "break-before-br: yes",  "tidy-mark: no",    "doctype:auto",         "fix-bad-comments: yes",
+    "fix-uri: no",           "indent-cdata:yes", "quote-ampersand: yes", "indent: auto",
+    "markup: yes",           "tab-size: 4",      "indent-spaces: 4",     "indent: auto",
+    "indent-attributes: no", "write-back: yes",  "fix-backslash: yes",
 };
 
 QStringList tidyVariant(TTidyCommand command)

@@ -32,7 +32,8 @@ TTidyJob::TTidyJob(TTidyCommand command, const QString &program, const QString &
 
 void TTidyJob::Start()
 {
-    m_folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/velmora-tidy-XXXXXX"));
+    m_folder =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/velmora-tidy-XXXXXX"));
     const QDir dir(m_folder->path());
     if (!m_folder->isValid() ||
         !writeTidyFile(dir.filePath(QLatin1String(kTidyOutputName)), m_input.toUtf8()) ||

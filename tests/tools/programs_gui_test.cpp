@@ -2,28 +2,28 @@
 // detection at start-up (stand-in programs on a temporary PATH), the text-diff
 // tool and FTP client items, and the phpDocumentor wizard with its panel.
 #include "app/api/services.h"
-#include "authoring/ui/registerauthoringpart.h"
-#include "codeinsight/ui/registercodeinsightpart.h"
-#include "debugger/ui/registerdebuggerpart.h"
-#include "projects/ui/registerprojectspart.h"
-#include "remotefs/ui/registerremotefspart.h"
-#include "tools/ui/frmdockdebugtidy.h"
-#include "tools/ui/tidycommands.h"
-#include "tools/ui/vcscommands.h"
-#include "weblang/ui/registerweblangpart.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "authoring/ui/registerauthoringpart.h"
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
+#include "codeinsight/ui/registercodeinsightpart.h"
+#include "debugger/ui/registerdebuggerpart.h"
 #include "panels/ui/dlgpreferences.h"
-#include "platform/ui/editorcontrol.h"
 #include "panels/ui/panelservices.h"
 #include "panels/ui/registerpanelspart.h"
+#include "platform/ui/editorcontrol.h"
+#include "projects/ui/registerprojectspart.h"
+#include "remotefs/ui/registerremotefspart.h"
 #include "tools/programdetection.h"
 #include "tools/ui/dlgphpdoc.h"
 #include "tools/ui/externaltools.h"
 #include "tools/ui/frmdockdebugphpdoc.h"
+#include "tools/ui/frmdockdebugtidy.h"
 #include "tools/ui/registertoolspart.h"
+#include "tools/ui/tidycommands.h"
+#include "tools/ui/vcscommands.h"
+#include "weblang/ui/registerweblangpart.h"
 
 #include "testsupport.h"
 #include "toolcommandanswers.h"
@@ -115,11 +115,12 @@ TEST_F(ProgramsWindow, DetectionFillsOnlyEmptySettings)
     const QString cgiIni = file("cgi.ini");
     // The interpreters answer the detection's question with their configuration.
     const QString php = program("php", "[ \"$1\" = -q ] && [ \"$2\" = -f ] && [ -f \"$3\" ] && "
-                                       "echo '" + cliIni.toUtf8() + "'\n");
+                                       "echo '" +
+                                           cliIni.toUtf8() + "'\n");
     const QString cgi = program("php-cgi", "echo '" + cgiIni.toUtf8() + "'\n");
     QStringList found;
-    for (const char *name : {"filezilla", "firefox-esr", "chromium", "phpdoc", "svn",
-                             "qcachegrind", "kdiff3"})
+    for (const char *name :
+         {"filezilla", "firefox-esr", "chromium", "phpdoc", "svn", "qcachegrind", "kdiff3"})
         found << program(QLatin1String(name), "exit 0\n");
     start();
 
@@ -195,8 +196,7 @@ TEST_F(ProgramsWindow, DiffToolAndFtpClient)
 {
     start();
     const QString marker = work.filePath("started");
-    const QString diff =
-        program("differ", "echo \"diff $#\" >> '" + marker.toUtf8() + "'\n");
+    const QString diff = program("differ", "echo \"diff $#\" >> '" + marker.toUtf8() + "'\n");
     const QString ftp = program("ftpclient", "echo \"ftp $#\" >> '" + marker.toUtf8() + "'\n");
     settings().setValue(Settings::edt_textdiff_path_Text, diff);
     settings().setValue(Settings::edt_ftp_Text, ftp);
@@ -208,9 +208,8 @@ TEST_F(ProgramsWindow, DiffToolAndFtpClient)
     EXPECT_EQ(action("btn_ftp")->text(), "FileZilla...");
     action("btn_textdiff")->trigger();
     action("btn_ftp")->trigger();
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        return testsupport::readFile(marker).split('\n').size() == 3;
-    }));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return testsupport::readFile(marker).split('\n').size() == 3; }));
     QStringList lines = QString::fromUtf8(testsupport::readFile(marker)).trimmed().split('\n');
     lines.sort();
     EXPECT_EQ(lines, QStringList({"diff 0", "ftp 0"}));
@@ -305,9 +304,9 @@ TEST_F(ProgramsWindow, PhpDocumentorWizard)
     bool finished = false;
     QObject::connect(tools, &TExternalTools::GenerateFinished, [&] { finished = true; });
     item->trigger();
-    EXPECT_EQ(states, QStringList({"start:0", "no output folder:0", "files and folder:1",
-                                   "no style:0", "one file:1", "no file:0",
-                                   "missing input folder:0", "input folder:1"}));
+    EXPECT_EQ(states,
+              QStringList({"start:0", "no output folder:0", "files and folder:1", "no style:0",
+                           "one file:1", "no file:0", "missing input folder:0", "input folder:1"}));
     EXPECT_EQ(wizards, 2);
     ASSERT_EQ(answers.boxes.size(), 1);
     EXPECT_TRUE(answers.boxes[0].contains("c,d.php")) << answers.boxes[0].toStdString();
@@ -316,10 +315,10 @@ TEST_F(ProgramsWindow, PhpDocumentorWizard)
     ASSERT_NE(dock, nullptr);
     EXPECT_TRUE(dock->isVisible());
     const QString transcript = tools->PhpDocPanel()->Transcript();
-    const QString printed = "[" + QStringList({script, "-t", out.path(), "-o",
-                                               "HTML:frames:default", "-f", a + "," + b, "-ti",
-                                               "My \"Docs\"; $(touch y)"})
-                                      .join("]\n[") +
+    const QString printed = "[" +
+                            QStringList({script, "-t", out.path(), "-o", "HTML:frames:default",
+                                         "-f", a + "," + b, "-ti", "My \"Docs\"; $(touch y)"})
+                                .join("]\n[") +
                             "]\n";
     EXPECT_TRUE(transcript.endsWith(printed)) << transcript.toStdString();
     EXPECT_TRUE(transcript.startsWith(php + " ")) << transcript.toStdString();

@@ -82,9 +82,9 @@ protected:
         QTemporaryDir work;
         apply(work.filePath("in.htm"), text);
         apply(work.filePath("cfg.txt"), configuration.toUtf8());
-        const auto r = testsupport::run(
-            "tidy", {"-config", work.filePath("cfg.txt"), "-f", work.filePath("msg.txt"), "-m",
-                     work.filePath("in.htm")});
+        const auto r =
+            testsupport::run("tidy", {"-config", work.filePath("cfg.txt"), "-f",
+                                      work.filePath("msg.txt"), "-m", work.filePath("in.htm")});
         EXPECT_TRUE(r.finished);
         EXPECT_LE(r.exitCode, 1);
         return QString::fromUtf8(testsupport::readFile(work.filePath("in.htm")));
@@ -114,7 +114,8 @@ protected:
 
 const QString kLanguageFirst =
     QStringLiteral("<script language=\"javascript\" type=\"text/javascript\">");
-const QString kTypeFirst = QStringLiteral("<script type=\"text/javascript\" language=\"javascript\">");
+const QString kTypeFirst =
+    QStringLiteral("<script type=\"text/javascript\" language=\"javascript\">");
 } // namespace
 
 // The menu holds the four commands; the panel sits in the window's dock.
@@ -126,8 +127,8 @@ TEST_F(TidyWindow, MenuAndPanel)
     QStringList captions;
     for (QAction *a : tidy->actions())
         captions << a->text();
-    EXPECT_EQ(captions, QStringList({"W3 Standard", "Upgrade to CSS", "Upgrade to XHTML",
-                                     "Upgrade to XML"}));
+    EXPECT_EQ(captions,
+              QStringList({"W3 Standard", "Upgrade to CSS", "Upgrade to XHTML", "Upgrade to XML"}));
     QMenu *tools = form->findChild<QMenu *>(QStringLiteral("MenuTools"));
     ASSERT_NE(tools, nullptr);
     EXPECT_TRUE(tools->actions().contains(tidy->menuAction()));

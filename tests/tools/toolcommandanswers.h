@@ -52,10 +52,8 @@ private:
                 b = box->button(QMessageBox::Ok);
             (b ? b : box->buttons().first())->click();
         } else if (auto *input = qobject_cast<QInputDialog *>(modal)) {
-            questions << input->windowTitle() + "|" + input->labelText() + "|" +
-                             input->textValue();
-            const std::optional<QString> next =
-                typed.isEmpty() ? std::nullopt : typed.takeFirst();
+            questions << input->windowTitle() + "|" + input->labelText() + "|" + input->textValue();
+            const std::optional<QString> next = typed.isEmpty() ? std::nullopt : typed.takeFirst();
             if (next) {
                 input->setTextValue(*next);
                 input->accept();

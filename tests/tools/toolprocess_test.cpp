@@ -67,8 +67,8 @@ TEST(ToolProgramRun, RunsInItsFolderWithInputClosed)
     EXPECT_TRUE(r.Started);
     EXPECT_TRUE(r.Exited);
     EXPECT_EQ(r.ExitCode, 3);
-    EXPECT_EQ(r.Output, QDir(folder.path()).canonicalPath().toUtf8() +
-                            "\na \"b\"; $(c)|v=1\nerr\n");
+    EXPECT_EQ(r.Output,
+              QDir(folder.path()).canonicalPath().toUtf8() + "\na \"b\"; $(c)|v=1\nerr\n");
     EXPECT_EQ(arrived, r.Output);
     EXPECT_TRUE(r.ErrorText.isEmpty());
     EXPECT_FALSE(run.IsRunning());
@@ -100,7 +100,13 @@ TEST(ToolProgramRun, FailuresAreReportedOnce)
         const char *error;
     };
     const Case cases[] = {
-        {"missing program", folder.filePath("none"), {}, folder.path(), 0, false, "could not be started"},
+        {"missing program",
+         folder.filePath("none"),
+         {},
+         folder.path(),
+         0,
+         false,
+         "could not be started"},
         {"missing folder", "/bin/true", {}, folder.filePath("none"), 0, false, "does not exist"},
         {"no folder", "/bin/true", {}, QString(), 0, false, "does not exist"},
         {"time-out", "/bin/sleep", {"30"}, folder.path(), 200, false, "did not end within"},

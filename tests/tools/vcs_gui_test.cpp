@@ -165,7 +165,9 @@ TEST_F(VcsWindow, ArgumentListsCarryTextsVerbatim)
          QMessageBox::Ok,
          {{"add", "--", file}, {"commit", "-m", kNasty, "--", file}}},
         {"btnGitCommit", {std::nullopt}, QMessageBox::Ok, {}},
-        {"btnGitCommit", {QString()}, QMessageBox::Ok,
+        {"btnGitCommit",
+         {QString()},
+         QMessageBox::Ok,
          {{"add", "--", file}, {"commit", "-m", " ", "--", file}}},
         {"btnGitCommitAll", {kNasty}, QMessageBox::Ok, {{"commit", "-a", "-m", kNasty}}},
         {"btnGitCommitAll", {std::nullopt}, QMessageBox::Ok, {}},
@@ -181,7 +183,9 @@ TEST_F(VcsWindow, ArgumentListsCarryTextsVerbatim)
          QMessageBox::Ok,
          {{"log", "--grep=a b", "$(touch", "y)", file}}},
         {"btnGitCustomAll", {std::nullopt}, QMessageBox::Ok, {}},
-        {"btnGitCustomAll", {QStringLiteral("show ';touch x'")}, QMessageBox::Ok,
+        {"btnGitCustomAll",
+         {QStringLiteral("show ';touch x'")},
+         QMessageBox::Ok,
          {{"show", ";touch x"}}},
         // A name is asked again while it is empty.
         {"btnGitBranch", {QString(), kNasty}, QMessageBox::Ok, {{"branch", "--", kNasty}}},
@@ -196,22 +200,29 @@ TEST_F(VcsWindow, ArgumentListsCarryTextsVerbatim)
         {"btnGitDeleteStash", {}, QMessageBox::No, {}},
         {"btnGitDeleteStash", {}, QMessageBox::Yes, {{"stash", "clear"}}},
         {"btn_svn_add", {}, QMessageBox::Ok, {{"add", "--non-interactive", file + "@"}}},
-        {"btn_svn_commit", {kNasty}, QMessageBox::Ok,
+        {"btn_svn_commit",
+         {kNasty},
+         QMessageBox::Ok,
          {{"commit", "--non-interactive", "-m", kNasty, folder + "@"}}},
-        {"btn_svn_commitfile", {kNasty}, QMessageBox::Ok,
+        {"btn_svn_commitfile",
+         {kNasty},
+         QMessageBox::Ok,
          {{"commit", "--non-interactive", "-m", kNasty, file + "@"}}},
         {"btn_svn_commitfile", {std::nullopt}, QMessageBox::Ok, {}},
         {"btn_svn_update", {}, QMessageBox::Ok, {{"update", "--non-interactive", folder + "@"}}},
-        {"btn_svn_updatefile", {}, QMessageBox::Ok,
-         {{"update", "--non-interactive", file + "@"}}},
+        {"btn_svn_updatefile", {}, QMessageBox::Ok, {{"update", "--non-interactive", file + "@"}}},
         {"btn_svn_merge", {}, QMessageBox::Ok, {{"diff", "--non-interactive", file}}},
         {"btn_svn_revert", {}, QMessageBox::No, {}},
         {"btn_svn_revert", {}, QMessageBox::Yes, {{"revert", "--non-interactive", file + "@"}}},
-        {"btnSVNResolve", {}, QMessageBox::Ok,
+        {"btnSVNResolve",
+         {},
+         QMessageBox::Ok,
          {{"resolve", "--non-interactive", "--accept", "working", "-R", folder + "@"}}},
         {"btnSvnLog", {}, QMessageBox::Ok, {{"log", "--non-interactive", folder + "@"}}},
         {"btnSvnLogFile", {}, QMessageBox::Ok, {{"log", "--non-interactive", file + "@"}}},
-        {"btnSVNCustom", {QString(), QStringLiteral("info 'a b;c'")}, QMessageBox::Ok,
+        {"btnSVNCustom",
+         {QString(), QStringLiteral("info 'a b;c'")},
+         QMessageBox::Ok,
          {{"info", "--non-interactive", "a b;c"}}},
     };
     for (const Case &c : cases) {
@@ -291,7 +302,8 @@ TEST_F(VcsWindow, GitOnARealRepository)
     EXPECT_EQ(git({"log", "-1", "--format=%s"}), kNasty);
     ASSERT_EQ(answers.outputs.size(), 1);
     EXPECT_EQ(answers.outputCaptions.last(), "Git");
-    EXPECT_TRUE(answers.outputs.last().contains("1 file changed")) << answers.outputs.last().toStdString();
+    EXPECT_TRUE(answers.outputs.last().contains("1 file changed"))
+        << answers.outputs.last().toStdString();
 
     // An empty message goes as a blank, which git refuses: its refusal shows.
     write(b, "<?php echo 2;\n");

@@ -71,11 +71,12 @@ Tdlg_phpdoc::Tdlg_phpdoc(QWidget *parent)
     cb_style = new QComboBox(this);
     cb_style->setObjectName(QStringLiteral("cb_style"));
     cb_style->setEditable(true);
-    cb_style->addItems({QStringLiteral("HTML:frames:default"), QStringLiteral("HTML:Smarty:default"),
-                        QStringLiteral("HTML:Smarty:HandS"), QStringLiteral("HTML:Smarty:PHP"),
-                        QStringLiteral("HTML:Smarty:default"), QStringLiteral("HTML:Smarty:default"),
-                        QStringLiteral("PDF:default:default"), QStringLiteral("CHM:default:default"),
-                        QStringLiteral("XML:DocBook/peardoc2:default")});
+    cb_style->addItems(
+        {QStringLiteral("HTML:frames:default"), QStringLiteral("HTML:Smarty:default"),
+         QStringLiteral("HTML:Smarty:HandS"), QStringLiteral("HTML:Smarty:PHP"),
+         QStringLiteral("HTML:Smarty:default"), QStringLiteral("HTML:Smarty:default"),
+         QStringLiteral("PDF:default:default"), QStringLiteral("CHM:default:default"),
+         QStringLiteral("XML:DocBook/peardoc2:default")});
     cb_style->setEditText(QStringLiteral("HTML:Smarty:PHP"));
     output->addRow(QStringLiteral("Converter Style:"), cb_style);
     layout->addLayout(output);

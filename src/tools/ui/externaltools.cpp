@@ -19,8 +19,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 using L = TfrmConstants::Label;
@@ -185,9 +185,8 @@ bool TExternalTools::Generate(TPhpDocRequest request, bool openFolder)
     run->Arguments = arguments;
     run->WorkingDirectory = request.OutputDir;
     run->TimeoutMs = 0; // a large project takes its time; Stop ends it
-    connect(run, &TProgramRun::OutputArrived, m_panel, [this](const QByteArray &chunk) {
-        m_panel->Append(QString::fromLocal8Bit(chunk));
-    });
+    connect(run, &TProgramRun::OutputArrived, m_panel,
+            [this](const QByteArray &chunk) { m_panel->Append(QString::fromLocal8Bit(chunk)); });
     const QString output = request.OutputDir;
     connect(run, &TProgramRun::Finished, this, [this, run, openFolder, output] {
         const TProgramRunResult &r = run->Result();

@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
-
 namespace {
 void tidyError(QWidget *window, const QString &text)
 {
@@ -38,8 +37,8 @@ TTidyCommands::TTidyCommands(IMainWindowHost &host)
     , m_host(host)
 {
     m_panel = new TfrmDockDebugTidy(host.Window());
-    m_dock = host.AddDockPanel(QStringLiteral("frmDockDebugTidy"), QStringLiteral("HTML Tidy"),
-                               m_panel);
+    m_dock =
+        host.AddDockPanel(QStringLiteral("frmDockDebugTidy"), QStringLiteral("HTML Tidy"), m_panel);
     connect(m_panel, &TfrmDockDebugTidy::JumpRequested, this, &TTidyCommands::JumpToMessage);
 
     QMenu *tools = host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));

@@ -28,8 +28,8 @@ public:
     using TDone = std::function<void(const TOutcome &)>;
 
     static void Start(QWidget *window, const QString &program, const QList<QStringList> &runs,
-                      const QString &folder, const QStringList &environment,
-                      const QString &label, TDone done);
+                      const QString &folder, const QStringList &environment, const QString &label,
+                      TDone done);
     // Whether a sequence is running (one at a time: the progress window is modal).
     static bool Busy();
 

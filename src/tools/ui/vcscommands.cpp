@@ -25,9 +25,12 @@ using L = TfrmConstants::Label;
 // nothing on a terminal, an editor it starts fails at once, and ssh never
 // asks for a password.
 const QStringList kGitEnvironment = {
-    QStringLiteral("GIT_TERMINAL_PROMPT=0"),   QStringLiteral("GIT_EDITOR=false"),
-    QStringLiteral("GIT_SEQUENCE_EDITOR=false"), QStringLiteral("GIT_PAGER=cat"),
-    QStringLiteral("GIT_ASKPASS=false"),       QStringLiteral("SSH_ASKPASS=false"),
+    QStringLiteral("GIT_TERMINAL_PROMPT=0"),
+    QStringLiteral("GIT_EDITOR=false"),
+    QStringLiteral("GIT_SEQUENCE_EDITOR=false"),
+    QStringLiteral("GIT_PAGER=cat"),
+    QStringLiteral("GIT_ASKPASS=false"),
+    QStringLiteral("SSH_ASKPASS=false"),
     QStringLiteral("GIT_SSH_COMMAND=ssh -o BatchMode=yes"),
 };
 
@@ -222,19 +225,18 @@ void TVcsCommands::runGit(const QList<QStringList> &runs, const QString &folder,
                               TfrmConstants::Text(L::lblGitNotFound));
         return;
     }
-    TToolRunSequence::Start(m_host.Window(), git, runs, folder, kGitEnvironment,
-                            QStringLiteral("Git is running..."),
-                            [this, how](const TToolRunSequence::TOutcome &outcome) {
-                                if (outcome.Cancelled) {
-                                    emit CommandDone();
-                                    return;
-                                }
-                                QString text = outcome.Output;
-                                if (!outcome.ErrorText.isEmpty())
-                                    text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
-                                            outcome.ErrorText;
-                                show(QStringLiteral("Git"), text, how);
-                            });
+    TToolRunSequence::Start(
+        m_host.Window(), git, runs, folder, kGitEnvironment, QStringLiteral("Git is running..."),
+        [this, how](const TToolRunSequence::TOutcome &outcome) {
+            if (outcome.Cancelled) {
+                emit CommandDone();
+                return;
+            }
+            QString text = outcome.Output;
+            if (!outcome.ErrorText.isEmpty())
+                text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + outcome.ErrorText;
+            show(QStringLiteral("Git"), text, how);
+        });
 }
 
 void TVcsCommands::gitDocument(
@@ -296,8 +298,8 @@ void TVcsCommands::gitCommitAll()
         if (!message)
             return QList<QStringList>{};
         const QString text = message->isEmpty() ? QStringLiteral(" ") : *message;
-        return QList<QStringList>{{QStringLiteral("commit"), QStringLiteral("-a"),
-                                   QStringLiteral("-m"), text}};
+        return QList<QStringList>{
+            {QStringLiteral("commit"), QStringLiteral("-a"), QStringLiteral("-m"), text}};
     });
 }
 
@@ -353,9 +355,9 @@ void TVcsCommands::gitRemoveFile()
 void TVcsCommands::gitCustomFile()
 {
     gitDocument(TShow::Window, [this](const QString &file, const QString &) {
-        const std::optional<QString> command = ask(
-            QStringLiteral("Command"), QStringLiteral("Enter Git Command"),
-            QStringLiteral("Command"), false);
+        const std::optional<QString> command =
+            ask(QStringLiteral("Command"), QStringLiteral("Enter Git Command"),
+                QStringLiteral("Command"), false);
         if (!command || command->trimmed().isEmpty())
             return QList<QStringList>{};
         // The typed words become arguments the way a shell would split them,
@@ -367,9 +369,9 @@ void TVcsCommands::gitCustomFile()
 void TVcsCommands::gitCustom()
 {
     gitDocument(TShow::Window, [this](const QString &, const QString &) {
-        const std::optional<QString> command = ask(
-            QStringLiteral("Command"), QStringLiteral("Enter Git Command"),
-            QStringLiteral("Command"), false);
+        const std::optional<QString> command =
+            ask(QStringLiteral("Command"), QStringLiteral("Enter Git Command"),
+                QStringLiteral("Command"), false);
         if (!command || command->trimmed().isEmpty())
             return QList<QStringList>{};
         return QList<QStringList>{SplitToolCommand(*command)};
@@ -418,7 +420,8 @@ void TVcsCommands::gitDeleteBranch()
         return;
     if (const auto name = ask(QStringLiteral("Delete Branch"), QStringLiteral("Branch name"),
                               QStringLiteral("name of branch you want to delete"), true))
-        gitRepository({QStringLiteral("branch"), QStringLiteral("-d"), QStringLiteral("--"), *name});
+        gitRepository(
+            {QStringLiteral("branch"), QStringLiteral("-d"), QStringLiteral("--"), *name});
 }
 
 void TVcsCommands::gitViewBranch()
@@ -449,8 +452,8 @@ void TVcsCommands::gitNewStash()
         return;
     if (const auto message =
             ask(QStringLiteral("New Stash"), QStringLiteral("message"), QString(), true))
-        gitRepository({QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-m"),
-                       *message});
+        gitRepository(
+            {QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-m"), *message});
 }
 
 void TVcsCommands::gitViewStashes()
@@ -487,19 +490,18 @@ void TVcsCommands::runSvn(const QList<QStringList> &runs, const QString &folder)
         arguments.insert(1, QStringLiteral("--non-interactive"));
         list << arguments;
     }
-    TToolRunSequence::Start(m_host.Window(), SvnProgram(), list, folder, {},
-                            QStringLiteral("Subversion is running..."),
-                            [this](const TToolRunSequence::TOutcome &outcome) {
-                                if (outcome.Cancelled) {
-                                    emit CommandDone();
-                                    return;
-                                }
-                                QString text = outcome.Output;
-                                if (!outcome.ErrorText.isEmpty())
-                                    text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
-                                            outcome.ErrorText;
-                                show(QStringLiteral("Svn"), text, TShow::Window);
-                            });
+    TToolRunSequence::Start(
+        m_host.Window(), SvnProgram(), list, folder, {}, QStringLiteral("Subversion is running..."),
+        [this](const TToolRunSequence::TOutcome &outcome) {
+            if (outcome.Cancelled) {
+                emit CommandDone();
+                return;
+            }
+            QString text = outcome.Output;
+            if (!outcome.ErrorText.isEmpty())
+                text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + outcome.ErrorText;
+            show(QStringLiteral("Svn"), text, TShow::Window);
+        });
 }
 
 void TVcsCommands::svnOnFile(const QStringList &head, bool askMessage, bool confirm)
@@ -516,11 +518,10 @@ void TVcsCommands::svnOnFile(const QStringList &head, bool askMessage, bool conf
     }
     const QString file = document->FileName();
     QStringList arguments = head;
-    if (confirm &&
-        QMessageBox::question(m_host.Window(), QApplication::applicationName(),
-                              QStringLiteral("Revert the changes of %1?").arg(file),
-                              QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::No) != QMessageBox::Yes)
+    if (confirm && QMessageBox::question(m_host.Window(), QApplication::applicationName(),
+                                         QStringLiteral("Revert the changes of %1?").arg(file),
+                                         QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No) != QMessageBox::Yes)
         return;
     if (askMessage) {
         const auto message = ask(QStringLiteral("Message"), QStringLiteral("Enter Message"),

@@ -52,8 +52,9 @@ private:
     void show(const QString &caption, const QString &output, TShow how);
 
     // Git commands on the active document.
-    void gitDocument(TShow show, const std::function<QList<QStringList>(const QString &file,
-                                                                         const QString &folder)> &runs);
+    void gitDocument(
+        TShow show,
+        const std::function<QList<QStringList>(const QString &file, const QString &folder)> &runs);
     void gitAdd();
     void gitAddFolder();
     void gitCommitFile();
