@@ -56,6 +56,7 @@
 #include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -679,6 +680,9 @@ TEST_F(DebugWindow, SessionsListAndPortInUse)
 TEST_F(DebugWindow, OutputPageShowsInThePreview)
 {
     settings().setValue(Settings::chkxDebugShowOutput_Checked, true);
+    // The start-up detection may have chosen the CGI interpreter, whose page
+    // carries a header block; this page is the command-line interpreter's.
+    settings().setValue(Settings::edt_php_debug_Text, QStandardPaths::findExecutable("php"));
     const QString path = fixtureCopy("window.php");
     TMainChildForm *doc = open(path);
     ASSERT_NE(doc, nullptr);

@@ -9,6 +9,8 @@
 #include "panels/ui/dlgpreferences.h"
 #include "panels/ui/dlgprintpreview.h"
 
+#include <QAction>
+
 TPanelServices::TPanelServices(IMainWindowHost &host)
     : m_host(host)
 {
@@ -90,7 +92,13 @@ void TPanelServices::SetCompletionOptions()
 
 void TPanelServices::LoadAutoComplete() {}
 
-void TPanelServices::DetectPrograms() {}
+void TPanelServices::DetectPrograms()
+{
+    // The tools part detects the programs; its command is found by name.
+    if (QAction *detect = m_host.Window()->findChild<QAction *>(
+            QStringLiteral("actDetectPrograms"), Qt::FindDirectChildrenOnly))
+        detect->trigger();
+}
 
 void TPanelServices::ShowPhpManual(bool external)
 {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "base/settingsstore.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TProgramRun;
+class QTemporaryDir;
+
+// Fills the empty program and file paths of the settings with the companion
+// programs found on this system: programs by name on PATH, the PHP
+// configuration each found interpreter reports, and the usual Linux places.
+// A setting that holds a path is never changed, even when the path is gone;
+// settings with nothing to find on Linux (other systems' browsers, help
+// files) stay as they are.
+class TProgramDetection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TProgramDetection(TSettingsStore &settings, QObject *parent = nullptr);
+    ~TProgramDetection() override;
+
+    // Fills what is found at once; the PHP configurations follow when their
+    // interpreters have answered (Finished).
+    void Detect();
+    bool IsRunning() const { return !m_asks.empty(); }
+
+    // The settings folder, whose "Backup/Ftp/" keeps the remote files' copies.
+    QString SettingsFolder;
+    // The folder the local web server serves; a test may point it elsewhere.
+    QString LocalServerFolder = QStringLiteral("/var/www/html/");
+
+signals:
+    // Every PHP configuration question has been answered.
+    void Finished();
+
+private:
+    struct Ask;
+    void askIni(TTextSetting interpreter, TTextSetting ini);
+    void answered(Ask *ask);
+
+    TSettingsStore &m_settings;
+    std::unique_ptr<QTemporaryDir> m_scriptFolder;
+    std::vector<std::unique_ptr<Ask>> m_asks;
+};

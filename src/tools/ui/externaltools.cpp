@@ -1,0 +1,220 @@
+#include "tools/ui/externaltools.h"
+
+#include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "base/frmconstants.h"
+#include "base/processrunners.h"
+#include "base/programfolders.h"
+#include "base/programrun.h"
+#include "panels/api/ipanelservices.h"
+#include "tools/programdetection.h"
+#include "tools/ui/dlgphpdoc.h"
+#include "tools/ui/frmdockdebugphpdoc.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+using L = TfrmConstants::Label;
+
+bool isProgram(const QString &path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && info.isExecutable();
+}
+
+// A command line as the panel shows it; never run by a shell.
+QString displayCommand(const QString &program, const QStringList &arguments)
+{
+    QStringList words{program};
+    for (const QString &a : arguments)
+        words << (a.isEmpty() || a.contains(QRegularExpression(QStringLiteral("[\\s'\"\\\\$`]")))
+                      ? u'\'' + QString(a).replace(u'\'', QLatin1String("'\\''")) + u'\''
+                      : a);
+    return words.join(u' ');
+}
+} // namespace
+
+TExternalTools::TExternalTools(IMainWindowHost &host)
+    : QObject(host.Window())
+    , m_host(host)
+{
+    m_detection = new TProgramDetection(host.Settings(), this);
+    host.AddAction({}, QStringLiteral("actDetectPrograms"), QStringLiteral("Detect Programs"), {},
+                   [this] { DetectPrograms(); });
+    // The settings have just been read: paths the user cleared are found again.
+    host.AddStepHandler(TMainFormStep::RestoreSettings, [this] { DetectPrograms(); });
+
+    host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
+    host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btn_textdiff"),
+                   QStringLiteral("FileDiff..."), {}, [this] {
+                       StartConfigured(Settings::edt_textdiff_path_Text,
+                                       TfrmConstants::Text(L::lblTextDiffNotFound) + u'\n' +
+                                           TfrmConstants::Text(L::lblConfigPreferences));
+                   });
+    host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btn_ftp"),
+                   QStringLiteral("FileZilla..."), {}, [this] {
+                       StartConfigured(Settings::edt_ftp_Text,
+                                       QStringLiteral("The external FTP-client coud not found!\n"
+                                                      "In order to execute the external "
+                                                      "FTP-client you must specify it under the "
+                                                      "preferences."));
+                   });
+
+    QMenu *php = host.Menu(QStringLiteral("MenuPHP"), QStringLiteral("&PHP"));
+    QMenu *doc = php->findChild<QMenu *>(QStringLiteral("btnDocumentation"));
+    if (!doc) {
+        doc = php->addMenu(QStringLiteral("phpDocumentor"));
+        doc->setObjectName(QStringLiteral("btnDocumentation"));
+    }
+    doc->addAction(host.AddAction({}, QStringLiteral("btnPhpdoc"),
+                                  QStringLiteral("phpDocumentor..."), {},
+                                  [this] { ShowPhpDocWizard(); }));
+
+    m_panel = new TfrmDockDebugPHPdoc(host.Window());
+    m_dock = host.AddDockPanel(QStringLiteral("frmDockDebugPHPdoc_1"),
+                               QStringLiteral("phpDocumentor"), m_panel);
+    connect(m_panel->btnStop, &QPushButton::clicked, this, &TExternalTools::StopGenerate);
+}
+
+void TExternalTools::DetectPrograms()
+{
+    // Known only once the window has fixed its folders.
+    m_detection->SettingsFolder = SettingsFolder;
+    m_detection->Detect();
+}
+
+void TExternalTools::showPreferences(const QString &page)
+{
+    if (IPanelServices *panels = m_host.Services().Panels)
+        panels->ShowPreferences({page});
+}
+
+void TExternalTools::StartConfigured(TTextSetting setting, const QString &error)
+{
+    const QString program = m_host.Settings().value(setting);
+    if (isProgram(program) && QProcess::startDetached(program, {}, QFileInfo(program).path()))
+        return;
+    QMessageBox::critical(m_host.Window(), QApplication::applicationName(), error);
+    showPreferences(QStringLiteral("integration"));
+}
+
+QString TExternalTools::PhpInterpreter() const
+{
+    const TSettingsStore &s = m_host.Settings();
+    for (const QString &path : {s.value(Settings::edtSyntaxCheckPHP_Text),
+                                s.value(Settings::editDebugPathPHPInterpreter_Text)})
+        if (isProgram(path))
+            return path;
+    return {};
+}
+
+void TExternalTools::ShowPhpDocWizard()
+{
+    if (PhpInterpreter().isEmpty()) {
+        QMessageBox::critical(
+            m_host.Window(), QApplication::applicationName(),
+            QStringLiteral("The phpDocumentor Wizard requires the PHP interpreter from the PHP "
+                           "package, which is available free of charge from "
+                           "https://www.php.net/downloads.\n\n"
+                           "You must download and install this package in order to use the "
+                           "phpDocumentor Wizard.\n\n"
+                           "Enter the path of the PHP interpreter under Preferences -> Debug & "
+                           "Preview."));
+        showPreferences(QStringLiteral("run"));
+        return;
+    }
+    if (!QFileInfo(m_host.Settings().value(Settings::edt_documentation_Text)).isFile()) {
+        QMessageBox::critical(
+            m_host.Window(), QApplication::applicationName(),
+            QStringLiteral("The phpDocumentor Wizard requires the phpDocumentor script from the "
+                           "phpDocumentor package, which is available free of charge from "
+                           "https://www.phpdoc.org/.\n\n"
+                           "You must download and unzip this package in order to use the "
+                           "phpDocumentor Wizard.\n\n"
+                           "Enter the path of the phpDocumentor script under Preferences -> "
+                           "Integrations."));
+        showPreferences(QStringLiteral("integration"));
+        return;
+    }
+    Tdlg_phpdoc wizard(m_host.Window());
+    while (wizard.exec() == QDialog::Accepted) {
+        TPhpDocRequest request;
+        request.Script = m_host.Settings().value(Settings::edt_documentation_Text);
+        request.OutputDir = wizard.edt_output_dir->text();
+        request.Style = wizard.cb_style->currentText();
+        request.UseFiles = wizard.rb_input_files->isChecked();
+        for (int i = 0; i < wizard.lb_input_files->count(); ++i)
+            request.Files << wizard.lb_input_files->item(i)->text();
+        request.InputDir = wizard.edt_input_dir->text();
+        request.Title = wizard.edt_title->text();
+        // A refused request leaves the wizard open for a correction.
+        if (Generate(request, wizard.chk_open_output->isChecked()))
+            break;
+    }
+}
+
+bool TExternalTools::Generate(TPhpDocRequest request, bool openFolder)
+{
+    if (IsGenerating())
+        return false;
+    QString error;
+    const QStringList arguments = PhpDocArguments(request, &error);
+    const QString php = PhpInterpreter();
+    if (arguments.isEmpty() || php.isEmpty()) {
+        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
+                              error.isEmpty() ? QStringLiteral("No PHP interpreter found.")
+                                              : error);
+        return false;
+    }
+    m_dock->show();
+    m_dock->raise();
+    m_panel->Clear();
+    m_panel->Append(displayCommand(php, arguments) + u'\n');
+    auto *run = new TProgramRun(this);
+    m_run = run;
+    run->Program = php;
+    run->Arguments = arguments;
+    run->WorkingDirectory = request.OutputDir;
+    run->TimeoutMs = 0; // a large project takes its time; Stop ends it
+    connect(run, &TProgramRun::OutputArrived, m_panel,
+            [this](const QByteArray &chunk) { m_panel->Append(QString::fromLocal8Bit(chunk)); });
+    const QString output = request.OutputDir;
+    connect(run, &TProgramRun::Finished, this, [this, run, openFolder, output] {
+        const TProgramRunResult &r = run->Result();
+        if (!r.ErrorText.isEmpty())
+            m_panel->Append(u'\n' + r.ErrorText + u'\n');
+        m_panel->btnStop->setEnabled(false);
+        if (openFolder && r.Exited && QFileInfo(output).isDir())
+            ShellOpen(output);
+        run->deleteLater();
+        emit GenerateFinished();
+    });
+    m_panel->btnStop->setEnabled(true);
+    run->Start();
+    return true;
+}
+
+void TExternalTools::StopGenerate()
+{
+    if (m_run)
+        m_run->Cancel();
+}
+
+bool TExternalTools::IsGenerating() const
+{
+    return m_run && m_run->IsRunning();
+}
+
+void RegisterExternalTools(IMainWindowHost &host)
+{
+    new TExternalTools(host);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "base/settingsstore.h"
+#include "tools/phpdocarguments.h"
+
+#include <QObject>
+#include <QPointer>
+
+class IMainWindowHost;
+class QDockWidget;
+class TProgramDetection;
+class TProgramRun;
+class TfrmDockDebugPHPdoc;
+
+// The installed companion programs: the program detection at every start, the
+// text-diff tool and the FTP client of the Tools menu, and the phpDocumentor
+// wizard with its output panel.
+class TExternalTools : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TExternalTools(IMainWindowHost &host);
+
+    // Fills the empty program paths (at every start, after the settings are read).
+    void DetectPrograms();
+    TProgramDetection *Detection() const { return m_detection; }
+
+    // Starts the program a setting names, detached and without arguments;
+    // otherwise shows error and opens the preferences where the path is entered.
+    void StartConfigured(TTextSetting setting, const QString &error);
+    void ShowPhpDocWizard();
+    // Runs phpDocumentor for a request in the panel; false (and the user told)
+    // when the request cannot be run.
+    bool Generate(TPhpDocRequest request, bool openFolder);
+    void StopGenerate();
+    TfrmDockDebugPHPdoc *PhpDocPanel() const { return m_panel; }
+    bool IsGenerating() const;
+
+    // The interpreter the wizard runs: the command-line PHP when set, else the
+    // debugger's; empty when neither exists.
+    QString PhpInterpreter() const;
+
+signals:
+    void GenerateFinished();
+
+private:
+    void showPreferences(const QString &page);
+
+    IMainWindowHost &m_host;
+    TProgramDetection *m_detection = nullptr;
+    TfrmDockDebugPHPdoc *m_panel = nullptr;
+    QDockWidget *m_dock = nullptr;
+    QPointer<TProgramRun> m_run;
+};
+
+void RegisterExternalTools(IMainWindowHost &host);

@@ -1,0 +1,49 @@
+#include "tools/ui/frmdockdebugtidy.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TfrmDockDebugTidy::TfrmDockDebugTidy(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TfrmDockDebugTidy"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    lv_tidy_msg = new QTreeWidget(this);
+    lv_tidy_msg->setObjectName(QStringLiteral("lv_tidy_msg"));
+    lv_tidy_msg->setColumnCount(1);
+    lv_tidy_msg->setHeaderLabels({QStringLiteral("Message")});
+    lv_tidy_msg->setRootIsDecorated(false);
+    lv_tidy_msg->setUniformRowHeights(true);
+    lv_tidy_msg->header()->setStretchLastSection(true);
+    layout->addWidget(lv_tidy_msg);
+    connect(lv_tidy_msg, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            emit JumpRequested(lv_tidy_msg->indexOfTopLevelItem(item));
+    });
+}
+
+void TfrmDockDebugTidy::Clear()
+{
+    lv_tidy_msg->clear();
+    m_fileNames.clear();
+}
+
+void TfrmDockDebugTidy::AddMessage(const QString &message, const QString &fileName)
+{
+    auto *item = new QTreeWidgetItem(lv_tidy_msg);
+    item->setText(0, message);
+    m_fileNames << fileName;
+}
+
+int TfrmDockDebugTidy::Count() const
+{
+    return lv_tidy_msg->topLevelItemCount();
+}
+
+QString TfrmDockDebugTidy::Message(int row) const
+{
+    const QTreeWidgetItem *item = lv_tidy_msg->topLevelItem(row);
+    return item ? item->text(0) : QString();
+}

@@ -1,0 +1,657 @@
+#include "tools/ui/vcscommands.h"
+
+#include "app/api/documenthost.h"
+#include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "base/frmconstants.h"
+#include "base/settingsstore.h"
+#include "projects/api/iprojectservices.h"
+#include "tools/toolcommandsplit.h"
+#include "tools/ui/dlggit.h"
+#include "tools/ui/toolrunsequence.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+namespace {
+using L = TfrmConstants::Label;
+
+// No prompt and no editor may wait for an answer nobody can give: git asks
+// nothing on a terminal, an editor it starts fails at once, and ssh never
+// asks for a password.
+const QStringList kGitEnvironment = {
+    QStringLiteral("GIT_TERMINAL_PROMPT=0"),
+    QStringLiteral("GIT_EDITOR=false"),
+    QStringLiteral("GIT_SEQUENCE_EDITOR=false"),
+    QStringLiteral("GIT_PAGER=cat"),
+    QStringLiteral("GIT_ASKPASS=false"),
+    QStringLiteral("SSH_ASKPASS=false"),
+    QStringLiteral("GIT_SSH_COMMAND=ssh -o BatchMode=yes"),
+};
+
+QString configuredProgram(const QString &setting, const QString &name)
+{
+    if (setting.isEmpty())
+        return QStandardPaths::findExecutable(name);
+    const QFileInfo info(setting);
+    return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
+bool isSavedLocal(const IHostDocument *document)
+{
+    return document && !document->IsRemote() && !document->FileName().isEmpty() &&
+           QFileInfo(document->FileName()).isFile();
+}
+
+QString folderOf(const QString &file)
+{
+    return QFileInfo(file).absolutePath();
+}
+
+// Subversion reads "name@rev" as a revision of name; a trailing "@" keeps a
+// name that holds "@" itself intact.
+QString svnPath(const QString &path)
+{
+    return path + u'@';
+}
+} // namespace
+
+TVcsCommands::TVcsCommands(IMainWindowHost &host)
+    : QObject(host.Window())
+    , m_host(host)
+{
+    QMenu *tools = host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
+
+    QMenu *svn = tools->addMenu(QStringLiteral("S&vn"));
+    svn->setObjectName(QStringLiteral("btnSVN"));
+    addSvn(svn, "btn_svn_add", "Add File...", &TVcsCommands::svnAdd, true);
+    addSvn(svn, "btn_svn_commit", "Commit...", &TVcsCommands::svnCommit, true);
+    addSvn(svn, "btn_svn_commitfile", "Commit File...", &TVcsCommands::svnCommitFile, true);
+    addSvn(svn, "btn_svn_update", "Update...", &TVcsCommands::svnUpdate, true);
+    addSvn(svn, "btn_svn_updatefile", "Update File...", &TVcsCommands::svnUpdateFile, true);
+    addSvn(svn, "btn_svn_merge", "Diff...", &TVcsCommands::svnDiff, true);
+    addSvn(svn, "btn_svn_revert", "Revert...", &TVcsCommands::svnRevert, true);
+    svn->addSeparator();
+    addSvn(svn, "btnSVNResolve", "Resolve...", &TVcsCommands::svnResolve, false);
+    addSvn(svn, "btnSvnLog", "Log...", &TVcsCommands::svnLog, false);
+    addSvn(svn, "btnSvnLogFile", "Log File...", &TVcsCommands::svnLogFile, false);
+    addSvn(svn, "btnSVNCustom", "Custom...", &TVcsCommands::svnCustom, false);
+    connect(svn, &QMenu::aboutToShow, this, &TVcsCommands::svnMenuShown);
+
+    QMenu *git = tools->addMenu(QStringLiteral("&Git"));
+    git->setObjectName(QStringLiteral("btnGit"));
+    addGit(git, "btnGitAdd", "Add", &TVcsCommands::gitAdd);
+    addGit(git, "btnGitAddFolder", "Add Folder", &TVcsCommands::gitAddFolder);
+    addGit(git, "btnGitCommit", "Commit File", &TVcsCommands::gitCommitFile);
+    addGit(git, "btnGitCommitAll", "Commit", &TVcsCommands::gitCommitAll);
+    addGit(git, "btnGitStatus", "Status", &TVcsCommands::gitStatus);
+    addGit(git, "btnGitCommitted", "List Files", &TVcsCommands::gitListFiles);
+    addGit(git, "btnGitDiff", "Diff", &TVcsCommands::gitDiff);
+    addGit(git, "btnGitLogGraph", "Log", &TVcsCommands::gitLog);
+    addGit(git, "btnGitLog", "File Log", &TVcsCommands::gitFileLog);
+    addGit(git, "btnGitLogPagination", "Log Pagination", &TVcsCommands::gitLogPagination);
+    addGit(git, "btnGitDeleteFile", "Remove File", &TVcsCommands::gitRemoveFile);
+    addGit(git, "btnGitCustom", "Custom File...", &TVcsCommands::gitCustomFile);
+    addGit(git, "btnGitCustomAll", "Custom...", &TVcsCommands::gitCustom);
+    git->addSeparator();
+    addGit(git, "btnGitBranch", "New Branch", &TVcsCommands::gitNewBranch);
+    addGit(git, "btnGitDeleteBranch", "Delete Branch", &TVcsCommands::gitDeleteBranch);
+    addGit(git, "btnGitViewBranch", "View Branch", &TVcsCommands::gitViewBranch);
+    addGit(git, "btnGitViewBranches", "View Branches", &TVcsCommands::gitViewBranches);
+    addGit(git, "btnGitSwitchBranch", "Switch Branch", &TVcsCommands::gitSwitchBranch);
+    git->addSeparator();
+    addGit(git, "btnGitStash", "New Stash", &TVcsCommands::gitNewStash);
+    addGit(git, "btnGitViewStashes", "View Stashes", &TVcsCommands::gitViewStashes);
+    addGit(git, "btnGitLoadStash", "Load Stash", &TVcsCommands::gitLoadStash);
+    addGit(git, "btnGitDeleteStash", "Delete Stash", &TVcsCommands::gitDeleteStash);
+}
+
+void TVcsCommands::addGit(QMenu *menu, const char *name, const char *caption,
+                          void (TVcsCommands::*run)())
+{
+    menu->addAction(m_host.AddAction({}, QLatin1String(name), QLatin1String(caption), {},
+                                     [this, run] { (this->*run)(); }));
+}
+
+void TVcsCommands::addSvn(QMenu *menu, const char *name, const char *caption,
+                          void (TVcsCommands::*run)(), bool needsDocument)
+{
+    QAction *a = m_host.AddAction({}, QLatin1String(name), QLatin1String(caption), {},
+                                  [this, run] { (this->*run)(); });
+    menu->addAction(a);
+    if (needsDocument)
+        m_svnDocumentItems << a;
+}
+
+QString TVcsCommands::GitProgram() const
+{
+    return configuredProgram(m_host.Settings().value(Settings::edtGitPath_Text),
+                             QStringLiteral("git"));
+}
+
+QString TVcsCommands::SvnProgram() const
+{
+    return configuredProgram(m_host.Settings().value(Settings::edtSvnPath_Text),
+                             QStringLiteral("svn"));
+}
+
+QString TVcsCommands::RepositoryFolder()
+{
+    IHostDocument *document = m_host.DocumentHost().ActiveDocument();
+    if (isSavedLocal(document))
+        return folderOf(document->FileName());
+    IProjectServices *projects = m_host.Services().Projects;
+    if (!projects || !projects->CurrentProject())
+        return {};
+    for (const TWorkspaceItemRef &item : projects->WorkspaceItems(projects->CurrentProject()))
+        if (item.ClassName == QLatin1String("TFSLocalDirectoryItem") &&
+            QFileInfo(item.Path).isDir())
+            return QFileInfo(item.Path).absoluteFilePath();
+    return {};
+}
+
+QString TVcsCommands::SvnFolderTarget()
+{
+    const TSettingsStore &s = m_host.Settings();
+    if (s.value(Settings::rbSvnProjectRoot_Checked) ||
+        s.value(Settings::rbSvnProjectBrowser_Checked)) {
+        IProjectServices *projects = m_host.Services().Projects;
+        if (projects && projects->CurrentProject())
+            for (const TWorkspaceItemRef &item :
+                 projects->WorkspaceItems(projects->CurrentProject()))
+                if (item.ClassName == QLatin1String("TFSLocalDirectoryItem") &&
+                    QFileInfo(item.Path).isDir())
+                    return QFileInfo(item.Path).absoluteFilePath();
+        return {};
+    }
+    IHostDocument *document = m_host.DocumentHost().ActiveDocument();
+    return isSavedLocal(document) ? folderOf(document->FileName()) : QString();
+}
+
+IHostDocument *TVcsCommands::savedDocument(const QString &notSaved)
+{
+    IHostDocument *document = m_host.DocumentHost().ActiveDocument();
+    if (!document)
+        return nullptr;
+    if (!isSavedLocal(document)) {
+        QMessageBox::critical(m_host.Window(), QApplication::applicationName(), notSaved);
+        document->Save();
+        return nullptr;
+    }
+    return document;
+}
+
+std::optional<QString> TVcsCommands::ask(const QString &caption, const QString &prompt,
+                                         const QString &initial, bool again)
+{
+    for (;;) {
+        QInputDialog dialog(m_host.Window());
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(prompt);
+        dialog.setTextValue(initial);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        const QString text = dialog.textValue();
+        if (!again || !text.isEmpty())
+            return text;
+    }
+}
+
+void TVcsCommands::show(const QString &caption, const QString &output, TShow how)
+{
+    if (output.isEmpty()) {
+        emit CommandDone();
+        return;
+    }
+    if (how == TShow::Box) {
+        QMessageBox::information(m_host.Window(), QApplication::applicationName(), output);
+    } else {
+        TdlgGit dialog(caption, output, m_host.Window());
+        dialog.exec();
+    }
+    emit CommandDone();
+}
+
+void TVcsCommands::runGit(const QList<QStringList> &runs, const QString &folder, TShow how)
+{
+    const QString git = GitProgram();
+    if (git.isEmpty()) {
+        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
+                              TfrmConstants::Text(L::lblGitNotFound));
+        return;
+    }
+    TToolRunSequence::Start(
+        m_host.Window(), git, runs, folder, kGitEnvironment, QStringLiteral("Git is running..."),
+        [this, how](const TToolRunSequence::TOutcome &outcome) {
+            if (outcome.Cancelled) {
+                emit CommandDone();
+                return;
+            }
+            QString text = outcome.Output;
+            if (!outcome.ErrorText.isEmpty())
+                text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + outcome.ErrorText;
+            show(QStringLiteral("Git"), text, how);
+        });
+}
+
+void TVcsCommands::gitDocument(
+    TShow how, const std::function<QList<QStringList>(const QString &, const QString &)> &runs)
+{
+    if (TToolRunSequence::Busy())
+        return;
+    IHostDocument *document = savedDocument(TfrmConstants::Text(L::lblFileNotSavedGit));
+    if (!document)
+        return;
+    if (GitProgram().isEmpty()) {
+        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
+                              TfrmConstants::Text(L::lblGitNotFound));
+        return;
+    }
+    const QString file = document->FileName();
+    const QString folder = folderOf(file);
+    const QList<QStringList> list = runs(file, folder);
+    if (!list.isEmpty())
+        runGit(list, folder, how);
+}
+
+void TVcsCommands::gitAdd()
+{
+    gitDocument(TShow::Window, [](const QString &file, const QString &) {
+        return QList<QStringList>{{QStringLiteral("add"), QStringLiteral("--"), file}};
+    });
+}
+
+void TVcsCommands::gitAddFolder()
+{
+    gitDocument(TShow::Box, [](const QString &, const QString &folder) {
+        return QList<QStringList>{{QStringLiteral("add"), QStringLiteral("--"), folder}};
+    });
+}
+
+void TVcsCommands::gitCommitFile()
+{
+    gitDocument(TShow::Window, [this](const QString &file, const QString &) {
+        const std::optional<QString> message =
+            ask(QStringLiteral("Message"), QStringLiteral("Enter Message"),
+                QStringLiteral("Message"), false);
+        if (!message)
+            return QList<QStringList>{};
+        // An empty message goes as a single blank; git refuses it and says so.
+        const QString text = message->isEmpty() ? QStringLiteral(" ") : *message;
+        return QList<QStringList>{
+            {QStringLiteral("add"), QStringLiteral("--"), file},
+            {QStringLiteral("commit"), QStringLiteral("-m"), text, QStringLiteral("--"), file}};
+    });
+}
+
+void TVcsCommands::gitCommitAll()
+{
+    gitDocument(TShow::Window, [this](const QString &, const QString &) {
+        const std::optional<QString> message =
+            ask(QStringLiteral("Message"), QStringLiteral("Enter Message"),
+                QStringLiteral("Message"), false);
+        if (!message)
+            return QList<QStringList>{};
+        const QString text = message->isEmpty() ? QStringLiteral(" ") : *message;
+        return QList<QStringList>{
+            {QStringLiteral("commit"), QStringLiteral("-a"), QStringLiteral("-m"), text}};
+    });
+}
+
+void TVcsCommands::gitStatus()
+{
+    gitDocument(TShow::Window, [](const QString &file, const QString &) {
+        return QList<QStringList>{{QStringLiteral("status"), QStringLiteral("--"), file}};
+    });
+}
+
+void TVcsCommands::gitListFiles()
+{
+    gitDocument(TShow::Window, [](const QString &, const QString &) {
+        return QList<QStringList>{{QStringLiteral("ls-files")}};
+    });
+}
+
+void TVcsCommands::gitDiff()
+{
+    gitDocument(TShow::Window, [](const QString &, const QString &) {
+        return QList<QStringList>{{QStringLiteral("diff")}};
+    });
+}
+
+void TVcsCommands::gitLog()
+{
+    gitDocument(TShow::Window, [](const QString &, const QString &) {
+        return QList<QStringList>{{QStringLiteral("log"), QStringLiteral("--stat")}};
+    });
+}
+
+void TVcsCommands::gitFileLog()
+{
+    gitDocument(TShow::Window, [](const QString &file, const QString &) {
+        return QList<QStringList>{{QStringLiteral("log"), QStringLiteral("--"), file}};
+    });
+}
+
+void TVcsCommands::gitLogPagination()
+{
+    gitDocument(TShow::Box, [](const QString &, const QString &) {
+        return QList<QStringList>{{QStringLiteral("log"), QStringLiteral("-v")}};
+    });
+}
+
+void TVcsCommands::gitRemoveFile()
+{
+    gitDocument(TShow::Box, [](const QString &file, const QString &) {
+        return QList<QStringList>{{QStringLiteral("rm"), QStringLiteral("--"), file}};
+    });
+}
+
+void TVcsCommands::gitCustomFile()
+{
+    gitDocument(TShow::Window, [this](const QString &file, const QString &) {
+        const std::optional<QString> command =
+            ask(QStringLiteral("Command"), QStringLiteral("Enter Git Command"),
+                QStringLiteral("Command"), false);
+        if (!command || command->trimmed().isEmpty())
+            return QList<QStringList>{};
+        // The typed words become arguments the way a shell would split them,
+        // but no shell ever reads them.
+        return QList<QStringList>{SplitToolCommand(*command) << file};
+    });
+}
+
+void TVcsCommands::gitCustom()
+{
+    gitDocument(TShow::Window, [this](const QString &, const QString &) {
+        const std::optional<QString> command =
+            ask(QStringLiteral("Command"), QStringLiteral("Enter Git Command"),
+                QStringLiteral("Command"), false);
+        if (!command || command->trimmed().isEmpty())
+            return QList<QStringList>{};
+        return QList<QStringList>{SplitToolCommand(*command)};
+    });
+}
+
+void TVcsCommands::gitRepository(const QStringList &arguments)
+{
+    const QString folder = RepositoryFolder();
+    if (folder.isEmpty()) {
+        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
+                              QStringLiteral("Git needs a saved document or a project folder to "
+                                             "run in."));
+        return;
+    }
+    runGit({arguments}, folder, TShow::Window);
+}
+
+namespace {
+// The checks every branch and stash command makes before it asks anything.
+bool gitReady(TVcsCommands &commands, QWidget *window)
+{
+    if (TToolRunSequence::Busy())
+        return false;
+    if (commands.GitProgram().isEmpty()) {
+        QMessageBox::critical(window, QApplication::applicationName(),
+                              TfrmConstants::Text(TfrmConstants::Label::lblGitNotFound));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void TVcsCommands::gitNewBranch()
+{
+    if (!gitReady(*this, m_host.Window()))
+        return;
+    if (const auto name = ask(QStringLiteral("New Branch"), QStringLiteral("Branch name"),
+                              QStringLiteral("name of your new branch"), true))
+        gitRepository({QStringLiteral("branch"), QStringLiteral("--"), *name});
+}
+
+void TVcsCommands::gitDeleteBranch()
+{
+    if (!gitReady(*this, m_host.Window()))
+        return;
+    if (const auto name = ask(QStringLiteral("Delete Branch"), QStringLiteral("Branch name"),
+                              QStringLiteral("name of branch you want to delete"), true))
+        gitRepository(
+            {QStringLiteral("branch"), QStringLiteral("-d"), QStringLiteral("--"), *name});
+}
+
+void TVcsCommands::gitViewBranch()
+{
+    if (gitReady(*this, m_host.Window()))
+        gitRepository({QStringLiteral("branch")});
+}
+
+void TVcsCommands::gitViewBranches()
+{
+    if (gitReady(*this, m_host.Window()))
+        gitRepository({QStringLiteral("branch"), QStringLiteral("-a")});
+}
+
+void TVcsCommands::gitSwitchBranch()
+{
+    if (!gitReady(*this, m_host.Window()))
+        return;
+    if (const auto name =
+            ask(QStringLiteral("Switch to another branch"), QStringLiteral("Branch name"),
+                QStringLiteral("name of the branch you want to switch to"), true))
+        gitRepository({QStringLiteral("switch"), QStringLiteral("--"), *name});
+}
+
+void TVcsCommands::gitNewStash()
+{
+    if (!gitReady(*this, m_host.Window()))
+        return;
+    if (const auto message =
+            ask(QStringLiteral("New Stash"), QStringLiteral("message"), QString(), true))
+        gitRepository(
+            {QStringLiteral("stash"), QStringLiteral("push"), QStringLiteral("-m"), *message});
+}
+
+void TVcsCommands::gitViewStashes()
+{
+    if (gitReady(*this, m_host.Window()))
+        gitRepository({QStringLiteral("stash"), QStringLiteral("list")});
+}
+
+void TVcsCommands::gitLoadStash()
+{
+    if (gitReady(*this, m_host.Window()))
+        gitRepository({QStringLiteral("stash"), QStringLiteral("apply")});
+}
+
+void TVcsCommands::gitDeleteStash()
+{
+    if (!gitReady(*this, m_host.Window()))
+        return;
+    // Clearing the stash list cannot be undone.
+    if (QMessageBox::question(m_host.Window(), QApplication::applicationName(),
+                              QStringLiteral("Delete all stashes? This cannot be undone."),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes)
+        return;
+    gitRepository({QStringLiteral("stash"), QStringLiteral("clear")});
+}
+
+// ---- Subversion ----
+
+void TVcsCommands::runSvn(const QList<QStringList> &runs, const QString &folder)
+{
+    QList<QStringList> list;
+    for (QStringList arguments : runs) {
+        arguments.insert(1, QStringLiteral("--non-interactive"));
+        list << arguments;
+    }
+    TToolRunSequence::Start(
+        m_host.Window(), SvnProgram(), list, folder, {}, QStringLiteral("Subversion is running..."),
+        [this](const TToolRunSequence::TOutcome &outcome) {
+            if (outcome.Cancelled) {
+                emit CommandDone();
+                return;
+            }
+            QString text = outcome.Output;
+            if (!outcome.ErrorText.isEmpty())
+                text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + outcome.ErrorText;
+            show(QStringLiteral("Svn"), text, TShow::Window);
+        });
+}
+
+void TVcsCommands::svnOnFile(const QStringList &head, bool askMessage, bool confirm)
+{
+    if (TToolRunSequence::Busy())
+        return;
+    IHostDocument *document = savedDocument(TfrmConstants::Text(L::lblFileNotSavedSVN));
+    if (!document)
+        return;
+    if (SvnProgram().isEmpty()) {
+        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
+                              TfrmConstants::Text(L::lblTortoiseNotFound));
+        return;
+    }
+    const QString file = document->FileName();
+    QStringList arguments = head;
+    if (confirm && QMessageBox::question(m_host.Window(), QApplication::applicationName(),
+                                         QStringLiteral("Revert the changes of %1?").arg(file),
+                                         QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (askMessage) {
+        const auto message = ask(QStringLiteral("Message"), QStringLiteral("Enter Message"),
+                                 QStringLiteral("Message"), false);
+        if (!message)
+            return;
+        arguments << QStringLiteral("-m") << *message;
+    }
+    // diff reads no revision off its targets: the name goes as it is.
+    arguments << (head.first() == QLatin1String("diff") ? file : svnPath(file));
+    runSvn({arguments}, folderOf(file));
+}
+
+void TVcsCommands::svnOnFolder(const QStringList &head, bool askMessage)
+{
+    if (TToolRunSequence::Busy())
+        return;
+    IHostDocument *document = savedDocument(TfrmConstants::Text(L::lblFileNotSavedSVN));
+    if (!document)
+        return;
+    if (SvnProgram().isEmpty()) {
+        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
+                              TfrmConstants::Text(L::lblTortoiseNotFound));
+        return;
+    }
+    const QString folder = SvnFolderTarget();
+    if (folder.isEmpty()) {
+        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
+                              QStringLiteral("No folder to work on: load a project with a "
+                                             "local folder, or choose \"File\" under "
+                                             "Preferences."));
+        return;
+    }
+    QStringList arguments = head;
+    if (askMessage) {
+        const auto message = ask(QStringLiteral("Message"), QStringLiteral("Enter Message"),
+                                 QStringLiteral("Message"), false);
+        if (!message)
+            return;
+        arguments << QStringLiteral("-m") << *message;
+    }
+    arguments << svnPath(folder);
+    runSvn({arguments}, folder);
+}
+
+void TVcsCommands::svnAdd()
+{
+    svnOnFile({QStringLiteral("add")}, false);
+}
+
+void TVcsCommands::svnCommit()
+{
+    svnOnFolder({QStringLiteral("commit")}, true);
+}
+
+void TVcsCommands::svnCommitFile()
+{
+    svnOnFile({QStringLiteral("commit")}, true);
+}
+
+void TVcsCommands::svnUpdate()
+{
+    svnOnFolder({QStringLiteral("update")}, false);
+}
+
+void TVcsCommands::svnUpdateFile()
+{
+    svnOnFile({QStringLiteral("update")}, false);
+}
+
+void TVcsCommands::svnDiff()
+{
+    svnOnFile({QStringLiteral("diff")}, false);
+}
+
+void TVcsCommands::svnRevert()
+{
+    svnOnFile({QStringLiteral("revert")}, false, true);
+}
+
+void TVcsCommands::svnResolve()
+{
+    svnOnFolder({QStringLiteral("resolve"), QStringLiteral("--accept"), QStringLiteral("working"),
+                 QStringLiteral("-R")},
+                false);
+}
+
+void TVcsCommands::svnLog()
+{
+    svnOnFolder({QStringLiteral("log")}, false);
+}
+
+void TVcsCommands::svnLogFile()
+{
+    svnOnFile({QStringLiteral("log")}, false);
+}
+
+void TVcsCommands::svnCustom()
+{
+    if (TToolRunSequence::Busy())
+        return;
+    if (SvnProgram().isEmpty()) {
+        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
+                              TfrmConstants::Text(L::lblTortoiseNotFound));
+        return;
+    }
+    QString folder = SvnFolderTarget();
+    if (folder.isEmpty()) {
+        IHostDocument *document = savedDocument(TfrmConstants::Text(L::lblFileNotSavedSVN));
+        if (!document)
+            return;
+        folder = folderOf(document->FileName());
+    }
+    const auto command =
+        ask(QStringLiteral("SVN Command"), QStringLiteral("svn"), QStringLiteral("command"), true);
+    if (!command)
+        return;
+    const QStringList arguments = SplitToolCommand(*command);
+    if (!arguments.isEmpty())
+        runSvn({arguments}, folder);
+}
+
+void TVcsCommands::svnMenuShown()
+{
+    const bool local = isSavedLocal(m_host.DocumentHost().ActiveDocument());
+    for (QAction *a : std::as_const(m_svnDocumentItems))
+        a->setEnabled(local);
+}
+
+void RegisterVcsCommands(IMainWindowHost &host)
+{
+    new TVcsCommands(host);
+}

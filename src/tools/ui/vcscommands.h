@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class IHostDocument;
+class IMainWindowHost;
+class QAction;
+class QMenu;
+
+// The "&Git" and "S&vn" menus: the version-control clients run on the active
+// document, its folder or a typed command, each from an argument list, with
+// their output in the output window or an information box.
+class TVcsCommands : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TVcsCommands(IMainWindowHost &host);
+
+    enum class TShow { Window, Box };
+
+    // The git and svn programs: the configured path (none when it does not
+    // exist), or the program found on PATH while the setting is empty.
+    QString GitProgram() const;
+    QString SvnProgram() const;
+    // Where the branch and stash commands run: the document's folder, else the
+    // loaded project's first local folder; empty when there is neither.
+    QString RepositoryFolder();
+    // The folder the folder-wide Subversion commands work on, by the settings.
+    QString SvnFolderTarget();
+
+signals:
+    // After a command's output has been shown (or found empty).
+    void CommandDone();
+
+private:
+    void addGit(QMenu *menu, const char *name, const char *caption, void (TVcsCommands::*run)());
+    void addSvn(QMenu *menu, const char *name, const char *caption, void (TVcsCommands::*run)(),
+                bool needsDocument);
+
+    // The active document when it is a saved local file; otherwise the user is
+    // told with the message, the document's Save command runs, and none.
+    IHostDocument *savedDocument(const QString &notSaved);
+    std::optional<QString> ask(const QString &caption, const QString &prompt,
+                               const QString &initial, bool again);
+    void runGit(const QList<QStringList> &runs, const QString &folder, TShow show);
+    void runSvn(const QList<QStringList> &runs, const QString &folder);
+    void show(const QString &caption, const QString &output, TShow how);
+
+    // Git commands on the active document.
+    void gitDocument(
+        TShow show,
+        const std::function<QList<QStringList>(const QString &file, const QString &folder)> &runs);
+    void gitAdd();
+    void gitAddFolder();
+    void gitCommitFile();
+    void gitCommitAll();
+    void gitStatus();
+    void gitListFiles();
+    void gitDiff();
+    void gitLog();
+    void gitFileLog();
+    void gitLogPagination();
+    void gitRemoveFile();
+    void gitCustomFile();
+    void gitCustom();
+    // Branches and stashes.
+    void gitRepository(const QStringList &arguments);
+    void gitNewBranch();
+    void gitDeleteBranch();
+    void gitViewBranch();
+    void gitViewBranches();
+    void gitSwitchBranch();
+    void gitNewStash();
+    void gitViewStashes();
+    void gitLoadStash();
+    void gitDeleteStash();
+
+    // Subversion.
+    void svnOnFile(const QStringList &head, bool askMessage, bool confirm = false);
+    void svnOnFolder(const QStringList &head, bool askMessage);
+    void svnAdd();
+    void svnCommit();
+    void svnCommitFile();
+    void svnUpdate();
+    void svnUpdateFile();
+    void svnDiff();
+    void svnRevert();
+    void svnResolve();
+    void svnLog();
+    void svnLogFile();
+    void svnCustom();
+    void svnMenuShown();
+
+    IMainWindowHost &m_host;
+    QList<QAction *> m_svnDocumentItems;
+};
+
+void RegisterVcsCommands(IMainWindowHost &host);

@@ -1,0 +1,461 @@
+// The Git and Subversion menus in the real main window: each command's
+// argument lists through recording stand-ins (names, messages and branch names
+// holding quotes, ";" and "$(...)" arrive verbatim, one argument each, and no
+// shell runs them), then every command against real git and svn repositories.
+#include "app/api/documenthost.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "base/settingsstore.h"
+#include "platform/ui/editorcontrol.h"
+#include "tests/app/scriptedprompts.h"
+#include "tools/ui/registertoolspart.h"
+#include "tools/ui/vcscommands.h"
+
+#include "testsupport.h"
+#include "toolcommandanswers.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Writes each argument and then its working folder into a record file beside
+// it, NUL-separated, one line per run; reads standard input to its end first.
+const char kRecorderScript[] = "#!/bin/sh\n"
+                               "cat > /dev/null\n"
+                               "rec=\"$(dirname \"$0\")/record\"\n"
+                               "for a in \"$@\"; do printf '%s\\0' \"$a\" >> \"$rec\"; done\n"
+                               "printf 'cwd=%s\\n' \"$PWD\" >> \"$rec\"\n"
+                               "echo recorded\n";
+
+const QString kNasty = QStringLiteral("it's \"q\"; touch x; $(touch y) `touch z` & | > w");
+
+class VcsWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainChildForm::SetPrompts(&prompts);
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("with blank")));
+        folder = dir.filePath(QStringLiteral("with blank"));
+        form = std::make_unique<TMainForm>(settingsDir.path());
+        RegisterToolsPart(*form);
+        form->Create({});
+        form->show();
+        commands = form->findChild<TVcsCommands *>();
+        ASSERT_NE(commands, nullptr);
+    }
+    void TearDown() override
+    {
+        if (form)
+            for (TMainChildForm *doc : form->findChildren<TMainChildForm *>())
+                doc->EditMemo->setModified(false);
+        form.reset();
+        TMainChildForm::SetPrompts(nullptr);
+    }
+
+    void write(const QString &path, const QByteArray &text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(text);
+    }
+    void open(const QString &path)
+    {
+        form->OpenFile(path);
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            return form->ActiveDocument() && form->ActiveDocument()->GetFileName() == path;
+        }));
+    }
+    // Triggers a menu item and waits until its output has been shown.
+    void run(const char *item)
+    {
+        bool done = false;
+        auto c = QObject::connect(commands, &TVcsCommands::CommandDone, [&] { done = true; });
+        QAction *a = form->findChild<QAction *>(QLatin1String(item));
+        ASSERT_NE(a, nullptr) << item;
+        ASSERT_TRUE(a->isEnabled()) << item;
+        a->trigger();
+        EXPECT_TRUE(testsupport::waitFor([&] { return done; })) << item;
+        QObject::disconnect(c);
+    }
+    QString stub(const QString &name)
+    {
+        const QString path = stubs.filePath(name);
+        write(path, kRecorderScript);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    // The runs recorded since the last call: each its arguments, then "cwd=...".
+    QList<QStringList> records()
+    {
+        const QString path = stubs.filePath("record");
+        const QByteArray all = testsupport::readFile(path);
+        QFile::remove(path);
+        QList<QStringList> runs;
+        for (const QByteArray &line : all.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QStringList run;
+            for (const QByteArray &part : line.split('\0'))
+                run << QString::fromUtf8(part);
+            runs << run;
+        }
+        return runs;
+    }
+    QString git(const QStringList &args)
+    {
+        const auto r = testsupport::run("git", QStringList{"-C", folder} + args);
+        EXPECT_TRUE(r.finished);
+        return QString::fromUtf8(r.out + r.err).trimmed();
+    }
+    QString svn(const QStringList &args)
+    {
+        const auto r = testsupport::run("svn", QStringList{"--non-interactive"} + args);
+        EXPECT_TRUE(r.finished);
+        return QString::fromUtf8(r.out + r.err).trimmed();
+    }
+    void noShellRan()
+    {
+        for (const QString &where : {folder, QDir::currentPath(), stubs.path()})
+            for (const char *name : {"x", "y", "z", "w"})
+                EXPECT_FALSE(QFile::exists(where + "/" + name)) << where.toStdString() << name;
+    }
+
+    QTemporaryDir settingsDir;
+    QTemporaryDir dir;
+    QTemporaryDir stubs;
+    QString folder;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainForm> form;
+    TVcsCommands *commands = nullptr;
+    toolstest::ToolDialogAnswers answers;
+};
+} // namespace
+
+// Each command's argument lists, its folder, and its questions: typed texts go
+// over verbatim as single arguments; Cancel runs nothing.
+TEST_F(VcsWindow, ArgumentListsCarryTextsVerbatim)
+{
+    const QString name = QStringLiteral("a\"; touch x; \".php");
+    const QString file = folder + "/" + name;
+    write(file, "<?php\n");
+    open(file);
+    form->Settings().setValue(Settings::edtGitPath_Text, stub("git"));
+    form->Settings().setValue(Settings::edtSvnPath_Text, stub("svn"));
+    const QString cwd = "cwd=" + folder;
+    struct Case
+    {
+        const char *item;
+        QList<std::optional<QString>> typed;
+        QMessageBox::StandardButton press;
+        QList<QStringList> expected; // without the trailing cwd
+    };
+    const QList<Case> cases = {
+        {"btnGitAdd", {}, QMessageBox::Ok, {{"add", "--", file}}},
+        {"btnGitAddFolder", {}, QMessageBox::Ok, {{"add", "--", folder}}},
+        {"btnGitCommit",
+         {kNasty},
+         QMessageBox::Ok,
+         {{"add", "--", file}, {"commit", "-m", kNasty, "--", file}}},
+        {"btnGitCommit", {std::nullopt}, QMessageBox::Ok, {}},
+        {"btnGitCommit",
+         {QString()},
+         QMessageBox::Ok,
+         {{"add", "--", file}, {"commit", "-m", " ", "--", file}}},
+        {"btnGitCommitAll", {kNasty}, QMessageBox::Ok, {{"commit", "-a", "-m", kNasty}}},
+        {"btnGitCommitAll", {std::nullopt}, QMessageBox::Ok, {}},
+        {"btnGitStatus", {}, QMessageBox::Ok, {{"status", "--", file}}},
+        {"btnGitCommitted", {}, QMessageBox::Ok, {{"ls-files"}}},
+        {"btnGitDiff", {}, QMessageBox::Ok, {{"diff"}}},
+        {"btnGitLogGraph", {}, QMessageBox::Ok, {{"log", "--stat"}}},
+        {"btnGitLog", {}, QMessageBox::Ok, {{"log", "--", file}}},
+        {"btnGitLogPagination", {}, QMessageBox::Ok, {{"log", "-v"}}},
+        {"btnGitDeleteFile", {}, QMessageBox::Ok, {{"rm", "--", file}}},
+        {"btnGitCustom",
+         {QStringLiteral("log \"--grep=a b\" $(touch y)")},
+         QMessageBox::Ok,
+         {{"log", "--grep=a b", "$(touch", "y)", file}}},
+        {"btnGitCustomAll", {std::nullopt}, QMessageBox::Ok, {}},
+        {"btnGitCustomAll",
+         {QStringLiteral("show ';touch x'")},
+         QMessageBox::Ok,
+         {{"show", ";touch x"}}},
+        // A name is asked again while it is empty.
+        {"btnGitBranch", {QString(), kNasty}, QMessageBox::Ok, {{"branch", "--", kNasty}}},
+        {"btnGitBranch", {std::nullopt}, QMessageBox::Ok, {}},
+        {"btnGitDeleteBranch", {kNasty}, QMessageBox::Ok, {{"branch", "-d", "--", kNasty}}},
+        {"btnGitViewBranch", {}, QMessageBox::Ok, {{"branch"}}},
+        {"btnGitViewBranches", {}, QMessageBox::Ok, {{"branch", "-a"}}},
+        {"btnGitSwitchBranch", {kNasty}, QMessageBox::Ok, {{"switch", "--", kNasty}}},
+        {"btnGitStash", {kNasty}, QMessageBox::Ok, {{"stash", "push", "-m", kNasty}}},
+        {"btnGitViewStashes", {}, QMessageBox::Ok, {{"stash", "list"}}},
+        {"btnGitLoadStash", {}, QMessageBox::Ok, {{"stash", "apply"}}},
+        {"btnGitDeleteStash", {}, QMessageBox::No, {}},
+        {"btnGitDeleteStash", {}, QMessageBox::Yes, {{"stash", "clear"}}},
+        {"btn_svn_add", {}, QMessageBox::Ok, {{"add", "--non-interactive", file + "@"}}},
+        {"btn_svn_commit",
+         {kNasty},
+         QMessageBox::Ok,
+         {{"commit", "--non-interactive", "-m", kNasty, folder + "@"}}},
+        {"btn_svn_commitfile",
+         {kNasty},
+         QMessageBox::Ok,
+         {{"commit", "--non-interactive", "-m", kNasty, file + "@"}}},
+        {"btn_svn_commitfile", {std::nullopt}, QMessageBox::Ok, {}},
+        {"btn_svn_update", {}, QMessageBox::Ok, {{"update", "--non-interactive", folder + "@"}}},
+        {"btn_svn_updatefile", {}, QMessageBox::Ok, {{"update", "--non-interactive", file + "@"}}},
+        {"btn_svn_merge", {}, QMessageBox::Ok, {{"diff", "--non-interactive", file}}},
+        {"btn_svn_revert", {}, QMessageBox::No, {}},
+        {"btn_svn_revert", {}, QMessageBox::Yes, {{"revert", "--non-interactive", file + "@"}}},
+        {"btnSVNResolve",
+         {},
+         QMessageBox::Ok,
+         {{"resolve", "--non-interactive", "--accept", "working", "-R", folder + "@"}}},
+        {"btnSvnLog", {}, QMessageBox::Ok, {{"log", "--non-interactive", folder + "@"}}},
+        {"btnSvnLogFile", {}, QMessageBox::Ok, {{"log", "--non-interactive", file + "@"}}},
+        {"btnSVNCustom",
+         {QString(), QStringLiteral("info 'a b;c'")},
+         QMessageBox::Ok,
+         {{"info", "--non-interactive", "a b;c"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        answers.typed = c.typed;
+        answers.press = c.press;
+        answers.outputs.clear();
+        QAction *a = form->findChild<QAction *>(QLatin1String(c.item));
+        ASSERT_NE(a, nullptr);
+        if (c.expected.isEmpty()) {
+            a->trigger();
+            testsupport::waitFor([] { return false; }, 100);
+            EXPECT_TRUE(records().isEmpty());
+            continue;
+        }
+        run(c.item);
+        QList<QStringList> expected;
+        for (QStringList e : c.expected)
+            expected << (e << cwd);
+        EXPECT_EQ(records(), expected);
+        EXPECT_TRUE(answers.typed.isEmpty()) << "every question asked";
+    }
+    noShellRan();
+}
+
+// Commands that need a saved file say so and open the save dialog; a missing
+// client is named; the Subversion file items are off for a document without a file.
+TEST_F(VcsWindow, UnsavedDocumentsAndMissingClients)
+{
+    ASSERT_NE(form->DocumentHost().NewDocument("Untitled 1", "x"), nullptr);
+    form->findChild<QAction *>(QStringLiteral("btnGitStatus"))->trigger();
+    form->findChild<QAction *>(QStringLiteral("btnSvnLogFile"))->trigger();
+    EXPECT_EQ(answers.boxes,
+              QStringList({"File must be saved before using Git.",
+                           "The file must be saved in order to use the SVN features."}));
+    EXPECT_EQ(prompts.saveAsName.asked.size(), 2);
+    QMenu *svnMenu = form->findChild<QMenu *>(QStringLiteral("btnSVN"));
+    ASSERT_NE(svnMenu, nullptr);
+    emit svnMenu->aboutToShow();
+    EXPECT_FALSE(form->findChild<QAction *>(QStringLiteral("btn_svn_add"))->isEnabled());
+    EXPECT_FALSE(form->findChild<QAction *>(QStringLiteral("btn_svn_revert"))->isEnabled());
+    EXPECT_TRUE(form->findChild<QAction *>(QStringLiteral("btnSVNCustom"))->isEnabled());
+
+    answers.boxes.clear();
+    write(folder + "/s.php", "x");
+    open(folder + "/s.php");
+    emit svnMenu->aboutToShow();
+    EXPECT_TRUE(form->findChild<QAction *>(QStringLiteral("btn_svn_add"))->isEnabled());
+    form->Settings().setValue(Settings::edtGitPath_Text, folder + "/no-git");
+    form->Settings().setValue(Settings::edtSvnPath_Text, folder + "/no-svn");
+    form->findChild<QAction *>(QStringLiteral("btnGitStatus"))->trigger();
+    form->findChild<QAction *>(QStringLiteral("btnGitViewBranch"))->trigger();
+    form->findChild<QAction *>(QStringLiteral("btn_svn_add"))->trigger();
+    EXPECT_EQ(answers.boxes,
+              QStringList({"Git not found!", "Git not found!", "TortoiseSVN not found!"}));
+}
+
+// Every Git command against a real repository, git found on PATH.
+TEST_F(VcsWindow, GitOnARealRepository)
+{
+    git({"init", "-q", "-b", "main"});
+    git({"config", "user.name", "Tester"});
+    git({"config", "user.email", "tester@example.org"});
+    write(folder + "/a.php", "<?php\n");
+    git({"add", "a.php"});
+    git({"commit", "-q", "-m", "start"});
+    const QString b = folder + "/b \"q\".php";
+    write(b, "<?php echo 1;\n");
+    open(b);
+
+    run("btnGitAdd"); // git add prints nothing: no window
+    EXPECT_TRUE(answers.outputs.isEmpty());
+    EXPECT_EQ(git({"status", "--porcelain"}), "A  \"b \\\"q\\\".php\"");
+
+    answers.typed = {kNasty};
+    run("btnGitCommit");
+    EXPECT_EQ(git({"log", "-1", "--format=%s"}), kNasty);
+    ASSERT_EQ(answers.outputs.size(), 1);
+    EXPECT_EQ(answers.outputCaptions.last(), "Git");
+    EXPECT_TRUE(answers.outputs.last().contains("1 file changed"))
+        << answers.outputs.last().toStdString();
+
+    // An empty message goes as a blank, which git refuses: its refusal shows.
+    write(b, "<?php echo 2;\n");
+    answers.typed = {QString()};
+    run("btnGitCommit");
+    EXPECT_TRUE(answers.outputs.last().contains("empty commit message"))
+        << answers.outputs.last().toStdString();
+    EXPECT_EQ(git({"log", "-1", "--format=%s"}), kNasty);
+
+    run("btnGitStatus");
+    EXPECT_TRUE(answers.outputs.last().contains("On branch main"));
+    run("btnGitCommitted");
+    EXPECT_EQ(answers.outputs.last(), "a.php\n\"b \\\"q\\\".php\"");
+    write(b, "<?php echo 3;\n");
+    run("btnGitDiff");
+    EXPECT_TRUE(answers.outputs.last().contains("+<?php echo 3;"));
+    answers.typed = {QStringLiteral("second")};
+    run("btnGitCommitAll");
+    EXPECT_EQ(git({"log", "-1", "--format=%s"}), "second");
+    run("btnGitLogGraph");
+    EXPECT_TRUE(answers.outputs.last().contains("second"));
+    EXPECT_TRUE(answers.outputs.last().contains("start"));
+    run("btnGitLog");
+    EXPECT_TRUE(answers.outputs.last().contains("second"));
+    EXPECT_FALSE(answers.outputs.last().contains("start"));
+    answers.boxes.clear();
+    run("btnGitLogPagination");
+    ASSERT_EQ(answers.boxes.size(), 1);
+    EXPECT_TRUE(answers.boxes.last().contains("second"));
+    answers.typed = {QStringLiteral("log --format=%s%n")};
+    run("btnGitCustom");
+    EXPECT_EQ(answers.outputs.last(), "second\n\n" + kNasty);
+    answers.typed = {QStringLiteral("rev-parse --abbrev-ref HEAD")};
+    run("btnGitCustomAll");
+    EXPECT_EQ(answers.outputs.last(), "main");
+
+    // Branches.
+    answers.typed = {QStringLiteral("feature")};
+    run("btnGitBranch");
+    run("btnGitViewBranch");
+    EXPECT_EQ(answers.outputs.last(), "feature\n* main");
+    run("btnGitViewBranches");
+    EXPECT_EQ(answers.outputs.last(), "feature\n* main");
+    answers.typed = {QStringLiteral("feature")};
+    run("btnGitSwitchBranch");
+    EXPECT_EQ(answers.outputs.last(), "Switched to branch 'feature'");
+    EXPECT_EQ(git({"rev-parse", "--abbrev-ref", "HEAD"}), "feature");
+    answers.typed = {QStringLiteral("main")};
+    run("btnGitSwitchBranch");
+    answers.typed = {QStringLiteral("feature")};
+    run("btnGitDeleteBranch");
+    EXPECT_TRUE(answers.outputs.last().startsWith("Deleted branch feature"));
+    EXPECT_EQ(git({"branch"}), "* main");
+
+    // Stashes.
+    write(folder + "/a.php", "<?php // changed\n");
+    answers.typed = {QStringLiteral("wip; $(x)")};
+    run("btnGitStash");
+    EXPECT_EQ(testsupport::readFile(folder + "/a.php"), "<?php\n");
+    run("btnGitViewStashes");
+    EXPECT_EQ(answers.outputs.last(), "stash@{0}: On main: wip; $(x)");
+    run("btnGitLoadStash");
+    EXPECT_EQ(testsupport::readFile(folder + "/a.php"), "<?php // changed\n");
+    answers.press = QMessageBox::No;
+    form->findChild<QAction *>(QStringLiteral("btnGitDeleteStash"))->trigger();
+    EXPECT_FALSE(git({"stash", "list"}).isEmpty());
+    answers.press = QMessageBox::Yes;
+    run("btnGitDeleteStash");
+    EXPECT_TRUE(git({"stash", "list"}).isEmpty());
+
+    answers.boxes.clear();
+    run("btnGitDeleteFile");
+    EXPECT_EQ(answers.boxes, QStringList({"rm 'b \"q\".php'"}));
+    EXPECT_FALSE(QFile::exists(b));
+    noShellRan();
+}
+
+// The Subversion commands against a repository made with svnadmin and checked
+// out over file://, svn found on PATH.
+TEST_F(VcsWindow, SvnOnARealRepository)
+{
+    const QString repo = dir.filePath("repo");
+    ASSERT_TRUE(testsupport::run("svnadmin", {"create", repo}).exitCode == 0);
+    folder = dir.filePath("with blank/wc");
+    svn({"checkout", QUrl::fromLocalFile(repo).toString(), folder});
+    ASSERT_TRUE(QFileInfo(folder + "/.svn").isDir());
+    const QString file = folder + "/p@1.php";
+    write(file, "one\n");
+    open(file);
+
+    run("btn_svn_add");
+    EXPECT_TRUE(answers.outputs.last().startsWith("A ")) << answers.outputs.last().toStdString();
+    answers.typed = {kNasty};
+    run("btn_svn_commitfile");
+    EXPECT_TRUE(answers.outputs.last().contains("Committed revision 1."));
+    write(file, "two\n");
+    run("btn_svn_merge");
+    EXPECT_TRUE(answers.outputs.last().contains("+two"));
+    answers.press = QMessageBox::Yes;
+    run("btn_svn_revert");
+    EXPECT_EQ(testsupport::readFile(file), "one\n");
+    run("btn_svn_update");
+    EXPECT_TRUE(answers.outputs.last().contains("At revision 1."));
+    run("btn_svn_updatefile");
+    EXPECT_TRUE(answers.outputs.last().contains("At revision 1."));
+    run("btnSvnLogFile");
+    EXPECT_TRUE(answers.outputs.last().contains(kNasty));
+    run("btnSvnLog");
+    EXPECT_TRUE(answers.outputs.last().contains("r1 |"));
+    write(file, "three\n");
+    answers.typed = {QStringLiteral("folder commit")};
+    run("btn_svn_commit");
+    EXPECT_TRUE(answers.outputs.last().contains("Committed revision 2."));
+    const int shown = answers.outputs.size();
+    run("btnSVNResolve"); // nothing in conflict: no output, no window
+    EXPECT_EQ(answers.outputs.size(), shown);
+    answers.typed = {QStringLiteral("info --show-item revision 'p@1.php@'")};
+    run("btnSVNCustom");
+    EXPECT_EQ(answers.outputs.last(), "2");
+    EXPECT_EQ(answers.outputCaptions.last(), "Svn");
+    noShellRan();
+}
+
+// A run that takes long shows the progress window over the main window; its
+// Cancel stops the program and nothing is shown.
+TEST_F(VcsWindow, ProgressWindowCancels)
+{
+    write(folder + "/c.php", "x");
+    open(folder + "/c.php");
+    const QString slow = stubs.filePath("slow-git");
+    write(slow, "#!/bin/sh\necho partial\nexec sleep 60\n");
+    QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    form->Settings().setValue(Settings::edtGitPath_Text, slow);
+    bool done = false;
+    QObject::connect(commands, &TVcsCommands::CommandDone, [&] { done = true; });
+    form->findChild<QAction *>(QStringLiteral("btnGitStatus"))->trigger();
+    QProgressDialog *progress = nullptr;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        return progress && progress->isVisible();
+    }));
+    EXPECT_EQ(progress->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(done);
+    // The window keeps working meanwhile: its timers run.
+    bool ticked = false;
+    QTimer::singleShot(10, [&] { ticked = true; });
+    EXPECT_TRUE(testsupport::waitFor([&] { return ticked; }));
+    auto *cancel = progress->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    cancel->click();
+    ASSERT_TRUE(testsupport::waitFor([&] { return done; }, 5000));
+    EXPECT_TRUE(answers.outputs.isEmpty());
+    EXPECT_TRUE(answers.boxes.isEmpty());
+}
