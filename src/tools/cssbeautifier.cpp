@@ -1,11 +1,11 @@
 #include "tools/cssbeautifier.h"
 
-TCssBeautifier::TCssBeautifier(const QByteArray &input, int indentSize, char indentChar,
-                               int level)
+TCssBeautifier::TCssBeautifier(const QByteArray &input, int indentSize, char indentChar, int level)
     : m_tokenizer(input)
     , m_indentString(qMax(indentSize, 1), indentChar)
     , m_level(qMax(level, 0))
-{}
+{
+}
 
 void TCssBeautifier::PrintToken(const QByteArray &text)
 {
@@ -52,8 +52,8 @@ QByteArray TCssBeautifier::Beautify()
         case TK_STRING:
         case TK_UNKNOWN:
         case TK_COLON:
-            if (m_lastType == TK_START_BLOCK || m_lastType == TK_SEMICOLON
-                || m_lastType == TK_BLOCK_COMMENT) {
+            if (m_lastType == TK_START_BLOCK || m_lastType == TK_SEMICOLON ||
+                m_lastType == TK_BLOCK_COMMENT) {
                 PrintNewLine();
             } else if (m_lastType == TK_END_BLOCK) {
                 PrintNewLine();
@@ -75,8 +75,7 @@ QByteArray TCssBeautifier::Beautify()
             PrintNewLine();
             PrintToken(token.Text);
             break;
-        case TK_BLOCK_COMMENT:
-        {
+        case TK_BLOCK_COMMENT: {
             // Lines after the first carry the indentation written before; it is not added twice.
             const QByteArray indentation = m_indentString.repeated(m_level);
             const QByteArrayList lines = token.Text.split('\n');

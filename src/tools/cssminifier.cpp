@@ -6,7 +6,8 @@ Tcss_min::Tcss_min(const QByteArray &input, int level, bool removeLastSemicolons
     , m_level(level)
     , m_removeLastSemicolons(removeLastSemicolons)
     , m_removeComments(removeComments)
-{}
+{
+}
 
 void Tcss_min::PrintToken(const QByteArray &text)
 {
@@ -45,8 +46,8 @@ void Tcss_min::printSpaceFor(const TCssToken &token)
 {
     if (token.SpaceBefore && TCssTokenizer::BlankMatters(m_lastToken, token))
         PrintSpace();
-    else if (m_commentDropped && !endsWithSpace()
-             && TCssTokenizer::WouldJoin(m_output.last().back(), token))
+    else if (m_commentDropped && !endsWithSpace() &&
+             TCssTokenizer::WouldJoin(m_output.last().back(), token))
         PrintSpace();
 }
 
@@ -87,8 +88,8 @@ QByteArray Tcss_min::Minify()
             continue;
         case TK_END_BLOCK:
             // The ";" goes only when nothing but comments came after it.
-            if (m_removeLastSemicolons && m_lastType == TK_SEMICOLON && m_lastSemicolon >= 0
-                && m_lastSemicolon < m_output.size())
+            if (m_removeLastSemicolons && m_lastType == TK_SEMICOLON && m_lastSemicolon >= 0 &&
+                m_lastSemicolon < m_output.size())
                 m_output.removeAt(m_lastSemicolon);
             PrintToken(token.Text);
             break;
@@ -99,8 +100,8 @@ QByteArray Tcss_min::Minify()
         case TK_START_BLOCK:
         case TK_COMMA:
         case TK_COLON:
-            if (token.Type == TK_COLON
-                && (m_lastType == TK_END_BLOCK || m_lastType == TK_BLOCK_COMMENT))
+            if (token.Type == TK_COLON &&
+                (m_lastType == TK_END_BLOCK || m_lastType == TK_BLOCK_COMMENT))
                 PrintNewLine();
             else
                 printSpaceFor(token);

@@ -30,8 +30,8 @@ private:
     bool m_removeComments;
     QByteArrayList m_output;
     TCssTokenType m_lastType = TK_END_BLOCK;
-    TCssToken m_lastToken;      // the last token written that is not a comment
-    bool m_commentDropped = false; // a dropped comment stands between it and the next
+    TCssToken m_lastToken;          // the last token written that is not a comment
+    bool m_commentDropped = false;  // a dropped comment stands between it and the next
     qsizetype m_lastSemicolon = -1; // output index of the ";" the next "}" may drop
 };
 

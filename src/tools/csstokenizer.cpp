@@ -11,9 +11,9 @@ bool cssIsSpace(char c)
 
 bool cssAtRuleHoldsRules(const QByteArray &name)
 {
-    static const char *const names[] = {"@media",     "@supports", "@document", "@-moz-document",
-                                        "@layer",     "@container", "@scope",  "@starting-style",
-                                        "@keyframes", "@-webkit-keyframes"};
+    static const char *const names[] = {
+        "@media",     "@supports", "@document",       "@-moz-document", "@layer",
+        "@container", "@scope",    "@starting-style", "@keyframes",     "@-webkit-keyframes"};
     for (const char *n : names) {
         if (name == n)
             return true;
@@ -24,15 +24,16 @@ bool cssAtRuleHoldsRules(const QByteArray &name)
 bool cssIdentByte(char ch)
 {
     const auto c = static_cast<unsigned char>(ch);
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
-           || c == '_' || c == '%' || c == '\\' || c >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '%' || c == '\\' || c >= 0x80;
 }
 
 } // namespace
 
 TCssTokenizer::TCssTokenizer(const QByteArray &input)
     : m_input(input)
-{}
+{
+}
 
 bool TCssTokenizer::isWordChar(unsigned char c)
 {
@@ -143,8 +144,8 @@ TCssToken TCssTokenizer::GetNextToken()
                 break;
             ++i;
             // An unquoted url(...) may hold any byte but ")" and white space.
-            if (w == '(' && i - m_position >= 4
-                && m_input.mid(i - 4, 4).compare("url(", Qt::CaseInsensitive) == 0) {
+            if (w == '(' && i - m_position >= 4 &&
+                m_input.mid(i - 4, 4).compare("url(", Qt::CaseInsensitive) == 0) {
                 qsizetype j = i;
                 while (j < size && cssIsSpace(m_input.at(j)))
                     ++j;

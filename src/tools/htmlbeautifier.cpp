@@ -12,9 +12,9 @@ bool htmlIsSpace(char c)
 
 bool htmlIsSingleTag(const QByteArray &name)
 {
-    static const char *const names[] = {"br",   "input",    "link", "meta",    "!doctype",
-                                        "basefont", "base", "area", "hr",      "wbr",
-                                        "param", "img",     "isindex", "?xml", "embed"};
+    static const char *const names[] = {"br",       "input", "link",    "meta", "!doctype",
+                                        "basefont", "base",  "area",    "hr",   "wbr",
+                                        "param",    "img",   "isindex", "?xml", "embed"};
     for (const char *n : names) {
         if (name == n)
             return true;
@@ -74,9 +74,9 @@ QByteArray htmlTypeAttribute(const QByteArray &tag)
 bool htmlScriptIsJavaScript(const QByteArray &tag)
 {
     const QByteArray type = htmlTypeAttribute(tag);
-    return type.isEmpty() || type == "text/javascript" || type == "application/javascript"
-           || type == "module" || type == "text/ecmascript" || type == "application/ecmascript"
-           || type == "application/x-javascript" || type == "text/jscript";
+    return type.isEmpty() || type == "text/javascript" || type == "application/javascript" ||
+           type == "module" || type == "text/ecmascript" || type == "application/ecmascript" ||
+           type == "application/x-javascript" || type == "text/jscript";
 }
 
 bool htmlStyleIsCss(const QByteArray &tag)
@@ -105,8 +105,8 @@ qsizetype PhpBlockEnd(const QByteArray &text, qsizetype start)
             i = end < 0 ? size : end + 2;
         } else if (c == '#' || (c == '/' && i + 1 < size && text.at(i + 1) == '/')) {
             // A line comment ends at the line break or at "?>".
-            while (i < size && text.at(i) != '\n'
-                   && !(text.at(i) == '?' && i + 1 < size && text.at(i + 1) == '>'))
+            while (i < size && text.at(i) != '\n' &&
+                   !(text.at(i) == '?' && i + 1 < size && text.at(i + 1) == '>'))
                 ++i;
         } else {
             ++i;
@@ -121,8 +121,11 @@ THtmlBeautifier::THtmlBeautifier(const QByteArray &input, const THtmlBeautifyOpt
     , m_options(options)
 {
     m_indentString = QByteArray(qMax(options.IndentSize, 1), options.IndentChar);
-    m_tags.insert("\x1fparent", "parent\x1f" "1");
-    m_tags.insert("parent\x1f" "count", "1");
+    m_tags.insert("\x1fparent", "parent\x1f"
+                                "1");
+    m_tags.insert("parent\x1f"
+                  "count",
+                  "1");
 }
 
 bool THtmlBeautifier::phpAt(qsizetype position) const
@@ -184,8 +187,7 @@ THtmlBeautifier::TToken THtmlBeautifier::GetContent()
     return {content, TK_CONTENT};
 }
 
-QByteArray THtmlBeautifier::GetUnformatted(const QByteArray &delimiter,
-                                           const QByteArray &tagSoFar)
+QByteArray THtmlBeautifier::GetUnformatted(const QByteArray &delimiter, const QByteArray &tagSoFar)
 {
     if (!tagSoFar.isEmpty() && tagSoFar.toLower().contains(delimiter))
         return {};
@@ -200,8 +202,8 @@ QByteArray THtmlBeautifier::GetUnformatted(const QByteArray &delimiter,
             const QByteArray php = m_input.mid(m_position, end - m_position);
             content.append(php);
             const qsizetype lastBreak = php.lastIndexOf('\n');
-            m_lineLength = lastBreak < 0 ? m_lineLength + int(php.size())
-                                         : int(php.size() - lastBreak - 1);
+            m_lineLength =
+                lastBreak < 0 ? m_lineLength + int(php.size()) : int(php.size() - lastBreak - 1);
             m_position = end;
             space = true;
             continue;
@@ -223,8 +225,8 @@ QByteArray THtmlBeautifier::GetUnformatted(const QByteArray &delimiter,
         ++m_lineLength;
         space = true;
         // The delimiter matches without regard to case ("</A>" ends a link too).
-    } while (content.size() < delimiter.size()
-             || content.right(delimiter.size()).toLower() != delimiter);
+    } while (content.size() < delimiter.size() ||
+             content.right(delimiter.size()).toLower() != delimiter);
     return content;
 }
 
@@ -240,26 +242,32 @@ QByteArray THtmlBeautifier::GetScript(const QByteArray &closing)
 
 void THtmlBeautifier::RecordTag(const QByteArray &name)
 {
-    const QByteArray counter = name + "\x1f" "count";
+    const QByteArray counter = name + "\x1f"
+                                      "count";
     const int count = m_tags.value(counter).toInt() + 1;
     m_tags.insert(counter, QByteArray::number(count));
     const QByteArray record = name + '\x1f' + QByteArray::number(count);
     m_tags.insert(record, QByteArray::number(m_indentLevel));
-    m_tags.insert(record + "\x1f" "parent", m_tags.value("\x1fparent"));
+    m_tags.insert(record + "\x1f"
+                           "parent",
+                  m_tags.value("\x1fparent"));
     m_tags.insert("\x1fparent", record);
 }
 
 void THtmlBeautifier::RetrieveTag(const QByteArray &name)
 {
-    const QByteArray counter = name + "\x1f" "count";
+    const QByteArray counter = name + "\x1f"
+                                      "count";
     if (!m_tags.contains(counter))
         return;
     const int count = m_tags.value(counter).toInt();
     const QByteArray record = name + '\x1f' + QByteArray::number(count);
-    const QByteArray parentKey = record + "\x1f" "parent";
+    const QByteArray parentKey = record + "\x1f"
+                                          "parent";
     QByteArray temp = m_tags.value("\x1fparent");
     while (!temp.isEmpty() && temp != record)
-        temp = m_tags.value(temp + "\x1f" "parent");
+        temp = m_tags.value(temp + "\x1f"
+                                   "parent");
     if (temp == record) {
         m_indentLevel = m_tags.value(record).toInt();
         const QByteArray parent = m_tags.value(parentKey);

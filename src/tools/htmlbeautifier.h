@@ -78,8 +78,8 @@ private:
     TTokenType m_lastTokenType = TK_CONTENT;
     QByteArrayList m_output;
     QHash<QByteArray, QByteArray> m_tags;
-    bool m_scriptIsCode = true;  // the last script or style holds JavaScript or CSS
-    QByteArray m_rawClosing;     // the closing tag of a pre or textarea just opened
+    bool m_scriptIsCode = true; // the last script or style holds JavaScript or CSS
+    QByteArray m_rawClosing;    // the closing tag of a pre or textarea just opened
     bool m_afterRaw = false;
 };
 

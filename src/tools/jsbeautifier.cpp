@@ -13,16 +13,16 @@ bool jsbIsSpace(char c)
 bool jsbIsWordChar(char ch)
 {
     const auto c = static_cast<unsigned char>(ch);
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
-           || c == '$' || c == '\\' || c >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || c == '\\' || c >= 0x80;
 }
 
 // Digits with at most one decimal point ("1", "1.5"), as a number before its exponent.
 bool jsbIsDecimal(const QByteArray &text)
 {
-    return !text.isEmpty() && text.count('.') <= 1 && text != "."
-           && std::all_of(text.begin(), text.end(),
-                          [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+    return !text.isEmpty() && text.count('.') <= 1 && text != "." &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
 }
 
 bool jsbIsDigits(const QByteArray &text)
@@ -47,11 +47,11 @@ bool jsbInList(const QByteArray &text, std::initializer_list<const char *> list)
 
 bool jsbIsPunctuator(const QByteArray &text)
 {
-    return jsbInList(text, {"+",   "-",   "*",    "/",   "%",   "&",   "++",  "--",  "=",   "+=",
-                            "-=",  "*=",  "/=",   "%=",  "==",  "===", "!=",  "!==", ">",   "<",
-                            ">=",  "<=",  ">>",   "<<",  ">>>", ">>>=", ">>=", "<<=", "&&", "&=",
-                            "|",   "||",  "!",    "!!",  ",",   ":",   "?",   "^",   "^=",  "|=",
-                            "::",  "=>",  "**",   "**=", "?.",  "??",  "?\?=", "&&=", "||="});
+    return jsbInList(text, {"+",  "-",  "*",  "/",   "%",   "&",    "++",   "--",  "=",  "+=",
+                            "-=", "*=", "/=", "%=",  "==",  "===",  "!=",   "!==", ">",  "<",
+                            ">=", "<=", ">>", "<<",  ">>>", ">>>=", ">>=",  "<<=", "&&", "&=",
+                            "|",  "||", "!",  "!!",  ",",   ":",    "?",    "^",   "^=", "|=",
+                            "::", "=>", "**", "**=", "?.",  "??",   "?\?=", "&&=", "||="});
 }
 
 bool jsbIsLineStarter(const QByteArray &text)
@@ -168,8 +168,8 @@ void TJsBeautifier::TrimOutput(bool eatNewlines)
 {
     while (!m_output.isEmpty()) {
         const QByteArray &last = m_output.last();
-        if (last == " " || last == m_indentString
-            || (eatNewlines && (last == "\n" || last == "\r")))
+        if (last == " " || last == m_indentString ||
+            (eatNewlines && (last == "\n" || last == "\r")))
             m_output.removeLast();
         else
             break;
@@ -348,26 +348,26 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
         while (m_position < size && jsbIsWordChar(m_input.at(m_position)))
             word.append(m_input.at(m_position++));
         // A decimal fraction is one word.
-        if (jsbIsDigits(word) && m_position + 1 < size && m_input.at(m_position) == '.'
-            && m_input.at(m_position + 1) >= '0' && m_input.at(m_position + 1) <= '9') {
+        if (jsbIsDigits(word) && m_position + 1 < size && m_input.at(m_position) == '.' &&
+            m_input.at(m_position + 1) >= '0' && m_input.at(m_position + 1) <= '9') {
             word.append(m_input.at(m_position++));
             while (m_position < size && jsbIsWordChar(m_input.at(m_position)))
                 word.append(m_input.at(m_position++));
         }
         // 1E-10 and 2e+5 are one word.
-        if (m_position < size && (word.endsWith('e') || word.endsWith('E'))
-            && jsbIsDecimal(word.chopped(1))
-            && (m_input.at(m_position) == '-' || m_input.at(m_position) == '+')) {
+        if (m_position < size && (word.endsWith('e') || word.endsWith('E')) &&
+            jsbIsDecimal(word.chopped(1)) &&
+            (m_input.at(m_position) == '-' || m_input.at(m_position) == '+')) {
             const char sign = m_input.at(m_position++);
             const TToken rest = GetNextToken();
             return {word + sign + rest.Text, TK_WORD};
         }
         if (word == "in" || word == "instanceof")
             return {word, TK_OPERATOR};
-        const bool afterUpdate = m_lastType == TK_OPERATOR
-                                 && (m_lastText == "++" || m_lastText == "--");
-        if (m_wantedNewline && (m_lastType != TK_OPERATOR || afterUpdate) && !m_flags.IfLine
-            && (m_options.PreserveEmptyLines || m_lastText != "var"))
+        const bool afterUpdate =
+            m_lastType == TK_OPERATOR && (m_lastText == "++" || m_lastText == "--");
+        if (m_wantedNewline && (m_lastType != TK_OPERATOR || afterUpdate) && !m_flags.IfLine &&
+            (m_options.PreserveEmptyLines || m_lastText != "var"))
             PrintNewLine();
         return {word, TK_WORD};
     }
@@ -409,11 +409,11 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
     }
 
     const bool regExpContext =
-        (m_lastType == TK_WORD && jsbIsExpressionKeyword(m_lastText))
-        || m_lastType == TK_START_EXPR || m_lastType == TK_START_BLOCK
-        || m_lastType == TK_END_BLOCK || m_lastType == TK_EQUALS || m_lastType == TK_EOF
-        || m_lastType == TK_SEMICOLON || m_lastType == TK_COMMENT
-        || (m_lastType == TK_OPERATOR && m_lastText != "++" && m_lastText != "--");
+        (m_lastType == TK_WORD && jsbIsExpressionKeyword(m_lastText)) ||
+        m_lastType == TK_START_EXPR || m_lastType == TK_START_BLOCK || m_lastType == TK_END_BLOCK ||
+        m_lastType == TK_EQUALS || m_lastType == TK_EOF || m_lastType == TK_SEMICOLON ||
+        m_lastType == TK_COMMENT ||
+        (m_lastType == TK_OPERATOR && m_lastText != "++" && m_lastText != "--");
     if (c == '`') {
         const qsizetype start = m_position - 1;
         m_position = jsbTemplateEnd(m_input, start);
@@ -453,8 +453,8 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
         return {m_input.mid(start, m_position - start), TK_STRING};
     }
 
-    if (c == '#' && m_position < size && m_input.at(m_position) >= '0'
-        && m_input.at(m_position) <= '9') {
+    if (c == '#' && m_position < size && m_input.at(m_position) >= '0' &&
+        m_input.at(m_position) <= '9') {
         QByteArray sharp(1, c);
         char last = c;
         do {
@@ -492,8 +492,8 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
     if (jsbIsPunctuator(punct)) {
         while (m_position < size && jsbIsPunctuator(punct + m_input.at(m_position))) {
             // "?." before a digit is a "?" and a number.
-            if (punct == "?" && m_input.at(m_position) == '.' && m_position + 1 < size
-                && m_input.at(m_position + 1) >= '0' && m_input.at(m_position + 1) <= '9')
+            if (punct == "?" && m_input.at(m_position) == '.' && m_position + 1 < size &&
+                m_input.at(m_position + 1) >= '0' && m_input.at(m_position + 1) <= '9')
                 break;
             punct.append(m_input.at(m_position++));
         }
@@ -533,8 +533,8 @@ void TJsBeautifier::handleStartExpr(const QByteArray &text)
     }
     if (m_lastText == ";" || m_lastType == TK_START_BLOCK) {
         PrintNewLine();
-    } else if (m_lastType == TK_END_EXPR || m_lastType == TK_START_EXPR
-               || m_lastType == TK_END_BLOCK || m_lastText == ".") {
+    } else if (m_lastType == TK_END_EXPR || m_lastType == TK_START_EXPR ||
+               m_lastType == TK_END_BLOCK || m_lastText == ".") {
         // nothing between
     } else if (m_lastType != TK_WORD && m_lastType != TK_OPERATOR) {
         PrintSpace();
@@ -689,9 +689,9 @@ void TJsBeautifier::handleWord(const QByteArray &text)
             TrimOutput(true);
             PrintSpace();
         }
-    } else if ((lineStarter || prefix == Newline)
-               && !(text == "function"
-                    && (m_lastType == TK_START_EXPR || m_lastText == "=" || m_lastText == ","))) {
+    } else if ((lineStarter || prefix == Newline) &&
+               !(text == "function" &&
+                 (m_lastType == TK_START_EXPR || m_lastText == "=" || m_lastText == ","))) {
         if (m_lastText == "return" || m_lastText == "throw") {
             PrintSpace();
         } else if (m_lastType != TK_END_EXPR) {
@@ -772,10 +772,10 @@ void TJsBeautifier::handleOperator(const QByteArray &text)
         }
         return;
     }
-    const bool afterOperand = m_lastType == TK_START_BLOCK || m_lastType == TK_START_EXPR
-                              || m_lastType == TK_EQUALS || m_lastType == TK_OPERATOR;
-    if (text == "--" || text == "++" || text == "!"
-        || ((text == "-" || text == "+") && (afterOperand || lastIsLineStarter()))) {
+    const bool afterOperand = m_lastType == TK_START_BLOCK || m_lastType == TK_START_EXPR ||
+                              m_lastType == TK_EQUALS || m_lastType == TK_OPERATOR;
+    if (text == "--" || text == "++" || text == "!" ||
+        ((text == "-" || text == "+") && (afterOperand || lastIsLineStarter()))) {
         spaceBefore = false;
         spaceAfter = false;
         if (m_lastText == ";" && IsExpression(m_flags.Mode))
@@ -847,15 +847,14 @@ QByteArray TJsBeautifier::Beautify()
         const QByteArray &text = token.Text;
         // A line break after return and the like, or before "++", "--", "(" or a string
         // that follows a complete expression, ends the statement: it stays.
-        const bool comment = token.Type == TK_COMMENT || token.Type == TK_BLOCK_COMMENT
-                             || token.Type == TK_INLINE_COMMENT;
-        if (m_wantedNewline && !comment && m_lastType == TK_WORD
-            && jsbIsRestrictedKeyword(m_lastText)) {
+        const bool comment = token.Type == TK_COMMENT || token.Type == TK_BLOCK_COMMENT ||
+                             token.Type == TK_INLINE_COMMENT;
+        if (m_wantedNewline && !comment && m_lastType == TK_WORD &&
+            jsbIsRestrictedKeyword(m_lastText)) {
             PrintNewLine();
-        } else if (m_wantedNewline && lastEndsExpression()
-                   && ((token.Type == TK_OPERATOR && (text == "++" || text == "--"))
-                       || (token.Type == TK_STRING && (text.startsWith('"')
-                                                      || text.startsWith('\''))))) {
+        } else if (m_wantedNewline && lastEndsExpression() &&
+                   ((token.Type == TK_OPERATOR && (text == "++" || text == "--")) ||
+                    (token.Type == TK_STRING && (text.startsWith('"') || text.startsWith('\''))))) {
             PrintNewLine();
         }
         switch (token.Type) {
@@ -880,8 +879,8 @@ QByteArray TJsBeautifier::Beautify()
             m_flags.VarLineReindented = false;
             break;
         case TK_STRING:
-            if (m_lastType == TK_START_BLOCK || m_lastType == TK_END_BLOCK
-                || m_lastType == TK_SEMICOLON)
+            if (m_lastType == TK_START_BLOCK || m_lastType == TK_END_BLOCK ||
+                m_lastType == TK_SEMICOLON)
                 PrintNewLine();
             else if (m_lastType == TK_WORD)
                 PrintSpace();

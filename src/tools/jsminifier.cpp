@@ -11,8 +11,8 @@ bool jsMinIsSpace(int c)
 
 bool jsMinIsIdentifierByte(int c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
-           || c == '$' || c == '\\' || c > 126;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || c == '\\' || c > 126;
 }
 
 // Words after which a slash starts a regular expression, as the language's lexer reads it.
@@ -49,7 +49,8 @@ QByteArray jsMinWordBefore(const QByteArray &text, qsizetype end, bool *afterDot
 TJsMinifier::TJsMinifier(const QByteArray &input, int level)
     : m_input(input)
     , m_level(level >= 1 && level <= 3 ? level : 2)
-{}
+{
+}
 
 void TJsMinifier::fail(const QString &message)
 {

@@ -26,7 +26,7 @@ private:
     // An item of the window: a byte, the end of the input, or a kept comment.
     struct TItem
     {
-        int Code = -1; // a byte 0..255, EndOfInput or KeptComment
+        int Code = -1;   // a byte 0..255, EndOfInput or KeptComment
         QByteArray Text; // the kept comment
     };
     static constexpr int EndOfInput = -1;

@@ -30,7 +30,8 @@ TJsBeautifyOptions jsBeautifyOptionsOf(const JsBeautifyCase &c)
 }
 
 class JsBeautifierTable : public testing::TestWithParam<JsBeautifyCase>
-{};
+{
+};
 
 TEST_P(JsBeautifierTable, BeautifiesAndIsStable)
 {
@@ -49,8 +50,8 @@ const JsBeautifyCase kJsBeautifyCases[] = {
     {"EmptyBlock", "if(a){}", "if (a) {}"},
     {"TryCatchFinally", "try{a();}catch(e){b();}finally{c();}",
      "try {\n    a();\n} catch (e) {\n    b();\n} finally {\n    c();\n}"},
-    {"BracesOnOwnLine", "if(a){b();}else{c();}",
-     "if (a)\n{\n    b();\n}\nelse\n{\n    c();\n}", 4, false, true},
+    {"BracesOnOwnLine", "if(a){b();}else{c();}", "if (a)\n{\n    b();\n}\nelse\n{\n    c();\n}", 4,
+     false, true},
     {"ObjectLiteral", "var o={a:1,b:2};", "var o = {\n    a: 1,\n    b: 2\n};"},
     {"Conditional", "x=a?b:c;", "x = a ? b : c;"},
     {"RegExpCopied", "x=/[/]+ a/g.test(s);", "x = /[/]+ a/g.test(s);"},
@@ -63,8 +64,8 @@ const JsBeautifyCase kJsBeautifyCases[] = {
     {"PreserveEmptyLinesOn", "a();\n\n\nb();", "a();\n\n\nb();", 4, true},
     {"PreserveEmptyLinesOff", "a();\n\n\nb();", "a();\nb();"},
     {"EmptyLineBeforeFunction", "a();function f(){}", "a();\n\nfunction f() {}"},
-    {"KeepArrayIndentation", "x = [\n      1,\n        2\n];",
-     "x = [\n    1,\n      2\n    ];", 4, false, false, true},
+    {"KeepArrayIndentation", "x = [\n      1,\n        2\n];", "x = [\n    1,\n      2\n    ];", 4,
+     false, false, true},
     {"UnbalancedClosers", "}}]a();", "}\n}] a();"},
     {"SwitchCases", "switch(a){case 1:b();break;default:c();}",
      "switch (a) {\ncase 1:\n    b();\n    break;\ndefault:\n    c();\n}"},
@@ -93,7 +94,8 @@ struct CssBeautifyCase
 };
 
 class CssBeautifierTable : public testing::TestWithParam<CssBeautifyCase>
-{};
+{
+};
 
 TEST_P(CssBeautifierTable, BeautifiesAndIsStable)
 {
@@ -133,7 +135,8 @@ struct HtmlBeautifyCase
 };
 
 class HtmlBeautifierTable : public testing::TestWithParam<HtmlBeautifyCase>
-{};
+{
+};
 
 TEST_P(HtmlBeautifierTable, BeautifiesAndIsStable)
 {
@@ -167,16 +170,15 @@ const HtmlBeautifyCase kHtmlBeautifyCases[] = {
     {"ScriptNotFormatted", "<div><script>var a=1;</script></div>",
      "<div>\n\t<script>var a=1;</script>\n</div>"},
     {"ScriptWithoutEnd", "<script>var a=1;", "<script>\n\tvar a = 1;", 200, true, true},
-    {"StyleFormatted", "<style>a{b:c}</style>", "<style>\n\ta {\n\tb:c\n\t}\n</style>", 200,
-     true, false, true},
+    {"StyleFormatted", "<style>a{b:c}</style>", "<style>\n\ta {\n\tb:c\n\t}\n</style>", 200, true,
+     false, true},
     {"TemplateScriptVerbatim", "<script type=\"text/template\"><b> x </b></script>",
      "<script type=\"text/template\"><b> x </b></script>", 200, true, true},
     {"PhpBlockVerbatim", "<p><?php if ($a->b) { // c\n  echo '?>'; } ?></p>",
      "<p>\n\t<?php if ($a->b) { // c\n  echo '?>'; } ?>\n</p>"},
     {"PhpInAttribute", "<a href=\"<?php echo \"x\" ?>\">y</a>",
      "<a href=\"<?php echo \"x\" ?>\">y</a>"},
-    {"PreVerbatim", "<div><pre>  a\n   b </pre></div>",
-     "<div>\n\t<pre>  a\n   b </pre>\n</div>"},
+    {"PreVerbatim", "<div><pre>  a\n   b </pre></div>", "<div>\n\t<pre>  a\n   b </pre>\n</div>"},
     {"TextareaVerbatim", "<textarea> a\n\n b</textarea>", "<textarea> a\n\n b</textarea>"},
     {"FormatOffUnchanged", "<div>\n   <p>x  y</p>\n<script>var a=1;</script><style>a{}</style>",
      "<div>\n   <p>x  y</p>\n<script>var a=1;</script><style>a{}</style>", 200, false},

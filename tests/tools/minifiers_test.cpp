@@ -16,7 +16,8 @@ struct JsMinifyCase
 };
 
 class JsMinifierTable : public testing::TestWithParam<JsMinifyCase>
-{};
+{
+};
 
 TEST_P(JsMinifierTable, Minifies)
 {
@@ -31,8 +32,7 @@ const JsMinifyCase kJsMinifyCases[] = {
     {"EmptyLevel2", "", 2, ""},
     {"EmptyLevel3", "", 3, ""},
     {"StatementsJoinAtLevel2", "var a = 1;\nvar b = 2;\n", 2, "\nvar a=1;var b=2;"},
-    {"StatementsKeepLinesAtLevel1", "var a = 1;\n\n\n  var b = 2;\n", 1,
-     "\nvar a=1;\nvar b=2;\n"},
+    {"StatementsKeepLinesAtLevel1", "var a = 1;\n\n\n  var b = 2;\n", 1, "\nvar a=1;\nvar b=2;\n"},
     {"IdentifierLinesKeepBreakLevel2", "a = b\nc = d", 2, "\na=b\nc=d"},
     {"IdentifierLinesKeepBreakLevel3", "a = b\nc = d", 3, "\na=b\nc=d"},
     {"ParenthesisLineKeptAtLevel2", "f()\ng()", 2, "\nf()\ng()"},
@@ -104,7 +104,8 @@ struct CssMinifyCase
 };
 
 class CssMinifierTable : public testing::TestWithParam<CssMinifyCase>
-{};
+{
+};
 
 TEST_P(CssMinifierTable, Minifies)
 {
@@ -123,8 +124,7 @@ const CssMinifyCase kCssMinifyCases[] = {
     {"ValuesKeepOneBlank", "a{margin:0   auto;font:12px Arial,  sans-serif}", 0, false, false,
      "a{margin:0 auto;font:12px Arial,sans-serif}"},
     {"AttributeSelectorUntouched", "a[href] {}", 0, false, false, "a[href]{}"},
-    {"AttributeSelectorInnerBlanks", "a[ href = \"x\" ] {}", 0, false, false,
-     "a[href=\"x\"]{}"},
+    {"AttributeSelectorInnerBlanks", "a[ href = \"x\" ] {}", 0, false, false, "a[href=\"x\"]{}"},
     {"DescendantAttributeSelector", "a [href]{}", 0, false, false, "a [href]{}"},
     {"QuotedStringVerbatim", "a{font-family:\"Helvetica Neue\" , serif}", 0, false, false,
      "a{font-family:\"Helvetica Neue\",serif}"},
@@ -137,8 +137,7 @@ const CssMinifyCase kCssMinifyCases[] = {
      "a{b:c/* note */}"},
     {"CommentOfSeveralLinesOnOne", "/* a\n   b */\na{}", 1, false, false, "/* a b */\na{}"},
     {"CommentsRemoved", "a{/* x */b:c}/* y */\nd{}", 1, false, true, "a{b:c}\nd{}"},
-    {"RemovedCommentSeparatesWords", "x{margin:1px/**/2px}", 0, false, true,
-     "x{margin:1px 2px}"},
+    {"RemovedCommentSeparatesWords", "x{margin:1px/**/2px}", 0, false, true, "x{margin:1px 2px}"},
     {"RemovedCommentJoinsCompound", ".a/**/.b{}", 0, false, true, ".a.b{}"},
     {"HtmlCommentMarkersRemoved", "<!--\na{b:c}\n-->", 1, false, true, "a{b:c}"},
     {"UrlVerbatim", "a{background:url(data:image/png;base64,A/*B*/==)}", 0, false, true,
@@ -162,8 +161,7 @@ TEST(FormatterTextHelpers, LineBreaksAndLists)
 {
     EXPECT_EQ(FormatterText::NormalizeLineBreaks("a\r\nb\rc\n"), QByteArray("a\nb\nc\n"));
     EXPECT_EQ(FormatterText::ApplyLineBreaks("a\nb\n", "\r\n"), QByteArray("a\r\nb\r\n"));
-    EXPECT_EQ(Explode(QStringLiteral("a,,b"), QStringLiteral(",")),
-              QStringList({"a", "", "b"}));
+    EXPECT_EQ(Explode(QStringLiteral("a,,b"), QStringLiteral(",")), QStringList({"a", "", "b"}));
     EXPECT_EQ(Explode(QString(), QStringLiteral(",")), QStringList({""}));
     EXPECT_EQ(Explode(QStringLiteral("ab"), QString()), QStringList({"a", "b"}));
     EXPECT_EQ(Implode({"a", "b"}, QStringLiteral("-")), QStringLiteral("ab"));

@@ -2,6 +2,7 @@
 
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
+#include "tools/ui/formattercommands.h"
 #include "tools/ui/registersearch.h"
 #include "tools/ui/registertemplates.h"
 #include "tools/ui/toolsservices.h"
@@ -15,4 +16,5 @@ void RegisterToolsPart(IMainWindowHost &host)
     host.Services().SearchTemplates = services.get();
     RegisterSearch(host, *services);
     RegisterTemplates(host, *services);
+    RegisterFormatterCommands(host);
 }
