@@ -44,6 +44,9 @@ bool TCssTokenizer::isWordChar(unsigned char c)
 
 void TCssTokenizer::noteToken(const TCssToken &token)
 {
+    const bool inDeclarations = !m_blocks.isEmpty() && !m_blocks.last();
+    m_customValueNext = m_customName && token.Type == TK_COLON;
+    m_customName = inDeclarations && token.Type == TK_WORD && token.Text.startsWith("--");
     switch (token.Type) {
     case TK_START_BLOCK:
         m_blocks.append(m_atRule.isEmpty() ? false : cssAtRuleHoldsRules(m_atRule));
@@ -77,6 +80,41 @@ TCssToken TCssTokenizer::GetNextToken()
     TCssToken token;
     token.InSelector = m_blocks.isEmpty() || m_blocks.last();
     const qsizetype size = m_input.size();
+    if (m_customValueNext) {
+        // A custom property keeps its value byte for byte, white space included, up to
+        // the ";" or "}" that ends the declaration.
+        m_customValueNext = false;
+        int depth = 0;
+        qsizetype i = m_position;
+        while (i < size) {
+            const char c = m_input.at(i);
+            if (depth == 0 && (c == ';' || c == '}'))
+                break;
+            if (c == '(' || c == '[' || c == '{') {
+                ++depth;
+            } else if ((c == ')' || c == ']' || c == '}') && depth > 0) {
+                --depth;
+            } else if (c == '"' || c == '\'') {
+                ++i;
+                while (i < size && m_input.at(i) != c && m_input.at(i) != '\n')
+                    i += m_input.at(i) == '\\' ? 2 : 1;
+            } else if (c == '\\') {
+                ++i;
+            } else if (c == '/' && i + 1 < size && m_input.at(i + 1) == '*') {
+                const qsizetype end = m_input.indexOf("*/", i + 2);
+                i = end < 0 ? size : end + 1;
+            }
+            ++i;
+        }
+        i = qMin(i, size);
+        if (i > m_position) {
+            token.Text = m_input.mid(m_position, i - m_position);
+            token.Type = TK_WORD;
+            m_position = i;
+            noteToken(token);
+            return token;
+        }
+    }
     bool lineSeen = m_position == 0;
     while (m_position < size && cssIsSpace(m_input.at(m_position))) {
         if (m_input.at(m_position) == '\n' || m_input.at(m_position) == '\r')
@@ -94,7 +132,8 @@ TCssToken TCssTokenizer::GetNextToken()
         const qsizetype stop = end < 0 ? size : end;
         const QByteArray body = m_input.mid(m_position + 2, stop - m_position - 2);
         const bool inline_ = !lineSeen && !body.contains('\n') && !body.contains('\r');
-        token.Text = "/*" + body + "*/";
+        // A comment left open runs to the end of the text and stays open.
+        token.Text = "/*" + body + (end < 0 ? "" : "*/");
         token.Type = inline_ ? TK_INLINE_COMMENT : TK_BLOCK_COMMENT;
         m_position = end < 0 ? size : end + 2;
         return token;
@@ -143,6 +182,28 @@ TCssToken TCssTokenizer::GetNextToken()
             if (w == '/' && i + 1 < size && m_input.at(i + 1) == '*')
                 break;
             ++i;
+            // var(...) is kept as written: the blanks of its fallback belong to the value.
+            if (w == '(' && i - m_position >= 4 &&
+                m_input.mid(i - 4, 4).compare("var(", Qt::CaseInsensitive) == 0) {
+                int depth = 1;
+                while (i < size && depth > 0) {
+                    const char v = m_input.at(i);
+                    if (v == '(') {
+                        ++depth;
+                    } else if (v == ')') {
+                        --depth;
+                    } else if (v == '"' || v == '\'') {
+                        ++i;
+                        while (i < size && m_input.at(i) != v && m_input.at(i) != '\n')
+                            i += m_input.at(i) == '\\' ? 2 : 1;
+                    } else if (v == '\\') {
+                        ++i;
+                    }
+                    ++i;
+                }
+                i = qMin(i, size);
+                continue;
+            }
             // An unquoted url(...) may hold any byte but ")" and white space.
             if (w == '(' && i - m_position >= 4 &&
                 m_input.mid(i - 4, 4).compare("url(", Qt::CaseInsensitive) == 0) {

@@ -60,4 +60,8 @@ private:
     QList<bool> m_blocks;
     bool m_statementStart = true;
     QByteArray m_atRule; // the at-keyword that opened the statement, lower case
+    // The last token was a custom property's name ("--x") and a colon may follow; after
+    // that colon the value is read as it stands.
+    bool m_customName = false;
+    bool m_customValueNext = false;
 };

@@ -303,11 +303,13 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
 
     if (m_options.KeepArrayIndentation && IsArray(m_flags.Mode)) {
         int count = 0;
+        bool lineFeed = false;
         while (jsbIsSpace(c)) {
             if (c == '\n') {
                 TrimOutput();
                 m_output.append(QByteArrayLiteral("\n"));
                 m_justAddedNewline = true;
+                lineFeed = true;
                 count = 0;
             } else if (c == '\t') {
                 count += 4;
@@ -318,9 +320,11 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
                 return {{}, TK_EOF};
             c = m_input.at(m_position++);
         }
-        if (m_flags.IndentationBaseline == -1)
-            m_flags.IndentationBaseline = count;
-        if (m_justAddedNewline) {
+        // The baseline is the indentation of the array's first line break, so that a
+        // second run finds the lines where the first put them.
+        if (lineFeed) {
+            if (m_flags.IndentationBaseline == -1)
+                m_flags.IndentationBaseline = count;
             for (int i = 0; i < m_flags.IndentationLevel + 1; ++i)
                 m_output.append(m_indentString);
             for (int i = 0; i < count - m_flags.IndentationBaseline; ++i)
@@ -402,7 +406,8 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
         while (end < size && m_input.at(end) != '\n' && m_input.at(end) != '\r')
             ++end;
         const QByteArray comment = m_input.mid(m_position - 1, end - m_position + 1);
-        m_position = end + 1;
+        // The line break stays unread: it counts with the empty lines after the comment.
+        m_position = end;
         if (m_wantedNewline)
             PrintNewLine();
         return {comment, TK_COMMENT};

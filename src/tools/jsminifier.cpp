@@ -334,9 +334,8 @@ bool TJsMinifier::regExpAllowed() const
     if (currentCounts) {
         prev = m_current.Code;
         if (isAlphanumByte(prev)) {
-            QByteArray text = m_output;
-            text.append(static_cast<char>(prev));
-            word = jsMinWordBefore(text, text.size(), &afterDot);
+            word = jsMinWordBefore(m_output, m_output.size(), &afterDot);
+            word.append(static_cast<char>(prev));
         }
         if (prev == '/' && m_currentEndsRegExp)
             return false;

@@ -4,6 +4,7 @@
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "app/ui/newfilecommands.h"
+#include "authoring/ui/registerauthoringpart.h"
 #include "platform/ui/editorcontrol.h"
 #include "tools/ui/dlgformatter.h"
 #include "tools/ui/dlgminifier.h"
@@ -48,6 +49,7 @@ protected:
         form = std::make_unique<TMainForm>(dir.path());
         RegisterWebLangPart(*form);
         RegisterToolsPart(*form);
+        RegisterAuthoringPart(*form);
         form->Create({});
         form->show();
     }

@@ -149,7 +149,7 @@ const CssMinifyCase kCssMinifyCases[] = {
     {"Combinators", "a > b ~ c + d{}", 0, false, false, "a>b~c + d{}"},
     {"Utf8Word", "a{content:\xc3\xa9 \xc3\xbc}", 0, false, false, "a{content:\xc3\xa9 \xc3\xbc}"},
     {"EscapedColon", ".a\\:hover {x:y}", 0, false, false, ".a\\:hover{x:y}"},
-    {"UnterminatedCommentEndsAtEnd", "a{} /* open", 1, false, false, "a{}/* open*/"},
+    {"UnterminatedCommentEndsAtEnd", "a{} /* open", 1, false, false, "a{}/* open"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CssMinifierTable, testing::ValuesIn(kCssMinifyCases),

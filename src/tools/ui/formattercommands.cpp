@@ -2,6 +2,8 @@
 
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
+#include "authoring/api/iinsertionchannel.h"
 #include "platform/ui/editorcontrol.h"
 #include "tools/ui/dlgformatter.h"
 #include "tools/ui/dlgminifier.h"
@@ -41,19 +43,28 @@ EditorControl *TFormatterCommands::activeEditor() const
 
 void TFormatterCommands::writeBack(EditorControl *editor, bool selection, const QString &text)
 {
-    // One undo step; a whole-document change puts the caret back on its line and column.
-    if (selection) {
-        editor->beginUndoBlock();
-        editor->replaceSelectedText(text);
-        editor->endUndoBlock();
+    // One undo step through the main window's insertion channel; a whole-document change
+    // puts the caret back on its line and column.
+    IInsertionChannel *channel = m_host.Services().Insertion;
+    if (!channel)
         return;
-    }
     const int line = editor->caretLine();
     const int column = editor->caretColumn(); // a byte column
-    editor->beginUndoBlock();
-    editor->selectAll(true);
-    editor->replaceSelectedText(text);
-    editor->endUndoBlock();
+    if (text.isEmpty()) {
+        // The channel writes nothing for an empty text; an empty result still replaces.
+        editor->beginUndoBlock();
+        if (!selection)
+            editor->selectAll(true);
+        editor->removeSelectedText();
+        editor->endUndoBlock();
+    } else if (selection) {
+        channel->MemoInsert(text);
+        return;
+    } else {
+        channel->MemoInsertAll(text);
+    }
+    if (selection)
+        return;
     const int newLine = qBound(0, line, editor->lineCount() - 1);
     const long lineEnd = editor->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, newLine);
     long position = qMin(editor->positionAt(newLine, column), lineEnd);
