@@ -11,7 +11,7 @@ QByteArray htmlFuzzWithoutWhiteSpace(const QByteArray &text)
 {
     QByteArray out;
     for (const char c : text) {
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f')
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v')
             out.append(c);
     }
     return out;

@@ -12,7 +12,7 @@ QByteArray jsFuzzWithoutWhiteSpace(const QByteArray &text)
 {
     QByteArray out;
     for (const char c : text) {
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v')
             out.append(c);
     }
     return out;

@@ -3,6 +3,9 @@
 #include "tools/cssbeautifier.h"
 #include "tools/jsbeautifier.h"
 
+#include <cctype>
+#include <cstring>
+
 namespace {
 
 bool htmlIsSpace(char c)
@@ -187,6 +190,31 @@ THtmlBeautifier::TToken THtmlBeautifier::GetContent()
     return {content, TK_CONTENT};
 }
 
+qsizetype THtmlBeautifier::nestedTagEnd(qsizetype position) const
+{
+    const qsizetype size = m_input.size();
+    if (m_input.at(position) != '<' || position + 1 >= size ||
+        !std::isalpha(static_cast<unsigned char>(m_input.at(position + 1))))
+        return -1;
+    qsizetype end = position + 1;
+    while (end < size && (std::isalnum(static_cast<unsigned char>(m_input.at(end))) ||
+                          std::strchr(":_.-", m_input.at(end))))
+        ++end;
+    if (end >= size ||
+        !(htmlIsSpace(m_input.at(end)) || m_input.at(end) == '/' || m_input.at(end) == '>'))
+        return -1;
+    char quote = 0;
+    while (end < size && (quote || m_input.at(end) != '>')) {
+        const char q = m_input.at(end);
+        if (quote && q == quote)
+            quote = 0;
+        else if (!quote && (q == '"' || q == '\''))
+            quote = q;
+        ++end;
+    }
+    return end < size ? end + 1 : -1;
+}
+
 QByteArray THtmlBeautifier::GetUnformatted(const QByteArray &delimiter, const QByteArray &tagSoFar)
 {
     if (!tagSoFar.isEmpty() && tagSoFar.toLower().contains(delimiter))
@@ -204,6 +232,18 @@ QByteArray THtmlBeautifier::GetUnformatted(const QByteArray &delimiter, const QB
             const qsizetype lastBreak = php.lastIndexOf('\n');
             m_lineLength =
                 lastBreak < 0 ? m_lineLength + int(php.size()) : int(php.size() - lastBreak - 1);
+            m_position = end;
+            space = true;
+            continue;
+        }
+        // A tag of a template language inside an attribute value ("<x:label name="a" />")
+        // is copied as it stands, its own quotes included.
+        const qsizetype nestedEnd = delimiter.size() == 1 ? nestedTagEnd(m_position) : -1;
+        if (nestedEnd > 0) {
+            const qsizetype end = nestedEnd;
+            const QByteArray nested = m_input.mid(m_position, end - m_position);
+            content.append(nested);
+            m_lineLength += int(nested.size());
             m_position = end;
             space = true;
             continue;

@@ -65,6 +65,9 @@ private:
     QByteArray formatStyle(const QByteArray &text, int level) const;
     QByteArray indentText(int level) const;
     bool phpAt(qsizetype position) const;
+    // The end of a template tag that opens at position inside an attribute value; -1
+    // when none does.
+    qsizetype nestedTagEnd(qsizetype position) const;
 
     QByteArray m_input;
     QByteArray m_lower;

@@ -399,7 +399,9 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
         const QByteArray body = m_input.mid(m_position + 1, stop - m_position - 1);
         m_position = end < 0 ? size : end + 2;
         const bool multiLine = body.contains('\n') || body.contains('\r');
-        return {"/*" + body + "*/", multiLine ? TK_BLOCK_COMMENT : TK_INLINE_COMMENT};
+        // A comment left open runs to the end of the text and stays open.
+        return {"/*" + body + (end < 0 ? "" : "*/"),
+                multiLine ? TK_BLOCK_COMMENT : TK_INLINE_COMMENT};
     }
     if (c == '/' && m_position < size && m_input.at(m_position) == '/') {
         qsizetype end = m_position;

@@ -3,16 +3,22 @@
 // installed by scripts/deps/40-npm-oracles.sh): acorn reads the same tokens and the same
 // syntax tree from every minified and beautified script, css-tree generates the same
 // style sheet from every minified and beautified one, and beautifying a beautifier's
-// output again changes nothing.
+// output again changes nothing. The HTML beautifier over the templates and pages of
+// Debian's dokuwiki and roundcube-core packages (scripts/unpack-web-trees): Python's
+// html.parser reads the same tags, attributes and text, the scripts and styles inside pass
+// the checks above, PHP blocks stay byte for byte, tidy finds no more errors, and with
+// every switch off the text is unchanged.
 #include "tools/cssbeautifier.h"
 #include "tools/cssminifier.h"
 #include "tools/formattertext.h"
+#include "tools/htmlbeautifier.h"
 #include "tools/jsbeautifier.h"
 #include "tools/jsminifier.h"
 
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -49,6 +55,18 @@ public:
                   formattedPath + QLatin1Char('\n');
         m_labels << name + QStringLiteral(" ") + variant;
     }
+    // Adds the script and style pairs that html-equivalence.py wrote ("js <a> <b>" lines).
+    void addListed(const QByteArray &lines)
+    {
+        for (const QByteArray &line : lines.split('\n')) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() != 3)
+                continue;
+            m_list += QString::fromUtf8(line) + QLatin1Char('\n');
+            m_labels << QString::fromUtf8(f[1]);
+        }
+    }
+    QString folder() const { return m_dir.path(); }
     void check()
     {
         const QString listPath = m_dir.filePath(QStringLiteral("list.txt"));
@@ -56,6 +74,8 @@ public:
         ASSERT_TRUE(list.open(QIODevice::WriteOnly));
         list.write(m_list.toUtf8());
         list.close();
+        if (m_labels.isEmpty())
+            return;
         const auto r = testsupport::run(
             QStringLiteral("node"),
             {QStringLiteral(VELMORA_SOURCE_DIR "/tests/tools/oracle/format-equivalence.cjs"),
@@ -161,4 +181,123 @@ TEST(FormatterOracles, StyleSheetsKeepTheirMeaning)
         }
     }
     batch.check();
+}
+
+namespace {
+
+QStringList formatOracleHtmlFiles()
+{
+    QStringList files;
+    const QString root = QStringLiteral(VELMORA_SOURCE_DIR "/build/webtrees/");
+    for (const char *tree : {"roundcube-core", "dokuwiki"}) {
+        QDirIterator it(root + QLatin1String(tree),
+                        {QStringLiteral("*.html"), QStringLiteral("*.php")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String(".html")) || path.contains(QLatin1String("/lib/tpl/")))
+                files << path;
+        }
+    }
+    files.sort();
+    return files;
+}
+
+QByteArrayList formatOraclePhpBlocks(const QByteArray &text)
+{
+    QByteArrayList blocks;
+    qsizetype at = 0;
+    while ((at = text.indexOf("<?", at)) >= 0) {
+        if (text.mid(at, 5).toLower() == "<?xml") {
+            at += 2;
+            continue;
+        }
+        const qsizetype end = PhpBlockEnd(text, at);
+        blocks << text.mid(at, end - at);
+        at = end;
+    }
+    return blocks;
+}
+
+int formatOracleTidyErrors(const QString &path)
+{
+    const auto r = testsupport::run(QStringLiteral("tidy"),
+                                    {QStringLiteral("-q"), QStringLiteral("-e"), path});
+    EXPECT_TRUE(r.finished) << path.toStdString();
+    return int(r.err.count("Error:"));
+}
+
+} // namespace
+
+TEST(FormatterOracles, HtmlPagesKeepTheirMeaning)
+{
+    const QStringList files = formatOracleHtmlFiles();
+    ASSERT_GT(files.size(), 50) << "run scripts/unpack-web-trees";
+    FormatOracleBatch scripts;
+    QTemporaryDir dir;
+    QString list;
+    QStringList labels;
+    struct
+    {
+        const char *name;
+        int indent;
+        int maxLength;
+        bool html;
+    } sets[] = {{"tab", 1, 200, true}, {"two-spaces", 2, 60, true}, {"embedded", 4, 200, false}};
+    int n = 0;
+    for (const QString &path : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = FormatterText::NormalizeLineBreaks(file.readAll());
+        const QString original = dir.filePath(QStringLiteral("%1.orig").arg(n));
+        QFile o(original);
+        ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+        o.write(text);
+        o.close();
+        THtmlBeautifyOptions off;
+        off.FormatHtml = false;
+        EXPECT_TRUE(HtmlBeautify(text, off) == text) << path.toStdString() << " switches off";
+        const int tidyBefore = formatOracleTidyErrors(original);
+        for (const auto &set : sets) {
+            THtmlBeautifyOptions options;
+            options.IndentSize = set.indent;
+            options.IndentChar = set.indent == 1 ? '\t' : ' ';
+            options.MaxLineLength = set.maxLength;
+            options.FormatHtml = set.html;
+            options.FormatJavaScript = true;
+            options.FormatCss = true;
+            const QByteArray once = HtmlBeautify(text, options);
+            const std::string label = path.toStdString() + " " + set.name;
+            EXPECT_TRUE(HtmlBeautify(once, options) == once) << label << " beautified again";
+            EXPECT_EQ(formatOraclePhpBlocks(once), formatOraclePhpBlocks(text)) << label;
+            const QString out = dir.filePath(QStringLiteral("%1.%2").arg(n).arg(set.name));
+            QFile w(out);
+            ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+            w.write(once);
+            w.close();
+            if (set.indent == 1)
+                EXPECT_LE(formatOracleTidyErrors(out), tidyBefore) << label;
+            list += original + QLatin1Char(' ') + out + QLatin1Char(' ') + scripts.folder() +
+                    QLatin1Char('\n');
+            labels << QString::fromStdString(label);
+        }
+        ++n;
+    }
+    const QString listPath = dir.filePath(QStringLiteral("list.txt"));
+    QFile l(listPath);
+    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+    l.write(list.toUtf8());
+    l.close();
+    const auto r = testsupport::run(
+        QStringLiteral("python3"),
+        {QStringLiteral(VELMORA_SOURCE_DIR "/tests/tools/oracle/html-equivalence.py"), listPath},
+        600000);
+    ASSERT_TRUE(r.finished && r.exitCode == 0) << r.err.toStdString();
+    const QStringList answers =
+        QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(answers.size(), labels.size());
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i].toStdString(), "ok") << labels[i].toStdString();
+    scripts.addListed(r.err);
+    scripts.check();
 }
