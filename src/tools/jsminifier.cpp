@@ -210,10 +210,9 @@ void TJsMinifier::copyString(int quote)
 
 void TJsMinifier::copyTemplate()
 {
-    // Depths of "${" inside the literal: a template in a substitution nests.
+    // A template inside a substitution nests; its "${" parts count their own braces.
     auto failTemplate = [] { fail(QStringLiteral("Error: unterminated string literal: EOF")); };
     writeByte('`');
-    int depth = 0;        // open "${" parts
     QByteArray braces;    // per open part: braces opened in its code
     QByteArray templates; // per nesting: 't' inside a literal, 'c' inside code
     templates.append('t');
@@ -240,7 +239,6 @@ void TJsMinifier::copyTemplate()
                 writeByte(static_cast<char>(readRaw()));
                 templates.append('c');
                 braces.append(char(0));
-                ++depth;
             }
             continue;
         }
@@ -253,7 +251,6 @@ void TJsMinifier::copyTemplate()
             if (braces.back() == 0) {
                 braces.chop(1);
                 templates.chop(1);
-                --depth;
             } else {
                 --braces.back();
             }
@@ -295,7 +292,6 @@ void TJsMinifier::copyTemplate()
             }
         }
     }
-    (void)depth;
     m_current = {'`', {}};
 }
 

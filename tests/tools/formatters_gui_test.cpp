@@ -253,3 +253,17 @@ TEST_F(FormatterCommandsWindow, HtmlFormatterMaxCharArrows)
     editor->undo();
     EXPECT_EQ(editor->text(), QStringLiteral("x\n<p>aaa bbb ccc ddd</p>\ny"));
 }
+
+// A level change that makes the minifier fail shows the message and keeps the preview.
+TEST_F(FormatterCommandsWindow, MinifierErrorOnLevelChangeKeepsThePreview)
+{
+    Tdlg_minifier dialog(Tdlg_minifier::JavaScript, form.get());
+    dialog.SetSource(QStringLiteral("a = 1"), "\n");
+    ASSERT_TRUE(dialog.UpdatePreview(1));
+    EXPECT_EQ(dialog.Result(), QStringLiteral("\na=1"));
+    dialog.SetSource(QStringLiteral("s = 'abc"), "\n");
+    dialog.cbLevelJS->setCurrentIndex(2);
+    EXPECT_EQ(g_formatterErrors,
+              QStringList{QStringLiteral("Error: unterminated string literal: EOF")});
+    EXPECT_EQ(dialog.Result(), QStringLiteral("\na=1"));
+}

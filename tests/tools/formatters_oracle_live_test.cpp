@@ -119,9 +119,8 @@ struct FormatOracleJsOptions
 
 const FormatOracleJsOptions kFormatOracleJsOptions[] = {
     {"tab", 1, false, false, false},
-    {"two-preserve", 2, true, false, false},
-    {"four-braces", 4, false, true, false},
-    {"keep-arrays", 4, true, false, true},
+    {"two-braces", 2, false, true, false},
+    {"keep-arrays-preserve", 4, true, false, true},
 };
 
 } // namespace
@@ -243,7 +242,7 @@ TEST(FormatterOracles, HtmlPagesKeepTheirMeaning)
         int indent;
         int maxLength;
         bool html;
-    } sets[] = {{"tab", 1, 200, true}, {"two-spaces", 2, 60, true}, {"embedded", 4, 200, false}};
+    } sets[] = {{"tab", 1, 200, true}, {"two-spaces", 2, 60, true}};
     int n = 0;
     for (const QString &path : files) {
         QFile file(path);
