@@ -3,7 +3,8 @@
 # reference tokenizers (acorn, css-tree with its mdn-data syntax tables) and the
 # libraries whose scripts and style sheets the tests and benchmarks scan (older
 # scripts and the module builds of newer libraries); and the HTML element data that
-# scripts/gen-weblang-tables.py reads.
+# scripts/gen-weblang-tables.py reads; and the minifiers the formatter benchmark runs
+# beside ours (esbuild, terser, csso).
 # Installed into build/npm under the repository (never committed). Quick when
 # the pinned set is already there.
 set -euo pipefail
@@ -26,6 +27,9 @@ packages=(
     html-tag-names@2.1.0
     html-element-attributes@3.5.0
     @webref/elements@2.9.0
+    esbuild@0.28.2
+    terser@5.51.4
+    csso@5.0.5
 )
 stamp="$prefix/.velmora-oracles"
 want=$(printf '%s\n' "${packages[@]}")

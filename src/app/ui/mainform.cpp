@@ -6,6 +6,7 @@
 #include "app/ui/applypreferences.h"
 #include "app/ui/commandstates.h"
 #include "app/ui/documenthighlighters.h"
+#include "weblang/api/iwebhighlighters.h"
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
 #include "projects/api/iprojectservices.h"
@@ -305,6 +306,12 @@ TDocumentFilePtr TMainForm::DocumentFile(const QString &name)
 void TMainForm::SetWebHighlighters(IWebHighlighters *highlighters)
 {
     DocumentHighlighters::SetWeb(highlighters);
+}
+
+IEditorHighlighter *TMainForm::WebHighlighter(const QString &item)
+{
+    IWebHighlighters *web = DocumentHighlighters::Web();
+    return web ? web->get(item) : nullptr;
 }
 
 void TMainForm::SetRemoteDocumentFactory(std::function<TDocumentFilePtr(const QString &)> factory)

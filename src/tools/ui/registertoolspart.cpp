@@ -2,6 +2,7 @@
 
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
+#include "tools/ui/formattercommands.h"
 #include "tools/ui/registersearch.h"
 #include "tools/ui/externaltools.h"
 #include "tools/ui/registertemplates.h"
@@ -22,4 +23,5 @@ void RegisterToolsPart(IMainWindowHost &host)
     RegisterTidyCommands(host);
     RegisterVcsCommands(host);
     RegisterExternalTools(host);
+    RegisterFormatterCommands(host);
 }

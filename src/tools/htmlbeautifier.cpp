@@ -1,0 +1,583 @@
+#include "tools/htmlbeautifier.h"
+
+#include "tools/cssbeautifier.h"
+#include "tools/jsbeautifier.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+bool htmlIsSpace(char c)
+{
+    return c == '\n' || c == '\r' || c == '\t' || c == ' ';
+}
+
+bool htmlIsSingleTag(const QByteArray &name)
+{
+    static const char *const names[] = {"br",       "input", "link",    "meta", "!doctype",
+                                        "basefont", "base",  "area",    "hr",   "wbr",
+                                        "param",    "img",   "isindex", "?xml", "embed"};
+    for (const char *n : names) {
+        if (name == n)
+            return true;
+    }
+    return false;
+}
+
+bool htmlIsExtraLiner(const QByteArray &name)
+{
+    return name == "head" || name == "body" || name == "/html";
+}
+
+bool htmlIsWhiteItem(const QByteArray &item)
+{
+    if (item.isEmpty() || item == "\n")
+        return false;
+    for (const char c : item) {
+        if (c != ' ' && c != '\t')
+            return false;
+    }
+    return true;
+}
+
+// The value of the type attribute of a start tag, lower case; empty without one.
+QByteArray htmlTypeAttribute(const QByteArray &tag)
+{
+    const QByteArray lower = tag.toLower();
+    qsizetype at = 0;
+    while ((at = lower.indexOf("type", at)) >= 0) {
+        const bool wordStart = at > 0 && htmlIsSpace(lower.at(at - 1));
+        qsizetype i = at + 4;
+        at = i;
+        if (!wordStart)
+            continue;
+        while (i < lower.size() && htmlIsSpace(lower.at(i)))
+            ++i;
+        if (i >= lower.size() || lower.at(i) != '=')
+            continue;
+        ++i;
+        while (i < lower.size() && htmlIsSpace(lower.at(i)))
+            ++i;
+        if (i >= lower.size())
+            return {};
+        const char quote = lower.at(i);
+        if (quote == '"' || quote == '\'') {
+            const qsizetype end = lower.indexOf(quote, i + 1);
+            return lower.mid(i + 1, (end < 0 ? lower.size() : end) - i - 1).trimmed();
+        }
+        qsizetype end = i;
+        while (end < lower.size() && !htmlIsSpace(lower.at(end)) && lower.at(end) != '>')
+            ++end;
+        return lower.mid(i, end - i);
+    }
+    return {};
+}
+
+bool htmlScriptIsJavaScript(const QByteArray &tag)
+{
+    const QByteArray type = htmlTypeAttribute(tag);
+    return type.isEmpty() || type == "text/javascript" || type == "application/javascript" ||
+           type == "module" || type == "text/ecmascript" || type == "application/ecmascript" ||
+           type == "application/x-javascript" || type == "text/jscript";
+}
+
+bool htmlStyleIsCss(const QByteArray &tag)
+{
+    const QByteArray type = htmlTypeAttribute(tag);
+    return type.isEmpty() || type == "text/css";
+}
+
+} // namespace
+
+qsizetype PhpBlockEnd(const QByteArray &text, qsizetype start)
+{
+    const qsizetype size = text.size();
+    qsizetype i = start + 2;
+    while (i < size) {
+        const char c = text.at(i);
+        if (c == '?' && i + 1 < size && text.at(i + 1) == '>')
+            return i + 2;
+        if (c == '\'' || c == '"' || c == '`') {
+            ++i;
+            while (i < size && text.at(i) != c)
+                i += text.at(i) == '\\' ? 2 : 1;
+            i = qMin(i + 1, size);
+        } else if (c == '/' && i + 1 < size && text.at(i + 1) == '*') {
+            const qsizetype end = text.indexOf("*/", i + 2);
+            i = end < 0 ? size : end + 2;
+        } else if (c == '#' || (c == '/' && i + 1 < size && text.at(i + 1) == '/')) {
+            // A line comment ends at the line break or at "?>".
+            while (i < size && text.at(i) != '\n' &&
+                   !(text.at(i) == '?' && i + 1 < size && text.at(i + 1) == '>'))
+                ++i;
+        } else {
+            ++i;
+        }
+    }
+    return size;
+}
+
+THtmlBeautifier::THtmlBeautifier(const QByteArray &input, const THtmlBeautifyOptions &options)
+    : m_input(input)
+    , m_lower(input.toLower())
+    , m_options(options)
+{
+    m_indentString = QByteArray(qMax(options.IndentSize, 1), options.IndentChar);
+    m_tags.insert("\x1fparent", "parent\x1f"
+                                "1");
+    m_tags.insert("parent\x1f"
+                  "count",
+                  "1");
+}
+
+bool THtmlBeautifier::phpAt(qsizetype position) const
+{
+    return m_input.mid(position, 2) == "<?" && m_lower.mid(position, 5) != "<?xml";
+}
+
+QByteArray THtmlBeautifier::indentText(int level) const
+{
+    return m_indentString.repeated(qMax(level, 0));
+}
+
+void THtmlBeautifier::PrintNewLine(bool ignore, QByteArrayList &list)
+{
+    m_lineLength = 0;
+    if (list.isEmpty())
+        return;
+    if (!ignore) {
+        while (!list.isEmpty() && htmlIsWhiteItem(list.last()))
+            list.removeLast();
+    }
+    list.append(QByteArrayLiteral("\n"));
+    for (int i = 0; i < m_indentLevel; ++i)
+        list.append(m_indentString);
+}
+
+THtmlBeautifier::TToken THtmlBeautifier::GetContent()
+{
+    QByteArray content;
+    bool space = false;
+    const qsizetype size = m_input.size();
+    while (m_position >= size || m_input.at(m_position) != '<') {
+        if (m_position >= size) {
+            if (content.isEmpty())
+                return {{}, TK_EOF};
+            return {content, TK_CONTENT};
+        }
+        const char c = m_input.at(m_position++);
+        ++m_lineLength;
+        if (htmlIsSpace(c)) {
+            if (!content.isEmpty())
+                space = true;
+            --m_lineLength;
+            continue;
+        }
+        if (space) {
+            if (m_lineLength >= m_options.MaxLineLength) {
+                content.append('\n');
+                content.append(indentText(m_indentLevel));
+                m_lineLength = 0;
+            } else {
+                content.append(' ');
+                ++m_lineLength;
+            }
+            space = false;
+        }
+        content.append(c);
+    }
+    return {content, TK_CONTENT};
+}
+
+qsizetype THtmlBeautifier::nestedTagEnd(qsizetype position) const
+{
+    const qsizetype size = m_input.size();
+    if (m_input.at(position) != '<' || position + 1 >= size ||
+        !std::isalpha(static_cast<unsigned char>(m_input.at(position + 1))))
+        return -1;
+    qsizetype end = position + 1;
+    while (end < size && (std::isalnum(static_cast<unsigned char>(m_input.at(end))) ||
+                          std::strchr(":_.-", m_input.at(end))))
+        ++end;
+    if (end >= size ||
+        !(htmlIsSpace(m_input.at(end)) || m_input.at(end) == '/' || m_input.at(end) == '>'))
+        return -1;
+    char quote = 0;
+    while (end < size && (quote || m_input.at(end) != '>')) {
+        const char q = m_input.at(end);
+        if (quote && q == quote)
+            quote = 0;
+        else if (!quote && (q == '"' || q == '\''))
+            quote = q;
+        ++end;
+    }
+    return end < size ? end + 1 : -1;
+}
+
+QByteArray THtmlBeautifier::GetUnformatted(const QByteArray &delimiter, const QByteArray &tagSoFar)
+{
+    if (!tagSoFar.isEmpty() && tagSoFar.toLower().contains(delimiter))
+        return {};
+    QByteArray content;
+    bool space = true;
+    const qsizetype size = m_input.size();
+    do {
+        if (m_position >= size)
+            return content;
+        if (phpAt(m_position)) {
+            const qsizetype end = PhpBlockEnd(m_input, m_position);
+            const QByteArray php = m_input.mid(m_position, end - m_position);
+            content.append(php);
+            const qsizetype lastBreak = php.lastIndexOf('\n');
+            m_lineLength =
+                lastBreak < 0 ? m_lineLength + int(php.size()) : int(php.size() - lastBreak - 1);
+            m_position = end;
+            space = true;
+            continue;
+        }
+        // A tag of a template language inside an attribute value ("<x:label name="a" />")
+        // is copied as it stands, its own quotes included.
+        const qsizetype nestedEnd = delimiter.size() == 1 ? nestedTagEnd(m_position) : -1;
+        if (nestedEnd > 0) {
+            const qsizetype end = nestedEnd;
+            const QByteArray nested = m_input.mid(m_position, end - m_position);
+            content.append(nested);
+            m_lineLength += int(nested.size());
+            m_position = end;
+            space = true;
+            continue;
+        }
+        const char c = m_input.at(m_position++);
+        if (htmlIsSpace(c)) {
+            if (!space) {
+                continue;
+            }
+            if (c == '\n' || c == '\r') {
+                content.append('\n');
+                content.append(indentText(m_indentLevel));
+                space = false;
+                m_lineLength = 0;
+                continue;
+            }
+        }
+        content.append(c);
+        ++m_lineLength;
+        space = true;
+        // The delimiter matches without regard to case ("</A>" ends a link too).
+    } while (content.size() < delimiter.size() ||
+             content.right(delimiter.size()).toLower() != delimiter);
+    return content;
+}
+
+QByteArray THtmlBeautifier::GetScript(const QByteArray &closing)
+{
+    qsizetype end = m_lower.indexOf(closing, m_position);
+    if (end < 0)
+        end = m_input.size();
+    const QByteArray content = m_input.mid(m_position, end - m_position);
+    m_position = end;
+    return content;
+}
+
+void THtmlBeautifier::RecordTag(const QByteArray &name)
+{
+    const QByteArray counter = name + "\x1f"
+                                      "count";
+    const int count = m_tags.value(counter).toInt() + 1;
+    m_tags.insert(counter, QByteArray::number(count));
+    const QByteArray record = name + '\x1f' + QByteArray::number(count);
+    m_tags.insert(record, QByteArray::number(m_indentLevel));
+    m_tags.insert(record + "\x1f"
+                           "parent",
+                  m_tags.value("\x1fparent"));
+    m_tags.insert("\x1fparent", record);
+}
+
+void THtmlBeautifier::RetrieveTag(const QByteArray &name)
+{
+    const QByteArray counter = name + "\x1f"
+                                      "count";
+    if (!m_tags.contains(counter))
+        return;
+    const int count = m_tags.value(counter).toInt();
+    const QByteArray record = name + '\x1f' + QByteArray::number(count);
+    const QByteArray parentKey = record + "\x1f"
+                                          "parent";
+    QByteArray temp = m_tags.value("\x1fparent");
+    while (!temp.isEmpty() && temp != record)
+        temp = m_tags.value(temp + "\x1f"
+                                   "parent");
+    if (temp == record) {
+        m_indentLevel = m_tags.value(record).toInt();
+        const QByteArray parent = m_tags.value(parentKey);
+        if (parent.isEmpty())
+            m_tags.remove("\x1fparent");
+        else
+            m_tags.insert("\x1fparent", parent);
+    }
+    m_tags.remove(record);
+    m_tags.remove(parentKey);
+    if (count == 1)
+        m_tags.remove(counter);
+    else
+        m_tags.insert(counter, QByteArray::number(count - 1));
+}
+
+THtmlBeautifier::TToken THtmlBeautifier::GetTag()
+{
+    const qsizetype size = m_input.size();
+    if (phpAt(m_position)) {
+        const qsizetype end = PhpBlockEnd(m_input, m_position);
+        const QByteArray php = m_input.mid(m_position, end - m_position);
+        m_position = end;
+        m_tagType = SINGLE;
+        return {php, TK_TAG_SINGLE};
+    }
+    QByteArrayList content;
+    bool space = false;
+    char c = 0;
+    do {
+        if (m_position >= size) {
+            if (content.isEmpty())
+                return {{}, TK_EOF};
+            break;
+        }
+        QByteArray piece;
+        if (!content.isEmpty() && phpAt(m_position)) {
+            const qsizetype end = PhpBlockEnd(m_input, m_position);
+            piece = m_input.mid(m_position, end - m_position);
+            m_position = end;
+            c = 0;
+            m_lineLength += int(piece.size());
+        } else {
+            c = m_input.at(m_position++);
+            ++m_lineLength;
+            if (htmlIsSpace(c)) {
+                space = true;
+                --m_lineLength;
+                continue;
+            }
+            piece = QByteArray(1, c);
+            if ((c == '\'' || c == '"') && !(content.size() > 1 && content.at(1) == "!")) {
+                piece += GetUnformatted(QByteArray(1, c));
+                space = true;
+            }
+        }
+        if (c == '=')
+            space = false;
+        if (!content.isEmpty() && content.last() != "=" && c != '>' && space) {
+            if (m_lineLength >= m_options.MaxLineLength) {
+                PrintNewLine(false, content);
+                m_lineLength = 0;
+            } else {
+                content.append(QByteArrayLiteral(" "));
+                ++m_lineLength;
+            }
+            space = false;
+        }
+        content.append(piece);
+    } while (c != '>');
+
+    const QByteArray tag = content.join();
+    qsizetype nameEnd = 1;
+    while (nameEnd < tag.size() && !htmlIsSpace(tag.at(nameEnd)) && tag.at(nameEnd) != '>')
+        ++nameEnd;
+    const QByteArray name = tag.mid(1, nameEnd - 1).toLower();
+    QByteArray extra;
+    if (tag.endsWith("/>") || htmlIsSingleTag(name)) {
+        m_tagType = SINGLE;
+    } else if (name == "script") {
+        RecordTag(name);
+        m_scriptIsCode = htmlScriptIsJavaScript(tag);
+        m_tagType = SCRIPT;
+    } else if (name == "style") {
+        RecordTag(name);
+        m_scriptIsCode = htmlStyleIsCss(tag);
+        m_tagType = STYLE;
+    } else if (name == "a") {
+        extra = GetUnformatted("</a>", tag);
+        m_tagType = SINGLE;
+    } else if (name.startsWith('!')) {
+        if (name.contains("[if")) {
+            if (tag.contains("!IE"))
+                extra = GetUnformatted("-->", tag);
+            m_tagType = START;
+        } else if (name.contains("[endif")) {
+            m_tagType = END;
+            Unindent();
+        } else if (name.contains("[cdata[")) {
+            extra = GetUnformatted("]]>", tag);
+            m_tagType = SINGLE;
+        } else {
+            extra = GetUnformatted("-->", tag);
+            m_tagType = SINGLE;
+        }
+    } else {
+        if (name.startsWith('/')) {
+            RetrieveTag(name.mid(1));
+            m_tagType = END;
+        } else {
+            RecordTag(name);
+            m_tagType = START;
+            if (name == "pre" || name == "textarea")
+                m_rawClosing = "</" + name + ">";
+        }
+        if (htmlIsExtraLiner(name))
+            PrintNewLine(true, m_output);
+    }
+    static const TTokenType types[] = {TK_TAG_SINGLE, TK_TAG_SCRIPT, TK_TAG_STYLE, TK_TAG_START,
+                                       TK_TAG_END};
+    return {tag + extra, types[m_tagType]};
+}
+
+QByteArray THtmlBeautifier::formatScript(const QByteArray &text, int level) const
+{
+    TJsBeautifyOptions options;
+    options.IndentSize = m_options.IndentSize;
+    options.IndentChar = m_options.IndentChar;
+    options.PreserveEmptyLines = true;
+    options.InitialIndentationLevel = level;
+    return JsBeautify(text, options);
+}
+
+QByteArray THtmlBeautifier::formatStyle(const QByteArray &text, int level) const
+{
+    return CssBeautify(text, m_options.IndentSize, m_options.IndentChar, level);
+}
+
+THtmlBeautifier::TToken THtmlBeautifier::GetToken()
+{
+    if (m_lastTokenType == TK_TAG_SCRIPT || m_lastTokenType == TK_TAG_STYLE) {
+        const bool script = m_lastTokenType == TK_TAG_SCRIPT;
+        const QByteArray text = GetScript(script ? "</script>" : "</style>");
+        const bool format = script ? m_options.FormatJavaScript : m_options.FormatCss;
+        // PHP inside a script is not JavaScript: the block stays as it is.
+        if (!format || !m_scriptIsCode || text.contains("<?"))
+            return {text, TK_RAW};
+        return {script ? formatScript(text, m_indentLevel) : formatStyle(text, m_indentLevel),
+                TK_CONTENT};
+    }
+    if (!m_rawClosing.isEmpty()) {
+        const QByteArray text = GetScript(m_rawClosing);
+        m_rawClosing.clear();
+        return {text, TK_RAW};
+    }
+    if (m_contentMode)
+        return GetContent();
+    return GetTag();
+}
+
+QByteArray THtmlBeautifier::FormatEmbedded()
+{
+    QByteArray out;
+    const qsizetype size = m_input.size();
+    qsizetype pos = 0;
+    while (pos < size) {
+        const qsizetype script = m_lower.indexOf("<script", pos);
+        const qsizetype style = m_lower.indexOf("<style", pos);
+        qsizetype php = m_input.indexOf("<?", pos);
+        while (php >= 0 && !phpAt(php))
+            php = m_input.indexOf("<?", php + 2);
+        qsizetype open = -1;
+        for (const qsizetype at : {script, style}) {
+            if (at >= 0 && (open < 0 || at < open))
+                open = at;
+        }
+        if (open < 0) {
+            out.append(m_input.mid(pos));
+            break;
+        }
+        if (php >= 0 && php < open) {
+            const qsizetype end = PhpBlockEnd(m_input, php);
+            out.append(m_input.mid(pos, end - pos));
+            pos = end;
+            continue;
+        }
+        const bool isScript = open == script;
+        const qsizetype tagEnd = m_input.indexOf('>', open);
+        if (tagEnd < 0) {
+            out.append(m_input.mid(pos));
+            break;
+        }
+        const QByteArray tag = m_input.mid(open, tagEnd + 1 - open);
+        out.append(m_input.mid(pos, tagEnd + 1 - pos));
+        qsizetype close = m_lower.indexOf(isScript ? "</script>" : "</style>", tagEnd + 1);
+        if (close < 0)
+            close = size;
+        const QByteArray body = m_input.mid(tagEnd + 1, close - tagEnd - 1);
+        const bool format = isScript ? m_options.FormatJavaScript && htmlScriptIsJavaScript(tag)
+                                     : m_options.FormatCss && htmlStyleIsCss(tag);
+        if (format && !body.contains("<?") && !body.trimmed().isEmpty()) {
+            const QByteArray formatted = isScript ? formatScript(body, 0) : formatStyle(body, 0);
+            // The block keeps its own line breaks after the opening and before the closing tag.
+            qsizetype lead = 0;
+            while (lead < body.size() && htmlIsSpace(body.at(lead)))
+                ++lead;
+            out.append(body.left(lead).contains('\n') ? "\n" : "");
+            out.append(formatted);
+            qsizetype tail = body.size();
+            while (tail > 0 && htmlIsSpace(body.at(tail - 1)))
+                --tail;
+            out.append(body.mid(tail).contains('\n') ? "\n" : "");
+        } else {
+            out.append(body);
+        }
+        pos = close;
+    }
+    return out;
+}
+
+QByteArray THtmlBeautifier::Beautify()
+{
+    if (!m_options.FormatHtml)
+        return FormatEmbedded();
+    for (;;) {
+        const TToken token = GetToken();
+        if (token.Type == TK_EOF)
+            break;
+        switch (token.Type) {
+        case TK_TAG_START:
+        case TK_TAG_SCRIPT:
+        case TK_TAG_STYLE:
+            PrintNewLine(false, m_output);
+            PrintToken(token.Text);
+            Indent();
+            m_contentMode = true;
+            break;
+        case TK_TAG_END:
+            if (!m_afterRaw)
+                PrintNewLine(true, m_output);
+            PrintToken(token.Text);
+            m_contentMode = true;
+            break;
+        case TK_TAG_SINGLE:
+            PrintNewLine(false, m_output);
+            PrintToken(token.Text);
+            m_contentMode = true;
+            break;
+        case TK_CONTENT:
+            if (!token.Text.isEmpty()) {
+                PrintNewLine(false, m_output);
+                PrintToken(token.Text);
+            }
+            m_contentMode = false;
+            break;
+        case TK_RAW:
+            PrintToken(token.Text);
+            m_contentMode = false;
+            break;
+        case TK_EOF:
+            break;
+        }
+        m_afterRaw = token.Type == TK_RAW;
+        m_lastTokenType = token.Type;
+    }
+    return m_output.join();
+}
+
+QByteArray HtmlBeautify(const QByteArray &text, const THtmlBeautifyOptions &options)
+{
+    THtmlBeautifier beautifier(text, options);
+    return beautifier.Beautify();
+}

@@ -1,0 +1,947 @@
+#include "tools/jsbeautifier.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool jsbIsSpace(char c)
+{
+    return c == '\n' || c == '\r' || c == '\t' || c == ' ';
+}
+
+bool jsbIsWordChar(char ch)
+{
+    const auto c = static_cast<unsigned char>(ch);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || c == '\\' || c >= 0x80;
+}
+
+// Digits with at most one decimal point ("1", "1.5"), as a number before its exponent.
+bool jsbIsDecimal(const QByteArray &text)
+{
+    return !text.isEmpty() && text.count('.') <= 1 && text != "." &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+}
+
+bool jsbIsDigits(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+bool jsbInList(const QByteArray &text, std::initializer_list<const char *> list)
+{
+    for (const char *item : list) {
+        if (text == item)
+            return true;
+    }
+    return false;
+}
+
+bool jsbIsPunctuator(const QByteArray &text)
+{
+    return jsbInList(text, {"+",  "-",  "*",  "/",   "%",   "&",    "++",   "--",  "=",  "+=",
+                            "-=", "*=", "/=", "%=",  "==",  "===",  "!=",   "!==", ">",  "<",
+                            ">=", "<=", ">>", "<<",  ">>>", ">>>=", ">>=",  "<<=", "&&", "&=",
+                            "|",  "||", "!",  "!!",  ",",   ":",    "?",    "^",   "^=", "|=",
+                            "::", "=>", "**", "**=", "?.",  "??",   "?\?=", "&&=", "||="});
+}
+
+bool jsbIsLineStarter(const QByteArray &text)
+{
+    return jsbInList(text, {"continue", "try", "throw", "return", "var", "if", "switch", "case",
+                            "default", "for", "while", "break", "function"});
+}
+
+// Words after which an expression starts (a slash there opens a regular expression).
+bool jsbIsExpressionKeyword(const QByteArray &text)
+{
+    return jsbInList(text, {"return", "typeof", "instanceof", "in", "of", "new", "delete", "void",
+                            "throw", "case", "do", "else", "yield", "await"});
+}
+
+// Words after which a line break ends the statement, whatever follows.
+bool jsbIsRestrictedKeyword(const QByteArray &text)
+{
+    return jsbInList(text, {"return", "break", "continue", "throw", "yield"});
+}
+
+bool jsbIsElseCatchFinally(const QByteArray &text)
+{
+    const QByteArray lower = text.toLower();
+    return lower == "else" || lower == "catch" || lower == "finally";
+}
+
+// The end (exclusive) of the template literal whose backquote stands at start, with its
+// "${...}" parts and the strings, templates and comments inside them; the input's size
+// when it does not end.
+qsizetype jsbTemplateEnd(const QByteArray &s, qsizetype start)
+{
+    const qsizetype size = s.size();
+    QByteArray stack("t"); // 't' template text, 'c' code of a substitution
+    QList<int> braces;
+    qsizetype i = start + 1;
+    while (i < size) {
+        const char c = s.at(i);
+        if (stack.back() == 't') {
+            if (c == '\\') {
+                i += 2;
+            } else if (c == '`') {
+                stack.chop(1);
+                ++i;
+                if (stack.isEmpty())
+                    return i;
+            } else if (c == '$' && i + 1 < size && s.at(i + 1) == '{') {
+                stack.append('c');
+                braces.append(0);
+                i += 2;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (c == '`') {
+            stack.append('t');
+            ++i;
+        } else if (c == '{') {
+            ++braces.last();
+            ++i;
+        } else if (c == '}') {
+            if (braces.last() == 0) {
+                braces.removeLast();
+                stack.chop(1);
+            } else {
+                --braces.last();
+            }
+            ++i;
+        } else if (c == '\'' || c == '"') {
+            ++i;
+            while (i < size && s.at(i) != c && s.at(i) != '\n')
+                i += s.at(i) == '\\' ? 2 : 1;
+            ++i;
+        } else if (c == '/' && i + 1 < size && s.at(i + 1) == '*') {
+            const qsizetype end = s.indexOf("*/", i + 2);
+            i = end < 0 ? size : end + 2;
+        } else if (c == '/' && i + 1 < size && s.at(i + 1) == '/') {
+            const qsizetype end = s.indexOf('\n', i);
+            i = end < 0 ? size : end;
+        } else {
+            ++i;
+        }
+    }
+    return size;
+}
+
+// Whether a text ending in last and a token starting with first would read as one token.
+bool jsbWouldJoin(const QByteArray &lastItem, const QByteArray &token)
+{
+    if (lastItem.isEmpty() || token.isEmpty())
+        return false;
+    const char a = lastItem.back();
+    const char b = token.front();
+    if (jsbIsWordChar(a) && jsbIsWordChar(b))
+        return true;
+    if ((a == '+' || a == '-') && b == a)
+        return true;
+    if (a == '/' && (b == '/' || b == '*'))
+        return true;
+    return b == '.' && jsbIsDigits(lastItem);
+}
+
+} // namespace
+
+TJsBeautifier::TJsBeautifier(const QByteArray &input, const TJsBeautifyOptions &options)
+    : m_input(input)
+    , m_options(options)
+{
+    m_indentString = QByteArray(qMax(options.IndentSize, 1), options.IndentChar);
+}
+
+void TJsBeautifier::TrimOutput(bool eatNewlines)
+{
+    while (!m_output.isEmpty()) {
+        const QByteArray &last = m_output.last();
+        if (last == " " || last == m_indentString ||
+            (eatNewlines && (last == "\n" || last == "\r")))
+            m_output.removeLast();
+        else
+            break;
+    }
+}
+
+void TJsBeautifier::PrintNewLine(bool ignoreRepeated)
+{
+    if (m_options.KeepArrayIndentation && IsArray(m_flags.Mode))
+        return;
+    m_flags.IfLine = false;
+    TrimOutput();
+    if (m_output.isEmpty())
+        return;
+    if (m_output.last() != "\n" || !ignoreRepeated) {
+        m_justAddedNewline = true;
+        m_output.append(QByteArrayLiteral("\n"));
+    }
+    for (int i = 0; i < m_flags.IndentationLevel; ++i)
+        m_output.append(m_indentString);
+    if (m_flags.VarLine && m_flags.VarLineReindented) {
+        if (m_options.IndentChar == ' ') {
+            for (int i = 0; i < 4; ++i)
+                m_output.append(QByteArrayLiteral(" "));
+        } else {
+            m_output.append(m_indentString);
+        }
+    }
+}
+
+void TJsBeautifier::PrintSpace()
+{
+    if (m_output.isEmpty())
+        return;
+    const QByteArray &last = m_output.last();
+    if (last == " " || last == "\n" || last == m_indentString)
+        return;
+    m_output.append(QByteArrayLiteral(" "));
+}
+
+void TJsBeautifier::PrintToken(const QByteArray &text)
+{
+    m_justAddedNewline = false;
+    // Two tokens written together must not read as another token.
+    if (!m_output.isEmpty() && jsbWouldJoin(m_output.last(), text))
+        m_output.append(QByteArrayLiteral(" "));
+    m_output.append(text);
+}
+
+void TJsBeautifier::RemoveIndent()
+{
+    if (!m_output.isEmpty() && m_output.last() == m_indentString)
+        m_output.removeLast();
+}
+
+void TJsBeautifier::SetMode(TMode mode)
+{
+    m_stack.append(m_flags);
+    const TFlags old = m_flags;
+    m_flags = TFlags();
+    m_flags.PreviousMode = old.Mode;
+    m_flags.Mode = mode;
+    m_flags.IndentationLevel =
+        old.IndentationLevel + (old.VarLine && old.VarLineReindented ? 1 : 0);
+}
+
+void TJsBeautifier::RestoreMode()
+{
+    m_doBlockJustClosed = m_flags.Mode == DO_BLOCK;
+    if (!m_stack.isEmpty())
+        m_flags = m_stack.takeLast();
+}
+
+bool TJsBeautifier::IsTernaryOp() const
+{
+    int level = 0;
+    int colons = 0;
+    for (qsizetype i = m_output.size() - 1; i >= 0; --i) {
+        const QByteArray &item = m_output.at(i);
+        if (item == ":") {
+            if (level == 0)
+                ++colons;
+        } else if (item == "?") {
+            if (level == 0) {
+                if (colons == 0)
+                    return true;
+                --colons;
+            }
+        } else if (item == "{") {
+            if (level == 0)
+                return false;
+            --level;
+        } else if (item == "(" || item == "[") {
+            --level;
+        } else if (item == "}" || item == ")" || item == "]") {
+            ++level;
+        }
+    }
+    return false;
+}
+
+bool TJsBeautifier::lastIsLineStarter() const
+{
+    return jsbIsLineStarter(m_lastText);
+}
+
+bool TJsBeautifier::lastEndsExpression() const
+{
+    switch (m_lastType) {
+    case TK_WORD:
+        return !jsbIsExpressionKeyword(m_lastText);
+    case TK_END_EXPR:
+    case TK_END_BLOCK:
+    case TK_STRING:
+        return true;
+    case TK_OPERATOR:
+        return m_lastText == "++" || m_lastText == "--";
+    default:
+        return false;
+    }
+}
+
+TJsBeautifier::TToken TJsBeautifier::GetNextToken()
+{
+    m_newlineCount = 0;
+    const qsizetype size = m_input.size();
+    if (m_position >= size)
+        return {{}, TK_EOF};
+    m_wantedNewline = false;
+    char c = m_input.at(m_position++);
+
+    if (m_options.KeepArrayIndentation && IsArray(m_flags.Mode)) {
+        int count = 0;
+        bool lineFeed = false;
+        while (jsbIsSpace(c)) {
+            if (c == '\n') {
+                TrimOutput();
+                m_output.append(QByteArrayLiteral("\n"));
+                m_justAddedNewline = true;
+                lineFeed = true;
+                count = 0;
+            } else if (c == '\t') {
+                count += 4;
+            } else if (c == ' ') {
+                count += 1;
+            }
+            if (m_position >= size)
+                return {{}, TK_EOF};
+            c = m_input.at(m_position++);
+        }
+        // The baseline is the indentation of the array's first line break, so that a
+        // second run finds the lines where the first put them.
+        if (lineFeed) {
+            if (m_flags.IndentationBaseline == -1)
+                m_flags.IndentationBaseline = count;
+            for (int i = 0; i < m_flags.IndentationLevel + 1; ++i)
+                m_output.append(m_indentString);
+            for (int i = 0; i < count - m_flags.IndentationBaseline; ++i)
+                m_output.append(QByteArrayLiteral(" "));
+        }
+    } else {
+        while (jsbIsSpace(c)) {
+            if (c == '\n')
+                ++m_newlineCount;
+            if (m_position >= size)
+                return {{}, TK_EOF};
+            c = m_input.at(m_position++);
+        }
+        if (m_options.PreserveEmptyLines && m_newlineCount > 1) {
+            for (int i = 0; i < m_newlineCount; ++i) {
+                PrintNewLine(i == 0);
+                m_justAddedNewline = true;
+            }
+        }
+        m_wantedNewline = m_newlineCount > 0;
+    }
+
+    if (jsbIsWordChar(c)) {
+        QByteArray word(1, c);
+        while (m_position < size && jsbIsWordChar(m_input.at(m_position)))
+            word.append(m_input.at(m_position++));
+        // A decimal fraction is one word.
+        if (jsbIsDigits(word) && m_position + 1 < size && m_input.at(m_position) == '.' &&
+            m_input.at(m_position + 1) >= '0' && m_input.at(m_position + 1) <= '9') {
+            word.append(m_input.at(m_position++));
+            while (m_position < size && jsbIsWordChar(m_input.at(m_position)))
+                word.append(m_input.at(m_position++));
+        }
+        // 1E-10 and 2e+5 are one word.
+        if (m_position < size && (word.endsWith('e') || word.endsWith('E')) &&
+            jsbIsDecimal(word.chopped(1)) &&
+            (m_input.at(m_position) == '-' || m_input.at(m_position) == '+')) {
+            const char sign = m_input.at(m_position++);
+            const TToken rest = GetNextToken();
+            return {word + sign + rest.Text, TK_WORD};
+        }
+        if (word == "in" || word == "instanceof")
+            return {word, TK_OPERATOR};
+        const bool afterUpdate =
+            m_lastType == TK_OPERATOR && (m_lastText == "++" || m_lastText == "--");
+        if (m_wantedNewline && (m_lastType != TK_OPERATOR || afterUpdate) && !m_flags.IfLine &&
+            (m_options.PreserveEmptyLines || m_lastText != "var"))
+            PrintNewLine();
+        return {word, TK_WORD};
+    }
+
+    switch (c) {
+    case '(':
+    case '[':
+        return {QByteArray(1, c), TK_START_EXPR};
+    case ')':
+    case ']':
+        return {QByteArray(1, c), TK_END_EXPR};
+    case '{':
+        return {"{", TK_START_BLOCK};
+    case '}':
+        return {"}", TK_END_BLOCK};
+    case ';':
+        return {";", TK_SEMICOLON};
+    default:
+        break;
+    }
+
+    if (c == '/' && m_position < size && m_input.at(m_position) == '*') {
+        const qsizetype end = m_input.indexOf("*/", m_position + 1);
+        const qsizetype stop = end < 0 ? size : end;
+        const QByteArray body = m_input.mid(m_position + 1, stop - m_position - 1);
+        m_position = end < 0 ? size : end + 2;
+        const bool multiLine = body.contains('\n') || body.contains('\r');
+        // A comment left open runs to the end of the text and stays open.
+        return {"/*" + body + (end < 0 ? "" : "*/"),
+                multiLine ? TK_BLOCK_COMMENT : TK_INLINE_COMMENT};
+    }
+    if (c == '/' && m_position < size && m_input.at(m_position) == '/') {
+        qsizetype end = m_position;
+        while (end < size && m_input.at(end) != '\n' && m_input.at(end) != '\r')
+            ++end;
+        const QByteArray comment = m_input.mid(m_position - 1, end - m_position + 1);
+        // The line break stays unread: it counts with the empty lines after the comment.
+        m_position = end;
+        if (m_wantedNewline)
+            PrintNewLine();
+        return {comment, TK_COMMENT};
+    }
+
+    const bool regExpContext =
+        (m_lastType == TK_WORD && jsbIsExpressionKeyword(m_lastText)) ||
+        m_lastType == TK_START_EXPR || m_lastType == TK_START_BLOCK || m_lastType == TK_END_BLOCK ||
+        m_lastType == TK_EQUALS || m_lastType == TK_EOF || m_lastType == TK_SEMICOLON ||
+        m_lastType == TK_COMMENT ||
+        (m_lastType == TK_OPERATOR && m_lastText != "++" && m_lastText != "--");
+    if (c == '`') {
+        const qsizetype start = m_position - 1;
+        m_position = jsbTemplateEnd(m_input, start);
+        return {m_input.mid(start, m_position - start), TK_STRING};
+    }
+    if (c == '\'' || c == '"' || (c == '/' && regExpContext)) {
+        const qsizetype start = m_position - 1;
+        bool escaped = false;
+        bool inClass = false;
+        while (m_position < size) {
+            const char s = m_input.at(m_position);
+            if (!escaped && !inClass && s == c)
+                break;
+            if (s == '\n' && !escaped) {
+                // A line break ends an unterminated string or expression: the rest of the
+                // text is read as code again.
+                break;
+            }
+            if (escaped) {
+                escaped = false;
+            } else {
+                escaped = s == '\\';
+                if (c == '/' && s == '[')
+                    inClass = true;
+                else if (c == '/' && s == ']')
+                    inClass = false;
+            }
+            ++m_position;
+        }
+        if (m_position < size && m_input.at(m_position) == c) {
+            ++m_position;
+            if (c == '/') {
+                while (m_position < size && jsbIsWordChar(m_input.at(m_position)))
+                    ++m_position;
+            }
+        }
+        return {m_input.mid(start, m_position - start), TK_STRING};
+    }
+
+    if (c == '#' && m_position < size && m_input.at(m_position) >= '0' &&
+        m_input.at(m_position) <= '9') {
+        QByteArray sharp(1, c);
+        char last = c;
+        do {
+            last = m_input.at(m_position++);
+            sharp.append(last);
+        } while (m_position < size && last != '#' && last != '=');
+        if (last != '#' && m_position + 1 < size) {
+            const QByteArray pair = m_input.mid(m_position, 2);
+            if (pair == "[]" || pair == "{}") {
+                sharp.append(pair);
+                m_position += 2;
+            }
+        }
+        return {sharp, TK_WORD};
+    }
+
+    if (c == '<' && m_input.mid(m_position - 1, 4) == "<!--") {
+        m_position += 3;
+        m_flags.InHtmlComment = true;
+        return {"<!--", TK_COMMENT};
+    }
+    if (c == '-' && m_flags.InHtmlComment && m_input.mid(m_position - 1, 3) == "-->") {
+        m_flags.InHtmlComment = false;
+        m_position += 2;
+        if (m_wantedNewline)
+            PrintNewLine();
+        return {"-->", TK_COMMENT};
+    }
+
+    if (c == '.' && m_input.mid(m_position, 2) == "..") {
+        m_position += 2;
+        return {"...", TK_OPERATOR};
+    }
+    QByteArray punct(1, c);
+    if (jsbIsPunctuator(punct)) {
+        while (m_position < size && jsbIsPunctuator(punct + m_input.at(m_position))) {
+            // "?." before a digit is a "?" and a number.
+            if (punct == "?" && m_input.at(m_position) == '.' && m_position + 1 < size &&
+                m_input.at(m_position + 1) >= '0' && m_input.at(m_position + 1) <= '9')
+                break;
+            punct.append(m_input.at(m_position++));
+        }
+        return {punct, punct == "=" ? TK_EQUALS : TK_OPERATOR};
+    }
+    return {punct, TK_UNKNOWN};
+}
+
+void TJsBeautifier::handleStartExpr(const QByteArray &text)
+{
+    if (text == "[") {
+        if (m_lastType == TK_WORD || m_lastText == ")") {
+            if (lastIsLineStarter())
+                PrintSpace();
+            SetMode(EXPRESSION);
+            PrintToken(text);
+            return;
+        }
+        if (IsArray(m_flags.Mode)) {
+            if ((m_lastText == "," && m_lastLastText == "]") || m_lastText == "[") {
+                if (m_flags.Mode == ARRAY_EXPRESSION) {
+                    m_flags.Mode = ARRAY_INDENTED;
+                    if (!m_options.KeepArrayIndentation)
+                        Indent();
+                }
+                SetMode(ARRAY_EXPRESSION);
+                if (!m_options.KeepArrayIndentation)
+                    PrintNewLine();
+            } else {
+                SetMode(ARRAY_EXPRESSION);
+            }
+        } else {
+            SetMode(ARRAY_EXPRESSION);
+        }
+    } else {
+        SetMode(EXPRESSION);
+    }
+    if (m_lastText == ";" || m_lastType == TK_START_BLOCK) {
+        PrintNewLine();
+    } else if (m_lastType == TK_END_EXPR || m_lastType == TK_START_EXPR ||
+               m_lastType == TK_END_BLOCK || m_lastText == ".") {
+        // nothing between
+    } else if (m_lastType != TK_WORD && m_lastType != TK_OPERATOR) {
+        PrintSpace();
+    } else if (m_lastWord == "function") {
+        // no blank between function and its parameters
+    } else if (lastIsLineStarter() || m_lastText == "catch") {
+        PrintSpace();
+    }
+    PrintToken(text);
+}
+
+void TJsBeautifier::handleEndExpr(const QByteArray &text)
+{
+    if (text == "]") {
+        if (m_options.KeepArrayIndentation) {
+            if (m_lastText == "}") {
+                RemoveIndent();
+                PrintToken(text);
+                RestoreMode();
+                return;
+            }
+        } else if (m_flags.Mode == ARRAY_INDENTED && m_lastText == "]") {
+            RestoreMode();
+            PrintNewLine();
+            PrintToken(text);
+            return;
+        }
+    }
+    RestoreMode();
+    PrintToken(text);
+}
+
+void TJsBeautifier::handleStartBlock()
+{
+    SetMode(m_lastWord == "do" ? DO_BLOCK : BLOCK);
+    if (m_options.BracesOnOwnLine) {
+        if (m_lastType != TK_OPERATOR) {
+            if (m_lastText == "return")
+                PrintSpace();
+            else
+                PrintNewLine(true);
+        }
+        PrintToken("{");
+        Indent();
+        return;
+    }
+    if (m_lastType != TK_OPERATOR && m_lastType != TK_START_EXPR) {
+        if (m_lastType == TK_START_BLOCK)
+            PrintNewLine();
+        else
+            PrintSpace();
+    } else if (IsArray(m_flags.PreviousMode) && m_lastText == ",") {
+        if (m_lastLastText == "}")
+            PrintSpace();
+        else
+            PrintNewLine();
+    }
+    Indent();
+    PrintToken("{");
+}
+
+void TJsBeautifier::handleEndBlock(const QByteArray &text)
+{
+    RestoreMode();
+    if (m_options.BracesOnOwnLine) {
+        PrintNewLine();
+        PrintToken(text);
+        return;
+    }
+    if (m_lastType == TK_START_BLOCK) {
+        if (m_justAddedNewline)
+            RemoveIndent();
+        else
+            TrimOutput();
+    } else if (IsArray(m_flags.Mode) && m_options.KeepArrayIndentation) {
+        m_options.KeepArrayIndentation = false;
+        PrintNewLine();
+        m_options.KeepArrayIndentation = true;
+    } else {
+        PrintNewLine();
+    }
+    PrintToken(text);
+}
+
+void TJsBeautifier::handleWord(const QByteArray &text)
+{
+    if (m_doBlockJustClosed) {
+        PrintSpace();
+        PrintToken(text);
+        PrintSpace();
+        m_doBlockJustClosed = false;
+        return;
+    }
+    if (text == "function" && (m_justAddedNewline || m_lastText == ";") && m_lastText != "{") {
+        // A function after a statement gets one empty line before it, however many line
+        // breaks stood there, so a second run finds what the first wrote.
+        int breaks = 0;
+        for (qsizetype i = m_output.size() - 1; i >= 0; --i) {
+            const QByteArray &item = m_output.at(i);
+            if (item == "\n")
+                ++breaks;
+            else if (item != " " && item != m_indentString)
+                break;
+        }
+        for (int i = breaks; i < 2; ++i)
+            PrintNewLine(false);
+    }
+    if (text == "case" || text == "default") {
+        if (m_lastText == ":") {
+            RemoveIndent();
+        } else {
+            --m_flags.IndentationLevel;
+            PrintNewLine();
+            ++m_flags.IndentationLevel;
+        }
+        PrintToken(text);
+        m_flags.InCase = true;
+        return;
+    }
+    enum { None, Newline, Space } prefix = None;
+    if (m_lastType == TK_END_BLOCK) {
+        if (!jsbIsElseCatchFinally(text)) {
+            prefix = Newline;
+        } else if (m_options.BracesOnOwnLine) {
+            prefix = Newline;
+        } else {
+            prefix = Space;
+            PrintSpace();
+        }
+    } else if (m_lastType == TK_SEMICOLON && (m_flags.Mode == BLOCK || m_flags.Mode == DO_BLOCK)) {
+        prefix = Newline;
+    } else if (m_lastType == TK_SEMICOLON && IsExpression(m_flags.Mode)) {
+        prefix = Space;
+    } else if (m_lastType == TK_STRING) {
+        prefix = Newline;
+    } else if (m_lastType == TK_WORD) {
+        prefix = Space;
+    } else if (m_lastType == TK_START_BLOCK) {
+        prefix = Newline;
+    } else if (m_lastType == TK_END_EXPR) {
+        PrintSpace();
+        prefix = Newline;
+    }
+    if (m_flags.IfLine && m_lastType == TK_END_EXPR)
+        m_flags.IfLine = false;
+
+    const bool lineStarter = jsbIsLineStarter(text);
+    if (jsbIsElseCatchFinally(text)) {
+        if (m_lastType != TK_END_BLOCK || m_options.BracesOnOwnLine) {
+            PrintNewLine();
+        } else {
+            TrimOutput(true);
+            PrintSpace();
+        }
+    } else if ((lineStarter || prefix == Newline) &&
+               !(text == "function" &&
+                 (m_lastType == TK_START_EXPR || m_lastText == "=" || m_lastText == ","))) {
+        if (m_lastText == "return" || m_lastText == "throw") {
+            PrintSpace();
+        } else if (m_lastType != TK_END_EXPR) {
+            if ((m_lastType != TK_START_EXPR || text != "var") && m_lastText != ":") {
+                if (text == "if" && m_lastWord == "else" && m_lastText != "{")
+                    PrintSpace();
+                else
+                    PrintNewLine();
+            }
+        } else if (lineStarter && m_lastText != ")") {
+            PrintNewLine();
+        }
+    } else if (IsArray(m_flags.Mode) && m_lastText == "," && m_lastLastText == "}") {
+        PrintNewLine();
+    } else if (prefix == Space) {
+        PrintSpace();
+    }
+    PrintToken(text);
+    m_lastWord = text;
+    if (text == "var" || text == "let" || text == "const") {
+        m_flags.VarLine = true;
+        m_flags.VarLineReindented = false;
+        m_flags.VarLineTainted = false;
+    }
+    if (text == "if")
+        m_flags.IfLine = true;
+    if (text == "else")
+        m_flags.IfLine = false;
+}
+
+void TJsBeautifier::handleOperator(const QByteArray &text)
+{
+    bool spaceBefore = true;
+    bool spaceAfter = true;
+    if (m_flags.VarLine && text == "," && IsExpression(m_flags.Mode))
+        m_flags.VarLineTainted = false;
+    if (m_flags.VarLine && text == ",") {
+        if (m_flags.VarLineTainted) {
+            PrintToken(text);
+            m_flags.VarLineReindented = true;
+            m_flags.VarLineTainted = false;
+            PrintNewLine();
+            return;
+        }
+        m_flags.VarLineTainted = false;
+    }
+    if (m_lastText == "return" || m_lastText == "throw") {
+        PrintSpace();
+        PrintToken(text);
+        return;
+    }
+    if (text == ":" && m_flags.InCase) {
+        PrintToken(text);
+        PrintNewLine();
+        m_flags.InCase = false;
+        return;
+    }
+    if (text == "::") {
+        PrintToken(text);
+        return;
+    }
+    if (text == ",") {
+        if (m_flags.VarLine) {
+            PrintToken(text);
+            PrintSpace();
+        } else if (m_lastType == TK_END_BLOCK && m_flags.Mode != EXPRESSION) {
+            PrintToken(text);
+            if (m_flags.Mode == OBJECT && m_lastText == "}")
+                PrintNewLine();
+            else
+                PrintSpace();
+        } else if (m_flags.Mode == OBJECT) {
+            PrintToken(text);
+            PrintNewLine();
+        } else {
+            PrintToken(text);
+            PrintSpace();
+        }
+        return;
+    }
+    const bool afterOperand = m_lastType == TK_START_BLOCK || m_lastType == TK_START_EXPR ||
+                              m_lastType == TK_EQUALS || m_lastType == TK_OPERATOR;
+    if (text == "--" || text == "++" || text == "!" ||
+        ((text == "-" || text == "+") && (afterOperand || lastIsLineStarter()))) {
+        spaceBefore = false;
+        spaceAfter = false;
+        if (m_lastText == ";" && IsExpression(m_flags.Mode))
+            spaceBefore = true;
+        if (m_lastType == TK_WORD && lastIsLineStarter())
+            spaceBefore = true;
+        if (m_flags.Mode == BLOCK && (m_lastText == "{" || m_lastText == ";"))
+            PrintNewLine();
+    } else if (text == "...") {
+        spaceBefore = m_lastType != TK_START_EXPR && m_lastType != TK_START_BLOCK;
+        spaceAfter = false;
+    } else if (text == "?.") {
+        spaceBefore = false;
+        spaceAfter = false;
+    } else if (text == ":") {
+        if (!IsTernaryOp()) {
+            m_flags.Mode = OBJECT;
+            spaceBefore = false;
+        }
+    }
+    if (spaceBefore)
+        PrintSpace();
+    PrintToken(text);
+    if (spaceAfter)
+        PrintSpace();
+}
+
+void TJsBeautifier::handleBlockComment(const QByteArray &text)
+{
+    const QByteArrayList lines = text.split('\n');
+    if (text.contains("/**")) {
+        PrintNewLine();
+        m_output.append(lines.first());
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            PrintNewLine();
+            m_output.append(QByteArrayLiteral(" "));
+            m_output.append(lines.at(i).trimmed());
+        }
+    } else {
+        if (lines.size() > 1) {
+            PrintNewLine();
+            TrimOutput();
+        } else {
+            PrintSpace();
+        }
+        for (const QByteArray &line : lines) {
+            m_output.append(line);
+            m_output.append(QByteArrayLiteral("\n"));
+        }
+    }
+    PrintNewLine();
+}
+
+QByteArray TJsBeautifier::Beautify()
+{
+    m_output.clear();
+    m_lastType = TK_START_EXPR;
+    m_lastText.clear();
+    m_lastLastText.clear();
+    m_lastWord.clear();
+    m_flags = TFlags();
+    m_flags.IndentationLevel = qMax(m_options.InitialIndentationLevel, 0);
+    m_stack.clear();
+    SetMode(BLOCK);
+    for (;;) {
+        const TToken token = GetNextToken();
+        if (token.Type == TK_EOF)
+            break;
+        const QByteArray &text = token.Text;
+        // A line break after return and the like, or before "++", "--", "(" or a string
+        // that follows a complete expression, ends the statement: it stays.
+        const bool comment = token.Type == TK_COMMENT || token.Type == TK_BLOCK_COMMENT ||
+                             token.Type == TK_INLINE_COMMENT;
+        if (m_wantedNewline && !comment && m_lastType == TK_WORD &&
+            jsbIsRestrictedKeyword(m_lastText)) {
+            PrintNewLine();
+        } else if (m_wantedNewline && lastEndsExpression() &&
+                   ((token.Type == TK_OPERATOR && (text == "++" || text == "--")) ||
+                    (token.Type == TK_STRING && (text.startsWith('"') || text.startsWith('\''))))) {
+            PrintNewLine();
+        }
+        switch (token.Type) {
+        case TK_START_EXPR:
+            handleStartExpr(text);
+            break;
+        case TK_END_EXPR:
+            handleEndExpr(text);
+            break;
+        case TK_START_BLOCK:
+            handleStartBlock();
+            break;
+        case TK_END_BLOCK:
+            handleEndBlock(text);
+            break;
+        case TK_WORD:
+            handleWord(text);
+            break;
+        case TK_SEMICOLON:
+            PrintToken(text);
+            m_flags.VarLine = false;
+            m_flags.VarLineReindented = false;
+            break;
+        case TK_STRING:
+            if (m_lastType == TK_START_BLOCK || m_lastType == TK_END_BLOCK ||
+                m_lastType == TK_SEMICOLON)
+                PrintNewLine();
+            else if (m_lastType == TK_WORD)
+                PrintSpace();
+            PrintToken(text);
+            break;
+        case TK_EQUALS:
+            if (m_flags.VarLine)
+                m_flags.VarLineTainted = true;
+            PrintSpace();
+            PrintToken(text);
+            PrintSpace();
+            break;
+        case TK_OPERATOR:
+            handleOperator(text);
+            break;
+        case TK_BLOCK_COMMENT:
+            handleBlockComment(text);
+            break;
+        case TK_INLINE_COMMENT:
+            PrintSpace();
+            PrintToken(text);
+            if (IsExpression(m_flags.Mode))
+                PrintSpace();
+            else
+                PrintNewLine();
+            break;
+        case TK_COMMENT:
+            if (m_wantedNewline)
+                PrintNewLine();
+            else
+                PrintSpace();
+            PrintToken(text);
+            PrintNewLine();
+            break;
+        case TK_UNKNOWN:
+            if (m_lastText == "return" || m_lastText == "throw")
+                PrintSpace();
+            PrintToken(text);
+            break;
+        case TK_EOF:
+            break;
+        }
+        m_lastLastText = m_lastText;
+        m_lastType = token.Type;
+        m_lastText = text;
+    }
+    QByteArray out = m_output.join();
+    if (out.endsWith('\n'))
+        out.chop(1);
+    return out;
+}
+
+QByteArray JsBeautify(const QByteArray &text, const TJsBeautifyOptions &options)
+{
+    TJsBeautifier beautifier(text, options);
+    return beautifier.Beautify();
+}

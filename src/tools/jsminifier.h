@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Removes comments and the white space JavaScript does not need, with a two-item window
+// (current and following), a one-byte look-ahead and three actions. Levels: 1 keeps every
+// line break (runs collapse), 2 only those the language may need, 3 also drops the break
+// after a closing bracket, "+", "-" or a quote. Comments opening with "/*!" stay.
+//
+// The text is UTF-8 with line feeds only (FormatterText::NormalizeLineBreaks); bytes from
+// 0x80 up count as word characters, so no character is split. Strings, template literals
+// (with their "${...}" parts) and regular expressions are copied byte for byte. A slash
+// starts a regular expression where the language's own lexer would read one.
+class TJsMinifier
+{
+public:
+    TJsMinifier(const QByteArray &input, int level);
+
+    // The minified text; false with Error set when a comment, string or regular
+    // expression does not end.
+    bool Execute(QByteArray &output);
+    QString Error() const { return m_error; }
+
+private:
+    // An item of the window: a byte, the end of the input, or a kept comment.
+    struct TItem
+    {
+        int Code = -1;   // a byte 0..255, EndOfInput or KeptComment
+        QByteArray Text; // the kept comment
+    };
+    static constexpr int EndOfInput = -1;
+    static constexpr int KeptComment = -2;
+
+    struct TFailure
+    {
+        QString Message;
+    };
+
+    int readRaw();
+    int readChar();
+    int peekChar();
+    TItem nextToken();
+    void action(int d);
+    void run();
+    bool isAlphanum(const TItem &item) const;
+    static bool isAlphanumByte(int c);
+    void write(const TItem &item);
+    void writeByte(char c);
+    void copyString(int quote);
+    void copyTemplate();
+    void copyRegExp();
+    void takeFollowing();
+    bool regExpAllowed() const;
+    [[noreturn]] static void fail(const QString &message);
+
+    QByteArray m_input;
+    qsizetype m_position = 0;
+    int m_lookAhead = EndOfInput;
+    bool m_hasLookAhead = false;
+    int m_level = 2;
+    TItem m_current;
+    TItem m_following;
+    bool m_currentEndsRegExp = false;
+    qsizetype m_regExpEnd = -1; // output size just after the last regular expression
+    // Opening parentheses written so far: whether each belongs to if, while, for or with,
+    // after whose condition a slash starts a regular expression.
+    QByteArray m_parens;
+    bool m_lastParenWasCondition = false;
+    QByteArray m_output;
+    QString m_error;
+};
+
+// Minifies text at a level (1 minimal, 2 normal, 3 aggressive; others act as 2). On a
+// failure the result is empty and error holds "Error: Unterminated comment.", "Error:
+// unterminated string literal: " and the byte met, or "Error: unterminated Regular
+// Expression literal".
+QByteArray JsMinify(const QByteArray &text, int level, QString *error = nullptr);

@@ -1,0 +1,197 @@
+// The JavaScript, CSS and HTML beautifiers.
+#include "tools/cssbeautifier.h"
+#include "tools/htmlbeautifier.h"
+#include "tools/jsbeautifier.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct JsBeautifyCase
+{
+    const char *name;
+    const char *input;
+    const char *expected;
+    int indentSize = 4;
+    bool preserveEmptyLines = false;
+    bool bracesOnOwnLine = false;
+    bool keepArrayIndentation = false;
+};
+
+TJsBeautifyOptions jsBeautifyOptionsOf(const JsBeautifyCase &c)
+{
+    TJsBeautifyOptions options;
+    options.IndentSize = c.indentSize;
+    options.IndentChar = c.indentSize == 1 ? '\t' : ' ';
+    options.PreserveEmptyLines = c.preserveEmptyLines;
+    options.BracesOnOwnLine = c.bracesOnOwnLine;
+    options.KeepArrayIndentation = c.keepArrayIndentation;
+    return options;
+}
+
+class JsBeautifierTable : public testing::TestWithParam<JsBeautifyCase>
+{
+};
+
+TEST_P(JsBeautifierTable, BeautifiesAndIsStable)
+{
+    const JsBeautifyCase &c = GetParam();
+    const TJsBeautifyOptions options = jsBeautifyOptionsOf(c);
+    const QByteArray once = JsBeautify(c.input, options);
+    EXPECT_EQ(once.toStdString(), std::string(c.expected));
+    EXPECT_EQ(JsBeautify(once, options).toStdString(), once.toStdString()) << "second run";
+}
+
+const JsBeautifyCase kJsBeautifyCases[] = {
+    {"Empty", "", ""},
+    {"ProgramOnOneLine", "function f(a){if(a){return 1;}else{return 2;}}",
+     "function f(a) {\n    if (a) {\n        return 1;\n    } else {\n        return 2;\n"
+     "    }\n}"},
+    {"EmptyBlock", "if(a){}", "if (a) {}"},
+    {"TryCatchFinally", "try{a();}catch(e){b();}finally{c();}",
+     "try {\n    a();\n} catch (e) {\n    b();\n} finally {\n    c();\n}"},
+    {"BracesOnOwnLine", "if(a){b();}else{c();}", "if (a)\n{\n    b();\n}\nelse\n{\n    c();\n}", 4,
+     false, true},
+    {"ObjectLiteral", "var o={a:1,b:2};", "var o = {\n    a: 1,\n    b: 2\n};"},
+    {"Conditional", "x=a?b:c;", "x = a ? b : c;"},
+    {"RegExpCopied", "x=/[/]+ a/g.test(s);", "x = /[/]+ a/g.test(s);"},
+    {"RegExpAfterParenthesis", "f(/a b/i)", "f(/a b/i)"},
+    {"Exponents", "x=1E-10+2e+5;", "x = 1E-10 + 2e+5;"},
+    {"DotsWithoutBlanks", "a.b(c);x=1.5+a;", "a.b(c);\nx = 1.5 + a;"},
+    {"VarContinuationBlanks", "var a=1,b=2;", "var a = 1,\n    b = 2;"},
+    {"VarContinuationTab", "var a=1,b=2;", "var a = 1,\n\tb = 2;", 1},
+    {"TwoIndentBlanks", "if(a){b();}", "if (a) {\n  b();\n}", 2},
+    {"PreserveEmptyLinesOn", "a();\n\n\nb();", "a();\n\n\nb();", 4, true},
+    {"PreserveEmptyLinesOff", "a();\n\n\nb();", "a();\nb();"},
+    {"EmptyLineBeforeFunction", "a();function f(){}", "a();\n\nfunction f() {}"},
+    {"KeepArrayIndentation", "x = [\n      1,\n        2\n];", "x = [\n    1,\n      2\n    ];", 4,
+     false, false, true},
+    {"KeepArrayBaselineFromFirstLineBreak", "x = [1, 2,\n        3];", "x = [1, 2,\n    3];", 4,
+     false, false, true},
+    {"LineCommentThenEmptyLines", "a(); // c\n\n\nb();", "a(); // c\n\n\nb();", 4, true},
+    {"UnbalancedClosers", "}}]a();", "}\n}] a();"},
+    {"SwitchCases", "switch(a){case 1:b();break;default:c();}",
+     "switch (a) {\ncase 1:\n    b();\n    break;\ndefault:\n    c();\n}"},
+    {"ArrowAndPower", "f=(a)=>a**2;", "f = (a) => a ** 2;"},
+    {"NullishAndOptionalChain", "x=a?.b??c;", "x = a?.b ?? c;"},
+    {"LogicalAssignments", "x?\?=1;y&&=2;z||=3;", "x ?\?= 1;\ny &&= 2;\nz ||= 3;"},
+    {"Spread", "f(...args);", "f(...args);"},
+    {"TemplateLiteralVerbatim", "x=`a  ${ b+`c${d}` }`;", "x = `a  ${ b+`c${d}` }`;"},
+    {"LineBeforeIncrementStays", "a\n++b", "a\n++b"},
+    {"LineAfterReturnStays", "return\n(x)", "return\n(x)"},
+    {"PlusPlusNotJoined", "a+ ++b;c++ +d;", "a + ++b;\nc++ +d;"},
+    {"Utf8Identifiers", "var \xc3\xa9=\xc3\xbc+1;", "var \xc3\xa9 = \xc3\xbc + 1;"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, JsBeautifierTable, testing::ValuesIn(kJsBeautifyCases),
+                         [](const testing::TestParamInfo<JsBeautifyCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+struct CssBeautifyCase
+{
+    const char *name;
+    const char *input;
+    const char *expected;
+    int level = 0;
+};
+
+class CssBeautifierTable : public testing::TestWithParam<CssBeautifyCase>
+{
+};
+
+TEST_P(CssBeautifierTable, BeautifiesAndIsStable)
+{
+    const CssBeautifyCase &c = GetParam();
+    const QByteArray once = CssBeautify(c.input, 1, '\t', c.level);
+    EXPECT_EQ(once.toStdString(), std::string(c.expected));
+    EXPECT_EQ(CssBeautify(once, 1, '\t', c.level).toStdString(), once.toStdString())
+        << "second run";
+}
+
+const CssBeautifyCase kCssBeautifyCases[] = {
+    {"RuleOnOneLine", "a{color:red;margin:0}", "a {\ncolor:red;\nmargin:0\n}"},
+    {"TwoRules", "a{b:c}d{e:f}", "a {\nb:c\n}\n\nd {\ne:f\n}"},
+    {"CommaLosesBlank", "a{font:1px a, b}", "a {\nfont:1px a,b\n}"},
+    {"FixedLevel", "a{b:c}", "a {\n\tb:c\n\t}", 1},
+    {"BlockComment", "/* a\n b */\na{}", "/* a\n b */\na {\n}"},
+    {"BlockCommentAtLevel", "/* a\n b */\na{}", "/* a\n\t b */\n\ta {\n\t}", 1},
+    {"StringVerbatim", "a{content:\"} x \"}", "a {\ncontent:\"} x \"\n}"},
+    {"SelectorBlanks", ".a :hover, a[href]{x:y}", ".a :hover,a[href] {\nx:y\n}"},
+    {"MediaBlock", "@media print{a{b:c}}", "@media print {\na {\nb:c\n}\n}"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CssBeautifierTable, testing::ValuesIn(kCssBeautifyCases),
+                         [](const testing::TestParamInfo<CssBeautifyCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+struct HtmlBeautifyCase
+{
+    const char *name;
+    const char *input;
+    const char *expected;
+    int maxLineLength = 200;
+    bool formatHtml = true;
+    bool formatJavaScript = false;
+    bool formatCss = false;
+};
+
+class HtmlBeautifierTable : public testing::TestWithParam<HtmlBeautifyCase>
+{
+};
+
+TEST_P(HtmlBeautifierTable, BeautifiesAndIsStable)
+{
+    const HtmlBeautifyCase &c = GetParam();
+    THtmlBeautifyOptions options;
+    options.MaxLineLength = c.maxLineLength;
+    options.FormatHtml = c.formatHtml;
+    options.FormatJavaScript = c.formatJavaScript;
+    options.FormatCss = c.formatCss;
+    const QByteArray once = HtmlBeautify(c.input, options);
+    EXPECT_EQ(once.toStdString(), std::string(c.expected));
+    EXPECT_EQ(HtmlBeautify(once, options).toStdString(), once.toStdString()) << "second run";
+}
+
+const HtmlBeautifyCase kHtmlBeautifyCases[] = {
+    {"Nested", "<div><p>x</p></div>", "<div>\n\t<p>\n\t\tx\n\t</p>\n</div>"},
+    {"UnclosedInner", "<div><p>x</div><span>y</span>",
+     "<div>\n\t<p>\n\t\tx\n</div>\n<span>\n\ty\n</span>"},
+    {"SingleTags", "<div><br><img src=\"a\"/>x</div>",
+     "<div>\n\t<br>\n\t<img src=\"a\" />\n\tx\n</div>"},
+    {"LinkUnformatted", "<p><a href=\"x\">a  b\n   c</a></p>",
+     "<p>\n\t<a href=\"x\">a  b\n\tc</a>\n</p>"},
+    {"LinkEndInCapitals", "<p><A HREF=x>a</A></p><p>b</p>",
+     "<p>\n\t<A HREF=x>a</A>\n</p>\n<p>\n\tb\n</p>"},
+    {"WrapsText", "<p>aaa bbb ccc ddd</p>", "<p>\n\taaa bbb\n\tccc ddd\n</p>", 8},
+    {"MaxZeroWordPerLine", "<p>a b</p>", "<p>\n\ta\n\tb\n</p>", 0},
+    {"TagBlanksCollapse", "<p   class = \"a\"\n  id=b >x</p>", "<p class=\"a\" id=b>\n\tx\n</p>"},
+    {"Comment", "<div><!-- a  b > c\n  d --></div>", "<div>\n\t<!-- a b> c\n\td -->\n</div>"},
+    {"ScriptFormatted", "<div><script>var a=1;</script></div>",
+     "<div>\n\t<script>\n\t\tvar a = 1;\n\t</script>\n</div>", 200, true, true},
+    {"ScriptNotFormatted", "<div><script>var a=1;</script></div>",
+     "<div>\n\t<script>var a=1;</script>\n</div>"},
+    {"ScriptWithoutEnd", "<script>var a=1;", "<script>\n\tvar a = 1;", 200, true, true},
+    {"StyleFormatted", "<style>a{b:c}</style>", "<style>\n\ta {\n\tb:c\n\t}\n</style>", 200, true,
+     false, true},
+    {"TemplateScriptVerbatim", "<script type=\"text/template\"><b> x </b></script>",
+     "<script type=\"text/template\"><b> x </b></script>", 200, true, true},
+    {"PhpBlockVerbatim", "<p><?php if ($a->b) { // c\n  echo '?>'; } ?></p>",
+     "<p>\n\t<?php if ($a->b) { // c\n  echo '?>'; } ?>\n</p>"},
+    {"PhpInAttribute", "<a href=\"<?php echo \"x\" ?>\">y</a>",
+     "<a href=\"<?php echo \"x\" ?>\">y</a>"},
+    {"PreVerbatim", "<div><pre>  a\n   b </pre></div>", "<div>\n\t<pre>  a\n   b </pre>\n</div>"},
+    {"TextareaVerbatim", "<textarea> a\n\n b</textarea>", "<textarea> a\n\n b</textarea>"},
+    {"FormatOffUnchanged", "<div>\n   <p>x  y</p>\n<script>var a=1;</script><style>a{}</style>",
+     "<div>\n   <p>x  y</p>\n<script>var a=1;</script><style>a{}</style>", 200, false},
+    {"FormatOffScriptOnly", "<p> x </p><script>\nvar a=1;\n</script>",
+     "<p> x </p><script>\nvar a = 1;\n</script>", 200, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, HtmlBeautifierTable, testing::ValuesIn(kHtmlBeautifyCases),
+                         [](const testing::TestParamInfo<HtmlBeautifyCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

@@ -1,0 +1,113 @@
+// Checks that formatted scripts and style sheets mean what their originals meant. Reads a
+// list of pairs, one a line: "js <original> <formatted>" or "css <original> <formatted>",
+// and prints one line a pair: "ok", or "diff <what differs>".
+// - js: acorn's tokens (comments aside; type and value) and its syntax tree without
+//   positions are the same (as a module, else as a script).
+// - css: css-tree's parse of each, generated again (comments are not kept), is the same.
+// Usage: node format-equivalence.cjs <folder holding node_modules> <list>
+const path = require('path');
+const fs = require('fs');
+const modules = path.resolve(process.argv[2], 'node_modules');
+const acorn = require(path.join(modules, 'acorn'));
+const csstree = require(path.join(modules, 'css-tree'));
+
+const jsOptions = { ecmaVersion: 'latest', allowHashBang: true };
+
+function jsTokens(text, sourceType) {
+    const out = [];
+    for (const t of acorn.tokenizer(text, { ...jsOptions, sourceType })) {
+        out.push(t.type.label + ' ' + JSON.stringify(t.value === undefined ? null : t.value));
+    }
+    return out;
+}
+
+function withoutPositions(node) {
+    return JSON.stringify(node, (key, value) =>
+        key === 'start' || key === 'end' || key === 'loc' || key === 'range' ? undefined : value);
+}
+
+function jsParse(text) {
+    for (const sourceType of ['module', 'script']) {
+        try {
+            return { tree: withoutPositions(acorn.parse(text, { ...jsOptions, sourceType })),
+                     tokens: jsTokens(text, sourceType), sourceType };
+        } catch (e) {
+        }
+    }
+    return null;
+}
+
+function firstDifference(a, b) {
+    if (typeof a === 'string') {
+        let i = 0;
+        while (i < a.length && a[i] === b[i])
+            ++i;
+        return `at ${i}: ${a.slice(Math.max(0, i - 40), i + 40)} / ${b.slice(Math.max(0, i - 40), i + 40)}`;
+    }
+    const n = Math.min(a.length, b.length);
+    for (let i = 0; i < n; ++i) {
+        if (a[i] !== b[i])
+            return `at ${i}: ${a[i]} / ${b[i]}`;
+    }
+    return `lengths ${a.length} / ${b.length}`;
+}
+
+// The originals' readings, each made once.
+const readings = new Map();
+function once(kind, path, read) {
+    const key = kind + ' ' + path;
+    if (!readings.has(key))
+        readings.set(key, read());
+    return readings.get(key);
+}
+
+function compareJs(originalPath, formatted) {
+    const a = once('js', originalPath, () => jsParse(fs.readFileSync(originalPath, 'utf8')));
+    if (!a)
+        return 'original does not parse';
+    let b;
+    try {
+        b = { tree: withoutPositions(acorn.parse(formatted, { ...jsOptions,
+                                                              sourceType: a.sourceType })),
+              tokens: jsTokens(formatted, a.sourceType) };
+    } catch (e) {
+        return 'formatted does not parse: ' + e.message;
+    }
+    if (a.tokens.join('\n') !== b.tokens.join('\n'))
+        return 'tokens ' + firstDifference(a.tokens, b.tokens);
+    if (a.tree !== b.tree)
+        return 'tree ' + firstDifference(a.tree, b.tree);
+    return null;
+}
+
+function cssGenerated(text) {
+    const ast = csstree.parse(text, { parseValue: true, parseCustomProperty: false });
+    csstree.walk(ast, {
+        enter(node, item, list) {
+            if (node.type === 'Comment' && list)
+                list.remove(item);
+        },
+    });
+    return csstree.generate(ast);
+}
+
+function compareCss(originalPath, formatted) {
+    const a = once('css', originalPath,
+                   () => cssGenerated(fs.readFileSync(originalPath, 'utf8')));
+    const b = cssGenerated(formatted);
+    return a === b ? null : 'generated ' + firstDifference(a, b);
+}
+
+const lines = fs.readFileSync(process.argv[3], 'utf8').split('\n').filter((l) => l.length);
+for (const line of lines) {
+    const [kind, originalPath, formattedPath] = line.split(' ');
+    const formatted = fs.readFileSync(formattedPath, 'utf8');
+    let why;
+    try {
+        why = kind === 'js' ? compareJs(originalPath, formatted)
+                            : compareCss(originalPath, formatted);
+    } catch (e) {
+        why = 'failed: ' + e.message;
+    }
+    console.log(why ? 'diff ' + why.replace(/\n/g, ' ') : 'ok');
+}
