@@ -4,6 +4,7 @@
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "codeinsight/codemanager.h"
+#include "codeinsight/ui/codecompletionimages.h"
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/codenavigationcommands.h"
 #include "codeinsight/ui/editorcodemanager.h"
@@ -453,6 +454,23 @@ TEST(DeclarationListDialog, KeysBoxesAndHistory)
     EXPECT_EQ(list.Filter->currentText(), "");
     EXPECT_EQ(asked.value(0), "You are about to reset the search history for declarations, do "
                               "you wish to continue?");
+
+    // Functions and classes show the pictures their completion entries show; CSS none.
+    QList<TCodeDeclaration> kinds = {items.at(0), items.at(55), items.at(0)};
+    kinds[2].Kind = 15;
+    kinds[2].Name = QStringLiteral(".box");
+    TfrmGlobalCodeFilter::ScriptedRun = [](TfrmGlobalCodeFilter &list) {
+        const auto picture = [&list](int row) {
+            return list.VST->topLevelItem(row)->icon(0).pixmap(16).toImage();
+        };
+        ASSERT_EQ(list.VST->topLevelItemCount(), 3);
+        EXPECT_EQ(picture(0), TCodeCompletionImages::Icon(6).pixmap(16).toImage());
+        EXPECT_EQ(picture(1), TCodeCompletionImages::Icon(5).pixmap(16).toImage());
+        EXPECT_TRUE(list.VST->topLevelItem(2)->icon(0).isNull());
+        list.reject();
+    };
+    list.Filter->setEditText(QString());
+    EXPECT_FALSE(list.Execute(127, QString(), kinds, chosen));
 
     // OK over an empty list gives nothing; so does Cancel.
     TfrmGlobalCodeFilter::ScriptedRun = [](TfrmGlobalCodeFilter &list) { list.accept(); };
