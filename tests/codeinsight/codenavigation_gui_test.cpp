@@ -291,6 +291,23 @@ TEST_F(NavigationWindow, FileAndProjectDeclarationListsByTheirKeys)
     EXPECT_EQ(place(), "page.php:11:10 show");                  // cancelled: nothing moved
 }
 
+// The list's searches are the window's history, which its state files keep between runs.
+TEST_F(NavigationWindow, DeclarationSearchesGoIntoTheWindowsHistory)
+{
+    EditorControl *editor = open("lib/models.php");
+    form->DeclarationsHistory() = {"older"};
+    QStringList offered;
+    TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        offered = list.History();
+        list.Filter->setEditText("save");
+        list.accept();
+    };
+    editor->setCaret(0, 0);
+    QTest::keyClick(editor, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(offered, QStringList{"older"});
+    EXPECT_EQ(form->DeclarationsHistory(), QStringList({"save", "older"}));
+}
+
 TEST_F(NavigationWindow, AltDownAndAltUpStepThroughTheDeclarations)
 {
     EditorControl *editor = open("lib/models.php");
