@@ -213,6 +213,30 @@ TEST_F(NavigationWindow, CtrlClickJumpsToTheOneDeclarationAndOpensItsFile)
         << place().toStdString();
 }
 
+// A jump into a file that still has to load goes into the Back and Forward history
+// once the file shows the declaration; Back returns to where the jump started.
+TEST_F(NavigationWindow, AJumpIntoAFileStillLoadingIsRecordedForBack)
+{
+    EditorControl *editor = open("main.php");
+    caretAt(editor, "load_users(5)", 3);
+    const int line = editor->caretLine();
+    const int column = editor->caretColumn();
+    ASSERT_FALSE(form->IsDocumentOpen(path("lib/helpers.php")));
+    ctrlClick(editor, line, column);
+    ASSERT_TRUE(testsupport::waitFor([&] { return place() == "lib/helpers.php:2:10 load_users"; },
+                                     5000))
+        << place().toStdString();
+    QAction *back = action("btnJumpHistoryBack");
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->isEnabled());
+    back->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        TMainChildForm *doc = form->ActiveDocument();
+        return doc && doc->GetFileName() == path("main.php") &&
+               doc->EditMemo->caretLine() == line && doc->EditMemo->caretColumn() == column;
+    }));
+}
+
 TEST_F(NavigationWindow, SeveralDeclarationsOpenTheListFilteredByTheWord)
 {
     EditorControl *editor = open("main.php");
