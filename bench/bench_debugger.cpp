@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -30,14 +31,20 @@ const QString ListScript =
     QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/debugger/steplist.php");
 const int ListBreakLine = 5;
 
+// Sleeps in the event loop until done() holds, as the window's thread does: a loop
+// that spins would take the processor from the engine and the session thread. What
+// done() reads changes in calls to this thread, so an event wakes each check; a
+// timer bounds a wait that none would wake.
 bool spinUntil(const std::function<bool()> &done, int timeoutMs = 20000)
 {
     QElapsedTimer t;
     t.start();
+    QTimer nudge;
+    nudge.start(50);
     while (!done()) {
         if (t.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -96,6 +96,14 @@ void TfrmConstants::SetLanguageManager(TLanguageManager *manager)
     ApplyLanguage();
 }
 
+QString TfrmConstants::TranslateText(const QString &section, const QString &key,
+                                     const QString &fallback)
+{
+    if (!frmConstants || !frmConstants->m_manager)
+        return fallback;
+    return frmConstants->m_manager->Translate(section, key, fallback);
+}
+
 void TfrmConstants::ApplyLanguage()
 {
     for (size_t i = 0; i < kLabelCount; ++i) {

@@ -47,6 +47,10 @@ public:
 
     // Follows the manager's language from now on and takes the current one.
     void SetLanguageManager(TLanguageManager *manager);
+    // A window's text in the active language (its section, a control's name as the
+    // key), or fallback without a translation or language manager.
+    static QString TranslateText(const QString &section, const QString &key,
+                                 const QString &fallback);
     // Base captions replaced by those the manager's active language has; then
     // the global caption copies are refreshed and LanguageChanged is emitted.
     void ApplyLanguage();

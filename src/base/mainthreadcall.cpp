@@ -104,3 +104,35 @@ void RunOnContextThread(QObject *context, const std::function<void()> &fn)
     if (result->Failure)
         std::rethrow_exception(result->Failure);
 }
+
+namespace {
+// The posted call's function: whoever runs or drops it takes over the poster's writes
+// first, as TTicketHold does for a waiting call.
+struct TPostedCall
+{
+    explicit TPostedCall(std::function<void()> fn)
+        : Fn(std::move(fn))
+    {
+    }
+    TPostedCall(TPostedCall &&) = default;
+    TPostedCall(const TPostedCall &) = default;
+    ~TPostedCall() { std::lock_guard handOver(g_postLock); }
+
+    std::function<void()> Fn;
+};
+} // namespace
+
+void PostToContextThread(QObject *context, std::function<void()> fn)
+{
+    TPostedCall call(std::move(fn));
+    std::lock_guard post(g_postLock);
+    QMetaObject::invokeMethod(
+        context,
+        [call = std::move(call)] {
+            {
+                std::lock_guard handOver(g_postLock);
+            }
+            call.Fn();
+        },
+        Qt::QueuedConnection);
+}

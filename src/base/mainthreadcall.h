@@ -14,3 +14,9 @@ class QObject;
 // QCoreApplication::sendPostedEvents(context, QEvent::MetaCall) and cannot
 // deadlock; an owner that runs its event loop serves it anyway.
 void RunOnContextThread(QObject *context, const std::function<void()> &fn);
+
+// Queues fn to run on the thread that owns context and returns at once, also when
+// called on that thread. Calls queued to one context run in the order queued, and
+// in turn with RunOnContextThread's. A call whose context is destroyed first never
+// runs.
+void PostToContextThread(QObject *context, std::function<void()> fn);

@@ -433,6 +433,8 @@ bool TCodeManager::SetActiveEditor(TEditor editor)
     }
     ReparseTimer.stop();
     SyntaxChecker->RestartSyntaxCheck();
+    if (SyntaxChecker->OnCurrentChanged)
+        SyntaxChecker->OnCurrentChanged();
     UnhookLater(unhooked);
     if (hooked && OnHookEditor)
         OnHookEditor(editor, true);

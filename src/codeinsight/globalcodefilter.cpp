@@ -36,6 +36,22 @@ QString TGlobalCodeFilter::DisplayName(const TCodeDeclaration &item)
     return item.Name;
 }
 
+int TGlobalCodeFilter::ImageIndex(int kind)
+{
+    switch (kind) {
+    case cikFunction:
+        return 6;
+    case cikVariable:
+    case cikConst:
+        return 8;
+    case cikClass:
+    case cikInterface:
+        return 5;
+    default:
+        return -1;
+    }
+}
+
 QString TGlobalCodeFilter::KindText(int kind)
 {
     switch (kind) {

@@ -31,6 +31,9 @@ public:
     // "Class::name" for members, the name otherwise.
     static QString DisplayName(const TCodeDeclaration &item);
     static QString KindText(int kind);
+    // The picture of a row's name (the explorer's positions): 6 functions, 8 variables
+    // and constants, 5 classes and interfaces, -1 none.
+    static int ImageIndex(int kind);
     // "file [Ln 3: Col 7]", with "; Namespace: ns" for an item in a namespace.
     static QString LocationText(const TCodeDeclaration &item);
     // The distinct file names of the items, sorted.

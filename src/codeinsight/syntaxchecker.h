@@ -77,6 +77,8 @@ public:
     // The interpreter cannot be run: told once per interpreter setting, with a text for
     // the user.
     std::function<void(const QString &)> OnInterpreterMissing;
+    // Another document became the current one: what was reported belongs to the last.
+    std::function<void()> OnCurrentChanged;
 
     // The interpreter program the check would run, found on the PATH when the setting has
     // no folder; empty when there is none.

@@ -41,19 +41,21 @@ void TXDebugNewSessionThread::RegisterLaunch(TXDebugNewSessionThread *launch, bo
         LiveLaunches().removeOne(launch);
 }
 
+bool TXDebugNewSessionThread::AnyRunning()
+{
+    for (TXDebugNewSessionThread *launch : LiveLaunches())
+        if (!launch->isFinished())
+            return true;
+    return false;
+}
+
 void TXDebugNewSessionThread::AbortAll()
 {
     for (TXDebugNewSessionThread *launch : LiveLaunches())
         launch->Abort();
     // A run may be handing a report to this thread: serve it while waiting. A
     // finished launch may be freed meanwhile, so the list is read afresh each time.
-    const auto running = [] {
-        for (TXDebugNewSessionThread *launch : LiveLaunches())
-            if (!launch->isFinished())
-                return true;
-        return false;
-    };
-    while (running()) {
+    while (AnyRunning()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }
@@ -201,7 +203,10 @@ void TXDebugNewSessionThread::run()
             break;
         }
     }
-    if (!matched && m_exitCode != -1)
+    // A run that ended normally worked: what matched is a warning or notice, or the
+    // script's own text, and the session (if any) already showed it. Only a run
+    // that could not start or was stopped by an error is a failed start.
+    if (m_exitCode == 0 || (!matched && m_exitCode != -1))
         return;
     QString message;
     if (m_exitCode == -1) {

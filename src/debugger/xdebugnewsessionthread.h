@@ -39,6 +39,9 @@ public:
     // Aborts every launch still running and waits for their threads, so none
     // outlives the program's shutdown.
     static void AbortAll();
+    // Whether a launch's interpreter still runs (or its report is on its way);
+    // main thread only.
+    static bool AnyRunning();
     int ExitCode() const { return m_exitCode; }
     QString Output() const { return m_output; }
 

@@ -241,7 +241,7 @@ void TXdebugSessions::StopAll()
     }
 }
 
-void TXdebugSessions::NotifySessions()
+void TXdebugSessions::NotifySessions(bool reportBreak)
 {
     if (SynEditManager)
         SynEditManager->RemoveRunMark();
@@ -260,7 +260,8 @@ void TXdebugSessions::NotifySessions()
             active = m_sessions.first();
             m_activeSessionId = active->SessionId();
         }
-        if (active && (active->State() == xssInitializing || active->State() == xssBreak)) {
+        if (reportBreak && active &&
+            (active->State() == xssInitializing || active->State() == xssBreak)) {
             location = active->TakeLocation();
             userData = active->UserData();
         }

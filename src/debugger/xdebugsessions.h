@@ -125,7 +125,8 @@ public:
 private:
     friend class TXdebugSessionThread;
 
-    void NotifySessions();
+    // Lists the sessions; with reportBreak, also shows where the active one stands.
+    void NotifySessions(bool reportBreak = true);
     void BreakpointsChanged(TXdebugBreakpointList *list, TXdebugBreakpoint *breakpoint,
                             TXdebugListEventType action);
     void OptionsChanged();

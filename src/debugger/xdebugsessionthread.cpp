@@ -17,6 +17,8 @@
 #include <QMutexLocker>
 #include <QTcpSocket>
 
+#include <optional>
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -262,9 +264,17 @@ void TXdebugSessionThread::DispatchPacket(const QDomDocument &doc)
     const QString root = TXMLNode(doc, doc.documentElement()).NodeName();
     if (root == QLatin1String("response")) {
         const TXMLResponseType response = GetXdebugResponse(doc);
+        // Read before the handler runs: it may hand the packet to the window's thread,
+        // and the two threads do not read one packet at the same time.
+        const QString status = response.status();
+        const QString command = response.command();
+        std::optional<Location> breakLocation;
+        if (const TXMLMessageType message = response.message(); !message.IsNull()) {
+            breakLocation = Location{message.filename(), message.lineno(), message.exception(),
+                                     message.NodeText()};
+        }
         if (std::unique_ptr<TXdebugRequest> request = m_queue.TakeSent(response.transaction_id()))
             request->HandleResponse(doc);
-        const QString status = response.status();
         if (status.isEmpty())
             return;
         // While running, only the answer to the command that set it running says
@@ -273,18 +283,14 @@ void TXdebugSessionThread::DispatchPacket(const QDomDocument &doc)
         static const QStringList continuations = {
             QStringLiteral("run"),      QStringLiteral("step_into"), QStringLiteral("step_over"),
             QStringLiteral("step_out"), QStringLiteral("stop"),      QStringLiteral("detach")};
-        if (m_state == xssRunning && !continuations.contains(response.command()))
+        if (m_state == xssRunning && !continuations.contains(command))
             return;
         for (int k = 0; k <= xssStopped; ++k) {
             if (status.compare(QLatin1String(XdebugStatusNames[k]), Qt::CaseInsensitive) != 0)
                 continue;
-            if (k == xssBreak) {
-                const TXMLMessageType message = response.message();
-                if (!message.IsNull()) {
-                    QMutexLocker lock(&m_locationLock);
-                    m_location = Location{message.filename(), message.lineno(), message.exception(),
-                                          message.NodeText()};
-                }
+            if (k == xssBreak && breakLocation) {
+                QMutexLocker lock(&m_locationLock);
+                m_location = *breakLocation;
             }
             SetState(TXdebugSessionState(k));
             if (k == xssStopping)
@@ -301,6 +307,7 @@ void TXdebugSessionThread::DispatchPacket(const QDomDocument &doc)
         if (m_stdout.size() < MaxKeptOutput)
             m_stdout += m_lastPacket.left(MaxKeptOutput - m_stdout.size());
         if (m_owner->OnStdout) {
+            // Handed over in place: the kept output may be large.
             RunOnContextThread(m_owner, [this] {
                 if (m_owner->OnStdout)
                     m_owner->OnStdout(m_userData, m_lastPacket, m_stdout, false);
@@ -329,15 +336,28 @@ void TXdebugSessionThread::StateChanged()
             QueueCommand(QStringLiteral("context_names"), true,
                          &TXdebugSessionThread::HandleContextNames);
         }
-        RunOnContextThread(m_owner, [this] { RefreshWatches(); });
+        Notify([this] { RefreshWatches(); });
     }
-    RunOnContextThread(m_owner, [this] { m_owner->NotifySessions(); });
+    // The list may reach the window after the session has moved on: only the change
+    // that stopped the session shows where it stopped, once.
+    const bool stopped = m_state == xssInitializing || m_state == xssBreak;
+    Notify([owner = m_owner, stopped] { owner->NotifySessions(stopped); });
     if (m_state == xssRunning && m_owner->OnContinue) {
-        RunOnContextThread(m_owner, [this] {
-            if (m_owner->OnContinue)
-                m_owner->OnContinue(m_userData);
+        Notify([owner = m_owner, userData = m_userData] {
+            if (owner->OnContinue)
+                owner->OnContinue(userData);
         });
     }
+}
+
+void TXdebugSessionThread::Notify(std::function<void()> fn)
+{
+    // The window learns of the engine's answers without holding up the requests that
+    // follow them; its own calls keep their order.
+    if (QThread::currentThread() == m_owner->thread())
+        fn();
+    else
+        PostToContextThread(m_owner, std::move(fn));
 }
 
 void TXdebugSessionThread::RefreshWatches()
@@ -425,9 +445,9 @@ void TXdebugSessionThread::HandleStack(TXdebugRequest *, const QDomDocument &doc
 {
     if (!m_owner->OnCallStack)
         return;
-    RunOnContextThread(m_owner, [&] {
-        if (m_owner->OnCallStack)
-            m_owner->OnCallStack(m_userData, GetXdebugStack(doc));
+    Notify([owner = m_owner, userData = m_userData, doc] {
+        if (owner->OnCallStack)
+            owner->OnCallStack(userData, GetXdebugStack(doc));
     });
 }
 
@@ -435,7 +455,9 @@ void TXdebugSessionThread::HandleContextNames(TXdebugRequest *, const QDomDocume
 {
     if (!m_owner->OnContextNames)
         return;
-    RunOnContextThread(m_owner, [&] {
+    // The contexts are asked for from the window's thread, after the watches it asked
+    // for at the break.
+    Notify([this, doc] {
         const TXMLResponseContextNamesType names = GetXdebugContextNames(doc);
         for (int i = 0; i < names.Count(); ++i) {
             auto request = std::make_unique<TXdebugRequest>(QStringLiteral("context_get"));
@@ -454,9 +476,9 @@ void TXdebugSessionThread::HandleContext(TXdebugRequest *, const QDomDocument &d
 {
     if (!m_owner->OnContext)
         return;
-    RunOnContextThread(m_owner, [&] {
-        if (m_owner->OnContext)
-            m_owner->OnContext(m_userData, GetXdebugContext(doc));
+    Notify([owner = m_owner, userData = m_userData, doc] {
+        if (owner->OnContext)
+            owner->OnContext(userData, GetXdebugContext(doc));
     });
 }
 
@@ -464,18 +486,18 @@ void TXdebugSessionThread::HandleWatch(TXdebugRequest *, const QDomDocument &doc
 {
     if (!m_owner->OnWatches)
         return;
-    RunOnContextThread(m_owner, [&] {
+    Notify([owner = m_owner, userData = m_userData, doc] {
         const TXMLResponseEvalType answer = GetXdebugEval(doc);
-        if (answer.error().code() == 0 && m_owner->OnWatches)
-            m_owner->OnWatches(m_userData, answer.property());
+        if (answer.error().code() == 0 && owner->OnWatches)
+            owner->OnWatches(userData, answer.property());
     });
 }
 
 void TXdebugSessionThread::ReportEvaluation(int transactionId, const QDomDocument &doc)
 {
-    RunOnContextThread(m_owner, [&] {
-        if (m_owner->OnEvaluate)
-            m_owner->OnEvaluate(m_userData, transactionId, GetXdebugEval(doc).property());
+    Notify([owner = m_owner, userData = m_userData, transactionId, doc] {
+        if (owner->OnEvaluate)
+            owner->OnEvaluate(userData, transactionId, GetXdebugEval(doc).property());
     });
 }
 
@@ -508,7 +530,9 @@ void TXdebugSessionThread::HandleSource(TXdebugRequest *, const QDomDocument &do
     const int id = answer.transaction_id();
     const QString content = answer.content();
     const bool success = answer.success();
-    RunOnContextThread(m_owner, [&] { m_owner->m_sourceEvents.Fire(id, content, success); });
+    Notify([owner = m_owner, id, content, success] {
+        owner->m_sourceEvents.Fire(id, content, success);
+    });
 }
 
 void TXdebugSessionThread::HandleBreakpointSet(TXdebugRequest *, const QDomDocument &doc)

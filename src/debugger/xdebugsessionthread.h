@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QTcpSocket;
@@ -66,6 +67,9 @@ private:
     void Send(const QByteArray &bytes);
     void SetState(TXdebugSessionState state);
     void StateChanged();
+    // Runs fn on the window's thread without waiting for it (directly when called
+    // there).
+    void Notify(std::function<void()> fn);
     void SessionStarted();
     void SessionEnded();
     void RefreshWatches();

@@ -2,6 +2,7 @@
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "base/frmconstants.h"
 #include "base/programfolders.h"
 #include "codeinsight/beautifier/codeformatprofiles.h"
 #include "codeinsight/ui/cfprogressform.h"
@@ -10,6 +11,7 @@
 #include "codeinsight/ui/dlgcodebeautifier.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
 #include "platform/ui/editorcontrol.h"
+#include "weblang/api/iweblanguageservices.h"
 #include "weblang/ui/registerweblangpart.h"
 
 #include "qtprint.h"
@@ -20,6 +22,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -256,6 +261,80 @@ TEST_F(BeautifierWindow, AdvancedRunsTheDialogAndKeepsItsSettings)
     const testsupport::ProcessResult lint =
         testsupport::run("xmllint", {"--noout", settingsFile()});
     EXPECT_EQ(lint.exitCode, 0) << lint.err.constData();
+}
+
+// The dialog takes its captions from the active language and gives them back when
+// the base language returns; its preview is highlighted as PHP.
+TEST_F(BeautifierWindow, TheDialogIsTranslatedAndItsPreviewHighlighted)
+{
+    start();
+    TfrmConstants constants;
+    TLanguageManager &languages = form->Core().LanguageController;
+    constants.SetLanguageManager(&languages);
+    const QString folder = dir.filePath("Languages");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile lng(QDir(folder).filePath("test.lng"));
+    ASSERT_TRUE(lng.open(QIODevice::WriteOnly));
+    lng.write("[Language]\nName=Test\n[frmCodeBeautifier]\nCaption=Verschönerer\n"
+              "btn_ok=&Aktuelle Datei\nbtn_cancel=Ende\ncb_chk_SpaceAfterIf=nach 'if'\n"
+              "TabSheet2=Ausgabe\ngbSpaces=Leerzeichen\nlbl_cb_edt_IndentLen=Einrückung\n"
+              "Label1=Profil:\nacAdd=Neues Profil\ncbProfiles=nie\n");
+    lng.close();
+    languages.ScanFolder(folder);
+    languages.SetActiveIndex(1);
+    open("t.php", "<?php\nif($a) { echo 'x'; }\n");
+
+    bool sawDialog = false;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<Tdlg_cb *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        sawDialog = true;
+        const auto texts = [dlg] {
+            return std::vector<QString>{
+                dlg->windowTitle(),
+                dlg->btn_ok->text(),
+                dlg->btn_cancel->text(),
+                dlg->Button1->text(),
+                dlg->findChild<QCheckBox *>("cb_chk_SpaceAfterIf")->text(),
+                dlg->PageControl1->tabText(1),
+                dlg->PageControl1->tabText(0),
+                dlg->findChild<QGroupBox *>("gbSpaces")->title(),
+                dlg->findChild<QLabel *>("lbl_cb_edt_IndentLen")->text(),
+                dlg->findChild<QLabel *>("Label1")->text(),
+                dlg->acAdd->text(),
+                dlg->acAdd->toolTip(),
+            };
+        };
+        const std::vector<QString> translated = {
+            "Verschönerer", "&Aktuelle Datei", "Ende", "&All files", "nach 'if'", "Ausgabe",
+            "Profile", "Leerzeichen", "Einrückung", "Profil:", "Neues Profil", "Neues Profil"};
+        const std::vector<QString> base = {"Code Beautifier for PHP",
+                                           "&Current File",
+                                           "Exit",
+                                           "&All files",
+                                           "after 'if'",
+                                           "Output",
+                                           "Profile",
+                                           "Spaces",
+                                           "Indent length",
+                                           "Select profile:",
+                                           "Add new profile",
+                                           "Add new profile"};
+        EXPECT_EQ(texts(), translated);
+        // The profile list is not translated.
+        EXPECT_EQ(dlg->cbProfiles->currentText(), "Default");
+        languages.SetActiveIndex(0);
+        EXPECT_EQ(texts(), base);
+
+        // The preview is PHP to the web lexer.
+        IWebLanguageServices *web = Services().WebLanguage;
+        ASSERT_NE(web, nullptr);
+        EXPECT_EQ(web->HighlighterNameOf(dlg->SynEdit), "PHP");
+        EXPECT_NE(web->GetLanguagesAt(dlg->SynEdit, nullptr, QPoint(2, 1)) & 8u, 0u);
+        dlg->btn_cancel->click();
+    });
+    menuItem("Advanced...")->trigger();
+    ASSERT_TRUE(sawDialog);
 }
 
 TEST_F(BeautifierWindow, ProfilesFileAtStartAndExit)

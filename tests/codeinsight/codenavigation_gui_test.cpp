@@ -4,6 +4,7 @@
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "codeinsight/codemanager.h"
+#include "codeinsight/ui/codecompletionimages.h"
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/codenavigationcommands.h"
 #include "codeinsight/ui/editorcodemanager.h"
@@ -212,6 +213,30 @@ TEST_F(NavigationWindow, CtrlClickJumpsToTheOneDeclarationAndOpensItsFile)
         << place().toStdString();
 }
 
+// A jump into a file that still has to load goes into the Back and Forward history
+// once the file shows the declaration; Back returns to where the jump started.
+TEST_F(NavigationWindow, AJumpIntoAFileStillLoadingIsRecordedForBack)
+{
+    EditorControl *editor = open("main.php");
+    caretAt(editor, "load_users(5)", 3);
+    const int line = editor->caretLine();
+    const int column = editor->caretColumn();
+    ASSERT_FALSE(form->IsDocumentOpen(path("lib/helpers.php")));
+    ctrlClick(editor, line, column);
+    ASSERT_TRUE(testsupport::waitFor([&] { return place() == "lib/helpers.php:2:10 load_users"; },
+                                     5000))
+        << place().toStdString();
+    QAction *back = action("btnJumpHistoryBack");
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->isEnabled());
+    back->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        TMainChildForm *doc = form->ActiveDocument();
+        return doc && doc->GetFileName() == path("main.php") &&
+               doc->EditMemo->caretLine() == line && doc->EditMemo->caretColumn() == column;
+    }));
+}
+
 TEST_F(NavigationWindow, SeveralDeclarationsOpenTheListFilteredByTheWord)
 {
     EditorControl *editor = open("main.php");
@@ -288,6 +313,23 @@ TEST_F(NavigationWindow, FileAndProjectDeclarationListsByTheirKeys)
     EXPECT_EQ(boxesEnabled, QList<bool>({false, false, true}));
     EXPECT_TRUE(count.startsWith("4/")) << count.toStdString(); // .local, .a, .b, #main
     EXPECT_EQ(place(), "page.php:11:10 show");                  // cancelled: nothing moved
+}
+
+// The list's searches are the window's history, which its state files keep between runs.
+TEST_F(NavigationWindow, DeclarationSearchesGoIntoTheWindowsHistory)
+{
+    EditorControl *editor = open("lib/models.php");
+    form->DeclarationsHistory() = {"older"};
+    QStringList offered;
+    TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        offered = list.History();
+        list.Filter->setEditText("save");
+        list.accept();
+    };
+    editor->setCaret(0, 0);
+    QTest::keyClick(editor, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(offered, QStringList{"older"});
+    EXPECT_EQ(form->DeclarationsHistory(), QStringList({"save", "older"}));
 }
 
 TEST_F(NavigationWindow, AltDownAndAltUpStepThroughTheDeclarations)
@@ -453,6 +495,23 @@ TEST(DeclarationListDialog, KeysBoxesAndHistory)
     EXPECT_EQ(list.Filter->currentText(), "");
     EXPECT_EQ(asked.value(0), "You are about to reset the search history for declarations, do "
                               "you wish to continue?");
+
+    // Functions and classes show the pictures their completion entries show; CSS none.
+    QList<TCodeDeclaration> kinds = {items.at(0), items.at(55), items.at(0)};
+    kinds[2].Kind = 15;
+    kinds[2].Name = QStringLiteral(".box");
+    TfrmGlobalCodeFilter::ScriptedRun = [](TfrmGlobalCodeFilter &list) {
+        const auto picture = [&list](int row) {
+            return list.VST->topLevelItem(row)->icon(0).pixmap(16).toImage();
+        };
+        ASSERT_EQ(list.VST->topLevelItemCount(), 3);
+        EXPECT_EQ(picture(0), TCodeCompletionImages::Icon(6).pixmap(16).toImage());
+        EXPECT_EQ(picture(1), TCodeCompletionImages::Icon(5).pixmap(16).toImage());
+        EXPECT_TRUE(list.VST->topLevelItem(2)->icon(0).isNull());
+        list.reject();
+    };
+    list.Filter->setEditText(QString());
+    EXPECT_FALSE(list.Execute(127, QString(), kinds, chosen));
 
     // OK over an empty list gives nothing; so does Cancel.
     TfrmGlobalCodeFilter::ScriptedRun = [](TfrmGlobalCodeFilter &list) { list.accept(); };

@@ -258,6 +258,50 @@ TEST_F(CompletionWindow, AFunctionIsListedAfterAPauseOnlyForALetterTypedInPlace)
     EXPECT_FALSE(popup().IsShown());
 }
 
+// An assignment typed at a person's pace with pauses: the variables list on "$", the
+// syntax check that reports the unfinished line on each pause, and then the function
+// list after "str", which stays up with the keyboard in the editor.
+TEST_F(CompletionWindow, AFunctionIsListedAfterAPauseInAnAssignment)
+{
+    // The shortest pauses the preferences offer.
+    form->Settings().setValue(Settings::cb_realtimesyntaxcheck_timer_ItemIndex, 0);
+    Services().Panels->SetCompletionOptions();
+    manager->SetTimings(250, 300, 0, 0);
+    EditorControl *editor = open("u.php", "<?php\nfunction f() {\n    $sum = 1;\n    \n}\n");
+    editor->setCaret(3, 4);
+    ASSERT_TRUE(editor->hasFocus());
+    const auto typeSlowly = [editor](const QString &text) {
+        for (const QChar c : text) {
+            QTest::keyClicks(editor, QString(c));
+            QTest::qWait(30);
+        }
+    };
+    QLabel *checkResult = nullptr;
+    const auto errorShown = [&] {
+        checkResult = form->findChild<QLabel *>("lblSyntaxError");
+        return checkResult && checkResult->text() == "Error";
+    };
+    typeSlowly("$s = ");
+    ASSERT_TRUE(testsupport::waitFor(errorShown, 10000));
+    EXPECT_TRUE(editor->hasFocus());
+
+    typeSlowly("str");
+    EXPECT_FALSE(errorShown()); // the edit took the old error away
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }))
+        << caretLine(editor).toStdString();
+    EXPECT_TRUE(popup().Rows().contains("function strlen(string $string)"))
+        << popup().Rows().join('\n').toStdString();
+    // The check of the line as it now stands reports while the list is up.
+    ASSERT_TRUE(testsupport::waitFor(errorShown, 10000));
+    EXPECT_TRUE(popup().IsShown());
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(caretLine(editor), "    $s = str");
+    typeSlowly("len");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "    $s = strlen()");
+}
+
 TEST_F(CompletionWindow, CtrlShiftSpaceHintsTheParametersOfTheCallAtTheCaret)
 {
     EditorControl *editor = open("h.php", "<?php\n"

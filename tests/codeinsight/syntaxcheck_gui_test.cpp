@@ -201,6 +201,19 @@ TEST_F(SyntaxCheckWindow, WebErrorsListedWithTheirPositionAndDoubleClickSelectsT
     EXPECT_FALSE(dock->isVisible());
 }
 
+// Another document's rows go the moment it is left, not at the next document's check.
+TEST_F(SyntaxCheckWindow, SwitchingDocumentsLeavesNoRowsOfTheLastOne)
+{
+    ASSERT_TRUE(showDock("MenuItemViewSyntaxCheck", "frmVmWebSyntaxCheck"));
+    QTreeWidget *errors = list("VmWebSyntaxCheckList");
+    ASSERT_TRUE(errors);
+    open("b.html", "<p><foo>x</p>\n");
+    ASSERT_TRUE(testsupport::waitFor([&] { return errors->topLevelItemCount() == 1; }));
+    open("c.css", "p {\n  colr: blue;\n}\n");
+    EXPECT_EQ(errors->topLevelItemCount(), 0) << row(errors, 0).join(" | ").toStdString();
+    ASSERT_TRUE(testsupport::waitFor([&] { return row(errors, 0).value(0) == "CSS"; }));
+}
+
 TEST_F(SyntaxCheckWindow, CommentsFillFileTodoAndFileBugAndLeadTheCaretThere)
 {
     showDock("MenuItemViewInsideToDo", "frmDockInlineTodo_1");

@@ -561,6 +561,27 @@ TEST_F(DebugWindow, DebugSessionRoundTrip)
     EXPECT_TRUE(launchErrors.isEmpty());
 }
 
+// A script that prints a warning is debugged to its end without a failed-start box.
+TEST_F(DebugWindow, WarningsOfAWorkingSessionAreNoFailedStart)
+{
+    const QString path = fixtureCopy("warning.php");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    doc->EditMemo->setCursorPosition(4, 0);
+    trigger("acDebugToggleBreakpoint");
+    // The engine breaks on the warning (on by default) and then at the breakpoint.
+    trigger("acDebugRun");
+    ASSERT_TRUE(waitBreakAt(4)) << debug->EventLog->Lines().join('\n').toStdString();
+    trigger("acDebugRun");
+    ASSERT_TRUE(waitBreakAt(5)) << debug->EventLog->Lines().join('\n').toStdString();
+    trigger("acDebugRun");
+    ASSERT_TRUE(testsupport::waitFor([&] { return logHas("finished"); }));
+    ASSERT_TRUE(testsupport::waitFor([] { return !TXDebugNewSessionThread::AnyRunning(); }));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(answers.boxes.join('|'), "Warning\r\n\r\nUndefined array key \"missing\"");
+}
+
 // Run to cursor without a session starts one and stops at the caret line; a
 // script the interpreter refuses shows its box and the error's line.
 TEST_F(DebugWindow, RunToCursorAndFailedStarts)
@@ -834,8 +855,7 @@ TEST_F(DebugWindow, ExceptionBreaksShowTheirBox)
     settings().setValue(Settings::chkxDebugBreakWarning_Checked, true);
     form->Action(QStringLiteral("actSetCodeManagerCompletionOptions"))->trigger();
     const QString script = dir.filePath("warn.php");
-    // Not printed: a printed warning is what the launcher reports as a failed start.
-    writeFile(script, "<?php ini_set('display_errors', '0');\n$a = 1;\n$b = $undefined + $a;\n"
+    writeFile(script, "<?php\n$a = 1;\n$b = $undefined + $a;\n"
                   "echo $b;\n");
     TMainChildForm *doc = open(script);
     ASSERT_NE(doc, nullptr);

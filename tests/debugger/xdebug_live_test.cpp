@@ -46,7 +46,7 @@ TEST(XdebugLive, BreakStepStackContextWatchAndEvaluate)
     TXdebugSessions &s = h.Sessions();
     addLineBreakpoint(s, 18);
     s.Watches()->AddExpression(QStringLiteral("$b['x y']"));
-    h.Start(Script);
+    const XdebugHarness::Launch *launch = h.Start(Script);
     ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }, 15000));
     EXPECT_EQ(h.SessionStarts, QStringList{"velm"});
     s.Run();
@@ -106,6 +106,8 @@ TEST(XdebugLive, BreakStepStackContextWatchAndEvaluate)
     EXPECT_EQ(h.Output, "c=3\ndone 13\n");
     EXPECT_TRUE(h.FatalErrors.isEmpty()) << h.FatalErrors.join('\n').toStdString();
     ASSERT_TRUE(h.WaitLaunches());
+    // The script's warning about $missing is no failed start.
+    EXPECT_TRUE(launch->Errors.isEmpty()) << launch->Errors.join('\n').toStdString();
 
     EXPECT_TRUE(testsupport::matchesGolden(QStringLiteral("debugger/transcripts/step.txt"),
                                            h.Transcript(sessionId)));

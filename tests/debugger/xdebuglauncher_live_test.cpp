@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 struct Report
@@ -74,4 +76,48 @@ TEST(LauncherLive, StartupErrorsAreReported)
     EXPECT_EQ(missing.line, 0);
     EXPECT_TRUE(missing.message.startsWith("\"/nonexistent/php\" "));
     EXPECT_TRUE(missing.message.endsWith("\r\n\r\n"));
+}
+
+// A script that printed a warning or notice but ran to its end is no failed start;
+// a run that an error ended is, and the last error names where it happened.
+TEST(LauncherLive, OnlyRunsEndedByAnErrorAreReported)
+{
+    struct Case
+    {
+        const char *name;
+        const char *script;
+        int exitCode;
+        int line; // -2: nothing reported
+        const char *text;
+    };
+    const Case cases[] = {
+        {"warning", "<?php\n$a = [];\necho $a['x'];\necho \"ran\\n\";\n", 0, -2, ""},
+        {"two warnings",
+         "<?php\n$s = 'abc';\necho $s[5];\necho $s[6];\n", 0, -2, ""},
+        {"text that looks like an error",
+         "<?php\necho \"Note: see this in a.php on line 3\\n\";\n", 0, -2, ""},
+        {"warning, then a fatal error",
+         "<?php\n$a = [];\necho $a['x'];\nini_set('memory_limit', '8M');\n"
+         "$s = str_repeat('x', 64 << 20);\n", 255, 5, "Allowed memory size"},
+        {"warning, then an uncaught exception",
+         "<?php\necho $none;\nthrow new RuntimeException('boom');\n", 255, 3, "boom"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("case.php"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.script);
+        f.close();
+        TXdebugLaunchSettings s;
+        s.ScriptPath = path;
+        s.ClientPort = 1;
+        s.ConnectTimeoutMs = 100;
+        Report report;
+        auto t = launch(s, &report);
+        EXPECT_EQ(t->ExitCode(), c.exitCode) << c.name << "\n" << t->Output().toStdString();
+        EXPECT_EQ(report.line, c.line) << c.name << "\n" << report.message.toStdString();
+        EXPECT_TRUE(report.message.contains(QLatin1String(c.text)))
+            << c.name << "\n" << report.message.toStdString();
+    }
 }

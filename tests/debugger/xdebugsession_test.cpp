@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -331,6 +332,70 @@ TEST(SessionProtocol, BreakStatusStoppingAndBreakpointIds)
     EXPECT_TRUE(evalFallback.endsWith(" -- JGE=")) << evalFallback.constData();
     // The "stopping" status makes the session send stop, then it ends and detaches.
     EXPECT_EQ(names(commands).mid(commands.size() - 2), QStringList({"stop", "detach"}));
+    EXPECT_TRUE(h.FatalErrors.isEmpty()) << h.FatalErrors.join('\n').toStdString();
+}
+
+// The requests that follow a break go out while the window's thread is busy, and
+// what the window is told still reaches it in the engine's order once it is free.
+TEST(SessionHandOff, BreakRequestsGoOutWhileTheWindowIsBusy)
+{
+    XdebugHarness h;
+    TXdebugSessions &s = h.Sessions();
+    s.Watches()->AddExpression(QStringLiteral("$w"));
+    std::atomic<bool> followUpsSeen{false};
+    FakeEngine engine(h.Port(), [&](FakeEngine &e) {
+        e.SendPacket(init("velm"));
+        QStringList seen;
+        for (QByteArray c = e.ReadCommand(); !c.isEmpty(); c = e.ReadCommand()) {
+            seen << QString::fromUtf8(c.split(' ').value(0));
+            if (seen.contains("stack_get") && seen.contains("context_names"))
+                followUpsSeen = true;
+            if (c.startsWith("run")) {
+                e.Answer(c, "status=\"break\" reason=\"ok\"",
+                         "<xdebug:message filename=\"file:///srv/a%20b.php\" lineno=\"4\"/>");
+            } else if (c.startsWith("stack_get")) {
+                e.Answer(c, "",
+                         "<stack where=\"{main}\" level=\"0\" type=\"file\" "
+                         "filename=\"file:///srv/a%20b.php\" lineno=\"4\"/>");
+            } else if (c.startsWith("context_names")) {
+                e.Answer(c, "", "<context name=\"Locals\" id=\"0\"/>");
+            } else if (c.startsWith("context_get")) {
+                e.Answer(c, "context=\"0\"",
+                         "<property name=\"$a\" fullname=\"$a\" type=\"int\">"
+                         "<![CDATA[1]]></property>");
+            } else if (c.startsWith("property_get")) {
+                e.Answer(c, "",
+                         "<property name=\"$w\" fullname=\"$w\" type=\"int\">"
+                         "<![CDATA[2]]></property>");
+            } else if (c.startsWith("stop")) {
+                e.Answer(c, "status=\"stopped\" reason=\"ok\"");
+            } else if (!c.startsWith("detach")) {
+                e.Answer(c, "");
+            }
+        }
+    });
+    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }));
+    s.Run();
+    // This thread serves no event meanwhile, as a window busy painting would not.
+    QElapsedTimer busy;
+    busy.start();
+    while (!followUpsSeen && busy.elapsed() < 5000)
+        QThread::msleep(5);
+    EXPECT_TRUE(followUpsSeen) << "the session waited for the window's thread";
+
+    ASSERT_TRUE(h.WaitBreak(1));
+    EXPECT_EQ(h.Breaks.at(0).Line, 4);
+    EXPECT_EQ(h.Stacks.back().Stack(0).lineno(), 4);
+    EXPECT_EQ(FindProperty(h.Contexts.back(), "$a").Value(), "1");
+    ASSERT_TRUE(testsupport::waitFor([&] { return h.WatchValues.size() == 1u; }));
+    EXPECT_EQ(h.WatchValues[0].Value(), "2");
+    s.Stop();
+    ASSERT_TRUE(h.WaitSessionEnds(1));
+    engine.Join();
+    // The watch was asked for before the contexts, as the window asked at the break.
+    const QStringList order = names(engine.Commands());
+    EXPECT_LT(order.indexOf("property_get"), order.indexOf("context_get"))
+        << order.join(' ').toStdString();
     EXPECT_TRUE(h.FatalErrors.isEmpty()) << h.FatalErrors.join('\n').toStdString();
 }
 

@@ -44,6 +44,8 @@ public:
     virtual TSettingsStore &Settings() = 0;
     // The script arguments entered before, newest first ("debug_arguments.txt").
     virtual QStringList &ArgumentsHistory() = 0;
+    // The declaration list's searches, newest first ("declarations_history.txt").
+    virtual QStringList &DeclarationsHistory() = 0;
     // Keeps a part's object until the window has gone: released after the
     // documents and the services, last registered first.
     virtual void Keep(std::shared_ptr<void> object) = 0;

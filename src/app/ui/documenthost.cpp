@@ -137,7 +137,10 @@ void TDocumentHost::OpenFileAtColumn(const QString &name, int line, int column)
         OpenFileAtLine(name, line);
         return;
     }
-    m_window->PendingJump->Set(name, line - 1, qMax(0, column));
+    // A jump to a code item goes into the Back and Forward history: from the caret as it
+    // is now to the item, once a window shows it (a file still loading shows it later).
+    m_window->JumpHistory->JumpHistoryBeginJump();
+    m_window->PendingJump->Set(name, line - 1, qMax(0, column), true);
     if (!m_window->FindOpenDocument(name)) {
         m_window->OpenFile(name);
         return;

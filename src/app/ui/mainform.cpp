@@ -424,7 +424,9 @@ void TMainForm::FileCreated(const TDocumentFilePtr &item, const TDocumentFileRes
 
 void TMainForm::ApplyPendingJump(TMainChildForm *form)
 {
-    PendingJump->ApplyPendingJump(form);
+    const bool records = PendingJump->RecordsJump();
+    if (PendingJump->ApplyPendingJump(form) && records)
+        JumpHistory->JumpHistoryEndJump();
 }
 
 void TMainForm::actLoadAutoComplete()

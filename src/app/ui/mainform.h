@@ -36,6 +36,10 @@ public:
     IDocumentHost &DocumentHost() override;
     TSettingsStore &Settings() override;
     QStringList &ArgumentsHistory() override { return m_settings->State.DebugArguments; }
+    QStringList &DeclarationsHistory() override
+    {
+        return m_settings->State.DeclarationsHistory;
+    }
     void Keep(std::shared_ptr<void> object) override;
     void AddStepHandler(TMainFormStep step, std::function<void()> handler) override;
     void AddCloseQuery(std::function<bool()> query) override;

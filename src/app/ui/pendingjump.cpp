@@ -6,9 +6,10 @@
 
 #include <algorithm>
 
-void TPendingJump::Set(const QString &fileName, int line, int column)
+void TPendingJump::Set(const QString &fileName, int line, int column, bool recordsJump)
 {
     m_pending = true;
+    m_recordsJump = recordsJump;
     m_fileName = TDocumentTabs::DocumentKey(fileName);
     m_line = line;
     m_column = column;

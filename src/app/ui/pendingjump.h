@@ -15,9 +15,11 @@ public:
     using QObject::QObject;
 
     // line: 0-based; column: byte offset in the line's UTF-8 text.
-    void Set(const QString &fileName, int line, int column);
+    // recordsJump: the jump goes into the Back and Forward history once applied.
+    void Set(const QString &fileName, int line, int column, bool recordsJump = false);
     void Clear() { m_pending = false; }
     bool IsPending() const { return m_pending; }
+    bool RecordsJump() const { return m_recordsJump; }
 
     // When the jump is for form's document: clears it, puts the caret on the
     // place with its line centred, selects the word there and focuses the
@@ -26,6 +28,7 @@ public:
 
 private:
     bool m_pending = false;
+    bool m_recordsJump = false;
     QString m_fileName;
     int m_line = 0;
     int m_column = 0;

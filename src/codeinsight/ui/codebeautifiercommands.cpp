@@ -10,6 +10,7 @@
 #include "codeinsight/ui/dlgcodebeautifier.h"
 #include "codeinsight/ui/editorcodeformat.h"
 #include "platform/ui/editorcontrol.h"
+#include "weblang/api/iweblanguageservices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +39,10 @@ TCodeBeautifierCommands::TCodeBeautifierCommands(IMainWindowHost &host)
         QMessageBox::warning(m_host.Window(), QApplication::applicationName(), message);
     };
     RunDialog = [this](TXMLCodeFormatType document, const QByteArrayList &lines) {
-        return ShowCodeBeautifierDialog(m_host.Window(), std::move(document), lines);
+        // The preview shows PHP as the documents do.
+        IWebLanguageServices *web = m_host.Services().WebLanguage;
+        return ShowCodeBeautifierDialog(m_host.Window(), std::move(document), lines,
+                                        web ? web->HighlighterOf(QStringLiteral("PHP")) : nullptr);
     };
 
     QMenu *php = host.Menu(QStringLiteral("MenuItemPHP"), QStringLiteral("&PHP"));

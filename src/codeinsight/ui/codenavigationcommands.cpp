@@ -325,12 +325,13 @@ void TCodeNavigationCommands::GotoDeclaration(const QList<TCodeDeclaration> &ite
     } else {
         TfrmGlobalCodeFilter list(m_host.Window());
         list.ProjectLoaded = !m_manager.IsThreadWorking();
-        list.SetHistory(SearchHistory);
+        QStringList &history = m_host.DeclarationsHistory();
+        list.SetHistory(history);
         list.SetSearchText(word);
         if (OnListCreated)
             OnListCreated(list);
         const bool chosen = list.Execute(flags, file, items, target);
-        SearchHistory = list.History();
+        history = list.History();
         if (!chosen)
             return;
     }

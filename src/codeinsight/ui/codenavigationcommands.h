@@ -42,8 +42,6 @@ public:
     void InsertDocsInOpenFiles(bool classes, bool simple);
     TCodeClassDocValues ClassDocValues() const;
 
-    // The search history of the declaration list, newest first.
-    QStringList SearchHistory;
     // Called with the list before it shows (tests set its answers here).
     std::function<void(TfrmGlobalCodeFilter &)> OnListCreated;
 

@@ -1,7 +1,9 @@
 #include "codeinsight/ui/dlgcodebeautifier.h"
 
+#include "base/frmconstants.h"
 #include "platform/ui/editorcontrol.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,6 +97,24 @@ const TCbBoolControl kCbBoolControls[] = {
 
 const char *const kCbGroupCaptions[] = {"Indention", "New Lines", "Spaces",
                                         "Wordwrap",  "Comments",  "Lowercase"};
+const char *const kCbGroupNames[] = {"gbIndention", "gbNewLines", "gbSpaces",
+                                     "gbWordwrap",  "gbComments", "gbLowercase"};
+
+// The language file's section of this dialog.
+const QString kCbSection = QStringLiteral("frmCodeBeautifier");
+
+// The text of key in the active language. The base text is kept on the object the
+// first time, so that switching back to the base language restores it.
+QString cbText(QObject *object, const QString &key, const QString &current)
+{
+    static const char *const baseProperty = "baseText";
+    QVariant base = object->property(baseProperty);
+    if (!base.isValid()) {
+        object->setProperty(baseProperty, current);
+        base = current;
+    }
+    return TfrmConstants::TranslateText(kCbSection, key, base.toString());
+}
 
 } // namespace
 
@@ -160,6 +180,41 @@ Tdlg_cb::Tdlg_cb(TXMLCodeFormatType document, const QByteArrayList &lines, QWidg
         }
     };
     m_editor.FillProfiles();
+    ApplyLanguage();
+    if (frmConstants)
+        connect(frmConstants, &TfrmConstants::LanguageChanged, this, &Tdlg_cb::ApplyLanguage);
+}
+
+void Tdlg_cb::ApplyLanguage()
+{
+    // Every caption under its control's name; the spin edits and the profile list keep
+    // their values.
+    setWindowTitle(cbText(this, QStringLiteral("Caption"), windowTitle()));
+    for (QWidget *w : findChildren<QWidget *>()) {
+        const QString key = w->objectName();
+        if (key.isEmpty())
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            button->setText(cbText(button, key, button->text()));
+        else if (auto *label = qobject_cast<QLabel *>(w))
+            label->setText(cbText(label, key, label->text()));
+        else if (auto *box = qobject_cast<QGroupBox *>(w))
+            box->setTitle(cbText(box, key, box->title()));
+    }
+    // The actions' captions are their hints too.
+    for (QAction *a : {acAdd, acDelete, acDuplicate, acUp, acDown}) {
+        a->setText(cbText(a, a->objectName(), a->text()));
+        a->setToolTip(a->text());
+    }
+    const QString pages[] = {QStringLiteral("TabSheet1"), QStringLiteral("TabSheet2")};
+    for (int i = 0; i < PageControl1->count() && i < 2; ++i)
+        PageControl1->setTabText(i, cbText(PageControl1->widget(i), pages[i],
+                                           PageControl1->tabText(i)));
+}
+
+void Tdlg_cb::SetPreviewHighlighter(IEditorHighlighter *highlighter)
+{
+    SynEdit->setHighlighter(highlighter);
 }
 
 QWidget *Tdlg_cb::buildProfilePage()
@@ -167,7 +222,9 @@ QWidget *Tdlg_cb::buildProfilePage()
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Select profile:"), page));
+    auto *selectLabel = new QLabel(QStringLiteral("Select profile:"), page);
+    selectLabel->setObjectName(QStringLiteral("Label1"));
+    top->addWidget(selectLabel);
     cbProfiles = new QComboBox(page);
     cbProfiles->setObjectName(QStringLiteral("cbProfiles"));
     cbProfiles->setEditable(false);
@@ -200,6 +257,7 @@ QWidget *Tdlg_cb::buildProfilePage()
     auto *grid = new QGridLayout;
     for (int g = 0; g < 6; ++g) {
         auto *box = new QGroupBox(QString::fromLatin1(kCbGroupCaptions[g]), page);
+        box->setObjectName(QString::fromLatin1(kCbGroupNames[g]));
         forms[g] = new QFormLayout(box);
         grid->addWidget(box, g == 2 ? 0 : (g < 2 ? g : g - 1), g == 2 ? 1 : 0, g == 2 ? 3 : 1, 1);
     }
@@ -208,7 +266,10 @@ QWidget *Tdlg_cb::buildProfilePage()
         auto *spin = new QSpinBox(page);
         spin->setObjectName(QString::fromLatin1(c.Name));
         spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-        forms[c.Group]->addRow(QString::fromLatin1(c.Caption), spin);
+        auto *label = new QLabel(QString::fromLatin1(c.Caption), page);
+        label->setObjectName(QStringLiteral("lbl_") + spin->objectName());
+        label->setBuddy(spin);
+        forms[c.Group]->addRow(label, spin);
         m_ints.append({spin, c.Field});
         connect(spin, &QSpinBox::valueChanged, this, [this, field = c.Field](int value) {
             if (m_showing)
@@ -281,10 +342,11 @@ int Tdlg_cb::Execute()
 }
 
 int ShowCodeBeautifierDialog(QWidget *parent, TXMLCodeFormatType document,
-                             const QByteArrayList &lines)
+                             const QByteArrayList &lines, IEditorHighlighter *highlighter)
 {
     if (document.IsNull())
         return 0;
     Tdlg_cb dlg(std::move(document), lines, parent);
+    dlg.SetPreviewHighlighter(highlighter);
     return dlg.Execute();
 }

@@ -8,6 +8,7 @@
 #include <QList>
 
 class EditorControl;
+class IEditorHighlighter;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -30,6 +31,10 @@ public:
 
     TCodeFormatProfileEditor &Editor() { return m_editor; }
     void UpdatePreview();
+    // The captions in the active language (section "frmCodeBeautifier").
+    void ApplyLanguage();
+    // The preview's highlighter (shared, not owned); nullptr shows plain text.
+    void SetPreviewHighlighter(IEditorHighlighter *highlighter);
 
     QComboBox *cbProfiles;
     QTabWidget *PageControl1;
@@ -69,6 +74,7 @@ private:
 };
 
 // Runs the dialog over the profiles document with the active document's lines for the
-// preview; 0 without a document.
+// preview, highlighted by highlighter when given; 0 without a document.
 int ShowCodeBeautifierDialog(QWidget *parent, TXMLCodeFormatType document,
-                             const QByteArrayList &lines);
+                             const QByteArrayList &lines,
+                             IEditorHighlighter *highlighter = nullptr);

@@ -1,6 +1,7 @@
 #include "codeinsight/ui/frmglobalcodefilter.h"
 
 #include "codeinsight/globalcodefilter.h"
+#include "codeinsight/ui/codecompletionimages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -266,6 +267,7 @@ void TfrmGlobalCodeFilter::RebuildList()
         const TCodeDeclaration &item = m_items.at(index);
         auto *row = new QTreeWidgetItem;
         row->setText(0, TGlobalCodeFilter::DisplayName(item));
+        row->setIcon(0, TCodeCompletionImages::Icon(TGlobalCodeFilter::ImageIndex(item.Kind)));
         row->setText(1, item.FileName);
         row->setToolTip(1, item.FileName);
         row->setText(2, TGlobalCodeFilter::KindText(item.Kind));

@@ -122,6 +122,15 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
         input.Dialect = DialectOf(editor);
         return true;
     };
+    // The lists show one document's findings: they go with it, not at its next check.
+    checker.OnCurrentChanged = [syntax, todo, bug] {
+        if (syntax)
+            syntax->Fill({}, false);
+        if (todo)
+            todo->Fill({});
+        if (bug)
+            bug->Fill({});
+    };
     checker.OnIsCurrent = [window, &codeManager](const void *record) {
         return window && record == codeManager.CurrentEditor();
     };
@@ -160,5 +169,6 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
         checker.OnVmWebSyntaxCheck = nullptr;
         checker.OnUserItemsCheck = nullptr;
         checker.OnInterpreterMissing = nullptr;
+        checker.OnCurrentChanged = nullptr;
     });
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class EditorControl;
+class IEditorHighlighter;
 class QObject;
 
 // What the main window and the documents use of the web language engine.
@@ -152,6 +153,13 @@ public:
     {
         (void)editor;
         return {};
+    }
+    // The shared web highlighter of a highlighter menu item ("PHP", "HTML", ...) for an
+    // editor that is no document, such as a preview; nullptr for any other item.
+    virtual IEditorHighlighter *HighlighterOf(const QString &item)
+    {
+        (void)item;
+        return nullptr;
     }
     // The highlighter attribute name of the token at point ("ML: Tag name", ...);
     // empty outside a web highlighter.

@@ -357,3 +357,8 @@ QString TVmWebLanguageServices::HighlighterNameOf(EditorControl *editor)
     TVmWebBase *adapter = AdapterOf(editor);
     return adapter ? QString::fromStdString(adapter->GetLanguageName()) : QString();
 }
+
+IEditorHighlighter *TVmWebLanguageServices::HighlighterOf(const QString &item)
+{
+    return m_highlighters.get(item);
+}

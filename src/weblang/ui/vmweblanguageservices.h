@@ -36,6 +36,7 @@ public:
     bool MarkupOptionsOf(EditorControl *editor, int &dialect, int &cssVersion,
                          bool &xmlMode) override;
     QString HighlighterNameOf(EditorControl *editor) override;
+    IEditorHighlighter *HighlighterOf(const QString &item) override;
     bool GetCommentRange(EditorControl *editor, QPoint point, QPoint &start, QPoint &end) override;
 
     // The web adapter behind an editor's highlighter, or nullptr.
