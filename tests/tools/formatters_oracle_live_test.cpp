@@ -274,8 +274,9 @@ TEST(FormatterOracles, HtmlPagesKeepTheirMeaning)
             ASSERT_TRUE(w.open(QIODevice::WriteOnly));
             w.write(once);
             w.close();
-            if (set.indent == 1)
+            if (set.indent == 1) {
                 EXPECT_LE(formatOracleTidyErrors(out), tidyBefore) << label;
+            }
             list += original + QLatin1Char(' ') + out + QLatin1Char(' ') + scripts.folder() +
                     QLatin1Char('\n');
             labels << QString::fromStdString(label);

@@ -243,7 +243,7 @@ TEST_F(ProgramsWindow, PhpDocumentorWizard)
     QMenu *doc = form->findChild<QMenu *>(QStringLiteral("btnDocumentation"));
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->actions().contains(item));
-    QMenu *php_menu = form->findChild<QMenu *>(QStringLiteral("MenuPHP"));
+    QMenu *php_menu = form->findChild<QMenu *>(QStringLiteral("MenuItemPHP"));
     ASSERT_NE(php_menu, nullptr);
     EXPECT_TRUE(php_menu->actions().contains(doc->menuAction()));
 

@@ -175,8 +175,12 @@ void TCodeNavigationCommands::CreateCommands()
 
     // The phpDocumentor commands of the PHP menu.
     QMenu *php = h.Menu(QStringLiteral("MenuItemPHP"), QStringLiteral("&PHP"));
-    QMenu *doc = php->addMenu(QStringLiteral("phpDocumentor"));
-    doc->setObjectName(QStringLiteral("btnDocumentation"));
+    // The wizard's item may have made the submenu already.
+    QMenu *doc = php->findChild<QMenu *>(QStringLiteral("btnDocumentation"));
+    if (!doc) {
+        doc = php->addMenu(QStringLiteral("phpDocumentor"));
+        doc->setObjectName(QStringLiteral("btnDocumentation"));
+    }
     struct DocCommand
     {
         const char *name;

@@ -69,7 +69,7 @@ TExternalTools::TExternalTools(IMainWindowHost &host)
                                                       "preferences."));
                    });
 
-    QMenu *php = host.Menu(QStringLiteral("MenuPHP"), QStringLiteral("&PHP"));
+    QMenu *php = host.Menu(QStringLiteral("MenuItemPHP"), QStringLiteral("&PHP"));
     QMenu *doc = php->findChild<QMenu *>(QStringLiteral("btnDocumentation"));
     if (!doc) {
         doc = php->addMenu(QStringLiteral("phpDocumentor"));

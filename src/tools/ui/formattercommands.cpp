@@ -146,16 +146,16 @@ void RegisterFormatterCommands(IMainWindowHost &host)
     auto commands = std::make_shared<TFormatterCommands>(host);
     host.Keep(commands);
     TFormatterCommands *c = commands.get();
-    host.Menu(QStringLiteral("MenuCSS"), QStringLiteral("&CSS"));
-    host.Menu(QStringLiteral("MenuJavaScript"), QStringLiteral("&JavaScript"));
+    host.Menu(QStringLiteral("Menu_CSS"), QStringLiteral("&CSS"));
+    host.Menu(QStringLiteral("Menu_JS"), QStringLiteral("&JavaScript"));
     host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
-    host.AddAction(QStringLiteral("MenuCSS"), QStringLiteral("btnMinifierCSS"),
+    host.AddAction(QStringLiteral("Menu_CSS"), QStringLiteral("btnMinifierCSS"),
                    QStringLiteral("Minifier..."), {}, [c] { c->btnMinifierCSSClick(); });
-    host.AddAction(QStringLiteral("MenuCSS"), QStringLiteral("SpTBXItem317"),
+    host.AddAction(QStringLiteral("Menu_CSS"), QStringLiteral("SpTBXItem317"),
                    QStringLiteral("Formatter..."), {}, [c] { c->SpTBXItem317Click(); });
-    host.AddAction(QStringLiteral("MenuJavaScript"), QStringLiteral("btnJavaScriptMinifier"),
+    host.AddAction(QStringLiteral("Menu_JS"), QStringLiteral("btnJavaScriptMinifier"),
                    QStringLiteral("Minifier..."), {}, [c] { c->btnJavaScriptMinifierClick(); });
-    host.AddAction(QStringLiteral("MenuJavaScript"), QStringLiteral("btnJavaScriptFormatter"),
+    host.AddAction(QStringLiteral("Menu_JS"), QStringLiteral("btnJavaScriptFormatter"),
                    QStringLiteral("Formatter..."), {}, [c] { c->btnJavaScriptFormatterClick(); });
     host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btnFormatterHTML"),
                    QStringLiteral("HTML, CSS and JavaScript Formatter"), {},
