@@ -1,5 +1,8 @@
 #include "authoring/fontelement.h"
 
+#include "authoring/attributeescaper.h"
+#include "authoring/outputenclosure.h"
+
 #include <QStringList>
 
 #include <utility>
@@ -12,14 +15,15 @@ QString fontAttribute(const char *name, const QString &value)
 {
     if (value.isEmpty())
         return {};
-    return QLatin1String(name) + QLatin1String("=\"") + value + QLatin1String("\" ");
+    return QLatin1String(name) + QLatin1String("=\"") + EscapeAttributeValue(value)
+           + QLatin1String("\" ");
 }
 
-QString fontEscapeQuotes(QString text, bool escape)
+QString fontEscapeQuotes(const QString &text, bool escape)
 {
-    if (escape)
-        text.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return text;
+    TOutputOptions options;
+    options.EscapeDoubleQuotes = escape;
+    return ApplyOutputOptions(text, options);
 }
 
 } // namespace
@@ -58,7 +62,8 @@ QString TFontElement::Build(const TFields &f)
     if (!f.Style.isEmpty())
         style += f.Style + QLatin1Char(' ');
     // The style attribute is always written, empty when nothing was chosen.
-    QString start = QLatin1String("<p style=\"") + style.trimmed() + QLatin1String("\" ");
+    QString start = QLatin1String("<p style=\"") + EscapeAttributeValue(style.trimmed())
+                    + QLatin1String("\" ");
     start += fontAttribute("class", f.Class);
     start += fontAttribute("id", f.Id);
     start += fontAttribute("accesskey", f.AccessKey);
@@ -96,6 +101,8 @@ QString TFontElement::Build(const TFields &f)
     if (span.isEmpty())
         return text;
     const QString spanStart = fontEscapeQuotes(
-        QLatin1String("<span style=\"") + span.trimmed() + QLatin1String("\">"), f.Escape);
+        QLatin1String("<span style=\"") + EscapeAttributeValue(span.trimmed())
+            + QLatin1String("\">"),
+        f.Escape);
     return spanStart + text + QLatin1String("</span>");
 }

@@ -1,5 +1,8 @@
 #include "authoring/positionedelements.h"
 
+#include "authoring/attributeescaper.h"
+#include "authoring/outputenclosure.h"
+
 #include <utility>
 
 namespace {
@@ -8,7 +11,8 @@ QString positionedAttribute(const char *name, const QString &value)
 {
     if (value.isEmpty())
         return {};
-    return QLatin1String(name) + QLatin1String("=\"") + value + QLatin1String("\" ");
+    return QLatin1String(name) + QLatin1String("=\"") + EscapeAttributeValue(value)
+           + QLatin1String("\" ");
 }
 
 } // namespace
@@ -29,19 +33,21 @@ QString TPositionedElements::CssLength(const QString &value)
 
 QString TPositionedElements::Layer(const TLayer &l, const QString &content)
 {
-    QString start = QLatin1String("<div id=\"") + l.Id + QLatin1String("\" style=\"position: ")
-                    + l.Position + QLatin1String("; ");
+    QString style = QLatin1String("position: ") + l.Position + QLatin1String("; ");
     const std::pair<const char *, const QString *> lengths[] = {
         {"top:", &l.Top}, {"left:", &l.Left}, {"width:", &l.Width}, {"height:", &l.Height}};
     for (const auto &[name, value] : lengths)
         if (!value->isEmpty())
-            start += QLatin1String(name) + CssLength(*value) + QLatin1String("; ");
+            style += QLatin1String(name) + CssLength(*value) + QLatin1String("; ");
     if (!l.ZIndex.isEmpty())
-        start += QLatin1String("z-index:") + l.ZIndex + QLatin1Char(';');
-    start = start.trimmed() + QLatin1String("\">");
-    if (l.Escape)
-        start.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return start + content + QLatin1String("</div>");
+        style += QLatin1String("z-index:") + l.ZIndex + QLatin1Char(';');
+    // The id is written also when empty.
+    const QString start = QLatin1String("<div id=\"") + EscapeAttributeValue(l.Id)
+                          + QLatin1String("\" style=\"") + EscapeAttributeValue(style.trimmed())
+                          + QLatin1String("\">");
+    TOutputOptions options;
+    options.EscapeDoubleQuotes = l.Escape;
+    return ApplyOutputOptions(start, options) + content + QLatin1String("</div>");
 }
 
 QString TPositionedElements::IFrame(const QString &url, const QString &width,

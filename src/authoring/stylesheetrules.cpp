@@ -1,12 +1,15 @@
 #include "authoring/stylesheetrules.h"
 
+#include "authoring/attributeescaper.h"
+#include "authoring/outputenclosure.h"
+
 namespace {
 
-QString styleSheetEscapeQuotes(QString text, bool escape)
+QString styleSheetEscapeQuotes(const QString &text, bool escape)
 {
-    if (escape)
-        text.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return text;
+    TOutputOptions options;
+    options.EscapeDoubleQuotes = escape;
+    return ApplyOutputOptions(text, options);
 }
 
 QString mediaList(const QStringList &media)
@@ -47,7 +50,7 @@ QString TStyleSheetRules::CssString(const QString &text)
 
 QString TStyleSheetRules::Link(const QString &file, bool xhtml, bool escape)
 {
-    QString text = QLatin1String("<link href=\"") + file
+    QString text = QLatin1String("<link href=\"") + EscapeAttributeValue(file)
                    + QLatin1String("\" rel=\"stylesheet\" type=\"text/css\"");
     text = text.trimmed() + (xhtml ? QLatin1String(" />") : QLatin1String(">"));
     return styleSheetEscapeQuotes(text, escape);

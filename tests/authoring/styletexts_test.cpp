@@ -236,3 +236,43 @@ TEST(PositionedElementText, LayerFrameAndWindow)
          "window.open(\"a\\\"b\\\\c<\\/script>\", \"it\\'s\",\"toolbar,height=2,width=1\")"},
     });
 }
+
+// Attribute values go through the one attribute escaper; element content and
+// embedded PHP stay as typed.
+TEST(PositionedElementText, AttributeValuesAreEscaped)
+{
+    using P = TPositionedElements;
+    checkStyleTexts({
+        {"font family in quotes, id with & and <", [] {
+             TFontElement::TFields f;
+             f.Text = "a < b & \"c\"";
+             f.Font = "\"Times New Roman\", serif";
+             f.Id = "a&b<c";
+             f.Title = "<?php echo $t; ?>";
+             return TFontElement::Build(f);
+         },
+         "<p style=\"font-family:&quot;Times New Roman&quot;, serif;\" id=\"a&amp;b&lt;c\" "
+         "title=\"<?php echo $t; ?>\">a < b & \"c\"</p>"},
+        {"a reference already written stays", [] {
+             return TStyleSheetRules::Link("a.css?x=1&amp;y=2&z=3", false, false);
+         },
+         "<link href=\"a.css?x=1&amp;y=2&amp;z=3\" rel=\"stylesheet\" type=\"text/css\">"},
+        {"escape option after the escaper: no backslash before &quot;", [] {
+             return TStyleSheetRules::Link("a\"b.css", false, true);
+         },
+         "<link href=\\\"a&quot;b.css\\\" rel=\\\"stylesheet\\\" type=\\\"text/css\\\">"},
+        {"layer id and style", [] {
+             P::TLayer l;
+             l.Id = "x\"y";
+             l.Position = "absolute\"";
+             l.Top.clear();
+             l.Left.clear();
+             l.Width.clear();
+             l.Height.clear();
+             return P::Layer(l, "<b>kept</b>");
+         },
+         "<div id=\"x&quot;y\" style=\"position: absolute&quot;;\"><b>kept</b></div>"},
+        {"iframe source with a query", [] { return P::IFrame("p.php?a=1&b=<2>", "", ""); },
+         "<iframe src=\"p.php?a=1&amp;b=&lt;2&gt;\"></iframe>"},
+    });
+}

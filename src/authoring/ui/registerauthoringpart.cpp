@@ -4,7 +4,9 @@
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "authoring/indentationfile.h"
+#include "authoring/ui/authoringservices.h"
 #include "authoring/ui/insertionchannel.h"
+#include "authoring/ui/styledialogcommands.h"
 #include "base/programfolders.h"
 #include "weblang/api/iweblanguageservices.h"
 
@@ -30,4 +32,10 @@ void RegisterAuthoringPart(IMainWindowHost &host)
         channel->SetIndentLines(IndentationFile::ReadLines(IndentationFile::Find(folder)));
     });
     host.Keep(channel);
+
+    // The colour dialog the document window's "Edit Color..." opens.
+    auto services = std::make_shared<TAuthoringServices>(host.Window());
+    host.Services().Authoring = services.get();
+    host.Keep(services);
+    new TStyleDialogCommands(host);
 }
