@@ -73,7 +73,10 @@ QString TFontElement::Build(const TFields &f)
     start += fontAttribute("title", f.Title);
     start = fontEscapeQuotes(start, f.Escape).trimmed();
 
-    QString text = start + QLatin1Char('>') + f.Text + QLatin1String("</p>");
+    // The phrase elements and the span go inside the paragraph: a paragraph
+    // inside them is not allowed in any HTML version, and browsers and HTML Tidy
+    // break such an element apart.
+    QString text = f.Text;
     const std::pair<bool, const char *> phrases[] = {
         {f.Bold, "strong"},   {f.Italic, "em"},   {f.Underline, "ins"},  {f.Superscript, "sup"},
         {f.Subscript, "sub"}, {f.Strong, "strong"}, {f.Emphasis, "em"},  {f.Sample, "samp"},
@@ -98,11 +101,12 @@ QString TFontElement::Build(const TFields &f)
         span += QLatin1String("letter-spacing: ") + f.SpacingPoints + QLatin1String("pt; ");
     else if (f.Spacing == SpacingCondensed)
         span += QLatin1String("letter-spacing: -") + f.SpacingPoints + QLatin1String("pt; ");
+    const QString paragraphEnd = QStringLiteral("</p>");
     if (span.isEmpty())
-        return text;
+        return start + QLatin1Char('>') + text + paragraphEnd;
     const QString spanStart = fontEscapeQuotes(
         QLatin1String("<span style=\"") + EscapeAttributeValue(span.trimmed())
             + QLatin1String("\">"),
         f.Escape);
-    return spanStart + text + QLatin1String("</span>");
+    return start + QLatin1Char('>') + spanStart + text + QLatin1String("</span>") + paragraphEnd;
 }

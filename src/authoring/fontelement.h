@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// The text of the font dialog: a paragraph with inline font styles, wrapped in
-// the checked phrase elements and, when any span style is chosen, in a styled
-// span. Built apart from the dialog so that it can be tried without a screen.
+// The text of the font dialog: a paragraph with inline font styles holding the
+// text, wrapped in the checked phrase elements and, when any span style is
+// chosen, in a styled span. Built apart from the dialog so that it can be tried
+// without a screen.
 class TFontElement
 {
 public:

@@ -150,8 +150,8 @@ const StyleDialogRow kStyleDialogRows[] = {
          f->chk_hidden->setChecked(true);
          styleClickOk(d);
      },
-     "one <span style=\"visibility:hidden;\"><strong><p style=\"font-family:Arial; "
-     "font-size:large;\">WORD</p></strong></span> two",
+     "one <p style=\"font-family:Arial; font-size:large;\"><span "
+     "style=\"visibility:hidden;\"><strong>WORD</strong></span></p> two",
      nullptr},
     {"ItemFont",
      [](QDialog *d) {
@@ -161,7 +161,7 @@ const StyleDialogRow kStyleDialogRows[] = {
          EXPECT_FALSE(f->chk_sub->isChecked());
          styleClickOk(d);
      },
-     "one <sup><p style=\"\">WORD</p></sup> two", nullptr},
+     "one <p style=\"\"><sup>WORD</sup></p> two", nullptr},
     {"ItemLayer", [](QDialog *d) { styleClickOk(styleDialog<Tdlg_divContainer>(d)); },
      "one <div id=\"\" style=\"position: absolute; top:100px; left:100px; width:100px; "
      "height:100px;\">WORD</div> two",

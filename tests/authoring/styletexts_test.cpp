@@ -71,14 +71,19 @@ TEST(FontElementText, ParagraphPhrasesAndSpan)
              f.Code = true;
              f.Underline = true;
          }),
-         "<code><strong><ins><strong><p style=\"\">Hello</p></strong></ins></strong></code>"},
-        {"only Hidden gives a span", font([](F &f) { f.Hidden = true; }),
-         "<span style=\"visibility:hidden;\"><p style=\"\">Hello</p></span>"},
+         "<p style=\"\"><code><strong><ins><strong>Hello</strong></ins></strong></code></p>"},
+        {"only Hidden gives a span, inside the paragraph", font([](F &f) { f.Hidden = true; }),
+         "<p style=\"\"><span style=\"visibility:hidden;\">Hello</span></p>"},
+        {"span around the phrases", font([](F &f) {
+             f.Hidden = true;
+             f.Italic = true;
+         }),
+         "<p style=\"\"><span style=\"visibility:hidden;\"><em>Hello</em></span></p>"},
         {"condensed spacing is negative", font([](F &f) {
              f.Spacing = TFontElement::SpacingCondensed;
              f.SpacingPoints = "2";
          }),
-         "<span style=\"letter-spacing: -2pt;\"><p style=\"\">Hello</p></span>"},
+         "<p style=\"\"><span style=\"letter-spacing: -2pt;\">Hello</span></p>"},
         {"normal spacing writes nothing", font([](F &f) { f.Spacing = TFontElement::SpacingNormal; }),
          "<p style=\"\">Hello</p>"},
         {"span styles in order", font([](F &f) {
@@ -88,8 +93,8 @@ TEST(FontElementText, ParagraphPhrasesAndSpan)
              f.AllCaps = true;
              f.SmallCaps = true;
          }),
-         "<span style=\"font-variant: small-caps; text-transform: uppercase; "
-         "vertical-align:super; letter-spacing: 3pt;\"><p style=\"\">Hello</p></span>"},
+         "<p style=\"\"><span style=\"font-variant: small-caps; text-transform: uppercase; "
+         "vertical-align:super; letter-spacing: 3pt;\">Hello</span></p>"},
         {"escape: start tags only, the text stays", font([](F &f) {
              f.Text = "say \"hi\"";
              f.Font = "Arial";
@@ -97,8 +102,8 @@ TEST(FontElementText, ParagraphPhrasesAndSpan)
              f.Hidden = true;
              f.Escape = true;
          }),
-         "<span style=\\\"visibility:hidden;\\\"><p style=\\\"font-family:Arial;\\\" "
-         "id=\\\"x\\\">say \"hi\"</p></span>"},
+         "<p style=\\\"font-family:Arial;\\\" id=\\\"x\\\"><span "
+         "style=\\\"visibility:hidden;\\\">say \"hi\"</span></p>"},
     });
 }
 
