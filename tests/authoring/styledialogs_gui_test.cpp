@@ -20,6 +20,7 @@
 #include "authoring/ui/hslcolorpicker.h"
 #include "authoring/ui/registerauthoringpart.h"
 #include "authoring/ui/styledialogcommands.h"
+#include "authoring/ui/tarnfontlistbox2000.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/api/iweblanguageservices.h"
 #include "weblang/ui/registerweblangpart.h"
@@ -46,6 +47,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -392,4 +394,71 @@ TEST_F(StyleDialogs, ColourDialogTakesPickedColours)
     // An unseeded dialog starts with the colour of the last use.
     Tdlg_colors next(form.get());
     EXPECT_EQ(next.edtValue->text(), "#123456");
+}
+
+// The font list: sorted installed fonts, scalable ones marked and kept alone on
+// request; a click names the font in the font dialog.
+TEST_F(StyleDialogs, FontListFillsTheFontField)
+{
+    Tdlg_font dialog(form.get(), QStringLiteral("x"));
+    TTarnFontListBox2000 *list = dialog.lb_fontlist;
+    ASSERT_GT(list->count(), 0) << "no fonts installed";
+    QStringList names;
+    bool anyScalable = false;
+    for (int i = 0; i < list->count(); ++i) {
+        names << list->item(i)->text();
+        EXPECT_EQ(list->item(i)->data(Qt::UserRole).toBool(),
+                  TTarnFontListBox2000::IsScalable(names.last()));
+        anyScalable = anyScalable || list->item(i)->data(Qt::UserRole).toBool();
+    }
+    QStringList sorted = names;
+    sorted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(names, sorted);
+    EXPECT_FALSE(names.contains("Default"));
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(anyScalable);
+
+    list->SetTTonly(true);
+    ASSERT_GT(list->count(), 0);
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_TRUE(TTarnFontListBox2000::IsScalable(list->item(i)->text()));
+
+    dialog.chk_preview->setChecked(true);
+    EXPECT_TRUE(list->UseItemFont());
+    QListWidgetItem *last = list->item(list->count() - 1);
+    styleClickItem(list, last->text().toUtf8().constData());
+    EXPECT_EQ(dialog.edt_font->text(), last->text());
+    EXPECT_EQ(list->toolTip(), last->text());
+}
+
+// "&Select..." takes the colour the screen picker hands back; the font
+// dialog's "..." takes the colour dialog's value text as it reads.
+TEST_F(StyleDialogs, PickedAndTypedColoursReachTheFontDialog)
+{
+    const auto screen = Tdlg_colors::PickFromScreen;
+    Tdlg_colors::PickFromScreen = [](QWidget *, QColor &c, QString &) {
+        c = QColor(0xAB, 0xCD, 0xEF);
+        return true;
+    };
+    Tdlg_font dialog(form.get(), QString());
+    QTimer::singleShot(0, [] {
+        auto *colours = qobject_cast<Tdlg_colors *>(QApplication::activeModalWidget());
+        ASSERT_NE(colours, nullptr);
+        colours->findChild<QPushButton *>("btnSelect")->click();
+        EXPECT_EQ(colours->edtValue->text(), "#ABCDEF");
+        colours->findChild<QPushButton *>("btnOk")->click();
+    });
+    dialog.findChild<QToolButton *>("btnBrowseColor")->click();
+    Tdlg_colors::PickFromScreen = screen;
+    EXPECT_EQ(dialog.edt_colorvalue->text(), "#ABCDEF");
+
+    QTimer::singleShot(0, [] {
+        auto *colours = qobject_cast<Tdlg_colors *>(QApplication::activeModalWidget());
+        ASSERT_NE(colours, nullptr);
+        EXPECT_EQ(colours->edtValue->text(), "#ABCDEF") << "the last use's colour";
+        colours->edtValue->setText("red");
+        colours->findChild<QPushButton *>("btnOk")->click();
+    });
+    dialog.findChild<QToolButton *>("btnBrowseColor")->click();
+    EXPECT_EQ(dialog.edt_colorvalue->text(), "red");
 }

@@ -2,6 +2,7 @@
 
 #include "authoring/fontelement.h"
 #include "authoring/ui/hslcolorpicker.h"
+#include "authoring/ui/portalcolorpicker.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -81,8 +82,12 @@ private:
 
 bool pickFromScreenDefault(QWidget *, QColor &colour, QString &message)
 {
-    // Only an X11 desktop lets a program read the screen's pixels directly.
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    // Only an X11 desktop lets a program read the screen's pixels directly;
+    // Wayland hands the pick to the desktop portal.
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland")))
+        return TPortalColorPicker::Pick(colour, message);
+    if (platform != QLatin1String("xcb")) {
         message = QStringLiteral("This desktop does not let programs read colours from the "
                                  "screen. Use \"Custom...\" or the picker instead.");
         return false;

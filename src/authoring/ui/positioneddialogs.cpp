@@ -130,8 +130,16 @@ TdlgiFrame::TdlgiFrame(QWidget *parent)
     form->addRow(QStringLiteral("Width:"), edt_width);
     form->addRow(QStringLiteral("Height:"), edt_height);
     pages->addTab(general, QStringLiteral("General"));
+    // The reference page of the element, in the desktop's browser.
+    auto *help = new QLabel(QStringLiteral("<a href=\"https://www.w3.org/TR/html401/present/"
+                                           "frames.html#h-16.5\">Inline frames: the IFRAME "
+                                           "element</a>"),
+                            this);
+    help->setObjectName(QStringLiteral("lblHelp"));
+    help->setOpenExternalLinks(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pages);
+    layout->addWidget(help);
     positionedButtons(this, layout, "Ok", "Cancel");
     connect(browse, &QToolButton::clicked, this, [this] {
         const QString file = TDialogFilePicker::Ask(this, QStringLiteral("All Files (*)"));
