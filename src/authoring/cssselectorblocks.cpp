@@ -13,26 +13,25 @@ TCssSelectorBlocks::TBlock selectorBlock(const QString &selector, const QString 
 const QStringList &TCssSelectorBlocks::Elements()
 {
     static const QStringList elements = {
-        "a",    "a:hover", "a:link", "a:visited", "address", "b",       "big",      "blockquote",
-        "body", "cite",    "code",   "comment",   "dfn",     "div",     "em",       "h1",
-        "h2",   "h3",      "h4",     "h5",        "h6",      "hr",      "i",        "kbd",
-        "li",   "listing", "multicol", "ol",      "p",       "pre",     "samp",     "small",
-        "span", "strike",  "strong", "sub",       "sup",     "table",   "td",       "tr",
-        "tt",   "u",       "ul",     "var"};
+        "a",    "a:hover", "a:link",   "a:visited", "address", "b",     "big",  "blockquote",
+        "body", "cite",    "code",     "comment",   "dfn",     "div",   "em",   "h1",
+        "h2",   "h3",      "h4",       "h5",        "h6",      "hr",    "i",    "kbd",
+        "li",   "listing", "multicol", "ol",        "p",       "pre",   "samp", "small",
+        "span", "strike",  "strong",   "sub",       "sup",     "table", "td",   "tr",
+        "tt",   "u",       "ul",       "var"};
     return elements;
 }
 
 const QStringList &TCssSelectorBlocks::PseudoEntries()
 {
-    static const QStringList entries = {":after",  ":before", ":first-child", ":first-letter",
-                                        ":first-line", ":active", ":focus",   ":hover",
-                                        ":link",   ":visited"};
+    static const QStringList entries = {":after",      ":before", ":first-child", ":first-letter",
+                                        ":first-line", ":active", ":focus",       ":hover",
+                                        ":link",       ":visited"};
     return entries;
 }
 
-TCssSelectorBlocks::TBlock TCssSelectorBlocks::Simple(const QString &selector,
-                                                      const QString &lineBreak,
-                                                      const QString &indent)
+TCssSelectorBlocks::TBlock
+TCssSelectorBlocks::Simple(const QString &selector, const QString &lineBreak, const QString &indent)
 {
     return selectorBlock(selector, lineBreak, indent);
 }
@@ -51,16 +50,14 @@ TCssSelectorBlocks::TBlock TCssSelectorBlocks::Child(const QString &parent, cons
     return selectorBlock(parent + QLatin1String(" > ") + child, lineBreak, QStringLiteral("  "));
 }
 
-TCssSelectorBlocks::TBlock TCssSelectorBlocks::Sibling(const QString &first,
-                                                       const QString &second,
+TCssSelectorBlocks::TBlock TCssSelectorBlocks::Sibling(const QString &first, const QString &second,
                                                        const QString &lineBreak)
 {
     return selectorBlock(first + QLatin1String(" + ") + second, lineBreak, QStringLiteral("  "));
 }
 
-TCssSelectorBlocks::TBlock TCssSelectorBlocks::Pseudo(const QString &selector,
-                                                      const QString &pseudo,
-                                                      const QString &lineBreak)
+TCssSelectorBlocks::TBlock
+TCssSelectorBlocks::Pseudo(const QString &selector, const QString &pseudo, const QString &lineBreak)
 {
     return selectorBlock(selector + pseudo, lineBreak, QString());
 }
@@ -68,8 +65,7 @@ TCssSelectorBlocks::TBlock TCssSelectorBlocks::Pseudo(const QString &selector,
 TCssSelectorBlocks::TBlock TCssSelectorBlocks::Plain(const QString &lineBreak,
                                                      const QString &indent)
 {
-    return {QString(),
-            QLatin1String(" {") + lineBreak + indent + lineBreak + QLatin1Char('}')};
+    return {QString(), QLatin1String(" {") + lineBreak + indent + lineBreak + QLatin1Char('}')};
 }
 
 QString TCssSelectorBlocks::ClassSelector(const QString &element, const QString &name, bool id)

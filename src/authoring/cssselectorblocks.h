@@ -22,18 +22,15 @@ public:
     static const QStringList &PseudoEntries();
 
     // lineBreak is the document's; indent the indentation text.
-    static TBlock Simple(const QString &selector, const QString &lineBreak,
-                         const QString &indent);
+    static TBlock Simple(const QString &selector, const QString &lineBreak, const QString &indent);
     static TBlock Contextual(const QString &ancestor, const QString &element,
                              const QString &lineBreak, const QString &indent);
     // Child and sibling blocks indent with two blanks.
     static TBlock Child(const QString &parent, const QString &child, const QString &lineBreak);
-    static TBlock Sibling(const QString &first, const QString &second,
-                          const QString &lineBreak);
+    static TBlock Sibling(const QString &first, const QString &second, const QString &lineBreak);
     // A selector and its pseudo-class or pseudo-element written together
     // ("a" and ":hover" give "a:hover"); no indentation.
-    static TBlock Pseudo(const QString &selector, const QString &pseudo,
-                         const QString &lineBreak);
+    static TBlock Pseudo(const QString &selector, const QString &pseudo, const QString &lineBreak);
     // The "Selector" command: the whole block as the closing text, so the
     // caret stays in front of it where the selector is typed.
     static TBlock Plain(const QString &lineBreak, const QString &indent);

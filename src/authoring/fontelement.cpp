@@ -15,8 +15,8 @@ QString fontAttribute(const char *name, const QString &value)
 {
     if (value.isEmpty())
         return {};
-    return QLatin1String(name) + QLatin1String("=\"") + EscapeAttributeValue(value)
-           + QLatin1String("\" ");
+    return QLatin1String(name) + QLatin1String("=\"") + EscapeAttributeValue(value) +
+           QLatin1String("\" ");
 }
 
 QString fontEscapeQuotes(const QString &text, bool escape)
@@ -62,8 +62,8 @@ QString TFontElement::Build(const TFields &f)
     if (!f.Style.isEmpty())
         style += f.Style + QLatin1Char(' ');
     // The style attribute is always written, empty when nothing was chosen.
-    QString start = QLatin1String("<p style=\"") + EscapeAttributeValue(style.trimmed())
-                    + QLatin1String("\" ");
+    QString start =
+        QLatin1String("<p style=\"") + EscapeAttributeValue(style.trimmed()) + QLatin1String("\" ");
     start += fontAttribute("class", f.Class);
     start += fontAttribute("id", f.Id);
     start += fontAttribute("accesskey", f.AccessKey);
@@ -78,9 +78,9 @@ QString TFontElement::Build(const TFields &f)
     // break such an element apart.
     QString text = f.Text;
     const std::pair<bool, const char *> phrases[] = {
-        {f.Bold, "strong"},   {f.Italic, "em"},   {f.Underline, "ins"},  {f.Superscript, "sup"},
-        {f.Subscript, "sub"}, {f.Strong, "strong"}, {f.Emphasis, "em"},  {f.Sample, "samp"},
-        {f.Definition, "dfn"}, {f.Citation, "cite"}, {f.Variable, "var"}, {f.Keyboard, "kbd"},
+        {f.Bold, "strong"},    {f.Italic, "em"},     {f.Underline, "ins"}, {f.Superscript, "sup"},
+        {f.Subscript, "sub"},  {f.Strong, "strong"}, {f.Emphasis, "em"},   {f.Sample, "samp"},
+        {f.Definition, "dfn"}, {f.Citation, "cite"}, {f.Variable, "var"},  {f.Keyboard, "kbd"},
         {f.Code, "code"}};
     for (const auto &[checked, name] : phrases)
         if (checked)
@@ -104,9 +104,9 @@ QString TFontElement::Build(const TFields &f)
     const QString paragraphEnd = QStringLiteral("</p>");
     if (span.isEmpty())
         return start + QLatin1Char('>') + text + paragraphEnd;
-    const QString spanStart = fontEscapeQuotes(
-        QLatin1String("<span style=\"") + EscapeAttributeValue(span.trimmed())
-            + QLatin1String("\">"),
-        f.Escape);
+    const QString spanStart =
+        fontEscapeQuotes(QLatin1String("<span style=\"") + EscapeAttributeValue(span.trimmed()) +
+                             QLatin1String("\">"),
+                         f.Escape);
     return start + QLatin1Char('>') + spanStart + text + QLatin1String("</span>") + paragraphEnd;
 }

@@ -11,8 +11,8 @@ QString positionedAttribute(const char *name, const QString &value)
 {
     if (value.isEmpty())
         return {};
-    return QLatin1String(name) + QLatin1String("=\"") + EscapeAttributeValue(value)
-           + QLatin1String("\" ");
+    return QLatin1String(name) + QLatin1String("=\"") + EscapeAttributeValue(value) +
+           QLatin1String("\" ");
 }
 
 } // namespace
@@ -42,20 +42,19 @@ QString TPositionedElements::Layer(const TLayer &l, const QString &content)
     if (!l.ZIndex.isEmpty())
         style += QLatin1String("z-index:") + l.ZIndex + QLatin1Char(';');
     // The id is written also when empty.
-    const QString start = QLatin1String("<div id=\"") + EscapeAttributeValue(l.Id)
-                          + QLatin1String("\" style=\"") + EscapeAttributeValue(style.trimmed())
-                          + QLatin1String("\">");
+    const QString start = QLatin1String("<div id=\"") + EscapeAttributeValue(l.Id) +
+                          QLatin1String("\" style=\"") + EscapeAttributeValue(style.trimmed()) +
+                          QLatin1String("\">");
     TOutputOptions options;
     options.EscapeDoubleQuotes = l.Escape;
     return ApplyOutputOptions(start, options) + content + QLatin1String("</div>");
 }
 
-QString TPositionedElements::IFrame(const QString &url, const QString &width,
-                                    const QString &height)
+QString TPositionedElements::IFrame(const QString &url, const QString &width, const QString &height)
 {
-    const QString start = QLatin1String("<iframe ") + positionedAttribute("src", url)
-                          + positionedAttribute("width", width)
-                          + positionedAttribute("height", height);
+    const QString start = QLatin1String("<iframe ") + positionedAttribute("src", url) +
+                          positionedAttribute("width", width) +
+                          positionedAttribute("height", height);
     return start.trimmed() + QLatin1String("></iframe>");
 }
 
@@ -105,11 +104,10 @@ QString TPositionedElements::WindowOpen(const QString &url, const QString &name,
 {
     QString windowName = name;
     windowName.replace(QLatin1Char(' '), QLatin1Char('_'));
-    QString text = QLatin1String("window.open(\"") + JavaScriptString(url)
-                   + QLatin1String("\", \"") + JavaScriptString(windowName)
-                   + QLatin1String("\",\"");
+    QString text = QLatin1String("window.open(\"") + JavaScriptString(url) +
+                   QLatin1String("\", \"") + JavaScriptString(windowName) + QLatin1String("\",\"");
     for (const QString &feature : features)
         text += feature;
-    return text + QLatin1String(",height=") + JavaScriptString(height)
-           + QLatin1String(",width=") + JavaScriptString(width) + QLatin1String("\")");
+    return text + QLatin1String(",height=") + JavaScriptString(height) + QLatin1String(",width=") +
+           JavaScriptString(width) + QLatin1String("\")");
 }

@@ -29,9 +29,8 @@ public:
     // window.open("url", "name","features,height=h,width=w"); features holds
     // the eight slots, empty for an unchecked box. Blanks in the name become
     // underscores; the URL and the name are written as JavaScript strings.
-    static QString WindowOpen(const QString &url, const QString &name,
-                              const QString (&features)[8], const QString &width,
-                              const QString &height);
+    static QString WindowOpen(const QString &url, const QString &name, const QString (&features)[8],
+                              const QString &width, const QString &height);
 
     // text as the inside of a double-quoted JavaScript string, safe inside a
     // script element as well.

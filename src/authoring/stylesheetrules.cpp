@@ -24,9 +24,8 @@ QString mediaList(const QStringList &media)
 
 const QStringList &TStyleSheetRules::MediaTypes()
 {
-    static const QStringList types = {"all",        "aural",  "braille", "embossed",
-                                      "handheld",   "print",  "projection", "screen",
-                                      "tty",        "tv"};
+    static const QStringList types = {"all",   "aural",      "braille", "embossed", "handheld",
+                                      "print", "projection", "screen",  "tty",      "tv"};
     return types;
 }
 
@@ -50,16 +49,16 @@ QString TStyleSheetRules::CssString(const QString &text)
 
 QString TStyleSheetRules::Link(const QString &file, bool xhtml, bool escape)
 {
-    QString text = QLatin1String("<link href=\"") + EscapeAttributeValue(file)
-                   + QLatin1String("\" rel=\"stylesheet\" type=\"text/css\"");
+    QString text = QLatin1String("<link href=\"") + EscapeAttributeValue(file) +
+                   QLatin1String("\" rel=\"stylesheet\" type=\"text/css\"");
     text = text.trimmed() + (xhtml ? QLatin1String(" />") : QLatin1String(">"));
     return styleSheetEscapeQuotes(text, escape);
 }
 
 QString TStyleSheetRules::ImportRule(const QString &file, const QStringList &media, bool escape)
 {
-    QString text = QLatin1String("@import url(\"") + CssString(file) + QLatin1String("\") ")
-                   + mediaList(media);
+    QString text = QLatin1String("@import url(\"") + CssString(file) + QLatin1String("\") ") +
+                   mediaList(media);
     text = text.trimmed() + QLatin1Char(';');
     text.replace(QLatin1String(",;"), QLatin1String(";"));
     return styleSheetEscapeQuotes(text, escape);

@@ -53,8 +53,7 @@
 
 namespace {
 
-template<class D>
-D *styleDialog(QDialog *d)
+template <class D> D *styleDialog(QDialog *d)
 {
     auto *dialog = qobject_cast<D *>(d);
     EXPECT_NE(dialog, nullptr) << "another dialog showed: " << d->objectName().toStdString();
@@ -264,8 +263,7 @@ const StyleDialogRow kStyleDialogRows[] = {
          styleDialog<TdlgiFrame>(d)->edt_url->setText("p.php?a=1&b=2");
          styleClickOk(d);
      },
-     "one <iframe src=\"p.php?a=1&amp;b=2\" width=\"400\" height=\"400\"></iframe> two",
-     nullptr},
+     "one <iframe src=\"p.php?a=1&amp;b=2\" width=\"400\" height=\"400\"></iframe> two", nullptr},
     {"btnJavaScriptWindowOpen",
      [](QDialog *d) {
          auto *w = styleDialog<Tdlg_openwindow>(d);
@@ -313,8 +311,8 @@ TEST_F(StyleDialogs, CancelAndEscapeLeaveTheDocumentAlone)
         d->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
     };
     const auto escape = [](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); };
-    for (const auto &close : {std::function<void(QDialog *)>(cancel),
-                              std::function<void(QDialog *)>(escape)}) {
+    for (const auto &close :
+         {std::function<void(QDialog *)>(cancel), std::function<void(QDialog *)>(escape)}) {
         for (const StyleDialogRow &row : kStyleDialogRows) {
             if (!row.fill)
                 continue;

@@ -24,8 +24,8 @@ const QString kStylePeersOracle = QStringLiteral(VELMORA_SOURCE_DIR "/tests/auth
 
 // Values a user may type that break markup unless escaped. (A character
 // reference typed in a field is kept as one, so it reads back decoded.)
-const char *const kStyleTypedValues[] = {"say \"hi\"", "a&b", "x<y>z", "it's", "Ünï cödé",
-                                         "a & b; c"};
+const char *const kStyleTypedValues[] = {"say \"hi\"", "a&b",      "x<y>z",
+                                         "it's",       "Ünï cödé", "a & b; c"};
 
 QJsonDocument stylePeerJson(const testsupport::ProcessResult &r)
 {
@@ -72,8 +72,7 @@ TEST(StyleTextPeers, HtmlParserReadsTheTypedValuesBack)
         font.Id = v;
         font.Title = v;
         fragments << TFontElement::Build(font) << TStyleSheetRules::Link(v, false, false)
-                  << TStyleSheetRules::Link(v, true, false)
-                  << TPositionedElements::IFrame(v, v, v);
+                  << TStyleSheetRules::Link(v, true, false) << TPositionedElements::IFrame(v, v, v);
         TPositionedElements::TLayer layer;
         layer.Id = v;
         layer.Position = v;
@@ -81,8 +80,8 @@ TEST(StyleTextPeers, HtmlParserReadsTheTypedValuesBack)
     }
     const QJsonArray parsed =
         stylePeerJson(testsupport::run(QStringLiteral("python3"),
-                                       {kStylePeersOracle + QStringLiteral("attributes.py")},
-                                       30000, QJsonDocument(fragments).toJson()))
+                                       {kStylePeersOracle + QStringLiteral("attributes.py")}, 30000,
+                                       QJsonDocument(fragments).toJson()))
             .array();
     ASSERT_EQ(parsed.size(), fragments.size());
     int at = 0;
@@ -93,22 +92,22 @@ TEST(StyleTextPeers, HtmlParserReadsTheTypedValuesBack)
         auto attributes = [&](int i) {
             QStringList out;
             for (const QJsonValue &pair : parsed.at(i).toArray().at(0).toArray().at(1).toArray())
-                out << pair.toArray().at(0).toString() + QLatin1Char('=')
-                           + pair.toArray().at(1).toString();
+                out << pair.toArray().at(0).toString() + QLatin1Char('=') +
+                           pair.toArray().at(1).toString();
             return out.join(QLatin1Char('|')).toStdString();
         };
         const auto joined = [](const QStringList &l) {
             return l.join(QLatin1Char('|')).toStdString();
         };
-        EXPECT_EQ(attributes(at++), joined({"style=font-family:" + v + ";", "id=" + v,
-                                            "title=" + v}));
+        EXPECT_EQ(attributes(at++),
+                  joined({"style=font-family:" + v + ";", "id=" + v, "title=" + v}));
         const std::string link = joined({"href=" + v, "rel=stylesheet", "type=text/css"});
         EXPECT_EQ(attributes(at++), link);
         EXPECT_EQ(attributes(at++), link);
         EXPECT_EQ(attributes(at++), joined({"src=" + v, "width=" + v, "height=" + v}));
         EXPECT_EQ(attributes(at++),
-                  joined({"id=" + v, "style=position: " + v
-                                         + "; top:100px; left:100px; width:100px; height:100px;"}));
+                  joined({"id=" + v, "style=position: " + v +
+                                         "; top:100px; left:100px; width:100px; height:100px;"}));
     }
 }
 
@@ -116,9 +115,9 @@ TEST(StyleTextPeers, PagesPassTidyAndXmllint)
 {
     QTemporaryDir dir;
     // HTML 4.01 Transitional: the iframe element is not in Strict.
-    QString html = QStringLiteral(
-        "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
-        "\"http://www.w3.org/TR/html4/loose.dtd\">\n<html><head><title>t</title>\n");
+    QString html =
+        QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+                       "\"http://www.w3.org/TR/html4/loose.dtd\">\n<html><head><title>t</title>\n");
     html += TStyleSheetRules::Link(QStringLiteral("a&b.css"), false, false) + "\n</head><body>\n";
     html += styleBodyElements().join(QLatin1Char('\n')) + "\n</body></html>\n";
     const QString htmlPath = dir.filePath(QStringLiteral("page.html"));
@@ -126,15 +125,15 @@ TEST(StyleTextPeers, PagesPassTidyAndXmllint)
     ASSERT_TRUE(htmlFile.open(QIODevice::WriteOnly));
     htmlFile.write(html.toUtf8());
     htmlFile.close();
-    const testsupport::ProcessResult tidy = testsupport::run(
-        QStringLiteral("tidy"), {"-q", "-e", "-utf8", htmlPath});
+    const testsupport::ProcessResult tidy =
+        testsupport::run(QStringLiteral("tidy"), {"-q", "-e", "-utf8", htmlPath});
     ASSERT_TRUE(tidy.finished);
     EXPECT_EQ((tidy.err + tidy.out).toStdString(), "") << html.toStdString();
 
-    QString xhtml = QStringLiteral(
-        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
-        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title>\n");
+    QString xhtml =
+        QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+                       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
+                       "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title>\n");
     xhtml += TStyleSheetRules::Link(QStringLiteral("a&b.css"), true, false) + "\n</head><body>\n";
     xhtml += styleBodyElements().join(QLatin1Char('\n')) + "\n</body></html>\n";
     const QString xhtmlPath = dir.filePath(QStringLiteral("page.xhtml"));
@@ -146,8 +145,8 @@ TEST(StyleTextPeers, PagesPassTidyAndXmllint)
         testsupport::run(QStringLiteral("xmllint"), {"--noout", xhtmlPath});
     EXPECT_TRUE(xmllint.finished && xmllint.exitCode == 0) << xmllint.err.toStdString();
     EXPECT_EQ(xmllint.err.toStdString(), "");
-    const testsupport::ProcessResult tidyX = testsupport::run(
-        QStringLiteral("tidy"), {"-q", "-e", "-utf8", "-asxhtml", xhtmlPath});
+    const testsupport::ProcessResult tidyX =
+        testsupport::run(QStringLiteral("tidy"), {"-q", "-e", "-utf8", "-asxhtml", xhtmlPath});
     EXPECT_EQ((tidyX.err + tidyX.out).toStdString(), "") << xhtml.toStdString();
 }
 
@@ -181,8 +180,7 @@ TEST(StyleTextPeers, CssAndScriptParse)
     for (const QString &element : B::Elements())
         add("element " + element, "sheet", block(B::Simple(element, "\n", "")));
     // The styles the font and layer dialogs write, taken from their attributes.
-    const char *const sizes[] = {"1", "2", "3", "4", "5", "6", "7", "+4", "+1", "-1", "-4",
-                                 "12pt"};
+    const char *const sizes[] = {"1", "2", "3", "4", "5", "6", "7", "+4", "+1", "-1", "-4", "12pt"};
     for (const char *size : sizes)
         add(QStringLiteral("font-size ") + size, "declarations",
             "font-size:" + TFontElement::CssFontSize(QLatin1String(size)) + ";");
@@ -204,8 +202,7 @@ TEST(StyleTextPeers, CssAndScriptParse)
         features[i] = QLatin1String(TPositionedElements::WindowFeatures[i]);
     add("window.open", "script",
         TPositionedElements::WindowOpen("a\"b\\c\n</script>", "my 'w'", features, "1", "2"));
-    add("window.open empty", "script",
-        TPositionedElements::WindowOpen("", "", features, "", ""));
+    add("window.open empty", "script", TPositionedElements::WindowOpen("", "", features, "", ""));
 
     const QJsonArray problems =
         stylePeerJson(testsupport::run(QStringLiteral("node"),

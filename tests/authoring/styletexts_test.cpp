@@ -84,8 +84,8 @@ TEST(FontElementText, ParagraphPhrasesAndSpan)
              f.SpacingPoints = "2";
          }),
          "<p style=\"\"><span style=\"letter-spacing: -2pt;\">Hello</span></p>"},
-        {"normal spacing writes nothing", font([](F &f) { f.Spacing = TFontElement::SpacingNormal; }),
-         "<p style=\"\">Hello</p>"},
+        {"normal spacing writes nothing",
+         font([](F &f) { f.Spacing = TFontElement::SpacingNormal; }), "<p style=\"\">Hello</p>"},
         {"span styles in order", font([](F &f) {
              f.Position = "super";
              f.Spacing = TFontElement::SpacingExpanded;
@@ -110,9 +110,9 @@ TEST(FontElementText, ParagraphPhrasesAndSpan)
 TEST(FontElementText, SizesBecomeCssSizes)
 {
     const std::pair<const char *, const char *> sizes[] = {
-        {"1", "x-small"}, {"3", "medium"},  {"7", "xxx-large"}, {"+1", "large"},
-        {"+4", "xxx-large"}, {"-1", "small"}, {"-4", "x-small"}, {"+0", "medium"},
-        {"8", "8"},       {"0", "0"},       {"12pt", "12pt"},  {"1.2em", "1.2em"},
+        {"1", "x-small"},    {"3", "medium"}, {"7", "xxx-large"}, {"+1", "large"},
+        {"+4", "xxx-large"}, {"-1", "small"}, {"-4", "x-small"},  {"+0", "medium"},
+        {"8", "8"},          {"0", "0"},      {"12pt", "12pt"},   {"1.2em", "1.2em"},
         {"small", "small"}};
     for (const auto &[typed, css] : sizes)
         EXPECT_EQ(TFontElement::CssFontSize(QLatin1String(typed)).toStdString(), css) << typed;
@@ -141,7 +141,9 @@ TEST(StyleSheetRuleText, LinkImportAndMedia)
         {"import without media", [] { return R::ImportRule("a.css", {}, false); },
          "@import url(\"a.css\");"},
         {"import with print and screen",
-         [] { return R::ImportRule("a.css", {"print", "screen"}, false); },
+         [] {
+             return R::ImportRule("a.css", {"print", "screen"}, false);
+         },
          "@import url(\"a.css\") print, screen;"},
         {"import escaped", [] { return R::ImportRule("a.css", {"tv"}, true); },
          "@import url(\\\"a.css\\\") tv;"},
@@ -152,7 +154,10 @@ TEST(StyleSheetRuleText, LinkImportAndMedia)
         {"media with screen", [crlf] { return R::MediaRule({"screen"}, crlf); },
          "@media screen{\r\n\r\n}"},
         {"media with two types, document line breaks",
-         [] { return R::MediaRule({"print", "tv"}, "\n"); }, "@media print, tv{\n\n}"},
+         [] {
+             return R::MediaRule({"print", "tv"}, "\n");
+         },
+         "@media print, tv{\n\n}"},
     });
     EXPECT_EQ(R::MediaTypes().size(), 10);
     EXPECT_EQ(R::MediaTypes().first(), "all");
@@ -176,12 +181,10 @@ TEST(CssSelectorBlockText, OpeningAndClosingTexts)
          "h1 + p {\n  |\n}"},
         {"pseudo joins selector and entry, no indentation",
          [&] { return both(B::Pseudo("a.nav", ":hover", "\n")); }, "a.nav:hover {\n|\n}"},
-        {"plain: the whole block closes", [&] { return both(B::Plain("\n", "\t")); },
-         "| {\n\t\n}"},
+        {"plain: the whole block closes", [&] { return both(B::Plain("\n", "\t")); }, "| {\n\t\n}"},
         {"class with id", [] { return B::ClassSelector("p", "intro", true); }, "p#intro"},
         {"class", [] { return B::ClassSelector("p", "intro", false); }, "p.intro"},
-        {"class without element", [] { return B::ClassSelector("", "intro", false); },
-         ".intro"},
+        {"class without element", [] { return B::ClassSelector("", "intro", false); }, ".intro"},
         {"class without name", [] { return B::ClassSelector("p", "", true); }, "p"},
         {"switch to id", [] { return B::SwitchClassMark("a.nav", true); }, "a#nav"},
         {"switch to class", [] { return B::SwitchClassMark("a#nav", false); }, "a.nav"},
@@ -204,7 +207,8 @@ TEST(PositionedElementText, LayerFrameAndWindow)
         {"layer defaults around a word", [] { return P::Layer({}, "word"); },
          "<div id=\"\" style=\"position: absolute; top:100px; left:100px; width:100px; "
          "height:100px;\">word</div>"},
-        {"layer with z-index, typed units and empty fields", [] {
+        {"layer with z-index, typed units and empty fields",
+         [] {
              P::TLayer l;
              l.Id = "box";
              l.Position = "relative";
@@ -216,7 +220,8 @@ TEST(PositionedElementText, LayerFrameAndWindow)
              return P::Layer(l, "");
          },
          "<div id=\"box\" style=\"position: relative; top:2em; width:50%; z-index:3;\"></div>"},
-        {"layer escaped: start tag only", [] {
+        {"layer escaped: start tag only",
+         [] {
              P::TLayer l;
              l.Escape = true;
              l.Top.clear();
@@ -248,7 +253,8 @@ TEST(PositionedElementText, AttributeValuesAreEscaped)
 {
     using P = TPositionedElements;
     checkStyleTexts({
-        {"font family in quotes, id with & and <", [] {
+        {"font family in quotes, id with & and <",
+         [] {
              TFontElement::TFields f;
              f.Text = "a < b & \"c\"";
              f.Font = "\"Times New Roman\", serif";
@@ -258,15 +264,14 @@ TEST(PositionedElementText, AttributeValuesAreEscaped)
          },
          "<p style=\"font-family:&quot;Times New Roman&quot;, serif;\" id=\"a&amp;b&lt;c\" "
          "title=\"<?php echo $t; ?>\">a < b & \"c\"</p>"},
-        {"a reference already written stays", [] {
-             return TStyleSheetRules::Link("a.css?x=1&amp;y=2&z=3", false, false);
-         },
+        {"a reference already written stays",
+         [] { return TStyleSheetRules::Link("a.css?x=1&amp;y=2&z=3", false, false); },
          "<link href=\"a.css?x=1&amp;y=2&amp;z=3\" rel=\"stylesheet\" type=\"text/css\">"},
-        {"escape option after the escaper: no backslash before &quot;", [] {
-             return TStyleSheetRules::Link("a\"b.css", false, true);
-         },
+        {"escape option after the escaper: no backslash before &quot;",
+         [] { return TStyleSheetRules::Link("a\"b.css", false, true); },
          "<link href=\\\"a&quot;b.css\\\" rel=\\\"stylesheet\\\" type=\\\"text/css\\\">"},
-        {"layer id and style", [] {
+        {"layer id and style",
+         [] {
              P::TLayer l;
              l.Id = "x\"y";
              l.Position = "absolute\"";

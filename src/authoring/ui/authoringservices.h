@@ -14,7 +14,8 @@ class TAuthoringServices : public IAuthoringServices
 public:
     explicit TAuthoringServices(QWidget *window)
         : m_window(window)
-    {}
+    {
+    }
 
     bool ExecuteColorDialog(QColor &colour) override;
     void ShowDateTimeDialog(EditorControl *editor) override;

@@ -33,8 +33,8 @@ const TSelectorDialogInfo kSelectorDialogs[] = {
      "cssCONTEXTUALedit1", "cssCONTEXTUAL2", "Second element:", "cssCONTEXTUALedit2"},
     {"Tdlg_css_selector_child", "Selector Child", "cssCHILD1", "Parent element:", "cssCHILDedit1",
      "cssCHILD2", "Child element:", "cssCHILDedit2"},
-    {"Tdlg_css_selector_sibling", "Selector Sibling", "cssSIBLING1", "Element 1:",
-     "cssSIBLINGedit1", "cssSIBLING2", "Element 2:", "cssSIBLINGedit2"},
+    {"Tdlg_css_selector_sibling", "Selector Sibling", "cssSIBLING1",
+     "Element 1:", "cssSIBLINGedit1", "cssSIBLING2", "Element 2:", "cssSIBLINGedit2"},
     {"Tdlg_css_selector_pseudo", "Selector Pseudo", "cssPSEUDO1", "Element:", "cssPSEUDOedit1",
      "cssPSEUDO2", "Pseudo element:", "cssPSEUDOedit2"},
 };
@@ -163,8 +163,7 @@ void TDlgCssSelector::composeClass()
 {
     const QListWidgetItem *item = List1->currentItem();
     const QString element = item && item->isSelected() ? item->text() : QString();
-    Edit1->setText(
-        TCssSelectorBlocks::ClassSelector(element, Edit2->text(), RadioId->isChecked()));
+    Edit1->setText(TCssSelectorBlocks::ClassSelector(element, Edit2->text(), RadioId->isChecked()));
 }
 
 bool TDlgCssSelector::CanWrite() const

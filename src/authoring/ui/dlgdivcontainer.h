@@ -18,8 +18,7 @@ public:
 
     QLineEdit *edt_id = nullptr;
     QComboBox *cb_position = nullptr;
-    QSpinBox *edt_top = nullptr, *edt_left = nullptr, *edt_width = nullptr,
-             *edt_height = nullptr;
+    QSpinBox *edt_top = nullptr, *edt_left = nullptr, *edt_width = nullptr, *edt_height = nullptr;
     QLineEdit *edt_index = nullptr;
     QCheckBox *chk_escape = nullptr;
 

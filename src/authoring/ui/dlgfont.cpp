@@ -22,8 +22,7 @@
 
 namespace {
 
-template<class W>
-W *fontNamed(W *widget, const char *name)
+template <class W> W *fontNamed(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -59,8 +58,8 @@ Tdlg_font::Tdlg_font(QWidget *parent, const QString &text)
     chk_preview = fontNamed(new QCheckBox(QStringLiteral("Font Preview")), "chk_preview");
     size = fontNamed(new QLineEdit, "size");
     lb_size = fontNamed(new QListWidget, "lb_size");
-    lb_size->addItems({"+4", "+3", "+2", "+1", "-1", "-2", "-3", "-4", "1", "2", "3", "4", "5",
-                       "6", "7"});
+    lb_size->addItems(
+        {"+4", "+3", "+2", "+1", "-1", "-2", "-3", "-4", "1", "2", "3", "4", "5", "6", "7"});
     edt_colorvalue = fontNamed(new QLineEdit, "edt_colorvalue");
     auto *btnBrowseColor = fontNamed(new QToolButton, "btnBrowseColor");
     btnBrowseColor->setText(QStringLiteral("..."));
@@ -90,8 +89,8 @@ Tdlg_font::Tdlg_font(QWidget *parent, const QString &text)
 
     ComboBox1 = fontNamed(new QComboBox, "ComboBox1");
     ComboBox1->setEditable(true);
-    ComboBox1->addItems({"", "baseline", "sub", "super", "top", "text-top", "middle", "bottom",
-                         "text-bottom"});
+    ComboBox1->addItems(
+        {"", "baseline", "sub", "super", "top", "text-top", "middle", "bottom", "text-bottom"});
     ComboBox2 = fontNamed(new QComboBox, "ComboBox2");
     ComboBox2->addItems({"Normal", "Expanded", "Condensed"});
     ComboBox2->setCurrentIndex(-1);
@@ -113,11 +112,10 @@ Tdlg_font::Tdlg_font(QWidget *parent, const QString &text)
     colourRow->addWidget(edt_colorvalue, 1);
     colourRow->addWidget(btnBrowseColor);
     auto *effects = new QGridLayout;
-    QCheckBox *const boxes[] = {chk_bold,    chk_italic,   chk_underline, chk_sup,
-                                chk_sub,     chk_strong,   chk_em,        chk_sample,
-                                chk_def,     chk_citation, chk_var,       chk_kbd,
-                                chk_code,    chk_smallcaps, chk_allcaps,  chk_capitalize,
-                                chk_hidden};
+    QCheckBox *const boxes[] = {
+        chk_bold, chk_italic,    chk_underline, chk_sup,        chk_sub,   chk_strong,
+        chk_em,   chk_sample,    chk_def,       chk_citation,   chk_var,   chk_kbd,
+        chk_code, chk_smallcaps, chk_allcaps,   chk_capitalize, chk_hidden};
     for (int i = 0; i < int(std::size(boxes)); ++i)
         effects->addWidget(boxes[i], i / 4, i % 4);
     auto *spacing = new QHBoxLayout;

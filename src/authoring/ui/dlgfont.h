@@ -33,16 +33,15 @@ public:
     QLineEdit *edt_colorvalue = nullptr;
     QCheckBox *chk_bold = nullptr, *chk_italic = nullptr, *chk_underline = nullptr;
     QCheckBox *chk_sup = nullptr, *chk_sub = nullptr;
-    QCheckBox *chk_strong = nullptr, *chk_em = nullptr, *chk_sample = nullptr,
-              *chk_def = nullptr, *chk_citation = nullptr, *chk_var = nullptr,
-              *chk_kbd = nullptr, *chk_code = nullptr;
+    QCheckBox *chk_strong = nullptr, *chk_em = nullptr, *chk_sample = nullptr, *chk_def = nullptr,
+              *chk_citation = nullptr, *chk_var = nullptr, *chk_kbd = nullptr, *chk_code = nullptr;
     QCheckBox *chk_smallcaps = nullptr, *chk_allcaps = nullptr, *chk_capitalize = nullptr,
               *chk_hidden = nullptr;
     QComboBox *ComboBox1 = nullptr; // position
     QComboBox *ComboBox2 = nullptr; // spacing
     QSpinBox *Edit1 = nullptr;      // spacing points
-    QLineEdit *edt_id = nullptr, *edt_style = nullptr, *edt_class = nullptr,
-              *edt_tab = nullptr, *edt_title = nullptr;
+    QLineEdit *edt_id = nullptr, *edt_style = nullptr, *edt_class = nullptr, *edt_tab = nullptr,
+              *edt_title = nullptr;
     QComboBox *cbLang = nullptr, *edt_accesskey = nullptr, *edt_dir = nullptr;
     QCheckBox *chk_escape = nullptr;
 

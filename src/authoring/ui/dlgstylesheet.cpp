@@ -73,8 +73,7 @@ TDlgStyleSheet::TDlgStyleSheet(QWidget *parent, TKind kind)
 
 void TDlgStyleSheet::browseClick()
 {
-    const QString file =
-        TDialogFilePicker::Ask(this, QStringLiteral("CSS (*.css);;All Files (*)"));
+    const QString file = TDialogFilePicker::Ask(this, QStringLiteral("CSS (*.css);;All Files (*)"));
     if (!file.isEmpty())
         edt_url->setText(TDialogFilePicker::Written(file, CheckboxFullpath->isChecked()));
 }

@@ -53,8 +53,8 @@ void THslColorPicker::paintEvent(QPaintEvent *)
     p.drawImage(field.topLeft(), image);
     const QRect bar = barRect();
     for (int y = 0; y < bar.height(); ++y) {
-        p.setPen(QColor::fromHsl(m_hue, m_saturation,
-                                 255 - 255 * y / std::max(1, bar.height() - 1)));
+        p.setPen(
+            QColor::fromHsl(m_hue, m_saturation, 255 - 255 * y / std::max(1, bar.height() - 1)));
         p.drawLine(bar.left(), y, bar.right(), y);
     }
     // Where the colour stands.

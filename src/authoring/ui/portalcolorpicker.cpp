@@ -28,12 +28,11 @@ bool TPortalColorPicker::Pick(QColor &colour, QString &message)
         return false;
     }
     // The request's path is known before the call, so its answer cannot be missed.
-    const QString token =
-        QStringLiteral("velmora%1").arg(QRandomGenerator::global()->generate());
+    const QString token = QStringLiteral("velmora%1").arg(QRandomGenerator::global()->generate());
     QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    const QString requestPath = kPortalPath + QStringLiteral("/request/") + sender
-                                + QLatin1Char('/') + token;
+    const QString requestPath =
+        kPortalPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
     TPortalColorPicker receiver;
     bus.connect(kPortalService, requestPath, QStringLiteral("org.freedesktop.portal.Request"),
                 QStringLiteral("Response"), &receiver, SLOT(response(uint, QVariantMap)));
@@ -44,8 +43,8 @@ bool TPortalColorPicker::Pick(QColor &colour, QString &message)
     call << QString() << QVariantMap{{QStringLiteral("handle_token"), token}};
     const QDBusMessage reply = bus.call(call);
     if (reply.type() != QDBusMessage::ReplyMessage) {
-        message = QStringLiteral("The desktop offers no colour picker: %1")
-                      .arg(reply.errorMessage());
+        message =
+            QStringLiteral("The desktop offers no colour picker: %1").arg(reply.errorMessage());
         return false;
     }
     // An older portal names the request its own way.
@@ -65,8 +64,8 @@ bool TPortalColorPicker::Pick(QColor &colour, QString &message)
     loop.exec();
     if (receiver.m_code != 0)
         return false;
-    const QDBusArgument value = receiver.m_results.value(QStringLiteral("color"))
-                                    .value<QDBusArgument>();
+    const QDBusArgument value =
+        receiver.m_results.value(QStringLiteral("color")).value<QDBusArgument>();
     double r = 0;
     double g = 0;
     double b = 0;

@@ -165,15 +165,15 @@ Tdlg_openwindow::Tdlg_openwindow(QWidget *parent)
     Edit1 = new QComboBox(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEditable(true);
-    Edit1->addItems({"", "http://", "file://", "ftp://", "gopher://", "https://", "news:",
-                     "telnet:", "wais:", "mailto:"});
+    Edit1->addItems({"", "http://", "file://", "ftp://", "gopher://", "https://",
+                     "news:", "telnet:", "wais:", "mailto:"});
     auto *browse = new QToolButton(this);
     browse->setObjectName(QStringLiteral("btnBrowse"));
     browse->setText(QStringLiteral("..."));
     auto *options = new QGroupBox(QStringLiteral(" Options: "), this);
     auto *grid = new QGridLayout(options);
-    const char *const captions[] = {"Toolbar",     "Menubar",    "Status Bar", "Directories",
-                                    "Scrollbars",  "Resizeable", "Location",   "Copy History"};
+    const char *const captions[] = {"Toolbar",    "Menubar",    "Status Bar", "Directories",
+                                    "Scrollbars", "Resizeable", "Location",   "Copy History"};
     for (int i = 0; i < 8; ++i) {
         auto *box = new QCheckBox(QLatin1String(captions[i]), options);
         box->setObjectName(QStringLiteral("chk_option%1").arg(i));

@@ -74,8 +74,7 @@ TStyleDialogCommands::TStyleDialogCommands(IMainWindowHost &host)
     };
     for (const auto &s : selectors) {
         const int kind = s.kind;
-        selector->addAction(
-            command({}, s.name, s.caption, [this, kind] { selectorClick(kind); }));
+        selector->addAction(command({}, s.name, s.caption, [this, kind] { selectorClick(kind); }));
     }
 
     // The commands follow the open documents as the window's document commands

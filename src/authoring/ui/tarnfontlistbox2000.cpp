@@ -17,15 +17,16 @@ public:
         : QStyledItemDelegate(list)
         , m_list(list)
         , m_mark(std::move(mark))
-    {}
+    {
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
         const QString family = index.data().toString();
         const bool selected = option.state & QStyle::State_Selected;
-        const QColor background = option.palette.color(selected ? QPalette::Highlight
-                                                                : QPalette::Base);
+        const QColor background =
+            option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
         painter->fillRect(option.rect, background);
         int left = option.rect.left();
         if (index.data(Qt::UserRole).toBool()) {
@@ -38,11 +39,11 @@ public:
             font.setPixelSize(12);
         }
         painter->setFont(font);
-        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText
-                                                      : QPalette::Text));
-        painter->drawText(QRect(left, option.rect.top(), option.rect.right() - left,
-                                option.rect.height()),
-                          Qt::AlignVCenter | Qt::AlignLeft, family);
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(
+            QRect(left, option.rect.top(), option.rect.right() - left, option.rect.height()),
+            Qt::AlignVCenter | Qt::AlignLeft, family);
     }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
