@@ -101,9 +101,10 @@ void TTarnFontListBox2000::loadNames()
         auto *item = new QListWidgetItem(family, this);
         item->setData(Qt::UserRole, scalable);
     }
+    // The hint names the last font loaded until a name is clicked.
     if (count() > 0) {
+        setToolTip(item(count() - 1)->text());
         setCurrentRow(0);
-        setToolTip(item(0)->text());
     }
 }
 
