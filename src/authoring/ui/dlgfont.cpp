@@ -53,6 +53,7 @@ Tdlg_font::Tdlg_font(QWidget *parent, const QString &text)
     // " General "
     auto *general = new QWidget;
     memo_text = fontNamed(new QPlainTextEdit(text), "memo_text");
+    memo_text->setMaximumHeight(90);
     edt_font = fontNamed(new QLineEdit, "edt_font");
     lb_fontlist = fontNamed(new TTarnFontListBox2000, "lb_fontlist");
     chk_preview = fontNamed(new QCheckBox(QStringLiteral("Font Preview")), "chk_preview");
