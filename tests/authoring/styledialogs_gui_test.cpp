@@ -47,6 +47,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,35 @@ void styleClickItem(QListWidget *list, const char *text)
     ASSERT_EQ(items.size(), 1) << text;
     list->setCurrentItem(items.first());
     emit list->itemClicked(items.first());
+}
+
+// Where the window shows the command: the path of menu captions down to it, or
+// the toolbar holding it; empty when the user cannot reach it.
+QString styleCommandPlace(QWidget *window, QAction *action)
+{
+    std::function<QString(QMenu *, const QString &)> inMenu = [&](QMenu *menu,
+                                                                  const QString &path) {
+        for (QAction *a : menu->actions()) {
+            if (a == action)
+                return path;
+            if (a->menu()) {
+                const QString found = inMenu(a->menu(), path + " > " + a->menu()->title());
+                if (!found.isEmpty())
+                    return found;
+            }
+        }
+        return QString();
+    };
+    for (QMenu *menu : window->findChildren<QMenuBar *>().value(0)->findChildren<QMenu *>(
+             QString(), Qt::FindDirectChildrenOnly)) {
+        const QString found = inMenu(menu, menu->title());
+        if (!found.isEmpty())
+            return found;
+    }
+    for (QToolBar *toolbar : window->findChildren<QToolBar *>())
+        if (toolbar->actions().contains(action))
+            return "toolbar " + toolbar->objectName();
+    return {};
 }
 
 struct StyleDialogRow
@@ -281,8 +311,13 @@ const StyleDialogRow kStyleDialogRows[] = {
 
 TEST_F(StyleDialogs, EachDialogWritesItsTextInBothModes)
 {
-    for (const StyleDialogRow &row : kStyleDialogRows)
+    for (const StyleDialogRow &row : kStyleDialogRows) {
         EXPECT_FALSE(action(row.action)->isEnabled()) << row.action << " without a document";
+        EXPECT_FALSE(styleCommandPlace(form.get(), action(row.action)).isEmpty())
+            << row.action << " is in no menu and on no toolbar";
+    }
+    EXPECT_EQ(styleCommandPlace(form.get(), action("btnCssSelectorPseudo")), "&CSS > Selector");
+    EXPECT_EQ(styleCommandPlace(form.get(), action("ItemFont")), "toolbar ToolbarHTML");
     for (bool xhtml : {false, true}) {
         setXhtml(xhtml);
         for (const StyleDialogRow &row : kStyleDialogRows) {
