@@ -495,3 +495,26 @@ TEST_F(StyleDialogs, PickedAndTypedColoursReachTheFontDialog)
     dialog.findChild<QToolButton *>("btnBrowseColor")->click();
     EXPECT_EQ(dialog.edt_colorvalue->text(), "red");
 }
+
+// Without a selection the plain "Selector" leaves the caret where the selector
+// is typed, and a selector dialog leaves it inside the block, after the
+// indentation.
+TEST_F(StyleDialogs, SelectorsWithoutASelectionPlaceTheCaret)
+{
+    EditorControl *editor = document();
+    editor->setAllText(QStringLiteral("x"));
+    editor->setSelectionPositions(1, 1);
+    action("btnCssSelector")->trigger();
+    EXPECT_EQ(editor->allText(), expected("x {\n\t\n}"));
+    QTest::keyClicks(editor, "td");
+    EXPECT_EQ(editor->allText(), expected("xtd {\n\t\n}"));
+
+    editor->setAllText(QString());
+    TStyleDialogCommands::OnShown = [](QDialog *d) {
+        styleDialog<TDlgCssSelector>(d)->Edit1->setText("h1");
+        styleClickOk(d);
+    };
+    action("btnCssSelectorSimple")->trigger();
+    QTest::keyClicks(editor, "color: red;");
+    EXPECT_EQ(editor->allText(), expected("h1 {\n\tcolor: red;\n}"));
+}
