@@ -5,6 +5,7 @@
 #include "app/textcommands.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "authoring/api/iauthoringservices.h"
 #include "base/htmltext.h"
 #include "base/settingsstore.h"
 #include "codeinsight/api/icodeinsightservices.h"
@@ -600,6 +601,9 @@ void TEditCommands::btnEditColorClick()
     int chosen;
     if (AskColour) {
         chosen = AskColour(colour);
+    } else if (IAuthoringServices *authoring = Services().Authoring) {
+        QColor c = QColor::fromRgb(QRgb(colour));
+        chosen = authoring->ExecuteColorDialog(c) ? int(c.rgb() & 0xFFFFFF) : -1;
     } else {
         const QColor c = QColorDialog::getColor(QColor::fromRgb(QRgb(colour)), m_form);
         chosen = c.isValid() ? int(c.rgb() & 0xFFFFFF) : -1;

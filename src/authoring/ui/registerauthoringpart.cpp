@@ -6,7 +6,9 @@
 #include "authoring/indentationfile.h"
 #include "authoring/ui/authoringdialogcommands.h"
 #include "authoring/ui/authoringcommands.h"
+#include "authoring/ui/authoringservices.h"
 #include "authoring/ui/insertionchannel.h"
+#include "authoring/ui/styledialogcommands.h"
 #include "base/programfolders.h"
 #include "weblang/api/iweblanguageservices.h"
 
@@ -38,4 +40,9 @@ void RegisterAuthoringPart(IMainWindowHost &host)
     // The insert commands of the Format, Paragraph, Insert, PHP, JavaScript, CSS,
     // Tools, Edit and Find menus; the window owns them.
     new TAuthoringCommands(host);
+    // The colour dialog the document window's "Edit Color..." opens.
+    auto services = std::make_shared<TAuthoringServices>(host.Window());
+    host.Services().Authoring = services.get();
+    host.Keep(services);
+    new TStyleDialogCommands(host);
 }
