@@ -7,6 +7,7 @@
 #include "authoring/ui/authoringdialogcommands.h"
 #include "authoring/ui/authoringcommands.h"
 #include "authoring/ui/authoringservices.h"
+#include "authoring/ui/datetimedialog.h"
 #include "authoring/ui/insertionchannel.h"
 #include "authoring/ui/styledialogcommands.h"
 #include "base/programfolders.h"
@@ -39,9 +40,17 @@ void RegisterAuthoringPart(IMainWindowHost &host)
     new TAuthoringDialogCommands(host);
     // The insert commands of the Format, Paragraph, Insert, PHP, JavaScript, CSS,
     // Tools, Edit and Find menus; the window owns them.
-    new TAuthoringCommands(host);
-    // The colour dialog the document window's "Edit Color..." opens.
+    auto *commands = new TAuthoringCommands(host);
+    // The colour dialog the document window's "Edit Color..." opens, and the date
+    // dialog and comment commands the window asks for by name.
     auto services = std::make_shared<TAuthoringServices>(host.Window());
+    services->DateTimeDialog = [channel = channel.get(), &host](EditorControl *) {
+        TDateTimeDialog dialog(channel, host.Window());
+        dialog.exec();
+    };
+    services->CommentCommand = [commands](IAuthoringServices::TCommentCommand command) {
+        commands->RunCommentCommand(command);
+    };
     host.Services().Authoring = services.get();
     host.Keep(services);
     new TStyleDialogCommands(host);
