@@ -187,6 +187,11 @@ const StyleDialogRow kStyleDialogRows[] = {
     {"ItemFont",
      [](QDialog *d) {
          auto *f = styleDialog<Tdlg_font>(d);
+         // The shared language and access-key lists, with nothing chosen at first.
+         EXPECT_GT(f->cbLang->findText("de"), 0);
+         EXPECT_GT(f->edt_accesskey->findText("a"), 0);
+         EXPECT_EQ(f->cbLang->currentText(), "");
+         EXPECT_EQ(f->edt_accesskey->currentText(), "");
          f->chk_sub->setChecked(true);
          f->chk_sup->setChecked(true);
          EXPECT_FALSE(f->chk_sub->isChecked());

@@ -1,6 +1,7 @@
 #include "authoring/ui/dlgfont.h"
 
 #include "authoring/ui/dlgcolors.h"
+#include "authoring/ui/elementdialogdescriptions.h"
 #include "authoring/ui/tarnfontlistbox2000.h"
 
 #include <QCheckBox>
@@ -147,8 +148,10 @@ Tdlg_font::Tdlg_font(QWidget *parent, const QString &text)
     edt_title = fontNamed(new QLineEdit, "edt_title");
     cbLang = fontNamed(new QComboBox, "cbLang");
     cbLang->setEditable(true);
+    cbLang->addItems(ElementDialogDescriptions::LanguageCodes());
     edt_accesskey = fontNamed(new QComboBox, "edt_accesskey");
     edt_accesskey->setEditable(true);
+    edt_accesskey->addItems(ElementDialogDescriptions::AccessKeys());
     edt_dir = fontNamed(new QComboBox, "edt_dir");
     edt_dir->setEditable(true);
     edt_dir->addItems({"", "LTR", "RTL"});
