@@ -2,6 +2,7 @@
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "base/settingsstore.h"
 #include "codeinsight/codeexplorermodel.h"
 #include "codeinsight/codeexplorersnapshot.h"
 #include "codeinsight/codefilecontainer.h"
@@ -12,6 +13,7 @@
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
+#include "panels/api/ipanelservices.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
 #include "tools/ui/registertoolspart.h"
@@ -583,6 +585,36 @@ TEST_F(ExplorerWindow, TypingKeepsTheCollapsedGroupAndTheFilterBoxFilters)
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form->Documents->CloseAll();
     ASSERT_TRUE(testsupport::waitFor([&] { return panel->Model().rowCount() == 0; }));
+}
+
+// "Auto expand on select": a group the user selects opens only while the preference is on.
+TEST_F(ExplorerWindow, SelectingAGroupOpensItOnlyWhenThePreferenceSaysSo)
+{
+    auto *dock = form->findChild<QDockWidget *>(QStringLiteral("frmDockCodeExplorer"));
+    dock->show();
+    openWritten(*form, dir.filePath("child.php"), testsupport::readFile(dir.filePath("child.php")));
+    QTreeView *tree = panel->Tree();
+    const struct
+    {
+        bool expandOnSelect;
+        bool opens;
+    } cases[] = {{false, false}, {true, true}, {false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expandOnSelect);
+        form->Settings().setValue(Settings::cb_ce_general_hottrack_Checked, c.expandOnSelect);
+        Services().Panels->SetCompletionOptions();
+        const QPersistentModelIndex file = node("child.php");
+        const QPersistentModelIndex cls = node("Child");
+        ASSERT_TRUE(cls.isValid());
+        tree->collapse(cls);
+        tree->setCurrentIndex(file);
+        // Selecting moves the editor, which may take the focus: give it back each time.
+        tree->setFocus();
+        ASSERT_TRUE(testsupport::waitFor([&] { return tree->hasFocus(); }));
+        tree->setCurrentIndex(cls);
+        EXPECT_EQ(tree->isExpanded(cls), c.opens);
+        EXPECT_EQ(panel->Model().IsExpanded(cls), c.opens);
+    }
 }
 
 } // namespace

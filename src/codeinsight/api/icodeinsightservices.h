@@ -109,6 +109,8 @@ struct TCodeExplorerOptions
     bool ExpandInterfaces = false;
     bool ExpandClassImplements = false;
     bool ExpandInterfaceExtends = false;
+    // A node the user selects opens its children too.
+    bool AutoExpandOnSelect = false;
 };
 
 class ICodeManager

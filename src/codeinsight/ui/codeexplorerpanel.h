@@ -67,6 +67,7 @@ private:
     QLineEdit *m_filter;
     QTreeView *m_tree;
     bool m_syncing = false;
+    bool m_autoExpandOnSelect = false;
     // Each file's expanded nodes, by their texts from the top, kept while another shows.
     QHash<QString, QSet<QString>> m_states;
 };
