@@ -28,6 +28,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -36,6 +37,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -615,6 +617,50 @@ TEST_F(ExplorerWindow, SelectingAGroupOpensItOnlyWhenThePreferenceSaysSo)
         EXPECT_EQ(tree->isExpanded(cls), c.opens);
         EXPECT_EQ(panel->Model().IsExpanded(cls), c.opens);
     }
+}
+
+// The PHP toolbar's boxes list the explorer's file; a choice selects the name in the editor.
+TEST_F(ExplorerWindow, ClassAndFunctionBoxesFollowTheFileAndJump)
+{
+    auto *toolbar = form->findChild<QToolBar *>(QStringLiteral("ToolbarPHP"));
+    ASSERT_NE(toolbar, nullptr);
+    auto *classes = toolbar->findChild<QComboBox *>(QStringLiteral("ClassList"));
+    auto *functions = toolbar->findChild<QComboBox *>(QStringLiteral("FunctionList"));
+    ASSERT_NE(classes, nullptr);
+    ASSERT_NE(functions, nullptr);
+    EXPECT_EQ(classes->placeholderText(), "Classes");
+    EXPECT_EQ(functions->placeholderText(), "Functions");
+    const auto entries = [](QComboBox *box) {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    };
+
+    TMainChildForm *child = openWritten(*form, dir.filePath("child.php"),
+                                        testsupport::readFile(dir.filePath("child.php")));
+    EditorControl *editor = child->EditMemo;
+    ASSERT_TRUE(testsupport::waitFor([&] { return classes->count() > 0; }));
+    EXPECT_EQ(entries(classes), QStringList({"Child"}));
+    EXPECT_EQ(entries(functions), QStringList({"greet"}));
+    EXPECT_EQ(classes->currentIndex(), -1);
+
+    for (QComboBox *box : {classes, functions}) {
+        editor->setCaret(0, 0);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(selected(editor), box->itemText(0));
+        EXPECT_TRUE(testsupport::waitFor([&] { return editor->hasFocus(); }));
+    }
+    EXPECT_EQ(editor->caretLine() + 1, reflectedLine("(new ReflectionMethod('Child', 'greet'))"));
+
+    // Another file refills them; no file empties them.
+    openWritten(*form, dir.filePath("base.php"), testsupport::readFile(dir.filePath("base.php")));
+    ASSERT_TRUE(testsupport::waitFor([&] { return entries(classes) == QStringList({"Base"}); }));
+    EXPECT_EQ(functions->count(), 0);
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    form->Documents->CloseAll();
+    ASSERT_TRUE(testsupport::waitFor([&] { return classes->count() == 0; }));
 }
 
 } // namespace

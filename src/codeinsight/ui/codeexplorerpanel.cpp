@@ -222,7 +222,11 @@ TCodeExplorerPanel::TCodeExplorerPanel(TEditorCodeManager &manager, IMainWindowH
         int index = -1;
         return search->SelectItem(items, index) ? index : -1;
     };
-    m_model->OnUpdateTree = [this](const QString &) { SyncView(); };
+    m_model->OnUpdateTree = [this](const QString &fileName) {
+        SyncView();
+        if (OnTreeUpdated)
+            OnTreeUpdated(fileName);
+    };
 }
 
 TCodeExplorerPanel::~TCodeExplorerPanel()

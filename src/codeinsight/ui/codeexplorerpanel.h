@@ -45,6 +45,8 @@ public:
     // Declarations found for an "Extends" or interface node: one is opened, between
     // several the user chooses.
     std::function<void(const QList<TCodeDeclaration> &)> OnGotoFile;
+    // After the tree shows a file's new parse, or nothing (an empty name).
+    std::function<void(const QString &)> OnTreeUpdated;
     // Asks which of the files to open; -1 for none (a list box by default).
     std::function<int(const QList<TSearchListItem> &)> ChooseDeclaration;
 
