@@ -171,7 +171,22 @@ TCodeDeclaration TCodeDeclarationLookup::DeclarationOf(const TCodeItem *item)
     d.Kind = item->Kind;
     d.OwnerClass = DeclarationOwnerClass(item);
     d.Namespace = QString::fromUtf8(item->Namespace);
+    d.TypeName = QString::fromUtf8(item->TypeName);
     return d;
+}
+
+TCodeDeclaration TCodeDeclarationLookup::ResolveParentClass(const TCodeDeclaration &item)
+{
+    if (item.Name != QLatin1String("parent") || item.TypeName.isEmpty()
+        || item.TypeName == item.Name)
+        return item;
+    QList<TCodeDeclaration> classes;
+    GetGlobalItems(CodeKindBit(cikClass), classes, item.TypeName.toUtf8());
+    for (const TCodeDeclaration &found : std::as_const(classes)) {
+        if (found.Name == item.TypeName)
+            return found;
+    }
+    return item;
 }
 
 void TCodeDeclarationLookup::WaitForQueuedFiles(TCodeManager &manager, int timeoutMs)
@@ -299,6 +314,27 @@ QList<TCodeDeclaration> TCodeDeclarationLookup::FindDeclarations(const QByteArra
         }
         provider.Clear();
         Manager.ReleaseHeldFiles();
+        // "self" and "parent" are the method's own aliases, listed with its locals.
+        if (found.isEmpty() &&
+            (lowerIdent == QLatin1String("self") || lowerIdent == QLatin1String("parent"))) {
+            const QByteArray alias = lowerIdent.toUtf8();
+            Manager.ReadCurrentFile([&](TCodeFileContainer *file) {
+                if (!file || !file->Php)
+                    return;
+                const TCodePhpContainer *method = nullptr;
+                for (TCodePhpContainer *c : file->Php->GetContainerStack(wordStart + 1,
+                                                                         point.y() + 1)) {
+                    if (dynamic_cast<TCodePhpFunctionContainer *>(c))
+                        method = c;
+                }
+                if (!method || cplClasses >= method->ListCount())
+                    return;
+                for (const TCodeItem *item : method->Items(cplClasses)) {
+                    if (item->Name == alias)
+                        found << DeclarationOf(item);
+                }
+            });
+        }
         // A method and a property may share a name: "(" after the word means the method.
         int after = wordEnd;
         while (after < line.size() && (line.at(after) == ' ' || line.at(after) == '\t'))
@@ -312,8 +348,12 @@ QList<TCodeDeclaration> TCodeDeclarationLookup::FindDeclarations(const QByteArra
         if (!sameUse.isEmpty())
             found = sameUse;
         // The builder lists a global name once; a name declared in several places must
-        // offer them all.
-        if (found.size() == 1 && found.first().OwnerClass.isEmpty() &&
+        // offer them all. A method's "self" and "parent" are its own, not global names.
+        const bool alias = found.size() == 1 && found.first().Kind == cikClass &&
+                           !found.first().TypeName.isEmpty() &&
+                           (found.first().Name == QLatin1String("self") ||
+                            found.first().Name == QLatin1String("parent"));
+        if (found.size() == 1 && !alias && found.first().OwnerClass.isEmpty() &&
             found.first().Kind != cikVariable && found.first().Kind != cikNamespace) {
             QList<TCodeDeclaration> same;
             GetGlobalItems(CodeKindBit(found.first().Kind), same, ident);

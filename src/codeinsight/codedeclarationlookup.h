@@ -51,6 +51,10 @@ public:
     QList<TCodeDeclaration> FindDeclarations(const QByteArrayList &lines, int startKind,
                                              QPoint point, QString &identifier);
 
+    // For a method's "parent" alias, the declaration of the class it names (same name, same
+    // case) among the parsed files; any other item, or a parent no file declares, as given.
+    TCodeDeclaration ResolveParentClass(const TCodeDeclaration &item);
+
     static TCodeDeclaration DeclarationOf(const TCodeItem *item);
     // Waits, at most timeoutMs in all (main thread), for the files queued to be parsed.
     static void WaitForQueuedFiles(TCodeManager &manager, int timeoutMs);

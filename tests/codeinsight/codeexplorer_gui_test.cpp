@@ -2,6 +2,7 @@
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "base/settingsstore.h"
 #include "codeinsight/codeexplorermodel.h"
 #include "codeinsight/codeexplorersnapshot.h"
 #include "codeinsight/codefilecontainer.h"
@@ -12,6 +13,7 @@
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
+#include "panels/api/ipanelservices.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
 #include "tools/ui/registertoolspart.h"
@@ -26,6 +28,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -34,6 +37,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -583,6 +587,80 @@ TEST_F(ExplorerWindow, TypingKeepsTheCollapsedGroupAndTheFilterBoxFilters)
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form->Documents->CloseAll();
     ASSERT_TRUE(testsupport::waitFor([&] { return panel->Model().rowCount() == 0; }));
+}
+
+// "Auto expand on select": a group the user selects opens only while the preference is on.
+TEST_F(ExplorerWindow, SelectingAGroupOpensItOnlyWhenThePreferenceSaysSo)
+{
+    auto *dock = form->findChild<QDockWidget *>(QStringLiteral("frmDockCodeExplorer"));
+    dock->show();
+    openWritten(*form, dir.filePath("child.php"), testsupport::readFile(dir.filePath("child.php")));
+    QTreeView *tree = panel->Tree();
+    const struct
+    {
+        bool expandOnSelect;
+        bool opens;
+    } cases[] = {{false, false}, {true, true}, {false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expandOnSelect);
+        form->Settings().setValue(Settings::cb_ce_general_hottrack_Checked, c.expandOnSelect);
+        Services().Panels->SetCompletionOptions();
+        const QPersistentModelIndex file = node("child.php");
+        const QPersistentModelIndex cls = node("Child");
+        ASSERT_TRUE(cls.isValid());
+        tree->collapse(cls);
+        tree->setCurrentIndex(file);
+        // Selecting moves the editor, which may take the focus: give it back each time.
+        tree->setFocus();
+        ASSERT_TRUE(testsupport::waitFor([&] { return tree->hasFocus(); }));
+        tree->setCurrentIndex(cls);
+        EXPECT_EQ(tree->isExpanded(cls), c.opens);
+        EXPECT_EQ(panel->Model().IsExpanded(cls), c.opens);
+    }
+}
+
+// The PHP toolbar's boxes list the explorer's file; a choice selects the name in the editor.
+TEST_F(ExplorerWindow, ClassAndFunctionBoxesFollowTheFileAndJump)
+{
+    auto *toolbar = form->findChild<QToolBar *>(QStringLiteral("ToolbarPHP"));
+    ASSERT_NE(toolbar, nullptr);
+    auto *classes = toolbar->findChild<QComboBox *>(QStringLiteral("ClassList"));
+    auto *functions = toolbar->findChild<QComboBox *>(QStringLiteral("FunctionList"));
+    ASSERT_NE(classes, nullptr);
+    ASSERT_NE(functions, nullptr);
+    EXPECT_EQ(classes->placeholderText(), "Classes");
+    EXPECT_EQ(functions->placeholderText(), "Functions");
+    const auto entries = [](QComboBox *box) {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    };
+
+    TMainChildForm *child = openWritten(*form, dir.filePath("child.php"),
+                                        testsupport::readFile(dir.filePath("child.php")));
+    EditorControl *editor = child->EditMemo;
+    ASSERT_TRUE(testsupport::waitFor([&] { return classes->count() > 0; }));
+    EXPECT_EQ(entries(classes), QStringList({"Child"}));
+    EXPECT_EQ(entries(functions), QStringList({"greet"}));
+    EXPECT_EQ(classes->currentIndex(), -1);
+
+    for (QComboBox *box : {classes, functions}) {
+        editor->setCaret(0, 0);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(selected(editor), box->itemText(0));
+        EXPECT_TRUE(testsupport::waitFor([&] { return editor->hasFocus(); }));
+    }
+    EXPECT_EQ(editor->caretLine() + 1, reflectedLine("(new ReflectionMethod('Child', 'greet'))"));
+
+    // Another file refills them; no file empties them.
+    openWritten(*form, dir.filePath("base.php"), testsupport::readFile(dir.filePath("base.php")));
+    ASSERT_TRUE(testsupport::waitFor([&] { return entries(classes) == QStringList({"Base"}); }));
+    EXPECT_EQ(functions->count(), 0);
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    form->Documents->CloseAll();
+    ASSERT_TRUE(testsupport::waitFor([&] { return classes->count() == 0; }));
 }
 
 } // namespace

@@ -235,6 +235,21 @@ TEST_F(NavigationWindow, AJumpIntoAFileStillLoadingIsRecordedForBack)
         return doc && doc->GetFileName() == path("main.php") &&
                doc->EditMemo->caretLine() == line && doc->EditMemo->caretColumn() == column;
     }));
+// Ctrl+click on "parent" in a method goes to the parent class, in the file declaring it.
+TEST_F(NavigationWindow, CtrlClickOnParentOpensTheParentClass)
+{
+    QFile admin(path("lib/admin.php"));
+    ASSERT_TRUE(admin.open(QIODevice::WriteOnly));
+    admin.write("<?php\nclass AdminModel extends Model\n{\n"
+                "    public function id()\n    {\n        return parent::id();\n    }\n}\n");
+    admin.close();
+    EditorControl *editor = open("lib/admin.php");
+    caretAt(editor, "parent::id", 2);
+    ctrlClick(editor, editor->caretLine(), editor->caretColumn());
+    EXPECT_TRUE(
+        testsupport::waitFor([&] { return place() == "lib/models.php:11:16 Model"; }, 5000))
+        << place().toStdString();
+    EXPECT_EQ(unscriptedLists, 0);
 }
 
 TEST_F(NavigationWindow, SeveralDeclarationsOpenTheListFilteredByTheWord)

@@ -311,6 +311,57 @@ TEST_F(CodeNavigation, GlobalItemsByNameIgnoreCaseAndKeepEveryAssignment)
     EXPECT_EQ(names, QStringList({"format_name", "load_users", "twice"}));
 }
 
+// A method's "parent" stands for the class it names, when a parsed file declares that class
+// under exactly that name; anything else is kept as it is.
+TEST_F(CodeNavigation, ParentAliasResolvesToTheDeclaredClass)
+{
+    setCurrent("scratch.php", "<?php\nclass Kid extends Model\n{\n"
+                              "    function f() { return parent::id(); }\n}\n");
+    // The word "parent" means the method's own alias, which stands for the parent class.
+    QString identifier;
+    const QList<TCodeDeclaration> alias = TCodeDeclarationLookup(*manager).FindDeclarations(
+        lines, startKind(), pointAt("parent::", 2), identifier);
+    ASSERT_EQ(alias.size(), 1);
+    EXPECT_EQ(alias.first().TypeName, "Model");
+    EXPECT_EQ(Describe(TCodeDeclarationLookup(*manager).ResolveParentClass(alias.first())),
+              "Model@models.php:11");
+
+    struct Case
+    {
+        const char *name;
+        const char *typeName;
+        const char *lands; // "" keeps the item
+    };
+    const Case cases[] = {
+        {"parent", "Model", "Model@models.php:11"},
+        {"parent", "model", ""},   // class names match exactly here
+        {"parent", "Missing", ""}, // declared nowhere
+        {"parent", "", ""},
+        {"parent", "parent", ""},
+        {"self", "Model", ""},
+        {"Parent", "Model", ""},
+    };
+    TCodeDeclarationLookup lookup(*manager);
+    for (const Case &c : cases) {
+        TCodeDeclaration item;
+        item.Name = QString::fromUtf8(c.name);
+        item.TypeName = QString::fromUtf8(c.typeName);
+        item.Kind = cikClass;
+        item.FileName = path;
+        item.Line = 3;
+        const TCodeDeclaration got = lookup.ResolveParentClass(item);
+        const std::string what = std::string(c.name) + " " + c.typeName;
+        if (*c.lands) {
+            EXPECT_EQ(Describe(got), QString::fromUtf8(c.lands)) << what;
+            EXPECT_EQ(got.Kind, cikClass) << what;
+        } else {
+            EXPECT_EQ(got.Name, item.Name) << what;
+            EXPECT_EQ(got.FileName, path) << what;
+            EXPECT_EQ(got.Line, 3) << what;
+        }
+    }
+}
+
 // Every jump from the calls of main.php lands on the line PHP's reflection names.
 TEST_F(CodeNavigation, JumpsLandWhereReflectionSays)
 {

@@ -59,6 +59,8 @@ struct TCodeDeclaration
     int Kind = 0;
     QString OwnerClass;
     QString Namespace;
+    // The class a variable holds or a class alias ("self", "parent") stands for.
+    QString TypeName;
 };
 
 // The project scan's filters, as the projects subsystem loads them from a
@@ -109,6 +111,8 @@ struct TCodeExplorerOptions
     bool ExpandInterfaces = false;
     bool ExpandClassImplements = false;
     bool ExpandInterfaceExtends = false;
+    // A node the user selects opens its children too.
+    bool AutoExpandOnSelect = false;
 };
 
 class ICodeManager

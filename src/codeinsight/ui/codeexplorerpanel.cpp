@@ -194,7 +194,7 @@ TCodeExplorerPanel::TCodeExplorerPanel(TEditorCodeManager &manager, IMainWindowH
                 // editor where the user types.
                 if (!current.isValid() || !m_tree->hasFocus())
                     return;
-                if (m_model->rowCount(current) > 0)
+                if (m_autoExpandOnSelect && m_model->rowCount(current) > 0)
                     m_tree->setExpanded(current, true);
                 // Another file opens on a double click or Enter, not under a passing click.
                 const TCodeNodeType type = m_model->NodeType(current);
@@ -222,7 +222,11 @@ TCodeExplorerPanel::TCodeExplorerPanel(TEditorCodeManager &manager, IMainWindowH
         int index = -1;
         return search->SelectItem(items, index) ? index : -1;
     };
-    m_model->OnUpdateTree = [this](const QString &) { SyncView(); };
+    m_model->OnUpdateTree = [this](const QString &fileName) {
+        SyncView();
+        if (OnTreeUpdated)
+            OnTreeUpdated(fileName);
+    };
 }
 
 TCodeExplorerPanel::~TCodeExplorerPanel()
@@ -249,6 +253,7 @@ void TCodeExplorerPanel::SetOptions(const TCodeExplorerOptions &options)
     }
     m_model->AutoExpandNode = open;
     m_model->SetShowFunctionParams(options.ShowFunctionParams);
+    m_autoExpandOnSelect = options.AutoExpandOnSelect;
 }
 
 EditorControl *TCodeExplorerPanel::Editor() const

@@ -45,6 +45,8 @@ public:
     // Declarations found for an "Extends" or interface node: one is opened, between
     // several the user chooses.
     std::function<void(const QList<TCodeDeclaration> &)> OnGotoFile;
+    // After the tree shows a file's new parse, or nothing (an empty name).
+    std::function<void(const QString &)> OnTreeUpdated;
     // Asks which of the files to open; -1 for none (a list box by default).
     std::function<int(const QList<TSearchListItem> &)> ChooseDeclaration;
 
@@ -67,6 +69,7 @@ private:
     QLineEdit *m_filter;
     QTreeView *m_tree;
     bool m_syncing = false;
+    bool m_autoExpandOnSelect = false;
     // Each file's expanded nodes, by their texts from the top, kept while another shows.
     QHash<QString, QSet<QString>> m_states;
 };

@@ -344,9 +344,11 @@ void TCodeNavigationCommands::GotoDeclaration(const QList<TCodeDeclaration> &ite
 
 void TCodeNavigationCommands::GotoCodeItem(const TCodeDeclaration &item)
 {
-    if (item.FileName.isEmpty())
+    // "parent" inside a method stands for the parent class: go to that class.
+    const TCodeDeclaration target = m_manager.ResolveParentClass(item);
+    if (target.FileName.isEmpty())
         return;
-    m_host.DocumentHost().OpenFileAtColumn(item.FileName, item.Line + 1, item.Column);
+    m_host.DocumentHost().OpenFileAtColumn(target.FileName, target.Line + 1, target.Column);
 }
 
 void TCodeNavigationCommands::ShowDeclarationList(uint8_t flags, const QString &file)

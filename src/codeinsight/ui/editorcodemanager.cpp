@@ -323,6 +323,11 @@ QList<TCodeDeclaration> TEditorCodeManager::FindDeclarations(EditorControl *edit
         lines, CodeStartKindOfName(fileName), point, identifier);
 }
 
+TCodeDeclaration TEditorCodeManager::ResolveParentClass(const TCodeDeclaration &item)
+{
+    return TCodeDeclarationLookup(*m_manager).ResolveParentClass(item);
+}
+
 QStringList TEditorCodeManager::GetProjectFiles() const
 {
     return m_manager->GetProjectFiles();

@@ -44,6 +44,8 @@ public:
     void RestartCodeHintTimer() override;
     QList<TCodeDeclaration> FindDeclarations(EditorControl *editor, QPoint point,
                                              QString &identifier) override;
+    // A method's "parent" alias as the class it names; any other item as given.
+    TCodeDeclaration ResolveParentClass(const TCodeDeclaration &item);
     QStringList GetProjectFiles() const override;
     void SetPhpVersion(int index) override;
     void SetSyntaxCheckSettings(const TSyntaxCheckSettings &settings) override;

@@ -11,6 +11,7 @@
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/codenavigationcommands.h"
 #include "codeinsight/ui/codeinspectorpanel.h"
+#include "codeinsight/ui/codelistcombos.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/syntaxcheckwiring.h"
 
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 // The built-in definitions lie in "Data" beside the program, where the build and the
@@ -89,6 +91,17 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
                 if (panel)
                     panel->Refresh();
             });
+    };
+    // The PHP toolbar's classes and functions of the file the explorer shows.
+    auto *lists = new TCodeListCombos(insight->Manager());
+    host.Toolbar(QStringLiteral("ToolbarPHP"))->addWidget(lists);
+    lists->ActiveEditor = [&host]() -> EditorControl * {
+        IHostDocument *active = host.DocumentHost().ActiveDocument();
+        return active ? active->Editor() : nullptr;
+    };
+    explorer->OnTreeUpdated = [lists = QPointer<TCodeListCombos>(lists)](const QString &file) {
+        if (lists)
+            lists->Refill(file);
     };
     auto *inspector = new TCodeInspectorPanel;
     host.AddDockPanel(QStringLiteral("frmCodeInspector"), QStringLiteral("Code Inspector"),

@@ -83,6 +83,7 @@ void TPanelServices::SetCompletionOptions()
             explorer.ExpandClassImplements = expands(TCodeInsightPreferences::cntClassImplements);
             explorer.ExpandInterfaceExtends =
                 expands(TCodeInsightPreferences::cntInterfaceExtends);
+            explorer.AutoExpandOnSelect = p.AutoExpandOnSelect;
             manager->SetExplorerOptions(explorer);
             manager->SetTimings(p.CompletionAutoTimer, p.WaitAfterFileChange,
                                 p.ThreadWaitAfterProcess,

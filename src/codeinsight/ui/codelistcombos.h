@@ -1,0 +1,42 @@
+#pragma once
+
+#include "codeinsight/api/icodeinsightservices.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class EditorControl;
+class QComboBox;
+class TEditorCodeManager;
+
+// The PHP toolbar's "Classes" and "Functions" boxes: the classes and the functions of the
+// file the code explorer shows; choosing one selects its name in the editor.
+class TCodeListCombos : public QWidget
+{
+public:
+    explicit TCodeListCombos(TEditorCodeManager &manager, QWidget *parent = nullptr);
+
+    // Lists the parsed items of that file; an empty name empties both boxes.
+    void Refill(const QString &fileName);
+
+    QComboBox *ClassList() const { return m_classList; }
+    QComboBox *FunctionList() const { return m_functionList; }
+    const QList<TCodeDeclaration> &ClassListItems() const { return m_classItems; }
+    const QList<TCodeDeclaration> &FunctionListItems() const { return m_functionItems; }
+
+    // The editor a choice moves; nullptr when no document is open.
+    std::function<EditorControl *()> ActiveEditor;
+
+private:
+    static void Fill(QComboBox *box, const QList<TCodeDeclaration> &items);
+    void Choose(const QList<TCodeDeclaration> &items, int index);
+
+    TEditorCodeManager &m_manager;
+    QComboBox *m_classList;
+    QComboBox *m_functionList;
+    QList<TCodeDeclaration> m_classItems;
+    QList<TCodeDeclaration> m_functionItems;
+};
