@@ -13,10 +13,11 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
-#include <QThread>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -68,12 +69,21 @@ bool idle(TCodeManager &m)
     return !m.IsThreadWorking();
 }
 
+// The parse thread waits for the main thread to swap each result in, so the main thread
+// runs an event loop as the window does: a sleep between polls would be paid once per file.
+// The full check walks the list under its lock; it runs only while the thread rests.
 void pumpUntilIdle(TCodeManager &m)
 {
-    while (!idle(m)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(5);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (!m.IsThreadWorking() && idle(m))
+            loop.quit();
+    });
+    check.start();
+    if (!idle(m))
+        loop.exec();
 }
 
 // The class whose parent chain through the parsed files is longest, and its file.

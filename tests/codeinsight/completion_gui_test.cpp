@@ -21,6 +21,7 @@
 
 #include "qtprint.h"
 #include "tests/app/openwritten.h"
+#include "tests/app/scriptedfilecommandprompts.h"
 #include "tests/app/scriptedprompts.h"
 #include "testsupport.h"
 
@@ -34,13 +35,17 @@
 #include <QUrl>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <vector>
 
 // Completion and parameter hints typed into the real main window, with the built-in
 // definitions read from "Data" beside the program as the running program reads them.
@@ -872,5 +877,103 @@ TEST_F(CompletionWindow, AReopenedRecentFileOffersItsOwnFunctions)
     entry->trigger();
     ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 1; }));
     ExpectOffersOwnFunction(*manager, form->ActiveDocument()->EditMemo, "from_recent");
+}
+
+// The other ways a document comes to be, or changes what it is, reach the code manager
+// too: each leaves the active editor offering the function its text declares.
+TEST_F(CompletionWindow, TemplatesCopiesNewNamesReloadsAndTabSwitchesOfferTheirOwnFunctions)
+{
+    ScriptedFileCommandPrompts filePrompts;
+    IFileCommandPrompts::Set(&filePrompts);
+    const auto unset = qScopeGuard([] { IFileCommandPrompts::Set(nullptr); });
+    const auto action = [this](const char *name) {
+        auto *found = form->findChild<QAction *>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    };
+    const auto active = [this]() -> EditorControl * {
+        return form->ActiveDocument() ? form->ActiveDocument()->EditMemo : nullptr;
+    };
+    struct Way
+    {
+        const char *name;
+        const char *function;
+        std::function<EditorControl *()> reach;
+    };
+    const std::vector<Way> ways = {
+        {"File > New from the PHP template", "tmpl_declared",
+         [&] {
+             form->Documents->TemplateText = [](const QString &) {
+                 return QString::fromUtf8(Declaring("tmpl_declared"));
+             };
+             const int before = form->Documents->count();
+             action("MenuItemFileNewPHP")->trigger();
+             EXPECT_TRUE(testsupport::waitFor(
+                 [&] { return form->Documents->count() == before + 1; }));
+             return active();
+         }},
+        {"Duplicate", "dupl_declared",
+         [&] {
+             open("duplicated.php", Declaring("dupl_declared"));
+             TMainChildForm *source = form->ActiveDocument();
+             const int before = form->Documents->count();
+             action("btn_duplicate")->trigger();
+             EXPECT_TRUE(testsupport::waitFor(
+                 [&] { return form->Documents->count() == before + 1; }));
+             TMainChildForm *copy = form->ActiveDocument();
+             EXPECT_TRUE(copy->EditMemo->allText().contains("dupl_declared"));
+             // Without the source only the copy can declare the function.
+             EXPECT_TRUE(form->Documents->CloseDocument(source));
+             form->Documents->setCurrentWidget(copy);
+             return copy->EditMemo;
+         }},
+        {"Save As", "save_declared",
+         [&] {
+             TMainChildForm *doc = form->Documents->NewExecute();
+             doc->EditMemo->setAllText(QString::fromUtf8(Declaring("save_declared")));
+             const QString path = dir.filePath("saved_as.php");
+             prompts.saveAsName.always(path);
+             action("MenuItemFileSaveAs")->trigger();
+             EXPECT_TRUE(testsupport::waitFor([&] { return doc->PendingSaves == 0; }));
+             EXPECT_EQ(doc->GetDocumentPath(), path);
+             EXPECT_TRUE(testsupport::waitFor([&] {
+                 return manager->Manager().StateOf(path) == TCodeManager::cfsParsed;
+             }));
+             return doc->EditMemo;
+         }},
+        {"File > Revert", "rvrt_declared",
+         [&] {
+             TMainChildForm *doc = openWritten(*form, dir.filePath("reverted.php"), "<?php\n");
+             QFile file(dir.filePath("reverted.php"));
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(Declaring("rvrt_declared"));
+             file.close();
+             filePrompts.confirm.always(true);
+             action("MenuItemFileRevert")->trigger();
+             EXPECT_TRUE(testsupport::waitFor(
+                 [&] { return doc->EditMemo->allText().contains("rvrt_declared"); }));
+             return doc->EditMemo;
+         }},
+        {"a switch back to an earlier tab", "tabb_declared",
+         [&] {
+             TMainChildForm *first =
+                 openWritten(*form, dir.filePath("first_tab.php"), Declaring("tabb_declared"));
+             openWritten(*form, dir.filePath("second_tab.php"), Declaring("othr_declared"));
+             EXPECT_TRUE(testsupport::waitFor(
+                 [&] { return manager->CurrentEditor() != first->EditMemo; }));
+             // A click on the first document's tab, as the user switches.
+             QTabBar *bar = form->Documents->tabBar();
+             QTest::mouseClick(bar, Qt::LeftButton, {},
+                               bar->tabRect(form->Documents->indexOf(first)).center());
+             EXPECT_EQ(form->ActiveDocument(), first);
+             return first->EditMemo;
+         }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        EditorControl *editor = way.reach();
+        ASSERT_NE(editor, nullptr);
+        ExpectOffersOwnFunction(*manager, editor, QLatin1String(way.function));
+    }
 }
 } // namespace
