@@ -235,6 +235,8 @@ TEST_F(NavigationWindow, AJumpIntoAFileStillLoadingIsRecordedForBack)
         return doc && doc->GetFileName() == path("main.php") &&
                doc->EditMemo->caretLine() == line && doc->EditMemo->caretColumn() == column;
     }));
+}
+
 // Ctrl+click on "parent" in a method goes to the parent class, in the file declaring it.
 TEST_F(NavigationWindow, CtrlClickOnParentOpensTheParentClass)
 {
