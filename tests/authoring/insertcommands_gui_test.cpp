@@ -4,6 +4,7 @@
 #include "app/ui/mainform.h"
 #include "authoring/insertcommandtables.h"
 #include "authoring/ui/authoringcommands.h"
+#include "authoring/ui/dlgcolors.h"
 #include "authoring/ui/registerauthoringpart.h"
 #include "base/settingsstore.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
@@ -22,11 +23,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -447,6 +451,16 @@ TEST_F(InsertCommandsWindow, ColourCommands)
     e->setText("");
     chosen = QColor(0xAB, 0xCD, 0xEF);
     click("btn_item_colorpicker");
+    // "More Colors..." opens the part's own colour dialog, seeded with the palette colour;
+    // the colour typed there is written.
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<Tdlg_colors *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->edtValue->text(), "#010203");
+        d->edtValue->clear();
+        QTest::keyClicks(d->edtValue, QStringLiteral("#abcdef"));
+        d->findChild<QPushButton *>("btnOk")->click();
+    });
     click("btn_item_morecolors");
     EXPECT_EQ(e->text(), "#ABCDEF#ABCDEF");
     EXPECT_FALSE(form->isMinimized());

@@ -5,10 +5,10 @@
 #include "tools/formattertext.h"
 #include "tools/htmlbeautifier.h"
 #include "tools/jsbeautifier.h"
+#include "tools/ui/formatterpreview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -93,12 +93,7 @@ Tdlg_formatter::Tdlg_formatter(QWidget *parent)
     pHTML->hide();
     pJavaScript->hide();
 
-    SynEdit = new EditorControl(this);
-    SynEdit->setObjectName(QStringLiteral("SynEdit"));
-    SynEdit->setReadOnly(true);
-    SynEdit->setTabWidth(4);
-    SynEdit->setEditorFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    SynEdit->setGutterVisible(true);
+    SynEdit = TFormatterPreview::CreateEditor(this);
     cWordwrap = new QCheckBox(QStringLiteral("Wordwrap"), this);
     cWordwrap->setObjectName(QStringLiteral("cWordwrap"));
     btnOk = new QPushButton(QStringLiteral("Ok"), this);
@@ -144,8 +139,7 @@ Tdlg_formatter::Tdlg_formatter(QWidget *parent)
 
 void Tdlg_formatter::SetSource(const QString &text, const QByteArray &lineBreak)
 {
-    m_source = FormatterText::NormalizeLineBreaks(text.toUtf8());
-    m_lineBreak = lineBreak.isEmpty() ? QByteArrayLiteral("\n") : lineBreak;
+    m_preview.SetSource(text, lineBreak);
 }
 
 void Tdlg_formatter::SetPreviewHighlighter(IEditorHighlighter *highlighter)
@@ -160,7 +154,7 @@ void Tdlg_formatter::UpdatePreview(int mode)
     if (mode == 0 || mode == 1) {
         const int size = IndentSizeOf(cbJsIndent->currentIndex());
         if (mode == 0) {
-            out = CssBeautify(m_source, size, formatterIndentChar(size), 0);
+            out = CssBeautify(m_preview.Source(), size, formatterIndentChar(size), 0);
         } else {
             TJsBeautifyOptions options;
             options.IndentSize = size;
@@ -168,7 +162,7 @@ void Tdlg_formatter::UpdatePreview(int mode)
             options.PreserveEmptyLines = cJsPreserveLines->isChecked();
             options.BracesOnOwnLine = cJsBracesOnOwnLine->isChecked();
             options.KeepArrayIndentation = cJsKeepArray->isChecked();
-            out = JsBeautify(m_source, options);
+            out = JsBeautify(m_preview.Source(), options);
         }
     } else {
         const int size = IndentSizeOf(cbHtmlIndent->currentIndex());
@@ -181,13 +175,9 @@ void Tdlg_formatter::UpdatePreview(int mode)
         options.FormatHtml = cFormatHTML->isChecked();
         options.FormatJavaScript = cFormatJavaScript->isChecked();
         options.FormatCss = cFormatCSS->isChecked();
-        out = HtmlBeautify(m_source, options);
+        out = HtmlBeautify(m_preview.Source(), options);
     }
-    SynEdit->beginUpdate();
-    SynEdit->setReadOnly(false);
-    SynEdit->setAllText(QString::fromUtf8(FormatterText::ApplyLineBreaks(out, m_lineBreak)));
-    SynEdit->setReadOnly(true);
-    SynEdit->endUpdate();
+    m_preview.Show(SynEdit, out);
 }
 
 QString Tdlg_formatter::Result() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/ui/formatterpreview.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QSpinBox>
@@ -59,7 +61,6 @@ public:
     EditorControl *SynEdit;
 
 private:
-    QByteArray m_source; // UTF-8, line feeds only
-    QByteArray m_lineBreak = "\n";
+    TFormatterPreview m_preview;
     int m_maxChar = 200; // the value the arrows last set
 };

@@ -4,10 +4,10 @@
 #include "tools/cssminifier.h"
 #include "tools/formattertext.h"
 #include "tools/jsminifier.h"
+#include "tools/ui/formatterpreview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,23 +18,6 @@
 namespace {
 
 void (*g_minifierErrorPrompt)(QWidget *, const QString &) = nullptr;
-
-// Holds the preview's painting while its text is replaced, also when a minifier fails.
-class TPreviewUpdate
-{
-public:
-    explicit TPreviewUpdate(EditorControl *editor)
-        : m_editor(editor)
-    {
-        m_editor->beginUpdate();
-    }
-    ~TPreviewUpdate() { m_editor->endUpdate(); }
-    TPreviewUpdate(const TPreviewUpdate &) = delete;
-    TPreviewUpdate &operator=(const TPreviewUpdate &) = delete;
-
-private:
-    EditorControl *m_editor;
-};
 
 } // namespace
 
@@ -62,12 +45,7 @@ Tdlg_minifier::Tdlg_minifier(TLanguage language, QWidget *parent)
     cWordwrap = new QCheckBox(QStringLiteral("Wordwrap"), this);
     cWordwrap->setObjectName(QStringLiteral("cWordwrap"));
 
-    SynEdit = new EditorControl(this);
-    SynEdit->setObjectName(QStringLiteral("SynEdit"));
-    SynEdit->setReadOnly(true);
-    SynEdit->setTabWidth(4);
-    SynEdit->setEditorFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    SynEdit->setGutterVisible(true);
+    SynEdit = TFormatterPreview::CreateEditor(this);
 
     btnOk = new QPushButton(QStringLiteral("Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -111,8 +89,7 @@ Tdlg_minifier::Tdlg_minifier(TLanguage language, QWidget *parent)
 
 void Tdlg_minifier::SetSource(const QString &text, const QByteArray &lineBreak)
 {
-    m_source = FormatterText::NormalizeLineBreaks(text.toUtf8());
-    m_lineBreak = lineBreak.isEmpty() ? QByteArrayLiteral("\n") : lineBreak;
+    m_preview.SetSource(text, lineBreak);
 }
 
 void Tdlg_minifier::SetPreviewHighlighter(IEditorHighlighter *highlighter)
@@ -123,22 +100,19 @@ void Tdlg_minifier::SetPreviewHighlighter(IEditorHighlighter *highlighter)
 
 bool Tdlg_minifier::UpdatePreview(int mode)
 {
-    TPreviewUpdate update(SynEdit);
     m_error.clear();
     QByteArray out;
     if (mode == 0) {
-        out = CssMinify(m_source, cbLevelCSS->currentIndex(), cRemoveSemincolons->isChecked(),
-                        cRemoveComments->isChecked());
+        out = CssMinify(m_preview.Source(), cbLevelCSS->currentIndex(),
+                        cRemoveSemincolons->isChecked(), cRemoveComments->isChecked());
     } else {
         // The level is the first character of the level box's text.
         const int level = cbLevelJS->currentText().left(1).toInt();
-        out = JsMinify(m_source, level, &m_error);
+        out = JsMinify(m_preview.Source(), level, &m_error);
         if (!m_error.isEmpty())
             return false;
     }
-    SynEdit->setReadOnly(false);
-    SynEdit->setAllText(QString::fromUtf8(FormatterText::ApplyLineBreaks(out, m_lineBreak)));
-    SynEdit->setReadOnly(true);
+    m_preview.Show(SynEdit, out);
     return true;
 }
 

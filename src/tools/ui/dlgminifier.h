@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/ui/formatterpreview.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
@@ -48,7 +50,6 @@ private:
     void previewChanged(int mode);
 
     TLanguage m_language;
-    QByteArray m_source; // UTF-8, line feeds only
-    QByteArray m_lineBreak = "\n";
+    TFormatterPreview m_preview;
     QString m_error;
 };
