@@ -469,7 +469,7 @@ TEST_F(InsertCommandsWindow, ColourCommands)
     click("TBXItem94");
     EXPECT_EQ(e->text(), "#ABCDEF#ABCDEF");
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains("cannot read the screen")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("does not let programs read colours")) << shown[0].toStdString();
 }
 
 // Transforms on the selection and the document; trimming; timestamps; inline

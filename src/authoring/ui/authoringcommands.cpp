@@ -6,7 +6,7 @@
 #include "authoring/api/iinsertionchannel.h"
 #include "authoring/codecommandtext.h"
 #include "authoring/insertcommandtables.h"
-#include "authoring/ui/screencolourpicker.h"
+#include "authoring/ui/dlgcolors.h"
 #include "base/documenttext.h"
 #include "base/htmltext.h"
 #include "base/programfolders.h"
@@ -656,7 +656,10 @@ void TAuthoringCommands::runAlgorithm(const TInsertCommand &row)
             window->showMinimized();
         QColor picked;
         QString reason;
-        picked = PickScreenColour ? PickScreenColour() : TScreenColourPicker::Pick(&reason);
+        if (PickScreenColour)
+            picked = PickScreenColour();
+        else if (!Tdlg_colors::PickFromScreen(window, picked, reason))
+            picked = QColor();
         if (!picked.isValid() && !reason.isEmpty()) {
             if (ShowInformation)
                 ShowInformation(QStringLiteral("Color Picker"), reason);
