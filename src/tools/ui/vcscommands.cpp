@@ -145,6 +145,12 @@ QString TVcsCommands::RepositoryFolder()
     IHostDocument *document = m_host.DocumentHost().ActiveDocument();
     if (isSavedLocal(document))
         return folderOf(document->FileName());
+    return projectRootFolder();
+}
+
+QString TVcsCommands::projectRootFolder() const
+{
+    // The project's first local folder.
     IProjectServices *projects = m_host.Services().Projects;
     if (!projects || !projects->CurrentProject())
         return {};
@@ -159,16 +165,8 @@ QString TVcsCommands::SvnFolderTarget()
 {
     const TSettingsStore &s = m_host.Settings();
     if (s.value(Settings::rbSvnProjectRoot_Checked) ||
-        s.value(Settings::rbSvnProjectBrowser_Checked)) {
-        IProjectServices *projects = m_host.Services().Projects;
-        if (projects && projects->CurrentProject())
-            for (const TWorkspaceItemRef &item :
-                 projects->WorkspaceItems(projects->CurrentProject()))
-                if (item.ClassName == QLatin1String("TFSLocalDirectoryItem") &&
-                    QFileInfo(item.Path).isDir())
-                    return QFileInfo(item.Path).absoluteFilePath();
-        return {};
-    }
+        s.value(Settings::rbSvnProjectBrowser_Checked))
+        return projectRootFolder();
     IHostDocument *document = m_host.DocumentHost().ActiveDocument();
     return isSavedLocal(document) ? folderOf(document->FileName()) : QString();
 }

@@ -38,6 +38,7 @@ signals:
     void CommandDone();
 
 private:
+    QString projectRootFolder() const;
     void addGit(QMenu *menu, const char *name, const char *caption, void (TVcsCommands::*run)());
     void addSvn(QMenu *menu, const char *name, const char *caption, void (TVcsCommands::*run)(),
                 bool needsDocument);
