@@ -21,6 +21,18 @@ inline void check(bool ok, const char *target, const QString &what)
         fail(target, what);
 }
 
+// The text with every ASCII white-space character removed: what a formatter may
+// change nothing else of.
+inline QByteArray WithoutWhiteSpace(const QByteArray &text)
+{
+    QByteArray out;
+    for (const char c : text) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v')
+            out.append(c);
+    }
+    return out;
+}
+
 // The input as bytes.
 inline QByteArray bytes(const uint8_t *data, size_t size)
 {

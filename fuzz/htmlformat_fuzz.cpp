@@ -5,20 +5,6 @@
 
 #include "tools/htmlbeautifier.h"
 
-namespace {
-
-QByteArray htmlFuzzWithoutWhiteSpace(const QByteArray &text)
-{
-    QByteArray out;
-    for (const char c : text) {
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v')
-            out.append(c);
-    }
-    return out;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::Input input(data, size);
@@ -34,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.FormatJavaScript = choice & 4;
     options.FormatCss = choice & 8;
     const QByteArray beautified = HtmlBeautify(text, options);
-    fuzz::check(htmlFuzzWithoutWhiteSpace(beautified) == htmlFuzzWithoutWhiteSpace(text),
-                "htmlformat",
+    fuzz::check(fuzz::WithoutWhiteSpace(beautified) == fuzz::WithoutWhiteSpace(text), "htmlformat",
                 QStringLiteral("the beautifier changed more than white space:\n") +
                     QString::fromUtf8(beautified));
     if (!options.FormatHtml && !options.FormatJavaScript && !options.FormatCss)

@@ -6,20 +6,6 @@
 #include "tools/jsbeautifier.h"
 #include "tools/jsminifier.h"
 
-namespace {
-
-QByteArray jsFuzzWithoutWhiteSpace(const QByteArray &text)
-{
-    QByteArray out;
-    for (const char c : text) {
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v')
-            out.append(c);
-    }
-    return out;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::Input input(data, size);
@@ -41,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     options.KeepArrayIndentation = choice & 64;
     options.InitialIndentationLevel = (choice & 128) ? 2 : 0;
     const QByteArray beautified = JsBeautify(text, options);
-    fuzz::check(jsFuzzWithoutWhiteSpace(beautified) == jsFuzzWithoutWhiteSpace(text), "jsformat",
+    fuzz::check(fuzz::WithoutWhiteSpace(beautified) == fuzz::WithoutWhiteSpace(text), "jsformat",
                 QStringLiteral("the beautifier changed more than white space:\n") +
                     QString::fromUtf8(beautified));
     return 0;
