@@ -11,7 +11,6 @@
 #include <memory>
 
 class IDocumentHost;
-class IEditorHighlighter;
 class IWebHighlighters;
 class TSettingsStore;
 class QAction;
@@ -78,13 +77,6 @@ public:
 
     // The web highlighters the documents show (the editor's own lexers without).
     virtual void SetWebHighlighters(IWebHighlighters *highlighters) = 0;
-    // The shared web highlighter of a highlighter item ("CSS", "JavaScript", "Intelligent
-    // highlighting", ...) for a part's own editor; none without the web highlighters.
-    virtual IEditorHighlighter *WebHighlighter(const QString &item)
-    {
-        (void)item;
-        return nullptr;
-    }
     // Serves "ftp://" and "sftp://" documents.
     virtual void SetRemoteDocumentFactory(
         std::function<TDocumentFilePtr(const QString &)> factory) = 0;

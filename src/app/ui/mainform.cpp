@@ -308,12 +308,6 @@ void TMainForm::SetWebHighlighters(IWebHighlighters *highlighters)
     DocumentHighlighters::SetWeb(highlighters);
 }
 
-IEditorHighlighter *TMainForm::WebHighlighter(const QString &item)
-{
-    IWebHighlighters *web = DocumentHighlighters::Web();
-    return web ? web->get(item) : nullptr;
-}
-
 void TMainForm::SetRemoteDocumentFactory(std::function<TDocumentFilePtr(const QString &)> factory)
 {
     DocumentFiles::SetRemoteFactory(std::move(factory));

@@ -54,7 +54,6 @@ public:
     void AddPreferencePage(const QString &name,
                            std::function<QWidget *(QWidget *parent)> factory) override;
     void SetWebHighlighters(IWebHighlighters *highlighters) override;
-    IEditorHighlighter *WebHighlighter(const QString &item) override;
     void SetRemoteDocumentFactory(
         std::function<TDocumentFilePtr(const QString &)> factory) override;
     TDocumentFilePtr DocumentFile(const QString &name) override;

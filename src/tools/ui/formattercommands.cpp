@@ -5,6 +5,7 @@
 #include "app/api/services.h"
 #include "authoring/api/iinsertionchannel.h"
 #include "platform/ui/editorcontrol.h"
+#include "weblang/api/iweblanguageservices.h"
 #include "tools/ui/dlgformatter.h"
 #include "tools/ui/dlgminifier.h"
 
@@ -76,6 +77,13 @@ void TFormatterCommands::writeBack(EditorControl *editor, bool selection, const 
     editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, position);
 }
 
+// The shared web highlighter of a highlighter item, for the preview.
+IEditorHighlighter *TFormatterCommands::webHighlighter(const QString &item) const
+{
+    IWebLanguageServices *web = m_host.Services().WebLanguage;
+    return web ? web->HighlighterOf(item) : nullptr;
+}
+
 void TFormatterCommands::runMinifier(int mode)
 {
     EditorControl *editor = activeEditor();
@@ -84,7 +92,7 @@ void TFormatterCommands::runMinifier(int mode)
     auto dialog = std::make_unique<Tdlg_minifier>(
         mode == 0 ? Tdlg_minifier::Css : Tdlg_minifier::JavaScript, m_host.Window());
     dialog->SetPreviewHighlighter(
-        m_host.WebHighlighter(mode == 0 ? QStringLiteral("CSS") : QStringLiteral("JavaScript")));
+        webHighlighter(mode == 0 ? QStringLiteral("CSS") : QStringLiteral("JavaScript")));
     const bool selection = editor->hasSelection();
     dialog->SetSource(selection ? editor->selectedText() : editor->text(),
                       formatterLineBreakOf(editor));
@@ -107,7 +115,7 @@ void TFormatterCommands::runFormatter(int mode)
     dialog->setWindowTitle(QLatin1String(prefixes[mode]) + dialog->windowTitle());
     dialog->pJavaScript->setVisible(mode == 1);
     dialog->pHTML->setVisible(mode == 2);
-    dialog->SetPreviewHighlighter(m_host.WebHighlighter(QLatin1String(items[mode])));
+    dialog->SetPreviewHighlighter(webHighlighter(QLatin1String(items[mode])));
     const bool selection = editor->hasSelection();
     dialog->SetSource(selection ? editor->selectedText() : editor->text(),
                       formatterLineBreakOf(editor));

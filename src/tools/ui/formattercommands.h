@@ -4,6 +4,7 @@
 #include <QString>
 
 class EditorControl;
+class IEditorHighlighter;
 class IMainWindowHost;
 
 // The minifier and formatter commands of the CSS, JavaScript and Tools menus. Each takes
@@ -25,6 +26,7 @@ private:
     void runMinifier(int mode);
     void runFormatter(int mode);
     EditorControl *activeEditor() const;
+    IEditorHighlighter *webHighlighter(const QString &item) const;
     void writeBack(EditorControl *editor, bool selection, const QString &text);
 
     IMainWindowHost &m_host;
