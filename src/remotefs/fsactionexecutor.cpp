@@ -59,6 +59,20 @@ bool TFSActionExecutor::IsStopping()
     return g_stopping;
 }
 
+bool TFSActionExecutor::IsCurrentActionCancelled()
+{
+    if (g_stopping)
+        return true;
+    TFSActionExecutor *e = g_executor.load();
+    if (!e || std::this_thread::get_id() != e->m_thread.get_id())
+        return false;
+    const IFSAction current = e->GetCurrent();
+    if (!current)
+        return false;
+    QMutexLocker lock(&current->m_lock);
+    return current->m_removeRequested;
+}
+
 bool TFSActionExecutor::IsMainThread()
 {
     QCoreApplication *app = QCoreApplication::instance();

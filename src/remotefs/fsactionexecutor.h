@@ -24,6 +24,9 @@ public:
     // Stops the worker after its current step, drops the queue and calls no handler.
     static void Shutdown();
     static bool IsStopping();
+    // True on the worker while the user has asked to remove the action it runs: a long
+    // transfer checks it and gives up early.
+    static bool IsCurrentActionCancelled();
     static bool IsMainThread();
 
     bool Start(const IFSAction &action, bool atFront);

@@ -6,6 +6,8 @@
 #include "remotefs/fsfileitem.h"
 #include "remotefs/fsuserprompt.h"
 
+#include <QSet>
+
 void CheckEntryName(const QString &name, bool remote)
 {
     bool bad = name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
@@ -94,15 +96,25 @@ void TFSActionReload::Merge()
         item->ChildrenRemove(placeholder);
     } else {
         QMutexLocker lock(&item->ChildrenLock());
+        // Sets of the items, not list searches: this runs on the main thread, and a folder
+        // of a hundred thousand entries must not freeze the window.
+        QSet<const TFSBaseItem *> listed;
+        listed.reserve(fresh.size());
+        for (const IFSBaseItem &child : std::as_const(fresh))
+            listed.insert(child.get());
+        QSet<const TFSBaseItem *> present;
         for (int i = item->GetCount() - 1; i >= 0; --i) {
             IFSBaseItem child = item->GetChild(i);
-            if (!fresh.contains(child)) {
+            if (!listed.contains(child.get())) {
                 m_removed.append(child);
                 item->ChildrenDelete(i);
+            } else {
+                present.insert(child.get());
             }
         }
         for (const IFSBaseItem &child : std::as_const(fresh)) {
-            if (item->IndexOf(child) < 0) {
+            if (!present.contains(child.get())) {
+                present.insert(child.get());
                 item->ChildrenInsert(-1, child);
                 m_added.append(child);
             }

@@ -18,7 +18,51 @@
 
 #include <curl/curl.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
+
+// A listing is parsed as it arrives, so that memory follows the entries kept, never the
+// raw text: a hostile server may send endless entries or one endless line.
+struct ListingSink
+{
+    static constexpr qsizetype MaxLineLength = 64 * 1024;
+    std::function<bool(const QByteArray &)> onLine; // false: enough, stop the transfer
+    QByteArray partial;
+    bool overlong = false;
+    bool stopped = false;
+
+    bool Feed(const char *data, qsizetype size)
+    {
+        const char *end = data + size;
+        while (data < end) {
+            const char *nl = static_cast<const char *>(std::memchr(data, '\n', size_t(end - data)));
+            const char *stop = nl ? nl : end;
+            if (!overlong) {
+                partial.append(data, qsizetype(stop - data));
+                if (partial.size() > MaxLineLength) {
+                    overlong = true;
+                    partial = QByteArray();
+                }
+            }
+            if (!nl)
+                break;
+            if (!overlong && !onLine(partial)) {
+                stopped = true;
+                return false;
+            }
+            partial.clear();
+            overlong = false;
+            data = nl + 1;
+        }
+        return true;
+    }
+    void Finish()
+    {
+        if (!overlong && !partial.isEmpty())
+            onLine(partial);
+    }
+};
 
 namespace {
 
@@ -36,6 +80,13 @@ size_t appendData(char *data, size_t size, size_t count, void *target)
 {
     static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
     return size * count;
+}
+
+size_t appendListing(char *data, size_t size, size_t count, void *target)
+{
+    // Returning less than given makes the transfer stop with a write error.
+    return static_cast<ListingSink *>(target)->Feed(data, qsizetype(size * count)) ? size * count
+                                                                                    : 0;
 }
 
 struct UploadSource
@@ -118,6 +169,9 @@ int ftpDebug(CURL *, int type, char *data, size_t size, void *self)
 int ftpProgress(void *self, qint64, qint64 dlnow, qint64, qint64 ulnow)
 {
     auto *c = static_cast<TFSFtpConnectionFTP *>(self);
+    // A listing or transfer the user removed from the queue stops here.
+    if (TFSActionExecutor::IsCurrentActionCancelled())
+        return 1;
     const qint64 now = dlnow + ulnow;
     if (now > c->m_reported) {
         c->DoProgress(now - c->m_reported);
@@ -131,6 +185,7 @@ struct TFSFtpConnectionFTP::Request
     QByteArray url;
     bool noBody = true;
     QByteArray *download = nullptr;
+    ListingSink *listing = nullptr;
     const QByteArray *upload = nullptr;
     QByteArray customList;
     QStringList quote;
@@ -320,7 +375,10 @@ int TFSFtpConnectionFTP::PerformOnce(Request &r, QString &message)
         curl_easy_setopt(c, CURLOPT_QUOTE, quote);
     QByteArray sink;
     UploadSource source{r.upload};
-    if (r.download) {
+    if (r.listing) {
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendListing);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, r.listing);
+    } else if (r.download) {
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendData);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, r.download);
     } else {
@@ -338,8 +396,13 @@ int TFSFtpConnectionFTP::PerformOnce(Request &r, QString &message)
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     }
     m_lastResponse.clear();
-    const CURLcode rc = curl_easy_perform(c);
+    CURLcode rc = curl_easy_perform(c);
     curl_slist_free_all(quote);
+    // A listing cut short on purpose is a result, not a failure.
+    if (rc == CURLE_WRITE_ERROR && r.listing && r.listing->stopped)
+        rc = CURLE_OK;
+    if (rc == CURLE_ABORTED_BY_CALLBACK)
+        std::snprintf(errorBuffer, sizeof errorBuffer, "Cancelled");
     if (rc != CURLE_OK) {
         message = QString::fromUtf8(errorBuffer);
         if (message.isEmpty())
@@ -445,18 +508,20 @@ bool TFSFtpConnectionFTP::ListDir(IFSReloadList &list)
     Request r;
     r.url = UrlFor(m_currentDir.isEmpty() ? QStringLiteral("/") : m_currentDir, true);
     r.noBody = false;
-    QByteArray data;
-    r.download = &data;
     r.customList = m_settings.ShowHiddenFiles ? "LIST -a" : "LIST";
-    Perform(r);
     const QDate today = QDate::currentDate();
-    for (const QByteArray &line : data.split('\n')) {
+    int kept = 0;
+    ListingSink sink;
+    sink.onLine = [&](const QByteArray &line) {
         TFSFtpListEntry entry;
         if (!ParseFtpListLine(line, entry, today))
-            continue;
+            return true;
         // "." and ".." are never entries: deleting ".." must be impossible.
         if (!IsListableEntryName(entry.Name))
-            continue;
+            return true;
+        if (kept == MaxListingEntries)
+            return false;
+        ++kept;
         TFSReloadRecord record;
         record.IsDirectory = entry.IsDirectory;
         record.Path = ExcludeTrailingSlash(m_currentDir) + QLatin1Char('/') + entry.Name;
@@ -470,7 +535,17 @@ bool TFSFtpConnectionFTP::ListDir(IFSReloadList &list)
             record.PermissionsText = entry.Permissions;
         }
         list->Add(record);
-    }
+        return true;
+    };
+    r.listing = &sink;
+    Perform(r);
+    if (sink.stopped)
+        DoLog(QStringLiteral("The listing of %1 holds more than %2 entries; only the first %2 "
+                             "are shown")
+                  .arg(m_currentDir)
+                  .arg(MaxListingEntries));
+    else
+        sink.Finish();
     return true;
 }
 

@@ -43,6 +43,9 @@ private:
     bool AcceptCertificate(const QString &reason);
 
 public:
+    // More entries than this in one folder are left out of its listing, so that a server
+    // cannot make the program hold an unbounded listing.
+    static constexpr int MaxListingEntries = 200000;
     // The file that pins the accepted TLS certificate of a server.
     static QString CertificatePinFile(const QString &host, quint16 port);
 

@@ -5,8 +5,30 @@ test can stop it in the middle of a transfer."""
 import argparse
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.handlers import BufferedIteratorProducer, FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
+
+
+def entry(i):
+    return ("-rw-r--r--   1 owner group %9d Jan 01  2024 file%07d.txt\r\n" % (i, i)).encode()
+
+
+def hostile_listing(kind):
+    """A million entries, one line of 100 MB between two entries, or entries without end."""
+    if kind == "million":
+        for i in range(1000000):
+            yield entry(i)
+    elif kind == "longline":
+        yield entry(0)
+        chunk = b"x" * 65536
+        for _ in range(1600):
+            yield chunk
+        yield b"\r\n" + entry(1)
+    else:
+        i = 0
+        while True:
+            yield entry(i)
+            i += 1
 
 
 def main():
@@ -18,6 +40,9 @@ def main():
     parser.add_argument("--tls", default="",
                         help="PEM file with certificate and key: explicit TLS, required for "
                              "logins and data")
+    parser.add_argument("--listing", default="",
+                        choices=["", "million", "longline", "endless"],
+                        help="answer every LIST with a hostile listing instead of the folder's")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -29,7 +54,12 @@ def main():
         base = TLS_FTPHandler
 
     class Handler(base):
-        pass
+        def ftp_LIST(self, path):
+            if not args.listing:
+                return base.ftp_LIST(self, path)
+            producer = BufferedIteratorProducer(hostile_listing(args.listing))
+            self.push_dtp_data(producer, isproducer=True, cmd="LIST")
+            return path
 
     if args.tls:
         Handler.certfile = args.tls

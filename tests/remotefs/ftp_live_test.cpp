@@ -3,6 +3,7 @@
 
 #include "remotefs/fsactiondragdrop.h"
 #include "remotefs/fsactionkinds.h"
+#include "remotefs/fsftpconnectionftp.h"
 #include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fsftpfileitem.h"
 #include "remotefs/fslocaldirectoryitem.h"
@@ -265,3 +266,100 @@ TEST_F(FtpLive, ServerGoneMidTransferLeavesTheLocalFileAlone)
 }
 
 } // namespace
+
+namespace {
+
+// The peak resident size since the last reset, in bytes; the reset makes the next reading
+// start from the current size.
+qint64 ftpPeakResident(bool reset)
+{
+    if (reset) {
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        if (refs.open(QIODevice::WriteOnly))
+            refs.write("5");
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+class FtpHostile : public ::testing::Test
+{
+protected:
+    bool startWith(const QString &listing)
+    {
+        server.hostileListing = listing;
+        return server.start(root.path(), User, Password);
+    }
+    IFSDirectoryItem top()
+    {
+        return TFSFtpDirectoryItem::GetItem(
+            InitSettings("127.0.0.1", User, Password, server.port(), true, false, 0), "");
+    }
+    static QStringList names(const IFSDirectoryItem &folder)
+    {
+        QStringList result;
+        for (const IFSBaseItem &child : folder->GetChildren())
+            result << child->GetName();
+        result.sort();
+        return result;
+    }
+
+    QTemporaryDir root;
+    peers::FtpServer server;
+};
+
+} // namespace
+
+TEST_F(FtpHostile, AMillionEntriesStopAtTheBound)
+{
+    ASSERT_TRUE(startWith("million")) << server.log().toStdString();
+    IFSDirectoryItem folder = top();
+    fstest::Ended listed;
+    IFSAction action = folder->Reload(listed.handler());
+    ASSERT_TRUE(listed.wait(120000));
+    EXPECT_EQ(action->GetState(), TFSAction::asDone) << action->GetErrorMessage().toStdString();
+    const QStringList got = names(folder);
+    ASSERT_EQ(got.size(), TFSFtpConnectionFTP::MaxListingEntries);
+    EXPECT_EQ(got.first(), "file0000000.txt");
+    EXPECT_EQ(got.last(), QStringLiteral("file%1.txt")
+                              .arg(TFSFtpConnectionFTP::MaxListingEntries - 1, 7, 10,
+                                   QLatin1Char('0')));
+}
+
+TEST_F(FtpHostile, AHundredMegabyteLineIsDroppedWithoutBeingHeld)
+{
+    ASSERT_TRUE(startWith("longline")) << server.log().toStdString();
+    IFSDirectoryItem folder = top();
+    fstest::Ended listed;
+    const qint64 before = ftpPeakResident(true);
+    IFSAction action = folder->Reload(listed.handler());
+    ASSERT_TRUE(listed.wait(120000));
+    const qint64 growth = ftpPeakResident(false) - before;
+    EXPECT_EQ(action->GetState(), TFSAction::asDone) << action->GetErrorMessage().toStdString();
+    // The entries on both sides of the line survive it.
+    EXPECT_EQ(names(folder), QStringList({"file0000000.txt", "file0000001.txt"}));
+    // Holding the line would take at least its 100 MB.
+    EXPECT_LT(growth, 40 * 1024 * 1024);
+}
+
+TEST_F(FtpHostile, RemovingAnEndlessListingFromTheQueueStopsIt)
+{
+    ASSERT_TRUE(startWith("endless")) << server.log().toStdString();
+    IFSDirectoryItem folder = top();
+    fstest::Ended listed;
+    IFSAction action = folder->Reload(listed.handler());
+    ASSERT_TRUE(testsupport::waitFor([&] { return action->GetState() == TFSAction::asRunning; },
+                                     30000));
+    // Let entries flow for a moment: the transfer itself must be the thing stopped.
+    testsupport::waitFor([] { return false; }, 300);
+    action->Remove();
+    ASSERT_TRUE(listed.wait(60000));
+    EXPECT_EQ(action->GetState(), TFSAction::asFailed);
+    EXPECT_TRUE(action->GetErrorMessage().contains("Cancelled"))
+        << action->GetErrorMessage().toStdString();
+}

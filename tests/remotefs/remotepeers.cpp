@@ -34,6 +34,8 @@ bool FtpServer::start(const QString &root, const QString &user, const QString &p
         args << QStringLiteral("--throttle") << QString::number(throttle);
     if (!tlsCertificate.isEmpty())
         args << QStringLiteral("--tls") << tlsCertificate;
+    if (!hostileListing.isEmpty())
+        args << QStringLiteral("--listing") << hostileListing;
     // Debian's interpreter, which has the server module (not one a user put first in PATH).
     m_process->start(QStringLiteral("/usr/bin/python3"), args);
     if (!m_process->waitForStarted(10000))

@@ -20,6 +20,8 @@ public:
     QString log() const;
     // A PEM file with certificate and key: the next start requires explicit TLS.
     QString tlsCertificate;
+    // "million", "longline" or "endless": every LIST gets that hostile listing.
+    QString hostileListing;
 
 private:
     std::unique_ptr<QProcess> m_process;
