@@ -32,7 +32,8 @@ function part(string $value, int $picture): array
 
 function xmlAttribute(string $s): string
 {
-    return str_replace(['&', '<', '>', '"', "'"], ['&amp;', '&lt;', '&gt;', '&quot;', '&apos;'], $s);
+    return str_replace(['&', '<', '>', '"', "'"],
+                       ['&amp;', '&lt;', '&gt;', '&quot;', '&apos;'], $s);
 }
 
 function libraryNodeXml(array $node, int $depth): string

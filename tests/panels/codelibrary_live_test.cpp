@@ -1,0 +1,67 @@
+// The shipped PHP library against the PHP on this machine: every internal function
+// that PHP lists, under the extension that defines it.
+#include "panels/codelibrary.h"
+
+#include "testsupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Extension name -> its functions, as PHP's reflection lists them.
+QMap<QString, QSet<QString>> codeLibPhpFunctions()
+{
+    const char *script =
+        "$r = [];"
+        "foreach (get_loaded_extensions() as $e) { $r[$e] = get_extension_funcs($e) ?: []; }"
+        "$r[' internal'] = get_defined_functions()['internal'];"
+        "echo json_encode($r);";
+    const testsupport::ProcessResult p = testsupport::run(
+        QStringLiteral("php"), {QStringLiteral("-d"), QStringLiteral("xdebug.mode=off"),
+                                QStringLiteral("-r"), QString::fromLatin1(script)});
+    EXPECT_TRUE(p.finished && p.exitCode == 0) << p.err.constData();
+    QMap<QString, QSet<QString>> result;
+    const QJsonObject object = QJsonDocument::fromJson(p.out).object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        for (const QJsonValue &f : it.value().toArray())
+            result[it.key()].insert(f.toString());
+    return result;
+}
+} // namespace
+
+TEST(CodeLibPhpLive, HoldsEveryFunctionOfEveryLoadedExtension)
+{
+    TCodeLibrary library;
+    const QString folder = QStringLiteral(VELMORA_SOURCE_DIR "/data/Libraries");
+    ASSERT_EQ(library.Load(folder, TCodeLibrary::Php), TCodeLibrary::LoadResult::Loaded);
+    // Extension categories at level 1, functions at level 2.
+    QMap<QString, QSet<QString>> shipped;
+    QSet<QString> all;
+    for (const TVirtualTreeNode &top : library.Nodes())
+        for (const TVirtualTreeNode &extension : top.Children)
+            for (const TVirtualTreeNode &function : extension.Children) {
+                EXPECT_TRUE(function.Children.isEmpty()) << function.Value.toStdString();
+                shipped[extension.Value].insert(function.Value);
+                all.insert(function.Value);
+            }
+
+    const QMap<QString, QSet<QString>> php = codeLibPhpFunctions();
+    ASSERT_GT(php.value(QStringLiteral("standard")).size(), 400);
+    ASSERT_GT(php.value(QStringLiteral(" internal")).size(), 1000);
+    for (auto it = php.begin(); it != php.end(); ++it) {
+        if (it.key() == QLatin1String(" internal")) {
+            const QSet<QString> missing = it.value() - all;
+            EXPECT_TRUE(missing.isEmpty())
+                << "not in the library: " << QStringList(missing.values()).join(' ').toStdString();
+            continue;
+        }
+        const QSet<QString> missing = it.value() - shipped.value(it.key());
+        EXPECT_TRUE(missing.isEmpty()) << it.key().toStdString() << " lacks "
+                                       << QStringList(missing.values()).join(' ').toStdString();
+    }
+}
