@@ -273,9 +273,21 @@ TEST_F(CodeLibWindow, WithoutADocumentNothingIsWrittenAndThePhpManualIsAsked)
 
 TEST_F(CodeLibWindow, MissingAndEmptyLibrariesWarn)
 {
-    showPanel();
-    const int rows = panel->Model()->rowCount();
     const QString libraries = programDir.filePath(QStringLiteral("Data/Libraries/"));
+    const QString php = libraries + QStringLiteral("codelib_php.xml");
+    ASSERT_TRUE(QFile::rename(php, php + QStringLiteral(".away")));
+    action("itemTabCodeLib")->trigger();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("The code library was not initiated!")});
+    EXPECT_EQ(panel->Model()->rowCount(), 0);
+    // Shown again once the file is back, the panel reads it.
+    ASSERT_TRUE(QFile::rename(php + QStringLiteral(".away"), php));
+    action("itemTabCodeLib")->trigger();
+    EXPECT_FALSE(action("itemTabCodeLib")->isChecked());
+    messages.clear();
+    showPanel();
+    EXPECT_TRUE(messages.isEmpty());
+
+    const int rows = panel->Model()->rowCount();
     ASSERT_TRUE(QFile::remove(libraries + QStringLiteral("codelib_ruby.xml")));
     chooseLibrary(12);
     EXPECT_EQ(messages, QStringList{QStringLiteral("The code library was not initiated!")});
