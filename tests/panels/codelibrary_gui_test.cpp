@@ -1,12 +1,19 @@
 // The "Code Libraries" panel in the real main window: shown from View > Tool Panels,
 // searched into "Search results (n)", and inserting into an open document through the
 // insertion channel, per library and level.
+#include "app/api/services.h"
+#include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "authoring/ui/registerauthoringpart.h"
+#include "codeinsight/ui/codeinsightservices.h"
+#include "codeinsight/ui/codeparamhint.h"
+#include "codeinsight/ui/editorcodemanager.h"
+#include "codeinsight/ui/registercodeinsightpart.h"
 #include "panels/ui/frmcodelibrary.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
+#include "weblang/ui/registerweblangpart.h"
 
 #include "tests/app/scriptedprompts.h"
 #include "testsupport.h"
@@ -37,9 +44,15 @@ protected:
         const QDir shipped(QStringLiteral(VELMORA_SOURCE_DIR "/data/Libraries"));
         for (const QString &name : shipped.entryList({QStringLiteral("*.xml")}, QDir::Files))
             ASSERT_TRUE(QFile::copy(shipped.filePath(name), libraries + u'/' + name));
+        // The built-in PHP definitions, for the parameter hint after an insertion.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/xmlPhp.xml"),
+                                programDir.filePath(QStringLiteral("Data/xmlPhp.xml"))));
         TfrmCodeLibrary::ShowMessage = [this](const QString &text) { messages << text; };
         TMainChildForm::SetPrompts(&prompts);
         form = std::make_unique<TMainForm>(programDir.path());
+        // The parts the program registers that the panel works with, in its order.
+        RegisterWebLangPart(*form);
+        RegisterCodeInsightPart(*form);
         RegisterAuthoringPart(*form);
         RegisterPanelsPart(*form);
         form->Create({});
@@ -51,6 +64,7 @@ protected:
     void TearDown() override
     {
         prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        form->Documents->CloseAll();
         form.reset();
         TMainChildForm::SetPrompts(nullptr);
         TfrmCodeLibrary::ShowMessage = nullptr;
@@ -298,4 +312,23 @@ TEST_F(CodeLibWindow, MissingAndEmptyLibrariesWarn)
     chooseLibrary(9);
     EXPECT_EQ(messages.last(), QStringLiteral("error"));
     EXPECT_EQ(panel->Model()->rowCount(), 0);
+}
+
+TEST_F(CodeLibWindow, AnInsertedPhpCallShowsItsParameters)
+{
+    showPanel();
+    EditorControl *editor = openDocument(QStringLiteral("<?php\n$a = X;\n"), QStringLiteral("X"));
+    ASSERT_NE(editor, nullptr);
+    auto *insight = static_cast<TCodeInsightServices *>(form->Services().CodeInsight);
+    ASSERT_NE(insight, nullptr);
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return insight->Manager().CurrentEditor() == editor; }, 5000));
+    search(QStringLiteral("str_replace"));
+    focusResult(QStringLiteral("str_replace"));
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(editor->allText(), QStringLiteral("<?php\n$a = str_replace(X);\n"));
+    TCodeParamHint &hint = insight->Manager().ParamHint();
+    ASSERT_TRUE(testsupport::waitFor([&] { return hint.isVisible(); }, 5000));
+    EXPECT_TRUE(hint.PlainLines().value(0).startsWith(QStringLiteral("str_replace(")))
+        << hint.PlainLines().join('\n').toStdString();
 }

@@ -6,6 +6,7 @@
 #include "authoring/api/iinsertionchannel.h"
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
+#include "codeinsight/api/icodeinsightservices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -343,6 +344,10 @@ void TfrmCodeLibrary::InsertFocused()
     }
     if (IHostDocument *document = m_host.DocumentHost().ActiveDocument())
         document->ShowCodeView();
+    // A call just written shows its parameters after the usual pause.
+    if (ICodeInsightServices *insight = m_host.Services().CodeInsight)
+        if (ICodeManager *manager = insight->CodeManager())
+            manager->RestartCodeHintTimer();
 }
 
 QAction *TfrmCodeLibrary::lookupAction() const
