@@ -49,6 +49,10 @@ protected:
                                 programDir.filePath(QStringLiteral("Data/xmlPhp.xml"))));
         TfrmCodeLibrary::ShowMessage = [this](const QString &text) { messages << text; };
         TMainChildForm::SetPrompts(&prompts);
+        startWindow();
+    }
+    void startWindow()
+    {
         form = std::make_unique<TMainForm>(programDir.path());
         // The parts the program registers that the panel works with, in its order.
         RegisterWebLangPart(*form);
@@ -331,4 +335,18 @@ TEST_F(CodeLibWindow, AnInsertedPhpCallShowsItsParameters)
     ASSERT_TRUE(testsupport::waitFor([&] { return hint.isVisible(); }, 5000));
     EXPECT_TRUE(hint.PlainLines().value(0).startsWith(QStringLiteral("str_replace(")))
         << hint.PlainLines().join('\n').toStdString();
+}
+
+TEST_F(CodeLibWindow, APanelLeftShownIsFilledAtTheNextStart)
+{
+    showPanel();
+    form->close();
+    form.reset();
+    startWindow();
+    auto *dock = form->findChild<QDockWidget *>(QStringLiteral("frmDockCodeLibraries"));
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_TRUE(action("itemTabCodeLib")->isChecked());
+    ASSERT_GT(panel->Model()->rowCount(), 0);
+    EXPECT_EQ(panel->Model()->item(0)->text(), QStringLiteral("PHP Functions"));
+    EXPECT_TRUE(messages.isEmpty());
 }
