@@ -191,6 +191,22 @@ TEST_F(CodeLibWindow, ToolPanelsItemShowsThePhpLibraryAndSearchFillsTheResults)
     EXPECT_TRUE(resultValues().contains(QStringLiteral("table"))) << "HTML finds tags too";
     EXPECT_TRUE(resultValues().contains(QStringLiteral("tabindex")));
 
+    // Clicking into the box opens the library's first node again.
+    const QModelIndex first = panel->Model()->index(0, 0);
+    tree->collapse(first);
+    QTest::mouseClick(panel->SearchBox(), Qt::LeftButton);
+    EXPECT_TRUE(tree->isExpanded(first));
+    // With a node focused, Enter leaves the search to the pause.
+    auto *filter = panel->findChild<QTimer *>(QStringLiteral("CodeLibFilter"));
+    tree->setCurrentIndex(panel->SearchResults()->child(0)->index());
+    QTest::keyClicks(panel->SearchBox(), QStringLiteral("l"));
+    QTest::keyClick(panel->SearchBox(), Qt::Key_Return);
+    EXPECT_TRUE(filter->isActive());
+    EXPECT_TRUE(resultValues().contains(QStringLiteral("tabindex"))) << "the old results";
+    ASSERT_TRUE(testsupport::waitFor([&] { return !filter->isActive(); }, 5000));
+    EXPECT_TRUE(resultValues().contains(QStringLiteral("table")));
+    EXPECT_FALSE(resultValues().contains(QStringLiteral("tabindex")));
+
     // Clearing the text shows the library again.
     search(QString());
     EXPECT_EQ(panel->SearchResults(), nullptr);
