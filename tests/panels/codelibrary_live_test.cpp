@@ -1,14 +1,17 @@
-// The shipped PHP library against the PHP on this machine: every internal function
-// that PHP lists, under the extension that defines it.
+// The shipped libraries against their sources on this machine: every internal function
+// that PHP lists, under the extension that defines it; and the generators that read
+// PHP's reflection and the web data write the files that are committed.
 #include "panels/codelibrary.h"
 
 #include "testsupport.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -64,4 +67,34 @@ TEST(CodeLibPhpLive, HoldsEveryFunctionOfEveryLoadedExtension)
         EXPECT_TRUE(missing.isEmpty()) << it.key().toStdString() << " lacks "
                                        << QStringList(missing.values()).join(' ').toStdString();
     }
+}
+
+TEST(CodeLibPhpLive, TheGeneratorsWriteTheCommittedFiles)
+{
+    QTemporaryDir out;
+    const QString root = QStringLiteral(VELMORA_SOURCE_DIR);
+    const QString scripts = root + QStringLiteral("/scripts/gen-libraries/");
+    struct Step
+    {
+        QString program;
+        QStringList arguments;
+    };
+    const Step steps[] = {
+        {QStringLiteral("php"),
+         {QStringLiteral("-d"), QStringLiteral("xdebug.mode=off"),
+          scripts + QStringLiteral("php-libraries.php"), out.path()}},
+        {QStringLiteral("python3"),
+         {scripts + QStringLiteral("web-libraries.py"), out.path(),
+          root + QStringLiteral("/build/npm")}},
+    };
+    for (const Step &step : steps) {
+        const testsupport::ProcessResult p = testsupport::run(step.program, step.arguments);
+        ASSERT_TRUE(p.finished && p.exitCode == 0) << p.err.constData();
+    }
+    const QStringList written = QDir(out.path()).entryList(QDir::Files);
+    EXPECT_EQ(written.size(), 6);
+    for (const QString &name : written)
+        EXPECT_EQ(testsupport::readFile(out.filePath(name)),
+                  testsupport::readFile(root + QStringLiteral("/data/Libraries/") + name))
+            << name.toStdString() << " differs: run scripts/gen-libraries/gen-libraries";
 }
