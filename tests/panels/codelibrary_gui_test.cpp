@@ -18,6 +18,14 @@
 #include "tests/app/scriptedprompts.h"
 #include "testsupport.h"
 
+#include <Qsci/qscilexercsharp.h>
+#include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexerjava.h>
+#include <Qsci/qscilexerperl.h>
+#include <Qsci/qscilexerpython.h>
+#include <Qsci/qscilexerruby.h>
+#include <Qsci/qscilexersql.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -365,4 +373,49 @@ TEST_F(CodeLibWindow, APanelLeftShownIsFilledAtTheNextStart)
     ASSERT_GT(panel->Model()->rowCount(), 0);
     EXPECT_EQ(panel->Model()->item(0)->text(), QStringLiteral("PHP Functions"));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The keyword libraries hold exactly the editor lexers' keyword lists.
+TEST(CodeLibLexerWords, TheKeywordLibrariesFollowTheEditorLexers)
+{
+    auto words = [](const QsciLexer &lexer, int set) {
+        return QString::fromLatin1(lexer.keywords(set)).split(u' ', Qt::SkipEmptyParts);
+    };
+    const QsciLexerSQL sql;
+    QStringList sqlWords;
+    for (const QString &w : words(sql, 1) + words(sql, 4))
+        sqlWords << QString(w).remove(u'~').toUpper();
+    const struct
+    {
+        int library;
+        QStringList expected;
+        int level;
+    } cases[] = {
+        {TCodeLibrary::VbScript, words(QsciLexerHTML(), 3), 2},
+        {TCodeLibrary::Sql, sqlWords, 3},
+        {TCodeLibrary::Perl, words(QsciLexerPerl(), 1), 2},
+        {TCodeLibrary::Java, words(QsciLexerJava(), 1), 2},
+        {TCodeLibrary::CSharp, words(QsciLexerCSharp(), 1), 2},
+        {TCodeLibrary::Python, words(QsciLexerPython(), 1), 2},
+        {TCodeLibrary::Ruby, words(QsciLexerRuby(), 1), 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(TCodeLibrary::Caption(c.library).toStdString());
+        TCodeLibrary library;
+        ASSERT_EQ(library.Load(QStringLiteral(VELMORA_SOURCE_DIR "/data/Libraries"), c.library),
+                  TCodeLibrary::LoadResult::Loaded);
+        QSet<QString> shipped;
+        QList<std::pair<const TVirtualTreeNode *, int>> todo;
+        for (const TVirtualTreeNode &n : library.Nodes())
+            todo.append({&n, 0});
+        while (!todo.isEmpty()) {
+            const auto [node, level] = todo.takeLast();
+            if (level == c.level)
+                shipped.insert(node->Value);
+            for (const TVirtualTreeNode &child : node->Children)
+                todo.append({&child, level + 1});
+        }
+        ASSERT_GT(c.expected.size(), 10);
+        EXPECT_EQ(shipped, QSet<QString>(c.expected.begin(), c.expected.end()));
+    }
 }
