@@ -2,6 +2,8 @@
 
 #include "panels/codelibrary.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QWidget>
