@@ -218,8 +218,9 @@ TEST(CodeLibLoad, MissingEmptyAndDamagedFiles)
         EXPECT_EQ(library.Load(folder, TCodeLibrary::Java), TCodeLibrary::LoadResult::Faulty);
         EXPECT_EQ(library.Index(), TCodeLibrary::Java);
         EXPECT_FALSE(library.Message().isEmpty());
-        if (*c.message)
+        if (*c.message) {
             EXPECT_EQ(library.Message(), QString::fromUtf8(c.message));
+        }
         EXPECT_EQ(library.Nodes().size(), c.nodes);
     }
 }
