@@ -4,7 +4,9 @@
 #include "app/api/services.h"
 #include "base/programfolders.h"
 #include "panels/ui/frmfileassociation.h"
+#include "panels/ui/panelmenucommands.h"
 #include "panels/ui/panelservices.h"
+#include "panels/ui/websearchtoolbar.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -41,4 +43,7 @@ void RegisterPanelsPart(IMainWindowHost &host)
                                QStringLiteral("ApplyPreferences"), Qt::FindDirectChildrenOnly))
                            apply->trigger();
                    });
+    // The "Web" toolbar, and the Edit menu's matching tag and bookmark clearing.
+    new TWebSearchToolbar(host);
+    new TPanelMenuCommands(host);
 }
