@@ -203,8 +203,9 @@ TEST_F(TemplatePanels, PanelsAreReachableFromTheWindow)
         ASSERT_NE(dock, nullptr) << dockName;
         QAction *item = action(itemName);
         ASSERT_TRUE(item->isEnabled()) << itemName;
+        // Its own close button: the snippets item only ever shows its panel.
         if (item->isChecked())
-            item->trigger();
+            dock->close();
         EXPECT_FALSE(dock->isVisible());
         item->trigger();
         EXPECT_TRUE(dock->isVisible()) << dockName;

@@ -69,24 +69,24 @@ constexpr ItemInfo kItems[] = {
     {"itemTabCodeLib", nullptr, "frmDockCodeLibraries"},
     {"itemTabSnippets", nullptr, "frmDockCodeSnippets"},
     {"itemTabFileBrowser", nullptr, "frmDockFileBrowser"},
-    {"itemTabProject", nullptr, "frmDockProjects"},
-    {"itemTabTemplate", nullptr, "frmDockTemplates"},
-    {"itemTabDB", nullptr, "frmDockDB_1"},
+    {"itemTabProject", "Project", "frmDockProjects"},
+    {"itemTabTemplate", "Code Templates", "frmDockTemplates"},
+    {"itemTabDB", nullptr, "frmDockDatabaseConnections"},
     {"itemTabCodeInspector", nullptr, "frmCodeInspector"},
     {nullptr, nullptr, nullptr},
-    {"MenuItemViewToDo", nullptr, "frmDockTodo_1"},
-    {"MenuItemViewBug", nullptr, "frmDockBug_1"},
+    {"MenuItemViewToDo", "Todo Manager", "frmDockTodo_1"},
+    {"MenuItemViewBug", "Bug Manager", "frmDockBug_1"},
     {"MenuItemViewDebug", "PHP", "frmDockDebugPHP_1"},
-    {"MenuItemViewPHPManual", nullptr, "frmDockHelp_1"},
+    {"MenuItemViewPHPManual", "Manuals", "frmDockHelp_1"},
     {"MenuItemViewFTP", "FTP Browser", "frmDockFTP_1"},
     {"MenuItemViewSearchResult", "Search Result", "frmSearchResults"},
-    {"MenuItemViewDatabase", nullptr, "frmDockDB_1"},
+    {"MenuItemViewDatabase", "phpMyAdmin", "frmDockDB_1"},
     {"MenuItemViewInsideToDo", nullptr, "frmDockInlineTodo_1"},
     {"MenuItemViewInsideBug", nullptr, "frmDockInlineBug_1"},
     {"MenuItemViewDebugDoc", "phpDocumentor", "frmDockDebugPHPdoc_1"},
     {"MenuItemViewDebugTidy", "Tidy", "frmDockDebugTidy"},
     {"MenuItemViewProjectsOverview", "Projects Overview", "frmDockProjectOverview_1"},
-    {"MenuItemFileBrowserSnapshots", nullptr, "frmDockFileSnapShots_1"},
+    {"MenuItemFileBrowserSnapshots", "Snapshots", "frmDockFileSnapShots_1"},
     {"MenuItemViewSyntaxCheck", nullptr, "frmVmWebSyntaxCheck"},
     {"MenuItemViewProjectToDo", nullptr, "frmProjectTodoBug"},
     {nullptr, nullptr, nullptr},
@@ -169,7 +169,13 @@ QAction *TDockPanels::addItem(const QString &item, const QString &caption, QDock
     action->setCheckable(true);
     action->setEnabled(isRegistered(dock));
     action->setProperty(kDockOfItem, QVariant::fromValue(static_cast<QObject *>(dock)));
-    connect(action, &QAction::triggered, dock, [dock](bool checked) {
+    // "Code Snippets" only ever shows its panel, whatever its check state.
+    const bool showOnly = item == QLatin1String("itemTabSnippets");
+    connect(action, &QAction::triggered, dock, [dock, action, showOnly](bool checked) {
+        if (showOnly && !checked) {
+            checked = true;
+            action->setChecked(true);
+        }
         dock->setVisible(checked);
         if (checked)
             dock->raise();

@@ -118,6 +118,9 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
         }
     });
     connect(Documents, &TDocumentTabs::DocumentWindowCreated, this, &TMainForm::ApplyPendingJump);
+    // A jump into a file that could not be opened ends there; the failure is shown above.
+    connect(Documents, &TDocumentTabs::OpenFailed, this,
+            [this](const QString &name) { PendingJump->ClearFor(name); });
     m_statusBar = new TMainStatusBar(this);
     new THelpMenu(this);
     new TDocumentWindows(this);

@@ -15,6 +15,12 @@ void TPendingJump::Set(const QString &fileName, int line, int column, bool recor
     m_column = column;
 }
 
+void TPendingJump::ClearFor(const QString &fileName)
+{
+    if (m_pending && TDocumentTabs::DocumentKey(fileName) == m_fileName)
+        m_pending = false;
+}
+
 bool TPendingJump::ApplyPendingJump(TMainChildForm *form)
 {
     if (!m_pending || !form || TDocumentTabs::DocumentKey(form->GetDocumentPath()) != m_fileName)

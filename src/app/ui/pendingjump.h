@@ -18,6 +18,9 @@ public:
     // recordsJump: the jump goes into the Back and Forward history once applied.
     void Set(const QString &fileName, int line, int column, bool recordsJump = false);
     void Clear() { m_pending = false; }
+    // Drops the jump when it waits for that file: a file that failed to open must not
+    // move the caret when it is opened later, for another reason.
+    void ClearFor(const QString &fileName);
     bool IsPending() const { return m_pending; }
     bool RecordsJump() const { return m_recordsJump; }
 

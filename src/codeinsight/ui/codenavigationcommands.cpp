@@ -255,6 +255,15 @@ void TCodeNavigationCommands::CreateCommands()
                 [insertTag, tag] { insertTag(QLatin1String(tag) + QLatin1Char(' ')); });
     }
     connect(doc, &QMenu::aboutToShow, this, [this, doc] { UpdateDocumentationMenu(doc); });
+    // The states hold while the menu shows; a key pressed later asks the text as it is
+    // then, so a state from an older parse must not keep the key from working.
+    QStringList docNames;
+    for (const DocCommand &c : docCommands)
+        docNames << QLatin1String(c.name);
+    connect(doc, &QMenu::aboutToHide, this, [this, docNames] {
+        for (const QString &name : docNames)
+            m_host.Action(name)->setEnabled(true);
+    });
 }
 
 void TCodeNavigationCommands::UpdateDocumentationMenu(QMenu *menu)
@@ -419,7 +428,8 @@ void TCodeNavigationCommands::WriteBlocks(EditorControl *editor, const QList<TCo
 
 bool TCodeNavigationCommands::InsertFunctionDoc(EditorControl *editor, bool checkOnly, bool simple)
 {
-    if (!PrepareEditor(editor, false, !checkOnly))
+    // Writing waits for the text as it stands: a function typed just now is the one meant.
+    if (!PrepareEditor(editor, !checkOnly, !checkOnly))
         return false;
     TCodeDocBlock block;
     const QByteArrayList lines = LinesOf(editor);
@@ -434,7 +444,7 @@ bool TCodeNavigationCommands::InsertFunctionDoc(EditorControl *editor, bool chec
 
 bool TCodeNavigationCommands::InsertClassDoc(EditorControl *editor, bool checkOnly)
 {
-    if (!PrepareEditor(editor, false, !checkOnly))
+    if (!PrepareEditor(editor, !checkOnly, !checkOnly))
         return false;
     TCodeDocBlock block;
     const QByteArrayList lines = LinesOf(editor);

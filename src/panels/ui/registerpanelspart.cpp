@@ -5,7 +5,9 @@
 #include "base/programfolders.h"
 #include "panels/ui/frmcodelibrary.h"
 #include "panels/ui/frmfileassociation.h"
+#include "panels/ui/panelmenucommands.h"
 #include "panels/ui/panelservices.h"
+#include "panels/ui/websearchtoolbar.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -43,4 +45,7 @@ void RegisterPanelsPart(IMainWindowHost &host)
                                QStringLiteral("ApplyPreferences"), Qt::FindDirectChildrenOnly))
                            apply->trigger();
                    });
+    // The "Web" toolbar, and the Edit menu's matching tag and bookmark clearing.
+    new TWebSearchToolbar(host);
+    new TPanelMenuCommands(host);
 }

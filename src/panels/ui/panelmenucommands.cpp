@@ -1,0 +1,48 @@
+#include "panels/ui/panelmenucommands.h"
+
+#include "app/api/documenthost.h"
+#include "app/api/mainwindowhost.h"
+#include "platform/ui/editorcontrol.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+
+TPanelMenuCommands::TPanelMenuCommands(IMainWindowHost &host)
+    : QObject(host.Window())
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("PanelMenuCommands"));
+    QMenu *edit = host.Menu(QStringLiteral("MenuItemEdit"), QStringLiteral("&Edit"));
+    edit->addSeparator();
+    // The document's "Find Tag" holds the matcher of brackets and tags.
+    edit->addAction(host.AddAction(
+        {}, QStringLiteral("MenuItemEditMatchingTag"), QStringLiteral("Matching Tag"),
+        QKeySequence(Qt::CTRL | Qt::Key_M),
+        [this] { TriggerDocumentCommand(m_host, QStringLiteral("btn_popup_jumpbraces")); }));
+    edit->addAction(host.AddAction(
+        {}, QStringLiteral("MenuItemEditClearBookmarks"), QStringLiteral("Clear Bookmarks"), {},
+        [this] { TriggerDocumentCommand(m_host, QStringLiteral("btnClearBookmarks")); }));
+    // The toolbar customizer of View > Toolbars; the Tools menu offers it too.
+    if (auto *customizer = host.Window()->findChild<QAction *>(QStringLiteral("btnCustomizer")))
+        host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"))->addAction(customizer);
+}
+
+bool TPanelMenuCommands::TriggerDocumentCommand(IMainWindowHost &host, const QString &name)
+{
+    IHostDocument *document = host.DocumentHost().ActiveDocument();
+    if (!document || !document->Editor())
+        return false;
+    // The nearest window around the editor that holds the command is the document's own;
+    // the main window above it holds every document's.
+    for (QWidget *window = document->Editor()->parentWidget(); window && window != host.Window();
+         window = window->parentWidget()) {
+        if (auto *command = window->findChild<QAction *>(name)) {
+            if (!command->isEnabled())
+                return false;
+            command->trigger();
+            return true;
+        }
+    }
+    return false;
+}

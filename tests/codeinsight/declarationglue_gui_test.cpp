@@ -1,0 +1,369 @@
+// The main window's side of the code manager over real parsed files: every way into a
+// declaration opens its document and selects the item's word, also after multi-byte text;
+// file names compare exactly; a jump into a file that cannot be opened ends there.
+
+#include "app/services/services.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "codeinsight/codeexplorermodel.h"
+#include "codeinsight/codemanager.h"
+#include "codeinsight/htmlattributevalues.h"
+#include "codeinsight/ui/codeexplorerpanel.h"
+#include "codeinsight/ui/codeinsightservices.h"
+#include "codeinsight/ui/editorcodemanager.h"
+#include "codeinsight/ui/frmglobalcodefilter.h"
+#include "codeinsight/ui/registercodeinsightpart.h"
+#include "panels/ui/registerpanelspart.h"
+#include "platform/ui/editorcontrol.h"
+#include "tools/ui/registertoolspart.h"
+#include "weblang/ui/registerweblangpart.h"
+
+#include "tests/app/scriptedprompts.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Function and class names after multi-byte letters on their lines; the comments say
+// how far a byte column and a character column part there.
+const char *const kGlueLibrary = "<?php\n"
+                                 "$größe = 'ÄÖÜ'; function target($a) { return $a; }\n"
+                                 "/* ©©© */ class Kläss { function méthode() {} }\n"
+                                 "$ä = 1; function grüße() {}\n";
+const char *const kGlueMain = "<?php\n"
+                              "$x = 'ü';\n"
+                              "echo target(1);\n";
+
+class DeclarationGlueWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainChildForm::SetPrompts(&prompts);
+        const QString data = dir.filePath("Data");
+        ASSERT_TRUE(QDir().mkpath(data));
+        for (const char *name : {"xmlPhp.xml", "html_attr.xml", "xmlJavaScript-base.xml"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/") + name,
+                                    QDir(data).filePath(name)));
+        project = dir.filePath("project");
+        write("lib/ünicode.php", kGlueLibrary);
+        write("main.php", kGlueMain);
+        write("lib/Case.php", "<?php\nfunction upper() {}\n");
+        write("lib/case.php", "<?php\n\nfunction lower() {}\n");
+        write("lib/gone.php", "<?php\n\nfunction vanished() {}\n");
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterWebLangPart(*form);
+        RegisterCodeInsightPart(*form);
+        RegisterToolsPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        TfrmGlobalCodeFilter::ScriptedRun = [](TfrmGlobalCodeFilter &list) { list.reject(); };
+        insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);
+        ASSERT_NE(insight, nullptr);
+        scan();
+    }
+    void TearDown() override
+    {
+        TfrmGlobalCodeFilter::ScriptedRun = nullptr;
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        form->Documents->CloseAll();
+        form.reset();
+        TMainChildForm::SetPrompts(nullptr);
+    }
+    void scan()
+    {
+        TProjectScanRequest request;
+        request.Roots.append({QStringLiteral("TFSLocalDirectoryItem"), project});
+        insight->Manager().LoadProjectFiles(request);
+        ASSERT_TRUE(idle());
+    }
+    // Without the projects part a closed document leaves the code manager: the scan
+    // brings the project's files back.
+    void closeAll()
+    {
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        form->Documents->CloseAll();
+        scan();
+    }
+    void write(const QString &name, const QByteArray &text)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path(name)).path()));
+        testsupport::writeFile(path(name), text);
+    }
+    bool idle()
+    {
+        TCodeManager &m = insight->Manager().Manager();
+        return testsupport::waitFor([&m] {
+            if (m.IsThreadWorking())
+                return false;
+            for (const QString &n : m.QueueOrder())
+                if (m.StateOf(n) == TCodeManager::cfsQueued ||
+                    m.StateOf(n) == TCodeManager::cfsParsing)
+                    return false;
+            return true;
+        });
+    }
+    QString path(const QString &name) const { return QDir(project).filePath(name); }
+    EditorControl *open(const QString &name)
+    {
+        form->OpenFile(path(name));
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            return form->ActiveDocument() &&
+                   form->ActiveDocument()->GetDocumentPath() == path(name);
+        }));
+        EditorControl *editor = form->ActiveDocument()->EditMemo;
+        editor->setFocus();
+        return editor;
+    }
+    // The active document, its caret's 1-based line and character column, and the
+    // selected text: "file:line:column word".
+    QString place() const
+    {
+        TMainChildForm *doc = form->ActiveDocument();
+        if (!doc)
+            return QStringLiteral("(none)");
+        EditorControl *e = doc->EditMemo;
+        const long start = e->selectionStartPosition();
+        const int line = int(e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start));
+        const long lineStart = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+        const long characters =
+            e->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, lineStart, start);
+        return QStringLiteral("%1:%2:%3 %4")
+            .arg(QDir(project).relativeFilePath(doc->GetDocumentPath()))
+            .arg(line + 1)
+            .arg(characters + 1)
+            .arg(e->selectedText());
+    }
+    // Accepts the declaration list on the first row that word finds.
+    void chooseInList(const QString &word)
+    {
+        TfrmGlobalCodeFilter::ScriptedRun = [word](TfrmGlobalCodeFilter &list) {
+            list.Filter->setEditText(word);
+            list.accept();
+        };
+    }
+    QAction *action(const char *name) const
+    {
+        return form->findChild<QAction *>(QLatin1String(name));
+    }
+
+    QTemporaryDir dir;
+    QString project;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainForm> form;
+    TCodeInsightServices *insight = nullptr;
+};
+
+// Each way in lands on the word, counted in characters where the line holds
+// multi-byte letters before it (the parser counts bytes).
+TEST_F(DeclarationGlueWindow, EveryWayInSelectsTheWordAfterMultiByteText)
+{
+    struct Case
+    {
+        const char *word;
+        const char *expected;
+    };
+    const Case listed[] = {
+        {"target", "lib/ünicode.php:2:26 target"},
+        {"Kläss", "lib/ünicode.php:3:17 Kläss"},
+        {"méthode", "lib/ünicode.php:3:34 méthode"},
+        {"grüße", "lib/ünicode.php:4:18 grüße"},
+    };
+    // The project list (Ctrl+G) from another file: the file opens, then the word shows.
+    for (const Case &c : listed) {
+        EditorControl *editor = open("main.php");
+        chooseInList(QString::fromUtf8(c.word));
+        QTest::keyClick(editor, Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(
+            testsupport::waitFor([&] { return place() == QString::fromUtf8(c.expected); }, 5000))
+            << c.word << ": " << place().toStdString();
+        closeAll();
+    }
+
+    // The file's own list (Alt+G) in the open file.
+    EditorControl *library = open("lib/ünicode.php");
+    for (const Case &c : listed) {
+        library->setCaret(0, 0);
+        chooseInList(QString::fromUtf8(c.word));
+        QTest::keyClick(library, Qt::Key_G, Qt::AltModifier);
+        EXPECT_EQ(place(), QString::fromUtf8(c.expected)) << c.word;
+    }
+
+    // The PHP toolbar's boxes.
+    auto *toolbar = form->findChild<QToolBar *>(QStringLiteral("ToolbarPHP"));
+    ASSERT_NE(toolbar, nullptr);
+    auto *classes = toolbar->findChild<QComboBox *>(QStringLiteral("ClassList"));
+    auto *functions = toolbar->findChild<QComboBox *>(QStringLiteral("FunctionList"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return classes->count() == 1; }));
+    library->setCaret(0, 0);
+    emit classes->activated(0);
+    EXPECT_EQ(place(), QString::fromUtf8(listed[1].expected));
+    for (int i = 0; i < functions->count(); ++i) {
+        library->setCaret(0, 0);
+        emit functions->activated(i);
+        const QString word = functions->itemText(i);
+        EXPECT_TRUE(place().endsWith(QLatin1Char(' ') + word)) << place().toStdString();
+        for (const Case &c : listed)
+            if (word == QString::fromUtf8(c.word))
+                EXPECT_EQ(place(), QString::fromUtf8(c.expected));
+    }
+
+    // Ctrl+click on a call in another file.
+    EditorControl *main = open("main.php");
+    const int column = int(main->lineUtf8(2).indexOf("target")) + 2;
+    const long position = main->positionAt(2, column);
+    const int x = int(main->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, position));
+    const int y = int(main->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, position));
+    QTest::mouseClick(main->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(x + 1, y + 3));
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return place() == QString::fromUtf8(listed[0].expected); }, 5000))
+        << place().toStdString();
+
+    // The explorer: Enter on a node.
+    auto *dock = form->findChild<QDockWidget *>(QStringLiteral("frmDockCodeExplorer"));
+    auto *panel = dock ? dynamic_cast<TCodeExplorerPanel *>(dock->widget()) : nullptr;
+    ASSERT_NE(panel, nullptr);
+    QModelIndex node;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        node = panel->Model().FindText(QStringLiteral("grüße()"), {});
+        return node.isValid();
+    }));
+    library = form->ActiveDocument()->EditMemo;
+    library->setCaret(0, 0);
+    panel->Tree()->setCurrentIndex(node);
+    QTest::keyClick(panel->Tree(), Qt::Key_Return);
+    EXPECT_EQ(place(), QString::fromUtf8(listed[3].expected));
+}
+
+// Two files whose names differ only in letter case are two documents.
+TEST_F(DeclarationGlueWindow, FileNamesCompareExactly)
+{
+    EditorControl *lower = open("lib/case.php");
+    lower->setCaret(1, 0);
+    chooseInList(QStringLiteral("upper"));
+    QTest::keyClick(lower, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/Case.php:2:10 upper"; }, 5000))
+        << place().toStdString();
+    EXPECT_EQ(form->Documents->Documents().size(), 2);
+    EXPECT_EQ(lower->caretLine(), 1);
+    EXPECT_FALSE(lower->hasSelectedText());
+
+    // And back into the open one, without a third window.
+    chooseInList(QStringLiteral("lower"));
+    QTest::keyClick(form->ActiveDocument()->EditMemo, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/case.php:3:10 lower"; }, 5000))
+        << place().toStdString();
+    EXPECT_EQ(form->Documents->Documents().size(), 2);
+}
+
+// A declaration whose file has gone since the parse: the failure is shown once, and the
+// jump does not wait to move the caret when the file is opened later.
+TEST_F(DeclarationGlueWindow, AJumpIntoAFileThatCannotBeOpenedIsDropped)
+{
+    const QByteArray text = testsupport::readFile(path("lib/gone.php"));
+    ASSERT_TRUE(QFile::remove(path("lib/gone.php")));
+    EditorControl *editor = open("main.php");
+    chooseInList(QStringLiteral("vanished"));
+    QTest::keyClick(editor, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !prompts.errors.isEmpty(); }, 5000));
+    EXPECT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors.first().contains(path("lib/gone.php")))
+        << prompts.errors.first().toStdString();
+    EXPECT_EQ(place(), "main.php:1:1 ");
+
+    write("lib/gone.php", text);
+    open("lib/gone.php");
+    QTest::qWait(50);
+    EXPECT_EQ(place(), "lib/gone.php:1:1 ");
+}
+
+// Tag and attribute names are looked up as they stand: characters that mean something
+// in a pattern match only themselves.
+TEST(DeclarationGlueAttributeValues, NamesMatchLiterally)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("html_attr.xml");
+    testsupport::writeFile(file, "<?xml version=\"1.0\"?><htmlAttributeValues><attribs>"
+                                 "<attrib name=\"a(\" tags=\"b[,c\"><value>one</value></attrib>"
+                                 "<attrib name=\".*\"><value>any</value></attrib>"
+                                 "<attrib name=\"href\" tags=\"a+\"><value>plus</value></attrib>"
+                                 "<attrib name=\"href\"><value>link</value></attrib>"
+                                 "</attribs></htmlAttributeValues>");
+    TXMLHtmlAttributeValuesType root = LoadHtmlAttributeValues(file);
+    struct Case
+    {
+        const char *tag;
+        const char *attribute;
+        QStringList values;
+    };
+    const Case cases[] = {
+        {"b[", "a(", {"one"}},    {"C", "A(", {"one"}},     {"b", "a(", {}},
+        {"b[", "a", {}},          {"x", ".*", {"any"}},     {"x", "title", {}},
+        {"a+", "href", {"plus"}}, {"aa", "href", {"link"}}, {"a", "href", {"link"}},
+        {"(", "[", {}},
+    };
+    for (const Case &c : cases) {
+        QStringList values;
+        LookupHtmlAttributeValues(root, QLatin1String(c.tag), QLatin1String(c.attribute), values);
+        EXPECT_EQ(values, c.values) << c.tag << " " << c.attribute;
+    }
+}
+
+// The PHP menu's phpDocumentor submenu opens on the last finished parse, however stale,
+// and its commands then work on the text as it stands.
+TEST_F(DeclarationGlueWindow, DocumentationMenuOpensWithoutWaitingForAParse)
+{
+    EditorControl *editor = open("main.php");
+    TCodeManager &manager = insight->Manager().Manager();
+    ASSERT_TRUE(idle());
+    int parses = 0;
+    auto before = manager.OnCurrentParsed;
+    manager.OnCurrentParsed = [&parses, before] {
+        ++parses;
+        if (before)
+            before();
+    };
+    // Typing now waits a minute for its parse.
+    manager.SetWaitAfterFileChange(60000);
+    editor->setCaret(editor->lineCount() - 1, 0);
+    editor->insertAtCaret(QStringLiteral("function fresh($a, $b) {}\n"));
+    editor->setCaret(editor->lineCount() - 2, 12);
+
+    QMenu *doc = form->findChild<QMenu *>(QStringLiteral("btnDocumentation"));
+    ASSERT_NE(doc, nullptr);
+    auto *php = form->findChild<QMenu *>(QStringLiteral("MenuItemPHP"));
+    ASSERT_NE(php, nullptr);
+    EXPECT_TRUE(php->actions().contains(doc->menuAction()));
+    emit doc->aboutToShow();
+    QTest::qWait(100);
+    EXPECT_EQ(parses, 0);
+    emit doc->aboutToHide();
+
+    QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString text = editor->text();
+    const qsizetype block = text.indexOf(QStringLiteral("/**"));
+    ASSERT_GE(block, 0) << text.toStdString();
+    EXPECT_LT(block, text.indexOf(QStringLiteral("function fresh")));
+    EXPECT_TRUE(text.contains(QStringLiteral("$b"))) << text.toStdString();
+    manager.OnCurrentParsed = before;
+}
+
+} // namespace
