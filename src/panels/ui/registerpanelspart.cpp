@@ -4,6 +4,7 @@
 #include "app/api/services.h"
 #include "base/programfolders.h"
 #include "panels/ui/frmfileassociation.h"
+#include "panels/ui/frmtodobuggrid.h"
 #include "panels/ui/panelservices.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@ void RegisterPanelsPart(IMainWindowHost &host)
     host.Services().Panels = services.get();
 
     TPanelServices *panels = services.get();
+    TfrmTodoBugGrid::Register(host);
     host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
     host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btnToolsFileAssc"),
                    QStringLiteral("File Associations..."), {}, [&host] {
