@@ -1,14 +1,17 @@
 #include "panels/ui/registerpanelspart.h"
 
+#include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "base/programfolders.h"
+#include "panels/ui/dlgapplication.h"
 #include "panels/ui/frmfileassociation.h"
 #include "panels/ui/frmtodobuggrid.h"
 #include "panels/ui/panelservices.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QWidget>
 
@@ -27,6 +30,16 @@ void RegisterPanelsPart(IMainWindowHost &host)
                    QStringLiteral("File Associations..."), {}, [&host] {
                        TfrmFileAssociation dialog(QCoreApplication::applicationFilePath(),
                                                   SettingsFolder, host.Window());
+                       dialog.exec();
+                   });
+    host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btn_application_manager"),
+                   QStringLiteral("Application Manager..."), {}, [&host] {
+                       Tdlg_application dialog(SettingsFolder, host.Window());
+                       // Only a saved local file can be handed to a program.
+                       IHostDocument *document = host.DocumentHost().ActiveDocument();
+                       if (document && !document->IsRemote() &&
+                           QFileInfo(document->FileName()).isFile())
+                           dialog.CurrentFile = QFileInfo(document->FileName()).absoluteFilePath();
                        dialog.exec();
                    });
     // The code-insight settings reach their components only by this push.
