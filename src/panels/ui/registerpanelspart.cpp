@@ -4,7 +4,9 @@
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "base/programfolders.h"
+#include "authoring/api/iinsertionchannel.h"
 #include "panels/ui/dlgapplication.h"
+#include "panels/ui/dlgspreadbuttons.h"
 #include "panels/ui/frmfileassociation.h"
 #include "panels/ui/frmtodobuggrid.h"
 #include "panels/ui/panelservices.h"
@@ -42,6 +44,21 @@ void RegisterPanelsPart(IMainWindowHost &host)
                            dialog.CurrentFile = QFileInfo(document->FileName()).absoluteFilePath();
                        dialog.exec();
                    });
+    // The badges are written through the insertion channel; without it there is no item.
+    host.AddStepHandler(TMainFormStep::CreateEnd, [&host] {
+        if (!host.Services().Insertion)
+            return;
+        host.AddAction(QStringLiteral("MenuHelp"), QStringLiteral("btnSpreadVelmora"),
+                       QStringLiteral("Spread Velmora 8"), {}, [&host] {
+                           TdlgSpreadButtons dialog(
+                               [&host](const QString &code) {
+                                   if (IInsertionChannel *channel = host.Services().Insertion)
+                                       channel->MemoInsert(code);
+                               },
+                               host.Window());
+                           dialog.exec();
+                       });
+    });
     // The code-insight settings reach their components only by this push.
     host.AddAction({}, QStringLiteral("actSetCodeManagerCompletionOptions"), {}, {},
                    [panels] { panels->SetCompletionOptions(); });
