@@ -7,10 +7,7 @@ QList<TAboutCredit> TAboutCredits::Rows(bool withWebEngine)
          QStringLiteral("The Qt Company and the Qt Project"),
          QStringLiteral("LGPL 3"),
          QStringLiteral("https://www.qt.io/"),
-         {QStringLiteral("Qt6::Core"), QStringLiteral("Qt6::Gui"), QStringLiteral("Qt6::Widgets"),
-          QStringLiteral("Qt6::Network"), QStringLiteral("Qt6::Xml"),
-          QStringLiteral("Qt6::PrintSupport"), QStringLiteral("Qt6::Svg"),
-          QStringLiteral("Qt6::DBus")}},
+         {QStringLiteral("Qt6")}},
         {QStringLiteral("QScintilla"),
          QStringLiteral("Riverbank Computing"),
          QStringLiteral("GPL 3"),
@@ -42,7 +39,7 @@ QList<TAboutCredit> TAboutCredits::Rows(bool withWebEngine)
                      QStringLiteral("The Qt Company and Chromium authors"),
                      QStringLiteral("LGPL 3 (Chromium: BSD style and others)"),
                      QStringLiteral("https://doc.qt.io/qt-6/qtwebengine-index.html"),
-                     {QStringLiteral("Qt6::WebEngineWidgets")}});
+                     {QStringLiteral("Qt6::WebEngine")}});
     return rows;
 }
 

@@ -5,8 +5,9 @@
 #include <QStringList>
 
 // The libraries this build links, as the About box credits them. Each row names
-// the build's dependencies it stands for (the names the CMake files find them by),
-// so a test holds the list to what the build really links.
+// the build's dependencies it stands for, by the names the CMake files find them
+// by ("Qt6" for every Qt module but the embedded browser, "Qt6::WebEngine" for
+// that), so a test holds the list to what the build really links.
 struct TAboutCredit
 {
     QString Component;

@@ -271,6 +271,16 @@ bool TTodoBugGridModel::MoveRow(int row, int delta)
     return true;
 }
 
+bool TTodoBugGridModel::MoveRowTo(int row, int to)
+{
+    if (row < 0 || row >= m_rows.size() || to < 0 || to >= m_rows.size() || row == to)
+        return false;
+    beginMoveRows({}, row, row, {}, to > row ? to + 1 : to);
+    m_rows.move(row, to);
+    endMoveRows();
+    return true;
+}
+
 bool TTodoBugGridModel::IsDone(int row) const
 {
     const int column = ProgressColumn();

@@ -56,6 +56,8 @@ public:
     bool RemoveRow(int row);
     // Swaps row with its neighbour above (delta -1) or below (+1); false at the ends.
     bool MoveRow(int row, int delta);
+    // Moves row to position to, the rows between shifting by one.
+    bool MoveRowTo(int row, int to);
     // Whether the row counts as done: drawn grey and struck out.
     bool IsDone(int row) const;
 

@@ -54,10 +54,12 @@ QSet<QString> AboutBuildDependencies()
                 names << m.captured(1);
                 continue;
             }
+            // One credit for Qt, one for its browser, which brings Chromium.
             const QString rest = m.captured(2);
             const qsizetype at = rest.indexOf("COMPONENTS");
             for (const QString &c : rest.mid(at + 10).split(' ', Qt::SkipEmptyParts))
-                names << "Qt6::" + c;
+                if (c != "Test")
+                    names << (c.startsWith("WebEngine") ? "Qt6::WebEngine" : "Qt6");
         }
         for (const auto &m : pkgModules.globalMatch(text))
             names << m.captured(2);
@@ -128,10 +130,10 @@ TEST(AboutCredits, ListExactlyTheLibrariesTheBuildLinks)
 {
     const QSet<QString> dependencies = AboutBuildDependencies();
     // The parse found what every build has.
-    for (const char *name :
-         {"Qt6::Core", "Qt6::Widgets", "ZLIB", "CURL", "libssh", "qscintilla2_qt6"})
+    for (const char *name : {"Qt6", "ZLIB", "JPEG", "CURL", "libssh", "qscintilla2_qt6"})
         EXPECT_TRUE(dependencies.contains(name)) << name;
     const QSet<QString> credited = AboutCreditedNames(TAboutCredits::Rows(true));
+    // A library added to the build needs its row in TAboutCredits.
     EXPECT_EQ(dependencies - credited, QSet<QString>()) << "linked, not credited";
     EXPECT_EQ(credited - dependencies, QSet<QString>()) << "credited, not linked";
 
@@ -141,8 +143,7 @@ TEST(AboutCredits, ListExactlyTheLibrariesTheBuildLinks)
     const bool webEngine =
         !cache.contains("VELMORA_WEBENGINE:STRING=OFF") &&
         QRegularExpression("Qt6WebEngineWidgets_DIR:PATH=(?!.*NOTFOUND)").match(cache).hasMatch();
-    EXPECT_EQ(AboutCreditedNames(TAboutCredits::BuiltRows()).contains("Qt6::WebEngineWidgets"),
-              webEngine);
+    EXPECT_EQ(AboutCreditedNames(TAboutCredits::BuiltRows()).contains("Qt6::WebEngine"), webEngine);
 }
 
 TEST_F(AboutWindow, AboutBoxShowsTheBuildAndOpensTheRowsSites)

@@ -181,11 +181,21 @@ TEST_F(TodoBugWindow, CellsAreEditedInPlaceAndTheToolbarMovesAndDeletes)
         spin->setValue(value);
         commit(spin);
     };
+    // The note of the row as drawn: struck out and grey the moment progress reaches 100.
+    model.setData(model.index(0, 0), "Write the manual");
+    const auto noteCell = [&] {
+        QApplication::processEvents();
+        return view->viewport()->grab(view->visualRect(model.index(0, 0))).toImage();
+    };
+    setProgress(99);
+    const QImage open = noteCell();
     setProgress(100);
     EXPECT_EQ(model.Rows()[0][8], "100");
     EXPECT_TRUE(model.IsDone(0));
+    EXPECT_NE(noteCell(), open);
     setProgress(99);
     EXPECT_FALSE(model.IsDone(0));
+    EXPECT_EQ(noteCell(), open);
 
     // "-1" typed into a cell is refused with the message; the cell keeps its text.
     view->edit(model.index(1, 4));
@@ -225,6 +235,15 @@ TEST_F(TodoBugWindow, CellsAreEditedInPlaceAndTheToolbarMovesAndDeletes)
     EXPECT_EQ(todo->SelectedRow(), 1);
     view->selectRow(2);
     run(todo, "actTodoMoveDown");
+    EXPECT_EQ(model.Rows()[2][0], "C");
+
+    // A row dragged by its header moves in the list.
+    todo->View()->verticalHeader()->moveSection(2, 0);
+    EXPECT_EQ(model.Rows()[0][0], "C");
+    EXPECT_EQ(model.Rows()[2][0], "A");
+    EXPECT_EQ(todo->View()->verticalHeader()->logicalIndex(0), 0);
+    EXPECT_EQ(todo->SelectedRow(), 0);
+    todo->View()->verticalHeader()->moveSection(0, 2);
     EXPECT_EQ(model.Rows()[2][0], "C");
 
     // The delete picture asks first; No keeps the row.

@@ -111,7 +111,17 @@ TfrmTodoBugGrid::TfrmTodoBugGrid(GridType type, QWidget *parent)
     header->setSectionsMovable(false);
     header->setSortIndicator(-1, Qt::DescendingOrder);
     m_view->setSortingEnabled(true);
-    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    QHeaderView *rowHeader = m_view->verticalHeader();
+    rowHeader->setSectionResizeMode(QHeaderView::Interactive);
+    // Rows dragged by their header move in the list itself, so the files keep the
+    // order the user sees; the header goes back to showing rows in list order.
+    rowHeader->setSectionsMovable(true);
+    connect(rowHeader, &QHeaderView::sectionMoved, this, [this, rowHeader](int, int from, int to) {
+        const QSignalBlocker quiet(rowHeader);
+        rowHeader->moveSection(to, from);
+        if (m_model.MoveRowTo(from, to))
+            selectRow(to);
+    });
     // The shown columns are chosen from the header's menu.
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](QPoint at) {
