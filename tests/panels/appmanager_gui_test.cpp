@@ -136,18 +136,16 @@ TEST_F(AppManagerWindow, RunHandsTheDocumentOverAsOneArgumentWhateverItHolds)
     ASSERT_TRUE(testsupport::waitFor([&] { return form->ActiveDocument() != nullptr; }));
     const QString folder = dir.filePath("docs dir") + "/";
 
+    // Each case starts the program for real; the finer cases are in the table below.
     const struct
     {
         const char *parameters;
         QStringList expected;
     } cases[] = {
-        {"-$activeFile", {document}},
         {"-$ACTIVEFILE", {document}},
         {"-$activefiledir", {folder}},
-        // A placeholder among other text is not replaced.
-        {"-$activeFile --x", {"-$activeFile", "--x"}},
-        {"--name \"a b\" c;d $HOME `id`", {"--name", "a b", "c;d", "$HOME", "`id`"}},
-        {"", {}},
+        // A placeholder among other text is not replaced; no shell sees the text.
+        {"-$activeFile \"a b\" c;d $HOME `id`", {"-$activeFile", "a b", "c;d", "$HOME", "`id`"}},
     };
     for (const auto &c : cases) {
         setPrograms({{"dump", script, QString::fromUtf8(c.parameters)}});
@@ -165,13 +163,46 @@ TEST_F(AppManagerWindow, RunHandsTheDocumentOverAsOneArgumentWhateverItHolds)
 
 TEST_F(AppManagerWindow, WithoutASavedDocumentThePlaceholdersGiveNoArgument)
 {
+    QList<TApplicationLaunch> launched;
+    Tdlg_application::Launch = [&launched](const TApplicationLaunch &l) {
+        launched << l;
+        return true;
+    };
     setPrograms({{"dump", script, "-$activeFileDir"}});
     withManager([&](Tdlg_application &dialog) {
         EXPECT_EQ(dialog.CurrentFile, "");
         select(dialog, 0);
         dialog.findChild<QPushButton *>("btnRun")->click();
     });
-    EXPECT_EQ(argumentsReceived(), QStringList());
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(launched[0].How, TApplicationLaunch::Kind::Start);
+    EXPECT_EQ(launched[0].Program, script);
+    EXPECT_EQ(launched[0].Arguments, QStringList());
+}
+
+TEST(AppManagerArguments, PlaceholdersStandAloneAndOtherTextSplitsLikeACommandLine)
+{
+    const QString file = QStringLiteral("/home/u/my docs/ä b.php");
+    const struct
+    {
+        const char *parameters;
+        QString current;
+        QStringList expected;
+    } cases[] = {
+        {"-$activeFile", file, {file}},
+        {"-$ActiveFileDir", file, {"/home/u/my docs/"}},
+        {"-$activeFile", "", {}},
+        {"-$activeFileDir", "", {}},
+        {"", file, {}},
+        {"   ", file, {}},
+        {" -$activeFile", file, {"-$activeFile"}},
+        {"-x -$activeFileDir", file, {"-x", "-$activeFileDir"}},
+        {"'single quotes' stay", file, {"'single", "quotes'", "stay"}},
+        {"\"with \"\"\"inner\"\"\" quotes\"", file, {"with \"inner\" quotes"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TApplicationLaunch::ArgumentsFor(c.parameters, c.current), c.expected)
+            << c.parameters;
 }
 
 TEST_F(AppManagerWindow, TheListIsEditedAndWrittenWheneverTheManagerCloses)

@@ -58,7 +58,7 @@ void TTodoBugNoteEditor::OpenPopup(int popupWidth)
     m_popupWidth = popupWidth;
     m_box->setPlainText(m_text);
     m_popup->resize(qMax(popupWidth, 120), 120);
-    m_popup->move(mapToGlobal(QPoint(0, height())));
+    m_popup->move(mapToGlobal(QPoint(0, 0)));
     m_popup->show();
     m_box->setFocus();
 }
