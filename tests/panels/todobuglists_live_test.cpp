@@ -70,6 +70,11 @@ TEST(TodoBugRowsText, PythonsCsvReaderReadsTheWrittenCells)
     QList<QStringList> read;
     ASSERT_TRUE(TTodoBugRowsFile::Load(path, read));
     EXPECT_EQ(read, rows);
+
+    // A file that cannot be read leaves the rows as they were.
+    EXPECT_FALSE(TTodoBugRowsFile::Load(dir.path(), read));
+    EXPECT_FALSE(TTodoBugRowsFile::Load(dir.filePath("missing.txt"), read));
+    EXPECT_EQ(read, rows);
 }
 
 TEST(TodoBugRowsText, LineBreaksOfEveryStyleAndALiteralBarReadBackAsBreaks)
