@@ -257,10 +257,27 @@ TEST_F(AppManagerWindow, TheListIsEditedAndWrittenWheneverTheManagerCloses)
     ASSERT_EQ(LoadApplicationList(kept, SettingsFolder, "applications.xml"),
               TListLoadResult::Loaded);
     EXPECT_EQ(kept, TListRows({{"second", "/opt/x y/tool", "-v"}}));
+    // A double click on empty space with nothing selected adds a program; on the
+    // item it runs it (here: a program that is not there).
     withManager([&](Tdlg_application &dialog) {
         ASSERT_EQ(dialog.List()->topLevelItemCount(), 1);
         EXPECT_EQ(dialog.List()->topLevelItem(0)->text(0), "second");
+        QWidget *viewport = dialog.List()->viewport();
+        bool asked = false;
+        QTimer::singleShot(0, &dialog, [&asked] {
+            auto *e = AppManagerModal<Tdlg_application_edit>();
+            ASSERT_NE(e, nullptr);
+            asked = true;
+            e->reject();
+        });
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 5));
+        EXPECT_TRUE(asked);
+        const QRect first = dialog.List()->visualItemRect(dialog.List()->topLevelItem(0));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, first.center());
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, first.center());
+        EXPECT_FALSE(dialog.isVisible());
     });
+    EXPECT_EQ(errors, QStringList({"Unable to locate the application: /opt/x y/tool"}));
 }
 
 TEST_F(AppManagerWindow, DocumentsOpenWithTheDesktopAndFailuresAreShown)

@@ -88,12 +88,8 @@ Tdlg_application::Tdlg_application(const QString &settingsFolder, QWidget *paren
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(ListViewApplication, &QTreeWidget::itemSelectionChanged, this,
             &Tdlg_application::updateButtons);
-    connect(ListViewApplication, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (selected())
-            RunSelected();
-        else
-            NewItem();
-    });
+    // A double click anywhere in the list: on empty space too, where it adds one.
+    ListViewApplication->viewport()->installEventFilter(this);
 
     TListRows rows;
     LoadApplicationList(rows, m_folder, kApplicationsFile);
@@ -180,6 +176,19 @@ void Tdlg_application::RemoveSelected()
     if (AskYesNo(this, TfrmConstants::Text(TfrmConstants::Label::lblDeleteApplication)))
         delete item;
     updateButtons();
+}
+
+bool Tdlg_application::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListViewApplication->viewport() &&
+        event->type() == QEvent::MouseButtonDblClick) {
+        if (selected())
+            RunSelected();
+        else
+            NewItem();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Tdlg_application::done(int result)

@@ -39,6 +39,9 @@ public:
     static std::function<void(QWidget *parent, const QString &text)> ShowError;
     static std::function<bool(QWidget *parent, const QString &question)> AskYesNo;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void updateButtons();
     QTreeWidgetItem *selected() const;
