@@ -494,12 +494,13 @@ TEST_F(PreferencesWindow, UnwritablePhpIniKeepsTheDialogOpen)
     EXPECT_EQ(form->Settings().value(Settings::intEditorTabWidthUpDownSmall_Position), 6);
 }
 
-// The Help menu offers no "About..." that would do nothing: the about box has
-// not landed. "Configure..." opens the debugger page.
+// The Help menu offers what the panels part provides: "About..." and "Configure...";
+// the badges need the insertion channel, which this window lacks.
 TEST_F(PreferencesWindow, HelpMenuOffersOnlyWhatIsProvided)
 {
-    EXPECT_EQ(form->findChild<QAction *>("MenuItemHelpAbout"), nullptr);
+    EXPECT_NE(form->findChild<QAction *>("MenuItemHelpAbout"), nullptr);
     EXPECT_NE(form->findChild<QAction *>("btnDebugConfigure"), nullptr);
+    EXPECT_EQ(form->findChild<QAction *>("btnSpreadVelmora"), nullptr);
 }
 
 // Tools > "File Associations..." opens its dialog over the window; Close

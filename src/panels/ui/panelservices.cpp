@@ -6,6 +6,7 @@
 #include "codeinsight/api/icodeinsightservices.h"
 #include "panels/api/ieditorprintjob.h"
 #include "panels/codeinsightpreferences.h"
+#include "panels/ui/dlgabout.h"
 #include "panels/ui/dlgpreferences.h"
 #include "panels/ui/dlgprintpreview.h"
 
@@ -27,7 +28,11 @@ bool TPanelServices::ShowPreferences(const QStringList &pages)
     return dialog.exec() == QDialog::Accepted;
 }
 
-void TPanelServices::ShowAbout() {}
+void TPanelServices::ShowAbout()
+{
+    Tdlg_about dialog(m_host.Window());
+    dialog.exec();
+}
 
 void TPanelServices::ShowPrintPreview(IEditorPrintJob &job, bool selectionOnly)
 {

@@ -19,8 +19,6 @@ public:
     void CreateDockForms() override;
     bool ShowPreferences(const QStringList &pages) override;
     void ShowAbout() override;
-    // The about box is not there yet.
-    bool HasAbout() const override { return false; }
     void ShowPrintPreview(IEditorPrintJob &job, bool selectionOnly) override;
     int OpenProjectFile(const QStringList &fileNames, const QString &caption) override;
     void SetCompletionOptions() override;

@@ -1,16 +1,23 @@
 #include "panels/ui/registerpanelspart.h"
 
+#include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "base/programfolders.h"
 #include "panels/ui/frmcodelibrary.h"
 #include "panels/ui/frmfileassociation.h"
 #include "panels/ui/panelmenucommands.h"
+#include "authoring/api/iinsertionchannel.h"
+#include "panels/ui/dlgapplication.h"
+#include "panels/ui/dlgspreadbuttons.h"
+#include "panels/ui/frmfileassociation.h"
+#include "panels/ui/frmtodobuggrid.h"
 #include "panels/ui/panelservices.h"
 #include "panels/ui/websearchtoolbar.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QWidget>
 
@@ -24,6 +31,7 @@ void RegisterPanelsPart(IMainWindowHost &host)
 
     TPanelServices *panels = services.get();
     TfrmCodeLibrary::Register(host);
+    TfrmTodoBugGrid::Register(host);
     host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
     host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btnToolsFileAssc"),
                    QStringLiteral("File Associations..."), {}, [&host] {
@@ -31,6 +39,31 @@ void RegisterPanelsPart(IMainWindowHost &host)
                                                   SettingsFolder, host.Window());
                        dialog.exec();
                    });
+    host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btn_application_manager"),
+                   QStringLiteral("Application Manager..."), {}, [&host] {
+                       Tdlg_application dialog(SettingsFolder, host.Window());
+                       // Only a saved local file can be handed to a program.
+                       IHostDocument *document = host.DocumentHost().ActiveDocument();
+                       if (document && !document->IsRemote() &&
+                           QFileInfo(document->FileName()).isFile())
+                           dialog.CurrentFile = QFileInfo(document->FileName()).absoluteFilePath();
+                       dialog.exec();
+                   });
+    // The badges are written through the insertion channel; without it there is no item.
+    host.AddStepHandler(TMainFormStep::CreateEnd, [&host] {
+        if (!host.Services().Insertion)
+            return;
+        host.AddAction(QStringLiteral("MenuHelp"), QStringLiteral("btnSpreadVelmora"),
+                       QStringLiteral("Spread Velmora 8"), {}, [&host] {
+                           TdlgSpreadButtons dialog(
+                               [&host](const QString &code) {
+                                   if (IInsertionChannel *channel = host.Services().Insertion)
+                                       channel->MemoInsert(code);
+                               },
+                               host.Window());
+                           dialog.exec();
+                       });
+    });
     // The code-insight settings reach their components only by this push.
     host.AddAction({}, QStringLiteral("actSetCodeManagerCompletionOptions"), {}, {},
                    [panels] { panels->SetCompletionOptions(); });

@@ -1,0 +1,87 @@
+#include "panels/todobuglayoutfile.h"
+
+#include "base/inifile.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString kLayoutCommon = QStringLiteral("Common");
+const QString kLayoutSortKind = QStringLiteral("Columns Sort Kind");
+const QString kLayoutVisible = QStringLiteral("Visible Columns");
+const QString kLayoutSorted = QStringLiteral("Sorted");
+const QString kLayoutPositions = QStringLiteral("Positions");
+const QString kLayoutSizes = QStringLiteral("Columns Sizes");
+
+QString LayoutKey(int column)
+{
+    return QStringLiteral("Column") + QString::number(column);
+}
+
+bool LayoutBool(const TIniFile &ini, const QString &section, const QString &key, bool def)
+{
+    if (!ini.contains(section, key))
+        return def;
+    const QString v = ini.value(section, key).trimmed();
+    return v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || v == QLatin1String("1");
+}
+
+int LayoutInt(const TIniFile &ini, const QString &section, const QString &key, int def)
+{
+    bool ok = false;
+    const int v = ini.value(section, key).trimmed().toInt(&ok);
+    return ok ? v : def;
+}
+
+QString LayoutBoolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+} // namespace
+
+QList<TTodoBugLayoutFile::Column> TTodoBugLayoutFile::Defaults(int count)
+{
+    QList<Column> columns(count);
+    for (int i = 0; i < count; ++i)
+        columns[i].Position = i;
+    return columns;
+}
+
+bool TTodoBugLayoutFile::Load(const QString &path, int count, QList<Column> &columns)
+{
+    columns = Defaults(count);
+    TIniFile ini;
+    if (!QFileInfo(path).isFile() || !ini.load(path))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const QString key = LayoutKey(i);
+        Column &c = columns[i];
+        c.Ascending = ini.value(kLayoutSortKind, key).trimmed() == QLatin1String("Ascending");
+        c.Visible = LayoutBool(ini, kLayoutVisible, key, true);
+        c.Sorted = LayoutBool(ini, kLayoutSorted, key, false);
+        c.Position = LayoutInt(ini, kLayoutPositions, key, i);
+        c.Width = LayoutInt(ini, kLayoutSizes, key, 80);
+        // A width no one could grab again is taken as not stored.
+        if (c.Width < 8)
+            c.Width = 80;
+    }
+    return true;
+}
+
+bool TTodoBugLayoutFile::Save(const QString &path, const QList<Column> &columns, QString *error)
+{
+    TIniFile ini;
+    ini.setValue(kLayoutCommon, QStringLiteral("ColumnsCount"), QString::number(columns.size()));
+    for (int i = 0; i < columns.size(); ++i)
+        ini.setValue(kLayoutSortKind, LayoutKey(i),
+                     columns[i].Ascending ? QStringLiteral("Ascending")
+                                          : QStringLiteral("Descending"));
+    for (int i = 0; i < columns.size(); ++i)
+        ini.setValue(kLayoutVisible, LayoutKey(i), LayoutBoolText(columns[i].Visible));
+    for (int i = 0; i < columns.size(); ++i)
+        ini.setValue(kLayoutSorted, LayoutKey(i), LayoutBoolText(columns[i].Sorted));
+    for (int i = 0; i < columns.size(); ++i)
+        ini.setValue(kLayoutPositions, LayoutKey(i), QString::number(columns[i].Position));
+    for (int i = 0; i < columns.size(); ++i)
+        ini.setValue(kLayoutSizes, LayoutKey(i), QString::number(columns[i].Width));
+    return ini.save(path, error);
+}
