@@ -221,9 +221,11 @@ TEST_F(DeclarationGlueWindow, EveryWayInSelectsTheWordAfterMultiByteText)
         emit functions->activated(i);
         const QString word = functions->itemText(i);
         EXPECT_TRUE(place().endsWith(QLatin1Char(' ') + word)) << place().toStdString();
-        for (const Case &c : listed)
-            if (word == QString::fromUtf8(c.word))
+        for (const Case &c : listed) {
+            if (word == QString::fromUtf8(c.word)) {
                 EXPECT_EQ(place(), QString::fromUtf8(c.expected));
+            }
+        }
     }
 
     // Ctrl+click on a call in another file.
