@@ -63,7 +63,7 @@ struct ItemInfo
     const char *dock;
 };
 
-// The "Tool Panels" items in menu order; database management has two.
+// The "Tool Panels" items in menu order.
 constexpr ItemInfo kItems[] = {
     {"itemTabDocumentTreeview", nullptr, "frmDockCodeExplorer"},
     {"itemTabCodeLib", nullptr, "frmDockCodeLibraries"},
@@ -71,7 +71,7 @@ constexpr ItemInfo kItems[] = {
     {"itemTabFileBrowser", nullptr, "frmDockFileBrowser"},
     {"itemTabProject", nullptr, "frmDockProjects"},
     {"itemTabTemplate", nullptr, "frmDockTemplates"},
-    {"itemTabDB", nullptr, "frmDockDB_1"},
+    {"itemTabDB", nullptr, "frmDockDatabaseConnections"},
     {"itemTabCodeInspector", nullptr, "frmCodeInspector"},
     {nullptr, nullptr, nullptr},
     {"MenuItemViewToDo", nullptr, "frmDockTodo_1"},
@@ -80,7 +80,7 @@ constexpr ItemInfo kItems[] = {
     {"MenuItemViewPHPManual", nullptr, "frmDockHelp_1"},
     {"MenuItemViewFTP", "FTP Browser", "frmDockFTP_1"},
     {"MenuItemViewSearchResult", "Search Result", "frmSearchResults"},
-    {"MenuItemViewDatabase", nullptr, "frmDockDB_1"},
+    {"MenuItemViewDatabase", "phpMyAdmin", "frmDockDB_1"},
     {"MenuItemViewInsideToDo", nullptr, "frmDockInlineTodo_1"},
     {"MenuItemViewInsideBug", nullptr, "frmDockInlineBug_1"},
     {"MenuItemViewDebugDoc", "phpDocumentor", "frmDockDebugPHPdoc_1"},

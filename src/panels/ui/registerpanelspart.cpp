@@ -3,6 +3,7 @@
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "base/programfolders.h"
+#include "panels/ui/databasepanels.h"
 #include "panels/ui/frmfileassociation.h"
 #include "panels/ui/panelservices.h"
 
@@ -41,4 +42,5 @@ void RegisterPanelsPart(IMainWindowHost &host)
                                QStringLiteral("ApplyPreferences"), Qt::FindDirectChildrenOnly))
                            apply->trigger();
                    });
+    RegisterDatabasePanels(host);
 }
