@@ -23,10 +23,10 @@ TDatabaseConnectionCode::TText dbCodeText(const QStringList &open, const QString
 
 QStringList TDatabaseConnectionCode::DbxModules()
 {
-    return {QStringLiteral("DBX_MYSQL"),  QStringLiteral("DBX_ODBC"),
-            QStringLiteral("DBX_PGSQL"),  QStringLiteral("DBX_MSSQL"),
-            QStringLiteral("DBX_FBSQL"),  QStringLiteral("DBX_SYBASECT"),
-            QStringLiteral("DBX_OCI8"),   QStringLiteral("DBX_SQLITE")};
+    return {QStringLiteral("DBX_MYSQL"), QStringLiteral("DBX_ODBC"),
+            QStringLiteral("DBX_PGSQL"), QStringLiteral("DBX_MSSQL"),
+            QStringLiteral("DBX_FBSQL"), QStringLiteral("DBX_SYBASECT"),
+            QStringLiteral("DBX_OCI8"),  QStringLiteral("DBX_SQLITE")};
 }
 
 QString TDatabaseConnectionCode::ConnInfoValue(const QString &value)
@@ -40,8 +40,7 @@ QString TDatabaseConnectionCode::ConnInfoValue(const QString &value)
     return quoted + QLatin1Char('\'');
 }
 
-TDatabaseConnectionCode::TText TDatabaseConnectionCode::MySql(const TValues &v,
-                                                              const QString &eol)
+TDatabaseConnectionCode::TText TDatabaseConnectionCode::MySql(const TValues &v, const QString &eol)
 {
     return dbCodeText(
         {kDbCodeConnecting,
@@ -58,25 +57,23 @@ TDatabaseConnectionCode::TText TDatabaseConnectionCode::MySql(const TValues &v,
 TDatabaseConnectionCode::TText TDatabaseConnectionCode::PostgreSql(const TValues &v,
                                                                    const QString &eol)
 {
-    const QString conninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                 .arg(ConnInfoValue(v.Host), ConnInfoValue(v.Port),
-                                      ConnInfoValue(v.Database), ConnInfoValue(v.UserName),
-                                      ConnInfoValue(v.Password));
+    const QString conninfo =
+        QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+            .arg(ConnInfoValue(v.Host), ConnInfoValue(v.Port), ConnInfoValue(v.Database),
+                 ConnInfoValue(v.UserName), ConnInfoValue(v.Password));
     return dbCodeText({kDbCodeConnecting,
                        QStringLiteral("$db_link = pg_connect(%1)").arg(dbPhpString(conninfo)),
                        kDbCodeDie, QString(), kDbCodeQuery},
                       QStringLiteral("pg_close($db_link);"), eol);
 }
 
-TDatabaseConnectionCode::TText TDatabaseConnectionCode::Dbx(const TValues &v,
-                                                            const QString &module,
+TDatabaseConnectionCode::TText TDatabaseConnectionCode::Dbx(const TValues &v, const QString &module,
                                                             const QString &eol)
 {
-    return dbCodeText(
-        {kDbCodeConnecting,
-         QStringLiteral("$db_link = dbx_connect(%1, %2, %3, %4, %5, DBX_PERSISTENT)")
-             .arg(module, dbPhpString(v.Host), dbPhpString(v.Database),
-                  dbPhpString(v.UserName), dbPhpString(v.Password)),
-         kDbCodeDie, QString(), kDbCodeQuery},
-        QStringLiteral("dbx_close($db_link);"), eol);
+    return dbCodeText({kDbCodeConnecting,
+                       QStringLiteral("$db_link = dbx_connect(%1, %2, %3, %4, %5, DBX_PERSISTENT)")
+                           .arg(module, dbPhpString(v.Host), dbPhpString(v.Database),
+                                dbPhpString(v.UserName), dbPhpString(v.Password)),
+                       kDbCodeDie, QString(), kDbCodeQuery},
+                      QStringLiteral("dbx_close($db_link);"), eol);
 }

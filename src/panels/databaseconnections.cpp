@@ -19,7 +19,8 @@ TDatabaseConnections::TDatabaseConnections(const QString &settingsFolder,
                                            const TPasswordCipher &cipher)
     : m_folder(settingsFolder)
     , m_cipher(cipher)
-{}
+{
+}
 
 QString TDatabaseConnections::filePath() const
 {
@@ -57,8 +58,7 @@ bool TDatabaseConnections::append(const TDatabaseConnection &connection, QString
     return save(error);
 }
 
-bool TDatabaseConnections::replace(int index, const TDatabaseConnection &connection,
-                                   QString *error)
+bool TDatabaseConnections::replace(int index, const TDatabaseConnection &connection, QString *error)
 {
     if (index < 0 || index >= m_items.size())
         return true;

@@ -56,8 +56,8 @@ TDatabaseConnectionTest::TResult TDatabaseConnectionTest::Run(const TDatabaseCon
     bool portOk = true;
     const int portNumber = port.isEmpty() ? -1 : port.toInt(&portOk);
     if (!portOk || portNumber == 0 || portNumber > 65535) {
-        result.Message = QStringLiteral("The port \"%1\" is not a number from 1 to 65535.")
-                             .arg(c.Port);
+        result.Message =
+            QStringLiteral("The port \"%1\" is not a number from 1 to 65535.").arg(c.Port);
         return result;
     }
     const QString name =

@@ -180,12 +180,11 @@ TEST(DatabaseConnectionMariaDb, StoredPasswordStillOpensAfterARestart)
 {
     DbLiveMariaDb server;
     ASSERT_TRUE(server.started()) << server.error().toStdString();
-    const auto setup = server.sql(
-        "CREATE DATABASE shop;\n"
-        "CREATE USER 'velmora'@'127.0.0.1' IDENTIFIED BY " +
-        dbLiveSqlString(kDbLivePassword) +
-        ";\n"
-        "GRANT ALL ON shop.* TO 'velmora'@'127.0.0.1';\n");
+    const auto setup = server.sql("CREATE DATABASE shop;\n"
+                                  "CREATE USER 'velmora'@'127.0.0.1' IDENTIFIED BY " +
+                                  dbLiveSqlString(kDbLivePassword) +
+                                  ";\n"
+                                  "GRANT ALL ON shop.* TO 'velmora'@'127.0.0.1';\n");
     ASSERT_EQ(setup.exitCode, 0) << setup.err.constData();
 
     QTemporaryDir settings;
@@ -197,8 +196,8 @@ TEST(DatabaseConnectionMariaDb, StoredPasswordStillOpensAfterARestart)
                                  QString::number(server.port())}));
     }
     // The password is not in the file as it is typed.
-    EXPECT_FALSE(testsupport::readFile(settings.filePath("database.xml"))
-                     .contains(QByteArray("\"q\"; ")));
+    EXPECT_FALSE(
+        testsupport::readFile(settings.filePath("database.xml")).contains(QByteArray("\"q\"; ")));
     TDatabaseConnections restarted(settings.path(), cipher);
     ASSERT_TRUE(restarted.load());
     ASSERT_EQ(restarted.count(), 1);
@@ -253,17 +252,17 @@ QJsonValue dbLiveRunPhp(const QString &code)
 
 TEST(DatabaseConnectionCodeLive, PhpReadsEveryValueAsStored)
 {
-    const TDatabaseConnectionCode::TValues v{"h\"o$st", "us'er\\", kDbLivePassword,
-                                             "da ta=b'ase", "54 32"};
+    const TDatabaseConnectionCode::TValues v{"h\"o$st", "us'er\\", kDbLivePassword, "da ta=b'ase",
+                                             "54 32"};
     const QString eol = "\n";
     const auto wrap = [&eol](const TDatabaseConnectionCode::TText &t) {
         return t.Open + "$q = 1;" + t.Close + eol;
     };
     EXPECT_EQ(dbLiveRunPhp(wrap(TDatabaseConnectionCode::MySql(v, eol))),
               QJsonValue(QJsonArray{v.Host, v.UserName, v.Password}));
-    EXPECT_EQ(dbLiveRunPhp(wrap(TDatabaseConnectionCode::Dbx(v, "DBX_OCI8", eol))),
-              QJsonValue(QJsonArray{"oci8", v.Host, v.Database, v.UserName, v.Password,
-                                    "persistent"}));
+    EXPECT_EQ(
+        dbLiveRunPhp(wrap(TDatabaseConnectionCode::Dbx(v, "DBX_OCI8", eol))),
+        QJsonValue(QJsonArray{"oci8", v.Host, v.Database, v.UserName, v.Password, "persistent"}));
     EXPECT_EQ(dbLiveRunPhp(wrap(TDatabaseConnectionCode::PostgreSql(v, eol))),
               QJsonValue(QJsonObject{{"host", v.Host},
                                      {"port", v.Port},

@@ -71,11 +71,13 @@ public:
         m_php.start("php", {"-S", QStringLiteral("127.0.0.1:%1").arg(port), "-t", root});
         if (!m_php.waitForStarted())
             return;
-        if (testsupport::waitFor([port] {
-                QTcpSocket socket;
-                socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-                return socket.waitForConnected(200);
-            }, 10000))
+        if (testsupport::waitFor(
+                [port] {
+                    QTcpSocket socket;
+                    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+                    return socket.waitForConnected(200);
+                },
+                10000))
             m_port = port;
     }
     ~DbPanelPhpServer()
@@ -234,7 +236,9 @@ bool dbPanelMenuHolds(QMenu *menu, QAction *action)
 // The permission bits of a file.
 int dbPanelMode(const QString &path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
@@ -420,8 +424,8 @@ TEST_F(DatabasePanelWindow, ConnectionCodeWrapsTheSelection)
     selectRow(0);
     // Without a document nothing can be written.
     EXPECT_FALSE(panel->btnCode->isEnabled());
+    // Opening a document enables the code button.
     EditorControl *e = openDocument("db.php", "<?php\nquery();\n");
-    panel->UpdateCommands();
     EXPECT_TRUE(panel->btnCode->isEnabled());
     // One action per command, in the code button's drop-down and the pop-up's submenu.
     for (const char *name : {"btn_db_mysql", "btn_db_postgreesql", "btn_db_popup_code_dbx_7"}) {
@@ -549,8 +553,8 @@ TEST_F(DatabasePanelWindow, AdminPageShowsTheConfiguredAddress)
     // Showing the panel follows the changed address.
     action("MenuItemViewDatabase")->trigger();
     EXPECT_EQ(pagePanel->RequestedUrl(), QUrl(server.url("index.php")));
-    EXPECT_TRUE(testsupport::waitFor([&] { return pagePanel->BrowserDB->title() == "Admin 42"; },
-                                     60000))
+    EXPECT_TRUE(
+        testsupport::waitFor([&] { return pagePanel->BrowserDB->title() == "Admin 42"; }, 60000))
         << pagePanel->BrowserDB->title().toStdString();
     EXPECT_TRUE(warnings.isEmpty());
 }

@@ -81,6 +81,6 @@ void Tdlg_db_edit::setConnection(const TDatabaseConnection &c)
 
 TDatabaseConnection Tdlg_db_edit::connection() const
 {
-    return {edt_name->text(), edt_server->text(),   edt_username->text(),
-            edt_password->text(), edt_db->text(), edt_port->text()};
+    return {edt_name->text(),     edt_server->text(), edt_username->text(),
+            edt_password->text(), edt_db->text(),     edt_port->text()};
 }

@@ -42,7 +42,8 @@ TfrmDockDatabaseConnections::TfrmDockDatabaseConnections(IMainWindowHost &host, 
     ToolbarDB->setIconSize(QSize(16, 16));
     QStyle *style = this->style();
     const auto button = [this, style](const char *name, QStyle::StandardPixmap icon,
-                                      const QString &hint, void (TfrmDockDatabaseConnections::*run)()) {
+                                      const QString &hint,
+                                      void (TfrmDockDatabaseConnections::*run)()) {
         QAction *action = ToolbarDB->addAction(style->standardIcon(icon), hint);
         action->setObjectName(QLatin1String(name));
         action->setToolTip(hint);
@@ -51,15 +52,16 @@ TfrmDockDatabaseConnections::TfrmDockDatabaseConnections(IMainWindowHost &host, 
     };
     btnNew = button("btnNewDB", QStyle::SP_FileIcon, QStringLiteral("New database..."),
                     &TfrmDockDatabaseConnections::NewConnection);
-    btnEdit = button("btnEditDB", QStyle::SP_FileDialogDetailedView,
-                     QStringLiteral("Edit database..."), &TfrmDockDatabaseConnections::EditConnection);
+    btnEdit =
+        button("btnEditDB", QStyle::SP_FileDialogDetailedView, QStringLiteral("Edit database..."),
+               &TfrmDockDatabaseConnections::EditConnection);
 
     // The connection-code commands: one action each, shared by the code button's
     // drop-down and the list's pop-up.
     PopupCodeMenu = new QMenu(this);
     PopupCodeMenu->setObjectName(QStringLiteral("PopupCodeMenu"));
     const auto codeAction = [this, &host](const char *name, const QString &caption,
-                                         std::function<void()> run) {
+                                          std::function<void()> run) {
         return host.AddAction({}, QLatin1String(name), caption, {}, std::move(run));
     };
     PopupCodeMenu->addAction(codeAction("btn_db_mysql", QStringLiteral("MySQL"),
@@ -73,12 +75,12 @@ TfrmDockDatabaseConnections::TfrmDockDatabaseConnections(IMainWindowHost &host, 
     const QStringList modules = TDatabaseConnectionCode::DbxModules();
     for (int i = 0; i < modules.size(); ++i) {
         const QString module = modules[i];
-        dbxMenu->addAction(codeAction(
-            QStringLiteral("btn_db_popup_code_dbx_%1").arg(i + 1).toLatin1().constData(), module,
-            [this, module, dbx] {
-                DbxModule = module;
-                dbx->trigger();
-            }));
+        dbxMenu->addAction(
+            codeAction(QStringLiteral("btn_db_popup_code_dbx_%1").arg(i + 1).toLatin1().constData(),
+                       module, [this, module, dbx] {
+                           DbxModule = module;
+                           dbx->trigger();
+                       }));
     }
     btnCode = new QToolButton(ToolbarDB);
     btnCode->setObjectName(QStringLiteral("btnCodeDB"));
@@ -90,11 +92,9 @@ TfrmDockDatabaseConnections::TfrmDockDatabaseConnections(IMainWindowHost &host, 
 
     btnRemove = button("btnRemoveDB", QStyle::SP_TrashIcon, QStringLiteral("Remove"),
                        &TfrmDockDatabaseConnections::RemoveConnection);
-    btnExport = button("btnExportDB", QStyle::SP_DialogSaveButton,
-                       QStringLiteral("Export to XML"),
+    btnExport = button("btnExportDB", QStyle::SP_DialogSaveButton, QStringLiteral("Export to XML"),
                        &TfrmDockDatabaseConnections::ExportConnections);
-    btnTest = button("btnTestDB", QStyle::SP_DialogApplyButton,
-                     QStringLiteral("Test connection"),
+    btnTest = button("btnTestDB", QStyle::SP_DialogApplyButton, QStringLiteral("Test connection"),
                      &TfrmDockDatabaseConnections::TestConnection);
     layout->addWidget(ToolbarDB);
 
@@ -170,10 +170,10 @@ void TfrmDockDatabaseConnections::refill(int select)
     for (const TDatabaseConnection &c : m_connections->items()) {
         auto *item = new QListWidgetItem(icon, c.Name, ListViewDB);
         // The password stays out of the hint: the panel may be seen by others.
-        item->setToolTip(QStringLiteral("%1@%2%3%4")
-                             .arg(c.UserName, c.Server,
-                                  c.Port.isEmpty() ? QString() : QLatin1Char(':') + c.Port,
-                                  c.Database.isEmpty() ? QString() : QLatin1Char('/') + c.Database));
+        item->setToolTip(
+            QStringLiteral("%1@%2%3%4")
+                .arg(c.UserName, c.Server, c.Port.isEmpty() ? QString() : QLatin1Char(':') + c.Port,
+                     c.Database.isEmpty() ? QString() : QLatin1Char('/') + c.Database));
     }
     if (select >= 0 && select < ListViewDB->count())
         ListViewDB->setCurrentRow(select);
@@ -244,10 +244,10 @@ void TfrmDockDatabaseConnections::RemoveConnection()
         return;
     QApplication::beep();
     const QString question = QStringLiteral("Are you sure you wish to delete selected item(s)?");
-    const bool yes = Confirm ? Confirm(question)
-                             : QMessageBox::question(window(), QApplication::applicationName(),
-                                                     question, QMessageBox::Yes | QMessageBox::No)
-                                   == QMessageBox::Yes;
+    const bool yes =
+        Confirm ? Confirm(question)
+                : QMessageBox::question(window(), QApplication::applicationName(), question,
+                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     QString error;
     // The file is written either way, as after every use of the command.
     const bool written = yes ? m_connections->remove(index, &error) : m_connections->save(&error);

@@ -43,7 +43,6 @@ public:
     // The module constant the DBX items set before the shared DBX command runs.
     QString DbxModule = QStringLiteral("DBX_MYSQL");
 
-
     QListWidget *ListViewDB = nullptr;
     QToolBar *ToolbarDB = nullptr;
     QAction *btnNew = nullptr;
