@@ -44,6 +44,8 @@ public:
     bool replace(int index, const TDatabaseConnection &connection, QString *error = nullptr);
     bool remove(int index, QString *error = nullptr);
     bool save(QString *error = nullptr) const;
+    // The cipher later writes use (the user may change the key meanwhile).
+    void setCipher(const TPasswordCipher &cipher) { m_cipher = cipher; }
 
     // Writes the list, then copies the file's text to target (readable by its
     // owner only: it carries the passwords, enciphered as in the settings file).

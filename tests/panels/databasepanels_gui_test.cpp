@@ -503,12 +503,14 @@ TEST_F(DatabasePanelWindow, TestButtonOpensTheConnection)
     // After a restart the stored values still reach the database.
     closeWindow();
     openWindow();
-    selectRow(0);
-    toolbarAction("btnTestDB")->trigger();
-    selectRow(1);
-    toolbarAction("btnTestDB")->trigger();
-    selectRow(2);
-    toolbarAction("btnTestDB")->trigger();
+    for (int row = 0; row < 3; ++row) {
+        selectRow(row);
+        toolbarAction("btnTestDB")->trigger();
+        // One test at a time: the button waits for the answer.
+        EXPECT_FALSE(toolbarAction("btnTestDB")->isEnabled());
+        EXPECT_TRUE(testsupport::waitFor([&] { return messages.size() == row + 1; }));
+        EXPECT_TRUE(toolbarAction("btnTestDB")->isEnabled());
+    }
     ASSERT_EQ(messages.size(), 3);
     EXPECT_EQ(messages[0].icon, QMessageBox::Information);
     EXPECT_TRUE(messages[0].text.contains("QSQLITE")) << messages[0].text.toStdString();
@@ -553,6 +555,7 @@ TEST_F(DatabasePanelWindow, AdminPageShowsTheConfiguredAddress)
     // Showing the panel follows the changed address.
     action("MenuItemViewDatabase")->trigger();
     EXPECT_EQ(pagePanel->RequestedUrl(), QUrl(server.url("index.php")));
+    ASSERT_NE(pagePanel->BrowserDB, nullptr);
     EXPECT_TRUE(
         testsupport::waitFor([&] { return pagePanel->BrowserDB->title() == "Admin 42"; }, 60000))
         << pagePanel->BrowserDB->title().toStdString();

@@ -18,9 +18,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 std::function<bool(Tdlg_db_edit &)> TfrmDockDatabaseConnections::RunEditDialog;
 std::function<bool(const QString &)> TfrmDockDatabaseConnections::Confirm;
@@ -141,12 +144,24 @@ TfrmDockDatabaseConnections::TfrmDockDatabaseConnections(IMainWindowHost &host, 
     UpdateCommands();
 }
 
-TfrmDockDatabaseConnections::~TfrmDockDatabaseConnections() = default;
+TfrmDockDatabaseConnections::~TfrmDockDatabaseConnections()
+{
+    // The driver's own connect timeout ends a running test.
+    if (m_testThread) {
+        m_testThread->disconnect(this);
+        m_testThread->wait();
+        delete m_testThread;
+    }
+}
+
+TPasswordCipher TfrmDockDatabaseConnections::cipher() const
+{
+    return TPasswordCipher(m_host.Settings().value(Settings::PasswordCipherKey));
+}
 
 void TfrmDockDatabaseConnections::LoadConnections()
 {
-    const TPasswordCipher cipher(m_host.Settings().value(Settings::PasswordCipherKey));
-    m_connections = std::make_unique<TDatabaseConnections>(SettingsFolder, cipher);
+    m_connections = std::make_unique<TDatabaseConnections>(SettingsFolder, cipher());
     // A document opened or closed elsewhere changes whether code can be written.
     if (QObject *tabs = m_host.Window()->findChild<QObject *>(QStringLiteral("TabMDI")))
         connect(tabs, SIGNAL(DocumentCountChanged(int)), this, SLOT(UpdateCommands()),
@@ -186,7 +201,7 @@ void TfrmDockDatabaseConnections::UpdateCommands()
     const IInsertionChannel *channel = m_host.Services().Insertion;
     btnEdit->setEnabled(selected);
     btnRemove->setEnabled(selected);
-    btnTest->setEnabled(selected);
+    btnTest->setEnabled(selected && !m_testThread);
     btnCode->setEnabled(selected && channel && channel->HasDocument());
     btnNew->setEnabled(true);
     btnExport->setEnabled(true);
@@ -218,6 +233,7 @@ void TfrmDockDatabaseConnections::NewConnection()
     if (!editInDialog(connection) || connection.Name.isEmpty())
         return;
     QString error;
+    m_connections->setCipher(cipher());
     if (!m_connections->append(connection, &error))
         showMessage(QMessageBox::Critical, error);
     refill(m_connections->count() - 1);
@@ -232,6 +248,7 @@ void TfrmDockDatabaseConnections::EditConnection()
     if (!editInDialog(connection) || connection.Name.isEmpty())
         return;
     QString error;
+    m_connections->setCipher(cipher());
     if (!m_connections->replace(index, connection, &error))
         showMessage(QMessageBox::Critical, error);
     refill(index);
@@ -249,6 +266,7 @@ void TfrmDockDatabaseConnections::RemoveConnection()
                 : QMessageBox::question(window(), QApplication::applicationName(), question,
                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     QString error;
+    m_connections->setCipher(cipher());
     // The file is written either way, as after every use of the command.
     const bool written = yes ? m_connections->remove(index, &error) : m_connections->save(&error);
     if (!written)
@@ -271,6 +289,7 @@ void TfrmDockDatabaseConnections::ExportConnections()
     if (target.isEmpty())
         return;
     QString error;
+    m_connections->setCipher(cipher());
     if (!m_connections->exportTo(target, &error))
         showMessage(QMessageBox::Critical, error);
 }
@@ -278,20 +297,29 @@ void TfrmDockDatabaseConnections::ExportConnections()
 void TfrmDockDatabaseConnections::TestConnection()
 {
     const int index = SelectedIndex();
-    if (index < 0)
+    if (index < 0 || m_testThread)
         return;
     const TDatabaseConnection connection = m_connections->at(index);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TDatabaseConnectionTest::TResult result = TDatabaseConnectionTest::Run(connection);
-    QApplication::restoreOverrideCursor();
-    if (result.Ok)
-        showMessage(QMessageBox::Information,
-                    QStringLiteral("The connection \"%1\" was opened (%2).")
-                        .arg(connection.Name, result.Driver));
-    else
-        showMessage(QMessageBox::Critical,
-                    QStringLiteral("The connection \"%1\" could not be opened (%2):\n%3")
-                        .arg(connection.Name, result.Driver, result.Message));
+    auto result = std::make_shared<TDatabaseConnectionTest::TResult>();
+    m_testThread = QThread::create(
+        [connection, result] { *result = TDatabaseConnectionTest::Run(connection); });
+    connect(m_testThread, &QThread::finished, this, [this, connection, result] {
+        m_testThread->deleteLater();
+        m_testThread = nullptr;
+        QApplication::restoreOverrideCursor();
+        UpdateCommands();
+        if (result->Ok)
+            showMessage(QMessageBox::Information,
+                        QStringLiteral("The connection \"%1\" was opened (%2).")
+                            .arg(connection.Name, result->Driver));
+        else
+            showMessage(QMessageBox::Critical,
+                        QStringLiteral("The connection \"%1\" could not be opened (%2):\n%3")
+                            .arg(connection.Name, result->Driver, result->Message));
+    });
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_testThread->start();
+    UpdateCommands();
 }
 
 void TfrmDockDatabaseConnections::WriteConnectionCode(TCodeKind kind)

@@ -13,6 +13,7 @@ class QAction;
 class QListWidget;
 class QMenu;
 class QToolBar;
+class QThread;
 class QToolButton;
 class Tdlg_db_edit;
 
@@ -36,7 +37,10 @@ public:
     void EditConnection();
     void RemoveConnection();
     void ExportConnections();
+    // Opens the selected connection off the main thread (a server that does not
+    // answer takes seconds) and reports the outcome when it is known.
     void TestConnection();
+    bool TestRunning() const { return m_testThread != nullptr; }
     // Wraps the selection of the active document in connection code for the
     // selected connection; nothing without both.
     void WriteConnectionCode(TCodeKind kind);
@@ -74,6 +78,8 @@ protected:
 private:
     void showMessage(QMessageBox::Icon icon, const QString &text);
     void refill(int select);
+    // The cipher of the key the preferences hold now.
+    TPasswordCipher cipher() const;
     bool editInDialog(TDatabaseConnection &connection);
 
     IMainWindowHost &m_host;
@@ -82,4 +88,5 @@ private:
     QAction *m_popupEdit = nullptr;
     QAction *m_popupRemove = nullptr;
     QAction *m_popupTest = nullptr;
+    QThread *m_testThread = nullptr;
 };

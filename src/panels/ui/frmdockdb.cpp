@@ -22,14 +22,20 @@ TfrmDockDB::TfrmDockDB(IMainWindowHost &host, QWidget *parent)
     setObjectName(QStringLiteral("frmDockDB"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    BrowserDB = new QWebEngineView(this);
-    BrowserDB->setObjectName(QStringLiteral("BrowserDB"));
-    layout->addWidget(BrowserDB);
+    m_requested = QUrl(QStringLiteral("about:blank"));
 }
 
 void TfrmDockDB::load(const QUrl &url)
 {
     m_requested = url;
+    const bool blank = url == QUrl(QStringLiteral("about:blank"));
+    if (!BrowserDB) {
+        if (blank)
+            return; // nothing shown yet is as blank
+        BrowserDB = new QWebEngineView(this);
+        BrowserDB->setObjectName(QStringLiteral("BrowserDB"));
+        layout()->addWidget(BrowserDB);
+    }
     BrowserDB->load(url);
 }
 

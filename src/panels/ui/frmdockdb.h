@@ -24,6 +24,8 @@ public:
     // The address the browser was last sent to (about:blank at first).
     QUrl RequestedUrl() const { return m_requested; }
 
+    // Made when the first page is shown: the browser engine starts only for
+    // users of the panel.
     QWebEngineView *BrowserDB = nullptr;
 
     // Shows the warning; tests answer here (the window's box otherwise).
