@@ -534,6 +534,10 @@ TEST_F(DatabasePanelWindow, AdminPageWithoutAddressAsksForIt)
         });
     };
     form->Settings().setValue(Settings::edt_database_Text, QString());
+    auto *tools = form->findChild<QMenu *>("MenuTools");
+    ASSERT_NE(tools, nullptr);
+    ASSERT_TRUE(tools->actions().contains(action("btn_phpmyadmin")));
+    EXPECT_EQ(action("btn_phpmyadmin")->text(), "phpMyAdmin...");
     action("btn_phpmyadmin")->trigger();
     panels->OnPreferencesShown = nullptr;
     EXPECT_EQ(warnings, QStringList{"The phpMyAdmin could not found! \r\nIn order to use the "
@@ -559,6 +563,9 @@ TEST_F(DatabasePanelWindow, AdminPageShowsTheConfiguredAddress)
     EXPECT_TRUE(
         testsupport::waitFor([&] { return pagePanel->BrowserDB->title() == "Admin 42"; }, 60000))
         << pagePanel->BrowserDB->title().toStdString();
+    // A new address while the panel is open shows at once.
+    form->Settings().setValue(Settings::edt_database_Text, server.url("index.php?second"));
+    EXPECT_EQ(pagePanel->RequestedUrl(), QUrl(server.url("index.php?second")));
     EXPECT_TRUE(warnings.isEmpty());
 }
 #endif

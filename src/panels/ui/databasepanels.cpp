@@ -1,6 +1,7 @@
 #include "panels/ui/databasepanels.h"
 
 #include "app/api/mainwindowhost.h"
+#include "base/settingsstore.h"
 #include "panels/ui/frmdockdatabaseconnections.h"
 #include "panels/ui/frmdockdb.h"
 
@@ -25,6 +26,11 @@ void RegisterDatabasePanels(IMainWindowHost &host)
             page->PanelShown();
     });
     host.AddAction({}, QStringLiteral("actLoadDB"), {}, {}, [page] { page->LoadDB(); });
+    // A new address from the preferences shows at once while the panel is open.
+    QObject::connect(&host.Settings(), &TSettingsStore::changed, page, [dock, page](int index) {
+        if (index == Settings::edt_database_Text.index && dock->isVisible())
+            page->PanelShown();
+    });
     host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
     host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btn_phpmyadmin"),
                    QStringLiteral("phpMyAdmin..."), {}, [dock, page] {
