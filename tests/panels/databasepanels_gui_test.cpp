@@ -24,6 +24,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QHostAddress>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -490,7 +491,23 @@ TEST_F(DatabasePanelWindow, TestButtonOpensTheConnection)
         db.close();
     }
     QSqlDatabase::removeDatabase("DatabasePanelWindowSetup");
-    addConnection({"file", dbPath, "", "", "", ""});
+    // The dialog tries the values as typed, before they are kept.
+    fill = [&](Tdlg_db_edit &d) {
+        d.edt_name->setText("file");
+        d.edt_server->setText(dir.filePath("nothing-here.sqlite"));
+        d.btnTest->click();
+        EXPECT_TRUE(testsupport::waitFor([&] { return d.btnTest->isEnabled(); }));
+        EXPECT_TRUE(d.lblTestResult->text().contains("could not be opened"))
+            << d.lblTestResult->text().toStdString();
+        d.edt_server->setText(dbPath);
+        d.btnTest->click();
+        EXPECT_TRUE(testsupport::waitFor([&] { return d.btnTest->isEnabled(); }));
+        EXPECT_EQ(d.lblTestResult->text(), "The connection \"file\" was opened (QSQLITE).");
+        d.btnOk->click();
+        return true;
+    };
+    toolbarAction("btnNewDB")->trigger();
+    EXPECT_TRUE(messages.isEmpty());
     testsupport::writeFile(dir.filePath("plain.txt"), "not a database, just text\n");
     addConnection({"text", dir.filePath("plain.txt"), "", "", "", ""});
     // Nothing listens on a port just freed; the password stays out of the message.

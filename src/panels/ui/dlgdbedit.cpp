@@ -1,5 +1,7 @@
 #include "panels/ui/dlgdbedit.h"
 
+#include "panels/ui/connectiontestrunner.h"
+
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -44,7 +46,18 @@ Tdlg_db_edit::Tdlg_db_edit(QWidget *parent)
     hint->setObjectName(QStringLiteral("lblPortHint"));
     layout->addWidget(hint);
 
+    lblTestResult = new QLabel(this);
+    lblTestResult->setObjectName(QStringLiteral("lblTestResult"));
+    lblTestResult->setWordWrap(true);
+    lblTestResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblTestResult->hide();
+    layout->addWidget(lblTestResult);
+
     auto *buttons = new QHBoxLayout;
+    btnTest = new QPushButton(QStringLiteral("Test"), this);
+    btnTest->setObjectName(QStringLiteral("btnTest"));
+    btnTest->setAutoDefault(false);
+    buttons->addWidget(btnTest);
     buttons->addStretch();
     btnOk = new QPushButton(QStringLiteral("Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -57,6 +70,17 @@ Tdlg_db_edit::Tdlg_db_edit(QWidget *parent)
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(edt_name, &QLineEdit::textChanged, this, [this] { updateOk(); });
+    m_tester = new TConnectionTestRunner(this);
+    connect(btnTest, &QPushButton::clicked, this, [this] {
+        btnTest->setEnabled(false);
+        lblTestResult->setText(QStringLiteral("Connecting..."));
+        lblTestResult->show();
+        m_tester->Start(connection());
+    });
+    connect(m_tester, &TConnectionTestRunner::Finished, this, [this](bool, const QString &report) {
+        btnTest->setEnabled(true);
+        lblTestResult->setText(report);
+    });
     updateOk();
 
     adjustSize();

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
+class TConnectionTestRunner;
 class QPushButton;
 
 // Edits one connection of the database list; made anew for every use.
@@ -25,7 +27,11 @@ public:
     QLineEdit *edt_port = nullptr;
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
+    // Opens the values as typed, before they are kept; the outcome shows below.
+    QPushButton *btnTest = nullptr;
+    QLabel *lblTestResult = nullptr;
 
 private:
     void updateOk();
+    TConnectionTestRunner *m_tester = nullptr;
 };

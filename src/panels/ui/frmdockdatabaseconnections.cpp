@@ -8,6 +8,7 @@
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
 #include "panels/databaseconnectiontest.h"
+#include "panels/ui/connectiontestrunner.h"
 #include "panels/ui/dlgdbedit.h"
 
 #include <QAction>
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
-#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,6 +36,13 @@ TfrmDockDatabaseConnections::TfrmDockDatabaseConnections(IMainWindowHost &host, 
     , m_connections(std::make_unique<TDatabaseConnections>(QString(), TPasswordCipher()))
 {
     setObjectName(QStringLiteral("frmDockDatabaseConnections"));
+    m_tester = new TConnectionTestRunner(this);
+    connect(m_tester, &TConnectionTestRunner::Finished, this,
+            [this](bool ok, const QString &report) {
+                QApplication::restoreOverrideCursor();
+                UpdateCommands();
+                showMessage(ok ? QMessageBox::Information : QMessageBox::Critical, report);
+            });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -144,15 +151,7 @@ TfrmDockDatabaseConnections::TfrmDockDatabaseConnections(IMainWindowHost &host, 
     UpdateCommands();
 }
 
-TfrmDockDatabaseConnections::~TfrmDockDatabaseConnections()
-{
-    // The driver's own connect timeout ends a running test.
-    if (m_testThread) {
-        m_testThread->disconnect(this);
-        m_testThread->wait();
-        delete m_testThread;
-    }
-}
+TfrmDockDatabaseConnections::~TfrmDockDatabaseConnections() = default;
 
 TPasswordCipher TfrmDockDatabaseConnections::cipher() const
 {
@@ -201,7 +200,7 @@ void TfrmDockDatabaseConnections::UpdateCommands()
     const IInsertionChannel *channel = m_host.Services().Insertion;
     btnEdit->setEnabled(selected);
     btnRemove->setEnabled(selected);
-    btnTest->setEnabled(selected && !m_testThread);
+    btnTest->setEnabled(selected && !m_tester->Running());
     btnCode->setEnabled(selected && channel && channel->HasDocument());
     btnNew->setEnabled(true);
     btnExport->setEnabled(true);
@@ -297,28 +296,10 @@ void TfrmDockDatabaseConnections::ExportConnections()
 void TfrmDockDatabaseConnections::TestConnection()
 {
     const int index = SelectedIndex();
-    if (index < 0 || m_testThread)
+    if (index < 0 || m_tester->Running())
         return;
-    const TDatabaseConnection connection = m_connections->at(index);
-    auto result = std::make_shared<TDatabaseConnectionTest::TResult>();
-    m_testThread = QThread::create(
-        [connection, result] { *result = TDatabaseConnectionTest::Run(connection); });
-    connect(m_testThread, &QThread::finished, this, [this, connection, result] {
-        m_testThread->deleteLater();
-        m_testThread = nullptr;
-        QApplication::restoreOverrideCursor();
-        UpdateCommands();
-        if (result->Ok)
-            showMessage(QMessageBox::Information,
-                        QStringLiteral("The connection \"%1\" was opened (%2).")
-                            .arg(connection.Name, result->Driver));
-        else
-            showMessage(QMessageBox::Critical,
-                        QStringLiteral("The connection \"%1\" could not be opened (%2):\n%3")
-                            .arg(connection.Name, result->Driver, result->Message));
-    });
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    m_testThread->start();
+    m_tester->Start(m_connections->at(index));
     UpdateCommands();
 }
 

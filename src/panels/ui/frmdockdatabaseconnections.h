@@ -13,7 +13,7 @@ class QAction;
 class QListWidget;
 class QMenu;
 class QToolBar;
-class QThread;
+class TConnectionTestRunner;
 class QToolButton;
 class Tdlg_db_edit;
 
@@ -40,7 +40,6 @@ public:
     // Opens the selected connection off the main thread (a server that does not
     // answer takes seconds) and reports the outcome when it is known.
     void TestConnection();
-    bool TestRunning() const { return m_testThread != nullptr; }
     // Wraps the selection of the active document in connection code for the
     // selected connection; nothing without both.
     void WriteConnectionCode(TCodeKind kind);
@@ -88,5 +87,5 @@ private:
     QAction *m_popupEdit = nullptr;
     QAction *m_popupRemove = nullptr;
     QAction *m_popupTest = nullptr;
-    QThread *m_testThread = nullptr;
+    TConnectionTestRunner *m_tester = nullptr;
 };
