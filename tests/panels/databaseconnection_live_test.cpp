@@ -2,6 +2,7 @@
 #include "panels/databaseconnections.h"
 #include "panels/databaseconnectiontest.h"
 
+#include "mariadbpeer.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -10,11 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,102 +24,6 @@ namespace {
 // What the driver test must survive: quotes of both kinds, ";", a backslash,
 // "$" and text outside ASCII.
 const QString kDbLivePassword = QStringLiteral("it's \"q\"; \\ $x ü€");
-
-QString dbLiveUser()
-{
-    const auto r = testsupport::run("id", {"-un"});
-    return QString::fromUtf8(r.out).trimmed();
-}
-
-int dbLiveFreePort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
-
-QString dbLiveSqlString(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    quoted.replace(QLatin1String("'"), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
-// A MariaDB server of its own in a temporary folder, on a free loopback port.
-class DbLiveMariaDb
-{
-public:
-    DbLiveMariaDb()
-    {
-        m_socket = m_dir.filePath("mysqld.sock");
-        const auto install = testsupport::run(
-            "mariadb-install-db",
-            {"--no-defaults", "--datadir=" + m_dir.filePath("data"), "--user=" + dbLiveUser(),
-             "--auth-root-authentication-method=socket", "--skip-test-db"},
-            120000);
-        if (install.exitCode != 0) {
-            m_error = QString::fromUtf8(install.out + install.err);
-            return;
-        }
-        m_port = dbLiveFreePort();
-        m_server.setProcessChannelMode(QProcess::MergedChannels);
-        m_server.start("/usr/sbin/mariadbd",
-                       {"--no-defaults", "--datadir=" + m_dir.filePath("data"),
-                        "--bind-address=127.0.0.1", "--port=" + QString::number(m_port),
-                        "--socket=" + m_socket, "--pid-file=" + m_dir.filePath("mysqld.pid"),
-                        "--user=" + dbLiveUser(), "--skip-name-resolve",
-                        "--innodb-buffer-pool-size=16M", "--skip-log-bin"});
-        if (!m_server.waitForStarted()) {
-            m_error = m_server.errorString();
-            m_port = 0;
-            return;
-        }
-        const bool up = testsupport::waitFor(
-            [this] {
-                if (m_server.state() != QProcess::Running)
-                    return true;
-                QTcpSocket s;
-                s.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-                return s.waitForConnected(200);
-            },
-            60000);
-        if (!up || m_server.state() != QProcess::Running) {
-            m_error = QString::fromUtf8(m_server.readAll());
-            m_port = 0;
-        }
-    }
-    ~DbLiveMariaDb()
-    {
-        if (m_server.state() == QProcess::NotRunning)
-            return;
-        testsupport::run("mariadb-admin",
-                         {"--no-defaults", "--socket=" + m_socket, "-u", dbLiveUser(), "shutdown"});
-        if (!m_server.waitForFinished(30000)) {
-            m_server.kill();
-            m_server.waitForFinished(5000);
-        }
-    }
-    bool started() const { return m_port > 0; }
-    int port() const { return m_port; }
-    QString error() const { return m_error; }
-    // Runs SQL as the administrator, through the server's socket.
-    testsupport::ProcessResult sql(const QString &statements) const
-    {
-        return testsupport::run("mariadb",
-                                {"--no-defaults", "--socket=" + m_socket, "-u", dbLiveUser(),
-                                 "--default-character-set=utf8mb4"},
-                                30000, statements.toUtf8());
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_socket;
-    QProcess m_server;
-    int m_port = 0;
-    QString m_error;
-};
 
 TEST(DatabaseConnectionDriver, FollowsTheServerAndPort)
 {
@@ -178,14 +80,10 @@ TEST(DatabaseConnectionSqlite, OpensAFileAndCreatesNone)
 
 TEST(DatabaseConnectionMariaDb, StoredPasswordStillOpensAfterARestart)
 {
-    DbLiveMariaDb server;
-    ASSERT_TRUE(server.started()) << server.error().toStdString();
-    const auto setup = server.sql("CREATE DATABASE shop;\n"
-                                  "CREATE USER 'velmora'@'127.0.0.1' IDENTIFIED BY " +
-                                  dbLiveSqlString(kDbLivePassword) +
-                                  ";\n"
-                                  "GRANT ALL ON shop.* TO 'velmora'@'127.0.0.1';\n");
-    ASSERT_EQ(setup.exitCode, 0) << setup.err.constData();
+    MariaDbPeer server;
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    QString error;
+    ASSERT_TRUE(server.AddUser("shop", "velmora", kDbLivePassword, &error)) << error.toStdString();
 
     QTemporaryDir settings;
     const TPasswordCipher cipher(QStringLiteral("a key of the user's own"));
@@ -193,7 +91,7 @@ TEST(DatabaseConnectionMariaDb, StoredPasswordStillOpensAfterARestart)
         TDatabaseConnections list(settings.path(), cipher);
         ASSERT_TRUE(list.load());
         ASSERT_TRUE(list.append({"shop", "127.0.0.1", "velmora", kDbLivePassword, "shop",
-                                 QString::number(server.port())}));
+                                 QString::number(server.Port())}));
     }
     // The password is not in the file as it is typed.
     EXPECT_FALSE(

@@ -16,6 +16,7 @@
 #include "weblang/ui/registerweblangpart.h"
 
 #include "app/services/services.h"
+#include "mariadbpeer.h"
 #include "tests/app/scriptedprompts.h"
 #include "testsupport.h"
 
@@ -536,6 +537,27 @@ TEST_F(DatabasePanelWindow, TestButtonOpensTheConnection)
     EXPECT_EQ(messages[2].icon, QMessageBox::Critical);
     EXPECT_TRUE(messages[2].text.contains("QMYSQL")) << messages[2].text.toStdString();
     EXPECT_FALSE(messages[2].text.contains("Sesame")) << messages[2].text.toStdString();
+}
+
+// A password with quotes, ";" and text outside ASCII, typed into the dialog,
+// still opens the server after a restart.
+TEST_F(DatabasePanelWindow, TestButtonReachesMariaDbAfterARestart)
+{
+    MariaDbPeer server;
+    ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+    const QString password = QStringLiteral("it's \"q\"; \\ $x ü€");
+    QString error;
+    ASSERT_TRUE(server.AddUser("shop", "velmora", password, &error)) << error.toStdString();
+    addConnection(
+        {"maria", "127.0.0.1", "velmora", password, "shop", QString::number(server.Port())});
+    closeWindow();
+    openWindow();
+    ASSERT_EQ(listNames(), QStringList{"maria"});
+    selectRow(0);
+    toolbarAction("btnTestDB")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !messages.isEmpty(); }, 30000));
+    EXPECT_EQ(messages[0].icon, QMessageBox::Information) << messages[0].text.toStdString();
+    EXPECT_EQ(messages[0].text, "The connection \"maria\" was opened (QMYSQL).");
 }
 
 #ifdef VELMORA_DATABASE_PAGE
