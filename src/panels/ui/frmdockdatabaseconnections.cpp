@@ -151,7 +151,12 @@ TfrmDockDatabaseConnections::TfrmDockDatabaseConnections(IMainWindowHost &host, 
     UpdateCommands();
 }
 
-TfrmDockDatabaseConnections::~TfrmDockDatabaseConnections() = default;
+TfrmDockDatabaseConnections::~TfrmDockDatabaseConnections()
+{
+    // A test still running never reports: its busy cursor goes with the panel.
+    if (m_tester->Running())
+        QApplication::restoreOverrideCursor();
+}
 
 TPasswordCipher TfrmDockDatabaseConnections::cipher() const
 {
