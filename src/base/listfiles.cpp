@@ -15,9 +15,13 @@ struct ListFormat
     const char *root;
     QList<const char *> attributes; // caption first
     int passwordColumn;             // -1: none
+    // The root of the older form, which holds one element named like the root
+    // with the rows inside it; nullptr: the list has no older form.
+    const char *olderRoot = nullptr;
 };
 
-const ListFormat kDatabase{"db", {"name", "server", "username", "password", "db", "port"}, 3};
+const ListFormat kDatabase{
+    "db", {"name", "server", "username", "password", "db", "port"}, 3, "database"};
 const ListFormat kApplications{"application", {"name", "application", "parameters"}, -1};
 const ListFormat kAutocomplete{"autocomplete", {"name", "result"}, -1};
 
@@ -62,11 +66,19 @@ TListLoadResult loadList(const ListFormat &format, TListRows &rows, const QStrin
     TListRows read;
     QXmlStreamReader xml(data);
     int depth = 0;
+    int rowDepth = 2;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
             ++depth;
-            if (depth != 2)
+            if (depth == 1 && format.olderRoot && xml.name() == QLatin1String(format.olderRoot))
+                rowDepth = 3;
+            if (depth == 2 && rowDepth == 3 && xml.name() != QLatin1String(format.root)) {
+                xml.skipCurrentElement(); // only the wrapping element holds rows
+                --depth;
+                continue;
+            }
+            if (depth != rowDepth)
                 continue;
             QStringList row;
             const QXmlStreamAttributes attrs = xml.attributes();

@@ -63,7 +63,7 @@ struct ItemInfo
     const char *dock;
 };
 
-// The "Tool Panels" items in menu order; database management has two.
+// The "Tool Panels" items in menu order.
 constexpr ItemInfo kItems[] = {
     {"itemTabDocumentTreeview", nullptr, "frmDockCodeExplorer"},
     {"itemTabCodeLib", nullptr, "frmDockCodeLibraries"},
@@ -71,6 +71,8 @@ constexpr ItemInfo kItems[] = {
     {"itemTabFileBrowser", nullptr, "frmDockFileBrowser"},
     {"itemTabProject", "Project", "frmDockProjects"},
     {"itemTabTemplate", "Code Templates", "frmDockTemplates"},
+    {"itemTabProject", nullptr, "frmDockProjects"},
+    {"itemTabTemplate", nullptr, "frmDockTemplates"},
     {"itemTabDB", nullptr, "frmDockDatabaseConnections"},
     {"itemTabCodeInspector", nullptr, "frmCodeInspector"},
     {nullptr, nullptr, nullptr},

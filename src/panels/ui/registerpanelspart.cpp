@@ -8,6 +8,7 @@
 #include "panels/ui/dlgapplication.h"
 #include "panels/ui/dlgspreadbuttons.h"
 #include "panels/ui/frmcodelibrary.h"
+#include "panels/ui/databasepanels.h"
 #include "panels/ui/frmfileassociation.h"
 #include "panels/ui/frmtodobuggrid.h"
 #include "panels/ui/panelmenucommands.h"
@@ -80,4 +81,5 @@ void RegisterPanelsPart(IMainWindowHost &host)
     // The "Web" toolbar, and the Edit menu's matching tag and bookmark clearing.
     new TWebSearchToolbar(host);
     new TPanelMenuCommands(host);
+    RegisterDatabasePanels(host);
 }
