@@ -71,8 +71,6 @@ constexpr ItemInfo kItems[] = {
     {"itemTabFileBrowser", nullptr, "frmDockFileBrowser"},
     {"itemTabProject", "Project", "frmDockProjects"},
     {"itemTabTemplate", "Code Templates", "frmDockTemplates"},
-    {"itemTabProject", nullptr, "frmDockProjects"},
-    {"itemTabTemplate", nullptr, "frmDockTemplates"},
     {"itemTabDB", nullptr, "frmDockDatabaseConnections"},
     {"itemTabCodeInspector", nullptr, "frmCodeInspector"},
     {nullptr, nullptr, nullptr},
