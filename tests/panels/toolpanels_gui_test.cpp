@@ -1,0 +1,232 @@
+// Every tool panel in the window the program builds, with every part registered in the
+// program's order: each View > Tool Panels item shows and hides its dock, and a command of
+// each panel runs from its menu, key or button there.
+#include "app/ui/documenttabs.h"
+#include "app/ui/editcommands.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "authoring/ui/registerauthoringpart.h"
+#include "codeinsight/ui/registercodeinsightpart.h"
+#include "debugger/ui/registerdebuggerpart.h"
+#include "panels/ui/dlgapplication.h"
+#include "panels/ui/dlgdbedit.h"
+#include "panels/ui/frmcodelibrary.h"
+#include "panels/ui/frmdockdatabaseconnections.h"
+#include "panels/ui/registerpanelspart.h"
+#include "platform/ui/editorcontrol.h"
+#include "projects/ui/registerprojectspart.h"
+#include "remotefs/ui/registerremotefspart.h"
+#include "tools/ui/registertoolspart.h"
+#include "weblang/ui/registerweblangpart.h"
+
+#include "tests/app/scriptedprompts.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+class ToolPanelsWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        // The shipped libraries, as an installed program has them.
+        const QString libraries = programDir.filePath(QStringLiteral("Data/Libraries"));
+        ASSERT_TRUE(QDir().mkpath(libraries));
+        const QDir shipped(QStringLiteral(VELMORA_SOURCE_DIR "/data/Libraries"));
+        for (const QString &name : shipped.entryList({QStringLiteral("*.xml")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(shipped.filePath(name), libraries + u'/' + name));
+        // The built-in PHP definitions that declaration lookups read.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/xmlPhp.xml"),
+                                programDir.filePath(QStringLiteral("Data/xmlPhp.xml"))));
+        TMainChildForm::SetPrompts(&prompts);
+        TEditCommands::OpenUrl = [this](const QString &url) { opened << url; };
+        TfrmCodeLibrary::ShowMessage = [this](const QString &text) { messages << text; };
+        form = std::make_unique<TMainForm>(programDir.path());
+        // As the program registers its parts.
+        RegisterRemoteFsPart(*form);
+        RegisterWebLangPart(*form);
+        RegisterCodeInsightPart(*form);
+        RegisterDebuggerPart(*form);
+        RegisterProjectsPart(*form);
+        RegisterToolsPart(*form);
+        RegisterAuthoringPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        form->show();
+    }
+    void TearDown() override
+    {
+        if (form) {
+            prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+            form->Documents->CloseAll();
+            form.reset();
+        }
+        TMainChildForm::SetPrompts(nullptr);
+        TEditCommands::OpenUrl = nullptr;
+        TfrmCodeLibrary::ShowMessage = nullptr;
+        TfrmDockDatabaseConnections::RunEditDialog = nullptr;
+    }
+
+    QAction *action(const char *name) const
+    {
+        return form->findChild<QAction *>(QLatin1String(name));
+    }
+    QDockWidget *dock(const char *name) const
+    {
+        return form->findChild<QDockWidget *>(QLatin1String(name));
+    }
+    TMainChildForm *open(const QString &name, const QByteArray &text)
+    {
+        const QString path = dir.filePath(name);
+        testsupport::writeFile(path, text);
+        form->OpenFile(path);
+        EXPECT_TRUE(testsupport::waitFor([&] { return form->IsDocumentOpen(path); }));
+        return form->ActiveDocument();
+    }
+    // Runs open, rejects the modal dialog it shows and gives the dialog's class.
+    static QString rejectModal(const std::function<void()> &open)
+    {
+        QString shown;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&shown] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            shown = QString::fromLatin1(modal->metaObject()->className());
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        poll.start();
+        open();
+        poll.stop();
+        return shown;
+    }
+
+    QTemporaryDir programDir;
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainForm> form;
+    QStringList opened;
+    QStringList messages;
+};
+
+} // namespace
+
+TEST_F(ToolPanelsWindow, EveryPanelItemShowsAndHidesItsDock)
+{
+    struct Item
+    {
+        const char *item;
+        const char *dock;
+    };
+    // The panels of the tool-panel part and those of the parts they work with.
+    const Item items[] = {
+        {"itemTabDocumentTreeview", "frmDockCodeExplorer"},
+        {"itemTabCodeLib", "frmDockCodeLibraries"},
+        {"itemTabDB", "frmDockDatabaseConnections"},
+        {"MenuItemViewToDo", "frmDockTodo_1"},
+        {"MenuItemViewBug", "frmDockBug_1"},
+        {"MenuItemViewInsideToDo", "frmDockInlineTodo_1"},
+        {"MenuItemViewInsideBug", "frmDockInlineBug_1"},
+        {"itemTabCodeInspector", "frmCodeInspector"},
+        {"itemTabProject", "frmDockProjects"},
+        {"itemTabTemplate", "frmDockTemplates"},
+    };
+    for (const Item &i : items) {
+        SCOPED_TRACE(i.item);
+        QAction *item = action(i.item);
+        QDockWidget *panel = dock(i.dock);
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(item->isEnabled());
+        if (panel->isVisible())
+            item->trigger();
+        ASSERT_FALSE(panel->isVisible());
+        EXPECT_FALSE(item->isChecked());
+        item->trigger();
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(item->isChecked());
+        item->trigger();
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_FALSE(item->isChecked());
+    }
+}
+
+TEST_F(ToolPanelsWindow, ACommandOfEachPanelRunsFromTheWindow)
+{
+    TMainChildForm *doc = open(QStringLiteral("page.php"),
+                               "<?php\nfunction velmoraTarget($a) {\n    return $a;\n}\n"
+                               "velmoraTarget(1);\n");
+    ASSERT_NE(doc, nullptr);
+    EditorControl *editor = doc->EditMemo;
+
+    // Code explorer glue: Go to Declaration from the Edit menu jumps to the function.
+    editor->setCaret(4, 3);
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        action("btnGotoDeclaration")->trigger();
+        return editor->caretLine() == 1;
+    }));
+
+    // Web search: the word at the caret goes to the checked engine.
+    editor->setCaret(4, 3);
+    ASSERT_TRUE(action("btnWebSearch")->isEnabled());
+    action("btnWebSearch")->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().contains(QStringLiteral("velmoraTarget"))) << opened.first().toStdString();
+
+    // Code library: the panel fills when first shown.
+    action("itemTabCodeLib")->trigger();
+    auto *library = form->findChild<TfrmCodeLibrary *>();
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(testsupport::waitFor([&] { return library->Model()->rowCount() > 0; }, 5000));
+
+    // Todo manager: its insert button adds a row.
+    action("MenuItemViewToDo")->trigger();
+    auto *todo = form->findChild<QTableView *>(QStringLiteral("TodoManager"));
+    ASSERT_NE(todo, nullptr);
+    const int rows = todo->model()->rowCount();
+    action("actTodoInsert")->trigger();
+    EXPECT_EQ(todo->model()->rowCount(), rows + 1);
+
+    // Database connections: "New database..." opens the connection dialog; Cancel adds nothing.
+    action("itemTabDB")->trigger();
+    int asked = 0;
+    TfrmDockDatabaseConnections::RunEditDialog = [&asked](Tdlg_db_edit &) {
+        ++asked;
+        return false;
+    };
+    action("btnNewDB")->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(QFile::exists(programDir.filePath(QStringLiteral("database.xml"))));
+
+    // Application manager and About box: each opens its dialog from its menu.
+    EXPECT_EQ(rejectModal([&] { action("btn_application_manager")->trigger(); }),
+              QStringLiteral("Tdlg_application"));
+    QAction *about = nullptr;
+    for (QAction *a : form->findChildren<QAction *>())
+        if (a->text().remove(u'&') == QStringLiteral("About..."))
+            about = a;
+    ASSERT_NE(about, nullptr);
+    EXPECT_FALSE(rejectModal([&] { about->trigger(); }).isEmpty());
+}
