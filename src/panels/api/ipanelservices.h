@@ -35,4 +35,6 @@ public:
     // Colours the project label when the active document belongs to the project.
     virtual void CheckProjectLabel() = 0;
     virtual void ShowProjectFiles() = 0;
+    // The folder selected in the file browser's tree; empty without one.
+    virtual QString FileBrowserFolder() const { return {}; }
 };
