@@ -13,8 +13,10 @@
 #include "panels/ui/frmdockfilesnapshots.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
+#include "tools/ui/registertoolspart.h"
 
 #include "tests/app/scriptedprompts.h"
+#include "tests/tools/toolcommandanswers.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -23,6 +25,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -77,9 +80,11 @@ protected:
         qputenv("XDG_DATA_HOME", saved[0]);
         qputenv("XDG_CONFIG_HOME", saved[1]);
     }
-    void startWindow()
+    void startWindow(bool withTools = false)
     {
         form = std::make_unique<TMainForm>(dir.filePath("program"));
+        if (withTools)
+            RegisterToolsPart(*form);
         RegisterAuthoringPart(*form);
         RegisterPanelsPart(*form);
         form->Create({});
@@ -334,6 +339,10 @@ TEST_F(FileBrowserWindow, NewFolderShowsTheNewFolder)
     EXPECT_TRUE(QFileInfo(sub + "/made").isDir());
     EXPECT_EQ(browser->SelectedFolder(), sub + "/made");
     EXPECT_EQ(browser->ListFolder(), sub + "/made");
+    // Refresh reads the disk again and keeps the tree's expanded folders and selection.
+    item("btn_filebrowser_refresh")->trigger();
+    EXPECT_EQ(browser->SelectedFolder(), sub + "/made");
+    EXPECT_TRUE(browser->FileDir()->isExpanded(browser->DirModel()->index(sub)));
 
     for (const QString &bad : {QString("x/y"), QString(".."), QString::fromUtf8("n\0", 2)}) {
         errors.clear();
@@ -436,6 +445,19 @@ TEST_F(FileBrowserWindow, LocalhostShowsTheServerFolder)
     localhost->trigger();
     EXPECT_EQ(browser->ListFolder(), server);
     EXPECT_TRUE(listShows({"index.php"}));
+
+    // The other roots: the home folder and each mounted volume, "/" first.
+    item("btn_filebrowser_options_personal")->trigger();
+    EXPECT_EQ(browser->RootFolder(), QDir::homePath());
+    EXPECT_TRUE(browser->SelectedFolder().isEmpty());
+    auto *drives = browser->findChild<QMenu *>("btn_filebrowser_options_drives");
+    ASSERT_NE(drives, nullptr);
+    ASSERT_FALSE(drives->actions().isEmpty());
+    EXPECT_TRUE(drives->menuAction()->isEnabled());
+    browser->SelectFolder(server);
+    drives->actions().first()->trigger();
+    EXPECT_EQ(browser->RootFolder(), "/");
+    EXPECT_EQ(browser->ListFolder(), "/");
 }
 
 // The folder selected in the tree is remembered in "filebrowser.txt" and shown again at
@@ -446,6 +468,8 @@ TEST_F(FileBrowserWindow, RemembersTheSelectedFolderAcrossARestart)
     writeFile(kept + "/page.php", "");
     showBrowser();
     browser->SelectFolder(kept);
+    // The list's sort goes with its column layout.
+    browser->FileList()->sortByColumn(3, Qt::DescendingOrder);
     EXPECT_EQ(form->Services().Panels->FileBrowserFolder(), kept);
     EXPECT_EQ(form->Settings().value(Settings::edt_filebrowser_lastdir_Text), kept);
     const QString stateFile = SettingsFolder + "filebrowser.txt";
@@ -455,6 +479,8 @@ TEST_F(FileBrowserWindow, RemembersTheSelectedFolderAcrossARestart)
     startWindow();
     EXPECT_EQ(browser->SelectedFolder(), kept);
     EXPECT_EQ(browser->ListFolder(), kept);
+    EXPECT_EQ(browser->FileList()->header()->sortIndicatorSection(), 3);
+    EXPECT_EQ(browser->FileList()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
 // Snapshots: saving brings the file browser forward (never hides it) and keeps the tree's
@@ -525,4 +551,34 @@ TEST_F(FileBrowserWindow, SnapshotsKeepNamedViewsOfTheTree)
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_TRUE(TSafeFile::readLines(SettingsFolder + "filebrowsersnapshots_content.txt")
                     .isEmpty());
+}
+
+// With the Subversion target "File Browser", the folder-wide commands work on the folder
+// selected in the file browser.
+TEST_F(FileBrowserWindow, SubversionTargetIsTheSelectedFolder)
+{
+    closeWindow();
+    startWindow(true);
+    const QString stub = dir.filePath("stub/svn");
+    writeFile(stub, "#!/bin/sh\ncat > /dev/null\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
+    QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    form->Settings().setValue(Settings::edtSvnPath_Text, stub);
+    form->Settings().setValue(Settings::rbSvnFile_Checked, false);
+    form->Settings().setValue(Settings::rbSvnFileBrowser_Checked, true);
+    const QString document = dir.filePath("doc.php");
+    writeFile(document, "<?php\n");
+    form->OpenFile(document);
+    ASSERT_TRUE(waitFor([this] { return form->ActiveDocument() != nullptr; }));
+    const QString target = folder("repository/trunk");
+    showBrowser();
+    browser->SelectFolder(target);
+
+    toolstest::ToolDialogAnswers answers;
+    item("btnSvnLog")->trigger();
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(stub + ".args"); }));
+    ASSERT_TRUE(waitFor([&] {
+        return testsupport::readFile(stub + ".args").endsWith(target.toUtf8() + "@\n");
+    })) << testsupport::readFile(stub + ".args").toStdString();
+    EXPECT_EQ(testsupport::readFile(stub + ".args"),
+              "log\n--non-interactive\n" + target.toUtf8() + "@\n");
 }

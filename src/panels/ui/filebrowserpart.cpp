@@ -36,5 +36,11 @@ void RegisterFileBrowserPanels(IMainWindowHost &host, TPanelServices &services)
         if (panel)
             panel->StoreState();
     });
-    services.FileBrowserFolderOf = [panel] { return panel ? panel->SelectedFolder() : QString(); };
+    // The folder selected in the tree, else the tree's root.
+    services.FileBrowserFolderOf = [panel] {
+        if (!panel)
+            return QString();
+        const QString selected = panel->SelectedFolder();
+        return selected.isEmpty() ? panel->RootFolder() : selected;
+    };
 }
