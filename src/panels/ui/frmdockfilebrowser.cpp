@@ -408,6 +408,17 @@ void TfrmDockFileBrowser::NewFile()
         error(path + QStringLiteral(": ") + file.errorString());
         return;
     }
+    file.close();
+    showNewFile(path);
+}
+
+void TfrmDockFileBrowser::showNewFile(const QString &path)
+{
+    // A file made just after the model read its folder may never be reported by the
+    // watcher: asking for its index makes the model look it up now.
+    if (QFileInfo(path).path() == ListFolder() &&
+        (!m_web || TFileBrowserFilter(m_filterText).Passes(QFileInfo(path).fileName())))
+        m_listModel->index(path);
 }
 
 void TfrmDockFileBrowser::NewFolder()
@@ -449,6 +460,7 @@ void TfrmDockFileBrowser::NewFromTemplate(const QString &templatePath)
     }
     // A copy keeps the template's mode; the new file is the user's to write.
     QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
+    showNewFile(path);
 }
 
 void TfrmDockFileBrowser::TrashSelected(QTreeView *view)

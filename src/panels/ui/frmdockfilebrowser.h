@@ -82,6 +82,7 @@ private:
     void listSelectionChanged();
     void activateEditor();
     void showInList(const QString &folder);
+    void showNewFile(const QString &path);
     std::optional<QString> ask(const QString &caption, const QString &prompt,
                                const QString &text);
     void error(const QString &text);
