@@ -44,8 +44,8 @@ const BenchFolder &benchFolder()
         made.files = benchFileCount();
         const char *const extensions[] = {".php", ".png", ".js", ".bak"};
         for (int i = 0; i < made.files; ++i) {
-            QFile file(made.dir.filePath(QStringLiteral("file%1%2").arg(i).arg(
-                QLatin1String(extensions[i % 4]))));
+            QFile file(made.dir.filePath(
+                QStringLiteral("file%1%2").arg(i).arg(QLatin1String(extensions[i % 4]))));
             file.open(QIODevice::WriteOnly);
             if (i % 4 == 0)
                 ++made.webFiles;

@@ -31,10 +31,9 @@ QString TFileBrowserRoots::Home()
 bool TFileBrowserRoots::IsNetworkFileSystem(const QByteArray &type)
 {
     static const QByteArray kNetworkTypes[] = {
-        "nfs",      "nfs4",         "cifs",         "smb3",        "smbfs",
-        "ncpfs",    "afs",          "9p",           "ceph",        "glusterfs",
-        "davfs",    "fuse.davfs2",  "fuse.sshfs",   "sshfs",       "fuse.rclone",
-        "fuse.s3fs", "fuse.gvfsd-fuse", "fuse.curlftpfs",
+        "nfs",        "nfs4",  "cifs",        "smb3",      "smbfs",           "ncpfs",
+        "afs",        "9p",    "ceph",        "glusterfs", "davfs",           "fuse.davfs2",
+        "fuse.sshfs", "sshfs", "fuse.rclone", "fuse.s3fs", "fuse.gvfsd-fuse", "fuse.curlftpfs",
     };
     const QByteArray lower = type.toLower();
     for (const QByteArray &known : kNetworkTypes)
@@ -47,8 +46,7 @@ QList<TFileBrowserRoot> TFileBrowserRoots::Volumes()
 {
     QList<TFileBrowserRoot> roots;
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady() ||
-            IsNetworkFileSystem(volume.fileSystemType()))
+        if (!volume.isValid() || !volume.isReady() || IsNetworkFileSystem(volume.fileSystemType()))
             continue;
         const TFileBrowserRoot root{fileBrowserVolumeName(volume), volume.rootPath()};
         if (volume.isRoot())

@@ -23,10 +23,7 @@ class TFileBrowserSnapshots
 {
 public:
     static QString DataFileName() { return QStringLiteral("filebrowsersnapshots_data.txt"); }
-    static QString ContentFileName()
-    {
-        return QStringLiteral("filebrowsersnapshots_content.txt");
-    }
+    static QString ContentFileName() { return QStringLiteral("filebrowsersnapshots_content.txt"); }
 
     QStringList Names() const;
     int Count() const { return int(m_entries.size()); }

@@ -144,8 +144,8 @@ protected:
             const QModelIndex index =
                 browser->ListModel()->index(QDir(browser->ListFolder()).filePath(name));
             ASSERT_TRUE(index.isValid()) << name.toStdString();
-            list->selectionModel()->select(index, QItemSelectionModel::Select |
-                                                      QItemSelectionModel::Rows);
+            list->selectionModel()->select(index,
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
     // The item of a pop-up menu (or of one of its sub-menus) by its caption.
@@ -212,7 +212,8 @@ TEST_F(FileBrowserWindow, WebFilterMatchesWholeMasks)
     QDir().mkpath(web + "/images");
     showBrowser();
     browser->SelectFolder(web);
-    EXPECT_TRUE(listShows({"index.php", "STYLE.CSS", "notes.txt"})) << listNames().join(",").toStdString();
+    EXPECT_TRUE(listShows({"index.php", "STYLE.CSS", "notes.txt"}))
+        << listNames().join(",").toStdString();
 
     selectFiles({"index.php"});
     item("btn_filebrowser_filter_all")->trigger();
@@ -549,8 +550,8 @@ TEST_F(FileBrowserWindow, SnapshotsKeepNamedViewsOfTheTree)
     EXPECT_EQ(list->count(), 0);
     EXPECT_TRUE(list->selectedItems().isEmpty());
     EXPECT_FALSE(remove->isEnabled());
-    EXPECT_TRUE(TSafeFile::readLines(SettingsFolder + "filebrowsersnapshots_content.txt")
-                    .isEmpty());
+    EXPECT_TRUE(
+        TSafeFile::readLines(SettingsFolder + "filebrowsersnapshots_content.txt").isEmpty());
 }
 
 // With the Subversion target "File Browser", the folder-wide commands work on the folder

@@ -25,11 +25,10 @@ TEST(FileBrowserFilterCases, DefaultFilterMatchesWholeNames)
         const char *name;
         bool passes;
     } cases[] = {
-        {"index.php", true},   {"style.css", true},    {"INDEX.PHP", true},
-        {"page.Html", true},   {"old.php4", true},     {"dump.sql", true},
-        {"picture.png", false}, {"README", false},     {"a.h", false},
-        {"a.ht", false},       {"x.php.bak", false},   {"php", false},
-        {".php", true},        {"a.p", false},         {"notes.txt~", false},
+        {"index.php", true}, {"style.css", true}, {"INDEX.PHP", true},    {"page.Html", true},
+        {"old.php4", true},  {"dump.sql", true},  {"picture.png", false}, {"README", false},
+        {"a.h", false},      {"a.ht", false},     {"x.php.bak", false},   {"php", false},
+        {".php", true},      {"a.p", false},      {"notes.txt~", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(filter.Passes(QString::fromLatin1(c.name)), c.passes) << c.name;
@@ -52,10 +51,10 @@ TEST(FileBrowserNameCases, OnlyPlainNamesMakePaths)
         QString name;
         bool plain;
     } cases[] = {
-        {"newfile.php", true},        {"with space", true},      {".hidden", true},
-        {"...", true},                {"ünïcode.php", true},      {"", false},
-        {".", false},                 {"..", false},             {"a/b", false},
-        {"/abs", false},              {"../x", false},           {QString::fromUtf8("a\0b", 3), false},
+        {"newfile.php", true}, {"with space", true},  {".hidden", true},
+        {"...", true},         {"ünïcode.php", true}, {"", false},
+        {".", false},          {"..", false},         {"a/b", false},
+        {"/abs", false},       {"../x", false},       {QString::fromUtf8("a\0b", 3), false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(TFileBrowserNames::IsPlainName(c.name), c.plain) << c.name.toStdString();
@@ -68,8 +67,8 @@ TEST(FileBrowserNameCases, OnlyPlainNamesMakePaths)
 
 TEST(FileBrowserRootKinds, NetworkFileSystemsAreKnownByType)
 {
-    for (const char *type : {"nfs", "nfs4", "cifs", "smb3", "fuse.sshfs", "fuse.gvfsd-fuse",
-                             "davfs", "CIFS"})
+    for (const char *type :
+         {"nfs", "nfs4", "cifs", "smb3", "fuse.sshfs", "fuse.gvfsd-fuse", "davfs", "CIFS"})
         EXPECT_TRUE(TFileBrowserRoots::IsNetworkFileSystem(type)) << type;
     for (const char *type : {"ext4", "btrfs", "xfs", "tmpfs", "overlay", "vfat", "fuse", ""})
         EXPECT_FALSE(TFileBrowserRoots::IsNetworkFileSystem(type)) << type;

@@ -22,8 +22,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSplitter>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -107,8 +107,7 @@ TfrmDockFileBrowser::TfrmDockFileBrowser(IMainWindowHost &host, QWidget *parent)
     optionsMenu->setObjectName(QStringLiteral("FileBrowserOptions"));
     QAction *desktop = optionsMenu->addAction(QStringLiteral("Desktop"));
     desktop->setObjectName(QStringLiteral("btn_filebrowser_options_desktop"));
-    connect(desktop, &QAction::triggered, this,
-            [this] { SetRoot(TFileBrowserRoots::Desktop()); });
+    connect(desktop, &QAction::triggered, this, [this] { SetRoot(TFileBrowserRoots::Desktop()); });
     QAction *personal = optionsMenu->addAction(QStringLiteral("Personal"));
     personal->setObjectName(QStringLiteral("btn_filebrowser_options_personal"));
     connect(personal, &QAction::triggered, this, [this] { SetRoot(TFileBrowserRoots::Home()); });
@@ -159,8 +158,9 @@ TfrmDockFileBrowser::TfrmDockFileBrowser(IMainWindowHost &host, QWidget *parent)
     m_tree->setHeaderHidden(true);
     m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tree, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { BuildMenu(m_tree)->popup(m_tree->viewport()->mapToGlobal(pos)); });
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        BuildMenu(m_tree)->popup(m_tree->viewport()->mapToGlobal(pos));
+    });
     makeTreeModel();
 
     m_list = new QTreeView(splitter);
@@ -180,8 +180,9 @@ TfrmDockFileBrowser::TfrmDockFileBrowser(IMainWindowHost &host, QWidget *parent)
     m_list->setDragDropMode(QAbstractItemView::DragOnly);
     m_list->setEditTriggers(QAbstractItemView::EditKeyPressed);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_list, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { BuildMenu(m_list)->popup(m_list->viewport()->mapToGlobal(pos)); });
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        BuildMenu(m_list)->popup(m_list->viewport()->mapToGlobal(pos));
+    });
     // Double click and Enter.
     connect(m_list, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         if (QFileInfo(m_listModel->filePath(index)).isFile())
@@ -388,10 +389,9 @@ void TfrmDockFileBrowser::NewFile()
     const QString folder = SelectedFolder();
     if (folder.isEmpty())
         return;
-    const std::optional<QString> name =
-        ask(fileBrowserText(TfrmConstants::Label::lblCreateNewFileCaption),
-            fileBrowserText(TfrmConstants::Label::lblCreateNewFileMsg),
-            QStringLiteral("newfile.php"));
+    const std::optional<QString> name = ask(
+        fileBrowserText(TfrmConstants::Label::lblCreateNewFileCaption),
+        fileBrowserText(TfrmConstants::Label::lblCreateNewFileMsg), QStringLiteral("newfile.php"));
     if (!name)
         return;
     const QString path = TFileBrowserNames::PathIn(folder, *name);
@@ -477,8 +477,8 @@ void TfrmDockFileBrowser::TrashSelected(QTreeView *view)
         return;
     const QString question = fileBrowserText(TfrmConstants::Label::lblDeleteItems);
     const bool yes = Confirm ? Confirm(question)
-                             : QMessageBox::question(window(), window()->windowTitle(),
-                                                     question) == QMessageBox::Yes;
+                             : QMessageBox::question(window(), window()->windowTitle(), question) ==
+                                   QMessageBox::Yes;
     if (!yes)
         return;
     QStringList failed;

@@ -83,8 +83,7 @@ private:
     void activateEditor();
     void showInList(const QString &folder);
     void showNewFile(const QString &path);
-    std::optional<QString> ask(const QString &caption, const QString &prompt,
-                               const QString &text);
+    std::optional<QString> ask(const QString &caption, const QString &prompt, const QString &text);
     void error(const QString &text);
     void fillNewMenu(QMenu *menu, QTreeView *view);
     void fillRootMenu(QMenu *menu, bool network);

@@ -60,8 +60,7 @@ void TfrmProcessing::listingFailed(const QString &error)
 {
     m_result = crFailed;
     // The window stays until the user closes it; it says why it waits no more.
-    m_label->setText(error.isEmpty() ? QStringLiteral("The folder could not be listed.")
-                                     : error);
+    m_label->setText(error.isEmpty() ? QStringLiteral("The folder could not be listed.") : error);
 }
 
 int TfrmProcessing::CheckRemoteFile(const QString &path, const TFSFtpSettings &account,

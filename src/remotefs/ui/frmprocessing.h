@@ -27,8 +27,8 @@ public:
 
     // Checks a remote file path ("/" separated) on the account; one of the codes.
     // error gets the listing's failure.
-    static int CheckRemoteFile(const QString &path, const TFSFtpSettings &account,
-                               QWidget *parent, QString *error = nullptr);
+    static int CheckRemoteFile(const QString &path, const TFSFtpSettings &account, QWidget *parent,
+                               QString *error = nullptr);
     // How long a listing runs before the window shows.
     static int ShowDelayMs;
     // Called once the window shows (tests close it there).
