@@ -250,6 +250,13 @@ TEST_F(FileBrowserWindow, OpensFilesAndInsertsTheirNames)
     item("btn_filebrowser_insert_filename")->trigger();
     EXPECT_EQ(form->Documents->count(), 0);
 
+    // Enter in the list opens the file, as the button does.
+    browser->FileList()->setFocus();
+    browser->FileList()->setCurrentIndex(browser->ListModel()->index(web + "/a.php"));
+    QTest::keyClick(browser->FileList(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return form->Documents->count() == 1; }));
+    EXPECT_EQ(form->ActiveDocument()->GetFileName(), web + "/a.php");
+
     selectFiles({"a.php", "b.html", "c.css"});
     EXPECT_TRUE(open->isEnabled());
     open->trigger();
@@ -478,6 +485,9 @@ TEST_F(FileBrowserWindow, RemembersTheSelectedFolderAcrossARestart)
     EXPECT_EQ(TSafeFile::readLines(stateFile).value(0), kept);
 
     startWindow();
+    EXPECT_EQ(browser->SelectedFolder(), kept);
+    EXPECT_EQ(form->Services().Panels->FileBrowserFolder(), kept);
+    showBrowser();
     EXPECT_EQ(browser->SelectedFolder(), kept);
     EXPECT_EQ(browser->ListFolder(), kept);
     EXPECT_EQ(browser->FileList()->header()->sortIndicatorSection(), 3);

@@ -201,7 +201,8 @@ TfrmDockFileBrowser::TfrmDockFileBrowser(IMainWindowHost &host, QWidget *parent)
 
     m_filterText = m_host.Settings().value(Settings::edtFilesystemFilter_Text);
     applyFilter();
-    SetRoot(TFileBrowserRoots::Home());
+    // The views read the disk from their first showing on.
+    m_root = fileBrowserCleanFolder(TFileBrowserRoots::Home());
     listSelectionChanged();
 }
 
@@ -242,6 +243,8 @@ void TfrmDockFileBrowser::SetRoot(const QString &folder)
     const QString root = fileBrowserCleanFolder(folder);
     if (root.isEmpty() || !QFileInfo(root).isDir())
         return;
+    m_active = true;
+    m_pending.clear();
     m_root = root;
     m_dirModel->setRootPath(m_root);
     m_tree->setRootIndex(m_dirModel->index(m_root));
@@ -265,6 +268,9 @@ void TfrmDockFileBrowser::SelectFolder(const QString &folder)
     const QString path = fileBrowserCleanFolder(folder);
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return;
+    m_pending.clear();
+    if (!m_active)
+        SetRoot(m_root);
     if (path == m_root || !fileBrowserIsInside(path, m_root))
         SetRoot(path == QLatin1String("/") ? path : QFileInfo(path).path());
     const QModelIndex index = m_dirModel->index(path);
@@ -565,10 +571,35 @@ void TfrmDockFileBrowser::RestoreState()
     const QByteArray layout = m_host.FileListLayout();
     if (!layout.isEmpty())
         m_list->header()->restoreState(layout);
-    const QString folder = m_host.FileBrowserFolders().value(0).trimmed();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        SelectFolder(folder);
+    const QString folder = fileBrowserCleanFolder(m_host.FileBrowserFolders().value(0).trimmed());
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        // Shown when the panel first shows; until then it is the selected folder.
+        m_pending = folder;
+        m_selected = folder;
+    }
     m_restored = true;
+    if (m_active && !m_pending.isEmpty())
+        SelectFolder(m_pending);
+    else if (isVisible())
+        activate();
+}
+
+void TfrmDockFileBrowser::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A panel shown by the restored layout waits for the remembered folder.
+    if (m_restored)
+        activate();
+}
+
+void TfrmDockFileBrowser::activate()
+{
+    if (m_active)
+        return;
+    const QString pending = m_pending;
+    SetRoot(m_root);
+    if (!pending.isEmpty())
+        SelectFolder(pending);
 }
 
 void TfrmDockFileBrowser::StoreState()

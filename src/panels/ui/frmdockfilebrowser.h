@@ -75,7 +75,11 @@ public:
     // The pop-up menu of the tree or the list as it stands now.
     QMenu *BuildMenu(QTreeView *view);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void activate();
     void makeTreeModel();
     void rememberFolder();
     void treeFolderChanged();
@@ -106,6 +110,9 @@ private:
     // The folder selected in the tree, kept while the model reads its folder again.
     QString m_selected;
     bool m_clearing = false;
+    // The views read nothing before they first show; then the remembered folder shows.
+    bool m_active = false;
+    QString m_pending;
     bool m_web = true;
     bool m_restored = false;
 };
