@@ -3,6 +3,7 @@
 #include "app/api/mainformstep.h"
 #include "base/idocumentfile.h"
 
+#include <QByteArray>
 #include <QKeySequence>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,10 @@ public:
     virtual QStringList &ArgumentsHistory() = 0;
     // The declaration list's searches, newest first ("declarations_history.txt").
     virtual QStringList &DeclarationsHistory() = 0;
+    // The file browser's remembered folder, first line ("filebrowser.txt"), and the
+    // file list's column layout ("filelist_layout.dat"); written when the window closes.
+    virtual QStringList &FileBrowserFolders() = 0;
+    virtual QByteArray &FileListLayout() = 0;
     // Keeps a part's object until the window has gone: released after the
     // documents and the services, last registered first.
     virtual void Keep(std::shared_ptr<void> object) = 0;

@@ -40,6 +40,8 @@ public:
     {
         return m_settings->State.DeclarationsHistory;
     }
+    QStringList &FileBrowserFolders() override { return m_settings->State.FileBrowser; }
+    QByteArray &FileListLayout() override { return m_settings->State.FileListLayout; }
     void Keep(std::shared_ptr<void> object) override;
     void AddStepHandler(TMainFormStep step, std::function<void()> handler) override;
     void AddCloseQuery(std::function<bool()> query) override;

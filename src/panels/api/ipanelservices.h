@@ -35,4 +35,7 @@ public:
     // Colours the project label when the active document belongs to the project.
     virtual void CheckProjectLabel() = 0;
     virtual void ShowProjectFiles() = 0;
+    // The folder selected in the file browser's tree, else the tree's root; empty
+    // without a file browser.
+    virtual QString FileBrowserFolder() const { return {}; }
 };

@@ -28,6 +28,12 @@ public:
     void UpdateCurrentAttributes() override;
     void CheckProjectLabel() override;
     void ShowProjectFiles() override;
+    QString FileBrowserFolder() const override
+    {
+        return FileBrowserFolderOf ? FileBrowserFolderOf() : QString();
+    }
+    // Set by the file browser panel.
+    std::function<QString()> FileBrowserFolderOf;
 
     // What the last push of the code-insight settings handed out.
     TCodeInsightPreferences LastCodeInsightPush;

@@ -8,6 +8,7 @@
 #include "panels/ui/databasepanels.h"
 #include "panels/ui/dlgapplication.h"
 #include "panels/ui/dlgspreadbuttons.h"
+#include "panels/ui/filebrowserpart.h"
 #include "panels/ui/frmcodelibrary.h"
 #include "panels/ui/frmfileassociation.h"
 #include "panels/ui/frmtodobuggrid.h"
@@ -32,6 +33,7 @@ void RegisterPanelsPart(IMainWindowHost &host)
     TPanelServices *panels = services.get();
     TfrmCodeLibrary::Register(host);
     TfrmTodoBugGrid::Register(host);
+    RegisterFileBrowserPanels(host, *panels);
     host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
     host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btnToolsFileAssc"),
                    QStringLiteral("File Associations..."), {}, [&host] {

@@ -64,6 +64,9 @@ public:
 
     // The workspace items of a project, every level, in workspace order.
     virtual QList<TWorkspaceItemRef> WorkspaceItems(IXMLProjectType *project) const = 0;
+    // The local folder focused in the projects panel (a focused file: its folder);
+    // empty when nothing local is focused.
+    virtual QString FocusedLocalFolder() const { return {}; }
 
     // Rewrites the stored bookmarks of fileName from the editor's; skipped is a
     // bookmark number just cleared and extra one just placed (-1: none).

@@ -48,6 +48,10 @@ public:
     bool IsInProject(const QString &documentPath) const override;
     void CheckProjectLabel() override;
     QList<TWorkspaceItemRef> WorkspaceItems(IXMLProjectType *project) const override;
+    QString FocusedLocalFolder() const override
+    {
+        return FocusedLocalFolderOf ? FocusedLocalFolderOf() : QString();
+    }
     void StoreBookmarks(IXMLProjectType *project, EditorControl *editor, const QString &fileName,
                         int skipped, int extra) override;
     void RestoreBookmarks(IXMLProjectType *project, EditorControl *editor,
@@ -62,6 +66,8 @@ public:
     // back into the project before the project is closed.
     std::function<void(TXMLProjectType *)> OnShowWorkspace;
     std::function<void(TXMLProjectType *)> OnSaveWorkspace;
+    // Set by the workspace panel.
+    std::function<QString()> FocusedLocalFolderOf;
 
 signals:
     // The list, its order or the loaded project changed.

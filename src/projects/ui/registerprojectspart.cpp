@@ -20,11 +20,13 @@
 #include "remotefs/fsfilebase.h"
 #include "remotefs/fsftpfilebase.h"
 #include "remotefs/fslocaldirectoryitem.h"
+#include "remotefs/fslocalfileitem.h"
 #include "remotefs/fsremoteconnection.h"
 #include "remotefs/ui/frmtaskqueuedialog.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QToolBar>
@@ -93,6 +95,14 @@ void RegisterProjectsPart(IMainWindowHost &host)
     panel->OnAction = [](const IFSAction &action) { TFrmTaskQueueDialog::ShowAction(action, 250); };
     commands->ProjectsDock =
         host.AddDockPanel(QStringLiteral("frmDockProjects"), QStringLiteral("Project"), panel);
+    projects->FocusedLocalFolderOf = [view = QPointer<TfrmProjectWorkspace>(panel)] {
+        const IFSBaseItem item = view ? view->FocusedItem() : IFSBaseItem();
+        if (const auto folder = FSSupports<TFSLocalDirectoryItem>(item))
+            return QFileInfo(folder->GetPath()).absoluteFilePath();
+        if (const auto file = FSSupports<TFSLocalFileItem>(item))
+            return QFileInfo(file->GetPath()).absolutePath();
+        return QString();
+    };
     // The main window's own entries on the panel's toolbar.
     panel->barTop->addSeparator();
     panel->barTop->addAction(commands->btnProjectManager);

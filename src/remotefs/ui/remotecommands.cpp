@@ -16,6 +16,7 @@
 #include "remotefs/ui/dlgftpoverview.h"
 #include "remotefs/ui/frmftpbrowser.h"
 #include "remotefs/ui/frmftpproperties.h"
+#include "remotefs/ui/frmprocessing.h"
 #include "remotefs/ui/frmqueue.h"
 #include "remotefs/ui/frmsshkeymanager.h"
 #include "remotefs/ui/frmtaskqueuedialog.h"
@@ -23,7 +24,6 @@
 #include "remotefs/ui/permissiondialog.h"
 
 #include <QDockWidget>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -138,24 +138,13 @@ bool TRemoteCommands::CheckRemoteFile(const TFSFtpSettings &settings, const QStr
 {
     const QString folderPath = ExtractRemotePath(path);
     const QString name = ExtractRemoteFileName(path);
-    IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(
-        settings, folderPath.isEmpty() ? QStringLiteral("/") : folderPath);
-    if (!folder)
-        return true;
-    // The listing runs on the worker; questions it asks (a host key) show meanwhile.
-    QEventLoop loop;
-    bool ended = false;
-    QString error;
-    folder->Reload(TFSActionHandler([&](const IFSAction &action) {
-        if (action->GetState() == TFSAction::asFailed)
-            error = action->GetErrorMessage();
-        ended = true;
-        loop.quit();
-    }));
-    if (!ended)
-        loop.exec();
     QWidget *window = m_host.Window();
-    if (!error.isEmpty()) {
+    QString error;
+    // The folder is listed afresh; questions the listing asks (a host key) show meanwhile.
+    switch (TfrmProcessing::CheckRemoteFile(path, settings, window, &error)) {
+    case TfrmProcessing::crClosed:
+        return false;
+    case TfrmProcessing::crFailed: {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Overwrite"),
                         QStringLiteral("The folder \"%1\" could not be listed:\n%2\n\n"
                                        "Write \"%3\" anyway?")
@@ -164,7 +153,7 @@ bool TRemoteCommands::CheckRemoteFile(const TFSFtpSettings &settings, const QStr
         box.setObjectName(QStringLiteral("FtpListErrorQuestion"));
         return box.exec() == QMessageBox::Ok;
     }
-    if (folder->FindChild(name)) {
+    case TfrmProcessing::crExists: {
         QMessageBox box(
             QMessageBox::Warning, QStringLiteral("Overwrite"),
             QStringLiteral("File \"%1\" already exists. Do you want to overwrite?").arg(path),
@@ -172,7 +161,9 @@ bool TRemoteCommands::CheckRemoteFile(const TFSFtpSettings &settings, const QStr
         box.setObjectName(QStringLiteral("FtpOverwriteQuestion"));
         return box.exec() == QMessageBox::Ok;
     }
-    return true;
+    default:
+        return true;
+    }
 }
 
 void TRemoteCommands::SaveToFtp(bool saveAs)

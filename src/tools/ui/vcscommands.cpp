@@ -5,6 +5,7 @@
 #include "app/api/services.h"
 #include "base/frmconstants.h"
 #include "base/settingsstore.h"
+#include "panels/api/ipanelservices.h"
 #include "projects/api/iprojectservices.h"
 #include "tools/toolcommandsplit.h"
 #include "tools/ui/dlggit.h"
@@ -164,9 +165,17 @@ QString TVcsCommands::projectRootFolder() const
 QString TVcsCommands::SvnFolderTarget()
 {
     const TSettingsStore &s = m_host.Settings();
-    if (s.value(Settings::rbSvnProjectRoot_Checked) ||
-        s.value(Settings::rbSvnProjectBrowser_Checked))
+    if (s.value(Settings::rbSvnProjectRoot_Checked))
         return projectRootFolder();
+    // The folder the user points at in the projects panel or the file browser.
+    if (s.value(Settings::rbSvnProjectBrowser_Checked)) {
+        const IProjectServices *projects = m_host.Services().Projects;
+        return projects ? projects->FocusedLocalFolder() : QString();
+    }
+    if (s.value(Settings::rbSvnFileBrowser_Checked)) {
+        const IPanelServices *panels = m_host.Services().Panels;
+        return panels ? panels->FileBrowserFolder() : QString();
+    }
     IHostDocument *document = m_host.DocumentHost().ActiveDocument();
     return isSavedLocal(document) ? folderOf(document->FileName()) : QString();
 }

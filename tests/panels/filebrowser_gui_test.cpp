@@ -1,0 +1,595 @@
+#include "app/api/services.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "authoring/ui/registerauthoringpart.h"
+#include "base/programfolders.h"
+#include "base/safefile.h"
+#include "base/settingsstore.h"
+#include "panels/api/ipanelservices.h"
+#include "panels/filebrowsersnapshots.h"
+#include "panels/ui/filebrowsermodel.h"
+#include "panels/ui/frmdockfilebrowser.h"
+#include "panels/ui/frmdockfilesnapshots.h"
+#include "panels/ui/registerpanelspart.h"
+#include "platform/ui/editorcontrol.h"
+#include "tools/ui/registertoolspart.h"
+
+#include "tests/app/scriptedprompts.h"
+#include "tests/tools/toolcommandanswers.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using testsupport::waitFor;
+using testsupport::writeFile;
+
+class FileBrowserWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainChildForm::SetPrompts(&prompts);
+        // The trash and the templates folder are the test's own.
+        saved = {qgetenv("XDG_DATA_HOME"), qgetenv("XDG_CONFIG_HOME")};
+        qputenv("XDG_DATA_HOME", dir.filePath("xdgdata").toUtf8());
+        qputenv("XDG_CONFIG_HOME", dir.filePath("xdgconfig").toUtf8());
+        QDir().mkpath(dir.filePath("xdgdata"));
+        QDir().mkpath(dir.filePath("xdgconfig"));
+        // A writable program folder keeps the settings inside it, the same on every start.
+        QDir().mkpath(dir.filePath("program"));
+        TfrmDockFileBrowser::AskText = [this](const QString &caption, const QString &prompt,
+                                              const QString &text) -> std::optional<QString> {
+            asked << caption + "|" + prompt + "|" + text;
+            if (answers.isEmpty())
+                return std::nullopt;
+            return answers.takeFirst();
+        };
+        TfrmDockFileBrowser::ShowError = [this](const QString &text) { errors << text; };
+        TfrmDockFileBrowser::Confirm = [this](const QString &text) {
+            confirmed << text;
+            return true;
+        };
+        startWindow();
+    }
+    void TearDown() override
+    {
+        closeWindow();
+        TMainChildForm::SetPrompts(nullptr);
+        TfrmDockFileBrowser::AskText = nullptr;
+        TfrmDockFileBrowser::ShowError = nullptr;
+        TfrmDockFileBrowser::Confirm = nullptr;
+        qputenv("XDG_DATA_HOME", saved[0]);
+        qputenv("XDG_CONFIG_HOME", saved[1]);
+    }
+    void startWindow(bool withTools = false)
+    {
+        form = std::make_unique<TMainForm>(dir.filePath("program"));
+        if (withTools)
+            RegisterToolsPart(*form);
+        RegisterAuthoringPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        form->show();
+        browser = form->findChild<TfrmDockFileBrowser *>();
+        snapshots = form->findChild<TfrmDockFileSnapShots *>();
+        ASSERT_NE(browser, nullptr);
+        ASSERT_NE(snapshots, nullptr);
+    }
+    void closeWindow()
+    {
+        if (!form)
+            return;
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        form->close();
+        form.reset();
+    }
+    QAction *item(const char *name) const
+    {
+        auto *action = form->findChild<QAction *>(QLatin1String(name));
+        EXPECT_NE(action, nullptr) << name;
+        return action;
+    }
+    QDockWidget *dock(const char *name) const
+    {
+        return form->findChild<QDockWidget *>(QLatin1String(name));
+    }
+    // Shows the panel through its View > Tool Panels item.
+    void showBrowser()
+    {
+        if (!dock("frmDockFileBrowser")->isVisible())
+            item("itemTabFileBrowser")->trigger();
+        ASSERT_TRUE(waitFor([this] { return browser->isVisible(); }));
+    }
+    // The names the file list shows, once they are exactly expected.
+    bool listShows(QStringList expected)
+    {
+        expected.sort();
+        return waitFor([&] { return listNames() == expected; }, 10000);
+    }
+    QStringList listNames() const
+    {
+        QStringList names;
+        const QModelIndex root = browser->FileList()->rootIndex();
+        auto *model = browser->ListModel();
+        for (int row = 0; row < model->rowCount(root); ++row)
+            names << model->fileName(model->index(row, 0, root));
+        names.sort();
+        return names;
+    }
+    // Selects the named files of the list.
+    void selectFiles(const QStringList &names)
+    {
+        QTreeView *list = browser->FileList();
+        list->selectionModel()->clear();
+        for (const QString &name : names) {
+            const QModelIndex index =
+                browser->ListModel()->index(QDir(browser->ListFolder()).filePath(name));
+            ASSERT_TRUE(index.isValid()) << name.toStdString();
+            list->selectionModel()->select(index,
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    // The item of a pop-up menu (or of one of its sub-menus) by its caption.
+    static QAction *menuItem(QMenu *menu, const QString &caption)
+    {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == caption)
+                return action;
+            if (action->menu())
+                if (QAction *inner = menuItem(action->menu(), caption))
+                    return inner;
+        }
+        return nullptr;
+    }
+    QString folder(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(path);
+        return QDir(path).canonicalPath();
+    }
+
+    QTemporaryDir dir;
+    QList<QByteArray> saved;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainForm> form;
+    TfrmDockFileBrowser *browser = nullptr;
+    TfrmDockFileSnapShots *snapshots = nullptr;
+    QStringList answers;
+    QStringList asked;
+    QStringList errors;
+    QStringList confirmed;
+};
+
+} // namespace
+
+// Both panels are docks with their View > Tool Panels items, which show and hide them.
+TEST_F(FileBrowserWindow, ToolPanelItemsToggleBothDocks)
+{
+    for (const auto &[itemName, dockName] :
+         {std::pair{"itemTabFileBrowser", "frmDockFileBrowser"},
+          std::pair{"MenuItemFileBrowserSnapshots", "frmDockFileSnapShots_1"}}) {
+        QAction *toggle = item(itemName);
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_TRUE(toggle->isEnabled()) << itemName;
+        const bool before = dock(dockName)->isVisible();
+        toggle->trigger();
+        EXPECT_TRUE(waitFor([&] { return dock(dockName)->isVisible() != before; })) << itemName;
+        toggle->trigger();
+        EXPECT_TRUE(waitFor([&] { return dock(dockName)->isVisible() == before; })) << itemName;
+    }
+    EXPECT_EQ(item("itemTabFileBrowser")->text(), "File Browser");
+    EXPECT_EQ(item("MenuItemFileBrowserSnapshots")->text(), "Snapshots");
+}
+
+// "Web Files" keeps files whose whole name matches a mask of the filter text, in any case;
+// "All Files" shows every file. Folders live in the tree only. The choice is stored and
+// switching keeps the list's selection.
+TEST_F(FileBrowserWindow, WebFilterMatchesWholeMasks)
+{
+    const QString web = folder("site");
+    for (const char *name : {"index.php", "STYLE.CSS", "picture.png", "README", "a.h", "x.php.bak",
+                             ".htaccess", "notes.txt"})
+        writeFile(web + "/" + name, "x");
+    QDir().mkpath(web + "/images");
+    showBrowser();
+    browser->SelectFolder(web);
+    EXPECT_TRUE(listShows({"index.php", "STYLE.CSS", "notes.txt"}))
+        << listNames().join(",").toStdString();
+
+    selectFiles({"index.php"});
+    item("btn_filebrowser_filter_all")->trigger();
+    EXPECT_TRUE(listShows({"index.php", "STYLE.CSS", "picture.png", "README", "a.h", "x.php.bak",
+                           ".htaccess", "notes.txt"}))
+        << listNames().join(",").toStdString();
+    EXPECT_FALSE(form->Settings().value(Settings::btn_filebrowser_filter_web_Checked));
+    EXPECT_TRUE(form->Settings().value(Settings::btn_filebrowser_filter_all_Checked));
+    EXPECT_EQ(browser->SelectedFiles(), QStringList{web + "/index.php"});
+
+    // A changed filter text counts from the next choice of "Web Files".
+    form->Settings().setValue(Settings::edtFilesystemFilter_Text, QString("*.png ; *.h"));
+    item("btn_filebrowser_filter_web")->trigger();
+    EXPECT_TRUE(listShows({"picture.png", "a.h"})) << listNames().join(",").toStdString();
+    EXPECT_TRUE(item("btn_filebrowser_filter_web")->isChecked());
+    EXPECT_TRUE(form->Settings().value(Settings::btn_filebrowser_filter_web_Checked));
+}
+
+// "Open or insert file" opens the selected files, and is enabled only while a file is
+// selected; the insert items write each name, or full path, with a line break, as one
+// step to undo.
+TEST_F(FileBrowserWindow, OpensFilesAndInsertsTheirNames)
+{
+    const QString web = folder("open");
+    for (const char *name : {"a.php", "b.html", "c.css"})
+        writeFile(web + "/" + name, QByteArray("<?php // ") + name + "\n");
+    showBrowser();
+    browser->SelectFolder(web);
+    ASSERT_TRUE(listShows({"a.php", "b.html", "c.css"}));
+    QAction *open = item("btn_filebrowser_open");
+    EXPECT_FALSE(open->isEnabled());
+    // Nothing is open yet: the insert items do nothing.
+    selectFiles({"a.php"});
+    item("btn_filebrowser_insert_filename")->trigger();
+    EXPECT_EQ(form->Documents->count(), 0);
+
+    // Enter in the list opens the file, as the button does.
+    browser->FileList()->setFocus();
+    browser->FileList()->setCurrentIndex(browser->ListModel()->index(web + "/a.php"));
+    QTest::keyClick(browser->FileList(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return form->Documents->count() == 1; }));
+    EXPECT_EQ(form->ActiveDocument()->GetFileName(), web + "/a.php");
+
+    selectFiles({"a.php", "b.html", "c.css"});
+    EXPECT_TRUE(open->isEnabled());
+    open->trigger();
+    ASSERT_TRUE(waitFor([this] { return form->Documents->count() == 3; }));
+
+    const QString target = dir.filePath("target.php");
+    writeFile(target, "");
+    form->OpenFile(target);
+    ASSERT_TRUE(waitFor([this] { return form->Documents->count() == 4; }));
+    EditorControl *editor = form->ActiveDocument()->EditMemo;
+    item("btn_filebrowser_insert_filename")->trigger();
+    EXPECT_EQ(editor->text(), "a.php\nb.html\nc.css\n");
+    editor->undo();
+    EXPECT_EQ(editor->text(), "");
+    selectFiles({"b.html"});
+    item("btn_filebrowser_insert_fullpath")->trigger();
+    EXPECT_EQ(editor->text(), web + "/b.html\n");
+
+    // A folder selected in the list is no file: the button stays off.
+    selectFiles({});
+    EXPECT_FALSE(open->isEnabled());
+}
+
+// "New File..." asks for a name in the folder selected in the tree; an existing name
+// shows "File already exists!", a name that is no plain name is refused, and without a
+// selected folder nothing is asked.
+TEST_F(FileBrowserWindow, NewFileNeedsAFolderAndAPlainName)
+{
+    const QString base = folder("newfile");
+    showBrowser();
+    browser->SetRoot(base);
+    ASSERT_TRUE(browser->SelectedFolder().isEmpty());
+    answers = {"newfile.php"};
+    item("btn_filebrowser_new_file")->trigger();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(QFile::exists(base + "/newfile.php"));
+
+    const QString sub = folder("newfile/sub");
+    browser->SelectFolder(sub);
+    ASSERT_EQ(browser->SelectedFolder(), sub);
+    answers = {"newfile.php"};
+    item("btn_filebrowser_new_file")->trigger();
+    EXPECT_EQ(asked, QStringList{"Create new file|Filename|newfile.php"});
+    EXPECT_TRUE(QFileInfo(sub + "/newfile.php").isFile());
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(listShows({"newfile.php"}));
+
+    writeFile(sub + "/newfile.php", "kept");
+    answers = {"newfile.php"};
+    item("btn_filebrowser_new_file")->trigger();
+    EXPECT_EQ(errors, QStringList{"File already exists!"});
+    EXPECT_EQ(testsupport::readFile(sub + "/newfile.php"), "kept");
+
+    for (const QString &bad : {QString("../escape.php"), QString("a/b.php"), QString("."),
+                               QString(".."), QString::fromUtf8("nul\0.php", 8), QString()}) {
+        errors.clear();
+        answers = {bad};
+        item("btn_filebrowser_new_file")->trigger();
+        EXPECT_EQ(errors.size(), 1) << bad.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(base + "/escape.php"));
+    EXPECT_EQ(QDir(sub).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"newfile.php"});
+}
+
+// "New Folder..." makes the folder and shows it in the list; an empty name, Cancel or an
+// existing folder do nothing, and a name that is no plain name fails.
+TEST_F(FileBrowserWindow, NewFolderShowsTheNewFolder)
+{
+    const QString base = folder("newfolder");
+    const QString sub = folder("newfolder/sub");
+    showBrowser();
+    browser->SetRoot(base);
+    answers = {"made"};
+    item("btn_filebrowser_new_folder")->trigger();
+    EXPECT_TRUE(asked.isEmpty());
+
+    browser->SelectFolder(sub);
+    answers = {""};
+    item("btn_filebrowser_new_folder")->trigger();
+    item("btn_filebrowser_new_folder")->trigger(); // cancelled
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.first(), "Create a new folder|Folder name:|");
+    EXPECT_TRUE(QDir(sub).isEmpty());
+
+    answers = {"made"};
+    item("btn_filebrowser_new_folder")->trigger();
+    EXPECT_TRUE(QFileInfo(sub + "/made").isDir());
+    EXPECT_EQ(browser->SelectedFolder(), sub + "/made");
+    EXPECT_EQ(browser->ListFolder(), sub + "/made");
+    // Refresh reads the disk again and keeps the tree's expanded folders and selection.
+    item("btn_filebrowser_refresh")->trigger();
+    EXPECT_EQ(browser->SelectedFolder(), sub + "/made");
+    EXPECT_TRUE(browser->FileDir()->isExpanded(browser->DirModel()->index(sub)));
+
+    for (const QString &bad : {QString("x/y"), QString(".."), QString::fromUtf8("n\0", 2)}) {
+        errors.clear();
+        browser->SelectFolder(sub);
+        answers = {bad};
+        item("btn_filebrowser_new_folder")->trigger();
+        EXPECT_EQ(errors, QStringList{"Unable to create a new folder"}) << bad.toStdString();
+    }
+    EXPECT_EQ(QDir(sub).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"made"});
+}
+
+// The list's pop-up renames in place, refusing names with "/" and names already taken,
+// and moves the selected files to the desktop's trash after asking.
+TEST_F(FileBrowserWindow, PopupRenamesAndMovesToTrash)
+{
+    const QString base = folder("popup");
+    writeFile(base + "/old.php", "1");
+    writeFile(base + "/taken.php", "2");
+    showBrowser();
+    browser->SelectFolder(base);
+    ASSERT_TRUE(listShows({"old.php", "taken.php"}));
+
+    const auto rename = [&](const QString &from, const QString &to) {
+        selectFiles({from});
+        browser->FileList()->setCurrentIndex(browser->ListModel()->index(base + "/" + from));
+        QMenu *menu = browser->BuildMenu(browser->FileList());
+        QAction *action = menuItem(menu, "Rename");
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        delete menu;
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *open : browser->FileList()->viewport()->findChildren<QLineEdit *>())
+            if (open->isVisible())
+                editor = open;
+        ASSERT_NE(editor, nullptr);
+        editor->setText(to);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The closed editor goes now, so the next rename finds only its own.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    rename("old.php", "../out.php");
+    rename("old.php", "taken.php");
+    EXPECT_EQ(testsupport::readFile(base + "/taken.php"), "2");
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.php")));
+    rename("old.php", "new.php");
+    EXPECT_TRUE(listShows({"new.php", "taken.php"})) << listNames().join(",").toStdString();
+
+    selectFiles({"taken.php"});
+    QMenu *menu = browser->BuildMenu(browser->FileList());
+    QAction *trash = menuItem(menu, "Move to Trash");
+    ASSERT_NE(trash, nullptr);
+    trash->trigger();
+    delete menu;
+    EXPECT_EQ(confirmed, QStringList{"Are you sure you wish to delete selected item(s)?"});
+    EXPECT_FALSE(QFile::exists(base + "/taken.php"));
+    EXPECT_EQ(testsupport::readFile(dir.filePath("xdgdata/Trash/files/taken.php")), "2");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+// Without a selected file the list's pop-up is the "New" menu, which offers the files of
+// the XDG templates folder; one copies into the folder the list shows, never over a file.
+TEST_F(FileBrowserWindow, NewMenuOffersTheTemplatesFolder)
+{
+    const QString templates = folder("Templates");
+    writeFile(templates + "/Web page.html", "<!DOCTYPE html>\n");
+    writeFile(dir.filePath("xdgconfig/user-dirs.dirs"),
+              "XDG_TEMPLATES_DIR=\"" + templates.toUtf8() + "\"\n");
+    const QString base = folder("fromtemplate");
+    showBrowser();
+    browser->SelectFolder(base);
+    QMenu *menu = browser->BuildMenu(browser->FileList());
+    EXPECT_NE(menuItem(menu, "New Folder..."), nullptr);
+    EXPECT_NE(menuItem(menu, "New File..."), nullptr);
+    QAction *page = menuItem(menu, "Web page");
+    ASSERT_NE(page, nullptr);
+    page->trigger();
+    EXPECT_EQ(testsupport::readFile(base + "/Web page.html"), "<!DOCTYPE html>\n");
+    writeFile(base + "/Web page.html", "mine");
+    page->trigger();
+    delete menu;
+    EXPECT_EQ(errors, QStringList{"File already exists!"});
+    EXPECT_EQ(testsupport::readFile(base + "/Web page.html"), "mine");
+}
+
+// Options > Localhost is enabled only for an existing server folder and shows it.
+TEST_F(FileBrowserWindow, LocalhostShowsTheServerFolder)
+{
+    const QString server = folder("www");
+    writeFile(server + "/index.php", "<?php\n");
+    showBrowser();
+    QAction *localhost = item("btn_filebrowser_options_localhost");
+    auto *options = browser->findChild<QMenu *>("FileBrowserOptions");
+    ASSERT_NE(options, nullptr);
+    form->Settings().setValue(Settings::edt_localserverpath_Text, dir.filePath("missing"));
+    emit options->aboutToShow();
+    EXPECT_FALSE(localhost->isEnabled());
+    form->Settings().setValue(Settings::edt_localserverpath_Text, server);
+    emit options->aboutToShow();
+    EXPECT_TRUE(localhost->isEnabled());
+    localhost->trigger();
+    EXPECT_EQ(browser->ListFolder(), server);
+    EXPECT_TRUE(listShows({"index.php"}));
+
+    // The other roots: the home folder and each mounted volume, "/" first.
+    item("btn_filebrowser_options_personal")->trigger();
+    EXPECT_EQ(browser->RootFolder(), QDir::homePath());
+    EXPECT_TRUE(browser->SelectedFolder().isEmpty());
+    auto *drives = browser->findChild<QMenu *>("btn_filebrowser_options_drives");
+    ASSERT_NE(drives, nullptr);
+    ASSERT_FALSE(drives->actions().isEmpty());
+    EXPECT_TRUE(drives->menuAction()->isEnabled());
+    browser->SelectFolder(server);
+    drives->actions().first()->trigger();
+    EXPECT_EQ(browser->RootFolder(), "/");
+    EXPECT_EQ(browser->ListFolder(), "/");
+}
+
+// The folder selected in the tree is remembered in "filebrowser.txt" and shown again at
+// the next start; version control's "File Browser" target reads it.
+TEST_F(FileBrowserWindow, RemembersTheSelectedFolderAcrossARestart)
+{
+    const QString kept = folder("kept/inner");
+    writeFile(kept + "/page.php", "");
+    showBrowser();
+    browser->SelectFolder(kept);
+    // The list's sort goes with its column layout.
+    browser->FileList()->sortByColumn(3, Qt::DescendingOrder);
+    EXPECT_EQ(form->Services().Panels->FileBrowserFolder(), kept);
+    EXPECT_EQ(form->Settings().value(Settings::edt_filebrowser_lastdir_Text), kept);
+    const QString stateFile = SettingsFolder + "filebrowser.txt";
+    closeWindow();
+    EXPECT_EQ(TSafeFile::readLines(stateFile).value(0), kept);
+
+    startWindow();
+    EXPECT_EQ(browser->SelectedFolder(), kept);
+    EXPECT_EQ(form->Services().Panels->FileBrowserFolder(), kept);
+    showBrowser();
+    EXPECT_EQ(browser->SelectedFolder(), kept);
+    EXPECT_EQ(browser->ListFolder(), kept);
+    EXPECT_EQ(browser->FileList()->header()->sortIndicatorSection(), 3);
+    EXPECT_EQ(browser->FileList()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+// Snapshots: saving brings the file browser forward (never hides it) and keeps the tree's
+// view under a name; deleting selects the entry now at its place, else the last; the
+// names and views come back after a restart and restore the tree.
+TEST_F(FileBrowserWindow, SnapshotsKeepNamedViewsOfTheTree)
+{
+    const QString base = folder("snap");
+    const QString one = folder("snap/one/deep");
+    const QString two = folder("snap/two");
+    const QString three = folder("snap/three");
+    QAction *save = item("btnSaveFileSnapShot");
+    QAction *load = item("btnLoadFileSnapShot");
+    QAction *remove = item("btnDeleteFileSnapShot");
+    QListWidget *list = snapshots->ListBoxViews();
+    browser->SetRoot(base);
+    dock("frmDockFileBrowser")->hide();
+    for (const QString &selected : {one, two, three}) {
+        browser->SelectFolder(selected);
+        answers = {QFileInfo(selected).fileName()};
+        EXPECT_TRUE(save->isEnabled());
+        save->trigger();
+        EXPECT_TRUE(dock("frmDockFileBrowser")->isVisible());
+    }
+    // Saving with the panel shown keeps it shown; a name saved again takes the new view.
+    browser->FileDir()->collapseAll();
+    browser->SelectFolder(one);
+    answers = {"deep"};
+    save->trigger();
+    EXPECT_TRUE(dock("frmDockFileBrowser")->isVisible());
+    EXPECT_EQ(asked.first(), "File Browser - Snapshot|Enter a name for the new snapshot|");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(QFile::exists(SettingsFolder + "filebrowsersnapshots_data.txt"));
+    EXPECT_EQ(TSafeFile::readLines(SettingsFolder + "filebrowsersnapshots_content.txt"),
+              (QStringList{"deep", "two", "three"}));
+
+    closeWindow();
+    startWindow();
+    list = snapshots->ListBoxViews();
+    ASSERT_EQ(list->count(), 3);
+    load = item("btnLoadFileSnapShot");
+    remove = item("btnDeleteFileSnapShot");
+    EXPECT_FALSE(load->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    dock("frmDockFileBrowser")->hide();
+    list->setCurrentRow(0);
+    EXPECT_TRUE(load->isEnabled());
+    load->trigger();
+    EXPECT_TRUE(dock("frmDockFileBrowser")->isVisible());
+    EXPECT_EQ(browser->RootFolder(), base);
+    EXPECT_EQ(browser->SelectedFolder(), one);
+    EXPECT_TRUE(browser->FileDir()->isExpanded(browser->DirModel()->index(base + "/one")));
+    list->setCurrentRow(2);
+    load->trigger();
+    EXPECT_EQ(browser->SelectedFolder(), three);
+
+    // The middle one: the former third is selected; the last one: the new last one.
+    list->setCurrentRow(1);
+    remove->trigger();
+    EXPECT_EQ(list->currentItem()->text(), "three");
+    EXPECT_TRUE(list->currentItem()->isSelected());
+    remove->trigger();
+    EXPECT_EQ(list->currentItem()->text(), "deep");
+    remove->trigger();
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_TRUE(
+        TSafeFile::readLines(SettingsFolder + "filebrowsersnapshots_content.txt").isEmpty());
+}
+
+// With the Subversion target "File Browser", the folder-wide commands work on the folder
+// selected in the file browser.
+TEST_F(FileBrowserWindow, SubversionTargetIsTheSelectedFolder)
+{
+    closeWindow();
+    startWindow(true);
+    const QString stub = dir.filePath("stub/svn");
+    writeFile(stub, "#!/bin/sh\ncat > /dev/null\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
+    QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    form->Settings().setValue(Settings::edtSvnPath_Text, stub);
+    form->Settings().setValue(Settings::rbSvnFile_Checked, false);
+    form->Settings().setValue(Settings::rbSvnFileBrowser_Checked, true);
+    const QString document = dir.filePath("doc.php");
+    writeFile(document, "<?php\n");
+    form->OpenFile(document);
+    ASSERT_TRUE(waitFor([this] { return form->ActiveDocument() != nullptr; }));
+    const QString target = folder("repository/trunk");
+    showBrowser();
+    browser->SelectFolder(target);
+
+    toolstest::ToolDialogAnswers answers;
+    item("btnSvnLog")->trigger();
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(stub + ".args"); }));
+    ASSERT_TRUE(waitFor([&] {
+        return testsupport::readFile(stub + ".args").endsWith(target.toUtf8() + "@\n");
+    })) << testsupport::readFile(stub + ".args").toStdString();
+    EXPECT_EQ(testsupport::readFile(stub + ".args"),
+              "log\n--non-interactive\n" + target.toUtf8() + "@\n");
+}
