@@ -6,6 +6,7 @@
 
 #include <QEventLoop>
 #include <QHash>
+#include <QMutex>
 #include <QPointer>
 #include <QTimer>
 
@@ -22,10 +23,27 @@ const QString kService = QStringLiteral("Velmora");
 constexpr int kProbeTimeoutMs = 3000;
 constexpr int kJobTimeoutMs = 15000;
 
-std::optional<bool> g_available;
-// What this process last wrote or read per entry: a workspace saved again and again
-// does not write the same passwords into the keyring each time.
-QHash<QString, QString> g_known;
+struct SecretState
+{
+    // Accounts may be read on workers too (addresses resolved in the background).
+    QMutex mutex;
+    std::optional<bool> available;
+    // What this process last wrote or read per entry: a workspace saved again and again
+    // does not write the same passwords into the keyring each time.
+    QHash<QString, QString> known;
+};
+
+SecretState &state()
+{
+    static SecretState s;
+    return s;
+}
+
+void remember(const QString &key, const QString &secret)
+{
+    QMutexLocker lock(&state().mutex);
+    state().known.insert(key, secret);
+}
 
 // Runs job until it finishes or the time-out passes; the job deletes itself either way.
 bool runJob(QKeychain::Job *job, int timeoutMs, QString *error)
@@ -64,25 +82,33 @@ bool runJob(QKeychain::Job *job, int timeoutMs, QString *error)
 
 bool TFSSecretStore::Available(bool fresh)
 {
-    if (g_available && !fresh)
-        return *g_available;
+    {
+        QMutexLocker lock(&state().mutex);
+        if (state().available && !fresh)
+            return *state().available;
+    }
     auto *job = new QKeychain::ReadPasswordJob(kService);
     job->setKey(QStringLiteral("velmora-probe"));
     job->setInsecureFallback(false);
     QString error;
     const bool read = runJob(job, kProbeTimeoutMs, &error);
     // A missing entry is an answer too.
-    g_available = read || error == QLatin1String("not found");
-    if (!*g_available)
+    const bool available = read || error == QLatin1String("not found");
+    if (!available)
         qCInfo(lcRemoteFs) << "No secret service:" << error;
-    return *g_available;
+    QMutexLocker lock(&state().mutex);
+    state().available = available;
+    return available;
 }
 
 bool TFSSecretStore::Write(const QString &key, const QString &secret, QString *error)
 {
-    const auto known = g_known.constFind(key);
-    if (known != g_known.constEnd() && *known == secret)
-        return true;
+    {
+        QMutexLocker lock(&state().mutex);
+        const auto known = state().known.constFind(key);
+        if (known != state().known.constEnd() && *known == secret)
+            return true;
+    }
     auto *job = new QKeychain::WritePasswordJob(kService);
     job->setKey(key);
     job->setInsecureFallback(false);
@@ -90,7 +116,7 @@ bool TFSSecretStore::Write(const QString &key, const QString &secret, QString *e
     QString reason;
     const bool ok = runJob(job, kJobTimeoutMs, &reason);
     if (ok)
-        g_known.insert(key, secret);
+        remember(key, secret);
     if (!ok) {
         qCWarning(lcRemoteFs) << "The keyring refused a password:" << reason;
         if (error)
@@ -114,7 +140,7 @@ bool TFSSecretStore::Read(const QString &key, QString &secret, QString *error)
                      });
     if (runJob(job, kJobTimeoutMs, &reason)) {
         secret = text;
-        g_known.insert(key, secret);
+        remember(key, secret);
         return true;
     }
     if (reason == QLatin1String("not found"))
@@ -131,7 +157,10 @@ bool TFSSecretStore::Remove(const QString &key)
     job->setKey(key);
     job->setInsecureFallback(false);
     QString reason;
-    g_known.remove(key);
+    {
+        QMutexLocker lock(&state().mutex);
+        state().known.remove(key);
+    }
     return runJob(job, kJobTimeoutMs, &reason) || reason == QLatin1String("not found");
 }
 
