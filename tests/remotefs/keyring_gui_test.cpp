@@ -187,4 +187,53 @@ TEST_F(KeyringWindow, ManagerMovesPasswordsIntoTheKeyring)
         << server.log().toStdString();
 }
 
+// Each kind of login has its entry: FTP and SFTP passwords per user, host and port, a
+// private key's passphrase per key. A password changed later replaces the entry; one
+// cleared leaves the account without a password and without the marker.
+TEST_F(KeyringWindow, EachLoginKindHasItsEntry)
+{
+    struct Case
+    {
+        uint8_t type;
+        const char *privateKey;
+        const char *entry;
+    };
+    const Case cases[] = {
+        {TFSFtpSettings::ctFtp, "", "ftp://kim@files.example.org:21"},
+        {TFSFtpSettings::ctSftpPassword, "", "sftp://kim@files.example.org:2200"},
+        {TFSFtpSettings::ctSftpKey, "deploy", "sshkey:deploy"},
+    };
+    auto save = [&](const QString &suffix) {
+        IXMLFtpType accounts = NewFtpAccounts();
+        for (const Case &c : cases) {
+            TXMLItemType &item = accounts->Add();
+            item.SetName(QString::fromLatin1(c.entry));
+            item.SetUsername("kim");
+            item.SetHost("files.example.org");
+            item.SetPort(c.type == TFSFtpSettings::ctSftpPassword ? 2200 : 21);
+            item.SetPassive(true);
+            item.SetConnectionType(c.type);
+            item.SetPrivateKey(QString::fromLatin1(c.privateKey));
+            item.SetPassword2(suffix.isEmpty() ? QString() : c.entry + suffix);
+        }
+        accounts->Save(accountsFile());
+    };
+    for (const QString suffix : {"-first", "-second"}) {
+        save(suffix);
+        const IXMLFtpType read = LoadFtpAccounts(accountsFile());
+        for (int i = 0; i < 3; ++i) {
+            const QString expected = cases[i].entry + suffix;
+            EXPECT_EQ(service->lookup("Velmora", cases[i].entry), expected.toUtf8());
+            EXPECT_TRUE(read->Item(i).PasswordInKeyring()) << cases[i].entry;
+            EXPECT_EQ(read->Item(i).GetPassword2(), expected);
+        }
+    }
+    save(QString());
+    const QByteArray text = testsupport::readFile(accountsFile());
+    EXPECT_FALSE(text.contains("passwordStore")) << text.toStdString();
+    const IXMLFtpType cleared = LoadFtpAccounts(accountsFile());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cleared->Item(i).GetPassword2(), "") << cases[i].entry;
+}
+
 } // namespace
