@@ -68,8 +68,9 @@ bool readAccount(const TXMLWorkspaceItemType &e, TFSFtpSettings &s)
     s.PrivateKey = e.Attribute(QStringLiteral("privateKey"));
     if (e.Attribute(TFSSecretStore::MarkerAttribute) == TFSSecretStore::MarkerValue) {
         // Without the service the item reads as one without a password.
-        if (TFSSecretStore::Available())
-            TFSSecretStore::Read(TFSSecretStore::KeyOf(s), s.Password);
+        const QString key = TFSSecretStore::KeyOf(s);
+        if (!TFSSecretStore::Available() || !TFSSecretStore::Read(key, s.Password))
+            TFSSecretStore::NoteUnreadable(key);
     } else {
         s.Password =
             PasswordDecoder ? PasswordDecoder(password) : QString::fromUtf8(HexDecode(password));
@@ -136,8 +137,9 @@ void writeItem(const TXMLWorkspaceType &workspace, const IFSBaseItem &item,
         // Asked once per write, and only when a password is to be stored.
         if (!s.Password.isEmpty() && !keyring)
             keyring = TFSSecretStore::Available();
-        if (!s.Password.isEmpty() && *keyring
-            && TFSSecretStore::Write(TFSSecretStore::KeyOf(s), s.Password)) {
+        const QString key = TFSSecretStore::KeyOf(s);
+        if ((s.Password.isEmpty() && TFSSecretStore::Unreadable(key))
+            || (!s.Password.isEmpty() && *keyring && TFSSecretStore::Write(key, s.Password))) {
             e.SetAttribute(QStringLiteral("password"), QString());
             e.SetAttribute(TFSSecretStore::MarkerAttribute, TFSSecretStore::MarkerValue);
         } else {

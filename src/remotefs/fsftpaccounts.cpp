@@ -83,6 +83,7 @@ QString TXMLItemType::GetPassword2() const
         QString secret;
         if (TFSSecretStore::Available() && TFSSecretStore::Read(SecretKey(), secret))
             return secret;
+        TFSSecretStore::NoteUnreadable(SecretKey());
         return QString();
     }
     return DecodeFtpPassword(Text("password2"), false);
@@ -98,8 +99,10 @@ void TXMLItemType::SetPassword2(const QString &plain)
 
 QList<QPair<QString, QString>> TXMLItemType::StoredAttributes(bool keyring) const
 {
-    if (!PasswordPending() || !keyring
-        || !TFSSecretStore::Write(SecretKey(), m_password))
+    const bool unreadable =
+        m_passwordSet && m_password.isEmpty() && TFSSecretStore::Unreadable(SecretKey());
+    if (!unreadable
+        && (!PasswordPending() || !keyring || !TFSSecretStore::Write(SecretKey(), m_password)))
         return m_attributes;
     TXMLItemType stored = *this;
     stored.Set(QStringLiteral("password2"), QString());

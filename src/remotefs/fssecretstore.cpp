@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QPointer>
 #include <QTimer>
 
@@ -31,6 +32,7 @@ struct SecretState
     // What this process last wrote or read per entry: a workspace saved again and again
     // does not write the same passwords into the keyring each time.
     QHash<QString, QString> known;
+    QSet<QString> unreadable;
 };
 
 SecretState &state()
@@ -115,8 +117,11 @@ bool TFSSecretStore::Write(const QString &key, const QString &secret, QString *e
     job->setTextData(secret);
     QString reason;
     const bool ok = runJob(job, kJobTimeoutMs, &reason);
-    if (ok)
+    if (ok) {
         remember(key, secret);
+        QMutexLocker lock(&state().mutex);
+        state().unreadable.remove(key);
+    }
     if (!ok) {
         qCWarning(lcRemoteFs) << "The keyring refused a password:" << reason;
         if (error)
@@ -162,6 +167,18 @@ bool TFSSecretStore::Remove(const QString &key)
         state().known.remove(key);
     }
     return runJob(job, kJobTimeoutMs, &reason) || reason == QLatin1String("not found");
+}
+
+void TFSSecretStore::NoteUnreadable(const QString &key)
+{
+    QMutexLocker lock(&state().mutex);
+    state().unreadable.insert(key);
+}
+
+bool TFSSecretStore::Unreadable(const QString &key)
+{
+    QMutexLocker lock(&state().mutex);
+    return state().unreadable.contains(key);
 }
 
 QString TFSSecretStore::KeyOf(const TFSFtpSettings &s)

@@ -33,6 +33,12 @@ public:
     static bool Read(const QString &key, QString &secret, QString *error = nullptr);
     static bool Remove(const QString &key);
 
+    // Entries that a file names but that could not be read (no service, a refusal): a
+    // writer that gets an empty password for one of them keeps the marker, so that a
+    // session without the keyring does not cut the file's link to the password.
+    static void NoteUnreadable(const QString &key);
+    static bool Unreadable(const QString &key);
+
     // The entry of an account's password: one per protocol, user, host and port, and one
     // per private key for a key's passphrase, so that accounts, workspace items and
     // addresses naming the same login share it.

@@ -1,6 +1,7 @@
 // Without a secret service (a private session bus on which none runs) the account dialog
 // says where passwords go, and the accounts file keeps them enciphered as before, readable
-// only by its owner.
+// only by its owner. An account whose password another session put in the keyring keeps
+// pointing there.
 #include "app/ui/mainform.h"
 #include "base/ftpurl.h"
 #include "base/passwordcipher.h"
@@ -62,6 +63,11 @@ TEST(NoKeyringWindow, AccountDialogWarnsAndTheFileKeepsThePassword)
     RegisterRemoteFsPart(form);
     form.Create({});
     const QString password = QStringLiteral("s3cret-%1").arg(QCoreApplication::applicationPid());
+    // An account whose password went to the keyring in another session.
+    const QString file = FtpAccountsFileName(SettingsFolder);
+    testsupport::writeFile(file, "<?xml version=\"1.0\"?>\n<ftp><item name=\"Kept\" "
+                                 "username=\"web\" host=\"h\" password2=\"\" port=\"21\" "
+                                 "passive=\"-1\" passwordStore=\"keyring\"/></ftp>\n");
 
     QString warning;
     NoKeyringAnswer<TDlgFtpOverview> manager([&](TDlgFtpOverview *d) {
@@ -84,18 +90,19 @@ TEST(NoKeyringWindow, AccountDialogWarnsAndTheFileKeepsThePassword)
     EXPECT_EQ(warning, "No secret service is running: passwords are kept in the settings "
                        "folder, enciphered, in files that only you can read.");
 
-    const QString file = FtpAccountsFileName(SettingsFolder);
     const QByteArray text = testsupport::readFile(file);
-    EXPECT_FALSE(text.contains("passwordStore")) << text.toStdString();
+    // The other session's account still names the keyring; the new one does not.
+    EXPECT_EQ(text.count("passwordStore=\"keyring\""), 1) << text.toStdString();
     EXPECT_FALSE(text.contains(password.toUtf8()));
     EXPECT_TRUE(text.contains("password2=\"" + EncodeFtpPassword(password).toUtf8() + "\""))
         << text.toStdString();
     EXPECT_EQ(QFile(file).permissions() & 0x0077, 0) << "group or others may read";
     const IXMLFtpType accounts = LoadFtpAccounts(file);
-    ASSERT_EQ(accounts->GetCount(), 1);
+    ASSERT_EQ(accounts->GetCount(), 2);
+    EXPECT_TRUE(accounts->Item(0).PasswordInKeyring());
     TFSFtpSettings settings;
     QString remoteDir;
-    ReadAccount(accounts->Item(0), settings, remoteDir);
+    ReadAccount(accounts->Item(1), settings, remoteDir);
     EXPECT_EQ(settings.ConnectionType, TFSFtpSettings::ctSftpPassword);
     EXPECT_EQ(settings.Password, password);
 }
