@@ -7,8 +7,8 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QMutex>
-#include <QSet>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <optional>
@@ -139,10 +139,9 @@ bool TFSSecretStore::Read(const QString &key, QString &secret, QString *error)
     QString reason;
     QPointer<QKeychain::ReadPasswordJob> guard(job);
     QString text;
-    QObject::connect(job, &QKeychain::Job::finished, job,
-                     [&text](QKeychain::Job *j) {
-                         text = static_cast<QKeychain::ReadPasswordJob *>(j)->textData();
-                     });
+    QObject::connect(job, &QKeychain::Job::finished, job, [&text](QKeychain::Job *j) {
+        text = static_cast<QKeychain::ReadPasswordJob *>(j)->textData();
+    });
     if (runJob(job, kJobTimeoutMs, &reason)) {
         secret = text;
         remember(key, secret);

@@ -43,6 +43,6 @@ public:
     // per private key for a key's passphrase, so that accounts, workspace items and
     // addresses naming the same login share it.
     static QString KeyOf(const TFSFtpSettings &settings);
-    static QString KeyOf(int connectionType, const QString &userName, const QString &host,
-                         int port, const QString &privateKey);
+    static QString KeyOf(int connectionType, const QString &userName, const QString &host, int port,
+                         const QString &privateKey);
 };

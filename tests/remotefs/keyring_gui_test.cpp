@@ -109,8 +109,7 @@ TEST_F(KeyringWindow, ManagerMovesPasswordsIntoTheKeyring)
     const QString oldPassword = QUuid::createUuid().toString(QUuid::Id128);
     const QString newPassword = QUuid::createUuid().toString(QUuid::Id128);
     peers::FtpServer server;
-    ASSERT_TRUE(server.start(serverRoot.path(), "web", newPassword))
-        << server.log().toStdString();
+    ASSERT_TRUE(server.start(serverRoot.path(), "web", newPassword)) << server.log().toStdString();
     const QString port = QString::number(server.port());
     testsupport::writeFile(
         accountsFile(),
