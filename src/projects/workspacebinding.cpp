@@ -7,10 +7,13 @@
 #include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fslocalfileitem.h"
 #include "remotefs/fsremoteconnection.h"
+#include "remotefs/fssecretstore.h"
 #include "remotefs/fsvirtualitem.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <optional>
 
 namespace WorkspaceBinding {
 namespace {
@@ -58,13 +61,20 @@ bool readAccount(const TXMLWorkspaceItemType &e, TFSFtpSettings &s)
     if (!ok)
         return false;
     s.ConnectionType = typeValue >= 0 && typeValue <= 2 ? uint8_t(typeValue) : 0;
-    s.Password =
-        PasswordDecoder ? PasswordDecoder(password) : QString::fromUtf8(HexDecode(password));
     const bool hidden = TXMLProjectNode::ParseBool(e.Attribute(QStringLiteral("listHidden")), &ok);
     if (ok)
         s.ShowHiddenFiles = hidden;
     s.ServerKey = e.Attribute(QStringLiteral("serverKey"));
     s.PrivateKey = e.Attribute(QStringLiteral("privateKey"));
+    if (e.Attribute(TFSSecretStore::MarkerAttribute) == TFSSecretStore::MarkerValue) {
+        // Without the service the item reads as one without a password.
+        const QString key = TFSSecretStore::KeyOf(s);
+        if (!TFSSecretStore::Available() || !TFSSecretStore::Read(key, s.Password))
+            TFSSecretStore::NoteUnreadable(key);
+    } else {
+        s.Password =
+            PasswordDecoder ? PasswordDecoder(password) : QString::fromUtf8(HexDecode(password));
+    }
     return true;
 }
 
@@ -102,7 +112,7 @@ void link(const IFSVirtualItem &folder, const TXMLWorkspaceChildItemsType &ids,
 }
 
 void writeItem(const TXMLWorkspaceType &workspace, const IFSBaseItem &item,
-               QSet<QByteArray> &written)
+               QSet<QByteArray> &written, std::optional<bool> &keyring)
 {
     const QString type = ClassTypeOf(item);
     if (type.isEmpty())
@@ -123,9 +133,20 @@ void writeItem(const TXMLWorkspaceType &workspace, const IFSBaseItem &item,
         e.SetAttribute(QStringLiteral("host"), s.Host);
         e.SetAttribute(QStringLiteral("port"), QString::number(s.Port));
         e.SetAttribute(QStringLiteral("username"), s.UserName);
-        e.SetAttribute(QStringLiteral("password"), PasswordEncoder
-                                                       ? PasswordEncoder(s.Password)
-                                                       : HexEncode(s.Password.toUtf8()));
+        // The keyring marker is documented with TFSSecretStore.
+        // Asked once per write, and only when a password is to be stored.
+        if (!s.Password.isEmpty() && !keyring)
+            keyring = TFSSecretStore::Available();
+        const QString key = TFSSecretStore::KeyOf(s);
+        if ((s.Password.isEmpty() && TFSSecretStore::Unreadable(key))
+            || (!s.Password.isEmpty() && *keyring && TFSSecretStore::Write(key, s.Password))) {
+            e.SetAttribute(QStringLiteral("password"), QString());
+            e.SetAttribute(TFSSecretStore::MarkerAttribute, TFSSecretStore::MarkerValue);
+        } else {
+            e.SetAttribute(QStringLiteral("password"), PasswordEncoder
+                                                           ? PasswordEncoder(s.Password)
+                                                           : HexEncode(s.Password.toUtf8()));
+        }
         e.SetAttribute(QStringLiteral("passiveMode"), flag(s.Passive));
         e.SetAttribute(QStringLiteral("listHidden"), flag(s.ShowHiddenFiles));
         e.SetAttribute(QStringLiteral("connectionType"), QString::number(s.ConnectionType));
@@ -139,7 +160,7 @@ void writeItem(const TXMLWorkspaceType &workspace, const IFSBaseItem &item,
             if (!ClassTypeOf(child).isEmpty())
                 ids.Add().SetId(QString::fromLatin1(child->GetId()));
         for (const IFSBaseItem &child : children)
-            writeItem(workspace, child, written);
+            writeItem(workspace, child, written, keyring);
     }
 }
 
@@ -204,8 +225,9 @@ void Write(const TXMLWorkspaceType &workspace, const IFSVirtualItem &root)
         if (!ClassTypeOf(child).isEmpty())
             rootElement.Items().Add().SetId(QString::fromLatin1(child->GetId()));
     QSet<QByteArray> written;
+    std::optional<bool> keyring;
     for (const IFSBaseItem &child : children)
-        writeItem(workspace, child, written);
+        writeItem(workspace, child, written, keyring);
 }
 
 } // namespace WorkspaceBinding

@@ -4,6 +4,7 @@
 #include "base/passwordcipher.h"
 #include "base/safefile.h"
 #include "remotefs/fserror.h"
+#include "remotefs/fssecretstore.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -51,14 +52,62 @@ void TXMLItemType::Set(const QString &name, const QString &value)
     m_attributes.append({name, value});
 }
 
+void TXMLItemType::Remove(const QString &name)
+{
+    for (int i = 0; i < m_attributes.size(); ++i)
+        if (m_attributes[i].first == name) {
+            m_attributes.removeAt(i);
+            return;
+        }
+}
+
+bool TXMLItemType::PasswordInKeyring() const
+{
+    return Text("passwordStore") == TFSSecretStore::MarkerValue;
+}
+
+QString TXMLItemType::SecretKey() const
+{
+    bool ok = false;
+    const int port = Text("port").trimmed().toInt(&ok);
+    return TFSSecretStore::KeyOf(GetConnectionType(), GetUsername(), GetHost(), ok ? port : 0,
+                                 GetPrivateKey());
+}
+
 QString TXMLItemType::GetPassword2() const
 {
+    if (m_passwordSet)
+        return m_password;
+    if (PasswordInKeyring()) {
+        // Without the service the account reads as one without a password.
+        QString secret;
+        if (TFSSecretStore::Available() && TFSSecretStore::Read(SecretKey(), secret))
+            return secret;
+        TFSSecretStore::NoteUnreadable(SecretKey());
+        return QString();
+    }
     return DecodeFtpPassword(Text("password2"), false);
 }
 
 void TXMLItemType::SetPassword2(const QString &plain)
 {
+    m_password = plain;
+    m_passwordSet = true;
     Set(QStringLiteral("password2"), EncodeFtpPassword(plain, false));
+    Remove(TFSSecretStore::MarkerAttribute);
+}
+
+QList<QPair<QString, QString>> TXMLItemType::StoredAttributes(bool keyring) const
+{
+    const bool unreadable =
+        m_passwordSet && m_password.isEmpty() && TFSSecretStore::Unreadable(SecretKey());
+    if (!unreadable
+        && (!PasswordPending() || !keyring || !TFSSecretStore::Write(SecretKey(), m_password)))
+        return m_attributes;
+    TXMLItemType stored = *this;
+    stored.Set(QStringLiteral("password2"), QString());
+    stored.Set(TFSSecretStore::MarkerAttribute, TFSSecretStore::MarkerValue);
+    return stored.m_attributes;
 }
 
 int TXMLItemType::GetPort() const
@@ -139,9 +188,14 @@ void TXMLFtpType::Save(const QString &fileName) const
     xml.setAutoFormatting(true);
     xml.writeStartDocument(QStringLiteral("1.0"));
     xml.writeStartElement(QStringLiteral("ftp"));
+    // One probe per save, and only when a password is to be stored.
+    bool pending = false;
+    for (const TXMLItemType &item : m_items)
+        pending = pending || item.PasswordPending();
+    const bool keyring = pending && TFSSecretStore::Available(true);
     for (const TXMLItemType &item : m_items) {
         xml.writeStartElement(QStringLiteral("item"));
-        for (const auto &a : item.Attributes())
+        for (const auto &a : item.StoredAttributes(keyring))
             xml.writeAttribute(a.first, a.second);
         xml.writeEndElement();
     }

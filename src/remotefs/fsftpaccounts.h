@@ -10,7 +10,8 @@
 
 // One "item" of the accounts file "velmora_ftp.xml". Attributes keep the order they were read
 // in; new ones are added in the order the writer has always used. Password2 is deciphered
-// when read and enciphered when written.
+// when read and enciphered when written, or, where a secret service answers, kept in the
+// keyring with an empty password2 and the keyring marker (see TFSSecretStore).
 class TXMLItemType
 {
 public:
@@ -49,11 +50,24 @@ public:
     QList<QPair<QString, QString>> Attributes() const { return m_attributes; }
     void SetAttribute(const QString &name, const QString &value) { Set(name, value); }
     bool HasAttribute(const QString &name) const;
+    // The password lives in the keyring (the marker is set).
+    bool PasswordInKeyring() const;
+    // A password was set since the file was read and is not empty.
+    bool PasswordPending() const { return m_passwordSet && !m_password.isEmpty(); }
+    // The entry of this account's password in the keyring.
+    QString SecretKey() const;
+    // The attributes as the file gets them: a password set here goes to the keyring when
+    // keyring is true and the service takes it, else into password2.
+    QList<QPair<QString, QString>> StoredAttributes(bool keyring) const;
 
 private:
     QString Text(const char *name) const;
     void Set(const QString &name, const QString &value);
+    void Remove(const QString &name);
     QList<QPair<QString, QString>> m_attributes;
+    // A password set since the file was read, until the file is saved.
+    QString m_password;
+    bool m_passwordSet = false;
 };
 
 // The root "ftp": a list of "item".
@@ -67,7 +81,8 @@ public:
     void Delete(int index) { m_items.removeAt(index); }
     TXMLItemType &Add();
     TXMLItemType &Insert(int index);
-    // Writes the whole file (QSaveFile, mode 0600); raises EFSError on failure.
+    // Writes the whole file (QSaveFile, mode 0600), passwords set since the last read
+    // into the keyring where one answers; raises EFSError on failure.
     void Save(const QString &fileName) const;
 
 private:

@@ -210,6 +210,127 @@ bool ensureTestUser(const QString &name, const QString &password)
                .exitCode == 0;
 }
 
+SecretService::~SecretService()
+{
+    stop();
+}
+
+namespace {
+
+QProcessEnvironment secretServiceEnvironment(const QString &home, const QString &address)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+bool nameOwned(const QString &address, const QString &name)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("dbus-send"),
+            {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+             QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+             QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:") + name});
+    return p.waitForFinished(10000) && p.exitCode() == 0 &&
+           p.readAllStandardOutput().contains("boolean true");
+}
+
+} // namespace
+
+bool SecretService::start(bool withKeyring)
+{
+    stop();
+    if (!m_dir.isValid())
+        return false;
+    const QString home = m_dir.path();
+    for (const char *sub : {"data", "config", "cache", "run"})
+        QDir().mkpath(home + QLatin1Char('/') + QLatin1String(sub));
+    QFile::setPermissions(home + QStringLiteral("/run"), QFileDevice::ReadOwner |
+                                                            QFileDevice::WriteOwner |
+                                                            QFileDevice::ExeOwner);
+    const QString socket = home + QStringLiteral("/bus");
+    // No service folders: nothing on this bus starts unless a test starts it.
+    testsupport::writeFile(
+        home + QStringLiteral("/bus.conf"),
+        QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                       "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/"
+                       "busconfig.dtd\">\n<busconfig><type>session</type>"
+                       "<listen>unix:path=%1</listen><auth>EXTERNAL</auth>"
+                       "<policy context=\"default\">"
+                       "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+            .arg(socket)
+            .toUtf8());
+    m_address = QStringLiteral("unix:path=") + socket;
+    m_bus = std::make_unique<QProcess>();
+    m_bus->setProcessChannelMode(QProcess::MergedChannels);
+    m_bus->start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--config-file=") + home + QStringLiteral("/bus.conf"),
+                  QStringLiteral("--nofork"), QStringLiteral("--nopidfile")});
+    if (!m_bus->waitForStarted() ||
+        !testsupport::waitFor([&] { return nameOwned(m_address, "org.freedesktop.DBus"); }))
+        return false;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+    if (!withKeyring)
+        return true;
+    m_keyring = std::make_unique<QProcess>();
+    m_keyring->setProcessChannelMode(QProcess::MergedChannels);
+    m_keyring->setProcessEnvironment(secretServiceEnvironment(home, m_address));
+    // --unlock reads the login keyring's password from standard input and makes the
+    // keyring when there is none.
+    m_keyring->start(QStringLiteral("gnome-keyring-daemon"),
+                     {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                      QStringLiteral("--components=secrets")});
+    if (!m_keyring->waitForStarted())
+        return false;
+    m_keyring->write("keyring-password\n");
+    m_keyring->closeWriteChannel();
+    return testsupport::waitFor(
+        [&] { return nameOwned(m_address, QStringLiteral("org.freedesktop.secrets")); });
+}
+
+void SecretService::stop()
+{
+    for (auto *p : {&m_keyring, &m_bus}) {
+        if (*p && (*p)->state() != QProcess::NotRunning) {
+            (*p)->terminate();
+            if (!(*p)->waitForFinished(5000))
+                (*p)->kill();
+            (*p)->waitForFinished(5000);
+        }
+    }
+}
+
+QByteArray SecretService::lookup(const QString &service, const QString &key) const
+{
+    QProcess p;
+    p.setProcessEnvironment(secretServiceEnvironment(m_dir.path(), m_address));
+    p.start(QStringLiteral("secret-tool"),
+            {QStringLiteral("lookup"), QStringLiteral("server"), service, QStringLiteral("user"),
+             key});
+    p.waitForFinished(10000);
+    return p.readAllStandardOutput();
+}
+
+QString SecretService::log() const
+{
+    QString text;
+    for (const auto *p : {&m_bus, &m_keyring})
+        if (*p)
+            text += QString::fromUtf8((*p)->readAll());
+    return text;
+}
+
 } // namespace peers
 
 // libssh leaves a few OpenSSL objects unreleased when a session dies in mid-transfer (the

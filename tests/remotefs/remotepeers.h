@@ -53,6 +53,28 @@ private:
     quint16 m_port = 0;
 };
 
+// A private session bus (dbus-daemon with no activatable services) and, when asked, a real
+// secret service on it: gnome-keyring's daemon with a fresh login keyring, unlocked. Its
+// address goes into DBUS_SESSION_BUS_ADDRESS of this process, so start it before anything
+// here talks to the session bus; both stop with the object.
+class SecretService
+{
+public:
+    ~SecretService();
+    bool start(bool withKeyring);
+    void stop();
+    QString address() const { return m_address; }
+    // The secret QtKeychain stored under key for service, looked up with secret-tool.
+    QByteArray lookup(const QString &service, const QString &key) const;
+    QString log() const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_bus;
+    std::unique_ptr<QProcess> m_keyring;
+    QString m_address;
+};
+
 // A local user for password and key logins (made once, password set on every call); needs
 // root. Returns false when it cannot be made.
 bool ensureTestUser(const QString &name, const QString &password);

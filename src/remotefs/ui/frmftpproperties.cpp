@@ -5,6 +5,7 @@
 #include "remotefs/fsftpaccountsfilesource.h"
 #include "remotefs/fsftpconnectionsftp.h"
 #include "remotefs/fsremoteconnection.h"
+#include "remotefs/fssecretstore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -215,6 +217,16 @@ TFrmFtpProperties::TFrmFtpProperties(Mode mode, QWidget *parent)
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    if (!TFSSecretStore::Available(true)) {
+        // Passwords then stay in the files, enciphered with a key kept beside them.
+        auto *warning = new QLabel(
+            QStringLiteral("No secret service is running: passwords are kept in the settings "
+                           "folder, enciphered, in files that only you can read."),
+            this);
+        warning->setObjectName(QStringLiteral("lblKeyringWarning"));
+        warning->setWordWrap(true);
+        layout->addWidget(warning);
+    }
     layout->addWidget(buttons);
 }
 

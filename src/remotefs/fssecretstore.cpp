@@ -1,0 +1,198 @@
+#include "remotefs/fssecretstore.h"
+
+#include "remotefs/remotefslogging.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <QEventLoop>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+#include <optional>
+
+const QString TFSSecretStore::MarkerAttribute = QStringLiteral("passwordStore");
+const QString TFSSecretStore::MarkerValue = QStringLiteral("keyring");
+
+namespace {
+
+const QString kService = QStringLiteral("Velmora");
+// A locked keyring may ask the user to unlock it; that answer is worth waiting for,
+// a service that does not answer at all is not.
+constexpr int kProbeTimeoutMs = 3000;
+constexpr int kJobTimeoutMs = 15000;
+
+struct SecretState
+{
+    // Accounts may be read on workers too (addresses resolved in the background).
+    QMutex mutex;
+    std::optional<bool> available;
+    // What this process last wrote or read per entry: a workspace saved again and again
+    // does not write the same passwords into the keyring each time.
+    QHash<QString, QString> known;
+    QSet<QString> unreadable;
+};
+
+SecretState &state()
+{
+    static SecretState s;
+    return s;
+}
+
+void remember(const QString &key, const QString &secret)
+{
+    QMutexLocker lock(&state().mutex);
+    state().known.insert(key, secret);
+}
+
+// Runs job until it finishes or the time-out passes; the job deletes itself either way.
+bool runJob(QKeychain::Job *job, int timeoutMs, QString *error)
+{
+    job->setAutoDelete(true);
+    QPointer<QKeychain::Job> guard(job);
+    QEventLoop loop;
+    bool finished = false;
+    QKeychain::Error code = QKeychain::NoError;
+    QString text;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *j) {
+        finished = true;
+        code = j->error();
+        text = j->errorString();
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    job->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!finished) {
+        // Nobody waits any more: the late answer must not reach this frame.
+        if (guard)
+            QObject::disconnect(guard, &QKeychain::Job::finished, nullptr, nullptr);
+        if (error)
+            *error = QStringLiteral("The secret service did not answer");
+        return false;
+    }
+    if (code == QKeychain::NoError)
+        return true;
+    if (error)
+        *error = code == QKeychain::EntryNotFound ? QStringLiteral("not found") : text;
+    return false;
+}
+
+} // namespace
+
+bool TFSSecretStore::Available(bool fresh)
+{
+    {
+        QMutexLocker lock(&state().mutex);
+        if (state().available && !fresh)
+            return *state().available;
+    }
+    auto *job = new QKeychain::ReadPasswordJob(kService);
+    job->setKey(QStringLiteral("velmora-probe"));
+    job->setInsecureFallback(false);
+    QString error;
+    const bool read = runJob(job, kProbeTimeoutMs, &error);
+    // A missing entry is an answer too.
+    const bool available = read || error == QLatin1String("not found");
+    if (!available)
+        qCInfo(lcRemoteFs) << "No secret service:" << error;
+    QMutexLocker lock(&state().mutex);
+    state().available = available;
+    return available;
+}
+
+bool TFSSecretStore::Write(const QString &key, const QString &secret, QString *error)
+{
+    {
+        QMutexLocker lock(&state().mutex);
+        const auto known = state().known.constFind(key);
+        if (known != state().known.constEnd() && *known == secret)
+            return true;
+    }
+    auto *job = new QKeychain::WritePasswordJob(kService);
+    job->setKey(key);
+    job->setInsecureFallback(false);
+    job->setTextData(secret);
+    QString reason;
+    const bool ok = runJob(job, kJobTimeoutMs, &reason);
+    if (ok) {
+        remember(key, secret);
+        QMutexLocker lock(&state().mutex);
+        state().unreadable.remove(key);
+    }
+    if (!ok) {
+        qCWarning(lcRemoteFs) << "The keyring refused a password:" << reason;
+        if (error)
+            *error = reason;
+    }
+    return ok;
+}
+
+bool TFSSecretStore::Read(const QString &key, QString &secret, QString *error)
+{
+    secret.clear();
+    auto *job = new QKeychain::ReadPasswordJob(kService);
+    job->setKey(key);
+    job->setInsecureFallback(false);
+    QString reason;
+    QPointer<QKeychain::ReadPasswordJob> guard(job);
+    QString text;
+    QObject::connect(job, &QKeychain::Job::finished, job, [&text](QKeychain::Job *j) {
+        text = static_cast<QKeychain::ReadPasswordJob *>(j)->textData();
+    });
+    if (runJob(job, kJobTimeoutMs, &reason)) {
+        secret = text;
+        remember(key, secret);
+        return true;
+    }
+    if (reason == QLatin1String("not found"))
+        return true;
+    qCWarning(lcRemoteFs) << "A password could not be read from the keyring:" << reason;
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool TFSSecretStore::Remove(const QString &key)
+{
+    auto *job = new QKeychain::DeletePasswordJob(kService);
+    job->setKey(key);
+    job->setInsecureFallback(false);
+    QString reason;
+    {
+        QMutexLocker lock(&state().mutex);
+        state().known.remove(key);
+    }
+    return runJob(job, kJobTimeoutMs, &reason) || reason == QLatin1String("not found");
+}
+
+void TFSSecretStore::NoteUnreadable(const QString &key)
+{
+    QMutexLocker lock(&state().mutex);
+    state().unreadable.insert(key);
+}
+
+bool TFSSecretStore::Unreadable(const QString &key)
+{
+    QMutexLocker lock(&state().mutex);
+    return state().unreadable.contains(key);
+}
+
+QString TFSSecretStore::KeyOf(const TFSFtpSettings &s)
+{
+    return KeyOf(s.ConnectionType, s.UserName, s.Host, s.Port, s.PrivateKey);
+}
+
+QString TFSSecretStore::KeyOf(int connectionType, const QString &userName, const QString &host,
+                              int port, const QString &privateKey)
+{
+    if (connectionType == TFSFtpSettings::ctSftpKey)
+        return QStringLiteral("sshkey:") + privateKey;
+    const bool sftp = connectionType == TFSFtpSettings::ctSftpPassword;
+    const int shown = port ? port : (sftp ? 22 : 21);
+    return QStringLiteral("%1://%2@%3:%4")
+        .arg(sftp ? QStringLiteral("sftp") : QStringLiteral("ftp"), userName, host)
+        .arg(shown);
+}

@@ -1,0 +1,238 @@
+// Account passwords in a real secret service: gnome-keyring's daemon on a private session
+// bus, driven through the FTP manager of the real main window. The accounts file keeps its
+// form with an empty password and the keyring marker; the login still works from it.
+#include "app/ui/mainform.h"
+#include "base/ftpurl.h"
+#include "base/passwordcipher.h"
+#include "base/programfolders.h"
+#include "remotefs/fsftpaccounts.h"
+#include "remotefs/fssecretstore.h"
+#include "remotefs/ui/dlgftpoverview.h"
+#include "remotefs/ui/frmftpproperties.h"
+#include "remotefs/ui/fsitemmodel.h"
+#include "remotefs/ui/ftppanel.h"
+#include "remotefs/ui/registerremotefspart.h"
+
+#include "remotepeers.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers the next modal window of type T when it shows.
+template <class T> class KeyringAnswer
+{
+public:
+    explicit KeyringAnswer(std::function<void(T *)> f)
+        : m_timer(new QTimer)
+    {
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this, f] {
+            auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+            if (!w || w == m_last)
+                return;
+            m_last = w;
+            m_timer->stop();
+            ++count;
+            f(w);
+        });
+        m_timer->start(20);
+    }
+    int count = 0;
+
+private:
+    std::unique_ptr<QTimer> m_timer;
+    QPointer<T> m_last;
+};
+
+class KeyringWindow : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        service = new peers::SecretService;
+        started = service->start(true);
+    }
+    static void TearDownTestSuite()
+    {
+        delete service;
+        service = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(started) << service->log().toStdString();
+        InstallPasswordCallbacks(nullptr);
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterRemoteFsPart(*form);
+        form->Create({});
+        auto *dock = form->findChild<QDockWidget *>("frmDockFTP_1");
+        ASSERT_NE(dock, nullptr);
+        panel = qobject_cast<TFtpPanel *>(dock->widget());
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override { form.reset(); }
+
+    QString accountsFile() const { return FtpAccountsFileName(SettingsFolder); }
+
+    static peers::SecretService *service;
+    static bool started;
+    QTemporaryDir dir;
+    std::unique_ptr<TMainForm> form;
+    TFtpPanel *panel = nullptr;
+};
+
+peers::SecretService *KeyringWindow::service = nullptr;
+bool KeyringWindow::started = false;
+
+// An accounts file of the older form (enciphered password2, no marker) is read as before;
+// the manager moves its password into the keyring when it writes the list, and a new
+// account goes there too. The file keeps mode 0600 and holds neither password in any
+// form, and the panel logs in with the password from the keyring.
+TEST_F(KeyringWindow, ManagerMovesPasswordsIntoTheKeyring)
+{
+    QTemporaryDir serverRoot;
+    testsupport::writeFile(serverRoot.path() + "/listed.txt", "x");
+    const QString oldPassword = QUuid::createUuid().toString(QUuid::Id128);
+    const QString newPassword = QUuid::createUuid().toString(QUuid::Id128);
+    peers::FtpServer server;
+    ASSERT_TRUE(server.start(serverRoot.path(), "web", newPassword)) << server.log().toStdString();
+    const QString port = QString::number(server.port());
+    testsupport::writeFile(
+        accountsFile(),
+        QStringLiteral("<?xml version=\"1.0\"?>\n<ftp>\n<item name=\"Old\" username=\"old\" "
+                       "remoteDir=\"/\" host=\"127.0.0.1\" password2=\"%1\" port=\"2121\" "
+                       "passive=\"-1\" showHiddenFiles=\"0\" connectionType=\"0\"/>\n</ftp>\n")
+            .arg(EncodeFtpPassword(oldPassword))
+            .toUtf8());
+    {
+        const IXMLFtpType before = LoadFtpAccounts(accountsFile());
+        ASSERT_EQ(before->GetCount(), 1);
+        EXPECT_EQ(before->Item(0).GetPassword2(), oldPassword);
+    }
+
+    bool warned = true;
+    KeyringAnswer<TDlgFtpOverview> manager([&](TDlgFtpOverview *d) {
+        KeyringAnswer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {
+            warned = p->findChild<QLabel *>("lblKeyringWarning") != nullptr;
+            p->findChild<QTabWidget *>("pcFTPType")->setCurrentIndex(0);
+            p->findChild<QLineEdit *>("edtFTPName")->setText("Kept");
+            p->findChild<QLineEdit *>("edtFTPHost")->setText("127.0.0.1");
+            p->findChild<QLineEdit *>("edtFTPPort")->setText(port);
+            p->findChild<QLineEdit *>("edtFTPUsername")->setText("web");
+            p->findChild<QLineEdit *>("edtFTPPassword")->setText(newPassword);
+            p->findChild<QLineEdit *>("ePath")->setText("/");
+            p->accept();
+        });
+        d->findChild<QPushButton *>("btnNew")->click();
+        EXPECT_EQ(editor.count, 1);
+        d->List()->setCurrentRow(1);
+        d->findChild<QPushButton *>("btnConnect")->click();
+    });
+    form->Action("btn_tools_ftp")->trigger();
+    ASSERT_EQ(manager.count, 1);
+    EXPECT_FALSE(warned) << "the account dialog warned with a secret service running";
+
+    const QByteArray text = testsupport::readFile(accountsFile());
+    EXPECT_EQ(text.count("passwordStore=\"keyring\""), 2) << text.toStdString();
+    EXPECT_EQ(text.count("password2=\"\""), 2) << text.toStdString();
+    for (const QString &secret : {oldPassword, newPassword}) {
+        EXPECT_FALSE(text.contains(secret.toUtf8()));
+        EXPECT_FALSE(text.contains(EncodeFtpPassword(secret).toUtf8()));
+        EXPECT_FALSE(text.contains(HexEncode(secret.toUtf8()).toUtf8()));
+    }
+    EXPECT_EQ(QFile(accountsFile()).permissions() & 0x0077, 0) << "group or others may read";
+    EXPECT_EQ(service->lookup("Velmora", "ftp://old@127.0.0.1:2121"), oldPassword.toUtf8());
+    EXPECT_EQ(service->lookup("Velmora", "ftp://web@127.0.0.1:" + port), newPassword.toUtf8());
+
+    // Read back as every reader of the file does.
+    const IXMLFtpType after = LoadFtpAccounts(accountsFile());
+    ASSERT_EQ(after->GetCount(), 2);
+    TFSFtpSettings settings;
+    QString remoteDir;
+    ReadAccount(after->Item(1), settings, remoteDir);
+    EXPECT_EQ(settings.Password, newPassword);
+    EXPECT_EQ(after->Item(0).GetPassword2(), oldPassword);
+
+    // The panel shows the chosen account and logs in with the keyring's password.
+    ASSERT_EQ(panel->ShownAccount(), 1);
+    QModelIndex top;
+    for (int row = 0; row < panel->Model()->rowCount(); ++row)
+        if (panel->Model()->index(row, 0).data().toString() == "Kept (/)")
+            top = panel->Model()->index(row, 0);
+    ASSERT_TRUE(top.isValid());
+    panel->Tree()->expand(top);
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            return panel->Model()->rowCount(top) == 1 &&
+                   panel->Model()->index(0, 0, top).data().toString() == "listed.txt";
+        },
+        30000))
+        << top.data().toString().toStdString() << " / "
+        << panel->Model()->index(0, 0, top).data().toString().toStdString() << "\n"
+        << server.log().toStdString();
+}
+
+// Each kind of login has its entry: FTP and SFTP passwords per user, host and port, a
+// private key's passphrase per key. A password changed later replaces the entry; one
+// cleared leaves the account without a password and without the marker.
+TEST_F(KeyringWindow, EachLoginKindHasItsEntry)
+{
+    struct Case
+    {
+        uint8_t type;
+        const char *privateKey;
+        const char *entry;
+    };
+    const Case cases[] = {
+        {TFSFtpSettings::ctFtp, "", "ftp://kim@files.example.org:21"},
+        {TFSFtpSettings::ctSftpPassword, "", "sftp://kim@files.example.org:2200"},
+        {TFSFtpSettings::ctSftpKey, "deploy", "sshkey:deploy"},
+    };
+    auto save = [&](const QString &suffix) {
+        IXMLFtpType accounts = NewFtpAccounts();
+        for (const Case &c : cases) {
+            TXMLItemType &item = accounts->Add();
+            item.SetName(QString::fromLatin1(c.entry));
+            item.SetUsername("kim");
+            item.SetHost("files.example.org");
+            item.SetPort(c.type == TFSFtpSettings::ctSftpPassword ? 2200 : 21);
+            item.SetPassive(true);
+            item.SetConnectionType(c.type);
+            item.SetPrivateKey(QString::fromLatin1(c.privateKey));
+            item.SetPassword2(suffix.isEmpty() ? QString() : c.entry + suffix);
+        }
+        accounts->Save(accountsFile());
+    };
+    for (const QString suffix : {"-first", "-second"}) {
+        save(suffix);
+        const IXMLFtpType read = LoadFtpAccounts(accountsFile());
+        for (int i = 0; i < 3; ++i) {
+            const QString expected = cases[i].entry + suffix;
+            EXPECT_EQ(service->lookup("Velmora", cases[i].entry), expected.toUtf8());
+            EXPECT_TRUE(read->Item(i).PasswordInKeyring()) << cases[i].entry;
+            EXPECT_EQ(read->Item(i).GetPassword2(), expected);
+        }
+    }
+    save(QString());
+    const QByteArray text = testsupport::readFile(accountsFile());
+    EXPECT_FALSE(text.contains("passwordStore")) << text.toStdString();
+    const IXMLFtpType cleared = LoadFtpAccounts(accountsFile());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cleared->Item(i).GetPassword2(), "") << cases[i].entry;
+}
+
+} // namespace
