@@ -4,6 +4,7 @@
 #include "base/codepages.h"
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
+#include "panels/markerfiles.h"
 #include "panels/phpinifile.h"
 #include "panels/preferencestable.h"
 #include "panels/ui/listspage.h"
@@ -227,6 +228,16 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
     if (page == QLatin1String("Highlighters")) {
         m_schemes = new TSchemesPage(content);
         form->insertRow(0, m_schemes);
+        m_schemes->WriteMissingFiles = [this] { runCommand(QStringLiteral("actSetSyntax")); };
+        m_schemes->Confirm = [this](const QString &question) {
+            return ConfirmReset ? ConfirmReset(question)
+                                : QMessageBox::information(this, windowTitle(), question,
+                                                           QMessageBox::Yes | QMessageBox::No) ==
+                                      QMessageBox::Yes;
+        };
+        m_schemes->InactiveForeground = [this] {
+            return m_model.Value(QStringLiteral("colEditorIntelligentHighlighter")).toLongLong();
+        };
     } else if (page == QLatin1String("Auto Complete")) {
         m_autoComplete = new TListsPage(TListsPage::Kind::AutoComplete, content);
         form->insertRow(0, m_autoComplete);
@@ -466,8 +477,15 @@ void Tdlg_preferences::nodeSelected(QTreeWidgetItem *current, QTreeWidgetItem *p
     m_visited.insert(page);
     // The scheme files are read on the page's first visit only, so OK leaves
     // them alone when it was never shown.
-    if (page == QLatin1String("Highlighters") && m_schemes)
+    if (page == QLatin1String("Highlighters") && m_schemes && !m_schemes->Loaded()) {
         m_schemes->Load(SettingsFolder + QStringLiteral("Syntax"));
+        if (!m_schemes->Damaged().isEmpty() && !m_toldDamaged) {
+            // Told once.
+            m_toldDamaged = true;
+            showError(QStringLiteral("A colour scheme file cannot be read: %1.")
+                          .arg(m_schemes->Damaged().join(QStringLiteral("; "))));
+        }
+    }
     for (TListsPage *list : {m_autoComplete, m_autoCorrect})
         if (list && page == (list == m_autoComplete ? QLatin1String("Auto Complete")
                                                     : QLatin1String("Auto Correct")))
@@ -526,19 +544,9 @@ bool Tdlg_preferences::writeMarkerFiles(QString &error)
                             .variant(TSettingsStore::indexOf(QLatin1String(m.setting) +
                                                              QStringLiteral("_Checked")))
                             .toBool();
-        const QString path = ProgramFolder + QLatin1String(m.file);
-        if (on) {
-            if (QFile::exists(path) && !QFile::remove(path)) {
-                error = path;
-                return false;
-            }
-        } else if (!QFile::exists(path)) {
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly)) {
-                error = path;
-                return false;
-            }
-        }
+        // A switch that is on has no file.
+        if (!TMarkerFiles::Set(ProgramFolder, QLatin1String(m.file), !on, error))
+            return false;
     }
     return true;
 }
