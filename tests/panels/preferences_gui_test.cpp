@@ -716,6 +716,55 @@ TEST(PreferencesMarkerFiles, GoToTheUserFolderBesideAReadOnlyProgram)
     qunsetenv("XDG_CACHE_HOME");
 }
 
+// The PHP version and the PHP tag switches act on the open documents while the
+// dialog is open; Cancel and Esc put back what was in force, OK keeps it.
+TEST_F(PreferencesWindow, EngineOptionsActLiveAndCancelUndoesThem)
+{
+    TMainChildForm *php = open("tags.php", "<?php echo 1; ?>\n<? echo 2; ?>\n<% echo 3; %>\n");
+    ASSERT_NE(php, nullptr);
+    IWebHighlighters *web = DocumentHighlighters::Web();
+    ASSERT_NE(web, nullptr);
+    ASSERT_TRUE(web->EngineOptions().has_value());
+    const int keyword = styleOf(php, "echo 1");
+    ASSERT_EQ(styleOf(php, "echo 2"), keyword);
+    ASSERT_NE(styleOf(php, "echo 3"), keyword);
+    const TWebEngineOptions atStart = *web->EngineOptions();
+
+    // Each way of closing: 0 Cancel, 1 Esc, 2 OK.
+    for (int close = 0; close < 3; ++close) {
+        SCOPED_TRACE(close);
+        runDialog([&](Tdlg_preferences &d) {
+            control<QAbstractButton>(d, "cb_tag_php1")->click();       // short tags off
+            control<QAbstractButton>(d, "cb_tag_php2")->click();       // ASP tags on
+            control<QComboBox>(d, "cbVersionPHP")->setCurrentIndex(0); // PHP 4
+            EXPECT_NE(styleOf(php, "echo 2"), keyword);
+            EXPECT_EQ(styleOf(php, "echo 3"), keyword);
+            EXPECT_EQ(web->EngineOptions()->phpVersion, 0);
+            if (close == 0)
+                control<QAbstractButton>(d, "ButtonCancel")->click();
+            else if (close == 1)
+                QTest::keyClick(&d, Qt::Key_Escape);
+            else
+                ok(d);
+            EXPECT_FALSE(d.isVisible());
+        });
+        if (close < 2) {
+            EXPECT_EQ(styleOf(php, "echo 2"), keyword);
+            EXPECT_NE(styleOf(php, "echo 3"), keyword);
+            EXPECT_TRUE(*web->EngineOptions() == atStart);
+            EXPECT_TRUE(form->Settings().value(Settings::cb_tag_php1_Checked));
+            EXPECT_FALSE(form->Settings().value(Settings::cb_tag_php2_Checked));
+            EXPECT_EQ(form->Settings().value(Settings::cbVersionPHP_ItemIndex), 1);
+        } else {
+            EXPECT_NE(styleOf(php, "echo 2"), keyword);
+            EXPECT_EQ(styleOf(php, "echo 3"), keyword);
+            EXPECT_EQ(web->EngineOptions()->phpVersion, 0);
+            EXPECT_FALSE(form->Settings().value(Settings::cb_tag_php1_Checked));
+            EXPECT_TRUE(form->Settings().value(Settings::cb_tag_php2_Checked));
+        }
+    }
+}
+
 // At start the stored "CSS 3" reaches the engine: border-radius is a property;
 // under "CSS 1" it is not.
 TEST_F(PreferencesWindow, StoredCssVersionReachesTheEngineAtStart)
