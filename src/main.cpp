@@ -9,6 +9,7 @@
 #include "base/velmoraerror.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
 #include "debugger/ui/registerdebuggerpart.h"
+#include "panels/markerfiles.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/terminationwatcher.h"
 #include "projects/ui/registerprojectspart.h"
@@ -57,7 +58,7 @@ int main(int argc, char **argv)
 
     // Kept to the end of the process: the first instance holds its lock here.
     std::unique_ptr<TSingleInstance> instance;
-    if (QFile::exists(programFolder + QStringLiteral("nomultipleinstance.dat"))) {
+    if (TMarkerFiles::Present(programFolder, QStringLiteral("nomultipleinstance.dat"))) {
         // The hand-over needs an application object for its socket, but no
         // window: a second start ends without ever touching the display.
         QCoreApplication check(argc, argv);
@@ -80,7 +81,7 @@ int main(int argc, char **argv)
     const bool debug = HasDebugSwitch(parameters);
 
     std::unique_ptr<TSplash> splash;
-    if (!QFile::exists(programFolder + QStringLiteral("nosplashscreen.dat"))) {
+    if (!TMarkerFiles::Present(programFolder, QStringLiteral("nosplashscreen.dat"))) {
         splash = std::make_unique<TSplash>(DetectPortable(programFolder));
         splash->show();
         splash->repaint();

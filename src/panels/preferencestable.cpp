@@ -11,7 +11,8 @@ const char *const kHighlighterVersion = "main window: highlighter versions";
 const char *const kFileExtensions = "main window: highlighter and file dialog filters";
 const char *const kTabLayout = "main window: document tab layout";
 const char *const kCodePage = "code page of ANSI text";
-const char *const kMarkerFiles = "marker files beside the program, read at start-up";
+const char *const kMarkerFiles =
+    "marker files beside the program, else in the user's settings folder, read at start-up";
 const char *const kPushedCodeInsight =
     "code-insight push (code manager, explorer, debugger, docks)";
 } // namespace PreferenceTable

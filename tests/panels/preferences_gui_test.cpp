@@ -8,6 +8,7 @@
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
 #include "panels/completionlists.h"
+#include "panels/markerfiles.h"
 #include "panels/phpinifile.h"
 #include "panels/ui/dlgpreferences.h"
 #include "panels/ui/frmfileassociation.h"
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -550,6 +552,217 @@ TEST_F(PreferencesWindow, PartialSchemeImport)
     EXPECT_EQ(after.find("Css: Comment")->style, THighlighterScheme::Italic);
     EXPECT_EQ(after.find("No Such Attribute"), nullptr);
     EXPECT_EQ(after.attributes().size(), before.attributes().size());
+}
+
+// A colour scheme file that cannot be read is kept whole as ".bak", the user is
+// told once, and a fresh file made from the highlighter's colours takes its
+// place; the other files stay as they are.
+TEST_F(PreferencesWindow, DamagedSchemeFileIsKept)
+{
+    const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    QMap<QString, QByteArray> before;
+    for (const QString &name : QDir(syntax).entryList(QDir::Files))
+        before.insert(name, testsupport::readFile(syntax + name));
+    const QByteArray damaged = "[Css: Property]\nForeground=255\nno key here\n\x01\x02";
+    {
+        QFile f(syntax + "syntax_css2.dat");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    int listed = 0;
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        d.SelectNode("General");
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        d.SchemesPage()->Select("CSS", "Css: Property");
+        listed = d.findChild<QListWidget *>("lstAttributes")->count();
+        ok(d);
+    });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("syntax_css2.dat.bak")) << errors[0].toStdString();
+    EXPECT_EQ(testsupport::readFile(syntax + "syntax_css2.dat.bak"), damaged);
+    THighlighterScheme fresh;
+    ASSERT_TRUE(fresh.load(syntax + "syntax_css2.dat"));
+    EXPECT_NE(fresh.find("Css: Property"), nullptr);
+    EXPECT_EQ(listed, fresh.attributes().size());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (it.key() != "syntax_css2.dat") {
+            EXPECT_EQ(testsupport::readFile(syntax + it.key()), it.value())
+                << it.key().toStdString();
+        }
+}
+
+// "Reset..." asks first; a web highlighter gets back its own language's stock
+// colours and the inactive-code colours, the other languages' sections of the
+// same file stay; a stock highlighter's file is made again from its defaults.
+TEST_F(PreferencesWindow, SchemeResetPutsBackOnlyTheChosenHighlighter)
+{
+    const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    const QByteArray pythonFile = testsupport::readFile(syntax + "syntax_python.dat");
+    ASSERT_FALSE(pythonFile.isEmpty());
+    QStringList asked;
+    bool yes = false;
+    Tdlg_preferences::ConfirmReset = [&](const QString &q) {
+        asked << q;
+        return yes;
+    };
+    THighlighterScheme edited;
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        TSchemesPage *page = d.SchemesPage();
+        page->Select("PHP", "PHP: Keyword");
+        page->SetForeground(0x010203);
+        page->Select("PHP", "Css: Property");
+        page->SetForeground(0x040506);
+        page->Select("PHP", "Global: Inactive");
+        page->SetForeground(0x070809);
+        ok(d);
+    });
+    ASSERT_TRUE(edited.load(syntax + "syntax_php2.dat"));
+    ASSERT_EQ(edited.find("PHP: Keyword")->foreground, THighlighterScheme::TColorValue(0x010203));
+
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        TSchemesPage *page = d.SchemesPage();
+        auto *reset = control<QAbstractButton>(d, "btnReset");
+        page->Select("PHP", "PHP: Keyword");
+        const QByteArray php = testsupport::readFile(syntax + "syntax_php2.dat");
+        reset->click(); // answered No: nothing changes
+        EXPECT_EQ(testsupport::readFile(syntax + "syntax_php2.dat"), php);
+        yes = true;
+        reset->click();
+        page->Select("Python", "Comment");
+        page->SetForeground(0x0A0B0C);
+        reset->click();
+        EXPECT_EQ(testsupport::readFile(syntax + "syntax_python.dat"), pythonFile);
+        d.reject(); // the resets are written already; Cancel keeps them
+    });
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked.value(0),
+              "Are you sure you want to reset the selected highlighter to the defaults?");
+    THighlighterScheme after;
+    ASSERT_TRUE(after.load(syntax + "syntax_php2.dat"));
+    ASSERT_EQ(after.attributes().size(), edited.attributes().size());
+    using C = THighlighterScheme::TColorValue;
+    // Stock values as the files hold them (0x00BBGGRR): Keyword 12255232 and the
+    // String background 14803425.
+    EXPECT_EQ(after.find("PHP: Keyword")->foreground, C(0x0000BB));
+    EXPECT_EQ(after.find("PHP: String")->background, C(0xE1E1E1));
+    EXPECT_EQ(after.find("PHP: Function")->style, THighlighterScheme::Bold);
+    EXPECT_EQ(after.find("PHP: Symbol")->foreground, std::optional<C>(C())); // none of its own
+    EXPECT_EQ(after.find("Global: Inactive")->foreground, C(0x808080));
+    EXPECT_EQ(after.find("Global: Inactive")->background, C(0xFFFFFF));
+    EXPECT_EQ(after.find("Css: Property")->foreground, C(0x040506));
+    for (const THighlighterScheme::TAttribute &a : edited.attributes())
+        if (!a.name.startsWith("PHP: ") && a.name != "Global: Inactive") {
+            const THighlighterScheme::TAttribute *now = after.find(a.name);
+            ASSERT_NE(now, nullptr) << a.name.toStdString();
+            EXPECT_EQ(now->foreground, a.foreground) << a.name.toStdString();
+            EXPECT_EQ(now->background, a.background) << a.name.toStdString();
+            EXPECT_EQ(now->style, a.style) << a.name.toStdString();
+        }
+    EXPECT_EQ(testsupport::readFile(syntax + "syntax_python.dat"), pythonFile);
+}
+
+// An installed program's folder cannot be written (here it lies below a plain
+// file, which holds for root too): the start-up switches then keep their
+// marker files in the user's settings folder, where start-up looks as well,
+// and switching them back on removes them.
+TEST(PreferencesMarkerFiles, GoToTheUserFolderBesideAReadOnlyProgram)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
+    {
+        QFile blocker(home.filePath("blocker"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    const QString program = home.filePath("blocker/bin/");
+    ScriptedPrompts prompts;
+    TMainChildForm::SetPrompts(&prompts);
+    QStringList errors;
+    Tdlg_preferences::ShowError = [&errors](const QString &e) { errors << e; };
+    {
+        TMainForm form(program);
+        RegisterPanelsPart(form);
+        form.Create({});
+        form.show();
+        auto *panels = static_cast<TPanelServices *>(Services().Panels);
+        ASSERT_NE(panels, nullptr);
+        const QString user = TMarkerFiles::UserFolder();
+        EXPECT_TRUE(user.startsWith(home.path())) << user.toStdString();
+        for (const bool off : {true, false}) {
+            panels->OnPreferencesShown = [](Tdlg_preferences &dialog) {
+                QTimer::singleShot(0, &dialog, [&dialog] {
+                    for (const char *name :
+                         {"chk_programstart_splash", "chk_programstart_multiinstances"})
+                        dialog.findChild<QAbstractButton *>(name)->click();
+                    dialog.findChild<QAbstractButton *>("ButtonOK")->click();
+                });
+            };
+            form.findChild<QAction *>("MenuItemOptionsPreferences")->trigger();
+            for (const char *name : {"nosplashscreen.dat", "nomultipleinstance.dat"}) {
+                EXPECT_EQ(QFile::exists(user + name), off) << name;
+                EXPECT_EQ(TMarkerFiles::Present(program, name), off) << name;
+            }
+        }
+        panels->OnPreferencesShown = nullptr;
+        form.close();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    TMainChildForm::SetPrompts(nullptr);
+    Tdlg_preferences::ShowError = nullptr;
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CACHE_HOME");
+}
+
+// The PHP version and the PHP tag switches act on the open documents while the
+// dialog is open; Cancel and Esc put back what was in force, OK keeps it.
+TEST_F(PreferencesWindow, EngineOptionsActLiveAndCancelUndoesThem)
+{
+    TMainChildForm *php = open("tags.php", "<?php echo 1; ?>\n<? echo 2; ?>\n<% echo 3; %>\n");
+    ASSERT_NE(php, nullptr);
+    IWebHighlighters *web = DocumentHighlighters::Web();
+    ASSERT_NE(web, nullptr);
+    ASSERT_TRUE(web->EngineOptions().has_value());
+    const int keyword = styleOf(php, "echo 1");
+    ASSERT_EQ(styleOf(php, "echo 2"), keyword);
+    ASSERT_NE(styleOf(php, "echo 3"), keyword);
+    const TWebEngineOptions atStart = *web->EngineOptions();
+
+    // Each way of closing: 0 Cancel, 1 Esc, 2 OK.
+    for (int close = 0; close < 3; ++close) {
+        SCOPED_TRACE(close);
+        runDialog([&](Tdlg_preferences &d) {
+            control<QAbstractButton>(d, "cb_tag_php1")->click();       // short tags off
+            control<QAbstractButton>(d, "cb_tag_php2")->click();       // ASP tags on
+            control<QComboBox>(d, "cbVersionPHP")->setCurrentIndex(0); // PHP 4
+            EXPECT_NE(styleOf(php, "echo 2"), keyword);
+            EXPECT_EQ(styleOf(php, "echo 3"), keyword);
+            EXPECT_EQ(web->EngineOptions()->phpVersion, 0);
+            if (close == 0)
+                control<QAbstractButton>(d, "ButtonCancel")->click();
+            else if (close == 1)
+                QTest::keyClick(&d, Qt::Key_Escape);
+            else
+                ok(d);
+            EXPECT_FALSE(d.isVisible());
+        });
+        if (close < 2) {
+            EXPECT_EQ(styleOf(php, "echo 2"), keyword);
+            EXPECT_NE(styleOf(php, "echo 3"), keyword);
+            EXPECT_TRUE(*web->EngineOptions() == atStart);
+            EXPECT_TRUE(form->Settings().value(Settings::cb_tag_php1_Checked));
+            EXPECT_FALSE(form->Settings().value(Settings::cb_tag_php2_Checked));
+            EXPECT_EQ(form->Settings().value(Settings::cbVersionPHP_ItemIndex), 1);
+        } else {
+            EXPECT_NE(styleOf(php, "echo 2"), keyword);
+            EXPECT_EQ(styleOf(php, "echo 3"), keyword);
+            EXPECT_EQ(web->EngineOptions()->phpVersion, 0);
+            EXPECT_FALSE(form->Settings().value(Settings::cb_tag_php1_Checked));
+            EXPECT_TRUE(form->Settings().value(Settings::cb_tag_php2_Checked));
+        }
+    }
 }
 
 // At start the stored "CSS 3" reaches the engine: border-radius is a property;

@@ -3,6 +3,7 @@
 // holding quotes, ";" and "$(...)" arrive verbatim, one argument each, and no
 // shell runs them), then every command against real git and svn repositories.
 #include "app/api/documenthost.h"
+#include "app/ui/dlgcustomize.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/settingsstore.h"
@@ -21,6 +22,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -425,6 +427,77 @@ TEST_F(VcsWindow, SvnOnARealRepository)
     EXPECT_EQ(answers.outputs.last(), "2");
     EXPECT_EQ(answers.outputCaptions.last(), "Svn");
     noShellRan();
+}
+
+// The Subversion file and folder commands are listed under their long names in
+// the customizer opened from View > Toolbars, take a key there, and each runs
+// its menu item's work on a real working copy.
+TEST_F(VcsWindow, SvnNamedCommandsInTheCustomizer)
+{
+    QStringList listed;
+    answers.custom = [&](QWidget *modal) {
+        auto *dialog = qobject_cast<TDlgCustomize *>(modal);
+        if (!dialog)
+            return false;
+        auto *list = dialog->findChild<QTreeWidget *>(QStringLiteral("lstCommands"));
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+            listed << list->topLevelItem(i)->text(0) + "=" + list->topLevelItem(i)->toolTip(0);
+        EXPECT_TRUE(dialog->AssignKey(QStringLiteral("aSvnUpdate"), QKeySequence("Ctrl+Alt+F9")));
+        dialog->reject();
+        return true;
+    };
+    QAction *customizer = form->findChild<QAction *>(QStringLiteral("btnCustomizer"));
+    ASSERT_NE(customizer, nullptr);
+    customizer->trigger();
+    answers.custom = nullptr;
+    for (const char *entry :
+         {"TortoiseSVN :: Add File=aSvnAdd", "TortoiseSVN :: Commit=aSvnCommit",
+          "TortoiseSVN :: Commit File=aSvnCommitFile", "TortoiseSVN :: Update=aSvnUpdate",
+          "TortoiseSVN :: Update File=aSvnUpdateFile", "TortoiseSVN :: Diff/Merge File=aSvnDiff",
+          "TortoiseSVN :: Revert File=aSvnRevert"})
+        EXPECT_EQ(listed.count(QLatin1String(entry)), 1) << entry;
+    // The key reaches the menu item standing for the command.
+    EXPECT_EQ(form->findChild<QAction *>(QStringLiteral("btn_svn_update"))->shortcut(),
+              QKeySequence("Ctrl+Alt+F9"));
+
+    const QString repo = dir.filePath("repo");
+    ASSERT_TRUE(testsupport::run("svnadmin", {"create", repo}).exitCode == 0);
+    folder = dir.filePath("with blank/wc");
+    svn({"checkout", QUrl::fromLocalFile(repo).toString(), folder});
+    const QString file = folder + "/n.php";
+    write(file, "one\n");
+    open(file);
+
+    struct Step
+    {
+        const char *command;
+        QByteArray before; // written to the file first when not empty
+        const char *typed; // the message asked for, when one is
+        const char *shows; // a text the output holds
+    };
+    const Step steps[] = {
+        {"aSvnAdd", {}, nullptr, "A "},
+        {"aSvnCommitFile", {}, "first", "Committed revision 1."},
+        {"aSvnDiff", "two\n", nullptr, "+two"},
+        {"aSvnRevert", {}, nullptr, "Reverted"},
+        {"aSvnUpdate", {}, nullptr, "At revision 1."},
+        {"aSvnUpdateFile", {}, nullptr, "At revision 1."},
+        {"aSvnCommit", "three\n", "second", "Committed revision 2."},
+    };
+    answers.press = QMessageBox::Yes;
+    for (const Step &step : steps) {
+        if (!step.before.isEmpty())
+            write(file, step.before);
+        if (step.typed)
+            answers.typed = {QString::fromLatin1(step.typed)};
+        run(step.command);
+        ASSERT_FALSE(answers.outputs.isEmpty()) << step.command;
+        EXPECT_TRUE(answers.outputs.last().contains(QLatin1String(step.shows)))
+            << step.command << ": " << answers.outputs.last().toStdString();
+        answers.outputs.clear();
+    }
+    EXPECT_EQ(svn({"cat", folder + "/n.php"}), "three");
+    EXPECT_TRUE(svn({"log", file}).contains("second"));
 }
 
 // A run that takes long shows the progress window over the main window; its

@@ -82,6 +82,8 @@ public:
 
     // The web highlighters the documents show (the editor's own lexers without).
     virtual void SetWebHighlighters(IWebHighlighters *highlighters) = 0;
+    // The ones set there, or none.
+    virtual IWebHighlighters *WebHighlighters() const { return nullptr; }
     // Serves "ftp://" and "sftp://" documents.
     virtual void SetRemoteDocumentFactory(
         std::function<TDocumentFilePtr(const QString &)> factory) = 0;

@@ -311,6 +311,11 @@ void TMainForm::SetWebHighlighters(IWebHighlighters *highlighters)
     DocumentHighlighters::SetWeb(highlighters);
 }
 
+IWebHighlighters *TMainForm::WebHighlighters() const
+{
+    return DocumentHighlighters::Web();
+}
+
 void TMainForm::SetRemoteDocumentFactory(std::function<TDocumentFilePtr(const QString &)> factory)
 {
     DocumentFiles::SetRemoteFactory(std::move(factory));

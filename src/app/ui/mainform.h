@@ -56,6 +56,7 @@ public:
     void AddPreferencePage(const QString &name,
                            std::function<QWidget *(QWidget *parent)> factory) override;
     void SetWebHighlighters(IWebHighlighters *highlighters) override;
+    IWebHighlighters *WebHighlighters() const override;
     void SetRemoteDocumentFactory(
         std::function<TDocumentFilePtr(const QString &)> factory) override;
     TDocumentFilePtr DocumentFile(const QString &name) override;

@@ -315,6 +315,11 @@ QStringList TToolbars::Commands() const
 
 QString TToolbars::CommandCaption(const QString &command) const
 {
+    // A command registered under its own name carries its full caption; the
+    // menu items standing for it may show a shorter one.
+    for (QAction *action : m_window->findChildren<QAction *>(command))
+        if (!action->text().isEmpty() && action->text() != command && !action->menu())
+            return plainCaption(action->text());
     for (const QString &item : TShortcutTable::ItemsOf(command))
         for (QAction *action : m_window->findChildren<QAction *>(item))
             if (!action->text().isEmpty())

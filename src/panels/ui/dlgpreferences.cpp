@@ -1,13 +1,18 @@
 #include "panels/ui/dlgpreferences.h"
 
+#include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
 #include "base/codepages.h"
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
+#include "codeinsight/api/icodeinsightservices.h"
+#include "panels/markerfiles.h"
 #include "panels/phpinifile.h"
 #include "panels/preferencestable.h"
 #include "panels/ui/listspage.h"
 #include "panels/ui/schemespage.h"
+#include "platform/ui/editorcontrol.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -139,6 +144,8 @@ Tdlg_preferences::Tdlg_preferences(IMainWindowHost &host, TSettingsStore &store,
     setWindowTitle(QStringLiteral("Preferences"));
     resize(760, 540);
     m_model.Load(store);
+    if (IWebHighlighters *web = host.WebHighlighters())
+        m_engineAtOpen = web->EngineOptions();
 
     auto *layout = new QVBoxLayout(this);
     auto *splitter = new QSplitter(this);
@@ -227,6 +234,16 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
     if (page == QLatin1String("Highlighters")) {
         m_schemes = new TSchemesPage(content);
         form->insertRow(0, m_schemes);
+        m_schemes->WriteMissingFiles = [this] { runCommand(QStringLiteral("actSetSyntax")); };
+        m_schemes->Confirm = [this](const QString &question) {
+            return ConfirmReset ? ConfirmReset(question)
+                                : QMessageBox::information(this, windowTitle(), question,
+                                                           QMessageBox::Yes | QMessageBox::No) ==
+                                      QMessageBox::Yes;
+        };
+        m_schemes->InactiveForeground = [this] {
+            return m_model.Value(QStringLiteral("colEditorIntelligentHighlighter")).toLongLong();
+        };
     } else if (page == QLatin1String("Auto Complete")) {
         m_autoComplete = new TListsPage(TListsPage::Kind::AutoComplete, content);
         form->insertRow(0, m_autoComplete);
@@ -429,6 +446,9 @@ void Tdlg_preferences::controlChanged(const QString &name, const QVariant &value
     m_model.SetValue(name, value);
     // Options of a group and the controls a switch enables follow.
     refreshControls();
+    if (name == QLatin1String("cbVersionPHP") || name == QLatin1String("cb_tag_php1") ||
+        name == QLatin1String("cb_tag_php2"))
+        applyLiveOptions(name == QLatin1String("cbVersionPHP"));
 }
 
 QString Tdlg_preferences::CurrentPage() const
@@ -466,8 +486,15 @@ void Tdlg_preferences::nodeSelected(QTreeWidgetItem *current, QTreeWidgetItem *p
     m_visited.insert(page);
     // The scheme files are read on the page's first visit only, so OK leaves
     // them alone when it was never shown.
-    if (page == QLatin1String("Highlighters") && m_schemes)
+    if (page == QLatin1String("Highlighters") && m_schemes && !m_schemes->Loaded()) {
         m_schemes->Load(SettingsFolder + QStringLiteral("Syntax"));
+        if (!m_schemes->Damaged().isEmpty() && !m_toldDamaged) {
+            // Told once.
+            m_toldDamaged = true;
+            showError(QStringLiteral("A colour scheme file cannot be read: %1.")
+                          .arg(m_schemes->Damaged().join(QStringLiteral("; "))));
+        }
+    }
     for (TListsPage *list : {m_autoComplete, m_autoCorrect})
         if (list && page == (list == m_autoComplete ? QLatin1String("Auto Complete")
                                                     : QLatin1String("Auto Correct")))
@@ -504,6 +531,56 @@ QStringList Tdlg_preferences::OkCommands()
             QStringLiteral("actSetCodeManagerCompletionOptions")};
 }
 
+void Tdlg_preferences::applyLiveOptions(bool withPhpVersion)
+{
+    IWebHighlighters *web = m_host.WebHighlighters();
+    // Without options in force there is nothing sure to go back to.
+    if (!web || !m_engineAtOpen)
+        return;
+    const TWebEngineOptions now = web->EngineOptions().value_or(*m_engineAtOpen);
+    TWebEngineOptions wanted = now;
+    const int phpIndex = m_model.Value(QStringLiteral("cbVersionPHP")).toInt();
+    // "PHP 4", "PHP 5": PHP 5 keeps the engine's newest vocabulary, as at OK.
+    if (withPhpVersion)
+        wanted.phpVersion = phpIndex == 0 ? 0 : 2;
+    wanted.phpShortOpenTag = m_model.Value(QStringLiteral("cb_tag_php1")).toBool();
+    wanted.phpAspTags = m_model.Value(QStringLiteral("cb_tag_php2")).toBool();
+    if (!(wanted == now)) {
+        web->SetEngineOptions(wanted);
+        m_engineChanged = true;
+        restyleDocuments();
+    }
+    if (withPhpVersion)
+        if (ICodeInsightServices *insight = m_host.Services().CodeInsight)
+            if (ICodeManager *manager = insight->CodeManager()) {
+                manager->SetPhpVersion(phpIndex);
+                m_phpVersionChanged = true;
+            }
+}
+
+void Tdlg_preferences::undoLiveOptions()
+{
+    if (m_engineChanged)
+        if (IWebHighlighters *web = m_host.WebHighlighters()) {
+            web->SetEngineOptions(*m_engineAtOpen);
+            restyleDocuments();
+        }
+    if (m_phpVersionChanged)
+        if (ICodeInsightServices *insight = m_host.Services().CodeInsight)
+            if (ICodeManager *manager = insight->CodeManager())
+                manager->SetPhpVersion(m_store.value(Settings::cbVersionPHP_ItemIndex));
+    m_engineChanged = m_phpVersionChanged = false;
+}
+
+void Tdlg_preferences::restyleDocuments()
+{
+    // The editors show what the engine styled by the options before.
+    for (IHostDocument *document : m_host.DocumentHost().Documents())
+        if (EditorControl *editor = document->Editor())
+            if (editor->highlighterLexer())
+                editor->restyle();
+}
+
 void Tdlg_preferences::runCommand(const QString &name)
 {
     // The main window's apply steps are its commands; the dialog only runs them.
@@ -526,19 +603,9 @@ bool Tdlg_preferences::writeMarkerFiles(QString &error)
                             .variant(TSettingsStore::indexOf(QLatin1String(m.setting) +
                                                              QStringLiteral("_Checked")))
                             .toBool();
-        const QString path = ProgramFolder + QLatin1String(m.file);
-        if (on) {
-            if (QFile::exists(path) && !QFile::remove(path)) {
-                error = path;
-                return false;
-            }
-        } else if (!QFile::exists(path)) {
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly)) {
-                error = path;
-                return false;
-            }
-        }
+        // A switch that is on has no file.
+        if (!TMarkerFiles::Set(ProgramFolder, QLatin1String(m.file), !on, error))
+            return false;
     }
     return true;
 }
@@ -717,10 +784,14 @@ void Tdlg_preferences::ButtonDefaultClick()
         return;
     m_model.ResetToDefaults();
     refreshControls();
+    // The tag switches act at once, as when clicked; the version waits for OK.
+    applyLiveOptions(false);
 }
 
 void Tdlg_preferences::done(int result)
 {
+    if (result != QDialog::Accepted)
+        undoLiveOptions();
     // Colour changes that were tried but not saved go again.
     runCommand(QStringLiteral("loadSyntax"));
     QDialog::done(result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panels/preferencesmodel.h"
+#include "weblang/api/iwebhighlighters.h"
 
 #include <QDialog>
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class IMainWindowHost;
 class QLineEdit;
@@ -75,6 +77,12 @@ private:
     void useDefaultPhp();
     bool writeProfilerFolder(QString &error);
     void showError(const QString &message);
+    // The PHP version and the PHP tag switches act on the running highlighting
+    // engine (and the code manager's) while the dialog is open; closing without
+    // OK puts back what was in force when it opened.
+    void applyLiveOptions(bool withPhpVersion);
+    void undoLiveOptions();
+    void restyleDocuments();
 
     IMainWindowHost &m_host;
     TSettingsStore &m_store;
@@ -91,5 +99,8 @@ private:
     TListsPage *m_autoComplete = nullptr;
     TListsPage *m_autoCorrect = nullptr;
     bool m_toldDamaged = false;
+    std::optional<TWebEngineOptions> m_engineAtOpen;
+    bool m_engineChanged = false;
+    bool m_phpVersionChanged = false;
     QString m_profilerOutputAtOpen;
 };

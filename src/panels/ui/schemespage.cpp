@@ -1,14 +1,19 @@
 #include "panels/ui/schemespage.h"
 
+#include "base/safefile.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -24,6 +29,89 @@ const struct
     {"Perl", "syntax_perl.dat"},      {"Java", "syntax_java.dat"},     {"C#", "syntax_csharp.dat"},
     {"VBScript", "syntax_vb.dat"},    {"Python", "syntax_python.dat"}, {"Ruby", "syntax_ruby.dat"},
 };
+
+// The web highlighters' stock colours, as the scheme files hold them: 0x00BBGGRR,
+// kNone for the editor's own colour.
+constexpr long long kNone = 536870911;
+const struct
+{
+    const char *name;
+    long long background;
+    long long foreground;
+    int style;
+} kWebDefaults[] = {
+    {"Css: Class selector", kNone, 8388736, 0},
+    {"Css: Comment", kNone, 33023, 0},
+    {"Css: Error", kNone, 255, 4},
+    {"Css: Id selector", kNone, 8388736, 0},
+    {"Css: Number value", kNone, 16711680, 0},
+    {"Css: Property", kNone, 4194432, 0},
+    {"Css: Ruleset whitespace", kNone, kNone, 0},
+    {"Css: Selector", kNone, 8388736, 1},
+    {"Css: \x53pecial", kNone, kNone, 0},
+    {"Css: String value", kNone, 16711680, 0},
+    {"Css: Symbol", kNone, 16711680, 0},
+    {"Css: Undefined property", kNone, 255, 4},
+    {"Css: Undefined selector", kNone, 255, 0},
+    {"Css: Undefined value", kNone, 255, 4},
+    {"Css: Value", kNone, 16711680, 0},
+    {"Css: Whitespace", kNone, kNone, 0},
+    {"Es: Comment", kNone, 33023, 0},
+    {"Es: Error", kNone, 255, 5},
+    {"Es: Identifier", kNone, 16711680, 0},
+    {"Es: Key", kNone, kNone, 1},
+    {"Es: Number", kNone, 32768, 0},
+    {"Es: String", kNone, 255, 0},
+    {"Es: Symbol", kNone, kNone, 0},
+    {"Es: Whitespace", kNone, kNone, 0},
+    {"ML: Comment", kNone, 33023, 0},
+    {"ML: Error", kNone, 255, 4},
+    {"ML: Escaped amps", kNone, 4227327, 0},
+    {"ML: Key", kNone, 5803053, 0},
+    {"ML: Quoted value", kNone, kNone, 0},
+    {"ML: Symbol", kNone, kNone, 0},
+    {"ML: Tag", kNone, 8388608, 0},
+    {"ML: Tag name", kNone, 11432766, 0},
+    {"ML: Text", kNone, kNone, 0},
+    {"ML: Undefined key", kNone, 255, 4},
+    {"ML: Undefined tag name", kNone, 255, 4},
+    {"ML: Value", kNone, 16711935, 0},
+    {"ML: Whitespace", kNone, kNone, 0},
+    {"PHP: Comment", kNone, 10855845, 0},
+    {"PHP: Constant", kNone, 16711808, 0},
+    {"PHP: DocComment", kNone, 33023, 0},
+    {"PHP: DocComment Tag", kNone, 16711680, 0},
+    {"PHP: Error", kNone, 170, 4},
+    {"PHP: Function", kNone, 32768, 1},
+    {"PHP: Identifier", kNone, 32768, 0},
+    {"PHP: Inline text", kNone, kNone, 0},
+    {"PHP: Keyword", kNone, 12255232, 0},
+    {"PHP: Method", kNone, 16744448, 0},
+    {"PHP: Number", kNone, 12255232, 0},
+    {"PHP: String", 14803425, 221, 0},
+    {"PHP: String \x73pecial", 14803425, 1842431, 1},
+    {"PHP: Symbol", kNone, kNone, 0},
+    {"PHP: Variable", kNone, 13395456, 0},
+    {"PHP: Whitespace", kNone, kNone, 0},
+};
+
+// The sections a web highlighter's Reset puts back, by its file.
+const struct
+{
+    const char *file;
+    const char *prefix;
+} kWebPrefixes[] = {{"syntax_php2.dat", "PHP: "},
+                    {"syntax_html2.dat", "ML: "},
+                    {"syntax_css2.dat", "Css: "},
+                    {"syntax_js2.dat", "Es: "}};
+
+THighlighterScheme::TColorValue rgbOf(long long fileValue)
+{
+    if (fileValue == kNone)
+        return std::nullopt;
+    const auto bgr = static_cast<unsigned>(fileValue) & 0xFFFFFFu;
+    return ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
+}
 
 void paint(QPushButton *button, const std::optional<THighlighterScheme::TColorValue> &value)
 {
@@ -89,6 +177,22 @@ TSchemesPage::TSchemesPage(QWidget *parent)
     import->setObjectName(QStringLiteral("btnImport"));
     auto *folder = new QPushButton(QStringLiteral("Folder..."), this);
     folder->setObjectName(QStringLiteral("btnFolder"));
+    auto *reset = new QPushButton(QStringLiteral("Reset..."), this);
+    reset->setObjectName(QStringLiteral("btnReset"));
+    files->addWidget(reset);
+    connect(reset, &QPushButton::clicked, this, [this] {
+        const QString question =
+            QStringLiteral("Are you sure you want to reset the selected highlighter to the "
+                           "defaults?");
+        if (Confirm ? Confirm(question)
+                    : QMessageBox::information(this, windowTitle(), question,
+                                               QMessageBox::Yes | QMessageBox::No) ==
+                          QMessageBox::Yes) {
+            const QString error = ResetCurrent();
+            if (!error.isEmpty())
+                QMessageBox::critical(this, windowTitle(), error);
+        }
+    });
     files->addWidget(import);
     files->addWidget(folder);
     files->addStretch(1);
@@ -130,8 +234,29 @@ void TSchemesPage::Load(const QString &syntaxFolder)
         return;
     m_loaded = true;
     m_folder = syntaxFolder;
-    for (TEntry &e : m_entries)
-        e.scheme.load(QDir(m_folder).filePath(QLatin1String(e.file)));
+    m_damaged.clear();
+    bool missing = false;
+    for (TEntry &e : m_entries) {
+        const QString path = QDir(m_folder).filePath(QLatin1String(e.file));
+        if (e.scheme.load(path))
+            continue;
+        if (!QFileInfo::exists(path)) {
+            missing = true;
+            continue;
+        }
+        // Kept whole for the user; a fresh file takes its place below. One that
+        // cannot be moved is left as it is and never written over.
+        const QString kept = TSafeFile::keepDamaged(path);
+        m_damaged << (kept.isEmpty() ? QStringLiteral("%1 cannot be read").arg(path)
+                                     : QStringLiteral("%1 kept as %2").arg(path, kept));
+        missing = missing || !kept.isEmpty();
+    }
+    if (missing && WriteMissingFiles) {
+        WriteMissingFiles();
+        for (TEntry &e : m_entries)
+            if (e.scheme.attributes().isEmpty())
+                e.scheme.load(QDir(m_folder).filePath(QLatin1String(e.file)));
+    }
     showHighlighter();
 }
 
@@ -248,4 +373,47 @@ void TSchemesPage::SetForeground(unsigned rgb)
 void TSchemesPage::SetStyle(int style)
 {
     changeAttribute([style](THighlighterScheme::TAttribute &a) { a.style = style; });
+}
+
+QString TSchemesPage::ResetCurrent()
+{
+    TEntry *e = current();
+    if (!e || !m_loaded)
+        return {};
+    const QString path = QDir(m_folder).filePath(QLatin1String(e->file));
+    const char *prefix = nullptr;
+    for (const auto &w : kWebPrefixes)
+        if (qstrcmp(w.file, e->file) == 0)
+            prefix = w.prefix;
+    if (!prefix) {
+        // A stock highlighter's defaults are its lexer's own colours: the file is
+        // made again from them.
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            return QStringLiteral("%1 cannot be replaced").arg(path);
+        if (WriteMissingFiles)
+            WriteMissingFiles();
+        if (!e->scheme.load(path))
+            return QStringLiteral("%1 cannot be written").arg(path);
+        e->changed = false;
+        showHighlighter();
+        return {};
+    }
+    // The one web file holds every language's attributes: only the chosen
+    // language's sections and the inactive-code colours go back.
+    for (const auto &d : kWebDefaults) {
+        if (!QLatin1String(d.name).startsWith(QLatin1String(prefix)))
+            continue;
+        e->scheme.set({QLatin1String(d.name), rgbOf(d.foreground), rgbOf(d.background), d.style});
+    }
+    const long long inactive = InactiveForeground ? InactiveForeground() : 8421504;
+    e->scheme.set({QStringLiteral("Global: Inactive"), rgbOf(inactive), rgbOf(16777215), 0});
+    QString why;
+    if (!e->scheme.save(path, &why))
+        return path + QStringLiteral(": ") + why;
+    e->changed = false;
+    const QString shown =
+        m_attributes->currentItem() ? m_attributes->currentItem()->text() : QString();
+    showHighlighter();
+    Select(QLatin1String(e->caption), shown);
+    return {};
 }

@@ -3,7 +3,10 @@
 #include "base/highlighterscheme.h"
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -27,8 +30,15 @@ public:
         bool changed = false;
     };
 
-    // Reads the files (once); a missing or damaged file gives an empty scheme.
+    // Reads the files (once). A damaged file is kept aside as ".bak" and made
+    // again from the highlighter's colours by WriteMissingFiles; a missing one
+    // is made so too.
     void Load(const QString &syntaxFolder);
+    // Writes every scheme file that is missing (the main window's step).
+    std::function<void()> WriteMissingFiles;
+    // What became of the damaged files of the last Load: "file kept as file.bak",
+    // or "file cannot be read" where it could not be moved.
+    const QStringList &Damaged() const { return m_damaged; }
     bool Loaded() const { return m_loaded; }
     // Writes the changed schemes; false with the file that failed.
     bool Save(QString &error);
@@ -39,6 +49,14 @@ public:
     // Changes the selected attribute.
     void SetForeground(unsigned rgb);
     void SetStyle(int style);
+    // Puts the selected highlighter back to its stock colours and writes its
+    // file at once: a web highlighter only its own language's attributes and
+    // the inactive-code colours, any other all of them. The error, or "".
+    QString ResetCurrent();
+    // Asks whether to reset (the page's own question box when unset).
+    std::function<bool(const QString &question)> Confirm;
+    // The inactive-code colour chosen in the dialog, as the files hold colours.
+    std::function<long long()> InactiveForeground;
     // Takes the attributes of a scheme file that the selected highlighter has;
     // the others are left out. The count taken; -1 for an unreadable file.
     int Import(const QString &path);
@@ -52,6 +70,7 @@ private:
 
     QString m_folder;
     bool m_loaded = false;
+    QStringList m_damaged;
     QList<TEntry> m_entries;
     QComboBox *m_highlighters = nullptr;
     QListWidget *m_attributes = nullptr;

@@ -83,6 +83,15 @@ TVcsCommands::TVcsCommands(IMainWindowHost &host)
     addSvn(svn, "btnSvnLogFile", "Log File...", &TVcsCommands::svnLogFile, false);
     addSvn(svn, "btnSVNCustom", "Custom...", &TVcsCommands::svnCustom, false);
     connect(svn, &QMenu::aboutToShow, this, &TVcsCommands::svnMenuShown);
+    // The same commands under their long names, for the customizer's command
+    // list and the keys; each runs the menu item's handler.
+    addSvnCommand("aSvnAdd", "TortoiseSVN :: Add File", &TVcsCommands::svnAdd);
+    addSvnCommand("aSvnCommit", "TortoiseSVN :: Commit", &TVcsCommands::svnCommit);
+    addSvnCommand("aSvnCommitFile", "TortoiseSVN :: Commit File", &TVcsCommands::svnCommitFile);
+    addSvnCommand("aSvnUpdate", "TortoiseSVN :: Update", &TVcsCommands::svnUpdate);
+    addSvnCommand("aSvnUpdateFile", "TortoiseSVN :: Update File", &TVcsCommands::svnUpdateFile);
+    addSvnCommand("aSvnDiff", "TortoiseSVN :: Diff/Merge File", &TVcsCommands::svnDiff);
+    addSvnCommand("aSvnRevert", "TortoiseSVN :: Revert File", &TVcsCommands::svnRevert);
 
     QMenu *git = tools->addMenu(QStringLiteral("&Git"));
     git->setObjectName(QStringLiteral("btnGit"));
@@ -127,6 +136,12 @@ void TVcsCommands::addSvn(QMenu *menu, const char *name, const char *caption,
     menu->addAction(a);
     if (needsDocument)
         m_svnDocumentItems << a;
+}
+
+void TVcsCommands::addSvnCommand(const char *name, const char *caption, void (TVcsCommands::*run)())
+{
+    m_host.AddAction({}, QLatin1String(name), QLatin1String(caption), {},
+                     [this, run] { (this->*run)(); });
 }
 
 QString TVcsCommands::GitProgram() const

@@ -42,6 +42,7 @@ private:
     void addGit(QMenu *menu, const char *name, const char *caption, void (TVcsCommands::*run)());
     void addSvn(QMenu *menu, const char *name, const char *caption, void (TVcsCommands::*run)(),
                 bool needsDocument);
+    void addSvnCommand(const char *name, const char *caption, void (TVcsCommands::*run)());
 
     // The active document when it is a saved local file; otherwise the user is
     // told with the message, the document's Save command runs, and none.

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include <optional>
+
 class IEditorHighlighter;
 class THighlighterScheme;
 
@@ -51,4 +53,6 @@ public:
     virtual void SetIntelligentOptions(const TIntelligentOptions &options) = 0;
     // Versions and tag options for every web highlighter but XML's own.
     virtual void SetEngineOptions(const TWebEngineOptions &options) { (void)options; }
+    // The options set last; none before the first.
+    virtual std::optional<TWebEngineOptions> EngineOptions() const { return std::nullopt; }
 };

@@ -24,6 +24,7 @@ public:
     bool LoadScheme(const QString &item, const THighlighterScheme &scheme) override;
     void SetIntelligentOptions(const TIntelligentOptions &options) override;
     void SetEngineOptions(const TWebEngineOptions &options) override;
+    std::optional<TWebEngineOptions> EngineOptions() const override { return m_engineOptions; }
     TVmWebEngine &engine() { return m_engine; }
     // The adapter of an item, made when needed; nullptr for a non-web item.
     TVmWebBase *adapter(const QString &item);
