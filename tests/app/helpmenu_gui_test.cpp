@@ -349,6 +349,8 @@ TEST_F(HelpMenu, LanguageAndCodePageComeBackAtTheStart)
     EXPECT_EQ(form->Menu("MenuHelp")->title(), "&Hilfe");
     // A command the translation leaves out keeps its caption.
     EXPECT_EQ(action("MenuItemHelpNewVersion")->text(), "Check for New Version");
+    // Qt's own texts follow the translation's locale (the catalogues the system installed).
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
 
     // The row of the preferences' code page list and the number written with it.
     QStringList names;
@@ -369,6 +371,7 @@ TEST_F(HelpMenu, LanguageAndCodePageComeBackAtTheStart)
     EXPECT_TRUE(languageItem("Deutsch")->isChecked());
     EXPECT_EQ(action("MenuItemHelpHelp")->text(), "&Hilfe...");
     EXPECT_EQ(form->Menu("MenuHelp")->title(), "&Hilfe");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
 
     // "Привет" in Windows-1251: not UTF-8, so it is ANSI text.
     const QString file = QDir(dir.path()).filePath("cyrillic.txt");
@@ -382,6 +385,7 @@ TEST_F(HelpMenu, LanguageAndCodePageComeBackAtTheStart)
     languageItem("English")->trigger();
     EXPECT_EQ(action("MenuItemHelpHelp")->text(), "&Help...");
     EXPECT_EQ(form->Menu("MenuHelp")->title(), "&Help");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form->Documents->CloseAll();
 }

@@ -130,8 +130,7 @@ TEST_F(JumpHistoryWindow, EntriesReopenTheirDocumentsAtTheirCarets)
 
     // A jump without a line does not count as a jump.
     form->DocumentHost().OpenFileAtLine(a, 0);
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        return form->ActiveDocument() && form->ActiveDocument()->GetDocumentPath() == a;
-    }));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return form->ActiveDocument() && form->ActiveDocument()->GetDocumentPath() == a; }));
     EXPECT_EQ(captions(backMenu), QStringList({a + " [7]"}));
 }

@@ -44,8 +44,8 @@ void TWindowTranslation::Apply()
         const QVariant kept = action->property(kBuiltInCaption);
         if (!kept.isValid() && m_languages.Translate(m_section, name, {}).isNull())
             continue;
-        action->setText(m_languages.Translate(m_section, name, builtInCaption(action,
-                                                                              action->text())));
+        action->setText(
+            m_languages.Translate(m_section, name, builtInCaption(action, action->text())));
     }
     for (QMenu *menu : m_window->findChildren<QMenu *>()) {
         const QString name = menu->objectName();

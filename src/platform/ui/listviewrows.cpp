@@ -17,9 +17,9 @@ QTreeWidgetItem *appendListViewRow(QTreeWidget *list, const QStringList &texts)
 
 // What a row of a list view may carry in a column; the temporary row takes these.
 constexpr int kListViewRowRoles[] = {
-    Qt::DisplayRole,    Qt::DecorationRole, Qt::ToolTipRole,   Qt::StatusTipRole,
+    Qt::DisplayRole,    Qt::DecorationRole, Qt::ToolTipRole,       Qt::StatusTipRole,
     Qt::WhatsThisRole,  Qt::FontRole,       Qt::TextAlignmentRole, Qt::BackgroundRole,
-    Qt::ForegroundRole, Qt::CheckStateRole, Qt::UserRole,      Qt::UserRole + 1,
+    Qt::ForegroundRole, Qt::CheckStateRole, Qt::UserRole,          Qt::UserRole + 1,
 };
 
 void copyListViewRow(const QTreeWidgetItem &from, QTreeWidgetItem &to, int columns)
