@@ -14,8 +14,9 @@
 //                                   the first "=" to the end of the line
 // In Text, \n is a line break, \t a tab and \\ a backslash; a Text wrapped in
 // double quotes keeps its leading and trailing blanks (the quotes are dropped).
-// The section [Language] holds Name=, the language's name shown in the menu;
-// without it the file's base name is the language name. Entries that are
+// The section [Language] holds Name=, the language's name shown in the menu
+// (without it the file's base name is the language name), and Locale=, the locale
+// of Qt's own translation catalogues for the language ("de", "pt_BR"). Entries that are
 // missing keep the base-language text.
 class TLanguageFile
 {

@@ -5,8 +5,10 @@
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "app/updatecheck.h"
+#include "base/codepages.h"
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
+#include "platform/ui/editorcontrol.h"
 
 #include "apptesthelpers.h"
 #include "phpserver.h"
@@ -74,6 +76,7 @@ protected:
         form.reset();
         THelpMenu::SetShell(nullptr);
         TMainChildForm::SetPrompts(nullptr);
+        SetActiveCodePage(0);
     }
     void start()
     {
@@ -323,4 +326,66 @@ TEST_F(HelpMenu, DataFolderAndConfigurationFile)
     const QString settingsFile = form->Persistence().settingsFilePath();
     EXPECT_TRUE(settingsFile.endsWith("/velmora.xml")) << settingsFile.toStdString();
     EXPECT_EQ(shell.paths, (QStringList{SettingsFolder, QFileInfo(settingsFile).absolutePath()}));
+}
+
+// The language and the code page chosen in one run are those of the next: the menus
+// show the translation, and ANSI text decodes in the chosen code page.
+TEST_F(HelpMenu, LanguageAndCodePageComeBackAtTheStart)
+{
+    QDir(dir.path()).mkpath("Languages");
+    for (const char *name : {"german.lng", "dutch.lng"})
+        QFile::copy(testsupport::fixture(QStringLiteral("app/languages/") + name),
+                    QDir(dir.path()).filePath(QStringLiteral("Languages/") + name));
+    const auto languageItem = [this](const QString &name) -> QAction * {
+        for (QAction *item : help()->LanguageMenu()->actions())
+            if (item->text() == name)
+                return item;
+        return nullptr;
+    };
+    start();
+    ASSERT_NE(languageItem("Deutsch"), nullptr);
+    languageItem("Deutsch")->trigger();
+    EXPECT_EQ(action("MenuItemHelpHelp")->text(), "&Hilfe...");
+    EXPECT_EQ(form->Menu("MenuHelp")->title(), "&Hilfe");
+    // A command the translation leaves out keeps its caption.
+    EXPECT_EQ(action("MenuItemHelpNewVersion")->text(), "Check for New Version");
+    // Qt's own texts follow the translation's locale (the catalogues the system installed).
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+
+    // The row of the preferences' code page list and the number written with it.
+    QStringList names;
+    QList<int> numbers;
+    FillCodePageList(names, numbers);
+    ASSERT_TRUE(numbers.contains(1251));
+    ASSERT_TRUE(InstalledCodePages().contains(1251));
+    store().setValue(Settings::codePage_Position, int(numbers.indexOf(1251)));
+    store().setValue(Settings::edtCodePages_Text, QStringLiteral("1251"));
+    form->close();
+    form.reset();
+    SetActiveCodePage(0);
+
+    form = std::make_unique<TMainForm>(dir.path());
+    start();
+    EXPECT_EQ(ActiveCodePage(), 1251);
+    ASSERT_NE(languageItem("Deutsch"), nullptr);
+    EXPECT_TRUE(languageItem("Deutsch")->isChecked());
+    EXPECT_EQ(action("MenuItemHelpHelp")->text(), "&Hilfe...");
+    EXPECT_EQ(form->Menu("MenuHelp")->title(), "&Hilfe");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+
+    // "Привет" in Windows-1251: not UTF-8, so it is ANSI text.
+    const QString file = QDir(dir.path()).filePath("cyrillic.txt");
+    apptest::writeFile(file, "\xcf\xf0\xe8\xe2\xe5\xf2\n");
+    form->OpenFile(file);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->IsDocumentOpen(file); }));
+    EXPECT_EQ(form->ActiveDocument()->EditMemo->allText(),
+              QString::fromUtf8("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\n"));
+
+    // Back to the built-in language: the built-in captions come back.
+    languageItem("English")->trigger();
+    EXPECT_EQ(action("MenuItemHelpHelp")->text(), "&Help...");
+    EXPECT_EQ(form->Menu("MenuHelp")->title(), "&Help");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    form->Documents->CloseAll();
 }

@@ -18,6 +18,7 @@
 #include "panels/ui/schemespage.h"
 #include "platform/ui/editorcontrol.h"
 #include "platform/ui/editorhighlighter.h"
+#include "platform/ui/folderpicker.h"
 #include "weblang/api/iweblanguageservices.h"
 #include "weblang/ui/registerweblangpart.h"
 #include "weblang/ui/vmwebdocumenthighlighters.h"
@@ -43,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -779,4 +781,53 @@ TEST_F(PreferencesWindow, StoredCssVersionReachesTheEngineAtStart)
     });
     EXPECT_EQ(styleOf(css, "color"), property);
     EXPECT_NE(styleOf(css, "border-radius"), property);
+}
+
+// The folder rows' "..." buttons run the folder picker with their titles: it starts at
+// the field's folder (none when that does not exist), and the chosen folder comes back
+// with a trailing separator; a cancel leaves the field as it was.
+TEST_F(PreferencesWindow, FolderButtonsRunTheFolderPicker)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("www/site"));
+    const QString site = dir.filePath("www/site");
+    QString answer;
+    QStringList asked;
+    SetFolderChooser([&](const QString &title, const QString &start) {
+        asked << title + "@" + start;
+        return answer;
+    });
+    struct Case
+    {
+        const char *button;
+        const char *edit;
+        const char *title;
+    };
+    const Case cases[] = {
+        {"btnBrowseLocalhost", "edt_localserverpath", "Local server path"},
+        {"btnFtpBackup", "edtFtpBackup", "FTP Backup Path"},
+        {"btnBrowseUserPath", "edtUserPath", "Config Path"},
+    };
+    runDialog([&](Tdlg_preferences &d) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.button);
+            QLineEdit *edit = control<QLineEdit>(d, c.edit);
+            auto *button = control<QToolButton>(d, c.button);
+            if (!edit || !button)
+                continue;
+            button->setEnabled(true);
+            edit->setText(dir.filePath("missing"));
+            asked.clear();
+            answer = site;
+            button->click();
+            EXPECT_EQ(asked, QStringList{QString::fromLatin1(c.title) + "@"});
+            EXPECT_EQ(edit->text(), site + "/");
+
+            asked.clear();
+            answer.clear();
+            button->click();
+            EXPECT_EQ(asked, QStringList{QString::fromLatin1(c.title) + "@" + site + "/"});
+            EXPECT_EQ(edit->text(), site + "/");
+        }
+    });
+    SetFolderChooser(nullptr);
 }

@@ -13,6 +13,7 @@
 #include "panels/ui/panelservices.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
+#include "platform/ui/folderpicker.h"
 #include "projects/ui/registerprojectspart.h"
 #include "remotefs/ui/registerremotefspart.h"
 #include "tools/programdetection.h"
@@ -285,7 +286,16 @@ TEST_F(ProgramsWindow, PhpDocumentorWizard)
             EXPECT_FALSE(w->lb_input_files->isEnabled());
             w->edt_input_dir->setText(work.filePath("none"));
             state("missing input folder");
-            w->edt_input_dir->setText(work.path());
+            // The folder button runs the folder picker.
+            QStringList asked;
+            SetFolderChooser([&](const QString &title, const QString &start) {
+                asked << title + "@" + start;
+                return work.path();
+            });
+            w->btn_input_dir->click();
+            SetFolderChooser(nullptr);
+            EXPECT_EQ(asked, QStringList{"Directory@"});
+            EXPECT_EQ(w->edt_input_dir->text(), work.path() + "/");
             state("input folder");
             w->rb_input_files->setChecked(true);
             w->AddFiles({a, comma});

@@ -7,14 +7,17 @@
 #include "app/ui/editortoolbar.h"
 #include "app/ui/highlightermenu.h"
 #include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
 #include "platform/ui/editorcontrol.h"
 #include "platform/ui/editorlexer.h"
 #include "weblang/ui/vmwebdocumenthighlighters.h"
+#include "weblang/ui/registerweblangpart.h"
 #include "weblang/ui/vmweblanguageservices.h"
 #include "weblang/vmwebattribute.h"
 
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -191,4 +194,81 @@ TEST_F(WebDocumentHighlighters, IntelligentDimmingFollowsTheCaret)
     EXPECT_NE(editor->styleAt(php), phpActive);
     EXPECT_EQ(editor->styleAt(php), cssDimmed) << "both dimmed alike";
     Services().WebLanguage = nullptr;
+}
+
+namespace {
+
+// The real main window with the web languages plugged in, dimming on.
+class WebDimmingWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterWebLangPart(*form);
+        form->Create({});
+        form->Settings().setValue(Settings::cb_intelligent_highlighter_Checked, true);
+        form->Settings().setValue(Settings::cb_intelligent_highlighter_color_Checked, true);
+        form->resize(800, 600);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+    void TearDown() override
+    {
+        form->Documents->CloseAll();
+        form.reset();
+    }
+    EditorControl *open(const QString &name, const QByteArray &text)
+    {
+        const QString path = dir.filePath(name);
+        testsupport::writeFile(path, text);
+        form->OpenFile(path);
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            return form->ActiveDocument() && form->ActiveDocument()->GetDocumentPath() == path;
+        }));
+        return form->ActiveDocument()->EditMemo;
+    }
+    static long positionOf(EditorControl *editor, const QByteArray &needle)
+    {
+        return long(editor->text().toUtf8().indexOf(needle));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+// A document opened while another is active is dimmed around its own caret from its
+// first paint: the shared highlighter does not keep the languages of the caret of the
+// document that was active before it.
+TEST_F(WebDimmingWindow, OpenedDocumentDimsAroundItsOwnCaret)
+{
+    EditorControl *first = open(QStringLiteral("first.php"),
+                                "<style>\nbody { color: red; }\n</style>\n<p>one</p>\n");
+    ASSERT_EQ(form->ActiveDocument()->Highlighter, QStringLiteral("Intelligent highlighting"));
+    first->setCaret(1, 3);
+    form->ActiveDocument()->EditMemoStatusChange();
+    QApplication::processEvents();
+
+    // Its caret at the start, in the markup.
+    EditorControl *second = open(QStringLiteral("second.php"),
+                                 "<p>two</p>\n<style>\np { color: blue; }\n</style>\n");
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->caretLine(), 0);
+    testsupport::waitFor([] { return false; }, 100);
+    second->styleAll();
+    const long markup = positionOf(second, "two");
+    const long css = positionOf(second, "color: blue");
+    ASSERT_GT(markup, 0);
+    ASSERT_GT(css, 0);
+    const int markupAtOpen = second->styleAt(markup);
+    const int cssAtOpen = second->styleAt(css);
+
+    // Into the style sheet: the markup dims and the style sheet lights up.
+    second->setCaret(2, 3);
+    form->ActiveDocument()->EditMemoStatusChange();
+    second->styleAll();
+    EXPECT_NE(second->styleAt(markup), markupAtOpen) << "the markup was lit at the open";
+    EXPECT_NE(second->styleAt(css), cssAtOpen) << "the style sheet was dimmed at the open";
 }

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 namespace {
-const QLatin1String kSection("MRU");
+const QLatin1String kRecentFilesSection("MRU");
 QString key(int n)
 {
     return QStringLiteral("MRU") + QString::number(n);
@@ -74,7 +74,7 @@ bool TRecentFiles::load(const QString &path, TDamagedFiles *damaged)
     }
     QStringList items;
     for (int n = 1; n <= kMaxItems; ++n) {
-        const QString value = ini.value(kSection, key(n));
+        const QString value = ini.value(kRecentFilesSection, key(n));
         if (!value.isEmpty())
             items.append(value);
     }
@@ -89,9 +89,9 @@ bool TRecentFiles::save(const QString &path, QString *error) const
         ini.clear(); // a damaged file was moved aside when it was read
     for (int n = 1; n <= kMaxItems; ++n) {
         if (n <= m_items.size())
-            ini.setValue(kSection, key(n), m_items[n - 1]);
+            ini.setValue(kRecentFilesSection, key(n), m_items[n - 1]);
         else
-            ini.removeKey(kSection, key(n));
+            ini.removeKey(kRecentFilesSection, key(n));
     }
     return ini.save(path, error);
 }

@@ -1,5 +1,6 @@
 #include "app/settings/settingspersistence.h"
 
+#include "base/codepages.h"
 #include "base/languagemanager.h"
 #include "app/mainformcore.h"
 #include "base/programfolders.h"
@@ -153,6 +154,7 @@ void TSettingsPersistence::restore()
         if (index >= 0)
             Languages->SetActiveIndex(index);
     }
+    restoreCodePage();
     m_core.LastProjectIdx = Store.value(Settings::LastProjectIdx);
     if (OnRestorePlacement)
         OnRestorePlacement(Store.placement());
@@ -165,6 +167,22 @@ void TSettingsPersistence::restore()
         m_openParamStarted = true;
         m_core.StartOpenParam();
     }
+}
+
+void TSettingsPersistence::restoreCodePage()
+{
+    // ANSI text decodes in the code page chosen in the preferences: first the row of the
+    // list, then the number written when the preferences were last accepted.
+    QStringList names;
+    QList<int> numbers;
+    FillCodePageList(names, numbers);
+    const int row = Store.value(Settings::codePage_Position);
+    if (row >= 0 && row < numbers.size())
+        SetActiveCodePage(numbers[row]);
+    bool whole = false;
+    const int number = Store.value(Settings::edtCodePages_Text).trimmed().toInt(&whole);
+    if (whole)
+        SetActiveCodePage(number);
 }
 
 void TSettingsPersistence::runStartupAction()

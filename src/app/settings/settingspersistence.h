@@ -74,6 +74,7 @@ public:
 
 private:
     void restore();
+    void restoreCodePage();
     void runStartupAction();
     void saveSettings();
     void saveStateFiles();

@@ -119,10 +119,14 @@ bool TDocumentHost::CloseDocument(IHostDocument *document)
 
 void TDocumentHost::OpenFileAtLine(const QString &name, int line)
 {
-    if (line > 0)
-        m_window->PendingJump->Set(name, line - 1, 0);
-    else
+    // A jump to a line (a search hit, a message, a to-do) goes into the Back and
+    // Forward history like a jump to a code item.
+    if (line > 0) {
+        m_window->JumpHistory->JumpHistoryBeginJump();
+        m_window->PendingJump->Set(name, line - 1, 0, true);
+    } else {
         m_window->PendingJump->Clear();
+    }
     if (!m_window->FindOpenDocument(name)) {
         m_window->OpenFile(name);
         return;

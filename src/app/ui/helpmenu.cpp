@@ -1,9 +1,11 @@
 #include "app/ui/helpmenu.h"
 
+#include "app/qttranslation.h"
 #include "app/services/services.h"
 #include "app/ui/helpshell.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "app/ui/windowtranslation.h"
 #include "app/updatecheck.h"
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
@@ -133,8 +135,13 @@ THelpMenu::THelpMenu(TMainForm *form)
     TSettingsPersistence &persistence = form->Persistence();
     if (!persistence.Languages)
         persistence.Languages = &form->Core().LanguageController;
-    form->AddStepHandler(TMainFormStep::RestoreSettings, [this] {
+    // The menus and commands show the chosen translation, at the start and at a change.
+    auto *translation =
+        new TWindowTranslation(form, QStringLiteral("TMainForm"), form->Core().LanguageController);
+    new TQtTranslation(form->Core().LanguageController, this);
+    form->AddStepHandler(TMainFormStep::RestoreSettings, [this, translation] {
         FillLanguageMenu();
+        translation->Apply();
         if (m_form->Persistence().Store.value(Settings::chkAppUpdate_Checked))
             CheckForNewVersion(false);
     });

@@ -3,6 +3,7 @@
 #include "authoring/ui/dropdownitemdialog.h"
 #include "authoring/ui/elementdialog.h"
 #include "base/imagesize.h"
+#include "platform/ui/listviewrows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -504,13 +505,8 @@ TElementDialogDescription DropDown()
             const int to = from + step;
             if (to < 0 || to >= rows->topLevelItemCount())
                 return;
-            QTreeWidgetItem *other = rows->topLevelItem(to);
-            for (int c = 0; c < 2; ++c) {
-                const QString text = item->text(c);
-                item->setText(c, other->text(c));
-                other->setText(c, text);
-            }
-            rows->setCurrentItem(other);
+            SwapListViewItems(rows, from, to);
+            rows->setCurrentItem(rows->topLevelItem(to));
         };
         QObject::connect(up, &QPushButton::clicked, &d, [move] { move(-1); });
         QObject::connect(down, &QPushButton::clicked, &d, [move] { move(1); });

@@ -2,6 +2,7 @@
 
 #include "authoring/api/iinsertionchannel.h"
 #include "authoring/specialcharacters.h"
+#include "platform/ui/listviewrows.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -21,7 +22,7 @@ TSpecialCharactersDialog::TSpecialCharactersDialog(IInsertionChannel *channel, Q
     m_rows->setHeaderLabels(
         {QStringLiteral("Character"), QStringLiteral("Description"), QStringLiteral("Entity")});
     for (const TSpecialCharacter &c : SpecialCharacters::Sorted())
-        new QTreeWidgetItem(m_rows, {c.Character(), QLatin1String(c.Description), c.Entity()});
+        AddListViewRow3(m_rows, c.Character(), QLatin1String(c.Description), c.Entity());
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));

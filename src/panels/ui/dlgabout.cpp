@@ -3,6 +3,7 @@
 #include "base/programfolders.h"
 #include "panels/aboutcredits.h"
 #include "panels/badgecode.h"
+#include "platform/ui/listviewrows.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -102,7 +103,7 @@ QWidget *Tdlg_about::makeCreditsPage()
     m_credits->setHeaderLabels({QStringLiteral("Component"), QStringLiteral("Author"),
                                 QStringLiteral("License"), QStringLiteral("Website")});
     for (const TAboutCredit &c : TAboutCredits::BuiltRows())
-        new QTreeWidgetItem(m_credits, {c.Component, c.Author, c.License, c.Website});
+        AddListViewRow4(m_credits, c.Component, c.Author, c.License, c.Website);
     m_credits->resizeColumnToContents(0);
     connect(m_credits, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { openRowSite(m_credits, item, 3); });

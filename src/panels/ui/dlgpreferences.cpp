@@ -13,6 +13,7 @@
 #include "panels/ui/listspage.h"
 #include "panels/ui/schemespage.h"
 #include "platform/ui/editorcontrol.h"
+#include "platform/ui/folderpicker.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,6 +48,19 @@ std::function<void(const QString &)> Tdlg_preferences::ShowError;
 
 namespace {
 using K = TPreferenceKind;
+
+// The folder rows' "..." buttons: their names and the titles of the folder picker.
+struct TPreferencesFolderBrowse
+{
+    const char *edit;
+    const char *button;
+    const char *title;
+};
+constexpr TPreferencesFolderBrowse kPreferencesFolderBrowse[] = {
+    {"edt_localserverpath", "btnBrowseLocalhost", "Local server path"},
+    {"edtFtpBackup", "btnFtpBackup", "FTP Backup Path"},
+    {"edtUserPath", "btnBrowseUserPath", "Config Path"},
+};
 
 struct TNode
 {
@@ -310,16 +324,27 @@ QWidget *Tdlg_preferences::buildControl(const TPreferenceRow &row)
         auto *browse = new QToolButton(box);
         browse->setText(QStringLiteral("..."));
         const bool folder = row.kind == K::Folder;
-        connect(browse, &QToolButton::clicked, this, [this, edit, folder, caption] {
-            const QString chosen =
-                folder ? QFileDialog::getExistingDirectory(this, caption, edit->text())
-                       : QFileDialog::getOpenFileName(this, caption, QString(),
-                                                      QStringLiteral("All Files (*)"));
+        QString title = caption;
+        if (title.endsWith(QLatin1Char(':')))
+            title.chop(1);
+        for (const TPreferencesFolderBrowse &b : kPreferencesFolderBrowse)
+            if (folder && name == QLatin1String(b.edit)) {
+                browse->setObjectName(QLatin1String(b.button));
+                title = QLatin1String(b.title);
+            }
+        connect(browse, &QToolButton::clicked, this, [this, edit, folder, title] {
             // A cancelled picker leaves the field unchanged.
+            if (folder) {
+                QString chosen = edit->text();
+                if (BrowseForFolder(this, title, QString(), chosen))
+                    edit->setText(chosen.endsWith(QLatin1Char('/')) ? chosen
+                                                                    : chosen + QLatin1Char('/'));
+                return;
+            }
+            const QString chosen = QFileDialog::getOpenFileName(this, title, QString(),
+                                                                QStringLiteral("All Files (*)"));
             if (!chosen.isEmpty())
-                edit->setText(folder && !chosen.endsWith(QLatin1Char('/'))
-                                  ? chosen + QLatin1Char('/')
-                                  : chosen);
+                edit->setText(chosen);
         });
         h->addWidget(browse);
         box->setObjectName(name + QStringLiteral("_box"));
@@ -634,9 +659,8 @@ void Tdlg_preferences::addPageButtons()
            [this] { runCommand(QStringLiteral("btnConfigurationFile")); });
     // The manual may also be a folder of its HTML pages.
     button(formOf("Manuals"), "btnBrowsePHPFolder", "Manual folder...", [this] {
-        const QString chosen = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("PHP manual"), m_model.Value("edtHelpPHP").toString());
-        if (!chosen.isEmpty())
+        QString chosen = m_model.Value("edtHelpPHP").toString();
+        if (BrowseForFolder(this, QStringLiteral("PHP manual"), QString(), chosen))
             controlChanged(QStringLiteral("edtHelpPHP"), chosen);
     });
     button(formOf("Debug"), "btnUseDefaultPhp", "Use default PHP/Xdebug",
@@ -687,9 +711,9 @@ void Tdlg_preferences::addProfilerFolder()
     browse->setObjectName(QStringLiteral("btnBrowseProfilerOutput"));
     browse->setText(QStringLiteral("..."));
     connect(browse, &QToolButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("Xdebug's profiler output directory"), m_profilerOutput->text());
-        if (!chosen.isEmpty())
+        QString chosen = m_profilerOutput->text();
+        if (BrowseForFolder(this, QStringLiteral("Xdebug's profiler output directory"), QString(),
+                            chosen))
             m_profilerOutput->setText(
                 chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/'));
     });

@@ -1,5 +1,7 @@
 #include "tools/ui/dlgphpdoc.h"
 
+#include "platform/ui/folderpicker.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -159,8 +161,7 @@ void Tdlg_phpdoc::inputKindChanged()
 
 void Tdlg_phpdoc::chooseFolder(QLineEdit *box)
 {
-    const QString chosen =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Directory"), box->text());
-    if (!chosen.isEmpty())
+    QString chosen = box->text();
+    if (BrowseForFolder(this, QStringLiteral("Directory"), QString(), chosen))
         box->setText(chosen.endsWith(u'/') ? chosen : chosen + u'/');
 }

@@ -1,5 +1,7 @@
 #include "tools/ui/frmdockdebugtidy.h"
 
+#include "platform/ui/listviewrows.h"
+
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -18,6 +20,11 @@ TfrmDockDebugTidy::TfrmDockDebugTidy(QWidget *parent)
     lv_tidy_msg->setUniformRowHeights(true);
     lv_tidy_msg->header()->setStretchLastSection(true);
     layout->addWidget(lv_tidy_msg);
+    // The file of each message, row for row; never shown.
+    lv_tidy_filename = new QTreeWidget(this);
+    lv_tidy_filename->setObjectName(QStringLiteral("lv_tidy_filename"));
+    lv_tidy_filename->setColumnCount(1);
+    lv_tidy_filename->hide();
     connect(lv_tidy_msg, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         if (item)
             emit JumpRequested(lv_tidy_msg->indexOfTopLevelItem(item));
@@ -27,14 +34,12 @@ TfrmDockDebugTidy::TfrmDockDebugTidy(QWidget *parent)
 void TfrmDockDebugTidy::Clear()
 {
     lv_tidy_msg->clear();
-    m_fileNames.clear();
+    lv_tidy_filename->clear();
 }
 
 void TfrmDockDebugTidy::AddMessage(const QString &message, const QString &fileName)
 {
-    auto *item = new QTreeWidgetItem(lv_tidy_msg);
-    item->setText(0, message);
-    m_fileNames << fileName;
+    AddListViewPair(lv_tidy_msg, lv_tidy_filename, message, fileName);
 }
 
 int TfrmDockDebugTidy::Count() const
@@ -45,5 +50,11 @@ int TfrmDockDebugTidy::Count() const
 QString TfrmDockDebugTidy::Message(int row) const
 {
     const QTreeWidgetItem *item = lv_tidy_msg->topLevelItem(row);
+    return item ? item->text(0) : QString();
+}
+
+QString TfrmDockDebugTidy::FileName(int row) const
+{
+    const QTreeWidgetItem *item = lv_tidy_filename->topLevelItem(row);
     return item ? item->text(0) : QString();
 }

@@ -17,13 +17,11 @@ public:
     void AddMessage(const QString &message, const QString &fileName);
     int Count() const;
     QString Message(int row) const;
-    QString FileName(int row) const { return m_fileNames.value(row); }
+    QString FileName(int row) const;
 
     QTreeWidget *lv_tidy_msg = nullptr;
+    QTreeWidget *lv_tidy_filename = nullptr; // hidden: the messages' files, row for row
 
 signals:
     void JumpRequested(int row);
-
-private:
-    QStringList m_fileNames; // row for row with the messages
 };
