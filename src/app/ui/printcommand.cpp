@@ -11,6 +11,7 @@
 #include "panels/api/ipanelservices.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/api/iwebhighlighters.h"
+#include "weblang/api/iweblanguageservices.h"
 
 #include <QAction>
 #include <QMenu>
@@ -40,6 +41,9 @@ void switchPrintDimming(EditorControl *editor, bool on)
         options.dimInactive = false;
     }
     web->SetIntelligentOptions(options);
+    // Back on, the languages at the caret decide again what is dimmed.
+    if (IWebLanguageServices *languages = Services().WebLanguage; on && languages)
+        languages->UpdateActiveLanguagesAtCaret(editor, nullptr);
     editor->restyle();
 }
 } // namespace
