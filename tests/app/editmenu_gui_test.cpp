@@ -331,6 +331,12 @@ TEST_F(EditMenu, PopupShowsKeysAndStates)
             << k.item;
     EXPECT_FALSE(popupItem("EditPopupCut")->isEnabled());
     EXPECT_FALSE(popupItem("btnEditColor")->isVisible());
+    // No part of this window adds the notes, phpDocumentor or breakpoints.
+    for (const char *name : {"btnTodoPHP", "btnBugHTML", "miToggleBreakpoint"})
+        EXPECT_FALSE(popupItem(name)->isVisible()) << name;
+    EXPECT_FALSE(c->EditPopup->findChild<QMenu *>(QStringLiteral("btn_phpdocumentor"))
+                     ->menuAction()
+                     ->isVisible());
 
     popupItem("itemWordwrap")->trigger();
     EXPECT_TRUE(e->wordWrap());

@@ -1,9 +1,13 @@
 #include "app/ui/mainform.h"
 
 #include "app/ui/dlgcustomize.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/editortoolbar.h"
+#include "app/ui/mainchildform.h"
 #include "app/ui/toolbars.h"
 #include "base/programfolders.h"
 
+#include "scriptedprompts.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -17,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -192,11 +197,14 @@ TEST(Toolbars, DamagedToolbarsFileLeavesTheToolbarsAsMade)
     QFile file(SettingsFolder + "Toolbars.ini");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("[Toolbar:ToolbarPHP]\nArea=Sideways\nVisible=0\n"
-               "[Toolbar:NoSuchToolbar]\nArea=Left\n[Shortcuts]\naOpen=\n");
+               "[Toolbar:NoSuchToolbar]\nArea=Left\n[Shortcuts]\naOpen=\n"
+               "[View]\nEditorToolbar=Left\n");
     file.close();
     auto form = openToolbarsWindow(dir.path());
     EXPECT_FALSE(toolbar(*form, "ToolbarPHP")->isHidden());
     EXPECT_EQ(form->toolBarArea(toolbar(*form, "ToolbarPHP")), Qt::TopToolBarArea);
+    // The editor toolbar sits above or below its editor only.
+    EXPECT_FALSE(form->Toolbars().EditorToolbarAtBottom());
     // An empty key is the user's choice of none.
     EXPECT_TRUE(action(*form, "MenuItemFileOpen")->shortcut().isEmpty());
     form->close();
@@ -274,4 +282,54 @@ TEST(Toolbars, CustomizerWarnsResetsAndShowsToolbars)
     dialog.SetToolbarShown("ToolbarHTML", false);
     EXPECT_TRUE(toolbar(*form, "ToolbarHTML")->isHidden());
     form->close();
+}
+
+// The editor toolbar's place, chosen in one document window, is written at once,
+// goes to the windows opened later and comes back after a restart.
+TEST(Toolbars, EditorToolbarPlaceIsKept)
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TMainChildForm::SetPrompts(&prompts);
+    const auto belowEditor = [](TMainChildForm *doc) {
+        auto *layout = qobject_cast<QVBoxLayout *>(doc->layout());
+        return layout && layout->indexOf(doc->EditorToolbar) == layout->count() - 1 &&
+               doc->EditorToolbar->Dock() == TEditorToolbar::DockBottom;
+    };
+    const auto choose = [](TMainChildForm *doc, const char *item) {
+        QMenu *menu = doc->EditorToolbar->PopupEditorDock;
+        emit menu->aboutToShow();
+        menu->findChild<QAction *>(QLatin1String(item))->trigger();
+    };
+    {
+        auto form = openToolbarsWindow(dir.path());
+        TMainChildForm *first = form->Documents->NewExecute();
+        EXPECT_FALSE(belowEditor(first));
+        choose(first, "btn_editortoolbar_position_bottom");
+        EXPECT_TRUE(belowEditor(first));
+        // Written at once, not only at close.
+        QFile file(SettingsFolder + "Toolbars.ini");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("EditorToolbar=Bottom"));
+        emit first->EditorToolbar->PopupEditorDock->aboutToShow();
+        EXPECT_TRUE(first->EditorToolbar->PopupEditorDock
+                        ->findChild<QAction *>("btn_editortoolbar_position_bottom")
+                        ->isChecked());
+        EXPECT_TRUE(belowEditor(form->Documents->NewExecute()));
+        form->close();
+    }
+    {
+        auto form = openToolbarsWindow(dir.path());
+        TMainChildForm *doc = form->Documents->NewExecute();
+        EXPECT_TRUE(belowEditor(doc));
+        choose(doc, "btn_editortoolbar_position_top");
+        EXPECT_FALSE(belowEditor(doc));
+        EXPECT_EQ(qobject_cast<QVBoxLayout *>(doc->layout())->indexOf(doc->EditorToolbar), 0);
+        form->close();
+    }
+    auto form = openToolbarsWindow(dir.path());
+    EXPECT_FALSE(belowEditor(form->Documents->NewExecute()));
+    form->close();
+    form.reset();
+    TMainChildForm::SetPrompts(nullptr);
 }

@@ -4,6 +4,7 @@
 #include "app/api/services.h"
 #include "app/ui/documenthost.h"
 #include "app/ui/documenttabs.h"
+#include "app/ui/editcommands.h"
 #include "app/ui/errorhint.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
@@ -452,6 +453,79 @@ TEST_F(DebugWindow, BreakpointMarksFollowTheListAndTheText)
     EXPECT_EQ(e->linesWithMark(16), QList<int>{2});
     debug->Marks().ClearBreakpointMarks(e);
     EXPECT_EQ(e->linesWithMark(16), QList<int>{2});
+}
+
+// The editor's context menu runs the inline notes, phpDocumentor and the breakpoint
+// toggle of the parts that add them, with their keys and states.
+TEST_F(DebugWindow, EditorMenuRunsTheOtherPartsCommands)
+{
+    const QString path = fixtureCopy("window.php");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    EditorControl *e = doc->EditMemo;
+    TEditCommands *commands = TEditCommands::Of(doc);
+    ASSERT_NE(commands, nullptr);
+    auto item = [&](const char *name) { return commands->Action(QLatin1String(name)); };
+    emit e->customContextMenuRequested(QPoint(5, 5));
+    QApplication::processEvents();
+    ASSERT_TRUE(commands->EditPopup->isVisible());
+    commands->EditPopup->hide();
+    struct Shown
+    {
+        const char *item;
+        const char *caption;
+        const char *key;
+    };
+    for (const Shown &s : {Shown{"btnTodoPHP", "Todo (PHP)", ""},
+                           Shown{"btnBugHTML", "Bug (HTML)", ""},
+                           Shown{"miToggleBreakpoint", "Toggle Breakpoint", "F5"}}) {
+        SCOPED_TRACE(s.item);
+        ASSERT_NE(item(s.item), nullptr);
+        EXPECT_TRUE(item(s.item)->isVisible());
+        EXPECT_TRUE(item(s.item)->isEnabled());
+        EXPECT_EQ(item(s.item)->text(), QLatin1String(s.caption));
+        EXPECT_EQ(item(s.item)->shortcut().toString(QKeySequence::PortableText),
+                  QLatin1String(s.key));
+    }
+
+    // The breakpoint of the caret line, set and cleared.
+    TXdebugBreakpointList *list = debug->Sessions().Breakpoints();
+    e->setCursorPosition(1, 0);
+    item("miToggleBreakpoint")->trigger();
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Items(0)->Lineno(), 2);
+    EXPECT_TRUE(e->hasMark(14, 1));
+    item("miToggleBreakpoint")->trigger();
+    EXPECT_EQ(list->Count(), 0);
+
+    // Each note writes what the Tools menu's own item writes.
+    const QString original = e->allText();
+    for (const auto &[popup, tools] : {std::pair{"btnTodoPHP", "aInlineTodoPHP"},
+                                       std::pair{"btnTodoHTML", "aInlineTodoHTML"},
+                                       std::pair{"btnBugPHP", "aInlineBugPHP"},
+                                       std::pair{"btnBugHTML", "aInlineBugHTML"}}) {
+        SCOPED_TRACE(popup);
+        e->setAllText(original);
+        e->setCursorPosition(3, 0);
+        item(popup)->trigger();
+        const QString fromPopup = e->allText();
+        EXPECT_NE(fromPopup, original);
+        e->setAllText(original);
+        e->setCursorPosition(3, 0);
+        trigger(tools);
+        EXPECT_EQ(fromPopup, e->allText());
+    }
+
+    // The phpDocumentor submenu holds the PHP menu's generator items.
+    auto *docMenu = commands->EditPopup->findChild<QMenu *>(QStringLiteral("btn_phpdocumentor"));
+    auto *source = form->findChild<QMenu *>(QStringLiteral("btnDocumentation"));
+    ASSERT_NE(docMenu, nullptr);
+    ASSERT_NE(source, nullptr);
+    emit docMenu->aboutToShow();
+    EXPECT_FALSE(docMenu->actions().isEmpty());
+    EXPECT_EQ(docMenu->actions(), source->actions());
+    emit docMenu->aboutToShow();
+    EXPECT_EQ(docMenu->actions(), source->actions());
 }
 
 // The whole round: breakpoints, F9 to the break, the windows fill, a watch, F8,

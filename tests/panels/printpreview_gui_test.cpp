@@ -10,6 +10,7 @@
 #include "base/settingsstore.h"
 #include "panels/ui/dlgprintpreview.h"
 #include "panels/ui/registerpanelspart.h"
+#include "weblang/ui/registerweblangpart.h"
 #include "platform/ui/editorcontrol.h"
 
 #include "tests/app/scriptedprompts.h"
@@ -52,7 +53,7 @@ protected:
     {
         TMainChildForm::SetPrompts(&prompts);
         form = std::make_unique<TMainForm>(dir.path());
-        RegisterPanelsPart(*form);
+        registerParts();
         form->Create({});
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -69,6 +70,7 @@ protected:
         TPrintCommand::AskPrinter = nullptr;
         TDlgPrintPreview::ShowError = nullptr;
     }
+    virtual void registerParts() { RegisterPanelsPart(*form); }
     bool toPdf(QPrinter &printer)
     {
         ++asked;
@@ -130,7 +132,82 @@ protected:
     QStringList errors;
 };
 
+// The same window with the web highlighters, whose dimming printing switches.
+class PrintPreviewDimming : public PrintPreview
+{
+protected:
+    void registerParts() override
+    {
+        RegisterWebLangPart(*form);
+        RegisterPanelsPart(*form);
+    }
+    // Pixels of the PDF's first page near pure green, the dimmed text's colour here.
+    int greenPixels()
+    {
+        QFile::remove(dir.filePath("dim-1.png"));
+        run("pdftoppm", {"-r", "60", "-png", "-f", "1", "-l", "1", pdf, dir.filePath("dim")});
+        QImage page(dir.filePath("dim-1.png"));
+        EXPECT_FALSE(page.isNull());
+        int n = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor p = page.pixelColor(x, y);
+                n += p.green() > 160 && p.red() < 110 && p.blue() < 110 ? 1 : 0;
+            }
+        return n;
+    }
+};
+
 } // namespace
+
+// Inactive code prints in its own colours, with and without the preview, and is
+// dimmed again in the editor afterwards.
+TEST_F(PrintPreviewDimming, PrintoutIsNotDimmedAndTheEditorIsAfterwards)
+{
+    settings().setValue(Settings::cb_intelligent_highlighter_Checked, true);
+    settings().setValue(Settings::cb_intelligent_highlighter_color_Checked, true);
+    settings().setValue(Settings::colEditorIntelligentHighlighter_SelectedColor,
+                        quint32(0x00FF00)); // 0xBBGGRR
+    const QString path = dir.filePath("page.php");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 12; ++i)
+        f.write("<p>Plain words of the page body, line after line.</p>\n");
+    f.write("<?php\n$name = 'caret here';\necho $name;\n?>\n");
+    f.close();
+    form->OpenFile(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ActiveDocument() != nullptr; }, 5000));
+    TMainChildForm *doc = form->ActiveDocument();
+    EditorControl *e = doc->EditMemo;
+    const long html = e->positionAt(3, 10);
+    e->setCaret(0, 5);
+    doc->EditMemoStatusChange();
+    e->styleAll();
+    const int active = e->styleAt(html);
+    e->setCaret(13, 3);
+    doc->EditMemoStatusChange();
+    e->styleAll();
+    const int dimmed = e->styleAt(html);
+    ASSERT_NE(dimmed, active) << "the HTML is dimmed while the caret is in PHP";
+
+    // Straight to the printer.
+    settings().setValue(Settings::chkPrintPreviewSkip_Checked, true);
+    QFile::remove(pdf);
+    form->findChild<QAction *>(QStringLiteral("MenuItemFilePrint"))->trigger();
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(greenPixels(), 0);
+    e->styleAll();
+    EXPECT_EQ(e->styleAt(html), dimmed);
+
+    // Through the preview.
+    settings().setValue(Settings::chkPrintPreviewSkip_Checked, false);
+    QFile::remove(pdf);
+    printWithPreview([&](TDlgPrintPreview &dialog) { dialog.PrintNow(); });
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(greenPixels(), 0);
+    e->styleAll();
+    EXPECT_EQ(e->styleAt(html), dimmed);
+}
 
 TEST_F(PrintPreview, PreviewPrintsHeaderFooterAndRanges)
 {

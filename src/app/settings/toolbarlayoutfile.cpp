@@ -68,6 +68,13 @@ bool TToolbarLayoutFile::Read(const QString &path)
     Toolbars = toolbars;
     Shortcuts = shortcuts;
     StatusBar = parseBool(ini.value(kView, QStringLiteral("StatusBar")), true);
+    // The editor toolbar sits above or below its editor only.
+    Area editor = Area::Top;
+    if (parseArea(ini.value(kView, QStringLiteral("EditorToolbar")), &editor) &&
+        editor == Area::Bottom)
+        EditorToolbar = Area::Bottom;
+    else
+        EditorToolbar = Area::Top;
     return true;
 }
 
@@ -84,5 +91,6 @@ bool TToolbarLayoutFile::Write(const QString &path, QString *error) const
     for (auto it = Shortcuts.cbegin(); it != Shortcuts.cend(); ++it)
         ini.setValue(kShortcuts, it.key(), it.value());
     ini.setValue(kView, QStringLiteral("StatusBar"), StatusBar ? "1" : "0");
+    ini.setValue(kView, QStringLiteral("EditorToolbar"), areaName(EditorToolbar));
     return ini.save(path, error);
 }

@@ -27,6 +27,8 @@ public:
     QMap<QString, QString> Shortcuts;
     // The status bar shows ("Statusbar" in the "Themes" menu).
     bool StatusBar = true;
+    // Where the document windows' editor toolbar sits: Top or Bottom.
+    Area EditorToolbar = Area::Top;
 
     bool Read(const QString &path);
     bool Write(const QString &path, QString *error = nullptr) const;

@@ -13,9 +13,40 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <optional>
+
 void (*TDocumentPrintJob::SwitchDimming)(EditorControl *, bool) = nullptr;
 
 namespace {
+struct TPrinterChoice
+{
+    QPrinter::OutputFormat format = QPrinter::NativeFormat;
+    QString printerName;
+    QString outputFileName;
+    QPageSize pageSize;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    int copies = 1;
+    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+};
+std::optional<TPrinterChoice> g_printerChoice;
+
+void applyPrinterChoice(QPrinter &printer)
+{
+    if (!g_printerChoice)
+        return;
+    const TPrinterChoice &c = *g_printerChoice;
+    if (c.format == QPrinter::PdfFormat) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(c.outputFileName);
+    } else {
+        printer.setPrinterName(c.printerName);
+    }
+    if (c.pageSize.isValid())
+        printer.setPageSize(c.pageSize);
+    printer.setPageOrientation(c.orientation);
+    printer.setCopyCount(c.copies);
+    printer.setDuplex(c.duplex);
+}
 // Millimetres of the page: left, right, top, bottom; header and footer height.
 constexpr double kLeft = 25, kRight = 15, kTop = 25, kBottom = 25, kHeader = 15, kFooter = 15;
 constexpr double kIndent = 2;
@@ -131,9 +162,28 @@ void TDocumentPrintJob::SetDimming(bool on)
         SwitchDimming(m_editor, on);
 }
 
+void TDocumentPrintJob::KeepPrinterChoice(const QPrinter &printer)
+{
+    TPrinterChoice c;
+    c.format = printer.outputFormat();
+    c.printerName = printer.printerName();
+    c.outputFileName = printer.outputFileName();
+    c.pageSize = printer.pageLayout().pageSize();
+    c.orientation = printer.pageLayout().orientation();
+    c.copies = printer.copyCount();
+    c.duplex = printer.duplex();
+    g_printerChoice = c;
+}
+
+void TDocumentPrintJob::ForgetPrinterChoice()
+{
+    g_printerChoice.reset();
+}
+
 QPrinter *TDocumentPrintJob::NewPrinter()
 {
     auto *printer = new TPagePrinter(QPrinter::HighResolution);
+    applyPrinterChoice(*printer);
     configure(*printer);
     return printer;
 }

@@ -27,6 +27,11 @@ public:
     // A header or footer text with its placeholders filled.
     static QString Expand(const QString &text, int page, int pageCount);
 
+    // The printer, paper, orientation, copies and output file chosen last; every
+    // new printer of a job starts from them.
+    static void KeepPrinterChoice(const QPrinter &printer);
+    static void ForgetPrinterChoice();
+
     // Switches the dimming of inactive code (the web highlighters; none unless set).
     static void (*SwitchDimming)(EditorControl *editor, bool on);
 

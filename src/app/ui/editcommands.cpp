@@ -23,6 +23,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <string_view>
 
 std::function<bool(const QString &, const QString &, QString &)> TEditCommands::AskText;
 std::function<void(const QString &)> TEditCommands::ShowInformation;
@@ -62,7 +63,38 @@ constexpr PopupKey kPopupKeys[] = {
     {"btn_popup_jumpbraces", "aFindMatchingTag"},
     {"EditComment1", "aComment"},
     {"EditUnComment1", "aUnComment"},
+    {"btnTodoPHP", "aInlineTodoPHP"},
+    {"btnTodoHTML", "aInlineTodoHTML"},
+    {"btnBugPHP", "aInlineBugPHP"},
+    {"btnBugHTML", "aInlineBugHTML"},
+    {"miToggleBreakpoint", "acDebugToggleBreakpoint"},
 };
+
+// Items that run a command another part adds to the main window; they show only
+// while that command exists and follow its state.
+struct ForwardedItem
+{
+    const char *item;
+    const char *caption;
+    const char *command;
+};
+constexpr ForwardedItem kForwarded[] = {
+    {"btnTodoPHP", "Todo (PHP)", "aInlineTodoPHP"},
+    {"btnTodoHTML", "Todo (HTML)", "aInlineTodoHTML"},
+    {"btnBugPHP", "Bug (PHP)", "aInlineBugPHP"},
+    {"btnBugHTML", "Bug (HTML)", "aInlineBugHTML"},
+    {"miToggleBreakpoint", "Toggle Breakpoint", "acDebugToggleBreakpoint"},
+};
+
+QAction *mainWindowAction(const char *name)
+{
+    if (!MainForm)
+        return nullptr;
+    for (QAction *a : MainForm->findChildren<QAction *>(QLatin1String(name)))
+        if (a->shortcutContext() != Qt::WidgetShortcut)
+            return a;
+    return nullptr;
+}
 } // namespace
 
 TEditCommands *TEditCommands::Install(TMainChildForm *form)
@@ -232,6 +264,31 @@ void TEditCommands::buildPopup()
     for (int i = 0; i < 7; ++i)
         addItem(web, services[i].first, QLatin1String(services[i].second),
                 [this, i] { SearchWeb(WebSearch(i)); });
+    // The inline todo and bug notes, phpDocumentor and the breakpoint of the caret line.
+    for (const ForwardedItem &f : kForwarded) {
+        if (f.item == std::string_view("miToggleBreakpoint"))
+            p->addSeparator();
+        addItem(p, f.item, QLatin1String(f.caption), [name = f.command] {
+            if (QAction *a = mainWindowAction(name); a && a->isEnabled())
+                a->trigger();
+        });
+        if (f.item == std::string_view("btnBugHTML")) {
+            QMenu *doc = p->addMenu(QStringLiteral("phpDocumentor"));
+            doc->setObjectName(QStringLiteral("btn_phpdocumentor"));
+            // The PHP menu's own items, shown here while the submenu is open.
+            connect(doc, &QMenu::aboutToShow, this, [doc] {
+                doc->clear();
+                QMenu *source =
+                    MainForm ? MainForm->findChild<QMenu *>(QStringLiteral("btnDocumentation"))
+                             : nullptr;
+                if (!source)
+                    return;
+                emit source->aboutToShow();
+                doc->addActions(source->actions());
+            });
+        }
+    }
+    p->addSeparator();
     addItem(p, "EditPopupLookupPHP", QStringLiteral("Help"), [] {
         if (!MainForm)
             return;
@@ -289,6 +346,18 @@ void TEditCommands::updatePopup()
                  e->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, start - 1) == '#';
     }
     Action(QStringLiteral("btnEditColor"))->setVisible(colour);
+    for (const ForwardedItem &f : kForwarded) {
+        const QAction *command = mainWindowAction(f.command);
+        QAction *item = Action(QLatin1String(f.item));
+        item->setVisible(command != nullptr);
+        item->setEnabled(command && command->isEnabled());
+    }
+    if (QMenu *doc = EditPopup->findChild<QMenu *>(QStringLiteral("btn_phpdocumentor"))) {
+        const QMenu *source =
+            MainForm ? MainForm->findChild<QMenu *>(QStringLiteral("btnDocumentation")) : nullptr;
+        doc->menuAction()->setVisible(source != nullptr);
+        doc->menuAction()->setEnabled(source && source->isEnabled() && e->lineCount() > 0);
+    }
     Action(QStringLiteral("itemWordwrap"))->setChecked(e->wordWrap());
     Action(QStringLiteral("itemGutter"))->setChecked(e->gutterVisible());
     Action(QStringLiteral("Edit_Keylock"))->setChecked(e->isReadOnly());

@@ -5,6 +5,8 @@
 #include "base/settingsstore.h"
 #include "app/ui/highlightermenu.h"
 #include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "app/ui/toolbars.h"
 #include "platform/ui/editorcontrol.h"
 
 #include <QApplication>
@@ -42,6 +44,15 @@ void plainFont(QToolButton *button)
 }
 } // namespace
 
+namespace {
+// The main window's toolbars, once it has them.
+TToolbars *mainToolbars()
+{
+    return MainForm ? MainForm->findChild<TToolbars *>(QString(), Qt::FindDirectChildrenOnly)
+                    : nullptr;
+}
+} // namespace
+
 TEditorToolbar *TEditorToolbar::Install(TMainChildForm *form)
 {
     auto *toolbar = new TEditorToolbar(form);
@@ -55,6 +66,8 @@ TEditorToolbar *TEditorToolbar::Install(TMainChildForm *form)
     layout->insertWidget(0, toolbar);
     form->installEventFilter(toolbar);
     toolbar->UpdateSwitches();
+    if (TToolbars *toolbars = mainToolbars(); toolbars && toolbars->EditorToolbarAtBottom())
+        toolbar->SetDock(DockBottom);
     return toolbar;
 }
 
@@ -268,8 +281,14 @@ void TEditorToolbar::buildMenus()
         top->setChecked(m_dock == DockTop);
         bottom->setChecked(m_dock == DockBottom);
     });
-    connect(top, &QAction::triggered, this, [this] { SetDock(DockTop); });
-    connect(bottom, &QAction::triggered, this, [this] { SetDock(DockBottom); });
+    // The choice is the window's and goes to the toolbar layout for the next ones.
+    auto choose = [this](TDock dock) {
+        SetDock(dock);
+        if (TToolbars *toolbars = mainToolbars())
+            toolbars->KeepEditorToolbarPlace(dock == DockBottom);
+    };
+    connect(top, &QAction::triggered, this, [choose] { choose(DockTop); });
+    connect(bottom, &QAction::triggered, this, [choose] { choose(DockBottom); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupEditorDock->popup(mapToGlobal(p)); });

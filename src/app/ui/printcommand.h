@@ -15,8 +15,12 @@ class TPrintCommand : public QObject
 public:
     explicit TPrintCommand(TMainForm *form);
     void actPrint();
+    // "Printer Setup...": the printer, paper and orientation the next printouts use.
+    void actPrinterSetup();
     // The printer setup when the preview is skipped (a print dialog unless set).
     static std::function<bool(QPrinter &printer)> AskPrinter;
+    // The dialog of "Printer Setup..." (a print dialog unless set).
+    static std::function<bool(QPrinter &printer)> AskPrinterSetup;
 
 private:
     TMainForm *m_form;

@@ -241,6 +241,18 @@ void TToolbars::SaveLayout()
     m_layout.Write(layoutPath());
 }
 
+bool TToolbars::EditorToolbarAtBottom() const
+{
+    return m_layout.EditorToolbar == TToolbarLayoutFile::Area::Bottom;
+}
+
+void TToolbars::KeepEditorToolbarPlace(bool bottom)
+{
+    m_layout.EditorToolbar =
+        bottom ? TToolbarLayoutFile::Area::Bottom : TToolbarLayoutFile::Area::Top;
+    SaveLayout();
+}
+
 QList<QAction *> TToolbars::commandItems() const
 {
     QList<QAction *> items;

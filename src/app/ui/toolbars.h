@@ -55,6 +55,11 @@ public:
     void LoadLayout();
     void SaveLayout();
 
+    // The place of the document windows' editor toolbar; keeping a new one saves
+    // the layout at once, and new document windows take it.
+    bool EditorToolbarAtBottom() const;
+    void KeepEditorToolbarPlace(bool bottom);
+
 signals:
     // The keys were applied (the customizer closed, a key changed).
     void ShortcutsApplied();
