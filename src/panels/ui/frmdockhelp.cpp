@@ -1,0 +1,154 @@
+#include "panels/ui/frmdockhelp.h"
+
+#include "panels/phpmanual.h"
+#include "panels/ui/manualrequestinterceptor.h"
+#include "panels/ui/manualschemehandler.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+struct HelpPageItem
+{
+    const char *name;
+    const char *caption;
+    const char *page;
+};
+constexpr HelpPageItem kHelpPageItems[] = {
+    {"itemHelpContents", "Table of Contents", "index"},
+    {"itemHelpGettingStarted", "Getting Started", "getting-started"},
+    {"itemHelpFunctionReference", "Function Reference", "funcref"},
+    {"itemHelpLanguageReference", "Language Reference", "langref"},
+};
+} // namespace
+
+TfrmDockHelp::TfrmDockHelp(const TPhpManual &manual, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmDockHelp"));
+    TManualSchemeHandler::RegisterScheme();
+
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("TBXToolbarHelp"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnNavigation = new QToolButton(bar);
+    btnNavigation->setObjectName(QStringLiteral("btnNavigation"));
+    btnNavigation->setText(QStringLiteral("Navigation"));
+    btnNavigation->setPopupMode(QToolButton::InstantPopup);
+    NavigationMenu = new QMenu(btnNavigation);
+    NavigationMenu->setObjectName(QStringLiteral("NavigationMenu"));
+    QList<QAction *> pageItems;
+    for (const HelpPageItem &item : kHelpPageItems) {
+        QAction *a = NavigationMenu->addAction(QLatin1String(item.caption));
+        a->setObjectName(QLatin1String(item.name));
+        const QString page = QLatin1String(item.page);
+        connect(a, &QAction::triggered, this, [this, page] {
+            if (OnShowPage)
+                OnShowPage(page);
+        });
+        pageItems << a;
+    }
+    itemConfigure = NavigationMenu->addAction(QStringLiteral("Configure PHP Manual..."));
+    itemConfigure->setObjectName(QStringLiteral("itemHelpConfigure"));
+    itemConfigure->setVisible(false);
+    connect(itemConfigure, &QAction::triggered, this, [this] {
+        if (OnConfigure)
+            OnConfigure();
+    });
+    connect(NavigationMenu, &QMenu::aboutToShow, this, [this, pageItems] {
+        const bool has = HasManual && HasManual();
+        for (QAction *a : pageItems)
+            a->setEnabled(has);
+        itemConfigure->setEnabled(true);
+    });
+    btnNavigation->setMenu(NavigationMenu);
+    bar->addWidget(btnNavigation);
+    btnBack = new QToolButton(bar);
+    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnBack->setText(QStringLiteral("Back"));
+    btnBack->setEnabled(false);
+    bar->addWidget(btnBack);
+    btnNext = new QToolButton(bar);
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext->setText(QStringLiteral("Next"));
+    btnNext->setEnabled(false);
+    bar->addWidget(btnNext);
+
+    PanelError = new QLabel(QStringLiteral("Function not found!"), this);
+    PanelError->setObjectName(QStringLiteral("PanelError"));
+    PanelError->setAlignment(Qt::AlignCenter);
+    PanelError->setMargin(6);
+    PanelError->setAutoFillBackground(true);
+    PanelError->hide();
+
+    // A profile of its own: nothing is kept on disk, and its interceptor and
+    // address handler touch no other browser of the program.
+    m_profile = new QWebEngineProfile(this);
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    Interceptor = new TManualRequestInterceptor(this);
+    m_profile->setUrlRequestInterceptor(Interceptor);
+    m_handler = new TManualSchemeHandler(manual, this);
+    m_profile->installUrlSchemeHandler(TPhpManual::Scheme().toLatin1(), m_handler);
+
+    BrowserHelpPHP = new QWebEngineView(this);
+    BrowserHelpPHP->setObjectName(QStringLiteral("BrowserHelpPHP"));
+    BrowserHelpPHP->setPage(new QWebEnginePage(m_profile, BrowserHelpPHP));
+    QAction *back = BrowserHelpPHP->pageAction(QWebEnginePage::Back);
+    QAction *forward = BrowserHelpPHP->pageAction(QWebEnginePage::Forward);
+    connect(back, &QAction::changed, btnBack, [this, back] { btnBack->setEnabled(back->isEnabled()); });
+    connect(forward, &QAction::changed, btnNext,
+            [this, forward] { btnNext->setEnabled(forward->isEnabled()); });
+    connect(btnBack, &QToolButton::clicked, BrowserHelpPHP, &QWebEngineView::back);
+    connect(btnNext, &QToolButton::clicked, BrowserHelpPHP, &QWebEngineView::forward);
+    connect(BrowserHelpPHP, &QWebEngineView::loadFinished, this, &TfrmDockHelp::loadFinished);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(PanelError);
+    layout->addWidget(BrowserHelpPHP, 1);
+}
+
+TfrmDockHelp::~TfrmDockHelp()
+{
+    // The page must go before its profile.
+    delete BrowserHelpPHP;
+    BrowserHelpPHP = nullptr;
+}
+
+void TfrmDockHelp::ShowUrl(const QUrl &url, bool reportMissing)
+{
+    m_requested = url;
+    m_reportMissing = reportMissing;
+    BrowserHelpPHP->load(url);
+}
+
+void TfrmDockHelp::loadFinished(bool ok)
+{
+    const QUrl url = BrowserHelpPHP->url();
+    // The blank page that stands in for a missing one ends a load of its own.
+    if (url.scheme() == QLatin1String("about"))
+        return;
+    const bool report = m_reportMissing;
+    m_reportMissing = false;
+    if (!ok) {
+        // The engine's error page is never shown: a blank page takes its place.
+        BrowserHelpPHP->setUrl(QUrl(QStringLiteral("about:blank")));
+        if (report)
+            PanelError->show();
+    } else {
+        CurrentManualUrl = url;
+        if (report)
+            PanelError->hide();
+    }
+    emit PageFinished(url, ok);
+}

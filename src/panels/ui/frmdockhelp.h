@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QWebEngineProfile;
+class QWebEngineView;
+class TManualRequestInterceptor;
+class TManualSchemeHandler;
+class TPhpManual;
+
+// The "PHP Manual" panel: the manual's pages in an embedded browser that loads
+// nothing but the manual, with its navigation, back and next buttons and the
+// "Function not found!" panel.
+class TfrmDockHelp : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmDockHelp(const TPhpManual &manual, QWidget *parent = nullptr);
+    ~TfrmDockHelp() override;
+
+    // Loads an address of the manual. With reportMissing the error panel shows
+    // when the page is missing and hides when it loads.
+    void ShowUrl(const QUrl &url, bool reportMissing);
+
+    QWebEngineView *BrowserHelpPHP = nullptr;
+    QToolButton *btnNavigation = nullptr;
+    QToolButton *btnBack = nullptr;
+    QToolButton *btnNext = nullptr;
+    QMenu *NavigationMenu = nullptr;
+    QAction *itemConfigure = nullptr;
+    QLabel *PanelError = nullptr;
+    TManualRequestInterceptor *Interceptor = nullptr;
+    // The address of the page last shown.
+    QUrl CurrentManualUrl;
+
+    // A page item of the drop-down was chosen ("index", "funcref", ...).
+    std::function<void(const QString &page)> OnShowPage;
+    std::function<void()> OnConfigure;
+    // Whether there is a manual to show pages of; the page items follow it.
+    std::function<bool()> HasManual;
+
+signals:
+    // A load has ended: found is false for a missing page or a blocked one.
+    void PageFinished(const QUrl &url, bool found);
+
+private:
+    void loadFinished(bool ok);
+
+    QWebEngineProfile *m_profile = nullptr;
+    TManualSchemeHandler *m_handler = nullptr;
+    QUrl m_requested;
+    bool m_reportMissing = false;
+};
