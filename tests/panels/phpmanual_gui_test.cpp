@@ -20,6 +20,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
@@ -143,7 +144,9 @@ TEST_F(ManualPanelWindow, LookupShowsPagesAndMissingWords)
     ASSERT_FALSE(buildManual({
         {QStringLiteral("res/index.html"), manualchm::page(QStringLiteral("PHP Manual"))},
         {QStringLiteral("res/function.str-replace.html"),
-         manualchm::page(QStringLiteral("str_replace"), QStringLiteral("Replace all occurrences"))},
+         manualchm::page(QStringLiteral("str_replace"),
+                         QStringLiteral("Replace all occurrences <a id=\"out\" "
+                                        "href=\"https://www.php.net/manual/en/\">web</a>"))},
         {QStringLiteral("res/funcref.html"),
          manualchm::page(QStringLiteral("Function Reference"), QStringLiteral("All functions"))},
     }).isEmpty());
@@ -155,14 +158,26 @@ TEST_F(ManualPanelWindow, LookupShowsPagesAndMissingWords)
     ASSERT_NE(php, nullptr);
     EXPECT_TRUE(php->actions().contains(search));
 
+    // The key, pressed in the document.
     caretAt(1, 4);
-    QPair<QUrl, bool> load = runAndWait(search);
+    QApplication::setActiveWindow(form.get());
+    form->ActiveDocument()->EditMemo->setFocus();
+    const qsizetype before = finished.size();
+    QTest::keyClick(form->ActiveDocument()->EditMemo, Qt::Key_F1);
+    ASSERT_TRUE(testsupport::waitFor([&] { return finished.size() > before; }));
+    QPair<QUrl, bool> load = finished.last();
     EXPECT_TRUE(load.second);
     EXPECT_EQ(load.first.toString(), "velmora-manual://manual/res/function.str-replace.html");
     EXPECT_TRUE(commands->Dock()->isVisible());
     EXPECT_TRUE(panel->PanelError->isHidden());
     EXPECT_TRUE(pageText().contains("Replace all occurrences"));
     EXPECT_EQ(panel->CurrentManualUrl, load.first);
+    // A link to the web goes to the desktop's browser.
+    panel->BrowserHelpPHP->page()->runJavaScript(
+        QStringLiteral("document.getElementById('out').click()"));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://www.php.net/manual/en/"))});
+    opened.clear();
 
     caretAt(2, 3);
     load = runAndWait(search);
@@ -188,6 +203,13 @@ TEST_F(ManualPanelWindow, LookupShowsPagesAndMissingWords)
     EXPECT_EQ(load.first.path(), "/res/funcref.html");
     EXPECT_TRUE(pageText().contains("All functions"));
     EXPECT_TRUE(opened.isEmpty());
+
+    // Another manual chosen while the panel shows: its contents come up.
+    settings().setValue(Settings::chk_extended_phpmanual_Checked, true);
+    settings().setValue(Settings::chk_extended_phpmanual_Checked, false);
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return finished.last().first.path() == QLatin1String("/res/index.html");
+    }));
 }
 
 // The manual's browser reaches no network: a page's pictures, styles and

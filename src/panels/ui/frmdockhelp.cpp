@@ -1,6 +1,7 @@
 #include "panels/ui/frmdockhelp.h"
 
 #include "panels/phpmanual.h"
+#include "panels/ui/manualpage.h"
 #include "panels/ui/manualrequestinterceptor.h"
 #include "panels/ui/manualschemehandler.h"
 
@@ -100,7 +101,12 @@ TfrmDockHelp::TfrmDockHelp(const TPhpManual &manual, QWidget *parent)
 
     BrowserHelpPHP = new QWebEngineView(this);
     BrowserHelpPHP->setObjectName(QStringLiteral("BrowserHelpPHP"));
-    BrowserHelpPHP->setPage(new QWebEnginePage(m_profile, BrowserHelpPHP));
+    auto *page = new TManualPage(m_profile, BrowserHelpPHP);
+    page->OnExternalLink = [this](const QUrl &url) {
+        if (OnExternalLink)
+            OnExternalLink(url);
+    };
+    BrowserHelpPHP->setPage(page);
     QAction *back = BrowserHelpPHP->pageAction(QWebEnginePage::Back);
     QAction *forward = BrowserHelpPHP->pageAction(QWebEnginePage::Forward);
     connect(back, &QAction::changed, btnBack, [this, back] { btnBack->setEnabled(back->isEnabled()); });

@@ -44,6 +44,8 @@ public:
     // A page item of the drop-down was chosen ("index", "funcref", ...).
     std::function<void(const QString &page)> OnShowPage;
     std::function<void()> OnConfigure;
+    // A link to the web was followed (it does not load here).
+    std::function<void(const QUrl &)> OnExternalLink;
     // Whether there is a manual to show pages of; the page items follow it.
     std::function<bool()> HasManual;
 

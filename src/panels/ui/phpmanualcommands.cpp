@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 
 std::function<bool(const QUrl &)> TPhpManualCommands::OpenUrl;
 std::function<void(const QString &)> TPhpManualCommands::ShowError;
@@ -64,6 +65,7 @@ TPhpManualCommands::TPhpManualCommands(IMainWindowHost &host)
         if (IPanelServices *panels = m_host.Services().Panels)
             panels->ShowPreferences({QStringLiteral("php manual")});
     };
+    m_panel->OnExternalLink = [this](const QUrl &url) { openExternal(url); };
     m_panel->HasManual = [this] {
         configure();
         return m_manual.GetKind() != TPhpManual::Kind::None;
@@ -81,6 +83,22 @@ TPhpManualCommands::TPhpManualCommands(IMainWindowHost &host)
     connect(lookup, &QAction::triggered, this,
             [this, lookup] { LookupEmbedded(lookup->data().toString(), false); });
     addMenus();
+    // A new manual chosen in the preferences shows its contents at once when
+    // the panel is in view.
+    connect(&host.Settings(), &TSettingsStore::changed, this, [this](int index) {
+        if (index != Settings::edtHelpPHP_Text.index
+            && index != Settings::chk_extended_phpmanual_Checked.index)
+            return;
+        // Path and switch change in one batch: one load after both.
+        if (m_indexPending || !m_dock || !m_dock->isVisible())
+            return;
+        m_indexPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_indexPending = false;
+            if (m_host.Settings().value(Settings::rb_phpmanual_display_embed_Checked))
+                ShowManualPage(QStringLiteral("index"));
+        });
+    });
 }
 
 TPhpManualCommands::~TPhpManualCommands() = default;

@@ -68,4 +68,5 @@ private:
     QMenu *m_phpMenu = nullptr;
     QAction *m_searchFunction = nullptr;
     QList<QAction *> m_pageItems;
+    bool m_indexPending = false;
 };
