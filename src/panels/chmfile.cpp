@@ -4,6 +4,180 @@
 
 #include <chm_lib.h>
 
+namespace {
+quint32 chmU32(const QByteArray &b, qsizetype at)
+{
+    if (at < 0 || at + 4 > b.size())
+        return 0;
+    quint32 v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
+quint64 chmU64(const QByteArray &b, qsizetype at)
+{
+    return (quint64(chmU32(b, at + 4)) << 32) | chmU32(b, at);
+}
+
+// The directory's variable-length numbers: 7 bits a byte, high bit set on all
+// but the last. False past the end or beyond 64 bits.
+bool chmEncInt(const QByteArray &b, qsizetype &at, qsizetype end, quint64 &value)
+{
+    value = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (at >= end)
+            return false;
+        const quint8 c = quint8(b[at++]);
+        value = (value << 7) | (c & 0x7f);
+        if (!(c & 0x80))
+            return true;
+    }
+    return false;
+}
+
+// Generous bounds for the sizes chmlib takes from a file and allocates by:
+// real files use 4 KiB directory blocks and 32 KiB compressed blocks.
+constexpr quint32 kChmMaxDirectoryBlock = 1 << 20;
+constexpr quint64 kChmMaxCompressedBlock = 1 << 20;
+constexpr quint32 kChmMaxDirectoryBlocks = 1 << 16;
+
+const char kChmControlData[] = "::DataSpace/Storage/MSCompressed/ControlData";
+const char kChmResetTable[] = "::DataSpace/Storage/MSCompressed/Transform/"
+                              "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
+
+// What chmlib allocates by, or divides by, when it opens a file, checked first:
+// it trusts these sizes, so a damaged file could ask it for gigabytes or make
+// it divide by zero.
+class TChmPreflight
+{
+public:
+    explicit TChmPreflight(const QString &fileName)
+        : m_file(fileName)
+    {
+    }
+    bool Sound()
+    {
+        return m_file.open(QIODevice::ReadOnly) && headersSound() && compressionSound();
+    }
+
+private:
+    QByteArray readAt(quint64 offset, qint64 length)
+    {
+        if (offset > quint64(m_size) || !m_file.seek(qint64(offset)))
+            return {};
+        return m_file.read(length);
+    }
+
+    bool headersSound()
+    {
+        m_size = m_file.size();
+        const quint64 size = quint64(m_size);
+        const QByteArray itsf = readAt(0, 0x60);
+        if (itsf.size() < 0x58 || !itsf.startsWith("ITSF"))
+            return false;
+        const quint32 version = chmU32(itsf, 0x04);
+        const quint32 headerLength = chmU32(itsf, 0x08);
+        if (version < 2 || version > 3 || headerLength < (version == 3 ? 0x60u : 0x58u)
+            || headerLength > size)
+            return false;
+        const quint64 dirOffset = chmU64(itsf, 0x48);
+        const quint64 dirLength = chmU64(itsf, 0x50);
+        if (dirOffset > size || dirLength > size - dirOffset || dirLength < 0x54)
+            return false;
+        m_dataOffset = version == 3 ? chmU64(itsf, 0x58) : dirOffset + dirLength;
+        const QByteArray itsp = readAt(dirOffset, 0x54);
+        if (itsp.size() < 0x54 || !itsp.startsWith("ITSP"))
+            return false;
+        const quint32 dirHeaderLength = chmU32(itsp, 0x08);
+        m_blockLength = chmU32(itsp, 0x10);
+        // The count of directory blocks (chmlib reads another field under that
+        // name and does not use it).
+        m_blocks = chmU32(itsp, 0x2c);
+        if (dirHeaderLength < 0x54 || dirHeaderLength > dirLength || m_blockLength < 0x20
+            || m_blockLength > kChmMaxDirectoryBlock || m_blocks > kChmMaxDirectoryBlocks
+            || quint64(m_blocks) * m_blockLength > dirLength - dirHeaderLength)
+            return false;
+        m_firstBlock = dirOffset + dirHeaderLength;
+        return true;
+    }
+
+    // Where an object of the uncompressed section lies, from the listing blocks.
+    bool find(const QByteArray &name, quint64 &offset, quint64 &length)
+    {
+        for (quint32 block = 0; block < m_blocks; ++block) {
+            const QByteArray b = readAt(m_firstBlock + quint64(block) * m_blockLength,
+                                        m_blockLength);
+            if (b.size() < qsizetype(m_blockLength) || !b.startsWith("PMGL"))
+                continue;
+            const quint32 free = chmU32(b, 0x04);
+            if (free > m_blockLength - 0x14)
+                continue;
+            const qsizetype end = qsizetype(m_blockLength - free);
+            qsizetype at = 0x14;
+            while (at < end) {
+                quint64 nameLength = 0;
+                if (!chmEncInt(b, at, end, nameLength) || nameLength > quint64(end - at))
+                    break;
+                const QByteArray entry = b.mid(at, qsizetype(nameLength));
+                at += qsizetype(nameLength);
+                quint64 space = 0;
+                if (!chmEncInt(b, at, end, space) || !chmEncInt(b, at, end, offset)
+                    || !chmEncInt(b, at, end, length))
+                    break;
+                if (entry.compare(name, Qt::CaseInsensitive) == 0)
+                    return space == 0;
+            }
+        }
+        return false;
+    }
+
+    bool compressionSound()
+    {
+        quint64 controlOffset = 0;
+        quint64 controlLength = 0;
+        quint64 resetOffset = 0;
+        quint64 resetLength = 0;
+        // chmlib uses the compressed section only when it finds both.
+        if (!find(kChmControlData, controlOffset, controlLength)
+            || !find(kChmResetTable, resetOffset, resetLength))
+            return true;
+        if (controlLength < 0x1c || resetLength < 0x28
+            || controlOffset > ~quint64(0) - m_dataOffset
+            || resetOffset > ~quint64(0) - m_dataOffset)
+            return false;
+        const QByteArray control = readAt(m_dataOffset + controlOffset, 0x1c);
+        const QByteArray reset = readAt(m_dataOffset + resetOffset, 0x28);
+        if (control.size() < 0x1c || reset.size() < 0x28)
+            return false;
+        if (control.mid(4, 4) != "LZXC")
+            return true; // chmlib then reads nothing compressed
+        // In 32 bits, as chmlib computes them.
+        quint32 resetInterval = chmU32(control, 0x0c);
+        quint32 window = chmU32(control, 0x10);
+        const quint32 windowsPerReset = chmU32(control, 0x14);
+        if (chmU32(control, 0x08) == 2) {
+            resetInterval *= 0x8000u;
+            window *= 0x8000u;
+        }
+        // LZX windows are powers of two from 32 KiB to 2 MiB.
+        if (window < 0x8000 || window > 0x200000 || (window & (window - 1)) != 0)
+            return false;
+        if (resetInterval == 0 || quint32(resetInterval / (window / 2) * windowsPerReset) == 0)
+            return false;
+        const quint64 blockLength = chmU64(reset, 0x20);
+        return blockLength > 0 && blockLength <= kChmMaxCompressedBlock;
+    }
+
+    QFile m_file;
+    qint64 m_size = 0;
+    quint64 m_dataOffset = 0;
+    quint64 m_firstBlock = 0;
+    quint32 m_blockLength = 0;
+    quint32 m_blocks = 0;
+};
+} // namespace
+
 TChmFile::TChmFile() = default;
 
 TChmFile::~TChmFile()
@@ -14,7 +188,7 @@ TChmFile::~TChmFile()
 bool TChmFile::Open(const QString &fileName)
 {
     Close();
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || !TChmPreflight(fileName).Sound())
         return false;
     m_file = chm_open(QFile::encodeName(fileName).constData());
     return m_file != nullptr;

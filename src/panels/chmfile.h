@@ -19,7 +19,8 @@ public:
     TChmFile(const TChmFile &) = delete;
     TChmFile &operator=(const TChmFile &) = delete;
 
-    // Closes what was open first; false when the file is not a readable CHM.
+    // Closes what was open first; false when the file is not a readable CHM,
+    // or its headers ask for sizes no real one has.
     bool Open(const QString &fileName);
     void Close();
     bool IsOpen() const { return m_file != nullptr; }

@@ -159,6 +159,30 @@ TEST(PhpManualChm, DamagedFilesReadNothing)
         {"first half", good.left(good.size() / 2)},
         {"content zeroed", good.left(good.size() / 2) + QByteArray(good.size() / 2, '\0')},
     };
+    // Sizes that chmlib would allocate or divide by, patched into a good file
+    // (little-endian words at the given offsets).
+    const auto patched = [&good](qsizetype at, quint32 value) {
+        QByteArray b = good;
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = char((value >> (8 * i)) & 0xff);
+        return b;
+    };
+    const qsizetype dirOffset = qsizetype(quint8(good[0x48])) | qsizetype(quint8(good[0x49])) << 8;
+    const qsizetype lzxc = good.indexOf("LZXC");
+    ASSERT_GT(lzxc, 0);
+    const QList<QPair<const char *, QByteArray>> refused = {
+        {"directory block of 4 GiB", patched(dirOffset + 0x10, 0xfffff000u)},
+        {"directory past the end", patched(0x50, quint32(good.size()))},
+        {"LZX window of 0", patched(lzxc + 0x0c, 0)},
+        {"LZX window not a power of two", patched(lzxc + 0x0c, 3)},
+        {"no reset interval", patched(lzxc + 0x08, 0)},
+    };
+    for (const auto &r : refused) {
+        const QString path = dir.filePath(QStringLiteral("refused.chm"));
+        testsupport::writeFile(path, r.second);
+        TChmFile file;
+        EXPECT_FALSE(file.Open(path)) << r.first;
+    }
     for (const auto &d : damaged) {
         const QString path = dir.filePath(QStringLiteral("damaged.chm"));
         testsupport::writeFile(path, d.second);
