@@ -1,6 +1,7 @@
 // CHM files: whatever the file holds, opening it, listing it and reading every
-// listed file ends; a read gives the whole file or nothing, and the same bytes
-// each time; the manual's page reader answers without failing.
+// listed file ends within the size bound; the manual's page reader answers
+// without failing. (Damaged compressed data may read differently each time:
+// chmlib decodes on from whatever block it decoded last.)
 
 #include "fuzzsupport.h"
 
@@ -16,10 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const QStringList files = chm.Files();
             // A damaged directory may list many names; a few show the reads.
             for (qsizetype i = 0; i < files.size() && i < 16; ++i) {
-                const std::optional<QByteArray> first = chm.Read(files[i]);
-                const std::optional<QByteArray> again = chm.Read(files[i]);
-                fuzz::check(first.has_value() == again.has_value() && (!first || *first == *again),
-                            "chmfile", QStringLiteral("two reads differ: ") + files[i]);
+                const std::optional<QByteArray> read = chm.Read(files[i]);
+                fuzz::check(!read || read->size() <= TChmFile::MaxObjectSize, "chmfile",
+                            QStringLiteral("read beyond the bound: ") + files[i]);
             }
             chm.Read(QStringLiteral("/res/index.html"));
         }

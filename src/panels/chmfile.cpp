@@ -41,6 +41,7 @@ bool chmEncInt(const QByteArray &b, qsizetype &at, qsizetype end, quint64 &value
 constexpr quint32 kChmMaxDirectoryBlock = 1 << 20;
 constexpr quint64 kChmMaxCompressedBlock = 1 << 20;
 constexpr quint32 kChmMaxDirectoryBlocks = 1 << 16;
+constexpr quint64 kChmMaxDirectory = 64 << 20;
 
 const char kChmControlData[] = "::DataSpace/Storage/MSCompressed/ControlData";
 const char kChmResetTable[] = "::DataSpace/Storage/MSCompressed/Transform/"
@@ -58,7 +59,8 @@ public:
     }
     bool Sound()
     {
-        return m_file.open(QIODevice::ReadOnly) && headersSound() && compressionSound();
+        return m_file.open(QIODevice::ReadOnly) && headersSound() && directorySound() &&
+               compressionSound();
     }
 
 private:
@@ -78,8 +80,8 @@ private:
             return false;
         const quint32 version = chmU32(itsf, 0x04);
         const quint32 headerLength = chmU32(itsf, 0x08);
-        if (version < 2 || version > 3 || headerLength < (version == 3 ? 0x60u : 0x58u)
-            || headerLength > size)
+        if (version < 2 || version > 3 || headerLength < (version == 3 ? 0x60u : 0x58u) ||
+            headerLength > size)
             return false;
         const quint64 dirOffset = chmU64(itsf, 0x48);
         const quint64 dirLength = chmU64(itsf, 0x50);
@@ -94,21 +96,68 @@ private:
         // The count of directory blocks (chmlib reads another field under that
         // name and does not use it).
         m_blocks = chmU32(itsp, 0x2c);
-        if (dirHeaderLength < 0x54 || dirHeaderLength > dirLength || m_blockLength < 0x20
-            || m_blockLength > kChmMaxDirectoryBlock || m_blocks > kChmMaxDirectoryBlocks
-            || quint64(m_blocks) * m_blockLength > dirLength - dirHeaderLength)
+        if (dirHeaderLength < 0x54 || dirHeaderLength > dirLength || m_blockLength < 0x20 ||
+            m_blockLength > kChmMaxDirectoryBlock || m_blocks > kChmMaxDirectoryBlocks ||
+            quint64(m_blocks) * m_blockLength > dirLength - dirHeaderLength ||
+            quint64(m_blocks) * m_blockLength > kChmMaxDirectory)
             return false;
         m_firstBlock = dirOffset + dirHeaderLength;
+        m_listingHead = qint32(chmU32(itsp, 0x20));
+        return true;
+    }
+
+    QByteArray block(quint32 number) const
+    {
+        return m_directory.mid(qsizetype(number) * m_blockLength, m_blockLength);
+    }
+
+    // chmlib walks the index blocks from the root to a listing block, and the
+    // listing blocks from the first by their links, without ever stopping on a
+    // cycle. Index blocks come after the blocks they point to in real files,
+    // which keeps the walk finite; the listing chain must not come round.
+    bool directorySound()
+    {
+        m_directory = readAt(m_firstBlock, qint64(m_blocks) * m_blockLength);
+        if (m_directory.size() != qsizetype(m_blocks) * m_blockLength)
+            return false;
+        for (quint32 number = 0; number < m_blocks; ++number) {
+            const QByteArray b = block(number);
+            if (!b.startsWith("PMGI"))
+                continue;
+            const quint32 free = chmU32(b, 0x04);
+            if (free > m_blockLength - 0x08)
+                return false;
+            const qsizetype end = qsizetype(m_blockLength - free);
+            qsizetype at = 0x08;
+            while (at < end) {
+                quint64 nameLength = 0;
+                quint64 child = 0;
+                if (!chmEncInt(b, at, end, nameLength) || nameLength > quint64(end - at))
+                    return false;
+                at += qsizetype(nameLength);
+                if (!chmEncInt(b, at, end, child) || child >= number)
+                    return false;
+            }
+        }
+        QList<bool> seen(m_blocks, false);
+        for (qint32 next = m_listingHead; next >= 0 && quint32(next) < m_blocks;) {
+            if (seen[next])
+                return false;
+            seen[next] = true;
+            const QByteArray b = block(quint32(next));
+            if (!b.startsWith("PMGL"))
+                break;
+            next = qint32(chmU32(b, 0x10));
+        }
         return true;
     }
 
     // Where an object of the uncompressed section lies, from the listing blocks.
     bool find(const QByteArray &name, quint64 &offset, quint64 &length)
     {
-        for (quint32 block = 0; block < m_blocks; ++block) {
-            const QByteArray b = readAt(m_firstBlock + quint64(block) * m_blockLength,
-                                        m_blockLength);
-            if (b.size() < qsizetype(m_blockLength) || !b.startsWith("PMGL"))
+        for (quint32 number = 0; number < m_blocks; ++number) {
+            const QByteArray b = block(number);
+            if (!b.startsWith("PMGL"))
                 continue;
             const quint32 free = chmU32(b, 0x04);
             if (free > m_blockLength - 0x14)
@@ -122,8 +171,8 @@ private:
                 const QByteArray entry = b.mid(at, qsizetype(nameLength));
                 at += qsizetype(nameLength);
                 quint64 space = 0;
-                if (!chmEncInt(b, at, end, space) || !chmEncInt(b, at, end, offset)
-                    || !chmEncInt(b, at, end, length))
+                if (!chmEncInt(b, at, end, space) || !chmEncInt(b, at, end, offset) ||
+                    !chmEncInt(b, at, end, length))
                     break;
                 if (entry.compare(name, Qt::CaseInsensitive) == 0)
                     return space == 0;
@@ -139,12 +188,11 @@ private:
         quint64 resetOffset = 0;
         quint64 resetLength = 0;
         // chmlib uses the compressed section only when it finds both.
-        if (!find(kChmControlData, controlOffset, controlLength)
-            || !find(kChmResetTable, resetOffset, resetLength))
+        if (!find(kChmControlData, controlOffset, controlLength) ||
+            !find(kChmResetTable, resetOffset, resetLength))
             return true;
-        if (controlLength < 0x1c || resetLength < 0x28
-            || controlOffset > ~quint64(0) - m_dataOffset
-            || resetOffset > ~quint64(0) - m_dataOffset)
+        if (controlLength < 0x1c || resetLength < 0x28 ||
+            controlOffset > ~quint64(0) - m_dataOffset || resetOffset > ~quint64(0) - m_dataOffset)
             return false;
         const QByteArray control = readAt(m_dataOffset + controlOffset, 0x1c);
         const QByteArray reset = readAt(m_dataOffset + resetOffset, 0x28);
@@ -175,6 +223,8 @@ private:
     quint64 m_firstBlock = 0;
     quint32 m_blockLength = 0;
     quint32 m_blocks = 0;
+    qint32 m_listingHead = 0;
+    QByteArray m_directory;
 };
 } // namespace
 
@@ -217,9 +267,8 @@ std::optional<QByteArray> TChmFile::Read(const QString &path) const
     QByteArray data(qsizetype(info.length), Qt::Uninitialized);
     if (info.length == 0)
         return data;
-    const LONGINT64 got = chm_retrieve_object(m_file, &info,
-                                              reinterpret_cast<unsigned char *>(data.data()), 0,
-                                              LONGINT64(info.length));
+    const LONGINT64 got = chm_retrieve_object(
+        m_file, &info, reinterpret_cast<unsigned char *>(data.data()), 0, LONGINT64(info.length));
     if (got != LONGINT64(info.length))
         return std::nullopt;
     return data;
@@ -229,8 +278,8 @@ namespace {
 int chmCollectFile(chmFile *, chmUnitInfo *info, void *context)
 {
     const QByteArray path(info->path, qsizetype(qstrnlen(info->path, CHM_MAX_PATHLEN)));
-    if (!path.startsWith("/#") && !path.startsWith("/$") && !path.startsWith("::")
-        && !path.endsWith('/'))
+    if (!path.startsWith("/#") && !path.startsWith("/$") && !path.startsWith("::") &&
+        !path.endsWith('/'))
         static_cast<QStringList *>(context)->append(QString::fromUtf8(path));
     return CHM_ENUMERATOR_CONTINUE;
 }

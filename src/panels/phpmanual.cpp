@@ -34,8 +34,8 @@ QString TPhpManual::FunctionPage(const QString &word)
 QUrl TPhpManual::OnlineFunctionUrl(const QString &word)
 {
     // Percent-encoded: the word comes from the editor and may hold anything.
-    return QUrl(QStringLiteral("https://www.php.net/search.php?pattern=")
-                + QString::fromLatin1(QUrl::toPercentEncoding(word)));
+    return QUrl(QStringLiteral("https://www.php.net/search.php?pattern=") +
+                QString::fromLatin1(QUrl::toPercentEncoding(word)));
 }
 
 void TPhpManual::Configure(const QString &path, bool extended)
@@ -78,8 +78,8 @@ bool TPhpManual::usesResFolder() const
 
 QString TPhpManual::PagePath(const QString &name) const
 {
-    return (usesResFolder() ? QStringLiteral("/res/") : QStringLiteral("/")) + name
-           + QStringLiteral(".html");
+    return (usesResFolder() ? QStringLiteral("/res/") : QStringLiteral("/")) + name +
+           QStringLiteral(".html");
 }
 
 QUrl TPhpManual::PageUrl(const QString &name) const
@@ -87,7 +87,12 @@ QUrl TPhpManual::PageUrl(const QString &name) const
     QUrl url;
     url.setScheme(Scheme());
     url.setHost(Host());
-    url.setPath(PagePath(name));
+    // The name is one path segment, whatever the editor's selection held: a
+    // "/" in it must not climb through the manual.
+    const QString folder = usesResFolder() ? QStringLiteral("/res/") : QStringLiteral("/");
+    url.setPath(folder +
+                    QString::fromLatin1(QUrl::toPercentEncoding(name + QStringLiteral(".html"))),
+                QUrl::TolerantMode);
     return url;
 }
 
@@ -107,9 +112,9 @@ std::optional<QByteArray> TPhpManual::Read(const QUrl &url) const
         return std::nullopt;
     const QString path = url.path(QUrl::FullyDecoded);
     // Names with "..", a back-slash or NUL name nothing in a manual.
-    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0))
-        || path.contains(QLatin1Char('\\'))
-        || path.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0)) ||
+        path.contains(QLatin1Char('\\')) ||
+        path.split(QLatin1Char('/')).contains(QStringLiteral("..")))
         return std::nullopt;
     switch (m_kind) {
     case Kind::Chm:
@@ -132,8 +137,8 @@ std::optional<QByteArray> TPhpManual::readFolderFile(const QString &path) const
     const QFileInfo info(file);
     const QString real = info.canonicalFilePath();
     const QString root = QFileInfo(m_path).canonicalFilePath();
-    if (real.isEmpty() || !real.startsWith(root + QLatin1Char('/')) || !info.isFile()
-        || info.size() > kManualMaxPageSize)
+    if (real.isEmpty() || !real.startsWith(root + QLatin1Char('/')) || !info.isFile() ||
+        info.size() > kManualMaxPageSize)
         return std::nullopt;
     QFile f(real);
     if (!f.open(QIODevice::ReadOnly))

@@ -66,8 +66,9 @@ protected:
         ASSERT_NE(commands, nullptr);
         panel = commands->Panel();
         ASSERT_NE(panel, nullptr);
-        QObject::connect(panel, &TfrmDockHelp::PageFinished,
-                         [this](const QUrl &url, bool found) { finished << qMakePair(url, found); });
+        QObject::connect(panel, &TfrmDockHelp::PageFinished, [this](const QUrl &url, bool found) {
+            finished << qMakePair(url, found);
+        });
     }
     void TearDown() override
     {
@@ -118,7 +119,8 @@ protected:
     }
     QString buildManual(const manualchm::Pages &pages)
     {
-        const QString chm = manualchm::build(dir.path(), QStringLiteral("php_manual_en.chm"), pages);
+        const QString chm =
+            manualchm::build(dir.path(), QStringLiteral("php_manual_en.chm"), pages);
         settings().setValue(Settings::edtHelpPHP_Text, chm);
         return chm;
     }
@@ -141,15 +143,20 @@ protected:
 // error panel over a blank page, and the next hit hides it again.
 TEST_F(ManualPanelWindow, LookupShowsPagesAndMissingWords)
 {
-    ASSERT_FALSE(buildManual({
-        {QStringLiteral("res/index.html"), manualchm::page(QStringLiteral("PHP Manual"))},
-        {QStringLiteral("res/function.str-replace.html"),
-         manualchm::page(QStringLiteral("str_replace"),
-                         QStringLiteral("Replace all occurrences <a id=\"out\" "
-                                        "href=\"https://www.php.net/manual/en/\">web</a>"))},
-        {QStringLiteral("res/funcref.html"),
-         manualchm::page(QStringLiteral("Function Reference"), QStringLiteral("All functions"))},
-    }).isEmpty());
+    ASSERT_FALSE(
+        buildManual(
+            {
+                {QStringLiteral("res/index.html"), manualchm::page(QStringLiteral("PHP Manual"))},
+                {QStringLiteral("res/function.str-replace.html"),
+                 manualchm::page(
+                     QStringLiteral("str_replace"),
+                     QStringLiteral("Replace all occurrences <a id=\"out\" "
+                                    "href=\"https://www.php.net/manual/en/\">web</a>"))},
+                {QStringLiteral("res/funcref.html"),
+                 manualchm::page(QStringLiteral("Function Reference"),
+                                 QStringLiteral("All functions"))},
+            })
+            .isEmpty());
     openPhp("<?php\nstr_replace('a', 'b', $c);\nno_such_function();\n");
 
     QAction *search = action("MenuItemHelpSearchPHP");
@@ -207,9 +214,8 @@ TEST_F(ManualPanelWindow, LookupShowsPagesAndMissingWords)
     // Another manual chosen while the panel shows: its contents come up.
     settings().setValue(Settings::chk_extended_phpmanual_Checked, true);
     settings().setValue(Settings::chk_extended_phpmanual_Checked, false);
-    EXPECT_TRUE(testsupport::waitFor([&] {
-        return finished.last().first.path() == QLatin1String("/res/index.html");
-    }));
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return finished.last().first.path() == QLatin1String("/res/index.html"); }));
 }
 
 // The manual's browser reaches no network: a page's pictures, styles and

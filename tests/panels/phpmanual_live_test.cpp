@@ -61,6 +61,14 @@ TEST(PhpManualAddress, PageNamesAndAddresses)
                   QLatin1String(c.address))
             << c.word;
     }
+    // A selection with "/" stays one page name.
+    TPhpManual chmManual;
+    chmManual.Configure(chm, false);
+    const QUrl climbing =
+        chmManual.PageUrl(TPhpManual::FunctionPage(QStringLiteral("a/../../x y")));
+    EXPECT_EQ(climbing.toString(QUrl::FullyEncoded),
+              "velmora-manual://manual/res/function.a%2F..%2F..%2Fx%20y.html");
+    EXPECT_FALSE(chmManual.Read(climbing));
     // A word goes to the online search as one encoded query value.
     EXPECT_EQ(TPhpManual::OnlineFunctionUrl(QStringLiteral("str_replace")).toString(),
               "https://www.php.net/search.php?pattern=str_replace");
@@ -94,8 +102,8 @@ TEST(PhpManualChm, ReadsPagesOfACompiledFile)
     TChmFile file;
     ASSERT_TRUE(file.Open(chm));
     const QStringList files = file.Files();
-    for (const char *path : {"/res/index.html", "/res/function.str-replace.html",
-                             "/res/style.css", "/res/long.html"})
+    for (const char *path :
+         {"/res/index.html", "/res/function.str-replace.html", "/res/style.css", "/res/long.html"})
         EXPECT_TRUE(files.contains(QLatin1String(path))) << path << files.join(' ').toStdString();
     EXPECT_EQ(file.Read(QStringLiteral("/res/long.html")).value_or(QByteArray()), longPage);
     EXPECT_FALSE(file.Read(QStringLiteral("/res/")));
@@ -176,6 +184,7 @@ TEST(PhpManualChm, DamagedFilesReadNothing)
         {"LZX window of 0", patched(lzxc + 0x0c, 0)},
         {"LZX window not a power of two", patched(lzxc + 0x0c, 3)},
         {"no reset interval", patched(lzxc + 0x08, 0)},
+        {"listing block linked to itself", patched(dirOffset + 0x54 + 0x10, 0)},
     };
     for (const auto &r : refused) {
         const QString path = dir.filePath(QStringLiteral("refused.chm"));
@@ -191,8 +200,9 @@ TEST(PhpManualChm, DamagedFilesReadNothing)
         EXPECT_EQ(manual.GetKind(), TPhpManual::Kind::Chm) << d.first;
         // Whatever the damage, a read ends, and gives a whole page or none.
         const std::optional<QByteArray> page = manual.Read(manual.PageUrl(QStringLiteral("long")));
-        if (page)
+        if (page) {
             EXPECT_EQ(*page, manualLongPage()) << d.first;
+        }
     }
 }
 

@@ -109,7 +109,8 @@ TfrmDockHelp::TfrmDockHelp(const TPhpManual &manual, QWidget *parent)
     BrowserHelpPHP->setPage(page);
     QAction *back = BrowserHelpPHP->pageAction(QWebEnginePage::Back);
     QAction *forward = BrowserHelpPHP->pageAction(QWebEnginePage::Forward);
-    connect(back, &QAction::changed, btnBack, [this, back] { btnBack->setEnabled(back->isEnabled()); });
+    connect(back, &QAction::changed, btnBack,
+            [this, back] { btnBack->setEnabled(back->isEnabled()); });
     connect(forward, &QAction::changed, btnNext,
             [this, forward] { btnNext->setEnabled(forward->isEnabled()); });
     connect(btnBack, &QToolButton::clicked, BrowserHelpPHP, &QWebEngineView::back);

@@ -3,8 +3,8 @@
 bool TManualPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     const QString scheme = url.scheme();
-    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https")
-                     || scheme == QLatin1String("mailto");
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                     scheme == QLatin1String("mailto");
     if (web && isMainFrame && type == NavigationTypeLinkClicked) {
         if (OnExternalLink)
             OnExternalLink(url);

@@ -7,8 +7,8 @@
 bool TManualRequestInterceptor::Allowed(const QUrl &url)
 {
     const QString scheme = url.scheme();
-    return scheme == TPhpManual::Scheme() || scheme == QLatin1String("data")
-           || scheme == QLatin1String("blob") || scheme == QLatin1String("about");
+    return scheme == TPhpManual::Scheme() || scheme == QLatin1String("data") ||
+           scheme == QLatin1String("blob") || scheme == QLatin1String("about");
 }
 
 void TManualRequestInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info)

@@ -70,24 +70,24 @@ TPhpManualCommands::TPhpManualCommands(IMainWindowHost &host)
         configure();
         return m_manual.GetKind() != TPhpManual::Kind::None;
     };
-    m_dock = host.AddDockPanel(QStringLiteral("frmDockHelp_1"), QStringLiteral("PHP Manual"),
-                               m_panel);
+    m_dock =
+        host.AddDockPanel(QStringLiteral("frmDockHelp_1"), QStringLiteral("PHP Manual"), m_panel);
 #endif
     host.AddAction({}, QStringLiteral("actPHPManual"), QStringLiteral("PHP Manual"), {},
                    [this] { LookupEmbedded(LookupWord(), true); });
     host.AddAction({}, QStringLiteral("actPHPManualEx"), QStringLiteral("PHP Manual"), {},
                    [this] { LookupExternal(LookupWord()); });
     // The code library hands its node's value over as the action's data.
-    QAction *lookup = host.AddAction({}, QStringLiteral("actLookup"), QStringLiteral("PHP Manual"),
-                                     {}, nullptr);
+    QAction *lookup =
+        host.AddAction({}, QStringLiteral("actLookup"), QStringLiteral("PHP Manual"), {}, nullptr);
     connect(lookup, &QAction::triggered, this,
             [this, lookup] { LookupEmbedded(lookup->data().toString(), false); });
     addMenus();
     // A new manual chosen in the preferences shows its contents at once when
     // the panel is in view.
     connect(&host.Settings(), &TSettingsStore::changed, this, [this](int index) {
-        if (index != Settings::edtHelpPHP_Text.index
-            && index != Settings::chk_extended_phpmanual_Checked.index)
+        if (index != Settings::edtHelpPHP_Text.index &&
+            index != Settings::chk_extended_phpmanual_Checked.index)
             return;
         // Path and switch change in one batch: one load after both.
         if (m_indexPending || !m_dock || !m_dock->isVisible())
@@ -134,12 +134,11 @@ void TPhpManualCommands::addMenus()
         m_pageItems << add(m_phpMenu, item.name, QLatin1String(item.caption), {},
                            [this, page] { ShowManualPage(page); });
     }
-    QAction *configureItem =
-        add(m_phpMenu, "MenuItemHelpPHPConfigure", QStringLiteral("Configure PHP Manual..."), {},
-            [this] {
-                if (IPanelServices *panels = m_host.Services().Panels)
-                    panels->ShowPreferences({QStringLiteral("php manual")});
-            });
+    QAction *configureItem = add(m_phpMenu, "MenuItemHelpPHPConfigure",
+                                 QStringLiteral("Configure PHP Manual..."), {}, [this] {
+                                     if (IPanelServices *panels = m_host.Services().Panels)
+                                         panels->ShowPreferences({QStringLiteral("php manual")});
+                                 });
     configureItem->setVisible(false);
     connect(m_phpMenu, &QMenu::aboutToShow, this, &TPhpManualCommands::updatePhpMenu);
 
