@@ -344,11 +344,13 @@ TEST_F(ManualPanelWindow, ReferenceMenusAndMessages)
     emit php->aboutToShow();
     EXPECT_TRUE(contents->isEnabled());
 
-    // View > Tool Panels > "PHP Manual" shows and hides the panel.
+    // View > Tool Panels > "PHP Manual" shows and hides the panel; the
+    // browser engine starts only with a page.
     QAction *view = action("MenuItemViewPHPManual");
     EXPECT_TRUE(view->isEnabled());
     view->trigger();
     EXPECT_TRUE(commands->Dock()->isVisible());
     view->trigger();
     EXPECT_FALSE(commands->Dock()->isVisible());
+    EXPECT_EQ(panel->BrowserHelpPHP, nullptr);
 }

@@ -32,6 +32,7 @@ constexpr HelpPageItem kHelpPageItems[] = {
 
 TfrmDockHelp::TfrmDockHelp(const TPhpManual &manual, QWidget *parent)
     : QWidget(parent)
+    , m_manual(manual)
 {
     setObjectName(QStringLiteral("frmDockHelp"));
     TManualSchemeHandler::RegisterScheme();
@@ -89,6 +90,24 @@ TfrmDockHelp::TfrmDockHelp(const TPhpManual &manual, QWidget *parent)
     PanelError->setAutoFillBackground(true);
     PanelError->hide();
 
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(PanelError);
+    // The browser comes with the first page: until then the engine is not
+    // started, and a window that never shows the manual pays nothing for it.
+    m_browserPlace = new QWidget(this);
+    m_browserPlace->setObjectName(QStringLiteral("BrowserPlace"));
+    auto *place = new QVBoxLayout(m_browserPlace);
+    place->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browserPlace, 1);
+}
+
+void TfrmDockHelp::ensureBrowser()
+{
+    if (BrowserHelpPHP)
+        return;
     // A profile of its own: nothing is kept on disk, and its interceptor and
     // address handler touch no other browser of the program.
     m_profile = new QWebEngineProfile(this);
@@ -96,10 +115,10 @@ TfrmDockHelp::TfrmDockHelp(const TPhpManual &manual, QWidget *parent)
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     Interceptor = new TManualRequestInterceptor(this);
     m_profile->setUrlRequestInterceptor(Interceptor);
-    m_handler = new TManualSchemeHandler(manual, this);
+    m_handler = new TManualSchemeHandler(m_manual, this);
     m_profile->installUrlSchemeHandler(TPhpManual::Scheme().toLatin1(), m_handler);
 
-    BrowserHelpPHP = new QWebEngineView(this);
+    BrowserHelpPHP = new QWebEngineView(m_browserPlace);
     BrowserHelpPHP->setObjectName(QStringLiteral("BrowserHelpPHP"));
     auto *page = new TManualPage(m_profile, BrowserHelpPHP);
     page->OnExternalLink = [this](const QUrl &url) {
@@ -117,12 +136,7 @@ TfrmDockHelp::TfrmDockHelp(const TPhpManual &manual, QWidget *parent)
     connect(btnNext, &QToolButton::clicked, BrowserHelpPHP, &QWebEngineView::forward);
     connect(BrowserHelpPHP, &QWebEngineView::loadFinished, this, &TfrmDockHelp::loadFinished);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(PanelError);
-    layout->addWidget(BrowserHelpPHP, 1);
+    m_browserPlace->layout()->addWidget(BrowserHelpPHP);
 }
 
 TfrmDockHelp::~TfrmDockHelp()
@@ -136,6 +150,7 @@ void TfrmDockHelp::ShowUrl(const QUrl &url, bool reportMissing)
 {
     m_requested = url;
     m_reportMissing = reportMissing;
+    ensureBrowser();
     BrowserHelpPHP->load(url);
 }
 

@@ -30,6 +30,7 @@ public:
     // when the page is missing and hides when it loads.
     void ShowUrl(const QUrl &url, bool reportMissing);
 
+    // Made with the first page shown.
     QWebEngineView *BrowserHelpPHP = nullptr;
     QToolButton *btnNavigation = nullptr;
     QToolButton *btnBack = nullptr;
@@ -37,7 +38,7 @@ public:
     QMenu *NavigationMenu = nullptr;
     QAction *itemConfigure = nullptr;
     QLabel *PanelError = nullptr;
-    TManualRequestInterceptor *Interceptor = nullptr;
+    TManualRequestInterceptor *Interceptor = nullptr; // with the browser
     // The address of the page last shown.
     QUrl CurrentManualUrl;
 
@@ -54,8 +55,11 @@ signals:
     void PageFinished(const QUrl &url, bool found);
 
 private:
+    void ensureBrowser();
     void loadFinished(bool ok);
 
+    const TPhpManual &m_manual;
+    QWidget *m_browserPlace = nullptr;
     QWebEngineProfile *m_profile = nullptr;
     TManualSchemeHandler *m_handler = nullptr;
     QUrl m_requested;
