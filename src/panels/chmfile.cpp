@@ -21,13 +21,11 @@ quint64 chmU64(const QByteArray &b, qsizetype at)
 }
 
 // The directory's variable-length numbers: 7 bits a byte, high bit set on all
-// but the last. False past the end or beyond 64 bits.
+// but the last; longer ones wrap, as chmlib reads them. False past the end.
 bool chmEncInt(const QByteArray &b, qsizetype &at, qsizetype end, quint64 &value)
 {
     value = 0;
-    for (int i = 0; i < 9; ++i) {
-        if (at >= end)
-            return false;
+    while (at < end) {
         const quint8 c = quint8(b[at++]);
         value = (value << 7) | (c & 0x7f);
         if (!(c & 0x80))
@@ -152,9 +150,16 @@ private:
         return true;
     }
 
-    // Where an object of the uncompressed section lies, from the listing blocks.
-    bool find(const QByteArray &name, quint64 &offset, quint64 &length)
+    struct Entry
     {
+        quint64 Offset = 0;
+        quint64 Length = 0;
+    };
+    // Every listing entry of that name in any block: chmlib finds one of them,
+    // by its index, comparing names up to a NUL and ignoring case.
+    QList<Entry> entries(const QByteArray &name) const
+    {
+        QList<Entry> found;
         for (quint32 number = 0; number < m_blocks; ++number) {
             const QByteArray b = block(number);
             if (!b.startsWith("PMGL"))
@@ -168,53 +173,61 @@ private:
                 quint64 nameLength = 0;
                 if (!chmEncInt(b, at, end, nameLength) || nameLength > quint64(end - at))
                     break;
-                const QByteArray entry = b.mid(at, qsizetype(nameLength));
+                QByteArray entry = b.mid(at, qsizetype(nameLength));
                 at += qsizetype(nameLength);
+                const qsizetype nul = entry.indexOf('\0');
+                if (nul >= 0)
+                    entry.truncate(nul);
                 quint64 space = 0;
-                if (!chmEncInt(b, at, end, space) || !chmEncInt(b, at, end, offset) ||
-                    !chmEncInt(b, at, end, length))
+                Entry e;
+                if (!chmEncInt(b, at, end, space) || !chmEncInt(b, at, end, e.Offset) ||
+                    !chmEncInt(b, at, end, e.Length))
                     break;
                 if (entry.compare(name, Qt::CaseInsensitive) == 0)
-                    return space == 0;
+                    found << e;
             }
         }
-        return false;
+        return found;
     }
 
+    QByteArray readEntry(const Entry &e, qint64 length)
+    {
+        if (e.Offset > ~quint64(0) - m_dataOffset)
+            return {};
+        return readAt(m_dataOffset + e.Offset, length);
+    }
+
+    // chmlib sizes its buffers by the reset table's block length and divides
+    // by values of the control data, checking neither; each entry it might
+    // take must hold sound ones. Real files use a 32 KiB to 2 MiB window.
     bool compressionSound()
     {
-        quint64 controlOffset = 0;
-        quint64 controlLength = 0;
-        quint64 resetOffset = 0;
-        quint64 resetLength = 0;
-        // chmlib uses the compressed section only when it finds both.
-        if (!find(kChmControlData, controlOffset, controlLength) ||
-            !find(kChmResetTable, resetOffset, resetLength))
-            return true;
-        if (controlLength < 0x1c || resetLength < 0x28 ||
-            controlOffset > ~quint64(0) - m_dataOffset || resetOffset > ~quint64(0) - m_dataOffset)
-            return false;
-        const QByteArray control = readAt(m_dataOffset + controlOffset, 0x1c);
-        const QByteArray reset = readAt(m_dataOffset + resetOffset, 0x28);
-        if (control.size() < 0x1c || reset.size() < 0x28)
-            return false;
-        if (control.mid(4, 4) != "LZXC")
-            return true; // chmlib then reads nothing compressed
-        // In 32 bits, as chmlib computes them.
-        quint32 resetInterval = chmU32(control, 0x0c);
-        quint32 window = chmU32(control, 0x10);
-        const quint32 windowsPerReset = chmU32(control, 0x14);
-        if (chmU32(control, 0x08) == 2) {
-            resetInterval *= 0x8000u;
-            window *= 0x8000u;
+        for (const Entry &e : entries(kChmControlData)) {
+            const QByteArray control = readEntry(e, 0x1c);
+            if (control.size() < 0x18)
+                return false;
+            // In 32 bits, as chmlib computes them.
+            quint32 resetInterval = chmU32(control, 0x0c);
+            quint32 window = chmU32(control, 0x10);
+            const quint32 windowsPerReset = chmU32(control, 0x14);
+            if (chmU32(control, 0x08) == 2) {
+                resetInterval *= 0x8000u;
+                window *= 0x8000u;
+            }
+            if (window < 0x8000 || window > 0x200000 || (window & (window - 1)) != 0)
+                return false;
+            if (resetInterval == 0 || quint32(resetInterval / (window / 2) * windowsPerReset) == 0)
+                return false;
         }
-        // LZX windows are powers of two from 32 KiB to 2 MiB.
-        if (window < 0x8000 || window > 0x200000 || (window & (window - 1)) != 0)
-            return false;
-        if (resetInterval == 0 || quint32(resetInterval / (window / 2) * windowsPerReset) == 0)
-            return false;
-        const quint64 blockLength = chmU64(reset, 0x20);
-        return blockLength > 0 && blockLength <= kChmMaxCompressedBlock;
+        for (const Entry &e : entries(kChmResetTable)) {
+            const QByteArray reset = readEntry(e, 0x28);
+            if (reset.size() < 0x28)
+                return false;
+            const quint64 blockLength = chmU64(reset, 0x20);
+            if (blockLength == 0 || blockLength > kChmMaxCompressedBlock)
+                return false;
+        }
+        return true;
     }
 
     QFile m_file;
