@@ -38,7 +38,6 @@ bool chmEncInt(const QByteArray &b, qsizetype &at, qsizetype end, quint64 &value
 // real files use 4 KiB directory blocks and 32 KiB compressed blocks.
 constexpr quint32 kChmMaxDirectoryBlock = 1 << 20;
 constexpr quint64 kChmMaxCompressedBlock = 1 << 20;
-constexpr quint32 kChmMaxDirectoryBlocks = 1 << 16;
 constexpr quint64 kChmMaxDirectory = 64 << 20;
 
 const char kChmControlData[] = "::DataSpace/Storage/MSCompressed/ControlData";
@@ -91,15 +90,16 @@ private:
             return false;
         const quint32 dirHeaderLength = chmU32(itsp, 0x08);
         m_blockLength = chmU32(itsp, 0x10);
-        // The count of directory blocks (chmlib reads another field under that
-        // name and does not use it).
-        m_blocks = chmU32(itsp, 0x2c);
         if (dirHeaderLength < 0x54 || dirHeaderLength > dirLength || m_blockLength < 0x20 ||
-            m_blockLength > kChmMaxDirectoryBlock || m_blocks > kChmMaxDirectoryBlocks ||
-            quint64(m_blocks) * m_blockLength > dirLength - dirHeaderLength ||
-            quint64(m_blocks) * m_blockLength > kChmMaxDirectory)
+            m_blockLength > kChmMaxDirectoryBlock)
             return false;
         m_firstBlock = dirOffset + dirHeaderLength;
+        // chmlib reads a block wherever the index points, up to the end of the
+        // file, whatever the header counts: every whole block there is checked.
+        const quint64 blocks = (size - m_firstBlock) / m_blockLength;
+        if (blocks * m_blockLength > kChmMaxDirectory)
+            return false;
+        m_blocks = quint32(blocks);
         m_listingHead = qint32(chmU32(itsp, 0x20));
         return true;
     }

@@ -72,6 +72,11 @@ TPhpManualCommands::TPhpManualCommands(IMainWindowHost &host)
     };
     m_dock =
         host.AddDockPanel(QStringLiteral("frmDockHelp_1"), QStringLiteral("PHP Manual"), m_panel);
+    // The window's panels go before its parts' objects.
+    connect(m_panel, &QObject::destroyed, this, [this] {
+        m_panel = nullptr;
+        m_dock = nullptr;
+    });
 #endif
     host.AddAction({}, QStringLiteral("actPHPManual"), QStringLiteral("PHP Manual"), {},
                    [this] { LookupEmbedded(LookupWord(), true); });
