@@ -216,6 +216,23 @@ TEST_F(ManualPanelWindow, LookupShowsPagesAndMissingWords)
     settings().setValue(Settings::chk_extended_phpmanual_Checked, false);
     EXPECT_TRUE(testsupport::waitFor(
         [&] { return finished.last().first.path() == QLatin1String("/res/index.html"); }));
+
+    // A folder of the manual's pages shows the same way.
+    const QString folder = dir.filePath(QStringLiteral("php-chunked-xhtml"));
+    testsupport::writeFile(
+        folder + QStringLiteral("/function.str-replace.html"),
+        manualchm::page(QStringLiteral("str_replace"), QStringLiteral("From the folder copy")));
+    settings().setValue(Settings::edtHelpPHP_Text, folder);
+    QTest::qWait(0);
+    QAction *lookup = action("actLookup");
+    lookup->setData(QStringLiteral("str_replace"));
+    const qsizetype loads = finished.size();
+    lookup->trigger();
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        return finished.size() > loads &&
+               finished.last().first.path() == QLatin1String("/function.str-replace.html");
+    }));
+    EXPECT_TRUE(pageText().contains("From the folder copy"));
 }
 
 // The manual's browser reaches no network: a page's pictures, styles and
