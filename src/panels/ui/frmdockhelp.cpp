@@ -148,7 +148,6 @@ TfrmDockHelp::~TfrmDockHelp()
 
 void TfrmDockHelp::ShowUrl(const QUrl &url, bool reportMissing)
 {
-    m_requested = url;
     m_reportMissing = reportMissing;
     ensureBrowser();
     BrowserHelpPHP->load(url);

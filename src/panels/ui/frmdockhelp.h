@@ -62,6 +62,5 @@ private:
     QWidget *m_browserPlace = nullptr;
     QWebEngineProfile *m_profile = nullptr;
     TManualSchemeHandler *m_handler = nullptr;
-    QUrl m_requested;
     bool m_reportMissing = false;
 };
