@@ -177,6 +177,7 @@ TEST_F(ManualPanelWindow, LookupShowsPagesAndMissingWords)
     EXPECT_EQ(load.first.toString(), "velmora-manual://manual/res/function.str-replace.html");
     EXPECT_TRUE(commands->Dock()->isVisible());
     EXPECT_TRUE(panel->PanelError->isHidden());
+    EXPECT_FALSE(panel->ShowsBlank());
     EXPECT_TRUE(pageText().contains("Replace all occurrences"));
     EXPECT_EQ(panel->CurrentManualUrl, load.first);
     // A link to the web goes to the desktop's browser.
@@ -191,8 +192,7 @@ TEST_F(ManualPanelWindow, LookupShowsPagesAndMissingWords)
     EXPECT_FALSE(load.second);
     EXPECT_FALSE(panel->PanelError->isHidden());
     EXPECT_EQ(panel->PanelError->text(), "Function not found!");
-    EXPECT_TRUE(testsupport::waitFor(
-        [&] { return panel->BrowserHelpPHP->url() == QUrl(QStringLiteral("about:blank")); }));
+    EXPECT_TRUE(panel->ShowsBlank());
 
     // A selection is looked up as it stands.
     form->ActiveDocument()->EditMemo->setSelection(1, 0, 1, 11);

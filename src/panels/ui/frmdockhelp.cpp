@@ -8,9 +8,11 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -97,10 +99,11 @@ TfrmDockHelp::TfrmDockHelp(const TPhpManual &manual, QWidget *parent)
     layout->addWidget(PanelError);
     // The browser comes with the first page: until then the engine is not
     // started, and a window that never shows the manual pays nothing for it.
-    m_browserPlace = new QWidget(this);
+    m_browserPlace = new QStackedWidget(this);
     m_browserPlace->setObjectName(QStringLiteral("BrowserPlace"));
-    auto *place = new QVBoxLayout(m_browserPlace);
-    place->setContentsMargins(0, 0, 0, 0);
+    auto *blank = new QWidget(m_browserPlace);
+    blank->setObjectName(QStringLiteral("BlankPage"));
+    m_browserPlace->addWidget(blank);
     layout->addWidget(m_browserPlace, 1);
 }
 
@@ -134,9 +137,9 @@ void TfrmDockHelp::ensureBrowser()
             [this, forward] { btnNext->setEnabled(forward->isEnabled()); });
     connect(btnBack, &QToolButton::clicked, BrowserHelpPHP, &QWebEngineView::back);
     connect(btnNext, &QToolButton::clicked, BrowserHelpPHP, &QWebEngineView::forward);
-    connect(BrowserHelpPHP, &QWebEngineView::loadFinished, this, &TfrmDockHelp::loadFinished);
+    connect(page, &QWebEnginePage::loadingChanged, this, &TfrmDockHelp::loadingChanged);
 
-    m_browserPlace->layout()->addWidget(BrowserHelpPHP);
+    m_browserPlace->addWidget(BrowserHelpPHP);
 }
 
 TfrmDockHelp::~TfrmDockHelp()
@@ -146,28 +149,49 @@ TfrmDockHelp::~TfrmDockHelp()
     BrowserHelpPHP = nullptr;
 }
 
+bool TfrmDockHelp::ShowsBlank() const
+{
+    return m_browserPlace->currentIndex() == 0;
+}
+
 void TfrmDockHelp::ShowUrl(const QUrl &url, bool reportMissing)
 {
     m_reportMissing = reportMissing;
+    m_pending = url;
     ensureBrowser();
     BrowserHelpPHP->load(url);
 }
 
-void TfrmDockHelp::loadFinished(bool ok)
+namespace {
+bool manualSameAddress(const QUrl &a, const QUrl &b)
 {
-    const QUrl url = BrowserHelpPHP->url();
-    // The blank page that stands in for a missing one ends a load of its own.
-    if (url.scheme() == QLatin1String("about"))
+    const auto form = QUrl::FullyEncoded | QUrl::NormalizePathSegments;
+    return a.toString(form) == b.toString(form);
+}
+} // namespace
+
+void TfrmDockHelp::loadingChanged(const QWebEngineLoadingInfo &info)
+{
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;
-    const bool report = m_reportMissing;
+    const QUrl url = info.url();
+    // A load that a newer one of ours replaced ends as well: only the newest
+    // tells whether the page was found.
+    if (!m_pending.isEmpty() && !manualSameAddress(url, m_pending))
+        return;
+    const bool report = m_reportMissing && !m_pending.isEmpty();
+    m_pending.clear();
     m_reportMissing = false;
+    const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
     if (!ok) {
-        // The engine's error page is never shown: a blank page takes its place.
-        BrowserHelpPHP->setUrl(QUrl(QStringLiteral("about:blank")));
+        // The engine's error page is never shown: a blank page covers it (no
+        // load of its own, which could cut off the next one).
+        m_browserPlace->setCurrentIndex(0);
         if (report)
             PanelError->show();
     } else {
         CurrentManualUrl = url;
+        m_browserPlace->setCurrentWidget(BrowserHelpPHP);
         if (report)
             PanelError->hide();
     }

@@ -9,7 +9,9 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QStackedWidget;
 class QToolButton;
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;
 class TManualRequestInterceptor;
@@ -29,6 +31,8 @@ public:
     // Loads an address of the manual. With reportMissing the error panel shows
     // when the page is missing and hides when it loads.
     void ShowUrl(const QUrl &url, bool reportMissing);
+    // Whether the blank page stands where a missing page would be.
+    bool ShowsBlank() const;
 
     // Made with the first page shown.
     QWebEngineView *BrowserHelpPHP = nullptr;
@@ -56,11 +60,13 @@ signals:
 
 private:
     void ensureBrowser();
-    void loadFinished(bool ok);
+    void loadingChanged(const QWebEngineLoadingInfo &info);
 
     const TPhpManual &m_manual;
-    QWidget *m_browserPlace = nullptr;
+    QStackedWidget *m_browserPlace = nullptr;
     QWebEngineProfile *m_profile = nullptr;
     TManualSchemeHandler *m_handler = nullptr;
     bool m_reportMissing = false;
+    // The address of our own load still under way.
+    QUrl m_pending;
 };
