@@ -33,6 +33,11 @@ QList<TAboutCredit> TAboutCredits::Rows(bool withWebEngine)
          QStringLiteral("IJG and BSD style"),
          QStringLiteral("https://libjpeg-turbo.org/"),
          {QStringLiteral("JPEG")}},
+        {QStringLiteral("CHMLIB"),
+         QStringLiteral("Jed Wing"),
+         QStringLiteral("LGPL 2.1"),
+         QStringLiteral("http://www.jedrea.com/chmlib/"),
+         {QStringLiteral("chm")}},
     };
     if (withWebEngine)
         rows.append({QStringLiteral("Qt WebEngine"),

@@ -11,6 +11,7 @@
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
 #include "panels/ui/frmcodelibrary.h"
+#include "panels/ui/phpmanualcommands.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/ui/registerweblangpart.h"
@@ -33,7 +34,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -279,12 +282,19 @@ TEST_F(CodeLibWindow, InsertsPerLibraryAndLevelIntoTheDocument)
 TEST_F(CodeLibWindow, WithoutADocumentNothingIsWrittenAndThePhpManualIsAsked)
 {
     showPanel();
-    // The manual's lookup command, as the manual panel provides it.
+    // The manual's lookup command of the window; with no manual configured it
+    // opens the online manual's search, caught here.
     QStringList looked;
-    auto *lookup = new QAction(form.get());
-    lookup->setObjectName(QStringLiteral("actLookup"));
-    QObject::connect(lookup, &QAction::triggered, lookup,
+    QAction *lookup = form->findChild<QAction *>(QStringLiteral("actLookup"));
+    ASSERT_NE(lookup, nullptr);
+    QObject::connect(lookup, &QAction::triggered, form.get(),
                      [&] { looked << lookup->data().toString(); });
+    QList<QUrl> online;
+    TPhpManualCommands::OpenUrl = [&online](const QUrl &url) {
+        online << url;
+        return true;
+    };
+    const auto restoreOpen = qScopeGuard([] { TPhpManualCommands::OpenUrl = nullptr; });
     search(QStringLiteral("str_replace"));
     focusResult(QStringLiteral("str_replace"));
     QTest::keyClick(tree, Qt::Key_Return);
@@ -300,6 +310,8 @@ TEST_F(CodeLibWindow, WithoutADocumentNothingIsWrittenAndThePhpManualIsAsked)
     EXPECT_EQ(manual->text(), QStringLiteral("str_replace » PHP Manual"));
     manual->trigger();
     EXPECT_EQ(looked.size(), 2);
+    EXPECT_EQ(online, QList<QUrl>(2, QUrl(QStringLiteral(
+                                          "https://www.php.net/search.php?pattern=str_replace"))));
     panel->Popup()->close();
 
     // Other libraries write nothing without a document and ask nothing.

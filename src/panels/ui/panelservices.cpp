@@ -9,6 +9,7 @@
 #include "panels/ui/dlgabout.h"
 #include "panels/ui/dlgpreferences.h"
 #include "panels/ui/dlgprintpreview.h"
+#include "panels/ui/phpmanualcommands.h"
 
 #include <QAction>
 
@@ -108,7 +109,12 @@ void TPanelServices::DetectPrograms()
 
 void TPanelServices::ShowPhpManual(bool external)
 {
-    (void)external;
+    if (!PhpManual)
+        return;
+    if (external)
+        PhpManual->LookupExternal(PhpManual->LookupWord());
+    else
+        PhpManual->LookupEmbedded(PhpManual->LookupWord(), true);
 }
 
 void TPanelServices::UpdateCurrentAttributes() {}

@@ -7,6 +7,7 @@
 
 class IMainWindowHost;
 class Tdlg_preferences;
+class TPhpManualCommands;
 
 // The panels subsystem's answer to what the main window and the documents ask
 // of it. Each member is filled in by the window or dialog that provides it; a
@@ -39,6 +40,8 @@ public:
     TCodeInsightPreferences LastCodeInsightPush;
     // Called with the preferences dialog before it runs (tests drive it here).
     std::function<void(Tdlg_preferences &)> OnPreferencesShown;
+    // The manual panel and lookups; kept by the main window.
+    TPhpManualCommands *PhpManual = nullptr;
 
 private:
     IMainWindowHost &m_host;

@@ -14,6 +14,7 @@
 #include "panels/ui/frmtodobuggrid.h"
 #include "panels/ui/panelmenucommands.h"
 #include "panels/ui/panelservices.h"
+#include "panels/ui/phpmanualcommands.h"
 #include "panels/ui/websearchtoolbar.h"
 
 #include <QAction>
@@ -84,4 +85,8 @@ void RegisterPanelsPart(IMainWindowHost &host)
     new TWebSearchToolbar(host);
     new TPanelMenuCommands(host);
     RegisterDatabasePanels(host);
+    // The PHP manual panel, its lookups and the Help menu's references.
+    auto manual = std::make_shared<TPhpManualCommands>(host);
+    host.Keep(manual);
+    panels->PhpManual = manual.get();
 }
