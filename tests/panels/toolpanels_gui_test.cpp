@@ -12,6 +12,8 @@
 #include "panels/ui/dlgdbedit.h"
 #include "panels/ui/frmcodelibrary.h"
 #include "panels/ui/frmdockdatabaseconnections.h"
+#include "panels/ui/frmdockfilebrowser.h"
+#include "panels/ui/phpmanualcommands.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
 #include "projects/ui/registerprojectspart.h"
@@ -33,6 +35,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +63,14 @@ protected:
         TMainChildForm::SetPrompts(&prompts);
         TEditCommands::OpenUrl = [this](const QString &url) { opened << url; };
         TfrmCodeLibrary::ShowMessage = [this](const QString &text) { messages << text; };
+        TPhpManualCommands::OpenUrl = [this](const QUrl &url) {
+            opened << url.toString();
+            return true;
+        };
+        TfrmDockFileBrowser::AskText = [this](const QString &, const QString &, const QString &) {
+            asked << QStringLiteral("text");
+            return std::optional<QString>();
+        };
         form = std::make_unique<TMainForm>(programDir.path());
         // As the program registers its parts.
         RegisterRemoteFsPart(*form);
@@ -83,6 +95,8 @@ protected:
         TEditCommands::OpenUrl = nullptr;
         TfrmCodeLibrary::ShowMessage = nullptr;
         TfrmDockDatabaseConnections::RunEditDialog = nullptr;
+        TPhpManualCommands::OpenUrl = nullptr;
+        TfrmDockFileBrowser::AskText = nullptr;
     }
 
     QAction *action(const char *name) const
@@ -129,6 +143,7 @@ protected:
     std::unique_ptr<TMainForm> form;
     QStringList opened;
     QStringList messages;
+    QStringList asked;
 };
 
 } // namespace
@@ -152,6 +167,10 @@ TEST_F(ToolPanelsWindow, EveryPanelItemShowsAndHidesItsDock)
         {"itemTabCodeInspector", "frmCodeInspector"},
         {"itemTabProject", "frmDockProjects"},
         {"itemTabTemplate", "frmDockTemplates"},
+        {"itemTabFileBrowser", "frmDockFileBrowser"},
+        {"MenuItemFileBrowserSnapshots", "frmDockFileSnapShots_1"},
+        {"MenuItemViewPHPManual", "frmDockHelp_1"},
+        {"MenuItemViewDatabase", "frmDockDB_1"},
     };
     for (const Item &i : items) {
         SCOPED_TRACE(i.item);
@@ -219,6 +238,34 @@ TEST_F(ToolPanelsWindow, ACommandOfEachPanelRunsFromTheWindow)
     action("btnNewDB")->trigger();
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(QFile::exists(programDir.filePath(QStringLiteral("database.xml"))));
+
+    // File browser: a folder chosen in its tree shows its files; with a file selected,
+    // "Open" opens it as a document.
+    action("itemTabFileBrowser")->trigger();
+    auto *browser = form->findChild<TfrmDockFileBrowser *>();
+    ASSERT_NE(browser, nullptr);
+    testsupport::writeFile(dir.filePath(QStringLiteral("listed.html")), "<p>listed</p>\n");
+    browser->SelectFolder(dir.path());
+    ASSERT_TRUE(testsupport::waitFor([&] { return browser->ListFolder() == dir.path(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        const QModelIndex file = browser->ListModel()->index(dir.filePath("listed.html"));
+        if (!file.isValid())
+            return false;
+        browser->FileList()->setCurrentIndex(file);
+        return browser->SelectedFiles() == QStringList{dir.filePath("listed.html")};
+    }));
+    action("btn_filebrowser_open")->trigger();
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return form->IsDocumentOpen(dir.filePath(QStringLiteral("listed.html"))); }));
+    form->Documents->setCurrentWidget(doc);
+
+    // PHP manual: with no manual set, F1's lookup goes to the online function search.
+    opened.clear();
+    editor->setCaret(4, 3);
+    action("MenuItemHelpSearchPHP")->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened.first().contains(QStringLiteral("velmoraTarget")))
+        << opened.first().toStdString();
 
     // Application manager and About box: each opens its dialog from its menu.
     EXPECT_EQ(rejectModal([&] { action("btn_application_manager")->trigger(); }),

@@ -292,7 +292,10 @@ void TEditCommands::buildPopup()
     addItem(p, "EditPopupLookupPHP", QStringLiteral("Help"), [] {
         if (!MainForm)
             return;
-        for (const char *name : {"actPHPManual", "aPHPManual"})
+        // The manual shows where the preferences say: in its panel or outside.
+        const bool external =
+            MainForm->Settings().value(Settings::rb_phpmanual_display_external_Checked);
+        for (const char *name : {external ? "actPHPManualEx" : "actPHPManual", "aPHPManual"})
             if (auto *a = MainForm->findChild<QAction *>(QLatin1String(name))) {
                 a->trigger();
                 return;
