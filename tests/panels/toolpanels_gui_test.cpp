@@ -12,6 +12,7 @@
 #include "panels/ui/dlgdbedit.h"
 #include "panels/ui/frmcodelibrary.h"
 #include "panels/ui/frmdockdatabaseconnections.h"
+#include "panels/ui/filebrowsermodel.h"
 #include "panels/ui/frmdockfilebrowser.h"
 #include "panels/ui/phpmanualcommands.h"
 #include "panels/ui/registerpanelspart.h"
