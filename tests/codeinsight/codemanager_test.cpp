@@ -1,6 +1,7 @@
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codephpbuiltincontainer.h"
+#include "codemanageridle.h"
 #include "qtprint.h"
 
 #include <QCoreApplication>
@@ -102,13 +103,7 @@ protected:
     }
     bool idle()
     {
-        return pumpUntil([&] {
-            const QStringList names = manager->QueueOrder();
-            for (const QString &n : names)
-                if (manager->StateOf(n) == M::cfsQueued || manager->StateOf(n) == M::cfsParsing)
-                    return false;
-            return !manager->IsThreadWorking();
-        });
+        return pumpUntil([&] { return CodeManagerIdle(*manager); });
     }
     QStringList functionsOf(const QString &path)
     {

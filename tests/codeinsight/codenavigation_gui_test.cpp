@@ -14,6 +14,7 @@
 #include "platform/ui/editorcontrol.h"
 #include "weblang/ui/registerweblangpart.h"
 
+#include "codemanageridle.h"
 #include "qtprint.h"
 #include "tests/app/scriptedprompts.h"
 #include "testsupport.h"
@@ -93,15 +94,7 @@ protected:
     bool idle()
     {
         TCodeManager &m = insight->Manager().Manager();
-        return testsupport::waitFor([&m] {
-            if (m.IsThreadWorking())
-                return false;
-            for (const QString &n : m.QueueOrder())
-                if (m.StateOf(n) == TCodeManager::cfsQueued ||
-                    m.StateOf(n) == TCodeManager::cfsParsing)
-                    return false;
-            return true;
-        });
+        return testsupport::waitFor([&m] { return CodeManagerIdle(m); });
     }
     QString path(const QString &name) const { return QDir(project).filePath(name); }
     EditorControl *open(const QString &name)

@@ -3,6 +3,7 @@
 #include "codeinsight/codenavigator.h"
 #include "codeinsight/codeparser.h"
 #include "codeinsight/globalcodefilter.h"
+#include "codemanageridle.h"
 #include "qtprint.h"
 
 #include <QCoreApplication>
@@ -84,11 +85,7 @@ protected:
         timer.start();
         while (timer.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            bool busy = manager->IsThreadWorking();
-            for (const QString &n : manager->QueueOrder())
-                busy = busy || manager->StateOf(n) == TCodeManager::cfsQueued ||
-                       manager->StateOf(n) == TCodeManager::cfsParsing;
-            if (!busy)
+            if (CodeManagerIdle(*manager))
                 return true;
             QThread::msleep(2);
         }

@@ -13,6 +13,7 @@
 #include "remotefs/ui/ftppanel.h"
 #include "remotefs/ui/registerremotefspart.h"
 
+#include "modalanswer.h"
 #include "remotepeers.h"
 #include "testsupport.h"
 
@@ -33,31 +34,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Answers the next modal window of type T when it shows.
-template <class T> class KeyringAnswer
-{
-public:
-    explicit KeyringAnswer(std::function<void(T *)> f)
-        : m_timer(new QTimer)
-    {
-        QObject::connect(m_timer.get(), &QTimer::timeout, [this, f] {
-            auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!w || w == m_last)
-                return;
-            m_last = w;
-            m_timer->stop();
-            ++count;
-            f(w);
-        });
-        m_timer->start(20);
-    }
-    int count = 0;
-
-private:
-    std::unique_ptr<QTimer> m_timer;
-    QPointer<T> m_last;
-};
 
 class KeyringWindow : public ::testing::Test
 {
@@ -125,8 +101,8 @@ TEST_F(KeyringWindow, ManagerMovesPasswordsIntoTheKeyring)
     }
 
     bool warned = true;
-    KeyringAnswer<TDlgFtpOverview> manager([&](TDlgFtpOverview *d) {
-        KeyringAnswer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {
+    testsupport::ModalAnswer<TDlgFtpOverview> manager([&](TDlgFtpOverview *d) {
+        testsupport::ModalAnswer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {
             warned = p->findChild<QLabel *>("lblKeyringWarning") != nullptr;
             p->findChild<QTabWidget *>("pcFTPType")->setCurrentIndex(0);
             p->findChild<QLineEdit *>("edtFTPName")->setText("Kept");

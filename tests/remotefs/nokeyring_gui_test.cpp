@@ -11,6 +11,7 @@
 #include "remotefs/ui/frmftpproperties.h"
 #include "remotefs/ui/registerremotefspart.h"
 
+#include "modalanswer.h"
 #include "remotepeers.h"
 #include "testsupport.h"
 
@@ -27,31 +28,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Answers the next modal window of type T when it shows.
-template <class T> class NoKeyringAnswer
-{
-public:
-    explicit NoKeyringAnswer(std::function<void(T *)> f)
-        : m_timer(new QTimer)
-    {
-        QObject::connect(m_timer.get(), &QTimer::timeout, [this, f] {
-            auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!w || w == m_last)
-                return;
-            m_last = w;
-            m_timer->stop();
-            ++count;
-            f(w);
-        });
-        m_timer->start(20);
-    }
-    int count = 0;
-
-private:
-    std::unique_ptr<QTimer> m_timer;
-    QPointer<T> m_last;
-};
 
 TEST(NoKeyringWindow, AccountDialogWarnsAndTheFileKeepsThePassword)
 {
@@ -70,8 +46,8 @@ TEST(NoKeyringWindow, AccountDialogWarnsAndTheFileKeepsThePassword)
                                  "passive=\"-1\" passwordStore=\"keyring\"/></ftp>\n");
 
     QString warning;
-    NoKeyringAnswer<TDlgFtpOverview> manager([&](TDlgFtpOverview *d) {
-        NoKeyringAnswer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {
+    testsupport::ModalAnswer<TDlgFtpOverview> manager([&](TDlgFtpOverview *d) {
+        testsupport::ModalAnswer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {
             if (auto *label = p->findChild<QLabel *>("lblKeyringWarning"))
                 warning = label->isVisibleTo(p) ? label->text() : QString();
             p->findChild<QTabWidget *>("pcFTPType")->setCurrentIndex(1);

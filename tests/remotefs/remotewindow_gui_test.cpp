@@ -23,6 +23,7 @@
 #include "remotefs/ui/permissiondialog.h"
 #include "remotefs/ui/registerremotefspart.h"
 
+#include "modalanswer.h"
 #include "remotepeers.h"
 #include "testsupport.h"
 
@@ -58,32 +59,6 @@ bool waitLong(const std::function<bool()> &done)
 {
     return testsupport::waitFor(done, 30000);
 }
-
-// Answers the next modal window of type T when it shows (polled, since it may
-// come after a listing on the worker); the texts seen are kept.
-template <class T> class Answer
-{
-public:
-    explicit Answer(std::function<void(T *)> f)
-        : m_timer(new QTimer)
-    {
-        QObject::connect(m_timer.get(), &QTimer::timeout, [this, f] {
-            auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!w || w == m_last)
-                return;
-            m_last = w;
-            m_timer->stop();
-            ++count;
-            f(w);
-        });
-        m_timer->start(20);
-    }
-    int count = 0;
-
-private:
-    std::unique_ptr<QTimer> m_timer;
-    QPointer<T> m_last;
-};
 
 QString messageOf(QMessageBox *box)
 {
@@ -206,7 +181,7 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
     };
     for (const auto answer : {QMessageBox::NoToAll, QMessageBox::YesToAll}) {
         QString question;
-        Answer<QMessageBox> replace([&](QMessageBox *box) {
+        testsupport::ModalAnswer<QMessageBox> replace([&](QMessageBox *box) {
             question = messageOf(box);
             press(box, answer);
         });
@@ -240,9 +215,9 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
 
     QString asked;
     {
-        Answer<TFrmFtpProperties> account(
+        testsupport::ModalAnswer<TFrmFtpProperties> account(
             [&](TFrmFtpProperties *d) { fillFtp(d, server.port(), "web", password, "/"); });
-        Answer<QMessageBox> overwrite([&](QMessageBox *box) {
+        testsupport::ModalAnswer<QMessageBox> overwrite([&](QMessageBox *box) {
             asked = messageOf(box);
             press(box, QMessageBox::Cancel);
         });
@@ -255,9 +230,10 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
     EXPECT_EQ(testsupport::readFile(local), "<?php // local\n");
 
     {
-        Answer<TFrmFtpProperties> account(
+        testsupport::ModalAnswer<TFrmFtpProperties> account(
             [&](TFrmFtpProperties *d) { fillFtp(d, server.port(), "web", password, "/"); });
-        Answer<QMessageBox> overwrite([](QMessageBox *box) { press(box, QMessageBox::Ok); });
+        testsupport::ModalAnswer<QMessageBox> overwrite(
+            [](QMessageBox *box) { press(box, QMessageBox::Ok); });
         form->Action("btn_menu_ftp_upload_file")->trigger();
     }
     ASSERT_TRUE(
@@ -274,18 +250,18 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
     writeFile(tree + "/css/deep/b.css", "b{}\n");
     QDir().mkpath(root + "/up");
     {
-        Answer<QFileDialog> picker([&](QFileDialog *d) {
+        testsupport::ModalAnswer<QFileDialog> picker([&](QFileDialog *d) {
             d->setDirectory(dir.path());
             d->selectFile(tree);
             QMetaObject::invokeMethod(d, "accept");
         });
         // The remote folder is picked in the FTP Browser from the "..." button.
-        Answer<TFrmFtpProperties> account([&](TFrmFtpProperties *d) {
+        testsupport::ModalAnswer<TFrmFtpProperties> account([&](TFrmFtpProperties *d) {
             d->findChild<QLineEdit *>("edtFTPHost")->setText("127.0.0.1");
             d->findChild<QLineEdit *>("edtFTPPort")->setText(QString::number(server.port()));
             d->findChild<QLineEdit *>("edtFTPUsername")->setText("web");
             d->findChild<QLineEdit *>("edtFTPPassword")->setText(password);
-            Answer<TFrmFtpBrowser> browse([](TFrmFtpBrowser *b) {
+            testsupport::ModalAnswer<TFrmFtpBrowser> browse([](TFrmFtpBrowser *b) {
                 EXPECT_EQ(b->windowTitle(), "FTP Browser");
                 const QModelIndex top = b->Model()->index(0, 0);
                 ASSERT_TRUE(waitLong([&] {
@@ -347,7 +323,7 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
     QModelIndex top = panel->Model()->index(0, 0);
     QString asked;
     {
-        Answer<QMessageBox> refuse([&](QMessageBox *box) {
+        testsupport::ModalAnswer<QMessageBox> refuse([&](QMessageBox *box) {
             asked = messageOf(box);
             press(box, QMessageBox::Cancel);
         });
@@ -367,7 +343,8 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
         a->Remove();
 
     {
-        Answer<QMessageBox> accept([](QMessageBox *box) { press(box, QMessageBox::Ok); });
+        testsupport::ModalAnswer<QMessageBox> accept(
+            [](QMessageBox *box) { press(box, QMessageBox::Ok); });
         panel->LoadFtpConnections();
         top = panel->Model()->index(0, 0);
         panel->Tree()->setCurrentIndex(top);
@@ -380,7 +357,8 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
     EXPECT_TRUE(QFile::exists(known));
 
     // Asked once: the next listing is silent.
-    Answer<QMessageBox> none([](QMessageBox *box) { press(box, QMessageBox::Cancel); });
+    testsupport::ModalAnswer<QMessageBox> none(
+        [](QMessageBox *box) { press(box, QMessageBox::Cancel); });
     panel->ReloadFocused();
     ASSERT_TRUE(waitLong([&] { return TFSAction::GetQueuedActions().isEmpty(); }));
     EXPECT_EQ(none.count, 0);
@@ -389,7 +367,7 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
     int row = childTexts(top).indexOf("x.php");
     panel->Tree()->setCurrentIndex(panel->Model()->index(row, 0, top));
     {
-        Answer<TPermissionDialog> permissions([](TPermissionDialog *d) {
+        testsupport::ModalAnswer<TPermissionDialog> permissions([](TPermissionDialog *d) {
             d->ModeEdit()->setText("640");
             d->accept();
         });
@@ -438,7 +416,7 @@ TEST_F(RemoteWindow, KeyManagerKeysLogIn)
         shown = m->findChild<QLineEdit *>("edFingerPrint")->text();
         for (const auto &[button, file] :
              {std::pair{"btExportPublic", pub}, {"btExportPrivate", priv}}) {
-            Answer<QFileDialog> save([file = file](QFileDialog *d) {
+            testsupport::ModalAnswer<QFileDialog> save([file = file](QFileDialog *d) {
                 d->selectFile(file);
                 QMetaObject::invokeMethod(d, "accept");
             });
@@ -448,10 +426,10 @@ TEST_F(RemoteWindow, KeyManagerKeysLogIn)
         m->accept();
     };
     {
-        Answer<TDlgFtpOverview> manager([&](TDlgFtpOverview *d) {
-            Answer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {
+        testsupport::ModalAnswer<TDlgFtpOverview> manager([&](TDlgFtpOverview *d) {
+            testsupport::ModalAnswer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {
                 p->findChild<QTabWidget *>("pcFTPType")->setCurrentIndex(2);
-                Answer<TFrmSSHKeyManager> keys(inKeyManager);
+                testsupport::ModalAnswer<TFrmSSHKeyManager> keys(inKeyManager);
                 p->findChild<QToolButton *>("btnSFTPPKManagePrivateKeys")->click();
                 EXPECT_EQ(keys.count, 1);
                 p->findChild<QLineEdit *>("edtFTPName")->setText("Keyed");
@@ -486,7 +464,8 @@ TEST_F(RemoteWindow, KeyManagerKeysLogIn)
     const QModelIndex top = panel->Model()->index(0, 0);
     EXPECT_EQ(top.data().toString(), "Keyed (" + work + ")");
     {
-        Answer<QMessageBox> accept([](QMessageBox *box) { press(box, QMessageBox::Ok); });
+        testsupport::ModalAnswer<QMessageBox> accept(
+            [](QMessageBox *box) { press(box, QMessageBox::Ok); });
         panel->Tree()->expand(top);
         ASSERT_TRUE(waitLong([&] { return childTexts(top) == QStringList({"k.txt"}); }))
             << childTexts(top).join(',').toStdString();
@@ -495,9 +474,10 @@ TEST_F(RemoteWindow, KeyManagerKeysLogIn)
 
     // Deleting the server key in the manager: the next connection asks again.
     {
-        Answer<TFrmSSHKeyManager> keys([](TFrmSSHKeyManager *m) {
+        testsupport::ModalAnswer<TFrmSSHKeyManager> keys([](TFrmSSHKeyManager *m) {
             m->Select("127.0.0.1 (server)");
-            Answer<QMessageBox> yes([](QMessageBox *box) { press(box, QMessageBox::Yes); });
+            testsupport::ModalAnswer<QMessageBox> yes(
+                [](QMessageBox *box) { press(box, QMessageBox::Yes); });
             m->findChild<QPushButton *>("btDelete")->click();
             EXPECT_EQ(yes.count, 1);
             m->accept();
@@ -511,7 +491,8 @@ TEST_F(RemoteWindow, KeyManagerKeysLogIn)
     fresh.PrivateKey = "deploy";
     fresh.Password = "other"; // a new connection, not the open one
     IFSDirectoryItem again = TFSFtpDirectoryItem::GetItem(fresh, work);
-    Answer<QMessageBox> asked([](QMessageBox *box) { press(box, QMessageBox::Cancel); });
+    testsupport::ModalAnswer<QMessageBox> asked(
+        [](QMessageBox *box) { press(box, QMessageBox::Cancel); });
     again->Reload();
     ASSERT_TRUE(waitLong([&] { return asked.count == 1; }));
 }
@@ -538,7 +519,7 @@ TEST_F(RemoteWindow, TlsAccountAsksOnceAboutItsCertificate)
     account.Tls = true;
     QString asked;
     {
-        Answer<QMessageBox> accept([&](QMessageBox *box) {
+        testsupport::ModalAnswer<QMessageBox> accept([&](QMessageBox *box) {
             asked = messageOf(box);
             press(box, QMessageBox::Ok);
         });
@@ -561,7 +542,8 @@ TEST_F(RemoteWindow, TlsAccountAsksOnceAboutItsCertificate)
     TFSFtpSettings second = account;
     second.ShowHiddenFiles = true; // not the open connection
     {
-        Answer<QMessageBox> none([](QMessageBox *box) { press(box, QMessageBox::Ok); });
+        testsupport::ModalAnswer<QMessageBox> none(
+            [](QMessageBox *box) { press(box, QMessageBox::Ok); });
         EXPECT_TRUE(TFSRemoteConnection::GetConnection(second)->Connect());
         EXPECT_EQ(none.count, 0);
     }
@@ -574,7 +556,8 @@ TEST_F(RemoteWindow, TlsAccountAsksOnceAboutItsCertificate)
     QFile::rename(pin, TFSFtpConnectionFTP::CertificatePinFile("127.0.0.1", server.port()));
     TFSFtpSettings changed = account;
     changed.Port = server.port();
-    Answer<QMessageBox> none([](QMessageBox *box) { press(box, QMessageBox::Ok); });
+    testsupport::ModalAnswer<QMessageBox> none(
+        [](QMessageBox *box) { press(box, QMessageBox::Ok); });
     try {
         TFSRemoteConnection::GetConnection(changed)->Connect();
         ADD_FAILURE() << "a changed certificate was accepted";
