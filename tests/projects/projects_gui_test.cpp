@@ -575,6 +575,27 @@ TEST_F(ProjectsWindow, WorkspacePanelShowsAndEditsTheProject)
 // A project over the unpacked web trees (thousands of files; scripts/unpack-web-trees):
 // loading scans them on the worker, and expanding every folder lists each one in
 // the background behind its placeholder, so the window goes on meanwhile.
+// The version-control target "Project Browser" is the local folder focused in the
+// workspace panel, or the folder of a focused file; nothing without a local focus.
+TEST_F(ProjectsWindow, FocusedLocalFolderFollowsTheWorkspaceTree)
+{
+    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    ASSERT_NE(frame, nullptr);
+    QTreeView *tree = frame->vtWorkspace;
+    EXPECT_EQ(services->FocusedLocalFolder(), QString());
+    projectItem("A")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, "a").isValid(); }));
+    tree->expand(find(tree, "a"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, "one.php").isValid(); }));
+    const QString folder = QFileInfo(dir.filePath("a")).absoluteFilePath();
+    tree->setCurrentIndex(find(tree, "A"));
+    EXPECT_EQ(services->FocusedLocalFolder(), QString());
+    tree->setCurrentIndex(find(tree, "a"));
+    EXPECT_EQ(services->FocusedLocalFolder(), folder);
+    tree->setCurrentIndex(find(tree, "one.php"));
+    EXPECT_EQ(services->FocusedLocalFolder(), folder);
+}
+
 TEST_F(ProjectsWindow, LargeTreeListsInTheBackground)
 {
     const QString trees =
