@@ -7,6 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// The harnesses never reach the user's session bus: an account marked as kept in the
+// desktop's keyring reads at once as one without a secret service, and no bus is started.
+const bool kNoSessionBus = [] {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmora-fuzz-bus");
+    return true;
+}();
+
+} // namespace
+
 namespace fuzz {
 
 void fail(const char *target, const QString &what)

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 QJsonObject snapshotViewToJson(const TFileTreeView &view)
 {
@@ -84,9 +86,16 @@ bool TFileBrowserSnapshots::Read(const QByteArray &data, const QByteArray &conte
         return false;
     const QJsonObject views = document.object().value(QStringLiteral("views")).toObject();
     m_entries.clear();
-    for (const QString &line : TSafeFile::splitLines(TSafeFile::decodeText(content))) {
+    for (QString line : TSafeFile::splitLines(TSafeFile::decodeText(content))) {
+        // A name is what the file can hold again: text that survives UTF-8, without a
+        // byte-order mark in front and without control characters.
+        line = QString::fromUtf8(line.toUtf8());
+        while (line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        const bool control =
+            std::any_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x20; });
         // One entry a name: a repeated line adds nothing.
-        if (line.isEmpty() || IndexOf(line) >= 0)
+        if (line.isEmpty() || control || IndexOf(line) >= 0)
             continue;
         m_entries.append({line, snapshotViewFromJson(views.value(line).toObject())});
     }

@@ -4,6 +4,7 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHash>
 #include <QMutex>
@@ -50,6 +51,14 @@ void remember(const QString &key, const QString &secret)
 // Runs job until it finishes or the time-out passes; the job deletes itself either way.
 bool runJob(QKeychain::Job *job, int timeoutMs, QString *error)
 {
+    // Without an application object there is no event loop to wait in (a command-line
+    // tool reading the files): no service, and the files keep their own fields.
+    if (!QCoreApplication::instance()) {
+        delete job;
+        if (error)
+            *error = QStringLiteral("No application to wait for the secret service in");
+        return false;
+    }
     job->setAutoDelete(true);
     QPointer<QKeychain::Job> guard(job);
     QEventLoop loop;
