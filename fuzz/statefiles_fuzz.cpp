@@ -12,8 +12,7 @@
 namespace {
 
 const char *const kFiles[] = {
-    "mru.ini",          "todo.ini",         "todo.txt",       "bug.ini",
-    "bug.txt",          "debug_arguments.txt", "colors.txt",  "declarations_history.txt",
+    "mru.ini",          "debug_arguments.txt", "colors.txt",  "declarations_history.txt",
     "filebrowser.txt",  "filelist_layout.dat", "LastOpenedFiles.txt", "Toolbars.ini",
     "DockPanels.ini",   "php_default.txt",
 };
@@ -21,17 +20,15 @@ const char *const kFiles[] = {
 struct Snapshot
 {
     QStringList recent;
-    QString todoLayout, bugLayout, toolbars, dockPanels;
-    TListRows todoRows, bugRows;
+    QString toolbars, dockPanels;
     QStringList debugArguments, declarations, fileBrowser, lastOpened;
     TCustomColors colors{};
     QByteArray fileListLayout;
     QMap<QString, QString> templates;
 
     explicit Snapshot(const TStateFiles &s)
-        : recent(s.Recent.items()), todoLayout(s.TodoLayout.toText()),
-          bugLayout(s.BugLayout.toText()), toolbars(s.Toolbars.toText()),
-          dockPanels(s.DockPanels.toText()), todoRows(s.TodoRows), bugRows(s.BugRows),
+        : recent(s.Recent.items()), toolbars(s.Toolbars.toText()),
+          dockPanels(s.DockPanels.toText()),
           debugArguments(s.DebugArguments), declarations(s.DeclarationsHistory),
           fileBrowser(s.FileBrowser), lastOpened(s.LastOpenedFiles), colors(s.Colors),
           fileListLayout(s.FileListLayout), templates(s.Templates)
@@ -41,12 +38,8 @@ struct Snapshot
     {
         const std::pair<const char *, bool> parts[] = {
             {"recent files", recent != o.recent},
-            {"todo layout", todoLayout != o.todoLayout},
-            {"bug layout", bugLayout != o.bugLayout},
             {"tool bars", toolbars != o.toolbars},
             {"dock panels", dockPanels != o.dockPanels},
-            {"todo rows", todoRows != o.todoRows},
-            {"bug rows", bugRows != o.bugRows},
             {"debug arguments", debugArguments != o.debugArguments},
             {"declarations", declarations != o.declarations},
             {"file browser", fileBrowser != o.fileBrowser},
@@ -67,7 +60,7 @@ void loadAll(TStateFiles &state, const QString &folder, const QString &program)
     TDamagedFiles damaged;
     state.loadLayouts(folder, &damaged);
     state.loadTemplates(folder, &damaged);
-    state.load(folder, program, TPasswordCipher(), &damaged);
+    state.load(folder, program, &damaged);
 }
 
 } // namespace

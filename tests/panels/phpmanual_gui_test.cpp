@@ -294,6 +294,12 @@ TEST_F(ManualPanelWindow, ExternalAndOnlineLookups)
     action("MenuItemHelpSearchPHP")->trigger();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(chm));
+    // The editor toolbar's "PHP Manual" button looks up the same way.
+    auto *toolbarHelp = form->findChild<QToolButton *>(QStringLiteral("itemHelp"));
+    ASSERT_NE(toolbarHelp, nullptr);
+    toolbarHelp->click();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1], QUrl::fromLocalFile(chm));
     // External with a folder of pages: the page itself, else the online search.
     const QString folder = dir.filePath(QStringLiteral("html"));
     testsupport::writeFile(folder + QStringLiteral("/function.array-map.html"), "<p>map</p>");

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -305,6 +306,26 @@ TEST_F(TodoBugWindow, RowsAndLayoutSurviveARestart)
     EXPECT_EQ(todo->View()->horizontalHeader()->sectionSize(4), 133);
     EXPECT_EQ(todo->View()->horizontalHeader()->sortIndicatorSection(), 5);
     EXPECT_EQ(todo->View()->horizontalHeader()->sortIndicatorOrder(), order);
+}
+
+// A rows file that is there but cannot be read (here a folder in its place) is
+// left alone at close: writing the empty grid over it would lose the user's list.
+TEST_F(TodoBugWindow, AnUnreadableRowsFileIsNotWrittenOver)
+{
+    const QString folder = SettingsFolder;
+    closeWindow();
+    const QString rowsPath = QDir(folder).filePath("bug.txt");
+    QFile::remove(rowsPath);
+    ASSERT_TRUE(QDir().mkpath(rowsPath + "/kept"));
+    openWindow();
+    TfrmTodoBugGrid *bugs = show("MenuItemViewBug", "frmDockBug_1");
+    ASSERT_NE(bugs, nullptr);
+    EXPECT_EQ(bugs->Model().rowCount(), 0);
+    closeWindow();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    EXPECT_TRUE(QFileInfo(rowsPath + "/kept").isDir());
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("bug.ini")));
+    QDir(rowsPath).removeRecursively();
 }
 
 TEST_F(TodoBugWindow, ExportsAndOpenFileGoWhereTheRowSays)

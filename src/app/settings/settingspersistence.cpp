@@ -158,7 +158,7 @@ void TSettingsPersistence::restore()
     m_core.LastProjectIdx = Store.value(Settings::LastProjectIdx);
     if (OnRestorePlacement)
         OnRestorePlacement(Store.placement());
-    State.load(SettingsFolder, ProgramFolder, Cipher, &damaged);
+    State.load(SettingsFolder, ProgramFolder, &damaged);
     if (OnStateRestored)
         OnStateRestored();
     m_core.WindowOrderNavigation = !Store.value(Settings::btnFileTab_Checked);

@@ -1,6 +1,5 @@
 #include "app/settings/statefiles.h"
 
-#include "app/settings/gridtextfile.h"
 #include "base/safefile.h"
 
 #include <QDir>
@@ -55,20 +54,12 @@ QStringList TStateFiles::readLines(const QString &path)
 }
 
 void TStateFiles::load(const QString &settingsFolder, const QString &programFolder,
-                       const TPasswordCipher &cipher, TDamagedFiles *damaged)
+                       TDamagedFiles *damaged)
 {
     const auto path = [&](const char *name) { return in(settingsFolder, QLatin1String(name)); };
     const auto exists = [](const QString &p) { return QFileInfo::exists(p); };
 
     Recent.load(path("mru.ini"), damaged);
-    loadIni(path("todo.ini"), TodoLayout, damaged);
-    if (!TGridTextFile::load(path("todo.txt"), TodoRows, damaged) && exists(path("todo.txt")))
-        m_unreadable.insert(path("todo.txt"));
-    loadIni(path("bug.ini"), BugLayout, damaged);
-    if (!TGridTextFile::load(path("bug.txt"), BugRows, damaged) && exists(path("bug.txt")))
-        m_unreadable.insert(path("bug.txt"));
-    LoadDatabaseConnections(DatabaseRows, settingsFolder, QStringLiteral("database.xml"), cipher,
-                            damaged);
 
     const QString tab = in(programFolder, QStringLiteral("data/tab.dat"));
     if (exists(tab))
@@ -161,12 +152,6 @@ bool TStateFiles::save(const QString &settingsFolder, QStringList *errors)
         };
     };
     write("mru.ini", [&](const QString &p, QString *e) { return Recent.save(p, e); });
-    write("todo.ini", [&](const QString &p, QString *e) { return TodoLayout.save(p, e); });
-    write("todo.txt",
-          [&](const QString &p, QString *e) { return TGridTextFile::save(p, TodoRows, e); });
-    write("bug.ini", [&](const QString &p, QString *e) { return BugLayout.save(p, e); });
-    write("bug.txt",
-          [&](const QString &p, QString *e) { return TGridTextFile::save(p, BugRows, e); });
     write("debug_arguments.txt", lines(DebugArguments));
     write("colors.txt",
           [&](const QString &p, QString *e) { return TColorsFile::save(p, Colors, e); });
@@ -214,11 +199,4 @@ bool TStateFiles::saveLayouts(const QString &settingsFolder, QStringList *errors
         }
     }
     return allOk;
-}
-
-bool TStateFiles::saveDatabase(const QString &settingsFolder, const TPasswordCipher &cipher,
-                               QString *error)
-{
-    return SaveDatabaseConnections(DatabaseRows, settingsFolder, QStringLiteral("database.xml"),
-                                   cipher, error);
 }

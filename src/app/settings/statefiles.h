@@ -5,7 +5,6 @@
 #include "base/damagedfiles.h"
 #include "base/inifile.h"
 #include "base/listfiles.h"
-#include "base/passwordcipher.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -24,11 +23,6 @@ public:
     static QStringList templateFileNames();
 
     TRecentFiles Recent;              // "mru.ini"
-    TIniFile TodoLayout;              // "todo.ini"
-    TListRows TodoRows;               // "todo.txt"
-    TIniFile BugLayout;               // "bug.ini"
-    TListRows BugRows;                // "bug.txt"
-    TListRows DatabaseRows;           // "database.xml"
     QStringList IndentLines;          // program folder "data/tab.dat"
     TListRows AutoComplete;           // "autocomplete.xml", seeded on first run
     QStringList DebugArguments;       // "debug_arguments.txt"
@@ -44,12 +38,12 @@ public:
     TIniFile Toolbars;                // "Toolbars.ini"
     TIniFile DockPanels;              // "DockPanels.ini"
 
-    // In the order the main window has always read them (mru.ini, todo.ini,
-    // todo.txt, bug.ini, bug.txt, database.xml, data/tab.dat, the auto-complete
-    // seeding, debug_arguments.txt, colors.txt, declarations_history.txt,
-    // filebrowser.txt, the snapshots, filelist_layout.dat).
+    // In the order the main window has always read them (mru.ini, data/tab.dat,
+    // the auto-complete seeding, debug_arguments.txt, colors.txt,
+    // declarations_history.txt, filebrowser.txt, the snapshots, filelist_layout.dat).
+    // The todo and bug grids and the database list read and write their own files.
     void load(const QString &settingsFolder, const QString &programFolder,
-              const TPasswordCipher &cipher, TDamagedFiles *damaged);
+              TDamagedFiles *damaged);
     // Read while the main window is created.
     void loadTemplates(const QString &settingsFolder, TDamagedFiles *damaged);
     // Read before the settings are restored.
@@ -59,9 +53,6 @@ public:
     bool save(const QString &settingsFolder, QStringList *errors = nullptr);
     bool saveTemplates(const QString &settingsFolder, QStringList *errors = nullptr);
     bool saveLayouts(const QString &settingsFolder, QStringList *errors = nullptr);
-    // The database panel saves its list itself, after each change.
-    bool saveDatabase(const QString &settingsFolder, const TPasswordCipher &cipher,
-                      QString *error = nullptr);
 
 private:
     bool mayWrite(const QString &path) const { return !m_unreadable.contains(path); }

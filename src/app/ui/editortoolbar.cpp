@@ -128,6 +128,11 @@ TEditorToolbar::TEditorToolbar(TMainChildForm *form)
         else
             btn_edit->setChecked(true);
     });
+    // The same lookup as the editor's "Help" item, so both follow the manual's display choice.
+    connect(itemHelp, &QToolButton::clicked, this, [this] {
+        if (auto *help = m_form->findChild<QAction *>(QStringLiteral("EditPopupLookupPHP")))
+            help->trigger();
+    });
     connect(btn_toolbar_wordwrap, &QToolButton::clicked, this, [this] {
         Editor()->setWordWrap(!Editor()->wordWrap());
         UpdateSwitches();

@@ -391,14 +391,20 @@ void TfrmTodoBugGrid::LoadFiles(const QString &folder)
     if (!TTodoBugLayoutFile::Load(dir.filePath(LayoutFileName()), m_model.columnCount(), layout))
         layout = defaultLayout();
     QList<QStringList> rows;
-    if (TTodoBugRowsFile::Load(dir.filePath(RowsFileName()), rows))
+    const QString rowsPath = dir.filePath(RowsFileName());
+    m_rowsUnreadable = false;
+    if (TTodoBugRowsFile::Load(rowsPath, rows))
         m_model.SetRows(rows);
+    else
+        m_rowsUnreadable = QFileInfo::exists(rowsPath);
     ApplyLayout(layout);
 }
 
 bool TfrmTodoBugGrid::SaveFiles(const QString &folder, QString *error)
 {
     const QDir dir(folder);
-    return TTodoBugRowsFile::Save(dir.filePath(RowsFileName()), m_model.Rows(), error) &&
-           TTodoBugLayoutFile::Save(dir.filePath(LayoutFileName()), Layout(), error);
+    const bool rowsKept = m_rowsUnreadable
+                          || TTodoBugRowsFile::Save(dir.filePath(RowsFileName()), m_model.Rows(),
+                                                    error);
+    return rowsKept && TTodoBugLayoutFile::Save(dir.filePath(LayoutFileName()), Layout(), error);
 }

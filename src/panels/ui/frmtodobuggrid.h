@@ -83,4 +83,6 @@ private:
     QLabel *m_empty;
     // Sort directions the header does not show (columns not sorted by now).
     QList<TTodoBugLayoutFile::Column> m_layout;
+    // A rows file that exists but could not be read is never written over.
+    bool m_rowsUnreadable = false;
 };
