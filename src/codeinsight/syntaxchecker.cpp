@@ -108,20 +108,6 @@ QString TSyntaxChecker::InterpreterProgram() const
     return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
 }
 
-QStringList TSyntaxChecker::InterpreterArguments(const QString &file) const
-{
-    QStringList args;
-    const QString config = CheckSettings.PhpConfigPath.trimmed();
-    if (!config.isEmpty() && QFileInfo(config).isFile())
-        args << QStringLiteral("-c") << config;
-    // Debian's php.ini logs errors to stderr and displays none: have the message printed
-    // where it is read, as plain text.
-    args << QStringLiteral("-d") << QStringLiteral("display_errors=stdout") << QStringLiteral("-d")
-         << QStringLiteral("log_errors=0") << QStringLiteral("-d")
-         << QStringLiteral("html_errors=0") << QStringLiteral("-l") << file;
-    return args;
-}
-
 void TSyntaxChecker::SyntaxCheckTimer()
 {
     Timer.setInterval(std::max(0, CheckSettings.Interval));
@@ -171,6 +157,8 @@ void TSyntaxChecker::StartInterpreter(TTask &task)
         }
         return;
     }
+    if (!LintCommand)
+        return;
     // A private, uniquely named copy: created exclusively, readable by this user only.
     auto file =
         std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/phpXXXXXX.php"));
@@ -180,6 +168,10 @@ void TSyntaxChecker::StartInterpreter(TTask &task)
     if (file->write(text) != text.size() || !file->flush())
         return;
     file->close();
+    const TPhpCommand command =
+        LintCommand(program, CheckSettings.PhpConfigPath.trimmed(), file->fileName());
+    if (command.Program.isEmpty())
+        return;
     task.TempFile = std::move(file);
 
     auto *process = new QProcess(this);
@@ -218,7 +210,11 @@ void TSyntaxChecker::StartInterpreter(TTask &task)
     // A start that fails may say so before start() returns.
     task.PhpRan = true;
     task.PhpDone = false;
-    process->start(program, InterpreterArguments(task.TempFile->fileName()));
+    if (!command.Environment.isEmpty())
+        process->setProcessEnvironment(command.Environment);
+    if (!command.WorkingDirectory.isEmpty())
+        process->setWorkingDirectory(command.WorkingDirectory);
+    process->start(command.Program, command.Arguments);
     killTimer->start(PhpWait);
 }
 

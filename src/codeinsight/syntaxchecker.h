@@ -2,6 +2,7 @@
 
 #include "codeinsight/codesyntaxerror.h"
 #include "codeinsight/websyntaxscan.h"
+#include "debugger/api/phpcommandline.h"
 
 #include <QByteArrayList>
 #include <QObject>
@@ -83,8 +84,12 @@ public:
     // The interpreter program the check would run, found on the PATH when the setting has
     // no folder; empty when there is none.
     QString InterpreterProgram() const;
-    // The arguments for linting file (without the program).
-    QStringList InterpreterArguments(const QString &file) const;
+    // Builds the start that lints a file with that program and the php.ini setting; the
+    // window side sets it from the debugger's interpreter commands. Without it, or when
+    // it gives no program, the PHP check does not run.
+    std::function<TPhpCommand(const QString &program, const QString &iniPath,
+                              const QString &file)>
+        LintCommand;
 
     // For tests: whether a check is in hand, and the timer.
     bool IsChecking() const { return bool(Running); }

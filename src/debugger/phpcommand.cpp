@@ -135,8 +135,11 @@ TPhpCommand TPhpCommandBuilder::Lint(const TPhpStartSettings &settings)
 {
     TPhpSapi sapi;
     TPhpCommand command = start(settings, sapi);
-    command.Arguments << opt("-l") << opt("-f")
-                      << QFileInfo(settings.ScriptPath).absoluteFilePath();
+    // Errors printed once, as plain text, where the output is read, whatever the
+    // php.ini says (Debian's logs them to stderr and displays none).
+    command.Arguments << opt("-d") << opt("display_errors=stdout") << opt("-d")
+                      << opt("log_errors=0") << opt("-d") << opt("html_errors=0") << opt("-l")
+                      << opt("-f") << QFileInfo(settings.ScriptPath).absoluteFilePath();
     return command;
 }
 

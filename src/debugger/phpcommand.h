@@ -1,18 +1,9 @@
 #pragma once
 
-#include <QProcessEnvironment>
+#include "debugger/api/phpcommandline.h"
+
 #include <QString>
 #include <QStringList>
-
-// One start of the PHP interpreter: the program, its arguments (a list, never a
-// shell line), the environment and the working folder.
-struct TPhpCommand
-{
-    QString Program;
-    QStringList Arguments;
-    QProcessEnvironment Environment;
-    QString WorkingDirectory;
-};
 
 // What every kind of start takes; a kind reads only what it needs.
 struct TPhpStartSettings

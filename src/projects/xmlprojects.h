@@ -342,6 +342,12 @@ public:
     TXMLFiltersType Filters() const { return TXMLFiltersType(ChildElement("filters")); }
     TXMLWorkspaceType Workspace() const { return TXMLWorkspaceType(ChildElement("workspace")); }
     TXMLServerType Server() const { return TXMLServerType(ChildElement("server")); }
+    TProjectLocalServer LocalServer() const override
+    {
+        const TXMLServerType server = Server();
+        return {true, server.Uselocalhost(), server.Localhost(), server.Localpath(),
+                server.Port()};
+    }
     TXMLDebugType Debug() const { return TXMLDebugType(ChildElement("debug")); }
     TXMLBookmarksType Bookmarks() const { return TXMLBookmarksType(ChildElement("bookmarks")); }
     TXMLLastOpenedType LastOpenedFiles() const

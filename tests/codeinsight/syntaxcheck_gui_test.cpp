@@ -12,6 +12,7 @@
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
+#include "debugger/ui/registerdebuggerpart.h"
 #include "codeinsight/ui/syntaxcheckpanel.h"
 #include "panels/api/ipanelservices.h"
 #include "panels/ui/registerpanelspart.h"
@@ -51,8 +52,11 @@ protected:
         form = std::make_unique<TMainForm>(dir.path());
         RegisterWebLangPart(*form);
         RegisterCodeInsightPart(*form);
+        RegisterDebuggerPart(*form);
         RegisterPanelsPart(*form);
         form->Create({});
+        // The listener is not wanted here; the interpreter commands are.
+        form->Settings().setValue(Settings::chkxDebugServer_Checked, false);
         form->show();
         auto *insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);
         ASSERT_NE(insight, nullptr);

@@ -73,6 +73,16 @@ protected:
             bug.push_back(b);
         };
         checker->OnInterpreterMissing = [this](const QString &text) { missing << text; };
+        // The window takes the command from the debugger's builder (tested with it);
+        // here a plain lint that shows its errors on the output the checker reads.
+        checker->LintCommand = [this](const QString &program, const QString &iniPath,
+                                      const QString &file) {
+            lintIni = iniPath;
+            return TPhpCommand{program,
+                               {"-d", "display_errors=stdout", "-d", "log_errors=0", "-l", file},
+                               {},
+                               {}};
+        };
     }
     void TearDown() override
     {
@@ -123,6 +133,7 @@ protected:
     std::vector<TCodeUserItems> todo;
     std::vector<TCodeUserItems> bug;
     QStringList missing;
+    QString lintIni;
 };
 
 TEST_F(SyntaxCheck, LintsTheTextWithDebiansPhpAndItsStockIni)
@@ -245,20 +256,26 @@ TEST_F(SyntaxCheck, TheCopyIsPrivateUtf8AndNamedOnTheArgumentList)
     EXPECT_EQ(testsupport::readFile(copyPath), text + "\n");
     const QStringList args = QString::fromUtf8(testsupport::readFile(tools.filePath("args.txt")))
                                  .split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(args.size(), 8) << args.join(' ').toStdString();
-    EXPECT_EQ(args.mid(0, 7), QStringList({"-d", "display_errors=stdout", "-d", "log_errors=0",
-                                           "-d", "html_errors=0", "-l"}));
-    EXPECT_TRUE(args[7].startsWith(tmp.path() + "/php")) << args[7].toStdString();
+    ASSERT_FALSE(args.isEmpty());
+    EXPECT_TRUE(args.last().startsWith(tmp.path() + "/php")) << args.last().toStdString();
     EXPECT_TRUE(leftInTmp().isEmpty());
 
-    // A configuration file is passed only when it exists.
+    // The php.ini setting reaches the command's builder as it stands.
     const QString ini = tools.filePath("my php.ini");
-    settings([&](TVmWebSyntaxCheckSettings &s) { s.PhpConfigPath = ini; });
-    EXPECT_FALSE(checker->InterpreterArguments("f.php").contains("-c"));
-    QFile f(ini);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    EXPECT_EQ(checker->InterpreterArguments("f.php").mid(0, 2), QStringList({"-c", ini}));
+    settings([&](TVmWebSyntaxCheckSettings &s) { s.PhpConfigPath = " " + ini + " "; });
+    check();
+    EXPECT_EQ(lintIni, ini);
+}
+
+// Without a builder (no debugger part) the PHP check does not run; the rest does.
+TEST_F(SyntaxCheck, NoLintCommandSkipsOnlyThePhpCheck)
+{
+    checker->LintCommand = nullptr;
+    text = "<?php\n$a = ;\n// TODO: later\n";
+    check();
+    EXPECT_TRUE(php.empty() || php.back().isEmpty());
+    ASSERT_FALSE(todo.empty());
+    EXPECT_EQ(todo.back().size(), 1);
 }
 
 TEST_F(SyntaxCheck, AnInterpreterThatOutlivesTheWaitIsKilledAndReportsNothing)

@@ -57,6 +57,12 @@ struct FakeDebuggerServices : IDebuggerServices, testsupport::CallRecorder
         evaluateExpression = expression;
         evaluateHistory = history;
     }
+    TPhpCommand LintCommand(const QString &interpreter, const QString &, const QString &file) const
+        override
+    {
+        return {interpreter.isEmpty() ? QStringLiteral("php") : interpreter,
+                {QStringLiteral("-l"), file}, {}, {}};
+    }
     QString evaluateExpression;
     QStringList evaluateHistory;
 };

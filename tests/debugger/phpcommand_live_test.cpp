@@ -118,6 +118,15 @@ TEST_P(PhpCommand, LintReportsTheParseError)
     out = start(TPhpCommandBuilder::Lint(s));
     EXPECT_EQ(out.exitCode, 0);
     EXPECT_TRUE(out.text.contains("No syntax errors")) << out.text.toStdString();
+
+    // A php.ini that shows no errors and logs them (Debian's own) still gives the
+    // error once, as plain text: the background checks read exactly that.
+    s.IniPath = script("quiet.ini", "display_errors=Off\nlog_errors=On\nhtml_errors=On\n");
+    s.ScriptPath = script("bad2.php", "<?php\n$a = ;\n");
+    out = start(TPhpCommandBuilder::Lint(s));
+    EXPECT_EQ(out.text.count("Parse error"), 1) << out.text.toStdString();
+    EXPECT_FALSE(out.text.contains("<b>")) << out.text.toStdString();
+    EXPECT_TRUE(out.text.contains("on line 2")) << out.text.toStdString();
 }
 
 TEST_P(PhpCommand, IniFileOnlyWhenItExists)

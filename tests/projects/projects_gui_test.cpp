@@ -4,10 +4,12 @@
 #include "app/api/services.h"
 #include "app/services/services.h"
 #include "app/ui/documenttabs.h"
+#include "app/ui/editortoolbar.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/settingsstore.h"
 #include "debugger/api/idebuggerservices.h"
+#include "debugger/localserver.h"
 #include "debugger/ui/debugcontroller.h"
 #include "debugger/ui/frmxdebugevaluate.h"
 #include "debugger/ui/registerdebuggerpart.h"
@@ -58,6 +60,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -68,6 +71,8 @@
 #include <deque>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <atomic>
 
@@ -1595,4 +1600,37 @@ TEST_F(ProjectsWindow, SplitFileListIsKeptInTheProject)
     tree->expand(find(tree, "a"));
     EXPECT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a(one.php, two.php))"; }))
         << rows(tree).toStdString();
+}
+
+// A loaded project whose server settings are on previews through them; switched
+// off ("0"), the preferences hold again.
+TEST_F(ProjectsWindowWithDebugger, LocalhostPreviewTakesTheProjectsServer)
+{
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    main->Settings().setValue(Settings::edt_localserverpath_Text, dir.path());
+    main->Settings().setValue(Settings::edt_serverpath_Text, "http://localhost");
+    main->Settings().setValue(Settings::edt_port_Text, "8");
+    const int port = TLocalServer::FreePort();
+    const TXMLServerType server = project(0)->Server();
+    server.SetUselocalhost("1");
+    server.SetLocalpath(dir.filePath("a"));
+    server.SetLocalhost("http://127.0.0.1");
+    server.SetPort(QString::number(port));
+    projectItem("A")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return services->CurrentProject() != nullptr; }));
+
+    main->OpenFile(dir.filePath("a/one.php"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return main->ActiveDocument() != nullptr; }));
+    TEditorToolbar *bar = main->ActiveDocument()->EditorToolbar;
+    bar->btn_localhost->click();
+    EXPECT_EQ(bar->edURL->text(), QStringLiteral("http://127.0.0.1:%1/one.php").arg(port));
+
+    // Off: the preferences' root and address; port 8 cannot be taken, so the
+    // program's own server answers on a free one under the preferences' root.
+    server.SetUselocalhost("0");
+    main->Action("MenuItemPageViewCode")->trigger();
+    bar->btn_localhost->click();
+    const QUrl url(bar->edURL->text());
+    EXPECT_EQ(url.path(), "/a/one.php") << url.toString().toStdString();
 }

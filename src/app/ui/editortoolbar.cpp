@@ -8,6 +8,7 @@
 #include "app/ui/mainform.h"
 #include "app/ui/toolbars.h"
 #include "platform/ui/editorcontrol.h"
+#include "projects/api/iprojectservices.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -258,7 +259,17 @@ void TEditorToolbar::buildMenus()
         btn_editClick();
     });
     connect(localhostRoot, &QAction::triggered, this, [this] {
-        const QString base = m_form->Settings().value(Settings::edt_serverpath_Text);
+        // A loaded project's own address when it enables it; any value but "0" or
+        // "1" opens nothing.
+        const TProjectLocalServer project = LoadedProjectLocalServer(Services().Projects);
+        if (project.Loaded && project.UseLocalhost != QLatin1String("0")
+            && project.UseLocalhost != QLatin1String("1")) {
+            btn_editClick();
+            return;
+        }
+        const QString base = project.UseLocalhost == QLatin1String("1")
+                                 ? project.Localhost
+                                 : m_form->Settings().value(Settings::edt_serverpath_Text);
         const QUrl url(base);
         // Only web addresses: the setting is no place for commands or files.
         if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))

@@ -2,11 +2,13 @@
 
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/syntaxchecker.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/fileuseritemspanel.h"
 #include "codeinsight/ui/syntaxcheckpanel.h"
+#include "debugger/api/idebuggerservices.h"
 #include "platform/ui/editorcontrol.h"
 #include "platform/ui/editorlexer.h"
 #include "weblang/ui/vmwebeditorhighlighter.h"
@@ -155,6 +157,13 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
         if (bug)
             bug->Fill(bugItems);
     };
+    // One builder for every start of the interpreter: the debugger's. Without the
+    // debugger part there is no interpreter setting to run, so no PHP check.
+    checker.LintCommand = [hostPtr](const QString &program, const QString &iniPath,
+                                    const QString &file) {
+        IDebuggerServices *debugger = hostPtr->Services().Debugger;
+        return debugger ? debugger->LintCommand(program, iniPath, file) : TPhpCommand();
+    };
     checker.OnInterpreterMissing = [window](const QString &text) {
         if (!window)
             return;
@@ -170,5 +179,6 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
         checker.OnUserItemsCheck = nullptr;
         checker.OnInterpreterMissing = nullptr;
         checker.OnCurrentChanged = nullptr;
+        checker.LintCommand = nullptr;
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "debugger/api/phpcommandline.h"
+
 #include <QDomElement>
 #include <QPoint>
 #include <QString>
@@ -55,4 +57,10 @@ public:
     virtual QString EvaluateExpression() const = 0;
     virtual QStringList EvaluateHistory() const = 0;
     virtual void SetEvaluateHistory(const QString &expression, const QStringList &history) = 0;
+
+    // The syntax check of a file ("-l"): what the background checks run, built
+    // like every other start of the interpreter. An empty interpreter means
+    // "php" on the search path; the php.ini is passed only when it is a file.
+    virtual TPhpCommand LintCommand(const QString &interpreter, const QString &iniPath,
+                                    const QString &file) const = 0;
 };

@@ -1,6 +1,7 @@
 #include "debugger/ui/debuggerservices.h"
 
 #include "debugger/debuggerlogging.h"
+#include "debugger/phpcommand.h"
 #include "debugger/ui/debugcontroller.h"
 #include "debugger/ui/frmxdebugevaluate.h"
 #include "debugger/ui/scriptrunner.h"
@@ -172,4 +173,14 @@ void TDebuggerServices::SetEvaluateHistory(const QString &expression, const QStr
     box->clear();
     box->addItems(history);
     box->setEditText(expression);
+}
+
+TPhpCommand TDebuggerServices::LintCommand(const QString &interpreter, const QString &iniPath,
+                                           const QString &file) const
+{
+    TPhpStartSettings settings;
+    settings.Interpreter = interpreter;
+    settings.IniPath = iniPath;
+    settings.ScriptPath = file;
+    return TPhpCommandBuilder::Lint(settings);
 }

@@ -38,6 +38,8 @@ public:
     QString EvaluateExpression() const override;
     QStringList EvaluateHistory() const override;
     void SetEvaluateHistory(const QString &expression, const QStringList &history) override;
+    TPhpCommand LintCommand(const QString &interpreter, const QString &iniPath,
+                            const QString &file) const override;
 
 private:
     TScriptRunner &m_runner;

@@ -14,8 +14,10 @@
 #include "debugger/ui/phperrorpanel.h"
 #include "debugger/ui/profilewindow.h"
 #include "panels/api/ipanelservices.h"
+#include "projects/api/iprojectservices.h"
 #include "platform/ui/editorcontrol.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -331,7 +333,12 @@ void TScriptRunner::PreviewLocalhost(TBrowser browser)
     const QString notFound = QLatin1Char(' ') + TfrmConstants::Text(L::lblFileSaveError5);
     if (doc->IsModified())
         ++m_previewCounter;
-    if (doc->FileName().isEmpty()) {
+    // A loaded project with its own server settings replaces the preferences.
+    const TProjectLocalServer project = LoadedProjectLocalServer(m_host.Services().Projects);
+    const bool fromProject = project.UseLocalhost == QLatin1String("1");
+    const bool savedLocally = !doc->FileName().isEmpty() && !doc->IsRemote();
+    if (fromProject ? !savedLocally || !QFileInfo(doc->FileName()).isFile()
+                    : doc->FileName().isEmpty()) {
         doc->ShowCodeView();
         error(TfrmConstants::Text(L::lblFileNotSavedLocalhost));
         return;
@@ -342,12 +349,19 @@ void TScriptRunner::PreviewLocalhost(TBrowser browser)
               notFound + mustBeThere);
         return;
     }
-    const QString root = s.value(Settings::edt_localserverpath_Text);
+    const QString root =
+        fromProject ? project.LocalPath : s.value(Settings::edt_localserverpath_Text);
+    const QString base = fromProject ? project.Localhost : s.value(Settings::edt_serverpath_Text);
+    const QString portText = fromProject ? project.Port : s.value(Settings::edt_port_Text);
     if (root.trimmed().isEmpty() || !QFileInfo(root).isDir()) {
         doc->ShowCodeView();
         error(TfrmConstants::Text(L::lblLocalHostNotFound));
-        if (IPanelServices *panels = m_host.Services().Panels)
+        if (fromProject) {
+            if (QAction *manager = m_host.Action(QStringLiteral("btnProjectManager")))
+                manager->trigger();
+        } else if (IPanelServices *panels = m_host.Services().Panels) {
             panels->ShowPreferences({QStringLiteral("debugger")});
+        }
         return;
     }
     if (!TLocalhostAddress::UnderRoot(doc->FileName(), root)) {
@@ -366,8 +380,7 @@ void TScriptRunner::PreviewLocalhost(TBrowser browser)
         if (!writeCopy(doc, path))
             return;
     }
-    QUrl url = TLocalhostAddress::Address(s.value(Settings::edt_serverpath_Text),
-                                          s.value(Settings::edt_port_Text), root, path);
+    QUrl url = TLocalhostAddress::Address(base, portText, root, path);
     if (!url.isValid()) {
         doc->ShowCodeView();
         error(TfrmConstants::Text(L::lblLocalHostNotFound));

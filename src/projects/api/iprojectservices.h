@@ -9,6 +9,17 @@ class QWidget;
 // What the other subsystems use of projects and the workspace. The projects
 // subsystem implements it and registers it in Services().
 
+// A project's own local web server, as its "server" element holds it (texts).
+// UseLocalhost "1" means these replace the preferences for localhost previews.
+struct TProjectLocalServer
+{
+    bool Loaded = false; // a project is loaded
+    QString UseLocalhost;
+    QString Localhost; // base address
+    QString LocalPath; // the folder the server serves
+    QString Port;
+};
+
 // One project of the projects file; opaque here.
 class IXMLProjectType
 {
@@ -16,6 +27,7 @@ public:
     virtual ~IXMLProjectType() = default;
     // The name every project list shows.
     virtual QString Name() const = 0;
+    virtual TProjectLocalServer LocalServer() const { return {}; }
 };
 
 // The projects file's root: the user's project list, in its order.
@@ -75,3 +87,10 @@ public:
     virtual void RestoreBookmarks(IXMLProjectType *project, EditorControl *editor,
                                   const QString &fileName) = 0;
 };
+
+// The loaded project's server settings; empty without projects or a loaded project.
+inline TProjectLocalServer LoadedProjectLocalServer(const IProjectServices *projects)
+{
+    const IXMLProjectType *project = projects ? projects->CurrentProject() : nullptr;
+    return project ? project->LocalServer() : TProjectLocalServer();
+}
