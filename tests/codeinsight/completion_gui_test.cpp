@@ -13,6 +13,7 @@
 #include "codeinsight/ui/codeparamhint.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
+#include "debugger/ui/registerdebuggerpart.h"
 #include "panels/api/ipanelservices.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
@@ -66,8 +67,11 @@ protected:
         form = std::make_unique<TMainForm>(dir.path());
         RegisterWebLangPart(*form);
         RegisterCodeInsightPart(*form);
+        // The background check lints through the debugger's interpreter commands.
+        RegisterDebuggerPart(*form);
         RegisterPanelsPart(*form);
         form->Create(StartParameters());
+        form->Settings().setValue(Settings::chkxDebugServer_Checked, false);
         form->show();
         auto *insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);
         ASSERT_NE(insight, nullptr);
