@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +59,68 @@ struct ScriptedShell : IHelpShell
         paths << path;
         return true;
     }
+};
+
+// A session bus of its own (dbus-run-session, no service folders) with, when asked, the
+// stand-in file manager of tests/peers on it; the commands the window starts reach it
+// through this process's environment while the object lives.
+class HelpMenuSessionBus
+{
+public:
+    ~HelpMenuSessionBus()
+    {
+        if (m_process) {
+            m_process->closeWriteChannel(); // the stand-in ends with its input, then the bus
+            if (!m_process->waitForFinished(5000))
+                m_process->kill();
+            m_process->waitForFinished(5000);
+        }
+        if (m_hadAddress)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", m_oldAddress);
+        else
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    bool start(bool withFileManager, const QString &record)
+    {
+        const QString config = m_dir.filePath("bus.conf");
+        testsupport::writeFile(
+            config, "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                    "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/"
+                    "busconfig.dtd\">\n<busconfig><type>session</type>"
+                    "<listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                    "<policy context=\"default\">"
+                    "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        QStringList args{QStringLiteral("--config-file=") + config, QStringLiteral("--"),
+                         // Debian's interpreter, which has the GLib bindings.
+                         QStringLiteral("/usr/bin/python3"),
+                         QStringLiteral(VELMORA_SOURCE_DIR "/tests/peers/filemanagerservice.py")};
+        if (withFileManager)
+            args << QStringLiteral("--record") << record;
+        else
+            args << QStringLiteral("--no-name");
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process->start(QStringLiteral("dbus-run-session"), args);
+        if (!m_process->waitForStarted(10000))
+            return false;
+        if (!testsupport::waitFor([this] { return m_process->canReadLine()
+                                                  || m_process->state() != QProcess::Running; }))
+            return false;
+        const QByteArray address = m_process->readLine().trimmed();
+        if (!address.startsWith("unix:"))
+            return false;
+        m_hadAddress = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+        m_oldAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        return true;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_process;
+    bool m_hadAddress = false;
+    QByteArray m_oldAddress;
 };
 
 class HelpMenu : public ::testing::Test
@@ -388,4 +451,51 @@ TEST_F(HelpMenu, LanguageAndCodePageComeBackAtTheStart)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form->Documents->CloseAll();
+}
+
+// "Configuration File..." asks the desktop's file manager (freedesktop FileManager1 on the
+// session bus) to show the settings file selected; where no file manager offers that, the
+// folder opens with the desktop's opener. The settings folder's name holds a space and a
+// comma, which must reach the file manager as one name.
+TEST_F(HelpMenu, ConfigurationFileSelectedByTheFileManagerElseItsFolder)
+{
+    THelpMenu::SetShell(nullptr); // the desktop's own ways, not the scripted shell
+    QTemporaryDir tools;
+    const QString opened = tools.filePath("opened.txt");
+    const QString calls = tools.filePath("calls.txt");
+    // The stand-in opener records what it was asked to open.
+    QDir(tools.path()).mkpath("bin");
+    const QString opener = tools.filePath("bin/xdg-open");
+    testsupport::writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '"
+                                       + opened.toUtf8() + "'\n");
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools.filePath("bin")) + ':' + oldPath);
+
+    form.reset();
+    form = std::make_unique<TMainForm>(dir.filePath("Velmora 8, here"));
+    start();
+    const QString settingsFile = form->Persistence().settingsFilePath();
+    ASSERT_TRUE(settingsFile.endsWith("/Velmora 8, here/velmora.xml"))
+        << settingsFile.toStdString();
+    const QByteArray uri = QUrl::fromLocalFile(settingsFile).toEncoded().replace(",", "%2C");
+
+    for (const bool withFileManager : {true, false}) {
+        SCOPED_TRACE(withFileManager ? "with the file manager" : "without it");
+        QFile::remove(opened);
+        QFile::remove(calls);
+        HelpMenuSessionBus bus;
+        ASSERT_TRUE(bus.start(withFileManager, calls));
+        action("btnConfigurationFile")->trigger();
+        if (withFileManager) {
+            ASSERT_TRUE(testsupport::waitFor([&] { return QFile::exists(calls); }));
+            EXPECT_EQ(testsupport::readFile(calls), "ShowItems " + uri + " | \n");
+            EXPECT_FALSE(testsupport::waitFor([&] { return QFile::exists(opened); }, 300));
+        } else {
+            ASSERT_TRUE(testsupport::waitFor([&] { return QFile::exists(opened); }));
+            EXPECT_EQ(QString::fromUtf8(testsupport::readFile(opened)),
+                      QFileInfo(settingsFile).absolutePath() + "\n");
+        }
+    }
+    qputenv("PATH", oldPath);
 }

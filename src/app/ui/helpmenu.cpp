@@ -69,7 +69,10 @@ public:
     bool ShowFileInFolder(const QString &file) override
     {
         // The freedesktop file-manager interface selects the file; without a
-        // file manager that offers it the folder opens.
+        // file manager that offers it the folder opens. The name goes fully
+        // encoded, and its commas too: dbus-send splits array items at them.
+        const QString uri =
+            QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded().replace(',', "%2C"));
         QProcess send;
         send.start(QStringLiteral("dbus-send"),
                    {QStringLiteral("--session"), QStringLiteral("--print-reply"),
@@ -77,7 +80,7 @@ public:
                     QStringLiteral("--dest=org.freedesktop.FileManager1"),
                     QStringLiteral("/org/freedesktop/FileManager1"),
                     QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
-                    QStringLiteral("array:string:") + QUrl::fromLocalFile(file).toString(),
+                    QStringLiteral("array:string:") + uri,
                     QStringLiteral("string:")});
         if (send.waitForFinished(3000) && send.exitStatus() == QProcess::NormalExit
             && send.exitCode() == 0)
