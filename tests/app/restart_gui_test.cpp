@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStyle>
@@ -82,6 +83,34 @@ QAction *restartMenuItem(TMainForm &form, const char *menu, const QString &item)
     ADD_FAILURE() << item.toStdString() << " not in " << menu;
     return nullptr;
 }
+
+// Scripted document questions and the application's look for the test's span: the windows
+// of this process change the style and palette of the whole application.
+class RestartTestScope
+{
+public:
+    RestartTestScope()
+        : m_style(QApplication::style()->name())
+        , m_palette(QApplication::palette())
+    {
+        TMainChildForm::SetPrompts(&prompts);
+    }
+    ~RestartTestScope()
+    {
+        TMainChildForm::SetPrompts(nullptr);
+        restoreLook();
+    }
+    void restoreLook()
+    {
+        QApplication::setStyle(m_style);
+        QApplication::setPalette(m_palette);
+    }
+    ScriptedPrompts prompts;
+
+private:
+    QString m_style;
+    QPalette m_palette;
+};
 
 // The identities of the files a close writes (each is written anew, never in place), so a
 // test sees that a run did write them.
@@ -206,10 +235,7 @@ TEST(RestartRoundTrip, ArrangementSurvivesTwoStartsOfTheProgram)
     testsupport::writeFile(two, "p { color: red; }\n");
     testsupport::writeFile(three, "var three = 3;\n");
 
-    const QString desktopStyle = QApplication::style()->name();
-    const QPalette desktopPalette = QApplication::palette();
-    ScriptedPrompts prompts;
-    TMainChildForm::SetPrompts(&prompts);
+    RestartTestScope scope;
     QSize floatedSize;
     {
         auto form = restartWindow(program.path());
@@ -239,8 +265,7 @@ TEST(RestartRoundTrip, ArrangementSurvivesTwoStartsOfTheProgram)
         }
         form->close();
     }
-    QApplication::setStyle(desktopStyle);
-    QApplication::setPalette(desktopPalette);
+    scope.restoreLook(); // so that only the restart can bring the theme back
 
     // The first start adds a file from its command line, which the second reopens.
     RestartProgram velmora(program.path());
@@ -258,10 +283,8 @@ TEST(RestartRoundTrip, ArrangementSurvivesTwoStartsOfTheProgram)
             EXPECT_NE(after[i], before[i]) << "state file " << i << " not written at the close";
         }
     }
-    if (HasFailure()) {
-        TMainChildForm::SetPrompts(nullptr);
+    if (HasFailure())
         return;
-    }
 
     auto form = restartWindow(program.path());
     ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 3; }));
@@ -289,10 +312,6 @@ TEST(RestartRoundTrip, ArrangementSurvivesTwoStartsOfTheProgram)
 
     // Back to the built-in language for the tests that follow in this process.
     restartMenuItem(*form, "MenuItemLanguage", "English")->trigger();
-    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    scope.prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form->close();
-    form.reset();
-    QApplication::setStyle(desktopStyle);
-    QApplication::setPalette(desktopPalette);
-    TMainChildForm::SetPrompts(nullptr);
 }

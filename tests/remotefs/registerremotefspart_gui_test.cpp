@@ -1,9 +1,19 @@
 #include "app/document/localdocumentfile.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "platform/ui/editorcontrol.h"
 #include "remotefs/fsuserprompt.h"
 #include "remotefs/ui/registerremotefspart.h"
 
+#include "modalanswer.h"
+#include "remotepeers.h"
+#include "tests/app/scriptedprompts.h"
+#include "testsupport.h"
+
 #include <QAbstractButton>
+#include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -22,6 +32,13 @@ void pressNextBox(QMessageBox::StandardButton button, QString *text)
         box->button(button)->click();
     });
 }
+
+// The document questions a test scripts, for the span of the test.
+struct RemoteExitPrompts : ScriptedPrompts
+{
+    RemoteExitPrompts() { TMainChildForm::SetPrompts(this); }
+    ~RemoteExitPrompts() { TMainChildForm::SetPrompts(nullptr); }
+};
 } // namespace
 
 // In the real window remote names open as remote documents, and the file
@@ -57,4 +74,92 @@ TEST(RegisterRemoteFsPart, RemoteDocumentsAndQuestionsReachTheUser)
     form.reset();
     EXPECT_EQ(DocumentFiles::ForName("sftp://user@127.0.0.1:22/tmp/a.php"), nullptr);
     EXPECT_EQ(AskFSQuestion("Continue?", IFSUserPrompt::OkCancel), IFSUserPrompt::Cancel);
+}
+
+// Exit with a modified remote document: Yes saves it on the server before the program
+// ends; a save the server refuses stops the exit, the document and its text kept.
+TEST(RemoteDocumentExit, YesSavesOnTheServerFirstAndARefusedSaveStopsTheExit)
+{
+    QTemporaryDir serverRoot;
+    peers::FtpServer server;
+    ASSERT_TRUE(server.start(serverRoot.path(), "velm", "s3cret-pw"))
+        << server.log().toStdString();
+    RemoteExitPrompts prompts;
+    struct Row
+    {
+        const char *name;
+        bool refused; // a folder stands where the file was: the server refuses the upload
+        bool exits;
+    };
+    const Row rows[] = {
+        {"yes saves on the server and exits", false, true},
+        {"a refused save stops the exit", true, false},
+    };
+    int n = 0;
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.name);
+        QTemporaryDir program;
+        auto form = std::make_unique<TMainForm>(program.path());
+        RegisterRemoteFsPart(*form);
+        form->Create({});
+        form->show();
+        const QString folder = QStringLiteral("www%1").arg(n++);
+        const QString onServer = serverRoot.filePath(folder + "/index.php");
+        QDir(serverRoot.path()).mkpath(folder);
+        testsupport::writeFile(onServer, "<?php\n");
+        form->OpenFile(QStringLiteral("ftp://velm:s3cret-pw@127.0.0.1:%1/%2/index.php")
+                           .arg(server.port())
+                           .arg(folder));
+        ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 1; }, 30000))
+            << server.log().toStdString();
+        TMainChildForm *doc = form->ActiveDocument();
+        ASSERT_TRUE(doc->GetDocumentPath().startsWith("ftp://velm@127.0.0.1:"));
+        doc->EditMemo->insertAtCaret("// remote\n");
+        if (r.refused) {
+            ASSERT_TRUE(QFile::remove(onServer) && QDir().mkdir(onServer));
+        }
+        prompts.saveChanges.answers = {IDocumentPrompts::Answer::Yes};
+        prompts.saveChanges.fallback = IDocumentPrompts::Answer::Cancel;
+        prompts.saveChanges.asked.clear();
+        prompts.errors.clear();
+        // No box of the file actions may come: one would be answered and kept here.
+        QStringList boxes;
+        testsupport::ModalAnswer<QMessageBox> box([&boxes](QMessageBox *b) {
+            boxes << b->text();
+            b->reject();
+        });
+
+        // What the server holds when the window says it has closed.
+        QByteArray atClose;
+        bool closed = false;
+        QObject closeWatch; // goes before the two above
+        QObject::connect(form.get(), &TMainForm::Closed, &closeWatch, [&] {
+            closed = true;
+            atClose = testsupport::readFile(onServer);
+        });
+
+        form->findChild<QAction *>("MenuItemFileExit")->trigger();
+        EXPECT_EQ(prompts.saveChanges.asked.size(), 1);
+        if (r.exits) {
+            EXPECT_TRUE(testsupport::waitFor([&] { return closed; }, 30000));
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_EQ(atClose, "// remote\n<?php\n");
+            EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+        } else {
+            ASSERT_TRUE(testsupport::waitFor([&] { return doc->PendingSaves == 0; }, 30000));
+            testsupport::waitFor([] { return false; }, 200);
+            EXPECT_TRUE(form->isVisible());
+            ASSERT_EQ(form->Documents->count(), 1);
+            EXPECT_EQ(doc->EditMemo->allText(), "// remote\n<?php\n");
+            EXPECT_TRUE(doc->Modified());
+            EXPECT_FALSE(closed);
+            // Said once, with the server's answer, in the document's own message.
+            ASSERT_EQ(prompts.errors.size(), 1);
+            EXPECT_TRUE(prompts.errors[0].contains("550")) << prompts.errors[0].toStdString();
+            prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+            form->Documents->CloseAll();
+        }
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        form.reset();
+    }
 }
