@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -171,17 +172,23 @@ private:
         QProcess run;
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::ForwardedChannels);
-        // The shell tells its process id (the program's, after exec) and the display.
-        run.start(QStringLiteral("xvfb-run"),
-                  QStringList{"-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "-c",
-                              "echo \"$$ $DISPLAY $XAUTHORITY\" > \"$RESTART_INFO\"; "
-                              "exec \"$0\" \"$@\"",
-                              m_exe}
-                      + args);
-        ASSERT_TRUE(run.waitForStarted(10000));
-        ASSERT_TRUE(testsupport::waitFor(
-            [&] { return QFileInfo(info).size() > 0 || run.state() != QProcess::Running; },
-            30000));
+        // xvfb-run -a may lose a display number to a server starting beside it; it then
+        // ends without running anything and is tried again.
+        for (int attempt = 0; attempt < 3 && QFileInfo(info).size() == 0; ++attempt) {
+            if (run.state() != QProcess::NotRunning)
+                run.waitForFinished(30000);
+            // The shell tells its process id (the program's, after exec) and the display.
+            run.start(QStringLiteral("xvfb-run"),
+                      QStringList{"-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "-c",
+                                  "echo \"$$ $DISPLAY $XAUTHORITY\" > \"$RESTART_INFO\"; "
+                                  "exec \"$0\" \"$@\"",
+                                  m_exe}
+                          + args);
+            ASSERT_TRUE(run.waitForStarted(10000));
+            ASSERT_TRUE(testsupport::waitFor(
+                [&] { return QFileInfo(info).size() > 0 || run.state() != QProcess::Running; },
+                30000));
+        }
         const QStringList started =
             QString::fromUtf8(testsupport::readFile(info)).trimmed().split(' ');
         ASSERT_EQ(started.size(), 3) << started.join(' ').toStdString();
@@ -189,8 +196,13 @@ private:
         QProcessEnvironment x;
         x.insert("DISPLAY", started[1]);
         x.insert("XAUTHORITY", started[2]);
+        QElapsedTimer sinceList;
         const bool shown = testsupport::waitFor(
             [&] {
+                // A look every quarter second leaves the processor to the program.
+                if (sinceList.isValid() && sinceList.elapsed() < 250)
+                    return false;
+                sinceList.start();
                 QProcess list;
                 list.setProcessEnvironment(x);
                 list.start(QStringLiteral("xwininfo"), {"-root", "-tree"});
