@@ -123,6 +123,21 @@ private:
     QByteArray m_oldAddress;
 };
 
+// A folder put first in PATH while the object lives.
+class HelpMenuPathFirst
+{
+public:
+    explicit HelpMenuPathFirst(const QString &folder)
+        : m_old(qgetenv("PATH"))
+    {
+        qputenv("PATH", QFile::encodeName(folder) + ':' + m_old);
+    }
+    ~HelpMenuPathFirst() { qputenv("PATH", m_old); }
+
+private:
+    QByteArray m_old;
+};
+
 class HelpMenu : public ::testing::Test
 {
 protected:
@@ -469,8 +484,7 @@ TEST_F(HelpMenu, ConfigurationFileSelectedByTheFileManagerElseItsFolder)
     testsupport::writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '"
                                        + opened.toUtf8() + "'\n");
     QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(tools.filePath("bin")) + ':' + oldPath);
+    HelpMenuPathFirst path(tools.filePath("bin"));
 
     form.reset();
     form = std::make_unique<TMainForm>(dir.filePath("Velmora 8, here"));
@@ -478,7 +492,9 @@ TEST_F(HelpMenu, ConfigurationFileSelectedByTheFileManagerElseItsFolder)
     const QString settingsFile = form->Persistence().settingsFilePath();
     ASSERT_TRUE(settingsFile.endsWith("/Velmora 8, here/velmora.xml"))
         << settingsFile.toStdString();
-    const QByteArray uri = QUrl::fromLocalFile(settingsFile).toEncoded().replace(",", "%2C");
+    // Every character outside a URI's unreserved ones is escaped, the comma too.
+    const QByteArray uri = "file://" + QFile::encodeName(dir.path())
+                           + "/Velmora%208%2C%20here/velmora.xml";
 
     for (const bool withFileManager : {true, false}) {
         SCOPED_TRACE(withFileManager ? "with the file manager" : "without it");
@@ -497,5 +513,4 @@ TEST_F(HelpMenu, ConfigurationFileSelectedByTheFileManagerElseItsFolder)
                       QFileInfo(settingsFile).absolutePath() + "\n");
         }
     }
-    qputenv("PATH", oldPath);
 }
