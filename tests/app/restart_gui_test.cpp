@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -172,50 +173,60 @@ private:
         QProcess run;
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::ForwardedChannels);
-        // xvfb-run -a may lose a display number to a server starting beside it; it then
-        // ends without running anything and is tried again.
-        for (int attempt = 0; attempt < 3 && QFileInfo(info).size() == 0; ++attempt) {
+        pid_t pid = 0;
+        bool shown = false;
+        // An X server of another test may take or drop the display number this one was
+        // given, before the program has connected; the program then ends at once without
+        // having touched its files, and is started again on another number.
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
             if (run.state() != QProcess::NotRunning)
                 run.waitForFinished(30000);
+            QFile::remove(info);
+            const int display = 300 + int(QRandomGenerator::global()->bounded(600));
             // The shell tells its process id (the program's, after exec) and the display.
             run.start(QStringLiteral("xvfb-run"),
-                      QStringList{"-a", "-s", "-screen 0 1280x1024x24", "/bin/sh", "-c",
+                      QStringList{"-a", "-n", QString::number(display), "-s",
+                                  "-screen 0 1280x1024x24", "/bin/sh", "-c",
                                   "echo \"$$ $DISPLAY $XAUTHORITY\" > \"$RESTART_INFO\"; "
                                   "exec \"$0\" \"$@\"",
                                   m_exe}
                           + args);
             ASSERT_TRUE(run.waitForStarted(10000));
-            ASSERT_TRUE(testsupport::waitFor(
+            testsupport::waitFor(
                 [&] { return QFileInfo(info).size() > 0 || run.state() != QProcess::Running; },
-                30000));
+                30000);
+            const QStringList started =
+                QString::fromUtf8(testsupport::readFile(info)).trimmed().split(' ');
+            if (started.size() != 3)
+                continue;
+            pid = started[0].toInt();
+            QProcessEnvironment x;
+            x.insert("DISPLAY", started[1]);
+            x.insert("XAUTHORITY", started[2]);
+            QElapsedTimer sinceList;
+            testsupport::waitFor(
+                [&] {
+                    // A look every quarter second leaves the processor to the program.
+                    if (sinceList.isValid() && sinceList.elapsed() < 250)
+                        return false;
+                    sinceList.start();
+                    QProcess list;
+                    list.setProcessEnvironment(x);
+                    list.start(QStringLiteral("xwininfo"), {"-root", "-tree"});
+                    list.waitForFinished(10000);
+                    windows = QString::fromUtf8(list.readAllStandardOutput());
+                    shown = windows.contains('"' + title);
+                    return shown || run.state() != QProcess::Running;
+                },
+                90000);
+            if (!shown && run.state() == QProcess::Running)
+                break; // running but never showing: no second chance
         }
-        const QStringList started =
-            QString::fromUtf8(testsupport::readFile(info)).trimmed().split(' ');
-        ASSERT_EQ(started.size(), 3) << started.join(' ').toStdString();
-        const pid_t pid = started[0].toInt();
-        QProcessEnvironment x;
-        x.insert("DISPLAY", started[1]);
-        x.insert("XAUTHORITY", started[2]);
-        QElapsedTimer sinceList;
-        const bool shown = testsupport::waitFor(
-            [&] {
-                // A look every quarter second leaves the processor to the program.
-                if (sinceList.isValid() && sinceList.elapsed() < 250)
-                    return false;
-                sinceList.start();
-                QProcess list;
-                list.setProcessEnvironment(x);
-                list.start(QStringLiteral("xwininfo"), {"-root", "-tree"});
-                list.waitForFinished(10000);
-                windows = QString::fromUtf8(list.readAllStandardOutput());
-                return windows.contains('"' + title) || run.state() != QProcess::Running;
-            },
-            90000);
-        EXPECT_TRUE(shown && windows.contains('"' + title))
-            << "no window titled " << title.toStdString() << " in\n"
-            << windows.toStdString();
-        ::kill(pid, SIGTERM);
-        if (!run.waitForFinished(60000)) {
+        EXPECT_TRUE(shown) << "no window titled " << title.toStdString() << " in\n"
+                           << windows.toStdString();
+        if (pid > 0 && run.state() != QProcess::NotRunning)
+            ::kill(pid, SIGTERM);
+        if (run.state() != QProcess::NotRunning && !run.waitForFinished(60000)) {
             ADD_FAILURE() << "the program did not end after SIGTERM";
             ::kill(pid, SIGKILL);
             run.waitForFinished(10000);
