@@ -123,6 +123,12 @@ private:
     QByteArray m_oldAddress;
 };
 
+// Whether a recorder has written a whole line to the file (it may be made before then).
+bool helpMenuLineIn(const QString &file)
+{
+    return QFile::exists(file) && testsupport::readFile(file).endsWith('\n');
+}
+
 // A folder put first in PATH while the object lives.
 class HelpMenuPathFirst
 {
@@ -504,11 +510,11 @@ TEST_F(HelpMenu, ConfigurationFileSelectedByTheFileManagerElseItsFolder)
         ASSERT_TRUE(bus.start(withFileManager, calls));
         action("btnConfigurationFile")->trigger();
         if (withFileManager) {
-            ASSERT_TRUE(testsupport::waitFor([&] { return QFile::exists(calls); }));
+            ASSERT_TRUE(testsupport::waitFor([&] { return helpMenuLineIn(calls); }));
             EXPECT_EQ(testsupport::readFile(calls), "ShowItems " + uri + " | \n");
             EXPECT_FALSE(testsupport::waitFor([&] { return QFile::exists(opened); }, 300));
         } else {
-            ASSERT_TRUE(testsupport::waitFor([&] { return QFile::exists(opened); }));
+            ASSERT_TRUE(testsupport::waitFor([&] { return helpMenuLineIn(opened); }));
             EXPECT_EQ(QString::fromUtf8(testsupport::readFile(opened)),
                       QFileInfo(settingsFile).absolutePath() + "\n");
         }
