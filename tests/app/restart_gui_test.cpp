@@ -1,6 +1,5 @@
 #include "app/ui/documenttabs.h"
 #include "app/ui/dockpanels.h"
-#include "app/ui/helpmenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/settingsstore.h"
