@@ -53,8 +53,9 @@ IFSActionCreateDirectory TFSDirectoryItem::CreateDirectory(const QString &name,
 }
 
 template <typename State>
-TFSActionHandler TFSDirectoryItem::Handler(
-    void (TFSDirectoryItem::*method)(const State &, const IFSAction &), State state)
+TFSActionHandler TFSDirectoryItem::Handler(void (TFSDirectoryItem::*method)(const State &,
+                                                                            const IFSAction &),
+                                           State state)
 {
     std::weak_ptr<TFSBaseItem> weak = weak_from_this();
     return TFSActionHandler([weak, method, state](const IFSAction &action) {
@@ -121,7 +122,7 @@ void TFSDirectoryItem::PlanTransfer(const Transfer &t, const IFSAction &parent)
             if (!FSSupports<TFSFileItem>(t->existing)) {
                 parent->AddChild(std::make_shared<TFSActionFail>(
                     t->targetFolder, QStringLiteral("Cannot replace folder \"%1\" with a file")
-                                        .arg(t->existing->GetDisplayPath())));
+                                         .arg(t->existing->GetDisplayPath())));
                 ResetTransfer(t);
                 return;
             }
@@ -141,7 +142,7 @@ void TFSDirectoryItem::PlanTransfer(const Transfer &t, const IFSAction &parent)
     if (t->existing && !FSSupports<TFSDirectoryItem>(t->existing)) {
         parent->AddChild(std::make_shared<TFSActionFail>(
             t->targetFolder, QStringLiteral("Cannot replace file \"%1\" with a folder")
-                                .arg(t->existing->GetDisplayPath())));
+                                 .arg(t->existing->GetDisplayPath())));
         ResetTransfer(t);
         return;
     }
@@ -183,8 +184,8 @@ void TFSDirectoryItem::AfterLoad(const Transfer &t, const IFSAction &action)
         save->AddHandler(Handler(&TFSDirectoryItem::AfterSave, t));
         action->AddChild(save);
     } else {
-        auto createFile = std::make_shared<TFSActionCreateFile>(t->targetFolder, false,
-                                                                   t->sourceItem->GetName());
+        auto createFile =
+            std::make_shared<TFSActionCreateFile>(t->targetFolder, false, t->sourceItem->GetName());
         createFile->AddHandler(Handler(&TFSDirectoryItem::AfterCreateFile, t));
         action->AddChild(createFile);
     }

@@ -290,8 +290,8 @@ bool TFSLocalDirectoryItem::IsLinkLoop() const
     const QString path = GetPath();
     const QByteArray native = QFile::encodeName(path);
     struct stat target;
-    if (::lstat(native.constData(), &target) != 0 || !S_ISLNK(target.st_mode)
-        || ::stat(native.constData(), &target) != 0)
+    if (::lstat(native.constData(), &target) != 0 || !S_ISLNK(target.st_mode) ||
+        ::stat(native.constData(), &target) != 0)
         return false;
     // The link loops when its target is a folder it is reached through. Each folder of the
     // path is compared by device and inode, following links, so that a cycle through
@@ -303,8 +303,8 @@ bool TFSLocalDirectoryItem::IsLinkLoop() const
             break;
         ancestor = slash == 0 ? QStringLiteral("/") : ancestor.left(slash);
         struct stat folder;
-        if (::stat(QFile::encodeName(ancestor).constData(), &folder) == 0
-            && folder.st_dev == target.st_dev && folder.st_ino == target.st_ino)
+        if (::stat(QFile::encodeName(ancestor).constData(), &folder) == 0 &&
+            folder.st_dev == target.st_dev && folder.st_ino == target.st_ino)
             return true;
     }
     return false;

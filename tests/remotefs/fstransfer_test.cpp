@@ -130,8 +130,8 @@ TEST(FSTransfer, LinksAreNotFollowedIntoLoopsNorDeletedThrough)
 QStringList transferFilesUnder(const QString &root)
 {
     QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories
-                                                          | QDirIterator::FollowSymlinks);
+    QDirIterator it(root, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
     while (it.hasNext())
         files << QDir(root).relativeFilePath(it.next());
     files.sort();
@@ -191,7 +191,8 @@ TEST(FSTransferCycles, CyclesThroughSeveralLinksCopyOnceAndDeleteOnlyTheLinks)
 class TransferPromptWithStep : public IFSUserPrompt
 {
 public:
-    explicit TransferPromptWithStep(std::function<void()> step) : m_step(std::move(step))
+    explicit TransferPromptWithStep(std::function<void()> step)
+        : m_step(std::move(step))
     {
         SetFSUserPrompt(this);
     }
@@ -231,8 +232,8 @@ TEST(FSTransferInterleaved, DropsIntoOneFolderKeepTheirOwnState)
         second = drop(to, from, "sub", dmCopy, secondEnded);
     });
     first = drop(to, from, "1.txt", dmCopy, firstEnded);
-    ASSERT_TRUE(testsupport::waitFor([&] { return first->GetState() == TFSAction::asPaused; },
-                                     30000));
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return first->GetState() == TFSAction::asPaused; }, 30000));
     ASSERT_TRUE(second);
     ASSERT_TRUE(secondEnded.wait(60000));
     EXPECT_EQ(second->GetState(), TFSAction::asDone) << second->GetErrorMessage().toStdString();
