@@ -1,5 +1,6 @@
 #include "debugger/xdebugsessions.h"
 
+#include "base/mainthreadcall.h"
 #include "debugger/xdebugbreakpointrequest.h"
 #include "debugger/xdebugmarkmanager.h"
 #include "debugger/xdebugrequest.h"
@@ -57,9 +58,14 @@ void TXdebugSessions::AcceptConnection(qintptr socketHandle)
 {
     auto *thread = new TXdebugSessionThread(this, socketHandle);
     thread->moveToThread(this->thread());
+    // The end is handed over from the finishing thread through the base hand-over rather
+    // than a queued connection: this runs on the listener's thread, and what it writes for
+    // the connection would reach the window's thread through Qt's own locks alone, out of
+    // sight of a thread checker.
     connect(
-        thread, &QThread::finished, this, [this, thread] { threadFinished(thread); },
-        Qt::QueuedConnection);
+        thread, &QThread::finished, this,
+        [this, thread] { PostToContextThread(this, [this, thread] { threadFinished(thread); }); },
+        Qt::DirectConnection);
     {
         QMutexLocker lock(&m_listLock);
         m_threads.append(thread);

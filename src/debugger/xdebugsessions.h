@@ -11,11 +11,11 @@
 
 #include <QList>
 #include <QObject>
-#include <QRecursiveMutex>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class TXdebugMarkManager;
 class TXdebugRequest;
@@ -138,7 +138,9 @@ private:
     TXdebugBreakpointList m_breakpoints;
     TXdebugWatchesList m_watches;
     TXdebugSourceRequestEvents m_sourceEvents;
-    mutable QRecursiveMutex m_listLock;
+    // Taken by the listener and the session threads as well. A standard mutex, not Qt's
+    // recursive one, whose locking happens out of sight of a thread checker.
+    mutable std::recursive_mutex m_listLock;
     QList<TXdebugSessionThread *> m_sessions; // listed sessions
     QList<TXdebugSessionThread *> m_threads;  // every thread not yet freed
     std::atomic<int> m_liveThreads{0};

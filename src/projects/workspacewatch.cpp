@@ -1,5 +1,6 @@
 #include "projects/workspacewatch.h"
 
+#include "base/mainthreadcall.h"
 #include "projects/workspacewatchworker.h"
 
 #include <QDir>
@@ -86,9 +87,10 @@ void TWorkspaceWatch::RebuildNow()
 {
     tDelayedRebuildNotify.stop();
     const TPlan plan = Plan(LinkedFolders ? LinkedFolders() : QStringList());
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, plan] { worker->Watch(plan.Trees, plan.Parents); },
-        Qt::QueuedConnection);
+    // Through the base hand-over, so that the plan written here is seen as written before
+    // the watch thread reads it (Qt's own event queue hides that order from thread checkers).
+    PostToContextThread(m_worker,
+                        [worker = m_worker, plan] { worker->Watch(plan.Trees, plan.Parents); });
 }
 
 void TWorkspaceWatch::watched(const QStringList &folders, bool limitReached)

@@ -52,205 +52,204 @@ IFSActionCreateDirectory TFSDirectoryItem::CreateDirectory(const QString &name,
     return action;
 }
 
-TFSActionHandler TFSDirectoryItem::Handler(void (TFSDirectoryItem::*method)(const IFSAction &))
+template <typename State>
+TFSActionHandler TFSDirectoryItem::Handler(void (TFSDirectoryItem::*method)(const State &,
+                                                                            const IFSAction &),
+                                           State state)
 {
     std::weak_ptr<TFSBaseItem> weak = weak_from_this();
-    return TFSActionHandler([weak, method](const IFSAction &action) {
+    return TFSActionHandler([weak, method, state](const IFSAction &action) {
         if (auto item = std::dynamic_pointer_cast<TFSDirectoryItem>(weak.lock()))
-            (item.get()->*method)(action);
+            (item.get()->*method)(state, action);
     });
 }
 
-void TFSDirectoryItem::ResetTransfer()
+// Lets go of the items and the buffer as soon as a transfer ends; its steps may outlive it.
+void TFSDirectoryItem::ResetTransfer(const Transfer &t)
 {
-    m_sourceParent.reset();
-    m_sourceItem.reset();
-    m_targetFolder.reset();
-    m_existing.reset();
-    m_stream = QByteArray();
+    t->sourceParent.reset();
+    t->sourceItem.reset();
+    t->targetFolder.reset();
+    t->existing.reset();
+    t->stream = QByteArray();
 }
 
 bool TFSDirectoryItem::DoDragDrop(TFSActionDragDrop &drop)
 {
-    ResetTransfer();
     auto sourceParent = FSSupports<TFSDirectoryItem>(drop.GetSourceParent());
     auto target = FSSupports<TFSDirectoryItem>(drop.GetTarget());
     if (!sourceParent || !target)
         return false;
     if (target == sourceParent)
         return true;
-    m_dropAction = &drop;
-    m_mode = drop.GetMode();
-    m_sourceParent = sourceParent;
-    m_targetFolder = target;
-    m_sourceItem = FSSupports<TFSFileBase>(drop.GetDraggedItem());
-    if (!m_sourceItem)
+    // Every drop carries its own state, so that drops into one folder may interleave.
+    auto t = std::make_shared<TFSTransferState>();
+    t->dropAction = &drop;
+    t->mode = drop.GetMode();
+    t->sourceParent = sourceParent;
+    t->targetFolder = target;
+    t->sourceItem = FSSupports<TFSFileBase>(drop.GetDraggedItem());
+    if (!t->sourceItem)
         return false;
     IFSAction self = drop.shared_from_this();
-    if (m_targetFolder->GetLoadState() == lsLoaded) {
-        drop.RunInMainThread([&] { PlanTransfer(self); });
+    if (t->targetFolder->GetLoadState() == lsLoaded) {
+        drop.RunInMainThread([&] { PlanTransfer(t, self); });
     } else {
-        m_reloadTarget = std::make_shared<TFSActionReload>(m_targetFolder);
-        m_reloadTarget->AddHandler(Handler(&TFSDirectoryItem::AfterTargetReload));
-        drop.AddChild(m_reloadTarget);
+        auto reload = std::make_shared<TFSActionReload>(t->targetFolder);
+        reload->AddHandler(Handler(&TFSDirectoryItem::AfterTargetReload, t));
+        drop.AddChild(reload);
     }
     return false;
 }
 
-void TFSDirectoryItem::AfterTargetReload(const IFSAction &action)
+void TFSDirectoryItem::AfterTargetReload(const Transfer &t, const IFSAction &action)
 {
-    m_reloadTarget.reset();
     if (action->GetState() != TFSAction::asDone) {
-        ResetTransfer();
+        ResetTransfer(t);
         return;
     }
-    PlanTransfer(action);
+    PlanTransfer(t, action);
 }
 
-void TFSDirectoryItem::PlanTransfer(const IFSAction &parent)
+void TFSDirectoryItem::PlanTransfer(const Transfer &t, const IFSAction &parent)
 {
-    if (!m_sourceItem || !m_targetFolder)
+    if (!t->sourceItem || !t->targetFolder)
         return;
-    const QString name = m_sourceItem->GetName();
-    m_existing = m_targetFolder->FindChild(name);
-    if (auto file = FSSupports<TFSFileItem>(m_sourceItem)) {
-        if (m_existing) {
-            if (!FSSupports<TFSFileItem>(m_existing)) {
+    const QString name = t->sourceItem->GetName();
+    t->existing = t->targetFolder->FindChild(name);
+    if (auto file = FSSupports<TFSFileItem>(t->sourceItem)) {
+        if (t->existing) {
+            if (!FSSupports<TFSFileItem>(t->existing)) {
                 parent->AddChild(std::make_shared<TFSActionFail>(
-                    m_targetFolder, QStringLiteral("Cannot replace folder \"%1\" with a file")
-                                        .arg(m_existing->GetDisplayPath())));
-                ResetTransfer();
+                    t->targetFolder, QStringLiteral("Cannot replace folder \"%1\" with a file")
+                                         .arg(t->existing->GetDisplayPath())));
+                ResetTransfer(t);
                 return;
             }
-            AskOverwrite();
-            const int answer = m_dropAction->GetRoot()->GetGroupAnswer();
+            AskOverwrite(t);
+            const int answer = t->dropAction->GetRoot()->GetGroupAnswer();
             if (answer == IFSUserPrompt::No || answer == IFSUserPrompt::NoToAll) {
-                parent->AddChild(std::make_shared<TFSActionFail>(m_targetFolder, QString()));
-                ResetTransfer();
+                parent->AddChild(std::make_shared<TFSActionFail>(t->targetFolder, QString()));
+                ResetTransfer(t);
                 return;
             }
         }
-        m_loadAction = std::make_shared<TFSActionLoadStream>(file);
-        m_loadAction->AddHandler(Handler(&TFSDirectoryItem::AfterLoad));
-        parent->AddChild(m_loadAction);
+        auto load = std::make_shared<TFSActionLoadStream>(file);
+        load->AddHandler(Handler(&TFSDirectoryItem::AfterLoad, t));
+        parent->AddChild(load);
         return;
     }
-    if (m_existing && !FSSupports<TFSDirectoryItem>(m_existing)) {
+    if (t->existing && !FSSupports<TFSDirectoryItem>(t->existing)) {
         parent->AddChild(std::make_shared<TFSActionFail>(
-            m_targetFolder, QStringLiteral("Cannot replace file \"%1\" with a folder")
-                                .arg(m_existing->GetDisplayPath())));
-        ResetTransfer();
+            t->targetFolder, QStringLiteral("Cannot replace file \"%1\" with a folder")
+                                 .arg(t->existing->GetDisplayPath())));
+        ResetTransfer(t);
         return;
     }
-    if (m_existing) {
-        TransferFolder(parent);
+    if (t->existing) {
+        TransferFolder(t, parent);
         return;
     }
-    m_createDirAction = std::make_shared<TFSActionCreateDirectory>(m_targetFolder, name);
-    m_createDirAction->AddHandler(Handler(&TFSDirectoryItem::AfterCreateDir));
-    parent->AddChild(m_createDirAction);
+    auto create = std::make_shared<TFSActionCreateDirectory>(t->targetFolder, name);
+    create->AddHandler(Handler(&TFSDirectoryItem::AfterCreateDir, t));
+    parent->AddChild(create);
 }
 
-void TFSDirectoryItem::AskOverwrite()
+void TFSDirectoryItem::AskOverwrite(const Transfer &t)
 {
-    IFSAction root = m_dropAction->GetRoot();
+    IFSAction root = t->dropAction->GetRoot();
     const int answer = root->GetGroupAnswer();
     if (answer == IFSUserPrompt::NoToAll || answer == IFSUserPrompt::YesToAll)
         return;
     const int given = AskFSQuestion(
         QStringLiteral("File \"%1\" already exists. Do you want to replace it with \"%2\"?")
-            .arg(m_existing->GetDisplayPath(), m_sourceItem->GetDisplayPath()),
+            .arg(t->existing->GetDisplayPath(), t->sourceItem->GetDisplayPath()),
         IFSUserPrompt::YesNoToAllYesToAll);
     root->SetGroupAnswer(given);
 }
 
-void TFSDirectoryItem::AfterLoad(const IFSAction &action)
+void TFSDirectoryItem::AfterLoad(const Transfer &t, const IFSAction &action)
 {
-    m_loadAction.reset();
     auto load = FSSupports<TFSActionLoadStream>(action);
     if (!load || action->GetState() != TFSAction::asDone) {
-        ResetTransfer();
+        ResetTransfer(t);
         return;
     }
-    m_stream = load->GetStream();
+    t->stream = load->GetStream();
     // The loaded buffer is shared from here on; the load action keeps none of it.
     load->Stream() = QByteArray();
-    if (auto existing = FSSupports<TFSFileItem>(m_existing)) {
-        m_saveAction = std::make_shared<TFSActionSaveStream>(existing, m_stream);
-        m_stream = QByteArray();
-        m_saveAction->AddHandler(Handler(&TFSDirectoryItem::AfterSave));
-        action->AddChild(m_saveAction);
+    if (auto existing = FSSupports<TFSFileItem>(t->existing)) {
+        auto save = std::make_shared<TFSActionSaveStream>(existing, t->stream);
+        t->stream = QByteArray();
+        save->AddHandler(Handler(&TFSDirectoryItem::AfterSave, t));
+        action->AddChild(save);
     } else {
-        m_createFileAction = std::make_shared<TFSActionCreateFile>(m_targetFolder, false,
-                                                                   m_sourceItem->GetName());
-        m_createFileAction->AddHandler(Handler(&TFSDirectoryItem::AfterCreateFile));
-        action->AddChild(m_createFileAction);
+        auto createFile =
+            std::make_shared<TFSActionCreateFile>(t->targetFolder, false, t->sourceItem->GetName());
+        createFile->AddHandler(Handler(&TFSDirectoryItem::AfterCreateFile, t));
+        action->AddChild(createFile);
     }
 }
 
-void TFSDirectoryItem::AfterCreateFile(const IFSAction &action)
+void TFSDirectoryItem::AfterCreateFile(const Transfer &t, const IFSAction &action)
 {
-    m_createFileAction.reset();
     auto create = FSSupports<TFSActionCreateFile>(action);
     if (!create || action->GetState() != TFSAction::asDone || !create->GetCreatedItem()) {
-        ResetTransfer();
+        ResetTransfer(t);
         return;
     }
-    m_existing = create->GetCreatedItem();
-    m_saveAction = std::make_shared<TFSActionSaveStream>(create->GetCreatedItem(), m_stream);
-    m_stream = QByteArray();
-    m_saveAction->AddHandler(Handler(&TFSDirectoryItem::AfterSave));
-    action->AddChild(m_saveAction);
+    t->existing = create->GetCreatedItem();
+    auto save = std::make_shared<TFSActionSaveStream>(create->GetCreatedItem(), t->stream);
+    t->stream = QByteArray();
+    save->AddHandler(Handler(&TFSDirectoryItem::AfterSave, t));
+    action->AddChild(save);
 }
 
-void TFSDirectoryItem::AfterSave(const IFSAction &)
+void TFSDirectoryItem::AfterSave(const Transfer &t, const IFSAction &)
 {
-    m_saveAction.reset();
-    ResetTransfer();
+    ResetTransfer(t);
 }
 
-void TFSDirectoryItem::AfterCreateDir(const IFSAction &action)
+void TFSDirectoryItem::AfterCreateDir(const Transfer &t, const IFSAction &action)
 {
-    m_createDirAction.reset();
     auto create = FSSupports<TFSActionCreateDirectory>(action);
     if (!create || action->GetState() != TFSAction::asDone || !create->GetCreatedItem()) {
-        ResetTransfer();
+        ResetTransfer(t);
         return;
     }
-    m_existing = create->GetCreatedItem();
-    TransferFolder(action);
+    t->existing = create->GetCreatedItem();
+    TransferFolder(t, action);
 }
 
-void TFSDirectoryItem::TransferFolder(const IFSAction &parent)
+void TFSDirectoryItem::TransferFolder(const Transfer &t, const IFSAction &parent)
 {
-    auto source = FSSupports<TFSDirectoryItem>(m_sourceItem);
+    auto source = FSSupports<TFSDirectoryItem>(t->sourceItem);
     if (!source) {
-        ResetTransfer();
+        ResetTransfer(t);
         return;
     }
     if (source->GetLoadState() == lsLoaded) {
-        TransferChildren(parent);
+        TransferChildren(t, parent);
         return;
     }
-    m_reloadSource = std::make_shared<TFSActionReload>(source);
-    m_reloadSource->AddHandler(Handler(&TFSDirectoryItem::AfterSourceReload));
-    parent->AddChild(m_reloadSource);
+    auto reload = std::make_shared<TFSActionReload>(source);
+    reload->AddHandler(Handler(&TFSDirectoryItem::AfterSourceReload, t));
+    parent->AddChild(reload);
 }
 
-void TFSDirectoryItem::AfterSourceReload(const IFSAction &action)
+void TFSDirectoryItem::AfterSourceReload(const Transfer &t, const IFSAction &action)
 {
-    m_reloadSource.reset();
     if (action->GetState() != TFSAction::asDone) {
-        ResetTransfer();
+        ResetTransfer(t);
         return;
     }
-    TransferChildren(action);
+    TransferChildren(t, action);
 }
 
-void TFSDirectoryItem::TransferChildren(const IFSAction &parent)
+void TFSDirectoryItem::TransferChildren(const Transfer &t, const IFSAction &parent)
 {
-    auto source = FSSupports<TFSDirectoryItem>(m_sourceItem);
-    auto target = FSSupports<TFSDirectoryItem>(m_existing);
+    auto source = FSSupports<TFSDirectoryItem>(t->sourceItem);
+    auto target = FSSupports<TFSDirectoryItem>(t->existing);
     if (source && target) {
         QMutexLocker lock(&source->ChildrenLock());
         for (const IFSBaseItem &child : source->GetChildren()) {
@@ -260,10 +259,10 @@ void TFSDirectoryItem::TransferChildren(const IFSAction &parent)
             if (auto folder = FSSupports<TFSDirectoryItem>(child); folder && folder->IsLinkLoop())
                 continue;
             parent->AddChild(
-                std::make_shared<TFSActionDragDrop>(target, source, child, m_mode, -1));
+                std::make_shared<TFSActionDragDrop>(target, source, child, t->mode, -1));
         }
     }
-    ResetTransfer();
+    ResetTransfer(t);
 }
 
 bool TFSDirectoryItem::DoDeleteChild(TFSActionDeleteChild &action)
@@ -274,34 +273,28 @@ bool TFSDirectoryItem::DoDeleteChild(TFSActionDeleteChild &action)
     auto folder = FSSupports<TFSDirectoryItem>(child);
     if (!folder)
         return false;
-    m_deleteFolder = folder;
     if (folder->GetLoadState() == lsLoaded) {
         IFSAction self = action.shared_from_this();
-        action.RunInMainThread([&] { DeleteChildren(self); });
+        action.RunInMainThread([&] { DeleteChildren(folder, self); });
         return action.GetChildCount() == 0;
     }
-    m_deleteReload = std::make_shared<TFSActionReload>(folder);
-    m_deleteReload->AddHandler(Handler(&TFSDirectoryItem::AfterDeleteReload));
-    action.AddChild(m_deleteReload);
+    // The folder goes with the step, so that deletes in one folder may interleave.
+    auto reload = std::make_shared<TFSActionReload>(folder);
+    reload->AddHandler(Handler(&TFSDirectoryItem::AfterDeleteReload, folder));
+    action.AddChild(reload);
     return false;
 }
 
-void TFSDirectoryItem::DeleteChildren(const IFSAction &parent)
+void TFSDirectoryItem::DeleteChildren(const IFSDirectoryItem &folder, const IFSAction &parent)
 {
-    if (!m_deleteFolder)
-        return;
-    QMutexLocker lock(&m_deleteFolder->ChildrenLock());
-    for (const IFSBaseItem &child : m_deleteFolder->GetChildren())
+    QMutexLocker lock(&folder->ChildrenLock());
+    for (const IFSBaseItem &child : folder->GetChildren())
         if (FSSupports<TFSFileBase>(child))
-            parent->AddChild(std::make_shared<TFSActionDeleteChild>(m_deleteFolder, child));
+            parent->AddChild(std::make_shared<TFSActionDeleteChild>(folder, child));
 }
 
-void TFSDirectoryItem::AfterDeleteReload(const IFSAction &action)
+void TFSDirectoryItem::AfterDeleteReload(const IFSDirectoryItem &folder, const IFSAction &action)
 {
-    m_deleteReload.reset();
-    if (action->GetState() != TFSAction::asDone) {
-        m_deleteFolder.reset();
-        return;
-    }
-    DeleteChildren(action);
+    if (action->GetState() == TFSAction::asDone)
+        DeleteChildren(folder, action);
 }

@@ -27,35 +27,33 @@ public:
     virtual bool IsLinkLoop() const { return false; }
 
 private:
-    void ResetTransfer();
-    void PlanTransfer(const IFSAction &parent);
-    void AskOverwrite();
-    void TransferFolder(const IFSAction &parent);
-    void TransferChildren(const IFSAction &parent);
-    void DeleteChildren(const IFSAction &parent);
-    TFSActionHandler Handler(void (TFSDirectoryItem::*method)(const IFSAction &));
-    void AfterTargetReload(const IFSAction &action);
-    void AfterLoad(const IFSAction &action);
-    void AfterCreateFile(const IFSAction &action);
-    void AfterSave(const IFSAction &action);
-    void AfterCreateDir(const IFSAction &action);
-    void AfterSourceReload(const IFSAction &action);
-    void AfterDeleteReload(const IFSAction &action);
+    // One drop's state, shared by its steps.
+    struct TFSTransferState
+    {
+        TFSActionDragDrop *dropAction = nullptr;
+        uint8_t mode = 0;
+        IFSDirectoryItem sourceParent;
+        IFSFileBase sourceItem;
+        IFSDirectoryItem targetFolder;
+        IFSFileBase existing;
+        QByteArray stream;
+    };
+    using Transfer = std::shared_ptr<TFSTransferState>;
 
-    // State of the one transfer or recursive delete running into this folder.
-    IFSDirectoryItem m_deleteFolder;
-    IFSAction m_deleteReload;
-    IFSDirectoryItem m_sourceParent;
-    IFSFileBase m_sourceItem;
-    IFSDirectoryItem m_targetFolder;
-    IFSFileBase m_existing;
-    uint8_t m_mode = 0;
-    TFSActionDragDrop *m_dropAction = nullptr;
-    QByteArray m_stream;
-    IFSAction m_reloadTarget;
-    IFSAction m_reloadSource;
-    IFSAction m_createFileAction;
-    IFSAction m_createDirAction;
-    IFSAction m_loadAction;
-    IFSAction m_saveAction;
+    static void ResetTransfer(const Transfer &t);
+    void PlanTransfer(const Transfer &t, const IFSAction &parent);
+    void AskOverwrite(const Transfer &t);
+    void TransferFolder(const Transfer &t, const IFSAction &parent);
+    void TransferChildren(const Transfer &t, const IFSAction &parent);
+    void DeleteChildren(const IFSDirectoryItem &folder, const IFSAction &parent);
+    template <typename State>
+    TFSActionHandler Handler(void (TFSDirectoryItem::*method)(const State &, const IFSAction &),
+                             State state);
+    void AfterTargetReload(const Transfer &t, const IFSAction &action);
+    void AfterLoad(const Transfer &t, const IFSAction &action);
+    void AfterCreateFile(const Transfer &t, const IFSAction &action);
+    void AfterSave(const Transfer &t, const IFSAction &action);
+    void AfterCreateDir(const Transfer &t, const IFSAction &action);
+    void AfterSourceReload(const Transfer &t, const IFSAction &action);
+    void AfterDeleteReload(const IFSDirectoryItem &folder, const IFSAction &action);
 };

@@ -288,13 +288,24 @@ IFSBaseItem TFSLocalDirectoryItem::CreateChild(const TFSReloadRecord &record)
 bool TFSLocalDirectoryItem::IsLinkLoop() const
 {
     const QString path = GetPath();
-    QFileInfo info(path);
-    if (!info.isSymLink())
+    const QByteArray native = QFile::encodeName(path);
+    struct stat target;
+    if (::lstat(native.constData(), &target) != 0 || !S_ISLNK(target.st_mode) ||
+        ::stat(native.constData(), &target) != 0)
         return false;
-    const QString target = info.canonicalFilePath();
-    if (target.isEmpty())
-        return false;
-    const QString parent = QFileInfo(FilePath(path)).canonicalFilePath();
-    return target == QLatin1String("/") || parent == target
-           || parent.startsWith(target + QLatin1Char('/'));
+    // The link loops when its target is a folder it is reached through. Each folder of the
+    // path is compared by device and inode, following links, so that a cycle through
+    // several links (a/l1 -> b, b/l2 -> a) is caught as well as a link to its own parent.
+    QString ancestor = path;
+    while (ancestor != QLatin1String("/")) {
+        const int slash = ancestor.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            break;
+        ancestor = slash == 0 ? QStringLiteral("/") : ancestor.left(slash);
+        struct stat folder;
+        if (::stat(QFile::encodeName(ancestor).constData(), &folder) == 0 &&
+            folder.st_dev == target.st_dev && folder.st_ino == target.st_ino)
+            return true;
+    }
+    return false;
 }

@@ -222,7 +222,12 @@ TEST(SessionFaults, PacketAtTheBoundThenGarbage)
     std::printf("peak memory grew by %ld MB for a %lld MB packet\n", grownMb,
                 static_cast<long long>(body.size() >> 20));
     // Generous: the test holds two copies itself, and the sanitizer keeps freed blocks.
+    // The thread checker adds about four bytes of its own for each byte touched.
+#if defined(__SANITIZE_THREAD__)
+    EXPECT_LT(grownMb, 4096);
+#else
     EXPECT_LT(grownMb, 1536);
+#endif
 }
 
 TEST(SessionFaults, BadInitPacketIsReportedWithoutSessionEvents)

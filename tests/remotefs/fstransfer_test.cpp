@@ -8,11 +8,15 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -120,6 +124,130 @@ TEST(FSTransfer, LinksAreNotFollowedIntoLoopsNorDeletedThrough)
     ASSERT_EQ(del->GetState(), TFSAction::asDone) << del->GetErrorMessage().toStdString();
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/tree"));
     EXPECT_EQ(testsupport::readFile(tmp.path() + "/outside/keep.txt"), "keep");
+}
+
+// Every file under root, as paths relative to it, links followed.
+QStringList transferFilesUnder(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+TEST(FSTransferCycles, CyclesThroughSeveralLinksCopyOnceAndDeleteOnlyTheLinks)
+{
+    // Folder f0 holds the link l1 to f1, f1 the link l2 to f2 and so on; the last link
+    // leads back to f0. Every folder holds one file.
+    for (int links : {1, 2, 3}) {
+        SCOPED_TRACE(links);
+        QTemporaryDir tmp;
+        QStringList expected;
+        QString chain = "f0";
+        for (int i = 0; i < links; ++i) {
+            const QString folder = tmp.path() + QString("/f%1").arg(i);
+            const QString file = QString("file%1.txt").arg(i);
+            ASSERT_TRUE(fstest::writeFile(folder + "/" + file, file.toUtf8()));
+            expected << chain + "/" + file;
+            chain += QString("/l%1").arg(i + 1);
+        }
+        for (int i = 0; i < links; ++i)
+            ASSERT_TRUE(QFile::link(tmp.path() + QString("/f%1").arg((i + 1) % links),
+                                    tmp.path() + QString("/f%1/l%2").arg(i).arg(i + 1)));
+        expected.sort();
+        QDir().mkpath(tmp.path() + "/copy");
+        IFSDirectoryItem root = TFSLocalDirectoryItem::GetItem(tmp.path());
+        IFSDirectoryItem copy = TFSLocalDirectoryItem::GetItem(tmp.path() + "/copy");
+
+        fstest::Ended copied;
+        IFSActionDragDrop c = drop(copy, root, "f0", dmCopy, copied);
+        ASSERT_TRUE(copied.wait(60000));
+        ASSERT_EQ(c->GetState(), TFSAction::asDone) << c->GetErrorMessage().toStdString();
+        // Each folder of the cycle once, as real folders; the link closing it is left out.
+        EXPECT_EQ(transferFilesUnder(tmp.path() + "/copy"), expected);
+        EXPECT_FALSE(QFileInfo(tmp.path() + "/copy/" + chain).exists());
+
+        // Deleting the copy and the first folder of the cycle: the links go as links, the
+        // folders they lead to keep their files.
+        for (const char *name : {"copy", "f0"}) {
+            IFSBaseItem doomed = childNamed(root, name);
+            ASSERT_TRUE(doomed) << name;
+            IFSActionDeleteChild del = root->DeleteChild(root->IndexOf(doomed));
+            ASSERT_TRUE(del);
+            ASSERT_EQ(del->GetState(), TFSAction::asDone) << del->GetErrorMessage().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/" + name)) << name;
+        }
+        for (int i = 1; i < links; ++i)
+            EXPECT_EQ(testsupport::readFile(tmp.path() + QString("/f%1/file%1.txt").arg(i)),
+                      QString("file%1.txt").arg(i).toUtf8());
+    }
+}
+
+// Answers the first question with Yes after running a step of its own, as a user who drops
+// something else while the question is showing.
+class TransferPromptWithStep : public IFSUserPrompt
+{
+public:
+    explicit TransferPromptWithStep(std::function<void()> step)
+        : m_step(std::move(step))
+    {
+        SetFSUserPrompt(this);
+    }
+    ~TransferPromptWithStep() override { SetFSUserPrompt(nullptr); }
+    int Ask(const QString &, Buttons) override
+    {
+        ++asked;
+        if (auto step = std::exchange(m_step, nullptr))
+            step();
+        return Yes;
+    }
+    int asked = 0;
+
+private:
+    std::function<void()> m_step;
+};
+
+TEST(FSTransferInterleaved, DropsIntoOneFolderKeepTheirOwnState)
+{
+    // The first drop replaces a file and is paused at its question; a folder dropped into the
+    // same folder meanwhile runs first, then the first drop is resumed. Each must end with
+    // its own source, target and buffer.
+    QTemporaryDir tmp;
+    fstest::writeFile(tmp.path() + "/from/1.txt", "new 1");
+    fstest::writeFile(tmp.path() + "/to/1.txt", "old 1");
+    fstest::makeTree(tmp.path() + "/from/sub", 2, 2, 1);
+    IFSDirectoryItem from = TFSLocalDirectoryItem::GetItem(tmp.path() + "/from");
+    IFSDirectoryItem to = TFSLocalDirectoryItem::GetItem(tmp.path() + "/to");
+    to->Reload();
+
+    IFSActionDragDrop first;
+    IFSActionDragDrop second;
+    fstest::Ended firstEnded;
+    fstest::Ended secondEnded;
+    TransferPromptWithStep prompt([&] {
+        first->Pause();
+        second = drop(to, from, "sub", dmCopy, secondEnded);
+    });
+    first = drop(to, from, "1.txt", dmCopy, firstEnded);
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return first->GetState() == TFSAction::asPaused; }, 30000));
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(secondEnded.wait(60000));
+    EXPECT_EQ(second->GetState(), TFSAction::asDone) << second->GetErrorMessage().toStdString();
+    EXPECT_EQ(firstEnded.calls(), 0);
+
+    ASSERT_TRUE(first->Start());
+    ASSERT_TRUE(firstEnded.wait(60000));
+    EXPECT_EQ(first->GetState(), TFSAction::asDone) << first->GetErrorMessage().toStdString();
+    EXPECT_EQ(prompt.asked, 1);
+    EXPECT_EQ(testsupport::readFile(tmp.path() + "/to/1.txt"), "new 1");
+    EXPECT_EQ(fstest::diffTrees(tmp.path() + "/from/sub", tmp.path() + "/to/sub").toStdString(),
+              "");
+    EXPECT_EQ(transferFilesUnder(tmp.path() + "/to").size(),
+              transferFilesUnder(tmp.path() + "/from").size());
 }
 
 struct ThreeDrops
