@@ -231,7 +231,7 @@ TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item
             return nullptr;
         }
         form->FileItem = item;
-        form->LoadDecoded(decoded, loaded.data.size());
+        form->LoadDecoded(decoded, loaded.data.size(), loaded.data);
     } else {
         form = NewDocumentWindow(Name);
         form->EditMemo->setAllText(Text);

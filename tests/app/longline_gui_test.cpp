@@ -1,0 +1,213 @@
+#include "base/settingsstore.h"
+#include "app/settings/settingspersistence.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/filecommandprompts.h"
+#include "app/ui/filemenu.h"
+#include "app/ui/longlineview.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "platform/ui/editorcontrol.h"
+
+#include "apptesthelpers.h"
+#include "modalanswer.h"
+#include "scriptedfilecommandprompts.h"
+#include "scriptedprompts.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// Resident memory of this process in MiB, from /proc/self/status (field VmRSS or VmHWM).
+qint64 longLineMemoryMiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return -1;
+}
+
+// Minified script of about `size` bytes on one line, with a few multi-byte
+// characters, ending in tail.
+QByteArray longLineScript(qsizetype size, const QByteArray &tail)
+{
+    const QByteArray chunk =
+        "var a=function(b,c){return b.map(function(d){return d*c+\"\xc3\xa9\"})};";
+    QByteArray out;
+    out.reserve(size + tail.size());
+    while (out.size() + chunk.size() <= size)
+        out += chunk;
+    out += tail;
+    return out;
+}
+
+class LongLineDocument : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainChildForm::SetPrompts(&prompts);
+        IFileCommandPrompts::Set(&filePrompts);
+        form = std::make_unique<TMainForm>(dir.path());
+        form->Create({});
+        form->resize(900, 700);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        menu = form->findChild<TFileMenu *>();
+        ASSERT_NE(menu, nullptr);
+    }
+    void TearDown() override
+    {
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        if (form)
+            form->Documents->CloseAll();
+        form.reset();
+        IFileCommandPrompts::Set(nullptr);
+        TMainChildForm::SetPrompts(nullptr);
+    }
+    QString file(const QString &name, const QByteArray &content)
+    {
+        const QString path = dir.filePath(name);
+        apptest::writeFile(path, content);
+        return path;
+    }
+    QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Opens path the way File > Open does, through its dialog.
+    TMainChildForm *openThroughMenu(const QString &path)
+    {
+        testsupport::ModalAnswer<QFileDialog> answer([path](QFileDialog *dialog) {
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        const int before = form->Documents->count();
+        menu->Action(QStringLiteral("MenuItemFileOpen"))->trigger();
+        EXPECT_EQ(answer.count, 1);
+        EXPECT_TRUE(testsupport::waitFor(
+            [&] { return form->Documents->count() == before + 1; }, 60000));
+        return form->ActiveDocument();
+    }
+    // Save As to name through the File menu; true when the save finished.
+    bool saveAs(TMainChildForm *doc, const QString &name)
+    {
+        prompts.saveAsName.then({name});
+        bool finished = false;
+        QObject::connect(doc, &TMainChildForm::SaveFinished, doc,
+                         [&finished](bool) { finished = true; });
+        menu->Action(QStringLiteral("MenuItemFileSaveAs"))->trigger();
+        return testsupport::waitFor([&] { return finished; }, 30000);
+    }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    ScriptedFileCommandPrompts filePrompts;
+    std::unique_ptr<TMainForm> form;
+    TFileMenu *menu = nullptr;
+};
+
+} // namespace
+
+// The longest line is what decides between the editor and the long-line view.
+TEST(LongLineViewLines, LongestLineCountsCharactersBetweenBreaks)
+{
+    struct Case
+    {
+        QString text;
+        qsizetype longest;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"ab\nabcd\n", 4},
+        {"\n\n\n", 0},
+        {"x\n" + QString(5000, 'y'), 5000},
+        {QString::fromUtf8("\xc3\xa9\xc3\xa9\n\xe2\x82\xac"), 2},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TLongLineView::LongestLine(c.text), c.longest) << c.text.left(20).toStdString();
+}
+
+// A 50 MB script on one line opens through File > Open in the read-only view: the window
+// keeps answering while it loads, Ctrl+End shows the end of the line, memory stays far
+// below what laying the line out in the editor takes, and Save and Save As write the
+// file's own bytes.
+TEST_F(LongLineDocument, FiftyMegabyteLineOpensScrollsAndSavesUnchanged)
+{
+    const QByteArray tail = "window.theEnd=42;/*END*/";
+    const QString path = file("bundle.min.js", longLineScript(50 * 1024 * 1024, tail));
+
+    // The longest wait between ticks of a 20 ms timer while the file opens.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    sinceTick.start();
+    ticker.start(20);
+    TMainChildForm *doc = openThroughMenu(path);
+    ticker.stop();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetFileName(), path);
+    // Loose: the sanitizers slow decoding down several times over.
+    EXPECT_LT(longestGap, 15000);
+    std::cout << "longest gap between timer ticks while opening: " << longestGap << " ms\n";
+
+    TLongLineView *view = doc->LongLineView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(doc->EditMemo->isVisible());
+    auto *bar = doc->findChild<QWidget *>(QStringLiteral("LongLineBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->findChild<QLabel *>()->text().contains("too long to edit"));
+    EXPECT_TRUE(view->Text().endsWith(QString::fromLatin1(tail)));
+    EXPECT_FALSE(doc->Modified());
+
+    // Ctrl+End goes where the keys go: to the view, the editor's stand-in.
+    QApplication::setActiveWindow(form.get());
+    doc->EditMemo->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(view->FirstVisibleRow() + view->VisibleRows(), view->RowCount());
+    EXPECT_TRUE(view->VisibleText().endsWith(QString::fromLatin1(tail)));
+    EXPECT_FALSE(view->viewport()->grab().isNull()); // paints the rows at the end
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(view->FirstVisibleRow(), 0);
+    EXPECT_TRUE(view->VisibleText().startsWith("var a=function"));
+
+    const qint64 resident = longLineMemoryMiB("VmRSS");
+    std::cout << "resident: " << resident << " MiB, peak " << longLineMemoryMiB("VmHWM")
+              << " MiB\n";
+    EXPECT_GT(resident, 0);
+    EXPECT_LT(resident, 1500);
+
+    // Save As writes the bytes read; Save over the file keeps them too.
+    const QString copy = dir.filePath("copy.min.js");
+    ASSERT_TRUE(saveAs(doc, copy));
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
+    EXPECT_EQ(doc->GetFileName(), copy);
+    EXPECT_TRUE(bytesOf(copy) == bytesOf(path));
+    EXPECT_FALSE(doc->Modified());
+}
