@@ -171,7 +171,7 @@ TEST_F(LongLineDocument, FiftyMegabyteLineOpensScrollsAndSavesUnchanged)
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetFileName(), path);
     // Loose: the sanitizers slow decoding down several times over.
-    EXPECT_LT(longestGap, 15000);
+    EXPECT_LT(longestGap, 3000);
     std::cout << "longest gap between timer ticks while opening: " << longestGap << " ms\n";
 
     TLongLineView *view = doc->LongLineView();
@@ -209,5 +209,74 @@ TEST_F(LongLineDocument, FiftyMegabyteLineOpensScrollsAndSavesUnchanged)
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
     EXPECT_EQ(doc->GetFileName(), copy);
     EXPECT_TRUE(bytesOf(copy) == bytesOf(path));
+    EXPECT_FALSE(doc->Modified());
+}
+
+// Smaller long lines in other formats: Save As writes every byte back (mark, UTF-16,
+// mixed breaks); an encoding picked in the menu is written on the next save; "Edit
+// anyway" asks first and, agreed, hands the text to the editor.
+TEST_F(LongLineDocument, FormatsSurviveAndEditAnywayMovesTextToTheEditor)
+{
+    const QString line = QString::fromLatin1(longLineScript(TLongLineView::kLineBound + 10, "1;"));
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const QString text = "// head\n" + line + "\nvar z;\n";
+    QByteArray utf16;
+    utf16 += "\xFF\xFE";
+    for (const QChar c : text)
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    QByteArray crlf = "\xEF\xBB\xBF" + text.toUtf8();
+    crlf.replace("\n", "\r\n");
+    const Case cases[] = {
+        {"bom-crlf.js", crlf},
+        {"utf16le.js", utf16},
+        {"mixed.js", "// head\r\n" + line.toUtf8() + "\nvar z;\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(c.name, c.bytes);
+        form->OpenFile(path);
+        ASSERT_TRUE(testsupport::waitFor([&] { return form->IsDocumentOpen(path); }, 60000));
+        TMainChildForm *doc = form->ActiveDocument();
+        ASSERT_NE(doc->LongLineView(), nullptr);
+        EXPECT_EQ(doc->LongLineView()->Text().section('\n', 1, 1), line);
+        const QString copy = dir.filePath(QStringLiteral("copy-") + c.name);
+        ASSERT_TRUE(saveAs(doc, copy));
+        EXPECT_TRUE(bytesOf(copy) == c.bytes);
+    }
+
+    // The UTF-16 document, saved as UTF-8 after the menu's pick (the mark stays asked for).
+    TMainChildForm *doc = form->ActiveDocument();
+    form->OpenFile(dir.filePath("utf16le.js"));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return form->ActiveDocument()->GetShortFileName() == "utf16le.js"; }));
+    doc = form->ActiveDocument();
+    form->findChild<QAction *>("btn_encoding_utf8")->trigger();
+    EXPECT_TRUE(doc->Modified());
+    bool saved = false;
+    QObject::connect(doc, &TMainChildForm::SaveFinished, doc, [&saved](bool) { saved = true; });
+    menu->Action(QStringLiteral("MenuItemFileSave"))->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return saved; }, 30000));
+    EXPECT_TRUE(bytesOf(doc->GetFileName()) == "\xEF\xBB\xBF" + text.toUtf8());
+    EXPECT_FALSE(doc->Modified());
+
+    // Declined, nothing changes; agreed, the editor holds the text and the view is gone.
+    auto *edit = doc->findChild<QPushButton *>(QStringLiteral("LongLineEdit"));
+    ASSERT_NE(edit, nullptr);
+    prompts.editLongLine.then({false, true});
+    edit->click();
+    ASSERT_NE(doc->LongLineView(), nullptr);
+    EXPECT_FALSE(doc->EditMemo->isVisible());
+    ASSERT_EQ(prompts.editLongLine.asked.size(), 1);
+    EXPECT_TRUE(prompts.editLongLine.asked.first().contains("Edit it anyway?"));
+    edit->click();
+    EXPECT_EQ(doc->LongLineView(), nullptr);
+    EXPECT_EQ(doc->findChild<QWidget *>(QStringLiteral("LongLineBar")), nullptr);
+    EXPECT_TRUE(doc->EditMemo->isVisible());
+    EXPECT_FALSE(doc->EditMemo->isReadOnly());
+    EXPECT_EQ(doc->EditMemo->allText(), text);
     EXPECT_FALSE(doc->Modified());
 }

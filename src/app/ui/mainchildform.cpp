@@ -379,25 +379,33 @@ bool TMainChildForm::Modified() const
     return EditMemo->modified();
 }
 
-void TMainChildForm::ApplyDefaultFileFormat()
+namespace {
+// The preferences' line-break style, encoding (left as it is when none is
+// checked) and mark for documents.
+void defaultDocumentFormat(const TSettingsStore &s, int *lineBreak, int *encoding, bool *withBom)
 {
-    const TSettingsStore &s = Settings();
     if (s.value(Settings::rbFileFormatUnix_Checked) && !s.value(Settings::rbFileFormatWin_Checked))
-        LineBreak = lbUnix;
+        *lineBreak = lbUnix;
     else if (s.value(Settings::rbFileFormatMac_Checked) &&
              !s.value(Settings::rbFileFormatWin_Checked))
-        LineBreak = lbMac;
+        *lineBreak = lbMac;
     else
-        LineBreak = lbWindows;
+        *lineBreak = lbWindows;
     if (s.value(Settings::rb_encoding_ansi_Checked))
-        Encoding = encAnsi;
+        *encoding = encAnsi;
     else if (s.value(Settings::rb_encoding_utf8_Checked))
-        Encoding = encUtf8;
+        *encoding = encUtf8;
     else if (s.value(Settings::rb_encoding_utf16le_Checked))
-        Encoding = encUtf16LE;
+        *encoding = encUtf16LE;
     else if (s.value(Settings::rb_encoding_utf16be_Checked))
-        Encoding = encUtf16BE;
-    WithBOM = s.value(Settings::chk_utf_bom_Checked);
+        *encoding = encUtf16BE;
+    *withBom = s.value(Settings::chk_utf_bom_Checked);
+}
+} // namespace
+
+void TMainChildForm::ApplyDefaultFileFormat()
+{
+    defaultDocumentFormat(Settings(), &LineBreak, &Encoding, &WithBOM);
     ShowFileFormat();
 }
 
@@ -409,6 +417,17 @@ TTextLoadOptions TMainChildForm::LoadOptions() const
     options.defaultEncoding = Encoding;
     options.defaultLineBreak = LineBreak;
     options.defaultWithBom = WithBOM;
+    options.forceUtf8 = s.value(Settings::chkForceUTF_Checked);
+    return options;
+}
+
+TTextLoadOptions TMainChildForm::DefaultLoadOptions(const TSettingsStore &s)
+{
+    TTextLoadOptions options;
+    options.detectEncoding = s.value(Settings::chk_fileencoding_Checked);
+    options.defaultEncoding = encAnsi; // a new window's, when no default is checked
+    defaultDocumentFormat(s, &options.defaultLineBreak, &options.defaultEncoding,
+                          &options.defaultWithBom);
     options.forceUtf8 = s.value(Settings::chkForceUTF_Checked);
     return options;
 }

@@ -111,6 +111,8 @@ public:
                      const QByteArray &bytes = {});
     // How this document's settings say bytes are decoded.
     TTextLoadOptions LoadOptions() const;
+    // The same for a new document under these settings, without a window.
+    static TTextLoadOptions DefaultLoadOptions(const TSettingsStore &settings);
     // Asks whether a file that is not text is opened; false: it is not.
     static bool ConfirmBinaryLoad(const QString &name, const TDecodedText &decoded);
     // The bytes a save writes, timestamps refreshed and lines trimmed first when
