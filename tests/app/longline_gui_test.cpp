@@ -170,7 +170,7 @@ TEST_F(LongLineDocument, FiftyMegabyteLineOpensScrollsAndSavesUnchanged)
     ticker.stop();
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetFileName(), path);
-    // Loose: the sanitizers slow decoding down several times over.
+    // A generous bound: a loaded machine and the sanitizers stretch every step.
     EXPECT_LT(longestGap, 3000);
     std::cout << "longest gap between timer ticks while opening: " << longestGap << " ms\n";
 
@@ -201,9 +201,10 @@ TEST_F(LongLineDocument, FiftyMegabyteLineOpensScrollsAndSavesUnchanged)
     std::cout << "resident: " << resident << " MiB, peak " << longLineMemoryMiB("VmHWM")
               << " MiB\n";
     EXPECT_GT(resident, 0);
-    EXPECT_LT(resident, 1500);
+    // The editor took about a gigabyte for this line (without the sanitizers).
+    EXPECT_LT(resident, 1024);
 
-    // Save As writes the bytes read; Save over the file keeps them too.
+    // Save As writes the bytes read.
     const QString copy = dir.filePath("copy.min.js");
     ASSERT_TRUE(saveAs(doc, copy));
     EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join('\n').toStdString();
@@ -217,7 +218,10 @@ TEST_F(LongLineDocument, FiftyMegabyteLineOpensScrollsAndSavesUnchanged)
 // anyway" asks first and, agreed, hands the text to the editor.
 TEST_F(LongLineDocument, FormatsSurviveAndEditAnywayMovesTextToTheEditor)
 {
-    const QString line = QString::fromLatin1(longLineScript(TLongLineView::kLineBound + 10, "1;"));
+    // Some characters take two bytes: the margin keeps the line over the bound.
+    const QString line =
+        QString::fromUtf8(longLineScript(TLongLineView::kLineBound + 65536, "1;"));
+    ASSERT_GT(line.size(), TLongLineView::kLineBound);
     struct Case
     {
         const char *name;
@@ -226,8 +230,10 @@ TEST_F(LongLineDocument, FormatsSurviveAndEditAnywayMovesTextToTheEditor)
     const QString text = "// head\n" + line + "\nvar z;\n";
     QByteArray utf16;
     utf16 += "\xFF\xFE";
-    for (const QChar c : text)
-        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    for (const QChar c : text) {
+        utf16 += char(c.unicode() & 0xFF);
+        utf16 += char(c.unicode() >> 8);
+    }
     QByteArray crlf = "\xEF\xBB\xBF" + text.toUtf8();
     crlf.replace("\n", "\r\n");
     const Case cases[] = {
