@@ -1,5 +1,3 @@
-#include "base/settingsstore.h"
-#include "app/settings/settingspersistence.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/filecommandprompts.h"
 #include "app/ui/filemenu.h"
@@ -21,7 +19,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 
 namespace {
 
@@ -104,8 +102,8 @@ protected:
         const int before = form->Documents->count();
         menu->Action(QStringLiteral("MenuItemFileOpen"))->trigger();
         EXPECT_EQ(answer.count, 1);
-        EXPECT_TRUE(testsupport::waitFor(
-            [&] { return form->Documents->count() == before + 1; }, 60000));
+        EXPECT_TRUE(
+            testsupport::waitFor([&] { return form->Documents->count() == before + 1; }, 60000));
         return form->ActiveDocument();
     }
     // Save As to name through the File menu; true when the save finished.
@@ -161,9 +159,8 @@ TEST_F(LongLineDocument, FiftyMegabyteLineOpensScrollsAndSavesUnchanged)
     QElapsedTimer sinceTick;
     qint64 longestGap = 0;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
     sinceTick.start();
     ticker.start(20);
     TMainChildForm *doc = openThroughMenu(path);
@@ -219,8 +216,7 @@ TEST_F(LongLineDocument, FiftyMegabyteLineOpensScrollsAndSavesUnchanged)
 TEST_F(LongLineDocument, FormatsSurviveAndEditAnywayMovesTextToTheEditor)
 {
     // Some characters take two bytes: the margin keeps the line over the bound.
-    const QString line =
-        QString::fromUtf8(longLineScript(TLongLineView::kLineBound + 65536, "1;"));
+    const QString line = QString::fromUtf8(longLineScript(TLongLineView::kLineBound + 65536, "1;"));
     ASSERT_GT(line.size(), TLongLineView::kLineBound);
     struct Case
     {

@@ -14,7 +14,7 @@
 namespace {
 // Narrower windows still show rows of this many characters (clipped).
 constexpr int kLongLineMinRowChars = 16;
-}
+} // namespace
 
 TLongLineView::TLongLineView(QWidget *parent)
     : QAbstractScrollArea(parent)
@@ -72,8 +72,7 @@ void TLongLineView::relayout()
 
     m_rowsBefore.assign(m_lineStarts.size() + 1, 0);
     for (size_t i = 0; i < m_lineStarts.size(); ++i) {
-        const qsizetype end =
-            i + 1 < m_lineStarts.size() ? m_lineStarts[i + 1] - 1 : m_text.size();
+        const qsizetype end = i + 1 < m_lineStarts.size() ? m_lineStarts[i + 1] - 1 : m_text.size();
         const qsizetype length = end - m_lineStarts[i];
         const qsizetype rows = std::max<qsizetype>(1, (length + m_rowChars - 1) / m_rowChars);
         m_rowsBefore[i + 1] = m_rowsBefore[i] + rows;
