@@ -209,12 +209,15 @@ void TDocumentTabs::OpenFile(const QString &Name)
         }
         const TTextLoadOptions options = TMainChildForm::DefaultLoadOptions(Settings());
         QPointer<TDocumentTabs> alive(this);
-        std::thread([alive, loaded, result, options] {
+        // Everything goes back with the answer: the thread keeps nothing that could be
+        // freed on it after the window has finished with it.
+        std::thread([alive, loaded, result, options]() mutable {
             auto decoded = std::make_shared<const TDecodedText>(
                 DocumentText::Decode(result.data, options));
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [alive, loaded, result, decoded] {
+                [alive = std::move(alive), loaded = std::move(loaded), result = std::move(result),
+                 decoded = std::move(decoded)] {
                     if (alive)
                         loaded(result, decoded);
                 },
