@@ -190,6 +190,12 @@ TEST_F(LongLineDocument, FiftyMegabyteLineOpensScrollsAndSavesUnchanged)
     EXPECT_EQ(view->FirstVisibleRow() + view->VisibleRows(), view->RowCount());
     EXPECT_TRUE(view->VisibleText().endsWith(QString::fromLatin1(tail)));
     EXPECT_FALSE(view->viewport()->grab().isNull()); // paints the rows at the end
+    // The status bar shows where the top row starts.
+    const qsizetype column = view->FirstVisibleRow() * view->RowChars() + 1;
+    EXPECT_TRUE(form->findChild<QLabel *>("PositionLabel")
+                    ->text()
+                    .endsWith(QStringLiteral("Ln      1 : Col %1").arg(column)))
+        << form->findChild<QLabel *>("PositionLabel")->text().toStdString();
     QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(view->FirstVisibleRow(), 0);
     EXPECT_TRUE(view->VisibleText().startsWith("var a=function"));

@@ -117,6 +117,16 @@ void TLongLineView::rowRange(qsizetype row, qsizetype *start, qsizetype *length)
     *length = std::min<qsizetype>(m_rowChars, lineEnd - *start);
 }
 
+void TLongLineView::TopPosition(qsizetype *line, qsizetype *column) const
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    rowRange(FirstVisibleRow(), &start, &length);
+    const auto it = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), start) - 1;
+    *line = it - m_lineStarts.begin();
+    *column = start - *it;
+}
+
 QString TLongLineView::VisibleText() const
 {
     QStringList rows;

@@ -31,6 +31,8 @@ public:
     qsizetype RowCount() const;
     qsizetype FirstVisibleRow() const;
     int VisibleRows() const;
+    // Line and column (both from 0, the column in characters) of the top row's start.
+    void TopPosition(qsizetype *line, qsizetype *column) const;
     // The text of the rows on screen, rows joined by "\n".
     QString VisibleText() const;
     void ScrollToEnd();

@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QThread>
@@ -854,6 +855,8 @@ void TMainChildForm::showLongLines(const QString &text, const QByteArray &bytes)
         row->addWidget(edit);
         connect(edit, &QPushButton::clicked, this, [this] { EditLongLineAnyway(); });
         m_longLineView = new TLongLineView(this);
+        connect(m_longLineView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                [this] { showPosition(); });
         layout->insertWidget(at, m_longLineBar);
         layout->insertWidget(at + 1, m_longLineView);
     }
@@ -1107,6 +1110,16 @@ void TMainChildForm::setStatusText(const char *labelName, const QString &text) c
 
 void TMainChildForm::showPosition() const
 {
+    if (m_longLineView) {
+        // The view has no caret: its top row's start stands for it.
+        qsizetype top = 0;
+        qsizetype column = 0;
+        m_longLineView->TopPosition(&top, &column);
+        setStatusText("PositionLabel",
+                      QStringLiteral("      ")
+                          + QString::asprintf("Ln %6lld : Col %3lld", top + 1LL, column + 1LL));
+        return;
+    }
     // The column is shown in characters, counted from 1 like the line.
     const int line = EditMemo->caretLine();
     const int column =
