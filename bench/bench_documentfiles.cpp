@@ -5,6 +5,8 @@
 #include "benchmain.h"
 
 #include "app/document/localdocumentfile.h"
+#include "app/ui/longlineview.h"
+#include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "authoring/ui/registerauthoringpart.h"
 #include "base/documenttext.h"
@@ -20,8 +22,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -147,6 +152,92 @@ void BM_MainWindowShows20MBPhpFile(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MainWindowShows20MBPhpFile)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Resident memory in MiB from /proc/self/status (VmRSS now, VmHWM the peak).
+double memoryMiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024;
+    return -1;
+}
+
+// A 50 MB minified script on one line: from the open request until the read-only view
+// shows the end of the line; the counters give the peak resident memory of the run (the
+// peak is reset first), the memory left resident and the longest pause of the event loop.
+void BM_MainWindowShows50MBLine(benchmark::State &state)
+{
+    const QString path = folder().filePath(QStringLiteral("bundle.min.js"));
+    if (!QFile::exists(path)) {
+        const QByteArray chunk =
+            "var a=function(b,c){return b.map(function(d){return d*c+\"\xc3\xa9\"})};";
+        QByteArray data;
+        data.reserve(50 * 1024 * 1024 + chunk.size());
+        while (data.size() < 50 * 1024 * 1024)
+            data += chunk;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(data);
+    }
+    double peak = 0;
+    double resident = 0;
+    qint64 longestGap = 0;
+    for (auto _ : state) {
+        QTemporaryDir program;
+        TMainForm form(program.path());
+        RegisterRemoteFsPart(form);
+        RegisterWebLangPart(form);
+        RegisterCodeInsightPart(form);
+        RegisterDebuggerPart(form);
+        RegisterProjectsPart(form);
+        RegisterToolsPart(form);
+        RegisterAuthoringPart(form);
+        RegisterPanelsPart(form);
+        form.Create({});
+        form.show();
+        QCoreApplication::processEvents();
+        {
+            QFile reset(QStringLiteral("/proc/self/clear_refs"));
+            if (reset.open(QIODevice::WriteOnly))
+                reset.write("5");
+        }
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+        QElapsedTimer clock;
+        clock.start();
+        sinceTick.start();
+        ticker.start(10);
+        form.OpenFile(path);
+        while (!form.IsDocumentOpen(path))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        TLongLineView *view = form.ActiveDocument()->LongLineView();
+        if (!view) {
+            state.SkipWithError("the document did not open in the long-line view");
+            break;
+        }
+        view->ScrollToEnd();
+        view->viewport()->repaint();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        ticker.stop();
+        peak = std::max(peak, memoryMiB("VmHWM"));
+        resident = std::max(resident, memoryMiB("VmRSS"));
+        form.close();
+    }
+    state.counters["peak_MiB"] = peak;
+    state.counters["resident_MiB"] = resident;
+    state.counters["longest_pause_ms"] = double(longestGap);
+}
+BENCHMARK(BM_MainWindowShows50MBLine)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

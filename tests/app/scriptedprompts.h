@@ -14,6 +14,7 @@ struct ScriptedPrompts : IDocumentPrompts
     testsupport::ScriptedAnswers<bool> utf8;
     testsupport::ScriptedAnswers<QString> saveAsName;
     testsupport::ScriptedAnswers<bool> openBinary;
+    testsupport::ScriptedAnswers<bool> editLongLine;
     QStringList asked;
     QStringList errors;
 
@@ -36,6 +37,11 @@ struct ScriptedPrompts : IDocumentPrompts
     {
         asked << q;
         return openBinary.answer(q);
+    }
+    bool AskEditLongLine(const QString &q) override
+    {
+        asked << q;
+        return editLongLine.answer(q);
     }
     void ShowError(const QString &text) override { errors << text; }
     QString AskSaveAsName(const QString &startFolder, const QString &shortName, int filterIndex,

@@ -5,7 +5,10 @@
 #include "base/ftpurl.h"
 #include "base/passwordcipher.h"
 #include "base/programfolders.h"
+#include "remotefs/fsaction.h"
 #include "remotefs/fsftpaccounts.h"
+#include "remotefs/fsftpconnectionsftp.h"
+#include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fssecretstore.h"
 #include "remotefs/ui/dlgftpoverview.h"
 #include "remotefs/ui/frmftpproperties.h"
@@ -17,12 +20,16 @@
 #include "remotepeers.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -209,6 +216,113 @@ TEST_F(KeyringWindow, EachLoginKindHasItsEntry)
     const IXMLFtpType cleared = LoadFtpAccounts(accountsFile());
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(cleared->Item(i).GetPassword2(), "") << cases[i].entry;
+}
+
+// The key page's passphrase unlocks an encrypted private key: typed in the account editor
+// it goes into the keyring under the key's entry (the file keeps neither it nor its
+// enciphered form), the panel logs into sshd with it, the editor shows it again, and the
+// same key with a wrong passphrase does not log in.
+TEST_F(KeyringWindow, KeyPagePassphraseUnlocksAnEncryptedKey)
+{
+    const QString user = QStringLiteral("velmorawin");
+    ASSERT_TRUE(peers::ensureTestUser(user, QUuid::createUuid().toString(QUuid::Id128)));
+    peers::SshServer server;
+    const QString passphrase = QUuid::createUuid().toString(QUuid::Id128);
+    const QString key = server.makeUserKey("locked", passphrase);
+    const QString work = server.folder() + "/locked-data";
+    testsupport::writeFile(work + "/secret.txt", "s");
+    testsupport::run("chown", {"-R", user, work});
+    ASSERT_TRUE(server.start()) << server.log().toStdString();
+    // ssh-keygen really encrypted it: without the passphrase it cannot be read.
+    ASSERT_NE(testsupport::run("ssh-keygen", {"-y", "-P", "", "-f", key}).exitCode, 0);
+    QDir().mkpath(dir.path() + "/Keys");
+    ASSERT_TRUE(QFile::copy(key, dir.path() + "/Keys/locked"));
+    TFSFtpConnectionSFTP::SetKeyStoreFolder(dir.path() + "/Keys");
+    struct KeyStoreReset
+    {
+        ~KeyStoreReset() { TFSFtpConnectionSFTP::SetKeyStoreFolder(QString()); }
+    } keyStoreReset;
+
+    testsupport::ModalAnswer<TDlgFtpOverview> manager([&](TDlgFtpOverview *d) {
+        testsupport::ModalAnswer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {
+            p->findChild<QTabWidget *>("pcFTPType")->setCurrentIndex(2);
+            p->findChild<QLineEdit *>("edtFTPName")->setText("Locked");
+            p->findChild<QLineEdit *>("edtSFTPPKHost")->setText("127.0.0.1");
+            p->findChild<QLineEdit *>("edtSFTPPKPort")->setText(QString::number(server.port()));
+            p->findChild<QLineEdit *>("edtSFTPPKUsername")->setText(user);
+            p->findChild<QComboBox *>("edtSFTPPKPrivateKey")->setEditText("locked");
+            auto *field = p->findChild<QLineEdit *>("edtSFTPPKPassphrase");
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+            field->setText(passphrase);
+            p->findChild<QLineEdit *>("ePath")->setText(work);
+            p->accept();
+        });
+        d->findChild<QPushButton *>("btnNew")->click();
+        EXPECT_EQ(editor.count, 1);
+        d->List()->setCurrentRow(0);
+        d->findChild<QPushButton *>("btnConnect")->click();
+    });
+    form->Action("btn_tools_ftp")->trigger();
+    ASSERT_EQ(manager.count, 1);
+
+    EXPECT_EQ(service->lookup("Velmora", "sshkey:locked"), passphrase.toUtf8());
+    const QByteArray text = testsupport::readFile(accountsFile());
+    EXPECT_TRUE(text.contains("passwordStore=\"keyring\"")) << text.toStdString();
+    EXPECT_FALSE(text.contains(passphrase.toUtf8()));
+    EXPECT_FALSE(text.contains(EncodeFtpPassword(passphrase).toUtf8()));
+
+    ASSERT_EQ(panel->ShownAccount(), 0);
+    const QModelIndex top = panel->Model()->index(0, 0);
+    {
+        testsupport::ModalAnswer<QMessageBox> hostKey(
+            [](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
+        panel->Tree()->expand(top);
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] {
+                return panel->Model()->rowCount(top) == 1 &&
+                       panel->Model()->index(0, 0, top).data().toString() == "secret.txt";
+            },
+            30000))
+            << server.log().toStdString();
+        EXPECT_EQ(hostKey.count, 1);
+    }
+
+    // "Edit..." shows the passphrase read back from the keyring.
+    QString shown;
+    testsupport::ModalAnswer<TDlgFtpOverview> again([&](TDlgFtpOverview *d) {
+        testsupport::ModalAnswer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {
+            EXPECT_EQ(p->findChild<QTabWidget *>("pcFTPType")->currentIndex(), 2);
+            shown = p->findChild<QLineEdit *>("edtSFTPPKPassphrase")->text();
+            p->reject();
+        });
+        d->List()->setCurrentRow(0);
+        d->findChild<QPushButton *>("btnEdit")->click();
+        EXPECT_EQ(editor.count, 1);
+        d->reject();
+    });
+    form->Action("btn_tools_ftp")->trigger();
+    ASSERT_EQ(again.count, 1);
+    EXPECT_EQ(shown, passphrase);
+
+    // A wrong passphrase does not open the key.
+    TFSFtpSettings wrong = InitSettings("127.0.0.1", user, "not-" + passphrase, server.port(),
+                                        true, false, TFSFtpSettings::ctSftpKey);
+    wrong.PrivateKey = "locked";
+    for (const IFSAction &a : TFSAction::GetQueuedActions())
+        a->Remove();
+    IFSDirectoryItem item = TFSFtpDirectoryItem::GetItem(wrong, work);
+    item->Reload();
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            const auto queued = TFSAction::GetQueuedActions();
+            return queued.size() == 1 && queued[0]->GetState() == TFSAction::asFailed;
+        },
+        30000));
+    EXPECT_TRUE(TFSAction::GetQueuedActions()[0]->GetErrorMessage().contains("private key"))
+        << TFSAction::GetQueuedActions()[0]->GetErrorMessage().toStdString();
+    for (const IFSAction &a : TFSAction::GetQueuedActions())
+        a->Remove();
 }
 
 } // namespace

@@ -95,14 +95,14 @@ SshServer::~SshServer()
     stop();
 }
 
-QString SshServer::makeUserKey(const QString &name)
+QString SshServer::makeUserKey(const QString &name, const QString &passphrase)
 {
     const QString key = m_dir.path() + QLatin1Char('/') + name;
     QFile::remove(key);
     QFile::remove(key + QStringLiteral(".pub"));
     testsupport::run(QStringLiteral("ssh-keygen"),
                      {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
-                      QStringLiteral("-N"), QString(), QStringLiteral("-f"), key});
+                      QStringLiteral("-N"), passphrase, QStringLiteral("-f"), key});
     QFile authorized(m_dir.path() + QStringLiteral("/authorized_keys"));
     authorized.open(QIODevice::Append);
     authorized.write(testsupport::readFile(key + QStringLiteral(".pub")));

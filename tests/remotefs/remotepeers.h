@@ -43,8 +43,9 @@ public:
     void stop();
     quint16 port() const { return m_port; }
     QString folder() const { return m_dir.path(); }
-    // A new ed25519 user key pair in the folder, allowed to log in; returns the private key.
-    QString makeUserKey(const QString &name);
+    // A new ed25519 user key pair in the folder, allowed to log in; returns the private key
+    // (encrypted with passphrase when one is given).
+    QString makeUserKey(const QString &name, const QString &passphrase = QString());
     QString log() const;
 
 private:

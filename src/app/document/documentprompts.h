@@ -21,6 +21,13 @@ public:
     // A file that is not text (Yes opens it anyway, No leaves it closed).
     virtual bool AskOpenBinary(const QString &question) = 0;
     virtual void ShowError(const QString &text) = 0;
+    // A document too long to edit is shown read-only: Yes loads it into the editor
+    // all the same. Not asked: it stays read-only.
+    virtual bool AskEditLongLine(const QString &question)
+    {
+        Q_UNUSED(question);
+        return false;
+    }
     // The Save As dialog: the chosen name, empty when cancelled. filterIndex
     // counts the main window's filter list from 1.
     virtual QString AskSaveAsName(const QString &startFolder, const QString &shortName,

@@ -18,11 +18,19 @@
 #include "app/ui/sqllexer.h"
 #include "platform/ui/editorcontrol.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <QTimer>
+
+#include <memory>
+#include <thread>
 
 namespace {
 using L = TfrmConstants::Label;
+
+// Files of this size and more are decoded on a thread of their own.
+constexpr qsizetype kDecodeAsideBytes = 4 * 1024 * 1024;
 
 QString caption(L label)
 {
@@ -169,8 +177,9 @@ void TDocumentTabs::OpenFile(const QString &Name)
     const quint64 id = ++m_lastOpenId;
     m_pendingOpens.append({id, QDateTime::currentMSecsSinceEpoch(), false, {}});
     // A progress window only for loads that take a while.
-    auto loaded = [this, item, Name, id](const TDocumentFileResult &result) {
-        auto finish = [this, item, Name, result] {
+    auto loaded = [this, item, Name, id](const TDocumentFileResult &result,
+                                         std::shared_ptr<const TDecodedText> decoded) {
+        auto finish = [this, item, Name, result, decoded] {
             if (!result.done) {
                 // A name that cannot be loaded leaves the recent list.
                 if (AppSettings) {
@@ -180,7 +189,7 @@ void TDocumentTabs::OpenFile(const QString &Name)
                 emit OpenFailed(Name, result.error);
                 return;
             }
-            CreateDocumentWindow(item, result);
+            CreateDocumentWindow(item, result, {}, {}, decoded.get());
         };
         for (PendingOpen &open : m_pendingOpens)
             if (open.id == id) {
@@ -191,7 +200,31 @@ void TDocumentTabs::OpenFile(const QString &Name)
             }
         finish(); // waited too long to keep its place
     };
-    item->Load(this, TDelayedProgress::Around(this, Name, loaded));
+    // Decoding tens of megabytes takes long enough to freeze the window: large files
+    // are decoded on a thread of their own, with the options a new document reads.
+    auto decodeAside = [this, loaded](const TDocumentFileResult &result) {
+        if (!result.done || result.data.size() < kDecodeAsideBytes) {
+            loaded(result, nullptr);
+            return;
+        }
+        const TTextLoadOptions options = TMainChildForm::DefaultLoadOptions(Settings());
+        QPointer<TDocumentTabs> alive(this);
+        // Everything goes back with the answer: the thread keeps nothing that could be
+        // freed on it after the window has finished with it.
+        std::thread([alive, loaded, result, options]() mutable {
+            auto decoded = std::make_shared<const TDecodedText>(
+                DocumentText::Decode(result.data, options));
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [alive = std::move(alive), loaded = std::move(loaded), result = std::move(result),
+                 decoded = std::move(decoded)] {
+                    if (alive)
+                        loaded(result, decoded);
+                },
+                Qt::QueuedConnection);
+        }).detach();
+    };
+    item->Load(this, TDelayedProgress::Around(this, Name, decodeAside));
     QTimer::singleShot(1100, this, [this] { finishOpensInOrder(); });
 }
 
@@ -213,7 +246,8 @@ void TDocumentTabs::finishOpensInOrder()
 
 TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item,
                                                     const TDocumentFileResult &loaded,
-                                                    const QString &Name, const QString &Text)
+                                                    const QString &Name, const QString &Text,
+                                                    const TDecodedText *predecoded)
 {
     TMainChildForm *form = nullptr;
     if (item) {
@@ -225,13 +259,15 @@ TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item
             return nullptr;
         form = NewDocumentWindow(Name.isEmpty() ? item->Name() : Name);
         form->ApplyDefaultFileFormat();
-        const TDecodedText decoded = DocumentText::Decode(loaded.data, form->LoadOptions());
+        const TDecodedText decoded = predecoded
+                                         ? *predecoded
+                                         : DocumentText::Decode(loaded.data, form->LoadOptions());
         if (!TMainChildForm::ConfirmBinaryLoad(path, decoded)) {
             form->close();
             return nullptr;
         }
         form->FileItem = item;
-        form->LoadDecoded(decoded, loaded.data.size());
+        form->LoadDecoded(decoded, loaded.data.size(), loaded.data);
     } else {
         form = NewDocumentWindow(Name);
         form->EditMemo->setAllText(Text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/documenttext.h"
+
 #include "app/document/highlighterchoice.h"
 #include "base/idocumentfile.h"
 
@@ -69,9 +71,11 @@ public:
     void OpenFile(const QString &Name);
     // The window for a finished load (item and its bytes), or for text without
     // a file (item null). Null when it was already open or the load failed.
+    // decoded: the bytes decoded already (off the main thread), when they were.
     TMainChildForm *CreateDocumentWindow(const TDocumentFilePtr &item,
                                          const TDocumentFileResult &loaded,
-                                         const QString &Name = {}, const QString &Text = {});
+                                         const QString &Name = {}, const QString &Text = {},
+                                         const TDecodedText *decoded = nullptr);
     TMainChildForm *NewDocumentWindow(const QString &Name);
     // "Untitled N": numbers are never given twice in one run.
     TMainChildForm *NewExecute();

@@ -26,6 +26,7 @@
 #include "app/ui/errorhint.h"
 #include "app/ui/editortoolbar.h"
 #include "app/ui/highlightermenu.h"
+#include "app/ui/longlineview.h"
 #include "app/ui/mainform.h"
 #include "app/ui/messageboxprompts.h"
 #include "base/safefile.h"
@@ -41,7 +42,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QThread>
@@ -374,25 +380,33 @@ bool TMainChildForm::Modified() const
     return EditMemo->modified();
 }
 
-void TMainChildForm::ApplyDefaultFileFormat()
+namespace {
+// The preferences' line-break style, encoding (left as it is when none is
+// checked) and mark for documents.
+void defaultDocumentFormat(const TSettingsStore &s, int *lineBreak, int *encoding, bool *withBom)
 {
-    const TSettingsStore &s = Settings();
     if (s.value(Settings::rbFileFormatUnix_Checked) && !s.value(Settings::rbFileFormatWin_Checked))
-        LineBreak = lbUnix;
+        *lineBreak = lbUnix;
     else if (s.value(Settings::rbFileFormatMac_Checked) &&
              !s.value(Settings::rbFileFormatWin_Checked))
-        LineBreak = lbMac;
+        *lineBreak = lbMac;
     else
-        LineBreak = lbWindows;
+        *lineBreak = lbWindows;
     if (s.value(Settings::rb_encoding_ansi_Checked))
-        Encoding = encAnsi;
+        *encoding = encAnsi;
     else if (s.value(Settings::rb_encoding_utf8_Checked))
-        Encoding = encUtf8;
+        *encoding = encUtf8;
     else if (s.value(Settings::rb_encoding_utf16le_Checked))
-        Encoding = encUtf16LE;
+        *encoding = encUtf16LE;
     else if (s.value(Settings::rb_encoding_utf16be_Checked))
-        Encoding = encUtf16BE;
-    WithBOM = s.value(Settings::chk_utf_bom_Checked);
+        *encoding = encUtf16BE;
+    *withBom = s.value(Settings::chk_utf_bom_Checked);
+}
+} // namespace
+
+void TMainChildForm::ApplyDefaultFileFormat()
+{
+    defaultDocumentFormat(Settings(), &LineBreak, &Encoding, &WithBOM);
     ShowFileFormat();
 }
 
@@ -404,6 +418,17 @@ TTextLoadOptions TMainChildForm::LoadOptions() const
     options.defaultEncoding = Encoding;
     options.defaultLineBreak = LineBreak;
     options.defaultWithBom = WithBOM;
+    options.forceUtf8 = s.value(Settings::chkForceUTF_Checked);
+    return options;
+}
+
+TTextLoadOptions TMainChildForm::DefaultLoadOptions(const TSettingsStore &s)
+{
+    TTextLoadOptions options;
+    options.detectEncoding = s.value(Settings::chk_fileencoding_Checked);
+    options.defaultEncoding = encAnsi; // a new window's, when no default is checked
+    defaultDocumentFormat(s, &options.defaultLineBreak, &options.defaultEncoding,
+                          &options.defaultWithBom);
     options.forceUtf8 = s.value(Settings::chkForceUTF_Checked);
     return options;
 }
@@ -420,16 +445,23 @@ bool TMainChildForm::ConfirmBinaryLoad(const QString &name, const TDecodedText &
 void TMainChildForm::LoadFromStream(const QByteArray &data)
 {
     ApplyDefaultFileFormat();
-    LoadDecoded(DocumentText::Decode(data, LoadOptions()), data.size());
+    LoadDecoded(DocumentText::Decode(data, LoadOptions()), data.size(), data);
 }
 
-void TMainChildForm::LoadDecoded(const TDecodedText &decoded, qsizetype byteCount)
+void TMainChildForm::LoadDecoded(const TDecodedText &decoded, qsizetype byteCount,
+                                 const QByteArray &bytes)
 {
     Encoding = decoded.encoding;
     WithBOM = decoded.withBom;
     LineBreak = decoded.lineBreak;
     OtherLineBreaks.Reset();
-    EditMemo->setAllText(decoded.text);
+    if (TLongLineView::LongestLine(decoded.text) > TLongLineView::kLineBound) {
+        EditMemo->setAllText(QString());
+        showLongLines(decoded.text, bytes);
+    } else {
+        closeLongLines();
+        EditMemo->setAllText(decoded.text);
+    }
     OtherLineBreaks.Reset(decoded.otherBreaks);
     m_loadedBytes = byteCount;
     m_loadedTextBytes = EditMemo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
@@ -449,8 +481,13 @@ void TMainChildForm::LoadDecoded(const TDecodedText &decoded, qsizetype byteCoun
 std::optional<QByteArray> TMainChildForm::SaveToStream()
 {
     const TSettingsStore &s = Settings();
-    const bool timestamps = s.value(Settings::btnTimestampOn_Checked);
-    const bool trim = s.value(Settings::chk_trim_save_Checked);
+    // The long-line view changes nothing: its text is written as it was read.
+    const bool asShown = m_longLineView != nullptr;
+    if (asShown && !m_longLineBytes.isNull() && Encoding == m_loadedEncoding
+        && WithBOM == m_loadedWithBom && LineBreak == m_longLineBreak && !m_lineBreaksChosen)
+        return m_longLineBytes;
+    const bool timestamps = !asShown && s.value(Settings::btnTimestampOn_Checked);
+    const bool trim = !asShown && s.value(Settings::chk_trim_save_Checked);
     if (timestamps || trim) {
         const int mode = s.value(Settings::rb_trim_left_Checked)    ? trimLeft
                          : s.value(Settings::rb_trim_right_Checked) ? trimRight
@@ -470,7 +507,7 @@ std::optional<QByteArray> TMainChildForm::SaveToStream()
         EditMemo->endUndoBlock();
     }
     const bool detect = s.value(Settings::chk_fileencoding_Checked);
-    const QString text = EditMemo->allText();
+    const QString text = asShown ? m_longLineView->Text() : EditMemo->allText();
     const TLineBreaks &others = OtherLineBreaks.Breaks();
     TEncodedText encoded =
         DocumentText::Encode(text, Encoding, WithBOM, LineBreak, detect, 0, others);
@@ -492,7 +529,7 @@ std::optional<QByteArray> TMainChildForm::SaveToStream()
     // The last guard against losing a file: in the format it was loaded in, text from
     // which nothing was removed cannot give fewer bytes than the file held.
     const long textBytes = EditMemo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    if (detect && m_loadedBytes >= 0 && encoded.bytes.size() < m_loadedBytes
+    if (!asShown && detect && m_loadedBytes >= 0 && encoded.bytes.size() < m_loadedBytes
         && textBytes >= m_loadedTextBytes && Encoding == m_loadedEncoding
         && WithBOM == m_loadedWithBom && !m_lineBreaksChosen) {
         Prompts().ShowError(
@@ -523,9 +560,14 @@ bool TMainChildForm::SaveToFSItem(const TDocumentFilePtr &item, IDocumentFile::H
     const long textBytes = EditMemo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const int encoding = Encoding;
     const bool withBom = WithBOM;
-    auto saved = [this, size, textBytes, encoding, withBom,
+    const int lineBreak = LineBreak;
+    auto saved = [this, size, textBytes, encoding, withBom, lineBreak, written = *bytes,
                   handler = std::move(handler)](const TDocumentFileResult &result) {
         if (result.done) {
+            if (m_longLineView) {
+                m_longLineBytes = written;
+                m_longLineBreak = lineBreak;
+            }
             m_loadedBytes = size;
             m_loadedTextBytes = textBytes;
             m_loadedEncoding = encoding;
@@ -791,6 +833,88 @@ void TMainChildForm::actGetFileFormat()
     UpdateMainWindow();
 }
 
+void TMainChildForm::showLongLines(const QString &text, const QByteArray &bytes)
+{
+    if (!m_longLineView) {
+        auto *layout = qobject_cast<QVBoxLayout *>(this->layout());
+        const int at = layout->indexOf(EditMemo);
+        m_longLineBar = new QFrame(this);
+        m_longLineBar->setObjectName(QStringLiteral("LongLineBar"));
+        auto *bar = static_cast<QFrame *>(m_longLineBar);
+        bar->setFrameShape(QFrame::StyledPanel);
+        bar->setAutoFillBackground(true);
+        bar->setBackgroundRole(QPalette::ToolTipBase);
+        auto *row = new QHBoxLayout(bar);
+        row->setContentsMargins(6, 3, 6, 3);
+        auto *label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("LongLineText"));
+        label->setWordWrap(true);
+        row->addWidget(label, 1);
+        auto *edit = new QPushButton(QStringLiteral("Edit anyway"), bar);
+        edit->setObjectName(QStringLiteral("LongLineEdit"));
+        row->addWidget(edit);
+        connect(edit, &QPushButton::clicked, this, [this] { EditLongLineAnyway(); });
+        m_longLineView = new TLongLineView(this);
+        connect(m_longLineView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                [this] { showPosition(); });
+        layout->insertWidget(at, m_longLineBar);
+        layout->insertWidget(at + 1, m_longLineView);
+    }
+    m_longLineBar->findChild<QLabel *>(QStringLiteral("LongLineText"))
+        ->setText(QStringLiteral("This file has a line of %1 characters, too long to edit. "
+                                 "It is shown read-only; saving writes it as it was read.")
+                      .arg(QLocale().toString(TLongLineView::LongestLine(text))));
+    m_longLineView->SetText(text);
+    m_longLineBar->show();
+    m_longLineView->show();
+    m_longLineBytes = bytes;
+    m_longLineBreak = LineBreak;
+    // The editor stays, empty, for everything that asks it about the document; keys
+    // and focus meant for it reach the view.
+    EditMemo->setReadOnly(true);
+    EditMemo->hide();
+    EditMemo->setFocusProxy(m_longLineView);
+    m_longLineView->setFocus();
+}
+
+void TMainChildForm::closeLongLines()
+{
+    if (!m_longLineView)
+        return;
+    EditMemo->setFocusProxy(nullptr);
+    delete m_longLineBar;
+    delete m_longLineView;
+    m_longLineBar = nullptr;
+    m_longLineView = nullptr;
+    m_longLineBytes = QByteArray();
+    EditMemo->setReadOnly(false);
+    EditMemo->show();
+}
+
+bool TMainChildForm::EditLongLineAnyway()
+{
+    if (!m_longLineView)
+        return true;
+    const QString question =
+        GetDocumentPath() + QStringLiteral("\r\n\r\n")
+        + QStringLiteral("Editing a line of %1 characters can take minutes and more than a "
+                         "gigabyte of memory, and the window does not answer meanwhile. "
+                         "Edit it anyway?")
+              .arg(QLocale().toString(TLongLineView::LongestLine(m_longLineView->Text())));
+    if (!Prompts().AskEditLongLine(question))
+        return false;
+    const QString text = m_longLineView->Text();
+    const bool modified = Modified();
+    closeLongLines();
+    EditMemo->setAllText(text);
+    // From here on the editor's text is what a save is measured against.
+    m_loadedTextBytes = EditMemo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    EditMemo->setModifiedFlag(modified);
+    EditMemo->setFocus();
+    UpdateMainWindow();
+    return true;
+}
+
 IDocumentPrompts::Answer TMainChildForm::AskSaveChanges()
 {
     const QString question = GetDocumentPath() + QStringLiteral("\n\n") +
@@ -986,6 +1110,16 @@ void TMainChildForm::setStatusText(const char *labelName, const QString &text) c
 
 void TMainChildForm::showPosition() const
 {
+    if (m_longLineView) {
+        // The view has no caret: its top row's start stands for it.
+        qsizetype top = 0;
+        qsizetype column = 0;
+        m_longLineView->TopPosition(&top, &column);
+        setStatusText("PositionLabel",
+                      QStringLiteral("      ")
+                          + QString::asprintf("Ln %6lld : Col %3lld", top + 1LL, column + 1LL));
+        return;
+    }
     // The column is shown in characters, counted from 1 like the line.
     const int line = EditMemo->caretLine();
     const int column =

@@ -22,6 +22,7 @@ class IWebWordMarker;
 class TAutoComplete;
 class TAutoCorrect;
 class TEditorToolbar;
+class TLongLineView;
 class QAction;
 class QTabWidget;
 class TSettingsStore;
@@ -104,10 +105,14 @@ public:
     // Replaces the text with the decoded bytes (encoding, mark and line breaks
     // detected); the document is unmodified afterwards.
     void LoadFromStream(const QByteArray &data);
-    // The same for bytes decoded already (byteCount: the file's size).
-    void LoadDecoded(const TDecodedText &decoded, qsizetype byteCount);
+    // The same for bytes decoded already (byteCount: the file's size; bytes: the
+    // file itself when at hand, written back as it was by a save without changes).
+    void LoadDecoded(const TDecodedText &decoded, qsizetype byteCount,
+                     const QByteArray &bytes = {});
     // How this document's settings say bytes are decoded.
     TTextLoadOptions LoadOptions() const;
+    // The same for a new document under these settings, without a window.
+    static TTextLoadOptions DefaultLoadOptions(const TSettingsStore &settings);
     // Asks whether a file that is not text is opened; false: it is not.
     static bool ConfirmBinaryLoad(const QString &name, const TDecodedText &decoded);
     // The bytes a save writes, timestamps refreshed and lines trimmed first when
@@ -134,6 +139,12 @@ public:
     void CheckChangedOnDisk(bool Force);
     // Marks modified after the main window changed encoding or line breaks.
     void actGetFileFormat();
+
+    // A text with a line too long for the editor is shown read-only in a view of its
+    // own, under a bar that offers to edit it all the same.
+    TLongLineView *LongLineView() const { return m_longLineView; }
+    // Asks, then puts the text into the editor; true when it is there.
+    bool EditLongLineAnyway();
 
     // The close question; false keeps the window open.
     bool FormCloseQuery();
@@ -232,6 +243,13 @@ private:
     int m_loadedEncoding = -1;
     bool m_loadedWithBom = false;
     bool m_lineBreaksChosen = false;
+    void showLongLines(const QString &text, const QByteArray &bytes);
+    void closeLongLines();
+    TLongLineView *m_longLineView = nullptr;
+    QWidget *m_longLineBar = nullptr;
+    // The file as read (or last written) and its break style, while the view shows it.
+    QByteArray m_longLineBytes;
+    int m_longLineBreak = 0;
     bool m_updateQueued = false;
     QMetaObject::Connection m_settingsWatch;
     bool m_lastModified = false;

@@ -55,6 +55,13 @@ bool TMessageBoxPrompts::AskOpenBinary(const QString &question)
            == QMessageBox::Yes;
 }
 
+bool TMessageBoxPrompts::AskEditLongLine(const QString &question)
+{
+    return QMessageBox::warning(owner(), QApplication::applicationName(), question,
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
 void TMessageBoxPrompts::ShowError(const QString &text)
 {
     QMessageBox::critical(owner(), QApplication::applicationName(), text);

@@ -13,6 +13,7 @@ public:
     bool AskReload(const QString &question) override;
     bool AskSaveAsUtf8(const QString &question) override;
     bool AskOpenBinary(const QString &question) override;
+    bool AskEditLongLine(const QString &question) override;
     void ShowError(const QString &text) override;
     QString AskSaveAsName(const QString &startFolder, const QString &shortName, int filterIndex,
                           const QString &defaultSuffix) override;

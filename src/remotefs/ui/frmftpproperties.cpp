@@ -192,6 +192,8 @@ TFrmFtpProperties::TFrmFtpProperties(Mode mode, QWidget *parent)
     m_pkServerKey->setObjectName(QStringLiteral("edtSFTPPKServerKey"));
     m_pkPrivateKey = new TKeyCombo(&PrivateKeyNames, pk);
     m_pkPrivateKey->setObjectName(QStringLiteral("edtSFTPPKPrivateKey"));
+    // Unlocks an encrypted private key on this computer; it is never sent to the server.
+    m_pkPassphrase = makeLine("edtSFTPPKPassphrase", pk, true);
     pkForm->addRow(QStringLiteral("Username"), m_pkUser);
     pkForm->addRow(QStringLiteral("Host"), m_pkHost);
     pkForm->addRow(QStringLiteral("Port"), m_pkPort);
@@ -199,6 +201,7 @@ TFrmFtpProperties::TFrmFtpProperties(Mode mode, QWidget *parent)
                    withButton(m_pkServerKey, keysButton("btnSFTPPKManageServerKeys", pk)));
     pkForm->addRow(QStringLiteral("Private key"),
                    withButton(m_pkPrivateKey, keysButton("btnSFTPPKManagePrivateKeys", pk)));
+    pkForm->addRow(QStringLiteral("Passphrase"), m_pkPassphrase);
     pkForm->addRow(connectionsButton("btnSFTPPKPop", pk));
     m_pages->addTab(pk, QStringLiteral("SFTP (Public key)"));
 
@@ -268,6 +271,7 @@ void TFrmFtpProperties::LoadSettings(const TFSFtpSettings &s)
         m_pkPort->setText(QString::number(s.Port ? s.Port : 22));
         m_pkUser->setText(s.UserName);
         m_pkPrivateKey->setEditText(s.PrivateKey);
+        m_pkPassphrase->setText(s.Password);
         m_pkServerKey->setEditText(s.ServerKey);
         break;
     default:
@@ -303,6 +307,8 @@ void TFrmFtpProperties::StoreSettings(TFSFtpSettings &s) const
         s.Port = portOf(m_pkPort, 22);
         s.UserName = m_pkUser->text();
         s.PrivateKey = m_pkPrivateKey->currentText();
+        // A key account's password is the key's passphrase (kept like any password).
+        s.Password = m_pkPassphrase->text();
         s.ServerKey = m_pkServerKey->currentText();
         s.Tls = false;
         break;

@@ -59,6 +59,7 @@ private:
     QComboBox *m_sftpServerKey;
     QLineEdit *m_pkUser, *m_pkHost, *m_pkPort;
     QComboBox *m_pkServerKey, *m_pkPrivateKey;
+    QLineEdit *m_pkPassphrase;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_path = nullptr;
     bool m_mirroring = false;
