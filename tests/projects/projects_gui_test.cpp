@@ -19,6 +19,7 @@
 #include "platform/ui/editorcontrol.h"
 #include "projects/projectbookmarks.h"
 #include "projects/projectsfile.h"
+#include "projects/shellimageloader.h"
 #include "projects/ui/frmeditproject.h"
 #include "projects/ui/frmprojectconfiguration.h"
 #include "projects/ui/frmprojecttodobug.h"
@@ -27,9 +28,12 @@
 #include "projects/ui/projectloaddialog.h"
 #include "projects/ui/projectservices.h"
 #include "projects/ui/registerprojectspart.h"
+#include "projects/ui/treelayout.h"
 #include "projects/ui/virtualtreestatemanager.h"
 #include "remotefs/fsaction.h"
+#include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fsftpfilebase.h"
+#include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fsremoteconnection.h"
 #include "remotefs/fsremotepaths.h"
 #include "remotefs/fsvirtualitem.h"
@@ -49,6 +53,7 @@
 #include <QDirIterator>
 #include <QDockWidget>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,6 +63,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -1633,4 +1639,92 @@ TEST_F(ProjectsWindowWithDebugger, LocalhostPreviewTakesTheProjectsServer)
     bar->btn_localhost->click();
     const QUrl url(bar->edURL->text());
     EXPECT_EQ(url.path(), "/a/one.php") << url.toString().toStdString();
+}
+
+// A row whose icon may have changed while out of sight asks the loader again:
+// a local folder expanded or collapsed, a local row focused. Remote rows and
+// virtual folders have no looked-up icon and ask nothing.
+TEST(WorkspaceIconRequeue, ExpandCollapseAndFocusAskAgain)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("site/sub"));
+    TShellImageLoader loader(false); // requests wait: the queue shows what was asked
+    TShellImageLoader *shared = TShellImageLoader::Shared();
+    TShellImageLoader::SetShared(&loader);
+    TfrmProjectWorkspace frame;
+    TShellImageLoader::SetShared(shared);
+    const IFSVirtualItem root = TFSVirtualItem::New("Site");
+    const IFSBaseItem site = TFSLocalDirectoryItem::GetItem(dir.filePath("site"), 2);
+    root->Add(site);
+    root->Add(TFSFtpDirectoryItem::GetItem(
+        InitSettings("127.0.0.1", "web", "pw", 1, true, false, 0), "/www"));
+    frame.SetRootItem(root, nullptr);
+    QAbstractItemModel *model = frame.FrameModel();
+    const QModelIndex top = model->index(0, 0);
+    const QModelIndex siteRow = model->index(0, 0, top);
+    const QModelIndex remoteRow = model->index(1, 0, top);
+    ASSERT_EQ(siteRow.data().toString(), "site");
+    // Painting makes the requests.
+    for (const QModelIndex &row : {top, siteRow, remoteRow})
+        row.data(Qt::DecorationRole);
+    ASSERT_GT(site->GetImageIndex(), 0);
+
+    struct
+    {
+        const char *step;
+        std::function<void()> run;
+        int asked;
+    } const cases[] = {
+        {"expand", [&] { frame.vtWorkspace->expand(siteRow); }, 1},
+        {"collapse", [&] { frame.vtWorkspace->collapse(siteRow); }, 1},
+        {"focus local", [&] { frame.vtWorkspace->setCurrentIndex(siteRow); }, 1},
+        {"focus remote", [&] { frame.vtWorkspace->setCurrentIndex(remoteRow); }, 0},
+        {"focus virtual", [&] { frame.vtWorkspace->setCurrentIndex(top); }, 0},
+    };
+    for (const auto &c : cases) {
+        loader.Clear();
+        c.run();
+        EXPECT_EQ(loader.QueueLength(), c.asked) << c.step;
+    }
+    frame.CloseProject();
+}
+
+// The column layout text: the sort column and direction, the column at each
+// place and each column's width; what does not fit the view is passed over.
+TEST(WorkspaceColumnLayout, TextIsAppliedAndWritten)
+{
+    auto makeView = [](QTreeView &view, QStandardItemModel &model) {
+        model.setColumnCount(3);
+        view.setModel(&model);
+        view.header()->setStretchLastSection(false);
+        view.header()->setDefaultSectionSize(100);
+        for (int column = 0; column < 3; ++column)
+            view.header()->resizeSection(column, 100);
+        view.header()->setSortIndicatorShown(true);
+        view.header()->setSortIndicator(0, Qt::AscendingOrder);
+    };
+    struct
+    {
+        const char *text;
+        const char *written;
+    } const cases[] = {
+        {"sort(1,1);order(1,0);size(150,90);", "sort(1,1);order(1,0,2);size(150,90,100);"},
+        {"sort(1);", "sort(0,0);order(0,1,2);size(100,100,100);"},
+        {"sort(x,1);size(40 50);", "sort(0,1);order(0,1,2);size(40,50,100);"},
+        {"order(7,2);size(a,60,70,80);foo(1);", "sort(0,0);order(0,2,1);size(100,60,70);"},
+        {"", "sort(0,0);order(0,1,2);size(100,100,100);"},
+    };
+    for (const auto &c : cases) {
+        QStandardItemModel model;
+        QTreeView view;
+        makeView(view, model);
+        TreeLayout::Set(c.text, &view);
+        EXPECT_EQ(TreeLayout::Get(&view), c.written) << c.text;
+        // Written and read back, the layout is the same.
+        QStandardItemModel againModel;
+        QTreeView again;
+        makeView(again, againModel);
+        TreeLayout::Set(TreeLayout::Get(&view), &again);
+        EXPECT_EQ(TreeLayout::Get(&again), c.written) << c.text;
+    }
 }

@@ -5,6 +5,7 @@
 #include "base/ftpurl.h"
 #include "base/passwordcipher.h"
 #include "base/programfolders.h"
+#include "projects/ui/registerprojectspart.h"
 #include "remotefs/fsftpaccounts.h"
 #include "remotefs/fssecretstore.h"
 #include "remotefs/ui/dlgftpoverview.h"
@@ -54,6 +55,8 @@ protected:
         InstallPasswordCallbacks(nullptr);
         form = std::make_unique<TMainForm>(dir.path());
         RegisterRemoteFsPart(*form);
+        // The panel's tree is the projects' workspace frame.
+        RegisterProjectsPart(*form);
         form->Create({});
         auto *dock = form->findChild<QDockWidget *>("frmDockFTP_1");
         ASSERT_NE(dock, nullptr);

@@ -104,11 +104,17 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     m_activeView = vtWorkspace;
 
     m_listModel = new TWorkspaceFilterModel(m_model, this);
+    // Drops between views start the target's actions; their progress shows as ours.
+    for (TWorkspaceFilterModel *proxy : {m_filterModel, m_listModel})
+        proxy->OnDropAction = [this](const IFSAction &action) { started(action); };
     m_emptyList = new QStringListModel(this);
     vtFileList = new QTreeView(this);
     vtFileList->setObjectName(QStringLiteral("vtFileList"));
     setListModel(m_emptyList);
     vtFileList->setRootIsDecorated(false);
+    vtFileList->setDragDropMode(QAbstractItemView::DragDrop);
+    vtFileList->setAcceptDrops(true);
+    vtFileList->setDropIndicatorShown(true);
     vtFileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     vtFileList->setEditTriggers(QAbstractItemView::EditKeyPressed);
     vtFileList->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -116,7 +122,8 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     vtFileList->installEventFilter(this);
     vtFileList->viewport()->installEventFilter(this);
     vtFileList->hide();
-    if (TShellImageLoader *loader = TShellImageLoader::Shared()) {
+    m_loader = TShellImageLoader::Shared();
+    if (TShellImageLoader *loader = m_loader) {
         m_filterModel->SetImageLoader(loader);
         m_listModel->SetImageLoader(loader);
         connect(loader, &TShellImageLoader::Changed, this, [this] {
@@ -138,15 +145,20 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     });
     connect(vtWorkspace->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmProjectWorkspace::UpdateActions);
-    connect(vtWorkspace->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        showFolderInList();
-        UpdateActions();
-    });
+    connect(vtWorkspace->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                showFolderInList();
+                UpdateActions();
+                requeueIcon(vtWorkspace, current);
+            });
+    connect(vtWorkspace, &QTreeView::collapsed, this,
+            [this](const QModelIndex &index) { requeueIcon(vtWorkspace, index); });
     // Expanding lists the folder even while the view is hidden and waits to lay
     // out (a page not shown yet, a closed dock).
     connect(vtWorkspace, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         if (m_filterModel->canFetchMore(index))
             m_filterModel->fetchMore(index);
+        requeueIcon(vtWorkspace, index);
     });
     connect(vtWorkspace, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
         if (FSSupports<TFSFileItem>(m_model->GetItem(m_filterModel->mapToSource(index))))
@@ -211,8 +223,12 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
             return;
         const QString name = AskName(QStringLiteral("Create file"), QStringLiteral("Name"),
                                      QStringLiteral("Untitled.php"));
-        if (!name.isEmpty())
-            folder->CreateFile(name);
+        if (name.isEmpty())
+            return;
+        TFSActionHandler created;
+        if (OnFileCreated)
+            created = TFSActionHandler(OnFileCreated);
+        started(folder->CreateFile(name, created));
     });
     acNewDir = addAction(QStringLiteral("acNewDir"), QStringLiteral("Folder"));
     connect(acNewDir, &QAction::triggered, this, [this] {
@@ -222,7 +238,7 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
         const QString name = AskName(QStringLiteral("Create folder"), QStringLiteral("Name"),
                                      QStringLiteral("Untitled"));
         if (!name.isEmpty())
-            folder->CreateDirectory(name);
+            started(folder->CreateDirectory(name));
     });
     acNewVirtualDirectory =
         addAction(QStringLiteral("acNewVirtualDirectory"), QStringLiteral("Virtual folder"));
@@ -308,9 +324,18 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     connect(acUploadFtpDir, &QAction::triggered, this, [this] { importFtpItem(true); });
     acUploadFtpFile = addAction(QStringLiteral("acUploadFtpFile"), QStringLiteral("FTP file"));
     connect(acUploadFtpFile, &QAction::triggered, this, [this] { importFtpItem(false); });
+    acUploadActiveDocument = addAction(QStringLiteral("acUploadActiveDocument"),
+                                       QStringLiteral("Upload active document here"));
+    connect(acUploadActiveDocument, &QAction::triggered, this, [this] {
+        const IFSBaseItem folder = FocusedItem();
+        if (isRemote(folder) && FSSupports<TFSDirectoryItem>(folder) && OnUploadActiveDocument)
+            OnUploadActiveDocument(folder);
+    });
     connect(importMenu, &QMenu::aboutToShow, this, [this, importMenu] {
-        fillMenu(importMenu,
-                 {acUploadLocalDir, acUploadLocalFile, acUploadFtpDir, acUploadFtpFile});
+        // Whether there is a document to upload changes outside the frame.
+        UpdateActions();
+        fillMenu(importMenu, {acUploadLocalDir, acUploadLocalFile, acUploadFtpDir,
+                              acUploadFtpFile, acUploadActiveDocument});
     });
     acDownload = addAction(QStringLiteral("acDownload"), QStringLiteral("Export to ..."));
     auto *exportMenu = new QMenu(this);
@@ -465,7 +490,9 @@ void TfrmProjectWorkspace::LoadProject(TXMLProjectType *project)
     }
     CloseProject();
     const TXMLWorkspaceType workspace = project->Workspace();
+    // The layout reaches the file list too.
     TreeLayout::Set(workspace.Columns(), vtWorkspace);
+    TreeLayout::Set(workspace.Columns(), vtFileList);
     // Both are optional: without them the panel keeps its own state.
     bool ok = false;
     if (workspace.HasAttribute(QStringLiteral("splitHeight"))) {
@@ -566,7 +593,10 @@ void TfrmProjectWorkspace::setListModel(QAbstractItemModel *model)
     connect(vtFileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmProjectWorkspace::UpdateActions);
     connect(vtFileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TfrmProjectWorkspace::UpdateActions);
+            [this](const QModelIndex &current) {
+                UpdateActions();
+                requeueIcon(vtFileList, current);
+            });
 }
 
 void TfrmProjectWorkspace::showFolderInList()
@@ -706,6 +736,79 @@ void TfrmProjectWorkspace::UpdateActions()
     for (QAction *a : {acDownload, acDownloadLocal, acDownloadFtp})
         a->setEnabled(anyFileBase && parent && !parentVirtual);
     acShellMenu->setEnabled(localFirst);
+    const IFSBaseItem focused = items.isEmpty() ? IFSBaseItem() : items.first();
+    acUploadActiveDocument->setEnabled(
+        acUpload->isEnabled() && isRemote(focused) && FSSupports<TFSDirectoryItem>(focused) &&
+        OnUploadActiveDocument && CanUploadActiveDocument && CanUploadActiveDocument());
+}
+
+QAbstractItemModel *TfrmProjectWorkspace::FrameModel() const
+{
+    return m_filterModel;
+}
+
+QAction *TfrmProjectWorkspace::FrameAction(const QString &name) const
+{
+    for (QAction *action : actions())
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
+}
+
+void TfrmProjectWorkspace::UseRemoteColumns()
+{
+    if (m_remoteColumnsUsed)
+        return;
+    m_remoteColumnsUsed = true;
+    // Attributes (4) give way to permission (5) and owner / group (6).
+    for (QTreeView *view : {vtWorkspace, vtFileList}) {
+        QHeaderView *header = view->header();
+        if (header->count() > 6) {
+            header->hideSection(4);
+            header->showSection(5);
+            header->showSection(6);
+        }
+    }
+}
+
+void TfrmProjectWorkspace::SetSingleSelection()
+{
+    vtWorkspace->setSelectionMode(QAbstractItemView::SingleSelection);
+    vtFileList->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+QModelIndex TfrmProjectWorkspace::AddTopItem(const IFSBaseItem &item, const QString &caption)
+{
+    const QModelIndex added = m_model->AddRootItem(item, caption);
+    UpdateActions();
+    return m_filterModel->mapFromSource(added);
+}
+
+void TfrmProjectWorkspace::ClearItems()
+{
+    CloseProject();
+}
+
+IFSBaseItem TfrmProjectWorkspace::ItemAt(const QModelIndex &index) const
+{
+    if (index.model() == m_listModel)
+        return m_model->GetItem(m_listModel->mapToSource(index));
+    if (index.model() == m_filterModel)
+        return m_model->GetItem(m_filterModel->mapToSource(index));
+    if (index.model() == m_model)
+        return m_model->GetItem(index);
+    return {};
+}
+
+void TfrmProjectWorkspace::requeueIcon(const QTreeView *view, const QModelIndex &index)
+{
+    TShellImageLoader *loader = m_loader;
+    if (!loader || !index.isValid() || index.model() != proxyOf(view))
+        return;
+    const IFSBaseItem item = m_model->GetItem(proxyOf(view)->mapToSource(index));
+    // Only local items have their icon looked up; a row never painted has no request.
+    if (item && isLocal(item) && item->GetImageIndex() > 0)
+        loader->Requeue(item->GetImageIndex());
 }
 
 void TfrmProjectWorkspace::fillMenu(QMenu *menu, const QList<QAction *> &actions)

@@ -1,6 +1,7 @@
 #include "projects/ui/workspacefiltermodel.h"
 
 #include "projects/shellimageloader.h"
+#include "remotefs/fsactiondragdrop.h"
 #include "remotefs/fsbaseitem.h"
 #include "remotefs/fsdirectoryitem.h"
 #include "remotefs/fsfilebase.h"
@@ -9,10 +10,41 @@
 #include "remotefs/fsvirtualitem.h"
 #include "remotefs/ui/fsitemmodel.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QIcon>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
+const char *const kWorkspaceDragMime = "application/x-velmora-workspace-items";
+
+// The rows of the drag in progress. Items cannot travel inside the drag data,
+// so the data names this drag by number; a drag from another process or an
+// older drag finds nothing.
+struct TWorkspaceDrag
+{
+    quint64 Number = 0;
+    IFSBaseItem SourceParent;
+    QList<IFSBaseItem> Items;
+};
+TWorkspaceDrag &workspaceDrag()
+{
+    static TWorkspaceDrag drag;
+    return drag;
+}
+const TWorkspaceDrag *workspaceDragOf(const QMimeData *data)
+{
+    if (!data || !data->hasFormat(QLatin1String(kWorkspaceDragMime)))
+        return nullptr;
+    const QList<QByteArray> parts = data->data(QLatin1String(kWorkspaceDragMime)).split(' ');
+    const TWorkspaceDrag &drag = workspaceDrag();
+    if (parts.size() != 2 || parts[0].toLongLong() != QCoreApplication::applicationPid() ||
+        parts[1].toULongLong() != drag.Number || drag.Items.isEmpty())
+        return nullptr;
+    return &drag;
+}
+
 // Icons by their names, made once on the window's thread.
 QIcon workspaceIconNamed(const QString &names)
 {
@@ -101,4 +133,127 @@ QVariant TWorkspaceFilterModel::data(const QModelIndex &index, int role) const
     const QString names = m_loader->RequestImage(id, file->GetPath(), folder);
     item->SetImageIndex(id);
     return workspaceIconNamed(names);
+}
+
+QStringList TWorkspaceFilterModel::mimeTypes() const
+{
+    return {QLatin1String(kWorkspaceDragMime), QStringLiteral("text/uri-list")};
+}
+
+Qt::DropActions TWorkspaceFilterModel::supportedDragActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+}
+
+Qt::DropActions TWorkspaceFilterModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+}
+
+QMimeData *TWorkspaceFilterModel::mimeData(const QModelIndexList &indexes) const
+{
+    QList<IFSBaseItem> items;
+    QModelIndex first;
+    for (const QModelIndex &index : indexes) {
+        if (index.column() != 0)
+            continue;
+        const IFSBaseItem item = m_source->GetItem(mapToSource(index));
+        if (!item || item == LoadingItem() || items.contains(item))
+            continue;
+        if (!first.isValid())
+            first = index;
+        items << item;
+    }
+    // The items come out of their parent: a top-level row has none to leave.
+    const IFSBaseItem sourceParent =
+        first.isValid() ? m_source->GetItem(mapToSource(first.parent())) : IFSBaseItem();
+    if (items.isEmpty() || !sourceParent)
+        return nullptr;
+    static quint64 lastDrag = 0;
+    TWorkspaceDrag &drag = workspaceDrag();
+    drag = {++lastDrag, sourceParent, items};
+    auto *data = new QMimeData;
+    data->setData(QLatin1String(kWorkspaceDragMime),
+                  QByteArray::number(QCoreApplication::applicationPid()) + ' ' +
+                      QByteArray::number(drag.Number));
+    QList<QUrl> urls;
+    for (const IFSBaseItem &item : std::as_const(items))
+        if (dynamic_cast<TFSLocalFileItem *>(item.get()) ||
+            dynamic_cast<TFSLocalDirectoryItem *>(item.get()))
+            urls << QUrl::fromLocalFile(FSSupports<TFSFileBase>(item)->GetPath());
+    if (!urls.isEmpty())
+        data->setUrls(urls);
+    return data;
+}
+
+bool TWorkspaceFilterModel::dropOf(const QMimeData *data, Qt::DropAction action, int row,
+                                   const QModelIndex &parent, TDrop &drop) const
+{
+    const TWorkspaceDrag *drag = workspaceDragOf(data);
+    if (!drag || !parent.isValid())
+        return false;
+    drop.Target = m_source->GetItem(mapToSource(parent));
+    if (!drop.Target || drop.Target == LoadingItem())
+        return false;
+    // Between rows: at that place among the target's children (virtual folders keep
+    // their order; real folders sort what they get).
+    drop.Index = -1;
+    if (row >= 0 && row < rowCount(parent))
+        drop.Index = mapToSource(index(row, 0, parent)).row();
+    // What every dragged item allows. The drag's own action (a copy unless the user
+    // holds Shift) is taken when allowed, else the other one.
+    TFSDropEffects allowed = deCopy | deMove;
+    for (const IFSBaseItem &item : drag->Items) {
+        bool preferCopy = false;
+        allowed &= drop.Target->GetDropEffects(drag->SourceParent, item, preferCopy, drop.Index);
+    }
+    if (!allowed)
+        return false;
+    const bool move = action == Qt::MoveAction;
+    drop.Mode = (move && (allowed & deMove)) || !(allowed & deCopy) ? dmMove : dmCopy;
+    return true;
+}
+
+bool TWorkspaceFilterModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row,
+                                            int column, const QModelIndex &parent) const
+{
+    // Onto a row (no place among its children): the source decides for its row.
+    if (!workspaceDragOf(data) && row < 0)
+        return m_source->canDropMimeData(data, action, -1, column, mapToSource(parent));
+    if (!workspaceDragOf(data))
+        return QSortFilterProxyModel::canDropMimeData(data, action, row, column, parent);
+    TDrop drop;
+    return dropOf(data, action, row, parent, drop);
+}
+
+bool TWorkspaceFilterModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row,
+                                         int column, const QModelIndex &parent)
+{
+    if (!workspaceDragOf(data) && row < 0)
+        return m_source->dropMimeData(data, action, -1, column, mapToSource(parent));
+    if (!workspaceDragOf(data))
+        return QSortFilterProxyModel::dropMimeData(data, action, row, column, parent);
+    TDrop drop;
+    if (!dropOf(data, action, row, parent, drop))
+        return false;
+    const TWorkspaceDrag drag = workspaceDrag();
+    // One batch: the drop's questions (overwrite, ...) form one group. Last first, so
+    // that items dropped at one place end up in the order they were selected.
+    bool any = false;
+    drop.Target->BeginBatch();
+    try {
+        for (qsizetype i = drag.Items.size() - 1; i >= 0; --i) {
+            IFSActionDragDrop started = drop.Target->DragDrop(drag.SourceParent, drag.Items[i], {},
+                                                              drop.Mode, drop.Index);
+            any |= bool(started);
+            if (started && OnDropAction)
+                OnDropAction(started);
+        }
+    } catch (...) {
+        drop.Target->EndBatch();
+        throw;
+    }
+    drop.Target->EndBatch();
+    // The rows stay until the actions have run: a move takes them away then.
+    return any;
 }

@@ -1,7 +1,10 @@
 #include "remotefs/ui/remotecommands.h"
 
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
 #include "base/programfolders.h"
+#include "projects/api/iprojectservices.h"
+#include "projects/api/iworkspaceframe.h"
 #include "remotefs/fsaction.h"
 #include "remotefs/fsactiondragdrop.h"
 #include "remotefs/fsactionkinds.h"
@@ -21,7 +24,6 @@
 #include "remotefs/ui/frmsshkeymanager.h"
 #include "remotefs/ui/frmtaskqueuedialog.h"
 #include "remotefs/ui/ftppanel.h"
-#include "remotefs/ui/permissiondialog.h"
 
 #include <QDockWidget>
 #include <QFileDialog>
@@ -57,18 +59,27 @@ TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
     m_dock = host.AddDockPanel(QStringLiteral("frmDockFTP_1"), QStringLiteral("FTP/SFTP"), m_panel);
     m_panel->OnManageConnections = [this] { ManageConnections(); };
     m_panel->OnOpenFile = [this](const QString &name) { m_host.OpenDocument(name); };
-    m_panel->OnChangePermissions = [this](const IFSBaseItem &item) {
-        auto *remote = dynamic_cast<TFSFtpFileBase *>(item.get());
-        if (!remote)
-            return;
-        const int mode = TPermissionDialog::Ask(
-            TFSFtpFileBase::PermissionsToMode(remote->GetPermissions()), m_host.Window());
-        if (mode < 0)
-            return;
-        IFSActionFtpPermission action = remote->SetMode(mode);
-        if (action && OnActionStarted)
-            OnActionStarted(action);
+    m_panel->CanUploadActiveDocument = [this] { return !m_host.ActiveDocumentName().isEmpty(); };
+    m_panel->OnUploadActiveDocument = [this](const IFSBaseItem &folder) {
+        const auto *remote = dynamic_cast<const TFSFtpFileBase *>(folder.get());
+        const auto file = FSSupports<TFSFileBase>(folder);
+        if (remote && file)
+            UploadActiveDocument(remote->GetConnection()->GetSettings(),
+                                 file->GetPath().isEmpty() ? QStringLiteral("/")
+                                                           : file->GetPath());
     };
+    // The panel's tree and the FTP Browser's are the projects' workspace frame,
+    // made once every part is registered.
+    host.AddStepHandler(TMainFormStep::CreateRemoteColumns, [this] {
+        IProjectServices *projects = m_host.Services().Projects;
+        if (!projects)
+            return;
+        if (m_panel)
+            m_panel->SetFrame(projects->CreateWorkspaceFrame(m_panel));
+        TFrmFtpBrowser::FrameFactory = [projects](QWidget *parent) {
+            return projects->CreateWorkspaceFrame(parent);
+        };
+    });
     host.AddStepHandler(TMainFormStep::ShowPanels, [this] {
         if (m_panel)
             m_panel->LoadFtpConnections();
@@ -166,6 +177,25 @@ bool TRemoteCommands::CheckRemoteFile(const TFSFtpSettings &settings, const QStr
     }
 }
 
+TRemoteCommands::~TRemoteCommands()
+{
+    // The browser's frames come from the window's projects part, which goes with it.
+    TFrmFtpBrowser::FrameFactory = nullptr;
+}
+
+bool TRemoteCommands::UploadActiveDocument(const TFSFtpSettings &settings, const QString &folder)
+{
+    const QString shortName = m_host.ActiveDocumentName();
+    if (shortName.isEmpty())
+        return false;
+    const QString path = IncludeTrailingSlash(folder) + shortName;
+    if (!CheckRemoteFile(settings, path))
+        return false;
+    IFSFileItem item = TFSFtpFileItem::GetItem(settings, path);
+    return item &&
+           m_host.SaveActiveDocumentTo(std::make_shared<TFSDocumentFile>(item), false);
+}
+
 void TRemoteCommands::SaveToFtp(bool saveAs)
 {
     const QString shortName = m_host.ActiveDocumentName();
@@ -175,6 +205,10 @@ void TRemoteCommands::SaveToFtp(bool saveAs)
     QString folder = QStringLiteral("/");
     if (!TFrmFtpProperties::EditDirectory(settings, folder, m_host.Window()))
         return;
+    if (!saveAs) {
+        UploadActiveDocument(settings, folder);
+        return;
+    }
     const QString path = IncludeTrailingSlash(folder) + shortName;
     if (!CheckRemoteFile(settings, path))
         return;
