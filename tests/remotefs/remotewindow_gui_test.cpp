@@ -395,6 +395,27 @@ TEST_F(RemoteWindow, UploadActiveDocumentFromThePanel)
                TFSAction::GetQueuedActions().isEmpty();
     }));
     EXPECT_EQ(form->ActiveDocument()->GetDocumentPath(), kept);
+
+    // The projects panel offers it as "Upload file" on a remote folder linked there.
+    auto *workspace = form->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    ASSERT_NE(workspace, nullptr);
+    const IFSVirtualItem project = TFSVirtualItem::New("Site");
+    project->Add(TFSFtpDirectoryItem::GetItem(account, "/site"));
+    workspace->SetRootItem(project, nullptr);
+    QAbstractItemModel *wsModel = workspace->FrameModel();
+    workspace->vtWorkspace->setCurrentIndex(wsModel->index(0, 0, wsModel->index(0, 0)));
+    EXPECT_EQ(workspace->acUploadActiveDocument->text(), "Upload file");
+    const QString third = dir.path() + "/third.php";
+    writeFile(third, "<?php // third\n");
+    ASSERT_TRUE(open(third));
+    workspace->UpdateActions();
+    ASSERT_TRUE(workspace->acUploadActiveDocument->isEnabled());
+    workspace->acUploadActiveDocument->trigger();
+    ASSERT_TRUE(waitLong([&] {
+        return testsupport::readFile(root + "/site/third.php") == "<?php // third\n" &&
+               TFSAction::GetQueuedActions().isEmpty();
+    }));
+    workspace->CloseProject();
 }
 
 // Rows dragged from the projects panel to the FTP panel, and back, are dropped

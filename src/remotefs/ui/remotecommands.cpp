@@ -61,12 +61,7 @@ TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
     m_panel->OnOpenFile = [this](const QString &name) { m_host.OpenDocument(name); };
     m_panel->CanUploadActiveDocument = [this] { return !m_host.ActiveDocumentName().isEmpty(); };
     m_panel->OnUploadActiveDocument = [this](const IFSBaseItem &folder) {
-        const auto *remote = dynamic_cast<const TFSFtpFileBase *>(folder.get());
-        const auto file = FSSupports<TFSFileBase>(folder);
-        if (remote && file)
-            UploadActiveDocument(remote->GetConnection()->GetSettings(),
-                                 file->GetPath().isEmpty() ? QStringLiteral("/")
-                                                           : file->GetPath());
+        UploadActiveDocumentInto(folder);
     };
     // The panel's tree and the FTP Browser's are the projects' workspace frame,
     // made once every part is registered.
@@ -194,6 +189,16 @@ bool TRemoteCommands::UploadActiveDocument(const TFSFtpSettings &settings, const
     IFSFileItem item = TFSFtpFileItem::GetItem(settings, path);
     return item &&
            m_host.SaveActiveDocumentTo(std::make_shared<TFSDocumentFile>(item), false);
+}
+
+bool TRemoteCommands::UploadActiveDocumentInto(const IFSBaseItem &folder)
+{
+    const auto *remote = dynamic_cast<const TFSFtpFileBase *>(folder.get());
+    const auto file = FSSupports<TFSFileBase>(folder);
+    if (!remote || !file || !FSSupports<TFSDirectoryItem>(folder))
+        return false;
+    return UploadActiveDocument(remote->GetConnection()->GetSettings(),
+                                file->GetPath().isEmpty() ? QStringLiteral("/") : file->GetPath());
 }
 
 void TRemoteCommands::SaveToFtp(bool saveAs)

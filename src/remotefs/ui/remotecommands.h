@@ -31,6 +31,8 @@ public:
     // Copies the active document into folder of the account (the document keeps its
     // own file); false when nothing was started.
     bool UploadActiveDocument(const TFSFtpSettings &settings, const QString &folder);
+    // The same into a remote folder item (its account and path).
+    bool UploadActiveDocumentInto(const IFSBaseItem &folder);
     void UploadFolder();
     // Whether path may be written: it is listed first, an existing file or a folder
     // that cannot be listed asks. False when the user declined.
