@@ -31,12 +31,14 @@
 #include "projects/ui/treelayout.h"
 #include "projects/ui/virtualtreestatemanager.h"
 #include "remotefs/fsaction.h"
+#include "remotefs/fsbaseitem.h"
 #include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fsftpfilebase.h"
 #include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fsremoteconnection.h"
 #include "remotefs/fsremotepaths.h"
 #include "remotefs/fsvirtualitem.h"
+#include "remotefs/ui/frmtaskqueuedialog.h"
 
 #include "tests/app/scriptedprompts.h"
 #include "tests/codeinsight/fakecodeinsightservices.h"
@@ -1727,4 +1729,43 @@ TEST(WorkspaceColumnLayout, TextIsAppliedAndWritten)
         TreeLayout::Set(TreeLayout::Get(&view), &again);
         EXPECT_EQ(TreeLayout::Get(&again), c.written) << c.text;
     }
+}
+
+// A double click on the placeholder of a folder still being listed shows the
+// task list; on a file it opens the file.
+TEST(WorkspacePlaceholder, DoubleClickShowsTheTaskList)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("site/index.php"), "<?php\n");
+    TfrmProjectWorkspace frame;
+    int shown = 0;
+    const std::function<void()> showTasks = TFrmTaskQueueDialog::ShowTasks;
+    TFrmTaskQueueDialog::ShowTasks = [&shown] { ++shown; };
+    QStringList opened;
+    frame.OnOpen = [&opened](const QList<IFSBaseItem> &files) {
+        for (const IFSBaseItem &file : files)
+            opened << file->GetName();
+    };
+    const IFSVirtualItem root = TFSVirtualItem::New("Site");
+    root->Add(TFSLocalDirectoryItem::GetItem(dir.filePath("site"), rmQueue));
+    frame.SetRootItem(root, nullptr);
+    QAbstractItemModel *model = frame.FrameModel();
+    const QModelIndex site = model->index(0, 0, model->index(0, 0));
+    frame.vtWorkspace->expand(site);
+    // The listing runs on the worker: until its answer is taken over, the placeholder.
+    ASSERT_EQ(model->rowCount(site), 1);
+    const QModelIndex placeholder = model->index(0, 0, site);
+    EXPECT_EQ(frame.ItemAt(placeholder), LoadingItem());
+    emit frame.vtWorkspace->doubleClicked(placeholder);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return model->rowCount(site) == 1 && model->index(0, 0, site).data() == "index.php";
+    }));
+    frame.vtWorkspace->setCurrentIndex(model->index(0, 0, site));
+    emit frame.vtWorkspace->doubleClicked(model->index(0, 0, site));
+    EXPECT_EQ(opened, QStringList({"index.php"}));
+    EXPECT_EQ(shown, 1);
+    TFrmTaskQueueDialog::ShowTasks = showTasks;
+    frame.CloseProject();
 }

@@ -20,6 +20,7 @@
 #include "remotefs/fsremotepaths.h"
 #include "remotefs/fsvirtualitem.h"
 #include "remotefs/ui/frmftpproperties.h"
+#include "remotefs/ui/frmtaskqueuedialog.h"
 #include "remotefs/ui/fsitemmodel.h"
 #include "remotefs/ui/permissiondialog.h"
 
@@ -161,8 +162,14 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
         requeueIcon(vtWorkspace, index);
     });
     connect(vtWorkspace, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (FSSupports<TFSFileItem>(m_model->GetItem(m_filterModel->mapToSource(index))))
+        const IFSBaseItem item = m_model->GetItem(m_filterModel->mapToSource(index));
+        // A folder still being listed: the task list shows how far its listing is.
+        if (item && item == LoadingItem()) {
+            if (TFrmTaskQueueDialog::ShowTasks)
+                TFrmTaskQueueDialog::ShowTasks();
+        } else if (FSSupports<TFSFileItem>(item)) {
             acOpen->trigger();
+        }
     });
 
     // Defaults that ask the user; tests put their own answers in.
