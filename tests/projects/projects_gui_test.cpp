@@ -1594,7 +1594,8 @@ TEST_F(ProjectsWindow, SplitFileListIsKeptInTheProject)
     EXPECT_GE(written.Attribute("splitHeight").toInt(&ok), 80);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(written.Columns().startsWith("sort(")) << written.Columns().toStdString();
-    EXPECT_TRUE(written.Columns().contains(";order(0);size(")) << written.Columns().toStdString();
+    EXPECT_TRUE(written.Columns().contains(";order(0,1,2,3,4,5,6);size("))
+        << written.Columns().toStdString();
 
     // B stores neither: the panel stays split.
     projectItem("B")->trigger();
@@ -1767,5 +1768,67 @@ TEST(WorkspacePlaceholder, DoubleClickShowsTheTaskList)
     EXPECT_EQ(opened, QStringList({"index.php"}));
     EXPECT_EQ(shown, 1);
     TFrmTaskQueueDialog::ShowTasks = showTasks;
+    frame.CloseProject();
+}
+
+// The columns after the name: size in B, KB, MB; the type from the extension
+// ("-" for a name that is only one); local items show attributes, remote ones
+// permission and owner, switched once.
+TEST(WorkspaceCells, SizeTypeAndTheRemoteColumns)
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath("site");
+    struct
+    {
+        const char *name;
+        qint64 size;
+        const char *sizeText;
+        const char *type;
+    } const cases[] = {
+        {"small.txt", 1023, "1023 B", "TXT"}, {"one.k", 1024, "1.00 KB", "K"},
+        {"big.bin", 1048576, "1.00 MB", "BIN"}, {".htaccess", 3, "3 B", "-"},
+        {"README", 0, "0 B", ""},               {"index.php", 6, "6 B", "PHP"},
+    };
+    for (const auto &c : cases)
+        writeFile(site + "/" + c.name, QByteArray(c.size, 'x'));
+    QDir().mkpath(site + "/sub");
+    TfrmProjectWorkspace frame;
+    const IFSVirtualItem root = TFSVirtualItem::New("Site");
+    root->Add(TFSLocalDirectoryItem::GetItem(site, 2));
+    frame.SetRootItem(root, nullptr);
+    QAbstractItemModel *model = frame.FrameModel();
+    const QModelIndex folder = model->index(0, 0, model->index(0, 0));
+    frame.vtWorkspace->expand(folder);
+    ASSERT_TRUE(testsupport::waitFor([&] { return model->rowCount(folder) == 7; }));
+    EXPECT_EQ(model->columnCount(folder), 7);
+    auto cell = [&](const QString &name, int column) {
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            if (model->index(row, 0, folder).data().toString() == name)
+                return model->index(row, column, folder).data().toString();
+        return QStringLiteral("(none)");
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(cell(c.name, 1), c.sizeText) << c.name;
+        EXPECT_EQ(cell(c.name, 2), c.type) << c.name;
+        EXPECT_FALSE(cell(c.name, 3).isEmpty()) << c.name;
+        EXPECT_EQ(cell(c.name, 5), "") << c.name;
+    }
+    EXPECT_EQ(cell("sub", 1), "");
+    EXPECT_EQ(cell("sub", 2), "");
+
+    QHeaderView *header = frame.vtWorkspace->header();
+    auto hidden = [&] {
+        QString text;
+        for (int column = 0; column < header->count(); ++column)
+            text += header->isSectionHidden(column) ? '-' : '+';
+        return text;
+    };
+    EXPECT_EQ(hidden(), "+++++--");
+    frame.UseRemoteColumns();
+    EXPECT_EQ(hidden(), "++++-++");
+    // Once per frame: a second call leaves what the user changed since.
+    header->showSection(4);
+    frame.UseRemoteColumns();
+    EXPECT_EQ(hidden(), "+++++++");
     frame.CloseProject();
 }

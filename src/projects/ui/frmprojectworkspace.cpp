@@ -85,6 +85,9 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     layout->addWidget(barTop);
 
     m_model = new TFSItemModel(this);
+    m_model->SetColumns({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"),
+                         QStringLiteral("Date"), QStringLiteral("Attributes"),
+                         QStringLiteral("Permission"), QStringLiteral("Owner / Group")});
     m_filterModel = new TWorkspaceFilterModel(m_model, this);
     m_model->SetInternalActionHandler([this](const IFSAction &action) {
         if (OnInternalAction)
@@ -100,6 +103,8 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     vtWorkspace->setDropIndicatorShown(true);
     vtWorkspace->setContextMenuPolicy(Qt::DefaultContextMenu);
     vtWorkspace->header()->setStretchLastSection(true);
+    vtWorkspace->header()->setSectionsMovable(true);
+    applyColumns(vtWorkspace);
     vtWorkspace->installEventFilter(this);
     vtWorkspace->viewport()->installEventFilter(this);
     m_activeView = vtWorkspace;
@@ -597,6 +602,7 @@ void TfrmProjectWorkspace::setListModel(QAbstractItemModel *model)
     vtFileList->setModel(model);
     if (old)
         old->deleteLater();
+    applyColumns(vtFileList);
     connect(vtFileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmProjectWorkspace::UpdateActions);
     connect(vtFileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -767,15 +773,20 @@ void TfrmProjectWorkspace::UseRemoteColumns()
     if (m_remoteColumnsUsed)
         return;
     m_remoteColumnsUsed = true;
-    // Attributes (4) give way to permission (5) and owner / group (6).
-    for (QTreeView *view : {vtWorkspace, vtFileList}) {
-        QHeaderView *header = view->header();
-        if (header->count() > 6) {
-            header->hideSection(4);
-            header->showSection(5);
-            header->showSection(6);
-        }
-    }
+    applyColumns(vtWorkspace);
+    applyColumns(vtFileList);
+}
+
+void TfrmProjectWorkspace::applyColumns(QTreeView *view)
+{
+    // Local items show their attributes (4); remote ones their permission (5) and
+    // owner / group (6).
+    QHeaderView *header = view->header();
+    if (header->count() <= 6)
+        return;
+    header->setSectionHidden(4, m_remoteColumnsUsed);
+    header->setSectionHidden(5, !m_remoteColumnsUsed);
+    header->setSectionHidden(6, !m_remoteColumnsUsed);
 }
 
 void TfrmProjectWorkspace::SetSingleSelection()

@@ -190,6 +190,8 @@ private:
     // The icon of the row's local item is asked for again (it may have changed
     // while the row was out of sight).
     void requeueIcon(const QTreeView *view, const QModelIndex &index);
+    // The remote or the local columns of a view.
+    void applyColumns(QTreeView *view);
 
     TWorkspaceFilterModel *proxyOf(const QTreeView *view) const;
     QModelIndex currentIndex() const;

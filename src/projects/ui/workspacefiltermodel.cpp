@@ -5,6 +5,8 @@
 #include "remotefs/fsbaseitem.h"
 #include "remotefs/fsdirectoryitem.h"
 #include "remotefs/fsfilebase.h"
+#include "remotefs/fsfileitem.h"
+#include "remotefs/fsftpfilebase.h"
 #include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fslocalfileitem.h"
 #include "remotefs/fsvirtualitem.h"
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QIcon>
+#include <QLocale>
 #include <QMimeData>
 #include <QUrl>
 
@@ -111,8 +114,68 @@ bool TWorkspaceFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &s
     return m_filter->MatchFile(item->GetName(), TProjectFilterClass::UseProject);
 }
 
+QString TWorkspaceFilterModel::CellText(const IFSBaseItem &item, int column)
+{
+    const auto file = FSSupports<TFSFileBase>(item);
+    if (!file)
+        return {};
+    const auto *remote = dynamic_cast<const TFSFtpFileBase *>(item.get());
+    const bool isFile = bool(FSSupports<TFSFileItem>(item));
+    switch (column) {
+    case 1: {
+        const qint64 size = isFile ? FSSupports<TFSFileItem>(item)->GetSize() : -1;
+        if (size < 0)
+            return {};
+        if (size < 1024)
+            return QStringLiteral("%1 B").arg(size);
+        if (size <= 1048575)
+            return QStringLiteral("%1 KB").arg(double(size) / 1024, 0, 'f', 2);
+        if (size <= 1073741823)
+            return QStringLiteral("%1 MB").arg(double(size) / 1048576, 0, 'f', 2);
+        return QStringLiteral("%1 GB").arg(double(size) / 1073741824, 0, 'f', 2);
+    }
+    case 2: {
+        if (!isFile)
+            return {};
+        const QString name = item->GetName();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot < 0)
+            return {};
+        // ".htaccess": a name that is nothing but an extension.
+        if (dot == 0)
+            return QStringLiteral("-");
+        return name.mid(dot + 1).toUpper();
+    }
+    case 3: {
+        const QDateTime date = file->GetDate();
+        if (!date.isValid() || date.toMSecsSinceEpoch() == 0)
+            return {};
+        const QLocale locale;
+        return locale.toString(date.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+               locale.toString(date.time(), QLocale::LongFormat);
+    }
+    case 4:
+        return file->GetAttributesText();
+    case 5:
+        if (remote && remote->HasPermissions())
+            return QString::fromLatin1(TFSFtpFileBase::PermissionsToText(remote->GetPermissions()));
+        return {};
+    case 6:
+        if (remote && remote->HasPermissions())
+            return QStringLiteral("%1 / %2").arg(QString::fromUtf8(remote->GetOwner()),
+                                                 QString::fromUtf8(remote->GetGroup()));
+        return {};
+    default:
+        return {};
+    }
+}
+
 QVariant TWorkspaceFilterModel::data(const QModelIndex &index, int role) const
 {
+    if (index.column() > 0 && role == Qt::DisplayRole)
+        return CellText(m_source->GetItem(mapToSource(index)), index.column());
+    if (index.column() == 1 && role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DecorationRole || index.column() != 0 || !m_loader)
         return QSortFilterProxyModel::data(index, role);
     const IFSBaseItem item = m_source->GetItem(mapToSource(index));

@@ -32,6 +32,9 @@ public:
     // virtual folders by name alone. Without a loader rows have no icon.
     void SetImageLoader(TShellImageLoader *loader) { m_loader = loader; }
     QVariant data(const QModelIndex &index, int role) const override;
+    // The text of a column after the name: 1 size, 2 type (the extension), 3 date,
+    // 4 attributes, 5 permission and 6 owner / group of a remote item.
+    static QString CellText(const IFSBaseItem &item, int column);
 
     // Rows dragged from one workspace view (any frame's) to another are dropped as
     // one batch of the target: each item is copied, moved or linked by the target.

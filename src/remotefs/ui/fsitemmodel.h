@@ -27,6 +27,9 @@ public:
     IFSBaseItem GetItem(const QModelIndex &index) const;
     // Every index showing item (an item may be shown under several parents).
     QModelIndexList IndexesOf(const IFSBaseItem &item) const;
+    // The columns by their captions (the name alone unless set); the texts of all
+    // but the first are the owner's (a proxy model above this one).
+    void SetColumns(const QStringList &captions);
 
     // Text of a top-level remote folder: "Name (path)", or the address without a name.
     // Accounts of one server share a connection, so the account's own settings decide.
@@ -82,4 +85,5 @@ private:
     QCollator m_collator;
     TFSActionHandler m_globalHandler;
     std::function<void(const IFSAction &)> m_internalAction;
+    QStringList m_columns{QStringLiteral("Name")};
 };
