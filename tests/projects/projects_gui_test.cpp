@@ -1832,3 +1832,57 @@ TEST(WorkspaceCells, SizeTypeAndTheRemoteColumns)
     EXPECT_EQ(hidden(), "+++++++");
     frame.CloseProject();
 }
+
+// Files dragged out of a linked folder onto a place in a virtual folder are
+// linked there in the order they were selected; rows dragged between virtual
+// folders with Shift move.
+TEST(WorkspaceDrags, DroppedAtAPlaceInSelectionOrder)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"a.php", "b.php", "c.php"})
+        writeFile(dir.filePath(QStringLiteral("site/") + name), "<?php\n");
+    TfrmProjectWorkspace frame;
+    QList<IFSAction> started;
+    frame.OnAction = [&started](const IFSAction &action) { started << action; };
+    const IFSVirtualItem root = TFSVirtualItem::New("Site");
+    const IFSVirtualItem first = root->AddVirtualItem("First");
+    const IFSVirtualItem last = root->AddVirtualItem("Last");
+    root->Add(TFSLocalDirectoryItem::GetItem(dir.filePath("site"), 2));
+    frame.SetRootItem(root, nullptr);
+    QAbstractItemModel *model = frame.FrameModel();
+    const QModelIndex top = model->index(0, 0);
+    const QModelIndex site = model->index(2, 0, top);
+    frame.vtWorkspace->expand(site);
+    ASSERT_TRUE(testsupport::waitFor([&] { return model->rowCount(site) == 3; }));
+    auto names = [](const IFSVirtualItem &folder) {
+        QStringList texts;
+        for (const IFSBaseItem &child : folder->GetChildren())
+            texts << child->GetName();
+        return texts;
+    };
+
+    // Selected c, a, b; dropped between First and Last.
+    std::unique_ptr<QMimeData> files(model->mimeData(
+        {model->index(2, 0, site), model->index(0, 0, site), model->index(1, 0, site)}));
+    ASSERT_NE(files, nullptr);
+    EXPECT_FALSE(model->canDropMimeData(files.get(), Qt::CopyAction, -1, -1,
+                                        model->index(0, 0, site))); // onto a file
+    ASSERT_TRUE(model->canDropMimeData(files.get(), Qt::CopyAction, 1, 0, top));
+    ASSERT_TRUE(model->dropMimeData(files.get(), Qt::CopyAction, 1, 0, top));
+    EXPECT_EQ(started.size(), 3);
+    ASSERT_TRUE(testsupport::waitFor([&] { return root->GetCount() == 6; }));
+    EXPECT_EQ(names(root), QStringList({"First", "c.php", "a.php", "b.php", "Last", "site"}));
+    EXPECT_TRUE(QFile::exists(dir.filePath("site/a.php"))); // linked, not moved
+
+    // From one virtual folder into another, moved: gone from the first.
+    const QModelIndex cRow = model->index(1, 0, top);
+    ASSERT_EQ(cRow.data().toString(), "c.php");
+    std::unique_ptr<QMimeData> link(model->mimeData({cRow}));
+    const QModelIndex lastRow = model->index(4, 0, top);
+    ASSERT_EQ(lastRow.data().toString(), "Last");
+    ASSERT_TRUE(model->dropMimeData(link.get(), Qt::MoveAction, -1, -1, lastRow));
+    ASSERT_TRUE(testsupport::waitFor([&] { return names(last) == QStringList({"c.php"}); }));
+    EXPECT_EQ(names(root), QStringList({"First", "a.php", "b.php", "Last", "site"}));
+    EXPECT_TRUE(names(first).isEmpty());
+    frame.CloseProject();
+}
