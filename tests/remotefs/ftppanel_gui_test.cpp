@@ -1,6 +1,8 @@
 #include "app/ui/mainform.h"
 #include "base/passwordcipher.h"
 #include "base/programfolders.h"
+#include "base/settingsstore.h"
+#include "projects/api/iworkspaceframe.h"
 #include "projects/ui/frmprojectworkspace.h"
 #include "projects/ui/registerprojectspart.h"
 #include "remotefs/fsftpaccounts.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -208,6 +211,39 @@ TEST_F(FtpPanelWindow, PanelAndBrowserShowTheWorkspaceFrame)
     EXPECT_EQ(browser.Tree()->selectionMode(), QAbstractItemView::SingleSelection);
     ASSERT_EQ(browser.Model()->rowCount(), 1);
     EXPECT_TRUE(browser.findChild<QPushButton *>("acOK")->isEnabled());
+}
+
+// The panel's column layout and its split file list are kept in the settings
+// and come back with the next window.
+TEST_F(FtpPanelWindow, ColumnsAndSplitAreKeptInTheSettings)
+{
+    form->show();
+    QHeaderView *header = panel->Tree()->header();
+    header->moveSection(header->visualIndex(2), 0);
+    header->resizeSection(0, 234);
+    QAction *split = panel->Frame()->FrameAction("acSplitFileList");
+    ASSERT_NE(split, nullptr);
+    split->trigger();
+    ASSERT_TRUE(panel->Frame()->SplitFileList());
+    const QString layout = panel->Frame()->ColumnLayout();
+    EXPECT_TRUE(layout.contains("order(2,0,1,3,4,5,6);size(234,")) << layout.toStdString();
+    EXPECT_EQ(form->Settings().value(Settings::FTPColumns), layout);
+    EXPECT_TRUE(form->Settings().value(Settings::FtpSplitView));
+
+    form->close();
+    form.reset();
+    form = std::make_unique<TMainForm>(dir.path());
+    RegisterRemoteFsPart(*form);
+    RegisterProjectsPart(*form);
+    form->Create({});
+    form->show();
+    auto *again = qobject_cast<TFtpPanel *>(
+        form->findChild<QDockWidget *>("frmDockFTP_1")->widget());
+    ASSERT_TRUE(again && again->Frame());
+    EXPECT_TRUE(again->Frame()->SplitFileList());
+    EXPECT_EQ(again->Tree()->header()->logicalIndex(0), 2);
+    EXPECT_EQ(again->Tree()->header()->sectionSize(0), 234);
+    EXPECT_TRUE(again->Frame()->ColumnLayout().contains("order(2,0,1,3,4,5,6);size(234,"));
 }
 
 // Tools > "FTP...", File > FTP and the toolbar's "FTP/SFTP" open the FTP

@@ -45,6 +45,18 @@ public:
     virtual TItem ItemAt(const QModelIndex &index) const = 0;
     virtual TItem FocusedItem() const = 0;
 
+    // The tree's column layout as text ("sort(0,0);order(0,1);size(200,80);"),
+    // applied to the file list too.
+    virtual QString ColumnLayout() const = 0;
+    virtual void SetColumnLayout(const QString &text) = 0;
+    // The file list split off below the tree, and its height.
+    virtual bool SplitFileList() const = 0;
+    virtual void SetSplitFileList(bool split) = 0;
+    virtual int FileListHeight() const = 0;
+    virtual void SetFileListHeight(int height) = 0;
+    // Told when the user changes the columns, the split or the list's height.
+    virtual void SetLayoutChangedHandler(std::function<void()> changed) = 0;
+
     // The owner's work: opening the selected files ("Open" stays disabled
     // without), showing the progress of started actions and of those the tree
     // starts itself (a listing), a file the frame created.

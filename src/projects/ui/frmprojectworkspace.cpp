@@ -105,6 +105,14 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     vtWorkspace->header()->setStretchLastSection(true);
     vtWorkspace->header()->setSectionsMovable(true);
     applyColumns(vtWorkspace);
+    // The owner keeps the layout (the FTP panel's in the settings).
+    auto layoutChanged = [this] {
+        if (m_layoutChanged)
+            m_layoutChanged();
+    };
+    connect(vtWorkspace->header(), &QHeaderView::sectionResized, this, layoutChanged);
+    connect(vtWorkspace->header(), &QHeaderView::sectionMoved, this, layoutChanged);
+    connect(vtWorkspace->header(), &QHeaderView::sortIndicatorChanged, this, layoutChanged);
     vtWorkspace->installEventFilter(this);
     vtWorkspace->viewport()->installEventFilter(this);
     m_activeView = vtWorkspace;
@@ -144,6 +152,7 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     splitterFileList->addWidget(vtFileList);
     vtFileList->setMinimumHeight(80);
     layout->addWidget(splitterFileList);
+    connect(splitterFileList, &QSplitter::splitterMoved, this, layoutChanged);
     connect(vtFileList, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
         SetActiveView(vtFileList);
         if (FSSupports<TFSFileItem>(m_model->GetItem(m_listModel->mapToSource(index))))
@@ -405,7 +414,11 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     acSplitFileList =
         addAction(QStringLiteral("acSplitFileList"), QStringLiteral("Split file list"));
     acSplitFileList->setCheckable(true);
-    connect(acSplitFileList, &QAction::toggled, this, &TfrmProjectWorkspace::SetSplitFileList);
+    connect(acSplitFileList, &QAction::toggled, this, [this](bool split) {
+        SetSplitFileList(split);
+        if (m_layoutChanged)
+            m_layoutChanged();
+    });
 
     barTop->addAction(acNew);
     barTop->addAction(acReload);
@@ -502,9 +515,7 @@ void TfrmProjectWorkspace::LoadProject(TXMLProjectType *project)
     }
     CloseProject();
     const TXMLWorkspaceType workspace = project->Workspace();
-    // The layout reaches the file list too.
-    TreeLayout::Set(workspace.Columns(), vtWorkspace);
-    TreeLayout::Set(workspace.Columns(), vtFileList);
+    SetColumnLayout(workspace.Columns());
     // Both are optional: without them the panel keeps its own state.
     bool ok = false;
     if (workspace.HasAttribute(QStringLiteral("splitHeight"))) {
@@ -753,6 +764,18 @@ void TfrmProjectWorkspace::UpdateActions()
     acUploadActiveDocument->setEnabled(
         acUpload->isEnabled() && isRemote(focused) && FSSupports<TFSDirectoryItem>(focused) &&
         OnUploadActiveDocument && CanUploadActiveDocument && CanUploadActiveDocument());
+}
+
+QString TfrmProjectWorkspace::ColumnLayout() const
+{
+    return TreeLayout::Get(vtWorkspace);
+}
+
+void TfrmProjectWorkspace::SetColumnLayout(const QString &text)
+{
+    // The layout reaches the file list too.
+    TreeLayout::Set(text, vtWorkspace);
+    TreeLayout::Set(text, vtFileList);
 }
 
 QAbstractItemModel *TfrmProjectWorkspace::FrameModel() const

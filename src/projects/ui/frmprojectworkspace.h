@@ -49,10 +49,10 @@ public:
 
     // The separate file list below the tree: it shows the files of the folder
     // focused in the tree, which then shows folders only below real folders.
-    bool SplitFileList() const { return m_split; }
-    void SetSplitFileList(bool split);
-    int FileListHeight() const;
-    void SetFileListHeight(int height);
+    bool SplitFileList() const override { return m_split; }
+    void SetSplitFileList(bool split) override;
+    int FileListHeight() const override;
+    void SetFileListHeight(int height) override;
     // The view the user last worked in; the actions work on its selection.
     QTreeView *ActiveView() const { return m_activeView; }
     void SetActiveView(QTreeView *view);
@@ -76,6 +76,12 @@ public:
     QModelIndex AddTopItem(const IFSBaseItem &item, const QString &caption) override;
     void ClearItems() override;
     IFSBaseItem ItemAt(const QModelIndex &index) const override;
+    QString ColumnLayout() const override;
+    void SetColumnLayout(const QString &text) override;
+    void SetLayoutChangedHandler(std::function<void()> changed) override
+    {
+        m_layoutChanged = std::move(changed);
+    }
     void SetOpenHandler(std::function<void(const QList<IFSBaseItem> &)> open) override
     {
         OnOpen = std::move(open);
@@ -205,6 +211,7 @@ private:
     QTreeView *m_activeView = nullptr;
     bool m_split = false;
     bool m_remoteColumnsUsed = false;
+    std::function<void()> m_layoutChanged;
     // The icon loader the frame's rows ask (the shared one when the frame was made).
     QPointer<TShellImageLoader> m_loader;
     int m_splitHeight = 120;

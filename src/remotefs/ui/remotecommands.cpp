@@ -3,6 +3,7 @@
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "base/programfolders.h"
+#include "base/settingsstore.h"
 #include "projects/api/iprojectservices.h"
 #include "projects/api/iworkspaceframe.h"
 #include "remotefs/fsaction.h"
@@ -76,8 +77,15 @@ TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
         };
     });
     host.AddStepHandler(TMainFormStep::ShowPanels, [this] {
-        if (m_panel)
-            m_panel->LoadFtpConnections();
+        if (!m_panel)
+            return;
+        restorePanelLayout();
+        m_panel->LoadFtpConnections();
+    });
+    // The settings go before the panel's views: they stop following them first.
+    host.AddStepHandler(TMainFormStep::DestroyTrees, [this] {
+        if (m_panel && m_panel->Frame())
+            m_panel->Frame()->SetLayoutChangedHandler({});
     });
 
     auto manage = [this] { ManageConnections(); };
@@ -113,6 +121,23 @@ TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
     QAction *button = host.AddAction({}, QStringLiteral("btn_toolbar_ftp"),
                                      QStringLiteral("FTP/SFTP"), {}, manage);
     host.AddToolbarButton(QStringLiteral("ToolbarStandard"), button);
+}
+
+void TRemoteCommands::restorePanelLayout()
+{
+    IWorkspaceFrame *frame = m_panel->Frame();
+    if (!frame)
+        return;
+    // The panel's columns and split list are kept in the settings whenever they change.
+    TSettingsStore &store = m_host.Settings();
+    frame->SetColumnLayout(store.value(Settings::FTPColumns));
+    frame->SetFileListHeight(store.value(Settings::FtpSplitHeight));
+    frame->SetSplitFileList(store.value(Settings::FtpSplitView));
+    frame->SetLayoutChangedHandler([frame, &store] {
+        store.setValue(Settings::FTPColumns, frame->ColumnLayout());
+        store.setValue(Settings::FtpSplitView, frame->SplitFileList());
+        store.setValue(Settings::FtpSplitHeight, frame->FileListHeight());
+    });
 }
 
 void TRemoteCommands::ManageConnections()

@@ -41,6 +41,9 @@ public:
     std::function<void(const IFSAction &)> OnActionStarted;
 
 private:
+    // The FTP panel's columns and file list as the settings keep them.
+    void restorePanelLayout();
+
     IMainWindowHost &m_host;
     QPointer<TFtpPanel> m_panel;
     QPointer<QDockWidget> m_dock;
