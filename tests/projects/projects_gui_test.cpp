@@ -1816,6 +1816,30 @@ TEST(WorkspaceCells, SizeTypeAndTheRemoteColumns)
     EXPECT_EQ(cell("sub", 1), "");
     EXPECT_EQ(cell("sub", 2), "");
 
+    // A column sorts files by it (size as a number, the type as text), folders first
+    // in both directions.
+    auto order = [&] {
+        QStringList names;
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            names << model->index(row, 0, folder).data().toString();
+        return names.join(',');
+    };
+    const struct
+    {
+        int column;
+        Qt::SortOrder direction;
+        const char *rows;
+    } sorts[] = {
+        {1, Qt::AscendingOrder, "sub,README,.htaccess,index.php,small.txt,one.k,big.bin"},
+        {1, Qt::DescendingOrder, "sub,big.bin,one.k,small.txt,index.php,.htaccess,README"},
+        {2, Qt::AscendingOrder, "sub,README,.htaccess,big.bin,one.k,index.php,small.txt"},
+    };
+    for (const auto &s : sorts) {
+        frame.vtWorkspace->sortByColumn(s.column, s.direction);
+        EXPECT_EQ(order(), s.rows) << s.column;
+    }
+    frame.vtWorkspace->sortByColumn(0, Qt::AscendingOrder);
+
     QHeaderView *header = frame.vtWorkspace->header();
     auto hidden = [&] {
         QString text;

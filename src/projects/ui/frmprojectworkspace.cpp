@@ -88,6 +88,7 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     m_model->SetColumns({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"),
                          QStringLiteral("Date"), QStringLiteral("Attributes"),
                          QStringLiteral("Permission"), QStringLiteral("Owner / Group")});
+    m_model->SetColumnCompare(&TWorkspaceFilterModel::CompareCells);
     m_filterModel = new TWorkspaceFilterModel(m_model, this);
     m_model->SetInternalActionHandler([this](const IFSAction &action) {
         if (OnInternalAction)
@@ -104,6 +105,9 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     vtWorkspace->setContextMenuPolicy(Qt::DefaultContextMenu);
     vtWorkspace->header()->setStretchLastSection(true);
     vtWorkspace->header()->setSectionsMovable(true);
+    // A header click sorts by that column (flipping the direction on the sort column).
+    vtWorkspace->header()->setSortIndicator(0, Qt::AscendingOrder);
+    vtWorkspace->setSortingEnabled(true);
     applyColumns(vtWorkspace);
     // The owner keeps the layout (the FTP panel's in the settings).
     auto layoutChanged = [this] {

@@ -13,6 +13,7 @@
 #include "remotefs/ui/fsitemmodel.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHash>
 #include <QIcon>
 #include <QLocale>
@@ -168,6 +169,30 @@ QString TWorkspaceFilterModel::CellText(const IFSBaseItem &item, int column)
     default:
         return {};
     }
+}
+
+int TWorkspaceFilterModel::CompareCells(const IFSBaseItem &a, const IFSBaseItem &b, int column)
+{
+    auto three = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+    switch (column) {
+    case 1: {
+        const auto fileA = FSSupports<TFSFileItem>(a);
+        const auto fileB = FSSupports<TFSFileItem>(b);
+        return fileA && fileB ? three(fileA->GetSize(), fileB->GetSize()) : 0;
+    }
+    case 3: {
+        const auto fileA = FSSupports<TFSFileBase>(a);
+        const auto fileB = FSSupports<TFSFileBase>(b);
+        return fileA && fileB ? three(fileA->GetDate(), fileB->GetDate()) : 0;
+    }
+    default:
+        return CellText(a, column).compare(CellText(b, column), Qt::CaseSensitive);
+    }
+}
+
+void TWorkspaceFilterModel::sort(int column, Qt::SortOrder order)
+{
+    m_source->sort(column, order);
 }
 
 QVariant TWorkspaceFilterModel::data(const QModelIndex &index, int role) const

@@ -35,6 +35,11 @@ public:
     // The text of a column after the name: 1 size, 2 type (the extension), 3 date,
     // 4 attributes, 5 permission and 6 owner / group of a remote item.
     static QString CellText(const IFSBaseItem &item, int column);
+    // Two files or two folders by a column: 1 size, 3 date, the others by their text.
+    static int CompareCells(const IFSBaseItem &a, const IFSBaseItem &b, int column);
+    // The rows keep the source's order (placeholder first, folders first): sorting
+    // is the source's.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // Rows dragged from one workspace view (any frame's) to another are dropped as
     // one batch of the target: each item is copied, moved or linked by the target.

@@ -248,7 +248,9 @@ bool TFSItemModel::lessThan(const Node *parent, const IFSBaseItem &a, const IFSB
     const bool folderB = isFolder(b);
     if (folderA != folderB)
         return folderA;
-    const int c = m_collator.compare(a->GetName(), b->GetName());
+    int c = m_sortColumn > 0 && m_columnCompare ? m_columnCompare(a, b, m_sortColumn) : 0;
+    if (c == 0)
+        c = m_collator.compare(a->GetName(), b->GetName());
     return m_order == Qt::AscendingOrder ? c < 0 : c > 0;
 }
 
@@ -450,9 +452,10 @@ QVariant TFSItemModel::headerData(int section, Qt::Orientation orientation, int 
     return {};
 }
 
-void TFSItemModel::sort(int, Qt::SortOrder order)
+void TFSItemModel::sort(int column, Qt::SortOrder order)
 {
     m_order = order;
+    m_sortColumn = column >= 0 && column < m_columns.size() ? column : 0;
     std::vector<Node *> stack{m_root.get()};
     while (!stack.empty()) {
         Node *n = stack.back();
