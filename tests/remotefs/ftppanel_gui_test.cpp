@@ -164,6 +164,7 @@ TEST_F(FtpPanelWindow, PanelAndBrowserShowTheWorkspaceFrame)
     EXPECT_TRUE(panel->isAncestorOf(frame));
     EXPECT_TRUE(frame->RemoteColumnsUsed());
     EXPECT_EQ(panel->Tree(), frame->vtWorkspace);
+    EXPECT_EQ(frame->acSplitFileList->text(), "Split");
     // The projects panel keeps a frame of its own.
     auto *projectsDock = form->findChild<QDockWidget *>("frmDockProjects");
     ASSERT_NE(projectsDock, nullptr);

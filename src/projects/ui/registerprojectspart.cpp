@@ -97,6 +97,7 @@ void RegisterProjectsPart(IMainWindowHost &host)
     // "Upload file": the active document copied into a linked remote folder, by the
     // window's remote commands.
     panel->acUploadActiveDocument->setText(QStringLiteral("Upload file"));
+    panel->acSplitFileList->setText(QStringLiteral("Split"));
     panel->SetUploadActiveDocument(
         [&host] { return !host.ActiveDocumentName().isEmpty(); },
         [&host](const IFSBaseItem &folder) {

@@ -80,6 +80,8 @@ void TFtpPanel::SetFrame(IWorkspaceFrame *frame)
     widget->setObjectName(QStringLiteral("frmFtpWorkspace"));
     m_layout->addWidget(widget);
     frame->UseRemoteColumns();
+    if (QAction *split = frame->FrameAction(QStringLiteral("acSplitFileList")))
+        split->setText(QStringLiteral("Split"));
     frame->SetOpenHandler([this](const QList<IFSBaseItem> &files) {
         for (const IFSBaseItem &item : files)
             openFile(item);
