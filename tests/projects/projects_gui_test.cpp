@@ -1785,9 +1785,12 @@ TEST(WorkspaceCells, SizeTypeAndTheRemoteColumns)
         const char *sizeText;
         const char *type;
     } const cases[] = {
-        {"small.txt", 1023, "1023 B", "TXT"}, {"one.k", 1024, "1.00 KB", "K"},
-        {"big.bin", 1048576, "1.00 MB", "BIN"}, {".htaccess", 3, "3 B", "-"},
-        {"README", 0, "0 B", ""},               {"index.php", 6, "6 B", "PHP"},
+        {"small.txt", 1023, "1023 B", "TXT"},
+        {"one.k", 1024, "1.00 KB", "K"},
+        {"big.bin", 1048576, "1.00 MB", "BIN"},
+        {".htaccess", 3, "3 B", "-"},
+        {"README", 0, "0 B", ""},
+        {"index.php", 6, "6 B", "PHP"},
     };
     for (const auto &c : cases)
         writeFile(site + "/" + c.name, QByteArray(c.size, 'x'));

@@ -238,8 +238,8 @@ TEST_F(FtpPanelWindow, ColumnsAndSplitAreKeptInTheSettings)
     RegisterProjectsPart(*form);
     form->Create({});
     form->show();
-    auto *again = qobject_cast<TFtpPanel *>(
-        form->findChild<QDockWidget *>("frmDockFTP_1")->widget());
+    auto *again =
+        qobject_cast<TFtpPanel *>(form->findChild<QDockWidget *>("frmDockFTP_1")->widget());
     ASSERT_TRUE(again && again->Frame());
     EXPECT_TRUE(again->Frame()->SplitFileList());
     EXPECT_EQ(again->Tree()->header()->logicalIndex(0), 2);

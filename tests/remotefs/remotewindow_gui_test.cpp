@@ -333,8 +333,9 @@ TEST_F(RemoteWindow, UploadActiveDocumentFromThePanel)
     panel->LoadFtpConnections();
     const QModelIndex top = panel->Model()->index(0, 0);
     panel->Tree()->expand(top);
-    ASSERT_TRUE(waitLong([&] { return childTexts(top) == QStringList({"site", "notes.txt"}); }))
-        << childTexts(top).join(',').toStdString();
+    ASSERT_TRUE(waitLong([&] {
+        return childTexts(top) == QStringList({"site", "notes.txt"});
+    })) << childTexts(top).join(',').toStdString();
     QAction *importFrom = panel->findChild<QAction *>("acUpload");
     QAction *upload = panel->findChild<QAction *>("acUploadActiveDocument");
     ASSERT_TRUE(importFrom && importFrom->menu() && upload);
@@ -454,8 +455,9 @@ TEST_F(RemoteWindow, DragsBetweenTheWorkspaceAndThePanel)
             texts << wsModel->index(i, 0, localRow).data().toString();
         return texts;
     };
-    ASSERT_TRUE(waitLong([&] { return wsChildren() == QStringList({"a.txt", "b.txt"}); }))
-        << wsChildren().join(',').toStdString();
+    ASSERT_TRUE(waitLong([&] {
+        return wsChildren() == QStringList({"a.txt", "b.txt"});
+    })) << wsChildren().join(',').toStdString();
 
     panel->LoadFtpConnections();
     const QModelIndex top = panel->Model()->index(0, 0);

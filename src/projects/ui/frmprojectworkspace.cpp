@@ -359,8 +359,8 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     connect(importMenu, &QMenu::aboutToShow, this, [this, importMenu] {
         // Whether there is a document to upload changes outside the frame.
         UpdateActions();
-        fillMenu(importMenu, {acUploadLocalDir, acUploadLocalFile, acUploadFtpDir,
-                              acUploadFtpFile, acUploadActiveDocument});
+        fillMenu(importMenu, {acUploadLocalDir, acUploadLocalFile, acUploadFtpDir, acUploadFtpFile,
+                              acUploadActiveDocument});
     });
     acDownload = addAction(QStringLiteral("acDownload"), QStringLiteral("Export to ..."));
     auto *exportMenu = new QMenu(this);

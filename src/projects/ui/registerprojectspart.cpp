@@ -98,12 +98,12 @@ void RegisterProjectsPart(IMainWindowHost &host)
     // window's remote commands.
     panel->acUploadActiveDocument->setText(QStringLiteral("Upload file"));
     panel->acSplitFileList->setText(QStringLiteral("Split"));
-    panel->SetUploadActiveDocument(
-        [&host] { return !host.ActiveDocumentName().isEmpty(); },
-        [&host](const IFSBaseItem &folder) {
-            if (auto *remote = host.Window()->findChild<TRemoteCommands *>())
-                remote->UploadActiveDocumentInto(folder);
-        });
+    panel->SetUploadActiveDocument([&host] { return !host.ActiveDocumentName().isEmpty(); },
+                                   [&host](const IFSBaseItem &folder) {
+                                       if (auto *remote =
+                                               host.Window()->findChild<TRemoteCommands *>())
+                                           remote->UploadActiveDocumentInto(folder);
+                                   });
     commands->ProjectsDock =
         host.AddDockPanel(QStringLiteral("frmDockProjects"), QStringLiteral("Project"), panel);
     projects->FocusedLocalFolderOf = [view = QPointer<TfrmProjectWorkspace>(panel)] {

@@ -331,8 +331,8 @@ bool TWorkspaceFilterModel::dropMimeData(const QMimeData *data, Qt::DropAction a
     drop.Target->BeginBatch();
     try {
         for (qsizetype i = drag.Items.size() - 1; i >= 0; --i) {
-            IFSActionDragDrop started = drop.Target->DragDrop(drag.SourceParent, drag.Items[i], {},
-                                                              drop.Mode, drop.Index);
+            IFSActionDragDrop started =
+                drop.Target->DragDrop(drag.SourceParent, drag.Items[i], {}, drop.Mode, drop.Index);
             any |= bool(started);
             if (started && OnDropAction)
                 OnDropAction(started);

@@ -212,8 +212,7 @@ bool TRemoteCommands::UploadActiveDocument(const TFSFtpSettings &settings, const
     if (!CheckRemoteFile(settings, path))
         return false;
     IFSFileItem item = TFSFtpFileItem::GetItem(settings, path);
-    return item &&
-           m_host.SaveActiveDocumentTo(std::make_shared<TFSDocumentFile>(item), false);
+    return item && m_host.SaveActiveDocumentTo(std::make_shared<TFSDocumentFile>(item), false);
 }
 
 bool TRemoteCommands::UploadActiveDocumentInto(const IFSBaseItem &folder)
