@@ -40,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -506,6 +507,44 @@ TEST_F(RemoteWindow, DragsBetweenTheWorkspaceAndThePanel)
     std::unique_ptr<QMimeData> newer(wsModel->mimeData({wsModel->index(0, 0, localRow)}));
     EXPECT_FALSE(panel->Model()->canDropMimeData(toDisk.get(), Qt::CopyAction, -1, 0, in));
     workspace->CloseProject();
+}
+
+// "New ..." > "File" in the panel creates the file on the server and opens it
+// as a document; "Folder" creates a folder.
+TEST_F(RemoteWindow, NewFileInThePanelOpensIt)
+{
+    QTemporaryDir serverRoot;
+    const QString root = serverRoot.path();
+    QDir().mkpath(root + "/www");
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    peers::FtpServer server;
+    ASSERT_TRUE(server.start(root, "web", password)) << server.log().toStdString();
+    TFSFtpSettings account =
+        InitSettings("127.0.0.1", "web", password, server.port(), true, false, 0);
+    account.Name = "New";
+    writeAccount(account, "/www");
+    panel->LoadFtpConnections();
+    auto *frame = qobject_cast<TfrmProjectWorkspace *>(panel->Frame()->FrameWidget());
+    ASSERT_NE(frame, nullptr);
+    const QModelIndex top = panel->Model()->index(0, 0);
+    panel->Tree()->setCurrentIndex(top);
+    QStringList asked;
+    frame->AskName = [&asked](const QString &caption, const QString &, const QString &text) {
+        asked << caption + ":" + text;
+        return caption == "Create file" ? QStringLiteral("made.php") : QStringLiteral("sub");
+    };
+    ASSERT_TRUE(frame->acNewFile->isEnabled());
+    frame->acNewFile->trigger();
+    frame->acNewDir->trigger();
+    EXPECT_EQ(asked, QStringList({"Create file:Untitled.php", "Create folder:Untitled"}));
+    ASSERT_TRUE(waitLong([&] {
+        return form->ActiveDocument() &&
+               form->ActiveDocument()->GetDocumentPath().endsWith("/www/made.php");
+    }));
+    EXPECT_TRUE(form->ActiveDocument()->GetDocumentPath().startsWith("ftp://"));
+    EXPECT_TRUE(QFile::exists(root + "/www/made.php"));
+    ASSERT_TRUE(waitLong([&] { return QFileInfo(root + "/www/sub").isDir(); }));
+    ASSERT_TRUE(waitLong([&] { return TFSAction::GetQueuedActions().isEmpty(); }));
 }
 
 // The first SFTP contact asks in the window with the key's SHA-256
