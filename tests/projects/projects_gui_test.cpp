@@ -19,6 +19,7 @@
 #include "platform/ui/editorcontrol.h"
 #include "projects/projectbookmarks.h"
 #include "projects/projectsfile.h"
+#include "projects/shellimageloader.h"
 #include "projects/ui/frmeditproject.h"
 #include "projects/ui/frmprojectconfiguration.h"
 #include "projects/ui/frmprojecttodobug.h"
@@ -27,12 +28,17 @@
 #include "projects/ui/projectloaddialog.h"
 #include "projects/ui/projectservices.h"
 #include "projects/ui/registerprojectspart.h"
+#include "projects/ui/treelayout.h"
 #include "projects/ui/virtualtreestatemanager.h"
 #include "remotefs/fsaction.h"
+#include "remotefs/fsbaseitem.h"
+#include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fsftpfilebase.h"
+#include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fsremoteconnection.h"
 #include "remotefs/fsremotepaths.h"
 #include "remotefs/fsvirtualitem.h"
+#include "remotefs/ui/frmtaskqueuedialog.h"
 
 #include "tests/app/scriptedprompts.h"
 #include "tests/codeinsight/fakecodeinsightservices.h"
@@ -49,6 +55,7 @@
 #include <QDirIterator>
 #include <QDockWidget>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,6 +65,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -1586,7 +1594,8 @@ TEST_F(ProjectsWindow, SplitFileListIsKeptInTheProject)
     EXPECT_GE(written.Attribute("splitHeight").toInt(&ok), 80);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(written.Columns().startsWith("sort(")) << written.Columns().toStdString();
-    EXPECT_TRUE(written.Columns().contains(";order(0);size(")) << written.Columns().toStdString();
+    EXPECT_TRUE(written.Columns().contains(";order(0,1,2,3,4,5,6);size("))
+        << written.Columns().toStdString();
 
     // B stores neither: the panel stays split.
     projectItem("B")->trigger();
@@ -1633,4 +1642,274 @@ TEST_F(ProjectsWindowWithDebugger, LocalhostPreviewTakesTheProjectsServer)
     bar->btn_localhost->click();
     const QUrl url(bar->edURL->text());
     EXPECT_EQ(url.path(), "/a/one.php") << url.toString().toStdString();
+}
+
+// A row whose icon may have changed while out of sight asks the loader again:
+// a local folder expanded or collapsed, a local row focused. Remote rows and
+// virtual folders have no looked-up icon and ask nothing.
+TEST(WorkspaceIconRequeue, ExpandCollapseAndFocusAskAgain)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("site/sub"));
+    TShellImageLoader loader(false); // requests wait: the queue shows what was asked
+    TShellImageLoader *shared = TShellImageLoader::Shared();
+    TShellImageLoader::SetShared(&loader);
+    TfrmProjectWorkspace frame;
+    TShellImageLoader::SetShared(shared);
+    const IFSVirtualItem root = TFSVirtualItem::New("Site");
+    const IFSBaseItem site = TFSLocalDirectoryItem::GetItem(dir.filePath("site"), 2);
+    root->Add(site);
+    root->Add(TFSFtpDirectoryItem::GetItem(
+        InitSettings("127.0.0.1", "web", "pw", 1, true, false, 0), "/www"));
+    frame.SetRootItem(root, nullptr);
+    QAbstractItemModel *model = frame.FrameModel();
+    const QModelIndex top = model->index(0, 0);
+    const QModelIndex siteRow = model->index(0, 0, top);
+    const QModelIndex remoteRow = model->index(1, 0, top);
+    ASSERT_EQ(siteRow.data().toString(), "site");
+    // Painting makes the requests.
+    for (const QModelIndex &row : {top, siteRow, remoteRow})
+        row.data(Qt::DecorationRole);
+    ASSERT_GT(site->GetImageIndex(), 0);
+
+    struct
+    {
+        const char *step;
+        std::function<void()> run;
+        int asked;
+    } const cases[] = {
+        {"expand", [&] { frame.vtWorkspace->expand(siteRow); }, 1},
+        {"collapse", [&] { frame.vtWorkspace->collapse(siteRow); }, 1},
+        {"focus local", [&] { frame.vtWorkspace->setCurrentIndex(siteRow); }, 1},
+        {"focus remote", [&] { frame.vtWorkspace->setCurrentIndex(remoteRow); }, 0},
+        {"focus virtual", [&] { frame.vtWorkspace->setCurrentIndex(top); }, 0},
+    };
+    for (const auto &c : cases) {
+        loader.Clear();
+        c.run();
+        EXPECT_EQ(loader.QueueLength(), c.asked) << c.step;
+    }
+    frame.CloseProject();
+}
+
+// The column layout text: the sort column and direction, the column at each
+// place and each column's width; what does not fit the view is passed over.
+TEST(WorkspaceColumnLayout, TextIsAppliedAndWritten)
+{
+    auto makeView = [](QTreeView &view, QStandardItemModel &model) {
+        model.setColumnCount(3);
+        view.setModel(&model);
+        view.header()->setStretchLastSection(false);
+        view.header()->setDefaultSectionSize(100);
+        for (int column = 0; column < 3; ++column)
+            view.header()->resizeSection(column, 100);
+        view.header()->setSortIndicatorShown(true);
+        view.header()->setSortIndicator(0, Qt::AscendingOrder);
+    };
+    struct
+    {
+        const char *text;
+        const char *written;
+    } const cases[] = {
+        {"sort(1,1);order(1,0);size(150,90);", "sort(1,1);order(1,0,2);size(150,90,100);"},
+        {"sort(1);", "sort(0,0);order(0,1,2);size(100,100,100);"},
+        {"sort(x,1);size(40 50);", "sort(0,1);order(0,1,2);size(40,50,100);"},
+        {"order(7,2);size(a,60,70,80);foo(1);", "sort(0,0);order(0,2,1);size(100,60,70);"},
+        {"", "sort(0,0);order(0,1,2);size(100,100,100);"},
+    };
+    for (const auto &c : cases) {
+        QStandardItemModel model;
+        QTreeView view;
+        makeView(view, model);
+        TreeLayout::Set(c.text, &view);
+        EXPECT_EQ(TreeLayout::Get(&view), c.written) << c.text;
+        // Written and read back, the layout is the same.
+        QStandardItemModel againModel;
+        QTreeView again;
+        makeView(again, againModel);
+        TreeLayout::Set(TreeLayout::Get(&view), &again);
+        EXPECT_EQ(TreeLayout::Get(&again), c.written) << c.text;
+    }
+}
+
+// A double click on the placeholder of a folder still being listed shows the
+// task list; on a file it opens the file.
+TEST(WorkspacePlaceholder, DoubleClickShowsTheTaskList)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("site/index.php"), "<?php\n");
+    TfrmProjectWorkspace frame;
+    int shown = 0;
+    const std::function<void()> showTasks = TFrmTaskQueueDialog::ShowTasks;
+    TFrmTaskQueueDialog::ShowTasks = [&shown] { ++shown; };
+    QStringList opened;
+    frame.OnOpen = [&opened](const QList<IFSBaseItem> &files) {
+        for (const IFSBaseItem &file : files)
+            opened << file->GetName();
+    };
+    const IFSVirtualItem root = TFSVirtualItem::New("Site");
+    root->Add(TFSLocalDirectoryItem::GetItem(dir.filePath("site"), rmQueue));
+    frame.SetRootItem(root, nullptr);
+    QAbstractItemModel *model = frame.FrameModel();
+    const QModelIndex site = model->index(0, 0, model->index(0, 0));
+    frame.vtWorkspace->expand(site);
+    // The listing runs on the worker: until its answer is taken over, the placeholder.
+    ASSERT_EQ(model->rowCount(site), 1);
+    const QModelIndex placeholder = model->index(0, 0, site);
+    EXPECT_EQ(frame.ItemAt(placeholder), LoadingItem());
+    emit frame.vtWorkspace->doubleClicked(placeholder);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return model->rowCount(site) == 1 && model->index(0, 0, site).data() == "index.php";
+    }));
+    frame.vtWorkspace->setCurrentIndex(model->index(0, 0, site));
+    emit frame.vtWorkspace->doubleClicked(model->index(0, 0, site));
+    EXPECT_EQ(opened, QStringList({"index.php"}));
+    EXPECT_EQ(shown, 1);
+    TFrmTaskQueueDialog::ShowTasks = showTasks;
+    frame.CloseProject();
+}
+
+// The columns after the name: size in B, KB, MB; the type from the extension
+// ("-" for a name that is only one); local items show attributes, remote ones
+// permission and owner, switched once.
+TEST(WorkspaceCells, SizeTypeAndTheRemoteColumns)
+{
+    QTemporaryDir dir;
+    const QString site = dir.filePath("site");
+    struct
+    {
+        const char *name;
+        qint64 size;
+        const char *sizeText;
+        const char *type;
+    } const cases[] = {
+        {"small.txt", 1023, "1023 B", "TXT"},
+        {"one.k", 1024, "1.00 KB", "K"},
+        {"big.bin", 1048576, "1.00 MB", "BIN"},
+        {".htaccess", 3, "3 B", "-"},
+        {"README", 0, "0 B", ""},
+        {"index.php", 6, "6 B", "PHP"},
+    };
+    for (const auto &c : cases)
+        writeFile(site + "/" + c.name, QByteArray(c.size, 'x'));
+    QDir().mkpath(site + "/sub");
+    TfrmProjectWorkspace frame;
+    const IFSVirtualItem root = TFSVirtualItem::New("Site");
+    root->Add(TFSLocalDirectoryItem::GetItem(site, 2));
+    frame.SetRootItem(root, nullptr);
+    QAbstractItemModel *model = frame.FrameModel();
+    const QModelIndex folder = model->index(0, 0, model->index(0, 0));
+    frame.vtWorkspace->expand(folder);
+    ASSERT_TRUE(testsupport::waitFor([&] { return model->rowCount(folder) == 7; }));
+    EXPECT_EQ(model->columnCount(folder), 7);
+    auto cell = [&](const QString &name, int column) {
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            if (model->index(row, 0, folder).data().toString() == name)
+                return model->index(row, column, folder).data().toString();
+        return QStringLiteral("(none)");
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(cell(c.name, 1), c.sizeText) << c.name;
+        EXPECT_EQ(cell(c.name, 2), c.type) << c.name;
+        EXPECT_FALSE(cell(c.name, 3).isEmpty()) << c.name;
+        EXPECT_EQ(cell(c.name, 5), "") << c.name;
+    }
+    EXPECT_EQ(cell("sub", 1), "");
+    EXPECT_EQ(cell("sub", 2), "");
+
+    // A column sorts files by it (size as a number, the type as text), folders first
+    // in both directions.
+    auto order = [&] {
+        QStringList names;
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            names << model->index(row, 0, folder).data().toString();
+        return names.join(',');
+    };
+    const struct
+    {
+        int column;
+        Qt::SortOrder direction;
+        const char *rows;
+    } sorts[] = {
+        {1, Qt::AscendingOrder, "sub,README,.htaccess,index.php,small.txt,one.k,big.bin"},
+        {1, Qt::DescendingOrder, "sub,big.bin,one.k,small.txt,index.php,.htaccess,README"},
+        {2, Qt::AscendingOrder, "sub,README,.htaccess,big.bin,one.k,index.php,small.txt"},
+    };
+    for (const auto &s : sorts) {
+        frame.vtWorkspace->sortByColumn(s.column, s.direction);
+        EXPECT_EQ(order(), s.rows) << s.column;
+    }
+    frame.vtWorkspace->sortByColumn(0, Qt::AscendingOrder);
+
+    QHeaderView *header = frame.vtWorkspace->header();
+    auto hidden = [&] {
+        QString text;
+        for (int column = 0; column < header->count(); ++column)
+            text += header->isSectionHidden(column) ? '-' : '+';
+        return text;
+    };
+    EXPECT_EQ(hidden(), "+++++--");
+    frame.UseRemoteColumns();
+    EXPECT_EQ(hidden(), "++++-++");
+    // Once per frame: a second call leaves what the user changed since.
+    header->showSection(4);
+    frame.UseRemoteColumns();
+    EXPECT_EQ(hidden(), "+++++++");
+    frame.CloseProject();
+}
+
+// Files dragged out of a linked folder onto a place in a virtual folder are
+// linked there in the order they were selected; rows dragged between virtual
+// folders with Shift move.
+TEST(WorkspaceDrags, DroppedAtAPlaceInSelectionOrder)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"a.php", "b.php", "c.php"})
+        writeFile(dir.filePath(QStringLiteral("site/") + name), "<?php\n");
+    TfrmProjectWorkspace frame;
+    QList<IFSAction> started;
+    frame.OnAction = [&started](const IFSAction &action) { started << action; };
+    const IFSVirtualItem root = TFSVirtualItem::New("Site");
+    const IFSVirtualItem first = root->AddVirtualItem("First");
+    const IFSVirtualItem last = root->AddVirtualItem("Last");
+    root->Add(TFSLocalDirectoryItem::GetItem(dir.filePath("site"), 2));
+    frame.SetRootItem(root, nullptr);
+    QAbstractItemModel *model = frame.FrameModel();
+    const QModelIndex top = model->index(0, 0);
+    const QModelIndex site = model->index(2, 0, top);
+    frame.vtWorkspace->expand(site);
+    ASSERT_TRUE(testsupport::waitFor([&] { return model->rowCount(site) == 3; }));
+    auto names = [](const IFSVirtualItem &folder) {
+        QStringList texts;
+        for (const IFSBaseItem &child : folder->GetChildren())
+            texts << child->GetName();
+        return texts;
+    };
+
+    // Selected c, a, b; dropped between First and Last.
+    std::unique_ptr<QMimeData> files(model->mimeData(
+        {model->index(2, 0, site), model->index(0, 0, site), model->index(1, 0, site)}));
+    ASSERT_NE(files, nullptr);
+    EXPECT_FALSE(model->canDropMimeData(files.get(), Qt::CopyAction, -1, -1,
+                                        model->index(0, 0, site))); // onto a file
+    ASSERT_TRUE(model->canDropMimeData(files.get(), Qt::CopyAction, 1, 0, top));
+    ASSERT_TRUE(model->dropMimeData(files.get(), Qt::CopyAction, 1, 0, top));
+    EXPECT_EQ(started.size(), 3);
+    ASSERT_TRUE(testsupport::waitFor([&] { return root->GetCount() == 6; }));
+    EXPECT_EQ(names(root), QStringList({"First", "c.php", "a.php", "b.php", "Last", "site"}));
+    EXPECT_TRUE(QFile::exists(dir.filePath("site/a.php"))); // linked, not moved
+
+    // From one virtual folder into another, moved: gone from the first.
+    const QModelIndex cRow = model->index(1, 0, top);
+    ASSERT_EQ(cRow.data().toString(), "c.php");
+    std::unique_ptr<QMimeData> link(model->mimeData({cRow}));
+    const QModelIndex lastRow = model->index(4, 0, top);
+    ASSERT_EQ(lastRow.data().toString(), "Last");
+    ASSERT_TRUE(model->dropMimeData(link.get(), Qt::MoveAction, -1, -1, lastRow));
+    ASSERT_TRUE(testsupport::waitFor([&] { return names(last) == QStringList({"c.php"}); }));
+    EXPECT_EQ(names(root), QStringList({"First", "a.php", "b.php", "Last", "site"}));
+    EXPECT_TRUE(names(first).isEmpty());
+    frame.CloseProject();
 }

@@ -1,8 +1,13 @@
 #include "app/ui/mainform.h"
 #include "base/passwordcipher.h"
 #include "base/programfolders.h"
+#include "base/settingsstore.h"
+#include "projects/api/iworkspaceframe.h"
+#include "projects/ui/frmprojectworkspace.h"
+#include "projects/ui/registerprojectspart.h"
 #include "remotefs/fsftpaccounts.h"
 #include "remotefs/ui/dlgftpoverview.h"
+#include "remotefs/ui/frmftpbrowser.h"
 #include "remotefs/ui/fsitemmodel.h"
 #include "remotefs/ui/ftppanel.h"
 #include "remotefs/ui/registerremotefspart.h"
@@ -13,6 +18,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -91,6 +97,8 @@ protected:
         InstallPasswordCallbacks(nullptr);
         form = std::make_unique<TMainForm>(dir.path());
         RegisterRemoteFsPart(*form);
+        // The panel's tree is the projects' workspace frame.
+        RegisterProjectsPart(*form);
         form->Create({});
         settings = SettingsFolder;
         dock = form->findChild<QDockWidget *>("frmDockFTP_1");
@@ -144,6 +152,99 @@ TEST_F(FtpPanelWindow, AccountTreesAndTheConnectionMenu)
     QFile::remove(FtpAccountsFileName(settings));
     panel->LoadFtpConnections();
     EXPECT_EQ(panel->Model()->rowCount(), 0);
+}
+
+// The panel's tree and its commands are the projects' workspace frame, set up
+// for remote accounts; the FTP Browser gets a frame of its own, one row at a time.
+TEST_F(FtpPanelWindow, PanelAndBrowserShowTheWorkspaceFrame)
+{
+    ASSERT_NE(panel->Frame(), nullptr);
+    auto *frame = qobject_cast<TfrmProjectWorkspace *>(panel->Frame()->FrameWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(panel->isAncestorOf(frame));
+    EXPECT_TRUE(frame->RemoteColumnsUsed());
+    EXPECT_EQ(panel->Tree(), frame->vtWorkspace);
+    EXPECT_EQ(frame->acSplitFileList->text(), "Split");
+    // The projects panel keeps a frame of its own.
+    auto *projectsDock = form->findChild<QDockWidget *>("frmDockProjects");
+    ASSERT_NE(projectsDock, nullptr);
+    EXPECT_NE(projectsDock->widget(), frame);
+
+    // A closed port: the listings the test starts fail at once.
+    TFSFtpSettings site = account("Site", "127.0.0.1", 0);
+    site.Port = 1;
+    writeAccounts(settings, {site}, {"/www"});
+    panel->LoadFtpConnections();
+    ASSERT_EQ(visibleRoots(panel), QStringList({"Site (/www)"}));
+    panel->Tree()->setCurrentIndex(panel->Model()->index(0, 0));
+    EXPECT_EQ(panel->FocusedItem(), frame->FocusedItem());
+    // An account's folder: reload, new, import and permissions; no rename or delete
+    // of the account's root, no upload without a document.
+    struct
+    {
+        QAction *action;
+        bool enabled;
+    } const cases[] = {
+        {frame->acReload, true},
+        {frame->acNew, true},
+        {frame->acNewFile, true},
+        {frame->acUpload, true},
+        {frame->acCHMOD, true},
+        {frame->acRename, false},
+        {frame->acDelete, false},
+        {frame->acNewVirtualDirectory, false},
+        {frame->acUploadActiveDocument, false},
+        {frame->acOpen, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.action->isEnabled(), c.enabled) << c.action->objectName().toStdString();
+    EXPECT_EQ(frame->acReload->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(frame->acReload->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+
+    TFSFtpSettings browsed = account("", "127.0.0.1", 0);
+    browsed.Port = 1;
+    TFrmFtpBrowser browser(browsed, "/www", true, form.get());
+    ASSERT_NE(browser.Frame(), nullptr);
+    auto *browserFrame = qobject_cast<TfrmProjectWorkspace *>(browser.Frame()->FrameWidget());
+    ASSERT_NE(browserFrame, nullptr);
+    EXPECT_NE(browserFrame, frame);
+    EXPECT_TRUE(browserFrame->RemoteColumnsUsed());
+    EXPECT_EQ(browser.Tree()->selectionMode(), QAbstractItemView::SingleSelection);
+    ASSERT_EQ(browser.Model()->rowCount(), 1);
+    EXPECT_TRUE(browser.findChild<QPushButton *>("acOK")->isEnabled());
+}
+
+// The panel's column layout and its split file list are kept in the settings
+// and come back with the next window.
+TEST_F(FtpPanelWindow, ColumnsAndSplitAreKeptInTheSettings)
+{
+    form->show();
+    QHeaderView *header = panel->Tree()->header();
+    header->moveSection(header->visualIndex(2), 0);
+    header->resizeSection(0, 234);
+    QAction *split = panel->Frame()->FrameAction("acSplitFileList");
+    ASSERT_NE(split, nullptr);
+    split->trigger();
+    ASSERT_TRUE(panel->Frame()->SplitFileList());
+    const QString layout = panel->Frame()->ColumnLayout();
+    EXPECT_TRUE(layout.contains("order(2,0,1,3,4,5,6);size(234,")) << layout.toStdString();
+    EXPECT_EQ(form->Settings().value(Settings::FTPColumns), layout);
+    EXPECT_TRUE(form->Settings().value(Settings::FtpSplitView));
+
+    form->close();
+    form.reset();
+    form = std::make_unique<TMainForm>(dir.path());
+    RegisterRemoteFsPart(*form);
+    RegisterProjectsPart(*form);
+    form->Create({});
+    form->show();
+    auto *again =
+        qobject_cast<TFtpPanel *>(form->findChild<QDockWidget *>("frmDockFTP_1")->widget());
+    ASSERT_TRUE(again && again->Frame());
+    EXPECT_TRUE(again->Frame()->SplitFileList());
+    EXPECT_EQ(again->Tree()->header()->logicalIndex(0), 2);
+    EXPECT_EQ(again->Tree()->header()->sectionSize(0), 234);
+    EXPECT_TRUE(again->Frame()->ColumnLayout().contains("order(2,0,1,3,4,5,6);size(234,"));
 }
 
 // Tools > "FTP...", File > FTP and the toolbar's "FTP/SFTP" open the FTP

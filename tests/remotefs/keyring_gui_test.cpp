@@ -6,6 +6,7 @@
 #include "base/passwordcipher.h"
 #include "base/programfolders.h"
 #include "remotefs/fsaction.h"
+#include "projects/ui/registerprojectspart.h"
 #include "remotefs/fsftpaccounts.h"
 #include "remotefs/fsftpconnectionsftp.h"
 #include "remotefs/fsftpdirectoryitem.h"
@@ -61,6 +62,8 @@ protected:
         InstallPasswordCallbacks(nullptr);
         form = std::make_unique<TMainForm>(dir.path());
         RegisterRemoteFsPart(*form);
+        // The panel's tree is the projects' workspace frame.
+        RegisterProjectsPart(*form);
         form->Create({});
         auto *dock = form->findChild<QDockWidget *>("frmDockFTP_1");
         ASSERT_NE(dock, nullptr);

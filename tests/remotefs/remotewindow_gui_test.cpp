@@ -7,6 +7,8 @@
 #include "base/passwordcipher.h"
 #include "base/programfolders.h"
 #include "platform/ui/editorcontrol.h"
+#include "projects/ui/frmprojectworkspace.h"
+#include "projects/ui/registerprojectspart.h"
 #include "remotefs/fsaction.h"
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fserror.h"
@@ -14,6 +16,8 @@
 #include "remotefs/fsftpconnectionftp.h"
 #include "remotefs/fsftpconnectionsftp.h"
 #include "remotefs/fsftpdirectoryitem.h"
+#include "remotefs/fslocaldirectoryitem.h"
+#include "remotefs/fsvirtualitem.h"
 #include "remotefs/ui/dlgftpoverview.h"
 #include "remotefs/ui/frmftpbrowser.h"
 #include "remotefs/ui/frmftpproperties.h"
@@ -36,8 +40,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -94,6 +100,8 @@ protected:
         TFSFtpConnectionSFTP::SetKeyStoreFolder(keys.path() + "/Keys");
         form = std::make_unique<TMainForm>(dir.path());
         RegisterRemoteFsPart(*form);
+        // The panel's tree is the projects' workspace frame.
+        RegisterProjectsPart(*form);
         form->Create({});
         auto *dock = form->findChild<QDockWidget *>("frmDockFTP_1");
         ASSERT_NE(dock, nullptr);
@@ -263,6 +271,12 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
             d->findChild<QLineEdit *>("edtFTPPassword")->setText(password);
             testsupport::ModalAnswer<TFrmFtpBrowser> browse([](TFrmFtpBrowser *b) {
                 EXPECT_EQ(b->windowTitle(), "FTP Browser");
+                // The browser's tree is the workspace frame, one row at a time.
+                ASSERT_NE(b->Frame(), nullptr);
+                auto *frame = qobject_cast<TfrmProjectWorkspace *>(b->Frame()->FrameWidget());
+                ASSERT_NE(frame, nullptr);
+                EXPECT_TRUE(frame->RemoteColumnsUsed());
+                EXPECT_EQ(b->Tree()->selectionMode(), QAbstractItemView::SingleSelection);
                 const QModelIndex top = b->Model()->index(0, 0);
                 ASSERT_TRUE(waitLong([&] {
                     for (int i = 0; i < b->Model()->rowCount(top); ++i)
@@ -297,6 +311,240 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
     }));
     const auto diff = testsupport::run("diff", {"-r", tree, root + "/up/site"});
     EXPECT_EQ(diff.exitCode, 0) << diff.out.toStdString();
+}
+
+// "Upload active document here", in the panel's "Import from ..." menu on a
+// remote folder while a document is open, copies the document there (it keeps
+// its own file); a file of that name already there is asked about first.
+TEST_F(RemoteWindow, UploadActiveDocumentFromThePanel)
+{
+    QTemporaryDir serverRoot;
+    const QString root = serverRoot.path();
+    QDir().mkpath(root + "/site");
+    writeFile(root + "/site/kept.php", "<?php // server\n");
+    writeFile(root + "/notes.txt", "n");
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    peers::FtpServer server;
+    ASSERT_TRUE(server.start(root, "web", password)) << server.log().toStdString();
+    TFSFtpSettings account =
+        InitSettings("127.0.0.1", "web", password, server.port(), true, false, 0);
+    account.Name = "Up";
+    writeAccount(account, "/");
+
+    panel->LoadFtpConnections();
+    const QModelIndex top = panel->Model()->index(0, 0);
+    panel->Tree()->expand(top);
+    ASSERT_TRUE(waitLong([&] {
+        return childTexts(top) == QStringList({"site", "notes.txt"});
+    })) << childTexts(top).join(',').toStdString();
+    QAction *importFrom = panel->findChild<QAction *>("acUpload");
+    QAction *upload = panel->findChild<QAction *>("acUploadActiveDocument");
+    ASSERT_TRUE(importFrom && importFrom->menu() && upload);
+    EXPECT_EQ(upload->text(), "Upload active document here");
+    auto offeredOn = [&](int row) {
+        panel->Tree()->setCurrentIndex(panel->Model()->index(row, 0, top));
+        emit importFrom->menu()->aboutToShow();
+        return importFrom->menu()->actions().contains(upload) && upload->isEnabled();
+    };
+    EXPECT_FALSE(offeredOn(0)) << "offered without a document";
+
+    const QString fresh = dir.path() + "/fresh.php";
+    const QString kept = dir.path() + "/kept.php";
+    writeFile(fresh, "<?php // fresh\n");
+    writeFile(kept, "<?php // local\n");
+    auto open = [&](const QString &file) {
+        form->OpenFile(file);
+        return waitLong([&] {
+            return form->ActiveDocument() && form->ActiveDocument()->GetDocumentPath() == file &&
+                   !form->ActiveDocument()->EditMemo->allText().isEmpty();
+        });
+    };
+    ASSERT_TRUE(open(fresh));
+    EXPECT_FALSE(offeredOn(1)) << "offered on a file";
+    ASSERT_TRUE(offeredOn(0));
+    upload->trigger();
+    ASSERT_TRUE(waitLong([&] {
+        return testsupport::readFile(root + "/site/fresh.php") == "<?php // fresh\n" &&
+               TFSAction::GetQueuedActions().isEmpty();
+    }));
+    EXPECT_EQ(form->ActiveDocument()->GetDocumentPath(), fresh);
+
+    // The account's root folder offers it too; a file of that name in the folder asks.
+    ASSERT_TRUE(open(kept));
+    panel->Tree()->setCurrentIndex(top);
+    emit importFrom->menu()->aboutToShow();
+    EXPECT_TRUE(upload->isEnabled());
+    ASSERT_TRUE(offeredOn(0));
+    {
+        QString asked;
+        testsupport::ModalAnswer<QMessageBox> overwrite([&](QMessageBox *box) {
+            asked = messageOf(box);
+            press(box, QMessageBox::Cancel);
+        });
+        upload->trigger();
+        EXPECT_EQ(overwrite.count, 1);
+        EXPECT_EQ(asked, "File \"/site/kept.php\" already exists. Do you want to overwrite?");
+    }
+    EXPECT_EQ(testsupport::readFile(root + "/site/kept.php"), "<?php // server\n");
+    {
+        testsupport::ModalAnswer<QMessageBox> overwrite(
+            [](QMessageBox *box) { press(box, QMessageBox::Ok); });
+        upload->trigger();
+        EXPECT_EQ(overwrite.count, 1);
+    }
+    ASSERT_TRUE(waitLong([&] {
+        return testsupport::readFile(root + "/site/kept.php") == "<?php // local\n" &&
+               TFSAction::GetQueuedActions().isEmpty();
+    }));
+    EXPECT_EQ(form->ActiveDocument()->GetDocumentPath(), kept);
+
+    // The projects panel offers it as "Upload file" on a remote folder linked there.
+    auto *workspace = form->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    ASSERT_NE(workspace, nullptr);
+    const IFSVirtualItem project = TFSVirtualItem::New("Site");
+    project->Add(TFSFtpDirectoryItem::GetItem(account, "/site"));
+    workspace->SetRootItem(project, nullptr);
+    QAbstractItemModel *wsModel = workspace->FrameModel();
+    workspace->vtWorkspace->setCurrentIndex(wsModel->index(0, 0, wsModel->index(0, 0)));
+    EXPECT_EQ(workspace->acUploadActiveDocument->text(), "Upload file");
+    const QString third = dir.path() + "/third.php";
+    writeFile(third, "<?php // third\n");
+    ASSERT_TRUE(open(third));
+    workspace->UpdateActions();
+    ASSERT_TRUE(workspace->acUploadActiveDocument->isEnabled());
+    workspace->acUploadActiveDocument->trigger();
+    ASSERT_TRUE(waitLong([&] {
+        return testsupport::readFile(root + "/site/third.php") == "<?php // third\n" &&
+               TFSAction::GetQueuedActions().isEmpty();
+    }));
+    workspace->CloseProject();
+}
+
+// Rows dragged from the projects panel to the FTP panel, and back, are dropped
+// as one batch of the target folder: one overwrite question for the drop, the
+// copies and moves done on the server and on disk.
+TEST_F(RemoteWindow, DragsBetweenTheWorkspaceAndThePanel)
+{
+    QTemporaryDir serverRoot;
+    const QString root = serverRoot.path();
+    writeFile(root + "/in/a.txt", "old a");
+    writeFile(root + "/in/b.txt", "old b");
+    writeFile(root + "/in/c.txt", "remote c");
+    const QString local = dir.path() + "/local";
+    writeFile(local + "/a.txt", "new a");
+    writeFile(local + "/b.txt", "new b");
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    peers::FtpServer server;
+    ASSERT_TRUE(server.start(root, "web", password)) << server.log().toStdString();
+    TFSFtpSettings account =
+        InitSettings("127.0.0.1", "web", password, server.port(), true, false, 0);
+    account.Name = "Drops";
+    writeAccount(account, "/");
+
+    auto *workspace = form->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    ASSERT_NE(workspace, nullptr);
+    const IFSVirtualItem project = TFSVirtualItem::New("Site");
+    project->Add(TFSLocalDirectoryItem::GetItem(local, 2));
+    workspace->SetRootItem(project, nullptr);
+    QAbstractItemModel *wsModel = workspace->FrameModel();
+    const QModelIndex localRow = wsModel->index(0, 0, wsModel->index(0, 0));
+    ASSERT_EQ(localRow.data().toString(), "local");
+    workspace->vtWorkspace->expand(localRow);
+    auto wsChildren = [&] {
+        QStringList texts;
+        for (int i = 0; i < wsModel->rowCount(localRow); ++i)
+            texts << wsModel->index(i, 0, localRow).data().toString();
+        return texts;
+    };
+    ASSERT_TRUE(waitLong([&] {
+        return wsChildren() == QStringList({"a.txt", "b.txt"});
+    })) << wsChildren().join(',').toStdString();
+
+    panel->LoadFtpConnections();
+    const QModelIndex top = panel->Model()->index(0, 0);
+    panel->Tree()->expand(top);
+    ASSERT_TRUE(waitLong([&] { return childTexts(top) == QStringList({"in"}); }));
+    const QModelIndex in = panel->Model()->index(0, 0, top);
+    panel->Tree()->expand(in);
+    ASSERT_TRUE(waitLong([&] { return childTexts(in).size() == 3; }));
+
+    // Local files out of the workspace also carry their addresses for the file manager.
+    std::unique_ptr<QMimeData> toServer(
+        wsModel->mimeData({wsModel->index(0, 0, localRow), wsModel->index(1, 0, localRow)}));
+    ASSERT_NE(toServer, nullptr);
+    EXPECT_EQ(toServer->urls(), QList<QUrl>({QUrl::fromLocalFile(local + "/a.txt"),
+                                             QUrl::fromLocalFile(local + "/b.txt")}));
+    // Onto a folder, not onto a file.
+    EXPECT_TRUE(panel->Model()->canDropMimeData(toServer.get(), Qt::CopyAction, -1, 0, in));
+    EXPECT_FALSE(panel->Model()->canDropMimeData(toServer.get(), Qt::CopyAction, -1, 0,
+                                                 panel->Model()->index(0, 0, in)));
+    {
+        testsupport::ModalAnswer<QMessageBox> replace(
+            [](QMessageBox *box) { press(box, QMessageBox::YesToAll); });
+        EXPECT_TRUE(panel->Model()->dropMimeData(toServer.get(), Qt::CopyAction, -1, 0, in));
+        ASSERT_TRUE(waitLong([&] {
+            return testsupport::readFile(root + "/in/a.txt") == "new a" &&
+                   testsupport::readFile(root + "/in/b.txt") == "new b" &&
+                   TFSAction::GetQueuedActions().isEmpty();
+        }));
+        EXPECT_EQ(replace.count, 1);
+    }
+    EXPECT_TRUE(QFile::exists(local + "/a.txt")); // a copy
+
+    // A remote file moved into the local folder leaves the server.
+    int c = childTexts(in).indexOf("c.txt");
+    ASSERT_GE(c, 0);
+    std::unique_ptr<QMimeData> toDisk(panel->Model()->mimeData({panel->Model()->index(c, 0, in)}));
+    ASSERT_NE(toDisk, nullptr);
+    EXPECT_FALSE(toDisk->hasUrls());
+    EXPECT_TRUE(wsModel->dropMimeData(toDisk.get(), Qt::MoveAction, -1, 0, localRow));
+    ASSERT_TRUE(waitLong([&] {
+        return testsupport::readFile(local + "/c.txt") == "remote c" &&
+               !QFile::exists(root + "/in/c.txt") && TFSAction::GetQueuedActions().isEmpty();
+    }));
+    ASSERT_TRUE(waitLong([&] { return wsChildren().contains("c.txt"); }));
+    // An older drag's data finds nothing.
+    std::unique_ptr<QMimeData> newer(wsModel->mimeData({wsModel->index(0, 0, localRow)}));
+    EXPECT_FALSE(panel->Model()->canDropMimeData(toDisk.get(), Qt::CopyAction, -1, 0, in));
+    workspace->CloseProject();
+}
+
+// "New ..." > "File" in the panel creates the file on the server and opens it
+// as a document; "Folder" creates a folder.
+TEST_F(RemoteWindow, NewFileInThePanelOpensIt)
+{
+    QTemporaryDir serverRoot;
+    const QString root = serverRoot.path();
+    QDir().mkpath(root + "/www");
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    peers::FtpServer server;
+    ASSERT_TRUE(server.start(root, "web", password)) << server.log().toStdString();
+    TFSFtpSettings account =
+        InitSettings("127.0.0.1", "web", password, server.port(), true, false, 0);
+    account.Name = "New";
+    writeAccount(account, "/www");
+    panel->LoadFtpConnections();
+    auto *frame = qobject_cast<TfrmProjectWorkspace *>(panel->Frame()->FrameWidget());
+    ASSERT_NE(frame, nullptr);
+    const QModelIndex top = panel->Model()->index(0, 0);
+    panel->Tree()->setCurrentIndex(top);
+    QStringList asked;
+    frame->AskName = [&asked](const QString &caption, const QString &, const QString &text) {
+        asked << caption + ":" + text;
+        return caption == "Create file" ? QStringLiteral("made.php") : QStringLiteral("sub");
+    };
+    ASSERT_TRUE(frame->acNewFile->isEnabled());
+    frame->acNewFile->trigger();
+    frame->acNewDir->trigger();
+    EXPECT_EQ(asked, QStringList({"Create file:Untitled.php", "Create folder:Untitled"}));
+    ASSERT_TRUE(waitLong([&] {
+        return form->ActiveDocument() &&
+               form->ActiveDocument()->GetDocumentPath().endsWith("/www/made.php");
+    }));
+    EXPECT_TRUE(form->ActiveDocument()->GetDocumentPath().startsWith("ftp://"));
+    EXPECT_TRUE(QFile::exists(root + "/www/made.php"));
+    ASSERT_TRUE(waitLong([&] { return QFileInfo(root + "/www/sub").isDir(); }));
+    ASSERT_TRUE(waitLong([&] { return TFSAction::GetQueuedActions().isEmpty(); }));
 }
 
 // The first SFTP contact asks in the window with the key's SHA-256
@@ -371,7 +619,7 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
             d->ModeEdit()->setText("640");
             d->accept();
         });
-        panel->findChild<QAction *>("acChangePermission")->trigger();
+        panel->findChild<QAction *>("acCHMOD")->trigger();
         EXPECT_EQ(permissions.count, 1);
     }
     ASSERT_TRUE(waitLong([&] {

@@ -574,7 +574,9 @@ bool TMainChildForm::SaveToFSItem(const TDocumentFilePtr &item, IDocumentFile::H
             m_loadedWithBom = withBom;
             m_lineBreaksChosen = false;
         }
-        handler(result);
+        // A copy elsewhere (Copy to FTP) has nothing more to do.
+        if (handler)
+            handler(result);
     };
     item->Save(*bytes, this,
                TDelayedProgress::Around(this, DocumentPathOf(*item), std::move(saved)));

@@ -4,6 +4,7 @@
 #include <QString>
 
 class EditorControl;
+class IWorkspaceFrame;
 class QWidget;
 
 // What the other subsystems use of projects and the workspace. The projects
@@ -86,6 +87,14 @@ public:
                                 const QString &fileName, int skipped, int extra) = 0;
     virtual void RestoreBookmarks(IXMLProjectType *project, EditorControl *editor,
                                   const QString &fileName) = 0;
+
+    // A new workspace frame owned by parent, for a window of another part; none
+    // where frames cannot be made.
+    virtual IWorkspaceFrame *CreateWorkspaceFrame(QWidget *parent)
+    {
+        Q_UNUSED(parent);
+        return nullptr;
+    }
 };
 
 // The loaded project's server settings; empty without projects or a loaded project.

@@ -20,6 +20,7 @@
 #include "remotefs/fsremotepaths.h"
 #include "remotefs/fsvirtualitem.h"
 #include "remotefs/ui/frmftpproperties.h"
+#include "remotefs/ui/frmtaskqueuedialog.h"
 #include "remotefs/ui/fsitemmodel.h"
 #include "remotefs/ui/permissiondialog.h"
 
@@ -84,6 +85,10 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     layout->addWidget(barTop);
 
     m_model = new TFSItemModel(this);
+    m_model->SetColumns({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"),
+                         QStringLiteral("Date"), QStringLiteral("Attributes"),
+                         QStringLiteral("Permission"), QStringLiteral("Owner / Group")});
+    m_model->SetColumnCompare(&TWorkspaceFilterModel::CompareCells);
     m_filterModel = new TWorkspaceFilterModel(m_model, this);
     m_model->SetInternalActionHandler([this](const IFSAction &action) {
         if (OnInternalAction)
@@ -99,16 +104,35 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     vtWorkspace->setDropIndicatorShown(true);
     vtWorkspace->setContextMenuPolicy(Qt::DefaultContextMenu);
     vtWorkspace->header()->setStretchLastSection(true);
+    vtWorkspace->header()->setSectionsMovable(true);
+    // A header click sorts by that column (flipping the direction on the sort column).
+    vtWorkspace->header()->setSortIndicator(0, Qt::AscendingOrder);
+    vtWorkspace->setSortingEnabled(true);
+    applyColumns(vtWorkspace);
+    // The owner keeps the layout (the FTP panel's in the settings).
+    auto layoutChanged = [this] {
+        if (m_layoutChanged)
+            m_layoutChanged();
+    };
+    connect(vtWorkspace->header(), &QHeaderView::sectionResized, this, layoutChanged);
+    connect(vtWorkspace->header(), &QHeaderView::sectionMoved, this, layoutChanged);
+    connect(vtWorkspace->header(), &QHeaderView::sortIndicatorChanged, this, layoutChanged);
     vtWorkspace->installEventFilter(this);
     vtWorkspace->viewport()->installEventFilter(this);
     m_activeView = vtWorkspace;
 
     m_listModel = new TWorkspaceFilterModel(m_model, this);
+    // Drops between views start the target's actions; their progress shows as ours.
+    for (TWorkspaceFilterModel *proxy : {m_filterModel, m_listModel})
+        proxy->OnDropAction = [this](const IFSAction &action) { started(action); };
     m_emptyList = new QStringListModel(this);
     vtFileList = new QTreeView(this);
     vtFileList->setObjectName(QStringLiteral("vtFileList"));
     setListModel(m_emptyList);
     vtFileList->setRootIsDecorated(false);
+    vtFileList->setDragDropMode(QAbstractItemView::DragDrop);
+    vtFileList->setAcceptDrops(true);
+    vtFileList->setDropIndicatorShown(true);
     vtFileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     vtFileList->setEditTriggers(QAbstractItemView::EditKeyPressed);
     vtFileList->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -116,7 +140,8 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     vtFileList->installEventFilter(this);
     vtFileList->viewport()->installEventFilter(this);
     vtFileList->hide();
-    if (TShellImageLoader *loader = TShellImageLoader::Shared()) {
+    m_loader = TShellImageLoader::Shared();
+    if (TShellImageLoader *loader = m_loader) {
         m_filterModel->SetImageLoader(loader);
         m_listModel->SetImageLoader(loader);
         connect(loader, &TShellImageLoader::Changed, this, [this] {
@@ -131,6 +156,7 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     splitterFileList->addWidget(vtFileList);
     vtFileList->setMinimumHeight(80);
     layout->addWidget(splitterFileList);
+    connect(splitterFileList, &QSplitter::splitterMoved, this, layoutChanged);
     connect(vtFileList, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
         SetActiveView(vtFileList);
         if (FSSupports<TFSFileItem>(m_model->GetItem(m_listModel->mapToSource(index))))
@@ -138,19 +164,30 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     });
     connect(vtWorkspace->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmProjectWorkspace::UpdateActions);
-    connect(vtWorkspace->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        showFolderInList();
-        UpdateActions();
-    });
+    connect(vtWorkspace->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                showFolderInList();
+                UpdateActions();
+                requeueIcon(vtWorkspace, current);
+            });
+    connect(vtWorkspace, &QTreeView::collapsed, this,
+            [this](const QModelIndex &index) { requeueIcon(vtWorkspace, index); });
     // Expanding lists the folder even while the view is hidden and waits to lay
     // out (a page not shown yet, a closed dock).
     connect(vtWorkspace, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         if (m_filterModel->canFetchMore(index))
             m_filterModel->fetchMore(index);
+        requeueIcon(vtWorkspace, index);
     });
     connect(vtWorkspace, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (FSSupports<TFSFileItem>(m_model->GetItem(m_filterModel->mapToSource(index))))
+        const IFSBaseItem item = m_model->GetItem(m_filterModel->mapToSource(index));
+        // A folder still being listed: the task list shows how far its listing is.
+        if (item && item == LoadingItem()) {
+            if (TFrmTaskQueueDialog::ShowTasks)
+                TFrmTaskQueueDialog::ShowTasks();
+        } else if (FSSupports<TFSFileItem>(item)) {
             acOpen->trigger();
+        }
     });
 
     // Defaults that ask the user; tests put their own answers in.
@@ -211,8 +248,12 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
             return;
         const QString name = AskName(QStringLiteral("Create file"), QStringLiteral("Name"),
                                      QStringLiteral("Untitled.php"));
-        if (!name.isEmpty())
-            folder->CreateFile(name);
+        if (name.isEmpty())
+            return;
+        TFSActionHandler created;
+        if (OnFileCreated)
+            created = TFSActionHandler(OnFileCreated);
+        started(folder->CreateFile(name, created));
     });
     acNewDir = addAction(QStringLiteral("acNewDir"), QStringLiteral("Folder"));
     connect(acNewDir, &QAction::triggered, this, [this] {
@@ -222,7 +263,7 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
         const QString name = AskName(QStringLiteral("Create folder"), QStringLiteral("Name"),
                                      QStringLiteral("Untitled"));
         if (!name.isEmpty())
-            folder->CreateDirectory(name);
+            started(folder->CreateDirectory(name));
     });
     acNewVirtualDirectory =
         addAction(QStringLiteral("acNewVirtualDirectory"), QStringLiteral("Virtual folder"));
@@ -308,9 +349,18 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     connect(acUploadFtpDir, &QAction::triggered, this, [this] { importFtpItem(true); });
     acUploadFtpFile = addAction(QStringLiteral("acUploadFtpFile"), QStringLiteral("FTP file"));
     connect(acUploadFtpFile, &QAction::triggered, this, [this] { importFtpItem(false); });
+    acUploadActiveDocument = addAction(QStringLiteral("acUploadActiveDocument"),
+                                       QStringLiteral("Upload active document here"));
+    connect(acUploadActiveDocument, &QAction::triggered, this, [this] {
+        const IFSBaseItem folder = FocusedItem();
+        if (isRemote(folder) && FSSupports<TFSDirectoryItem>(folder) && OnUploadActiveDocument)
+            OnUploadActiveDocument(folder);
+    });
     connect(importMenu, &QMenu::aboutToShow, this, [this, importMenu] {
-        fillMenu(importMenu,
-                 {acUploadLocalDir, acUploadLocalFile, acUploadFtpDir, acUploadFtpFile});
+        // Whether there is a document to upload changes outside the frame.
+        UpdateActions();
+        fillMenu(importMenu, {acUploadLocalDir, acUploadLocalFile, acUploadFtpDir, acUploadFtpFile,
+                              acUploadActiveDocument});
     });
     acDownload = addAction(QStringLiteral("acDownload"), QStringLiteral("Export to ..."));
     auto *exportMenu = new QMenu(this);
@@ -368,7 +418,11 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     acSplitFileList =
         addAction(QStringLiteral("acSplitFileList"), QStringLiteral("Split file list"));
     acSplitFileList->setCheckable(true);
-    connect(acSplitFileList, &QAction::toggled, this, &TfrmProjectWorkspace::SetSplitFileList);
+    connect(acSplitFileList, &QAction::toggled, this, [this](bool split) {
+        SetSplitFileList(split);
+        if (m_layoutChanged)
+            m_layoutChanged();
+    });
 
     barTop->addAction(acNew);
     barTop->addAction(acReload);
@@ -465,7 +519,7 @@ void TfrmProjectWorkspace::LoadProject(TXMLProjectType *project)
     }
     CloseProject();
     const TXMLWorkspaceType workspace = project->Workspace();
-    TreeLayout::Set(workspace.Columns(), vtWorkspace);
+    SetColumnLayout(workspace.Columns());
     // Both are optional: without them the panel keeps its own state.
     bool ok = false;
     if (workspace.HasAttribute(QStringLiteral("splitHeight"))) {
@@ -563,10 +617,14 @@ void TfrmProjectWorkspace::setListModel(QAbstractItemModel *model)
     vtFileList->setModel(model);
     if (old)
         old->deleteLater();
+    applyColumns(vtFileList);
     connect(vtFileList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmProjectWorkspace::UpdateActions);
     connect(vtFileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TfrmProjectWorkspace::UpdateActions);
+            [this](const QModelIndex &current) {
+                UpdateActions();
+                requeueIcon(vtFileList, current);
+            });
 }
 
 void TfrmProjectWorkspace::showFolderInList()
@@ -706,6 +764,96 @@ void TfrmProjectWorkspace::UpdateActions()
     for (QAction *a : {acDownload, acDownloadLocal, acDownloadFtp})
         a->setEnabled(anyFileBase && parent && !parentVirtual);
     acShellMenu->setEnabled(localFirst);
+    const IFSBaseItem focused = items.isEmpty() ? IFSBaseItem() : items.first();
+    acUploadActiveDocument->setEnabled(
+        acUpload->isEnabled() && isRemote(focused) && FSSupports<TFSDirectoryItem>(focused) &&
+        OnUploadActiveDocument && CanUploadActiveDocument && CanUploadActiveDocument());
+}
+
+QString TfrmProjectWorkspace::ColumnLayout() const
+{
+    return TreeLayout::Get(vtWorkspace);
+}
+
+void TfrmProjectWorkspace::SetColumnLayout(const QString &text)
+{
+    // The layout reaches the file list too.
+    TreeLayout::Set(text, vtWorkspace);
+    TreeLayout::Set(text, vtFileList);
+}
+
+QAbstractItemModel *TfrmProjectWorkspace::FrameModel() const
+{
+    return m_filterModel;
+}
+
+QAction *TfrmProjectWorkspace::FrameAction(const QString &name) const
+{
+    for (QAction *action : actions())
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
+}
+
+void TfrmProjectWorkspace::UseRemoteColumns()
+{
+    if (m_remoteColumnsUsed)
+        return;
+    m_remoteColumnsUsed = true;
+    applyColumns(vtWorkspace);
+    applyColumns(vtFileList);
+}
+
+void TfrmProjectWorkspace::applyColumns(QTreeView *view)
+{
+    // Local items show their attributes (4); remote ones their permission (5) and
+    // owner / group (6).
+    QHeaderView *header = view->header();
+    if (header->count() <= 6)
+        return;
+    header->setSectionHidden(4, m_remoteColumnsUsed);
+    header->setSectionHidden(5, !m_remoteColumnsUsed);
+    header->setSectionHidden(6, !m_remoteColumnsUsed);
+}
+
+void TfrmProjectWorkspace::SetSingleSelection()
+{
+    vtWorkspace->setSelectionMode(QAbstractItemView::SingleSelection);
+    vtFileList->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+QModelIndex TfrmProjectWorkspace::AddTopItem(const IFSBaseItem &item, const QString &caption)
+{
+    const QModelIndex added = m_model->AddRootItem(item, caption);
+    UpdateActions();
+    return m_filterModel->mapFromSource(added);
+}
+
+void TfrmProjectWorkspace::ClearItems()
+{
+    CloseProject();
+}
+
+IFSBaseItem TfrmProjectWorkspace::ItemAt(const QModelIndex &index) const
+{
+    if (index.model() == m_listModel)
+        return m_model->GetItem(m_listModel->mapToSource(index));
+    if (index.model() == m_filterModel)
+        return m_model->GetItem(m_filterModel->mapToSource(index));
+    if (index.model() == m_model)
+        return m_model->GetItem(index);
+    return {};
+}
+
+void TfrmProjectWorkspace::requeueIcon(const QTreeView *view, const QModelIndex &index)
+{
+    TShellImageLoader *loader = m_loader;
+    if (!loader || !index.isValid() || index.model() != proxyOf(view))
+        return;
+    const IFSBaseItem item = m_model->GetItem(proxyOf(view)->mapToSource(index));
+    // Only local items have their icon looked up; a row never painted has no request.
+    if (item && isLocal(item) && item->GetImageIndex() > 0)
+        loader->Requeue(item->GetImageIndex());
 }
 
 void TfrmProjectWorkspace::fillMenu(QMenu *menu, const QList<QAction *> &actions)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "projects/api/iworkspaceframe.h"
 #include "projects/projectfilterclass.h"
 #include "remotefs/fsftpsettings.h"
 #include "remotefs/fstypes.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -17,13 +19,14 @@ class QSplitter;
 class QToolBar;
 class QTreeView;
 class TFSItemModel;
+class TShellImageLoader;
 class TWorkspaceFilterModel;
 class TXMLProjectType;
 
 // The workspace of a project as a tree of virtual folders and links to local
 // and remote files and folders, with the commands that change it. Folders below
 // a real folder show only what the project's filters admit for the project.
-class TfrmProjectWorkspace : public QWidget
+class TfrmProjectWorkspace : public QWidget, public IWorkspaceFrame
 {
     Q_OBJECT
 public:
@@ -46,10 +49,10 @@ public:
 
     // The separate file list below the tree: it shows the files of the folder
     // focused in the tree, which then shows folders only below real folders.
-    bool SplitFileList() const { return m_split; }
-    void SetSplitFileList(bool split);
-    int FileListHeight() const;
-    void SetFileListHeight(int height);
+    bool SplitFileList() const override { return m_split; }
+    void SetSplitFileList(bool split) override;
+    int FileListHeight() const override;
+    void SetFileListHeight(int height) override;
     // The view the user last worked in; the actions work on its selection.
     QTreeView *ActiveView() const { return m_activeView; }
     void SetActiveView(QTreeView *view);
@@ -58,8 +61,51 @@ public:
     QList<IFSBaseItem> SelectedItems() const;
     // The same in the tree's order, top to bottom.
     QList<IFSBaseItem> SelectedItemsInOrder() const;
-    IFSBaseItem FocusedItem() const;
+    IFSBaseItem FocusedItem() const override;
     QModelIndex IndexOf(const IFSBaseItem &item) const;
+
+    // IWorkspaceFrame: the frame on the windows of other parts.
+    QWidget *FrameWidget() override { return this; }
+    QTreeView *FrameTree() const override { return vtWorkspace; }
+    QAbstractItemModel *FrameModel() const override;
+    QAction *FrameAction(const QString &name) const override;
+    // Once per frame: the attributes give way to permission and owner.
+    void UseRemoteColumns() override;
+    bool RemoteColumnsUsed() const { return m_remoteColumnsUsed; }
+    void SetSingleSelection() override;
+    QModelIndex AddTopItem(const IFSBaseItem &item, const QString &caption) override;
+    void ClearItems() override;
+    IFSBaseItem ItemAt(const QModelIndex &index) const override;
+    QString ColumnLayout() const override;
+    void SetColumnLayout(const QString &text) override;
+    void SetLayoutChangedHandler(std::function<void()> changed) override
+    {
+        m_layoutChanged = std::move(changed);
+    }
+    void SetOpenHandler(std::function<void(const QList<IFSBaseItem> &)> open) override
+    {
+        OnOpen = std::move(open);
+        UpdateActions();
+    }
+    void SetActionHandler(std::function<void(const IFSAction &)> started) override
+    {
+        OnAction = std::move(started);
+    }
+    void SetInternalActionHandler(std::function<void(const IFSAction &)> started) override
+    {
+        OnInternalAction = std::move(started);
+    }
+    void SetFileCreatedHandler(std::function<void(const IFSAction &)> created) override
+    {
+        OnFileCreated = std::move(created);
+    }
+    void SetUploadActiveDocument(std::function<bool()> available,
+                                 std::function<void(const IFSBaseItem &)> upload) override
+    {
+        CanUploadActiveDocument = std::move(available);
+        OnUploadActiveDocument = std::move(upload);
+        UpdateActions();
+    }
 
     QTreeView *vtWorkspace = nullptr;
     QTreeView *vtFileList = nullptr;
@@ -84,6 +130,7 @@ public:
     QAction *acUploadLocalFile = nullptr;
     QAction *acUploadFtpDir = nullptr;
     QAction *acUploadFtpFile = nullptr;
+    QAction *acUploadActiveDocument = nullptr;
     QAction *acDownload = nullptr;
     QAction *acDownloadLocal = nullptr;
     QAction *acDownloadFtp = nullptr;
@@ -115,6 +162,11 @@ public:
     std::function<void(const IFSAction &action)> OnAction;
     // Actions the tree starts by itself (a folder listed when it is expanded).
     std::function<void(const IFSAction &action)> OnInternalAction;
+    // Handed to every file the frame creates (the FTP panel opens it).
+    std::function<void(const IFSAction &action)> OnFileCreated;
+    // "Upload active document here" into a remote folder, while there is a document.
+    std::function<bool()> CanUploadActiveDocument;
+    std::function<void(const IFSBaseItem &folder)> OnUploadActiveDocument;
     // A local folder was linked, unlinked or shown: the folder watch follows.
     std::function<void()> OnWatchChanged;
 
@@ -141,6 +193,11 @@ private:
     QString localPathOfFocused() const;
     void watchChanged();
     static void fillMenu(QMenu *menu, const QList<QAction *> &actions);
+    // The icon of the row's local item is asked for again (it may have changed
+    // while the row was out of sight).
+    void requeueIcon(const QTreeView *view, const QModelIndex &index);
+    // The remote or the local columns of a view.
+    void applyColumns(QTreeView *view);
 
     TWorkspaceFilterModel *proxyOf(const QTreeView *view) const;
     QModelIndex currentIndex() const;
@@ -153,6 +210,10 @@ private:
     QAbstractItemModel *m_emptyList = nullptr;
     QTreeView *m_activeView = nullptr;
     bool m_split = false;
+    bool m_remoteColumnsUsed = false;
+    std::function<void()> m_layoutChanged;
+    // The icon loader the frame's rows ask (the shared one when the frame was made).
+    QPointer<TShellImageLoader> m_loader;
     int m_splitHeight = 120;
     std::shared_ptr<TProjectFilterClass> m_filter;
     IFSVirtualItem m_root;

@@ -10,6 +10,7 @@
 #include "projects/projectbookmarks.h"
 #include "projects/projectfilterclass.h"
 #include "projects/projectsfile.h"
+#include "projects/ui/frmprojectworkspace.h"
 #include "projects/ui/projectloaddialog.h"
 
 #include <QMessageBox>
@@ -41,6 +42,11 @@ TProjectServices::TProjectServices(IMainWindowHost &host, QObject *parent)
 }
 
 TProjectServices::~TProjectServices() = default;
+
+IWorkspaceFrame *TProjectServices::CreateWorkspaceFrame(QWidget *parent)
+{
+    return new TfrmProjectWorkspace(parent);
+}
 
 void TProjectServices::OpenProjectsFile(const QString &settingsFolder)
 {

@@ -56,6 +56,7 @@ public:
                         int skipped, int extra) override;
     void RestoreBookmarks(IXMLProjectType *project, EditorControl *editor,
                           const QString &fileName) override;
+    IWorkspaceFrame *CreateWorkspaceFrame(QWidget *parent) override;
 
     // "Sessions" and "View Project Panel on Load".
     bool Sessions = true;

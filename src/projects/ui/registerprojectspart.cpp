@@ -23,6 +23,7 @@
 #include "remotefs/fslocalfileitem.h"
 #include "remotefs/fsremoteconnection.h"
 #include "remotefs/ui/frmtaskqueuedialog.h"
+#include "remotefs/ui/remotecommands.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -93,6 +94,16 @@ void RegisterProjectsPart(IMainWindowHost &host)
         }
     };
     panel->OnAction = [](const IFSAction &action) { TFrmTaskQueueDialog::ShowAction(action, 250); };
+    // "Upload file": the active document copied into a linked remote folder, by the
+    // window's remote commands.
+    panel->acUploadActiveDocument->setText(QStringLiteral("Upload file"));
+    panel->acSplitFileList->setText(QStringLiteral("Split"));
+    panel->SetUploadActiveDocument([&host] { return !host.ActiveDocumentName().isEmpty(); },
+                                   [&host](const IFSBaseItem &folder) {
+                                       if (auto *remote =
+                                               host.Window()->findChild<TRemoteCommands *>())
+                                           remote->UploadActiveDocumentInto(folder);
+                                   });
     commands->ProjectsDock =
         host.AddDockPanel(QStringLiteral("frmDockProjects"), QStringLiteral("Project"), panel);
     projects->FocusedLocalFolderOf = [view = QPointer<TfrmProjectWorkspace>(panel)] {

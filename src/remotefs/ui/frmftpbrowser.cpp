@@ -1,11 +1,13 @@
 #include "remotefs/ui/frmftpbrowser.h"
 
+#include "projects/api/iworkspaceframe.h"
 #include "remotefs/fsdirectoryitem.h"
 #include "remotefs/fsfileitem.h"
 #include "remotefs/fsftpdirectoryitem.h"
-#include "remotefs/ui/fsitemmodel.h"
 
+#include <QAbstractItemModel>
 #include <QDialogButtonBox>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -14,19 +16,19 @@ TFrmFtpBrowser::TFrmFtpBrowser(const TFSFtpSettings &settings, const QString &pa
                                QWidget *parent)
     : QDialog(parent)
     , m_folderMode(folderMode)
-    , m_model(new TFSItemModel(this))
-    , m_tree(new QTreeView(this))
 {
     setObjectName(QStringLiteral("frmFtpBrowser"));
     setWindowTitle(QStringLiteral("FTP Browser"));
     resize(420, 480);
     auto *layout = new QVBoxLayout(this);
-    m_tree->setObjectName(QStringLiteral("vtWorkspace"));
-    m_tree->setModel(m_model);
-    m_tree->setHeaderHidden(true);
-    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(m_tree);
+    if (FrameFactory)
+        m_frame = FrameFactory(this);
+    if (m_frame) {
+        m_frame->FrameWidget()->setObjectName(QStringLiteral("frmFtpBrowserWorkspace"));
+        layout->addWidget(m_frame->FrameWidget());
+        m_frame->UseRemoteColumns();
+        m_frame->SetSingleSelection();
+    }
     auto *buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     m_ok->setObjectName(QStringLiteral("acOK"));
@@ -35,27 +37,28 @@ TFrmFtpBrowser::TFrmFtpBrowser(const TFSFtpSettings &settings, const QString &pa
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    if (!m_frame) {
+        updateOk();
+        return;
+    }
 
     const IFSDirectoryItem root =
         TFSFtpDirectoryItem::GetItem(settings, path.isEmpty() ? QStringLiteral("/") : path);
     if (root) {
-        const QModelIndex top = m_model->AddRootItem(root);
-        m_tree->setCurrentIndex(top);
-        m_tree->expand(top);
+        const QModelIndex top = m_frame->AddTopItem(root, {});
+        Tree()->setCurrentIndex(top);
         // A folder listed earlier (the panel shares its items) is listed again: a
         // picker shows what is there now.
         const bool listed = root->GetLoadState() == lsLoaded;
-        m_model->fetchMore(top);
+        Tree()->expand(top);
+        if (Model()->canFetchMore(top))
+            Model()->fetchMore(top);
         if (listed)
             root->Reload();
     }
-    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) {
-        if (m_model->canFetchMore(index))
-            m_model->fetchMore(index);
-    });
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(Tree()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TFrmFtpBrowser::updateOk);
-    connect(m_tree, &QTreeView::doubleClicked, this, [this] {
+    connect(Tree(), &QTreeView::doubleClicked, this, [this] {
         // A double click opens a folder; in file mode it also chooses the file.
         if (!m_folderMode && m_ok->isEnabled())
             accept();
@@ -63,9 +66,19 @@ TFrmFtpBrowser::TFrmFtpBrowser(const TFSFtpSettings &settings, const QString &pa
     updateOk();
 }
 
+QTreeView *TFrmFtpBrowser::Tree() const
+{
+    return m_frame ? m_frame->FrameTree() : nullptr;
+}
+
+QAbstractItemModel *TFrmFtpBrowser::Model() const
+{
+    return m_frame ? m_frame->FrameModel() : nullptr;
+}
+
 IFSBaseItem TFrmFtpBrowser::FocusedItem() const
 {
-    return m_model->GetItem(m_tree->currentIndex());
+    return m_frame ? m_frame->ItemAt(Tree()->currentIndex()) : IFSBaseItem();
 }
 
 void TFrmFtpBrowser::updateOk()

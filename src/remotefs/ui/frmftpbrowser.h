@@ -5,12 +5,16 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class IWorkspaceFrame;
+class QAbstractItemModel;
 class QPushButton;
 class QTreeView;
-class TFSItemModel;
 
 // "FTP Browser": an account's folders as a tree, to pick a remote folder or file.
-// OK is offered only while the focused item is of the asked kind.
+// OK is offered only while the focused item is of the asked kind. The tree is
+// the projects' workspace frame with the remote columns and one row at a time.
 class TFrmFtpBrowser : public QDialog
 {
     Q_OBJECT
@@ -21,16 +25,19 @@ public:
     // The chosen item's path ("/" for the root); false when cancelled.
     static bool Browse(const TFSFtpSettings &settings, bool folderMode, QString &path,
                        QWidget *parent = nullptr);
+    // Makes the frame inside a browser; set by the window once its parts are in.
+    static inline std::function<IWorkspaceFrame *(QWidget *parent)> FrameFactory;
 
-    QTreeView *Tree() const { return m_tree; }
-    TFSItemModel *Model() const { return m_model; }
+    // The frame's tree and its model (none without a frame).
+    QTreeView *Tree() const;
+    QAbstractItemModel *Model() const;
+    IWorkspaceFrame *Frame() const { return m_frame; }
     IFSBaseItem FocusedItem() const;
 
 private:
     void updateOk();
 
     bool m_folderMode;
-    TFSItemModel *m_model;
-    QTreeView *m_tree;
+    IWorkspaceFrame *m_frame = nullptr;
     QPushButton *m_ok;
 };

@@ -149,7 +149,7 @@ QString TFSItemModel::RemoteRootCaption(const IFSBaseItem &item)
 QModelIndex TFSItemModel::index(int row, int column, const QModelIndex &parent) const
 {
     Node *p = nodeOf(parent);
-    if (row < 0 || column != 0 || row >= int(p->children.size()))
+    if (row < 0 || column < 0 || column >= m_columns.size() || row >= int(p->children.size()))
         return {};
     return createIndex(row, column, p->children[size_t(row)].get());
 }
@@ -170,7 +170,16 @@ int TFSItemModel::rowCount(const QModelIndex &parent) const
 
 int TFSItemModel::columnCount(const QModelIndex &) const
 {
-    return 1;
+    return int(m_columns.size());
+}
+
+void TFSItemModel::SetColumns(const QStringList &captions)
+{
+    if (captions.isEmpty() || captions == m_columns)
+        return;
+    beginResetModel();
+    m_columns = captions;
+    endResetModel();
 }
 
 bool TFSItemModel::hasChildren(const QModelIndex &parent) const
@@ -239,7 +248,9 @@ bool TFSItemModel::lessThan(const Node *parent, const IFSBaseItem &a, const IFSB
     const bool folderB = isFolder(b);
     if (folderA != folderB)
         return folderA;
-    const int c = m_collator.compare(a->GetName(), b->GetName());
+    int c = m_sortColumn > 0 && m_columnCompare ? m_columnCompare(a, b, m_sortColumn) : 0;
+    if (c == 0)
+        c = m_collator.compare(a->GetName(), b->GetName());
     return m_order == Qt::AscendingOrder ? c < 0 : c > 0;
 }
 
@@ -361,7 +372,7 @@ void TFSItemModel::actionFinished(const IFSAction &action)
         collect(m_root.get(), item, nodes);
         for (Node *node : nodes) {
             const QModelIndex i = indexOf(node);
-            emit dataChanged(i, i);
+            emit dataChanged(i, i.siblingAtColumn(columnCount() - 1));
             sortChildren(node->parent);
         }
     }
@@ -373,6 +384,8 @@ QVariant TFSItemModel::data(const QModelIndex &index, int role) const
         return {};
     Node *node = nodeOf(index);
     const IFSBaseItem &item = node->item;
+    if (index.column() > 0 && role != Qt::ToolTipRole)
+        return {};
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -400,7 +413,7 @@ QVariant TFSItemModel::data(const QModelIndex &index, int role) const
 
 bool TFSItemModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole)
+    if (!index.isValid() || role != Qt::EditRole || index.column() != 0)
         return false;
     const QString text = value.toString();
     const IFSBaseItem item = GetItem(index);
@@ -425,22 +438,24 @@ Qt::ItemFlags TFSItemModel::flags(const QModelIndex &index) const
     const bool inVirtual =
         node->parent && node->parent->item && FSSupports<TFSVirtualItem>(node->parent->item);
     const bool topLevel = node->parent == m_root.get();
-    if (FSSupports<TFSVirtualItem>(node->item) ||
-        (isFileSystemItem(node->item) && !inVirtual && !topLevel))
+    if (index.column() == 0 && (FSSupports<TFSVirtualItem>(node->item) ||
+                                (isFileSystemItem(node->item) && !inVirtual && !topLevel)))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 QVariant TFSItemModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == 0)
-        return QStringLiteral("Name");
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_columns.size())
+        return m_columns.at(section);
     return {};
 }
 
-void TFSItemModel::sort(int, Qt::SortOrder order)
+void TFSItemModel::sort(int column, Qt::SortOrder order)
 {
     m_order = order;
+    m_sortColumn = column >= 0 && column < m_columns.size() ? column : 0;
     std::vector<Node *> stack{m_root.get()};
     while (!stack.empty()) {
         Node *n = stack.back();

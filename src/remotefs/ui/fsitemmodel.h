@@ -27,6 +27,16 @@ public:
     IFSBaseItem GetItem(const QModelIndex &index) const;
     // Every index showing item (an item may be shown under several parents).
     QModelIndexList IndexesOf(const IFSBaseItem &item) const;
+    // The columns by their captions (the name alone unless set); the texts of all
+    // but the first are the owner's (a proxy model above this one).
+    void SetColumns(const QStringList &captions);
+    // Orders two files or two folders of a real folder by a column after the name
+    // (negative, 0 or positive); ties and the name column go by name.
+    void SetColumnCompare(
+        std::function<int(const IFSBaseItem &a, const IFSBaseItem &b, int column)> compare)
+    {
+        m_columnCompare = std::move(compare);
+    }
 
     // Text of a top-level remote folder: "Name (path)", or the address without a name.
     // Accounts of one server share a connection, so the account's own settings decide.
@@ -82,4 +92,7 @@ private:
     QCollator m_collator;
     TFSActionHandler m_globalHandler;
     std::function<void(const IFSAction &)> m_internalAction;
+    QStringList m_columns{QStringLiteral("Name")};
+    int m_sortColumn = 0;
+    std::function<int(const IFSBaseItem &, const IFSBaseItem &, int)> m_columnCompare;
 };

@@ -1,6 +1,7 @@
 #include "remotefs/ui/ftppanel.h"
 
 #include "base/programfolders.h"
+#include "projects/api/iworkspaceframe.h"
 #include "remotefs/fsaction.h"
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fsdirectoryitem.h"
@@ -15,10 +16,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFile>
-#include <QHeaderView>
-#include <QInputDialog>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
@@ -27,14 +25,12 @@
 
 TFtpPanel::TFtpPanel(QWidget *parent)
     : QWidget(parent)
-    , m_tree(new QTreeView(this))
-    , m_model(new TFSItemModel(this))
+    , m_layout(new QVBoxLayout(this))
     , m_menu(new QMenu(this))
 {
     setObjectName(QStringLiteral("frmFtp"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
     auto *toolbar = new QToolBar(this);
     toolbar->setObjectName(QStringLiteral("tbFtp"));
     m_selectButton = new QToolButton(toolbar);
@@ -43,7 +39,7 @@ TFtpPanel::TFtpPanel(QWidget *parent)
     m_selectButton->setPopupMode(QToolButton::InstantPopup);
     m_selectButton->setMenu(m_menu);
     toolbar->addWidget(m_selectButton);
-    layout->addWidget(toolbar);
+    m_layout->addWidget(toolbar);
 
     m_menu->setObjectName(QStringLiteral("pmFtpConnections"));
     QAction *sites = m_menu->addAction(QStringLiteral("Connections..."));
@@ -72,55 +68,61 @@ TFtpPanel::TFtpPanel(QWidget *parent)
     connect(m_menu, &QMenu::aboutToShow, this, &TFtpPanel::fillConnectionMenu);
     connect(m_group, &QActionGroup::triggered, this,
             [this](QAction *item) { SetShownAccount(item->data().toInt()); });
+}
 
-    m_tree->setObjectName(QStringLiteral("vtWorkspace"));
-    m_tree->setModel(m_model);
-    m_tree->setHeaderHidden(true);
-    m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_tree->setUniformRowHeights(true);
-    m_tree->setAcceptDrops(true);
-    m_tree->setDragDropMode(QAbstractItemView::DropOnly);
-    m_tree->setDefaultDropAction(Qt::CopyAction);
-    layout->addWidget(m_tree);
-    m_model->SetInternalActionHandler([this](const IFSAction &a) {
-        if (OnAction)
-            OnAction(a);
+void TFtpPanel::SetFrame(IWorkspaceFrame *frame)
+{
+    if (m_frame || !frame)
+        return;
+    m_frame = frame;
+    QWidget *widget = frame->FrameWidget();
+    widget->setParent(this);
+    widget->setObjectName(QStringLiteral("frmFtpWorkspace"));
+    m_layout->addWidget(widget);
+    frame->UseRemoteColumns();
+    if (QAction *split = frame->FrameAction(QStringLiteral("acSplitFileList")))
+        split->setText(QStringLiteral("Split"));
+    frame->SetOpenHandler([this](const QList<IFSBaseItem> &files) {
+        for (const IFSBaseItem &item : files)
+            openFile(item);
     });
-    connect(m_tree, &QTreeView::activated, this, &TFtpPanel::openIndex);
-    // Expanding lists the folder even while the view waits to lay out (a hidden dock).
-    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) {
-        if (m_model->canFetchMore(index))
-            m_model->fetchMore(index);
-    });
-    connect(m_tree, &QWidget::customContextMenuRequested, this, &TFtpPanel::showContextMenu);
-
-    // Panel keys act only while the panel has the focus: F5 in an editor is its own.
-    auto addKey = [this](const char *name, const QString &text, const QKeySequence &key,
-                         std::function<void()> run) {
-        auto *action = new QAction(text, this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
-        addAction(action);
-        return action;
+    auto started = [this](const IFSAction &action) {
+        if (OnAction && action)
+            OnAction(action);
     };
-    addKey("acRefresh", QStringLiteral("Refresh"), QKeySequence(Qt::Key_F5),
-           [this] { ReloadFocused(); });
-    addKey("acDelete", QStringLiteral("Delete"), QKeySequence(QKeySequence::Delete),
-           [this] { deleteFocused(); });
-    m_changePermission =
-        addKey("acChangePermission", QStringLiteral("Change permission"), {}, [this] {
-            const IFSBaseItem item = FocusedItem();
-            if (dynamic_cast<const TFSFtpFileBase *>(item.get()) && OnChangePermissions)
-                OnChangePermissions(item);
-        });
-    addKey("acRename", QStringLiteral("Rename"), QKeySequence(Qt::Key_F2), [this] {
-        if (m_tree->currentIndex().isValid())
-            m_tree->edit(m_tree->currentIndex());
+    frame->SetActionHandler(started);
+    frame->SetInternalActionHandler(started);
+    // A file made in the panel opens as a document unless making it failed.
+    frame->SetFileCreatedHandler([self = QPointer<TFtpPanel>(this)](const IFSAction &a) {
+        auto made = FSSupports<TFSActionCreateFile>(a);
+        if (self && made && a->GetState() != TFSAction::asFailed)
+            self->openFile(made->GetCreatedItem());
     });
+    frame->SetUploadActiveDocument(
+        [this] { return CanUploadActiveDocument && CanUploadActiveDocument(); },
+        [this](const IFSBaseItem &folder) {
+            if (OnUploadActiveDocument)
+                OnUploadActiveDocument(folder);
+        });
+}
+
+QTreeView *TFtpPanel::Tree() const
+{
+    return m_frame ? m_frame->FrameTree() : nullptr;
+}
+
+QAbstractItemModel *TFtpPanel::Model() const
+{
+    return m_frame ? m_frame->FrameModel() : nullptr;
+}
+
+void TFtpPanel::openFile(const IFSBaseItem &item)
+{
+    if (!FSSupports<TFSFileItem>(item))
+        return;
+    const auto *remote = dynamic_cast<const TFSFtpFileBase *>(item.get());
+    if (remote && OnOpenFile)
+        OnOpenFile(remote->RemoteDisplayPath());
 }
 
 QString TFtpPanel::SettingsFolder() const
@@ -130,7 +132,9 @@ QString TFtpPanel::SettingsFolder() const
 
 void TFtpPanel::LoadFtpConnections()
 {
-    m_model->Clear();
+    if (!m_frame)
+        return;
+    m_frame->ClearItems();
     m_accountNames.clear();
     m_rootAccounts.clear();
     const QString file = FtpAccountsFileName(SettingsFolder());
@@ -158,7 +162,7 @@ void TFtpPanel::LoadFtpConnections()
         IFSDirectoryItem root = TFSFtpDirectoryItem::GetItem(
             settings, remoteDir.isEmpty() ? QStringLiteral("/") : remoteDir);
         auto file = FSSupports<TFSFileBase>(IFSBaseItem(root));
-        m_model->AddRootItem(
+        m_frame->AddTopItem(
             root, TFSItemModel::RemoteRootCaption(settings, file ? file->GetPath() : QString()));
         m_rootAccounts.append(i);
     }
@@ -173,9 +177,11 @@ void TFtpPanel::SetShownAccount(int index)
 
 void TFtpPanel::applyShown()
 {
-    for (int row = 0; row < m_model->rowCount(); ++row) {
+    if (!m_frame)
+        return;
+    for (int row = 0; row < Model()->rowCount(); ++row) {
         const int account = row < m_rootAccounts.size() ? m_rootAccounts[row] : -2;
-        m_tree->setRowHidden(row, {}, m_shown != -1 && m_shown != account);
+        Tree()->setRowHidden(row, {}, m_shown != -1 && m_shown != account);
     }
 }
 
@@ -213,7 +219,7 @@ void TFtpPanel::fillConnectionMenu()
 
 IFSBaseItem TFtpPanel::FocusedItem() const
 {
-    return m_model->GetItem(m_tree->currentIndex());
+    return m_frame ? m_frame->ItemAt(Tree()->currentIndex()) : IFSBaseItem();
 }
 
 IFSDirectoryItem TFtpPanel::FocusedFolder() const
@@ -233,113 +239,17 @@ void TFtpPanel::ReloadFocused()
         return;
     // A folder whose rows were never made gets them now; a folder never listed is
     // listed by that.
-    const QModelIndex current = m_tree->currentIndex();
+    const QModelIndex current = Tree()->currentIndex();
     const QModelIndex index =
         FSSupports<TFSDirectoryItem>(FocusedItem()) ? current : current.parent();
-    if (index.isValid() && m_model->canFetchMore(index)) {
+    if (index.isValid() && Model()->canFetchMore(index)) {
         const bool listed = folder->GetLoadState() != lsNotLoaded;
-        m_model->fetchMore(index);
-        m_tree->expand(index);
+        Model()->fetchMore(index);
+        Tree()->expand(index);
         if (!listed)
             return;
     }
     IFSActionReload reload = folder->Reload();
     if (OnAction && reload)
         OnAction(reload);
-}
-
-void TFtpPanel::openIndex(const QModelIndex &index)
-{
-    const IFSBaseItem item = m_model->GetItem(index);
-    if (!FSSupports<TFSFileItem>(item))
-        return;
-    const auto *remote = dynamic_cast<const TFSFtpFileBase *>(item.get());
-    if (remote && OnOpenFile)
-        OnOpenFile(remote->RemoteDisplayPath());
-}
-
-void TFtpPanel::newFile()
-{
-    const IFSDirectoryItem folder = FocusedFolder();
-    if (!folder)
-        return;
-    bool ok = false;
-    const QString name =
-        QInputDialog::getText(this, QStringLiteral("New file"), QStringLiteral("File name:"),
-                              QLineEdit::Normal, QString(), &ok);
-    if (!ok || name.trimmed().isEmpty())
-        return;
-    QPointer<TFtpPanel> self(this);
-    IFSActionCreateFile create =
-        folder->CreateFile(name.trimmed(), TFSActionHandler([self](const IFSAction &a) {
-                               auto made = FSSupports<TFSActionCreateFile>(a);
-                               if (!self || !made || a->GetState() != TFSAction::asDone)
-                                   return;
-                               // The new file opens as a document.
-                               const IFSFileItem file = made->GetCreatedItem();
-                               const auto *remote =
-                                   dynamic_cast<const TFSFtpFileBase *>(file.get());
-                               if (remote && self->OnOpenFile)
-                                   self->OnOpenFile(remote->RemoteDisplayPath());
-                           }));
-    if (OnAction && create)
-        OnAction(create);
-}
-
-void TFtpPanel::newFolder()
-{
-    const IFSDirectoryItem folder = FocusedFolder();
-    if (!folder)
-        return;
-    bool ok = false;
-    const QString name =
-        QInputDialog::getText(this, QStringLiteral("New folder"), QStringLiteral("Folder name:"),
-                              QLineEdit::Normal, QString(), &ok);
-    if (!ok || name.trimmed().isEmpty())
-        return;
-    IFSActionCreateDirectory create = folder->CreateDirectory(name.trimmed());
-    if (OnAction && create)
-        OnAction(create);
-}
-
-void TFtpPanel::deleteFocused()
-{
-    const IFSBaseItem item = FocusedItem();
-    auto file = FSSupports<TFSFileBase>(item);
-    if (!file)
-        return;
-    const IFSDirectoryItem parent = file->GetParent();
-    if (!parent)
-        return;
-    const int index = parent->IndexOf(item);
-    if (index < 0)
-        return;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Delete"),
-                    QStringLiteral("Delete \"%1\"?").arg(item->GetName()),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName(QStringLiteral("FtpDeleteQuestion"));
-    if (box.exec() != QMessageBox::Yes)
-        return;
-    IFSActionDeleteChild del = parent->DeleteChild(index);
-    if (OnAction && del)
-        OnAction(del);
-}
-
-void TFtpPanel::showContextMenu(const QPoint &pos)
-{
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("pmFtpItem"));
-    const IFSBaseItem item = FocusedItem();
-    if (FSSupports<TFSFileItem>(item))
-        menu.addAction(QStringLiteral("Open"), this, [this] { openIndex(m_tree->currentIndex()); });
-    menu.addAction(QStringLiteral("New file..."), this, &TFtpPanel::newFile)
-        ->setObjectName(QStringLiteral("acNewFile"));
-    menu.addAction(QStringLiteral("New folder..."), this, &TFtpPanel::newFolder)
-        ->setObjectName(QStringLiteral("acNewFolder"));
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Refresh"), this, &TFtpPanel::ReloadFocused);
-    if (dynamic_cast<const TFSFtpFileBase *>(item.get()) && OnChangePermissions)
-        menu.addAction(m_changePermission);
-    menu.addAction(QStringLiteral("Delete"), this, &TFtpPanel::deleteFocused);
-    menu.exec(m_tree->viewport()->mapToGlobal(pos));
 }

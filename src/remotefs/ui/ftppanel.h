@@ -8,20 +8,29 @@
 
 #include <functional>
 
+class IWorkspaceFrame;
+class QAbstractItemModel;
 class QActionGroup;
 class QMenu;
 class QToolButton;
 class QTreeView;
-class TFSItemModel;
+class QVBoxLayout;
 
 // The FTP/SFTP panel: one tree per account of the accounts file, all accounts
 // or the one chosen in the "Select connection" menu. Folders are listed when
-// expanded; nothing is read from a server before.
+// expanded; nothing is read from a server before. The tree and its commands
+// are the projects' workspace frame, which the window hands over once the
+// parts are registered.
 class TFtpPanel : public QWidget
 {
     Q_OBJECT
 public:
     explicit TFtpPanel(QWidget *parent = nullptr);
+
+    // Places the workspace frame (a child of the panel from then on) and sets
+    // it up for remote accounts; nothing is shown without one.
+    void SetFrame(IWorkspaceFrame *frame);
+    IWorkspaceFrame *Frame() const { return m_frame; }
 
     // Rebuilds the trees from the accounts file of the settings folder.
     void LoadFtpConnections();
@@ -30,8 +39,9 @@ public:
     void SetShownAccount(int index);
     QStringList AccountNames() const { return m_accountNames; }
 
-    QTreeView *Tree() const { return m_tree; }
-    TFSItemModel *Model() const { return m_model; }
+    // The frame's tree and the model it shows (none without a frame).
+    QTreeView *Tree() const;
+    QAbstractItemModel *Model() const;
     QMenu *ConnectionMenu() const { return m_menu; }
     // The selected or focused item, none without.
     IFSBaseItem FocusedItem() const;
@@ -41,12 +51,14 @@ public:
     void ReloadFocused();
 
     // Set by the window: "Connections...", "Task list and log...", opening a file
-    // (its document name), actions the panel started, changing permissions.
+    // (its document name), actions the panel started, copying the active
+    // document into a remote folder (offered while there is one).
     std::function<void()> OnManageConnections;
     std::function<void()> OnShowTaskList;
     std::function<void(const QString &)> OnOpenFile;
     std::function<void(const IFSAction &)> OnAction;
-    std::function<void(const IFSBaseItem &)> OnChangePermissions;
+    std::function<bool()> CanUploadActiveDocument;
+    std::function<void(const IFSBaseItem &folder)> OnUploadActiveDocument;
 
     // The accounts file's folder (the program's settings folder unless set).
     void SetSettingsFolder(const QString &folder) { m_settingsFolder = folder; }
@@ -55,18 +67,13 @@ public:
 private:
     void fillConnectionMenu();
     void applyShown();
-    void openIndex(const QModelIndex &index);
-    void newFile();
-    void newFolder();
-    void deleteFocused();
-    void showContextMenu(const QPoint &pos);
+    void openFile(const IFSBaseItem &item);
 
-    QTreeView *m_tree;
-    TFSItemModel *m_model;
+    IWorkspaceFrame *m_frame = nullptr;
+    QVBoxLayout *m_layout;
     QMenu *m_menu;
     QToolButton *m_selectButton;
     QAction *m_showAll;
-    QAction *m_changePermission;
     QActionGroup *m_group;
     QStringList m_accountNames;
     QList<int> m_rootAccounts; // the account index of each top-level row

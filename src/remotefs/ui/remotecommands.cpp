@@ -1,7 +1,11 @@
 #include "remotefs/ui/remotecommands.h"
 
 #include "app/api/mainwindowhost.h"
+#include "app/api/services.h"
 #include "base/programfolders.h"
+#include "base/settingsstore.h"
+#include "projects/api/iprojectservices.h"
+#include "projects/api/iworkspaceframe.h"
 #include "remotefs/fsaction.h"
 #include "remotefs/fsactiondragdrop.h"
 #include "remotefs/fsactionkinds.h"
@@ -21,7 +25,6 @@
 #include "remotefs/ui/frmsshkeymanager.h"
 #include "remotefs/ui/frmtaskqueuedialog.h"
 #include "remotefs/ui/ftppanel.h"
-#include "remotefs/ui/permissiondialog.h"
 
 #include <QDockWidget>
 #include <QFileDialog>
@@ -57,21 +60,32 @@ TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
     m_dock = host.AddDockPanel(QStringLiteral("frmDockFTP_1"), QStringLiteral("FTP/SFTP"), m_panel);
     m_panel->OnManageConnections = [this] { ManageConnections(); };
     m_panel->OnOpenFile = [this](const QString &name) { m_host.OpenDocument(name); };
-    m_panel->OnChangePermissions = [this](const IFSBaseItem &item) {
-        auto *remote = dynamic_cast<TFSFtpFileBase *>(item.get());
-        if (!remote)
-            return;
-        const int mode = TPermissionDialog::Ask(
-            TFSFtpFileBase::PermissionsToMode(remote->GetPermissions()), m_host.Window());
-        if (mode < 0)
-            return;
-        IFSActionFtpPermission action = remote->SetMode(mode);
-        if (action && OnActionStarted)
-            OnActionStarted(action);
+    m_panel->CanUploadActiveDocument = [this] { return !m_host.ActiveDocumentName().isEmpty(); };
+    m_panel->OnUploadActiveDocument = [this](const IFSBaseItem &folder) {
+        UploadActiveDocumentInto(folder);
     };
-    host.AddStepHandler(TMainFormStep::ShowPanels, [this] {
+    // The panel's tree and the FTP Browser's are the projects' workspace frame,
+    // made once every part is registered.
+    host.AddStepHandler(TMainFormStep::CreateRemoteColumns, [this] {
+        IProjectServices *projects = m_host.Services().Projects;
+        if (!projects)
+            return;
         if (m_panel)
-            m_panel->LoadFtpConnections();
+            m_panel->SetFrame(projects->CreateWorkspaceFrame(m_panel));
+        TFrmFtpBrowser::FrameFactory = [projects](QWidget *parent) {
+            return projects->CreateWorkspaceFrame(parent);
+        };
+    });
+    host.AddStepHandler(TMainFormStep::ShowPanels, [this] {
+        if (!m_panel)
+            return;
+        restorePanelLayout();
+        m_panel->LoadFtpConnections();
+    });
+    // The settings go before the panel's views: they stop following them first.
+    host.AddStepHandler(TMainFormStep::DestroyTrees, [this] {
+        if (m_panel && m_panel->Frame())
+            m_panel->Frame()->SetLayoutChangedHandler({});
     });
 
     auto manage = [this] { ManageConnections(); };
@@ -107,6 +121,23 @@ TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
     QAction *button = host.AddAction({}, QStringLiteral("btn_toolbar_ftp"),
                                      QStringLiteral("FTP/SFTP"), {}, manage);
     host.AddToolbarButton(QStringLiteral("ToolbarStandard"), button);
+}
+
+void TRemoteCommands::restorePanelLayout()
+{
+    IWorkspaceFrame *frame = m_panel->Frame();
+    if (!frame)
+        return;
+    // The panel's columns and split list are kept in the settings whenever they change.
+    TSettingsStore &store = m_host.Settings();
+    frame->SetColumnLayout(store.value(Settings::FTPColumns));
+    frame->SetFileListHeight(store.value(Settings::FtpSplitHeight));
+    frame->SetSplitFileList(store.value(Settings::FtpSplitView));
+    frame->SetLayoutChangedHandler([frame, &store] {
+        store.setValue(Settings::FTPColumns, frame->ColumnLayout());
+        store.setValue(Settings::FtpSplitView, frame->SplitFileList());
+        store.setValue(Settings::FtpSplitHeight, frame->FileListHeight());
+    });
 }
 
 void TRemoteCommands::ManageConnections()
@@ -166,6 +197,34 @@ bool TRemoteCommands::CheckRemoteFile(const TFSFtpSettings &settings, const QStr
     }
 }
 
+TRemoteCommands::~TRemoteCommands()
+{
+    // The browser's frames come from the window's projects part, which goes with it.
+    TFrmFtpBrowser::FrameFactory = nullptr;
+}
+
+bool TRemoteCommands::UploadActiveDocument(const TFSFtpSettings &settings, const QString &folder)
+{
+    const QString shortName = m_host.ActiveDocumentName();
+    if (shortName.isEmpty())
+        return false;
+    const QString path = IncludeTrailingSlash(folder) + shortName;
+    if (!CheckRemoteFile(settings, path))
+        return false;
+    IFSFileItem item = TFSFtpFileItem::GetItem(settings, path);
+    return item && m_host.SaveActiveDocumentTo(std::make_shared<TFSDocumentFile>(item), false);
+}
+
+bool TRemoteCommands::UploadActiveDocumentInto(const IFSBaseItem &folder)
+{
+    const auto *remote = dynamic_cast<const TFSFtpFileBase *>(folder.get());
+    const auto file = FSSupports<TFSFileBase>(folder);
+    if (!remote || !file || !FSSupports<TFSDirectoryItem>(folder))
+        return false;
+    return UploadActiveDocument(remote->GetConnection()->GetSettings(),
+                                file->GetPath().isEmpty() ? QStringLiteral("/") : file->GetPath());
+}
+
 void TRemoteCommands::SaveToFtp(bool saveAs)
 {
     const QString shortName = m_host.ActiveDocumentName();
@@ -175,6 +234,10 @@ void TRemoteCommands::SaveToFtp(bool saveAs)
     QString folder = QStringLiteral("/");
     if (!TFrmFtpProperties::EditDirectory(settings, folder, m_host.Window()))
         return;
+    if (!saveAs) {
+        UploadActiveDocument(settings, folder);
+        return;
+    }
     const QString path = IncludeTrailingSlash(folder) + shortName;
     if (!CheckRemoteFile(settings, path))
         return;

@@ -20,6 +20,7 @@ class TRemoteCommands : public QObject
     Q_OBJECT
 public:
     explicit TRemoteCommands(IMainWindowHost &host);
+    ~TRemoteCommands() override;
 
     TFtpPanel *Panel() const { return m_panel; }
 
@@ -27,6 +28,11 @@ public:
     void ManageConnections();
     // Save to FTP: the document then is the remote file. Copy: it keeps its own.
     void SaveToFtp(bool saveAs);
+    // Copies the active document into folder of the account (the document keeps its
+    // own file); false when nothing was started.
+    bool UploadActiveDocument(const TFSFtpSettings &settings, const QString &folder);
+    // The same into a remote folder item (its account and path).
+    bool UploadActiveDocumentInto(const IFSBaseItem &folder);
     void UploadFolder();
     // Whether path may be written: it is listed first, an existing file or a folder
     // that cannot be listed asks. False when the user declined.
@@ -35,6 +41,9 @@ public:
     std::function<void(const IFSAction &)> OnActionStarted;
 
 private:
+    // The FTP panel's columns and file list as the settings keep them.
+    void restorePanelLayout();
+
     IMainWindowHost &m_host;
     QPointer<TFtpPanel> m_panel;
     QPointer<QDockWidget> m_dock;
