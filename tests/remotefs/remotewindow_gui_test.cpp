@@ -568,4 +568,66 @@ TEST_F(RemoteWindow, TlsAccountAsksOnceAboutItsCertificate)
     EXPECT_NE(port, 0);
 }
 
+// A TLS account's document opens from its "ftp://" address against a server
+// that refuses clear-text logins and clear-text data: one certificate
+// question, then the listing, the download and the save all run over TLS.
+TEST_F(RemoteWindow, TlsAccountDocumentOpensAndSaves)
+{
+    QTemporaryDir serverRoot;
+    const QString root = serverRoot.path();
+    writeFile(root + "/site/page.php", "<?php // over tls\n");
+    const QString pem = dir.path() + "/server.pem";
+    ASSERT_TRUE(peers::makeCertificate(pem));
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    peers::FtpServer server;
+    server.tlsCertificate = pem;
+    ASSERT_TRUE(server.start(root, "web", password)) << server.log().toStdString();
+    TFSFtpSettings account =
+        InitSettings("127.0.0.1", "web", password, server.port(), true, false, 0);
+    account.Name = "Secure";
+    account.Tls = true;
+    writeAccount(account, "/site");
+
+    const QString address =
+        QStringLiteral("ftp://web@127.0.0.1:%1/site/page.php").arg(server.port());
+    testsupport::ModalAnswer<QMessageBox> certificate([](QMessageBox *box) {
+        EXPECT_TRUE(messageOf(box).startsWith("The TLS certificate of server 127.0.0.1"))
+            << messageOf(box).toStdString();
+        press(box, QMessageBox::Ok);
+    });
+    form->OpenFile(address);
+    ASSERT_TRUE(waitLong([&] { return certificate.count == 1; })) << server.log().toStdString();
+    // Any further box is a failure shown by the window: noted and closed, so the test
+    // ends instead of waiting on it.
+    QString failure;
+    testsupport::ModalAnswer<QMessageBox> error([&](QMessageBox *box) {
+        failure = messageOf(box);
+        box->close();
+    });
+    ASSERT_TRUE(waitLong([&] {
+        TMainChildForm *doc = form->ActiveDocument();
+        return error.count || (doc && doc->EditMemo->allText() == "<?php // over tls\n");
+    }));
+    ASSERT_EQ(error.count, 0) << failure.toStdString() << server.log().toStdString();
+    TMainChildForm *doc = form->ActiveDocument();
+    EXPECT_EQ(doc->GetDocumentPath(), address);
+
+    doc->EditMemo->setAllText("<?php // saved over tls\n");
+    doc->actSave();
+    ASSERT_TRUE(waitLong([&] {
+        return error.count || (doc->PendingSaves == 0 &&
+                               testsupport::readFile(root + "/site/page.php") ==
+                                   "<?php // saved over tls\n");
+    }));
+    ASSERT_EQ(error.count, 0) << failure.toStdString() << server.log().toStdString();
+    // The panel lists the account's folder over the same protected data connections.
+    panel->LoadFtpConnections();
+    const QModelIndex top = panel->Model()->index(0, 0);
+    EXPECT_EQ(top.data().toString(), "Secure (/site)");
+    panel->Tree()->expand(top);
+    ASSERT_TRUE(waitLong([&] { return childTexts(top) == QStringList{"page.php"}; }))
+        << childTexts(top).join(',').toStdString();
+    EXPECT_EQ(certificate.count, 1);
+}
+
 } // namespace
