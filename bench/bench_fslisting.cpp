@@ -95,12 +95,12 @@ public:
     {
         const QString dir = m_dir.path();
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        run(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"),
-                                           QStringLiteral("ed25519"), QStringLiteral("-N"),
-                                           QString(), QStringLiteral("-f"), HostKey()});
-        run(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-t"),
-                                           QStringLiteral("ed25519"), QStringLiteral("-N"),
-                                           QString(), QStringLiteral("-f"), UserKey()});
+        run(QStringLiteral("ssh-keygen"),
+            {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+             QStringLiteral("-N"), QString(), QStringLiteral("-f"), HostKey()});
+        run(QStringLiteral("ssh-keygen"),
+            {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+             QStringLiteral("-N"), QString(), QStringLiteral("-f"), UserKey()});
         QFile::copy(UserKey() + QStringLiteral(".pub"), dir + QStringLiteral("/authorized_keys"));
         {
             QTcpServer probe;
@@ -121,9 +121,9 @@ public:
                          .toUtf8());
         config.close();
         m_process = std::make_unique<QProcess>();
-        m_process->start(QStringLiteral("/usr/sbin/sshd"),
-                         {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"),
-                          config.fileName()});
+        m_process->start(
+            QStringLiteral("/usr/sbin/sshd"),
+            {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config.fileName()});
         if (!m_process->waitForStarted(10000))
             return false;
         for (int i = 0; i < 100; ++i) {
@@ -172,9 +172,9 @@ QString userName()
 
 TFSFtpSettings sftpAccount()
 {
-    TFSFtpSettings account = InitSettings(QStringLiteral("127.0.0.1"), userName(), QString(),
-                                          sshServer()->Port(), true, false,
-                                          TFSFtpSettings::ctSftpKey);
+    TFSFtpSettings account =
+        InitSettings(QStringLiteral("127.0.0.1"), userName(), QString(), sshServer()->Port(), true,
+                     false, TFSFtpSettings::ctSftpKey);
     account.PrivateKey = sshServer()->UserKey();
     return account;
 }
@@ -237,9 +237,8 @@ void BM_ExpandLocalQFileSystemModel(benchmark::State &state)
     for (auto _ : state) {
         QFileSystemModel model;
         QModelIndex root;
-        const double seconds = expandInView(model, root, folder.files, [&] {
-            root = model.setRootPath(folder.path);
-        });
+        const double seconds =
+            expandInView(model, root, folder.files, [&] { root = model.setRootPath(folder.path); });
         if (seconds < 0) {
             state.SkipWithError("the rows never came");
             return;

@@ -39,8 +39,7 @@ bool holds(const QString &point, const QString &path)
 {
     if (point == QLatin1String("/"))
         return path.startsWith(QLatin1Char('/'));
-    return path == point ||
-           (path.startsWith(point) && path.at(point.size()) == QLatin1Char('/'));
+    return path == point || (path.startsWith(point) && path.at(point.size()) == QLatin1Char('/'));
 }
 
 // The table read last, and the descriptor the kernel flags when it changes.
@@ -124,12 +123,12 @@ int TFSMountTable::IndexOf(const QList<TFSMount> &mounts, const QString &path)
 bool TFSMountTable::IsSlowType(const QString &type)
 {
     static const QStringList slow = {
-        QStringLiteral("nfs"),   QStringLiteral("nfs4"),    QStringLiteral("cifs"),
-        QStringLiteral("smb3"),  QStringLiteral("smbfs"),   QStringLiteral("coda"),
-        QStringLiteral("afs"),   QStringLiteral("9p"),      QStringLiteral("ceph"),
-        QStringLiteral("fuse"),  QStringLiteral("fuseblk"), QStringLiteral("davfs"),
-        QStringLiteral("iso9660"), QStringLiteral("udf"),   QStringLiteral("ncpfs"),
-        QStringLiteral("glusterfs"), QStringLiteral("lustre"), QStringLiteral("autofs"),
+        QStringLiteral("nfs"),       QStringLiteral("nfs4"),    QStringLiteral("cifs"),
+        QStringLiteral("smb3"),      QStringLiteral("smbfs"),   QStringLiteral("coda"),
+        QStringLiteral("afs"),       QStringLiteral("9p"),      QStringLiteral("ceph"),
+        QStringLiteral("fuse"),      QStringLiteral("fuseblk"), QStringLiteral("davfs"),
+        QStringLiteral("iso9660"),   QStringLiteral("udf"),     QStringLiteral("ncpfs"),
+        QStringLiteral("glusterfs"), QStringLiteral("lustre"),  QStringLiteral("autofs"),
     };
     return slow.contains(type) || type.startsWith(QLatin1String("fuse."));
 }
