@@ -19,6 +19,7 @@
 #include <QFont>
 #include <QMimeData>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QUrl>
 
@@ -313,11 +314,30 @@ void TFSItemModel::actionFinished(const IFSAction &action)
         for (Node *node : nodes) {
             if (!node->childrenMade)
                 continue;
-            for (int row = int(node->children.size()) - 1; row >= 0; --row)
-                if (removed.contains(node->children[size_t(row)]->item))
-                    removeChildAt(node, row);
-            for (const IFSBaseItem &child : added)
-                addChild(node, child);
+            if (!removed.isEmpty()) {
+                QSet<const TFSBaseItem *> gone;
+                for (const IFSBaseItem &child : removed)
+                    gone.insert(child.get());
+                for (int row = int(node->children.size()) - 1; row >= 0; --row)
+                    if (gone.contains(node->children[size_t(row)]->item.get()))
+                        removeChildAt(node, row);
+            }
+            if (added.size() == 1) {
+                addChild(node, added.first());
+            } else if (!added.isEmpty()) {
+                // A listing's entries come in the server's order: placed one by one they
+                // would cost a search each; appended together they are sorted once.
+                const int first = int(node->children.size());
+                beginInsertRows(indexOf(node), first, first + int(added.size()) - 1);
+                for (const IFSBaseItem &child : added) {
+                    auto n = std::make_unique<Node>();
+                    n->item = child;
+                    n->parent = node;
+                    node->children.push_back(std::move(n));
+                }
+                endInsertRows();
+                sortChildren(node);
+            }
         }
         return;
     }
