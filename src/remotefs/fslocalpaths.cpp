@@ -1,11 +1,11 @@
 #include "remotefs/fslocalpaths.h"
 
+#include "remotefs/fsmounttable.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace FSLocal {
@@ -68,44 +68,20 @@ quint32 AttributesOf(const QString &path)
     return attributes;
 }
 
-namespace {
-QString existingAncestor(QString path)
-{
-    while (!path.isEmpty() && !QFileInfo::exists(path))
-        path = FilePath(path).chopped(FilePath(path).size() > 1 ? 1 : 0);
-    return path.isEmpty() ? QStringLiteral("/") : path;
-}
-} // namespace
-
 bool IsSlowPath(const QString &path)
 {
-    struct statfs fs;
-    if (::statfs(QFile::encodeName(existingAncestor(CleanPath(path))).constData(), &fs) != 0)
+    // From the mount table, never from the path itself: asking a hung mount whether it
+    // is slow would hang the asker.
+    TFSMount mount;
+    if (!TFSMountTable::MountOf(CleanPath(path), mount))
         return true;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x6969UL:     // NFS
-    case 0x517BUL:     // SMB
-    case 0xFF534D42UL: // CIFS
-    case 0xFE534D42UL: // SMB2
-    case 0x73757245UL: // Coda
-    case 0x5346414FUL: // AFS
-    case 0x65735546UL: // FUSE (sshfs, gvfs and friends)
-    case 0x01021997UL: // 9P
-    case 0x00C36400UL: // Ceph
-    case 0x9660UL:     // ISO 9660
-    case 0x15013346UL: // UDF
-        return true;
-    default:
-        return false;
-    }
+    return TFSMountTable::IsSlowType(mount.Type);
 }
 
 quint64 DeviceOf(const QString &path)
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(existingAncestor(CleanPath(path))).constData(), &st) != 0)
-        return 0;
-    return st.st_dev;
+    TFSMount mount;
+    return TFSMountTable::MountOf(CleanPath(path), mount) ? mount.Device : 0;
 }
 
 } // namespace FSLocal

@@ -278,3 +278,33 @@ TEST_F(ToolPanelsWindow, ACommandOfEachPanelRunsFromTheWindow)
     ASSERT_NE(about, nullptr);
     EXPECT_FALSE(rejectModal([&] { about->trigger(); }).isEmpty());
 }
+
+// The Edit menu's "Go to Declaration" is there only for a document: it clicks the
+// active document's own jump item, which lands in the file that declares the word.
+TEST_F(ToolPanelsWindow, GoToDeclarationFollowsTheOpenDocuments)
+{
+    QAction *go = action("btnGotoDeclaration");
+    ASSERT_NE(go, nullptr);
+    auto *edit = form->findChild<QMenu *>(QStringLiteral("MenuItemEdit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->actions().contains(go));
+    EXPECT_FALSE(go->isEnabled());
+
+    TMainChildForm *lib = open(QStringLiteral("lib.php"),
+                               "<?php\n\n\nfunction velmoraDeclared($a) {\n    return $a;\n}\n");
+    TMainChildForm *page = open(QStringLiteral("page.php"), "<?php\nvelmoraDeclared(2);\n");
+    ASSERT_NE(lib, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(go->isEnabled());
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        form->Documents->setCurrentWidget(page);
+        page->EditMemo->setCaret(1, 4);
+        go->trigger();
+        return form->ActiveDocument() == lib && lib->EditMemo->caretLine() == 3;
+    })) << (form->ActiveDocument() ? form->ActiveDocument()->GetFileName().toStdString() : "");
+
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    form->Documents->CloseAll();
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->Documents().isEmpty(); }));
+    EXPECT_FALSE(go->isEnabled());
+}

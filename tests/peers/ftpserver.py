@@ -62,9 +62,21 @@ def main():
             return path
 
     if args.tls:
+        from pyftpdlib.handlers import TLS_DTPHandler
+
+        class SecureData(TLS_DTPHandler):
+            # Clients such as libcurl start the data connection's TLS handshake before
+            # they send the transfer command; the stock handler treats data arriving
+            # then as a hang-up and closes the connection mid-handshake.
+            def readable(self):
+                if self._ssl_accepting or self._ssl_want_read:
+                    return True
+                return TLS_DTPHandler.readable(self)
+
         Handler.certfile = args.tls
         Handler.tls_control_required = True
         Handler.tls_data_required = True
+        Handler.dtp_handler = SecureData
 
     Handler.authorizer = authorizer
     Handler.banner = "test server ready"

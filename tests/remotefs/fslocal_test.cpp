@@ -5,6 +5,7 @@
 #include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fslocalfileitem.h"
 #include "remotefs/fslocalpaths.h"
+#include "remotefs/fsmounttable.h"
 #include "remotefs/fsvirtualitem.h"
 #include "testsupport.h"
 
@@ -14,6 +15,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -254,3 +257,64 @@ TEST(FSLocal, LargeFilesLoadAndSaveOnTheWorkerWithOneBuffer)
 }
 
 } // namespace
+
+// The mount holding a path comes from the mount table's text alone: the longest
+// mount point on a folder boundary, an over-mount hiding the one below, blanks
+// unescaped; network, FUSE and optical types are slow, disks are not.
+TEST(FSLocalMounts, MountOfAPathFromTheTableText)
+{
+    const QByteArray text =
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "30 22 0:40 / /home/anna/remote rw,nosuid - fuse.sshfs host:/srv rw,user_id=0\n"
+        "31 22 0:41 / /srv/nfs rw - nfs4 server:/export rw\n"
+        "32 22 0:42 / /media/My\\040Disc ro - iso9660 /dev/sr0 ro\n"
+        "33 22 8:17 / /data rw - xfs /dev/sdb1 rw\n"
+        "34 33 0:43 / /data rw - cifs //nas/data rw\n"
+        "not a mount line\n"
+        "35 22 0:44 / relative rw - tmpfs tmpfs rw\n"
+        "36 22 0:45 /sub /mnt/bind/ rw - ext4 /dev/sda1 rw\n";
+    const QList<TFSMount> mounts = TFSMountTable::Parse(text);
+    ASSERT_EQ(mounts.size(), 7);
+    EXPECT_EQ(mounts.at(3).Point, "/media/My Disc");
+    EXPECT_EQ(mounts.at(6).Point, "/mnt/bind");
+    EXPECT_EQ(mounts.at(1).Device, makedev(0, 40));
+    struct Case
+    {
+        const char *path;
+        const char *point;
+        bool slow;
+    };
+    const Case cases[] = {
+        {"/", "/", false},
+        {"/home/anna/remote", "/home/anna/remote", true},
+        {"/home/anna/remote/site/index.php", "/home/anna/remote", true},
+        {"/home/anna/remoteness", "/", false},
+        {"/srv/nfs/x", "/srv/nfs", true},
+        {"/media/My Disc/a", "/media/My Disc", true},
+        {"/data/reports", "/data", true}, // the share mounted over the disk
+        {"/mnt/bind/a", "/mnt/bind", false},
+        {"/tmp/a", "/", false},
+    };
+    for (const Case &c : cases) {
+        const int index = TFSMountTable::IndexOf(mounts, QString::fromUtf8(c.path));
+        ASSERT_GE(index, 0) << c.path;
+        EXPECT_EQ(mounts.at(index).Point, QString::fromUtf8(c.point)) << c.path;
+        EXPECT_EQ(TFSMountTable::IsSlowType(mounts.at(index).Type), c.slow) << c.path;
+    }
+    EXPECT_EQ(TFSMountTable::IndexOf({}, "/tmp"), -1);
+    EXPECT_TRUE(TFSMountTable::Parse("").isEmpty());
+}
+
+// This process's own table: the root is a mount, and a folder made here is fast
+// exactly when its mount's type is not a slow one.
+TEST(FSLocalMounts, TheProcessTableKnowsTheRootAndTemporaryFolders)
+{
+    TFSMount root;
+    ASSERT_TRUE(TFSMountTable::MountOf("/", root));
+    EXPECT_EQ(root.Point, "/");
+    QTemporaryDir dir;
+    TFSMount holder;
+    ASSERT_TRUE(TFSMountTable::MountOf(dir.path(), holder));
+    EXPECT_EQ(FSLocal::IsSlowPath(dir.path()), TFSMountTable::IsSlowType(holder.Type));
+    EXPECT_EQ(FSLocal::DeviceOf(dir.path() + "/not/there"), holder.Device);
+}

@@ -18,6 +18,7 @@
 #include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fsvirtualitem.h"
+#include "remotefs/fsmounttable.h"
 #include "remotefs/ui/dlgftpoverview.h"
 #include "remotefs/ui/frmftpbrowser.h"
 #include "remotefs/ui/frmftpproperties.h"
@@ -48,6 +49,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -57,6 +59,14 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <signal.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +99,89 @@ void fillFtp(TFrmFtpProperties *d, quint16 port, const QString &user, const QStr
 }
 
 using testsupport::writeFile;
+
+// A folder served over FUSE by sshfs, whose SSH side is OpenSSH's sftp-server run
+// directly; Freeze stops sshfs, so that every access to the mount hangs until Thaw.
+class RemoteWindowFuseMount
+{
+public:
+    ~RemoteWindowFuseMount()
+    {
+        if (!m_process)
+            return;
+        Thaw();
+        testsupport::run("fusermount3", {"-u", "-z", m_point});
+        m_process->terminate();
+        m_process->waitForFinished(5000);
+    }
+    // Empty when it is mounted, else why not.
+    QString Mount(const QString &source, const QString &point, const QString &scripts)
+    {
+        const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+        if (fuse < 0)
+            return "FUSE is not usable here (/dev/fuse)";
+        ::close(fuse);
+        const QString sshfs = QStandardPaths::findExecutable("sshfs");
+        const QString server = "/usr/lib/openssh/sftp-server";
+        if (sshfs.isEmpty() || !QFile::exists(server))
+            return "sshfs or sftp-server is not installed";
+        const QString command = scripts + "/sftp-command";
+        writeFile(command, ("#!/bin/sh\nexec " + server + "\n").toUtf8());
+        QFile::setPermissions(command, QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+        m_point = point;
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::MergedChannels);
+        m_process->start(sshfs, {"-f", "-o", "ssh_command=" + command, "localhost:" + source,
+                                 point});
+        const bool mounted = testsupport::waitFor([&] {
+            TFSMount mount;
+            return TFSMountTable::MountOf(point, mount) && mount.Point == point &&
+                   mount.Type == "fuse.sshfs";
+        }, 10000);
+        return mounted ? QString() : "sshfs did not mount: " + m_process->readAll();
+    }
+    void Freeze() { ::kill(pid_t(m_process->processId()), SIGSTOP); }
+    void Thaw() { ::kill(pid_t(m_process->processId()), SIGCONT); }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QString m_point;
+};
+
+// Thaws the mount when the main thread has not come back within the given time: a test
+// that would hang fails instead.
+class RemoteWindowWatchdog
+{
+public:
+    RemoteWindowWatchdog(RemoteWindowFuseMount &mount, int seconds)
+        : m_thread([this, &mount, seconds] {
+            std::unique_lock lock(m_lock);
+            if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_over; })) {
+                Fired = true;
+                mount.Thaw();
+            }
+        })
+    {
+    }
+    ~RemoteWindowWatchdog() { Stop(); }
+    void Stop()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_over = true;
+        }
+        m_done.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::atomic<bool> Fired = false;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_done;
+    bool m_over = false;
+    std::thread m_thread;
+};
 
 class RemoteWindow : public ::testing::Test
 {
@@ -814,6 +907,139 @@ TEST_F(RemoteWindow, TlsAccountAsksOnceAboutItsCertificate)
     }
     EXPECT_EQ(none.count, 0);
     EXPECT_NE(port, 0);
+}
+
+// A TLS account's document opens from its "ftp://" address against a server
+// that refuses clear-text logins and clear-text data: one certificate
+// question, then the listing, the download and the save all run over TLS.
+TEST_F(RemoteWindow, TlsAccountDocumentOpensAndSaves)
+{
+    QTemporaryDir serverRoot;
+    const QString root = serverRoot.path();
+    writeFile(root + "/site/page.php", "<?php // over tls\n");
+    const QString pem = dir.path() + "/server.pem";
+    ASSERT_TRUE(peers::makeCertificate(pem));
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    peers::FtpServer server;
+    server.tlsCertificate = pem;
+    ASSERT_TRUE(server.start(root, "web", password)) << server.log().toStdString();
+    TFSFtpSettings account =
+        InitSettings("127.0.0.1", "web", password, server.port(), true, false, 0);
+    account.Name = "Secure";
+    account.Tls = true;
+    writeAccount(account, "/site");
+
+    const QString address =
+        QStringLiteral("ftp://web@127.0.0.1:%1/site/page.php").arg(server.port());
+    testsupport::ModalAnswer<QMessageBox> certificate([](QMessageBox *box) {
+        EXPECT_TRUE(messageOf(box).startsWith("The TLS certificate of server 127.0.0.1"))
+            << messageOf(box).toStdString();
+        press(box, QMessageBox::Ok);
+    });
+    form->OpenFile(address);
+    ASSERT_TRUE(waitLong([&] { return certificate.count == 1; })) << server.log().toStdString();
+    // Any further box is a failure shown by the window: noted and closed, so the test
+    // ends instead of waiting on it.
+    QString failure;
+    testsupport::ModalAnswer<QMessageBox> error([&](QMessageBox *box) {
+        failure = messageOf(box);
+        box->close();
+    });
+    ASSERT_TRUE(waitLong([&] {
+        TMainChildForm *doc = form->ActiveDocument();
+        return error.count || (doc && doc->EditMemo->allText() == "<?php // over tls\n");
+    }));
+    ASSERT_EQ(error.count, 0) << failure.toStdString() << server.log().toStdString();
+    TMainChildForm *doc = form->ActiveDocument();
+    EXPECT_EQ(doc->GetDocumentPath(), address);
+
+    doc->EditMemo->setAllText("<?php // saved over tls\n");
+    doc->actSave();
+    ASSERT_TRUE(waitLong([&] {
+        return error.count || (doc->PendingSaves == 0 &&
+                               testsupport::readFile(root + "/site/page.php") ==
+                                   "<?php // saved over tls\n");
+    }));
+    ASSERT_EQ(error.count, 0) << failure.toStdString() << server.log().toStdString();
+    // The panel lists the account's folder over the same protected data connections.
+    panel->LoadFtpConnections();
+    const QModelIndex top = panel->Model()->index(0, 0);
+    EXPECT_EQ(top.data().toString(), "Secure (/site)");
+    panel->Tree()->expand(top);
+    ASSERT_TRUE(waitLong([&] { return childTexts(top) == QStringList{"page.php"}; }))
+        << childTexts(top).join(',').toStdString();
+    EXPECT_EQ(certificate.count, 1);
+}
+
+// A hung FUSE mount (sshfs stopped with SIGSTOP) never stops the window: its
+// folder is made and shown with the placeholder, and files dropped from it on
+// the FTP panel are accepted, while nothing on the mount answers; once it
+// answers again the folder lists and the files reach the server.
+TEST_F(RemoteWindow, FrozenMountLeavesTheWindowResponsive)
+{
+    QTemporaryDir served;
+    writeFile(served.path() + "/page.php", "<?php // on the mount\n");
+    writeFile(served.path() + "/lib/a.php", "<?php // a\n");
+    const QString point = dir.path() + "/mnt";
+    ASSERT_TRUE(QDir().mkpath(point));
+    RemoteWindowFuseMount mount;
+    const QString why = mount.Mount(served.path(), point, dir.path());
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(QFile::exists(point + "/page.php"));
+
+    QTemporaryDir serverRoot;
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    peers::FtpServer server;
+    ASSERT_TRUE(server.start(serverRoot.path(), "web", password)) << server.log().toStdString();
+    TFSFtpSettings account =
+        InitSettings("127.0.0.1", "web", password, server.port(), true, false, 0);
+    account.Name = "Target";
+    writeAccount(account, "/");
+    panel->LoadFtpConnections();
+    const QModelIndex top = panel->Model()->index(0, 0);
+    panel->Tree()->expand(top);
+    ASSERT_TRUE(waitLong([&] { return childTexts(top).isEmpty(); }));
+
+    mount.Freeze();
+    RemoteWindowWatchdog watchdog(mount, 20);
+    // The mount's folder in a view: made without asking the mount, placeholder shown.
+    TFSItemModel model;
+    QTreeView view;
+    view.setModel(&model);
+    view.show();
+    const IFSDirectoryItem folder = TFSLocalDirectoryItem::GetItem(point, 2);
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->IsAsync());
+    const QModelIndex shown = model.AddRootItem(folder);
+    EXPECT_TRUE(model.hasChildren(shown));
+    ASSERT_TRUE(model.canFetchMore(shown));
+    model.fetchMore(shown);
+    view.expand(shown);
+    EXPECT_EQ(model.rowCount(shown), 1);
+    EXPECT_EQ(model.index(0, 0, shown).data().toString(), LoadingItem()->GetCaption());
+    // Dropped from the file manager onto the panel's account.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(point + "/page.php"), QUrl::fromLocalFile(point + "/lib")});
+    EXPECT_TRUE(panel->Model()->dropMimeData(&data, Qt::CopyAction, -1, 0, top));
+    // The window goes on handling events meanwhile.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    ASSERT_TRUE(testsupport::waitFor([&] { return ticks >= 10; }, 10000));
+    watchdog.Stop();
+    EXPECT_FALSE(watchdog.Fired) << "the main thread waited for the frozen mount";
+
+    mount.Thaw();
+    ASSERT_TRUE(waitLong([&] { return model.rowCount(shown) == 2; }));
+    EXPECT_EQ(model.index(0, 0, shown).data().toString(), "lib");
+    EXPECT_EQ(model.index(1, 0, shown).data().toString(), "page.php");
+    ASSERT_TRUE(waitLong([&] {
+        return testsupport::readFile(serverRoot.path() + "/lib/a.php") == "<?php // a\n" &&
+               testsupport::readFile(serverRoot.path() + "/page.php") ==
+                   "<?php // on the mount\n";
+    })) << server.log().toStdString();
 }
 
 } // namespace

@@ -36,6 +36,7 @@ const QStringList &TCommandStates::DocumentCommands()
                                       "btn_toolbar_declaration_next",
                                       "btn_toolbar_declaration_previous",
                                       "btn_toolbar_declaration_file",
+                                      "btnGotoDeclaration",
                                       "btnWebSearch",
                                       "btn_bookmark_toogle",
                                       "btn_bookmark_goto",

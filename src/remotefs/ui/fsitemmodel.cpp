@@ -1,19 +1,26 @@
 #include "remotefs/ui/fsitemmodel.h"
 
+#include "base/velmoraerror.h"
 #include "remotefs/fsaction.h"
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fsdirectoryitem.h"
 #include "remotefs/fsfilebase.h"
 #include "remotefs/fsftpfilebase.h"
 #include "remotefs/fsvirtualitem.h"
+#include "remotefs/remotefslogging.h"
 
 #include "remotefs/fsactiondragdrop.h"
 #include "remotefs/fslocaldirectoryitem.h"
 #include "remotefs/fslocalfileitem.h"
+#include "remotefs/fslocalpaths.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFont>
 #include <QMimeData>
+#include <QPointer>
+#include <QSet>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -318,11 +325,30 @@ void TFSItemModel::actionFinished(const IFSAction &action)
         for (Node *node : nodes) {
             if (!node->childrenMade)
                 continue;
-            for (int row = int(node->children.size()) - 1; row >= 0; --row)
-                if (removed.contains(node->children[size_t(row)]->item))
-                    removeChildAt(node, row);
-            for (const IFSBaseItem &child : added)
-                addChild(node, child);
+            if (!removed.isEmpty()) {
+                QSet<const TFSBaseItem *> gone;
+                for (const IFSBaseItem &child : removed)
+                    gone.insert(child.get());
+                for (int row = int(node->children.size()) - 1; row >= 0; --row)
+                    if (gone.contains(node->children[size_t(row)]->item.get()))
+                        removeChildAt(node, row);
+            }
+            if (added.size() == 1) {
+                addChild(node, added.first());
+            } else if (!added.isEmpty()) {
+                // A listing's entries come in the server's order: placed one by one they
+                // would cost a search each; appended together they are sorted once.
+                const int first = int(node->children.size());
+                beginInsertRows(indexOf(node), first, first + int(added.size()) - 1);
+                for (const IFSBaseItem &child : added) {
+                    auto n = std::make_unique<Node>();
+                    n->item = child;
+                    n->parent = node;
+                    node->children.push_back(std::move(n));
+                }
+                endInsertRows();
+                sortChildren(node);
+            }
         }
         return;
     }
@@ -503,29 +529,70 @@ bool TFSItemModel::dropMimeData(const QMimeData *data, Qt::DropAction action, in
     const IFSBaseItem target = GetItem(parent);
     if (!FSSupports<TFSDirectoryItem>(target) || row > rowCount(parent))
         return false;
+    const int pending = m_pendingDrops;
     const QList<IFSAction> started =
         DropLocalPaths(localPaths(data), target, action == Qt::MoveAction ? dmMove : dmCopy);
-    return !started.isEmpty();
+    return !started.isEmpty() || m_pendingDrops != pending;
 }
 
 QList<IFSAction> TFSItemModel::DropLocalPaths(const QStringList &paths, const IFSBaseItem &target,
                                               uint8_t mode)
 {
-    QList<IFSAction> started;
     if (paths.isEmpty() || !target)
-        return started;
+        return {};
+    // Only the names of the first name's folder: one source parent for the batch.
     const QString folder = QFileInfo(paths.first()).absolutePath();
+    QStringList names;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (info.absolutePath() == folder)
+            names << info.absoluteFilePath();
+    }
+    auto folderFlags = [](const QStringList &names) {
+        QList<bool> folders;
+        for (const QString &name : names)
+            folders << QFileInfo(name).isDir();
+        return folders;
+    };
+    if (!FSLocal::IsSlowPath(folder))
+        return dropKnownPaths(folder, names, folderFlags(names), target, mode);
+    // A network or FUSE mount may not answer for long: which names are folders is asked on
+    // a thread of its own, and the drop goes on here once that is known.
+    QPointer<TFSItemModel> self(this);
+    QThread *asker = QThread::create([self, folder, names, folderFlags, target, mode] {
+        const QList<bool> folders = folderFlags(names);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, folder, names, folders, target, mode] {
+                if (!self)
+                    return;
+                try {
+                    self->dropKnownPaths(folder, names, folders, target, mode);
+                } catch (...) {
+                    qCWarning(lcRemoteFs) << "A drop was not started:"
+                                          << ExceptionMessage(std::current_exception());
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    connect(asker, &QThread::finished, asker, &QObject::deleteLater);
+    asker->start();
+    ++m_pendingDrops;
+    return {};
+}
+
+QList<IFSAction> TFSItemModel::dropKnownPaths(const QString &folder, const QStringList &names,
+                                              const QList<bool> &folders,
+                                              const IFSBaseItem &target, uint8_t mode)
+{
+    QList<IFSAction> started;
     const IFSDirectoryItem sourceParent = TFSLocalDirectoryItem::GetItem(folder, 2);
     QList<IFSBaseItem> items;
-    for (const QString &path : paths) {
-        // Only the names of the first name's folder: one source parent for the batch.
-        const QFileInfo info(path);
-        if (info.absolutePath() != folder)
-            continue;
-        if (info.isDir())
-            items << IFSBaseItem(TFSLocalDirectoryItem::GetItem(info.absoluteFilePath(), 2));
+    for (int i = 0; i < names.size(); ++i) {
+        if (folders.value(i))
+            items << IFSBaseItem(TFSLocalDirectoryItem::GetItem(names[i], 2));
         else
-            items << IFSBaseItem(TFSLocalFileItem::GetItem(info.absoluteFilePath(), 2));
+            items << IFSBaseItem(TFSLocalFileItem::GetItem(names[i], 2));
     }
     if (!sourceParent || items.isEmpty())
         return started;

@@ -64,7 +64,9 @@ public:
                          const QModelIndex &parent) const override;
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                       const QModelIndex &parent) override;
-    // Drops local paths onto target: those in the first path's folder, as one batch.
+    // Drops local paths onto target: those in the first path's folder, as one batch. From
+    // a slow mount the batch starts later, once a helper thread knows which are folders;
+    // nothing is returned then and the started actions reach the internal action handler.
     QList<IFSAction> DropLocalPaths(const QStringList &paths, const IFSBaseItem &target,
                                     uint8_t mode);
 
@@ -76,6 +78,10 @@ public:
 
 private:
     struct Node;
+    QList<IFSAction> dropKnownPaths(const QString &folder, const QStringList &names,
+                                    const QList<bool> &folders, const IFSBaseItem &target,
+                                    uint8_t mode);
+    int m_pendingDrops = 0;
     Node *nodeOf(const QModelIndex &index) const;
     QModelIndex indexOf(Node *node) const;
     void makeChildren(Node *node);
