@@ -248,6 +248,8 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
     if (page == QLatin1String("Highlighters")) {
         m_schemes = new TSchemesPage(content);
         form->insertRow(0, m_schemes);
+        // Web colour edits show in the open editors while the dialog is open.
+        m_schemes->Web = m_host.WebHighlighters();
         m_schemes->WriteMissingFiles = [this] { runCommand(QStringLiteral("actSetSyntax")); };
         m_schemes->Confirm = [this](const QString &question) {
             return ConfirmReset ? ConfirmReset(question)
@@ -814,8 +816,11 @@ void Tdlg_preferences::ButtonDefaultClick()
 
 void Tdlg_preferences::done(int result)
 {
-    if (result != QDialog::Accepted)
+    if (result != QDialog::Accepted) {
         undoLiveOptions();
+        if (m_schemes)
+            m_schemes->RestoreLiveEdits();
+    }
     // Colour changes that were tried but not saved go again.
     runCommand(QStringLiteral("loadSyntax"));
     QDialog::done(result);
