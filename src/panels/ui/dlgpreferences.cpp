@@ -250,6 +250,10 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
         form->insertRow(0, m_schemes);
         // Web colour edits show in the open editors while the dialog is open.
         m_schemes->Web = m_host.WebHighlighters();
+        // The preview writes in the editors' font.
+        const QVariant font = m_model.Value(QStringLiteral("FontDialog1"));
+        if (font.canConvert<TSettingsFont>() && !font.value<TSettingsFont>().Name.isEmpty())
+            m_schemes->Preview()->setEditorFont(toFont(font.value<TSettingsFont>()));
         m_schemes->WriteMissingFiles = [this] { runCommand(QStringLiteral("actSetSyntax")); };
         m_schemes->Confirm = [this](const QString &question) {
             return ConfirmReset ? ConfirmReset(question)
