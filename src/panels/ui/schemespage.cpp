@@ -6,6 +6,7 @@
 #include "platform/ui/editorlexer.h"
 #include "weblang/api/iwebhighlighters.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -16,10 +17,9 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QApplication>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -409,8 +409,8 @@ bool TSchemesPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_preview->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-        PickAt(m_preview->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
-                                        long(at.x()), long(at.y())));
+        PickAt(m_preview->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE, long(at.x()),
+                                        long(at.y())));
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -435,8 +435,7 @@ void TSchemesPage::showLive(const TEntry &entry,
         EditorLexer *lexer = editor ? editor->highlighterLexer() : nullptr;
         if (!lexer)
             continue;
-        const int styles =
-            EditorLexer::styleOfAttribute(lexer->highlighter()->attributeCount());
+        const int styles = EditorLexer::styleOfAttribute(lexer->highlighter()->attributeCount());
         for (int style = 0; style < styles; ++style) {
             if (lexer->description(style).isEmpty())
                 continue;
@@ -594,8 +593,7 @@ QString TSchemesPage::ResetCurrent()
     // The editors show the stock colours at once.
     QList<THighlighterScheme::TAttribute> reset;
     for (const THighlighterScheme::TAttribute &a : e->scheme.attributes())
-        if (a.name.startsWith(QLatin1String(prefix)) ||
-            a.name == QLatin1String("Global: Inactive"))
+        if (a.name.startsWith(QLatin1String(prefix)) || a.name == QLatin1String("Global: Inactive"))
             reset << a;
     showLive(*e, reset);
     const QString shown =
