@@ -1244,4 +1244,27 @@ TEST_F(PreferencesWindow, WebColourEditsShowAtOnceAndCancelRestoresThem)
                       THighlighterScheme::TColorValue(0x123456));
         }
     }
+
+    // With no document open nothing reloads the files on close: the page puts
+    // the files' colours back itself.
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    form->Documents->CloseAll();
+    IEditorHighlighter *web = DocumentHighlighters::Web()->get("PHP");
+    ASSERT_NE(web, nullptr);
+    const auto keywordColour = [web] {
+        for (int i = 0; i < web->attributeCount(); ++i)
+            if (web->attributeName(i) == "PHP: Keyword")
+                return web->attributeStyle(i).foreground;
+        return QColor();
+    };
+    const QColor keywordAtStart = keywordColour();
+    ASSERT_TRUE(keywordAtStart.isValid());
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        d.SchemesPage()->Select("PHP", "PHP: Keyword");
+        d.SchemesPage()->SetForeground(0x654321);
+        EXPECT_EQ(keywordColour(), QColor(0x65, 0x43, 0x21));
+        control<QAbstractButton>(d, "ButtonCancel")->click();
+    });
+    EXPECT_EQ(keywordColour(), keywordAtStart);
 }
