@@ -4,6 +4,10 @@
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "authoring/ui/registerauthoringpart.h"
+#include "base/codepages.h"
+#include "base/highlighterscheme.h"
+#include "base/programfolders.h"
+#include "base/settingsstore.h"
 #include "codeinsight/codeexplorermodel.h"
 #include "codeinsight/codeinsight.h"
 #include "codeinsight/codemanager.h"
@@ -17,10 +21,6 @@
 #include "debugger/vmwebxdebugserver.h"
 #include "debugger/xdebugbreakpointlist.h"
 #include "debugger/xdebugsessions.h"
-#include "base/codepages.h"
-#include "base/highlighterscheme.h"
-#include "base/programfolders.h"
-#include "base/settingsstore.h"
 #include "panels/completionlists.h"
 #include "panels/markerfiles.h"
 #include "panels/phpinifile.h"
@@ -30,12 +30,13 @@
 #include "panels/ui/panelservices.h"
 #include "panels/ui/registerpanelspart.h"
 #include "panels/ui/schemespage.h"
+#include "platform/ui/editorcontrol.h"
+#include "platform/ui/editorhighlighter.h"
+#include "platform/ui/editorlexer.h"
+#include "platform/ui/folderpicker.h"
 #include "projects/ui/registerprojectspart.h"
 #include "remotefs/ui/registerremotefspart.h"
 #include "tools/ui/registertoolspart.h"
-#include "platform/ui/editorcontrol.h"
-#include "platform/ui/editorhighlighter.h"
-#include "platform/ui/folderpicker.h"
 #include "weblang/api/iweblanguageservices.h"
 #include "weblang/ui/registerweblangpart.h"
 #include "weblang/ui/vmwebdocumenthighlighters.h"
@@ -65,6 +66,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <Qsci/qscilexer.h>
 
 #include <gtest/gtest.h>
 
@@ -1267,4 +1270,81 @@ TEST_F(PreferencesWindow, WebColourEditsShowAtOnceAndCancelRestoresThem)
         control<QAbstractButton>(d, "ButtonCancel")->click();
     });
     EXPECT_EQ(keywordColour(), keywordAtStart);
+}
+
+// The other highlighters' preview is the main window's own lexer of the chosen
+// language, showing the page's unsaved colours at once; a click on a token
+// selects its attribute. Back on a web highlighter the lexer goes again.
+TEST_F(PreferencesWindow, StockHighlighterPreviewShowsEditsAtOnce)
+{
+    using namespace DocumentHighlighters;
+    const struct
+    {
+        const char *caption;
+        THighlighterId id;
+        const char *file;
+        const char *token; // a token of the sample text to click and colour
+    } cases[] = {
+        {"XML", syntax_xml, "syntax_xml.dat", "order id"},
+        {"SQL", syntax_sql, "syntax_sql.dat", "SELECT"},
+        {"Perl", syntax_perl, "syntax_perl.dat", "# Greets"},
+        {"Java", syntax_java, "syntax_java.dat", "public class"},
+        {"C#", syntax_csharp, "syntax_csharp.dat", "// The entry"},
+        {"VBScript", syntax_vb, "syntax_vb.dat", "\"World\""},
+        {"Python", syntax_python, "syntax_python.dat", "def greet"},
+        {"Ruby", syntax_ruby, "syntax_ruby.dat", "# Greets"},
+    };
+    const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    const QColor edited(0x12, 0x34, 0x56);
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        TSchemesPage *page = d.SchemesPage();
+        EditorControl *preview = page->Preview();
+        auto *attributes = control<QListWidget>(d, "lstAttributes");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.caption);
+            const QByteArray file = testsupport::readFile(syntax + c.file);
+            ASSERT_FALSE(file.isEmpty());
+            page->Select(c.caption, QString());
+            ASSERT_TRUE(preview->isEnabled());
+            ASSERT_TRUE(preview->isReadOnly());
+            ASSERT_NE(preview->lexer(), nullptr);
+            EXPECT_EQ(preview->highlighterLexer(), nullptr);
+            EXPECT_EQ(Current(preview), c.id);
+            EditorControl documentEditor;
+            Apply(&documentEditor, c.id);
+            ASSERT_NE(documentEditor.lexer(), nullptr);
+            EXPECT_STREQ(preview->lexer()->metaObject()->className(),
+                         documentEditor.lexer()->metaObject()->className());
+
+            const QByteArray sample = preview->allText().toUtf8();
+            const long at = sample.indexOf(c.token) + 1;
+            ASSERT_GT(at, 0);
+            preview->styleAll();
+            const int style = preview->styleAt(at);
+            const QString name = preview->lexer()->description(style);
+            ASSERT_FALSE(name.isEmpty());
+            ASSERT_FALSE(attributes->findItems(name, Qt::MatchExactly).isEmpty())
+                << name.toStdString();
+            attributes->setCurrentRow(attributes->item(0)->text() == name ? 1 : 0);
+            const QPoint point(
+                int(preview->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, at)),
+                int(preview->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, at)) + 2);
+            QTest::mouseClick(preview->viewport(), Qt::LeftButton, {}, point);
+            ASSERT_NE(attributes->currentItem(), nullptr);
+            EXPECT_EQ(attributes->currentItem()->text(), name);
+
+            ASSERT_NE(prefsSchemeShown(preview, style), edited);
+            page->SetForeground(0x123456);
+            EXPECT_EQ(prefsSchemeShown(preview, style), edited);
+            // Back and forth, the preview keeps the unsaved edit; the file waits for OK.
+            page->Select("CSS", QString());
+            EXPECT_NE(preview->highlighterLexer(), nullptr);
+            EXPECT_EQ(preview->lexer(), preview->highlighterLexer());
+            page->Select(c.caption, QString());
+            preview->styleAll();
+            EXPECT_EQ(prefsSchemeShown(preview, preview->styleAt(at)), edited);
+            EXPECT_EQ(testsupport::readFile(syntax + c.file), file);
+        }
+    });
 }

@@ -250,6 +250,11 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
         form->insertRow(0, m_schemes);
         // Web colour edits show in the open editors while the dialog is open.
         m_schemes->Web = m_host.WebHighlighters();
+        // The other highlighters' preview is the main window's lexer of that language.
+        m_schemes->ShowHighlighter = [this](EditorControl *editor, const QString &file,
+                                            const THighlighterScheme &scheme) {
+            return m_host.ShowHighlighter(editor, file, scheme);
+        };
         // The preview writes in the editors' font.
         const QVariant font = m_model.Value(QStringLiteral("FontDialog1"));
         if (font.canConvert<TSettingsFont>() && !font.value<TSettingsFont>().Name.isEmpty())

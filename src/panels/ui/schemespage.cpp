@@ -147,6 +147,76 @@ const struct
      "}\n"},
 };
 
+// The sample text of the other highlighters' preview, by their file.
+const struct
+{
+    const char *file;
+    const char *sample;
+} kStockSamples[] = {
+    {"syntax_xml.dat", "<?xml version=\"1.0\"?>\n"
+                       "<!-- The order -->\n"
+                       "<order id=\"42\">\n"
+                       "  <item name=\"pen\">Blue &amp; red</item>\n"
+                       "  <![CDATA[ raw text ]]>\n"
+                       "</order>\n"},
+    {"syntax_sql.dat", "-- The customers of one town\n"
+                       "SELECT name, COUNT(*) AS orders\n"
+                       "FROM customers\n"
+                       "WHERE town = 'Paris' AND age > 42\n"
+                       "GROUP BY name;\n"},
+    {"syntax_perl.dat", "#!/usr/bin/perl\n"
+                        "# Greets someone.\n"
+                        "use strict;\n"
+                        "my $name = \"World\";\n"
+                        "my @list = (1, 2, 42);\n"
+                        "print \"Hello, $name!\\n\" if $name =~ /^W/;\n"},
+    {"syntax_java.dat", "/** Greets someone. */\n"
+                        "public class Hello {\n"
+                        "    // The entry point.\n"
+                        "    public static void main(String[] args) {\n"
+                        "        int count = 42;\n"
+                        "        System.out.println(\"Hello \" + count);\n"
+                        "    }\n"
+                        "}\n"},
+    {"syntax_csharp.dat",
+     "#region Greeting\n"
+     "/// <summary>Greets someone.</summary>\n"
+     "public class Hello\n"
+     "{\n"
+     "    // The entry point.\n"
+     "    static void Main() { int count = 42; Console.WriteLine(\"Hello\"); }\n"
+     "}\n"
+     "#endregion\n"},
+    {"syntax_vb.dat", "' Greets someone.\n"
+                      "Dim name\n"
+                      "name = \"World\"\n"
+                      "If Len(name) > 42 Then\n"
+                      "    MsgBox \"Hello, \" & name\n"
+                      "End If\n"},
+    {"syntax_python.dat", "# Greets someone.\n"
+                          "def greet(name):\n"
+                          "    \"\"\"Says hello.\"\"\"\n"
+                          "    count = 42 + 0x1F\n"
+                          "    print('Hello, %s!' % name)\n"
+                          "    return len(name)\n"},
+    {"syntax_ruby.dat", "# Greets someone.\n"
+                        "class Greeter\n"
+                        "  def greet(name)\n"
+                        "    count = 42\n"
+                        "    puts \"Hello, #{name}!\" if count > 0\n"
+                        "    return :done\n"
+                        "  end\n"
+                        "end\n"},
+};
+
+const char *stockSample(const char *file)
+{
+    for (const auto &s : kStockSamples)
+        if (qstrcmp(s.file, file) == 0)
+            return s.sample;
+    return nullptr;
+}
+
 THighlighterScheme::TColorValue rgbOf(long long fileValue)
 {
     if (fileValue == kNone)
@@ -364,25 +434,32 @@ QString TSchemesPage::webItem(const TEntry &entry)
 
 void TSchemesPage::showPreview()
 {
-    // Only the web highlighters are at hand here; the others' lexers belong to
-    // the open documents.
+    // The web highlighters are shared with the open editors; the others'
+    // lexers are made by the main window, in the page's unsaved colours.
     TEntry *e = current();
-    IEditorHighlighter *highlighter =
-        e && Web && !webItem(*e).isEmpty() ? Web->get(webItem(*e)) : nullptr;
+    const QString item = e ? webItem(*e) : QString();
+    IEditorHighlighter *highlighter = Web && !item.isEmpty() ? Web->get(item) : nullptr;
+    const char *sample = e && item.isEmpty() ? stockSample(e->file) : nullptr;
+    for (const auto &w : kWebPrefixes)
+        if (highlighter && qstrcmp(w.file, e->file) == 0)
+            sample = w.sample;
     m_preview->setReadOnly(false);
     if (m_preview->highlighterLexer() &&
         m_preview->highlighterLexer()->highlighter() != highlighter)
         m_preview->setHighlighter(nullptr);
-    if (!highlighter) {
+    m_preview->setAllText(sample ? QString::fromUtf8(sample) : QString());
+    bool stock = false;
+    if (ShowHighlighter)
+        stock =
+            ShowHighlighter(m_preview, sample && !highlighter ? QLatin1String(e->file) : QString(),
+                            e ? e->scheme : THighlighterScheme());
+    if (!highlighter && !stock) {
         m_preview->setAllText(QString());
         m_preview->setEnabled(false);
         m_preview->setReadOnly(true);
         return;
     }
-    for (const auto &w : kWebPrefixes)
-        if (qstrcmp(w.file, e->file) == 0)
-            m_preview->setAllText(QString::fromUtf8(w.sample));
-    if (!m_preview->highlighterLexer())
+    if (highlighter && !m_preview->highlighterLexer())
         m_preview->setHighlighter(highlighter);
     m_preview->setEnabled(true);
     m_preview->setReadOnly(true);
@@ -390,7 +467,7 @@ void TSchemesPage::showPreview()
 
 bool TSchemesPage::PickAt(long position)
 {
-    EditorLexer *lexer = m_preview->highlighterLexer();
+    const QsciLexer *lexer = m_preview->lexer();
     if (!lexer || position < 0)
         return false;
     m_preview->styleAll();
@@ -419,6 +496,9 @@ void TSchemesPage::showLive(const TEntry &entry,
                             const QList<THighlighterScheme::TAttribute> &changed)
 {
     const QString item = webItem(entry);
+    // The other highlighters' edits show in the preview alone until OK.
+    if (item.isEmpty() && &entry == current() && ShowHighlighter && !changed.isEmpty())
+        ShowHighlighter(m_preview, QLatin1String(entry.file), entry.scheme);
     if (!Web || item.isEmpty() || changed.isEmpty())
         return;
     THighlighterScheme scheme;

@@ -21,7 +21,8 @@ class QPushButton;
 // and written back on OK, each file only when its scheme changed. The four web
 // highlighters share one engine with the open editors: an edit of theirs shows
 // there (and in the page's preview) at once, goes into all four web files, and
-// is taken back from the files when the dialog is cancelled.
+// is taken back from the files when the dialog is cancelled. The others' edits
+// show in the preview at once and reach the editors on OK.
 class TSchemesPage : public QWidget
 {
     Q_OBJECT
@@ -69,7 +70,14 @@ public:
 
     // The web highlighters the open editors show; unset, edits wait for OK.
     IWebHighlighters *Web = nullptr;
-    // The read-only preview of the chosen web highlighter's sample text.
+    // Shows in an editor the documents' own highlighter of a scheme file in a
+    // scheme's colours, or takes it away for an empty file name (the main
+    // window's); false when there is no such highlighter. Unset, only the web
+    // highlighters are previewed.
+    std::function<bool(EditorControl *editor, const QString &schemeFile,
+                       const THighlighterScheme &scheme)>
+        ShowHighlighter;
+    // The read-only preview of the chosen highlighter's sample text.
     EditorControl *Preview() const { return m_preview; }
     // Selects the attribute of the preview's token at a buffer position (a click
     // there); false when the chosen highlighter lists no attribute of that name.
