@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -816,7 +817,10 @@ bool TCodeManager::NextFile()
 
 void TCodeManager::Execute()
 {
-    int appliedNice = 0;
+    // Named so that its priority can be found among the process's threads.
+    pthread_setname_np(pthread_self(), "TCodeManager");
+    const auto tid = id_t(syscall(SYS_gettid));
+    int appliedNice = getpriority(PRIO_PROCESS, tid);
     while (!Terminated) {
         {
             std::unique_lock lock(WakeLock);
@@ -829,8 +833,10 @@ void TCodeManager::Execute()
         if (Terminated)
             break;
         if (const int nice = ThreadNice; nice != appliedNice) {
-            setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), nice);
-            appliedNice = nice;
+            // Without the privilege a thread cannot go back to a lower value; what it
+            // has is kept, and the next wake tries again.
+            setpriority(PRIO_PROCESS, tid, nice);
+            appliedNice = getpriority(PRIO_PROCESS, tid);
         }
         std::unique_ptr<TCodeUserItemScan> userItems;
         {

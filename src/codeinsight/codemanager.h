@@ -112,6 +112,7 @@ public:
     void SetWaitAfterFileChange(int ms);
     int WaitAfterFileChange() const { return ReparseTimer.interval(); }
     void SetThreadWaitAfterProcess(int ms) { ThreadWaitAfterProcess = ms; }
+    int ThreadWait() const { return ThreadWaitAfterProcess; }
     // The nice value of the parse thread (0 normal; Linux lets it only grow).
     void SetThreadNice(int nice);
 

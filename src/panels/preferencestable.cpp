@@ -440,7 +440,7 @@ const TPreferenceRow kRows[] = {
     {"Auto Correct", K::Switch, "chkEditorAutoCorrectMaintainCase", "&Maintain Case", nullptr, 0, 0,
      "1", nullptr, true, "auto-correction"},
     {"Debug", K::Number, "up_xdebug_listenport", "Listen Port:", nullptr, 1, 65535, "9000", nullptr,
-     true, "debugger listener"},
+     true, "debugger listener (a running one moves to it after OK)"},
     {"Debug", K::Path, "edt_php_debug", "PHP:", nullptr, 0, 0, nullptr, nullptr, true,
      "debugger runs"},
     {"Debug", K::Path, "edt_php_configuration", "Configuration:", nullptr, 0, 0, nullptr, nullptr,

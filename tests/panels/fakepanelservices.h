@@ -27,13 +27,11 @@ struct FakePanelServices : IPanelServices, testsupport::CallRecorder
         return chosenProjectFile;
     }
     void SetCompletionOptions() override { record("SetCompletionOptions"); }
-    void LoadAutoComplete() override { record("LoadAutoComplete"); }
     void DetectPrograms() override { record("DetectPrograms"); }
     void ShowPhpManual(bool external) override
     {
         record("ShowPhpManual", {external ? "external" : "internal"});
     }
-    void UpdateCurrentAttributes() override { record("UpdateCurrentAttributes"); }
     void CheckProjectLabel() override { record("CheckProjectLabel"); }
     void ShowProjectFiles() override { record("ShowProjectFiles"); }
 };

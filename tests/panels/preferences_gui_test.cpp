@@ -3,10 +3,24 @@
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "authoring/ui/registerauthoringpart.h"
 #include "base/codepages.h"
 #include "base/highlighterscheme.h"
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
+#include "codeinsight/codeexplorermodel.h"
+#include "codeinsight/codeinsight.h"
+#include "codeinsight/codemanager.h"
+#include "codeinsight/syntaxchecker.h"
+#include "codeinsight/ui/codeexplorerpanel.h"
+#include "codeinsight/ui/editorcodemanager.h"
+#include "codeinsight/ui/registercodeinsightpart.h"
+#include "debugger/localserver.h"
+#include "debugger/ui/debugcontroller.h"
+#include "debugger/ui/registerdebuggerpart.h"
+#include "debugger/vmwebxdebugserver.h"
+#include "debugger/xdebugbreakpointlist.h"
+#include "debugger/xdebugsessions.h"
 #include "panels/completionlists.h"
 #include "panels/markerfiles.h"
 #include "panels/phpinifile.h"
@@ -18,7 +32,11 @@
 #include "panels/ui/schemespage.h"
 #include "platform/ui/editorcontrol.h"
 #include "platform/ui/editorhighlighter.h"
+#include "platform/ui/editorlexer.h"
 #include "platform/ui/folderpicker.h"
+#include "projects/ui/registerprojectspart.h"
+#include "remotefs/ui/registerremotefspart.h"
+#include "tools/ui/registertoolspart.h"
 #include "weblang/api/iweblanguageservices.h"
 #include "weblang/ui/registerweblangpart.h"
 #include "weblang/ui/vmwebdocumenthighlighters.h"
@@ -30,8 +48,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -41,12 +61,20 @@
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <Qsci/qscilexer.h>
+
 #include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -396,9 +424,19 @@ TEST_F(PreferencesWindow, SchemeEditsReachTheHighlighters)
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->foreground, THighlighterScheme::TColorValue(0x123456));
     EXPECT_EQ(a->style, THighlighterScheme::Bold | THighlighterScheme::Italic);
+    // The four web files are the one engine's scheme: each holds the edit; the
+    // others stay as they were.
+    const QStringList webFiles = {"syntax_php2.dat", "syntax_html2.dat", "syntax_css2.dat",
+                                  "syntax_js2.dat"};
     for (auto it = before.cbegin(); it != before.cend(); ++it)
-        if (it.key() != "syntax_css2.dat") {
+        if (!webFiles.contains(it.key())) {
             EXPECT_EQ(testsupport::readFile(syntax + it.key()), it.value())
+                << it.key().toStdString();
+        } else {
+            THighlighterScheme web;
+            ASSERT_TRUE(web.load(syntax + it.key()));
+            ASSERT_NE(web.find(attribute), nullptr) << it.key().toStdString();
+            EXPECT_EQ(web.find(attribute)->foreground, THighlighterScheme::TColorValue(0x123456))
                 << it.key().toStdString();
         }
 
@@ -830,4 +868,483 @@ TEST_F(PreferencesWindow, FolderButtonsRunTheFolderPicker)
         }
     });
     SetFolderChooser(nullptr);
+}
+
+namespace {
+
+// The window with every part, registered as the program registers them: the
+// settings that the preferences push reach the code manager, the code explorer
+// and the debugger there.
+class PreferencesPushWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
+        TMainChildForm::SetPrompts(&prompts);
+        Tdlg_preferences::ShowError = [this](const QString &e) { errors << e; };
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterRemoteFsPart(*form);
+        RegisterWebLangPart(*form);
+        RegisterCodeInsightPart(*form);
+        RegisterDebuggerPart(*form);
+        RegisterProjectsPart(*form);
+        RegisterToolsPart(*form);
+        RegisterAuthoringPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        // The listener starts with the window, on a port nobody else uses.
+        listenPort = TLocalServer::FreePort();
+        form->Settings().setValue(Settings::up_xdebug_listenport_Position, listenPort);
+        form->Settings().setValue(Settings::chkxDebugServer_Checked, true);
+        form->show();
+        panels = static_cast<TPanelServices *>(Services().Panels);
+        ASSERT_NE(panels, nullptr);
+        debug = form->findChild<TDebugController *>(QStringLiteral("DebugController"));
+        ASSERT_NE(debug, nullptr);
+        ASSERT_NE(Services().CodeInsight, nullptr);
+        insight = dynamic_cast<TEditorCodeManager *>(Services().CodeInsight->CodeManager());
+        ASSERT_NE(insight, nullptr);
+        QDockWidget *dock = form->findChild<QDockWidget *>(QStringLiteral("frmDockCodeExplorer"));
+        ASSERT_NE(dock, nullptr);
+        explorer = dynamic_cast<TCodeExplorerPanel *>(dock->widget());
+        ASSERT_NE(explorer, nullptr);
+    }
+    void TearDown() override
+    {
+        if (form) {
+            prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+            form->Documents->CloseAll();
+            form.reset();
+        }
+        TMainChildForm::SetPrompts(nullptr);
+        Tdlg_preferences::ShowError = nullptr;
+        qunsetenv("XDG_CACHE_HOME");
+    }
+    // Opens the dialog from its menu command, runs drive in it and presses OK.
+    void okDialog(const std::function<void(Tdlg_preferences &)> &drive)
+    {
+        panels->OnPreferencesShown = [drive](Tdlg_preferences &dialog) {
+            QTimer::singleShot(0, &dialog, [&dialog, drive] {
+                drive(dialog);
+                if (auto *ok = dialog.findChild<QAbstractButton *>("ButtonOK"))
+                    ok->click();
+                if (dialog.isVisible())
+                    dialog.reject();
+            });
+        };
+        QAction *command = form->findChild<QAction *>("MenuItemOptionsPreferences");
+        ASSERT_NE(command, nullptr);
+        command->trigger();
+        panels->OnPreferencesShown = nullptr;
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    }
+
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainForm> form;
+    TPanelServices *panels = nullptr;
+    TDebugController *debug = nullptr;
+    TEditorCodeManager *insight = nullptr;
+    TCodeExplorerPanel *explorer = nullptr;
+    int listenPort = 0;
+    QStringList errors;
+};
+
+// Whether something accepts TCP connections on that loopback port.
+bool prefsPushAccepts(int port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), quint16(port));
+    const bool connected = socket.waitForConnected(2000);
+    socket.abort();
+    return connected;
+}
+
+// The nice value of this process's thread of that name, read from
+// /proc/<pid>/task/<tid>/stat; none without such a thread.
+std::optional<int> prefsPushThreadNice(const QByteArray &name)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(QCoreApplication::applicationPid()));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
+            continue;
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // Fields after the parenthesised command: the state is field 3, nice field 19.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 16)
+            return fields[16].toInt();
+    }
+    return std::nullopt;
+}
+
+void prefsPushSetSwitch(Tdlg_preferences &d, const char *name, bool on)
+{
+    auto *box = d.findChild<QCheckBox *>(QLatin1String(name));
+    ASSERT_NE(box, nullptr) << name;
+    box->setChecked(on);
+}
+
+void prefsPushSetText(Tdlg_preferences &d, const char *name, const char *text)
+{
+    auto *edit = d.findChild<QLineEdit *>(QLatin1String(name));
+    ASSERT_NE(edit, nullptr) << name;
+    edit->setText(QLatin1String(text));
+}
+
+void prefsPushSetEntry(Tdlg_preferences &d, const char *name, const char *entry)
+{
+    auto *combo = d.findChild<QComboBox *>(QLatin1String(name));
+    ASSERT_NE(combo, nullptr) << name;
+    const int i = combo->findText(QLatin1String(entry));
+    ASSERT_GE(i, 0) << name << " " << entry;
+    combo->setCurrentIndex(i);
+}
+
+} // namespace
+
+// A listen port changed in the preferences reaches the running listener: after
+// OK it accepts on the new port, and the old one is closed.
+TEST_F(PreferencesPushWindow, ListenPortMovesTheRunningListener)
+{
+    ASSERT_TRUE(testsupport::waitFor([&] { return prefsPushAccepts(listenPort); }));
+    const int moved = TLocalServer::FreePort();
+    ASSERT_NE(moved, listenPort);
+    okDialog([&](Tdlg_preferences &d) {
+        auto *port = d.findChild<QSpinBox *>(QStringLiteral("up_xdebug_listenport"));
+        ASSERT_NE(port, nullptr);
+        EXPECT_EQ(port->value(), listenPort);
+        port->setValue(moved);
+    });
+    EXPECT_EQ(form->Settings().value(Settings::up_xdebug_listenport_Position), moved);
+    EXPECT_TRUE(testsupport::waitFor([&] { return prefsPushAccepts(moved); }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !prefsPushAccepts(listenPort); }));
+    EXPECT_EQ(debug->Server().Thread()->ListeningPort(), moved);
+
+    // A stopped listener stays stopped; it starts later on the port now stored.
+    QAction *stop = form->Action(QStringLiteral("acDebugServerStop"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return stop->isEnabled(); }));
+    stop->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return !debug->Server().Thread()->Running(); }));
+    EXPECT_FALSE(prefsPushAccepts(moved));
+    okDialog([&](Tdlg_preferences &d) {
+        d.findChild<QSpinBox *>(QStringLiteral("up_xdebug_listenport"))->setValue(listenPort);
+    });
+    EXPECT_FALSE(prefsPushAccepts(listenPort));
+    form->Action(QStringLiteral("acDebugServerStart"))->trigger();
+    EXPECT_TRUE(testsupport::waitFor([&] { return prefsPushAccepts(listenPort); }));
+}
+
+// The parser thread priority is the code manager's parse thread's nice value
+// after OK; the other threads keep theirs.
+TEST_F(PreferencesPushWindow, ParserThreadPriorityIsTheParseThreadsNiceValue)
+{
+    const std::optional<int> start = prefsPushThreadNice("TCodeManager");
+    ASSERT_TRUE(start.has_value());
+    const int mainNice = getpriority(PRIO_PROCESS, 0);
+    // Raising the value needs no privilege; only those steps are taken.
+    const struct
+    {
+        const char *entry;
+        int nice;
+    } steps[] = {{"Normal", 0}, {"Lower", 5}, {"Lowest", 10}, {"Idle", 19}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.entry);
+        okDialog([&](Tdlg_preferences &d) {
+            prefsPushSetEntry(d, "cb_codemanager_completion_priority", step.entry);
+        });
+        const int wanted = ::geteuid() == 0 ? step.nice : std::max(step.nice, *start);
+        EXPECT_TRUE(testsupport::waitFor(
+            [&] { return prefsPushThreadNice("TCodeManager") == std::optional<int>(wanted); }))
+            << prefsPushThreadNice("TCodeManager").value_or(-100);
+        EXPECT_EQ(getpriority(PRIO_PROCESS, 0), mainNice);
+    }
+}
+
+// The code-insight, syntax-check, explorer and debugger-break settings reach
+// their components by being pushed after OK.
+TEST_F(PreferencesPushWindow, PushedSettingsReachTheirComponents)
+{
+    struct Row
+    {
+        const char *setting;
+        std::function<void(Tdlg_preferences &)> change;
+        std::function<bool()> arrived;
+    };
+    TSyntaxChecker &check = insight->Manager().SyntaxCheck();
+    const auto has = [this](TCodeCompletionOption option) {
+        return HasOption(insight->CompletionOptions(), option);
+    };
+    const auto expands = [this](TCodeNodeType type) -> bool {
+        return (explorer->Model().AutoExpandNode >> type) & 1u;
+    };
+    const auto breaksOn = [this](TXdebugBreakException kind) {
+        return debug->Sessions().Breakpoints()->BreakOnExceptions().contains(kind);
+    };
+    using D = Tdlg_preferences;
+    const Row rows[] = {
+        {"chk_codemanager_completion_autotrigger",
+         [](D &d) { prefsPushSetSwitch(d, "chk_codemanager_completion_autotrigger", false); },
+         [&] { return !has(ccoAutoTrigger); }},
+        {"chk_codemanager_completion_keep_function",
+         [](D &d) { prefsPushSetSwitch(d, "chk_codemanager_completion_keep_function", false); },
+         [&] { return has(ccoReplaceKeyword) && !has(ccoPhpAddClosingBraceAtEnd); }},
+        {"chkDisableCodeCompletionCSS",
+         [](D &d) { prefsPushSetSwitch(d, "chkDisableCodeCompletionCSS", true); },
+         [&] { return has(ccoDisableCssCompetion) && has(ccoJSAddBraceAfterFunctionCompletion); }},
+        {"cb_codemanager_completion_autotimer",
+         [](D &d) { prefsPushSetEntry(d, "cb_codemanager_completion_autotimer", "2500"); },
+         [&] { return insight->CompletionAutoTimer() == 2500; }},
+        {"cb_codemanager_completion_filechange",
+         [](D &d) { prefsPushSetEntry(d, "cb_codemanager_completion_filechange", "4000"); },
+         [&] { return insight->Manager().WaitAfterFileChange() == 4000; }},
+        {"cb_codemanager_completion_nextparser",
+         [](D &d) { prefsPushSetEntry(d, "cb_codemanager_completion_nextparser", "70"); },
+         [&] { return insight->Manager().ThreadWait() == 70; }},
+        {"cb_realtimesyntaxcheck_timer",
+         [](D &d) { prefsPushSetEntry(d, "cb_realtimesyntaxcheck_timer", "7000"); },
+         [&] { return check.Settings().Interval == 7000; }},
+        {"chkSyntaxCheckPHP", [](D &d) { prefsPushSetSwitch(d, "chkSyntaxCheckPHP", false); },
+         [&] { return !check.Settings().PhpSyntaxCheck; }},
+        {"edtSyntaxCheckPHP",
+         [](D &d) { prefsPushSetText(d, "edtSyntaxCheckPHP", "/opt/php8/bin/php"); },
+         [&] { return check.Settings().PhpPath == "/opt/php8/bin/php"; }},
+        {"chk_realtimesyntaxcheck_html_css",
+         [](D &d) { prefsPushSetSwitch(d, "chk_realtimesyntaxcheck_html_css", false); },
+         [&] { return !check.Settings().VmWebSyntaxCheck; }},
+        {"edt_todo_php_prefix", [](D &d) { prefsPushSetText(d, "edt_todo_php_prefix", "FIXME:"); },
+         [&] { return check.Settings().TodoItemsPrefix1 == "FIXME:"; }},
+        {"edt_bug_html_prefix",
+         [](D &d) { prefsPushSetText(d, "edt_bug_html_prefix", "DEFECT:"); },
+         [&] { return check.Settings().BugItemsPrefix2 == "DEFECT:"; }},
+        {"cbVersionPHP", [](D &d) { prefsPushSetEntry(d, "cbVersionPHP", "PHP 4"); },
+         [&] { return insight->Manager().PhpVersion() == 0; }},
+        {"cb_ce_showfunctionparameters",
+         [](D &d) { prefsPushSetSwitch(d, "cb_ce_showfunctionparameters", false); },
+         [&] { return !explorer->Model().ShowFunctionParams(); }},
+        {"cb_ce_autoexpand_consts",
+         [](D &d) { prefsPushSetSwitch(d, "cb_ce_autoexpand_consts", true); },
+         [&] { return expands(cntConsts); }},
+        {"cb_ce_autoexpand_functions",
+         [](D &d) { prefsPushSetSwitch(d, "cb_ce_autoexpand_functions", false); },
+         [&] { return !expands(cntFunctions); }},
+        {"cb_ce_general_hottrack",
+         [](D &d) { prefsPushSetSwitch(d, "cb_ce_general_hottrack", true); },
+         [&] { return explorer->AutoExpandOnSelect(); }},
+        {"chkxDebugBreakNotice",
+         [](D &d) { prefsPushSetSwitch(d, "chkxDebugBreakNotice", false); },
+         [&] { return !breaksOn(xbeNotice) && breaksOn(xbeWarning); }},
+        {"chkxDebugBreakUnknownError",
+         [](D &d) { prefsPushSetSwitch(d, "chkxDebugBreakUnknownError", false); },
+         [&] { return !breaksOn(xbeUnknownError) && breaksOn(xbeFatalError); }},
+    };
+    // None has its new value before OK.
+    for (const Row &row : rows)
+        EXPECT_FALSE(row.arrived()) << row.setting;
+    okDialog([&](Tdlg_preferences &d) {
+        for (const Row &row : rows)
+            row.change(d);
+    });
+    for (const Row &row : rows)
+        EXPECT_TRUE(row.arrived()) << row.setting;
+
+    // The store alone changes nothing: the components wait for the push.
+    form->Settings().setValue(Settings::chkxDebugBreakNotice_Checked, true);
+    EXPECT_FALSE(breaksOn(xbeNotice));
+    form->Action(QStringLiteral("actSetCodeManagerCompletionOptions"))->trigger();
+    EXPECT_TRUE(breaksOn(xbeNotice));
+    // Pushed twice, the same state.
+    const uint32_t options = insight->CompletionOptions();
+    form->Action(QStringLiteral("actSetCodeManagerCompletionOptions"))->trigger();
+    EXPECT_EQ(insight->CompletionOptions(), options);
+    for (const Row &row : rows)
+        EXPECT_TRUE(row.arrived() || QLatin1String(row.setting) == "chkxDebugBreakNotice")
+            << row.setting;
+}
+
+namespace {
+// The foreground Scintilla draws a style with.
+QColor prefsSchemeShown(EditorControl *editor, int style)
+{
+    const long bgr = editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, long(style));
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+} // namespace
+
+// A web colour edit on the page shows in the open editors and in the page's
+// preview at once; Cancel puts back the files' colours, OK keeps the edit. A
+// click in the preview selects the attribute of the token under the mouse.
+TEST_F(PreferencesWindow, WebColourEditsShowAtOnceAndCancelRestoresThem)
+{
+    TMainChildForm *css = open("live.css", "a { color: red; }\n");
+    ASSERT_NE(css, nullptr);
+    const int property = styleOf(css, "color");
+    const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    const QByteArray cssFile = testsupport::readFile(syntax + "syntax_css2.dat");
+    THighlighterScheme stored;
+    ASSERT_TRUE(stored.load(syntax + "syntax_css2.dat"));
+    ASSERT_NE(stored.find("Css: Property"), nullptr);
+    const QColor fileColour(QRgb(0xFF000000u | **stored.find("Css: Property")->foreground));
+    ASSERT_EQ(prefsSchemeShown(css->EditMemo, property), fileColour);
+    const QColor edited(0x12, 0x34, 0x56);
+
+    // 0 Cancel, 1 Esc, 2 OK.
+    for (int close = 0; close < 3; ++close) {
+        SCOPED_TRACE(close);
+        runDialog([&](Tdlg_preferences &d) {
+            ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+            TSchemesPage *page = d.SchemesPage();
+            page->Select("CSS", "Css: Property");
+            EditorControl *preview = control<EditorControl>(d, "SynEditor");
+            ASSERT_EQ(preview, page->Preview());
+            ASSERT_TRUE(preview->isReadOnly());
+            const QByteArray sample = preview->allText().toUtf8();
+            const long propertyAt = sample.indexOf("color");
+            ASSERT_GE(propertyAt, 0);
+            preview->styleAll();
+            const int previewProperty = preview->styleAt(propertyAt);
+
+            page->SetForeground(0x123456);
+            EXPECT_EQ(prefsSchemeShown(css->EditMemo, property), edited);
+            EXPECT_EQ(prefsSchemeShown(preview, previewProperty), edited);
+            EXPECT_EQ(testsupport::readFile(syntax + "syntax_css2.dat"), cssFile);
+
+            // A click on an id selector of the preview selects "Css: Id selector".
+            const long idAt = sample.indexOf("#menu");
+            ASSERT_GE(idAt, 0);
+            const QPoint point(
+                int(preview->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L,
+                                           idAt + 2)),
+                int(preview->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L,
+                                           idAt + 2)) +
+                    2);
+            QTest::mouseClick(preview->viewport(), Qt::LeftButton, {}, point);
+            auto *attributes = control<QListWidget>(d, "lstAttributes");
+            ASSERT_NE(attributes->currentItem(), nullptr);
+            EXPECT_EQ(attributes->currentItem()->text(), "Css: Id selector");
+
+            if (close == 0)
+                control<QAbstractButton>(d, "ButtonCancel")->click();
+            else if (close == 1)
+                QTest::keyClick(&d, Qt::Key_Escape);
+            else
+                ok(d);
+        });
+        if (close < 2) {
+            EXPECT_EQ(prefsSchemeShown(css->EditMemo, property), fileColour);
+            EXPECT_EQ(testsupport::readFile(syntax + "syntax_css2.dat"), cssFile);
+        } else {
+            EXPECT_EQ(prefsSchemeShown(css->EditMemo, property), edited);
+            THighlighterScheme saved;
+            ASSERT_TRUE(saved.load(syntax + "syntax_css2.dat"));
+            EXPECT_EQ(saved.find("Css: Property")->foreground,
+                      THighlighterScheme::TColorValue(0x123456));
+        }
+    }
+
+    // With no document open nothing reloads the files on close: the page puts
+    // the files' colours back itself.
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    form->Documents->CloseAll();
+    IEditorHighlighter *web = DocumentHighlighters::Web()->get("PHP");
+    ASSERT_NE(web, nullptr);
+    const auto keywordColour = [web] {
+        for (int i = 0; i < web->attributeCount(); ++i)
+            if (web->attributeName(i) == "PHP: Keyword")
+                return web->attributeStyle(i).foreground;
+        return QColor();
+    };
+    const QColor keywordAtStart = keywordColour();
+    ASSERT_TRUE(keywordAtStart.isValid());
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        d.SchemesPage()->Select("PHP", "PHP: Keyword");
+        d.SchemesPage()->SetForeground(0x654321);
+        EXPECT_EQ(keywordColour(), QColor(0x65, 0x43, 0x21));
+        control<QAbstractButton>(d, "ButtonCancel")->click();
+    });
+    EXPECT_EQ(keywordColour(), keywordAtStart);
+}
+
+// The other highlighters' preview is the main window's own lexer of the chosen
+// language, showing the page's unsaved colours at once; a click on a token
+// selects its attribute. Back on a web highlighter the lexer goes again.
+TEST_F(PreferencesWindow, StockHighlighterPreviewShowsEditsAtOnce)
+{
+    using namespace DocumentHighlighters;
+    const struct
+    {
+        const char *caption;
+        THighlighterId id;
+        const char *file;
+        const char *token; // a token of the sample text to click and colour
+    } cases[] = {
+        {"XML", syntax_xml, "syntax_xml.dat", "order id"},
+        {"SQL", syntax_sql, "syntax_sql.dat", "SELECT"},
+        {"Perl", syntax_perl, "syntax_perl.dat", "# Greets"},
+        {"Java", syntax_java, "syntax_java.dat", "public class"},
+        {"C#", syntax_csharp, "syntax_csharp.dat", "// The entry"},
+        {"VBScript", syntax_vb, "syntax_vb.dat", "\"World\""},
+        {"Python", syntax_python, "syntax_python.dat", "def greet"},
+        {"Ruby", syntax_ruby, "syntax_ruby.dat", "# Greets"},
+    };
+    const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    const QColor edited(0x12, 0x34, 0x56);
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        TSchemesPage *page = d.SchemesPage();
+        EditorControl *preview = page->Preview();
+        auto *attributes = control<QListWidget>(d, "lstAttributes");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.caption);
+            const QByteArray file = testsupport::readFile(syntax + c.file);
+            ASSERT_FALSE(file.isEmpty());
+            page->Select(c.caption, QString());
+            ASSERT_TRUE(preview->isEnabled());
+            ASSERT_TRUE(preview->isReadOnly());
+            ASSERT_NE(preview->lexer(), nullptr);
+            EXPECT_EQ(preview->highlighterLexer(), nullptr);
+            EXPECT_EQ(Current(preview), c.id);
+            EditorControl documentEditor;
+            Apply(&documentEditor, c.id);
+            ASSERT_NE(documentEditor.lexer(), nullptr);
+            EXPECT_STREQ(preview->lexer()->metaObject()->className(),
+                         documentEditor.lexer()->metaObject()->className());
+
+            const QByteArray sample = preview->allText().toUtf8();
+            const long at = sample.indexOf(c.token) + 1;
+            ASSERT_GT(at, 0);
+            preview->styleAll();
+            const int style = preview->styleAt(at);
+            const QString name = preview->lexer()->description(style);
+            ASSERT_FALSE(name.isEmpty());
+            ASSERT_FALSE(attributes->findItems(name, Qt::MatchExactly).isEmpty())
+                << name.toStdString();
+            attributes->setCurrentRow(attributes->item(0)->text() == name ? 1 : 0);
+            const QPoint point(
+                int(preview->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, at)),
+                int(preview->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, at)) + 2);
+            QTest::mouseClick(preview->viewport(), Qt::LeftButton, {}, point);
+            ASSERT_NE(attributes->currentItem(), nullptr);
+            EXPECT_EQ(attributes->currentItem()->text(), name);
+
+            ASSERT_NE(prefsSchemeShown(preview, style), edited);
+            page->SetForeground(0x123456);
+            EXPECT_EQ(prefsSchemeShown(preview, style), edited);
+            // Back and forth, the preview keeps the unsaved edit; the file waits for OK.
+            page->Select("CSS", QString());
+            EXPECT_NE(preview->highlighterLexer(), nullptr);
+            EXPECT_EQ(preview->lexer(), preview->highlighterLexer());
+            page->Select(c.caption, QString());
+            preview->styleAll();
+            EXPECT_EQ(prefsSchemeShown(preview, preview->styleAt(at)), edited);
+            EXPECT_EQ(testsupport::readFile(syntax + c.file), file);
+        }
+    });
 }

@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 
+class EditorControl;
 class IDocumentHost;
+class THighlighterScheme;
 class IWebHighlighters;
 class TSettingsStore;
 class QAction;
@@ -84,6 +86,17 @@ public:
     virtual void SetWebHighlighters(IWebHighlighters *highlighters) = 0;
     // The ones set there, or none.
     virtual IWebHighlighters *WebHighlighters() const { return nullptr; }
+    // Shows in editor the documents' own highlighter that reads the scheme file
+    // schemeFile ("syntax_sql.dat"), coloured by scheme instead of the file; an
+    // empty or unknown schemeFile takes the editor's highlighter away. False then.
+    virtual bool ShowHighlighter(EditorControl *editor, const QString &schemeFile,
+                                 const THighlighterScheme &scheme)
+    {
+        (void)editor;
+        (void)schemeFile;
+        (void)scheme;
+        return false;
+    }
     // Serves "ftp://" and "sftp://" documents.
     virtual void SetRemoteDocumentFactory(
         std::function<TDocumentFilePtr(const QString &)> factory) = 0;

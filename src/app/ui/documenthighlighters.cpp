@@ -241,4 +241,22 @@ void LoadScheme(EditorControl *editor, THighlighterId id)
     applyToLexer(lexer, scheme, editor->backgroundColour(), editor->color());
 }
 
+std::optional<THighlighterId> StockByScheme(const QString &file)
+{
+    for (const Row &r : kRows)
+        if (!r.webItem && r.scheme && file == QLatin1String(r.scheme))
+            return r.id;
+    return std::nullopt;
+}
+
+void ShowScheme(EditorControl *editor, THighlighterId id, const THighlighterScheme &scheme)
+{
+    const QsciLexer *lexer = editor->lexer();
+    if (Current(editor) != id || !lexer || lexer == editor->highlighterLexer())
+        Apply(editor, id);
+    if (row(id).webItem || !editor->lexer() || editor->lexer() == editor->highlighterLexer())
+        return;
+    applyToLexer(editor->lexer(), scheme, editor->backgroundColour(), editor->color());
+}
+
 } // namespace DocumentHighlighters

@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <optional>
+
 class EditorControl;
 class IWebHighlighters;
+class THighlighterScheme;
 
 // The highlighters a document can show and how an editor gets one: the web
 // highlighters (shared, from the web-language part) or a lexer of the editor's
@@ -49,5 +52,11 @@ THighlighterId Current(const EditorControl *editor);
 // Loads the scheme of id (when its file exists) into that highlighter: into the
 // web highlighters, or into the editor's lexer when it shows that stock lexer.
 void LoadScheme(EditorControl *editor, THighlighterId id);
+// The stock highlighter whose scheme file is file ("syntax_sql.dat"); none for
+// the web ones' files and unknown names.
+std::optional<THighlighterId> StockByScheme(const QString &file);
+// Shows the stock highlighter id in the editor in the colours of scheme rather
+// than its file's (an unsaved scheme); the lexer stays when it shows id already.
+void ShowScheme(EditorControl *editor, THighlighterId id, const THighlighterScheme &scheme);
 
 } // namespace DocumentHighlighters

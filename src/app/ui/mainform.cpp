@@ -316,6 +316,20 @@ IWebHighlighters *TMainForm::WebHighlighters() const
     return DocumentHighlighters::Web();
 }
 
+bool TMainForm::ShowHighlighter(EditorControl *editor, const QString &schemeFile,
+                                const THighlighterScheme &scheme)
+{
+    const std::optional<DocumentHighlighters::THighlighterId> id =
+        DocumentHighlighters::StockByScheme(schemeFile);
+    if (!id) {
+        if (DocumentHighlighters::Current(editor) != DocumentHighlighters::syntax_blank)
+            DocumentHighlighters::Apply(editor, DocumentHighlighters::syntax_blank);
+        return false;
+    }
+    DocumentHighlighters::ShowScheme(editor, *id, scheme);
+    return true;
+}
+
 void TMainForm::SetRemoteDocumentFactory(std::function<TDocumentFilePtr(const QString &)> factory)
 {
     DocumentFiles::SetRemoteFactory(std::move(factory));

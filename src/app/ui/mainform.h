@@ -57,6 +57,8 @@ public:
                            std::function<QWidget *(QWidget *parent)> factory) override;
     void SetWebHighlighters(IWebHighlighters *highlighters) override;
     IWebHighlighters *WebHighlighters() const override;
+    bool ShowHighlighter(EditorControl *editor, const QString &schemeFile,
+                         const THighlighterScheme &scheme) override;
     void SetRemoteDocumentFactory(
         std::function<TDocumentFilePtr(const QString &)> factory) override;
     TDocumentFilePtr DocumentFile(const QString &name) override;

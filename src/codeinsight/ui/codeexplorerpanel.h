@@ -33,6 +33,8 @@ public:
     void Refresh();
     // The preferences: signatures, and which groups open by themselves.
     void SetOptions(const TCodeExplorerOptions &options);
+    // Whether a selected node opens its children too.
+    bool AutoExpandOnSelect() const { return m_autoExpandOnSelect; }
     // Moves the editor to the node's declaration; false for nodes without one.
     bool GotoNode(const QModelIndex &index, EditorControl *editor);
     // The declarations of the classes (or interfaces) of that name in every parsed file.

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 class EditorControl;
 
 // What subsystem 1 uses of the debugger and script running. The debugger
@@ -23,6 +25,10 @@ public:
     virtual void StartServer() = 0;
     // Writes the profiler output folder into php.ini when profiling is on.
     virtual void SetProfiler() = 0;
+    // The PHP error classes the sessions break on, as the preferences hand them
+    // in: bit 0 warning, notice, strict standards, parse error, fatal error,
+    // catchable fatal error, bit 6 unknown error.
+    virtual void SetBreakOnExceptions(uint32_t exceptions) { (void)exceptions; }
 
     // Breakpoints: toggle at a line, drop a file's, follow a rename, and draw
     // a file's marks in an editor (1-based lines, as the debugger engine counts).

@@ -120,18 +120,19 @@ TDebugController::TDebugController(IMainWindowHost &host, TScriptRunner *runner)
     connectEvents();
     // The settings are read at the first showing; the listener starts then.
     host.AddStepHandler(TMainFormStep::ShowPanels, [this] {
-        applySettings();
         ClearDebuggerViews();
         if (m_host.Settings().value(Settings::chkxDebugServer_Checked))
             StartServer();
     });
-    // After the preferences' OK: the exception classes, and the listener moves
-    // to the address the remote-engine switch asks for.
+    // After the preferences' OK the listener moves to the address the
+    // remote-engine switch asks for and to the listen port. (The exception
+    // classes are handed in by the preferences, SetBreakOnExceptions.)
     connect(host.Action(QStringLiteral("actSetCodeManagerCompletionOptions")), &QAction::triggered,
             this, [this] {
-                applySettings();
                 TXdebugServerThread *thread = m_server->Thread();
-                if (thread->Running() && thread->Address() != listenAddress())
+                const int port = m_host.Settings().value(Settings::up_xdebug_listenport_Position);
+                if (thread->Running() &&
+                    (thread->Address() != listenAddress() || thread->Port() != port))
                     RestartServer();
             });
     host.AddStepHandler(TMainFormStep::CloseProject, [this] {
@@ -180,22 +181,12 @@ QAction *TDebugController::action(const char *name) const
     return m_host.Action(QLatin1String(name));
 }
 
-void TDebugController::applySettings()
+void TDebugController::SetBreakOnExceptions(uint32_t exceptions)
 {
-    const TSettingsStore &s = m_host.Settings();
-    const std::pair<TXdebugBreakException, bool> classes[] = {
-        {xbeWarning, s.value(Settings::chkxDebugBreakWarning_Checked)},
-        {xbeNotice, s.value(Settings::chkxDebugBreakNotice_Checked)},
-        {xbeStrictStandards, s.value(Settings::chkxDebugBreakScrict_Checked)},
-        {xbeParseError, s.value(Settings::chkxDebugBreakParseError_Checked)},
-        {xbeFatalError, s.value(Settings::chkxDebugBreakFatalError_Checked)},
-        {xbeCatchableFatalError, s.value(Settings::chkxDebugBreakCatchableError_Checked)},
-        {xbeUnknownError, s.value(Settings::chkxDebugBreakUnknownError_Checked)},
-    };
     TXdebugBreakpointList::BreakExceptions on;
-    for (const auto &[kind, checked] : classes)
-        if (checked)
-            on << kind;
+    for (int i = 0; i < XdebugBreakExceptionCount; ++i)
+        if ((exceptions >> i) & 1u)
+            on << TXdebugBreakException(i);
     Sessions().Breakpoints()->SetBreakOnExceptions(on);
 }
 

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 class EditorControl;
@@ -57,6 +58,8 @@ public:
     void StartServer();
     void StopServer();
     void RestartServer();
+    // The PHP error classes a session breaks on: bit n is TXdebugBreakException n.
+    void SetBreakOnExceptions(uint32_t exceptions);
     void NewSessionFailed(const QString &file, int line, const QString &text);
 
     // Brings a file to the front at a 1-based line: the execution mark for an
@@ -94,7 +97,6 @@ private:
     void createActions();
     void createWindows();
     void connectEvents();
-    void applySettings();
     void ClearDebuggerViews();
     bool FindDebuggerDocument(QString &file, QStringList &names);
     bool HasBreakpointInFile(const QString &file) const;

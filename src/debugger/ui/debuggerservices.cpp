@@ -52,6 +52,11 @@ int TDebuggerServices::SessionCount() const
     return m_debug.Sessions().SessionCount();
 }
 
+void TDebuggerServices::SetBreakOnExceptions(uint32_t exceptions)
+{
+    m_debug.SetBreakOnExceptions(exceptions);
+}
+
 void TDebuggerServices::StartServer()
 {
     m_debug.StartServer();

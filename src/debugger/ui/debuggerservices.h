@@ -20,6 +20,7 @@ public:
     int SessionCount() const override;
     void StartServer() override;
     void SetProfiler() override {}
+    void SetBreakOnExceptions(uint32_t exceptions) override;
     void ToggleBreakpoint(const QString &fileName, int line) override;
     void ClearFileBreakpoints(const QString &fileName) override;
     void RenameFile(const QString &oldName, const QString &newName) override;

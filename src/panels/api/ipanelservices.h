@@ -28,10 +28,8 @@ public:
     // The typed-search "Go to File" list; the chosen index, or -1.
     virtual int OpenProjectFile(const QStringList &fileNames, const QString &caption) = 0;
     virtual void SetCompletionOptions() = 0;
-    virtual void LoadAutoComplete() = 0;
     virtual void DetectPrograms() = 0;
     virtual void ShowPhpManual(bool external) = 0;
-    virtual void UpdateCurrentAttributes() = 0;
     // Colours the project label when the active document belongs to the project.
     virtual void CheckProjectLabel() = 0;
     virtual void ShowProjectFiles() = 0;

@@ -248,6 +248,17 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
     if (page == QLatin1String("Highlighters")) {
         m_schemes = new TSchemesPage(content);
         form->insertRow(0, m_schemes);
+        // Web colour edits show in the open editors while the dialog is open.
+        m_schemes->Web = m_host.WebHighlighters();
+        // The other highlighters' preview is the main window's lexer of that language.
+        m_schemes->ShowHighlighter = [this](EditorControl *editor, const QString &file,
+                                            const THighlighterScheme &scheme) {
+            return m_host.ShowHighlighter(editor, file, scheme);
+        };
+        // The preview writes in the editors' font.
+        const QVariant font = m_model.Value(QStringLiteral("FontDialog1"));
+        if (font.canConvert<TSettingsFont>() && !font.value<TSettingsFont>().Name.isEmpty())
+            m_schemes->Preview()->setEditorFont(toFont(font.value<TSettingsFont>()));
         m_schemes->WriteMissingFiles = [this] { runCommand(QStringLiteral("actSetSyntax")); };
         m_schemes->Confirm = [this](const QString &question) {
             return ConfirmReset ? ConfirmReset(question)
@@ -814,8 +825,11 @@ void Tdlg_preferences::ButtonDefaultClick()
 
 void Tdlg_preferences::done(int result)
 {
-    if (result != QDialog::Accepted)
+    if (result != QDialog::Accepted) {
         undoLiveOptions();
+        if (m_schemes)
+            m_schemes->RestoreLiveEdits();
+    }
     // Colour changes that were tried but not saved go again.
     runCommand(QStringLiteral("loadSyntax"));
     QDialog::done(result);

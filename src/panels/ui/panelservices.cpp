@@ -4,6 +4,7 @@
 #include "app/api/services.h"
 #include "base/settingsstore.h"
 #include "codeinsight/api/icodeinsightservices.h"
+#include "debugger/api/idebuggerservices.h"
 #include "panels/api/ieditorprintjob.h"
 #include "panels/codeinsightpreferences.h"
 #include "panels/ui/dlgabout.h"
@@ -58,8 +59,6 @@ void TPanelServices::SetCompletionOptions()
     LastCodeInsightPush =
         TCodeInsightPreferences::FromSettings(settings, LastCodeInsightPush.CompletionOptions);
     const TCodeInsightPreferences &p = LastCodeInsightPush;
-    // What the code manager takes today; the rest waits in LastCodeInsightPush
-    // for the components that take it.
     if (ICodeInsightServices *insight = m_host.Services().CodeInsight)
         if (ICodeManager *manager = insight->CodeManager()) {
             manager->SetPhpVersion(p.PhpVersion);
@@ -95,9 +94,9 @@ void TPanelServices::SetCompletionOptions()
                                 p.ThreadWaitAfterProcess,
                                 p.Priority ? TCodeInsightPreferences::NiceValue(*p.Priority) : 0);
         }
+    if (IDebuggerServices *debugger = m_host.Services().Debugger)
+        debugger->SetBreakOnExceptions(p.BreakOnExceptions);
 }
-
-void TPanelServices::LoadAutoComplete() {}
 
 void TPanelServices::DetectPrograms()
 {
@@ -116,8 +115,6 @@ void TPanelServices::ShowPhpManual(bool external)
     else
         PhpManual->LookupEmbedded(PhpManual->LookupWord(), true);
 }
-
-void TPanelServices::UpdateCurrentAttributes() {}
 
 void TPanelServices::CheckProjectLabel() {}
 

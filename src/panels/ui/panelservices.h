@@ -23,10 +23,8 @@ public:
     void ShowPrintPreview(IEditorPrintJob &job, bool selectionOnly) override;
     int OpenProjectFile(const QStringList &fileNames, const QString &caption) override;
     void SetCompletionOptions() override;
-    void LoadAutoComplete() override;
     void DetectPrograms() override;
     void ShowPhpManual(bool external) override;
-    void UpdateCurrentAttributes() override;
     void CheckProjectLabel() override;
     void ShowProjectFiles() override;
     QString FileBrowserFolder() const override

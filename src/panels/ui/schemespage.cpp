@@ -1,7 +1,12 @@
 #include "panels/ui/schemespage.h"
 
 #include "base/safefile.h"
+#include "platform/ui/editorcontrol.h"
+#include "platform/ui/editorhighlighter.h"
+#include "platform/ui/editorlexer.h"
+#include "weblang/api/iwebhighlighters.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -14,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -96,14 +102,120 @@ const struct
 };
 
 // The sections a web highlighter's Reset puts back, by its file.
+// Each web file's highlighter in the open editors and the preview's sample text.
 const struct
 {
     const char *file;
     const char *prefix;
-} kWebPrefixes[] = {{"syntax_php2.dat", "PHP: "},
-                    {"syntax_html2.dat", "ML: "},
-                    {"syntax_css2.dat", "Css: "},
-                    {"syntax_js2.dat", "Es: "}};
+    const char *item;
+    const char *sample;
+} kWebPrefixes[] = {
+    {"syntax_php2.dat", "PHP: ", "PHP",
+     "<?php\n"
+     "/**\n"
+     " * Greets someone.\n"
+     " * @param string $name\n"
+     " */\n"
+     "function greet($name)\n"
+     "{\n"
+     "    // One line of text.\n"
+     "    $text = \"Hello, $name!\\n\";\n"
+     "    echo $text . PHP_EOL;\n"
+     "    return strlen($text) + 42;\n"
+     "}\n"
+     "?>\n"},
+    {"syntax_html2.dat", "ML: ", "HTML",
+     "<!-- A page -->\n"
+     "<html>\n"
+     "<body bgcolor=\"#ffffff\">\n"
+     "<form name=\"search\" action=\"find.php\">\n"
+     "  <input name=\"q\" value=\"words\" />\n"
+     "  <blink>Tom &amp; Jerry &copy;</blink>\n"
+     "</form>\n"
+     "</body>\n"
+     "</html>\n"},
+    {"syntax_css2.dat", "Css: ", "CSS",
+     "/* The menu */\n"
+     "body { color: #000000; margin: 0 auto; }\n"
+     "#menu .item:hover { font-size: 12px; fancy: 1; }\n"
+     "a { content: \"link\"; }\n"},
+    {"syntax_js2.dat", "Es: ", "JavaScript",
+     "// Adds two numbers.\n"
+     "function sum(a, b) {\n"
+     "    var name = \"sum\";\n"
+     "    return a + b * 2;\n"
+     "}\n"},
+};
+
+// The sample text of the other highlighters' preview, by their file.
+const struct
+{
+    const char *file;
+    const char *sample;
+} kStockSamples[] = {
+    {"syntax_xml.dat", "<?xml version=\"1.0\"?>\n"
+                       "<!-- The order -->\n"
+                       "<order id=\"42\">\n"
+                       "  <item name=\"pen\">Blue &amp; red</item>\n"
+                       "  <![CDATA[ raw text ]]>\n"
+                       "</order>\n"},
+    {"syntax_sql.dat", "-- The customers of one town\n"
+                       "SELECT name, COUNT(*) AS orders\n"
+                       "FROM customers\n"
+                       "WHERE town = 'Paris' AND age > 42\n"
+                       "GROUP BY name;\n"},
+    {"syntax_perl.dat", "#!/usr/bin/perl\n"
+                        "# Greets someone.\n"
+                        "use strict;\n"
+                        "my $name = \"World\";\n"
+                        "my @list = (1, 2, 42);\n"
+                        "print \"Hello, $name!\\n\" if $name =~ /^W/;\n"},
+    {"syntax_java.dat", "/** Greets someone. */\n"
+                        "public class Hello {\n"
+                        "    // The entry point.\n"
+                        "    public static void main(String[] args) {\n"
+                        "        int count = 42;\n"
+                        "        System.out.println(\"Hello \" + count);\n"
+                        "    }\n"
+                        "}\n"},
+    {"syntax_csharp.dat",
+     "#region Greeting\n"
+     "/// <summary>Greets someone.</summary>\n"
+     "public class Hello\n"
+     "{\n"
+     "    // The entry point.\n"
+     "    static void Main() { int count = 42; Console.WriteLine(\"Hello\"); }\n"
+     "}\n"
+     "#endregion\n"},
+    {"syntax_vb.dat", "' Greets someone.\n"
+                      "Dim name\n"
+                      "name = \"World\"\n"
+                      "If Len(name) > 42 Then\n"
+                      "    MsgBox \"Hello, \" & name\n"
+                      "End If\n"},
+    {"syntax_python.dat", "# Greets someone.\n"
+                          "def greet(name):\n"
+                          "    \"\"\"Says hello.\"\"\"\n"
+                          "    count = 42 + 0x1F\n"
+                          "    print('Hello, %s!' % name)\n"
+                          "    return len(name)\n"},
+    {"syntax_ruby.dat", "# Greets someone.\n"
+                        "class Greeter\n"
+                        "  def greet(name)\n"
+                        "    count = 42\n"
+                        "    puts \"Hello, #{name}!\" if count > 0\n"
+                        "    return :done\n"
+                        "  end\n"
+                        "end\n"},
+};
+
+const char *stockSample(const char *file)
+{
+    for (const auto &s : kStockSamples)
+        if (qstrcmp(s.file, file) == 0)
+            return s.sample;
+    return nullptr;
+}
 
 THighlighterScheme::TColorValue rgbOf(long long fileValue)
 {
@@ -172,6 +284,14 @@ TSchemesPage::TSchemesPage(QWidget *parent)
     }
     form->addRow(QStringLiteral("Style:"), styles);
     layout->addLayout(form);
+    m_preview = new EditorControl(this);
+    m_preview->setObjectName(QStringLiteral("SynEditor"));
+    m_preview->setReadOnly(true);
+    for (int margin = 0; margin < 5; ++margin)
+        m_preview->setMarginWidth(margin, 0);
+    m_preview->setMinimumHeight(120);
+    m_preview->viewport()->installEventFilter(this);
+    layout->addWidget(m_preview, 1);
     auto *files = new QHBoxLayout;
     auto *import = new QPushButton(QStringLiteral("Import..."), this);
     import->setObjectName(QStringLiteral("btnImport"));
@@ -301,6 +421,132 @@ void TSchemesPage::showHighlighter()
             m_attributes->addItem(a.name);
     m_attributes->setCurrentRow(m_attributes->count() > 0 ? 0 : -1);
     showAttribute();
+    showPreview();
+}
+
+QString TSchemesPage::webItem(const TEntry &entry)
+{
+    for (const auto &w : kWebPrefixes)
+        if (qstrcmp(w.file, entry.file) == 0)
+            return QLatin1String(w.item);
+    return {};
+}
+
+void TSchemesPage::showPreview()
+{
+    // The web highlighters are shared with the open editors; the others'
+    // lexers are made by the main window, in the page's unsaved colours.
+    TEntry *e = current();
+    const QString item = e ? webItem(*e) : QString();
+    IEditorHighlighter *highlighter = Web && !item.isEmpty() ? Web->get(item) : nullptr;
+    const char *sample = e && item.isEmpty() ? stockSample(e->file) : nullptr;
+    for (const auto &w : kWebPrefixes)
+        if (highlighter && qstrcmp(w.file, e->file) == 0)
+            sample = w.sample;
+    m_preview->setReadOnly(false);
+    if (m_preview->highlighterLexer() &&
+        m_preview->highlighterLexer()->highlighter() != highlighter)
+        m_preview->setHighlighter(nullptr);
+    m_preview->setAllText(sample ? QString::fromUtf8(sample) : QString());
+    bool stock = false;
+    if (ShowHighlighter)
+        stock =
+            ShowHighlighter(m_preview, sample && !highlighter ? QLatin1String(e->file) : QString(),
+                            e ? e->scheme : THighlighterScheme());
+    if (!highlighter && !stock) {
+        m_preview->setAllText(QString());
+        m_preview->setEnabled(false);
+        m_preview->setReadOnly(true);
+        return;
+    }
+    if (highlighter && !m_preview->highlighterLexer())
+        m_preview->setHighlighter(highlighter);
+    m_preview->setEnabled(true);
+    m_preview->setReadOnly(true);
+}
+
+bool TSchemesPage::PickAt(long position)
+{
+    const QsciLexer *lexer = m_preview->lexer();
+    if (!lexer || position < 0)
+        return false;
+    m_preview->styleAll();
+    const QString name = lexer->description(m_preview->styleAt(position));
+    if (name.isEmpty())
+        return false;
+    // Names compare without regard to case.
+    const QList<QListWidgetItem *> found = m_attributes->findItems(name, Qt::MatchFixedString);
+    if (found.isEmpty())
+        return false;
+    m_attributes->setCurrentItem(found.first());
+    return true;
+}
+
+bool TSchemesPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_preview->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        PickAt(m_preview->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE, long(at.x()),
+                                        long(at.y())));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSchemesPage::showLive(const TEntry &entry,
+                            const QList<THighlighterScheme::TAttribute> &changed)
+{
+    const QString item = webItem(entry);
+    // The other highlighters' edits show in the preview alone until OK.
+    if (item.isEmpty() && &entry == current() && ShowHighlighter && !changed.isEmpty())
+        ShowHighlighter(m_preview, QLatin1String(entry.file), entry.scheme);
+    if (!Web || item.isEmpty() || changed.isEmpty())
+        return;
+    THighlighterScheme scheme;
+    for (const THighlighterScheme::TAttribute &a : changed) {
+        scheme.set(a);
+        m_liveEdits.insert(a.name, QLatin1String(entry.file));
+    }
+    if (!Web->LoadScheme(item, scheme))
+        return;
+    // Each editor's lexer keeps the colours it read; it reads them again.
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    for (QWidget *w : widgets) {
+        auto *editor = qobject_cast<EditorControl *>(w);
+        EditorLexer *lexer = editor ? editor->highlighterLexer() : nullptr;
+        if (!lexer)
+            continue;
+        const int styles = EditorLexer::styleOfAttribute(lexer->highlighter()->attributeCount());
+        for (int style = 0; style < styles; ++style) {
+            if (lexer->description(style).isEmpty())
+                continue;
+            lexer->setColor(lexer->defaultColor(style), style);
+            lexer->setPaper(lexer->defaultPaper(style), style);
+            lexer->setFont(lexer->defaultFont(style), style);
+        }
+    }
+}
+
+void TSchemesPage::RestoreLiveEdits()
+{
+    // By file: each file gives back the attributes last edited through it.
+    QHash<QString, QStringList> byFile;
+    for (auto it = m_liveEdits.cbegin(); it != m_liveEdits.cend(); ++it)
+        byFile[it.value()] << it.key();
+    for (auto it = byFile.cbegin(); it != byFile.cend(); ++it) {
+        const TEntry *entry = nullptr;
+        for (const TEntry &e : std::as_const(m_entries))
+            if (QLatin1String(e.file) == it.key())
+                entry = &e;
+        THighlighterScheme file;
+        if (!entry || !file.load(QDir(m_folder).filePath(it.key())))
+            continue;
+        QList<THighlighterScheme::TAttribute> back;
+        for (const QString &name : it.value())
+            if (const THighlighterScheme::TAttribute *a = file.find(name))
+                back << *a;
+        showLive(*entry, back);
+    }
+    m_liveEdits.clear();
 }
 
 void TSchemesPage::showAttribute()
@@ -325,9 +571,23 @@ void TSchemesPage::changeAttribute(
         return;
     THighlighterScheme::TAttribute changed = *a;
     edit(changed);
-    e->scheme.set(changed);
-    e->changed = true;
+    setAttribute(*e, changed);
     showAttribute();
+    showLive(*e, {changed});
+}
+
+void TSchemesPage::setAttribute(TEntry &entry, const THighlighterScheme::TAttribute &attribute)
+{
+    entry.scheme.set(attribute);
+    entry.changed = true;
+    // The four web files are the one engine's scheme: they change together.
+    if (webItem(entry).isEmpty())
+        return;
+    for (TEntry &other : m_entries)
+        if (&other != &entry && !webItem(other).isEmpty() && other.scheme.find(attribute.name)) {
+            other.scheme.set(attribute);
+            other.changed = true;
+        }
 }
 
 void TSchemesPage::Select(const QString &caption, const QString &attribute)
@@ -344,7 +604,7 @@ int TSchemesPage::Import(const QString &path)
     THighlighterScheme imported;
     if (!e || !imported.load(path))
         return -1;
-    int taken = 0;
+    QList<THighlighterScheme::TAttribute> taken;
     for (const THighlighterScheme::TAttribute &a : imported.attributes())
         if (const THighlighterScheme::TAttribute *mine = e->scheme.find(a.name)) {
             THighlighterScheme::TAttribute merged = *mine;
@@ -354,13 +614,12 @@ int TSchemesPage::Import(const QString &path)
                 merged.background = a.background;
             if (a.style)
                 merged.style = a.style;
-            e->scheme.set(merged);
-            ++taken;
+            setAttribute(*e, merged);
+            taken << merged;
         }
-    if (taken > 0)
-        e->changed = true;
     showAttribute();
-    return taken;
+    showLive(*e, taken);
+    return int(taken.size());
 }
 
 void TSchemesPage::SetForeground(unsigned rgb)
@@ -411,6 +670,12 @@ QString TSchemesPage::ResetCurrent()
     if (!e->scheme.save(path, &why))
         return path + QStringLiteral(": ") + why;
     e->changed = false;
+    // The editors show the stock colours at once.
+    QList<THighlighterScheme::TAttribute> reset;
+    for (const THighlighterScheme::TAttribute &a : e->scheme.attributes())
+        if (a.name.startsWith(QLatin1String(prefix)) || a.name == QLatin1String("Global: Inactive"))
+            reset << a;
+    showLive(*e, reset);
     const QString shown =
         m_attributes->currentItem() ? m_attributes->currentItem()->text() : QString();
     showHighlighter();

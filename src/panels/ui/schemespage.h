@@ -2,12 +2,15 @@
 
 #include "base/highlighterscheme.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
+class EditorControl;
+class IWebHighlighters;
 class QCheckBox;
 class QComboBox;
 class QListWidget;
@@ -15,7 +18,11 @@ class QPushButton;
 
 // The "Syntax Highlighters" page: the colour scheme of each highlighter, read
 // from its file in the settings folder's "Syntax" folder on the first visit
-// and written back on OK, each file only when its scheme changed.
+// and written back on OK, each file only when its scheme changed. The four web
+// highlighters share one engine with the open editors: an edit of theirs shows
+// there (and in the page's preview) at once, goes into all four web files, and
+// is taken back from the files when the dialog is cancelled. The others' edits
+// show in the preview at once and reach the editors on OK.
 class TSchemesPage : public QWidget
 {
     Q_OBJECT
@@ -61,12 +68,42 @@ public:
     // the others are left out. The count taken; -1 for an unreadable file.
     int Import(const QString &path);
 
+    // The web highlighters the open editors show; unset, edits wait for OK.
+    IWebHighlighters *Web = nullptr;
+    // Shows in an editor the documents' own highlighter of a scheme file in a
+    // scheme's colours, or takes it away for an empty file name (the main
+    // window's); false when there is no such highlighter. Unset, only the web
+    // highlighters are previewed.
+    std::function<bool(EditorControl *editor, const QString &schemeFile,
+                       const THighlighterScheme &scheme)>
+        ShowHighlighter;
+    // The read-only preview of the chosen highlighter's sample text.
+    EditorControl *Preview() const { return m_preview; }
+    // Selects the attribute of the preview's token at a buffer position (a click
+    // there); false when the chosen highlighter lists no attribute of that name.
+    bool PickAt(long position);
+    // Puts the scheme files' colours back into the web highlighters for every
+    // attribute edited here (the dialog closes without OK).
+    void RestoreLiveEdits();
+
 private:
     TEntry *current();
     THighlighterScheme::TAttribute *currentAttribute();
     void showHighlighter();
     void showAttribute();
     void changeAttribute(const std::function<void(THighlighterScheme::TAttribute &)> &edit);
+    // Sets an attribute of an entry; of a web entry in all four web entries.
+    void setAttribute(TEntry &entry, const THighlighterScheme::TAttribute &attribute);
+    // The web highlighter an entry colours ("PHP", "CSS", ...), empty for the others.
+    static QString webItem(const TEntry &entry);
+    // Hands changed attributes of a web entry to the open editors at once.
+    void showLive(const TEntry &entry, const QList<THighlighterScheme::TAttribute> &changed);
+    void showPreview();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
 
     QString m_folder;
     bool m_loaded = false;
@@ -77,5 +114,8 @@ private:
     QPushButton *m_foreground = nullptr;
     QPushButton *m_background = nullptr;
     QList<QCheckBox *> m_styles;
+    EditorControl *m_preview = nullptr;
     bool m_showing = false;
+    // Attributes shown live, by the scheme file they were last edited through.
+    QHash<QString, QString> m_liveEdits;
 };
