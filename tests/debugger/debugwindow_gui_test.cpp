@@ -7,6 +7,7 @@
 #include "app/ui/editcommands.h"
 #include "app/ui/editorevents.h"
 #include "app/ui/errorhint.h"
+#include "app/ui/linecolours.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "authoring/ui/registerauthoringpart.h"
@@ -719,6 +720,11 @@ TEST_F(DebugWindow, EvaluationTipTakesTheVariableOrSelectionUnderTheMouse)
     e->setCursorPosition(6, 0);
     trigger("acDebugRunToCursor");
     ASSERT_TRUE(waitBreakAt(7)) << debug->EventLog->Lines().join('\n').toStdString();
+    // The execution point's line: white on blue.
+    TLineColours *colours = TLineColours::Of(doc);
+    ASSERT_NE(colours, nullptr);
+    ASSERT_TRUE(testsupport::waitFor([&] { return colours->Background(6) == QColor(Qt::blue); }));
+    EXPECT_EQ(colours->TextColour(6), QColor(Qt::white));
 
     struct Case
     {
