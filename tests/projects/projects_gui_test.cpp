@@ -1119,6 +1119,17 @@ TEST_F(ProjectsWindow, WorkspaceTreeItemsDroppedOnTheEditor)
 {
     ASSERT_TRUE(QImage(3, 2, QImage::Format_RGB32).save(dir.filePath("a/logo.png")));
     writeFile(dir.filePath("a/page.html"), "<p>\n");
+    // The project shows pictures, pages and notes too.
+    for (const char *pattern : {"*.png", "*.html", "*.txt"}) {
+        TXMLProjectType *a = services->Projects()->Project(0);
+        const TXMLFilterItemType shown = a->Filters().Files().Include().Add();
+        shown.SetMatchPattern(QLatin1String(pattern));
+        shown.SetRegExpr(false);
+        shown.SetIsForParser(false);
+        shown.SetIsForProject(true);
+    }
+    ASSERT_TRUE(services->Projects()->SaveToFile(programDir.filePath("User/velmora_projects.xml")));
+    restartWindow();
     auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
     ASSERT_NE(frame, nullptr);
     QTreeView *tree = frame->vtWorkspace;
@@ -1127,7 +1138,8 @@ TEST_F(ProjectsWindow, WorkspaceTreeItemsDroppedOnTheEditor)
     projectItem("A")->trigger();
     ASSERT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a)"; }));
     tree->expand(find(tree, "a"));
-    ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, "page.html").isValid(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, "page.html").isValid(); }))
+        << rows(tree).toStdString();
     for (const char *name : {"notes.txt", "a", "logo.png"})
         tree->selectionModel()->select(find(tree, name),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);

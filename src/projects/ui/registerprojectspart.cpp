@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QToolBar>
+#include <QTreeView>
 
 #include <memory>
 
