@@ -82,8 +82,10 @@ TLineColours::TLineColours(TMainChildForm *form)
                     queueRefresh();
             });
     connect(&form->Settings(), &TSettingsStore::changed, this, [this](int index) {
-        if (lineColourSetting(index))
-            queueRefresh();
+        if (!lineColourSetting(index))
+            return;
+        defineColours();
+        queueRefresh();
     });
     defineColours();
 }
@@ -144,7 +146,6 @@ void TLineColours::Refresh()
 {
     m_queued = false;
     m_applying = true;
-    defineColours();
     EditorControl *e = editor();
     const TSettingsStore &s = m_form->Settings();
     // In silent mode "# 1" the error is only told in the status bar.
