@@ -354,9 +354,13 @@ bool TVmWebSearchEngine::singleSearchEditor(ISearchEditor *edit, const TSearchMa
         }
         edit->SetSelection(start.line, start.column, end.line, end.column);
         TReplaceAnswer answer = TReplaceAnswer::All;
+        const QString foundText = hitLine.mid(hit.offset, hit.length);
+        // Replacing a hit by itself is nothing to ask about: it is passed over.
         if (askEach)
-            answer = OnConfirmReplace ? OnConfirmReplace(edit, hitLine.mid(hit.offset, hit.length))
-                                      : TReplaceAnswer::Yes;
+            answer = foundText == matcher.Replacement(hit, Settings.replaceText)
+                         ? TReplaceAnswer::No
+                     : OnConfirmReplace ? OnConfirmReplace(edit, foundText)
+                                        : TReplaceAnswer::Yes;
         if (answer == TReplaceAnswer::Cancel)
             break;
         if (answer == TReplaceAnswer::All)

@@ -54,3 +54,12 @@ TEST(DropInsertion, TextIsEscapedForItsPlace)
         EXPECT_EQ(TDropInsertion::Text(c.reference, c.css, c.xhtml, c.width, c.height), c.expected)
             << c.reference;
 }
+
+// A link shows the file name; both stay inside their places.
+TEST(DropInsertion, LinksShowTheFileName)
+{
+    EXPECT_EQ(TDropInsertion::Link("lib/other.php", "other.php"),
+              "<a href=\"lib/other.php\">other.php</a>");
+    EXPECT_EQ(TDropInsertion::Link("a\"b&c<d.txt", "a\"b&c<d.txt"),
+              "<a href=\"a&quot;b&amp;c&lt;d.txt\">a&quot;b&amp;c&lt;d.txt</a>");
+}

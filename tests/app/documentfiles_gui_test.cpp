@@ -223,6 +223,18 @@ TEST_F(DocumentFiles, DropOnTheEditorInsertsAtTheDropPoint)
     drop->DropFiles({other});
     EXPECT_EQ(memo->allText(), "<img src=\"lib/other.php\">");
     EXPECT_EQ(form->Documents->count(), 2);
+
+    // Onto the editor itself the link is an anchor showing the file name, and a
+    // picture lands at the drop point as well.
+    memo->setAllText("x\n");
+    memo->setCaret(1, 0);
+    dropOnEditor(other);
+    EXPECT_EQ(memo->allText(), "<a href=\"lib/other.php\">other.php</a>x\n");
+    memo->setAllText("x\n");
+    memo->setCaret(1, 0);
+    dropOnEditor(logo);
+    EXPECT_EQ(memo->allText(), "<img src=\"logo.jpeg\" width=\"4\" height=\"4\">x\n");
+    EXPECT_EQ(form->Documents->count(), 2);
 }
 
 // Opening and Save As put the document at the top of the recent list; a name

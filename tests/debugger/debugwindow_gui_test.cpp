@@ -5,7 +5,9 @@
 #include "app/ui/documenthost.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/editcommands.h"
+#include "app/ui/editorevents.h"
 #include "app/ui/errorhint.h"
+#include "app/ui/linecolours.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "authoring/ui/registerauthoringpart.h"
@@ -59,6 +61,7 @@
 #include <QTcpSocket>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -683,6 +686,115 @@ TEST_F(DebugWindow, RunToCursorAndFailedStarts)
     // The jump to the error marks its line.
     ASSERT_TRUE(testsupport::waitFor([&] { return TErrorHint::Of(bad)->MarkedLine() == 3; }));
     EXPECT_EQ(form->ActiveDocument(), bad);
+}
+
+// Resting the mouse in a stopped session: a variable or the selection under it is
+// evaluated in the tip, any other word hides the tip, and the tip's own expression
+// is not asked for again.
+TEST_F(DebugWindow, EvaluationTipTakesTheVariableOrSelectionUnderTheMouse)
+{
+    const QString path = fixtureCopy("window.php");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    EditorControl *e = doc->EditMemo;
+    auto *events = doc->findChild<TEditorEvents *>();
+    ASSERT_NE(events, nullptr);
+    TfrmXdebugEvaluateTip *tip = debug->EvaluateTip;
+    // The viewport point inside the character at a line and column.
+    auto pointAt = [e](int line, int column) {
+        const long position = e->positionAt(line, column);
+        return QPoint(
+            int(e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, position)) + 2,
+            int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, position)) + 3);
+    };
+    auto move = [e](QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), e->viewport()->mapToGlobal(QPointF(at)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(e->viewport(), &event);
+    };
+
+    // No session: the mouse starts nothing.
+    move(pointAt(4, 1));
+    EXPECT_FALSE(events->EvaluateTimer()->isActive());
+
+    e->setCursorPosition(6, 0);
+    trigger("acDebugRunToCursor");
+    ASSERT_TRUE(waitBreakAt(7)) << debug->EventLog->Lines().join('\n').toStdString();
+    // The execution point's line: white on blue.
+    TLineColours *colours = TLineColours::Of(doc);
+    ASSERT_NE(colours, nullptr);
+    ASSERT_TRUE(testsupport::waitFor([&] { return colours->Background(6) == QColor(Qt::blue); }));
+    EXPECT_EQ(colours->TextColour(6), QColor(Qt::white));
+
+    struct Case
+    {
+        int line, column;          // under the mouse (0-based)
+        int selLine, from, to;     // a selection, -1 none
+        const char *expression;    // asked for; nullptr: the tip is hidden
+        const char *value;
+    };
+    const Case cases[] = {
+        {4, 1, -1, 0, 0, "$a", "6"},                  // on the name
+        {5, 0, -1, 0, 0, "$t", "12"},                 // on the sigil
+        {4, 6, -1, 0, 0, "$a", "6"},                  // the other $a of the line
+        {2, 7, -1, 0, 0, nullptr, nullptr},           // a function name
+        {6, 1, -1, 0, 0, nullptr, nullptr},           // a keyword
+        {5, 7, 5, 5, 11, "$a * 2", "12"},             // inside the selection
+        {3, 16, 3, 8, 22, "range(1, 1000)", "array"}, // no "$" needed there
+        {5, 1, 5, 5, 11, "$t", "12"},                 // outside it: the variable
+        {1, 300, -1, 0, 0, nullptr, nullptr},         // past the line's end
+    };
+    for (const Case &c : cases) {
+        const QString where = QStringLiteral("line %1 column %2").arg(c.line).arg(c.column);
+        tip->Reset();
+        if (c.selLine >= 0)
+            e->setSelection(c.selLine, c.from, c.selLine, c.to);
+        else
+            e->setCursorPosition(c.line, 0);
+        const QPoint at = c.column >= 100 ? QPoint(e->viewport()->width() - 5,
+                                                   pointAt(c.line, 0).y())
+                                          : pointAt(c.line, c.column);
+        move(at);
+        ASSERT_TRUE(events->EvaluateTimer()->isActive()) << where.toStdString();
+        EXPECT_EQ(events->EvaluateTimer()->interval(), 500);
+        events->EvaluateAtMouse();
+        if (!c.expression) {
+            EXPECT_TRUE(tip->Expression.isEmpty()) << where.toStdString();
+            QTest::qWait(50);
+            EXPECT_FALSE(tip->isVisible()) << where.toStdString();
+            continue;
+        }
+        EXPECT_EQ(tip->Expression, QLatin1String(c.expression)) << where.toStdString();
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            return tip->isVisible() && tip->Tree()->topLevelItemCount() == 1;
+        })) << where.toStdString();
+        QTreeWidgetItem *row = tip->Tree()->topLevelItem(0);
+        EXPECT_EQ(row->text(0), QLatin1String(c.expression));
+        const QString shown = row->text(1) == QLatin1String("array") ? row->text(1) : row->text(2);
+        EXPECT_EQ(shown, QLatin1String(c.value)) << where.toStdString();
+        // Below the word the mouse rests on.
+        const long start = e->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION,
+                                            e->positionAt(c.line, c.column), 1L);
+        const int wordY =
+            int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, start));
+        EXPECT_GT(tip->y(), e->viewport()->mapToGlobal(QPoint(0, wordY)).y())
+            << where.toStdString();
+    }
+
+    // The variable the tip shows is not asked for again.
+    e->setCursorPosition(0, 0);
+    tip->Reset();
+    move(pointAt(4, 1));
+    events->EvaluateAtMouse();
+    ASSERT_TRUE(testsupport::waitFor([&] { return tip->isVisible(); }));
+    const int evaluations = sentCount("eval") + sentCount("property_get");
+    move(pointAt(4, 2));
+    events->EvaluateAtMouse();
+    QTest::qWait(100);
+    EXPECT_EQ(sentCount("eval") + sentCount("property_get"), evaluations);
+    EXPECT_EQ(tip->Expression, "$a");
+    endSessions();
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
 }
 
 // A break in a file that is gone offers the open document of that name, and the

@@ -5,6 +5,7 @@
 #include "app/services/services.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/editortoolbar.h"
+#include "app/ui/filedrop.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/settingsstore.h"
@@ -56,6 +57,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1116,6 +1118,70 @@ TEST_F(ProjectsWindow, WorkspaceNamesAreInsertedAtTheCaret)
     // The caret stays behind what was written: the names follow the paths.
     names->trigger();
     EXPECT_EQ(doc->EditMemo->text(), expectedPaths + "one.php\nthree.php\ntwo.php");
+}
+
+// Items dragged out of the workspace tree onto the editor: a picture becomes an
+// img element with its size, another file a link or a document of its own, a
+// folder its name; a drag from anywhere else carries no tree items.
+TEST_F(ProjectsWindow, WorkspaceTreeItemsDroppedOnTheEditor)
+{
+    ASSERT_TRUE(QImage(3, 2, QImage::Format_RGB32).save(dir.filePath("a/logo.png")));
+    writeFile(dir.filePath("a/page.html"), "<p>\n");
+    // The project shows pictures, pages and notes too.
+    for (const char *pattern : {"*.png", "*.html", "*.txt"}) {
+        TXMLProjectType *a = services->Projects()->Project(0);
+        const TXMLFilterItemType shown = a->Filters().Files().Include().Add();
+        shown.SetMatchPattern(QLatin1String(pattern));
+        shown.SetRegExpr(false);
+        shown.SetIsForParser(false);
+        shown.SetIsForProject(true);
+    }
+    ASSERT_TRUE(services->Projects()->SaveToFile(programDir.filePath("User/velmora_projects.xml")));
+    restartWindow();
+    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    ASSERT_NE(frame, nullptr);
+    QTreeView *tree = frame->vtWorkspace;
+    auto *drop = main->findChild<TFileDrop *>();
+    ASSERT_NE(drop, nullptr);
+    projectItem("A")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return rows(tree) == "A(a)"; }));
+    tree->expand(find(tree, "a"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return find(tree, "page.html").isValid(); }))
+        << rows(tree).toStdString();
+    for (const char *name : {"notes.txt", "a", "logo.png"})
+        tree->selectionModel()->select(find(tree, name),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QList<TDraggedFileItem> items = Services().Projects->DraggedFileItems(tree);
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0].Name, "a");
+    EXPECT_FALSE(items[0].IsFile);
+    EXPECT_EQ(items[1].Name, "logo.png");
+    EXPECT_TRUE(items[1].IsFile);
+    EXPECT_EQ(QDir(items[1].Folder).absolutePath(), QDir(dir.filePath("a")).absolutePath());
+    EXPECT_EQ(items[1].Path, dir.filePath("a/logo.png"));
+    EXPECT_EQ(items[2].Name, "notes.txt");
+    EXPECT_TRUE(Services().Projects->DraggedFileItems(tree->viewport()).isEmpty());
+    EXPECT_TRUE(Services().Projects->DraggedFileItems(nullptr).isEmpty());
+
+    TMainChildForm *doc = open(dir.filePath("a/page.html"));
+    ASSERT_NE(doc, nullptr);
+    EditorControl *e = doc->EditMemo;
+    const QPoint start(
+        int(e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, 0L)) + 1,
+        int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, 0L)) + 2);
+    main->Settings().setValue(Settings::rbDropFilesInsertAsLink_Checked, true);
+    e->setCursorPosition(1, 0);
+    drop->DropTreeItems(items, e, start);
+    EXPECT_EQ(e->text(), "a<img src=\"logo.png\" width=\"3\" height=\"2\">"
+                         "<a href=\"notes.txt\">notes.txt</a><p>\n");
+
+    // "Open": the other file opens; the picture is still referred to.
+    main->Settings().setValue(Settings::rbDropFilesOpenFiles_Checked, true);
+    e->setText("<p>\n");
+    drop->DropTreeItems(items.mid(1), e, start);
+    EXPECT_EQ(e->text(), "<img src=\"logo.png\" width=\"3\" height=\"2\"><p>\n");
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return main->IsDocumentOpen(dir.filePath("a/notes.txt")); }));
 }
 
 // Remote links on a real FTP server on loopback: a folder and a file linked

@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -42,6 +43,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -58,6 +60,8 @@ public:
     QStringList boxes;
     QList<int> confirmations; // answers for "Confirm replace", in order
     int confirmed = 0;
+    QList<QRect> confirmPlaces; // where each "Confirm replace" stood
+    QStringList confirmQuestions;
     QMessageBox::StandardButton press = QMessageBox::Yes;
     QString typed;         // typed into "Go to File", then Enter
     QStringList shownRows; // the rows it showed after typing
@@ -78,6 +82,8 @@ public:
                 (b ? b : box->buttons().first())->click();
             } else if (auto *confirm = qobject_cast<TConfirmReplaceDialog *>(modal)) {
                 ++confirmed;
+                confirmPlaces << confirm->frameGeometry();
+                confirmQuestions << confirm->lblConfirmation->text();
                 confirm->done(confirmations.isEmpty() ? TConfirmReplaceDialog::Cancel
                                                       : confirmations.takeFirst());
             } else if (auto *pick = qobject_cast<TSearchListForm *>(modal)) {
@@ -422,6 +428,38 @@ TEST_F(SearchWindow, ReplaceAllUndoesInOneStepAndReplaceAsks)
     ASSERT_EQ(answers.boxes.size(), 1);
     EXPECT_TRUE(answers.boxes.first().contains("at position 2"))
         << answers.boxes.first().toStdString();
+}
+
+// Confirmed replacing: the question stands below the hit's line, a hit that the
+// replacement would not change is passed over without asking, and near the
+// screen's bottom the question goes above the line.
+TEST_F(SearchWindow, ReplaceConfirmationStandsBelowTheHit)
+{
+    EditorControl *e = open("c.php", "one\ntwo a1\nthree a2 a1\nfour\n");
+    answers.confirmations = {TConfirmReplaceDialog::Yes};
+    TfrmSearchReplace *w = findWindow("MenuItemSearchReplace");
+    w->cbSearch->setEditText("a\\d");
+    w->cbReplace->setEditText("a1");
+    w->rbRegExpr->setChecked(true);
+    w->rbCurrentGlobal->setChecked(true);
+    w->btnReplace->click();
+    EXPECT_EQ(answers.confirmed, 1);
+    EXPECT_EQ(answers.confirmQuestions, QStringList{"Replace this occurence of \"a2\"?"});
+    EXPECT_EQ(e->allText(), "one\ntwo a1\nthree a1 a1\nfour\n");
+    ASSERT_EQ(answers.confirmPlaces.size(), 1);
+    const long lineStart = e->positionAt(2, 0);
+    const int top =
+        int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, lineStart));
+    const int height = int(e->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 2L));
+    const int below = e->viewport()->mapToGlobal(QPoint(0, top + height)).y();
+    EXPECT_EQ(answers.confirmPlaces.first().top(), below);
+
+    // No room below: above the line, its bottom at the line's top.
+    TConfirmReplaceDialog dialog(form.get());
+    const QRect screen = form->screen()->availableGeometry();
+    dialog.SetReplaceText("x", screen.bottom() - 5, screen.bottom() - 25);
+    EXPECT_EQ(dialog.frameGeometry().bottom() + 1, screen.bottom() - 25);
+    EXPECT_EQ(dialog.lblConfirmation->text(), "Replace this occurence of \"x\"?");
 }
 
 // A folder search runs behind the wait window; replace-all rewrites the files

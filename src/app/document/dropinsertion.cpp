@@ -44,3 +44,10 @@ QString TDropInsertion::Text(const QString &reference, bool css, bool xhtml, int
         text += QStringLiteral(" width=\"%1\" height=\"%2\"").arg(width).arg(height);
     return text + (xhtml ? QLatin1String(" />") : QLatin1String(">"));
 }
+
+QString TDropInsertion::Link(const QString &reference, const QString &name)
+{
+    // The name is element text: "&" and "<" must not start markup.
+    return QStringLiteral("<a href=\"%1\">%2</a>")
+        .arg(EscapeHtmlAttribute(reference), EscapeHtmlAttribute(name));
+}

@@ -19,6 +19,9 @@ public:
     static QString Text(const QString &reference, bool css, bool xhtml, int width = -1,
                         int height = -1);
 
+    // A link to the reference showing the file name: "<a href="reference">name</a>".
+    static QString Link(const QString &reference, const QString &name);
+
     // The reference as a CSS string.
     static QString CssString(const QString &text);
 };

@@ -51,6 +51,64 @@ TEditorEvents::TEditorEvents(TMainChildForm *form)
     // After Scintilla selected the word: a comment selects whole.
     connect(editor(), &QsciScintillaBase::SCN_DOUBLECLICK, this,
             [this](int position, int, int) { SelectCommentAt(position); });
+    // The debugger's evaluation tip: half a second after the mouse came to rest.
+    m_evaluateTimer = new QTimer(this);
+    m_evaluateTimer->setObjectName(QStringLiteral("tEvaluate"));
+    m_evaluateTimer->setSingleShot(true);
+    m_evaluateTimer->setInterval(500);
+    connect(m_evaluateTimer, &QTimer::timeout, this, &TEditorEvents::EvaluateAtMouse);
+    m_viewport->setMouseTracking(true);
+}
+
+QString TEditorEvents::EvaluationExpression(const EditorControl *editor, long position,
+                                            long *wordStart)
+{
+    auto *e = const_cast<EditorControl *>(editor);
+    auto charAt = [e](long p) {
+        return char(e->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, p));
+    };
+    // "$" is no word character: over the sigil the name follows it, and the word
+    // before it takes the sigil along.
+    long at = position;
+    if (charAt(at) == '$' && charAt(at + 1) != '$')
+        ++at;
+    long start = e->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, at, 1L);
+    const long end = e->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, at, 1L);
+    if (start > 0 && charAt(start - 1) == '$')
+        --start;
+    if (wordStart)
+        *wordStart = start;
+    const long from = e->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    const long to = e->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+    if (from < to && position >= from && position < to)
+        return e->selectedText();
+    if (end <= start || charAt(start) != '$' || end - start < 2)
+        return QString();
+    return e->text(int(start), int(end));
+}
+
+void TEditorEvents::EvaluateAtMouse()
+{
+    m_evaluateTimer->stop();
+    IDebuggerServices *debugger = Services().Debugger;
+    if (!debugger || debugger->SessionCount() == 0)
+        return;
+    EditorControl *e = editor();
+    const long position = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
+                                           long(m_mousePoint.x()), long(m_mousePoint.y()));
+    long start = position;
+    const QString expression =
+        position < 0 ? QString() : EvaluationExpression(e, position, &start);
+    if (expression.isEmpty()) {
+        debugger->HideEvaluateTipIfMouseOutside();
+        return;
+    }
+    const int x = int(e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, start));
+    const int y = int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, start));
+    const long line = e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
+    const int height = int(e->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line));
+    if (expression != debugger->EvaluateTipExpression())
+        debugger->Evaluate(expression, m_viewport->mapToGlobal(QPoint(x, y + height)));
 }
 
 void TEditorEvents::GutterClick(int line)
@@ -156,6 +214,15 @@ EditorControl *TEditorEvents::editor() const
 
 bool TEditorEvents::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseMove && watched == m_viewport) {
+        // Outside debug sessions the tip's timer never runs.
+        IDebuggerServices *debugger = Services().Debugger;
+        if (debugger && debugger->SessionCount() > 0) {
+            m_mousePoint = static_cast<QMouseEvent *>(event)->position().toPoint();
+            m_evaluateTimer->start();
+        }
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonRelease && watched == m_viewport) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier) &&

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 
 class EditorControl;
+class QTimer;
 class QWidget;
 class TMainChildForm;
 
@@ -32,6 +34,17 @@ public:
     // The matcher's last answer: 0 nothing, 2 / -2 both tokens, 1 / -1 one of them.
     int LastMatch() const { return m_lastMatch; }
 
+    // What the debugger's evaluation tip shows for the mouse at a buffer position:
+    // the selection when the position lies in it, else the variable there ("$" and
+    // its name); empty for anything else. wordStart: where the word at the position
+    // begins (the tip goes below it).
+    static QString EvaluationExpression(const EditorControl *editor, long position,
+                                        long *wordStart = nullptr);
+    // Restarted by every mouse move over the text while a debug session is open; on
+    // its timeout the expression under the mouse is evaluated in the tip.
+    QTimer *EvaluateTimer() const { return m_evaluateTimer; }
+    void EvaluateAtMouse();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -48,4 +61,6 @@ private:
     QWidget *m_viewport = nullptr;
     bool m_paintQueued = false;
     int m_lastMatch = 0;
+    QTimer *m_evaluateTimer = nullptr;
+    QPoint m_mousePoint; // the viewport point of the last move
 };

@@ -24,6 +24,7 @@
 #include "app/ui/editcommands.h"
 #include "app/ui/editorevents.h"
 #include "app/ui/errorhint.h"
+#include "app/ui/linecolours.h"
 #include "app/ui/editortoolbar.h"
 #include "app/ui/highlightermenu.h"
 #include "app/ui/longlineview.h"
@@ -203,6 +204,7 @@ TMainChildForm::TMainChildForm(QWidget *parent)
     TEditCommands::Install(this);
     TEditorEvents::Install(this);
     TErrorHint::Install(this);
+    TLineColours::Install(this);
     ApplyDefaultFileFormat();
     UpdateCaption();
 }

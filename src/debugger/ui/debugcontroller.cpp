@@ -111,10 +111,6 @@ TDebugController::TDebugController(IMainWindowHost &host, TScriptRunner *runner)
     list->SetRunMarkImageIndex(16);
     m_marks = new TXdebugSynEditManager(list, this);
     Sessions().SynEditManager = m_marks;
-    HoverTimer = new QTimer(this);
-    HoverTimer->setSingleShot(true);
-    HoverTimer->setInterval(500);
-    connect(HoverTimer, &QTimer::timeout, this, &TDebugController::hoverCheck);
     createWindows();
     createActions();
     connectEvents();
@@ -834,69 +830,6 @@ void TDebugController::ApplyBreakpointMarks(EditorControl *editor, const QString
     if (!editor)
         return;
     m_marks->ApplyBreakpointMarks(editor, fileName);
-    if (!m_hoverEditors.contains(editor)) {
-        m_hoverEditors.insert(editor);
-        editor->viewport()->setMouseTracking(true);
-        editor->viewport()->installEventFilter(this);
-        connect(editor, &QObject::destroyed, this,
-                [this, editor] { m_hoverEditors.remove(editor); });
-    }
-}
-
-bool TDebugController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseMove && SessionsTag > 0) {
-        for (EditorControl *editor : std::as_const(m_hoverEditors)) {
-            if (editor->viewport() == watched) {
-                m_hoverEditor = editor;
-                m_hoverPos = static_cast<QMouseEvent *>(event)->position().toPoint();
-                HoverTimer->start();
-                break;
-            }
-        }
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void TDebugController::hoverCheck()
-{
-    auto *e = static_cast<EditorControl *>(m_hoverEditor.data());
-    if (!e || SessionsTag == 0)
-        return;
-    const long position = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
-                                           long(m_hoverPos.x()), long(m_hoverPos.y()));
-    QString word;
-    long start = position;
-    if (position >= 0) {
-        const long from = e->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-        const long to = e->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
-        if (from < to && position >= from && position < to) {
-            word = e->selectedText();
-            start = from;
-        } else {
-            start = e->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, position, 1L);
-            const long end = e->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, position, 1L);
-            // "$" is no word character; the variable's sigil is taken along.
-            if (start > 0 && e->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, start - 1) == '$')
-                --start;
-            if (end > start) {
-                QByteArray bytes(int(end - start), '\0');
-                for (long p = start; p < end; ++p)
-                    bytes[int(p - start)] =
-                        char(e->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, p));
-                word = QString::fromUtf8(bytes);
-            }
-        }
-    }
-    if (!word.startsWith(QLatin1Char('$'))) {
-        EvaluateTip->HideIfMouseOutside();
-        return;
-    }
-    const int x = int(e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, start));
-    const int y = int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, start));
-    const int height = int(e->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L));
-    if (word != EvaluateTip->Expression)
-        EvaluateTip->Evaluate(word, e->viewport()->mapToGlobal(QPoint(x, y + height)));
 }
 
 void TDebugController::Evaluate(const QString &expression, QPoint screenPoint)

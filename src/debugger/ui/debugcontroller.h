@@ -66,8 +66,7 @@ public:
     // execution point, else the marked line. A file neither open nor on disk
     // becomes a new document holding source.
     void ShowFileAtLine(const QString &file, int line, bool executionPoint, const QString &source);
-    // Draws a file's breakpoints in an editor; the editor then also shows values
-    // under the mouse while a session is stopped.
+    // Draws a file's breakpoints in an editor.
     void ApplyBreakpointMarks(EditorControl *editor, const QString &fileName);
     void Evaluate(const QString &expression, QPoint screenPoint);
     QString EvaluateTipExpression() const;
@@ -89,8 +88,6 @@ public:
     TfrmXdebugEvaluateTip *EvaluateTip = nullptr;
     QLabel *PanelDebug = nullptr;
     QMenu *SessionsMenu = nullptr;
-    // The hover delay of the editors before a value is asked for.
-    QTimer *HoverTimer = nullptr;
 
 private:
     void shutDown();
@@ -106,16 +103,11 @@ private:
     IHostDocument *documentOf(const QString &file) const;
     IHostDocument *waitForDocument(const QString &file);
     QAction *action(const char *name) const;
-    void hoverCheck();
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     IMainWindowHost &m_host;
     QPointer<TScriptRunner> m_runner;
     std::unique_ptr<TVmWebXdebugServer> m_server;
     TXdebugSynEditManager *m_marks;
-    QPointer<QWidget> m_hoverEditor;
-    QPoint m_hoverPos;
-    QSet<EditorControl *> m_hoverEditors;
     // Output pages this program wrote; no other file is overwritten.
     QSet<QString> m_outputPages;
 };

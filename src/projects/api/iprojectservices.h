@@ -5,6 +5,7 @@
 
 class EditorControl;
 class IWorkspaceFrame;
+class QObject;
 class QWidget;
 
 // What the other subsystems use of projects and the workspace. The projects
@@ -19,6 +20,16 @@ struct TProjectLocalServer
     QString Localhost; // base address
     QString LocalPath; // the folder the server serves
     QString Port;
+};
+
+// One item dragged out of a file tree: a file with its folder and the path it is
+// shown and opened by (an address for a remote file); any other item by its name.
+struct TDraggedFileItem
+{
+    QString Name;
+    bool IsFile = false;
+    QString Folder;
+    QString Path;
 };
 
 // One project of the projects file; opaque here.
@@ -80,6 +91,13 @@ public:
     // The local folder focused in the projects panel (a focused file: its folder);
     // empty when nothing local is focused.
     virtual QString FocusedLocalFolder() const { return {}; }
+    // The selected items, in order, of a file tree a drag started from (the drag's
+    // source); empty when the source is no file tree.
+    virtual QList<TDraggedFileItem> DraggedFileItems(const QObject *dragSource) const
+    {
+        (void)dragSource;
+        return {};
+    }
 
     // Rewrites the stored bookmarks of fileName from the editor's; skipped is a
     // bookmark number just cleared and extra one just placed (-1: none).

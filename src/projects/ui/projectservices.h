@@ -52,6 +52,10 @@ public:
     {
         return FocusedLocalFolderOf ? FocusedLocalFolderOf() : QString();
     }
+    QList<TDraggedFileItem> DraggedFileItems(const QObject *dragSource) const override
+    {
+        return DraggedFileItemsOf ? DraggedFileItemsOf(dragSource) : QList<TDraggedFileItem>();
+    }
     void StoreBookmarks(IXMLProjectType *project, EditorControl *editor, const QString &fileName,
                         int skipped, int extra) override;
     void RestoreBookmarks(IXMLProjectType *project, EditorControl *editor,
@@ -69,6 +73,7 @@ public:
     std::function<void(TXMLProjectType *)> OnSaveWorkspace;
     // Set by the workspace panel.
     std::function<QString()> FocusedLocalFolderOf;
+    std::function<QList<TDraggedFileItem>(const QObject *)> DraggedFileItemsOf;
 
 signals:
     // The list, its order or the loaded project changed.

@@ -17,6 +17,7 @@
 #include "projects/ui/projectcommands.h"
 #include "projects/ui/projectservices.h"
 #include "projects/workspacewatch.h"
+#include "remotefs/fsdirectoryitem.h"
 #include "remotefs/fsfilebase.h"
 #include "remotefs/fsftpfilebase.h"
 #include "remotefs/fslocaldirectoryitem.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QToolBar>
+#include <QTreeView>
 
 #include <memory>
 
@@ -113,6 +115,28 @@ void RegisterProjectsPart(IMainWindowHost &host)
         if (const auto file = FSSupports<TFSLocalFileItem>(item))
             return QFileInfo(file->GetPath()).absolutePath();
         return QString();
+    };
+    // A drag out of a workspace tree (this panel's or one embedded elsewhere) gives
+    // the tree's selection.
+    projects->DraggedFileItemsOf = [](const QObject *source) {
+        QList<TDraggedFileItem> items;
+        const TfrmProjectWorkspace *frame = nullptr;
+        for (const QObject *o = source; o && !frame; o = o->parent())
+            frame = dynamic_cast<const TfrmProjectWorkspace *>(o);
+        if (!frame || source != static_cast<const QObject *>(frame->vtWorkspace))
+            return items;
+        for (const IFSBaseItem &item : frame->SelectedItemsInOrder()) {
+            TDraggedFileItem dragged;
+            dragged.Name = item->GetName();
+            const auto file = FSSupports<TFSFileBase>(item);
+            if (file && !FSSupports<TFSDirectoryItem>(item)) {
+                dragged.IsFile = true;
+                dragged.Folder = file->GetParentPath();
+                dragged.Path = file->GetDisplayPath();
+            }
+            items << dragged;
+        }
+        return items;
     };
     // The main window's own entries on the panel's toolbar.
     panel->barTop->addSeparator();

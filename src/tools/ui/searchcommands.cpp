@@ -144,9 +144,23 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
         QApplication::beep();
         tell(message);
     };
-    m_engine.OnConfirmReplace = [this](ISearchEditor *, const QString &found) {
+    m_engine.OnConfirmReplace = [this](ISearchEditor *edit, const QString &found) {
         TConfirmReplaceDialog dialog(m_host.Window());
-        dialog.SetReplaceText(found);
+        // Below the hit (it is selected), so that the hit stays in sight.
+        auto *adapted = dynamic_cast<TSearchEditorAdapter *>(edit);
+        if (EditorControl *e = adapted ? adapted->Editor() : nullptr) {
+            const long start = e->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+            e->SendScintilla(QsciScintillaBase::SCI_SCROLLRANGE,
+                             e->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND), start);
+            const int top =
+                int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, start));
+            const long line = e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
+            const int height = int(e->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line));
+            dialog.SetReplaceText(found, e->viewport()->mapToGlobal(QPoint(0, top + height)).y(),
+                                  e->viewport()->mapToGlobal(QPoint(0, top)).y());
+        } else {
+            dialog.SetReplaceText(found);
+        }
         switch (dialog.exec()) {
         case TConfirmReplaceDialog::Yes:
             return TVmWebSearchEngine::TReplaceAnswer::Yes;

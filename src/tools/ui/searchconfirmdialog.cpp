@@ -4,8 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget *parent)
     : QDialog(parent)
@@ -44,4 +47,18 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(QWidget *parent)
 void TConfirmReplaceDialog::SetReplaceText(const QString &found)
 {
     lblConfirmation->setText(QStringLiteral("Replace this occurence of \"%1\"?").arg(found));
+}
+
+void TConfirmReplaceDialog::SetReplaceText(const QString &found, int below, int above)
+{
+    SetReplaceText(found);
+    adjustSize();
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    const QRect area = screen->availableGeometry();
+    const QSize size = frameGeometry().size().expandedTo(sizeHint());
+    int top = below;
+    if (top + size.height() > area.bottom() + 1)
+        top = above - size.height();
+    top = std::clamp(top, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    move(area.left() + (area.width() - size.width()) / 2, top);
 }

@@ -15,6 +15,9 @@ public:
     explicit TConfirmReplaceDialog(QWidget *parent = nullptr);
     // "Replace this occurence of "%s"?" with the found text.
     void SetReplaceText(const QString &found);
+    // The same, and the dialog placed just below the found text's line (screen y
+    // of its bottom), or above it (its top) where the screen has no room below.
+    void SetReplaceText(const QString &found, int below, int above);
 
     QLabel *lblConfirmation = nullptr;
     QPushButton *btnReplace = nullptr;
