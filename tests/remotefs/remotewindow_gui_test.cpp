@@ -425,7 +425,8 @@ TEST_F(RemoteWindow, UploadActiveDocumentFromThePanel)
     writeAccount(account, "/");
 
     panel->LoadFtpConnections();
-    const QModelIndex top = panel->Model()->index(0, 0);
+    // Listings sort their folder's rows afresh, which a plain index does not outlive.
+    const QPersistentModelIndex top(panel->Model()->index(0, 0));
     panel->Tree()->expand(top);
     ASSERT_TRUE(waitLong([&] {
         return childTexts(top) == QStringList({"site", "notes.txt"});
