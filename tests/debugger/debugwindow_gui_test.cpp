@@ -39,6 +39,7 @@
 #include "tools/ui/registertoolspart.h"
 #include "weblang/ui/registerweblangpart.h"
 
+#include "tests/support/everypart.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -143,14 +144,7 @@ protected:
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         form = std::make_unique<TMainForm>(settingsDir.path());
         // As the program registers its parts.
-        RegisterRemoteFsPart(*form);
-        RegisterWebLangPart(*form);
-        RegisterCodeInsightPart(*form);
-        RegisterDebuggerPart(*form);
-        RegisterProjectsPart(*form);
-        RegisterToolsPart(*form);
-        RegisterAuthoringPart(*form);
-        RegisterPanelsPart(*form);
+        testsupport::RegisterEveryPart(*form);
         form->Create({});
         // Without a settings file these stay: the listener starts with the window,
         // on a port of its own.

@@ -43,6 +43,7 @@
 
 #include "tests/app/openwritten.h"
 #include "tests/app/scriptedprompts.h"
+#include "tests/support/everypart.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -886,14 +887,7 @@ protected:
         TMainChildForm::SetPrompts(&prompts);
         Tdlg_preferences::ShowError = [this](const QString &e) { errors << e; };
         form = std::make_unique<TMainForm>(dir.path());
-        RegisterRemoteFsPart(*form);
-        RegisterWebLangPart(*form);
-        RegisterCodeInsightPart(*form);
-        RegisterDebuggerPart(*form);
-        RegisterProjectsPart(*form);
-        RegisterToolsPart(*form);
-        RegisterAuthoringPart(*form);
-        RegisterPanelsPart(*form);
+        testsupport::RegisterEveryPart(*form);
         form->Create({});
         // The listener starts with the window, on a port nobody else uses.
         listenPort = TLocalServer::FreePort();

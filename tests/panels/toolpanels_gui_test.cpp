@@ -23,6 +23,7 @@
 #include "weblang/ui/registerweblangpart.h"
 
 #include "tests/app/scriptedprompts.h"
+#include "tests/support/everypart.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -74,14 +75,7 @@ protected:
         };
         form = std::make_unique<TMainForm>(programDir.path());
         // As the program registers its parts.
-        RegisterRemoteFsPart(*form);
-        RegisterWebLangPart(*form);
-        RegisterCodeInsightPart(*form);
-        RegisterDebuggerPart(*form);
-        RegisterProjectsPart(*form);
-        RegisterToolsPart(*form);
-        RegisterAuthoringPart(*form);
-        RegisterPanelsPart(*form);
+        testsupport::RegisterEveryPart(*form);
         form->Create({});
         form->show();
     }

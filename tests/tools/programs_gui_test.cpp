@@ -26,6 +26,7 @@
 #include "tools/ui/vcscommands.h"
 #include "weblang/ui/registerweblangpart.h"
 
+#include "tests/support/everypart.h"
 #include "testsupport.h"
 #include "toolcommandanswers.h"
 
@@ -385,14 +386,7 @@ TEST_F(ProgramsWindow, ReachedInTheFullWindow)
 {
     qputenv("PATH", oldPath);
     form = std::make_unique<TMainForm>(settingsDir.path());
-    RegisterRemoteFsPart(*form);
-    RegisterWebLangPart(*form);
-    RegisterCodeInsightPart(*form);
-    RegisterDebuggerPart(*form);
-    RegisterProjectsPart(*form);
-    RegisterToolsPart(*form);
-    RegisterAuthoringPart(*form);
-    RegisterPanelsPart(*form);
+    testsupport::RegisterEveryPart(*form);
     form->Create({});
     form->show();
 

@@ -134,19 +134,6 @@ void applyToLexer(QsciLexer *lexer, const THighlighterScheme &scheme, const QCol
     }
 }
 
-// A lexer keeps the colours it read; it reads them again from its highlighter.
-void refreshStyles(EditorLexer *lexer)
-{
-    const int styles = EditorLexer::styleOfAttribute(lexer->highlighter()->attributeCount());
-    for (int style = 0; style < styles; ++style) {
-        if (lexer->description(style).isEmpty())
-            continue;
-        lexer->setColor(lexer->defaultColor(style), style);
-        lexer->setPaper(lexer->defaultPaper(style), style);
-        lexer->setFont(lexer->defaultFont(style), style);
-    }
-}
-
 } // namespace
 
 void SetWeb(IWebHighlighters *web)
@@ -235,7 +222,7 @@ void LoadScheme(EditorControl *editor, THighlighterId id)
         const QList<QWidget *> widgets = QApplication::allWidgets();
         for (QWidget *w : widgets)
             if (auto *e = qobject_cast<EditorControl *>(w); e && e->highlighterLexer())
-                refreshStyles(e->highlighterLexer());
+                e->highlighterLexer()->refreshStyles();
         return;
     }
     applyToLexer(lexer, scheme, editor->backgroundColour(), editor->color());

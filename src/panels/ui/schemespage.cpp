@@ -512,17 +512,8 @@ void TSchemesPage::showLive(const TEntry &entry,
     const QList<QWidget *> widgets = QApplication::allWidgets();
     for (QWidget *w : widgets) {
         auto *editor = qobject_cast<EditorControl *>(w);
-        EditorLexer *lexer = editor ? editor->highlighterLexer() : nullptr;
-        if (!lexer)
-            continue;
-        const int styles = EditorLexer::styleOfAttribute(lexer->highlighter()->attributeCount());
-        for (int style = 0; style < styles; ++style) {
-            if (lexer->description(style).isEmpty())
-                continue;
-            lexer->setColor(lexer->defaultColor(style), style);
-            lexer->setPaper(lexer->defaultPaper(style), style);
-            lexer->setFont(lexer->defaultFont(style), style);
-        }
+        if (EditorLexer *lexer = editor ? editor->highlighterLexer() : nullptr)
+            lexer->refreshStyles();
     }
 }
 

@@ -17,6 +17,18 @@ EditorLexer::EditorLexer(IEditorHighlighter *highlighter, QObject *parent)
 {
 }
 
+void EditorLexer::refreshStyles()
+{
+    const int styles = styleOfAttribute(m_highlighter->attributeCount());
+    for (int style = 0; style < styles; ++style) {
+        if (description(style).isEmpty())
+            continue;
+        setColor(defaultColor(style), style);
+        setPaper(defaultPaper(style), style);
+        setFont(defaultFont(style), style);
+    }
+}
+
 int EditorLexer::styleOfAttribute(int attribute)
 {
     if (attribute < 0)

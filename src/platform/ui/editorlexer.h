@@ -33,6 +33,9 @@ public:
     QFont defaultFont(int style) const override;
     void styleText(int start, int end) override;
     void setEditor(QsciScintilla *editor) override;
+    // The lexer keeps the colours and fonts it read; this reads them again from its
+    // highlighter, after the highlighter's scheme changed.
+    void refreshStyles();
     // Forgets which lines hold valid styles, for a change that alters styles without
     // altering line states (such as dimming the languages away from the caret).
     void invalidateStyles();
