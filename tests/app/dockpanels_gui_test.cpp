@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 // The panels of the first start's group plus two that start hidden; the other
 // docks of the program get no panel, as in a build without their parts.
@@ -72,6 +74,9 @@ void expectDefaultLayout(TMainForm &form)
     EXPECT_EQ(form.dockWidgetArea(explorer), Qt::RightDockWidgetArea);
     EXPECT_FALSE(explorer->isFloating());
     EXPECT_TRUE(explorer->isVisible());
+    // The width is applied once the first showing has laid the window out, which a
+    // loaded machine can take a while to do.
+    testsupport::waitFor([&] { return std::abs(explorer->width() - 300) <= 8; }, 5000);
     EXPECT_NEAR(explorer->width(), 300, 8);
     const QList<QDockWidget *> tabs = form.tabifiedDockWidgets(explorer);
     for (const QString &name : kDefaultGroup.mid(1)) {

@@ -236,11 +236,26 @@ void TDockPanels::LoadDefaultLayout()
         if (dock->isHidden())
             continue;
         dock->setFixedWidth(kDefaultWidth);
-        QTimer::singleShot(0, dock, [dock] {
-            dock->setMinimumWidth(0);
-            dock->setMaximumWidth(QWIDGETSIZE_MAX);
-        });
+        releaseWidthWhenLaidOut(dock, 0);
     }
+}
+
+void TDockPanels::releaseWidthWhenLaidOut(QDockWidget *dock, int attempt)
+{
+    // The window lays its docks out in its own time, later on a loaded machine; freed
+    // before that, the dock would take the area's whole width. Two seconds at most.
+    constexpr int kAttempts = 40;
+    QTimer::singleShot(attempt == 0 ? 0 : 50, dock, [this, dock, attempt] {
+        if (dock->width() != kDefaultWidth && attempt < kAttempts) {
+            releaseWidthWhenLaidOut(dock, attempt + 1);
+            return;
+        }
+        dock->setMinimumWidth(0);
+        dock->setMaximumWidth(QWIDGETSIZE_MAX);
+        // The layout keeps the width it was told, not the one the fixed size forced:
+        // without this a later pass of the window's layout can widen the area again.
+        m_window->resizeDocks({dock}, {kDefaultWidth}, Qt::Horizontal);
+    });
 }
 
 bool TDockPanels::LoadSavedLayout()
