@@ -47,9 +47,16 @@ QStringList TStateFiles::templateFileNames()
 QStringList TStateFiles::readLines(const QString &path)
 {
     bool ok = false;
-    const QStringList lines = TSafeFile::readLines(path, &ok);
+    QStringList lines = TSafeFile::readLines(path, &ok);
     if (!ok && QFileInfo::exists(path))
         m_unreadable.insert(path);
+    // A line is what the file can hold again: text that survives UTF-8 (a lone
+    // surrogate of a UTF-16 file does not), without a byte-order mark in front.
+    for (QString &line : lines)
+        line = QString::fromUtf8(line.toUtf8());
+    if (!lines.isEmpty())
+        while (lines.first().startsWith(QChar(0xFEFF)))
+            lines.first().remove(0, 1);
     return lines;
 }
 
