@@ -231,31 +231,19 @@ void TDockPanels::LoadDefaultLayout()
     if (isRegistered(group.first()))
         group.first()->raise();
     // The area takes the width of its widest dock; held fixed until the window
-    // has laid the group out, then free for the user to drag.
+    // has laid the group out, then free for the user to drag. The layout is told
+    // the width too: it keeps what it was told, not what the fixed size forced,
+    // and a later pass of the window's layout would widen the area again.
     for (QDockWidget *dock : group) {
         if (dock->isHidden())
             continue;
         dock->setFixedWidth(kDefaultWidth);
-        releaseWidthWhenLaidOut(dock, 0);
+        QTimer::singleShot(0, dock, [this, dock] {
+            dock->setMinimumWidth(0);
+            dock->setMaximumWidth(QWIDGETSIZE_MAX);
+            m_window->resizeDocks({dock}, {kDefaultWidth}, Qt::Horizontal);
+        });
     }
-}
-
-void TDockPanels::releaseWidthWhenLaidOut(QDockWidget *dock, int attempt)
-{
-    // The window lays its docks out in its own time, later on a loaded machine; freed
-    // before that, the dock would take the area's whole width. Two seconds at most.
-    constexpr int kAttempts = 40;
-    QTimer::singleShot(attempt == 0 ? 0 : 50, dock, [this, dock, attempt] {
-        if (dock->width() != kDefaultWidth && attempt < kAttempts) {
-            releaseWidthWhenLaidOut(dock, attempt + 1);
-            return;
-        }
-        dock->setMinimumWidth(0);
-        dock->setMaximumWidth(QWIDGETSIZE_MAX);
-        // The layout keeps the width it was told, not the one the fixed size forced:
-        // without this a later pass of the window's layout can widen the area again.
-        m_window->resizeDocks({dock}, {kDefaultWidth}, Qt::Horizontal);
-    });
 }
 
 bool TDockPanels::LoadSavedLayout()

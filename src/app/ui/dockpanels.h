@@ -52,7 +52,6 @@ public:
     QString LayoutManagerProgram;
 
 private:
-    void releaseWidthWhenLaidOut(QDockWidget *dock, int attempt);
     QDockWidget *makeDock(const QString &name, const QString &caption, bool bottom);
     QAction *addItem(const QString &item, const QString &caption, QDockWidget *dock);
     void hideUnregistered();
