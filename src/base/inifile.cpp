@@ -61,9 +61,12 @@ QString unquote(const QString &v)
 
 } // namespace
 
-bool TIniFile::parse(const QString &text, int *badLine)
+bool TIniFile::parse(const QString &read, int *badLine)
 {
     m_sections.clear();
+    // Only what the file can hold again: a UTF-16 guess over stray NUL bytes may
+    // give lone surrogates, which UTF-8 cannot write.
+    const QString text = QString::fromUtf8(read.toUtf8());
     const QStringList lines = TSafeFile::splitLines(text);
     // The section the entries go to: the header seen last, also when it repeats an
     // earlier section.

@@ -183,7 +183,13 @@ bool TFSKeyStore::ReadKnownHosts(const QByteArray &text, Key &key)
         if (type == SSH_KEYTYPE_UNKNOWN ||
             ssh_pki_import_pubkey_base64(fields[2].constData(), type, &holder.key) != SSH_OK)
             continue;
-        describe(holder.key, key);
+        // A blob the library takes but cannot hash (an RSA key of zero length, say)
+        // is no key the user could check: the line is not read.
+        Key read = key;
+        describe(holder.key, read);
+        if (read.Fingerprint.isEmpty())
+            continue;
+        key = read;
         key.Private = false;
         return true;
     }

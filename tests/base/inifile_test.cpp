@@ -1,4 +1,5 @@
 #include "base/inifile.h"
+#include "base/safefile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -77,4 +78,21 @@ TEST(IniFile, TextThatLooksLikeUtf16ReadsBack)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "[S]\r\nk=v\r\n\r\n");
+}
+
+// Bytes taken for UTF-16 because of their NULs may hold halves of characters (a
+// section name "[\0\0\xd8]\0" is "[", a lone surrogate, "]"): they are read as
+// what UTF-8 can write, so the file reads back the same after a save.
+TEST(IniFile, LoneSurrogatesReadAsTheyWillBeWritten)
+{
+    const QByteArray bytes("[\0\0\xd8]\0\r\0k\0=\0v\0", 14);
+    TIniFile first;
+    ASSERT_TRUE(first.parse(TSafeFile::decodeText(bytes)));
+    ASSERT_EQ(first.sections().size(), 1);
+    EXPECT_EQ(first.value(first.sections().first(), QStringLiteral("k")), "v");
+    bool ok = false;
+    const TIniFile again = throughFile(first, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(again.toText(), first.toText());
+    EXPECT_EQ(again.sections(), first.sections());
 }

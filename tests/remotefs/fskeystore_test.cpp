@@ -85,6 +85,14 @@ TEST(KeyStore, ServerKeysImportRenameAndDelete)
 
     TFSKeyStore::Key read;
     EXPECT_FALSE(TFSKeyStore::ReadKnownHosts("# none\n\nhost ssh-ed25519 !!!\n", read));
+    // An RSA blob with empty numbers is taken by the library but has no fingerprint:
+    // such a line is passed over, the next one is the key.
+    const QByteArray emptyRsa = "host ssh-rsa AAAAB3NzaC1yc2EAAAAAAAAAAA==\n";
+    EXPECT_FALSE(TFSKeyStore::ReadKnownHosts(emptyRsa, read));
+    EXPECT_FALSE(read.Ready);
+    EXPECT_TRUE(TFSKeyStore::ReadKnownHosts(
+        emptyRsa + "host " + testsupport::readFile(key + ".pub"), read));
+    EXPECT_EQ(read.Fingerprint, keys[0].Fingerprint);
     EXPECT_TRUE(
         TFSKeyStore::ReadKnownHosts("[127.0.0.1]:22 " + testsupport::readFile(key + ".pub"), read));
     EXPECT_EQ(read.Fingerprint, keys[0].Fingerprint);
