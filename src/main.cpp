@@ -11,6 +11,7 @@
 #include "debugger/ui/registerdebuggerpart.h"
 #include "panels/markerfiles.h"
 #include "panels/ui/registerpanelspart.h"
+#include "platform/embeddedbrowserstart.h"
 #include "platform/terminationwatcher.h"
 #include "projects/ui/registerprojectspart.h"
 #include "remotefs/ui/registerremotefspart.h"
@@ -74,6 +75,8 @@ int main(int argc, char **argv)
 
     // The embedded browser shares its graphics contexts with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As root the browser's engine would end the process at its first page.
+    TEmbeddedBrowserStart::Prepare();
     TVelmoraApplication app(argc, argv);
     // Logout, shutdown or a terminal's Ctrl+C close the window the user's way.
     TTerminationWatcher termination;

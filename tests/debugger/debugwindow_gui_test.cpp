@@ -8,6 +8,7 @@
 #include "app/ui/editorevents.h"
 #include "app/ui/errorhint.h"
 #include "app/ui/linecolours.h"
+#include "app/ui/editortoolbar.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "authoring/ui/registerauthoringpart.h"
@@ -140,8 +141,6 @@ class DebugWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (::geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         form = std::make_unique<TMainForm>(settingsDir.path());
         // As the program registers its parts.
         testsupport::RegisterEveryPart(*form);
@@ -891,6 +890,10 @@ TEST_F(DebugWindow, OutputPageShowsInThePreview)
     ASSERT_TRUE(testsupport::waitFor([&] { return logHas("finished"); }));
     IHostDocument *host = form->DocumentHost().ActiveDocument();
     ASSERT_TRUE(testsupport::waitFor([&] { return host->IsPreviewShown(); }));
+    // Shown by the embedded browser itself, also when the tests run as root.
+    QLabel *status = doc->EditorToolbar->lbl_statusbar;
+    EXPECT_TRUE(testsupport::waitFor([&] { return status->text() == "Done"; }))
+        << status->text().toStdString();
     const QString page = dir.filePath("~window.php.htm");
     // A php-cli page has no header block to hide.
     EXPECT_EQ(testsupport::readFile(page), "a=6 t=12\n");

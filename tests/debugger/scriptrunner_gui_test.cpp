@@ -1,6 +1,7 @@
 // Running, previewing and syntax-checking in the real main window, with the
 // real interpreters.
 #include "app/api/documenthost.h"
+#include "app/ui/documentpreview.h"
 #include "app/ui/editortoolbar.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
@@ -13,6 +14,7 @@
 #include "debugger/ui/profilewindow.h"
 #include "debugger/ui/registerdebuggerpart.h"
 #include "debugger/ui/scriptrunner.h"
+#include "platform/embeddedbrowserstart.h"
 #include "platform/ui/editorcontrol.h"
 
 #include "testsupport.h"
@@ -25,6 +27,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -35,6 +38,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -79,9 +84,6 @@ class ScriptRunnerWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The embedded browser's sandbox refuses to start as root; only tests turn it off.
-        if (::geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         form = std::make_unique<TMainForm>(settingsDir.path());
         RegisterDebuggerPart(*form);
         form->Create({});
@@ -192,6 +194,57 @@ TEST_F(ScriptRunnerWindow, RunShowsThePage)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("~a.php")));
     EXPECT_FALSE(QFileInfo::exists(page));
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// The page shows in the embedded browser also for the root user (the browser
+// then runs without its sandbox); when the browser stops, the preview says so
+// and offers the desktop's browser, and the window and its document stay.
+TEST_F(ScriptRunnerWindow, BrowserFailureLeavesTheWindowAndOffersTheDesktop)
+{
+    const QString path = dir.filePath("b.php");
+    writeFile(path, "<?php echo '<p>shown</p>';\n");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    run("MenuItemRunDebug");
+    TEditorToolbar *bar = doc->EditorToolbar;
+    EXPECT_EQ(TEmbeddedBrowserStart::SandboxOff(), ::geteuid() == 0);
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox"));
+    }
+    QWidget *preview = bar->panel_preview;
+    auto *view = preview->findChild<QWebEngineView *>(QStringLiteral("WebBrowser"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(testsupport::waitFor([&] { return bar->lbl_statusbar->text() == "Done"; }))
+        << bar->lbl_statusbar->text().toStdString();
+    QWidget *failure = preview->findChild<QWidget *>(QStringLiteral("BrowserFailure"));
+    ASSERT_NE(failure, nullptr);
+    EXPECT_TRUE(failure->isHidden());
+
+    QList<QUrl> opened;
+    const auto keep = TDocumentPreview::OpenInDesktop;
+    TDocumentPreview::OpenInDesktop = [&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    };
+    // The page's process ends as the browser reports a crash of it. (Killing the
+    // real process trips the library's own new/delete mismatch under ASan.)
+    emit view->page()->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 139);
+    EXPECT_TRUE(testsupport::waitFor([&] { return !failure->isHidden(); }));
+    EXPECT_TRUE(preview->findChild<QLabel *>(QStringLiteral("lblBrowserFailure"))
+                    ->text()
+                    .contains("cannot show this page"));
+    preview->findChild<QAbstractButton *>(QStringLiteral("btnBrowserDesktop"))->click();
+    TDocumentPreview::OpenInDesktop = keep;
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("~b.php.htm"))});
+    ASSERT_EQ(form->ActiveDocument(), doc);
+    doc->EditMemo->append("// still here\n");
+    EXPECT_TRUE(doc->Modified());
+
+    // The next page loads again and the notice goes.
+    form->Action("MenuItemPageViewCode")->trigger();
+    run("MenuItemRunDebug");
+    EXPECT_TRUE(testsupport::waitFor([&] { return bar->lbl_statusbar->text() == "Done"; }));
+    EXPECT_TRUE(failure->isHidden());
 }
 
 // A parse error gives one row (PHP prints it twice), the jump lands on its line

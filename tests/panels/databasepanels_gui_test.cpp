@@ -105,9 +105,6 @@ class DatabasePanelWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The browser's sandbox refuses to run as root.
-        if (::getuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         TMainChildForm::SetPrompts(&prompts);
         TfrmDockDatabaseConnections::RunEditDialog = [this](Tdlg_db_edit &d) {
             if (!fill)

@@ -43,9 +43,6 @@ class ManualPanelWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The embedded browser's sandbox refuses to start as root; only tests turn it off.
-        if (::geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         TMainChildForm::SetPrompts(&prompts);
         TPhpManualCommands::OpenUrl = [this](const QUrl &url) {
             opened << url;

@@ -881,8 +881,6 @@ class PreferencesPushWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (::geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
         TMainChildForm::SetPrompts(&prompts);
         Tdlg_preferences::ShowError = [this](const QString &e) { errors << e; };

@@ -51,8 +51,6 @@ class ToolPanelsWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (::geteuid() == 0)
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         // The shipped libraries, as an installed program has them.
         const QString libraries = programDir.filePath(QStringLiteral("Data/Libraries"));
         ASSERT_TRUE(QDir().mkpath(libraries));

@@ -1681,8 +1681,6 @@ TEST_F(ProjectsWindow, SplitFileListIsKeptInTheProject)
 // off ("0"), the preferences hold again.
 TEST_F(ProjectsWindowWithDebugger, LocalhostPreviewTakesTheProjectsServer)
 {
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     main->Settings().setValue(Settings::edt_localserverpath_Text, dir.path());
     main->Settings().setValue(Settings::edt_serverpath_Text, "http://localhost");
     main->Settings().setValue(Settings::edt_port_Text, "8");

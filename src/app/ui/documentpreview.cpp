@@ -1,18 +1,26 @@
 #include "app/ui/documentpreview.h"
 
 #include "app/ui/editortoolbar.h"
+#include "platform/embeddedbrowserstart.h"
 
 #include <QDesktopServices>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #ifdef VELMORA_WEBENGINE
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #endif
+
+std::function<bool(const QUrl &)> TDocumentPreview::OpenInDesktop = [](const QUrl &url) {
+    return QDesktopServices::openUrl(url);
+};
 
 TDocumentPreview *TDocumentPreview::Of(TEditorToolbar *toolbar)
 {
@@ -40,12 +48,41 @@ TDocumentPreview::TDocumentPreview(TEditorToolbar *toolbar)
     auto *page = toolbar->panel_preview->findChild<QWidget *>(QStringLiteral("BrowserPreview"));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Said when the browser cannot show the page; the desktop's browser still can.
+    m_failure = new QWidget(page);
+    m_failure->setObjectName(QStringLiteral("BrowserFailure"));
+    auto *failureLayout = new QHBoxLayout(m_failure);
+    m_failureText = new QLabel(m_failure);
+    m_failureText->setObjectName(QStringLiteral("lblBrowserFailure"));
+    m_failureText->setWordWrap(true);
+    auto *desktop = new QPushButton(QStringLiteral("Open in Desktop Browser"), m_failure);
+    desktop->setObjectName(QStringLiteral("btnBrowserDesktop"));
+    connect(desktop, &QPushButton::clicked, this, [this] {
+        if (m_url.isValid() && OpenInDesktop)
+            OpenInDesktop(m_url);
+    });
+    failureLayout->addWidget(m_failureText, 1);
+    failureLayout->addWidget(desktop);
+    m_failure->hide();
+    layout->addWidget(m_failure);
+    TEmbeddedBrowserStart::Prepare();
     auto *view = new QWebEngineView(page);
     view->setObjectName(QStringLiteral("WebBrowser"));
     layout->addWidget(view);
     m_view = view;
     QLabel *status = toolbar->lbl_statusbar;
-    connect(view, &QWebEngineView::loadStarted, this, [status] { status->setText(QString()); });
+    connect(view, &QWebEngineView::loadStarted, this, [this, status] {
+        status->setText(QString());
+        m_failure->hide();
+    });
+    connect(view->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus state, int code) {
+                if (state == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                ShowFailure(QStringLiteral("The embedded browser stopped (exit code %1) and cannot "
+                                           "show this page. Your documents are not affected.")
+                                .arg(code));
+            });
     connect(view, &QWebEngineView::loadProgress, this, [status](int percent) {
         status->setText(QString::number(percent) + QLatin1Char('%'));
     });
@@ -85,6 +122,16 @@ void TDocumentPreview::ShowPage(const QUrl &url, const QString &source)
     QDesktopServices::openUrl(url);
     emit PageLoaded(true);
 #endif
+}
+
+void TDocumentPreview::ShowFailure(const QString &text)
+{
+    m_toolbar->lbl_statusbar->setText(QStringLiteral("Failed"));
+    if (!m_failure)
+        return;
+    m_failureText->setText(text);
+    m_failure->show();
+    emit BrowserFailed(text);
 }
 
 void TDocumentPreview::go()

@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QUrl>
 
+#include <functional>
+
+class QLabel;
+class QWidget;
 class TEditorToolbar;
 
 // The page area of a document's preview panel: the embedded browser when the
@@ -20,10 +24,17 @@ public:
     // Shows the page at url; source (when not empty) fills the Text tab.
     void ShowPage(const QUrl &url, const QString &source);
     QUrl Url() const { return m_url; }
+    // The browser could not show the page: says so above the page, with a
+    // button that opens it in the desktop's browser.
+    void ShowFailure(const QString &text);
+    // Opens a page in the desktop's browser (tests replace it).
+    static std::function<bool(const QUrl &)> OpenInDesktop;
 
 signals:
     // The page finished loading (ok: it loaded).
     void PageLoaded(bool ok);
+    // The embedded browser stopped; text says so.
+    void BrowserFailed(const QString &text);
 
 private:
     explicit TDocumentPreview(TEditorToolbar *toolbar);
@@ -31,6 +42,8 @@ private:
 
     TEditorToolbar *m_toolbar;
     QObject *m_view = nullptr;
+    QWidget *m_failure = nullptr;
+    QLabel *m_failureText = nullptr;
     QUrl m_url;
     bool m_sourceGiven = false;
 };

@@ -7,6 +7,7 @@
 #include "app/api/services.h"
 #include "base/settingsstore.h"
 #include "panels/api/ipanelservices.h"
+#include "platform/embeddedbrowserstart.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -32,6 +33,7 @@ void TfrmDockDB::load(const QUrl &url)
     if (!BrowserDB) {
         if (blank)
             return; // nothing shown yet is as blank
+        TEmbeddedBrowserStart::Prepare();
         BrowserDB = new QWebEngineView(this);
         BrowserDB->setObjectName(QStringLiteral("BrowserDB"));
         layout()->addWidget(BrowserDB);

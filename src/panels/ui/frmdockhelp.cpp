@@ -1,4 +1,5 @@
 #include "panels/ui/frmdockhelp.h"
+#include "platform/embeddedbrowserstart.h"
 
 #include "panels/phpmanual.h"
 #include "panels/ui/manualpage.h"
@@ -113,6 +114,7 @@ void TfrmDockHelp::ensureBrowser()
         return;
     // A profile of its own: nothing is kept on disk, and its interceptor and
     // address handler touch no other browser of the program.
+    TEmbeddedBrowserStart::Prepare();
     m_profile = new QWebEngineProfile(this);
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
