@@ -29,8 +29,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -408,6 +411,58 @@ TEST_F(FileBrowserWindow, PopupRenamesAndMovesToTrash)
     EXPECT_FALSE(QFile::exists(base + "/taken.php"));
     EXPECT_EQ(testsupport::readFile(dir.filePath("xdgdata/Trash/files/taken.php")), "2");
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+}
+
+// A file deleted on disk under its open rename editor is refused with a message,
+// never a modal box inside the editor's commit (the folder's watcher would delete
+// the editor under it).
+TEST_F(FileBrowserWindow, RenameOfAFileDeletedOnDisk)
+{
+    const QString base = folder("busy");
+    writeFile(base + "/keep.php", "k");
+    writeFile(base + "/gone.php", "g");
+    showBrowser();
+    browser->SelectFolder(base);
+    ASSERT_TRUE(listShows({"gone.php", "keep.php"}));
+    // Any modal box is a fault here; it is closed so that the test ends.
+    QStringList boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->reject();
+        }
+    });
+    closer.start(20);
+    QTreeView *list = browser->FileList();
+    const auto openEditor = [&](const QString &name) -> QPointer<QLineEdit> {
+        selectFiles({name});
+        list->setCurrentIndex(browser->ListModel()->index(base + "/" + name));
+        QMenu *menu = browser->BuildMenu(list);
+        QAction *rename = menuItem(menu, "Rename");
+        EXPECT_NE(rename, nullptr);
+        if (rename)
+            rename->trigger();
+        delete menu;
+        for (QLineEdit *open : list->viewport()->findChildren<QLineEdit *>())
+            if (open->isVisible())
+                return open;
+        return nullptr;
+    };
+
+    QPointer<QLineEdit> editor = openEditor("gone.php");
+    ASSERT_FALSE(editor.isNull());
+    ASSERT_TRUE(QFile::remove(base + "/gone.php"));
+    // Committed before the watcher has seen it go (no event loop in between).
+    editor->setText("back.php");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(listShows({"keep.php"}));
+    EXPECT_FALSE(QFile::exists(base + "/back.php"));
+    closer.stop();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(waitFor([&] { return errors == QStringList{"\"gone.php\" is no longer there."}; }))
+        << errors.join('|').toStdString();
 }
 
 // Without a selected file the list's pop-up is the "New" menu, which offers the files of

@@ -2,7 +2,12 @@
 
 #include "panels/filebrowsernames.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+
+#include <climits>
 
 bool TFileBrowserModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
@@ -11,9 +16,24 @@ bool TFileBrowserModel::setData(const QModelIndex &index, const QVariant &value,
     const QString name = value.toString();
     if (name == fileName(index))
         return true;
-    const QString target = TFileBrowserNames::PathIn(fileInfo(index).absolutePath(), name);
+    const QString source = filePath(index);
+    const QString folder = QFileInfo(source).absolutePath();
+    const QString target = TFileBrowserNames::PathIn(folder, name);
     // The system's rename would quietly replace an empty folder of that name.
     if (target.isEmpty() || QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return false;
+    // What would make the system's rename fail is refused here, without a modal box.
+    QString refused;
+    if (!QFileInfo::exists(source) && !QFileInfo(source).isSymLink())
+        refused = QStringLiteral("\"%1\" is no longer there.").arg(fileName(index));
+    else if (QFile::encodeName(name).size() > NAME_MAX)
+        refused = QStringLiteral("The name \"%1\" is too long.").arg(name);
+    else if (!QFileInfo(folder).isWritable())
+        refused = QStringLiteral("\"%1\" cannot be renamed: the folder is read-only.")
+                      .arg(fileName(index));
+    if (!refused.isEmpty()) {
+        QTimer::singleShot(0, this, [this, refused] { emit RenameRefused(refused); });
+        return false;
+    }
     return QFileSystemModel::setData(index, value, role);
 }

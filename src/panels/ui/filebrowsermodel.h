@@ -12,4 +12,10 @@ public:
     using QFileSystemModel::QFileSystemModel;
 
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+
+signals:
+    // A rename that cannot happen, said once the editor is closed. The base model
+    // would ask in a modal box from inside the view's commit, where the folder's
+    // watcher may delete the open editor under it.
+    void RenameRefused(const QString &text);
 };

@@ -167,6 +167,7 @@ TfrmDockFileBrowser::TfrmDockFileBrowser(IMainWindowHost &host, QWidget *parent)
     m_list->setObjectName(QStringLiteral("FileList"));
     m_listModel = new TFileBrowserModel(this);
     m_listModel->setReadOnly(false);
+    connect(m_listModel, &TFileBrowserModel::RenameRefused, this, &TfrmDockFileBrowser::error);
     m_listModel->setFilter(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     // Files the filter keeps out are left out, not greyed.
     m_listModel->setNameFilterDisables(false);
@@ -214,6 +215,7 @@ void TfrmDockFileBrowser::makeTreeModel()
     m_clearing = true;
     m_dirModel = new TFileBrowserModel(this);
     m_dirModel->setReadOnly(false);
+    connect(m_dirModel, &TFileBrowserModel::RenameRefused, this, &TfrmDockFileBrowser::error);
     m_dirModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     if (!m_root.isEmpty())
         m_dirModel->setRootPath(m_root);
@@ -627,9 +629,10 @@ QMenu *TfrmDockFileBrowser::BuildMenu(QTreeView *view)
     if (item) {
         QAction *rename = menu->addAction(QStringLiteral("Rename"));
         rename->setObjectName(QStringLiteral("FileBrowserRename"));
-        connect(rename, &QAction::triggered, view, [view, current] {
-            if (current.isValid())
-                view->edit(current);
+        // The menu's own event loop runs first: the row may have moved since.
+        connect(rename, &QAction::triggered, view, [view, row = QPersistentModelIndex(current)] {
+            if (row.isValid())
+                view->edit(row);
         });
         QAction *trash = menu->addAction(QStringLiteral("Move to Trash"));
         trash->setObjectName(QStringLiteral("FileBrowserTrash"));

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -45,6 +46,18 @@ struct TFSItemModel::Node
 };
 
 namespace {
+// Counts the changes whose signals are going out.
+struct TChanging
+{
+    explicit TChanging(int &depth)
+        : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~TChanging() { --m_depth; }
+    int &m_depth;
+};
+
 bool isFileSystemItem(const IFSBaseItem &item)
 {
     return bool(FSSupports<TFSFileBase>(item));
@@ -91,6 +104,7 @@ QModelIndex TFSItemModel::indexOf(Node *node) const
 
 QModelIndex TFSItemModel::AddRootItem(const IFSBaseItem &item, const QString &caption)
 {
+    const TChanging changing(m_changing);
     const int row = int(m_root->children.size());
     beginInsertRows({}, row, row);
     auto node = std::make_unique<Node>();
@@ -104,6 +118,7 @@ QModelIndex TFSItemModel::AddRootItem(const IFSBaseItem &item, const QString &ca
 
 void TFSItemModel::Clear()
 {
+    const TChanging changing(m_changing);
     beginResetModel();
     m_root->children.clear();
     endResetModel();
@@ -182,6 +197,7 @@ int TFSItemModel::columnCount(const QModelIndex &) const
 
 void TFSItemModel::SetColumns(const QStringList &captions)
 {
+    const TChanging changing(m_changing);
     if (captions.isEmpty() || captions == m_columns)
         return;
     beginResetModel();
@@ -208,11 +224,21 @@ bool TFSItemModel::canFetchMore(const QModelIndex &parent) const
 
 void TFSItemModel::fetchMore(const QModelIndex &parent)
 {
+    // Asked from inside the signals of a change (a proxy or a view reacting to rows
+    // just added): the rows are made once that change is over, not inside it.
+    if (m_changing > 0) {
+        QTimer::singleShot(0, this, [this, row = QPersistentModelIndex(parent)] {
+            if (row.isValid())
+                makeChildren(nodeOf(row));
+        });
+        return;
+    }
     makeChildren(nodeOf(parent));
 }
 
 void TFSItemModel::makeChildren(Node *node)
 {
+    const TChanging changing(m_changing);
     if (node->childrenMade || node == m_root.get())
         return;
     const IFSBaseItem item = node->item;
@@ -235,13 +261,24 @@ void TFSItemModel::makeChildren(Node *node)
         n->parent = node;
         made.push_back(std::move(n));
     }
+    // Sorted before they are shown: this runs inside a view's fetchMore (expanding),
+    // where a layout change would leave the view and a proxy holding indexes of
+    // mappings that are gone.
+    const bool empty = node->children.empty();
+    if (empty && isFileSystemItem(node->item))
+        std::stable_sort(made.begin(), made.end(),
+                         [this, node](const std::unique_ptr<Node> &a,
+                                      const std::unique_ptr<Node> &b) {
+                             return lessThan(node, a->item, b->item);
+                         });
     const QModelIndex parentIndex = indexOf(node);
     const int first = int(node->children.size());
     beginInsertRows(parentIndex, first, first + int(made.size()) - 1);
     for (auto &n : made)
         node->children.push_back(std::move(n));
     endInsertRows();
-    sortChildren(node);
+    if (!empty)
+        sortChildren(node);
 }
 
 bool TFSItemModel::lessThan(const Node *parent, const IFSBaseItem &a, const IFSBaseItem &b) const
@@ -272,6 +309,7 @@ int TFSItemModel::sortedRow(const Node *parent, const IFSBaseItem &item) const
 
 void TFSItemModel::sortChildren(Node *node)
 {
+    const TChanging changing(m_changing);
     if (node->children.size() < 2 || !isFileSystemItem(node->item))
         return;
     auto less = [this, node](const std::unique_ptr<Node> &a, const std::unique_ptr<Node> &b) {
@@ -294,6 +332,7 @@ void TFSItemModel::sortChildren(Node *node)
 
 void TFSItemModel::addChild(Node *parent, const IFSBaseItem &item)
 {
+    const TChanging changing(m_changing);
     const int row = sortedRow(parent, item);
     beginInsertRows(indexOf(parent), row, row);
     auto n = std::make_unique<Node>();
@@ -305,6 +344,7 @@ void TFSItemModel::addChild(Node *parent, const IFSBaseItem &item)
 
 void TFSItemModel::removeChildAt(Node *parent, int row)
 {
+    const TChanging changing(m_changing);
     beginRemoveRows(indexOf(parent), row, row);
     parent->children.erase(parent->children.begin() + row);
     endRemoveRows();
@@ -312,6 +352,7 @@ void TFSItemModel::removeChildAt(Node *parent, int row)
 
 void TFSItemModel::actionFinished(const IFSAction &action)
 {
+    const TChanging changing(m_changing);
     const IFSBaseItem item = action->GetItem();
     if (!item || m_root->children.empty())
         return;

@@ -82,6 +82,8 @@ private:
                                     const QList<bool> &folders, const IFSBaseItem &target,
                                     uint8_t mode);
     int m_pendingDrops = 0;
+    // Changes under way whose signals are going out (see fetchMore).
+    int m_changing = 0;
     Node *nodeOf(const QModelIndex &index) const;
     QModelIndex indexOf(Node *node) const;
     void makeChildren(Node *node);
