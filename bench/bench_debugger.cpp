@@ -4,6 +4,7 @@
 // Then the time from a step until the call stack, context variables (a list of
 // 1,000 entries) and watch windows show the new break.
 #include "benchmain.h"
+#include "debugger/dbgppacketreader.h"
 #include "debugger/phpinterpreter.h"
 #include "debugger/ui/frmxdebugcallstack.h"
 #include "debugger/ui/frmxdebugcontextvariables.h"
@@ -12,6 +13,7 @@
 #include "debugger/xdebugbreakpointlist.h"
 #include "debugger/xdebugserverthread.h"
 #include "debugger/xdebugwatcheslist.h"
+#include "debugger/xmlxdebugcontextget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -236,6 +238,28 @@ void BM_StepDirectSocket(benchmark::State &state)
     sock->close();
     php.waitForFinished(10000);
 }
+
+// One context_get answer of 30,000 variables, from the packet's bytes to the filled
+// variables window (goal: well under a second).
+void BM_WideContextToWindow(benchmark::State &state)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
+                     "<response xmlns=\"urn:debugger_protocol_v1\" command=\"context_get\" "
+                     "transaction_id=\"5\" context=\"0\">";
+    for (int i = 0; i < state.range(0); ++i)
+        xml += "<property name=\"$v" + QByteArray::number(i) + "\" fullname=\"$v" +
+               QByteArray::number(i) + "\" type=\"int\"><![CDATA[" + QByteArray::number(i) +
+               "]]></property>";
+    xml += "</response>";
+    TXdebugWatchesList watches;
+    TfrmXdebugContextVariables window(&watches);
+    for (auto _ : state) {
+        window.SetContextNames(nullptr);
+        window.Contexts = {{QStringLiteral("Locals"), 0}};
+        window.AddContext(GetXdebugContext(TDbgpPacketReader::ParsePacket(xml)));
+    }
+    state.counters["variables"] = double(state.range(0));
+}
 } // namespace
 
 BENCHMARK(BM_StepThroughSession)
@@ -246,6 +270,7 @@ BENCHMARK(BM_StepThroughSession)
     ->MinTime(2.0);
 BENCHMARK(BM_StepDirectSocket)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_StepToFilledWindows)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_WideContextToWindow)->Arg(30000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

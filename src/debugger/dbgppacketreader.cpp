@@ -2,6 +2,9 @@
 
 #include "debugger/xdebugtypes.h"
 
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
 namespace {
 // Decimal digits that can express MaxPacketLength, with room for leading zeros.
 constexpr qsizetype MaxLengthDigits = 12;
@@ -66,10 +69,83 @@ TDbgpPacketReader::Result TDbgpPacketReader::Next(QByteArray *packet)
     return Packet;
 }
 
+namespace {
+// How deep the elements of xml go (0 for none); -1 when it is not well-formed.
+int elementDepth(const QByteArray &xml)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    int deepest = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement)
+            deepest = std::max(deepest, ++depth);
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return reader.hasError() ? -1 : deepest;
+}
+
+// xml without the elements below depth; their parents keep their attributes.
+QByteArray pruned(const QByteArray &xml, int depth)
+{
+    QByteArray out;
+    QXmlStreamReader reader(xml);
+    QXmlStreamWriter writer(&out);
+    int level = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            writer.writeStartDocument();
+            break;
+        case QXmlStreamReader::StartElement:
+            if (level == depth) {
+                reader.skipCurrentElement();
+                break;
+            }
+            ++level;
+            writer.writeStartElement(reader.qualifiedName().toString());
+            for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations()) {
+                if (ns.prefix().isEmpty())
+                    writer.writeAttribute(QStringLiteral("xmlns"), ns.namespaceUri().toString());
+                else
+                    writer.writeAttribute(QStringLiteral("xmlns:") + ns.prefix().toString(),
+                                          ns.namespaceUri().toString());
+            }
+            for (const QXmlStreamAttribute &attribute : reader.attributes())
+                writer.writeAttribute(attribute.qualifiedName().toString(),
+                                      attribute.value().toString());
+            break;
+        case QXmlStreamReader::EndElement:
+            --level;
+            writer.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            if (reader.isCDATA())
+                writer.writeCDATA(reader.text().toString());
+            else
+                writer.writeCharacters(reader.text().toString());
+            break;
+        default:
+            break;
+        }
+    }
+    writer.writeEndDocument();
+    return out;
+}
+} // namespace
+
 QDomDocument TDbgpPacketReader::ParsePacket(const QByteArray &xml)
 {
+    // A packet nested beyond any real value (a hostile or broken engine) loses what
+    // lies below the bound before the document is built: building and freeing a
+    // document that deep costs minutes and the stack.
+    const int depth = elementDepth(xml);
+    if (depth < 0)
+        throw EXdebugError(QStringLiteral("Invalid response stream!"));
     QDomDocument doc;
-    if (!doc.setContent(xml, true) || doc.documentElement().isNull())
+    if (!doc.setContent(depth > MaxElementDepth ? pruned(xml, MaxElementDepth) : xml, true) ||
+        doc.documentElement().isNull())
         throw EXdebugError(QStringLiteral("Invalid response stream!"));
     return doc;
 }

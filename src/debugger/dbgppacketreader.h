@@ -12,6 +12,8 @@ class TDbgpPacketReader
 {
 public:
     static constexpr qsizetype MaxPacketLength = 64 * 1024 * 1024;
+    // Elements below this depth are dropped from a packet when it is parsed.
+    static constexpr int MaxElementDepth = 256;
 
     enum Result { NeedMore, Packet, Failed };
 
@@ -28,7 +30,8 @@ public:
     // Whether the reader waits for (more of) a length field rather than a body.
     bool ReadingLength() const { return m_need < 0; }
 
-    // Parses one packet body; throws EXdebugError("Invalid response stream!").
+    // Parses one packet body, without the elements below MaxElementDepth; throws
+    // EXdebugError("Invalid response stream!").
     static QDomDocument ParsePacket(const QByteArray &xml);
 
 private:

@@ -24,8 +24,6 @@
 #include <unistd.h>
 
 namespace {
-// Each wait for a packet's length, body or closing byte may take this long.
-constexpr int PacketWaitMs = 10000;
 // Slice of a long wait, so that a stop request is noticed quickly.
 constexpr int WaitSliceMs = 100;
 // Longest idle wait of the session loop; queued requests and stops wake it at once.
@@ -112,6 +110,8 @@ QDomDocument TXdebugSessionThread::ReadPacket()
     QByteArray packet;
     QElapsedTimer waited;
     waited.start();
+    QElapsedTimer whole;
+    whole.start();
     for (;;) {
         switch (m_reader.Next(&packet)) {
         case TDbgpPacketReader::Packet:
@@ -123,15 +123,27 @@ QDomDocument TXdebugSessionThread::ReadPacket()
         case TDbgpPacketReader::NeedMore:
             break;
         }
+        const int gap = PacketGapMs;
+        const int total = PacketTotalMs;
+        if (whole.elapsed() >= total)
+            throw EXdebugError(
+                QStringLiteral("The debugger engine took longer than %1 s to send one packet; "
+                               "the session is ended.")
+                    .arg(total / 1000.0));
         if (m_socket->bytesAvailable() == 0) {
             const bool connected = m_socket->state() == QAbstractSocket::ConnectedState;
-            if (!connected || m_stop || waited.elapsed() >= PacketWaitMs ||
-                (!m_socket->waitForReadyRead(WaitSliceMs) &&
+            if (!connected || m_stop ||
+                (!m_socket->waitForReadyRead(qMin(WaitSliceMs, gap)) &&
                  m_socket->state() != QAbstractSocket::ConnectedState)) {
                 throw EXdebugError(m_reader.ReadingLength()
                                        ? QStringLiteral("Invalid response packet length!")
                                        : QStringLiteral("Invalid response stream!"));
             }
+            if (m_socket->bytesAvailable() == 0 && waited.elapsed() >= gap)
+                throw EXdebugError(
+                    QStringLiteral("The debugger engine sent nothing for %1 s in the middle of a "
+                                   "packet; the session is ended.")
+                        .arg(gap / 1000.0));
         }
         const QByteArray bytes = m_socket->readAll();
         if (!bytes.isEmpty())

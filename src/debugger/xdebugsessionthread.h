@@ -29,6 +29,11 @@ class TXdebugSessionThread : public QThread
 public:
     // The most of the script's output a session keeps (characters).
     static constexpr qsizetype MaxKeptOutput = 8 * 1024 * 1024;
+    // The pace an engine keeps within a packet: no byte for PacketGapMs, or a
+    // packet not whole after PacketTotalMs, ends the session (an engine that
+    // trickles would hold its thread for ever). Tests shorten them.
+    static inline std::atomic<int> PacketGapMs{10000};
+    static inline std::atomic<int> PacketTotalMs{60000};
 
     TXdebugSessionThread(TXdebugSessions *owner, qintptr socketHandle);
     ~TXdebugSessionThread() override;

@@ -10,8 +10,8 @@ public:
     QString command() const { return AttrText("command"); }
     int transaction_id() const { return AttrInt("transaction_id"); }
     int context() const { return AttrInt("context"); }
-    int Count() const { return int(Children("property").size()); }
-    TXMLPropertyType Property(int i) const { return {m_doc, Children("property").value(i)}; }
+    int Count() const { return int(PropertyChildren().size()); }
+    TXMLPropertyType Property(int i) const { return {m_doc, PropertyChildren().value(i)}; }
 };
 
 TXMLResponseContextType GetXdebugContext(const QDomDocument &doc);

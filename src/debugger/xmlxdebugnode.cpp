@@ -68,6 +68,13 @@ QList<QDomElement> TXMLNode::Children(const char *localName) const
     return list;
 }
 
+const QList<QDomElement> &TXMLNode::PropertyChildren() const
+{
+    if (!m_properties)
+        m_properties = std::make_shared<const QList<QDomElement>>(Children("property"));
+    return *m_properties;
+}
+
 QDomElement XdebugRoot(const QDomDocument &doc, const char *localName)
 {
     const QDomElement root = doc.documentElement();

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 // Read-only binding of one element of an engine packet. Getters of absent children
 // give a null binding whose text getters read empty, so callers need not test first.
 class TXMLNode
@@ -28,9 +30,15 @@ protected:
     int AttrInt(const char *name, int fallback) const;
     QDomElement Child(const char *localName) const;
     QList<QDomElement> Children(const char *localName) const;
+    // The "property" children, listed once per binding: a loop over Count() and
+    // Property(i) stays linear in the number of members.
+    const QList<QDomElement> &PropertyChildren() const;
 
     QDomDocument m_doc;
     QDomElement m_element;
+
+private:
+    mutable std::shared_ptr<const QList<QDomElement>> m_properties;
 };
 
 // Root element of a packet after checking its local name; throws EXdebugError when

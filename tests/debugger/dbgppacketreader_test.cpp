@@ -145,3 +145,41 @@ TEST(PacketReader, ParsesXmlOrFails)
         }
     }
 }
+
+// An engine nesting without end: the packet is read at once, without what lies
+// below the depth bound; shallow packets, their namespaces and text are kept.
+TEST(PacketReader, DeepPacketsLoseTheirDepth)
+{
+    const int nesting = 20000;
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n"
+                     "<response xmlns=\"urn:debugger_protocol_v1\" command=\"context_get\" "
+                     "transaction_id=\"7\" context=\"0\">";
+    for (int i = 0; i < nesting; ++i)
+        xml += "<property name=\"p" + QByteArray::number(i) + "\" children=\"1\">";
+    xml += "<![CDATA[deep]]>";
+    for (int i = 0; i < nesting; ++i)
+        xml += "</property>";
+    xml += "</response>";
+    const QDomDocument doc = TDbgpPacketReader::ParsePacket(xml);
+    const QDomElement root = doc.documentElement();
+    EXPECT_EQ(root.attribute("transaction_id"), "7");
+    EXPECT_EQ(root.namespaceURI(), "urn:debugger_protocol_v1");
+    int depth = 1;
+    QDomElement deepest = root;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.firstChildElement()) {
+        ++depth;
+        deepest = e;
+    }
+    EXPECT_EQ(depth, TDbgpPacketReader::MaxElementDepth);
+    EXPECT_EQ(deepest.attribute("name"), QString("p%1").arg(depth - 2));
+    EXPECT_EQ(deepest.attribute("children"), "1");
+
+    // Within the bound nothing changes.
+    const QByteArray shallow = "<response xmlns=\"urn:debugger_protocol_v1\" "
+                               "xmlns:xdebug=\"https://xdebug.org/dbgp/xdebug\">"
+                               "<property name=\"a\" encoding=\"base64\"><![CDATA[YQ==]]>"
+                               "</property><xdebug:message lineno=\"3\"/></response>";
+    const QDomElement kept = TDbgpPacketReader::ParsePacket(shallow).documentElement();
+    EXPECT_EQ(kept.firstChildElement("property").text(), "YQ==");
+    EXPECT_EQ(kept.lastChildElement().namespaceURI(), "https://xdebug.org/dbgp/xdebug");
+}

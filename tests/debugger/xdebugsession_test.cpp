@@ -175,6 +175,53 @@ TEST(SessionFaults, BrokenPacketsEndTheSessionWithAnError)
     }
 }
 
+// Engines that keep a session thread waiting: bytes that stop in the middle of a
+// packet, and bytes that come steadily but too slowly for the packet ever to end.
+// Each ends the session with a line that says why.
+TEST(SessionFaults, SlowPacketsEndTheSession)
+{
+    const int gap = TXdebugSessionThread::PacketGapMs;
+    const int total = TXdebugSessionThread::PacketTotalMs;
+    TXdebugSessionThread::PacketGapMs = 400;
+    TXdebugSessionThread::PacketTotalMs = 1500;
+    struct Case
+    {
+        const char *name;
+        int pauseMs; // between single bytes after the first part
+        const char *error;
+    };
+    const std::vector<Case> cases = {
+        {"stops", 0,
+         "The debugger engine sent nothing for 0.4 s in the middle of a packet; the session is "
+         "ended."},
+        {"trickles", 150,
+         "The debugger engine took longer than 1.5 s to send one packet; the session is ended."},
+    };
+    for (const Case &c : cases) {
+        XdebugHarness h;
+        FakeEngine engine(h.Port(), [&](FakeEngine &e) {
+            e.SendPacket(init("velm"));
+            for (int i = 0; i < 6; ++i)
+                e.ReadCommand();
+            const QByteArray packet = framed(Head + "<stream xmlns=\"urn:debugger_protocol_v1\" "
+                                                    "type=\"stdout\">" +
+                                             QByteArray(200, 'x') + "</stream>");
+            e.Send(packet.left(30));
+            if (c.pauseMs > 0)
+                for (qsizetype at = 30; at < packet.size() && e.ReadCommand(c.pauseMs).isEmpty();
+                     ++at)
+                    e.Send(packet.mid(at, 1));
+            e.ReadUntil("detach");
+        });
+        ASSERT_TRUE(h.WaitSessionEnds(1)) << c.name;
+        ASSERT_TRUE(testsupport::waitFor([&] { return !h.FatalErrors.isEmpty(); })) << c.name;
+        EXPECT_EQ(h.FatalErrors, QStringList{c.error}) << c.name;
+        EXPECT_EQ(h.Sessions().SessionCount(), 0) << c.name;
+    }
+    TXdebugSessionThread::PacketGapMs = gap;
+    TXdebugSessionThread::PacketTotalMs = total;
+}
+
 // Peak resident memory of this process in kB.
 long peakRssKb()
 {

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QTreeWidget>
 
+#include <vector>
+
 namespace {
 QString rowPath(const QTreeWidgetItem *row)
 {
@@ -12,27 +14,46 @@ QString rowPath(const QTreeWidgetItem *row)
     return path;
 }
 
-void collectExpanded(const QTreeWidgetItem *row, QStringList &out)
+void collectExpanded(const QTreeWidgetItem *top, QStringList &out)
 {
-    if (row->isExpanded())
-        out << rowPath(row);
-    for (int i = 0; i < row->childCount(); ++i)
-        collectExpanded(row->child(i), out);
+    std::vector<const QTreeWidgetItem *> rows{top};
+    while (!rows.empty()) {
+        const QTreeWidgetItem *row = rows.back();
+        rows.pop_back();
+        if (row->isExpanded())
+            out << rowPath(row);
+        for (int i = row->childCount() - 1; i >= 0; --i)
+            rows.push_back(row->child(i));
+    }
 }
 
-void expandMatching(QTreeWidgetItem *row, const QStringList &paths)
+void expandMatching(QTreeWidgetItem *top, const QStringList &paths)
 {
-    if (row->childCount() == 0)
+    if (paths.isEmpty())
         return;
-    if (paths.contains(rowPath(row)))
-        row->setExpanded(true);
-    for (int i = 0; i < row->childCount(); ++i)
-        expandMatching(row->child(i), paths);
+    std::vector<QTreeWidgetItem *> rows{top};
+    while (!rows.empty()) {
+        QTreeWidgetItem *row = rows.back();
+        rows.pop_back();
+        if (row->childCount() == 0)
+            continue;
+        if (paths.contains(rowPath(row)))
+            row->setExpanded(true);
+        for (int i = row->childCount() - 1; i >= 0; --i)
+            rows.push_back(row->child(i));
+    }
 }
 } // namespace
 
-QTreeWidgetItem *AddPropertyNode(QTreeWidget *tree, QTreeWidgetItem *parent,
-                                 const TXMLPropertyType &property)
+namespace {
+// Members deeper than this below the row a tree starts from show as one "…" row:
+// an engine may nest without end, and the window must neither freeze nor overflow
+// its stack on it.
+constexpr int MaxShownDepth = 64;
+
+// One row for property, without its members.
+QTreeWidgetItem *propertyRow(QTreeWidget *tree, QTreeWidgetItem *parent,
+                             const TXMLPropertyType &property)
 {
     const QString fullname = property.fullname();
     const QString name = fullname.isEmpty() ? property.name() : fullname;
@@ -42,10 +63,8 @@ QTreeWidgetItem *AddPropertyNode(QTreeWidget *tree, QTreeWidgetItem *parent,
     auto *row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     row->setText(0, name);
     row->setText(1, type);
-    if (property.children()) {
-        AddChildProperties(tree, row, property);
+    if (property.children())
         return row;
-    }
     const QDomNode first = property.Element().firstChild();
     if (first.isNull())
         return row;
@@ -61,19 +80,57 @@ QTreeWidgetItem *AddPropertyNode(QTreeWidget *tree, QTreeWidgetItem *parent,
     return row;
 }
 
-void AddChildProperties(QTreeWidget *tree, QTreeWidgetItem *row, const TXMLPropertyType &property)
+// The members of property below row, level by level from a list of work rather
+// than by recursion.
+void addMembers(QTreeWidgetItem *row, const TXMLPropertyType &property, int depth)
 {
-    const int count = property.Count();
-    for (int i = 0; i < count; ++i)
-        AddPropertyNode(tree, row, property.Property(i));
-    // The engine lists at most max_children members; the rest are not hidden
-    // silently.
-    bool ok = false;
-    const int all = property.Element().attribute(QStringLiteral("numchildren")).toInt(&ok);
-    if (ok && all > count) {
-        auto *more = new QTreeWidgetItem(row);
-        more->setText(0, QStringLiteral("... (cut: %1 of %2 members shown)").arg(count).arg(all));
+    struct Work
+    {
+        QTreeWidgetItem *Row;
+        TXMLPropertyType Property;
+        int Depth;
+    };
+    std::vector<Work> work{{row, property, depth}};
+    while (!work.empty()) {
+        const Work next = std::move(work.back());
+        work.pop_back();
+        const int count = next.Property.Count();
+        if (count > 0 && next.Depth > MaxShownDepth) {
+            auto *more = new QTreeWidgetItem(next.Row);
+            more->setText(0, QStringLiteral("\u2026"));
+            continue;
+        }
+        for (int i = 0; i < count; ++i) {
+            const TXMLPropertyType member = next.Property.Property(i);
+            QTreeWidgetItem *memberRow = propertyRow(nullptr, next.Row, member);
+            if (member.children())
+                work.push_back({memberRow, member, next.Depth + 1});
+        }
+        // The engine lists at most max_children members; the rest are not hidden
+        // silently.
+        bool ok = false;
+        const int all = next.Property.Element().attribute(QStringLiteral("numchildren")).toInt(&ok);
+        if (ok && all > count) {
+            auto *more = new QTreeWidgetItem(next.Row);
+            more->setText(0,
+                          QStringLiteral("... (cut: %1 of %2 members shown)").arg(count).arg(all));
+        }
     }
+}
+} // namespace
+
+QTreeWidgetItem *AddPropertyNode(QTreeWidget *tree, QTreeWidgetItem *parent,
+                                 const TXMLPropertyType &property)
+{
+    QTreeWidgetItem *row = propertyRow(tree, parent, property);
+    if (property.children())
+        addMembers(row, property, 1);
+    return row;
+}
+
+void AddChildProperties(QTreeWidget *, QTreeWidgetItem *row, const TXMLPropertyType &property)
+{
+    addMembers(row, property, 1);
 }
 
 QString PropertyRowText(const QTreeWidgetItem *row)
