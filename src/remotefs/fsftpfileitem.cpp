@@ -107,5 +107,7 @@ bool TFSFtpFileItem::DoSaveStream(TFSActionSaveStream &action)
     if (!ChangeDirTo(ExcludeTrailingSlash(GetParentPath())))
         return false;
     action.SetProgressMax(action.Stream().size());
-    return use->Upload(GetName(), action.Stream());
+    // The listing's permissions stand in where the server tells none of the old file's.
+    const int knownMode = HasPermissions() ? PermissionsToMode(GetPermissions()) : -1;
+    return use->SaveFile(GetName(), action.Stream(), knownMode);
 }

@@ -1,0 +1,189 @@
+#include "fstesthelpers.h"
+#include "remotepeers.h"
+
+#include "remotefs/fsactionkinds.h"
+#include "remotefs/fsftpconnectionsftp.h"
+#include "remotefs/fsftpdirectoryitem.h"
+#include "remotefs/fsftpfileitem.h"
+#include "remotefs/fsremoteconnection.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+const QString SaveFtpUser = QStringLiteral("velm");
+const QString SaveFtpPassword = QStringLiteral("s3cret-pw");
+// A user of its own: the other SFTP tests set their user's password as they start.
+const QString SaveSftpUser = QStringLiteral("velmorasave");
+
+QByteArray saveContent(qsizetype size, int seed)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char((i * (13 + seed) + (i >> 10)) & 0xff);
+    return data;
+}
+
+QString saveStatMode(const QString &path)
+{
+    return QString::fromUtf8(testsupport::run("stat", {"-c", "%a", path}).out.trimmed());
+}
+
+// What a user listing the folder would see, hidden entries included.
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+IFSActionSaveStream saveAndWait(const IFSFileItem &file, const QByteArray &data)
+{
+    fstest::Ended ended;
+    IFSActionSaveStream save = file->SaveStream(data, ended.handler());
+    EXPECT_TRUE(ended.wait(120000));
+    return save;
+}
+
+class RemoteSaveFtp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        www = root.path() + "/www";
+        index = www + "/index.php";
+        ASSERT_TRUE(fstest::writeFile(index, old));
+        QFile::setPermissions(index, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+    TFSFtpSettings settings()
+    {
+        return InitSettings("127.0.0.1", SaveFtpUser, SaveFtpPassword, server.port(), true, false,
+                            0);
+    }
+
+    QTemporaryDir root;
+    QString www;
+    QString index;
+    const QByteArray old = saveContent(3 * 1024 * 1024, 1);
+    const QByteArray edited = saveContent(3 * 1024 * 1024 + 17, 2);
+    peers::FtpServer server;
+};
+
+TEST_F(RemoteSaveFtp, ServerKilledMidSaveKeepsTheOldFileAndTheNextSaveLeavesNoTemporary)
+{
+    ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword, 512 * 1024))
+        << server.log().toStdString();
+    IFSFileItem file = TFSFtpFileItem::GetItem(settings(), "/www/index.php");
+    const QString temp = www + "/" + TFSRemoteConnection::SaveTempName("index.php");
+    fstest::Ended ended;
+    IFSActionSaveStream first = file->SaveStream(edited, ended.handler());
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(temp).size() > 256 * 1024; }, 60000));
+    server.stop();
+    ASSERT_TRUE(ended.wait(120000));
+    EXPECT_EQ(first->GetState(), TFSAction::asFailed);
+    EXPECT_FALSE(first->GetErrorMessage().isEmpty());
+    EXPECT_TRUE(testsupport::readFile(index) == old);
+    first->Remove();
+
+    // Back on the same address: the next save replaces the file and takes the cut
+    // temporary with it; the file keeps its permissions.
+    server.fixedPort = server.port();
+    ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword))
+        << server.log().toStdString();
+    IFSActionSaveStream second = saveAndWait(file, edited);
+    ASSERT_EQ(second->GetState(), TFSAction::asDone) << second->GetErrorMessage().toStdString();
+    EXPECT_TRUE(testsupport::readFile(index) == edited);
+    EXPECT_EQ(folderEntries(www), QStringList({"index.php"}));
+    EXPECT_EQ(saveStatMode(index).toStdString(), "640");
+}
+
+class RemoteSaveSftp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        password = QUuid::createUuid().toString(QUuid::Id128);
+        ASSERT_TRUE(peers::ensureTestUser(SaveSftpUser, password));
+        ASSERT_TRUE(keys.isValid());
+        TFSFtpConnectionSFTP::SetKeyStoreFolder(keys.path() + "/Keys");
+        work = server.folder() + "/data";
+        index = work + "/index.php";
+        QDir().mkpath(work);
+        ASSERT_TRUE(fstest::writeFile(index, old));
+        QFile::setPermissions(index, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        testsupport::run("chown", {"-R", SaveSftpUser, work});
+        ASSERT_TRUE(server.start()) << server.log().toStdString();
+    }
+    void TearDown() override { TFSFtpConnectionSFTP::SetKeyStoreFolder(QString()); }
+
+    TFSFtpSettings settings()
+    {
+        return InitSettings("127.0.0.1", SaveSftpUser, password, server.port(), true, false,
+                            TFSFtpSettings::ctSftpPassword);
+    }
+    // The file, with a session already open to the server.
+    IFSFileItem openFile()
+    {
+        IFSFileItem file = TFSFtpFileItem::GetItem(settings(), index);
+        fstest::Ended loaded;
+        IFSActionLoadStream load = file->LoadStream(loaded.handler());
+        EXPECT_TRUE(loaded.wait(60000));
+        EXPECT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
+        return file;
+    }
+
+    fstest::ScriptedPrompt prompt{{IFSUserPrompt::Ok}};
+    QString password;
+    QTemporaryDir keys;
+    peers::SshServer server;
+    QString work;
+    QString index;
+    const QByteArray old = saveContent(4 * 1024 * 1024, 3);
+    const QByteArray edited = saveContent(16 * 1024 * 1024 + 5, 4);
+};
+
+TEST_F(RemoteSaveSftp, ServerKilledMidSaveKeepsTheOldFileAndTheNextSaveLeavesNoTemporary)
+{
+    IFSFileItem file = openFile();
+    const QList<qint64> sessions = server.sessionProcesses();
+    ASSERT_FALSE(sessions.isEmpty());
+    fstest::Ended ended;
+    IFSActionSaveStream first = file->SaveStream(edited, ended.handler());
+    ASSERT_TRUE(testsupport::waitFor([&] { return first->GetProgressPosition() > 0; }, 60000));
+    // Frozen first, so that the client cannot open a new session before the listener goes.
+    for (qint64 pid : sessions)
+        ::kill(pid_t(pid), SIGSTOP);
+    server.stop();
+    ASSERT_TRUE(ended.wait(120000));
+    EXPECT_EQ(first->GetState(), TFSAction::asFailed);
+    EXPECT_FALSE(first->GetErrorMessage().isEmpty());
+    EXPECT_TRUE(testsupport::readFile(index) == old);
+    first->Remove();
+
+    ASSERT_TRUE(server.start()) << server.log().toStdString();
+    IFSActionSaveStream second = saveAndWait(file, edited);
+    ASSERT_EQ(second->GetState(), TFSAction::asDone) << second->GetErrorMessage().toStdString();
+    EXPECT_TRUE(testsupport::readFile(index) == edited);
+    EXPECT_EQ(folderEntries(work), QStringList({"index.php"}));
+    EXPECT_EQ(saveStatMode(index).toStdString(), "640");
+}
+
+// A file that is not there yet is made through the same temporary, and none is left.
+TEST_F(RemoteSaveSftp, ANewFileIsMadeWithoutLeftovers)
+{
+    IFSFileItem fresh = TFSFtpFileItem::GetItem(settings(), work + "/new.php");
+    IFSActionSaveStream made = saveAndWait(fresh, "<?php new;");
+    ASSERT_EQ(made->GetState(), TFSAction::asDone) << made->GetErrorMessage().toStdString();
+    EXPECT_EQ(testsupport::readFile(work + "/new.php"), "<?php new;");
+    EXPECT_EQ(folderEntries(work), QStringList({"index.php", "new.php"}));
+}
+
+} // namespace
