@@ -699,3 +699,11 @@ bool TFSFtpConnectionFTP::RenameOver(const QString &from, const QString &to)
         return false;
     }
 }
+
+void TFSFtpConnectionFTP::Reset()
+{
+    if (m_curl) {
+        curl_easy_cleanup(m_curl);
+        m_curl = nullptr;
+    }
+}

@@ -17,6 +17,7 @@ public:
     ~TFSFtpConnectionFTP() override;
 
     bool Connect() override;
+    void Reset() override;
     bool ChangeDir(const QString &path) override;
     bool RenameFile(const QString &oldName, const QString &newName) override;
     bool Download(const QString &name, QByteArray &stream) override;

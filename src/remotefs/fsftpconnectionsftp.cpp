@@ -326,12 +326,13 @@ bool TFSFtpConnectionSFTP::Connect()
     if (m_ssh && m_sftp && ssh_is_connected(m_ssh)) {
         // A session the server dropped is only noticed on use: test it, as FTP tests its
         // control connection, and open a new one when it is gone.
+        m_sftp->errnum = SSH_FX_OK;
         if (sftp_attributes a = sftp_stat(m_sftp, ".")) {
             sftp_attributes_free(a);
             return true;
         }
-        if (ssh_is_connected(m_ssh))
-            return true;
+        // ssh_is_connected may still say yes after the session died: a failed test means a
+        // new session either way.
         Status(QStringLiteral("Disconnected from: %1").arg(m_settings.Host));
     }
     Disconnect();
@@ -757,4 +758,9 @@ bool TFSFtpConnectionSFTP::RenameOver(const QString &from, const QString &to)
     if (Lost())
         RaiseSftp(QStringLiteral("opRenamingFile"), EntryPath(from));
     return false;
+}
+
+void TFSFtpConnectionSFTP::Reset()
+{
+    Disconnect();
 }

@@ -24,6 +24,7 @@ public:
     static QString KnownHostsFile(const QString &serverKey);
 
     bool Connect() override;
+    void Reset() override;
     bool ChangeDir(const QString &path) override;
     bool RenameFile(const QString &oldName, const QString &newName) override;
     bool Download(const QString &name, QByteArray &stream) override;

@@ -4,7 +4,8 @@
 #include "remotefs/fsremotepaths.h"
 
 TFSFtpDirectoryItem::TFSFtpDirectoryItem(const IFSFtpConnection &connection, const QString &path)
-    : TFSDirectoryItem(true, path), TFSFtpFileBase(connection, this, 'd')
+    : TFSDirectoryItem(true, path)
+    , TFSFtpFileBase(connection, this, 'd')
 {
 }
 
@@ -69,28 +70,32 @@ bool TFSFtpDirectoryItem::Contains(const IFSBaseItem &item) const
 {
     auto remote = FtpFileBaseOf(item);
     auto file = FSSupports<TFSFileBase>(item);
-    return remote && file && remote->GetConnection() == GetConnection()
-           && file->GetPath().startsWith(GetPath() + QLatin1Char('/'));
+    return remote && file && remote->GetConnection() == GetConnection() &&
+           file->GetPath().startsWith(GetPath() + QLatin1Char('/'));
 }
 
 bool TFSFtpDirectoryItem::DoRename(TFSActionRename &action)
 {
     CheckEntryName(action.GetNewName(), true);
     Use use(*this, action);
-    return ChangeDirTo(ExcludeTrailingSlash(GetParentPath()))
-           && use->RenameFile(GetName(), action.GetNewName());
+    return use.Run([&] {
+        return ChangeDirTo(ExcludeTrailingSlash(GetParentPath())) &&
+               use->RenameFile(GetName(), action.GetNewName());
+    });
 }
 
 bool TFSFtpDirectoryItem::DoLoadChildren(TFSActionReload &action)
 {
     Use use(*this, action);
-    if (!ChangeDirTo(GetPath()))
-        return false;
-    IFSReloadList list;
-    const bool ok = use->ListDir(list);
-    if (ok)
-        action.SetReloadList(list);
-    return ok;
+    return use.Run([&] {
+        if (!ChangeDirTo(GetPath()))
+            return false;
+        IFSReloadList list;
+        const bool ok = use->ListDir(list);
+        if (ok)
+            action.SetReloadList(list);
+        return ok;
+    });
 }
 
 IFSBaseItem TFSFtpDirectoryItem::CreateChild(const TFSReloadRecord &record)
@@ -119,16 +124,17 @@ bool TFSFtpDirectoryItem::DoDeleteChild(TFSActionDeleteChild &action)
     if (!child)
         return false;
     Use use(*this, action);
-    if (!ChangeDirTo(GetPath()))
-        return false;
-    if (FSSupports<TFSDirectoryItem>(child))
-        return use->DeleteDir(child->GetName());
-    return use->DeleteFile(child->GetName());
+    return use.Run([&] {
+        if (!ChangeDirTo(GetPath()))
+            return false;
+        if (FSSupports<TFSDirectoryItem>(child))
+            return use->DeleteDir(child->GetName());
+        return use->DeleteFile(child->GetName());
+    });
 }
 
 TFSDropEffects TFSFtpDirectoryItem::DoGetDropEffects(const IFSBaseItem &sourceParent,
-                                                     const IFSBaseItem &item, bool &preferCopy,
-                                                     int)
+                                                     const IFSBaseItem &item, bool &preferCopy, int)
 {
     auto remote = FtpFileBaseOf(item);
     preferCopy = !(remote && remote->GetConnection() == GetConnection());
@@ -150,10 +156,10 @@ bool TFSFtpDirectoryItem::DoCreateFile(TFSActionCreateFile &action)
 {
     CheckEntryName(action.GetFileName(), true);
     Use use(*this, action);
-    if (!ChangeDirTo(GetPath()) || !use->CreateFile(action.GetFileName()))
+    if (!use.Run([&] { return ChangeDirTo(GetPath()) && use->CreateFile(action.GetFileName()); }))
         return false;
-    IFSFileItem file =
-        TFSFtpFileItem::GetItemOn(GetConnection(), GetPath() + QLatin1Char('/') + action.GetFileName());
+    IFSFileItem file = TFSFtpFileItem::GetItemOn(GetConnection(), GetPath() + QLatin1Char('/') +
+                                                                      action.GetFileName());
     file->SetSize(0);
     action.SetCreatedItem(file);
     return true;
@@ -163,7 +169,7 @@ bool TFSFtpDirectoryItem::DoCreateDirectory(TFSActionCreateDirectory &action)
 {
     CheckEntryName(action.GetFolderName(), true);
     Use use(*this, action);
-    if (!ChangeDirTo(GetPath()) || !use->CreateDir(action.GetFolderName()))
+    if (!use.Run([&] { return ChangeDirTo(GetPath()) && use->CreateDir(action.GetFolderName()); }))
         return false;
     action.SetCreatedItem(
         GetItemOn(GetConnection(), GetPath() + QLatin1Char('/') + action.GetFolderName()));

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 class TFSFileBase;
 class TFSFtpFileBase;
 class TFSActionFtpPermission;
@@ -55,15 +57,19 @@ public:
     static TFSFtpPermissions TextToPermissions(const QByteArray &text);
 
 protected:
-    // Binds the connection's progress and log to an action for one operation and opens it.
+    // Binds the connection's progress and log to an action for one operation.
     class Use
     {
     public:
         Use(TFSFtpFileBase &base, TFSAction &action);
         ~Use();
         TFSRemoteConnection *operator->() const { return m_connection.get(); }
+        // Connects and runs op. When the session turns out to be gone, it is made anew and
+        // op runs once more.
+        bool Run(const std::function<bool()> &op);
 
     private:
+        bool Attempt(const std::function<bool()> &op);
         IFSFtpConnection m_connection;
     };
     // Makes path (the root's empty path is "/") the connection's current folder.

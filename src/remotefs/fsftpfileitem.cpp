@@ -26,7 +26,8 @@ IFSFtpFileBase FtpFileBaseOf(const IFSBaseItem &item)
 }
 
 TFSFtpFileItem::TFSFtpFileItem(const IFSFtpConnection &connection, const QString &path)
-    : TFSFileItem(true, path), TFSFtpFileBase(connection, this, '-')
+    : TFSFileItem(true, path)
+    , TFSFtpFileBase(connection, this, '-')
 {
 }
 
@@ -86,28 +87,36 @@ bool TFSFtpFileItem::DoRename(TFSActionRename &action)
 {
     CheckEntryName(action.GetNewName(), true);
     Use use(*this, action);
-    return ChangeDirTo(ExcludeTrailingSlash(GetParentPath()))
-           && use->RenameFile(GetName(), action.GetNewName());
+    return use.Run([&] {
+        return ChangeDirTo(ExcludeTrailingSlash(GetParentPath())) &&
+               use->RenameFile(GetName(), action.GetNewName());
+    });
 }
 
 bool TFSFtpFileItem::DoLoadStream(TFSActionLoadStream &action)
 {
     Use use(*this, action);
-    if (!ChangeDirTo(ExcludeTrailingSlash(GetParentPath())))
-        return false;
-    if (GetSize() >= 0)
-        action.SetProgressMax(GetSize());
-    action.Stream().clear();
-    return use->Download(GetName(), action.Stream());
+    return use.Run([&] {
+        if (!ChangeDirTo(ExcludeTrailingSlash(GetParentPath())))
+            return false;
+        if (GetSize() >= 0)
+            action.SetProgressMax(GetSize());
+        action.SetProgressPosition(0);
+        action.Stream().clear();
+        return use->Download(GetName(), action.Stream());
+    });
 }
 
 bool TFSFtpFileItem::DoSaveStream(TFSActionSaveStream &action)
 {
     Use use(*this, action);
-    if (!ChangeDirTo(ExcludeTrailingSlash(GetParentPath())))
-        return false;
-    action.SetProgressMax(action.Stream().size());
     // The listing's permissions stand in where the server tells none of the old file's.
     const int knownMode = HasPermissions() ? PermissionsToMode(GetPermissions()) : -1;
-    return use->SaveFile(GetName(), action.Stream(), knownMode);
+    return use.Run([&] {
+        if (!ChangeDirTo(ExcludeTrailingSlash(GetParentPath())))
+            return false;
+        action.SetProgressMax(action.Stream().size());
+        action.SetProgressPosition(0);
+        return use->SaveFile(GetName(), action.Stream(), knownMode);
+    });
 }

@@ -48,6 +48,9 @@ public:
     QString GetCurrentDir() const { return m_currentDir; }
 
     virtual bool Connect() = 0;
+    // Drops the session without a word to the server, so that the next Connect makes a new
+    // one: for a session that failed in a way that says it is gone.
+    virtual void Reset() = 0;
     virtual bool ChangeDir(const QString &path) = 0;
     virtual bool RenameFile(const QString &oldName, const QString &newName) = 0;
     virtual bool Download(const QString &name, QByteArray &stream) = 0;

@@ -105,6 +105,22 @@ TEST_F(RemoteSaveFtp, ServerKilledMidSaveKeepsTheOldFileAndTheNextSaveLeavesNoTe
     EXPECT_EQ(saveStatMode(index).toStdString(), "640");
 }
 
+TEST_F(RemoteSaveFtp, ARestartedServerTakesTheNextSaveUnaided)
+{
+    ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword))
+        << server.log().toStdString();
+    IFSFileItem file = TFSFtpFileItem::GetItem(settings(), "/www/index.php");
+    ASSERT_EQ(saveAndWait(file, "<?php echo 1;")->GetState(), TFSAction::asDone);
+    server.stop();
+    server.fixedPort = server.port();
+    ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword))
+        << server.log().toStdString();
+    IFSActionSaveStream again = saveAndWait(file, edited);
+    ASSERT_EQ(again->GetState(), TFSAction::asDone) << again->GetErrorMessage().toStdString();
+    EXPECT_TRUE(testsupport::readFile(index) == edited);
+    EXPECT_EQ(folderEntries(www), QStringList({"index.php"}));
+}
+
 class RemoteSaveSftp : public ::testing::Test
 {
 protected:
@@ -171,6 +187,30 @@ TEST_F(RemoteSaveSftp, ServerKilledMidSaveKeepsTheOldFileAndTheNextSaveLeavesNoT
     ASSERT_TRUE(server.start()) << server.log().toStdString();
     IFSActionSaveStream second = saveAndWait(file, edited);
     ASSERT_EQ(second->GetState(), TFSAction::asDone) << second->GetErrorMessage().toStdString();
+    EXPECT_TRUE(testsupport::readFile(index) == edited);
+    EXPECT_EQ(folderEntries(work), QStringList({"index.php"}));
+    EXPECT_EQ(saveStatMode(index).toStdString(), "640");
+}
+
+// The session dies between saves, or in the middle of one: the save makes a new
+// session and succeeds without the user doing anything.
+TEST_F(RemoteSaveSftp, ADeadSessionIsMadeAgainOnce)
+{
+    IFSFileItem file = openFile();
+    server.killSessions();
+    IFSActionSaveStream idle = saveAndWait(file, "<?php echo 2;");
+    ASSERT_EQ(idle->GetState(), TFSAction::asDone) << idle->GetErrorMessage().toStdString();
+    EXPECT_EQ(testsupport::readFile(index), "<?php echo 2;");
+
+    const QList<qint64> sessions = server.sessionProcesses();
+    ASSERT_FALSE(sessions.isEmpty());
+    fstest::Ended ended;
+    IFSActionSaveStream cut = file->SaveStream(edited, ended.handler());
+    ASSERT_TRUE(testsupport::waitFor([&] { return cut->GetProgressPosition() > 0; }, 60000));
+    for (qint64 pid : sessions)
+        ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(ended.wait(120000));
+    ASSERT_EQ(cut->GetState(), TFSAction::asDone) << cut->GetErrorMessage().toStdString();
     EXPECT_TRUE(testsupport::readFile(index) == edited);
     EXPECT_EQ(folderEntries(work), QStringList({"index.php"}));
     EXPECT_EQ(saveStatMode(index).toStdString(), "640");
