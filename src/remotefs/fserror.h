@@ -42,5 +42,9 @@ private:
     TFSFailure m_kind;
 };
 
+// The words for a failure kind ("the connection was closed by the server"); the error's
+// own message for TFSFailure::Other.
+QString FailureReason(const EFSError &error);
+
 // Raises the operating system's error text for errno (or the given text) as "EOSError".
 [[noreturn]] void RaiseOSError(const QString &context, int errorNumber);

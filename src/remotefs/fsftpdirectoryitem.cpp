@@ -77,7 +77,7 @@ bool TFSFtpDirectoryItem::Contains(const IFSBaseItem &item) const
 bool TFSFtpDirectoryItem::DoRename(TFSActionRename &action)
 {
     CheckEntryName(action.GetNewName(), true);
-    Use use(*this, action);
+    Use use(*this, action, Operation("Renaming %1 on %2", GetName()));
     return use.Run([&] {
         return ChangeDirTo(ExcludeTrailingSlash(GetParentPath())) &&
                use->RenameFile(GetName(), action.GetNewName());
@@ -86,7 +86,8 @@ bool TFSFtpDirectoryItem::DoRename(TFSActionRename &action)
 
 bool TFSFtpDirectoryItem::DoLoadChildren(TFSActionReload &action)
 {
-    Use use(*this, action);
+    Use use(*this, action,
+            Operation("Listing %1 on %2", GetPath().isEmpty() ? QStringLiteral("/") : GetPath()));
     return use.Run([&] {
         if (!ChangeDirTo(GetPath()))
             return false;
@@ -123,7 +124,7 @@ bool TFSFtpDirectoryItem::DoDeleteChild(TFSActionDeleteChild &action)
     auto child = FSSupports<TFSFileBase>(action.GetChildItem());
     if (!child)
         return false;
-    Use use(*this, action);
+    Use use(*this, action, Operation("Deleting %1 on %2", child->GetName()));
     return use.Run([&] {
         if (!ChangeDirTo(GetPath()))
             return false;
@@ -155,7 +156,7 @@ IFSFileBase TFSFtpDirectoryItem::FindChild(const QString &name) const
 bool TFSFtpDirectoryItem::DoCreateFile(TFSActionCreateFile &action)
 {
     CheckEntryName(action.GetFileName(), true);
-    Use use(*this, action);
+    Use use(*this, action, Operation("Creating %1 on %2", action.GetFileName()));
     if (!use.Run([&] { return ChangeDirTo(GetPath()) && use->CreateFile(action.GetFileName()); }))
         return false;
     IFSFileItem file = TFSFtpFileItem::GetItemOn(GetConnection(), GetPath() + QLatin1Char('/') +
@@ -168,7 +169,7 @@ bool TFSFtpDirectoryItem::DoCreateFile(TFSActionCreateFile &action)
 bool TFSFtpDirectoryItem::DoCreateDirectory(TFSActionCreateDirectory &action)
 {
     CheckEntryName(action.GetFolderName(), true);
-    Use use(*this, action);
+    Use use(*this, action, Operation("Creating the folder %1 on %2", action.GetFolderName()));
     if (!use.Run([&] { return ChangeDirTo(GetPath()) && use->CreateDir(action.GetFolderName()); }))
         return false;
     action.SetCreatedItem(

@@ -72,7 +72,14 @@ bool TFSFtpFileBase::ChangeDirTo(QString path)
     return m_connection->ChangeDir(path);
 }
 
-TFSFtpFileBase::Use::Use(TFSFtpFileBase &base, TFSAction &action) : m_connection(base.m_connection)
+QString TFSFtpFileBase::Operation(const char *pattern, const QString &what) const
+{
+    return QString::fromLatin1(pattern).arg(what, m_connection->GetHost());
+}
+
+TFSFtpFileBase::Use::Use(TFSFtpFileBase &base, TFSAction &action, const QString &operation)
+    : m_connection(base.m_connection)
+    , m_operation(operation)
 {
     m_connection->SetOnProgress([&action](qint64 count) {
         action.SetProgressPosition(action.GetProgressPosition() + count);
@@ -88,35 +95,32 @@ TFSFtpFileBase::Use::~Use()
 
 bool TFSFtpFileBase::Use::Attempt(const std::function<bool()> &op)
 {
-    try {
-        if (!m_connection->Connect())
-            throw EFSError(QStringLiteral("Cannot connect to FTP!"));
-    } catch (const EFSError &e) {
-        if (e.Message() == QLatin1String("Cannot connect to FTP!"))
-            throw;
-        // The reason the client gives follows the program's own message.
-        throw EFSError(QStringLiteral("Cannot connect to FTP! %1").arg(e.Message()), e.ClassName(),
-                       e.Kind());
-    }
+    if (!m_connection->Connect())
+        throw EFSError(QStringLiteral("Cannot connect to FTP!"), QStringLiteral("EFSError"),
+                       TFSFailure::CannotConnect);
     return op();
 }
 
 bool TFSFtpFileBase::Use::Run(const std::function<bool()> &op)
 {
+    auto fail = [this](const EFSError &e) {
+        throw EFSError(QStringLiteral("%1 failed: %2").arg(m_operation, FailureReason(e)),
+                       e.ClassName(), e.Kind());
+    };
     try {
         return Attempt(op);
     } catch (const EFSError &first) {
         if (first.Kind() != TFSFailure::ConnectionLost)
-            throw;
+            fail(first);
         m_connection->Reset();
         try {
             return Attempt(op);
         } catch (const EFSError &second) {
             // A server that is still away: the lost session is what the user should hear of.
-            if (second.Kind() == TFSFailure::CannotConnect
-                || second.Kind() == TFSFailure::ConnectionLost)
-                throw first;
-            throw;
+            if (second.Kind() == TFSFailure::CannotConnect ||
+                second.Kind() == TFSFailure::ConnectionLost)
+                fail(first);
+            fail(second);
         }
     }
     return false;
@@ -124,12 +128,12 @@ bool TFSFtpFileBase::Use::Run(const std::function<bool()> &op)
 
 bool TFSFtpFileBase::DoChangePermissions(TFSActionFtpPermission &action)
 {
-    Use use(*this, action);
+    Use use(*this, action, Operation("Changing the permissions of %1 on %2", m_item->GetName()));
     return use.Run([&] {
         return use->ChangeDir(ExcludeTrailingSlash(m_item->GetParentPath()).isEmpty()
                                   ? QStringLiteral("/")
-                                  : ExcludeTrailingSlash(m_item->GetParentPath()))
-               && use->ChangeMode(m_item->GetName(), PermissionsToMode(action.GetPermissions()));
+                                  : ExcludeTrailingSlash(m_item->GetParentPath())) &&
+               use->ChangeMode(m_item->GetName(), PermissionsToMode(action.GetPermissions()));
     });
 }
 

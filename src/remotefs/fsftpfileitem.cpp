@@ -86,7 +86,7 @@ IFSDirectoryItem TFSFtpFileItem::GetParent() const
 bool TFSFtpFileItem::DoRename(TFSActionRename &action)
 {
     CheckEntryName(action.GetNewName(), true);
-    Use use(*this, action);
+    Use use(*this, action, Operation("Renaming %1 on %2", GetName()));
     return use.Run([&] {
         return ChangeDirTo(ExcludeTrailingSlash(GetParentPath())) &&
                use->RenameFile(GetName(), action.GetNewName());
@@ -95,7 +95,7 @@ bool TFSFtpFileItem::DoRename(TFSActionRename &action)
 
 bool TFSFtpFileItem::DoLoadStream(TFSActionLoadStream &action)
 {
-    Use use(*this, action);
+    Use use(*this, action, Operation("Loading %1 from %2", GetName()));
     return use.Run([&] {
         if (!ChangeDirTo(ExcludeTrailingSlash(GetParentPath())))
             return false;
@@ -109,7 +109,7 @@ bool TFSFtpFileItem::DoLoadStream(TFSActionLoadStream &action)
 
 bool TFSFtpFileItem::DoSaveStream(TFSActionSaveStream &action)
 {
-    Use use(*this, action);
+    Use use(*this, action, Operation("Saving %1 to %2", GetName()));
     // The listing's permissions stand in where the server tells none of the old file's.
     const int knownMode = HasPermissions() ? PermissionsToMode(GetPermissions()) : -1;
     return use.Run([&] {

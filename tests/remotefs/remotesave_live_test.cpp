@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -24,6 +25,7 @@ const QString SaveFtpUser = QStringLiteral("velm");
 const QString SaveFtpPassword = QStringLiteral("s3cret-pw");
 // A user of its own: the other SFTP tests set their user's password as they start.
 const QString SaveSftpUser = QStringLiteral("velmorasave");
+const QString LostReason = QStringLiteral("the connection was closed by the server");
 
 QByteArray saveContent(qsizetype size, int seed)
 {
@@ -52,6 +54,26 @@ IFSActionSaveStream saveAndWait(const IFSFileItem &file, const QByteArray &data)
     EXPECT_TRUE(ended.wait(120000));
     return save;
 }
+
+// Collects every line of the task list log.
+struct SaveLogTap
+{
+    QMutex lock;
+    QStringList lines;
+    SaveLogTap()
+    {
+        TFSRemoteConnection::SetRemoteLogHook([this](const QString &, const QString &line, bool) {
+            QMutexLocker l(&lock);
+            lines << line;
+        });
+    }
+    ~SaveLogTap() { TFSRemoteConnection::SetRemoteLogHook({}); }
+    QString all()
+    {
+        QMutexLocker l(&lock);
+        return lines.join('\n');
+    }
+};
 
 class RemoteSaveFtp : public ::testing::Test
 {
@@ -89,7 +111,8 @@ TEST_F(RemoteSaveFtp, ServerKilledMidSaveKeepsTheOldFileAndTheNextSaveLeavesNoTe
     server.stop();
     ASSERT_TRUE(ended.wait(120000));
     EXPECT_EQ(first->GetState(), TFSAction::asFailed);
-    EXPECT_FALSE(first->GetErrorMessage().isEmpty());
+    EXPECT_EQ(first->GetErrorMessage().toStdString(),
+              ("Saving index.php to 127.0.0.1 failed: " + LostReason).toStdString());
     EXPECT_TRUE(testsupport::readFile(index) == old);
     first->Remove();
 
@@ -180,7 +203,8 @@ TEST_F(RemoteSaveSftp, ServerKilledMidSaveKeepsTheOldFileAndTheNextSaveLeavesNoT
     server.stop();
     ASSERT_TRUE(ended.wait(120000));
     EXPECT_EQ(first->GetState(), TFSAction::asFailed);
-    EXPECT_FALSE(first->GetErrorMessage().isEmpty());
+    EXPECT_EQ(first->GetErrorMessage().toStdString(),
+              ("Saving index.php to 127.0.0.1 failed: " + LostReason).toStdString());
     EXPECT_TRUE(testsupport::readFile(index) == old);
     first->Remove();
 
@@ -224,6 +248,77 @@ TEST_F(RemoteSaveSftp, ANewFileIsMadeWithoutLeftovers)
     ASSERT_EQ(made->GetState(), TFSAction::asDone) << made->GetErrorMessage().toStdString();
     EXPECT_EQ(testsupport::readFile(work + "/new.php"), "<?php new;");
     EXPECT_EQ(folderEntries(work), QStringList({"index.php", "new.php"}));
+}
+
+// Every failure the user sees names the operation, the file, the server and the reason in
+// words; the client libraries' own texts are only in the task list log.
+TEST_F(RemoteSaveSftp, FailuresAreToldInWords)
+{
+    peers::FtpServer ftp;
+    QTemporaryDir ftpRoot;
+    QDir(ftpRoot.path()).mkpath("www");
+    ASSERT_TRUE(ftp.start(ftpRoot.path(), SaveFtpUser, SaveFtpPassword)) << ftp.log().toStdString();
+    const QString locked = work + "/locked";
+    QDir().mkpath(locked);
+    testsupport::run("chown", {SaveSftpUser, locked});
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+
+    const TFSFtpSettings ftpGood =
+        InitSettings("127.0.0.1", SaveFtpUser, SaveFtpPassword, ftp.port(), true, false, 0);
+    TFSFtpSettings ftpWrong = ftpGood;
+    ftpWrong.Password = "nope";
+    TFSFtpSettings ftpNobody = ftpGood;
+    ftpNobody.Port = peers::freePort();
+    const TFSFtpSettings sftpGood = settings();
+    TFSFtpSettings sftpWrong = sftpGood;
+    sftpWrong.Password = "not-" + password;
+
+    enum Operation { Load, Save, List };
+    struct Case
+    {
+        const char *name;
+        TFSFtpSettings account;
+        Operation operation;
+        QString path;
+        QString message;
+        QString logged; // a raw text that belongs in the log only
+    };
+    const QList<Case> cases = {
+        {"ftp: missing file", ftpGood, Load, "/www/missing.php",
+         "Loading missing.php from 127.0.0.1 failed: the file or folder does not exist", "550"},
+        {"ftp: wrong password", ftpWrong, List, "/www",
+         "Listing /www on 127.0.0.1 failed: the server refused the user name or password", ""},
+        {"ftp: no server", ftpNobody, List, "/www",
+         "Listing /www on 127.0.0.1 failed: the server cannot be reached", ""},
+        {"sftp: missing file", sftpGood, Load, work + "/missing.php",
+         "Loading missing.php from 127.0.0.1 failed: the file or folder does not exist",
+         "Operation: opOpeningFile"},
+        {"sftp: folder without write permission", sftpGood, Save, locked + "/new.php",
+         "Saving new.php to 127.0.0.1 failed: permission denied", "Operation: opOpeningFile"},
+        {"sftp: wrong password", sftpWrong, List, work,
+         "Listing " + work + " on 127.0.0.1 failed: the server refused the user name or password",
+         "Authentication failed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveLogTap tap;
+        fstest::Ended ended;
+        IFSAction action;
+        if (c.operation == List)
+            action = TFSFtpDirectoryItem::GetItem(c.account, c.path)->Reload(ended.handler());
+        else if (c.operation == Load)
+            action = TFSFtpFileItem::GetItem(c.account, c.path)->LoadStream(ended.handler());
+        else
+            action = TFSFtpFileItem::GetItem(c.account, c.path)->SaveStream("x", ended.handler());
+        ASSERT_TRUE(ended.wait(90000));
+        EXPECT_EQ(action->GetState(), TFSAction::asFailed);
+        EXPECT_EQ(action->GetErrorMessage().toStdString(), c.message.toStdString());
+        if (!c.logged.isEmpty()) {
+            EXPECT_TRUE(tap.all().contains(c.logged)) << tap.all().toStdString();
+        }
+        action->Remove();
+    }
+    EXPECT_EQ(folderEntries(locked), QStringList());
 }
 
 } // namespace
