@@ -344,6 +344,19 @@ void SecretService::clear(const QString &service, const QString &key) const
     p.waitForFinished(10000);
 }
 
+bool SecretService::lock() const
+{
+    QProcess p;
+    p.setProcessEnvironment(secretServiceEnvironment(m_dir.path(), m_address));
+    p.start(QStringLiteral("dbus-send"),
+            {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+             QStringLiteral("--dest=org.freedesktop.secrets"),
+             QStringLiteral("/org/freedesktop/secrets"),
+             QStringLiteral("org.freedesktop.Secret.Service.Lock"),
+             QStringLiteral("array:objpath:/org/freedesktop/secrets/collection/login")});
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
 QString SecretService::log() const
 {
     QString text;

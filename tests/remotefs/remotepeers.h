@@ -75,6 +75,9 @@ public:
     QByteArray lookup(const QString &service, const QString &key) const;
     // Removes that secret, as another program could.
     void clear(const QString &service, const QString &key) const;
+    // Locks the login keyring, as a desktop session does before it is unlocked; with no
+    // prompter on the private bus, every request to open it is dismissed.
+    bool lock() const;
     QString log() const;
 
 private:
