@@ -10,13 +10,16 @@
 
 #include <QList>
 #include <QMutex>
+#include <QReadWriteLock>
 
 namespace {
 // The live connections in creation order. New connections are made on the main thread, but
 // the last reference (and so the removal) may go on the worker: the list is locked.
 QMutex g_connectionsLock;
 QList<TFSRemoteConnection *> g_connections;
-QMutex g_hookLock;
+// Held for reading while a hook runs, so that a hook that is replaced (its window closing)
+// is never still running once the replacement returns.
+QReadWriteLock g_hookLock(QReadWriteLock::Recursive);
 TFSRemoteLogHook g_logHook;
 } // namespace
 
@@ -101,19 +104,15 @@ TFSFtpSettingsArray TFSRemoteConnection::GetOpenConnections()
 
 void TFSRemoteConnection::SetRemoteLogHook(TFSRemoteLogHook hook)
 {
-    QMutexLocker lock(&g_hookLock);
+    QWriteLocker lock(&g_hookLock);
     g_logHook = std::move(hook);
 }
 
 void TFSRemoteConnection::CallLogHook(const QString &url, const QString &line, bool outgoing)
 {
-    TFSRemoteLogHook hook;
-    {
-        QMutexLocker lock(&g_hookLock);
-        hook = g_logHook;
-    }
-    if (hook)
-        hook(url, line, outgoing);
+    QReadLocker lock(&g_hookLock);
+    if (g_logHook)
+        g_logHook(url, line, outgoing);
 }
 
 void TFSRemoteConnection::DoLog(const QString &text)
