@@ -209,11 +209,15 @@ TEST_F(RemoteSaveSftp, ServerKilledMidSaveKeepsTheOldFileAndTheNextSaveLeavesNoT
     first->Remove();
 
     ASSERT_TRUE(server.start()) << server.log().toStdString();
+    SaveLogTap tap;
     IFSActionSaveStream second = saveAndWait(file, edited);
     ASSERT_EQ(second->GetState(), TFSAction::asDone) << second->GetErrorMessage().toStdString();
     EXPECT_TRUE(testsupport::readFile(index) == edited);
     EXPECT_EQ(folderEntries(work), QStringList({"index.php"}));
     EXPECT_EQ(saveStatMode(index).toStdString(), "640");
+    // OpenSSH renames over the old file in one step: it is never removed first.
+    EXPECT_FALSE(tap.all().contains("removed first")) << tap.all().toStdString();
+    EXPECT_FALSE(tap.all().contains("posix-rename")) << tap.all().toStdString();
 }
 
 // The session dies between saves, or in the middle of one: the save makes a new
