@@ -192,10 +192,17 @@ void TXMLFtpType::Save(const QString &fileName) const
     bool pending = false;
     for (const TXMLItemType &item : m_items)
         pending = pending || item.PasswordPending();
-    const bool keyring = pending && TFSSecretStore::Available(true);
+    bool keyring = pending && TFSSecretStore::Available(true);
     for (const TXMLItemType &item : m_items) {
         xml.writeStartElement(QStringLiteral("item"));
-        for (const auto &a : item.StoredAttributes(keyring))
+        const QList<QPair<QString, QString>> stored = item.StoredAttributes(keyring);
+        // A write the service refused (a locked keyring whose prompt was dismissed) is not
+        // tried again for the next password: one prompt per save at most; the rest stay
+        // enciphered in the file as without a service.
+        if (keyring && item.PasswordPending() &&
+            !stored.contains({TFSSecretStore::MarkerAttribute, TFSSecretStore::MarkerValue}))
+            keyring = false;
+        for (const auto &a : stored)
             xml.writeAttribute(a.first, a.second);
         xml.writeEndElement();
     }

@@ -86,7 +86,7 @@ size_t appendListing(char *data, size_t size, size_t count, void *target)
 {
     // Returning less than given makes the transfer stop with a write error.
     return static_cast<ListingSink *>(target)->Feed(data, qsizetype(size * count)) ? size * count
-                                                                                    : 0;
+                                                                                   : 0;
 }
 
 struct UploadSource
@@ -114,6 +114,54 @@ QByteArray encodePath(const QString &path)
     const QString rel = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
     out += QUrl::toPercentEncoding(rel, "/");
     return out;
+}
+
+// The kind of a failed request, from libcurl's code and the server's last reply.
+TFSFailure failureOf(int rc, const QString &reply)
+{
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        return TFSFailure::CannotConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+        return TFSFailure::TimedOut;
+    case CURLE_LOGIN_DENIED:
+        return TFSFailure::LoginRefused;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return TFSFailure::ConnectionLost;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return TFSFailure::Cancelled;
+    case CURLE_REMOTE_DISK_FULL:
+        return TFSFailure::NoSpace;
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        return TFSFailure::NotFound;
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_QUOTE_ERROR:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        break;
+    default:
+        return TFSFailure::Protocol;
+    }
+    // Reply codes are coarse (550 is any refusal); the usual reply texts say more.
+    const QString text = reply.toLower();
+    if (text.contains(QLatin1String("denied")) || text.contains(QLatin1String("permission")))
+        return TFSFailure::PermissionDenied;
+    if (text.contains(QLatin1String("no such")) || text.contains(QLatin1String("not found")) ||
+        text.contains(QLatin1String("not exist")))
+        return TFSFailure::NotFound;
+    if (text.contains(QLatin1String("exists")))
+        return TFSFailure::AlreadyExists;
+    if (reply.startsWith(QLatin1String("552")))
+        return TFSFailure::NoSpace;
+    if (reply.startsWith(QLatin1String("530")))
+        return TFSFailure::LoginRefused;
+    if (reply.startsWith(QLatin1Char('4')) || reply.startsWith(QLatin1Char('5')))
+        return TFSFailure::Refused;
+    return TFSFailure::Protocol;
 }
 
 } // namespace
@@ -234,6 +282,7 @@ void TFSFtpConnectionFTP::OnDebug(int type, const char *data, size_t size)
             CallLogHook(LogUrl(), line, true);
         } else if (type == CURLINFO_HEADER_IN) {
             m_lastResponse = line;
+            m_replies << line;
             DoLog(QStringLiteral("Response: %1").arg(line));
             CallLogHook(LogUrl(), line, false);
         } else {
@@ -284,8 +333,17 @@ void TFSFtpConnectionFTP::Perform(Request &r)
                           .arg(m_settings.Host, message);
         }
     }
-    if (rc != CURLE_OK)
-        throw EFSError(message, QStringLiteral("EFtpError"));
+    m_lastCode = rc;
+    if (rc != CURLE_OK) {
+        // The client's own text is for the log; the user is told the kind.
+        DoLog(message);
+        CallLogHook(LogUrl(), QStringLiteral("*** ") + message, true);
+        TFSFailure kind = failureOf(rc, m_lastResponse);
+        // A certificate refused above is said in the program's words.
+        if (rc == CURLE_PEER_FAILED_VERIFICATION && m_settings.Tls)
+            kind = TFSFailure::Other;
+        throw EFSError(message, QStringLiteral("EFtpError"), kind);
+    }
 }
 
 bool TFSFtpConnectionFTP::AcceptCertificate(const QString &reason)
@@ -396,6 +454,7 @@ int TFSFtpConnectionFTP::PerformOnce(Request &r, QString &message)
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     }
     m_lastResponse.clear();
+    m_replies.clear();
     CURLcode rc = curl_easy_perform(c);
     curl_slist_free_all(quote);
     // A listing cut short on purpose is a result, not a failure.
@@ -556,4 +615,95 @@ bool TFSFtpConnectionFTP::ChangeMode(const QString &name, int mode)
                .arg(mode, 3, 10, QLatin1Char('0'))
                .arg(IncludeTrailingSlash(m_currentDir) + name)});
     return true;
+}
+
+void TFSFtpConnectionFTP::EntryFacts(const QString &name, qint64 &size, int &mode)
+{
+    size = -1;
+    mode = -1;
+    const QString path = EntryPath(name);
+    // "*": a server without these commands is no failure, only a file without facts.
+    try {
+        Quote({QStringLiteral("*OPTS MLST type;size;UNIX.mode;"), QStringLiteral("*MLST ") + path,
+               QStringLiteral("*TYPE I"), QStringLiteral("*SIZE ") + path});
+    } catch (const EFSError &e) {
+        if (e.Kind() == TFSFailure::ConnectionLost || e.Kind() == TFSFailure::CannotConnect ||
+            e.Kind() == TFSFailure::TimedOut || e.Kind() == TFSFailure::Cancelled)
+            throw;
+        return;
+    }
+    for (const QString &line : std::as_const(m_replies)) {
+        // A fact line of MLST: " type=file;size=12;unix.mode=0644; /path".
+        if (line.startsWith(QLatin1Char(' ')) && line.contains(QLatin1Char(';'))) {
+            const QStringList facts = line.trimmed()
+                                          .section(QLatin1Char(' '), 0, 0)
+                                          .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            // Only a file's facts count: a folder in the file's place is no old version.
+            if (facts.contains(QLatin1String("type=dir"), Qt::CaseInsensitive))
+                return;
+            for (const QString &fact : facts) {
+                const QString key = fact.section(QLatin1Char('='), 0, 0).toLower();
+                const QString value = fact.section(QLatin1Char('='), 1);
+                bool ok = false;
+                if (key == QLatin1String("size")) {
+                    const qint64 n = value.toLongLong(&ok);
+                    if (ok)
+                        size = n;
+                } else if (key == QLatin1String("unix.mode")) {
+                    // Octal; some servers write it as Python does ("0o644").
+                    QString octal = value;
+                    if (octal.startsWith(QLatin1String("0o"), Qt::CaseInsensitive))
+                        octal = octal.mid(2);
+                    const int bits = octal.toInt(&ok, 8);
+                    if (ok)
+                        mode = ((bits >> 9) & 7) * 1000 + ((bits >> 6) & 7) * 100 +
+                               ((bits >> 3) & 7) * 10 + (bits & 7);
+                }
+            }
+        } else if (size < 0 && line.startsWith(QLatin1String("213 "))) {
+            bool ok = false;
+            const qint64 n = line.mid(4).trimmed().toLongLong(&ok);
+            if (ok)
+                size = n;
+        }
+    }
+}
+
+bool TFSFtpConnectionFTP::RenameOver(const QString &from, const QString &to)
+{
+    const QStringList rename{QStringLiteral("RNFR ") + EntryPath(from),
+                             QStringLiteral("RNTO ") + EntryPath(to)};
+    auto renamedFrom = [this] {
+        for (const QString &line : std::as_const(m_replies))
+            if (line.startsWith(QLatin1String("350")))
+                return true;
+        return false;
+    };
+    try {
+        Quote(rename);
+        return true;
+    } catch (const EFSError &) {
+        if (m_lastCode != CURLE_QUOTE_ERROR)
+            throw;
+        if (!renamedFrom())
+            return false;
+    }
+    // RNTO refused: a server that renames but not over an existing file.
+    LogLine(QStringLiteral("The server does not rename over %1; it is removed first").arg(to));
+    try {
+        Quote(QStringList{QStringLiteral("DELE ") + EntryPath(to)} + rename);
+        return true;
+    } catch (const EFSError &) {
+        if (m_lastCode != CURLE_QUOTE_ERROR)
+            throw;
+        return false;
+    }
+}
+
+void TFSFtpConnectionFTP::Reset()
+{
+    if (m_curl) {
+        curl_easy_cleanup(m_curl);
+        m_curl = nullptr;
+    }
 }

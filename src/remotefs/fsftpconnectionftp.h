@@ -17,6 +17,7 @@ public:
     ~TFSFtpConnectionFTP() override;
 
     bool Connect() override;
+    void Reset() override;
     bool ChangeDir(const QString &path) override;
     bool RenameFile(const QString &oldName, const QString &newName) override;
     bool Download(const QString &name, QByteArray &stream) override;
@@ -28,8 +29,13 @@ public:
     bool ListDir(IFSReloadList &list) override;
     bool ChangeMode(const QString &name, int mode) override;
 
+protected:
+    void EntryFacts(const QString &name, qint64 &size, int &mode) override;
+    bool RenameOver(const QString &from, const QString &to) override;
+
+public:
     // The "ftp://user@host:port" text of the protocol log.
-    QString LogUrl() const;
+    QString LogUrl() const override;
     // A command line as the log shows it ("PASS ********" for the password).
     static QString MaskCommand(const QString &line);
 
@@ -56,6 +62,9 @@ private:
 
     CURL *m_curl = nullptr;
     QString m_lastResponse;
+    // Every reply line of the last request, for commands whose answer is the result.
+    QStringList m_replies;
+    int m_lastCode = 0;
     qint64 m_reported = 0;
     friend int ftpDebug(CURL *, int, char *, size_t, void *);
     friend int ftpProgress(void *, qint64, qint64, qint64, qint64);

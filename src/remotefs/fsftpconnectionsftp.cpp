@@ -64,8 +64,8 @@ int keyBits(ssh_key key)
     auto next = [&](QByteArray &out) {
         if (pos + 4 > data.size())
             return false;
-        const quint32 len = (quint8(data[pos]) << 24) | (quint8(data[pos + 1]) << 16)
-                            | (quint8(data[pos + 2]) << 8) | quint8(data[pos + 3]);
+        const quint32 len = (quint8(data[pos]) << 24) | (quint8(data[pos + 1]) << 16) |
+                            (quint8(data[pos + 2]) << 8) | quint8(data[pos + 3]);
         pos += 4;
         if (pos + qsizetype(len) > data.size())
             return false;
@@ -91,11 +91,64 @@ QString safeKeyName(const QString &name)
 {
     QString out;
     for (QChar c : name)
-        out += (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-')
-                || c == QLatin1Char('_'))
+        out += (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+                c == QLatin1Char('_'))
                    ? c
                    : QLatin1Char('_');
     return out.isEmpty() ? QStringLiteral("_") : out;
+}
+
+QByteArray u32(quint32 v)
+{
+    QByteArray out(4, Qt::Uninitialized);
+    out[0] = char(v >> 24);
+    out[1] = char(v >> 16);
+    out[2] = char(v >> 8);
+    out[3] = char(v);
+    return out;
+}
+
+quint32 readU32(const QByteArray &data, int at)
+{
+    return (quint32(quint8(data[at])) << 24) | (quint32(quint8(data[at + 1])) << 16) |
+           (quint32(quint8(data[at + 2])) << 8) | quint32(quint8(data[at + 3]));
+}
+
+QByteArray sshString(const QByteArray &text)
+{
+    return u32(quint32(text.size())) + text;
+}
+
+bool readExactly(ssh_channel channel, char *buffer, int size)
+{
+    int got = 0;
+    while (got < size) {
+        const int n =
+            ssh_channel_read_timeout(channel, buffer + got, uint32_t(size - got), 0, 30000);
+        if (n <= 0)
+            return false;
+        got += n;
+    }
+    return true;
+}
+
+// One SFTP packet (type byte and payload) of a channel.
+bool readPacket(ssh_channel channel, QByteArray &packet)
+{
+    char length[4];
+    if (!readExactly(channel, length, 4))
+        return false;
+    const quint32 size = readU32(QByteArray(length, 4), 0);
+    if (size == 0 || size > 256 * 1024)
+        return false;
+    packet.resize(qsizetype(size));
+    return readExactly(channel, packet.data(), int(size));
+}
+
+bool writePacket(ssh_channel channel, const QByteArray &body)
+{
+    const QByteArray packet = u32(quint32(body.size())) + body;
+    return ssh_channel_write(channel, packet.constData(), uint32_t(packet.size())) == packet.size();
 }
 
 } // namespace
@@ -120,8 +173,8 @@ TFSFtpConnectionSFTP::TFSFtpConnectionSFTP(const TFSFtpSettings &settings)
     if (m_settings.ServerKey.isEmpty())
         m_settings.ServerKey = m_settings.Host;
     m_settings.Port = settings.Port == 0 ? 22 : settings.Port;
-    if (m_settings.ConnectionType != TFSFtpSettings::ctSftpPassword
-        && m_settings.ConnectionType != TFSFtpSettings::ctSftpKey)
+    if (m_settings.ConnectionType != TFSFtpSettings::ctSftpPassword &&
+        m_settings.ConnectionType != TFSFtpSettings::ctSftpKey)
         throw EFSError(QStringLiteral("DEV: Invalid FSettings.ConnectionType!"));
 }
 
@@ -165,7 +218,8 @@ QString TFSFtpConnectionSFTP::KnownHostsFile(const QString &serverKey)
 
 QString TFSFtpConnectionSFTP::LogUrl() const
 {
-    return QStringLiteral("sftp://%1@%2:%3").arg(m_settings.UserName, m_settings.Host)
+    return QStringLiteral("sftp://%1@%2:%3")
+        .arg(m_settings.UserName, m_settings.Host)
         .arg(m_settings.Port);
 }
 
@@ -177,6 +231,10 @@ void TFSFtpConnectionSFTP::Status(const QString &text)
 
 void TFSFtpConnectionSFTP::Disconnect()
 {
+    if (m_renameChannel) {
+        ssh_channel_free(m_renameChannel);
+        m_renameChannel = nullptr;
+    }
     if (m_sftp) {
         sftp_free(m_sftp);
         m_sftp = nullptr;
@@ -191,7 +249,7 @@ void TFSFtpConnectionSFTP::Disconnect()
     }
 }
 
-void TFSFtpConnectionSFTP::RaiseSsh(const QString &what)
+void TFSFtpConnectionSFTP::RaiseSsh(const QString &what, TFSFailure kind)
 {
     QString message = what;
     if (m_ssh) {
@@ -202,39 +260,65 @@ void TFSFtpConnectionSFTP::RaiseSsh(const QString &what)
     DoLog(message);
     CallLogHook(LogUrl(), QStringLiteral("*** ") + message, true);
     Disconnect();
-    throw EFSError(message, QStringLiteral("ESshError"));
+    throw EFSError(message, QStringLiteral("ESshError"), kind);
+}
+
+void TFSFtpConnectionSFTP::Ready()
+{
+    if (!m_ssh || !m_sftp)
+        throw EFSError(QStringLiteral("No SFTP session"), QStringLiteral("ESftpError"),
+                       TFSFailure::ConnectionLost);
+    m_sftp->errnum = SSH_FX_OK;
+}
+
+bool TFSFtpConnectionSFTP::Lost() const
+{
+    // A request that failed without a status answer, or on a closed channel, means the
+    // session is gone, whatever ssh_is_connected still says.
+    return !m_ssh || !m_sftp || !ssh_is_connected(m_ssh) ||
+           ssh_channel_is_closed(m_sftp->channel) || ssh_channel_is_eof(m_sftp->channel) ||
+           sftp_get_error(m_sftp) == SSH_FX_OK || sftp_get_error(m_sftp) == SSH_FX_NO_CONNECTION ||
+           sftp_get_error(m_sftp) == SSH_FX_CONNECTION_LOST;
 }
 
 void TFSFtpConnectionSFTP::RaiseSftp(const QString &operation, const QString &fileName)
 {
     const int code = m_sftp ? sftp_get_error(m_sftp) : -1;
-    const QString line =
+    const bool lost = Lost();
+    QString line =
         QStringLiteral("Error %1; FileName: %2; Operation: %3").arg(code).arg(fileName, operation);
+    if (lost && m_ssh) {
+        const QString detail = QString::fromUtf8(ssh_get_error(m_ssh));
+        if (!detail.isEmpty())
+            line += QStringLiteral("; ") + detail;
+    }
     CallLogHook(LogUrl(), QStringLiteral("*** ") + line, true);
     DoLog(line);
-    QString reason;
-    switch (code) {
-    case SSH_FX_NO_SUCH_FILE:
-        reason = QStringLiteral("No such file or folder");
-        break;
-    case SSH_FX_PERMISSION_DENIED:
-        reason = QStringLiteral("Permission denied");
-        break;
-    case SSH_FX_FILE_ALREADY_EXISTS:
-        reason = QStringLiteral("Already exists");
-        break;
-    case SSH_FX_FAILURE:
-        reason = QStringLiteral("The server refused the operation");
-        break;
-    default:
-        reason = QString::fromUtf8(m_ssh ? ssh_get_error(m_ssh) : "connection lost");
-        break;
-    }
-    const bool lost = !m_ssh || !ssh_is_connected(m_ssh);
-    if (lost)
+    TFSFailure kind = TFSFailure::Refused;
+    if (lost) {
+        kind = TFSFailure::ConnectionLost;
         Disconnect();
-    throw EFSError(QStringLiteral("%1 \"%2\": %3").arg(operation, fileName, reason),
-                   QStringLiteral("ESftpError"));
+    } else {
+        switch (code) {
+        case SSH_FX_NO_SUCH_FILE:
+        case SSH_FX_NO_SUCH_PATH:
+            kind = TFSFailure::NotFound;
+            break;
+        case SSH_FX_PERMISSION_DENIED:
+        case SSH_FX_WRITE_PROTECT:
+            kind = TFSFailure::PermissionDenied;
+            break;
+        case SSH_FX_FILE_ALREADY_EXISTS:
+            kind = TFSFailure::AlreadyExists;
+            break;
+        case SSH_FX_BAD_MESSAGE:
+            kind = TFSFailure::Protocol;
+            break;
+        default:
+            break;
+        }
+    }
+    throw EFSError(line, QStringLiteral("ESftpError"), kind);
 }
 
 bool TFSFtpConnectionSFTP::Connect()
@@ -242,12 +326,13 @@ bool TFSFtpConnectionSFTP::Connect()
     if (m_ssh && m_sftp && ssh_is_connected(m_ssh)) {
         // A session the server dropped is only noticed on use: test it, as FTP tests its
         // control connection, and open a new one when it is gone.
+        m_sftp->errnum = SSH_FX_OK;
         if (sftp_attributes a = sftp_stat(m_sftp, ".")) {
             sftp_attributes_free(a);
             return true;
         }
-        if (ssh_is_connected(m_ssh))
-            return true;
+        // ssh_is_connected may still say yes after the session died: a failed test means a
+        // new session either way.
         Status(QStringLiteral("Disconnected from: %1").arg(m_settings.Host));
     }
     Disconnect();
@@ -270,7 +355,8 @@ bool TFSFtpConnectionSFTP::Connect()
     ssh_options_set(m_ssh, SSH_OPTIONS_PROCESS_CONFIG, &no);
     ssh_options_set(m_ssh, SSH_OPTIONS_TIMEOUT, &timeout);
     if (ssh_connect(m_ssh) != SSH_OK)
-        RaiseSsh(QStringLiteral("Cannot connect to %1").arg(m_settings.Host));
+        RaiseSsh(QStringLiteral("Cannot connect to %1").arg(m_settings.Host),
+                 TFSFailure::CannotConnect);
     CheckHostKey();
     Authenticate();
     if (char *banner = ssh_get_issue_banner(m_ssh)) {
@@ -281,7 +367,8 @@ bool TFSFtpConnectionSFTP::Connect()
     }
     m_sftp = sftp_new(m_ssh);
     if (!m_sftp || sftp_init(m_sftp) != SSH_OK)
-        RaiseSsh(QStringLiteral("Cannot start SFTP on %1").arg(m_settings.Host));
+        RaiseSsh(QStringLiteral("Cannot start SFTP on %1").arg(m_settings.Host),
+                 TFSFailure::Protocol);
     Status(QStringLiteral("Connected: %1").arg(m_settings.Host));
     if (m_currentDir.isEmpty()) {
         if (char *home = sftp_canonicalize_path(m_sftp, ".")) {
@@ -296,7 +383,8 @@ void TFSFtpConnectionSFTP::CheckHostKey()
 {
     ssh_key key = nullptr;
     if (ssh_get_server_publickey(m_ssh, &key) != SSH_OK)
-        RaiseSsh(QStringLiteral("The server %1 sent no host key").arg(m_settings.Host));
+        RaiseSsh(QStringLiteral("The server %1 sent no host key").arg(m_settings.Host),
+                 TFSFailure::Protocol);
     unsigned char *hash = nullptr;
     size_t hashLength = 0;
     QString fingerprint;
@@ -328,7 +416,8 @@ void TFSFtpConnectionSFTP::CheckHostKey()
     case SSH_KNOWN_HOSTS_NOT_FOUND:
         break;
     default:
-        RaiseSsh(QStringLiteral("Cannot check the host key of %1").arg(m_settings.Host));
+        RaiseSsh(QStringLiteral("Cannot check the host key of %1").arg(m_settings.Host),
+                 TFSFailure::Protocol);
     }
     m_promptText = QStringLiteral("The authenticity of server %1 can not be verified.\r\n"
                                   "Fingerprint for the key received from server: %2.\r\n"
@@ -349,13 +438,14 @@ void TFSFtpConnectionSFTP::CheckHostKey()
     m_hostKeyAccepted = answer == IFSUserPrompt::Ok;
     if (!m_hostKeyAccepted) {
         Disconnect();
-        throw EFSError(QStringLiteral("The host key of server %1 was not accepted")
-                           .arg(m_settings.Host),
-                       QStringLiteral("ESshHostKeyError"));
+        throw EFSError(
+            QStringLiteral("The host key of server %1 was not accepted").arg(m_settings.Host),
+            QStringLiteral("ESshHostKeyError"));
     }
     const QString file = KnownHostsFile(m_settings.ServerKey);
     if (ssh_session_update_known_hosts(m_ssh) != SSH_OK)
-        RaiseSsh(QStringLiteral("Cannot store the host key of %1").arg(m_settings.Host));
+        RaiseSsh(QStringLiteral("Cannot store the host key of %1").arg(m_settings.Host),
+                 TFSFailure::Protocol);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
@@ -371,12 +461,11 @@ void TFSFtpConnectionSFTP::Authenticate()
         const QByteArray passphrase = m_settings.Password.toUtf8();
         if (ssh_pki_import_privkey_file(QFile::encodeName(keyPath).constData(),
                                         passphrase.isEmpty() ? nullptr : passphrase.constData(),
-                                        nullptr, nullptr, &key)
-            != SSH_OK) {
+                                        nullptr, nullptr, &key) != SSH_OK) {
             Disconnect();
-            throw EFSError(QStringLiteral("Cannot read the private key \"%1\"")
-                               .arg(m_settings.PrivateKey),
-                           QStringLiteral("ESshError"));
+            throw EFSError(
+                QStringLiteral("Cannot read the private key \"%1\"").arg(m_settings.PrivateKey),
+                QStringLiteral("ESshError"));
         }
         rc = ssh_userauth_publickey(m_ssh, nullptr, key);
         ssh_key_free(key);
@@ -386,12 +475,14 @@ void TFSFtpConnectionSFTP::Authenticate()
     }
     if (rc != SSH_AUTH_SUCCESS)
         RaiseSsh(QStringLiteral("Authentication failed for %1@%2")
-                     .arg(m_settings.UserName, m_settings.Host));
+                     .arg(m_settings.UserName, m_settings.Host),
+                 TFSFailure::LoginRefused);
 }
 
 bool TFSFtpConnectionSFTP::ChangeDir(const QString &path)
 {
     const QString target = path.isEmpty() ? QStringLiteral("/") : path;
+    Ready();
     sftp_dir dir = sftp_opendir(m_sftp, target.toUtf8().constData());
     if (!dir)
         RaiseSftp(QStringLiteral("opOpeningDir"), target);
@@ -404,9 +495,9 @@ bool TFSFtpConnectionSFTP::RenameFile(const QString &oldName, const QString &new
 {
     CheckEntryName(oldName, true);
     CheckEntryName(newName, true);
+    Ready();
     if (sftp_rename(m_sftp, EntryPath(oldName).toUtf8().constData(),
-                    EntryPath(newName).toUtf8().constData())
-        != SSH_OK)
+                    EntryPath(newName).toUtf8().constData()) != SSH_OK)
         RaiseSftp(QStringLiteral("opRenamingFile"), EntryPath(oldName));
     return true;
 }
@@ -419,22 +510,27 @@ bool TFSFtpConnectionSFTP::Download(const QString &name, QByteArray &stream)
     QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/XXXXXX_velm_SFTP.bin"));
     if (!temp.open())
         throw EFSError(QStringLiteral("Cannot create a transfer file: %1").arg(temp.errorString()));
+    Ready();
     sftp_file file = sftp_open(m_sftp, path.toUtf8().constData(), O_RDONLY, 0);
     if (!file)
         RaiseSftp(QStringLiteral("opOpeningFile"), path);
     QByteArray buffer(BlockSize, Qt::Uninitialized);
     for (;;) {
+        m_sftp->errnum = SSH_FX_OK;
         const ssize_t n = sftp_read(file, buffer.data(), BlockSize);
         if (n < 0) {
+            // Closing answers with a status of its own; the read's is the one that tells.
+            const int error = sftp_get_error(m_sftp);
             sftp_close(file);
+            m_sftp->errnum = error;
             RaiseSftp(QStringLiteral("opReadingFile"), path);
         }
         if (n == 0)
             break;
         if (temp.write(buffer.constData(), n) != n) {
             sftp_close(file);
-            throw EFSError(QStringLiteral("Cannot write the transfer file: %1")
-                               .arg(temp.errorString()));
+            throw EFSError(
+                QStringLiteral("Cannot write the transfer file: %1").arg(temp.errorString()));
         }
         DoProgress(n);
     }
@@ -450,7 +546,9 @@ bool TFSFtpConnectionSFTP::Upload(const QString &name, const QByteArray &stream)
     const QString path = EntryPath(name);
     QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/XXXXXX_velm_SFTP.bin"));
     if (!temp.open() || temp.write(stream) != stream.size() || !temp.seek(0))
-        throw EFSError(QStringLiteral("Cannot write the transfer file: %1").arg(temp.errorString()));
+        throw EFSError(
+            QStringLiteral("Cannot write the transfer file: %1").arg(temp.errorString()));
+    Ready();
     sftp_file file =
         sftp_open(m_sftp, path.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!file)
@@ -460,12 +558,16 @@ bool TFSFtpConnectionSFTP::Upload(const QString &name, const QByteArray &stream)
         const qint64 n = temp.read(buffer.data(), BlockSize);
         if (n <= 0)
             break;
+        m_sftp->errnum = SSH_FX_OK;
         if (sftp_write(file, buffer.constData(), size_t(n)) != n) {
+            const int error = sftp_get_error(m_sftp);
             sftp_close(file);
+            m_sftp->errnum = error;
             RaiseSftp(QStringLiteral("opWritingFile"), path);
         }
         DoProgress(n);
     }
+    m_sftp->errnum = SSH_FX_OK;
     if (sftp_close(file) != SSH_OK)
         RaiseSftp(QStringLiteral("opClosingHandle"), path);
     return true;
@@ -474,6 +576,7 @@ bool TFSFtpConnectionSFTP::Upload(const QString &name, const QByteArray &stream)
 bool TFSFtpConnectionSFTP::CreateDir(const QString &name)
 {
     CheckEntryName(name, true);
+    Ready();
     if (sftp_mkdir(m_sftp, EntryPath(name).toUtf8().constData(), 0755) != SSH_OK)
         RaiseSftp(QStringLiteral("opMakingDirectory"), EntryPath(name));
     return true;
@@ -482,8 +585,9 @@ bool TFSFtpConnectionSFTP::CreateDir(const QString &name)
 bool TFSFtpConnectionSFTP::CreateFile(const QString &name)
 {
     CheckEntryName(name, true);
-    sftp_file file = sftp_open(m_sftp, EntryPath(name).toUtf8().constData(),
-                               O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Ready();
+    sftp_file file =
+        sftp_open(m_sftp, EntryPath(name).toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!file)
         RaiseSftp(QStringLiteral("opOpeningFile"), EntryPath(name));
     sftp_close(file);
@@ -493,6 +597,7 @@ bool TFSFtpConnectionSFTP::CreateFile(const QString &name)
 bool TFSFtpConnectionSFTP::DeleteFile(const QString &name)
 {
     CheckEntryName(name, true);
+    Ready();
     if (sftp_unlink(m_sftp, EntryPath(name).toUtf8().constData()) != SSH_OK)
         RaiseSftp(QStringLiteral("opRemovingFile"), EntryPath(name));
     return true;
@@ -501,6 +606,7 @@ bool TFSFtpConnectionSFTP::DeleteFile(const QString &name)
 bool TFSFtpConnectionSFTP::DeleteDir(const QString &name)
 {
     CheckEntryName(name, true);
+    Ready();
     if (sftp_rmdir(m_sftp, EntryPath(name).toUtf8().constData()) != SSH_OK)
         RaiseSftp(QStringLiteral("opRemovingDirectory"), EntryPath(name));
     return true;
@@ -510,9 +616,11 @@ bool TFSFtpConnectionSFTP::ListDir(IFSReloadList &list)
 {
     list = std::make_shared<TFSReloadList>();
     const QString folder = m_currentDir.isEmpty() ? QStringLiteral("/") : m_currentDir;
+    Ready();
     sftp_dir dir = sftp_opendir(m_sftp, folder.toUtf8().constData());
     if (!dir)
         RaiseSftp(QStringLiteral("opOpeningDir"), folder);
+    m_sftp->errnum = SSH_FX_OK;
     while (sftp_attributes a = sftp_readdir(m_sftp, dir)) {
         const QString name = QString::fromUtf8(a->name);
         if (!IsListableEntryName(name)) {
@@ -529,11 +637,10 @@ bool TFSFtpConnectionSFTP::ListDir(IFSReloadList &list)
             record.Owner = a->owner ? QByteArray(a->owner) : QByteArray();
             record.Group = a->group ? QByteArray(a->group) : QByteArray();
             const QByteArray longName = a->longname ? QByteArray(a->longname) : QByteArray();
-            record.TypeChar = !longName.isEmpty() ? longName[0]
-                                                  : (record.IsDirectory ? 'd' : '-');
+            record.TypeChar = !longName.isEmpty() ? longName[0] : (record.IsDirectory ? 'd' : '-');
             const quint32 p = a->permissions;
-            const int mode = int((p >> 9) & 7) * 1000 + int((p >> 6) & 7) * 100
-                             + int((p >> 3) & 7) * 10 + int(p & 7);
+            const int mode = int((p >> 9) & 7) * 1000 + int((p >> 6) & 7) * 100 +
+                             int((p >> 3) & 7) * 10 + int(p & 7);
             QByteArray text =
                 TFSFtpFileBase::PermissionsToText(TFSFtpFileBase::ModeToPermissions(mode));
             text[0] = record.TypeChar;
@@ -543,7 +650,9 @@ bool TFSFtpConnectionSFTP::ListDir(IFSReloadList &list)
         list->Add(record);
     }
     const bool complete = sftp_dir_eof(dir);
+    const int error = sftp_get_error(m_sftp);
     sftp_closedir(dir);
+    m_sftp->errnum = error;
     if (!complete)
         RaiseSftp(QStringLiteral("opReadingDir"), folder);
     return true;
@@ -552,8 +661,106 @@ bool TFSFtpConnectionSFTP::ListDir(IFSReloadList &list)
 bool TFSFtpConnectionSFTP::ChangeMode(const QString &name, int mode)
 {
     CheckEntryName(name, true);
-    if (sftp_chmod(m_sftp, EntryPath(name).toUtf8().constData(), mode_t(ModeToUnixBits(mode)))
-        != SSH_OK)
+    Ready();
+    if (sftp_chmod(m_sftp, EntryPath(name).toUtf8().constData(), mode_t(ModeToUnixBits(mode))) !=
+        SSH_OK)
         RaiseSftp(QStringLiteral("opSettingFileAttrs"), EntryPath(name));
     return true;
+}
+
+void TFSFtpConnectionSFTP::EntryFacts(const QString &name, qint64 &size, int &mode)
+{
+    size = -1;
+    mode = -1;
+    const QString path = EntryPath(name);
+    Ready();
+    sftp_attributes a = sftp_stat(m_sftp, path.toUtf8().constData());
+    if (!a) {
+        if (Lost())
+            RaiseSftp(QStringLiteral("opRetrievingFileAttrs"), path);
+        return;
+    }
+    // Only a file's facts count: a folder in the file's place is no old version.
+    if (a->type == SSH_FILEXFER_TYPE_DIRECTORY) {
+        sftp_attributes_free(a);
+        return;
+    }
+    if (a->flags & SSH_FILEXFER_ATTR_SIZE)
+        size = qint64(a->size);
+    if (a->flags & SSH_FILEXFER_ATTR_PERMISSIONS) {
+        const quint32 p = a->permissions;
+        mode = int((p >> 9) & 7) * 1000 + int((p >> 6) & 7) * 100 + int((p >> 3) & 7) * 10 +
+               int(p & 7);
+    }
+    sftp_attributes_free(a);
+}
+
+int TFSFtpConnectionSFTP::PosixRename(const QByteArray &from, const QByteArray &to)
+{
+    // libssh's client cannot send this extension; a second SFTP channel of the same
+    // session carries it.
+    auto drop = [this] {
+        if (m_renameChannel) {
+            ssh_channel_free(m_renameChannel);
+            m_renameChannel = nullptr;
+        }
+    };
+    if (!m_renameChannel) {
+        m_renameChannel = ssh_channel_new(m_ssh);
+        if (!m_renameChannel)
+            return -1;
+        QByteArray version;
+        if (ssh_channel_open_session(m_renameChannel) != SSH_OK ||
+            ssh_channel_request_subsystem(m_renameChannel, "sftp") != SSH_OK ||
+            !writePacket(m_renameChannel, QByteArray(1, char(1)) + u32(3)) // SSH_FXP_INIT
+            || !readPacket(m_renameChannel, version) || quint8(version[0]) != 2) {
+            drop();
+            return -1;
+        }
+    }
+    const quint32 id = ++m_renameId;
+    const QByteArray request = QByteArray(1, char(200)) + u32(id) // SSH_FXP_EXTENDED
+                               + sshString("posix-rename@openssh.com") + sshString(from) +
+                               sshString(to);
+    QByteArray reply;
+    if (!writePacket(m_renameChannel, request) || !readPacket(m_renameChannel, reply) ||
+        reply.size() < 9 || quint8(reply[0]) != 101 || readU32(reply, 1) != id) {
+        drop();
+        return -1;
+    }
+    return int(readU32(reply, 5));
+}
+
+bool TFSFtpConnectionSFTP::RenameOver(const QString &from, const QString &to)
+{
+    const QByteArray fromPath = EntryPath(from).toUtf8();
+    const QByteArray toPath = EntryPath(to).toUtf8();
+    Ready();
+    if (sftp_extension_supported(m_sftp, "posix-rename@openssh.com", "1")) {
+        const int status = PosixRename(fromPath, toPath);
+        if (status == SSH_FX_OK)
+            return true;
+        LogLine(QStringLiteral("posix-rename@openssh.com of %1 failed (%2)").arg(to).arg(status));
+    }
+    // A plain rename of protocol 3 does not replace an existing file.
+    Ready();
+    if (sftp_rename(m_sftp, fromPath.constData(), toPath.constData()) == SSH_OK)
+        return true;
+    if (Lost())
+        RaiseSftp(QStringLiteral("opRenamingFile"), EntryPath(from));
+    LogLine(QStringLiteral("The server does not rename over %1; it is removed first").arg(to));
+    Ready();
+    if (sftp_unlink(m_sftp, toPath.constData()) != SSH_OK && Lost())
+        RaiseSftp(QStringLiteral("opRemovingFile"), EntryPath(to));
+    Ready();
+    if (sftp_rename(m_sftp, fromPath.constData(), toPath.constData()) == SSH_OK)
+        return true;
+    if (Lost())
+        RaiseSftp(QStringLiteral("opRenamingFile"), EntryPath(from));
+    return false;
+}
+
+void TFSFtpConnectionSFTP::Reset()
+{
+    Disconnect();
 }

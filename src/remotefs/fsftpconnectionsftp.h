@@ -1,9 +1,11 @@
 #pragma once
 
+#include "remotefs/fserror.h"
 #include "remotefs/fsremoteconnection.h"
 
 struct ssh_session_struct;
 struct sftp_session_struct;
+struct ssh_channel_struct;
 
 // An SFTP account's connection over libssh, with password or key login. The server's host
 // key is checked against the key store: an unknown key is shown with its SHA-256 fingerprint
@@ -22,6 +24,7 @@ public:
     static QString KnownHostsFile(const QString &serverKey);
 
     bool Connect() override;
+    void Reset() override;
     bool ChangeDir(const QString &path) override;
     bool RenameFile(const QString &oldName, const QString &newName) override;
     bool Download(const QString &name, QByteArray &stream) override;
@@ -33,20 +36,33 @@ public:
     bool ListDir(IFSReloadList &list) override;
     bool ChangeMode(const QString &name, int mode) override;
 
-    QString LogUrl() const;
+    QString LogUrl() const override;
     // The text of the question about an unknown host key.
     QString GetPromptText() const { return m_promptText; }
 
+protected:
+    void EntryFacts(const QString &name, qint64 &size, int &mode) override;
+    bool RenameOver(const QString &from, const QString &to) override;
+
 private:
     void Disconnect();
+    // Makes the session ready for one request: a session that is gone raises, and the last
+    // status is cleared so that a failure without an answer shows as a lost session.
+    void Ready();
+    // True when the last request failed because the session is gone.
+    bool Lost() const;
+    // The status of a posix-rename@openssh.com request, -1 when it could not be sent.
+    int PosixRename(const QByteArray &from, const QByteArray &to);
     void CheckHostKey();
     void Authenticate();
-    [[noreturn]] void RaiseSsh(const QString &what);
+    [[noreturn]] void RaiseSsh(const QString &what, TFSFailure kind);
     [[noreturn]] void RaiseSftp(const QString &operation, const QString &fileName);
     void Status(const QString &text);
 
     ssh_session_struct *m_ssh = nullptr;
     sftp_session_struct *m_sftp = nullptr;
+    ssh_channel_struct *m_renameChannel = nullptr;
+    quint32 m_renameId = 0;
     bool m_hostKeyAccepted = false;
     QString m_promptText;
 };

@@ -4,7 +4,8 @@
 #include "remotefs/fsremotepaths.h"
 
 TFSFtpDirectoryItem::TFSFtpDirectoryItem(const IFSFtpConnection &connection, const QString &path)
-    : TFSDirectoryItem(true, path), TFSFtpFileBase(connection, this, 'd')
+    : TFSDirectoryItem(true, path)
+    , TFSFtpFileBase(connection, this, 'd')
 {
 }
 
@@ -69,28 +70,33 @@ bool TFSFtpDirectoryItem::Contains(const IFSBaseItem &item) const
 {
     auto remote = FtpFileBaseOf(item);
     auto file = FSSupports<TFSFileBase>(item);
-    return remote && file && remote->GetConnection() == GetConnection()
-           && file->GetPath().startsWith(GetPath() + QLatin1Char('/'));
+    return remote && file && remote->GetConnection() == GetConnection() &&
+           file->GetPath().startsWith(GetPath() + QLatin1Char('/'));
 }
 
 bool TFSFtpDirectoryItem::DoRename(TFSActionRename &action)
 {
     CheckEntryName(action.GetNewName(), true);
-    Use use(*this, action);
-    return ChangeDirTo(ExcludeTrailingSlash(GetParentPath()))
-           && use->RenameFile(GetName(), action.GetNewName());
+    Use use(*this, action, Operation("Renaming %1 on %2", GetName()));
+    return use.Run([&] {
+        return ChangeDirTo(ExcludeTrailingSlash(GetParentPath())) &&
+               use->RenameFile(GetName(), action.GetNewName());
+    });
 }
 
 bool TFSFtpDirectoryItem::DoLoadChildren(TFSActionReload &action)
 {
-    Use use(*this, action);
-    if (!ChangeDirTo(GetPath()))
-        return false;
-    IFSReloadList list;
-    const bool ok = use->ListDir(list);
-    if (ok)
-        action.SetReloadList(list);
-    return ok;
+    Use use(*this, action,
+            Operation("Listing %1 on %2", GetPath().isEmpty() ? QStringLiteral("/") : GetPath()));
+    return use.Run([&] {
+        if (!ChangeDirTo(GetPath()))
+            return false;
+        IFSReloadList list;
+        const bool ok = use->ListDir(list);
+        if (ok)
+            action.SetReloadList(list);
+        return ok;
+    });
 }
 
 IFSBaseItem TFSFtpDirectoryItem::CreateChild(const TFSReloadRecord &record)
@@ -118,17 +124,18 @@ bool TFSFtpDirectoryItem::DoDeleteChild(TFSActionDeleteChild &action)
     auto child = FSSupports<TFSFileBase>(action.GetChildItem());
     if (!child)
         return false;
-    Use use(*this, action);
-    if (!ChangeDirTo(GetPath()))
-        return false;
-    if (FSSupports<TFSDirectoryItem>(child))
-        return use->DeleteDir(child->GetName());
-    return use->DeleteFile(child->GetName());
+    Use use(*this, action, Operation("Deleting %1 on %2", child->GetName()));
+    return use.Run([&] {
+        if (!ChangeDirTo(GetPath()))
+            return false;
+        if (FSSupports<TFSDirectoryItem>(child))
+            return use->DeleteDir(child->GetName());
+        return use->DeleteFile(child->GetName());
+    });
 }
 
 TFSDropEffects TFSFtpDirectoryItem::DoGetDropEffects(const IFSBaseItem &sourceParent,
-                                                     const IFSBaseItem &item, bool &preferCopy,
-                                                     int)
+                                                     const IFSBaseItem &item, bool &preferCopy, int)
 {
     auto remote = FtpFileBaseOf(item);
     preferCopy = !(remote && remote->GetConnection() == GetConnection());
@@ -149,11 +156,11 @@ IFSFileBase TFSFtpDirectoryItem::FindChild(const QString &name) const
 bool TFSFtpDirectoryItem::DoCreateFile(TFSActionCreateFile &action)
 {
     CheckEntryName(action.GetFileName(), true);
-    Use use(*this, action);
-    if (!ChangeDirTo(GetPath()) || !use->CreateFile(action.GetFileName()))
+    Use use(*this, action, Operation("Creating %1 on %2", action.GetFileName()));
+    if (!use.Run([&] { return ChangeDirTo(GetPath()) && use->CreateFile(action.GetFileName()); }))
         return false;
-    IFSFileItem file =
-        TFSFtpFileItem::GetItemOn(GetConnection(), GetPath() + QLatin1Char('/') + action.GetFileName());
+    IFSFileItem file = TFSFtpFileItem::GetItemOn(GetConnection(), GetPath() + QLatin1Char('/') +
+                                                                      action.GetFileName());
     file->SetSize(0);
     action.SetCreatedItem(file);
     return true;
@@ -162,8 +169,8 @@ bool TFSFtpDirectoryItem::DoCreateFile(TFSActionCreateFile &action)
 bool TFSFtpDirectoryItem::DoCreateDirectory(TFSActionCreateDirectory &action)
 {
     CheckEntryName(action.GetFolderName(), true);
-    Use use(*this, action);
-    if (!ChangeDirTo(GetPath()) || !use->CreateDir(action.GetFolderName()))
+    Use use(*this, action, Operation("Creating the folder %1 on %2", action.GetFolderName()));
+    if (!use.Run([&] { return ChangeDirTo(GetPath()) && use->CreateDir(action.GetFolderName()); }))
         return false;
     action.SetCreatedItem(
         GetItemOn(GetConnection(), GetPath() + QLatin1Char('/') + action.GetFolderName()));

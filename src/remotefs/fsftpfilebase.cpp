@@ -4,9 +4,10 @@
 #include "remotefs/fsfilebase.h"
 #include "remotefs/fsremotepaths.h"
 
-TFSFtpFileBase::TFSFtpFileBase(const IFSFtpConnection &connection, TFSFileBase *item,
-                               char typeChar)
-    : m_connection(connection), m_item(item), m_typeChar(typeChar)
+TFSFtpFileBase::TFSFtpFileBase(const IFSFtpConnection &connection, TFSFileBase *item, char typeChar)
+    : m_connection(connection)
+    , m_item(item)
+    , m_typeChar(typeChar)
 {
 }
 
@@ -71,23 +72,19 @@ bool TFSFtpFileBase::ChangeDirTo(QString path)
     return m_connection->ChangeDir(path);
 }
 
-TFSFtpFileBase::Use::Use(TFSFtpFileBase &base, TFSAction &action) : m_connection(base.m_connection)
+QString TFSFtpFileBase::Operation(const char *pattern, const QString &what) const
+{
+    return QString::fromLatin1(pattern).arg(what, m_connection->GetHost());
+}
+
+TFSFtpFileBase::Use::Use(TFSFtpFileBase &base, TFSAction &action, const QString &operation)
+    : m_connection(base.m_connection)
+    , m_operation(operation)
 {
     m_connection->SetOnProgress([&action](qint64 count) {
         action.SetProgressPosition(action.GetProgressPosition() + count);
     });
     m_connection->SetOnLog([&action](const QString &text) { action.SetStatusText(text); });
-    try {
-        if (!m_connection->Connect())
-            throw EFSError(QStringLiteral("Cannot connect to FTP!"));
-    } catch (const EFSError &e) {
-        m_connection->SetOnProgress({});
-        m_connection->SetOnLog({});
-        if (e.Message() == QLatin1String("Cannot connect to FTP!"))
-            throw;
-        // The reason the client gives follows the program's own message.
-        throw EFSError(QStringLiteral("Cannot connect to FTP! %1").arg(e.Message()), e.ClassName());
-    }
 }
 
 TFSFtpFileBase::Use::~Use()
@@ -96,22 +93,56 @@ TFSFtpFileBase::Use::~Use()
     m_connection->SetOnLog({});
 }
 
+bool TFSFtpFileBase::Use::Attempt(const std::function<bool()> &op)
+{
+    if (!m_connection->Connect())
+        throw EFSError(QStringLiteral("Cannot connect to FTP!"), QStringLiteral("EFSError"),
+                       TFSFailure::CannotConnect);
+    return op();
+}
+
+bool TFSFtpFileBase::Use::Run(const std::function<bool()> &op)
+{
+    auto fail = [this](const EFSError &e) {
+        throw EFSError(QStringLiteral("%1 failed: %2").arg(m_operation, FailureReason(e)),
+                       e.ClassName(), e.Kind());
+    };
+    try {
+        return Attempt(op);
+    } catch (const EFSError &first) {
+        if (first.Kind() != TFSFailure::ConnectionLost)
+            fail(first);
+        m_connection->Reset();
+        try {
+            return Attempt(op);
+        } catch (const EFSError &second) {
+            // A server that is still away: the lost session is what the user should hear of.
+            if (second.Kind() == TFSFailure::CannotConnect ||
+                second.Kind() == TFSFailure::ConnectionLost)
+                fail(first);
+            fail(second);
+        }
+    }
+    return false;
+}
+
 bool TFSFtpFileBase::DoChangePermissions(TFSActionFtpPermission &action)
 {
-    Use use(*this, action);
-    if (!use->ChangeDir(ExcludeTrailingSlash(m_item->GetParentPath()).isEmpty()
-                            ? QStringLiteral("/")
-                            : ExcludeTrailingSlash(m_item->GetParentPath())))
-        return false;
-    return use->ChangeMode(m_item->GetName(), PermissionsToMode(action.GetPermissions()));
+    Use use(*this, action, Operation("Changing the permissions of %1 on %2", m_item->GetName()));
+    return use.Run([&] {
+        return use->ChangeDir(ExcludeTrailingSlash(m_item->GetParentPath()).isEmpty()
+                                  ? QStringLiteral("/")
+                                  : ExcludeTrailingSlash(m_item->GetParentPath())) &&
+               use->ChangeMode(m_item->GetName(), PermissionsToMode(action.GetPermissions()));
+    });
 }
 
 int TFSFtpFileBase::PermissionsToMode(const TFSFtpPermissions &p)
 {
-    return (p.SetUserId ? 4000 : 0) + (p.SetGroupId ? 2000 : 0) + (p.Sticky ? 1000 : 0)
-           + (p.OwnerRead ? 400 : 0) + (p.OwnerWrite ? 200 : 0) + (p.OwnerExecute ? 100 : 0)
-           + (p.GroupRead ? 40 : 0) + (p.GroupWrite ? 20 : 0) + (p.GroupExecute ? 10 : 0)
-           + (p.OthersRead ? 4 : 0) + (p.OthersWrite ? 2 : 0) + (p.OthersExecute ? 1 : 0);
+    return (p.SetUserId ? 4000 : 0) + (p.SetGroupId ? 2000 : 0) + (p.Sticky ? 1000 : 0) +
+           (p.OwnerRead ? 400 : 0) + (p.OwnerWrite ? 200 : 0) + (p.OwnerExecute ? 100 : 0) +
+           (p.GroupRead ? 40 : 0) + (p.GroupWrite ? 20 : 0) + (p.GroupExecute ? 10 : 0) +
+           (p.OthersRead ? 4 : 0) + (p.OthersWrite ? 2 : 0) + (p.OthersExecute ? 1 : 0);
 }
 
 TFSFtpPermissions TFSFtpFileBase::ModeToPermissions(int mode)
@@ -184,7 +215,9 @@ TFSFtpPermissions TFSFtpFileBase::TextToPermissions(const QByteArray &t)
 
 TFSActionFtpPermission::TFSActionFtpPermission(TFSFtpFileBase *fileBase, const IFSBaseItem &item,
                                                const TFSFtpPermissions &permissions)
-    : TFSAction(item), m_fileBase(fileBase), m_permissions(permissions)
+    : TFSAction(item)
+    , m_fileBase(fileBase)
+    , m_permissions(permissions)
 {
 }
 

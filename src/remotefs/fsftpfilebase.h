@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 class TFSFileBase;
 class TFSFtpFileBase;
 class TFSActionFtpPermission;
@@ -55,17 +57,26 @@ public:
     static TFSFtpPermissions TextToPermissions(const QByteArray &text);
 
 protected:
-    // Binds the connection's progress and log to an action for one operation and opens it.
+    // Binds the connection's progress and log to an action for one operation. operation
+    // names it for the user ("Saving index.php to ftp.example.org").
     class Use
     {
     public:
-        Use(TFSFtpFileBase &base, TFSAction &action);
+        Use(TFSFtpFileBase &base, TFSAction &action, const QString &operation);
         ~Use();
         TFSRemoteConnection *operator->() const { return m_connection.get(); }
+        // Connects and runs op. When the session turns out to be gone, it is made anew and
+        // op runs once more. A failure is raised as "<operation> failed: <reason>"; the
+        // client's own text is left in the task list log.
+        bool Run(const std::function<bool()> &op);
 
     private:
+        bool Attempt(const std::function<bool()> &op);
         IFSFtpConnection m_connection;
+        QString m_operation;
     };
+    // "<verb> <what> <to/from/on> <host>" for Use.
+    QString Operation(const char *pattern, const QString &what) const;
     // Makes path (the root's empty path is "/") the connection's current folder.
     bool ChangeDirTo(QString path);
 

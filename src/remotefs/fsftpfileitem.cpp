@@ -26,7 +26,8 @@ IFSFtpFileBase FtpFileBaseOf(const IFSBaseItem &item)
 }
 
 TFSFtpFileItem::TFSFtpFileItem(const IFSFtpConnection &connection, const QString &path)
-    : TFSFileItem(true, path), TFSFtpFileBase(connection, this, '-')
+    : TFSFileItem(true, path)
+    , TFSFtpFileBase(connection, this, '-')
 {
 }
 
@@ -85,27 +86,37 @@ IFSDirectoryItem TFSFtpFileItem::GetParent() const
 bool TFSFtpFileItem::DoRename(TFSActionRename &action)
 {
     CheckEntryName(action.GetNewName(), true);
-    Use use(*this, action);
-    return ChangeDirTo(ExcludeTrailingSlash(GetParentPath()))
-           && use->RenameFile(GetName(), action.GetNewName());
+    Use use(*this, action, Operation("Renaming %1 on %2", GetName()));
+    return use.Run([&] {
+        return ChangeDirTo(ExcludeTrailingSlash(GetParentPath())) &&
+               use->RenameFile(GetName(), action.GetNewName());
+    });
 }
 
 bool TFSFtpFileItem::DoLoadStream(TFSActionLoadStream &action)
 {
-    Use use(*this, action);
-    if (!ChangeDirTo(ExcludeTrailingSlash(GetParentPath())))
-        return false;
-    if (GetSize() >= 0)
-        action.SetProgressMax(GetSize());
-    action.Stream().clear();
-    return use->Download(GetName(), action.Stream());
+    Use use(*this, action, Operation("Loading %1 from %2", GetName()));
+    return use.Run([&] {
+        if (!ChangeDirTo(ExcludeTrailingSlash(GetParentPath())))
+            return false;
+        if (GetSize() >= 0)
+            action.SetProgressMax(GetSize());
+        action.SetProgressPosition(0);
+        action.Stream().clear();
+        return use->Download(GetName(), action.Stream());
+    });
 }
 
 bool TFSFtpFileItem::DoSaveStream(TFSActionSaveStream &action)
 {
-    Use use(*this, action);
-    if (!ChangeDirTo(ExcludeTrailingSlash(GetParentPath())))
-        return false;
-    action.SetProgressMax(action.Stream().size());
-    return use->Upload(GetName(), action.Stream());
+    Use use(*this, action, Operation("Saving %1 to %2", GetName()));
+    // The listing's permissions stand in where the server tells none of the old file's.
+    const int knownMode = HasPermissions() ? PermissionsToMode(GetPermissions()) : -1;
+    return use.Run([&] {
+        if (!ChangeDirTo(ExcludeTrailingSlash(GetParentPath())))
+            return false;
+        action.SetProgressMax(action.Stream().size());
+        action.SetProgressPosition(0);
+        return use->SaveFile(GetName(), action.Stream(), knownMode);
+    });
 }

@@ -1,22 +1,30 @@
 #include "remotefs/fsremoteconnection.h"
 
+#include "remotefs/fsactionkinds.h"
+#include "remotefs/fserror.h"
 #include "remotefs/fsftpconnectionftp.h"
 #include "remotefs/fsftpconnectionsftp.h"
 #include "remotefs/fsremotepaths.h"
 
+#include <QCryptographicHash>
+
 #include <QList>
 #include <QMutex>
+#include <QReadWriteLock>
 
 namespace {
 // The live connections in creation order. New connections are made on the main thread, but
 // the last reference (and so the removal) may go on the worker: the list is locked.
 QMutex g_connectionsLock;
 QList<TFSRemoteConnection *> g_connections;
-QMutex g_hookLock;
+// Held for reading while a hook runs, so that a hook that is replaced (its window closing)
+// is never still running once the replacement returns.
+QReadWriteLock g_hookLock(QReadWriteLock::Recursive);
 TFSRemoteLogHook g_logHook;
 } // namespace
 
-TFSRemoteConnection::TFSRemoteConnection(const TFSFtpSettings &settings) : m_settings(settings)
+TFSRemoteConnection::TFSRemoteConnection(const TFSFtpSettings &settings)
+    : m_settings(settings)
 {
     if (m_settings.Port == 0)
         m_settings.Port = 21;
@@ -35,8 +43,8 @@ IFSFtpConnection TFSRemoteConnection::GetConnection(const TFSFtpSettings &asked)
     // The asked settings get the same defaults a connection applies to its own, so an account
     // with port 0 or without a server key name finds its open connection again.
     TFSFtpSettings settings = asked;
-    const bool sftp = settings.ConnectionType == TFSFtpSettings::ctSftpPassword
-                      || settings.ConnectionType == TFSFtpSettings::ctSftpKey;
+    const bool sftp = settings.ConnectionType == TFSFtpSettings::ctSftpPassword ||
+                      settings.ConnectionType == TFSFtpSettings::ctSftpKey;
     if (settings.Port == 0)
         settings.Port = sftp ? 22 : 21;
     if (sftp && settings.ServerKey.isEmpty())
@@ -56,8 +64,8 @@ IFSFtpConnection TFSRemoteConnection::GetConnection(const TFSFtpSettings &asked)
 IFSFtpConnection TFSRemoteConnection::CreateConnection(const TFSFtpSettings &settings)
 {
     IFSFtpConnection connection;
-    if (settings.ConnectionType == TFSFtpSettings::ctSftpPassword
-        || settings.ConnectionType == TFSFtpSettings::ctSftpKey)
+    if (settings.ConnectionType == TFSFtpSettings::ctSftpPassword ||
+        settings.ConnectionType == TFSFtpSettings::ctSftpKey)
         connection = std::make_shared<TFSFtpConnectionSFTP>(settings);
     else
         connection = std::make_shared<TFSFtpConnectionFTP>(settings);
@@ -68,14 +76,14 @@ IFSFtpConnection TFSRemoteConnection::CreateConnection(const TFSFtpSettings &set
 bool TFSRemoteConnection::SameSettings(const TFSFtpSettings &s) const
 {
     const TFSFtpSettings &own = m_settings;
-    if (own.Host.compare(s.Host, Qt::CaseInsensitive) != 0 || own.Port != s.Port
-        || own.UserName != s.UserName || own.Password != s.Password
-        || own.ConnectionType != s.ConnectionType)
+    if (own.Host.compare(s.Host, Qt::CaseInsensitive) != 0 || own.Port != s.Port ||
+        own.UserName != s.UserName || own.Password != s.Password ||
+        own.ConnectionType != s.ConnectionType)
         return false;
     switch (own.ConnectionType) {
     case TFSFtpSettings::ctFtp:
-        return own.ShowHiddenFiles == s.ShowHiddenFiles && own.Passive == s.Passive
-               && own.Tls == s.Tls;
+        return own.ShowHiddenFiles == s.ShowHiddenFiles && own.Passive == s.Passive &&
+               own.Tls == s.Tls;
     case TFSFtpSettings::ctSftpPassword:
         return own.ServerKey == s.ServerKey;
     case TFSFtpSettings::ctSftpKey:
@@ -96,19 +104,15 @@ TFSFtpSettingsArray TFSRemoteConnection::GetOpenConnections()
 
 void TFSRemoteConnection::SetRemoteLogHook(TFSRemoteLogHook hook)
 {
-    QMutexLocker lock(&g_hookLock);
+    QWriteLocker lock(&g_hookLock);
     g_logHook = std::move(hook);
 }
 
 void TFSRemoteConnection::CallLogHook(const QString &url, const QString &line, bool outgoing)
 {
-    TFSRemoteLogHook hook;
-    {
-        QMutexLocker lock(&g_hookLock);
-        hook = g_logHook;
-    }
-    if (hook)
-        hook(url, line, outgoing);
+    QReadLocker lock(&g_hookLock);
+    if (g_logHook)
+        g_logHook(url, line, outgoing);
 }
 
 void TFSRemoteConnection::DoLog(const QString &text)
@@ -128,9 +132,86 @@ QString TFSRemoteConnection::EntryPath(const QString &name) const
     return IncludeTrailingSlash(m_currentDir) + name;
 }
 
+QString TFSRemoteConnection::SaveTempName(const QString &name)
+{
+    // A dot first keeps it out of plain listings; the suffix keeps a web server from running
+    // half a script; an overlong name is shortened to a digest so it stays a valid name.
+    const QString suffix = QStringLiteral(".velmora-save");
+    if (name.size() + suffix.size() + 1 <= 200)
+        return QLatin1Char('.') + name + suffix;
+    const QByteArray digest =
+        QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QLatin1Char('.') + QString::fromLatin1(digest) + suffix;
+}
+
+bool TFSRemoteConnection::SaveFile(const QString &name, const QByteArray &stream, int knownMode)
+{
+    CheckEntryName(name, true);
+    const QString temp = SaveTempName(name);
+    qint64 oldSize = -1;
+    int mode = -1;
+    EntryFacts(name, oldSize, mode);
+    if (mode < 0)
+        mode = knownMode;
+    Upload(temp, stream);
+    qint64 size = -1;
+    int tempMode = -1;
+    EntryFacts(temp, size, tempMode);
+    if (size >= 0 && size != stream.size()) {
+        LogLine(QStringLiteral("%1 holds %2 of the %3 bytes sent")
+                    .arg(temp)
+                    .arg(size)
+                    .arg(stream.size()));
+        try {
+            DeleteFile(temp);
+        } catch (const EFSError &) {
+        }
+        throw EFSError(QStringLiteral("Incomplete upload"), QStringLiteral("EFSError"),
+                       TFSFailure::Incomplete);
+    }
+    if (mode >= 0 && mode != tempMode) {
+        try {
+            ChangeMode(temp, mode);
+        } catch (const EFSError &e) {
+            if (e.Kind() == TFSFailure::ConnectionLost)
+                throw;
+            LogLine(
+                QStringLiteral("The permissions %1 could not be given to %2").arg(mode).arg(name));
+        }
+    }
+    if (RenameOver(temp, name))
+        return true;
+    LogLine(QStringLiteral("The server renames no files: %1 is written in place").arg(name));
+    auto removeTemp = [&] {
+        try {
+            DeleteFile(temp);
+        } catch (const EFSError &e) {
+            if (e.Kind() == TFSFailure::ConnectionLost)
+                throw;
+        }
+    };
+    try {
+        Upload(name, stream);
+    } catch (const EFSError &e) {
+        if (e.Kind() != TFSFailure::ConnectionLost)
+            removeTemp();
+        throw;
+    }
+    removeTemp();
+    return true;
+}
+
+void TFSRemoteConnection::LogLine(const QString &text)
+{
+    CallLogHook(LogUrl(), QStringLiteral("*** ") + text, true);
+    DoLog(text);
+}
+
 QString SettingsToUrl(const TFSFtpSettings &settings)
 {
-    return QStringLiteral("ftp://%1@%2:%3").arg(settings.UserName, settings.Host).arg(settings.Port);
+    return QStringLiteral("ftp://%1@%2:%3")
+        .arg(settings.UserName, settings.Host)
+        .arg(settings.Port);
 }
 
 QString ConnectionToUrl(const IFSFtpConnection &connection)

@@ -48,6 +48,9 @@ public:
     QString GetCurrentDir() const { return m_currentDir; }
 
     virtual bool Connect() = 0;
+    // Drops the session without a word to the server, so that the next Connect makes a new
+    // one: for a session that failed in a way that says it is gone.
+    virtual void Reset() = 0;
     virtual bool ChangeDir(const QString &path) = 0;
     virtual bool RenameFile(const QString &oldName, const QString &newName) = 0;
     virtual bool Download(const QString &name, QByteArray &stream) = 0;
@@ -61,9 +64,28 @@ public:
     // mode is the octal permission number written in decimal digits (755).
     virtual bool ChangeMode(const QString &name, int mode) = 0;
 
+    // Replaces (or makes) the file name with stream, all or nothing: the data goes to a
+    // temporary entry of the same folder, its size is checked, it gets the old file's
+    // permissions (knownMode when the server tells none; -1: none known) and is renamed
+    // over name. A server that can rename nothing gets a direct write, said in the log.
+    bool SaveFile(const QString &name, const QByteArray &stream, int knownMode = -1);
+    // The temporary entry a save of name writes first. It is the same for every save of
+    // name, so a save cut short leaves one such entry, which the next save takes over.
+    static QString SaveTempName(const QString &name);
+
     static void SetRemoteLogHook(TFSRemoteLogHook hook);
+    // The address the protocol log shows for this connection.
+    virtual QString LogUrl() const = 0;
 
 protected:
+    // Size and permission number (decimal digits) of an entry of the current folder, -1
+    // each when the server does not tell or the entry does not exist.
+    virtual void EntryFacts(const QString &name, qint64 &size, int &mode) = 0;
+    // Renames from over to, replacing to; false when the server renames nothing here.
+    virtual bool RenameOver(const QString &from, const QString &to) = 0;
+    // A line for the task list log (the protocol log and the action's status).
+    void LogLine(const QString &text);
+
     void DoLog(const QString &text);
     void DoProgress(qint64 count);
     // Calls the global log hook, when set.

@@ -36,6 +36,8 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
+    parser.add_argument("--port", type=int, default=0,
+                        help="the port to listen on (0: a free one), for restarts on the same")
     parser.add_argument("--throttle", type=int, default=0, help="bytes per second")
     parser.add_argument("--tls", default="",
                         help="PEM file with certificate and key: explicit TLS, required for "
@@ -87,7 +89,7 @@ def main():
         Throttled.write_limit = args.throttle
         Handler.dtp_handler = Throttled
 
-    server = FTPServer(("127.0.0.1", 0), Handler)
+    server = FTPServer(("127.0.0.1", args.port), Handler)
     print(server.socket.getsockname()[1], flush=True)
     server.serve_forever(handle_exit=True)
 

@@ -223,8 +223,8 @@ TEST_F(FtpLive, WrongPasswordAndRefusedTlsFailClearly)
     fstest::Ended ended;
     IFSActionReload reload = finish(top->Reload(ended.handler()), ended);
     EXPECT_EQ(reload->GetState(), TFSAction::asFailed);
-    EXPECT_TRUE(reload->GetErrorMessage().startsWith("Cannot connect to FTP!"))
-        << reload->GetErrorMessage().toStdString();
+    EXPECT_EQ(reload->GetErrorMessage(),
+              "Listing / on 127.0.0.1 failed: the server refused the user name or password");
     EXPECT_EQ(top->GetLoadState(), lsLoaded);
     reload->Remove();
 
@@ -360,6 +360,6 @@ TEST_F(FtpHostile, RemovingAnEndlessListingFromTheQueueStopsIt)
     action->Remove();
     ASSERT_TRUE(listed.wait(60000));
     EXPECT_EQ(action->GetState(), TFSAction::asFailed);
-    EXPECT_TRUE(action->GetErrorMessage().contains("Cancelled"))
+    EXPECT_TRUE(action->GetErrorMessage().endsWith("failed: cancelled"))
         << action->GetErrorMessage().toStdString();
 }

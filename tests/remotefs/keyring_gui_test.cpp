@@ -221,6 +221,55 @@ TEST_F(KeyringWindow, EachLoginKindHasItsEntry)
         EXPECT_EQ(cleared->Item(i).GetPassword2(), "") << cases[i].entry;
 }
 
+// Closing the manager writes to the keyring only the passwords that changed. The entries
+// are removed behind the manager's back while it is open: an account left alone (or
+// copied) is not written again, an edited password is, and the file keeps every marker.
+TEST_F(KeyringWindow, ManagerWritesOnlyChangedPasswords)
+{
+    const QString alphaEntry = "ftp://alpha@files.example.org:21";
+    const QString betaEntry = "ftp://beta@files.example.org:21";
+    {
+        IXMLFtpType accounts = NewFtpAccounts();
+        for (const QString user : {"alpha", "beta"}) {
+            TXMLItemType &item = accounts->Add();
+            item.SetName(user);
+            item.SetUsername(user);
+            item.SetHost("files.example.org");
+            item.SetPort(21);
+            item.SetPassive(true);
+            item.SetConnectionType(TFSFtpSettings::ctFtp);
+            item.SetPassword2(user + "-pw");
+        }
+        accounts->Save(accountsFile());
+    }
+    ASSERT_EQ(service->lookup("Velmora", alphaEntry), "alpha-pw");
+    ASSERT_EQ(service->lookup("Velmora", betaEntry), "beta-pw");
+
+    testsupport::ModalAnswer<TDlgFtpOverview> manager([&](TDlgFtpOverview *d) {
+        service->clear("Velmora", alphaEntry);
+        service->clear("Velmora", betaEntry);
+        testsupport::ModalAnswer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {
+            p->findChild<QLineEdit *>("edtFTPPassword")->setText("beta-new");
+            p->accept();
+        });
+        d->List()->setCurrentRow(1);
+        d->findChild<QPushButton *>("btnEdit")->click();
+        EXPECT_EQ(editor.count, 1);
+        d->List()->setCurrentRow(0);
+        d->findChild<QPushButton *>("btnDuplicate")->click();
+        d->findChild<QPushButton *>("btnClose")->click();
+    });
+    form->Action("btn_tools_ftp")->trigger();
+    ASSERT_EQ(manager.count, 1);
+
+    EXPECT_EQ(service->lookup("Velmora", alphaEntry), "");
+    EXPECT_EQ(service->lookup("Velmora", betaEntry), "beta-new");
+    const QByteArray text = testsupport::readFile(accountsFile());
+    EXPECT_EQ(text.count("passwordStore=\"keyring\""), 3) << text.toStdString();
+    EXPECT_EQ(text.count("password2=\"\""), 3) << text.toStdString();
+    EXPECT_FALSE(text.contains("beta-new")) << text.toStdString();
+}
+
 // The key page's passphrase unlocks an encrypted private key: typed in the account editor
 // it goes into the keyring under the key's entry (the file keeps neither it nor its
 // enciphered form), the panel logs into sshd with it, the editor shows it again, and the

@@ -153,9 +153,14 @@ TEST(RemoteDocumentExit, YesSavesOnTheServerFirstAndARefusedSaveStopsTheExit)
             EXPECT_EQ(doc->EditMemo->allText(), "// remote\n<?php\n");
             EXPECT_TRUE(doc->Modified());
             EXPECT_FALSE(closed);
-            // Said once, with the server's answer, in the document's own message.
+            // Said once, in words, in the document's own message; nothing of the new text
+            // is left beside the folder.
             ASSERT_EQ(prompts.errors.size(), 1);
-            EXPECT_TRUE(prompts.errors[0].contains("550")) << prompts.errors[0].toStdString();
+            EXPECT_EQ(prompts.errors[0],
+                      "Saving index.php to 127.0.0.1 failed: the server refused the operation");
+            EXPECT_EQ(QDir(serverRoot.filePath(folder))
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList({"index.php"}));
             prompts.saveChanges.always(IDocumentPrompts::Answer::No);
             form->Documents->CloseAll();
         }

@@ -36,6 +36,8 @@ bool FtpServer::start(const QString &root, const QString &user, const QString &p
         args << QStringLiteral("--tls") << tlsCertificate;
     if (!hostileListing.isEmpty())
         args << QStringLiteral("--listing") << hostileListing;
+    if (fixedPort != 0)
+        args << QStringLiteral("--port") << QString::number(fixedPort);
     // Debian's interpreter, which has the server module (not one a user put first in PATH).
     m_process->start(QStringLiteral("/usr/bin/python3"), args);
     if (!m_process->waitForStarted(10000))
@@ -190,6 +192,17 @@ void SshServer::stop()
     m_process.reset();
 }
 
+QList<qint64> SshServer::sessionProcesses() const
+{
+    return m_process ? descendants(m_process->processId()) : QList<qint64>();
+}
+
+void SshServer::killSessions()
+{
+    for (qint64 pid : sessionProcesses())
+        ::kill(pid_t(pid), SIGKILL);
+}
+
 QString SshServer::log() const
 {
     return m_process ? QString::fromUtf8(m_process->readAllStandardError()) : QString();
@@ -320,6 +333,28 @@ QByteArray SecretService::lookup(const QString &service, const QString &key) con
              key});
     p.waitForFinished(10000);
     return p.readAllStandardOutput();
+}
+
+void SecretService::clear(const QString &service, const QString &key) const
+{
+    QProcess p;
+    p.setProcessEnvironment(secretServiceEnvironment(m_dir.path(), m_address));
+    p.start(QStringLiteral("secret-tool"), {QStringLiteral("clear"), QStringLiteral("server"),
+                                            service, QStringLiteral("user"), key});
+    p.waitForFinished(10000);
+}
+
+bool SecretService::lock() const
+{
+    QProcess p;
+    p.setProcessEnvironment(secretServiceEnvironment(m_dir.path(), m_address));
+    p.start(QStringLiteral("dbus-send"),
+            {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+             QStringLiteral("--dest=org.freedesktop.secrets"),
+             QStringLiteral("/org/freedesktop/secrets"),
+             QStringLiteral("org.freedesktop.Secret.Service.Lock"),
+             QStringLiteral("array:objpath:/org/freedesktop/secrets/collection/login")});
+    return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
 QString SecretService::log() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -22,6 +23,8 @@ public:
     QString tlsCertificate;
     // "million", "longline" or "endless": every LIST gets that hostile listing.
     QString hostileListing;
+    // When not 0, the next start listens on this port (a restart where clients left off).
+    quint16 fixedPort = 0;
 
 private:
     std::unique_ptr<QProcess> m_process;
@@ -41,6 +44,9 @@ public:
     // Makes the host key (again, when renew) and starts sshd; the same port on restarts.
     bool start(bool renewHostKey = false);
     void stop();
+    // The processes of the open sessions, and a kill of them; the listener stays.
+    QList<qint64> sessionProcesses() const;
+    void killSessions();
     quint16 port() const { return m_port; }
     QString folder() const { return m_dir.path(); }
     // A new ed25519 user key pair in the folder, allowed to log in; returns the private key
@@ -67,6 +73,11 @@ public:
     QString address() const { return m_address; }
     // The secret QtKeychain stored under key for service, looked up with secret-tool.
     QByteArray lookup(const QString &service, const QString &key) const;
+    // Removes that secret, as another program could.
+    void clear(const QString &service, const QString &key) const;
+    // Locks the login keyring, as a desktop session does before it is unlocked; with no
+    // prompter on the private bus, every request to open it is dismissed.
+    bool lock() const;
     QString log() const;
 
 private:

@@ -186,7 +186,8 @@ TEST_F(SftpLive, WrongPasswordIsRefused)
     IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(settings("not-" + password), work);
     IFSActionReload reload = list(folder);
     EXPECT_EQ(reload->GetState(), TFSAction::asFailed);
-    EXPECT_TRUE(reload->GetErrorMessage().contains("Authentication failed"))
+    EXPECT_TRUE(
+        reload->GetErrorMessage().endsWith("failed: the server refused the user name or password"))
         << reload->GetErrorMessage().toStdString();
     reload->Remove();
 }
