@@ -15,3 +15,9 @@ void TDamagedFiles::reportTo(IFileProblemReporter *reporter)
         reporter->reportDamagedFiles(m_files);
     m_files.clear();
 }
+
+TDamagedFiles &StartupDamagedFiles()
+{
+    static TDamagedFiles files;
+    return files;
+}

@@ -51,7 +51,8 @@ IWorkspaceFrame *TProjectServices::CreateWorkspaceFrame(QWidget *parent)
 void TProjectServices::OpenProjectsFile(const QString &settingsFolder)
 {
     m_settingsFolder = settingsFolder;
-    ProjectsFile::TStartup startup = ProjectsFile::Open(settingsFolder);
+    // A damaged file is told with the other damaged files of the start.
+    ProjectsFile::TStartup startup = ProjectsFile::Open(settingsFolder, &StartupDamagedFiles());
     m_projects = std::move(startup.Projects);
     m_saveAllowed = startup.SaveAllowed;
     m_current = nullptr;
