@@ -1342,3 +1342,55 @@ TEST_F(PreferencesWindow, StockHighlighterPreviewShowsEditsAtOnce)
         }
     });
 }
+
+// The user's web colours are in the documents from the start of the next run, and a
+// Reset of a web highlighter lasts past the next start too (every web scheme file holds
+// the shared colours, and every one is read at start).
+TEST_F(PreferencesWindow, WebColoursShowAfterARestartAndSoDoesAReset)
+{
+    const QByteArray page = "<?php\necho $total;\n?>\n";
+    // The colour Scintilla paints the first occurrence of needle in (0xRRGGBB).
+    const auto painted = [this](TMainChildForm *doc, const char *needle) {
+        // The caret in the PHP code: the other languages are shown dimmed.
+        doc->EditMemo->setCursorPosition(1, 1);
+        QApplication::processEvents();
+        const long bgr =
+            doc->EditMemo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, styleOf(doc, needle));
+        return unsigned(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+    };
+    const auto restart = [this] {
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        form->Documents->CloseAll();
+        form->close();
+        form.reset();
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterWebLangPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        form->show();
+        panels = static_cast<TPanelServices *>(Services().Panels);
+    };
+    ASSERT_NE(painted(open("first.php", page), "echo"), 0x123456u);
+
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        d.SchemesPage()->Select("PHP", "PHP: Keyword");
+        d.SchemesPage()->SetForeground(0x123456);
+        ok(d);
+    });
+    restart();
+    TMainChildForm *doc = open("second.php", page);
+    EXPECT_EQ(painted(doc, "echo"), 0x123456u);
+
+    Tdlg_preferences::ConfirmReset = [](const QString &) { return true; };
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        d.SchemesPage()->Select("PHP", "PHP: Keyword");
+        control<QAbstractButton>(d, "btnReset")->click();
+        ok(d);
+    });
+    const unsigned reset = painted(doc, "echo");
+    EXPECT_NE(reset, 0x123456u);
+    restart();
+    EXPECT_EQ(painted(open("third.php", page), "echo"), reset);
+}
