@@ -393,9 +393,14 @@ bool TSchemesPage::Save(QString &error)
             error = path + QStringLiteral(": ") + why;
             return false;
         }
-        e.changed = false;
     }
     return true;
+}
+
+void TSchemesPage::MarkSaved()
+{
+    for (TEntry &e : m_entries)
+        e.changed = false;
 }
 
 TSchemesPage::TEntry *TSchemesPage::current()
