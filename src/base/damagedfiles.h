@@ -32,7 +32,8 @@ public:
 class TDamagedFiles
 {
 public:
-    // Moves Path aside and records it; returns the backup path.
+    // Moves Path aside and records it; returns the backup path. Empty (nothing recorded)
+    // when Path is no file, or when it cannot be moved: the caller never writes there.
     QString keep(const QString &path, const QString &reason);
     const QList<TDamagedFile> &files() const { return m_files; }
     bool isEmpty() const { return m_files.isEmpty(); }
