@@ -35,9 +35,17 @@ void roundTrip(const QByteArray &bytes, const QString &name,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = fuzz::bytes(data, size);
-    roundTrip(bytes, QStringLiteral("autocomplete.xml"), CompletionLists::LoadAutoComplete,
-              CompletionLists::SaveAutoComplete);
-    roundTrip(bytes, QStringLiteral("AutoCorrect.dat"), CompletionLists::LoadAutoCorrect,
-              CompletionLists::SaveAutoCorrect);
+    roundTrip(
+        bytes, QStringLiteral("autocomplete.xml"),
+        [](const QString &p, CompletionLists::TPairs &l) {
+            return CompletionLists::LoadAutoComplete(p, l);
+        },
+        CompletionLists::SaveAutoComplete);
+    roundTrip(
+        bytes, QStringLiteral("AutoCorrect.dat"),
+        [](const QString &p, CompletionLists::TPairs &l) {
+            return CompletionLists::LoadAutoCorrect(p, l);
+        },
+        CompletionLists::SaveAutoCorrect);
     return 0;
 }

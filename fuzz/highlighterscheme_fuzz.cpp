@@ -38,8 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path =
         fuzz::writeTemp(QStringLiteral("syntax_php2.dat"), fuzz::bytes(data, size));
+    THighlighterScheme whole;
+    // A scheme read whole is one that loads.
+    const TFileRead read = whole.read(path);
     THighlighterScheme first;
-    if (!first.load(path))
+    const bool loaded = first.load(path);
+    fuzz::check(read != TFileRead::Whole || loaded, "highlighterscheme",
+                QStringLiteral("read whole but not loaded"));
+    if (!loaded)
         return 0;
     const QString saved = fuzz::tempFolder() + QStringLiteral("/saved.dat");
     QString error;

@@ -13,6 +13,10 @@ struct TDamagedFile
     QString Reason;
 };
 
+// How a reader found a file: not there, read whole, or there but not readable whole
+// (cut, garbage, an encoding it cannot be in). A damaged file is never written over.
+enum class TFileRead { Missing, Whole, Damaged };
+
 // Implemented by the main window: tells the user about damaged files, once.
 class IFileProblemReporter
 {
@@ -28,7 +32,8 @@ public:
 class TDamagedFiles
 {
 public:
-    // Moves Path aside and records it; returns the backup path.
+    // Moves Path aside and records it; returns the backup path. Empty (nothing recorded)
+    // when Path is no file, or when it cannot be moved: the caller never writes there.
     QString keep(const QString &path, const QString &reason);
     const QList<TDamagedFile> &files() const { return m_files; }
     bool isEmpty() const { return m_files.isEmpty(); }
@@ -38,3 +43,8 @@ public:
 private:
     QList<TDamagedFile> m_files;
 };
+
+// The damaged files found while the program starts, by whichever part reads them.
+// The main window tells the user of all of them in one message once the restore is
+// done; each was moved aside before anything could write over it.
+TDamagedFiles &StartupDamagedFiles();

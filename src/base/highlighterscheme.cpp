@@ -2,6 +2,8 @@
 
 #include "base/inifile.h"
 
+#include <QFileInfo>
+
 namespace {
 const QString kForeground = QStringLiteral("Foreground");
 const QString kBackground = QStringLiteral("Background");
@@ -96,22 +98,54 @@ std::optional<int> THighlighterScheme::parseStyle(const QString &text)
 
 bool THighlighterScheme::load(const QString &path)
 {
+    return read(path) == TFileRead::Whole || !m_attributes.isEmpty();
+}
+
+TFileRead THighlighterScheme::read(const QString &path, QString *reason)
+{
     m_attributes.clear();
-    TIniFile ini; // fails for a missing file
-    if (!ini.load(path))
-        return false;
+    if (!QFileInfo::exists(path))
+        return TFileRead::Missing;
+    const auto damaged = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return TFileRead::Damaged;
+    };
+    TIniFile ini;
+    int badLine = 0;
+    if (!ini.load(path, &badLine))
+        return damaged(badLine > 0 ? QStringLiteral("Line %1 is not an entry").arg(badLine)
+                                   : QStringLiteral("The file cannot be read"));
+    QString unreadable;
+    const auto note = [&](const QString &section, const QString &key) {
+        if (unreadable.isEmpty())
+            unreadable = QStringLiteral("[%1] %2 cannot be read").arg(section, key);
+    };
     for (const QString &section : ini.sections()) {
         TAttribute a;
         a.name = section;
-        if (ini.contains(section, kForeground))
+        if (ini.contains(section, kForeground)) {
             a.foreground = parseColor(ini.value(section, kForeground));
-        if (ini.contains(section, kBackground))
+            if (!a.foreground)
+                note(section, kForeground);
+        }
+        if (ini.contains(section, kBackground)) {
             a.background = parseColor(ini.value(section, kBackground));
-        if (ini.contains(section, kStyle))
+            if (!a.background)
+                note(section, kBackground);
+        }
+        if (ini.contains(section, kStyle)) {
             a.style = parseStyle(ini.value(section, kStyle));
+            if (!a.style)
+                note(section, kStyle);
+        }
         m_attributes << a;
     }
-    return true;
+    if (!unreadable.isEmpty())
+        return damaged(unreadable);
+    if (m_attributes.isEmpty() && QFileInfo(path).size() > 0)
+        return damaged(QStringLiteral("No colour is set in the file"));
+    return TFileRead::Whole;
 }
 
 bool THighlighterScheme::save(const QString &path, QString *error) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/damagedfiles.h"
+
 #include <QList>
 #include <QString>
 
@@ -42,6 +44,10 @@ public:
 
     // False when the file is missing or is not an INI file.
     bool load(const QString &path);
+    // As load, telling a damaged file (not an INI file, or a value that cannot be
+    // read, as a cut or overwritten file has) from a missing one; Reason says what
+    // is wrong. The attributes that could be read are kept.
+    TFileRead read(const QString &path, QString *reason = nullptr);
     bool save(const QString &path, QString *error = nullptr) const;
 
     const QList<TAttribute> &attributes() const { return m_attributes; }

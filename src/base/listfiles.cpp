@@ -141,6 +141,42 @@ TListLoadResult LoadAutocompleteList(TListRows &rows, const QString &folder,
     return loadList(kAutocomplete, rows, joinPath(folder, fileName), nullptr, damaged);
 }
 
+TFileRead ReadAutoCorrectLines(const QString &path, QStringList *lines, QString *reason)
+{
+    if (!QFileInfo::exists(path))
+        return TFileRead::Missing;
+    const auto damaged = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return TFileRead::Damaged;
+    };
+    bool ok = false;
+    const QByteArray data = TSafeFile::read(path, &ok);
+    if (!ok)
+        return damaged(QStringLiteral("The file cannot be read"));
+    if (TSafeFile::endsInsideUtf8Character(data))
+        return damaged(QStringLiteral("The file ends inside a character"));
+    QString text = TSafeFile::decodeText(data);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QStringList read = TSafeFile::splitLines(text);
+    for (int i = 0; i < read.size(); ++i) {
+        const QString &line = read[i];
+        if (line.isEmpty())
+            continue;
+        for (const QChar c : line)
+            if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
+                return damaged(QStringLiteral("Line %1 holds control characters").arg(i + 1));
+        if (line.lastIndexOf(QLatin1Char('\t')) <= 0)
+            return damaged(QStringLiteral("Line %1 is not an original, a tab and its "
+                                          "correction")
+                               .arg(i + 1));
+    }
+    if (lines)
+        *lines = read;
+    return TFileRead::Whole;
+}
+
 namespace {
 
 bool readInt(const QXmlStreamAttributes &attrs, const char *name, int &out)

@@ -34,6 +34,12 @@ bool SaveAutocompleteList(const TListRows &rows, const QString &folder, const QS
 TListLoadResult LoadAutocompleteList(TListRows &rows, const QString &folder,
                                      const QString &fileName, TDamagedFiles *damaged = nullptr);
 
+// "AutoCorrect.dat": one entry a line, the original, a tab, the correction. Read in
+// UTF-8, else in the 8-bit code page, as the other state files. Damaged: a line
+// without a tab after its original or with control characters (not this file's
+// text), or UTF-8 cut inside its last character. Lines get the file's lines.
+TFileRead ReadAutoCorrectLines(const QString &path, QStringList *lines, QString *reason = nullptr);
+
 // One node of the code-library tree with its children.
 struct TVirtualTreeNode
 {

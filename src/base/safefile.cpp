@@ -163,6 +163,25 @@ QString TSafeFile::decodeText(const QByteArray &data)
     return text;
 }
 
+bool TSafeFile::endsInsideUtf8Character(const QByteArray &data)
+{
+    // The start of the last character and how many bytes it should have.
+    qsizetype lead = data.size() - 1;
+    while (lead >= 0 && lead >= data.size() - 4 && (uchar(data[lead]) & 0xC0) == 0x80)
+        --lead;
+    if (lead < 0)
+        return false;
+    const auto b = uchar(data[lead]);
+    const int length = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+    if (length == 0 || lead + length <= data.size() || b >= 0xF5)
+        return false;
+    const QByteArray before = data.left(lead);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(before);
+    // Without a character of several bytes before it, 8-bit text is as likely.
+    return !utf8.hasError() && text.size() < before.size();
+}
+
 QStringList TSafeFile::splitLines(const QString &text)
 {
     QStringList lines;

@@ -34,6 +34,9 @@ public:
     // Windows Latin text as the Windows edition wrote it.
     static QString decodeText(const QByteArray &data);
     static QStringList splitLines(const QString &text);
+    // Whether UTF-8 text was cut inside its last character: the bytes are UTF-8
+    // with more than one byte to some character, but for an unfinished one at the end.
+    static bool endsInsideUtf8Character(const QByteArray &data);
     static QStringList readLines(const QString &path, bool *ok = nullptr);
 
     // Moves a damaged file aside as "<name>.bak" (or "<name>.<n>.bak" when that is

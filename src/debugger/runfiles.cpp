@@ -1,9 +1,15 @@
 #include "debugger/runfiles.h"
 
+#include "base/safefile.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
 
 bool TRunFiles::MatchesMasks(const QString &fileName, const QString &masks)
 {
@@ -102,7 +108,11 @@ QString TRunFiles::FreeName(const QString &wanted) const
 
 void TRunFiles::Register(const QString &path)
 {
-    m_registered.insert(QFileInfo(path).absoluteFilePath());
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (m_registered.contains(absolute))
+        return;
+    m_registered.insert(absolute);
+    writeJournal();
 }
 
 bool TRunFiles::IsRegistered(const QString &path) const
@@ -122,4 +132,78 @@ void TRunFiles::RemoveAll()
     for (const QString &path : std::as_const(m_registered))
         QFile::remove(path);
     m_registered.clear();
+    m_owned.clear();
+    if (!m_journal.isEmpty())
+        QFile::remove(m_journal);
+}
+
+void TRunFiles::Own(const void *owner, const QString &path)
+{
+    if (IsRegistered(path))
+        m_owned[owner].insert(QFileInfo(path).absoluteFilePath());
+}
+
+void TRunFiles::Release(const void *owner)
+{
+    const QSet<QString> files = m_owned.take(owner);
+    for (const QString &path : files) {
+        Remove(path);
+        m_registered.remove(path);
+    }
+    if (!files.isEmpty())
+        writeJournal();
+}
+
+QString TRunFiles::JournalName(qint64 pid)
+{
+    return QStringLiteral("working_copies_%1.txt").arg(pid);
+}
+
+void TRunFiles::SetJournal(const QString &journal, const QString &tempFolder)
+{
+    m_journal = journal;
+    m_tempFolder = tempFolder;
+    writeJournal();
+}
+
+void TRunFiles::writeJournal() const
+{
+    if (m_journal.isEmpty())
+        return;
+    QStringList lines;
+    if (!m_tempFolder.isEmpty())
+        lines << QStringLiteral("D ") + m_tempFolder;
+    for (const QString &path : std::as_const(m_registered))
+        lines << QStringLiteral("F ") + path;
+    // Best effort: a journal that cannot be written only costs the clean-up after a crash.
+    TSafeFile::writeLines(m_journal, lines, TSafeFile::TextFormat::Utf8);
+}
+
+void TRunFiles::RemoveLeftovers(const QString &folder)
+{
+    const QDir dir(folder);
+    const QRegularExpression journalName(QStringLiteral("^working_copies_(\\d+)\\.txt$"));
+    const QString temp = QDir(QDir::tempPath()).canonicalPath() + QLatin1Char('/');
+    const QStringList names = dir.entryList({QStringLiteral("working_copies_*.txt")}, QDir::Files);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch m = journalName.match(name);
+        if (!m.hasMatch())
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        // A running program keeps its own files, this one's included.
+        if (pid == QCoreApplication::applicationPid() ||
+            (pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM)))
+            continue;
+        for (const QString &line : TSafeFile::readLines(dir.filePath(name))) {
+            const QString path = line.mid(2);
+            if (line.startsWith(QLatin1String("F ")) &&
+                QFileInfo(path).fileName().startsWith(QLatin1Char('~')))
+                QFile::remove(path);
+            else if (line.startsWith(QLatin1String("D ")) && !path.isEmpty() &&
+                     (QDir(path).canonicalPath() + QLatin1Char('/')).startsWith(temp) &&
+                     QDir(path).canonicalPath() + QLatin1Char('/') != temp)
+                QDir(path).removeRecursively();
+        }
+        QFile::remove(dir.filePath(name));
+    }
 }

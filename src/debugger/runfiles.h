@@ -52,6 +52,25 @@ public:
     // Deletes every registered file that is still there.
     void RemoveAll();
 
+    // The registered files that belong to owner (the document a run was made for):
+    // Release deletes them, when that document's window closes.
+    void Own(const void *owner, const QString &path);
+    void Release(const void *owner);
+
+    // Keeps the registered files and the temporary folder listed in the file journal
+    // (removed with RemoveAll), so that a start after a crash removes them.
+    void SetJournal(const QString &journal, const QString &tempFolder);
+    // "working_copies_<pid>.txt": the journal of one process.
+    static QString JournalName(qint64 pid);
+    // Removes the files and folders named by the journals in folder whose process
+    // is gone, then those journals. Only names the program gives its working copies
+    // ("~..." files, folders under the system's temporary folder) are removed.
+    static void RemoveLeftovers(const QString &folder);
+
 private:
+    void writeJournal() const;
     QSet<QString> m_registered;
+    QHash<const void *, QSet<QString>> m_owned;
+    QString m_journal;
+    QString m_tempFolder;
 };

@@ -1,5 +1,7 @@
 #include "panels/completionlists.h"
 
+#include "base/listfiles.h"
+
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
@@ -18,17 +20,26 @@ bool write(const QString &path, const QByteArray &bytes, QString &error)
 }
 } // namespace
 
-bool LoadAutoComplete(const QString &path, TPairs &items)
+bool LoadAutoComplete(const QString &path, TPairs &items, QString *reason)
 {
     items.clear();
     QFile file(path);
     if (!file.exists())
         return true;
+    const auto damaged = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return damaged(file.errorString());
     QDomDocument doc;
-    if (!doc.setContent(&file) || doc.documentElement().tagName() != QLatin1String("autocomplete"))
-        return false;
+    QString message;
+    int line = 0;
+    if (!doc.setContent(&file, &message, &line))
+        return damaged(QStringLiteral("Line %1: %2").arg(line).arg(message));
+    if (doc.documentElement().tagName() != QLatin1String("autocomplete"))
+        return damaged(QStringLiteral("The root element is not \"autocomplete\""));
     for (QDomElement e = doc.documentElement().firstChildElement(QStringLiteral("item"));
          !e.isNull(); e = e.nextSiblingElement(QStringLiteral("item")))
         items.append({e.attribute(QStringLiteral("name")), e.attribute(QStringLiteral("result"))});
@@ -54,18 +65,14 @@ bool SaveAutoComplete(const QString &path, const TPairs &items, QString &error)
     return write(path, doc.toByteArray(1), error);
 }
 
-bool LoadAutoCorrect(const QString &path, TPairs &entries)
+bool LoadAutoCorrect(const QString &path, TPairs &entries, QString *reason)
 {
     entries.clear();
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
+    QStringList lines;
+    const TFileRead read = ReadAutoCorrectLines(path, &lines, reason);
+    if (read == TFileRead::Damaged)
         return false;
-    const QString text = QString::fromUtf8(file.readAll());
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (const QString &line : std::as_const(lines)) {
         const qsizetype tab = line.lastIndexOf(QLatin1Char('\t'));
         if (tab <= 0)
             continue;

@@ -14,11 +14,12 @@ namespace CompletionLists {
 
 using TPairs = QList<QPair<QString, QString>>;
 
-// Nothing for a missing file; false (and nothing) for a damaged one.
-bool LoadAutoComplete(const QString &path, TPairs &items);
+// Nothing for a missing file; false (and nothing) for a damaged one, with the reason.
+bool LoadAutoComplete(const QString &path, TPairs &items, QString *reason = nullptr);
 bool SaveAutoComplete(const QString &path, const TPairs &items, QString &error);
 
-bool LoadAutoCorrect(const QString &path, TPairs &entries);
+// Read in UTF-8, else in the 8-bit code page; damaged as ReadAutoCorrectLines says.
+bool LoadAutoCorrect(const QString &path, TPairs &entries, QString *reason = nullptr);
 bool SaveAutoCorrect(const QString &path, const TPairs &entries, QString &error);
 
 } // namespace CompletionLists

@@ -67,6 +67,33 @@ bool TTodoBugLayoutFile::Load(const QString &path, int count, QList<Column> &col
     return true;
 }
 
+TFileRead TTodoBugLayoutFile::Read(const QString &path, int count, QList<Column> &columns,
+                                   QString *reason)
+{
+    columns = Defaults(count);
+    if (!QFileInfo::exists(path))
+        return TFileRead::Missing;
+    const auto damaged = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return TFileRead::Damaged;
+    };
+    TIniFile ini;
+    int badLine = 0;
+    if (!ini.load(path, &badLine))
+        return damaged(badLine > 0 ? QStringLiteral("Line %1 is not an entry").arg(badLine)
+                                   : QStringLiteral("The file cannot be read"));
+    for (const QString &section : {kLayoutPositions, kLayoutSizes})
+        for (const QString &key : ini.keys(section)) {
+            bool number = false;
+            ini.value(section, key).trimmed().toInt(&number);
+            if (!number)
+                return damaged(QStringLiteral("[%1] %2 is not a number").arg(section, key));
+        }
+    Load(path, count, columns);
+    return TFileRead::Whole;
+}
+
 bool TTodoBugLayoutFile::Save(const QString &path, const QList<Column> &columns, QString *error)
 {
     TIniFile ini;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/damagedfiles.h"
+
 #include <QList>
 #include <QString>
 
@@ -23,5 +25,9 @@ public:
     static QList<Column> Defaults(int count);
     // False when the file cannot be read; columns then holds the defaults.
     static bool Load(const QString &path, int count, QList<Column> &columns);
+    // As Load, telling a damaged file (a line that is no entry, a position or width
+    // that is no number) from a missing one.
+    static TFileRead Read(const QString &path, int count, QList<Column> &columns,
+                          QString *reason = nullptr);
     static bool Save(const QString &path, const QList<Column> &columns, QString *error = nullptr);
 };

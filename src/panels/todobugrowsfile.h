@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/damagedfiles.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -21,4 +23,10 @@ public:
     static bool Save(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);
     // False when the file cannot be read; rows is then left as it was.
     static bool Load(const QString &path, QList<QStringList> &rows);
+    // The grid's own file, read whole or found damaged: cut (UTF-16 of an odd size,
+    // UTF-8 ending inside a character, a last row without its line break), binary
+    // bytes, a quote left open or a row of another number of cells than the grid's
+    // columns. Rows is set only when the file is whole.
+    static TFileRead Read(const QString &path, int columnCount, QList<QStringList> &rows,
+                          QString *reason = nullptr);
 };

@@ -219,7 +219,7 @@ std::unique_ptr<TXMLProjectsType> UpgradeProjectsV2(const QString &fileName)
     return UpgradeProjectsV2FromData(readFile(fileName));
 }
 
-TStartup Open(const QString &settingsFolder)
+TStartup Open(const QString &settingsFolder, TDamagedFiles *damaged)
 {
     const QDir folder(settingsFolder);
     const QString current = folder.filePath(QLatin1String(kFileName));
@@ -253,6 +253,11 @@ TStartup Open(const QString &settingsFolder)
             result.Projects = LoadProjects(current);
             return result;
         } catch (const EVelmoraError &e) {
+            if (damaged) {
+                result.SaveAllowed = !damaged->keep(current, e.Message()).isEmpty();
+                result.Projects = NewProjects();
+                return result;
+            }
             const QString kept = TSafeFile::keepDamaged(current);
             result.SaveAllowed = !kept.isEmpty();
             result.Problems << (kept.isEmpty()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/damagedfiles.h"
 #include "projects/xmlprojects.h"
 
 #include <QString>
@@ -43,8 +44,9 @@ struct TStartup
 };
 // Upgrades an older file when no current one exists (the older file is then
 // kept as "projects_old.xml"), then loads the current file. A file that cannot
-// be parsed is kept as ".bak" and the run starts with an empty list.
-TStartup Open(const QString &settingsFolder);
+// be parsed is kept as ".bak" and the run starts with an empty list; it is recorded
+// in Damaged when given, else told in Problems.
+TStartup Open(const QString &settingsFolder, TDamagedFiles *damaged = nullptr);
 // Writes the document at the end of the run; false (with error) on failure.
 bool Save(TXMLProjectsType &projects, const QString &settingsFolder, QString *error = nullptr);
 

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -34,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -43,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -504,4 +507,109 @@ TEST_F(ScriptRunnerWindow, RunPastTheTimeOutIsEnded)
     EXPECT_EQ(answers.boxes,
               QStringList{"The script was ended after 1.5 seconds without finishing."});
     EXPECT_TRUE(doc->EditorToolbar->IsCodeView());
+}
+
+namespace {
+// The window of a child process that runs an edited script and is then killed: its
+// working copies are left as a crash leaves them.
+TEST(ScriptRunnerChild, DISABLED_RunsAnEditedScriptAndWaitsToBeKilled)
+{
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    TMainForm form(qEnvironmentVariable("VELMORA_CHILD_PROGRAM"));
+    RegisterDebuggerPart(form);
+    form.Create({});
+    form.show();
+    const QString script = qEnvironmentVariable("VELMORA_CHILD_SCRIPT");
+    form.OpenFile(script);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form.ActiveDocument() != nullptr; }));
+    TMainChildForm *doc = form.ActiveDocument();
+    doc->EditMemo->selectAll();
+    doc->EditMemo->replaceSelectedText("<?php echo 'edited';\n");
+    auto *runner = form.findChild<TScriptRunner *>();
+    ASSERT_NE(runner, nullptr);
+    bool ended = false;
+    QObject::connect(runner, &TScriptRunner::Finished, [&ended] { ended = true; });
+    form.Action(QStringLiteral("MenuItemRunDebug"))->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
+    std::printf("ran %s\n", qPrintable(runner->TempFolder()));
+    std::fflush(stdout);
+    for (;;)
+        QTest::qWait(100);
+}
+} // namespace
+
+// The working copies of a run go when its document's window closes, while the program
+// runs on; those a killed program left go at the next start, and only those.
+TEST_F(ScriptRunnerWindow, WorkingCopiesGoWithTheirWindowAndAfterACrash)
+{
+    const QString path = dir.filePath("a.php");
+    writeFile(path, "<?php echo 'saved';\n");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    run("MenuItemRunDebug");
+    doc->EditMemo->selectAll();
+    doc->EditMemo->replaceSelectedText("<?php echo 'edited';\n");
+    run("MenuItemRunDebug");
+    const QStringList copies = {dir.filePath("~a.php.htm"), dir.filePath("~a.php"),
+                                dir.filePath("~~a.php.htm")};
+    for (const QString &copy : copies)
+        EXPECT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
+    doc->EditMemo->setModified(false);
+    ASSERT_TRUE(form->Documents->CloseDocument(doc));
+    for (const QString &copy : copies)
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            // The closed window goes as the event loop deletes it.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !QFileInfo::exists(copy);
+        }))
+            << copy.toStdString();
+    EXPECT_EQ(testsupport::readFile(path), "<?php echo 'saved';\n");
+
+    // A program killed after a run.
+    const QString other = dir.filePath("b.php");
+    writeFile(other, "<?php echo 'b';\n");
+    const QString bystander = dir.filePath("~notes.txt"); // the user's, not a run's
+    writeFile(bystander, "mine");
+    QTemporaryDir childProgram;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELMORA_CHILD_PROGRAM", childProgram.path());
+    env.insert("VELMORA_CHILD_SCRIPT", other);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ScriptRunnerChild.*", "--gtest_also_run_disabled_tests"});
+    QByteArray said;
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            child.waitForReadyRead(50);
+            said += child.readAllStandardOutput();
+            return said.contains("ran ") && said.indexOf('\n', said.indexOf("ran ")) > 0;
+        },
+        60000))
+        << said.toStdString();
+    const int at = said.indexOf("ran ") + 4;
+    const QString temp = QString::fromLocal8Bit(said.mid(at, said.indexOf('\n', at) - at));
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    const QStringList left = {dir.filePath("~b.php"), dir.filePath("~~b.php.htm")};
+    for (const QString &copy : left)
+        ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
+    ASSERT_TRUE(QFileInfo(temp).isDir()) << temp.toStdString();
+
+    // The next start on that settings folder.
+    form.reset();
+    TMainForm again(childProgram.path());
+    RegisterDebuggerPart(again);
+    again.Create({});
+    again.show();
+    for (const QString &copy : left)
+        EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_EQ(testsupport::readFile(bystander), "mine");
+    // Only this process's list is left in the settings folder.
+    EXPECT_EQ(QDir(SettingsFolder).entryList({"working_copies_*.txt"}, QDir::Files),
+              QStringList(TRunFiles::JournalName(QCoreApplication::applicationPid())));
 }

@@ -7,6 +7,7 @@
 #include "base/codepages.h"
 #include "base/highlighterscheme.h"
 #include "base/programfolders.h"
+#include "base/safefile.h"
 #include "base/settingsstore.h"
 #include "codeinsight/codeexplorermodel.h"
 #include "codeinsight/codeinsight.h"
@@ -518,11 +519,11 @@ TEST_F(PreferencesWindow, DamagedListFileIsKept)
     EXPECT_TRUE(testsupport::readFile(templates).startsWith("<?xml"));
 }
 
-// A php.ini that cannot be written leaves the dialog open with the reason;
-// the settings copied before that step stay copied.
-TEST_F(PreferencesWindow, UnwritablePhpIniKeepsTheDialogOpen)
+// A php.ini that cannot be written (a system one) is told with the reason; every other
+// setting is applied all the same and the dialog closes.
+TEST_F(PreferencesWindow, UnwritablePhpIniIsToldAndTheRestApplies)
 {
-    bool stillOpen = false;
+    bool stillOpen = true;
     runDialog([&](Tdlg_preferences &d) {
         // Readable, in a folder nobody may write into.
         control<QLineEdit>(d, "edt_php_configuration")->setText("/proc/version");
@@ -531,7 +532,7 @@ TEST_F(PreferencesWindow, UnwritablePhpIniKeepsTheDialogOpen)
         ok(d);
         stillOpen = d.isVisible();
     });
-    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(stillOpen);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("/proc/version")) << errors[0].toStdString();
     EXPECT_EQ(form->Settings().value(Settings::intEditorTabWidthUpDownSmall_Position), 6);
@@ -1339,4 +1340,133 @@ TEST_F(PreferencesWindow, StockHighlighterPreviewShowsEditsAtOnce)
             EXPECT_EQ(testsupport::readFile(syntax + c.file), file);
         }
     });
+}
+
+// The user's web colours are in the documents from the start of the next run, and a
+// Reset of a web highlighter lasts past the next start too (every web scheme file holds
+// the shared colours, and every one is read at start).
+TEST_F(PreferencesWindow, WebColoursShowAfterARestartAndSoDoesAReset)
+{
+    const QByteArray page = "<?php\necho $total;\n?>\n";
+    // The colour Scintilla paints the first occurrence of needle in (0xRRGGBB).
+    const auto painted = [this](TMainChildForm *doc, const char *needle) {
+        // The caret in the PHP code: the other languages are shown dimmed.
+        doc->EditMemo->setCursorPosition(1, 1);
+        QApplication::processEvents();
+        const long bgr =
+            doc->EditMemo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, styleOf(doc, needle));
+        return unsigned(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+    };
+    const auto restart = [this] {
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        form->Documents->CloseAll();
+        form->close();
+        form.reset();
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterWebLangPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        form->show();
+        panels = static_cast<TPanelServices *>(Services().Panels);
+    };
+    ASSERT_NE(painted(open("first.php", page), "echo"), 0x123456u);
+
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        d.SchemesPage()->Select("PHP", "PHP: Keyword");
+        d.SchemesPage()->SetForeground(0x123456);
+        ok(d);
+    });
+    restart();
+    TMainChildForm *doc = open("second.php", page);
+    EXPECT_EQ(painted(doc, "echo"), 0x123456u);
+
+    Tdlg_preferences::ConfirmReset = [](const QString &) { return true; };
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        d.SchemesPage()->Select("PHP", "PHP: Keyword");
+        control<QAbstractButton>(d, "btnReset")->click();
+        ok(d);
+    });
+    const unsigned reset = painted(doc, "echo");
+    EXPECT_NE(reset, 0x123456u);
+    restart();
+    EXPECT_EQ(painted(open("third.php", page), "echo"), reset);
+}
+
+// OK writes every file first: one that cannot be written puts back those written
+// before it, and no setting changes; Cancel then leaves the colours as they were. A
+// php.ini the user may not write is told, and the rest of OK goes on.
+TEST_F(PreferencesWindow, OkIsAllOrNothing)
+{
+    TMainChildForm *php = open("page.php", "<?php\necho 1;\n");
+    ASSERT_NE(php, nullptr);
+    // The caret in the PHP code: the other languages are shown dimmed.
+    php->EditMemo->setCursorPosition(1, 1);
+    QApplication::processEvents();
+    const int keyword = styleOf(php, "echo");
+    const long paintedBefore =
+        php->EditMemo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, keyword);
+    const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    QMap<QString, QByteArray> schemesBefore;
+    for (const QString &name : QDir(syntax).entryList({"*.dat"}, QDir::Files))
+        schemesBefore[name] = testsupport::readFile(syntax + name);
+    ASSERT_TRUE(schemesBefore.contains("syntax_php2.dat"));
+    const QString marker = dir.filePath("nosplashscreen.dat");
+
+    // The JavaScript scheme, written after the PHP, HTML and CSS ones, cannot be.
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        d.SchemesPage()->Select("PHP", "PHP: Keyword");
+        d.SchemesPage()->SetForeground(0x123456);
+        control<QLineEdit>(d, "edt_fileext_php")->setText("*.php;*.phpx");
+        control<QAbstractButton>(d, "chk_programstart_splash")->click();
+        ASSERT_TRUE(QFile::remove(syntax + "syntax_js2.dat"));
+        ASSERT_TRUE(QDir().mkpath(syntax + "syntax_js2.dat/inside"));
+        ok(d);
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().contains("syntax_js2.dat")) << errors.first().toStdString();
+        for (auto it = schemesBefore.cbegin(); it != schemesBefore.cend(); ++it) {
+            if (it.key() != "syntax_js2.dat") {
+                EXPECT_EQ(testsupport::readFile(syntax + it.key()), it.value())
+                    << it.key().toStdString();
+            }
+        }
+        EXPECT_FALSE(QFile::exists(marker));
+        EXPECT_NE(form->Settings().value(Settings::edt_fileext_php_Text), "*.php;*.phpx");
+        EXPECT_TRUE(form->Settings().value(Settings::chk_programstart_splash_Checked));
+        // The edit shows live until the dialog is left.
+        EXPECT_NE(php->EditMemo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, keyword),
+                  paintedBefore);
+        d.reject();
+    });
+    EXPECT_EQ(php->EditMemo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, keyword),
+              paintedBefore);
+    ASSERT_TRUE(QDir(syntax + "syntax_js2.dat").removeRecursively());
+    ASSERT_TRUE(TSafeFile::write(syntax + "syntax_js2.dat", schemesBefore["syntax_js2.dat"]));
+    errors.clear();
+
+    // A folder stands where php.ini should be (as a root-owned system file refuses a
+    // user): OK says so and applies everything else.
+    const QString ini = dir.filePath("etc/php.ini");
+    ASSERT_TRUE(QDir().mkpath(ini));
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        d.SchemesPage()->Select("PHP", "PHP: Keyword");
+        d.SchemesPage()->SetForeground(0x123456);
+        control<QLineEdit>(d, "edt_fileext_php")->setText("*.php;*.phpx");
+        control<QLineEdit>(d, "edt_php_configuration")->setText(ini);
+        control<QLineEdit>(d, "edt_xdebug_output")->setText(dir.filePath("profiles/"));
+        ok(d);
+        EXPECT_FALSE(d.isVisible());
+    });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(ini)) << errors.first().toStdString();
+    EXPECT_EQ(form->Settings().value(Settings::edt_fileext_php_Text), "*.php;*.phpx");
+    EXPECT_EQ(form->Settings().value(Settings::edt_php_configuration_Text), ini);
+    THighlighterScheme saved;
+    ASSERT_TRUE(saved.load(syntax + "syntax_php2.dat"));
+    EXPECT_EQ(saved.find("PHP: Keyword")->foreground, THighlighterScheme::TColorValue(0x123456));
+    EXPECT_EQ(php->EditMemo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, keyword), 0x563412);
 }

@@ -1,5 +1,7 @@
 #include "app/document/autocorrectlist.h"
 
+#include "base/listfiles.h"
+
 #include <QFile>
 
 namespace {
@@ -76,15 +78,10 @@ QStringList TAutoCorrectList::Lines() const
 
 bool TAutoCorrectList::LoadFromFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QStringList lines;
+    if (ReadAutoCorrectLines(path, &lines) != TFileRead::Whole)
         return false;
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    SetLines(text.split(QLatin1Char('\n')));
+    SetLines(lines);
     return true;
 }
 

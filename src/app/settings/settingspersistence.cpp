@@ -1,6 +1,7 @@
 #include "app/settings/settingspersistence.h"
 
 #include "base/codepages.h"
+#include "base/highlighterscheme.h"
 #include "base/languagemanager.h"
 #include "app/mainformcore.h"
 #include "base/programfolders.h"
@@ -104,12 +105,12 @@ TSettingsPersistence::TSettingsPersistence(TMainFormCore &core, const QString &p
         return choice;
     };
     core.AddStepHandler(TMainFormStep::CreateBegin, [this] { InstallPasswordCallbacks(&Cipher); });
-    core.AddStepHandler(TMainFormStep::CreateTemplates, [this] {
-        TDamagedFiles damaged;
-        State.loadTemplates(SettingsFolder, &damaged);
-        damaged.reportTo(Reporter);
-    });
+    core.AddStepHandler(TMainFormStep::CreateTemplates,
+                        [this] { State.loadTemplates(SettingsFolder, &StartupDamagedFiles()); });
     core.AddStepHandler(TMainFormStep::RestoreSettings, [this] { restore(); });
+    // Every part has read its files by now: the user hears of the damaged ones once.
+    core.AddStepHandler(TMainFormStep::ShowDockLayout,
+                        [this] { StartupDamagedFiles().reportTo(Reporter); });
     core.AddStepHandler(TMainFormStep::StartupAction, [this] { runStartupAction(); });
     core.AddStepHandler(TMainFormStep::SaveSettings, [this] { saveSettings(); });
     core.AddStepHandler(TMainFormStep::CloseResetRecent, [this] {
@@ -140,7 +141,8 @@ void TSettingsPersistence::restore()
 {
     // "Data" and "Syntax" exist before anything reads from them.
     EnsureDataFolders();
-    TDamagedFiles damaged;
+    TDamagedFiles &damaged = StartupDamagedFiles();
+    keepDamagedSchemes(damaged);
     State.loadLayouts(SettingsFolder, &damaged);
     StoredNames.clear();
     TSettingsFile::load(settingsFilePath(), Store, &damaged, &StoredNames);
@@ -162,10 +164,23 @@ void TSettingsPersistence::restore()
     if (OnStateRestored)
         OnStateRestored();
     m_core.WindowOrderNavigation = !Store.value(Settings::btnFileTab_Checked);
-    damaged.reportTo(Reporter);
     if (Store.value(Settings::rd_programstart_startpage_Checked)) {
         m_openParamStarted = true;
         m_core.StartOpenParam();
+    }
+}
+
+void TSettingsPersistence::keepDamagedSchemes(TDamagedFiles &damaged)
+{
+    // Before the missing schemes are written from the highlighters' colours: a
+    // damaged one is moved aside, so a fresh one takes its place.
+    const QDir syntax(QDir(SettingsFolder).filePath(QStringLiteral("Syntax")));
+    const QStringList names = syntax.entryList({QStringLiteral("*.dat")}, QDir::Files);
+    for (const QString &name : names) {
+        THighlighterScheme scheme;
+        QString reason;
+        if (scheme.read(syntax.filePath(name), &reason) == TFileRead::Damaged)
+            damaged.keep(syntax.filePath(name), reason);
     }
 }
 

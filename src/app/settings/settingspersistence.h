@@ -74,6 +74,7 @@ public:
 
 private:
     void restore();
+    void keepDamagedSchemes(TDamagedFiles &damaged);
     void restoreCodePage();
     void runStartupAction();
     void saveSettings();

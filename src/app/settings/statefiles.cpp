@@ -72,6 +72,18 @@ void TStateFiles::load(const QString &settingsFolder, const QString &programFold
     if (exists(tab))
         IndentLines = TSafeFile::readLines(tab);
 
+    // The lists the preferences and the editors read later are checked now, so that
+    // a damaged one is kept and reported before anything writes a new one. A damaged
+    // auto-complete list is moved aside and seeded again like a first run's.
+    if (exists(path("autocomplete.xml"))) {
+        TListRows rows;
+        LoadAutocompleteList(rows, settingsFolder, QStringLiteral("autocomplete.xml"), damaged);
+    }
+    QString reason;
+    if (ReadAutoCorrectLines(path("AutoCorrect.dat"), nullptr, &reason) == TFileRead::Damaged &&
+        damaged)
+        damaged->keep(path("AutoCorrect.dat"), reason);
+
     // First run: the auto-complete list starts from the program's seed file.
     if (!exists(path("autocomplete.xml"))) {
         const QString seed =

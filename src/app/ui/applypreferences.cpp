@@ -48,6 +48,7 @@ TApplyPreferences::TApplyPreferences(TMainForm *form)
     // are styled with the stored versions.
     form->AddStepHandler(TMainFormStep::ShowDockLayout, [this] {
         actSetSyntax();
+        DocumentHighlighters::LoadWebSchemes();
         actLoadFileExtension();
         ApplyPreferences();
     });

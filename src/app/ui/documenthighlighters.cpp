@@ -228,6 +228,29 @@ void LoadScheme(EditorControl *editor, THighlighterId id)
     applyToLexer(lexer, scheme, editor->backgroundColour(), editor->color());
 }
 
+void LoadWebSchemes()
+{
+    if (!g_web)
+        return;
+    // The web highlighters share one engine's attributes: the files are read in one
+    // fixed order, and the preferences keep the shared attributes alike in all of them.
+    for (const Row &r : kRows) {
+        if (!r.webItem || !r.scheme)
+            continue;
+        const QString path = SchemePath(r.id);
+        THighlighterScheme scheme;
+        if (path.isEmpty() || !scheme.load(path))
+            continue;
+        g_web->LoadScheme(WebItem(r.id), scheme);
+        if (r.id == VmWebHtml2) // one scheme for both HTML highlighters
+            g_web->LoadScheme(WebItem(VmWebHtml), scheme);
+    }
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    for (QWidget *w : widgets)
+        if (auto *e = qobject_cast<EditorControl *>(w); e && e->highlighterLexer())
+            e->highlighterLexer()->refreshStyles();
+}
+
 std::optional<THighlighterId> StockByScheme(const QString &file)
 {
     for (const Row &r : kRows)

@@ -52,6 +52,9 @@ THighlighterId Current(const EditorControl *editor);
 // Loads the scheme of id (when its file exists) into that highlighter: into the
 // web highlighters, or into the editor's lexer when it shows that stock lexer.
 void LoadScheme(EditorControl *editor, THighlighterId id);
+// Loads every web highlighter's scheme file that exists into the web highlighters,
+// as the program starts: the documents show the user's colours from the first.
+void LoadWebSchemes();
 // The stock highlighter whose scheme file is file ("syntax_sql.dat"); none for
 // the web ones' files and unknown names.
 std::optional<THighlighterId> StockByScheme(const QString &file);

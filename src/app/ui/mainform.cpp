@@ -9,6 +9,7 @@
 #include "weblang/api/iwebhighlighters.h"
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
+#include "base/safefile.h"
 #include "projects/api/iprojectservices.h"
 #include "app/ui/documentlist.h"
 #include "app/ui/dockpanels.h"
@@ -35,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QDockWidget>
 #include <QMenu>
@@ -161,7 +163,27 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     // Documents are asked first, all before any closes; the saves agreed to run
     // before the window closes, and a refused or failed one stops it.
     m_core.AddCloseQuery([this] { return Documents->QueryExit([this] { close(); }); });
-    m_core.AddStepHandler(TMainFormStep::CloseLastOpenedFiles, [this] {
+    // The open documents are written within a second of a change too, so that the
+    // next start reopens them after a crash; from the start-up action on, which reads
+    // the list of the last run, to the close, which writes it once more.
+    auto *openedTimer = new QTimer(this);
+    openedTimer->setInterval(500);
+    auto openedWritten = std::make_shared<QStringList>();
+    connect(openedTimer, &QTimer::timeout, this, [this, openedWritten] {
+        const QStringList names = Documents->OpenedFileNames();
+        if (SettingsFolder.isEmpty() || names == *openedWritten)
+            return;
+        if (TSafeFile::writeLines(
+                QDir(SettingsFolder).filePath(QStringLiteral("LastOpenedFiles.txt")), names,
+                TSafeFile::TextFormat::Utf8))
+            *openedWritten = names;
+    });
+    m_core.AddStepHandler(TMainFormStep::StartupAction, [this, openedTimer, openedWritten] {
+        *openedWritten = m_settings->State.LastOpenedFiles;
+        openedTimer->start();
+    });
+    m_core.AddStepHandler(TMainFormStep::CloseLastOpenedFiles, [this, openedTimer] {
+        openedTimer->stop();
         if (AppSettings)
             AppSettings->State.LastOpenedFiles = Documents->OpenedFileNames();
     });

@@ -3,6 +3,7 @@
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
+#include "base/programfolders.h"
 #include "debugger/ui/debugcontroller.h"
 #include "debugger/ui/debuggerservices.h"
 #include "debugger/ui/phperrorpanel.h"
@@ -12,6 +13,7 @@
 #include <QDockWidget>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
 
 namespace {
 const QString kDebugMenu = QStringLiteral("MenuItemDebug");
@@ -66,6 +68,11 @@ void RegisterDebuggerPart(IMainWindowHost &host)
     // The runner lives with the panel it fills; the window clears the services
     // before its panels go.
     auto *run = new TScriptRunner(host, panel, dock);
+    QPointer<TScriptRunner> runner = run;
+    host.AddStepHandler(TMainFormStep::RestoreSettings, [runner] {
+        if (runner && !SettingsFolder.isEmpty())
+            runner->KeepJournal(SettingsFolder);
+    });
     // The debug commands come first in the Debug menu; the listener goes before
     // the services that reach it.
     auto *debug = new TDebugController(host, run);

@@ -18,6 +18,7 @@
 #include "platform/ui/editorcontrol.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -57,6 +58,34 @@ TScriptRunner::~TScriptRunner()
 {
     m_run.reset();
     m_files.RemoveAll();
+}
+
+void TScriptRunner::own(IHostDocument *doc, const QStringList &files)
+{
+    QObject *window = objectOf(doc);
+    if (!window)
+        return;
+    for (const QString &file : files)
+        if (!file.isEmpty())
+            m_files.Own(window, file);
+    // The working copies go with the document's window.
+    if (!m_watched.contains(window)) {
+        m_watched.insert(window);
+        connect(window, &QObject::destroyed, this, [this, window] {
+            m_watched.remove(window);
+            m_files.Release(window);
+        });
+    }
+}
+
+void TScriptRunner::KeepJournal(const QString &settingsFolder)
+{
+    // What a crash leaves of the last runs goes now; this run's own files are listed
+    // where the next start finds them.
+    TRunFiles::RemoveLeftovers(settingsFolder);
+    m_files.SetJournal(
+        QDir(settingsFolder).filePath(TRunFiles::JournalName(QCoreApplication::applicationPid())),
+        m_temp.path());
 }
 
 bool TScriptRunner::IsRunning() const
@@ -167,6 +196,7 @@ void TScriptRunner::start(TMode mode, TInterpreterSettings which, bool askArgume
     }
     const TRunPlan plan =
         m_files.Plan(kind, local, doc->ShortName(), doc->IsModified(), m_temp.path());
+    own(doc, {plan.Input, plan.Shown});
     if (plan.Kind != TRunKind::Php) {
         if (mode == ModeLint) {
             information(QStringLiteral("No syntax error(s) found!"));
@@ -377,6 +407,7 @@ void TScriptRunner::PreviewLocalhost(TBrowser browser)
                                 QString::number(m_previewCounter) + QLatin1Char('~') +
                                 info.fileName());
         m_files.Register(path);
+        own(doc, {path});
         if (!writeCopy(doc, path))
             return;
     }

@@ -64,6 +64,9 @@ public:
     // How long a run may take before it is ended.
     int TimeoutMs = 30000;
     TRunFiles &Files() { return m_files; }
+    // Removes the working copies a crashed run left (listed in the settings folder)
+    // and lists this run's there from now on.
+    void KeepJournal(const QString &settingsFolder);
     QString TempFolder() const { return m_temp.path(); }
 
 signals:
@@ -93,6 +96,8 @@ private:
     QString queryPrependFile();
     void error(const QString &text);
     void information(const QString &text);
+    // The working copies of a run belong to its document: they go when its window closes.
+    void own(IHostDocument *doc, const QStringList &files);
 
     IMainWindowHost &m_host;
     TPhpErrorPanel *m_panel;
@@ -102,4 +107,5 @@ private:
     std::unique_ptr<TPhpScriptRun> m_run;
     TLocalServer m_server;
     int m_previewCounter = 0;
+    QSet<QObject *> m_watched;
 };

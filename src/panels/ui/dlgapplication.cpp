@@ -92,7 +92,12 @@ Tdlg_application::Tdlg_application(const QString &settingsFolder, QWidget *paren
     ListViewApplication->viewport()->installEventFilter(this);
 
     TListRows rows;
-    LoadApplicationList(rows, m_folder, kApplicationsFile);
+    // Damaged since the start: kept aside before the list can be saved over it; one
+    // that cannot be moved is never written.
+    TDamagedFiles damaged;
+    m_saveAllowed = LoadApplicationList(rows, m_folder, kApplicationsFile, &damaged) !=
+                        TListLoadResult::Damaged ||
+                    (!damaged.isEmpty() && !damaged.files().first().BackupPath.isEmpty());
     for (const QStringList &row : rows) {
         auto *item = new QTreeWidgetItem(ListViewApplication, {row.value(0)});
         item->setData(0, Qt::UserRole, row.value(1));
@@ -194,7 +199,7 @@ bool Tdlg_application::eventFilter(QObject *watched, QEvent *event)
 void Tdlg_application::done(int result)
 {
     QString error;
-    if (!SaveApplicationList(Rows(), m_folder, kApplicationsFile, &error))
+    if (m_saveAllowed && !SaveApplicationList(Rows(), m_folder, kApplicationsFile, &error))
         ShowError(this, error);
     QDialog::done(result);
 }

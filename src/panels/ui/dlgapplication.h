@@ -47,6 +47,7 @@ private:
     QTreeWidgetItem *selected() const;
 
     QString m_folder;
+    bool m_saveAllowed = true;
     QTreeWidget *ListViewApplication;
     QPushButton *m_run;
     QPushButton *m_new;

@@ -5,6 +5,7 @@
 #include "app/api/services.h"
 #include "base/codepages.h"
 #include "base/programfolders.h"
+#include "base/safefile.h"
 #include "base/settingsstore.h"
 #include "codeinsight/api/icodeinsightservices.h"
 #include "panels/markerfiles.h"
@@ -625,27 +626,6 @@ void Tdlg_preferences::runCommand(const QString &name)
             action->trigger();
 }
 
-bool Tdlg_preferences::writeMarkerFiles(QString &error)
-{
-    struct Marker
-    {
-        const char *setting;
-        const char *file;
-    };
-    const Marker markers[] = {{"chk_programstart_splash", "nosplashscreen.dat"},
-                              {"chk_programstart_multiinstances", "nomultipleinstance.dat"}};
-    for (const Marker &m : markers) {
-        const bool on = m_store
-                            .variant(TSettingsStore::indexOf(QLatin1String(m.setting) +
-                                                             QStringLiteral("_Checked")))
-                            .toBool();
-        // A switch that is on has no file.
-        if (!TMarkerFiles::Set(ProgramFolder, QLatin1String(m.file), !on, error))
-            return false;
-    }
-    return true;
-}
-
 void Tdlg_preferences::addPageButtons()
 {
     auto formOf = [this](const char *page) -> QFormLayout * {
@@ -734,13 +714,15 @@ void Tdlg_preferences::addProfilerFolder()
 
 bool Tdlg_preferences::writeProfilerFolder(QString &error)
 {
-    // Only a changed folder, only when asked for: php.ini is the user's file.
-    const QString ini = m_store.value(Settings::edt_php_configuration_Text);
+    // Only a changed folder, only when asked for: php.ini is the user's file. The
+    // dialog's values: the settings are not committed yet.
+    const QString ini = m_model.Value(QStringLiteral("edt_php_configuration")).toString();
     const QString folder = m_profilerOutput ? m_profilerOutput->text() : QString();
-    if (ini.isEmpty() || !m_store.value(Settings::chk_profiler_configure_Checked) ||
+    if (ini.isEmpty() || !m_model.Value(QStringLiteral("chk_profiler_configure")).toBool() ||
         folder == m_profilerOutputAtOpen)
         return true;
-    const int major = TPhpIniFile::XdebugMajor(m_store.value(Settings::edt_php_debug_Text), ini);
+    const int major =
+        TPhpIniFile::XdebugMajor(m_model.Value(QStringLiteral("edt_php_debug")).toString(), ini);
     if (!TPhpIniFile::Write(ini, QStringLiteral("XDebug"), TPhpIniFile::ProfilerKey(major), folder,
                             error)) {
         error = QStringLiteral("The profiler folder cannot be written into %1: %2").arg(ini, error);
@@ -758,8 +740,103 @@ void Tdlg_preferences::showError(const QString &message)
         QMessageBox::critical(this, windowTitle(), message);
 }
 
+namespace {
+// The files one OK writes, as they were before it: a step that fails puts back what
+// the steps before it wrote, so that OK changes all or nothing.
+class TFilesBefore
+{
+public:
+    void take(const QString &path)
+    {
+        if (path.isEmpty())
+            return;
+        for (const Entry &e : std::as_const(m_entries))
+            if (e.path == path)
+                return;
+        bool read = false;
+        const QByteArray bytes = TSafeFile::read(path, &read);
+        m_entries.append({path, QFileInfo(path).isFile() && read, bytes});
+    }
+    void putBack() const
+    {
+        for (const Entry &e : m_entries) {
+            if (e.existed) {
+                if (TSafeFile::read(e.path) != e.bytes || !QFileInfo(e.path).isFile())
+                    TSafeFile::write(e.path, e.bytes);
+            } else if (QFileInfo(e.path).isFile()) {
+                QFile::remove(e.path);
+            }
+        }
+    }
+
+private:
+    struct Entry
+    {
+        QString path;
+        bool existed = false;
+        QByteArray bytes;
+    };
+    QList<Entry> m_entries;
+};
+} // namespace
+
+bool Tdlg_preferences::writeMarkerFiles(QString &error)
+{
+    struct Marker
+    {
+        const char *setting;
+        const char *file;
+    };
+    const Marker markers[] = {{"chk_programstart_splash", "nosplashscreen.dat"},
+                              {"chk_programstart_multiinstances", "nomultipleinstance.dat"}};
+    for (const Marker &m : markers) {
+        // The dialog's value: OK commits the settings only once every file is written.
+        const bool on = m_model.Value(QLatin1String(m.setting)).toBool();
+        // A switch that is on has no file.
+        if (!TMarkerFiles::Set(ProgramFolder, QLatin1String(m.file), !on, error))
+            return false;
+    }
+    return true;
+}
+
 void Tdlg_preferences::ButtonOKClick()
 {
+    // First everything that can fail, each file kept as it was: a failure puts the
+    // files back and leaves every setting as it was, the dialog open.
+    TFilesBefore before;
+    if (m_schemes && m_schemes->Loaded() && !SettingsFolder.isEmpty()) {
+        const QDir syntax(QDir(SettingsFolder).filePath(QStringLiteral("Syntax")));
+        for (const QString &name : syntax.entryList({QStringLiteral("*.dat")}, QDir::Files))
+            before.take(syntax.filePath(name));
+    }
+    for (TListsPage *list : {m_autoComplete, m_autoCorrect})
+        if (list && list->Loaded())
+            before.take(list->Path());
+    for (const char *marker : {"nosplashscreen.dat", "nomultipleinstance.dat"}) {
+        before.take(QDir(TMarkerFiles::Folder(ProgramFolder)).filePath(QLatin1String(marker)));
+        before.take(QDir(TMarkerFiles::UserFolder()).filePath(QLatin1String(marker)));
+    }
+    const QString ini = m_model.Value(QStringLiteral("edt_php_configuration")).toString();
+    if (!ini.isEmpty() && QFileInfo(ini).isFile())
+        before.take(ini);
+    const auto fail = [&](const QString &message) {
+        before.putBack();
+        showError(message);
+    };
+    QString failed;
+    if (m_schemes && m_schemes->Loaded() && !m_schemes->Save(failed))
+        return fail(QStringLiteral("The colour scheme cannot be written: %1").arg(failed));
+    for (TListsPage *list : {m_autoComplete, m_autoCorrect})
+        if (list && list->Loaded() && !list->Save(failed))
+            return fail(QStringLiteral("Cannot write the file %1: %2").arg(list->Path(), failed));
+    if (!writeMarkerFiles(failed))
+        return fail(QStringLiteral("Cannot write the file %1.").arg(failed));
+    // A php.ini the user may not write (a system one, owned by root) is no reason to
+    // drop the other settings: the user is told, and OK goes on.
+    QString iniProblem;
+    if (!writeProfilerFolder(iniProblem))
+        showError(iniProblem + QStringLiteral("\n\nThe other settings are applied."));
+
     // The chosen code page also becomes the one of ANSI text.
     const QVariant codePage = m_model.Value(QStringLiteral("codePage"));
     if (codePage.isValid()) {
@@ -770,36 +847,18 @@ void Tdlg_preferences::ButtonOKClick()
         if (index >= 0 && index < numbers.size())
             SetActiveCodePage(numbers[index]);
     }
-    if (m_schemes && m_schemes->Loaded()) {
-        QString failed;
-        if (!m_schemes->Save(failed)) {
-            showError(QStringLiteral("The colour scheme cannot be written: %1").arg(failed));
-            return;
-        }
-        runCommand(QStringLiteral("actSetSyntax"));
-        runCommand(QStringLiteral("loadSyntax"));
-    }
     // One batch: the store only changes here.
     m_model.Commit(m_store);
     // The code page in force for ANSI text, as a number (written on OK only:
     // opening and cancelling write nothing).
     m_store.setValue(Settings::edtCodePages_Text, QString::number(ActiveCodePage()));
-    QString failed;
-    if (!writeProfilerFolder(failed)) {
-        showError(failed);
-        return;
+    if (m_schemes && m_schemes->Loaded()) {
+        m_schemes->MarkSaved();
+        runCommand(QStringLiteral("actSetSyntax"));
+        runCommand(QStringLiteral("loadSyntax"));
     }
-    for (TListsPage *list : {m_autoComplete, m_autoCorrect})
-        if (list && list->Loaded() && !list->Save(failed)) {
-            showError(QStringLiteral("Cannot write the file %1: %2").arg(list->Path(), failed));
-            return;
-        }
     for (const QString &command : OkCommands())
         runCommand(command);
-    if (!writeMarkerFiles(failed)) {
-        showError(QStringLiteral("Cannot write the file %1.").arg(failed));
-        return;
-    }
     runCommand(QStringLiteral("UpdateCommandStates"));
     if (!OpenedFromPrintPreview)
         runCommand(QStringLiteral("actSetChanges"));

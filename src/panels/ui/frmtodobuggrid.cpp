@@ -176,7 +176,7 @@ void TfrmTodoBugGrid::Register(IMainWindowHost &host)
         QPointer<TfrmTodoBugGrid> kept = grid;
         host.AddStepHandler(TMainFormStep::RestoreSettings, [kept] {
             if (kept)
-                kept->LoadFiles(SettingsFolder);
+                kept->LoadFiles(SettingsFolder, &StartupDamagedFiles());
         });
         host.AddStepHandler(TMainFormStep::CloseStateFiles, [kept] {
             QString error;
@@ -383,28 +383,48 @@ QList<TTodoBugLayoutFile::Column> TfrmTodoBugGrid::defaultLayout() const
     return layout;
 }
 
-void TfrmTodoBugGrid::LoadFiles(const QString &folder)
+void TfrmTodoBugGrid::LoadFiles(const QString &folder, TDamagedFiles *damaged)
 {
     const QDir dir(folder);
     QList<TTodoBugLayoutFile::Column> layout;
-    // The first start has no layout file: the columns keep their own widths.
-    if (!TTodoBugLayoutFile::Load(dir.filePath(LayoutFileName()), m_model.columnCount(), layout))
+    // The first start has no layout file: the columns keep their own widths. A
+    // damaged one is moved aside (a new one is written at exit); one that cannot be
+    // moved is never written over.
+    const QString layoutPath = dir.filePath(LayoutFileName());
+    QString reason;
+    m_layoutUnreadable = false;
+    const TFileRead layoutRead =
+        TTodoBugLayoutFile::Read(layoutPath, m_model.columnCount(), layout, &reason);
+    if (layoutRead != TFileRead::Whole) {
         layout = defaultLayout();
+        if (layoutRead == TFileRead::Damaged)
+            m_layoutUnreadable = !keepDamaged(layoutPath, reason, damaged);
+    }
     QList<QStringList> rows;
     const QString rowsPath = dir.filePath(RowsFileName());
     m_rowsUnreadable = false;
-    if (TTodoBugRowsFile::Load(rowsPath, rows))
+    const TFileRead rowsRead =
+        TTodoBugRowsFile::Read(rowsPath, m_model.columnCount(), rows, &reason);
+    if (rowsRead == TFileRead::Whole)
         m_model.SetRows(rows);
-    else
-        m_rowsUnreadable = QFileInfo::exists(rowsPath);
+    else if (rowsRead == TFileRead::Damaged)
+        m_rowsUnreadable = !keepDamaged(rowsPath, reason, damaged);
     ApplyLayout(layout);
+}
+
+bool TfrmTodoBugGrid::keepDamaged(const QString &path, const QString &reason,
+                                  TDamagedFiles *damaged)
+{
+    if (damaged)
+        return !damaged->keep(path, reason).isEmpty();
+    return !TSafeFile::keepDamaged(path).isEmpty();
 }
 
 bool TfrmTodoBugGrid::SaveFiles(const QString &folder, QString *error)
 {
     const QDir dir(folder);
-    const bool rowsKept = m_rowsUnreadable
-                          || TTodoBugRowsFile::Save(dir.filePath(RowsFileName()), m_model.Rows(),
-                                                    error);
-    return rowsKept && TTodoBugLayoutFile::Save(dir.filePath(LayoutFileName()), Layout(), error);
+    const bool rowsKept = m_rowsUnreadable || TTodoBugRowsFile::Save(dir.filePath(RowsFileName()),
+                                                                     m_model.Rows(), error);
+    return rowsKept && (m_layoutUnreadable ||
+                        TTodoBugLayoutFile::Save(dir.filePath(LayoutFileName()), Layout(), error));
 }

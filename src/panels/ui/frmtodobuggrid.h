@@ -45,7 +45,8 @@ public:
     void DeleteClickedRow(int row);
 
     // The files of the settings folder; false when one could not be written.
-    void LoadFiles(const QString &folder);
+    // A damaged file is moved aside and recorded in Damaged (when given).
+    void LoadFiles(const QString &folder, TDamagedFiles *damaged = nullptr);
     bool SaveFiles(const QString &folder, QString *error = nullptr);
     QList<TTodoBugLayoutFile::Column> Layout() const;
     void ApplyLayout(const QList<TTodoBugLayoutFile::Column> &layout);
@@ -71,6 +72,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Moves a damaged file aside (recorded in Damaged when given); false when it stays.
+    static bool keepDamaged(const QString &path, const QString &reason, TDamagedFiles *damaged);
     void selectRow(int row);
     void updateEmptyLabel();
     QList<TTodoBugLayoutFile::Column> defaultLayout() const;
@@ -85,4 +88,5 @@ private:
     QList<TTodoBugLayoutFile::Column> m_layout;
     // A rows file that exists but could not be read is never written over.
     bool m_rowsUnreadable = false;
+    bool m_layoutUnreadable = false;
 };

@@ -4,6 +4,7 @@
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "authoring/api/iinsertionchannel.h"
+#include "base/listfiles.h"
 #include "base/programfolders.h"
 #include "panels/ui/databasepanels.h"
 #include "panels/ui/dlgapplication.h"
@@ -34,6 +35,13 @@ void RegisterPanelsPart(IMainWindowHost &host)
     TPanelServices *panels = services.get();
     TfrmCodeLibrary::Register(host);
     TfrmTodoBugGrid::Register(host);
+    // The application list is read when its dialog opens; a damaged one is kept and
+    // reported at start, before the dialog could save over it.
+    host.AddStepHandler(TMainFormStep::RestoreSettings, [] {
+        TListRows rows;
+        LoadApplicationList(rows, SettingsFolder, QStringLiteral("applications.xml"),
+                            &StartupDamagedFiles());
+    });
     RegisterFileBrowserPanels(host, *panels);
     host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
     host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btnToolsFileAssc"),

@@ -393,9 +393,14 @@ bool TSchemesPage::Save(QString &error)
             error = path + QStringLiteral(": ") + why;
             return false;
         }
-        e.changed = false;
     }
     return true;
+}
+
+void TSchemesPage::MarkSaved()
+{
+    for (TEntry &e : m_entries)
+        e.changed = false;
 }
 
 TSchemesPage::TEntry *TSchemesPage::current()
@@ -666,6 +671,25 @@ QString TSchemesPage::ResetCurrent()
     for (const THighlighterScheme::TAttribute &a : e->scheme.attributes())
         if (a.name.startsWith(QLatin1String(prefix)) || a.name == QLatin1String("Global: Inactive"))
             reset << a;
+    // The other web files hold the same shared attributes and are read at start too:
+    // they take the reset as well, or the next start would bring the old colours back.
+    // Their other unsaved edits stay unsaved.
+    for (TEntry &other : m_entries) {
+        if (&other == e || webItem(other).isEmpty())
+            continue;
+        const QString otherPath = QDir(m_folder).filePath(QLatin1String(other.file));
+        THighlighterScheme onDisk;
+        if (!onDisk.load(otherPath))
+            continue;
+        for (const THighlighterScheme::TAttribute &a : std::as_const(reset))
+            if (onDisk.find(a.name)) {
+                onDisk.set(a);
+                if (other.scheme.find(a.name))
+                    other.scheme.set(a);
+            }
+        if (!onDisk.save(otherPath, &why))
+            return otherPath + QStringLiteral(": ") + why;
+    }
     showLive(*e, reset);
     const QString shown =
         m_attributes->currentItem() ? m_attributes->currentItem()->text() : QString();

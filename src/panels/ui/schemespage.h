@@ -49,6 +49,9 @@ public:
     bool Loaded() const { return m_loaded; }
     // Writes the changed schemes; false with the file that failed.
     bool Save(QString &error);
+    // The saved files are the page's now: the next Save writes only new edits. Kept
+    // apart from Save so that a later failing step of OK can have them written again.
+    void MarkSaved();
 
     QList<TEntry> &Entries() { return m_entries; }
     // Selects a highlighter and an attribute by name (tests and callers).

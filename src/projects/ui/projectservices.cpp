@@ -13,8 +13,10 @@
 #include "projects/ui/frmprojectworkspace.h"
 #include "projects/ui/projectloaddialog.h"
 
+#include <QDir>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 
 namespace {
@@ -51,11 +53,23 @@ IWorkspaceFrame *TProjectServices::CreateWorkspaceFrame(QWidget *parent)
 void TProjectServices::OpenProjectsFile(const QString &settingsFolder)
 {
     m_settingsFolder = settingsFolder;
-    ProjectsFile::TStartup startup = ProjectsFile::Open(settingsFolder);
+    // A damaged file is told with the other damaged files of the start.
+    ProjectsFile::TStartup startup = ProjectsFile::Open(settingsFolder, &StartupDamagedFiles());
     m_projects = std::move(startup.Projects);
     m_saveAllowed = startup.SaveAllowed;
     m_current = nullptr;
     m_lastProjectIdx = -1;
+    m_sync.Reset(*m_projects);
+    // Changes are written within a second, not only at exit: a crash keeps them.
+    if (!m_syncTimer) {
+        m_syncTimer = new QTimer(this);
+        m_syncTimer->setInterval(500);
+        connect(m_syncTimer, &QTimer::timeout, this, [this] {
+            if (m_sync.NoteChanges(*m_projects, QDateTime::currentDateTime()))
+                writeProjectsFile(false);
+        });
+    }
+    m_syncTimer->start();
     if (!startup.Problems.isEmpty() && OnWarn)
         OnWarn(startup.Problems.join(QStringLiteral("\n\n")));
     emit ProjectListChanged();
@@ -63,11 +77,33 @@ void TProjectServices::OpenProjectsFile(const QString &settingsFolder)
 
 void TProjectServices::SaveProjectsFile()
 {
+    if (m_syncTimer)
+        m_syncTimer->stop();
+    m_sync.NoteChanges(*m_projects, QDateTime::currentDateTime());
+    writeProjectsFile(true);
+}
+
+void TProjectServices::writeProjectsFile(bool last)
+{
     if (m_settingsFolder.isEmpty() || !m_saveAllowed)
         return;
-    QString error;
-    if (!ProjectsFile::Save(*m_projects, m_settingsFolder, &error) && OnWarn)
-        OnWarn(QStringLiteral("The projects cannot be saved: %1").arg(error));
+    const TProjectsFileSync::TResult result = m_sync.Write(
+        *m_projects, QDir(m_settingsFolder).filePath(QLatin1String(ProjectsFile::kFileName)),
+        m_current);
+    if (result.Taken) {
+        // Another window's projects came in: the loaded one keeps its place in the list.
+        if (m_current)
+            m_lastProjectIdx = m_projects->IndexOf(m_current);
+        emit ProjectListChanged();
+    }
+    // While running, a failed write is tried again with the next change; the user
+    // hears of it once, and at the end of the run.
+    if (!result.Written && OnWarn && (last || !m_writeFailureTold)) {
+        m_writeFailureTold = true;
+        OnWarn(QStringLiteral("The projects cannot be saved: %1").arg(result.Error));
+    }
+    if (result.Written)
+        m_writeFailureTold = false;
 }
 
 void TProjectServices::ReplaceProjects(std::unique_ptr<TXMLProjectsType> projects, int currentIndex)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "projects/api/iprojectservices.h"
+#include "projects/projectsfilesync.h"
 #include "projects/xmlprojects.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <memory>
 
 class IMainWindowHost;
+class QTimer;
 class ICodeManager;
 class IHostDocument;
 
@@ -29,7 +31,8 @@ public:
     // The start of a run: the settings folder's projects file (upgrading an
     // older one); problems are told once through OnWarn.
     void OpenProjectsFile(const QString &settingsFolder);
-    // The end of a run: the whole document is written.
+    // The end of a run: the whole document is written (merged with the file, as
+    // every change is while the program runs).
     void SaveProjectsFile();
     TXMLProjectsType *Projects() const { return m_projects.get(); }
     TXMLProjectType *Current() const { return m_current; }
@@ -84,6 +87,7 @@ signals:
     void ActiveDocumentInProject(bool inProject);
 
 private:
+    void writeProjectsFile(bool last);
     ICodeManager *codeManager() const;
     // Hands every open document to the code manager again (a scan empties it).
     void registerOpenDocuments();
@@ -100,6 +104,9 @@ private:
     QSet<QString> m_projectFiles;
     QString m_settingsFolder;
     bool m_saveAllowed = true;
+    TProjectsFileSync m_sync;
+    QTimer *m_syncTimer = nullptr;
+    bool m_writeFailureTold = false;
     bool m_restoring = false;
     bool m_loading = false;
 };
