@@ -5,6 +5,7 @@
 #include "weblang/vmwebengine.h"
 #include "weblang/vmwebphpchars.h"
 #include "weblang/vmwebphpids.h"
+#include "weblang/vmwebtokenizer.h"
 
 using namespace vmwebphp;
 
@@ -228,11 +229,83 @@ void TVmWebEngine::PhpRangeSingleQuotedProc()
     }
 }
 
+std::string_view TVmWebEngine::PhpHereDocOpenerLabel(std::string_view line)
+{
+    size_t end = line.size();
+    const char quote =
+        end > 0 && (line[end - 1] == '\'' || line[end - 1] == '"') ? line[end - 1] : 0;
+    if (quote)
+        --end;
+    size_t start = end;
+    while (start > 0 && isIdentChar(line[start - 1]))
+        --start;
+    if (start == end || !isIdentStart(line[start]))
+        return {};
+    size_t i = start;
+    if (quote) {
+        if (i == 0 || line[i - 1] != quote)
+            return {};
+        --i;
+    }
+    while (i > 0 && isBlank(line[i - 1]))
+        --i;
+    if (i < 3 || line.substr(i - 3, 3) != "<<<")
+        return {};
+    return line.substr(start, end - start);
+}
+
+void TVmWebEngine::PhpHereDocLineStart()
+{
+    TVmWebInstance &I = *m_cur;
+    if (ReadRangeBit(25))
+        return; // a label of the list: the range word names it exactly
+    const uint32_t key = ReadRangeField(9, 17);
+    if (I.HereDocKey == key && I.HereDocLines == I.Lines && I.HereDocLine >= 0 &&
+        I.HereDocLine == I.LineNumber - 1) {
+        I.HereDocLine = I.LineNumber; // scanned in order from the line above
+        return;
+    }
+    I.HereDocLine = -1;
+    if (!I.Lines)
+        return;
+    // Up through the body (lines that start in this heredoc) to the opener.
+    const uint32_t mask = (0x1FFu << 17) | (1u << 26) | (7u << vmweb::LanguageShift);
+    const uint32_t body = I.Range & mask;
+    int line = I.LineNumber - 1;
+    for (; line > 0; --line) {
+        uint32_t before = 0;
+        if (!I.Lines->StoredRange(line - 1, before))
+            return;
+        if ((before & mask) != body)
+            break;
+    }
+    if (line < 0 || line >= I.Lines->Count())
+        return;
+    // The line as the scanner saw it: bytes of multi-byte characters read as a letter.
+    QByteArray text = I.Lines->Line(line);
+    for (char &c : text)
+        if (static_cast<unsigned char>(c) > 0x7F)
+            c = 'a';
+    const std::string_view label =
+        PhpHereDocOpenerLabel(std::string_view(text.constData(), size_t(text.size())));
+    if (label.empty() || LabelCrc8(label) != ReadRangeField(8, 17))
+        return;
+    I.HereDocLabel.assign(label);
+    I.HereDocKey = key;
+    I.HereDocLines = I.Lines;
+    I.HereDocLine = I.LineNumber;
+}
+
 bool TVmWebEngine::PhpHereDocLabelMatches(std::string_view label) const
 {
     const uint32_t id = ReadRangeField(8, 17);
-    return ReadRangeBit(25) ? id < m_phpHereDocList.size() && m_phpHereDocList[id] == label
-                            : LabelCrc8(label) == id;
+    if (ReadRangeBit(25))
+        return id < m_phpHereDocList.size() && m_phpHereDocList[id] == label;
+    // The opener's own text when it is known; the CRC-8 only for a caller that scans a
+    // line on its own without giving the lines above it.
+    if (m_cur->HereDocLine == m_cur->LineNumber && m_cur->HereDocKey == ReadRangeField(9, 17))
+        return m_cur->HereDocLabel == label;
+    return LabelCrc8(label) == id;
 }
 
 void TVmWebEngine::PhpRangeHeredocProc()

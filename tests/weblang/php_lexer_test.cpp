@@ -4,6 +4,7 @@
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebengine.h"
 #include "weblang/vmwebphpids.h"
+#include "weblang/vmwebtokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -353,7 +354,8 @@ TEST_F(PhpLexer, Heredocs)
     EXPECT_EQ((own >> 25) & 1, 0u);
     EXPECT_EQ((own >> 17) & 0xFF, TVmWebEngine::LabelCrc8("MYLABEL"));
 
-    // A label outside the list closes on any label with the same checksum.
+    // A label outside the list closes only on its own text, not on another label with
+    // the same checksum.
     std::string twin;
     for (int i = 0; twin.empty() && i < 100000; ++i) {
         std::string candidate = "L" + std::to_string(1000000 + i);
@@ -361,8 +363,89 @@ TEST_F(PhpLexer, Heredocs)
             twin = candidate;
     }
     ASSERT_FALSE(twin.empty());
-    EXPECT_EQ(lex(Host::Plain, "<<<MYLABEL1\n" + twin),
-              "Symbol[<<<] Key[MYLABEL1]-6 | Key[" + twin + "]-7");
+    EXPECT_EQ(lex(Host::Plain, "<<<MYLABEL1\n" + twin + "\nMYLABEL1"),
+              "Symbol[<<<] Key[MYLABEL1]-6 | String[" + twin + "] | Key[MYLABEL1]-7");
+}
+
+namespace {
+// Lines with the range words a first scan stored after each of them, as an editor keeps.
+class ScannedLines : public TVmWebStringLines
+{
+public:
+    std::vector<uint32_t> Ranges;
+    bool StoredRange(int index, uint32_t &range) const override
+    {
+        if (index < 0 || index >= int(Ranges.size()))
+            return false;
+        range = Ranges[size_t(index)];
+        return true;
+    }
+};
+} // namespace
+
+// Body lines whose text has the checksum of the heredoc's label (CRC-8("LUA") is that of
+// "t") stay text, whether the body is scanned in order or one line is scanned again on
+// its own, as after an edit, by an adapter that never saw the opener.
+TEST_F(PhpLexer, HeredocBodyLinesCollidingWithTheLabel)
+{
+    ASSERT_EQ(TVmWebEngine::LabelCrc8("LUA"), TVmWebEngine::LabelCrc8("t"));
+    ASSERT_EQ(TVmWebEngine::LabelCrc8("JSON"), TVmWebEngine::LabelCrc8("pd"));
+    const Opts modern{true, false, spvPhp8};
+    const struct
+    {
+        const char *name;
+        const char *text;
+        int collidingLine;
+        const char *expected;
+        Opts opts;
+    } cases[] = {
+        {"PHP 5 heredoc",
+         "$a = <<<LUA\nt\nt;\nLUA;",
+         1,
+         "Key[$]-2* Variable[a] Whitespace[ ] Symbol[=] Whitespace[ ] Symbol[<<<] Key[LUA]-6 | "
+         "String[t] | String[t;] | Key[LUA]-7 Symbol[;]",
+         {}},
+        {"flexible heredoc", "$a = <<<LUA\nt = 1\n  t;\n  LUA;", 1,
+         "Key[$]-2* Variable[a] Whitespace[ ] Symbol[=] Whitespace[ ] Symbol[<<<] Key[LUA]-6 | "
+         "String[t = 1] | String[  t;] | Key[  LUA]-7 Symbol[;]",
+         modern},
+        {"double-quoted label", "f(<<<\"LUA\"\n\tt, $x\n\tLUA)", 1,
+         "Identifier[f] Symbol[(] Symbol[<<<] Key[\"LUA\"]-6 | String[\tt, ] StringSpecial[$x] | "
+         "Key[\tLUA]-7 Symbol[)]",
+         modern},
+        {"nowdoc", "$j = <<<'JSON'\npd\nJSON;", 1,
+         "Key[$]-2* Variable[j] Whitespace[ ] Symbol[=] Whitespace[ ] Symbol[<<<] Key['JSON']-6 | "
+         "String[pd] | Key[JSON]-7 Symbol[;]",
+         modern},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(lex(Host::Plain, c.text, c.opts), c.expected) << c.name;
+
+        // The stored states of a full scan, then the colliding line again alone.
+        TVmWebBase &hl = adapter(Host::Plain, c.opts);
+        ScannedLines lines;
+        hl.ResetRange();
+        for (std::string_view l : phptest::splitLines(c.text)) {
+            hl.SetLine(l, int(lines.Lines.size()));
+            while (!hl.GetEol())
+                hl.Next();
+            lines.Lines << QByteArray(l.data(), qsizetype(l.size()));
+            lines.Ranges.push_back(hl.GetRange());
+        }
+        TVmWebPhpPlainSyn fresh;
+        fresh.SetEngine(&engine);
+        fresh.Options()->SetPhpEmbeded(true);
+        fresh.Options()->SetPhpVersion(c.opts.version);
+        const TVmWebLinesScope scope(fresh, &lines);
+        const int n = c.collidingLine;
+        fresh.SetRange(lines.Ranges[size_t(n - 1)]);
+        const QByteArray text = lines.Line(n);
+        fresh.SetLine(std::string_view(text.constData(), size_t(text.size())), n);
+        EXPECT_EQ(fresh.GetTokenKind(), PhpString) << c.name;
+        while (!fresh.GetEol())
+            fresh.Next();
+        EXPECT_EQ(fresh.GetRange(), lines.Ranges[size_t(n)]) << c.name;
+    }
 }
 
 TEST_F(PhpLexer, NewerHeredocsAndNowdocs)
