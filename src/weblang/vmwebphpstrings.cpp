@@ -33,29 +33,32 @@ bool docTagFirstOnLine(const char *line, int pos)
     return i == pos;
 }
 
-// Moves run over "(" ... ")" with nested parentheses and quoted strings (backslash
-// escapes inside them) on this line; false when the line ends first.
-bool skipCallArguments(const char *line, int &run)
+// The end of a PHP expression embedded in a string by "{$" or "${", scanned from
+// `from` (just after the opening brace's "$" or "{"): PHP reads any code there up to the
+// brace that matches the opening one, so brackets and braces nest and quoted strings are
+// skipped whole. -1 when the line ends first.
+int embeddedExpressionEnd(const char *line, int from)
 {
-    int depth = 0;
+    int depth = 1;
+    int run = from;
     for (;;) {
         const char c = line[run];
         if (c == 0)
-            return false;
+            return -1;
         ++run;
-        if (c == '(') {
+        if (c == '{') {
             ++depth;
-        } else if (c == ')') {
+        } else if (c == '}') {
             if (--depth == 0)
-                return true;
-        } else if (c == '\'' || c == '"') {
+                return run;
+        } else if (c == '\'' || c == '"' || c == '`') {
             while (line[run] != 0 && line[run] != c) {
                 if (line[run] == '\\' && line[run + 1] != 0)
                     ++run;
                 ++run;
             }
             if (line[run] == 0)
-                return false;
+                return -1;
             ++run;
         }
     }
@@ -358,85 +361,6 @@ void TVmWebEngine::PhpRangeHeredocProc()
     PhpStringPart(true, '`');
 }
 
-// The tail of a complex expression inside "{$...}" or "${...}" after its first name:
-// "->name", "[key]" and their repetitions; blanks between parts are skipped.
-bool TVmWebEngine::PhpComplexTail()
-{
-    const char *line = m_cur->Line;
-    int &run = m_cur->Run;
-    auto skipBlanks = [&] {
-        while (isBlank(line[run]))
-            ++run;
-    };
-    auto name = [&] {
-        if (!isIdentStart(line[run]))
-            return false;
-        while (isIdentChar(line[run]))
-            ++run;
-        return true;
-    };
-    for (;;) {
-        skipBlanks();
-        if (line[run] == '-' && line[run + 1] == '>') {
-            run += 2;
-            skipBlanks();
-            if (!name())
-                return false;
-            skipBlanks();
-            // A method call: its arguments may hold quotes that must not end the string.
-            // Unclosed on this line, the token ends before it, as any other failure.
-            const int call = run;
-            if (line[run] == '(' && !skipCallArguments(line, run)) {
-                run = call;
-                return false;
-            }
-            continue;
-        }
-        if (line[run] != '[')
-            return true;
-        ++run;
-        skipBlanks();
-        const char c = line[run];
-        if (c == '$') {
-            ++run;
-            if (!name() || !PhpComplexTail())
-                return false;
-        } else if (isDigit(c) || c == '.') {
-            bool ok;
-            run = numberEnd(line, run, ok, PhpModern());
-            if (!ok)
-                return false;
-        } else if (c == '\'') {
-            ++run;
-            for (;;) {
-                if (line[run] == 0)
-                    return false;
-                if (line[run] == '\\' && (line[run + 1] == '\'' || line[run + 1] == '\\')) {
-                    run += 2;
-                } else if (line[run++] == '\'') {
-                    break;
-                }
-            }
-        } else if (c == '"') {
-            ++run;
-            for (;;) {
-                if (line[run] == 0)
-                    return false;
-                if (PhpStringPart(false, '"')) {
-                    ++run;
-                    break;
-                }
-            }
-        } else if (!name()) {
-            return false;
-        }
-        skipBlanks();
-        if (line[run] != ']')
-            return false;
-        ++run;
-    }
-}
-
 bool TVmWebEngine::PhpStringPart(bool inHeredoc, char terminator)
 {
     const char *line = m_cur->Line;
@@ -450,32 +374,43 @@ bool TVmWebEngine::PhpStringPart(bool inHeredoc, char terminator)
             ++run;
         return true;
     };
-    // "{$" or "${": a name, the complex tail and a closing "}".
+    // "{$" or "${": any expression up to the matching "}". Unclosed on this line, the
+    // opener and the name after it are the error; the rest reads as text again.
     auto complex = [&] {
-        run += 2;
-        const bool ok = name() && PhpComplexTail() && line[run] == '}';
-        if (ok)
-            ++run;
-        m_cur->TokenKind = ok ? PhpStringSpecial : PhpError;
+        const int end = embeddedExpressionEnd(line, run + 2);
+        if (end >= 0) {
+            run = end;
+            m_cur->TokenKind = PhpStringSpecial;
+        } else {
+            run += 2;
+            name();
+            m_cur->TokenKind = PhpError;
+        }
         return false;
     };
 
     if (c == '$' && isIdentStart(n)) {
+        // A variable with one member ("->name", "?->name") or one index: "[name]",
+        // "[$name]" or a whole number, negative ones too.
         ++run;
         name();
         m_cur->TokenKind = PhpStringSpecial;
-        if (line[run] == '-' && line[run + 1] == '>') {
-            run += 2;
-            if (!name())
-                m_cur->TokenKind = PhpError;
+        const bool nullsafe = line[run] == '?' && PhpModern();
+        const int arrow = run + (nullsafe ? 1 : 0);
+        if (line[arrow] == '-' && line[arrow + 1] == '>' && isIdentStart(line[arrow + 2])) {
+            run = arrow + 2;
+            name();
         } else if (line[run] == '[') {
             ++run;
             bool ok = true;
             if (line[run] == '$' && isIdentStart(line[run + 1])) {
                 ++run;
                 name();
-            } else if (isDigit(line[run]) || line[run] == '.') {
-                run = numberEnd(line, run, ok, PhpModern());
+            } else if (isDigit(line[run]) || (line[run] == '-' && isDigit(line[run + 1]))) {
+                if (line[run] == '-')
+                    ++run;
+                while (isIdentChar(line[run]))
+                    ++run; // 12, 0x1F, 0b101, 1_000: PHP reads the word as the key
             } else {
                 ok = name();
             }

@@ -1,5 +1,6 @@
 #include "linebyline.h"
 #include "phplexhelper.h"
+#include "phpstringcases.h"
 
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebengine.h"
@@ -265,7 +266,7 @@ TEST_F(PhpLexer, StringsAndTheirSpecialSequences)
         {"quoted index is malformed", Host::Plain, "\"$a['x']\"",
          "String[\"] Error[$a[] String['x']\"]"},
         {"member", Host::Plain, "\"$a->b $a->\"",
-         "String[\"] StringSpecial[$a->b] String[ ] Error[$a->] String[\"]"},
+         "String[\"] StringSpecial[$a->b] String[ ] StringSpecial[$a] String[->\"]"},
         {"complex expression", Host::Plain, "\"{$a->b['c'][$d->e]}\"",
          "String[\"] StringSpecial[{$a->b['c'][$d->e]}] String[\"]"},
         {"complex with a double-quoted key", Host::Plain, "\"{$a[\"k$v\"]} x\"",
@@ -273,7 +274,7 @@ TEST_F(PhpLexer, StringsAndTheirSpecialSequences)
         {"method calls, their quoted arguments inside", Host::Plain,
          "\"{$a->b()} {$a->c('x', \"y)\")->d} {$a->e(\"",
          "String[\"] StringSpecial[{$a->b()}] String[ ] StringSpecial[{$a->c('x', \"y)\")->d}] "
-         "String[ ] Error[{$a->e] String[(\"]"},
+         "String[ ] Error[{$a] String[->e(\"]"},
         {"dollar brace", Host::Plain, "\"${a}\"", "String[\"] StringSpecial[${a}] String[\"]"},
         {"unclosed complex expression", Host::Plain, "\"{$a\"", "String[\"] Error[{$a] String[\"]"},
         {"brace and dollar alone are text", Host::Plain, "\"{ $ x\"",
@@ -322,6 +323,32 @@ TEST_F(PhpLexer, CommentsAndDocComments)
     };
     for (const PhpCase &c : cases)
         EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
+}
+
+// Embedded variables and expressions: the stretches PHP reads as code are special
+// sequences, and none is an error.
+TEST_F(PhpLexer, EmbeddedExpressionsAsPhpReadsThem)
+{
+    for (const phptest::EmbeddedCase &c : phptest::embeddedCases()) {
+        TVmWebBase &hl = adapter(Host::Plain, {true, false, spvPhp8});
+        uint32_t range = hl.resetRange();
+        const std::string text = std::string(c.literal) + ";";
+        const auto tokens = phptest::lex(hl, phptest::splitLines(text), range);
+        std::vector<std::string> code;
+        int end = -1;
+        for (const phptest::Token &t : tokens) {
+            EXPECT_NE(t.kind, PhpError) << c.literal << " at " << t.text;
+            if (t.kind != PhpStringSpecial)
+                continue;
+            if (t.start == end)
+                code.back() += t.text;
+            else
+                code.push_back(t.text);
+            end = t.start + t.length;
+        }
+        EXPECT_EQ(code, c.code) << c.literal;
+        EXPECT_EQ(tokens.back().text, ";") << c.literal; // the string closed where PHP's does
+    }
 }
 
 TEST_F(PhpLexer, Heredocs)
