@@ -143,10 +143,41 @@ constexpr ExtraUnit ExtraUnits[] = {
 
 // CSS 3 pseudo-classes and -elements that the special-keyword table predates.
 constexpr std::string_view ExtraPseudos[] = {
-    "any-link", "autofill", "backdrop", "default", "defined", "file-selector-button",
-    "focus-visible", "focus-within", "fullscreen", "in-range", "indeterminate", "invalid",
-    "marker", "optional", "out-of-range", "placeholder", "placeholder-shown", "read-only",
-    "read-write", "required", "scope", "selection", "valid",
+    "any-link",
+    "autofill",
+    "backdrop",
+    "default",
+    "defined",
+    "file-selector-button",
+    "focus-visible",
+    "focus-within",
+    "fullscreen",
+    "in-range",
+    "indeterminate",
+    "invalid",
+    "marker",
+    "optional",
+    "out-of-range",
+    "placeholder",
+    "placeholder-shown",
+    "read-only",
+    "read-write",
+    "required",
+    "scope",
+    "selection",
+    "valid",
+    // The states of WebKit's scrollbar pieces ("::-webkit-scrollbar:vertical").
+    "corner-present",
+    "decrement",
+    "double-button",
+    "end",
+    "horizontal",
+    "increment",
+    "no-button",
+    "single-button",
+    "start",
+    "vertical",
+    "window-inactive",
 };
 constexpr std::string_view ExtraFunctionalPseudos[] = {"has", "is", "where"};
 
@@ -853,7 +884,8 @@ void TVmWebEngine::CssCharProc()
                 if (L[I.Run] == '(' && !CssIsVendorProp())
                     CssEnterFunction(scrFunc);
             } else if (is(L[I.Run], ccNumber)) {
-                I.NumberMask = 0x8AA00000u;
+                // Negative times are delays that start part-way ("animation-delay: -1s").
+                I.NumberMask = 0x8AA00000u | (ver == scvCss3 ? uint32_t(vmwebcss::FlagTime) : 0u);
                 CssScanValueNumber(false);
             } else {
                 I.TokenKind = CssIsVendorProp() ? CssSymbol : CssError;
@@ -1268,6 +1300,8 @@ void TVmWebEngine::CssRangeDeclaration()
     } else if (c == '}') {
         CssSetRange(scrSelector);
         I.TokenKind = CssSymbol;
+    } else if (c == ';' && I.Options.CssVersion == scvCss3) {
+        I.TokenKind = CssSymbol; // an empty declaration (";;")
     } else {
         I.TokenKind = CssError;
     }
