@@ -91,7 +91,7 @@ TAGS = [
     ('header', 0x00000008),
     ('hgroup', 0x00000008),
     ('hr', 0x8000007F),
-    ('html', 0x4000007F),
+    ('html', 0x0000007F),  # the root element is a common type selector
     ('i', 0x000003FF),
     ('iframe', 0x0000006E),
     ('img', 0x800003FF),

@@ -741,6 +741,20 @@ def build(npm):
         flags[n] = bits
     props.sort(key=order_key)
     assert len(set(props)) == len(props) <= MAX_PROPERTIES, len(props)
+    # At CSS 3 a property also takes what its css-tree syntax reaches: the rows were
+    # written for the older versions and miss today's values (negative offsets,
+    # custom identifiers, comma lists).
+    flags3 = {}
+    for p in props:
+        bits = flags[p]
+        d = data.get(p)
+        if d and bits & VERSION_BITS['3']:
+            kinds = ['lists'] if d['comma'] else []
+            kinds += [TYPE_KINDS[t] for t in d['types'] if t in TYPE_KINDS]
+            for kind in ', '.join(kinds).split(', '):
+                for b in KIND_BITS.get(kind, []):
+                    bits |= 1 << b
+        flags3[p] = bits
     assert VALUES == sorted(VALUES, key=order_key)
     k3 = css3_keywords(data)
     extra = set(CSS_WIDE_KEYWORDS)
@@ -789,7 +803,7 @@ def build(npm):
             sflags[n] = bits
     specials.sort(key=order_key)
     assert len(set(specials)) == len(specials)
-    return props, flags, values, functions, rel, specials, sflags
+    return props, flags, flags3, values, functions, rel, specials, sflags
 
 
 def cpp_strings(names, width=96):
@@ -824,7 +838,7 @@ def write_header(props, values, specials):
         f.write(text)
 
 
-def write_css(props, flags, values, functions, rel, specials, sflags):
+def write_css(props, flags, flags3, values, functions, rel, specials, sflags):
     last = RELATION_BYTES - 1
     assert len(props) < RELATION_BYTES * 8
     by_value = [[[0] * RELATION_BYTES for _ in range(3)] for _ in values]
@@ -845,6 +859,11 @@ def write_css(props, flags, values, functions, rel, specials, sflags):
     lines.append('const uint32_t PropertyFlags[PropertyCount] = {')
     for i in range(0, len(props), 6):
         lines.append('    ' + ' '.join('0x%08Xu,' % flags[p] for p in props[i:i + 6]))
+    lines.append('};')
+    lines.append('')
+    lines.append('const uint32_t PropertyFlags3[PropertyCount] = {')
+    for i in range(0, len(props), 6):
+        lines.append('    ' + ' '.join('0x%08Xu,' % flags3[p] for p in props[i:i + 6]))
     lines.append('};')
     lines.append('')
     lines.append('const std::string_view ValueNames[ValueCount] = {')
@@ -908,8 +927,8 @@ def write_js():
 
 def main():
     npm = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, 'build', 'npm')
-    props, flags, values, functions, rel, specials, sflags = build(npm)
-    write_css(props, flags, values, functions, rel, specials, sflags)
+    props, flags, flags3, values, functions, rel, specials, sflags = build(npm)
+    write_css(props, flags, flags3, values, functions, rel, specials, sflags)
     write_js()
     print('properties %d, values %d, specials %d' % (len(props), len(values), len(specials)))
     print('relations: CSS 1 %d, CSS 2.1 %d, CSS 3 %d' % tuple(len(r) for r in rel))

@@ -265,3 +265,15 @@ void TVmWebBase::highlighterChanged()
     for (const auto &l : m_listeners)
         l();
 }
+
+TVmWebLinesScope::TVmWebLinesScope(TVmWebBase &adapter, const TVmWebLines *lines)
+    : m_adapter(adapter)
+    , m_old(adapter.instance().Lines)
+{
+    m_adapter.SetLines(lines);
+}
+
+TVmWebLinesScope::~TVmWebLinesScope()
+{
+    m_adapter.SetLines(m_old);
+}

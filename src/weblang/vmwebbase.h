@@ -13,6 +13,22 @@
 class TVmWebAttribute;
 class TVmWebEngine;
 
+class TVmWebBase;
+
+// Gives an adapter the lines a caller scans for as long as the scope lives.
+class TVmWebLinesScope
+{
+public:
+    TVmWebLinesScope(TVmWebBase &adapter, const TVmWebLines *lines);
+    ~TVmWebLinesScope();
+    TVmWebLinesScope(const TVmWebLinesScope &) = delete;
+    TVmWebLinesScope &operator=(const TVmWebLinesScope &) = delete;
+
+private:
+    TVmWebBase &m_adapter;
+    const TVmWebLines *m_old;
+};
+
 // A highlighter adapter: owns one scan record and one options object and forwards every
 // operation to the engine after making its record the engine's current instance. It does
 // no lexing itself. Toolkit-neutral: the editor binding drives it line by line with
@@ -43,6 +59,14 @@ public:
     uint32_t GetRange() const { return m_inst.Range; }
     void SetRange(uint32_t value) { m_inst.Range = value; }
     void ResetRange() { m_inst.Range = resetRange(); }
+    // The lines the caller scans (nullptr: none), so a line inside a heredoc finds its
+    // opener. With forget, what was learned from earlier lines is dropped (another text).
+    void SetLines(const TVmWebLines *lines, bool forget = false)
+    {
+        m_inst.Lines = lines;
+        if (forget)
+            m_inst.HereDocLine = -1;
+    }
     TVmWebAttribute *GetTokenAttribute() const;
     int GetTokenKind() const { return m_inst.TokenKind; }
     int GetTokenID() const { return m_inst.TokenKind; }

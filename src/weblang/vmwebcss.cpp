@@ -143,10 +143,41 @@ constexpr ExtraUnit ExtraUnits[] = {
 
 // CSS 3 pseudo-classes and -elements that the special-keyword table predates.
 constexpr std::string_view ExtraPseudos[] = {
-    "any-link", "autofill", "backdrop", "default", "defined", "file-selector-button",
-    "focus-visible", "focus-within", "fullscreen", "in-range", "indeterminate", "invalid",
-    "marker", "optional", "out-of-range", "placeholder", "placeholder-shown", "read-only",
-    "read-write", "required", "scope", "selection", "valid",
+    "any-link",
+    "autofill",
+    "backdrop",
+    "default",
+    "defined",
+    "file-selector-button",
+    "focus-visible",
+    "focus-within",
+    "fullscreen",
+    "in-range",
+    "indeterminate",
+    "invalid",
+    "marker",
+    "optional",
+    "out-of-range",
+    "placeholder",
+    "placeholder-shown",
+    "read-only",
+    "read-write",
+    "required",
+    "scope",
+    "selection",
+    "valid",
+    // The states of WebKit's scrollbar pieces ("::-webkit-scrollbar:vertical").
+    "corner-present",
+    "decrement",
+    "double-button",
+    "end",
+    "horizontal",
+    "increment",
+    "no-button",
+    "single-button",
+    "start",
+    "vertical",
+    "window-inactive",
 };
 constexpr std::string_view ExtraFunctionalPseudos[] = {"has", "is", "where"};
 
@@ -373,7 +404,7 @@ bool TVmWebEngine::CssPropAccepts(uint32_t flag)
         return (flags | 7u) & flag;
     }
     const int id = CssGetProp();
-    return id == 0 || (vmwebcss::PropertyFlags[id - 1] & flag);
+    return id == 0 || (vmwebcss::propertyFlags(id - 1, m_cur->Options.CssVersion) & flag);
 }
 
 // --- word lookups ----------------------------------------------------------------------
@@ -694,7 +725,7 @@ void TVmWebEngine::CssScanValueNumber(bool inFunction)
                 accepted |= 7u;
             }
         } else if (const int id = CssGetProp()) {
-            accepted = vmwebcss::PropertyFlags[id - 1];
+            accepted = vmwebcss::propertyFlags(id - 1, ver);
         }
     }
     I.TokenKind = (mask & accepted) ? CssValNumber : CssValUndef;
@@ -853,7 +884,8 @@ void TVmWebEngine::CssCharProc()
                 if (L[I.Run] == '(' && !CssIsVendorProp())
                     CssEnterFunction(scrFunc);
             } else if (is(L[I.Run], ccNumber)) {
-                I.NumberMask = 0x8AA00000u;
+                // Negative times are delays that start part-way ("animation-delay: -1s").
+                I.NumberMask = 0x8AA00000u | (ver == scvCss3 ? uint32_t(vmwebcss::FlagTime) : 0u);
                 CssScanValueNumber(false);
             } else {
                 I.TokenKind = CssIsVendorProp() ? CssSymbol : CssError;
@@ -1268,6 +1300,8 @@ void TVmWebEngine::CssRangeDeclaration()
     } else if (c == '}') {
         CssSetRange(scrSelector);
         I.TokenKind = CssSymbol;
+    } else if (c == ';' && I.Options.CssVersion == scvCss3) {
+        I.TokenKind = CssSymbol; // an empty declaration (";;")
     } else {
         I.TokenKind = CssError;
     }
@@ -1711,9 +1745,11 @@ void TVmWebEngine::CssRangeRect()
     const char *L = I.Line;
     const bool operand = ReadRangeBit(FlagA);
     const bool css1 = I.Options.CssVersion == scvCss1;
+    // CSS 3 also separates the four offsets by blanks alone ("rect(0 0 0 0)").
+    const bool adjacent = operand && I.Options.CssVersion != scvCss3;
     if (ReadRangeBit(FlagB)) {
         CssScanIdent();
-        I.TokenKind = operand ? CssError : CssSymbol;
+        I.TokenKind = adjacent ? CssError : CssSymbol;
         WriteRangeBit(FlagB, false);
         WriteRangeBit(FlagA, true);
         return;
@@ -1746,7 +1782,7 @@ void TVmWebEngine::CssRangeRect()
                 I.Run = numEnd;
                 WriteRangeBit(FlagB, true);
                 const bool length = (flags & vmwebcss::FlagLength) != 0;
-                I.TokenKind = length && !operand ? CssValNumber : CssError;
+                I.TokenKind = length && !adjacent ? CssValNumber : CssError;
                 return;
             }
             if (!css1) {
@@ -1756,16 +1792,16 @@ void TVmWebEngine::CssRangeRect()
             I.Run = numEnd;
         }
         const bool zero = I.Run - I.TokenStart == 1 && L[I.TokenStart] == '0';
-        I.TokenKind = operand ? CssError : (zero ? CssValNumber : CssValUndef);
+        I.TokenKind = adjacent ? CssError : (zero ? CssValNumber : CssValUndef);
         WriteRangeBit(FlagA, true);
         return;
     }
     if (CssScanIdent()) {
         const int idx = CssSpecialLookup(I.TokenStart, I.Run - I.TokenStart);
         I.TokenId = -1;
-        I.TokenKind = operand ? CssError
-                              : ((idx >= 0 && vmwebcss::SpecialNames[idx] == "auto") ? CssVal
-                                                                                     : CssValUndef);
+        I.TokenKind =
+            adjacent ? CssError
+                     : ((idx >= 0 && vmwebcss::SpecialNames[idx] == "auto") ? CssVal : CssValUndef);
         WriteRangeBit(FlagA, true);
         return;
     }
@@ -2045,6 +2081,15 @@ void TVmWebEngine::CssAtPrelude()
             ++I.Run;
         I.NumberMask = 0xF5420000u;
         CssScanValueNumber(true);
+        return;
+    }
+    // The unquoted address of a url() ("@namespace m url( http://... )").
+    int j = I.Run - 1;
+    while (j >= 0 && static_cast<unsigned char>(L[j]) <= 32 && L[j] != 0)
+        --j;
+    if (j >= 3 && L[j] == '(' && (L[j - 3] | 0x20) == 'u' && (L[j - 2] | 0x20) == 'r' &&
+        (L[j - 1] | 0x20) == 'l' && (j == 3 || !is(L[j - 4], ccIdentPart))) {
+        CssUnquotedUrl();
         return;
     }
     if (CssScanIdent()) {

@@ -52,6 +52,14 @@ enum SpecialFlag : uint32_t {
 // Sorted alphabetically with "-" left out; the index is the property index (id - 1).
 extern const std::string_view PropertyNames[PropertyCount];
 extern const uint32_t PropertyFlags[PropertyCount];
+// The same at CSS 3, with what css-tree's syntax of the property reaches added.
+extern const uint32_t PropertyFlags3[PropertyCount];
+
+// The flags of property index p at a CSS version (0 CSS 1, 1 CSS 2.1, 2 CSS 3).
+inline uint32_t propertyFlags(int p, int version)
+{
+    return version >= 2 ? PropertyFlags3[p] : PropertyFlags[p];
+}
 
 extern const std::string_view ValueNames[ValueCount];
 // Per value and CSS version (0 CSS 1, 1 CSS 2.1, 2 CSS 3) a bit set: bit p

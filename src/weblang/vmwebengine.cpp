@@ -335,6 +335,8 @@ void TVmWebEngine::SetLine(std::string_view line, int lineNumber)
     I.Switched = false;
     I.VendorPropId = -1;
     InstallLanguage(false);
+    if (I.CurLanguage >= swlPhpML && ReadPhpRange() == 7)
+        PhpHereDocLineStart();
 }
 
 void TVmWebEngine::Next()

@@ -669,7 +669,10 @@ void TVmWebEngine::MLRangeTagKeyProc()
         return;
     }
     if (c == '/') {
-        if (!ReadRangeBit(12) && L[I.Run + 1] == '>' && xml && (tag < 0 || MLTagIsEmpty(tag))) {
+        // HTML 5 also allows the slash of XML before the ">" of a void element.
+        const bool slashAllowed = xml || I.Options.MLVersion == smlHtml5;
+        if (!ReadRangeBit(12) && L[I.Run + 1] == '>' && slashAllowed &&
+            (tag < 0 || MLTagIsEmpty(tag))) {
             I.Run += 2;
             I.TokenKind = MLTag;
             MLSetRange(0);

@@ -8,6 +8,7 @@
 class TVmWebAttribute;
 class TVmWebBase;
 class TVmWebEngine;
+class TVmWebLines;
 
 // A language or range procedure of the engine: a member function, so one table serves
 // every scan record; procedures reach the state only through the current instance.
@@ -48,4 +49,13 @@ struct TVmWebInstance
     int32_t VendorPropId = -1;
     int32_t FullCssPropId = -1;
     bool SmartyMode = false;  // the owner is a Smarty template adapter
+    // The text being scanned, when the caller has it: the engine reads the lines above
+    // one that starts inside a heredoc to find the heredoc's label again.
+    const TVmWebLines *Lines = nullptr;
+    // The open heredoc's label as its opener wrote it, for the line HereDocLine; the
+    // range word keeps only the label's CRC-8 (HereDocKey: range bits 17..25).
+    std::string HereDocLabel;
+    int32_t HereDocLine = -1;
+    uint32_t HereDocKey = 0;
+    const TVmWebLines *HereDocLines = nullptr; // the Lines it was learned with
 };

@@ -282,9 +282,11 @@ void TVmWebEngine::EsCharProc()
                 EsRangeLineComment();
             return;
         }
-        if (n1 == '=')
-            return sym(1, SymDivAssign);
+        // After an operand "/" divides; after anything else a regular expression
+        // starts, whatever its first character ("/=>/").
         if (ReadRangeBit(OperandBit)) {
+            if (n1 == '=')
+                return sym(1, SymDivAssign);
             EsSetSymbol(SymDiv);
             return;
         }
@@ -822,28 +824,23 @@ void TVmWebEngine::EsRegExpBody()
                 ok = false;
             break;
         case '{': {
+            // A quantifier ("{2}", "{2,}", "{2,5}"); any other brace is a character of
+            // its own, as browsers read it ("/\${/", "/{{/").
+            const int open = I.Run;
             ++I.Run;
-            skipBlanks();
             if (is(L[I.Run], ccDigit)) {
                 while (is(L[I.Run], ccDigit))
                     ++I.Run;
-                skipBlanks();
                 if (L[I.Run] == ',') {
                     ++I.Run;
-                    skipBlanks();
                     while (is(L[I.Run], ccDigit))
                         ++I.Run;
-                    skipBlanks();
                 }
-            } else {
-                ok = false;
-                while (L[I.Run] != 0 && L[I.Run] != '/' && L[I.Run] != '}')
+                if (L[I.Run] == '}')
                     ++I.Run;
+                else
+                    I.Run = open + 1;
             }
-            if (L[I.Run] == '}')
-                ++I.Run;
-            else
-                ok = false;
             break;
         }
         default:

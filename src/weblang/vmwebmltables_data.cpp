@@ -66,7 +66,7 @@ const TVmWebMLTag MLTags[] = {
     {"header", 0x00000008u},
     {"hgroup", 0x00000008u},
     {"hr", 0x8000007Fu},
-    {"html", 0x4000007Fu},
+    {"html", 0x0000007Fu},
     {"i", 0x000003FFu},
     {"iframe", 0x0000006Eu},
     {"img", 0x800003FFu},

@@ -267,6 +267,10 @@ void TVmWebEngine::PhpRangeOpenProc()
             WriteRangeField(8, 17, LabelCrc8(label));
             WriteRangeBit(25, false);
         }
+        m_cur->HereDocLabel.assign(label);
+        m_cur->HereDocLine = m_cur->LineNumber;
+        m_cur->HereDocKey = ReadRangeField(9, 17);
+        m_cur->HereDocLines = m_cur->Lines;
         if (quote == '\'' && PhpNowdocBitFree())
             WriteRangeBit(PhpNowdocBit, true);
         return;

@@ -5,6 +5,7 @@
 #include "weblang/vmwebengine.h"
 #include "weblang/vmwebphpchars.h"
 #include "weblang/vmwebphpids.h"
+#include "weblang/vmwebtokenizer.h"
 
 using namespace vmwebphp;
 
@@ -32,29 +33,32 @@ bool docTagFirstOnLine(const char *line, int pos)
     return i == pos;
 }
 
-// Moves run over "(" ... ")" with nested parentheses and quoted strings (backslash
-// escapes inside them) on this line; false when the line ends first.
-bool skipCallArguments(const char *line, int &run)
+// The end of a PHP expression embedded in a string by "{$" or "${", scanned from
+// `from` (just after the opening brace's "$" or "{"): PHP reads any code there up to the
+// brace that matches the opening one, so brackets and braces nest and quoted strings are
+// skipped whole. -1 when the line ends first.
+int embeddedExpressionEnd(const char *line, int from)
 {
-    int depth = 0;
+    int depth = 1;
+    int run = from;
     for (;;) {
         const char c = line[run];
         if (c == 0)
-            return false;
+            return -1;
         ++run;
-        if (c == '(') {
+        if (c == '{') {
             ++depth;
-        } else if (c == ')') {
+        } else if (c == '}') {
             if (--depth == 0)
-                return true;
-        } else if (c == '\'' || c == '"') {
+                return run;
+        } else if (c == '\'' || c == '"' || c == '`') {
             while (line[run] != 0 && line[run] != c) {
                 if (line[run] == '\\' && line[run + 1] != 0)
                     ++run;
                 ++run;
             }
             if (line[run] == 0)
-                return false;
+                return -1;
             ++run;
         }
     }
@@ -228,11 +232,83 @@ void TVmWebEngine::PhpRangeSingleQuotedProc()
     }
 }
 
+std::string_view TVmWebEngine::PhpHereDocOpenerLabel(std::string_view line)
+{
+    size_t end = line.size();
+    const char quote =
+        end > 0 && (line[end - 1] == '\'' || line[end - 1] == '"') ? line[end - 1] : 0;
+    if (quote)
+        --end;
+    size_t start = end;
+    while (start > 0 && isIdentChar(line[start - 1]))
+        --start;
+    if (start == end || !isIdentStart(line[start]))
+        return {};
+    size_t i = start;
+    if (quote) {
+        if (i == 0 || line[i - 1] != quote)
+            return {};
+        --i;
+    }
+    while (i > 0 && isBlank(line[i - 1]))
+        --i;
+    if (i < 3 || line.substr(i - 3, 3) != "<<<")
+        return {};
+    return line.substr(start, end - start);
+}
+
+void TVmWebEngine::PhpHereDocLineStart()
+{
+    TVmWebInstance &I = *m_cur;
+    if (ReadRangeBit(25))
+        return; // a label of the list: the range word names it exactly
+    const uint32_t key = ReadRangeField(9, 17);
+    if (I.HereDocKey == key && I.HereDocLines == I.Lines && I.HereDocLine >= 0 &&
+        I.HereDocLine == I.LineNumber - 1) {
+        I.HereDocLine = I.LineNumber; // scanned in order from the line above
+        return;
+    }
+    I.HereDocLine = -1;
+    if (!I.Lines)
+        return;
+    // Up through the body (lines that start in this heredoc) to the opener.
+    const uint32_t mask = (0x1FFu << 17) | (1u << 26) | (7u << vmweb::LanguageShift);
+    const uint32_t body = I.Range & mask;
+    int line = I.LineNumber - 1;
+    for (; line > 0; --line) {
+        uint32_t before = 0;
+        if (!I.Lines->StoredRange(line - 1, before))
+            return;
+        if ((before & mask) != body)
+            break;
+    }
+    if (line < 0 || line >= I.Lines->Count())
+        return;
+    // The line as the scanner saw it: bytes of multi-byte characters read as a letter.
+    QByteArray text = I.Lines->Line(line);
+    for (char &c : text)
+        if (static_cast<unsigned char>(c) > 0x7F)
+            c = 'a';
+    const std::string_view label =
+        PhpHereDocOpenerLabel(std::string_view(text.constData(), size_t(text.size())));
+    if (label.empty() || LabelCrc8(label) != ReadRangeField(8, 17))
+        return;
+    I.HereDocLabel.assign(label);
+    I.HereDocKey = key;
+    I.HereDocLines = I.Lines;
+    I.HereDocLine = I.LineNumber;
+}
+
 bool TVmWebEngine::PhpHereDocLabelMatches(std::string_view label) const
 {
     const uint32_t id = ReadRangeField(8, 17);
-    return ReadRangeBit(25) ? id < m_phpHereDocList.size() && m_phpHereDocList[id] == label
-                            : LabelCrc8(label) == id;
+    if (ReadRangeBit(25))
+        return id < m_phpHereDocList.size() && m_phpHereDocList[id] == label;
+    // The opener's own text when it is known; the CRC-8 only for a caller that scans a
+    // line on its own without giving the lines above it.
+    if (m_cur->HereDocLine == m_cur->LineNumber && m_cur->HereDocKey == ReadRangeField(9, 17))
+        return m_cur->HereDocLabel == label;
+    return LabelCrc8(label) == id;
 }
 
 void TVmWebEngine::PhpRangeHeredocProc()
@@ -285,85 +361,6 @@ void TVmWebEngine::PhpRangeHeredocProc()
     PhpStringPart(true, '`');
 }
 
-// The tail of a complex expression inside "{$...}" or "${...}" after its first name:
-// "->name", "[key]" and their repetitions; blanks between parts are skipped.
-bool TVmWebEngine::PhpComplexTail()
-{
-    const char *line = m_cur->Line;
-    int &run = m_cur->Run;
-    auto skipBlanks = [&] {
-        while (isBlank(line[run]))
-            ++run;
-    };
-    auto name = [&] {
-        if (!isIdentStart(line[run]))
-            return false;
-        while (isIdentChar(line[run]))
-            ++run;
-        return true;
-    };
-    for (;;) {
-        skipBlanks();
-        if (line[run] == '-' && line[run + 1] == '>') {
-            run += 2;
-            skipBlanks();
-            if (!name())
-                return false;
-            skipBlanks();
-            // A method call: its arguments may hold quotes that must not end the string.
-            // Unclosed on this line, the token ends before it, as any other failure.
-            const int call = run;
-            if (line[run] == '(' && !skipCallArguments(line, run)) {
-                run = call;
-                return false;
-            }
-            continue;
-        }
-        if (line[run] != '[')
-            return true;
-        ++run;
-        skipBlanks();
-        const char c = line[run];
-        if (c == '$') {
-            ++run;
-            if (!name() || !PhpComplexTail())
-                return false;
-        } else if (isDigit(c) || c == '.') {
-            bool ok;
-            run = numberEnd(line, run, ok, PhpModern());
-            if (!ok)
-                return false;
-        } else if (c == '\'') {
-            ++run;
-            for (;;) {
-                if (line[run] == 0)
-                    return false;
-                if (line[run] == '\\' && (line[run + 1] == '\'' || line[run + 1] == '\\')) {
-                    run += 2;
-                } else if (line[run++] == '\'') {
-                    break;
-                }
-            }
-        } else if (c == '"') {
-            ++run;
-            for (;;) {
-                if (line[run] == 0)
-                    return false;
-                if (PhpStringPart(false, '"')) {
-                    ++run;
-                    break;
-                }
-            }
-        } else if (!name()) {
-            return false;
-        }
-        skipBlanks();
-        if (line[run] != ']')
-            return false;
-        ++run;
-    }
-}
-
 bool TVmWebEngine::PhpStringPart(bool inHeredoc, char terminator)
 {
     const char *line = m_cur->Line;
@@ -377,32 +374,43 @@ bool TVmWebEngine::PhpStringPart(bool inHeredoc, char terminator)
             ++run;
         return true;
     };
-    // "{$" or "${": a name, the complex tail and a closing "}".
+    // "{$" or "${": any expression up to the matching "}". Unclosed on this line, the
+    // opener and the name after it are the error; the rest reads as text again.
     auto complex = [&] {
-        run += 2;
-        const bool ok = name() && PhpComplexTail() && line[run] == '}';
-        if (ok)
-            ++run;
-        m_cur->TokenKind = ok ? PhpStringSpecial : PhpError;
+        const int end = embeddedExpressionEnd(line, run + 2);
+        if (end >= 0) {
+            run = end;
+            m_cur->TokenKind = PhpStringSpecial;
+        } else {
+            run += 2;
+            name();
+            m_cur->TokenKind = PhpError;
+        }
         return false;
     };
 
     if (c == '$' && isIdentStart(n)) {
+        // A variable with one member ("->name", "?->name") or one index: "[name]",
+        // "[$name]" or a whole number, negative ones too.
         ++run;
         name();
         m_cur->TokenKind = PhpStringSpecial;
-        if (line[run] == '-' && line[run + 1] == '>') {
-            run += 2;
-            if (!name())
-                m_cur->TokenKind = PhpError;
+        const bool nullsafe = line[run] == '?' && PhpModern();
+        const int arrow = run + (nullsafe ? 1 : 0);
+        if (line[arrow] == '-' && line[arrow + 1] == '>' && isIdentStart(line[arrow + 2])) {
+            run = arrow + 2;
+            name();
         } else if (line[run] == '[') {
             ++run;
             bool ok = true;
             if (line[run] == '$' && isIdentStart(line[run + 1])) {
                 ++run;
                 name();
-            } else if (isDigit(line[run]) || line[run] == '.') {
-                run = numberEnd(line, run, ok, PhpModern());
+            } else if (isDigit(line[run]) || (line[run] == '-' && isDigit(line[run + 1]))) {
+                if (line[run] == '-')
+                    ++run;
+                while (isIdentChar(line[run]))
+                    ++run; // 12, 0x1F, 0b101, 1_000: PHP reads the word as the key
             } else {
                 ok = name();
             }

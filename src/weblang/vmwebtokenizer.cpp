@@ -65,6 +65,7 @@ TVmWebTokenizer::TVmWebTokenizer(const TVmWebLines *lines, uint32_t startRange,
 void TVmWebTokenizer::LoadLine()
 {
     CurrentLine = Lines->Line(LineIndex);
+    const TVmWebLinesScope scope(*Highlighter, Lines);
     Highlighter->SetLine(ByteView(CurrentLine), LineIndex);
 }
 
@@ -180,6 +181,7 @@ TVmWebSimpleTokenizer::~TVmWebSimpleTokenizer()
 void TVmWebSimpleTokenizer::LoadLine()
 {
     CurrentLine = Lines->Line(LineIndex);
+    const TVmWebLinesScope scope(*Highlighter, Lines);
     Highlighter->SetLine(ByteView(CurrentLine), LineIndex);
 }
 

@@ -19,6 +19,8 @@ struct LineScan
     TVmWebBase &h;
     QByteArray text;
     int line = -1;
+    // A line inside a heredoc finds its opener among these lines.
+    TVmWebLinesScope scope{h, &lines};
 
     // Line index scanned from the range at its start.
     void setUp(int index)

@@ -1,6 +1,8 @@
 #include "app/services/services.h"
 #include "app/ui/documenthighlighters.h"
 #include "app/ui/documenttabs.h"
+#include "app/ui/editortoolbar.h"
+#include "app/ui/highlightermenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "authoring/ui/registerauthoringpart.h"
@@ -41,6 +43,8 @@
 #include "weblang/api/iweblanguageservices.h"
 #include "weblang/ui/registerweblangpart.h"
 #include "weblang/ui/vmwebdocumenthighlighters.h"
+#include "weblang/vmwebbase.h"
+#include "weblang/vmwebengine.h"
 
 #include "tests/app/openwritten.h"
 #include "tests/app/scriptedprompts.h"
@@ -241,6 +245,68 @@ TEST_F(PreferencesWindow, OkChangesReachTheirConsumers)
     EXPECT_EQ(web->adapter("HTML")->Options()->HtmlVersion(), shvXHtml10Strict);
     EXPECT_TRUE(Services().WebLanguage->IsXhtmlMode());
     (void)cssDefault;
+}
+
+// "HTML 5" reads pages by HTML rules: void elements without "/>", boolean and unquoted
+// attributes are no errors, and the markup is named "HTML"; the style element is read by
+// CSS 3. The XHTML versions keep XML rules, so the same page shows its errors there.
+TEST_F(PreferencesWindow, Html5PagesAreReadAsHtml)
+{
+    const QByteArray page = "<!DOCTYPE html>\n<meta charset=\"utf-8\">\n"
+                            "<link rel=stylesheet href=a.css>\n<img src=\"a.png\" alt=\"\">\n"
+                            "<main><picture><source srcset=\"b.webp\"></picture>\n"
+                            "<dialog open><button disabled>Go</button></dialog></main>\n"
+                            "<style>html { box-shadow: inset 0 -2px 0 0 #36c }</style>\n";
+    TMainChildForm *doc = open("page.html", page);
+    ASSERT_TRUE(doc);
+    auto *web = dynamic_cast<TVmWebDocumentHighlighters *>(DocumentHighlighters::Web());
+    ASSERT_NE(web, nullptr);
+    TVmWebBase *html = web->adapter("HTML");
+    ASSERT_NE(html, nullptr);
+    auto styleOfAttri = [&](const TVmWebAttribute *a) {
+        for (int i = 0; i < html->GetAttribCount(); ++i)
+            if (html->GetAttribute(i) == a)
+                return EditorLexer::styleOfAttribute(i);
+        return -1;
+    };
+    const TVmWebEngine &engine = web->engine();
+    const QList<int> wrong = {styleOfAttri(engine.MLErrorAttri),
+                              styleOfAttri(engine.MLTagNameUndefAttri),
+                              styleOfAttri(engine.MLTagKeyUndefAttri),
+                              styleOfAttri(engine.CssErrorAttri),
+                              styleOfAttri(engine.CssValUndefAttri),
+                              styleOfAttri(engine.CssSelectorUndefAttri)};
+    // CSS 3 is what style sheets and style elements are read by unless chosen otherwise.
+    EXPECT_EQ(engine.Options()->CssVersion(), scvCss3);
+    ASSERT_FALSE(wrong.contains(-1));
+    auto wrongBytes = [&] {
+        doc->EditMemo->styleAll();
+        int n = 0;
+        for (int i = 0; i < page.size(); ++i)
+            n += wrong.contains(doc->EditMemo->styleAt(i));
+        return n;
+    };
+
+    const struct
+    {
+        int index;
+        bool xhtml;
+    } versions[] = {{4, true}, {0, false}, {5, true}, {1, false}};
+    for (const auto &v : versions) {
+        runDialog([&](Tdlg_preferences &d) {
+            control<QComboBox>(d, "cbVersionHTML2")->setCurrentIndex(v.index);
+            ok(d);
+        });
+        EXPECT_EQ(Services().WebLanguage->IsXhtmlMode(), v.xhtml) << v.index;
+        EXPECT_EQ(
+            doc->EditorToolbar->PopupEditorHighlighters->Item(THighlighterMenu::hmHTML)->text(),
+            v.xhtml ? "XHTML" : "HTML")
+            << v.index;
+        if (v.index == 0)
+            EXPECT_EQ(wrongBytes(), 0);
+        else if (v.xhtml)
+            EXPECT_GT(wrongBytes(), 0) << v.index;
+    }
 }
 
 // Cancel and Esc write nothing: the store and the editors keep their values.

@@ -61,7 +61,7 @@ TEST(CssLexer, Selectors)
         {scvCss3, "p::first-line", "Selector:p Symbol::: Special:first-line"},
         {scvCss21, "p::first-line", "Selector:p Error:: Symbol:: Special:first-line"},
         {scvCss21, "script { }", "SelectorUndef:script Symbol:{ Symbol:}"},
-        {scvCss21, "html { }", "SelectorUndef:html Symbol:{ Symbol:}"},
+        {scvCss21, "html { }", "Selector:html Symbol:{ Symbol:}"},
         {scvCss21, "foo { }", "SelectorUndef:foo Symbol:{ Symbol:}"},
         // HTML5 elements are selectors at CSS 3 even for an HTML 4 page.
         {scvCss21, "figure { }", "SelectorUndef:figure Symbol:{ Symbol:}"},
@@ -344,4 +344,61 @@ TEST(CssLexer, EmbeddedInMarkup)
     EXPECT_EQ(tokens("css", "p{}</style>"),
               "CssSelector:p CssSymbol:{ CssSymbol:} CssError:< CssError:/ "
               "CssSelectorUndef:style CssSymbol:>");
+}
+
+// Today's style sheets in CSS 3: negative numbers inside multi-value properties, custom
+// identifiers, "@namespace" with a url(), rect() with blanks and the html selector are
+// all valid, so none of these lines shows an error or undefined token.
+TEST(CssLexer, Css3ValuesOfTodaysStyleSheets)
+{
+    const Case exact[] = {
+        {scvCss3, "box-shadow: inset 0 -2px 0 0 #36c",
+         "Prop:box-shadow Symbol:: Val:inset ValNumber:0 ValNumber:-2 Symbol:px ValNumber:0 "
+         "ValNumber:0 Symbol:# ValNumber:36c"},
+        {scvCss3, "outline-offset:-2px", "Prop:outline-offset Symbol:: ValNumber:-2 Symbol:px"},
+        {scvCss3, "animation: my-slide 2s",
+         "Prop:animation Symbol:: Symbol:my-slide ValNumber:2 Symbol:s"},
+        {scvCss3, "clip: rect(0 0 0 0)",
+         "Prop:clip Symbol:: Val:rect Symbol:( ValNumber:0 ValNumber:0 ValNumber:0 ValNumber:0 "
+         "Symbol:)"},
+        // The older versions keep their rules: commas in rect(), no negative offset.
+        {scvCss21, "clip: rect(0 0 0 0)",
+         "Prop:clip Symbol:: Val:rect Symbol:( ValNumber:0 Error:0 Error:0 Error:0 Symbol:)"},
+        {scvCss21, "outline-offset:-2px", "PropUndef:outline-offset Symbol:: ValUndef:-2 Symbol:px"},
+    };
+    check(exact, true);
+
+    const struct
+    {
+        const char *line;
+        bool inBlock;
+    } clean[] = {
+        {"margin: -1px -.5em", true},
+        {"text-shadow: -1px -1px 0 rgba(0,0,0,.5)", true},
+        {"transform: translate(-50%, -50%) rotate(-45deg)", true},
+        {"letter-spacing: -0.02em", true},
+        {"animation-name: fade-in, slideUp", true},
+        {"font-family: Roboto, -apple-system, sans-serif", true},
+        {"grid-area: main", true},
+        {"counter-reset: section 2", true},
+        {"will-change: transform, opacity", true},
+        {"transition: opacity .3s ease-in-out, -webkit-transform .3s", true},
+        {"inset: -4px auto auto -4px", true},
+        {"text-indent: -9999px", true},
+        {"animation-delay: -0.32s", true},
+        {"color: #cfc;; margin: 0", true},
+        {"html, body { margin: 0 }", false},
+        {"html[dir=rtl] > body", false},
+        {".s::-webkit-scrollbar:vertical, .s::-webkit-scrollbar-thumb:horizontal", false},
+        {"@namespace m url( http://www.w3.org/1998/Math/MathML );", false},
+        {"@namespace url(http://www.w3.org/1999/xhtml);", false},
+        {"@namespace svg \"http://www.w3.org/2000/svg\";", false},
+        {"@keyframes my-slide { from { opacity: 0 } }", false},
+    };
+    for (const auto &c : clean) {
+        const uint32_t start = c.inBlock ? rangeAfter(scvCss3, "a {") : 0xFFFFFFFF;
+        const std::string got = css(scvCss3, c.line, start);
+        EXPECT_EQ(got.find("Error:"), std::string::npos) << c.line << "\n" << got;
+        EXPECT_EQ(got.find("Undef:"), std::string::npos) << c.line << "\n" << got;
+    }
 }

@@ -101,3 +101,52 @@ TEST(EditorBinding, DocumentHighlightersScanThroughTheirEngine)
     // One adapter per item, shared by every editor that shows it.
     EXPECT_EQ(highlighters.get(QStringLiteral("PHP")), highlighters.get(QStringLiteral("PHP")));
 }
+
+// Editing inside a heredoc scans the edited line again from its stored state: the label
+// is read at the heredoc's opener, so a body line whose text has the label's checksum
+// (CRC-8 of "LUA" and of "t" agree) stays text. A second editor on the same adapter,
+// styled in between, holds a heredoc that really ends at "t".
+TEST(EditorBinding, HeredocBodyStaysTextWhenALineIsRescanned)
+{
+    ASSERT_EQ(TVmWebEngine::LabelCrc8("LUA"), TVmWebEngine::LabelCrc8("t"));
+    TVmWebEngine engine;
+    std::unique_ptr<TVmWebBase> adapter = vmWebCreateAdapter("php");
+    ASSERT_TRUE(adapter);
+    adapter->SetEngine(&engine);
+    adapter->Options()->SetPhpVersion(spvPhp8);
+    TVmWebEditorHighlighter highlighter(adapter.get());
+    EditorControl editor;
+    EditorControl other;
+    editor.setHighlighter(&highlighter);
+    other.setHighlighter(&highlighter);
+    other.setAllText(QStringLiteral("<?php\n$b = <<<t\nx\nt;\necho 2;\n"));
+    editor.setAllText(
+        QStringLiteral("<?php\n$a = <<<LUA\nlocal x = {}\nt = 1\nreturn t\nLUA;\necho 1;\n"));
+    other.styleAll();
+    editor.styleAll();
+
+    auto check = [&](const char *when) {
+        const QByteArray text = editor.allText().toUtf8();
+        const QString body = attributeAt(editor, text, "local ");
+        EXPECT_EQ(attributeAt(editor, text, "t = 1"), body) << when;
+        EXPECT_EQ(attributeAt(editor, text, "return t"), body) << when;
+        EXPECT_NE(attributeAt(editor, text, "echo 1"), body) << when;
+        const QByteArray otherText = other.allText().toUtf8();
+        EXPECT_NE(attributeAt(other, otherText, "echo 2"), body) << when;
+    };
+    check("first styling");
+
+    // The edited line and those after it are scanned again, the other editor between.
+    const struct
+    {
+        int line;
+        const char *text;
+    } edits[] = {{3, "t = 12"}, {4, "return t + 1"}, {2, "local y = {}"}};
+    for (const auto &e : edits) {
+        editor.setLineText(e.line, QString::fromLatin1(e.text));
+        other.setLineText(2, QStringLiteral("y"));
+        other.styleAll();
+        editor.styleAll();
+        check(e.text);
+    }
+}

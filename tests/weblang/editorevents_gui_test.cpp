@@ -198,7 +198,7 @@ TEST_F(EditorEvents, MatchingTokensArePainted)
         {"PHP", "<?php try { f(); } ca|tch (E $e) {}", false, -2, 8},
         {"HTML", "<div><p>x</p></d|iv>", false, -2, 6},
         {"HTML", "<d|iv>", false, 1, 3},
-        {"HTML", "<|br>", false, 1, 1}, // XHTML rules: the ">" is an error token
+        {"HTML", "<|br>", false, 2, 2}, // HTML 5 rules: a void element needs no "/>"
         {"HTML", "<b|r>", false, 0, 0}, // the name of an empty element has no partner
         {"CSS", "a |{ color: red; }", false, 2, 2},
         {"PHP", "<?php $a = \"(|\";", false, 0, 0},

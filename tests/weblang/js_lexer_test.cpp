@@ -53,7 +53,27 @@ TEST(JsLexer, RegularExpressionOrDivision)
         {"/a(b/", "Symbol:/ Error:a(b Symbol:/"},
         {"/[a-z/]+/", "Symbol:/ String:[a-z/]+ Symbol:/"},
         {"/a{2,3}/", "Symbol:/ String:a{2,3} Symbol:/"},
-        {"/a{x}/", "Symbol:/ Error:a{x} Symbol:/"},
+        // A brace that starts no quantifier is a character of its own.
+        {"/a{x}/", "Symbol:/ String:a{x} Symbol:/"},
+        {"/\\${/", "Symbol:/ String:\\${ Symbol:/"},
+        {"(/{{/, /#{/, /}}/, /a{2/, /a{2,/)",
+         "Symbol:( Symbol:/ String:{{ Symbol:/ Symbol:, Symbol:/ String:#{ Symbol:/ Symbol:, "
+         "Symbol:/ String:}} Symbol:/ Symbol:, Symbol:/ String:a{2 Symbol:/ Symbol:, Symbol:/ "
+         "String:a{2, Symbol:/ Symbol:)"},
+        // After a token that cannot end an operand a regular expression starts, whatever
+        // its first character; after an operand "/=" divides and assigns.
+        {"s.split( /=/ )", "Identifier:s Symbol:. Identifier:split Symbol:( Symbol:/ String:= "
+                           "Symbol:/ Symbol:)"},
+        {"x = /=>/g", "Identifier:x Symbol:= Symbol:/ String:=> Symbol:/ String:g"},
+        {"typeof /=/", "Key:typeof Symbol:/ String:= Symbol:/"},
+        {"case /=a/:", "Key:case Symbol:/ String:=a Symbol:/ Symbol::"},
+        {"a ? /=/ : [/=/, !/=/]", "Identifier:a Symbol:? Symbol:/ String:= Symbol:/ Symbol:: "
+                                  "Symbol:[ Symbol:/ String:= Symbol:/ Symbol:, Symbol:! "
+                                  "Symbol:/ String:= Symbol:/ Symbol:]"},
+        {"} /=/.test(s)", "Symbol:} Symbol:/ String:= Symbol:/ Symbol:. Identifier:test "
+                          "Symbol:( Identifier:s Symbol:)"},
+        {"a[0] /= f(x) /= 2", "Identifier:a Symbol:[ Number:0 Symbol:] Symbol:/= Identifier:f "
+                              "Symbol:( Identifier:x Symbol:) Symbol:/= Number:2"},
         {"/\\x4/", "Symbol:/ Error:\\x4 Symbol:/"},
         {"/\\x41\\u0041\\cA/gimsuy", "Symbol:/ String:\\x41\\u0041\\cA Symbol:/ String:gimsuy"},
         {"x = /abc", "Identifier:x Symbol:= Symbol:/ Error:abc"},

@@ -1,9 +1,11 @@
 #include "linebyline.h"
 #include "phplexhelper.h"
+#include "phpstringcases.h"
 
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebengine.h"
 #include "weblang/vmwebphpids.h"
+#include "weblang/vmwebtokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -264,7 +266,7 @@ TEST_F(PhpLexer, StringsAndTheirSpecialSequences)
         {"quoted index is malformed", Host::Plain, "\"$a['x']\"",
          "String[\"] Error[$a[] String['x']\"]"},
         {"member", Host::Plain, "\"$a->b $a->\"",
-         "String[\"] StringSpecial[$a->b] String[ ] Error[$a->] String[\"]"},
+         "String[\"] StringSpecial[$a->b] String[ ] StringSpecial[$a] String[->\"]"},
         {"complex expression", Host::Plain, "\"{$a->b['c'][$d->e]}\"",
          "String[\"] StringSpecial[{$a->b['c'][$d->e]}] String[\"]"},
         {"complex with a double-quoted key", Host::Plain, "\"{$a[\"k$v\"]} x\"",
@@ -272,7 +274,7 @@ TEST_F(PhpLexer, StringsAndTheirSpecialSequences)
         {"method calls, their quoted arguments inside", Host::Plain,
          "\"{$a->b()} {$a->c('x', \"y)\")->d} {$a->e(\"",
          "String[\"] StringSpecial[{$a->b()}] String[ ] StringSpecial[{$a->c('x', \"y)\")->d}] "
-         "String[ ] Error[{$a->e] String[(\"]"},
+         "String[ ] Error[{$a] String[->e(\"]"},
         {"dollar brace", Host::Plain, "\"${a}\"", "String[\"] StringSpecial[${a}] String[\"]"},
         {"unclosed complex expression", Host::Plain, "\"{$a\"", "String[\"] Error[{$a] String[\"]"},
         {"brace and dollar alone are text", Host::Plain, "\"{ $ x\"",
@@ -323,6 +325,32 @@ TEST_F(PhpLexer, CommentsAndDocComments)
         EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
 }
 
+// Embedded variables and expressions: the stretches PHP reads as code are special
+// sequences, and none is an error.
+TEST_F(PhpLexer, EmbeddedExpressionsAsPhpReadsThem)
+{
+    for (const phptest::EmbeddedCase &c : phptest::embeddedCases()) {
+        TVmWebBase &hl = adapter(Host::Plain, {true, false, spvPhp8});
+        uint32_t range = hl.resetRange();
+        const std::string text = std::string(c.literal) + ";";
+        const auto tokens = phptest::lex(hl, phptest::splitLines(text), range);
+        std::vector<std::string> code;
+        int end = -1;
+        for (const phptest::Token &t : tokens) {
+            EXPECT_NE(t.kind, PhpError) << c.literal << " at " << t.text;
+            if (t.kind != PhpStringSpecial)
+                continue;
+            if (t.start == end)
+                code.back() += t.text;
+            else
+                code.push_back(t.text);
+            end = t.start + t.length;
+        }
+        EXPECT_EQ(code, c.code) << c.literal;
+        EXPECT_EQ(tokens.back().text, ";") << c.literal; // the string closed where PHP's does
+    }
+}
+
 TEST_F(PhpLexer, Heredocs)
 {
     const PhpCase cases[] = {
@@ -353,7 +381,8 @@ TEST_F(PhpLexer, Heredocs)
     EXPECT_EQ((own >> 25) & 1, 0u);
     EXPECT_EQ((own >> 17) & 0xFF, TVmWebEngine::LabelCrc8("MYLABEL"));
 
-    // A label outside the list closes on any label with the same checksum.
+    // A label outside the list closes only on its own text, not on another label with
+    // the same checksum.
     std::string twin;
     for (int i = 0; twin.empty() && i < 100000; ++i) {
         std::string candidate = "L" + std::to_string(1000000 + i);
@@ -361,8 +390,89 @@ TEST_F(PhpLexer, Heredocs)
             twin = candidate;
     }
     ASSERT_FALSE(twin.empty());
-    EXPECT_EQ(lex(Host::Plain, "<<<MYLABEL1\n" + twin),
-              "Symbol[<<<] Key[MYLABEL1]-6 | Key[" + twin + "]-7");
+    EXPECT_EQ(lex(Host::Plain, "<<<MYLABEL1\n" + twin + "\nMYLABEL1"),
+              "Symbol[<<<] Key[MYLABEL1]-6 | String[" + twin + "] | Key[MYLABEL1]-7");
+}
+
+namespace {
+// Lines with the range words a first scan stored after each of them, as an editor keeps.
+class ScannedLines : public TVmWebStringLines
+{
+public:
+    std::vector<uint32_t> Ranges;
+    bool StoredRange(int index, uint32_t &range) const override
+    {
+        if (index < 0 || index >= int(Ranges.size()))
+            return false;
+        range = Ranges[size_t(index)];
+        return true;
+    }
+};
+} // namespace
+
+// Body lines whose text has the checksum of the heredoc's label (CRC-8("LUA") is that of
+// "t") stay text, whether the body is scanned in order or one line is scanned again on
+// its own, as after an edit, by an adapter that never saw the opener.
+TEST_F(PhpLexer, HeredocBodyLinesCollidingWithTheLabel)
+{
+    ASSERT_EQ(TVmWebEngine::LabelCrc8("LUA"), TVmWebEngine::LabelCrc8("t"));
+    ASSERT_EQ(TVmWebEngine::LabelCrc8("JSON"), TVmWebEngine::LabelCrc8("pd"));
+    const Opts modern{true, false, spvPhp8};
+    const struct
+    {
+        const char *name;
+        const char *text;
+        int collidingLine;
+        const char *expected;
+        Opts opts;
+    } cases[] = {
+        {"PHP 5 heredoc",
+         "$a = <<<LUA\nt\nt;\nLUA;",
+         1,
+         "Key[$]-2* Variable[a] Whitespace[ ] Symbol[=] Whitespace[ ] Symbol[<<<] Key[LUA]-6 | "
+         "String[t] | String[t;] | Key[LUA]-7 Symbol[;]",
+         {}},
+        {"flexible heredoc", "$a = <<<LUA\nt = 1\n  t;\n  LUA;", 1,
+         "Key[$]-2* Variable[a] Whitespace[ ] Symbol[=] Whitespace[ ] Symbol[<<<] Key[LUA]-6 | "
+         "String[t = 1] | String[  t;] | Key[  LUA]-7 Symbol[;]",
+         modern},
+        {"double-quoted label", "f(<<<\"LUA\"\n\tt, $x\n\tLUA)", 1,
+         "Identifier[f] Symbol[(] Symbol[<<<] Key[\"LUA\"]-6 | String[\tt, ] StringSpecial[$x] | "
+         "Key[\tLUA]-7 Symbol[)]",
+         modern},
+        {"nowdoc", "$j = <<<'JSON'\npd\nJSON;", 1,
+         "Key[$]-2* Variable[j] Whitespace[ ] Symbol[=] Whitespace[ ] Symbol[<<<] Key['JSON']-6 | "
+         "String[pd] | Key[JSON]-7 Symbol[;]",
+         modern},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(lex(Host::Plain, c.text, c.opts), c.expected) << c.name;
+
+        // The stored states of a full scan, then the colliding line again alone.
+        TVmWebBase &hl = adapter(Host::Plain, c.opts);
+        ScannedLines lines;
+        hl.ResetRange();
+        for (std::string_view l : phptest::splitLines(c.text)) {
+            hl.SetLine(l, int(lines.Lines.size()));
+            while (!hl.GetEol())
+                hl.Next();
+            lines.Lines << QByteArray(l.data(), qsizetype(l.size()));
+            lines.Ranges.push_back(hl.GetRange());
+        }
+        TVmWebPhpPlainSyn fresh;
+        fresh.SetEngine(&engine);
+        fresh.Options()->SetPhpEmbeded(true);
+        fresh.Options()->SetPhpVersion(c.opts.version);
+        const TVmWebLinesScope scope(fresh, &lines);
+        const int n = c.collidingLine;
+        fresh.SetRange(lines.Ranges[size_t(n - 1)]);
+        const QByteArray text = lines.Line(n);
+        fresh.SetLine(std::string_view(text.constData(), size_t(text.size())), n);
+        EXPECT_EQ(fresh.GetTokenKind(), PhpString) << c.name;
+        while (!fresh.GetEol())
+            fresh.Next();
+        EXPECT_EQ(fresh.GetRange(), lines.Ranges[size_t(n)]) << c.name;
+    }
 }
 
 TEST_F(PhpLexer, NewerHeredocsAndNowdocs)

@@ -171,6 +171,13 @@ TEST(WebMarkup, AttributesPerDialect)
          "<div accesskey=k><br>",
          "MLTag(<) MLTagName(div) MLWhitespace( ) MLTagKey(accesskey) MLSymbol(=) "
          "MLTagKeyValue(k) MLTag(>) MLTag(<) MLTagName(br) MLTag(>)"},
+        // HTML 5 takes the slash of XML on a void element, not on any other.
+        {"html5", [](TVmWebBase &a) { a.Options()->SetHtml5XmlMode(false); },
+         "<meta a=\"b\" /><br/><div/>",
+         "MLTag(<) MLTagName(meta) MLWhitespace( ) MLTagKeyUndef(a) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"b\") MLWhitespace( ) MLTag(/>) MLTag(<) MLTagName(br) MLTag(/>) "
+         "MLTag(<) MLTagName(div) MLError(/) MLTag(>)"},
+        {"html", {}, "<br/>", "MLTag(<) MLTagName(br) MLError(/) MLTag(>)"},
         {"xhtml", {}, "<div accesskey=\"k\">",
          "MLTag(<) MLTagName(div) MLWhitespace( ) MLTagKeyUndef(accesskey) MLSymbol(=) "
          "MLTagKeyValueQuoted(\"k\") MLTag(>)"},

@@ -73,7 +73,9 @@ TWebEngineOptions TApplyPreferences::EngineOptions(const TSettingsStore &s)
     const int h = s.value(Settings::cbVersionHTML2_ItemIndex);
     if (h >= 0 && h < int(std::size(html)))
         o.htmlVersion = html[h];
-    o.html5XmlMode = true;
+    // HTML 5 pages are read as HTML (void elements, boolean and unquoted attributes);
+    // XML rules belong to the XHTML versions.
+    o.html5XmlMode = false;
     // "CSS 3", "CSS 2", "CSS 1".
     static const int css[] = {2, 1, 0};
     const int c = s.value(Settings::cbVersionCSS2_ItemIndex);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class QsciScintilla;
+
 // What the editor control needs of a line-by-line highlighter. The highlighter keeps
 // its whole state at the end of a line in one 32-bit word, which the editor stores
 // per line, so that any line can be scanned again starting from the word of the
@@ -42,4 +44,8 @@ public:
     virtual int tokenLength() const = 0;
     virtual int tokenAttribute() const = 0; // index below attributeCount(), or -1
     virtual uint32_t range() const = 0;     // the state after the line's last token
+    // The editor being styled, for the span of one styling pass (nullptr after it):
+    // lines above the scanned one are styled and their states stored, so a highlighter
+    // may read them where the state word cannot hold all it needs.
+    virtual void setEditor(QsciScintilla *editor) { (void)editor; }
 };

@@ -171,6 +171,7 @@ void EditorLexer::styleText(int start, int end)
     };
     uint32_t range = line > 0 ? storedRange(line - 1) : m_highlighter->resetRange();
     m_styles.resize(0);
+    m_highlighter->setEditor(sci);
     long segmentStart = lineStartOf(line);
     long pos = segmentStart;
     bool restStillValid = false;
@@ -223,6 +224,7 @@ void EditorLexer::styleText(int start, int end)
             break; // the rest was never styled: Scintilla asks for it when needed
         ++line;
     }
+    m_highlighter->setEditor(nullptr);
     flushStyles(segmentStart);
     const int lastStyled = std::min(line, lineCount - 1);
     if (restStillValid) {

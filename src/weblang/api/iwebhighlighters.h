@@ -30,7 +30,7 @@ struct TWebEngineOptions
     int phpVersion = 2;  // 0 PHP 4, 1 PHP 5, 2 PHP 5.3 and later
     int htmlVersion = 3; // 0..2 HTML 4.01 Strict/Transitional/Frameset, 3 HTML 5,
                          // 4..6 XHTML 1.0 Strict/Transitional/Frameset
-    bool html5XmlMode = true;
+    bool html5XmlMode = false;
     int cssVersion = 2; // 0 CSS 1, 1 CSS 2.1, 2 CSS 3
     bool phpShortOpenTag = true;
     bool phpAspTags = false;

@@ -1,5 +1,6 @@
 #include "vmwebeditorhighlighter.h"
 
+#include "platform/ui/editorcontrol.h"
 #include "weblang/vmwebattribute.h"
 #include "weblang/vmwebbase.h"
 
@@ -68,6 +69,7 @@ void TVmWebEditorHighlighter::setRange(uint32_t range)
 
 void TVmWebEditorHighlighter::setLine(const char *utf8, int length, int lineNumber)
 {
+    m_lines.scanned = lineNumber;
     m_adapter->SetLine(std::string_view(utf8, size_t(length)), lineNumber);
 }
 
@@ -107,4 +109,29 @@ int TVmWebEditorHighlighter::tokenAttribute() const
 uint32_t TVmWebEditorHighlighter::range() const
 {
     return m_adapter->GetRange();
+}
+
+void TVmWebEditorHighlighter::setEditor(QsciScintilla *editor)
+{
+    m_lines.editor = dynamic_cast<EditorControl *>(editor);
+    // Each pass may style another editor sharing this adapter.
+    m_adapter->SetLines(m_lines.editor ? &m_lines : nullptr, true);
+}
+
+int TVmWebEditorHighlighter::StyledLines::Count() const
+{
+    return editor ? std::min(scanned, editor->lineCount()) : 0;
+}
+
+QByteArray TVmWebEditorHighlighter::StyledLines::Line(int index) const
+{
+    return editor && index >= 0 && index < Count() ? editor->lineUtf8(index) : QByteArray();
+}
+
+bool TVmWebEditorHighlighter::StyledLines::StoredRange(int index, uint32_t &range) const
+{
+    if (!editor || index < 0 || index >= Count())
+        return false;
+    range = editor->lineRange(index);
+    return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/ui/editorhighlighter.h"
+#include "weblang/vmwebtokenizer.h"
 
 #include <QHash>
 
 class TVmWebAttribute;
 class TVmWebBase;
+class EditorControl;
 
 // Binds a web highlighter adapter to the editor control: the editor asks through the
 // IEditorHighlighter operations, the adapter answers from the shared engine. The
@@ -30,8 +32,20 @@ public:
     int tokenLength() const override;
     int tokenAttribute() const override;
     uint32_t range() const override;
+    void setEditor(QsciScintilla *editor) override;
 
 private:
+    // The styled lines above the one being scanned.
+    class StyledLines : public TVmWebLines
+    {
+    public:
+        EditorControl *editor = nullptr;
+        int scanned = 0; // the line being scanned: states are stored above it
+        int Count() const override;
+        QByteArray Line(int index) const override;
+        bool StoredRange(int index, uint32_t &range) const override;
+    };
+    StyledLines m_lines;
     TVmWebBase *m_adapter;
     mutable QHash<const TVmWebAttribute *, int> m_indexOf; // the engine's list is fixed
 };

@@ -191,6 +191,7 @@ bool TVmWebLanguageServices::ClosingAllowedAt(EditorControl *editor, QPoint poin
     if (!adapter || point.y() < 0 || point.y() >= editor->lineCount())
         return true;
     const TVmWebEditorLines lines(editor, point.y());
+    const TVmWebLinesScope scope(*adapter, &lines);
     adapter->SetRange(TVmWebTokenMatcher::RangeBefore(lines, *adapter, point.y()));
     const QByteArray text = lines.Line(point.y());
     adapter->SetLine(std::string_view(text.constData(), size_t(text.size())), point.y());
@@ -225,6 +226,7 @@ bool TVmWebLanguageServices::TagEndedAt(EditorControl *editor, QPoint point, QSt
     if (!adapter || point.x() < 1 || point.y() < 0 || point.y() >= editor->lineCount())
         return false;
     const TVmWebEditorLines lines(editor, point.y());
+    const TVmWebLinesScope scope(*adapter, &lines);
     static const QList<TVmWebTokenPair> angle{{"<", ">", MLTag}};
     TVmWebTokenMatched found;
     // The ">" stands just before point.
@@ -275,6 +277,7 @@ QString TVmWebLanguageServices::AttributeNameAt(EditorControl *editor, QPoint po
     if (!adapter || point.y() < 0 || point.y() >= editor->lineCount())
         return {};
     const TVmWebEditorLines lines(editor, point.y());
+    const TVmWebLinesScope scope(*adapter, &lines);
     adapter->SetRange(TVmWebTokenMatcher::RangeBefore(lines, *adapter, point.y()));
     const QByteArray text = lines.Line(point.y());
     adapter->SetLine(std::string_view(text.constData(), size_t(text.size())), point.y());
