@@ -203,6 +203,51 @@ void TCodeDeclarationLookup::WaitForQueuedFiles(TCodeManager &manager, int timeo
     }
 }
 
+bool TCodeDeclarationLookup::PhpClassAt(const QByteArray &line, int wordStart, int wordEnd, int y,
+                                        QList<TCodeDeclaration> &result)
+{
+    auto identByte = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || uchar(c) >= 0x80;
+    };
+    // The whole qualified name around the word ("App\Models\Title").
+    int start = wordStart;
+    while (start > 0 && (identByte(line.at(start - 1)) || line.at(start - 1) == '\\'))
+        --start;
+    int end = wordEnd;
+    while (end < line.size() && (identByte(line.at(end)) || line.at(end) == '\\'))
+        ++end;
+    if (start >= line.size() || line.at(start) == '$' || start >= end)
+        return false;
+    int before = start;
+    while (before > 0 && (line.at(before - 1) == ' ' || line.at(before - 1) == '\t'))
+        --before;
+    if (before > 0 && (line.at(before - 1) == '$' || line.at(before - 1) == '>' ||
+                       (before > 1 && line.mid(before - 2, 2) == "::")))
+        return false; // a member or a variable
+    int after = end;
+    while (after < line.size() && (line.at(after) == ' ' || line.at(after) == '\t'))
+        ++after;
+    const bool call = after < line.size() && line.at(after) == '(';
+    const QByteArray lead = line.left(start).trimmed().toLower();
+    const bool isNew = lead.endsWith("new");
+    if (call && !isNew)
+        return false; // a function call
+    // Only the part up to the word itself: "App\Models" when the caret is on "Models"
+    // names the namespace, not a class.
+    if (end != wordEnd)
+        return false;
+    // An import names its class in full.
+    const bool absolute = lead == "use" || (lead.startsWith("use ") && !lead.contains('('));
+    const QByteArray written = line.mid(start, end - start);
+    TCodeItem *cls =
+        TCodePhpItemBuilder::ResolveClass(Manager, written, wordEnd + 1, y + 1, absolute);
+    if (cls && cls->OwnerFile)
+        result << DeclarationOf(cls);
+    Manager.ReleaseHeldFiles();
+    return !result.isEmpty();
+}
+
 bool TCodeDeclarationLookup::GetGlobalItems(TCodeItemKinds kinds, QList<TCodeDeclaration> &list,
                                             const QByteArray &name, const QString &fileName)
 {
@@ -296,6 +341,8 @@ QList<TCodeDeclaration> TCodeDeclarationLookup::FindDeclarations(const QByteArra
         } else {
             byName(AllDeclarationKinds, ident);
         }
+    } else if (!ident.isEmpty() && PhpClassAt(line, wordStart, wordEnd, point.y(), result)) {
+        // A class name, resolved as PHP does through the namespace and the imports.
     } else if (!ident.isEmpty()) {
         // The chain before the word decides: members of a class after "->" and "::",
         // variables after "$", the plain names otherwise.

@@ -56,6 +56,10 @@ public:
     TCodeDeclaration ResolveParentClass(const TCodeDeclaration &item);
 
     static TCodeDeclaration DeclarationOf(const TCodeItem *item);
+    // The class a PHP name at [wordStart, wordEnd) of a line (0-based y) of the current
+    // file means; false when the word is no class name or names no parsed class.
+    bool PhpClassAt(const QByteArray &line, int wordStart, int wordEnd, int y,
+                    QList<TCodeDeclaration> &result);
     // Waits, at most timeoutMs in all (main thread), for the files queued to be parsed.
     static void WaitForQueuedFiles(TCodeManager &manager, int timeoutMs);
 

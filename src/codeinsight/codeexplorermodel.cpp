@@ -35,6 +35,8 @@ bool IsExplorerGroup(TCodeNodeType type)
     case cntVariables:
     case cntClasses:
     case cntInterfaces:
+    case cntTraits:
+    case cntEnums:
     case cntInterfaceExtend:
     case cntJSFunctions:
     case cntJSVariables:
@@ -56,6 +58,8 @@ bool IsExplorerDeclaration(TCodeNodeType type)
     case cntVariable:
     case cntClass:
     case cntInterface:
+    case cntTrait:
+    case cntEnum:
     case cntJSFunction:
     case cntJSVariable:
     case cntCSSClass:
@@ -76,6 +80,8 @@ bool ExplorerShowsChildCount(TCodeNodeType type)
     case cntVariable:
     case cntClasses:
     case cntInterfaces:
+    case cntTraits:
+    case cntEnums:
     case cntJSFunctions:
     case cntJSVariables:
     case cntJSVariable:
@@ -244,6 +250,9 @@ void TCodeExplorerModel::AddRootGroups()
     for (TCodeNodeType type :
          {cntIncludedFiles, cntClasses, cntFunctions, cntVariables, cntConsts, cntInterfaces})
         InsertNode(m_root, m_root->Children.size(), type);
+    // Shown once the file declares one.
+    for (TCodeNodeType type : {cntTraits, cntEnums})
+        InsertNode(m_root, m_root->Children.size(), type, true);
     TNode *js = InsertNode(m_root, m_root->Children.size(), cntJavascript);
     InsertNode(js, 0, cntJSFunctions);
     InsertNode(js, 1, cntJSVariables);
@@ -335,6 +344,14 @@ void TCodeExplorerModel::UpdatePhpGroups(TNode *node, const TCodeExplorerScope &
         case cntInterfaces:
             MergeGroup(group, scope.Interfaces, cntInterface);
             break;
+        case cntTraits:
+        case cntEnums: {
+            const QList<TCodeExplorerEntry> &items =
+                group->Type == cntTraits ? scope.Traits : scope.Enums;
+            MergeGroup(group, items, group->Type == cntTraits ? cntTrait : cntEnum);
+            SetHidden(group, items.isEmpty());
+            break;
+        }
         case cntClassContructor:
             SetGroupEntry(group, isClass ? owner->Constructor.get() : nullptr,
                           isClass && owner->Constructor);
@@ -447,6 +464,8 @@ void TCodeExplorerModel::TakeEntry(TNode *node, const TCodeExplorerEntry &entry)
         break;
     case cntClass:
     case cntInterface:
+    case cntTrait:
+    case cntEnum:
         // Class bodies at the top only: their members hold no classes.
         if (node->Parent && node->Parent->Parent == m_root) {
             if (node->Children.empty())
@@ -680,6 +699,10 @@ QString TCodeExplorerModel::NodeText(const TNode *node) const
                    : QString();
     case cntInterfaces:
         return m_texts.Interfaces;
+    case cntTraits:
+        return m_texts.Traits;
+    case cntEnums:
+        return m_texts.Enums;
     case cntInterfaceExtends:
         return m_texts.Extends;
     case cntJavascript:
@@ -698,6 +721,8 @@ QString TCodeExplorerModel::NodeText(const TNode *node) const
     case cntConst:
     case cntClass:
     case cntInterface:
+    case cntTrait:
+    case cntEnum:
     case cntJSVariable:
         return name;
     case cntNone:
@@ -730,6 +755,8 @@ int TCodeExplorerModel::ImageIndex(const TNode *node) const
     case cntClassDestructor:
         return 4;
     case cntClass:
+    case cntTrait:
+    case cntEnum:
         return 5;
     case cntFunction:
     case cntJSFunction:

@@ -43,9 +43,13 @@ enum TCodeNodeType : uint8_t {
     cntCSSIds,
     cntCSSClass,
     cntCSSId,
+    cntTraits,
+    cntTrait,
+    cntEnums,
+    cntEnum,
 };
-using TCodeNodeTypes = uint32_t; // one bit per TCodeNodeType
-constexpr TCodeNodeTypes AllCodeNodeTypes = 0xFFFFFFFFu;
+using TCodeNodeTypes = uint64_t; // one bit per TCodeNodeType
+constexpr TCodeNodeTypes AllCodeNodeTypes = ~TCodeNodeTypes(0);
 
 // The structure of the current file as a tree: includes, functions, variables, constants,
 // classes with their members, interfaces, JavaScript and CSS. Updates merge the new parse

@@ -164,6 +164,10 @@ public:
         } else {
             hint = QStringLiteral("interface ") + ExplorerName(item->Name);
         }
+        if (cls && cls->TypeKind != TCodePhpClassContainer::TypeClass)
+            hint = (cls->TypeKind == TCodePhpClassContainer::TypeTrait ? QStringLiteral("trait ")
+                                                                       : QStringLiteral("enum ")) +
+                   ExplorerName(item->Name);
         for (int i = 0; i < heritage.size(); ++i) {
             if (i == 0)
                 hint += QLatin1Char('\n') + (isClass ? Texts.ImplementsWord : Texts.ExtendsWord) +
@@ -192,15 +196,32 @@ public:
 
     void FillScope(TCodeExplorerScope &scope, const TCodePhpContainer *php, bool file) const
     {
-        for (const TCodeItem *item : php->Items(cplFunctions))
-            scope.Functions << Function(item);
+        // What PHP gives every enumeration (cases(), from(), name...) is not written in it.
+        auto implicit = [](const TCodeItem *item) { return item->Flags & cifImplicit; };
+        for (const TCodeItem *item : php->Items(cplFunctions)) {
+            if (!implicit(item))
+                scope.Functions << Function(item);
+        }
         for (const TCodeItem *item : php->Items(cplConstants))
             scope.Consts << Const(item);
-        scope.Variables = Variables(php->Items(cplVariables));
+        TCodeItemList variables;
+        for (TCodeItem *item : php->Items(cplVariables)) {
+            if (!implicit(item))
+                variables.Add(item);
+        }
+        scope.Variables = Variables(variables);
         if (!file)
             return;
-        for (const TCodeItem *item : php->Items(cplClasses))
-            scope.Classes << ClassLike(item);
+        for (const TCodeItem *item : php->Items(cplClasses)) {
+            // Traits and enumerations are kept with the classes, shown apart.
+            const auto *body = dynamic_cast<const TCodePhpClassContainer *>(item->Class.Members);
+            const int kind = body ? body->TypeKind : TCodePhpClassContainer::TypeClass;
+            QList<TCodeExplorerEntry> &list =
+                kind == TCodePhpClassContainer::TypeTrait  ? scope.Traits
+                : kind == TCodePhpClassContainer::TypeEnum ? scope.Enums
+                                                           : scope.Classes;
+            list << ClassLike(item);
+        }
         for (const TCodeItem *item : php->Items(cplInterfaces))
             scope.Interfaces << ClassLike(item);
         for (const TCodeItem *item : php->Items(cplIncludes)) {

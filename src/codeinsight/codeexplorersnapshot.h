@@ -43,6 +43,8 @@ struct TCodeExplorerScope
     QList<TCodeExplorerEntry> Variables;
     QList<TCodeExplorerEntry> Classes;
     QList<TCodeExplorerEntry> Interfaces;
+    QList<TCodeExplorerEntry> Traits;
+    QList<TCodeExplorerEntry> Enums;
 };
 
 struct TCodeExplorerSnapshot
@@ -69,6 +71,8 @@ struct TCodeExplorerTexts
     QString Extends = QStringLiteral("Extends");
     QString Implements = QStringLiteral("Implements");
     QString Interfaces = QStringLiteral("Interfaces");
+    QString Traits = QStringLiteral("Traits");
+    QString Enums = QStringLiteral("Enums");
     QString Consts = QStringLiteral("Consts");
     QString Dynamic = QStringLiteral("dynamic");
     QString FunctionWord = QStringLiteral("function");

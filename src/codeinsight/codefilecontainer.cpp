@@ -47,7 +47,9 @@ template <typename T> void dropIfEmpty(T *&container)
 
 void TCodeFileContainer::Pack()
 {
-    dropIfEmpty(Php);
+    // Imports alone still decide what the file's names mean.
+    if (!Php || Php->Uses.isEmpty())
+        dropIfEmpty(Php);
     dropIfEmpty(Css);
     dropIfEmpty(Js);
 }

@@ -51,6 +51,8 @@ enum TCodeItemFlag : uint8_t {
     cifAbstract = 16,
     cifFinal = 32,
     cifVar = 64,
+    // Given by PHP, not written in the file: an enumeration's cases(), from(), name...
+    cifImplicit = 128,
 };
 using TCodeItemFlags = uint8_t;
 

@@ -27,16 +27,18 @@ bool isIdentByte(char c)
            || uchar(c) >= 0x80;
 }
 
-// The first word of a doc tag's argument: a type name; a qualified name gives its last part.
+// The first word of a doc tag's argument: a type as written ("\\App\\Title", "?Foo",
+// "Foo|null"); an array type ("Foo[]") names no class.
 QByteArray firstWord(const QByteArray &text)
 {
     const QByteArray t = text.trimmed();
     qsizetype end = 0;
-    while (end < t.size() && (isIdentByte(t[end]) || t[end] == '\\'))
+    while (end < t.size() &&
+           (isIdentByte(t[end]) || t[end] == '\\' || t[end] == '|' || t[end] == '?'))
         ++end;
-    QByteArray word = t.left(end);
-    const qsizetype slash = word.lastIndexOf('\\');
-    return slash >= 0 ? word.mid(slash + 1) : word;
+    if (end < t.size() && t[end] == '[')
+        return QByteArray("array");
+    return t.left(end);
 }
 
 QString trimLeftStar(QByteArray t)
@@ -190,7 +192,6 @@ bool TCodeParser::Parse(const TVmWebLines &lines, TCodeFileContainer *file, int 
     ScopeStack[0] = Current;
     DocText.clear();
     ParamTypes.clear();
-    UseAliases.clear();
     PendingType.clear();
     QualifiedPrefix.clear();
     DocHasProperty = false;
@@ -296,14 +297,16 @@ void TCodeParser::ConsumeQualified()
         return;
     QByteArray prefix;
     if (relative)
-        prefix = Manager->CurrentNamespace;
-    else if (!leading)
+        prefix = Manager->CurrentNamespace.isEmpty() ? QByteArray("\\") : Manager->CurrentNamespace;
+    else if (leading)
+        prefix = "\\";
+    else
         prefix = Text();
     if (!leading)
         Next(); // onto the backslash
     Next();     // the part after it
     while (IsIdentLike() && CharAfter() == '\\') {
-        prefix += prefix.isEmpty() ? Text() : "\\" + Text();
+        prefix += prefix.isEmpty() || prefix == "\\" ? Text() : "\\" + Text();
         Next();
         Next();
     }
@@ -336,6 +339,53 @@ bool TCodeParser::EndsExpression(int &depth, bool semicolon) const
     return false;
 }
 
+// Whether a doc comment type says more than a declared one would: a class name or a
+// union, rather than a bare keyword like "array" or "mixed".
+bool TCodeParser::DocTypeIsPrecise(const QByteArray &type)
+{
+    static const QByteArrayList vague = {"array", "mixed", "object", "iterable", "void", "null"};
+    return !vague.contains(type.toLower());
+}
+
+// What PHP gives every enumeration: its cases(), for a backed one from() and tryFrom(),
+// and the name (and value) of each case.
+void TCodeParser::AddEnumMembers(TCodePhpClassContainer *members)
+{
+    TCodeItem *owner = members->OwnerItem;
+    const bool backed = !members->BackingType.isEmpty();
+    auto method = [&](const QByteArray &name, const QByteArray &returns, bool param) {
+        TCodeItem *f = members->AddFunction(name);
+        f->X = owner ? owner->X : 0;
+        f->Y = owner ? owner->Y : 0;
+        f->Flags = cifPublic | cifStatic | cifImplicit;
+        f->TypeName = returns;
+        f->Function.OwnerClass = members;
+        if (param) {
+            TCodeItem *p = Manager->AllocItem("value", cikParam, false, nullptr);
+            p->TypeName = "int|string";
+            p->Param.OwnerFunction = f;
+            AppendCodeItemChain(f->Function.FirstParam, p);
+        }
+    };
+    auto property = [&](const QByteArray &name, const QByteArray &type) {
+        TCodeItem *v = members->AddVariable(name);
+        v->X = owner ? owner->X : 0;
+        v->Y = owner ? owner->Y : 0;
+        v->Flags = cifPublic | cifImplicit;
+        v->TypeName = type;
+        v->Variable.OwnerClass = members;
+        v->Variable.Initialized = 1;
+        SetCodeItemDescription(v, QStringLiteral("readonly"));
+    };
+    method("cases", "array", false);
+    property("name", "string");
+    if (backed) {
+        method("from", "static", true);
+        method("tryFrom", "?static", true);
+        property("value", members->BackingType);
+    }
+}
+
 bool TCodeParser::InClass() const
 {
     return dynamic_cast<TCodePhpClassContainer *>(Current) != nullptr;
@@ -356,7 +406,8 @@ void TCodeParser::PhpScan()
     while (Kind() != MLTag && IsPhpLanguage()) {
         const int k = Kind();
         if (IsLaterKeyword("trait") || IsLaterKeyword("enum")) {
-            Class(0, IsLaterKeyword("enum"));
+            Class(0, IsLaterKeyword("enum") ? TCodePhpClassContainer::TypeEnum
+                                            : TCodePhpClassContainer::TypeTrait);
         } else if (IsLaterKeyword("readonly")) {
             Modifiers();
         } else if (k == PhpKey) {
@@ -369,7 +420,7 @@ void TCodeParser::PhpScan()
             } else if (kw == "catch") {
                 Catch();
             } else if (kw == "class") {
-                Class(0, false);
+                Class(0, TCodePhpClassContainer::TypeClass);
             } else if (kw == "const") {
                 Step();
                 Constants(InObject() ? cifPublic | cifStatic : cifPublic);
@@ -394,7 +445,10 @@ void TCodeParser::PhpScan()
             } else if (kw == "namespace") {
                 Namespace();
             } else if (kw == "use") {
-                Use();
+                if (InObject())
+                    TraitUse();
+                else
+                    Use();
             } else if (kw == "var") {
                 Step();
                 Variables(cifVar);
@@ -451,17 +505,27 @@ void TCodeParser::Modifiers()
             break;
         Step();
     }
-    // A declared property type between the modifiers and the variable.
-    static const QByteArrayList typeKeywords = {"array", "bool", "boolean", "int", "integer",
-                                                "float", "double", "string", "object", "null",
-                                                "false", "true", "self", "parent", "real"};
-    while (IsIdentLike() || IsSym("?") || IsSym("|") || IsSym("(") || IsSym(")")
-           || (Kind() == PhpKey && typeKeywords.contains(lower(Text()))))
+    if (IsKey("const")) { // a class constant keeps its visibility
         Step();
-    if (IsDollar())
+        if (InObject())
+            flags |= cifStatic;
+        // "const int X = 1": a typed constant names its type first.
+        if ((IsIdentLike() || Kind() == PhpKey) && CharAfter() == ' ') {
+            const qsizetype at = Highlighter->GetTokenPos() + Highlighter->GetTokenLen() + 1;
+            if (at < CurrentLine.size() && isIdentByte(CurrentLine[at]))
+                Step();
+        }
+        Constants(flags);
+        return;
+    }
+    // A declared property type between the modifiers and the variable.
+    const QByteArray type = ReadType();
+    if (IsDollar()) {
+        if (!type.isEmpty() && PendingType.isEmpty())
+            PendingType = type;
         Variables(flags);
-    else if (IsKey("class"))
-        Class(classKind, false);
+    } else if (IsKey("class"))
+        Class(classKind, TCodePhpClassContainer::TypeClass);
     else if (IsKey("function"))
         Function(flags);
 }
@@ -474,9 +538,85 @@ QString TCodeParser::TakeDoc()
     return text;
 }
 
-QByteArray TCodeParser::Resolve(const QByteArray &name) const
+// The rest of a chain whose first name (a variable with its "$", or a class) was just read,
+// as "=" and the chain with its calls and indexes emptied: "=$a->b()->c", "=Foo::make()".
+// Empty when the value is more than a chain (an operator follows, or a closure).
+QByteArray TCodeParser::ReadChain(const QByteArray &head)
 {
-    return UseAliases.value(name, name);
+    QByteArray chain = "=" + head;
+    while (Kind() != MLTag && IsPhpLanguage()) {
+        if (IsSym("->") || IsSym("?->") || IsSym("::")) {
+            const QByteArray op = IsSym("::") ? QByteArray("::") : QByteArray("->");
+            Step();
+            if (IsDollar()) {
+                Step();
+                if (Kind() != PhpVariable)
+                    return {};
+                chain += op + "$" + Text();
+            } else if (Kind() != PhpSymbol && Kind() != PhpString && !View().isEmpty() &&
+                       isIdentByte(View().front())) {
+                chain += op + Text();
+            } else {
+                return {};
+            }
+            Step();
+        } else if (IsSym("(") || IsSym("[")) {
+            const bool call = IsSym("(");
+            int depth = 0;
+            do {
+                if (IsSym("{"))
+                    return {}; // a closure among the arguments: its body is scanned as usual
+                if (IsSym("(") || IsSym("["))
+                    ++depth;
+                else if (IsSym(")") || IsSym("]"))
+                    --depth;
+                Step();
+            } while (depth > 0 && Kind() != MLTag && IsPhpLanguage());
+            chain += call ? "()" : "[]";
+        } else {
+            break;
+        }
+    }
+    if (IsSym(";") || IsSym(",") || IsSym(")") || Kind() == MLTag)
+        return chain;
+    return {};
+}
+
+QByteArray TCodeParser::QualifiedText() const
+{
+    if (QualifiedPrefix.isEmpty())
+        return Text();
+    if (QualifiedPrefix == "\\")
+        return "\\" + Text();
+    return QualifiedPrefix + "\\" + Text();
+}
+
+// A declared type as written, up to what follows it: "?Foo", "A|B", "\\App\\Title",
+// "(A&B)|null". Stops on the variable, the body or anything that is no part of a type.
+QByteArray TCodeParser::ReadType()
+{
+    static const QByteArrayList typeKeywords = {
+        "array",  "bool",   "boolean", "int",   "integer", "float",    "double",
+        "string", "object", "null",    "false", "true",    "self",     "parent",
+        "real",   "static", "void",    "never", "mixed",   "iterable", "callable"};
+    QByteArray type;
+    int depth = 0; // "(A&B)|null": the brackets of a type, never those around it
+    for (;;) {
+        const bool opens = IsSym("(") && (type.isEmpty() || type.endsWith('|'));
+        const bool closes = IsSym(")") && depth > 0;
+        if (opens || closes || IsSym("?") || IsSym("|") ||
+            (IsSym("&") && CharAfter() != '$' && CharAfter() != '.' && CharAfter() != ' ' &&
+             CharAfter() != '&')) {
+            depth += opens ? 1 : closes ? -1 : 0;
+            type += Text();
+        } else if (IsIdentLike() || (Kind() == PhpKey && typeKeywords.contains(lower(Text())))) {
+            type += QualifiedText();
+        } else {
+            break;
+        }
+        Step();
+    }
+    return type;
 }
 
 void TCodeParser::Variables(TCodeItemFlags flags)
@@ -509,23 +649,38 @@ void TCodeParser::Variables(TCodeItemFlags flags)
                 auto typeAll = [&](const QByteArray &type) {
                     for (TCodeItem *d : declared) {
                         if (d->TypeName.isEmpty())
-                            d->TypeName = Resolve(type);
+                            d->TypeName = type;
                     }
                 };
                 if (IsKey("new")) {
                     Step();
                     if (IsIdentLike()) {
-                        typeAll(Text());
+                        typeAll(QualifiedText());
                         Step();
                     }
                 } else if (IsDollar()) {
-                    continue;
+                    continue; // "$a = $b = new X" types both; "$a = $b->c()" below
                 } else if (IsIdentLike() || Kind() == PhpKey || Kind() == PhpMethod) {
-                    typeAll(Text());
+                    const QByteArray name = QualifiedText();
                     Step();
+                    if (IsSym("::")) {
+                        const QByteArray chain = ReadChain(name);
+                        typeAll(chain.isEmpty() ? name : chain);
+                    } else {
+                        typeAll(name);
+                    }
                 }
                 break;
             }
+        } else if (!declared.isEmpty() &&
+                   (IsSym("->") || IsSym("::") || IsSym("[") || IsSym(";"))) {
+            // The value of another variable or of a chain on it: typed when asked for.
+            const QByteArray chain = ReadChain("$" + v->Name);
+            for (TCodeItem *d : declared) {
+                if (d != v && d->TypeName.isEmpty())
+                    d->TypeName = chain;
+            }
+            break;
         } else if (IsSym("->") && v->Name == "this") {
             auto *locals = dynamic_cast<TCodePhpFunctionContainer *>(Current);
             TCodePhpContainer *cls = locals && locals->OwnerItem
@@ -544,7 +699,7 @@ void TCodeParser::Variables(TCodeItemFlags flags)
                         if (IsKey("new")) {
                             Step();
                             if (IsIdentLike()) {
-                                prop->TypeName = Resolve(Text());
+                                prop->TypeName = QualifiedText();
                                 Step();
                             }
                         }
@@ -646,7 +801,10 @@ void TCodeParser::Function(TCodeItemFlags flags)
         return;
     }
     Step();
-    SkipReturnType();
+    const QByteArray declared = SkipReturnType();
+    // The declared type names the class unless the doc comment is more precise about it.
+    if (!declared.isEmpty() && (f->TypeName.isEmpty() || !DocTypeIsPrecise(f->TypeName)))
+        f->TypeName = declared;
     if (!IsSym("{"))
         return;
     TCodePhpFunctionContainer *locals = f->Function.Locals;
@@ -680,39 +838,53 @@ void TCodeParser::Function(TCodeItemFlags flags)
     Step();
 }
 
-// A declared return type (": ?Foo", ": static", ": A|B") between ")" and the body.
-void TCodeParser::SkipReturnType()
+// A declared return type (": ?Foo", ": static", ": A|B") between ")" and the body, as
+// written.
+QByteArray TCodeParser::SkipReturnType()
 {
     if (!IsSym(":"))
-        return;
+        return {};
     Step();
-    while (IsIdentLike() || IsSym("?") || IsSym("|") || IsSym("&") || IsSym("(")
-           || IsSym(")") || (Kind() == PhpKey && !IsDollar()))
+    QByteArray type;
+    while (IsIdentLike() || IsSym("?") || IsSym("|") || IsSym("&") || IsSym("(") || IsSym(")") ||
+           (Kind() == PhpKey && !IsDollar())) {
+        type += IsIdentLike() ? QualifiedText() : Text();
         Step();
+    }
+    return type;
 }
 
 bool TCodeParser::ReadParam(TCodeItem *function, int index)
 {
     QByteArray type;
-    if (index < ParamTypes.size())
-        type = ParamTypes.at(index).toUtf8();
-    // Modifiers of a promoted constructor parameter.
-    while (IsKey("public") || IsKey("protected") || IsKey("private")
-           || IsLaterKeyword("readonly"))
-        Step();
-    if (IsSym("?"))
-        Step();
-    if (IsIdentLike() || (Kind() == PhpKey && !IsDollar())) {
-        type = Text();
-        Step();
-        // Union and intersection types: the first name stands for the type.
-        while (IsSym("|") || (IsSym("&") && CharAfter() != '$' && CharAfter() != '.'
-                              && CharAfter() != ' ')) {
-            Step();
-            if (IsIdentLike() || (Kind() == PhpKey && !IsDollar()))
-                Step();
+    // The doc comment's type, by the name that follows; read once the name is known.
+    auto docType = [this, index](const QByteArray &name) {
+        for (const auto &entry : std::as_const(ParamTypes)) {
+            if (entry.first == name)
+                return entry.second;
         }
+        if (index < ParamTypes.size() && ParamTypes.at(index).first.isEmpty())
+            return ParamTypes.at(index).second;
+        return QByteArray();
+    };
+    // Modifiers of a promoted constructor parameter: it declares a property as well.
+    TCodeItemFlags promoted = 0;
+    bool readonly = false;
+    while (IsKey("public") || IsKey("protected") || IsKey("private") ||
+           IsLaterKeyword("readonly")) {
+        const QByteArray m = lower(Text());
+        promoted |= m == "public"      ? cifPublic
+                    : m == "protected" ? cifProtected
+                    : m == "private"   ? cifPrivate
+                                       : 0;
+        readonly = readonly || m == "readonly";
+        Step();
     }
+    if (readonly && !(promoted & VisibilityFlags))
+        promoted |= cifPublic;
+    const QByteArray declared = ReadType();
+    if (!declared.isEmpty())
+        type = declared;
     bool byRef = false;
     if (IsSym("&")) {
         byRef = true;
@@ -738,8 +910,26 @@ bool TCodeParser::ReadParam(TCodeItem *function, int index)
     p->Y = Y();
     p->Param.OwnerFunction = function;
     p->Param.ByRef = byRef;
+    // A doc comment names the class where the declaration says less ("array", nothing).
+    const QByteArray documented = docType(p->Name);
+    if (type.isEmpty() || (!documented.isEmpty() && !DocTypeIsPrecise(type)))
+        type = documented;
     p->TypeName = type;
     AppendCodeItemChain(function->Function.FirstParam, p);
+    if (promoted) {
+        auto *cls = dynamic_cast<TCodePhpClassContainer *>(Current);
+        if (cls && function->Function.OwnerClass == cls) {
+            TCodeItem *property = cls->AddVariable(p->Name);
+            property->X = p->X;
+            property->Y = p->Y;
+            property->Flags = promoted;
+            property->TypeName = type;
+            property->Variable.OwnerClass = cls;
+            property->Variable.Initialized = 1;
+            if (readonly)
+                SetCodeItemDescription(property, QStringLiteral("readonly"));
+        }
+    }
     Step();
     QByteArray value;
     if (IsSym("=")) {
@@ -763,8 +953,9 @@ bool TCodeParser::ReadParam(TCodeItem *function, int index)
     return true;
 }
 
-void TCodeParser::Class(uint8_t classKind, bool isEnum)
+void TCodeParser::Class(uint8_t classKind, int typeKind)
 {
+    const bool isEnum = typeKind == TCodePhpClassContainer::TypeEnum;
     Step();
     if (!IsIdentLike())
         return;
@@ -773,6 +964,7 @@ void TCodeParser::Class(uint8_t classKind, bool isEnum)
     cls->Y = Y();
     auto *members = static_cast<TCodePhpClassContainer *>(cls->Class.Members);
     members->ClassKind = classKind;
+    members->TypeKind = uint8_t(typeKind);
     Manager->ApplyNamespace(cls);
     const bool hadProperty = DocHasProperty;
     const QString doc = TakeDoc();
@@ -781,13 +973,16 @@ void TCodeParser::Class(uint8_t classKind, bool isEnum)
     Step();
     if (isEnum && IsSym(":")) { // the backing type of an enumeration
         Step();
+        members->BackingType = lower(Text());
         Step();
     }
+    if (isEnum)
+        AddEnumMembers(members);
     if (IsKey("extends")) {
         Step();
         if (!IsIdentLike())
             return;
-        members->ParentName = Resolve(Text());
+        members->ParentName = QualifiedText();
         Step();
     }
     if (IsKey("implements") && !ReadHeritage(members))
@@ -806,7 +1001,7 @@ bool TCodeParser::ReadHeritage(TCodePhpObjectContainer *members)
         Step();
         if (!IsIdentLike())
             return false;
-        members->AddHeritage(QString::fromUtf8(Text()));
+        members->AddHeritage(QString::fromUtf8(QualifiedText()));
         Step();
         if (!IsSym(","))
             return true;
@@ -955,7 +1150,7 @@ void TCodeParser::Catch()
     if (k == PhpIdentifier || k == PhpKey || k == PhpFunction || k == PhpMethod
         || k == PhpConst) {
         if (!IsDollar()) {
-            type = Text();
+            type = QualifiedText();
             Step();
             while (IsSym("|")) { // several exception classes: the first names the type
                 Step();
@@ -979,7 +1174,6 @@ void TCodeParser::Namespace()
     Step();
     if (IsSym("{")) {
         PhpFile()->AddGlobalNamespace(X(), Y());
-        UseAliases.clear();
         return;
     }
     if (!IsIdentLike())
@@ -990,25 +1184,138 @@ void TCodeParser::Namespace()
     Step();
 }
 
+// "use A\B;", "use A\B as C, D;", "use function A\f;", "use const A\X;" and the grouped
+// "use A\{B, C as D, function f};": the imports through which the file's names resolve.
 void TCodeParser::Use()
 {
     Step();
-    if (IsKey("function") || IsKey("const")) // imported functions and constants declare nothing
-        Step();
-    while (IsIdentLike()) {
-        const QByteArray name = Text();
-        Step();
-        if (IsKey("as")) {
+    auto kindOf = [this](uint8_t fallback) -> uint8_t {
+        if (IsKey("function")) {
             Step();
-            if (IsIdentLike()) {
-                UseAliases.insert(Text(), name);
+            return TCodePhpUse::Function;
+        }
+        if (IsKey("const")) {
+            Step();
+            return TCodePhpUse::Const;
+        }
+        return fallback;
+    };
+    const uint8_t kind = kindOf(TCodePhpUse::Class);
+    for (;;) {
+        QByteArray prefix = QualifiedPrefix;
+        if (prefix == "\\")
+            prefix.clear();
+        if (IsSym("{") || (IsSym("\\") && !prefix.isEmpty())) {
+            // A group: the prefix before the "{" is shared.
+            if (IsSym("\\"))
+                Step();
+            if (!IsSym("{"))
+                return;
+            Step();
+            while (IsIdentLike() || IsKey("function") || IsKey("const")) {
+                const uint8_t inner = kindOf(kind);
+                if (!IsIdentLike())
+                    return;
+                QByteArray name = QualifiedText();
+                if (name.startsWith('\\'))
+                    name = name.mid(1);
+                name = prefix + "\\" + name;
+                Step();
+                QByteArray alias;
+                if (IsKey("as")) {
+                    Step();
+                    alias = Text();
+                    Step();
+                }
+                PhpFile()->AddUse(inner, name, alias);
+                if (!IsSym(","))
+                    break;
                 Step();
             }
+            if (IsSym("}"))
+                Step();
+        } else if (IsIdentLike()) {
+            const QByteArray name = QualifiedText();
+            Step();
+            QByteArray alias;
+            if (IsKey("as")) {
+                Step();
+                if (IsIdentLike() || Kind() == PhpKey) {
+                    alias = Text();
+                    Step();
+                }
+            }
+            PhpFile()->AddUse(kind, name, alias);
+        } else {
+            return;
         }
+        if (!IsSym(","))
+            return;
+        Step();
+    }
+}
+
+// "use A, B { A::x insteadof B; B::x as y; z as protected; }" in a class body.
+void TCodeParser::TraitUse()
+{
+    auto *members = dynamic_cast<TCodePhpObjectContainer *>(Current);
+    Step();
+    while (IsIdentLike()) {
+        members->Traits << QualifiedText();
+        Step();
         if (!IsSym(","))
             break;
         Step();
     }
+    if (!IsSym("{"))
+        return;
+    Step();
+    while (Kind() != MLTag && IsPhpLanguage() && !IsSym("}")) {
+        QByteArray trait;
+        QByteArray method;
+        if (IsIdentLike() || Kind() == PhpMethod || Kind() == PhpKey) {
+            method = QualifiedText();
+            Step();
+        }
+        if (IsSym("::")) {
+            trait = method;
+            Step();
+            method = Text();
+            Step();
+        }
+        if (IsKey("insteadof")) {
+            Step();
+            while (IsIdentLike()) {
+                members->TraitExclusions.append({method, QualifiedText()});
+                Step();
+                if (!IsSym(","))
+                    break;
+                Step();
+            }
+        } else if (IsKey("as")) {
+            Step();
+            TCodePhpObjectContainer::TraitAlias alias;
+            alias.Method = method;
+            if (IsKey("public") || IsKey("protected") || IsKey("private")) {
+                const QByteArray v = lower(Text());
+                alias.Visibility = v == "public"      ? cifPublic
+                                   : v == "protected" ? cifProtected
+                                                      : cifPrivate;
+                Step();
+            }
+            if (!IsSym(";") && !IsSym("}")) {
+                alias.Alias = Text();
+                Step();
+            }
+            members->TraitAliases.append(alias);
+        }
+        while (!IsSym(";") && !IsSym("}") && Kind() != MLTag && IsPhpLanguage())
+            Step();
+        if (IsSym(";"))
+            Step();
+    }
+    if (IsSym("}"))
+        Step();
 }
 
 void TCodeParser::Define()
@@ -1031,8 +1338,29 @@ void TCodeParser::ReadDoc()
     ParamTypes.clear();
     DocHasProperty = false;
     QByteArray first = Text();
-    if (first.endsWith("*/") && Highlighter->GetPhpRange() == 1) {
+    // "/** @var Foo */" on one line: the lexer gives its tags as plain text, so they are
+    // read from the text.
+    auto readInlineTags = [this] {
+        static const QRegularExpression tag(
+            QStringLiteral("@(var|return|param)\\s+([^\\s*]+)(?:\\s+\\$(\\w+))?"));
+        auto it = tag.globalMatch(DocText);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            const QByteArray word = firstWord(m.captured(2).toUtf8());
+            if (m.captured(1) == QLatin1String("param")) {
+                ParamTypes.append({m.captured(3).toUtf8(), word});
+            } else {
+                auto *cls = dynamic_cast<TCodePhpClassContainer *>(Current);
+                const QByteArray w = lower(word);
+                PendingType = cls && (w == "object" || w == "this" || w == "self")
+                                  ? cls->GetOwnerName()
+                                  : word;
+            }
+        }
+    };
+    if (first.size() >= 5 && first.endsWith("*/")) {
         DocText = QString::fromUtf8(first.mid(3, first.size() - 5).trimmed());
+        readInlineTags();
         Next();
         return;
     }
@@ -1042,13 +1370,15 @@ void TCodeParser::ReadDoc()
     };
     append(QString::fromUtf8(first.mid(3).trimmed()));
     Next();
+    // Tags on the opening line ("/** @var Foo") count like those on later lines.
+    bool lineStart = false;
     if (Kind() == VmWebEol) {
         Next();
         DocText += QStringLiteral("\r\n");
+        lineStart = true;
     }
     auto *cls = dynamic_cast<TCodePhpClassContainer *>(Current);
     const QByteArray className = cls ? cls->GetOwnerName() : QByteArray();
-    bool lineStart = true;
     QByteArray pendingTag;
     for (;;) {
         const int k = Kind();
@@ -1066,7 +1396,16 @@ void TCodeParser::ReadDoc()
         if (!pendingTag.isEmpty()) {
             const QByteArray word = firstWord(closes ? t.left(t.size() - 2) : t);
             if (pendingTag == "param") {
-                ParamTypes << QString::fromUtf8(word);
+                const QByteArray rest = closes ? t.left(t.size() - 2) : t;
+                const qsizetype dollar = rest.indexOf('$');
+                QByteArray name;
+                if (dollar >= 0) {
+                    qsizetype end = dollar + 1;
+                    while (end < rest.size() && isIdentByte(rest[end]))
+                        ++end;
+                    name = rest.mid(dollar + 1, end - dollar - 1);
+                }
+                ParamTypes.append({name, word});
             } else {
                 const QByteArray w = lower(word);
                 PendingType = (!className.isEmpty()
@@ -1080,6 +1419,9 @@ void TCodeParser::ReadDoc()
             t.chop(2);
             append(trimLeftStar(t));
             Next();
+            if (!DocText.contains(QLatin1Char('\n')) && PendingType.isEmpty() &&
+                ParamTypes.isEmpty())
+                readInlineTags();
             return;
         }
         if (lineStart) {

@@ -15,6 +15,7 @@ class TCodeFileContainer;
 class TCodePhpContainer;
 class TCodePhpFileContainer;
 class TCodePhpObjectContainer;
+class TCodePhpClassContainer;
 class TVmWebBase;
 class TVmWebEngine;
 class TVmWebHtmlSyn;
@@ -83,8 +84,10 @@ private:
     void Constants(TCodeItemFlags flags);
     void Function(TCodeItemFlags flags);
     bool ReadParam(TCodeItem *function, int index);
-    void SkipReturnType();
-    void Class(uint8_t classKind, bool isEnum);
+    QByteArray SkipReturnType();
+    void Class(uint8_t classKind, int typeKind);
+    void AddEnumMembers(TCodePhpClassContainer *members);
+    static bool DocTypeIsPrecise(const QByteArray &type);
     void Interface();
     bool ReadHeritage(TCodePhpObjectContainer *members);
     void Include(uint8_t kind);
@@ -95,7 +98,10 @@ private:
     void Define();
     void ReadDoc();
     QString TakeDoc();
-    QByteArray Resolve(const QByteArray &name) const;
+    QByteArray QualifiedText() const;
+    QByteArray ReadType();
+    QByteArray ReadChain(const QByteArray &head);
+    void TraitUse();
     void ApplyPropertyRule(TCodeItem *cls, const QString &doc);
     void Push(TCodePhpContainer *container);
     void Pop();
@@ -122,8 +128,9 @@ private:
     int Top = 0;
     std::vector<TCodePhpContainer *> ScopeStack;
     QString DocText;
-    QStringList ParamTypes;
-    QHash<QByteArray, QByteArray> UseAliases;
+    // "@param Type $name" of the last doc comment: the type by name, and in order for
+    // tags that name no parameter.
+    QList<QPair<QByteArray, QByteArray>> ParamTypes;
     QByteArray PendingType;
     QByteArray QualifiedPrefix;
     bool DocHasProperty = false;

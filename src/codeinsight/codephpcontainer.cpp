@@ -119,6 +119,7 @@ void TCodePhpFileContainer::Clear()
 {
     TCodePhpContainer::Clear();
     Namespaces.clear();
+    Uses.clear();
 }
 
 TCodeItem *TCodePhpFileContainer::AddInclude(const QByteArray &name)
@@ -150,6 +151,68 @@ QByteArray TCodePhpFileContainer::GetNamespaceAt(int x, int y) const
             name = ns.Name;
     }
     return name;
+}
+
+int TCodePhpFileContainer::NamespaceBlockAt(int x, int y) const
+{
+    int block = -1;
+    for (int i = 0; i < Namespaces.size(); ++i) {
+        const TCodePhpNamespace &ns = Namespaces.at(i);
+        if (ns.Y < y || (ns.Y == y && ns.X <= x))
+            block = i;
+    }
+    return block;
+}
+
+void TCodePhpFileContainer::AddUse(uint8_t kind, const QByteArray &name, const QByteArray &alias)
+{
+    TCodePhpUse use;
+    use.Kind = kind;
+    use.Name = name.startsWith('\\') ? name.mid(1) : name;
+    use.Alias = alias;
+    if (use.Alias.isEmpty()) {
+        const qsizetype slash = use.Name.lastIndexOf('\\');
+        use.Alias = slash >= 0 ? use.Name.mid(slash + 1) : use.Name;
+    }
+    use.Block = int(Namespaces.size()) - 1;
+    Uses.append(use);
+}
+
+QByteArray TCodePhpFileContainer::ResolveName(const QByteArray &written, int kind, int x, int y,
+                                              bool *global) const
+{
+    if (global)
+        *global = false;
+    QByteArray name = written.trimmed();
+    if (name.startsWith('?'))
+        name = name.mid(1);
+    if (name.startsWith('\\'))
+        return name.mid(1);
+    const int block = NamespaceBlockAt(x, y);
+    QByteArray space = block >= 0 ? Namespaces.at(block).Name : QByteArray();
+    if (space.startsWith('\\'))
+        space = space.mid(1);
+    const QByteArray lead = space.isEmpty() ? QByteArray() : space + '\\';
+    if (name.size() > 10 && name.left(10).compare("namespace\\", Qt::CaseInsensitive) == 0)
+        return lead + name.mid(10);
+    const qsizetype slash = name.indexOf('\\');
+    const QByteArray first = slash >= 0 ? name.left(slash) : name;
+    // A qualified name goes through the class imports whatever it names; a plain one
+    // through the imports of its own kind. Class names ignore case, others keep it for
+    // constants.
+    const int importKind = slash >= 0 ? int(TCodePhpUse::Class) : kind;
+    for (const TCodePhpUse &use : Uses) {
+        if (use.Block != block || use.Kind != importKind)
+            continue;
+        const bool same = importKind == TCodePhpUse::Const
+                              ? use.Alias == first
+                              : use.Alias.compare(first, Qt::CaseInsensitive) == 0;
+        if (same)
+            return slash >= 0 ? use.Name + name.mid(slash) : use.Name;
+    }
+    if (global && slash < 0 && kind != TCodePhpUse::Class)
+        *global = true;
+    return lead + name;
 }
 
 namespace {

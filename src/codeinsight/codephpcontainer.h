@@ -2,6 +2,7 @@
 
 #include "codeinsight/codecontainerbase.h"
 
+#include <QByteArrayList>
 #include <QStringList>
 
 #include <QList>
@@ -67,6 +68,24 @@ public:
     void AddHeritage(const QString &name);
 
     QStringList *Heritage = nullptr; // sorted, no duplicates, created on first use
+    // The traits the body brings in with "use", as written, in order.
+    QByteArrayList Traits;
+    // "name as [visibility] alias" of a trait use; Alias empty when only the visibility
+    // changes.
+    struct TraitAlias
+    {
+        QByteArray Method;
+        QByteArray Alias;
+        TCodeItemFlags Visibility = 0;
+    };
+    QList<TraitAlias> TraitAliases;
+    // "A::name insteadof B": the method name taken from the trait A, hidden in B.
+    struct TraitExclusion
+    {
+        QByteArray Method;
+        QByteArray Excluded; // the trait whose method is not used, as written
+    };
+    QList<TraitExclusion> TraitExclusions;
 };
 
 class TCodePhpInterfaceContainer : public TCodePhpObjectContainer
@@ -85,6 +104,9 @@ public:
 
     QByteArray ParentName;
     uint8_t ClassKind = 0; // 0 plain, 1 abstract, 2 final
+    enum { TypeClass = 0, TypeTrait = 1, TypeEnum = 2 };
+    uint8_t TypeKind = TypeClass;
+    QByteArray BackingType; // "int" or "string" for a backed enumeration
     TCodeItem *Constructor = nullptr;
     TCodeItem *Destructor = nullptr;
 };
@@ -94,6 +116,16 @@ struct TCodePhpNamespace
     QByteArray Name;
     int32_t X = 0;
     int32_t Y = 0;
+};
+
+// An import of a file: "use A\B as C", "use function A\f", "use const A\X".
+struct TCodePhpUse
+{
+    enum { Class = 0, Function = 1, Const = 2 };
+    uint8_t Kind = Class;
+    QByteArray Alias; // the name code writes for it
+    QByteArray Name;  // fully qualified, without the leading "\"
+    int Block = -1;   // the index in Namespaces of its namespace block; -1 before any
 };
 
 using TCodePhpContainerStack = QList<TCodePhpContainer *>;
@@ -110,8 +142,19 @@ public:
     void AddGlobalNamespace(int x, int y);
     QByteArray GetNamespaceAt(int x, int y) const;
     TCodePhpContainerStack GetContainerStack(int x, int y);
+    // The index in Namespaces of the block that holds the place; -1 before any.
+    int NamespaceBlockAt(int x, int y) const;
+    // A name as written at a place, made fully qualified as PHP does (without the leading
+    // "\"): a leading "\" is absolute, "namespace\" the block's namespace, a first part
+    // that an import of the kind names is replaced by the import, anything else gets the
+    // namespace in front. For a function or constant that no import names, PHP falls back
+    // to the global name: global is set when that fallback applies.
+    QByteArray ResolveName(const QByteArray &written, int kind, int x, int y,
+                           bool *global = nullptr) const;
+    void AddUse(uint8_t kind, const QByteArray &name, const QByteArray &alias);
 
     QList<TCodePhpNamespace> Namespaces;
+    QList<TCodePhpUse> Uses;
 };
 
 // The class, interface or function a PHP method, property or constant belongs

@@ -78,20 +78,97 @@ private:
     QSet<QByteArray> Seen[KindCount];
 };
 
+QByteArray LowerFqn(const TCodeItem *cls)
+{
+    QByteArray space = cls->Namespace.startsWith('\\') ? cls->Namespace.mid(1) : cls->Namespace;
+    return (space.isEmpty() ? cls->Name : space + '\\' + cls->Name).toLower();
+}
+
+// The classes, interfaces, traits and enumerations of the parsed files and the built-ins,
+// by fully qualified name, and the types of names and chains resolved against them.
 class Classes
 {
 public:
     QList<TCodeFileContainer *> Files;
     TCodePhpBuiltInContainer *BuiltIns = nullptr;
 
-    TCodeItem *Find(const QByteArray &name) const
+    // A fully qualified name, with or without its leading "\".
+    TCodeItem *FindFqn(const QByteArray &name) const
     {
-        QByteArray plain = name.startsWith('\\') ? name.mid(1) : name;
-        if (const qsizetype slash = plain.lastIndexOf('\\'); slash >= 0)
-            plain = plain.mid(slash + 1);
         if (!Indexed)
             Index();
-        return ByName.value(plain.toLower(), nullptr);
+        return ByName.value((name.startsWith('\\') ? name.mid(1) : name).toLower(), nullptr);
+    }
+
+    // A class name as written in a file at a place; without a file the name stands as it
+    // is.
+    TCodeItem *Find(const QByteArray &written, const TCodeFileContainer *file, int x, int y) const
+    {
+        if (written.isEmpty())
+            return nullptr;
+        if (!file || !file->Php)
+            return FindFqn(written);
+        return FindFqn(file->Php->ResolveName(written, TCodePhpUse::Class, x, y));
+    }
+
+    // A name written in the declaration of item (its file, its place).
+    TCodeItem *FindFrom(const QByteArray &written, const TCodeItem *item) const
+    {
+        return item ? Find(written, item->OwnerFile, item->X, item->Y) : FindFqn(written);
+    }
+
+    // A global function as a call names it at a place: the namespaced one first, the
+    // global one when PHP falls back to it.
+    TCodeItem *FindFunction(const QByteArray &written, const TCodeFileContainer *file, int x,
+                            int y) const
+    {
+        bool global = false;
+        const QByteArray fqn =
+            file && file->Php
+                ? file->Php->ResolveName(written, TCodePhpUse::Function, x, y, &global)
+                : written;
+        QByteArray space;
+        QByteArray name = fqn;
+        if (const qsizetype slash = fqn.lastIndexOf('\\'); slash >= 0) {
+            space = fqn.left(slash);
+            name = fqn.mid(slash + 1);
+        }
+        TCodeItem *fallback = nullptr;
+        auto scan = [&](const TCodeContainerBase *c) -> TCodeItem * {
+            if (!c || cplFunctions >= c->ListCount())
+                return nullptr;
+            for (TCodeItem *f : c->Items(cplFunctions)) {
+                if (f->Kind != cikFunction || f->Name.compare(name, Qt::CaseInsensitive) != 0)
+                    continue;
+                const QByteArray own =
+                    f->Namespace.startsWith('\\') ? f->Namespace.mid(1) : f->Namespace;
+                if (own.compare(space, Qt::CaseInsensitive) == 0)
+                    return f;
+                if (global && f->Namespace.isEmpty() && !fallback)
+                    fallback = f;
+            }
+            return nullptr;
+        };
+        for (const TCodeFileContainer *f : Files) {
+            if (TCodeItem *found = scan(f->Php))
+                return found;
+        }
+        if (TCodeItem *found = scan(BuiltIns))
+            return found;
+        return fallback;
+    }
+
+    static TCodePhpClassContainer *Body(const TCodeItem *cls)
+    {
+        return cls && cls->Kind == cikClass
+                   ? static_cast<TCodePhpClassContainer *>(cls->Class.Members)
+                   : nullptr;
+    }
+
+    TCodeItem *ParentOf(const TCodeItem *cls) const
+    {
+        const TCodePhpClassContainer *body = Body(cls);
+        return body && !body->ParentName.isEmpty() ? FindFrom(body->ParentName, cls) : nullptr;
     }
 
 private:
@@ -106,7 +183,9 @@ private:
                 if (list >= c->ListCount())
                     continue;
                 for (TCodeItem *item : c->Items(list)) {
-                    const QByteArray key = item->Name.toLower();
+                    if (!item->isClassLike())
+                        continue;
+                    const QByteArray key = LowerFqn(item);
                     if (!ByName.contains(key)) // the current file first, built-ins last
                         ByName.insert(key, item);
                 }
@@ -132,9 +211,40 @@ bool Visible(const TCodeItem *member, int access)
     return true;
 }
 
+// The traits a class body uses, with the methods each must leave out ("insteadof").
+struct TraitUse
+{
+    TCodeItem *Trait;
+    QList<QByteArray> Hidden;
+};
+
+QList<TraitUse> TraitsOf(const Classes &classes, const TCodeItem *cls)
+{
+    QList<TraitUse> traits;
+    if (!cls || !cls->Class.Members)
+        return traits;
+    const auto *object = dynamic_cast<const TCodePhpObjectContainer *>(cls->Class.Members);
+    if (!object)
+        return traits;
+    for (const QByteArray &name : object->Traits) {
+        TCodeItem *trait = classes.FindFrom(name, cls);
+        if (!trait)
+            continue;
+        TraitUse use{trait, {}};
+        for (const auto &rule : object->TraitExclusions) {
+            if (classes.FindFrom(rule.Excluded, cls) == trait)
+                use.Hidden << rule.Method.toLower();
+        }
+        traits << use;
+    }
+    return traits;
+}
+
 // Members of cls and its ancestors; a name met in a descendant hides the ancestor's.
+// Trait members count as the class's own.
 void AddMembers(const Classes &classes, TCodeItem *cls, int access, bool staticAccess,
-                bool allMethods, Collector &out, QSet<TCodeItem *> &visited)
+                bool allMethods, Collector &out, QSet<TCodeItem *> &visited,
+                const QList<QByteArray> &hidden = {})
 {
     if (!cls || visited.contains(cls) || visited.size() > 64 || !cls->Class.Members)
         return;
@@ -142,6 +252,8 @@ void AddMembers(const Classes &classes, TCodeItem *cls, int access, bool staticA
     const TCodeContainerBase *members = cls->Class.Members;
     for (TCodeItem *f : members->Items(cplFunctions)) {
         const bool isStatic = f->Flags & cifStatic;
+        if (hidden.contains(f->Name.toLower()))
+            continue;
         if (Visible(f, access) && (!staticAccess || isStatic || allMethods))
             out.AddUnique(f);
     }
@@ -156,18 +268,17 @@ void AddMembers(const Classes &classes, TCodeItem *cls, int access, bool staticA
                 out.AddUnique(c);
         }
     }
+    for (const TraitUse &use : TraitsOf(classes, cls))
+        AddMembers(classes, use.Trait, access, staticAccess, allMethods, out, visited, use.Hidden);
     // Private members of an ancestor are not reachable from here.
     const int inherited = std::min(access, int(Protected));
-    if (cls->Kind == cikClass) {
-        const auto *body = static_cast<const TCodePhpClassContainer *>(members);
-        if (!body->ParentName.isEmpty())
-            AddMembers(classes, classes.Find(body->ParentName), inherited, staticAccess,
-                       allMethods, out, visited);
-    }
+    if (cls->Kind == cikClass)
+        AddMembers(classes, classes.ParentOf(cls), inherited, staticAccess, allMethods, out,
+                   visited);
     const auto *object = static_cast<const TCodePhpObjectContainer *>(members);
     if (object->Heritage) {
         for (const QString &name : *object->Heritage)
-            AddMembers(classes, classes.Find(name.toUtf8()), inherited, staticAccess,
+            AddMembers(classes, classes.FindFrom(name.toUtf8(), cls), inherited, staticAccess,
                        allMethods, out, visited);
     }
 }
@@ -178,27 +289,395 @@ bool DescendsFrom(const Classes &classes, TCodeItem *derived, TCodeItem *cls)
     for (int depth = 0; derived && depth < 64; ++depth) {
         if (derived == cls)
             return true;
-        if (derived->Kind != cikClass || !derived->Class.Members)
-            return false;
-        const auto *body = static_cast<const TCodePhpClassContainer *>(derived->Class.Members);
-        derived = body->ParentName.isEmpty() ? nullptr : classes.Find(body->ParentName);
+        derived = classes.ParentOf(derived);
     }
     return false;
 }
 
-TCodeItem *FindVariable(const TCodeContainerBase *container, const QByteArray &name)
+// Every item of that name a variable of a scope holds, parameters first.
+QList<TCodeItem *> VariablesNamed(const TCodeContainerBase *container, const QByteArray &name)
 {
+    QList<TCodeItem *> found;
     if (!container)
-        return nullptr;
+        return found;
     for (int list : {int(cplParams), int(cplVariables)}) {
         if (list >= container->ListCount())
             continue;
         for (TCodeItem *v : container->Items(list)) {
             if (v->Name == name)
-                return v;
+                found << v;
+        }
+    }
+    return found;
+}
+
+TCodeItem *FindVariable(const TCodeContainerBase *container, const QByteArray &name)
+{
+    const QList<TCodeItem *> found = VariablesNamed(container, name);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// One link of a chain: a name and how it is used.
+struct Link
+{
+    QByteArray Name;     // "$" in front of a variable
+    bool Static = false; // reached through "::"
+    bool Call = false;   // followed by "(...)"
+    int Indexes = 0;     // "[...]" after it
+};
+
+// The members of a class (its ancestors and traits included) of one name, that a link
+// reaches: methods for a call, constants or static properties after "::", properties
+// after "->".
+TCodeItem *FindMember(const Classes &classes, TCodeItem *cls, const Link &link,
+                      QSet<TCodeItem *> &visited)
+{
+    if (!cls || visited.contains(cls) || visited.size() > 64 || !cls->Class.Members)
+        return nullptr;
+    visited.insert(cls);
+    const TCodeContainerBase *members = cls->Class.Members;
+    QByteArray name = link.Name;
+    int list = cplVariables;
+    if (link.Call) {
+        list = cplFunctions;
+    } else if (link.Static) {
+        list = name.startsWith('$') ? int(cplVariables) : int(cplConstants);
+        if (name.startsWith('$'))
+            name = name.mid(1);
+    }
+    if (list < members->ListCount()) {
+        for (TCodeItem *m : members->Items(list)) {
+            const bool same = list == cplFunctions ? m->Name.compare(name, Qt::CaseInsensitive) == 0
+                                                   : m->Name == name;
+            if (same)
+                return m;
+        }
+    }
+    for (const TraitUse &use : TraitsOf(classes, cls)) {
+        if (TCodeItem *m = FindMember(classes, use.Trait, link, visited))
+            return m;
+    }
+    if (TCodeItem *m = FindMember(classes, classes.ParentOf(cls), link, visited))
+        return m;
+    const auto *object = static_cast<const TCodePhpObjectContainer *>(members);
+    if (object->Heritage) {
+        for (const QString &h : *object->Heritage) {
+            if (TCodeItem *m =
+                    FindMember(classes, classes.FindFrom(h.toUtf8(), cls), link, visited))
+                return m;
         }
     }
     return nullptr;
+}
+
+// Reads "=$a->b()->c" or "Foo::make()[]" into links.
+QList<Link> ParseChainText(const QByteArray &text)
+{
+    QList<Link> links;
+    qsizetype i = text.startsWith('=') ? 1 : 0;
+    bool staticNext = false;
+    while (i < text.size()) {
+        qsizetype start = i;
+        if (text[i] == '$')
+            ++i;
+        while (i < text.size() && (isalnum(uchar(text[i])) || text[i] == '_' || text[i] == '\\' ||
+                                   uchar(text[i]) >= 0x80))
+            ++i;
+        if (i == start)
+            return {};
+        Link link;
+        link.Name = text.mid(start, i - start);
+        link.Static = staticNext;
+        for (;;) {
+            if (text.mid(i, 2) == "()") {
+                link.Call = true;
+                i += 2;
+            } else if (text.mid(i, 2) == "[]") {
+                ++link.Indexes;
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        links << link;
+        if (i >= text.size())
+            break;
+        if (text.mid(i, 2) == "->")
+            staticNext = false;
+        else if (text.mid(i, 2) == "::")
+            staticNext = true;
+        else
+            return {};
+        i += 2;
+    }
+    return links;
+}
+
+// Where a type is read: the file and place that wrote it, the class "self" means there,
+// and the class "static" stands for.
+struct TypeContext
+{
+    const TCodeFileContainer *File = nullptr;
+    int X = 0;
+    int Y = 0;
+    TCodeItem *Self = nullptr;
+    TCodeItem *Static = nullptr;
+    const TCodeContainerBase *Locals = nullptr; // the function whose variables are seen
+};
+
+class ChainResolver
+{
+public:
+    explicit ChainResolver(const Classes &classes)
+        : Index(classes)
+    {
+    }
+
+    // The classes a written type names: every member of a union, "?" and null left out.
+    QList<TCodeItem *> TypeClasses(const QByteArray &type, const TypeContext &at, int depth)
+    {
+        QList<TCodeItem *> result;
+        if (type.isEmpty() || depth > 12)
+            return result;
+        if (type.startsWith('='))
+            return Resolve(ParseChainText(type), at, depth + 1);
+        QByteArray flat = type;
+        for (char &c : flat) {
+            if (c == '(' || c == ')' || c == '?' || c == '&')
+                c = '|';
+        }
+        for (const QByteArray &part : flat.split('|')) {
+            const QByteArray t = part.trimmed();
+            const QByteArray lower = t.toLower();
+            if (t.isEmpty())
+                continue;
+            TCodeItem *cls = nullptr;
+            if (lower == "self")
+                cls = at.Self;
+            else if (lower == "static" || lower == "$this" || lower == "this")
+                cls = at.Static ? at.Static : at.Self;
+            else if (lower == "parent")
+                cls = Index.ParentOf(at.Self);
+            else
+                cls = Index.Find(t, at.File, at.X, at.Y);
+            if (cls && !result.contains(cls))
+                result << cls;
+        }
+        return result;
+    }
+
+    // The classes of the value a whole chain gives.
+    QList<TCodeItem *> Resolve(const QList<Link> &links, const TypeContext &at, int depth = 0)
+    {
+        QList<TCodeItem *> current;
+        if (links.isEmpty() || depth > 12)
+            return current;
+        const Link &head = links.first();
+        const QByteArray lower = head.Name.toLower();
+        bool staticHead = false;
+        if (lower == "$this") {
+            if (at.Static || at.Self)
+                current << (at.Static ? at.Static : at.Self);
+        } else if (head.Name.startsWith('$')) {
+            current = VariableClasses(head.Name.mid(1), at, depth);
+        } else if (head.Call) {
+            TCodeItem *f = Index.FindFunction(head.Name, at.File, at.X, at.Y);
+            if (f)
+                current = TypeClasses(f->TypeName, ContextOf(f, nullptr), depth + 1);
+        } else {
+            staticHead = true;
+            current = TypeClasses(head.Name, at, depth);
+        }
+        if (head.Indexes > 0)
+            return {};
+        Q_UNUSED(staticHead);
+        for (qsizetype i = 1; i < links.size() && !current.isEmpty(); ++i) {
+            QList<TCodeItem *> next;
+            for (TCodeItem *cls : std::as_const(current)) {
+                QSet<TCodeItem *> visited;
+                TCodeItem *member = FindMember(Index, cls, links.at(i), visited);
+                if (!member)
+                    continue;
+                QList<TCodeItem *> types;
+                if (member->Kind == cikConst) {
+                    // An enumeration's case is an instance of it.
+                    const TCodePhpClassContainer *body = Classes::Body(cls);
+                    const TCodeItem *owner =
+                        OwnerClassOf(member) ? OwnerClassOf(member)->OwnerItem : nullptr;
+                    const auto *ownerBody = owner ? Classes::Body(owner)
+                                                  : static_cast<TCodePhpClassContainer *>(nullptr);
+                    Q_UNUSED(body);
+                    if (ownerBody && ownerBody->TypeKind == TCodePhpClassContainer::TypeEnum)
+                        types << const_cast<TCodeItem *>(owner);
+                } else {
+                    types = TypeClasses(member->TypeName, ContextOf(member, cls), depth + 1);
+                }
+                for (TCodeItem *t : std::as_const(types)) {
+                    if (!next.contains(t))
+                        next << t;
+                }
+            }
+            if (links.at(i).Indexes > 0)
+                return {};
+            current = next;
+        }
+        return current;
+    }
+
+    // The context a member's or variable's type is written in; "static" is the class it
+    // was reached through.
+    TypeContext ContextOf(const TCodeItem *item, TCodeItem *through) const
+    {
+        TypeContext at;
+        at.File = item->OwnerFile;
+        at.X = item->X;
+        at.Y = item->Y;
+        const TCodePhpContainerEx *owner = OwnerClassOf(item);
+        if (owner && owner->OwnerItem && owner->OwnerItem->isClassLike())
+            at.Self = owner->OwnerItem;
+        else if (owner && owner->OwnerItem && owner->OwnerItem->Kind == cikFunction) {
+            // A local of a method: its class.
+            const TCodePhpContainer *cls = owner->OwnerItem->Function.OwnerClass;
+            if (auto *ex = dynamic_cast<const TCodePhpContainerEx *>(cls))
+                at.Self = ex->OwnerItem;
+            at.Locals = owner;
+        }
+        at.Static = through ? through : at.Self;
+        return at;
+    }
+
+private:
+    // The types of a variable at a place: the last assignment before it that names a type,
+    // else a parameter's or any typed occurrence.
+    QList<TCodeItem *> VariableClasses(const QByteArray &name, const TypeContext &at, int depth)
+    {
+        const QList<TCodeItem *> found = VariablesNamed(at.Locals, name);
+        TCodeItem *best = nullptr;
+        TCodeItem *any = nullptr;
+        for (TCodeItem *v : found) {
+            if (v->TypeName.isEmpty())
+                continue;
+            if (!any)
+                any = v;
+            const bool before = v->Y < at.Y || (v->Y == at.Y && v->X < at.X);
+            if (before && (!best || v->Y > best->Y || (v->Y == best->Y && v->X > best->X)))
+                best = v;
+        }
+        TCodeItem *v = best ? best : any;
+        if (!v)
+            return {};
+        TypeContext inner = at;
+        inner.X = v->X;
+        inner.Y = v->Y;
+        if (v->TypeName.startsWith('=')) {
+            // The value assigned: read where it was written, before the variable itself.
+            inner.X = std::max(0, v->X - 1);
+            return Resolve(ParseChainText(v->TypeName), inner, depth + 1);
+        }
+        return TypeClasses(v->TypeName, inner, depth + 1);
+    }
+
+    const Classes &Index;
+};
+
+// The chain that ends at the end of text with "->" or "::": its links, first name first.
+// Empty when what stands before the operator is no chain of names, calls and indexes.
+QList<Link> ChainBefore(const QString &text)
+{
+    QList<Link> links;
+    qsizetype end = text.size();
+    auto skipBlanks = [&] {
+        while (end > 0 && text.at(end - 1).isSpace())
+            --end;
+    };
+    // Moves end before the bracket group that closes at end - 1.
+    auto skipGroup = [&](QChar open, QChar close) {
+        int depth = 0;
+        while (end > 0) {
+            const QChar c = text.at(--end);
+            if (c == close)
+                ++depth;
+            else if (c == open && --depth == 0)
+                return true;
+            else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                while (end > 0 && text.at(end - 1) != c)
+                    --end;
+                if (end > 0)
+                    --end;
+            }
+        }
+        return false;
+    };
+    bool staticOp = false;
+    auto takeOperator = [&]() {
+        skipBlanks();
+        if (text.mid(end - 2, 2) == QLatin1String("->")) {
+            end -= text.mid(end - 3, 3) == QLatin1String("?->") ? 3 : 2;
+            staticOp = false;
+            return true;
+        }
+        if (text.mid(end - 2, 2) == QLatin1String("::")) {
+            end -= 2;
+            staticOp = true;
+            return true;
+        }
+        return false;
+    };
+    if (!takeOperator())
+        return {};
+    for (int guard = 0; guard < 64; ++guard) {
+        Link link;
+        skipBlanks();
+        bool grouped = false;
+        while (end > 0 &&
+               (text.at(end - 1) == QLatin1Char(']') || text.at(end - 1) == QLatin1Char(')'))) {
+            const bool call = text.at(end - 1) == QLatin1Char(')');
+            const qsizetype close = end;
+            if (!skipGroup(call ? QLatin1Char('(') : QLatin1Char('['),
+                           call ? QLatin1Char(')') : QLatin1Char(']')))
+                return {};
+            if (call) {
+                // "(new Foo(...))->": the class made stands for the chain's start.
+                const QString inner = text.mid(end + 1, close - end - 2).trimmed();
+                if (inner.startsWith(QLatin1String("new "), Qt::CaseInsensitive) && !grouped &&
+                    link.Indexes == 0) {
+                    QString cls = inner.mid(4).trimmed();
+                    qsizetype n = 0;
+                    while (n < cls.size() &&
+                           (IsIdentChar(cls.at(n)) || cls.at(n) == QLatin1Char('\\')))
+                        ++n;
+                    cls.truncate(n);
+                    skipBlanks();
+                    if (!cls.isEmpty() && (end == 0 || !IsIdentChar(text.at(end - 1)))) {
+                        link.Name = cls.toUtf8();
+                        links.prepend(link);
+                        return links;
+                    }
+                }
+                link.Call = true;
+            } else {
+                ++link.Indexes;
+            }
+            grouped = true;
+            skipBlanks();
+        }
+        qsizetype start = end;
+        while (start > 0 &&
+               (IsIdentChar(text.at(start - 1)) || text.at(start - 1) == QLatin1Char('\\')))
+            --start;
+        if (start > 0 && text.at(start - 1) == QLatin1Char('$'))
+            --start;
+        if (start == end)
+            return {};
+        link.Name = text.mid(start, end - start).toUtf8();
+        end = start;
+        links.prepend(link);
+        // The operator before a name tells how its link was reached; none: the chain's start.
+        if (!takeOperator())
+            break;
+        links.first().Static = staticOp;
+    }
+    return links;
 }
 
 } // namespace
@@ -331,32 +810,32 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context)
     const bool staticAccess = trimmed.endsWith(QLatin1String("::"));
     if (member || staticAccess) {
         Provider.Mode = member ? TCodeInsight::ModePhpMember : TCodeInsight::ModePhpStatic;
-        const QString object = IdentifierBefore(trimmed.chopped(2));
-        TCodeItem *cls = nullptr;
+        const QList<Link> links = ChainBefore(trimmed);
+        QList<TCodeItem *> targets;
         bool allMethods = false;
-        const QString lower = object.toLower();
-        if (lower == QLatin1String("$this") || lower == QLatin1String("self")
-            || lower == QLatin1String("static")) {
-            cls = scope.Class;
+        const QByteArray lower = links.size() == 1 ? links.first().Name.toLower() : QByteArray();
+        if (lower == "$this" || lower == "self" || lower == "static") {
+            if (scope.Class)
+                targets << scope.Class;
             allMethods = true;
-        } else if (lower == QLatin1String("parent")) {
-            if (scope.Class && scope.Class->Kind == cikClass) {
-                const auto *body =
-                    static_cast<const TCodePhpClassContainer *>(scope.Class->Class.Members);
-                cls = classes.Find(body->ParentName);
-            }
+        } else if (lower == "parent") {
+            if (TCodeItem *parent = classes.ParentOf(scope.Class))
+                targets << parent;
             allMethods = true;
-        } else if (object.startsWith(QLatin1Char('$'))) {
-            const QByteArray name = object.mid(1).toUtf8();
-            TCodeItem *v = FindVariable(scope.Function, name);
-            if (!v && current)
-                v = FindVariable(current->Php, name);
-            if (v && !v->TypeName.isEmpty())
-                cls = classes.Find(v->TypeName);
-        } else if (!object.isEmpty()) {
-            cls = classes.Find(object.toUtf8());
+        } else if (!links.isEmpty()) {
+            ChainResolver resolver(classes);
+            TypeContext at;
+            at.File = current;
+            at.X = x;
+            at.Y = y;
+            at.Self = scope.Class;
+            at.Static = scope.Class;
+            at.Locals = scope.Function ? static_cast<const TCodeContainerBase *>(scope.Function)
+                        : current      ? current->Php
+                                       : nullptr;
+            targets = resolver.Resolve(links, at);
         }
-        if (cls) {
+        for (TCodeItem *cls : std::as_const(targets)) {
             int access = Public;
             if (scope.Class == cls)
                 access = Private;
@@ -392,18 +871,15 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context)
             QSet<TCodeItem *> visited{scope.Class};
             const auto *object =
                 static_cast<const TCodePhpObjectContainer *>(scope.Class->Class.Members);
-            QList<QByteArray> ancestors;
-            if (scope.Class->Kind == cikClass) {
-                const auto *body = static_cast<const TCodePhpClassContainer *>(object);
-                if (!body->ParentName.isEmpty())
-                    ancestors << body->ParentName;
-            }
+            QList<TCodeItem *> ancestors;
+            if (TCodeItem *parent = classes.ParentOf(scope.Class))
+                ancestors << parent;
             if (object && object->Heritage) {
                 for (const QString &name : *object->Heritage)
-                    ancestors << name.toUtf8();
+                    ancestors << classes.FindFrom(name.toUtf8(), scope.Class);
             }
-            for (const QByteArray &name : ancestors)
-                AddMembers(classes, classes.Find(name), Protected, false, true, methods, visited);
+            for (TCodeItem *ancestor : ancestors)
+                AddMembers(classes, ancestor, Protected, false, true, methods, visited);
             for (TCodeItem *item : std::as_const(inherited)) {
                 if (item->Kind == cikFunction)
                     out.AddUnique(item);
@@ -465,4 +941,30 @@ void TCodePhpItemBuilder::FindFunctions(const QString &before, int x, int y,
     Provider.Clear();
     Provider.AllItems = matches;
     Provider.FilteredItems = matches;
+}
+
+TCodeItem *TCodePhpItemBuilder::ResolveClass(TCodeManager &manager, const QByteArray &written,
+                                             int x, int y, bool absolute)
+{
+    Classes classes;
+    classes.BuiltIns = manager.PhpBuiltIns();
+    TCodeFileContainer *current = nullptr;
+    manager.ReadParsedFiles(
+        [&](TCodeManager::TCodeFileRecord &record, bool isCurrent) {
+            if (isCurrent) {
+                current = record.Container;
+                classes.Files.prepend(record.Container);
+            } else {
+                classes.Files << record.Container;
+            }
+        },
+        true);
+    if (absolute)
+        return classes.FindFqn(written);
+    const QByteArray lower = written.toLower();
+    if (lower == "self" || lower == "static" || lower == "parent") {
+        const Scope scope = ScopeAt(current, x, y);
+        return lower == "parent" ? classes.ParentOf(scope.Class) : scope.Class;
+    }
+    return classes.Find(written, current, x, y);
 }

@@ -41,6 +41,12 @@ public:
     // nothing.
     void FindFunctions(const QString &before, int x, int y, const QByteArray &name);
 
+    // The class, interface, trait or enumeration a name written at a place of the current
+    // file means, through its namespace and imports (absolute: the name is fully qualified,
+    // as in an import). The files stay held until released.
+    static TCodeItem *ResolveClass(TCodeManager &manager, const QByteArray &written, int x, int y,
+                                   bool absolute = false);
+
 private:
     TCodeManager &Manager;
     TCodeInsightPhp &Provider;

@@ -141,6 +141,43 @@ const QByteArray kShapes = "<?php\n"
                            "$count = 2;\n"
                            "$count = 3;\n";
 
+// Traits and enumerations have groups of their own, shown while the file declares one; an
+// enumeration lists what it declares, not what PHP gives every enumeration.
+TEST_F(ExplorerModel, TraitsAndEnumsGetTheirOwnGroups)
+{
+    update("<?php\n"
+           "namespace App;\n"
+           "trait Stamps { public function stamp() {} }\n"
+           "enum Suit: string {\n"
+           "    case Hearts = 'H';\n"
+           "    public function color(): string { return 'red'; }\n"
+           "}\n"
+           "interface Named {}\n"
+           "class Card { use Stamps; }\n");
+    const QStringList lines = dump();
+    const auto row = [&lines](const QString &text) { return lines.indexOf(text); };
+    EXPECT_GE(row("  Classes (1)"), 0) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines.value(row("  Classes (1)") + 1), "    Card");
+    EXPECT_EQ(lines.value(row("  Interfaces (1)") + 1), "    Named");
+    ASSERT_GE(row("  Traits (1)"), 0) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines.value(row("  Traits (1)") + 1), "    Stamps");
+    ASSERT_GE(row("  Enums (1)"), 0) << qPrintable(lines.join('\n'));
+    EXPECT_EQ(lines.value(row("  Enums (1)") + 1), "    Suit");
+    const QModelIndex suit = find("Suit");
+    ASSERT_TRUE(suit.isValid());
+    EXPECT_TRUE(hint("Suit").startsWith("enum Suit")) << qPrintable(hint("Suit"));
+    const QStringList members = dump(suit);
+    EXPECT_TRUE(members.contains("  color")) << qPrintable(members.join('\n'));
+    EXPECT_TRUE(members.contains("  Hearts")) << qPrintable(members.join('\n'));
+    for (const char *implicit : {"  cases", "  from", "  tryFrom", "  $name", "  $value"})
+        EXPECT_FALSE(members.contains(implicit)) << implicit;
+
+    // Gone from the file, the groups go from the tree.
+    update("<?php\nclass Card {}\n");
+    EXPECT_FALSE(dump().join('\n').contains("Traits"));
+    EXPECT_FALSE(dump().join('\n').contains("Enums"));
+}
+
 TEST_F(ExplorerModel, ShowsTheFileAsGroupsWithCountsAndHiddenEmptyClassNodes)
 {
     update(kShapes);

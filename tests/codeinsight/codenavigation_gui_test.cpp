@@ -230,6 +230,50 @@ TEST_F(NavigationWindow, AJumpIntoAFileStillLoadingIsRecordedForBack)
     }));
 }
 
+// Two classes share a short name in two namespaces: Ctrl+click goes to the one the
+// document imports, whatever the name is used for.
+TEST_F(NavigationWindow, CtrlClickOnAClassNameOpensTheClassTheFileImports)
+{
+    auto write = [this](const QString &name, const QByteArray &text) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path(name)).path()));
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("src/Models/Title.php", "<?php\nnamespace App\\Models;\n\nclass Title {}\n");
+    write("src/Html/Title.php", "<?php\nnamespace App\\Html;\n\nclass Title {}\n");
+    write("src/page.php", "<?php\nnamespace App\\Pages;\n"
+                          "use App\\Html\\Title;\n"
+                          "use App\\Models\\Title as Record;\n"
+                          "class Page extends Title {\n"
+                          "    public function show(Record $r) { return new Title(); }\n"
+                          "}\n");
+    TProjectScanRequest request;
+    request.Roots.append({QStringLiteral("TFSLocalDirectoryItem"), project});
+    insight->Manager().LoadProjectFiles(request);
+    ASSERT_TRUE(idle());
+    struct Case
+    {
+        const char *needle;
+        int offset;
+        const char *lands;
+    };
+    const Case cases[] = {
+        {"extends Title", 10, "src/Html/Title.php:4:7 Title"},
+        {"Record $r", 2, "src/Models/Title.php:4:7 Title"},
+        {"new Title()", 6, "src/Html/Title.php:4:7 Title"},
+        {"Models\\Title as", 8, "src/Models/Title.php:4:7 Title"},
+    };
+    for (const Case &c : cases) {
+        EditorControl *editor = open("src/page.php");
+        caretAt(editor, c.needle, c.offset);
+        ctrlClick(editor, editor->caretLine(), editor->caretColumn());
+        EXPECT_TRUE(testsupport::waitFor([&] { return place() == QLatin1String(c.lands); }, 5000))
+            << c.needle << " landed at " << place().toStdString();
+    }
+    EXPECT_EQ(unscriptedLists, 0);
+}
+
 // Ctrl+click on "parent" in a method goes to the parent class, in the file declaring it.
 TEST_F(NavigationWindow, CtrlClickOnParentOpensTheParentClass)
 {

@@ -72,10 +72,10 @@ TEST_F(ParseText, DocCommentTypes)
     };
     const Case cases[] = {
         {"<?php\n/**\n * @return Foo\n */\nfunction f() {}", "f", "Foo", "@return Foo"},
-        {"<?php\n/** @return Foo */\nfunction f() {}", "f", "", "@return Foo"},
+        {"<?php\n/** @return Foo */\nfunction f() {}", "f", "Foo", "@return Foo"},
         {"<?php\n/**\n * Makes one.\n * @return \\Ns\\Made|null the result\n */\n"
          "function f() {}",
-         "f", "Made", "Makes one.\r\n@return \\Ns\\Made|null the result"},
+         "f", "\\Ns\\Made|null", "Makes one.\r\n@return \\Ns\\Made|null the result"},
     };
     for (const Case &c : cases) {
         TCodeItem *f = find(php(c.source), cplFunctions, c.name);

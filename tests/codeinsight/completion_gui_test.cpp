@@ -335,6 +335,44 @@ TEST_F(CompletionWindow, CtrlShiftSpaceHintsTheParametersOfTheCallAtTheCaret)
     EXPECT_EQ(hint.PlainLines().value(0), "getElementById( String elementId; )");
 }
 
+// With brackets closed by the editor no character event reports the "(": the hint still
+// comes after the pause, and follows the argument the caret stands in.
+TEST_F(CompletionWindow, TheHintFollowsTypedCallsWhoseBracketsTheEditorCloses)
+{
+    form->Settings().setValue(Settings::chkEditorAutoCloseBracket_Checked, true);
+    form->Settings().setValue(Settings::chkAutoCloseBracket2_Checked, true);
+    // No list opens on the way: the hint alone answers the typed "(".
+    manager->SetCompletionOptions(DefaultCompletionOptions &
+                                  ~((1u << ccoAutoTrigger) | (1u << ccoPhpTriggerObjectMethod) |
+                                    (1u << ccoPhpTriggerVariable)));
+    EditorControl *editor = open("k.php", "<?php\n"
+                                          "namespace Shop;\n"
+                                          "class Cart {\n"
+                                          "  public function add(int $count, $price = 2) {}\n"
+                                          "}\n"
+                                          "function run(Cart $cart) {\n"
+                                          "  \n"
+                                          "}\n");
+    editor->setCaret(6, 2);
+    TCodeParamHint &hint = manager->ParamHint();
+    QTest::keyClicks(editor, "$cart->add");
+    QTest::keyClick(editor, Qt::Key_ParenLeft, Qt::ShiftModifier, 0);
+    ASSERT_FALSE(popup().IsShown());
+    ASSERT_EQ(caretLine(editor), "  $cart->add()") << "the editor closes the bracket";
+    ASSERT_TRUE(testsupport::waitFor([&] { return hint.isVisible(); }));
+    EXPECT_EQ(hint.ParamIndex(), 0);
+    EXPECT_EQ(hint.PlainLines().value(0), "Cart::add( int count; [price='2']; )")
+        << hint.PlainLines().join('\n').toStdString();
+    QTest::keyClicks(editor, "1,");
+    EXPECT_TRUE(testsupport::waitFor([&] { return hint.ParamIndex() == 1; }));
+    // Back into the first argument, then out of the call.
+    editor->setCaret(6, 13);
+    EXPECT_TRUE(testsupport::waitFor([&] { return hint.ParamIndex() == 0; }));
+    EXPECT_TRUE(hint.isVisible());
+    editor->setCaret(6, int(editor->lineUtf8(6).size()));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !hint.isVisible(); }));
+}
+
 TEST_F(CompletionWindow, ThePhpVersionPreferenceChangesTheBuiltIns)
 {
     EditorControl *editor = open("v.php", "<?php\ngrapheme_strl");

@@ -52,6 +52,8 @@ FileShape ourShape(TCodeFileContainer &file)
                 s.interface = c->Kind == cikInterface;
                 const TCodeContainerBase *members = c->Class.Members;
                 for (TCodeItem *m : members->Items(cplFunctions)) {
+                    if (m->Flags & cifImplicit)
+                        continue; // PHP's own, not declared in the file
                     QStringList params;
                     for (TCodeItem *p = m->Function.FirstParam; p; p = p->Next)
                         params << paramText(QString::fromUtf8(p->Name), p->Param.ByRef,

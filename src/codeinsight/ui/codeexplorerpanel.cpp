@@ -373,6 +373,8 @@ bool TCodeExplorerPanel::GotoNode(const QModelIndex &index, EditorControl *edito
     case cntConst:
     case cntVariable:
     case cntClass:
+    case cntTrait:
+    case cntEnum:
     case cntClassContructor:
     case cntClassDestructor:
     case cntInterface:

@@ -429,6 +429,10 @@ void TEditorCodeManager::Hook(EditorControl *editor, bool on)
         editor->installEventFilter(this);
         m_editorConnections << connect(editor, &QsciScintillaBase::SCN_CHARADDED, this,
                                        [this](int ch) { CharAdded(ch); });
+        m_editorConnections << connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] {
+            if (m_hint->isVisible())
+                FollowParamHint();
+        });
     } else {
         editor->removeEventFilter(this);
         for (const QMetaObject::Connection &c : std::as_const(m_editorConnections))
@@ -515,6 +519,24 @@ bool TEditorCodeManager::EditorKeyPressed(EditorControl *editor, QKeyEvent *even
     }
     if (event->key() == Qt::Key_Escape && m_hint->isVisible())
         m_hint->hide();
+    if (event->text() == QLatin1String("(") || event->text() == QLatin1String(",") ||
+        event->text() == QLatin1String(")")) {
+        // A window that closes brackets itself writes "()" (or steps over the ")") without
+        // reporting the character: the hint is asked for once the key is done.
+        QPointer<EditorControl> target = editor;
+        const QString typed = event->text();
+        QTimer::singleShot(0, this, [this, target, typed] {
+            if (!target || !IsCurrent(target) || m_popup->IsShown())
+                return;
+            if (typed == QLatin1String(")")) {
+                if (m_hint->isVisible())
+                    FollowParamHint();
+            } else if (TCodeEditorCaret::Before(target).endsWith(typed) &&
+                       !m_hintTimer.isActive()) {
+                RestartCodeHintTimer();
+            }
+        });
+    }
     if (event->text() == QLatin1String("{")) {
         // A window that closes brackets itself writes "{}" without reporting the "{": the
         // Smarty tag is asked for once the key is done.
@@ -549,6 +571,29 @@ void TEditorCodeManager::AutoTimerFired()
     if (m_current->caretLine() == m_autoCaret.y() &&
         TCodeEditorCaret::CharIndex(m_current) == m_autoCaret.x() + 1)
         ShowCompletion(QChar(1), false);
+}
+
+void TEditorCodeManager::FollowParamHint()
+{
+    if (!m_current)
+        return;
+    QString head;
+    int paramIndex = 0;
+    const QString before = TCodeEditorCaret::Before(m_current);
+    if (!FindCall(before, head, paramIndex)) {
+        m_hint->hide();
+        return;
+    }
+    const QString name = TCodePhpItemBuilder::IdentifierBefore(head);
+    const int callStart = int(head.size() - name.size());
+    if (m_current->caretLine() != m_hintLine || callStart != m_hintCallStart) {
+        // Another call: looked up anew after the pause.
+        RestartCodeHintTimer();
+        return;
+    }
+    if (paramIndex != m_hint->ParamIndex())
+        m_hint->ShowAt(m_hintSignatures, paramIndex, m_hintDescribe,
+                       TCodeEditorCaret::ScreenPoint(m_current, callStart));
 }
 
 void TEditorCodeManager::HintTimerFired()
@@ -892,6 +937,10 @@ bool TEditorCodeManager::ShowParamHint()
         return false;
     const bool describe = !script && HasOption(m_options, ccoPhpShowDescInParamHint);
     const int callStart = int(head.size() - name.size());
+    m_hintLine = editor->caretLine();
+    m_hintCallStart = callStart;
+    m_hintDescribe = describe;
+    m_hintSignatures = signatures;
     m_hint->ShowAt(signatures, paramIndex, describe,
                    TCodeEditorCaret::ScreenPoint(editor, callStart));
     return true;

@@ -2,6 +2,7 @@
 
 #include "codeinsight/api/icodeinsightservices.h"
 #include "codeinsight/codeinsight.h"
+#include "codeinsight/ui/codeparamhint.h"
 #include "platform/ui/editorcontrol.h"
 
 #include <QColor>
@@ -101,6 +102,8 @@ private:
     void Hook(EditorControl *editor, bool on);
     void AutoTimerFired();
     void HintTimerFired();
+    // The caret moved while the hint shows: it follows the argument, or goes.
+    void FollowParamHint();
 
     QWidget *m_window;
     TServices &m_services;
@@ -125,6 +128,11 @@ private:
     TCodeCompletionOptions m_options = DefaultCompletionOptions;
     QTimer m_autoTimer;
     QTimer m_hintTimer;
+    // The call the hint shows: its line, where its name starts and what it shows.
+    int m_hintLine = -1;
+    int m_hintCallStart = -1;
+    bool m_hintDescribe = false;
+    QList<TCodeParamHint::TSignature> m_hintSignatures;
     QPoint m_autoCaret;
     QString m_errorShown;
 };
