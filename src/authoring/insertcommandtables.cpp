@@ -466,9 +466,10 @@ const TInsertCommandTable &Smarty()
         SMARTYFN(11, "{ldelim}{rdelim}", "{ldelim}", "{rdelim}"),
         SMARTYFN(12, "{literal}", "{literal}", "{/literal}"),
         SMARTYFN(13, "{php}", "{php}", "{/php}"),
-        // The complete tag; a selection stays after it.
-        SMARTYFN(14, "{config_load}", "{config_load file=\"\" section=\"\" scope=\"\" global=\"\"}",
-                 ""),
+        // The complete tag; a selection stays after it. Named apart from the first item,
+        // since one menu holds both.
+        SMARTYFN(14, "{config_load} (all attributes)",
+                 "{config_load file=\"\" section=\"\" scope=\"\" global=\"\"}", ""),
         SMARTYFN(15, "{section}",
                  "{section name=\"\" loop=\"\" start=\"\" step=\"\" max=\"\" show=\"\"}",
                  "{/section}"),

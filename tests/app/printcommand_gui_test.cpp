@@ -150,3 +150,41 @@ TEST_F(PrintCommandSetup, ChoiceIsKeptForTheNextPrints)
     const QString size = printSetupPageSize(second);
     EXPECT_TRUE(size.contains("(A4)")) << size.toStdString();
 }
+
+// Printed text keeps the page margins (left 25, right 15, top 25, bottom 25 mm): the
+// words' boxes, read back from the PDF, lie inside them.
+TEST_F(PrintCommandSetup, TextKeepsThePageMargins)
+{
+    newDocument();
+    const QString pdf = dir.filePath("margins.pdf");
+    TPrintCommand::AskPrinter = [&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        return true;
+    };
+    QTest::keyClick(form->ActiveDocument()->EditMemo, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)"));
+    const double mm = 72 / 25.4; // points
+    QStringList body;
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const double xMin = m.captured(1).toDouble();
+        const double yMin = m.captured(2).toDouble();
+        const double xMax = m.captured(3).toDouble();
+        const double yMax = m.captured(4).toDouble();
+        EXPECT_GE(xMin, 25 * mm - 1) << m.captured(5).toStdString();
+        EXPECT_LE(xMax, (210 - 15) * mm + 1) << m.captured(5).toStdString();
+        EXPECT_GE(yMin, 25 * mm - 1) << m.captured(5).toStdString();
+        EXPECT_LE(yMax, (297 - 25) * mm + 1) << m.captured(5).toStdString();
+        body << m.captured(5);
+    }
+    EXPECT_TRUE(body.contains("echo")) << body.join(' ').toStdString();
+}

@@ -274,7 +274,7 @@ TEST_F(DebugWindow, CommandsWindowsAndPanelAreWiredIn)
         QKeySequence key;
     };
     const Case cases[] = {
-        {"acDebugRun", "Run", QKeySequence("F9")},
+        {"acDebugRun", "Debug", QKeySequence("F9")},
         {"acDebugXParameters", "Debug with Parameters...", QKeySequence()},
         {"acDebugNewSession", "Start new session", QKeySequence()},
         {"acDebugStepInto", "Step into", QKeySequence("F7")},
@@ -623,7 +623,8 @@ TEST_F(DebugWindow, DebugSessionRoundTrip)
     trigger("acDebugStop");
     ASSERT_TRUE(testsupport::waitFor([&] { return debug->Sessions().SessionCount() == 0; }));
     ASSERT_TRUE(testsupport::waitFor([&] { return logHas("finished"); }));
-    EXPECT_EQ(form->Action("acDebugRun")->text(), "Run");
+    EXPECT_EQ(form->Action("acDebugRun")->text(), "Debug");
+    EXPECT_EQ(form->Action("acDebugRun")->toolTip(), "Run");
     EXPECT_FALSE(debug->PanelDebug->isVisible());
     EXPECT_TRUE(logHas("\"velm\" started: file://"));
     EXPECT_TRUE(e->linesWithMark(16).isEmpty());

@@ -33,7 +33,10 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -42,6 +45,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -300,4 +305,51 @@ TEST_F(ToolPanelsWindow, GoToDeclarationFollowsTheOpenDocuments)
     form->Documents->CloseAll();
     ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->Documents().isEmpty(); }));
     EXPECT_FALSE(go->isEnabled());
+}
+
+// Every menu of the window with every part reads right: no caption is an object
+// name, no two items of one menu share a caption, and Exit ends the File menu.
+TEST_F(ToolPanelsWindow, MenusReadRight)
+{
+    QSet<QString> names;
+    for (QObject *o : form->findChildren<QObject *>())
+        if (!o->objectName().isEmpty())
+            names.insert(o->objectName());
+    QStringList faults;
+    std::function<void(QMenu *, const QString &)> walk = [&](QMenu *menu, const QString &path) {
+        QMap<QString, int> seen;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            const QString caption = QString(a->text()).remove(QLatin1Char('&'));
+            const QString where = path + QStringLiteral(" > ") + caption;
+            if (caption.isEmpty() || names.contains(caption))
+                faults << where + QStringLiteral(" (object name or empty)");
+            if (++seen[caption] == 2)
+                faults << where + QStringLiteral(" (twice)");
+            if (a->menu())
+                walk(a->menu(), where);
+        }
+    };
+    for (QAction *a : form->menuBar()->actions()) {
+        const QString caption = QString(a->text()).remove(QLatin1Char('&'));
+        if (names.contains(caption))
+            faults << caption + QStringLiteral(" (menu named by its object name)");
+        if (a->menu())
+            walk(a->menu(), caption);
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+
+    QMenu *file = form->findChild<QMenu *>(QStringLiteral("MenuItemFile"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_FALSE(file->actions().isEmpty());
+    QStringList fileItems;
+    for (QAction *a : file->actions())
+        fileItems << a->objectName() + QLatin1Char('=') + a->text();
+    EXPECT_EQ(file->actions().last()->objectName(), "MenuItemFileExit")
+        << fileItems.join(QLatin1String(", ")).toStdString();
+    // "Configure..." of the debugger lives in the Debug menu.
+    QMenu *debug = form->findChild<QMenu *>(QStringLiteral("MenuItemDebug"));
+    ASSERT_NE(debug, nullptr);
+    EXPECT_TRUE(debug->actions().contains(form->findChild<QAction *>("btnDebugConfigure")));
 }

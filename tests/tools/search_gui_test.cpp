@@ -9,6 +9,7 @@
 #include "remotefs/fsftpconnectionsftp.h"
 #include "remotefs/ui/registerremotefspart.h"
 #include "tools/api/isearchtemplateservices.h"
+#include "tools/searchenginelist.h"
 #include "tools/searchsettings.h"
 #include "tools/ui/frmsearchreplace.h"
 #include "tools/ui/registertoolspart.h"
@@ -32,6 +33,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -430,6 +432,82 @@ TEST_F(SearchWindow, ReplaceAllUndoesInOneStepAndReplaceAsks)
         << answers.boxes.first().toStdString();
 }
 
+// A search settings file that cannot be written is named as the window closes.
+TEST_F(SearchWindow, FailedSettingsSaveIsSaid)
+{
+    open("history.php", "kept in the history\n");
+    TfrmSearchReplace *w = findWindow("acSearchReplace");
+    w->cbSearch->setEditText("kept in the history");
+    w->btnFindAll->click();
+    w->close();
+    const QString file = SettingsFolder + QStringLiteral("searchReplace.xml");
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file)); // a folder where the file goes
+    answers.boxes.clear();
+    form.reset();
+    ASSERT_EQ(answers.boxes.size(), 1);
+    EXPECT_TRUE(answers.boxes.first().contains(file)) << answers.boxes.first().toStdString();
+    QDir(file).removeRecursively();
+}
+
+// Enter runs Find on both tabs; on the replace tab it never replaces.
+TEST_F(SearchWindow, EnterFindsAndNeverReplaces)
+{
+    EditorControl *e = open("enter.php", "foo bar foo\n");
+    e->setCaret(0, 0);
+    for (const char *command : {"acSearchReplace", "MenuItemSearchReplace"}) {
+        TfrmSearchReplace *w = findWindow(command);
+        w->cbSearch->setEditText("foo");
+        w->cbReplace->setEditText("X");
+        w->rbCurrentGlobal->setChecked(true);
+        w->cbCloseDialog->setChecked(false);
+        e->setCaret(0, 0);
+        for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+            QKeyEvent press(QEvent::KeyPress, key,
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QApplication::sendEvent(w->cbSearch->lineEdit(), &press);
+        }
+        EXPECT_EQ(e->allText(), "foo bar foo\n") << command;
+        EXPECT_EQ(e->selectedText(), "foo") << command;
+    }
+}
+
+// Replace all keeps the document's marks on their lines and undoes in one step.
+TEST_F(SearchWindow, ReplaceAllKeepsMarksOnTheirLines)
+{
+    QByteArray text;
+    for (int i = 0; i < 200; ++i)
+        text += "function f" + QByteArray::number(i) + "() { return \"function\"; }\n";
+    EditorControl *e = open("marks.php", text);
+    e->setBookmark(1, 10);
+    e->setBookmark(2, 150);
+    TfrmSearchReplace *w = findWindow("MenuItemSearchReplace");
+    w->cbSearch->setEditText("function");
+    w->cbReplace->setEditText("fn");
+    w->cbCaseSensitive->setChecked(true);
+    w->rbCurrentGlobal->setChecked(true);
+    w->btnReplaceAll->click();
+    EXPECT_EQ(e->allText(), QString::fromUtf8(text).replace("function", "fn"));
+    EXPECT_EQ(e->bookmarkLine(1), 10);
+    EXPECT_EQ(e->bookmarkLine(2), 150);
+    // Ctrl+Z in the editor takes the whole replacement back, Ctrl+Y brings it again.
+    const auto key = [e](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::ControlModifier);
+        QApplication::sendEvent(e, &press);
+    };
+    key(Qt::Key_Z);
+    EXPECT_EQ(e->allText(), QString::fromUtf8(text));
+    EXPECT_EQ(e->bookmarkLine(2), 150);
+    key(Qt::Key_Y);
+    EXPECT_EQ(e->allText(), QString::fromUtf8(text).replace("function", "fn"));
+    key(Qt::Key_Z);
+    EXPECT_EQ(e->allText(), QString::fromUtf8(text));
+    // A later edit is undone on its own first.
+    e->insertAtCaret("x");
+    key(Qt::Key_Z);
+    EXPECT_EQ(e->allText(), QString::fromUtf8(text));
+}
+
 // Confirmed replacing: the question stands below the hit's line, a hit that the
 // replacement would not change is passed over without asking, and near the
 // screen's bottom the question goes above the line.
@@ -488,6 +566,17 @@ TEST_F(SearchWindow, FolderScopeSearchesAndReplacesFiles)
     w->cbSearch->setEditText("foo");
     w->cbReplace->setEditText("baz");
     EXPECT_TRUE(w->btnReplaceAll->isEnabled());
+    // Declined: the files stay as they are and what was found is listed.
+    answers.press = QMessageBox::No;
+    w->btnReplaceAll->click();
+    ASSERT_FALSE(answers.boxes.isEmpty());
+    EXPECT_EQ(answers.boxes.last(),
+              "Replace 2 occurrence(s) of \"foo\" with \"baz\" in 1 file(s)?");
+    EXPECT_EQ(testsupport::readFile(tree.filePath("one.php")), "foo\r\nbar foo\r\n");
+    ASSERT_NE(results()->vt->topLevelItem(0), nullptr);
+    EXPECT_EQ(results()->vt->topLevelItem(0)->childCount(), 1);
+    answers.press = QMessageBox::Yes;
+    w = findWindow("MenuItemSearchReplace");
     w->btnReplaceAll->click();
     EXPECT_EQ(testsupport::readFile(tree.filePath("one.php")), "baz\r\nbar baz\r\n");
     EXPECT_EQ(testsupport::readFile(tree.filePath("two.txt")), "foo\n");
@@ -823,4 +912,28 @@ TEST_F(RemoteFolderSearch, SftpFolderAgreesWithGrepAndIsReplaced)
                                 .arg(server.port())
                                 .arg(work);
     searchAndReplace(address, password, work + "/www");
+}
+
+// Result rows are as high as their text: underscores, which hang below the baseline,
+// are drawn (a row cut at the plain text's height showed "__DIR__" as "  DIR  ").
+TEST(SearchResultsPanel, RowsShowUnderscores)
+{
+    const auto rowImage = [](const QString &line) {
+        TSearchEngineList list;
+        TSearchEngineItem item;
+        item.Line = 0;
+        item.Items.append({1, 3});
+        list.GetFileItem(QStringLiteral("/a.php"))->AddLine(line, item);
+        TfrmSearchResults panel;
+        panel.resize(500, 200);
+        panel.ShowResults(list, QStringLiteral("x"), QString(), false);
+        panel.show();
+        QTreeWidgetItem *row = panel.vt->topLevelItem(0)->child(0)->child(0);
+        const QRect r = panel.vt->visualItemRect(row);
+        return panel.vt->viewport()->grab(r).toImage();
+    };
+    const QImage underscores = rowImage(QStringLiteral("abc __DIR__"));
+    const QImage blanks = rowImage(QStringLiteral("abc   DIR  "));
+    ASSERT_FALSE(underscores.isNull());
+    EXPECT_NE(underscores, blanks);
 }

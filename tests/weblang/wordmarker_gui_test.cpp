@@ -205,7 +205,8 @@ TEST_F(WebServices, LanguagesAtAPlace)
         int line, column;
         TVmWebLanguageSet set;
     };
-    const Case cases[] = {{0, 1, 1u}, {0, 12, 2u}, {1, 8, 8u}, {2, 9, 4u}};
+    // In front of "<?php" is PHP: the opener belongs to the block it opens.
+    const Case cases[] = {{0, 1, 1u}, {0, 12, 2u}, {1, 8, 8u}, {1, 0, 8u}, {2, 9, 4u}, {2, 0, 1u}};
     for (const Case &c : cases)
         EXPECT_EQ(services.GetLanguagesAt(&editor, nullptr, QPoint(c.column, c.line)), c.set)
             << c.line << ":" << c.column;

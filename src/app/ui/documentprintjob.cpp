@@ -73,6 +73,13 @@ public:
     void formatPage(QPainter &painter, bool drawing, QRect &area, int pageNumber) override
     {
         Pages = std::max(Pages, pageNumber);
+        // A full-page printer hands over the whole sheet: the page margins are ours
+        // to keep, or the text would start at the paper's edge.
+        if (auto *printer = dynamic_cast<QPrinter *>(painter.device()); printer && printer->fullPage()) {
+            const QMargins margins =
+                printer->pageLayout().marginsPixels(printer->resolution());
+            area = area.marginsRemoved(margins);
+        }
         const double dpmm = painter.device()->logicalDpiY() / 25.4;
         const int header = int(kHeader * dpmm);
         const int footer = int(kFooter * dpmm);

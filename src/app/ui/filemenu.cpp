@@ -135,6 +135,15 @@ TFileMenu::TFileMenu(TMainForm *form)
     exit->setObjectName(QStringLiteral("MenuItemFileExit"));
     exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(exit, &QAction::triggered, form, &QWidget::close);
+    // The parts add their File items before the window is created; Exit then goes
+    // back to the end, behind a separator.
+    form->AddStepHandler(TMainFormStep::CreateEnd, [this, exit] {
+        m_menu->removeAction(exit);
+        const QList<QAction *> items = m_menu->actions();
+        if (!items.isEmpty() && !items.last()->isSeparator())
+            m_menu->addSeparator();
+        m_menu->addAction(exit);
+    });
     connect(m_menu, &QMenu::aboutToShow, this, &TFileMenu::menuPopup);
     connect(form->Documents, &TDocumentTabs::DocumentCountChanged, this, &TFileMenu::updateStates);
     connect(form->Documents, &QTabWidget::currentChanged, this, &TFileMenu::updateStates);

@@ -210,9 +210,12 @@ void THelpMenu::addProvidedCommands()
                                   p->ShowAbout();
                           });
     }
-    if (!m_form->findChild<QAction *>(QStringLiteral("btnDebugConfigure"),
+    // Into the debugger's menu, when the debugger part made one.
+    const QString debugMenu = QStringLiteral("MenuItemDebug");
+    if (m_form->menuBar()->findChild<QMenu *>(debugMenu, Qt::FindDirectChildrenOnly) &&
+        !m_form->findChild<QAction *>(QStringLiteral("btnDebugConfigure"),
                                       Qt::FindDirectChildrenOnly))
-        m_form->AddAction(QStringLiteral("MenuDebug"), QStringLiteral("btnDebugConfigure"),
+        m_form->AddAction(debugMenu, QStringLiteral("btnDebugConfigure"),
                           QStringLiteral("Configure..."), {}, [] {
                               if (IPanelServices *p = Services().Panels)
                                   p->ShowPreferences({QStringLiteral("debugger")});

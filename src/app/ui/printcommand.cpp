@@ -56,18 +56,22 @@ TPrintCommand::TPrintCommand(TMainForm *form)
     QAction *print = form->AddAction({}, QStringLiteral("MenuItemFilePrint"),
                                      QStringLiteral("&Print..."),
                                      QKeySequence(Qt::CTRL | Qt::Key_P), [this] { actPrint(); });
-    if (QMenu *file = form->findChild<QMenu *>(QStringLiteral("MenuItemFile"))) {
-        file->addSeparator();
-        file->addAction(print);
-    }
     QAction *button = form->AddAction({}, QStringLiteral("btn_print"), QStringLiteral("Print"),
                                       {}, [this] { actPrint(); });
     form->Toolbar(QStringLiteral("ToolbarStandard"))->addAction(button);
     QAction *setup = form->AddAction({}, QStringLiteral("MenuItemFilePrinterSetup"),
                                      QStringLiteral("Prin&ter Setup..."), {},
                                      [this] { actPrinterSetup(); });
-    if (QMenu *file = form->findChild<QMenu *>(QStringLiteral("MenuItemFile")))
-        file->addAction(setup);
+    if (QMenu *file = form->findChild<QMenu *>(QStringLiteral("MenuItemFile"))) {
+        // Above the separator that leads to Exit, which stays the last item.
+        const QList<QAction *> items = file->actions();
+        QAction *anchor = nullptr;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items.at(i)->objectName() == QLatin1String("MenuItemFileExit"))
+                anchor = i > 0 && items.at(i - 1)->isSeparator() ? items.at(i - 1) : items.at(i);
+        file->insertSeparator(anchor);
+        file->insertActions(anchor, {print, setup});
+    }
     TDocumentPrintJob::SwitchDimming = &switchPrintDimming;
     auto update = [print, button, setup, form] {
         const bool open = form->ActiveDocument() != nullptr;

@@ -227,7 +227,8 @@ void TDebugController::createActions()
                           std::function<void()> run) {
         return h.AddAction(kMenuDebug, QLatin1String(name), caption, key, std::move(run));
     };
-    QAction *run = add("acDebugRun", text(L::lblXdebugRun), QKeySequence(Qt::Key_F9),
+    // Captioned "Debug" beside "Run" (the run in the browser); its hint says Run.
+    QAction *run = add("acDebugRun", QStringLiteral("Debug"), QKeySequence(Qt::Key_F9),
                        [this] { DebugRun(false); });
     add("acDebugXParameters", QStringLiteral("Debug with Parameters..."), {},
         [this] { DebugRun(true); });
@@ -455,7 +456,7 @@ void TDebugController::connectEvents()
         const bool left = Sessions().SessionCount() > 0;
         if (!left) {
             QAction *run = action("acDebugRun");
-            run->setText(text(L::lblXdebugRun));
+            run->setText(QStringLiteral("Debug"));
             run->setToolTip(text(L::lblXdebugRun));
         }
         if (PanelDebug)

@@ -5,6 +5,8 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -73,6 +75,10 @@ EditorControl::EditorControl(QWidget *parent)
     setSmartHome(m_smartHome);
     SendScintilla(SCI_SETVIRTUALSPACEOPTIONS, long(SCVS_RECTANGULARSELECTION));
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &EditorControl::characterTyped);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char *, int, int, int, int, int, int, int) {
+                textModified(type);
+            });
     refreshCaret();
 }
 
@@ -168,6 +174,99 @@ void EditorControl::setLineText(int line, const QString &text)
     SendScintilla(SCI_SETTARGETRANGE, start, end);
     SendScintilla(SCI_REPLACETARGET, long(bytes.size()), bytes.constData());
     endUndoBlock();
+}
+
+void EditorControl::replaceRange(long start, long end, const QByteArray &utf8)
+{
+    SendScintilla(SCI_SETTARGETRANGE, start, end);
+    SendScintilla(SCI_REPLACETARGET, long(utf8.size()), utf8.constData());
+}
+
+void EditorControl::replaceInLines(const QList<Replacement> &pieces)
+{
+    if (pieces.isEmpty())
+        return;
+    const bool canBeQuiet = std::none_of(pieces.begin(), pieces.end(), [](const Replacement &p) {
+        return p.text.contains('\n') || p.text.contains('\r');
+    });
+    const auto edit = [this, &pieces] {
+        beginUndoBlock();
+        // Last piece first, so the positions of the earlier ones hold.
+        for (qsizetype i = pieces.size() - 1; i >= 0; --i)
+            replaceRange(pieces.at(i).start, pieces.at(i).end, pieces.at(i).text);
+        endUndoBlock();
+    };
+    if (!canBeQuiet) {
+        // Line breaks come or go: the listeners that follow lines need every notice.
+        edit();
+        return;
+    }
+    quietly(edit, pieces.first().start);
+    m_quietStep = QuietStep::Undo;
+}
+
+void EditorControl::quietly(const std::function<void()> &edit, long firstChanged)
+{
+    // Scintilla tells its accessibility bridge about every change, and the bridge
+    // counts the characters from the start of the document each time: one change
+    // costs a pass over the whole text. Many changes at once go through with the
+    // notices held back and are announced once. They never add or remove lines, so
+    // nothing that follows lines misses a move.
+    // Wrapping is off meanwhile, as when the text is set: with it on, every change
+    // costs Scintilla time in proportion to the document; switched on again, it wraps
+    // the lines on screen first and the rest while idle.
+    const WrapMode wrap = wrapMode();
+    const long topLine =
+        SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    if (wrap != WrapNone)
+        setWrapMode(WrapNone);
+    const long mask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    edit();
+    SendScintilla(SCI_SETMODEVENTMASK, mask);
+    if (wrap != WrapNone) {
+        setWrapMode(wrap);
+        SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, topLine));
+    }
+    // Without a known start, Scintilla's end of valid styles has come back to the
+    // first change.
+    if (firstChanged < 0)
+        firstChanged = SendScintilla(SCI_GETENDSTYLED);
+    const long first = std::clamp(firstChanged, 0L, long(SendScintilla(SCI_GETLENGTH)));
+    const int line = int(SendScintilla(SCI_LINEFROMPOSITION, first));
+    if (m_lexer)
+        m_lexer->linesEditedFrom(line);
+    // One notice in the shape of a change of the first line: highlighting, marks and
+    // the document's listeners (modified text, code manager) see the edit once.
+    emit SCN_MODIFIED(int(first), SC_MOD_INSERTTEXT | SC_PERFORMED_USER, nullptr, 0, 0, line, 0, 0,
+                      0, 0);
+}
+
+void EditorControl::textModified(int type)
+{
+    // Any other change moves the undo history past the quiet step.
+    if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
+        m_quietStep = QuietStep::None;
+}
+
+void EditorControl::undo()
+{
+    if (m_quietStep != QuietStep::Undo) {
+        QsciScintilla::undo();
+        return;
+    }
+    quietly([this] { QsciScintilla::undo(); }, -1);
+    m_quietStep = QuietStep::Redo;
+}
+
+void EditorControl::redo()
+{
+    if (m_quietStep != QuietStep::Redo) {
+        QsciScintilla::redo();
+        return;
+    }
+    quietly([this] { QsciScintilla::redo(); }, -1);
+    m_quietStep = QuietStep::Undo;
 }
 
 QString EditorControl::allText() const
@@ -661,6 +760,19 @@ void EditorControl::characterTyped(int character)
 void EditorControl::keyPressEvent(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    // The editor's own Undo and Redo keys go through undo() and redo(), which know
+    // the quick way back over a large replacement.
+    const int combined = QKeyCombination(mods, Qt::Key(event->key())).toCombined();
+    for (const auto &[command, run] :
+         {std::pair{QsciCommand::Undo, &EditorControl::undo},
+          std::pair{QsciCommand::Redo, &EditorControl::redo}}) {
+        const QsciCommand *c = standardCommands()->find(command);
+        if (c && combined != 0 && (c->key() == combined || c->alternateKey() == combined)) {
+            (this->*run)();
+            event->accept();
+            return;
+        }
+    }
     if (m_smartEnd && event->key() == Qt::Key_End
         && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
         // First to the end of the text, then to the end of the line.

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class EditorLexer;
 class IEditorHighlighter;
 
@@ -48,6 +50,19 @@ public:
     void setAllText(const QString &text);         // clears undo, marks unmodified
     long positionAt(int line, int column) const;  // byte position in the document
     void lineColumnAt(long position, int *line, int *column) const;
+    // Replaces the bytes [start, end) without moving the caret or scrolling; no undo
+    // block of its own, so many calls inside one block undo as one step.
+    void replaceRange(long start, long end, const QByteArray &utf8);
+    // Many replacements inside lines (ascending, not overlapping, no line break in
+    // any new text) as one undo step, with one change notice for all of them; Undo
+    // and Redo of the step are as quick.
+    struct Replacement
+    {
+        long start = 0;
+        long end = 0;
+        QByteArray text;
+    };
+    void replaceInLines(const QList<Replacement> &pieces);
 
     // Caret and selection
     int caretLine() const;
@@ -160,7 +175,15 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
+public slots:
+    void undo() override;
+    void redo() override;
+
 private:
+    // Runs edit() with Scintilla's change notices held back, then gives one notice
+    // for the text from firstChanged on (unknown: -1).
+    void quietly(const std::function<void()> &edit, long firstChanged);
+    void textModified(int type);
     void applyKeyBindings();
     void characterTyped(int character);
     void applySelectMode();
@@ -170,6 +193,9 @@ private:
     EditorLexer *m_lexer = nullptr;
     QFont m_gutterFont;
     int m_updateLock = 0;
+    // Where a quiet edit stands in the undo history: on top of the undo stack, on top
+    // of the redo stack, or nowhere that Undo or Redo reaches next.
+    enum class QuietStep { None, Undo, Redo } m_quietStep = QuietStep::None;
     int m_bookmarkHandles[kBookmarkCount];
     QColor m_gutterColour;
     QColor m_background = Qt::white;

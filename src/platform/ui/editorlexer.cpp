@@ -109,6 +109,13 @@ void EditorLexer::invalidateStyles()
         sci->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, 0L);
 }
 
+void EditorLexer::linesEditedFrom(int line)
+{
+    m_validLines = std::min(m_validLines, std::max(line, 0));
+    while (!m_dirty.isEmpty() && m_dirty.last() >= m_validLines)
+        m_dirty.removeLast();
+}
+
 void EditorLexer::textModified(int position, int modificationType, const char *, int,
                                int linesAdded, int, int, int, int, int)
 {

@@ -39,6 +39,9 @@ public:
     // Forgets which lines hold valid styles, for a change that alters styles without
     // altering line states (such as dimming the languages away from the caret).
     void invalidateStyles();
+    // Lines from this one on were edited while Scintilla told nobody (a quiet edit):
+    // their styles and every later line's are scanned again when needed.
+    void linesEditedFrom(int line);
 
     // How many lines the highlighter has scanned since the counter was last reset.
     qint64 scannedLines() const { return m_scannedLines; }

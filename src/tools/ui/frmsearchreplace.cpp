@@ -1,5 +1,7 @@
 #include "tools/ui/frmsearchreplace.h"
 
+#include <QKeyEvent>
+
 #include "base/idocumentfile.h"
 #include "tools/searchsettings.h"
 #include "tools/searchwindowstate.h"
@@ -13,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -399,10 +402,25 @@ void TfrmSearchReplace::SetLayout(int tab)
         w->setVisible(replace);
     for (QPushButton *b : {btnFind, btnFindAll, btnFindNext, btnFindPrevious})
         b->setVisible(!replace);
-    (replace ? btnReplaceAll : btnFind)->setDefault(true);
-    (replace ? btnFind : btnReplaceAll)->setDefault(false);
+    // Find stays the default on both tabs: Enter must never replace anything.
+    btnFind->setDefault(true);
     cbSearch->setFocus();
     adjustSize();
+}
+
+void TfrmSearchReplace::keyPressEvent(QKeyEvent *event)
+{
+    // On the replace tab the default button is hidden, so the dialog itself would
+    // pass Enter over; it runs Find there too.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && mods == Qt::NoModifier && !btnFind->isVisible()) {
+        if (btnFind->isEnabled())
+            RunRequest(1);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmSearchReplace::closeEvent(QCloseEvent *event)

@@ -81,6 +81,7 @@ public:
     void reject() override { close(); }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

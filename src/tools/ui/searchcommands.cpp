@@ -384,7 +384,14 @@ void TSearchCommands::LoadSettings(const QString &fileName)
 
 void TSearchCommands::SaveSettings(const QString &fileName)
 {
-    m_engine.Settings.Save(fileName);
+    QString error;
+    if (m_engine.Settings.Save(fileName, &error))
+        return;
+    // Said as the window closes, so the message stands on its own.
+    QMessageBox::warning(nullptr, QApplication::applicationName(),
+                         QStringLiteral("The search settings and histories could not be saved "
+                                        "to \"%1\": %2")
+                             .arg(fileName, error));
 }
 
 void TSearchCommands::RefreshSearchList()
@@ -409,6 +416,8 @@ void TSearchCommands::RunSearchRequest(int mode)
         FindAgain(mode == 6);
         return;
     }
+    if (mode == 4 && m_engine.Settings.searchScope >= 4 && !confirmReplaceInFiles())
+        return;
     runEngine(mode);
     const TSearchSettings &s = m_engine.Settings;
     if (!m_engine.ErrorText.isEmpty()) {
@@ -440,6 +449,31 @@ void TSearchCommands::RunSearchRequest(int mode)
     if (IHostDocument *d = m_host.DocumentHost().ActiveDocument())
         if (d->Editor())
             d->Editor()->setFocus();
+}
+
+bool TSearchCommands::confirmReplaceInFiles()
+{
+    // Files are rewritten on disk with no undo: find first, then say how many files
+    // would change and let the user decide.
+    runEngine(2);
+    const TSearchSettings &s = m_engine.Settings;
+    const TSearchEngineList &found = m_engine.Results();
+    if (m_engine.ErrorText.isEmpty() && found.GetCount() > 0 &&
+        ask(QStringLiteral("Replace %1 occurrence(s) of \"%2\" with \"%3\" in %4 file(s)?")
+                .arg(found.TotalCount())
+                .arg(s.searchText, s.replaceText)
+                .arg(found.GetCount())))
+        return true;
+    if (!m_engine.ErrorText.isEmpty()) {
+        tell(m_engine.ErrorText, true);
+        return false;
+    }
+    // Declined, or nothing to replace: what was found stays in the results panel.
+    m_results->ShowResults(found, s.searchText, QString(), false);
+    if (found.GetCount() == 0)
+        QApplication::beep();
+    m_resultsDock->show();
+    return false;
 }
 
 void TSearchCommands::FindAgain(bool backward)

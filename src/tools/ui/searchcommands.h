@@ -63,6 +63,7 @@ private:
     void runWorker(const std::function<void()> &work);
     TSearchEditorAdapter *adapter(IHostDocument *document);
     QString documentName(IHostDocument *document) const;
+    bool confirmReplaceInFiles();
     bool ask(const QString &text);
     void tell(const QString &text, bool warning = false);
 

@@ -59,16 +59,23 @@ void TSearchEditorAdapter::ReplacePieces(const QList<TSearchPiece> &pieces)
 {
     if (!m_editor || pieces.isEmpty())
         return;
-    // Last piece first, so the positions of the earlier ones hold.
-    m_editor->beginUndoBlock();
-    for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
-        const TSearchPiece &p = pieces.at(i);
-        const long start = m_editor->positionAt(p.Line, toBytes(p.Line, p.Column));
-        const long end = m_editor->positionAt(p.Line, toBytes(p.Line, p.Column + p.Length));
-        m_editor->setSelectionPositions(start, end);
-        m_editor->replaceSelectedText(p.Text);
+    // All pieces go in as one edit of the editor's: replacing them one by one through
+    // the selection brought the caret into view and announced each change, a pass
+    // over the whole document per hit. Pieces stay within their lines, so marks keep
+    // their lines.
+    QList<EditorControl::Replacement> edits;
+    edits.reserve(pieces.size());
+    for (const TSearchPiece &p : pieces) {
+        const QString line = m_editor->lineText(p.Line);
+        const long start = m_editor->positionAt(p.Line, 0) +
+                           long(QStringView(line).left(p.Column).toUtf8().size());
+        const long end = start + long(QStringView(line).mid(p.Column, p.Length).toUtf8().size());
+        edits.append({start, end, p.Text.toUtf8()});
     }
-    m_editor->endUndoBlock();
+    m_editor->replaceInLines(edits);
+    // The caret ends behind the first replacement, as replacing it by hand leaves it.
+    const long caret = edits.first().start + long(edits.first().text.size());
+    m_editor->setSelectionPositions(caret, caret);
 }
 
 void TSearchEditorAdapter::ClearSearchMarks()

@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 enum Roles { HtmlRole = Qt::UserRole + 1, FileRole, LineRole };
 
@@ -32,9 +34,7 @@ public:
         QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
         QTextDocument doc;
-        doc.setDocumentMargin(1);
-        doc.setDefaultFont(opt.font);
-        doc.setHtml(html);
+        layOut(doc, opt.font, html);
         const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
         painter->save();
         painter->translate(r.topLeft());
@@ -44,6 +44,25 @@ public:
             ctx.palette.setColor(QPalette::Text, opt.palette.color(QPalette::HighlightedText));
         doc.documentLayout()->draw(painter, ctx);
         painter->restore();
+    }
+
+    // As high as the rich text: a row of the plain text's height cut off what hangs
+    // below the baseline, underscores first.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QSize plain = QStyledItemDelegate::sizeHint(option, index);
+        QTextDocument doc;
+        layOut(doc, option.font, index.data(HtmlRole).toString());
+        return QSize(std::max(plain.width(), int(std::ceil(doc.idealWidth()))),
+                     std::max(plain.height(), int(std::ceil(doc.size().height()))));
+    }
+
+private:
+    static void layOut(QTextDocument &doc, const QFont &font, const QString &html)
+    {
+        doc.setDocumentMargin(1);
+        doc.setDefaultFont(font);
+        doc.setHtml(html);
     }
 };
 
@@ -62,6 +81,9 @@ TfrmSearchResults::TfrmSearchResults(QWidget *parent)
     vt->setObjectName(QStringLiteral("vt"));
     vt->setHeaderHidden(true);
     vt->setAlternatingRowColors(true);
+    // Every row is one line of the same font: its height is asked of the first row
+    // only, not of thousands of results.
+    vt->setUniformRowHeights(true);
     vt->setItemDelegate(new THtmlDelegate(vt));
     vt->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *layout = new QVBoxLayout(this);

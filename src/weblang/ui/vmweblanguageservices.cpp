@@ -71,8 +71,16 @@ TVmWebLanguageSet TVmWebLanguageServices::GetLanguagesAt(EditorControl *editor, 
                           editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED), lineStart);
     const uint32_t range = line == 0 ? adapter->resetRange() : editor->lineRange(line - 1);
     const QByteArray text = editor->lineUtf8(line);
+    // A PHP opener belongs to the block it opens: the caret in front of "<?php" (as at
+    // the start of every PHP file) is in PHP, not in the markup before it.
+    int column = point.x();
+    const QByteArray ahead = text.mid(column, 5).toLower();
+    if (ahead == "<?php")
+        column += 5;
+    else if (ahead.startsWith("<?="))
+        column += 3;
     const TVmWebLanguages set = adapter->GetLanguagesAtPos(
-        range, std::string_view(text.constData(), size_t(text.size())), line, point.x() + 1);
+        range, std::string_view(text.constData(), size_t(text.size())), line, column + 1);
     return programSet(set);
 }
 
