@@ -81,6 +81,21 @@ const JsBeautifyCase kJsBeautifyCases[] = {
     {"LineAfterReturnStays", "return\n(x)", "return\n(x)"},
     {"PlusPlusNotJoined", "a+ ++b;c++ +d;", "a + ++b;\nc++ +d;"},
     {"Utf8Identifiers", "var \xc3\xa9=\xc3\xbc+1;", "var \xc3\xa9 = \xc3\xbc + 1;"},
+    // A comment inside a line never ends it: that would end a return early or part an
+    // operator from its operand.
+    {"InlineCommentAfterReturn", "function f(){return /* x */ 42;}",
+     "function f() {\n    return /* x */ 42;\n}"},
+    {"InlineCommentBeforePostfix", "a[0] /*c*/++;", "a[0] /*c*/ ++;"},
+    {"InlineCommentBeforeRestrictedBreak", "function f(){return /* x */\n42;}",
+     "function f() {\n    return /* x */\n    42;\n}"},
+    {"InlineCommentOnItsOwnLine", "a();\n/* b */\nc(); /* d */\ne();",
+     "a();\n/* b */\nc(); /* d */\ne();"},
+    {"FunctionAfterBlockOnOneLine", "function a(){x()}function b(){}",
+     "function a() {\n    x()\n}\n\nfunction b() {}"},
+    {"ExportDefaultAsyncFunction", "export default async function f(){await g();}",
+     "export default async function f() {\n    await g();\n}"},
+    {"KeywordsAsPropertyNames", "if(node.function)f(node.default+1);",
+     "if (node.function) f(node.default + 1);"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, JsBeautifierTable, testing::ValuesIn(kJsBeautifyCases),
