@@ -1,5 +1,7 @@
 #include "tools/jsbeautifier.h"
 
+#include "tools/jsminifier.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -77,66 +79,6 @@ bool jsbIsElseCatchFinally(const QByteArray &text)
 {
     const QByteArray lower = text.toLower();
     return lower == "else" || lower == "catch" || lower == "finally";
-}
-
-// The end (exclusive) of the template literal whose backquote stands at start, with its
-// "${...}" parts and the strings, templates and comments inside them; the input's size
-// when it does not end.
-qsizetype jsbTemplateEnd(const QByteArray &s, qsizetype start)
-{
-    const qsizetype size = s.size();
-    QByteArray stack("t"); // 't' template text, 'c' code of a substitution
-    QList<int> braces;
-    qsizetype i = start + 1;
-    while (i < size) {
-        const char c = s.at(i);
-        if (stack.back() == 't') {
-            if (c == '\\') {
-                i += 2;
-            } else if (c == '`') {
-                stack.chop(1);
-                ++i;
-                if (stack.isEmpty())
-                    return i;
-            } else if (c == '$' && i + 1 < size && s.at(i + 1) == '{') {
-                stack.append('c');
-                braces.append(0);
-                i += 2;
-            } else {
-                ++i;
-            }
-            continue;
-        }
-        if (c == '`') {
-            stack.append('t');
-            ++i;
-        } else if (c == '{') {
-            ++braces.last();
-            ++i;
-        } else if (c == '}') {
-            if (braces.last() == 0) {
-                braces.removeLast();
-                stack.chop(1);
-            } else {
-                --braces.last();
-            }
-            ++i;
-        } else if (c == '\'' || c == '"') {
-            ++i;
-            while (i < size && s.at(i) != c && s.at(i) != '\n')
-                i += s.at(i) == '\\' ? 2 : 1;
-            ++i;
-        } else if (c == '/' && i + 1 < size && s.at(i + 1) == '*') {
-            const qsizetype end = s.indexOf("*/", i + 2);
-            i = end < 0 ? size : end + 2;
-        } else if (c == '/' && i + 1 < size && s.at(i + 1) == '/') {
-            const qsizetype end = s.indexOf('\n', i);
-            i = end < 0 ? size : end;
-        } else {
-            ++i;
-        }
-    }
-    return size;
 }
 
 // Whether a text ending in last and a token starting with first would read as one token.
@@ -423,7 +365,9 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
         (m_lastType == TK_OPERATOR && m_lastText != "++" && m_lastText != "--");
     if (c == '`') {
         const qsizetype start = m_position - 1;
-        m_position = jsbTemplateEnd(m_input, start);
+        const qsizetype end = JsTemplateLiteralEnd(m_input, start);
+        // A template left open runs to the end of the text.
+        m_position = end < 0 ? size : end;
         return {m_input.mid(start, m_position - start), TK_STRING};
     }
     if (c == '\'' || c == '"' || (c == '/' && regExpContext)) {

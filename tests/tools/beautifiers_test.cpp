@@ -96,6 +96,12 @@ const JsBeautifyCase kJsBeautifyCases[] = {
      "export default async function f() {\n    await g();\n}"},
     {"KeywordsAsPropertyNames", "if(node.function)f(node.default+1);",
      "if (node.function) f(node.default + 1);"},
+    // A substitution is code: its regular expressions, strings, comments and templates
+    // hide their backquotes and braces.
+    {"TemplateSubstitutionRegExp", "x=`a${e.replace(/\"/g, \"&quot;\")}b`;\n// it's\ny=1;",
+     "x = `a${e.replace(/\"/g, \"&quot;\")}b`;\n// it's\ny = 1;"},
+    {"TemplateSubstitutionNesting", "y=`${a?`n${b}`:\"}`\"}${/`}/.test(c)/* ` */}`;z=a/b/c;",
+     "y = `${a?`n${b}`:\"}`\"}${/`}/.test(c)/* ` */}`;\nz = a / b / c;"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, JsBeautifierTable, testing::ValuesIn(kJsBeautifyCases),
