@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace {
 
 QString formatOracleNpm()
@@ -300,4 +302,58 @@ TEST(FormatterOracles, HtmlPagesKeepTheirMeaning)
         EXPECT_EQ(answers[i].toStdString(), "ok") << labels[i].toStdString();
     scripts.addListed(r.err);
     scripts.check();
+}
+
+// The text a browser renders (html5lib's reading, white space collapsed as
+// "white-space: normal" does) is the same after beautifying, pre and textarea keep their
+// bytes, scripts and styles too when they are not formatted, and a second run changes
+// nothing. The pages of the web trees; scripts/bench/formatter-oracles runs the wider set.
+TEST(FormatterOracles, HtmlPagesRenderTheSameText)
+{
+    const QStringList files = formatOracleHtmlFiles();
+    ASSERT_GT(files.size(), 50) << "run scripts/unpack-web-trees";
+    QTemporaryDir dir;
+    QString list;
+    QStringList labels;
+    int n = 0;
+    for (const QString &path : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = FormatterText::NormalizeLineBreaks(file.readAll());
+        THtmlBeautifyOptions options;
+        options.MaxLineLength = n % 2 ? 60 : 200;
+        const QByteArray once = HtmlBeautify(text, options);
+        EXPECT_TRUE(HtmlBeautify(once, options) == once) << path.toStdString() << " again";
+        const QString original = dir.filePath(QStringLiteral("%1.orig").arg(n));
+        const QString formatted = dir.filePath(QStringLiteral("%1.out").arg(n));
+        for (const auto &[name, bytes] : {std::pair{original, text}, std::pair{formatted, once}}) {
+            QFile w(name);
+            ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+            w.write(bytes);
+        }
+        list += original + QLatin1Char(' ') + formatted + QLatin1Char('\n');
+        labels << path;
+        ++n;
+    }
+    const QString listPath = dir.filePath(QStringLiteral("list.txt"));
+    QFile l(listPath);
+    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+    l.write(list.toUtf8());
+    l.close();
+    // html5lib is Debian's python3-html5lib, installed for the system's Python.
+    const auto r =
+        testsupport::run(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral(VELMORA_SOURCE_DIR "/tests/tools/oracle/html-rendered.py"),
+                          QStringLiteral("--raw"), listPath},
+                         600000);
+    ASSERT_TRUE(r.finished && r.exitCode == 0) << r.err.toStdString();
+    const QStringList answers =
+        QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(answers.size(), labels.size());
+    int agree = 0;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        EXPECT_EQ(answers[i].toStdString(), "ok") << labels[i].toStdString();
+        agree += answers[i] == QLatin1String("ok");
+    }
+    std::cout << "rendered text: " << agree << " of " << labels.size() << " pages agree\n";
 }
