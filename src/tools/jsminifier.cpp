@@ -481,6 +481,9 @@ void TJsMinifier::run()
                 action(1);
             else
                 action(2);
+        } else if (m_currentEndsRegExp && (b == ' ' || b == '\n')) {
+            // A word or a line joined to a regular expression would read as its flags.
+            action(1);
         } else if (b == ' ') {
             if (isAlphanum(m_current))
                 action(1);
@@ -520,10 +523,22 @@ bool TJsMinifier::Execute(QByteArray &output)
 
 QByteArray JsMinify(const QByteArray &text, int level, QString *error)
 {
-    TJsMinifier minifier(text, level);
+    // A "#!" interpreter line stays first, as it stands.
+    qsizetype bodyStart = 0;
+    if (text.startsWith("#!")) {
+        const qsizetype end = text.indexOf('\n');
+        bodyStart = end < 0 ? text.size() : end + 1;
+    }
+    TJsMinifier minifier(text.mid(bodyStart), level);
     QByteArray out;
     const bool ok = minifier.Execute(out);
     if (error)
         *error = ok ? QString() : minifier.Error();
+    if (ok && bodyStart > 0) {
+        QByteArray line = text.left(bodyStart);
+        if (!line.endsWith('\n'))
+            line.append('\n');
+        out.prepend(line);
+    }
     return out;
 }
