@@ -87,8 +87,12 @@ public:
         const QStringList answers =
             QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_EQ(answers.size(), m_labels.size());
-        for (qsizetype i = 0; i < answers.size(); ++i)
+        int agree = 0;
+        for (qsizetype i = 0; i < answers.size(); ++i) {
             EXPECT_EQ(answers[i].toStdString(), "ok") << m_labels[i].toStdString();
+            agree += answers[i] == QLatin1String("ok");
+        }
+        std::cout << "formatted texts: " << agree << " of " << answers.size() << " agree\n";
     }
 
 private:
@@ -127,19 +131,53 @@ const FormatOracleJsOptions kFormatOracleJsOptions[] = {
 
 } // namespace
 
+namespace {
+
+// The scripts to check: the few above, or with VELMORA_WIDE_ORACLES set (as
+// scripts/formatter-oracles does) every script of the npm corpus under 400 kB that
+// is not already minified.
+QStringList formatOracleScripts(bool *wide)
+{
+    QStringList scripts;
+    *wide = qEnvironmentVariableIsSet("VELMORA_WIDE_ORACLES");
+    if (!*wide) {
+        for (const char *script : kFormatOracleScripts)
+            scripts << QLatin1String(script);
+        return scripts;
+    }
+    const QString root = formatOracleNpm() + QStringLiteral("/node_modules/");
+    QDirIterator it(root,
+                    {QStringLiteral("*.js"), QStringLiteral("*.mjs"), QStringLiteral("*.cjs")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains(QLatin1String(".min.")) && it.fileInfo().size() < 400000)
+            scripts << path.mid(root.size());
+    }
+    scripts.sort();
+    return scripts;
+}
+
+} // namespace
+
 TEST(FormatterOracles, ScriptsKeepTheirMeaning)
 {
     FormatOracleBatch batch;
-    for (const char *script : kFormatOracleScripts) {
-        const QString path = formatOracleNpm() + QStringLiteral("/node_modules/") + script;
-        const QByteArray text = formatOracleRead(QLatin1String(script));
+    bool wide = false;
+    for (const QString &name : formatOracleScripts(&wide)) {
+        const std::string script = name.toStdString();
+        const QString path = formatOracleNpm() + QStringLiteral("/node_modules/") + name;
+        const QByteArray text = formatOracleRead(name);
+        if (wide && text.isEmpty())
+            continue;
         ASSERT_FALSE(text.isEmpty()) << script;
-        for (int level = 1; level <= 3; ++level) {
+        // Level 3 drops line breaks the language may need; the wide run checks the
+        // levels that keep meaning.
+        for (int level = 1; level <= (wide ? 2 : 3); ++level) {
             QString error;
             const QByteArray out = JsMinify(text, level, &error);
             EXPECT_TRUE(error.isEmpty()) << script << ": " << error.toStdString();
-            batch.add("js", QLatin1String(script), path, QStringLiteral("minified %1").arg(level),
-                      out);
+            batch.add("js", name, path, QStringLiteral("minified %1").arg(level), out);
         }
         for (const FormatOracleJsOptions &o : kFormatOracleJsOptions) {
             TJsBeautifyOptions options;
@@ -149,8 +187,8 @@ TEST(FormatterOracles, ScriptsKeepTheirMeaning)
             options.BracesOnOwnLine = o.bracesOnOwnLine;
             options.KeepArrayIndentation = o.keepArrayIndentation;
             const QByteArray once = JsBeautify(text, options);
-            batch.add("js", QLatin1String(script), path,
-                      QStringLiteral("beautified ") + QLatin1String(o.name), once);
+            batch.add("js", name, path, QStringLiteral("beautified ") + QLatin1String(o.name),
+                      once);
             EXPECT_TRUE(JsBeautify(once, options) == once)
                 << script << " beautified again with " << o.name;
         }
@@ -307,7 +345,7 @@ TEST(FormatterOracles, HtmlPagesKeepTheirMeaning)
 // The text a browser renders (html5lib's reading, white space collapsed as
 // "white-space: normal" does) is the same after beautifying, pre and textarea keep their
 // bytes, scripts and styles too when they are not formatted, and a second run changes
-// nothing. The pages of the web trees; scripts/bench/formatter-oracles runs the wider set.
+// nothing. The pages and templates of the web trees.
 TEST(FormatterOracles, HtmlPagesRenderTheSameText)
 {
     const QStringList files = formatOracleHtmlFiles();
