@@ -9,7 +9,7 @@ qsizetype phpTagEnd(const QString &v, qsizetype i)
     if (!QStringView(v).mid(i).startsWith(u"<?"))
         return -1;
     const qsizetype close = v.indexOf(QLatin1String("?>"), i + 2);
-    return close < 0 ? v.size() : close + 2;
+    return close < 0 ? -1 : close + 2;
 }
 
 // The end (one past) of a Smarty tag starting at i, or -1. A brace followed by a
@@ -50,14 +50,14 @@ bool startsCharacterReference(const QString &v, qsizetype i)
 }
 } // namespace
 
-QString EscapeAttributeValue(const QString &value)
+QString EscapeAttributeValue(const QString &value, bool smartyTags)
 {
     QString out;
     out.reserve(value.size() + value.size() / 8);
     qsizetype i = 0;
     while (i < value.size()) {
         qsizetype end = phpTagEnd(value, i);
-        if (end < 0)
+        if (end < 0 && smartyTags)
             end = smartyTagEnd(value, i);
         if (end > i) {
             out += QStringView(value).mid(i, end - i);

@@ -285,7 +285,16 @@ QString PictureAddress(const QString &file, const QString &documentFile, bool fu
     const QString url = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
     if (fullPath || documentFile.isEmpty())
         return url;
-    return QDir(QFileInfo(documentFile).absolutePath()).relativeFilePath(file);
+    // A relative address is encoded like an absolute one: "my pic#1.png" must not end
+    // at the "#". A first segment holding a colon would read as a scheme.
+    const QString relative = QDir(QFileInfo(documentFile).absolutePath()).relativeFilePath(file);
+    QStringList segments;
+    for (const QString &segment : relative.split(u'/'))
+        segments << QString::fromLatin1(QUrl::toPercentEncoding(segment, "!$&'()*+,;=:@"));
+    QString address = segments.join(u'/');
+    if (!segments.isEmpty() && segments.first().contains(u':'))
+        address.prepend(QLatin1String("./"));
+    return address;
 }
 
 QString Meta(const TDialogFields &f, bool xhtml)

@@ -25,6 +25,30 @@ bool htmlIsSingleTag(const QByteArray &name)
     return false;
 }
 
+// Elements that start and end a line of their own where a browser lays them out, and
+// what is never rendered: white space next to them shows as nothing, so a line break may
+// go there. Any other element (span, a, b, img, a custom one...) flows with its text.
+bool htmlIsBlockName(const QByteArray &name)
+{
+    static const char *const names[] = {
+        "address", "article",  "aside",    "blockquote", "body",    "br",        "caption",
+        "col",     "colgroup", "dd",       "details",    "dialog",  "dir",       "div",
+        "dl",      "dt",       "fieldset", "figcaption", "figure",  "footer",    "form",
+        "frame",   "frameset", "h1",       "h2",         "h3",      "h4",        "h5",
+        "h6",      "head",     "header",   "hgroup",     "hr",      "html",      "legend",
+        "li",      "link",     "main",     "menu",       "meta",    "nav",       "noscript",
+        "ol",      "optgroup", "option",   "p",          "pre",     "script",    "section",
+        "style",   "summary",  "table",    "tbody",      "td",      "template",  "tfoot",
+        "th",      "thead",    "title",    "tr",         "ul",      "base",      "!doctype",
+        "?xml",    "center",   "basefont", "isindex",    "listing", "plaintext", "xmp"};
+    const QByteArray bare = name.startsWith('/') ? name.mid(1) : name;
+    for (const char *n : names) {
+        if (bare == n)
+            return true;
+    }
+    return false;
+}
+
 bool htmlIsExtraLiner(const QByteArray &name)
 {
     return name == "head" || name == "body" || name == "/html";
@@ -332,6 +356,7 @@ THtmlBeautifier::TToken THtmlBeautifier::GetTag()
         const QByteArray php = m_input.mid(m_position, end - m_position);
         m_position = end;
         m_tagType = SINGLE;
+        m_tagIsBlock = false;
         return {php, TK_TAG_SINGLE};
     }
     QByteArrayList content;
@@ -384,6 +409,7 @@ THtmlBeautifier::TToken THtmlBeautifier::GetTag()
     while (nameEnd < tag.size() && !htmlIsSpace(tag.at(nameEnd)) && tag.at(nameEnd) != '>')
         ++nameEnd;
     const QByteArray name = tag.mid(1, nameEnd - 1).toLower();
+    m_tagIsBlock = htmlIsBlockName(name);
     QByteArray extra;
     if (tag.endsWith("/>") || htmlIsSingleTag(name)) {
         m_tagType = SINGLE;
@@ -532,33 +558,47 @@ QByteArray THtmlBeautifier::Beautify()
 {
     if (!m_options.FormatHtml)
         return FormatEmbedded();
+    // A line break goes only where white space stood or next to a block: anywhere else
+    // it would show as a blank ("Disks</span>." must not read "Disks .").
+    bool lastIsBlock = true;
     for (;;) {
+        const bool scriptBody = m_lastTokenType == TK_TAG_SCRIPT || m_lastTokenType == TK_TAG_STYLE;
+        m_spaceBefore =
+            m_position == 0 || htmlIsSpace(m_input.at(m_position - 1)) ||
+            (m_contentMode && m_position < m_input.size() && htmlIsSpace(m_input.at(m_position)));
+        m_tagIsBlock = false;
         const TToken token = GetToken();
         if (token.Type == TK_EOF)
             break;
+        const bool isTag = token.Type != TK_CONTENT && token.Type != TK_RAW;
+        const bool block = scriptBody || (isTag && m_tagIsBlock);
+        const bool mayBreak = m_spaceBefore || lastIsBlock || block;
         switch (token.Type) {
         case TK_TAG_START:
         case TK_TAG_SCRIPT:
         case TK_TAG_STYLE:
-            PrintNewLine(false, m_output);
+            if (mayBreak)
+                PrintNewLine(false, m_output);
             PrintToken(token.Text);
             Indent();
             m_contentMode = true;
             break;
         case TK_TAG_END:
-            if (!m_afterRaw)
+            if (!m_afterRaw && mayBreak)
                 PrintNewLine(true, m_output);
             PrintToken(token.Text);
             m_contentMode = true;
             break;
         case TK_TAG_SINGLE:
-            PrintNewLine(false, m_output);
+            if (mayBreak)
+                PrintNewLine(false, m_output);
             PrintToken(token.Text);
             m_contentMode = true;
             break;
         case TK_CONTENT:
             if (!token.Text.isEmpty()) {
-                PrintNewLine(false, m_output);
+                if (mayBreak)
+                    PrintNewLine(false, m_output);
                 PrintToken(token.Text);
             }
             m_contentMode = false;
@@ -571,6 +611,9 @@ QByteArray THtmlBeautifier::Beautify()
             break;
         }
         m_afterRaw = token.Type == TK_RAW;
+        // Empty text between two tags stands for nothing.
+        if (!(token.Type == TK_CONTENT && token.Text.isEmpty()))
+            lastIsBlock = block;
         m_lastTokenType = token.Type;
     }
     return m_output.join();

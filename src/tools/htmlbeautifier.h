@@ -84,6 +84,8 @@ private:
     bool m_scriptIsCode = true; // the last script or style holds JavaScript or CSS
     QByteArray m_rawClosing;    // the closing tag of a pre or textarea just opened
     bool m_afterRaw = false;
+    bool m_spaceBefore = true; // white space stood before the token being read
+    bool m_tagIsBlock = false; // the tag just read is of a block element
 };
 
 QByteArray HtmlBeautify(const QByteArray &text, const THtmlBeautifyOptions &options);

@@ -1,5 +1,7 @@
 #include "tools/jsbeautifier.h"
 
+#include "tools/jsminifier.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -77,66 +79,6 @@ bool jsbIsElseCatchFinally(const QByteArray &text)
 {
     const QByteArray lower = text.toLower();
     return lower == "else" || lower == "catch" || lower == "finally";
-}
-
-// The end (exclusive) of the template literal whose backquote stands at start, with its
-// "${...}" parts and the strings, templates and comments inside them; the input's size
-// when it does not end.
-qsizetype jsbTemplateEnd(const QByteArray &s, qsizetype start)
-{
-    const qsizetype size = s.size();
-    QByteArray stack("t"); // 't' template text, 'c' code of a substitution
-    QList<int> braces;
-    qsizetype i = start + 1;
-    while (i < size) {
-        const char c = s.at(i);
-        if (stack.back() == 't') {
-            if (c == '\\') {
-                i += 2;
-            } else if (c == '`') {
-                stack.chop(1);
-                ++i;
-                if (stack.isEmpty())
-                    return i;
-            } else if (c == '$' && i + 1 < size && s.at(i + 1) == '{') {
-                stack.append('c');
-                braces.append(0);
-                i += 2;
-            } else {
-                ++i;
-            }
-            continue;
-        }
-        if (c == '`') {
-            stack.append('t');
-            ++i;
-        } else if (c == '{') {
-            ++braces.last();
-            ++i;
-        } else if (c == '}') {
-            if (braces.last() == 0) {
-                braces.removeLast();
-                stack.chop(1);
-            } else {
-                --braces.last();
-            }
-            ++i;
-        } else if (c == '\'' || c == '"') {
-            ++i;
-            while (i < size && s.at(i) != c && s.at(i) != '\n')
-                i += s.at(i) == '\\' ? 2 : 1;
-            ++i;
-        } else if (c == '/' && i + 1 < size && s.at(i + 1) == '*') {
-            const qsizetype end = s.indexOf("*/", i + 2);
-            i = end < 0 ? size : end + 2;
-        } else if (c == '/' && i + 1 < size && s.at(i + 1) == '/') {
-            const qsizetype end = s.indexOf('\n', i);
-            i = end < 0 ? size : end;
-        } else {
-            ++i;
-        }
-    }
-    return size;
 }
 
 // Whether a text ending in last and a token starting with first would read as one token.
@@ -273,14 +215,14 @@ bool TJsBeautifier::IsTernaryOp() const
 
 bool TJsBeautifier::lastIsLineStarter() const
 {
-    return jsbIsLineStarter(m_lastText);
+    return !m_lastIsProperty && jsbIsLineStarter(m_lastText);
 }
 
 bool TJsBeautifier::lastEndsExpression() const
 {
     switch (m_lastType) {
     case TK_WORD:
-        return !jsbIsExpressionKeyword(m_lastText);
+        return m_lastIsProperty || !jsbIsExpressionKeyword(m_lastText);
     case TK_END_EXPR:
     case TK_END_BLOCK:
     case TK_STRING:
@@ -416,14 +358,16 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
     }
 
     const bool regExpContext =
-        (m_lastType == TK_WORD && jsbIsExpressionKeyword(m_lastText)) ||
+        (m_lastType == TK_WORD && !m_lastIsProperty && jsbIsExpressionKeyword(m_lastText)) ||
         m_lastType == TK_START_EXPR || m_lastType == TK_START_BLOCK || m_lastType == TK_END_BLOCK ||
         m_lastType == TK_EQUALS || m_lastType == TK_EOF || m_lastType == TK_SEMICOLON ||
         m_lastType == TK_COMMENT ||
         (m_lastType == TK_OPERATOR && m_lastText != "++" && m_lastText != "--");
     if (c == '`') {
         const qsizetype start = m_position - 1;
-        m_position = jsbTemplateEnd(m_input, start);
+        const qsizetype end = JsTemplateLiteralEnd(m_input, start);
+        // A template left open runs to the end of the text.
+        m_position = end < 0 ? size : end;
         return {m_input.mid(start, m_position - start), TK_STRING};
     }
     if (c == '\'' || c == '"' || (c == '/' && regExpContext)) {
@@ -635,7 +579,31 @@ void TJsBeautifier::handleWord(const QByteArray &text)
         m_doBlockJustClosed = false;
         return;
     }
-    if (text == "function" && (m_justAddedNewline || m_lastText == ";") && m_lastText != "{") {
+    // After a dot a word is a property name, whatever keyword it spells (node.function).
+    if (m_lastText == "." || m_lastText == "?.") {
+        PrintToken(text);
+        return;
+    }
+    // "export default async function f" is one declaration: a line break after async
+    // would make it a plain name, and the others read better on one line.
+    const bool declarationPrefix =
+        m_lastType == TK_WORD &&
+        ((m_lastText == "async" && text == "function") || m_lastText == "export" ||
+         (m_lastText == "default" && m_lastLastText == "export"));
+    if (declarationPrefix) {
+        PrintSpace();
+        PrintToken(text);
+        m_lastWord = text;
+        if (text == "var" || text == "let" || text == "const") {
+            m_flags.VarLine = true;
+            m_flags.VarLineReindented = false;
+            m_flags.VarLineTainted = false;
+        }
+        return;
+    }
+    if (text == "function" &&
+        (m_justAddedNewline || m_lastText == ";" || m_lastType == TK_END_BLOCK) &&
+        m_lastText != "{") {
         // A function after a statement gets one empty line before it, however many line
         // breaks stood there, so a second run finds what the first wrote.
         int breaks = 0;
@@ -843,6 +811,7 @@ QByteArray TJsBeautifier::Beautify()
     m_lastText.clear();
     m_lastLastText.clear();
     m_lastWord.clear();
+    m_lastIsProperty = false;
     m_flags = TFlags();
     m_flags.IndentationLevel = qMax(m_options.InitialIndentationLevel, 0);
     m_stack.clear();
@@ -856,7 +825,7 @@ QByteArray TJsBeautifier::Beautify()
         // that follows a complete expression, ends the statement: it stays.
         const bool comment = token.Type == TK_COMMENT || token.Type == TK_BLOCK_COMMENT ||
                              token.Type == TK_INLINE_COMMENT;
-        if (m_wantedNewline && !comment && m_lastType == TK_WORD &&
+        if (m_wantedNewline && !comment && m_lastType == TK_WORD && !m_lastIsProperty &&
             jsbIsRestrictedKeyword(m_lastText)) {
             PrintNewLine();
         } else if (m_wantedNewline && lastEndsExpression() &&
@@ -907,13 +876,20 @@ QByteArray TJsBeautifier::Beautify()
             handleBlockComment(text);
             break;
         case TK_INLINE_COMMENT:
-            PrintSpace();
-            PrintToken(text);
-            if (IsExpression(m_flags.Mode))
-                PrintSpace();
-            else
+            // A comment on one line stands where it stood: ending the line after it could
+            // end a statement early ("return /* x */ 42") or part an operator from its
+            // operand ("a[0] /*c*/ ++"). The next token is laid out as if it were not there.
+            if (m_wantedNewline && !m_output.isEmpty() &&
+                (m_lastType == TK_SEMICOLON || m_lastType == TK_START_BLOCK ||
+                 m_lastType == TK_END_BLOCK || m_lastType == TK_COMMENT ||
+                 m_lastType == TK_BLOCK_COMMENT) &&
+                !IsExpression(m_flags.Mode))
                 PrintNewLine();
-            break;
+            else
+                PrintSpace();
+            PrintToken(text);
+            PrintSpace();
+            continue;
         case TK_COMMENT:
             if (m_wantedNewline)
                 PrintNewLine();
@@ -930,6 +906,7 @@ QByteArray TJsBeautifier::Beautify()
         case TK_EOF:
             break;
         }
+        m_lastIsProperty = token.Type == TK_WORD && (m_lastText == "." || m_lastText == "?.");
         m_lastLastText = m_lastText;
         m_lastType = token.Type;
         m_lastText = text;

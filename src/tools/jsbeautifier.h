@@ -98,6 +98,7 @@ private:
     QByteArray m_lastText;
     QByteArray m_lastLastText;
     QByteArray m_lastWord;
+    bool m_lastIsProperty = false; // the last token is a word after a dot
     int m_newlineCount = 0;
     bool m_wantedNewline = false;
     bool m_justAddedNewline = false;

@@ -1,5 +1,7 @@
 #include "tools/jsminifier.h"
 
+#include <QList>
+
 #include <cstring>
 
 namespace {
@@ -44,7 +46,124 @@ QByteArray jsMinWordBefore(const QByteArray &text, qsizetype end, bool *afterDot
     return text.mid(start, end - start);
 }
 
+bool jsMinIsBlank(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v';
+}
+
+// The end (exclusive) of the quoted string opening at start; a line break or the end of
+// the text ends one left open.
+qsizetype jsMinStringEnd(const QByteArray &s, qsizetype start)
+{
+    const char quote = s.at(start);
+    qsizetype i = start + 1;
+    while (i < s.size() && s.at(i) != quote && s.at(i) != '\n')
+        i += s.at(i) == '\\' ? 2 : 1;
+    return qMin(i + 1, s.size());
+}
+
+// The end (exclusive) of the regular expression opening at start, flags included.
+qsizetype jsMinRegExpEnd(const QByteArray &s, qsizetype start)
+{
+    bool inClass = false;
+    qsizetype i = start + 1;
+    while (i < s.size()) {
+        const char c = s.at(i);
+        if (c == '\n')
+            return i;
+        if (c == '\\') {
+            i += 2;
+            continue;
+        }
+        ++i;
+        if (c == '[')
+            inClass = true;
+        else if (c == ']')
+            inClass = false;
+        else if (c == '/' && !inClass)
+            break;
+    }
+    while (i < s.size() && jsMinIsIdentifierByte(static_cast<unsigned char>(s.at(i))))
+        ++i;
+    return qMin(i, s.size());
+}
+
 } // namespace
+
+qsizetype JsTemplateLiteralEnd(const QByteArray &s, qsizetype start)
+{
+    const qsizetype size = s.size();
+    QByteArray stack("t"); // 't' template text, 'c' code of a substitution
+    QList<int> braces;     // braces open in the code of each substitution
+    bool regExpAllowed = true;
+    qsizetype i = start + 1;
+    while (i < size) {
+        const char c = s.at(i);
+        if (stack.back() == 't') {
+            if (c == '\\') {
+                i += 2;
+            } else if (c == '`') {
+                stack.chop(1);
+                ++i;
+                if (stack.isEmpty())
+                    return i;
+                regExpAllowed = false;
+            } else if (c == '$' && i + 1 < size && s.at(i + 1) == '{') {
+                stack.append('c');
+                braces.append(0);
+                regExpAllowed = true;
+                i += 2;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        const char next = i + 1 < size ? s.at(i + 1) : '\0';
+        if (jsMinIsBlank(c)) {
+            ++i;
+        } else if (c == '`') {
+            stack.append('t');
+            ++i;
+        } else if (c == '{') {
+            ++braces.last();
+            regExpAllowed = true;
+            ++i;
+        } else if (c == '}') {
+            if (braces.last() == 0) {
+                braces.removeLast();
+                stack.chop(1);
+            } else {
+                --braces.last();
+            }
+            regExpAllowed = false;
+            ++i;
+        } else if (c == '\'' || c == '"') {
+            i = jsMinStringEnd(s, i);
+            regExpAllowed = false;
+        } else if (c == '/' && next == '*') {
+            const qsizetype end = s.indexOf("*/", i + 2);
+            i = end < 0 ? size : end + 2;
+        } else if (c == '/' && next == '/') {
+            const qsizetype end = s.indexOf('\n', i);
+            i = end < 0 ? size : end;
+        } else if (c == '/' && regExpAllowed) {
+            i = jsMinRegExpEnd(s, i);
+            regExpAllowed = false;
+        } else if (jsMinIsIdentifierByte(static_cast<unsigned char>(c))) {
+            const qsizetype begin = i;
+            while (i < size && jsMinIsIdentifierByte(static_cast<unsigned char>(s.at(i))))
+                ++i;
+            const bool afterDot = begin > 0 && s.at(begin - 1) == '.';
+            regExpAllowed = !afterDot && jsMinWordBeforeExpression(s.mid(begin, i - begin));
+        } else {
+            // Postfix "++" and "--" end an expression like ")" and "]" do.
+            const bool update = (c == '+' || c == '-') && next == c;
+            regExpAllowed = c != ')' && c != ']' && !update;
+            i += update ? 2 : 1;
+        }
+    }
+    return -1;
+}
 
 TJsMinifier::TJsMinifier(const QByteArray &input, int level)
     : m_input(input)
@@ -210,88 +329,16 @@ void TJsMinifier::copyString(int quote)
 
 void TJsMinifier::copyTemplate()
 {
-    // A template inside a substitution nests; its "${" parts count their own braces.
-    auto failTemplate = [] { fail(QStringLiteral("Error: unterminated string literal: EOF")); };
-    writeByte('`');
-    QByteArray braces;    // per open part: braces opened in its code
-    QByteArray templates; // per nesting: 't' inside a literal, 'c' inside code
-    templates.append('t');
-    while (!templates.isEmpty()) {
-        int c = readRaw();
-        if (c == EndOfInput)
-            failTemplate();
-        const bool inLiteral = templates.back() == 't';
-        if (inLiteral) {
-            if (c == '`') {
-                templates.chop(1);
-                if (templates.isEmpty())
-                    break;
-                writeByte('`');
-                continue;
-            }
-            writeByte(static_cast<char>(c));
-            if (c == '\\') {
-                c = readRaw();
-                if (c == EndOfInput)
-                    failTemplate();
-                writeByte(static_cast<char>(c));
-            } else if (c == '$' && peekChar() == '{') {
-                writeByte(static_cast<char>(readRaw()));
-                templates.append('c');
-                braces.append(char(0));
-            }
-            continue;
-        }
-        writeByte(static_cast<char>(c));
-        if (c == '`') {
-            templates.append('t');
-        } else if (c == '{') {
-            ++braces.back();
-        } else if (c == '}') {
-            if (braces.back() == 0) {
-                braces.chop(1);
-                templates.chop(1);
-            } else {
-                --braces.back();
-            }
-        } else if (c == '\'' || c == '"') {
-            for (;;) {
-                int s = readRaw();
-                if (s == EndOfInput)
-                    failTemplate();
-                writeByte(static_cast<char>(s));
-                if (s == c)
-                    break;
-                if (s == '\\') {
-                    s = readRaw();
-                    if (s == EndOfInput)
-                        failTemplate();
-                    writeByte(static_cast<char>(s));
-                }
-            }
-        } else if (c == '/' && peekChar() == '*') {
-            writeByte(static_cast<char>(readRaw()));
-            int last = 0;
-            for (;;) {
-                const int s = readRaw();
-                if (s == EndOfInput)
-                    fail(QStringLiteral("Error: Unterminated comment."));
-                writeByte(static_cast<char>(s));
-                if (last == '*' && s == '/')
-                    break;
-                last = s;
-            }
-        } else if (c == '/' && peekChar() == '/') {
-            for (;;) {
-                const int s = readRaw();
-                if (s == EndOfInput)
-                    failTemplate();
-                writeByte(static_cast<char>(s));
-                if (s == '\n' || s == '\r')
-                    break;
-            }
-        }
-    }
+    // The backquote came through nextToken, which never peeks past it; a pending
+    // look-ahead would be the byte after it.
+    const qsizetype start = m_position - 1 - (m_hasLookAhead ? 1 : 0);
+    m_hasLookAhead = false;
+    const qsizetype end = JsTemplateLiteralEnd(m_input, start);
+    if (end < 0)
+        fail(QStringLiteral("Error: unterminated string literal: EOF"));
+    // The closing backquote stays in current, written by the next action.
+    m_output.append(m_input.constData() + start, end - 1 - start);
+    m_position = end;
     m_current = {'`', {}};
 }
 
@@ -434,6 +481,9 @@ void TJsMinifier::run()
                 action(1);
             else
                 action(2);
+        } else if (m_currentEndsRegExp && (b == ' ' || b == '\n')) {
+            // A word or a line joined to a regular expression would read as its flags.
+            action(1);
         } else if (b == ' ') {
             if (isAlphanum(m_current))
                 action(1);
@@ -473,10 +523,22 @@ bool TJsMinifier::Execute(QByteArray &output)
 
 QByteArray JsMinify(const QByteArray &text, int level, QString *error)
 {
-    TJsMinifier minifier(text, level);
+    // A "#!" interpreter line stays first, as it stands.
+    qsizetype bodyStart = 0;
+    if (text.startsWith("#!")) {
+        const qsizetype end = text.indexOf('\n');
+        bodyStart = end < 0 ? text.size() : end + 1;
+    }
+    TJsMinifier minifier(text.mid(bodyStart), level);
     QByteArray out;
     const bool ok = minifier.Execute(out);
     if (error)
         *error = ok ? QString() : minifier.Error();
+    if (ok && bodyStart > 0) {
+        QByteArray line = text.left(bodyStart);
+        if (!line.endsWith('\n'))
+            line.append('\n');
+        out.prepend(line);
+    }
     return out;
 }

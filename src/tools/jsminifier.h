@@ -76,3 +76,9 @@ private:
 // unterminated string literal: " and the byte met, or "Error: unterminated Regular
 // Expression literal".
 QByteArray JsMinify(const QByteArray &text, int level, QString *error = nullptr);
+
+// The end (exclusive) of the template literal whose backquote stands at start, or -1 when
+// it does not end. The "${...}" parts are read as code: their strings, nested templates,
+// comments and regular expressions (a slash where an expression starts) are skipped
+// whole, so a backquote or brace inside them ends nothing.
+qsizetype JsTemplateLiteralEnd(const QByteArray &text, qsizetype start);

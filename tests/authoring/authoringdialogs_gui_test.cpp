@@ -46,6 +46,10 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include "modalanswer.h"
+
+#include <QMessageBox>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -462,6 +466,31 @@ TEST_F(AuthoringDialogs, ImportBodyTagCopiesTheTagOfAnotherPage)
         << errors[1].toStdString();
 }
 
+// The message of a page without a body tag shows "<body>" as text, not as markup.
+TEST_F(AuthoringDialogs, ImportBodyTagMessageIsPlainText)
+{
+    openDocument();
+    const QString chosen = testsupport::fixture(QStringLiteral("layering/layering.txt"));
+    TElementDialog::ChooseFile = [&chosen](QWidget *, const QString &, const QString &) {
+        return chosen;
+    };
+    TAuthoringDialogCommands::ShowError = nullptr;
+    QString shown;
+    Qt::TextFormat format = Qt::RichText;
+    testsupport::ModalAnswer<QMessageBox> answer([&](QMessageBox *box) {
+        shown = box->text();
+        format = box->textFormat();
+        box->accept();
+    });
+    QAction *import = menuItem("btnHtmlImportBody");
+    ASSERT_NE(import, nullptr);
+    import->trigger();
+    EXPECT_EQ(answer.count, 1);
+    EXPECT_EQ(shown, QStringLiteral("No <body> tag were found in ") + chosen);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(text(), QString());
+}
+
 // The drop-down list's rows: modify through the item dialog, move within bounds, remove.
 TEST_F(AuthoringDialogs, DropDownRowsAreEditedInPlace)
 {
@@ -564,8 +593,9 @@ TEST_F(AuthoringDialogs, BrowseFillsAddressesAndSizes)
         {"ItemLink", "dlg_hyperlink", "chk_fullpath", false, picture, "<a href=\"a b.png\"></a>"},
         {"ItemImage", "dlg_picture", "CheckboxFullpath", true, picture,
          "<img src=\"" + pictureUrl + "\" width=\"4\" height=\"3\">"},
+        // The relative address is percent-encoded like the absolute one.
         {"ItemImage", "dlg_picture", "CheckboxFullpath", false, picture,
-         "<img src=\"img/a b.png\" width=\"4\" height=\"3\">"},
+         "<img src=\"img/a%20b.png\" width=\"4\" height=\"3\">"},
         // A file that is no picture writes no size.
         {"ItemImage", "dlg_picture", "CheckboxFullpath", false, broken,
          "<img src=\"img/broken.png\">"},

@@ -51,21 +51,37 @@ TEST(AttributeEscaper, EscapesMarkupButKeepsReferencesAndServerTags)
         {"&", "&amp;"},
         {"&#;", "&amp;#;"},
         {"&#xZ;", "&amp;#xZ;"},
-        // PHP and Smarty tags are the server's: they pass unchanged.
+        // A complete PHP tag is the server's; one left open is text.
         {"<?php echo $url; ?>", "<?php echo $url; ?>"},
         {"<?= $a[\"k\"] ?>&x", "<?= $a[\"k\"] ?>&amp;x"},
-        {"a<?php echo \"x\"", "a<?php echo \"x\""},
-        {"{$row.url|escape:\"url\"}\"", "{$row.url|escape:\"url\"}&quot;"},
-        {"{if $a > 1}big{/if}", "{if $a > 1}big{/if}"},
-        {"{* a \"note\" *}", "{* a \"note\" *}"},
-        // A brace followed by a blank is no Smarty tag.
-        {"{ \"x\" }", "{ &quot;x&quot; }"},
-        {"{\"x\"", "{&quot;x&quot;"},
+        {"a<?b\" onclick=\"alert(1)", "a&lt;?b&quot; onclick=&quot;alert(1)"},
+        // Smarty look-alikes are text outside a Smarty template.
+        {"{a:\"x\"}", "{a:&quot;x&quot;}"},
+        {"{$row.url|escape:\"url\"}", "{$row.url|escape:&quot;url&quot;}"},
         {"Zoë & Ünal", "Zoë &amp; Ünal"},
         {"", ""},
     };
     for (const AttributeEscapeCase &c : cases)
         EXPECT_EQ(EscapeAttributeValue(QString::fromUtf8(c.typed)), QString::fromUtf8(c.written))
+            << c.typed;
+}
+
+TEST(AttributeEscaper, PassesCompleteSmartyTagsOnlyInTemplates)
+{
+    const AttributeEscapeCase cases[] = {
+        {"<?php echo $url; ?>", "<?php echo $url; ?>"},
+        {"a<?b\" onclick=\"alert(1)", "a&lt;?b&quot; onclick=&quot;alert(1)"},
+        {"{$row.url|escape:\"url\"}\"", "{$row.url|escape:\"url\"}&quot;"},
+        {"{if $a > 1}big{/if}", "{if $a > 1}big{/if}"},
+        {"{* a \"note\" *}", "{* a \"note\" *}"},
+        {"{* open \"", "{* open &quot;"},
+        // A brace followed by a blank is no Smarty tag.
+        {"{ \"x\" }", "{ &quot;x&quot; }"},
+        {"{\"x\"", "{&quot;x&quot;"},
+    };
+    for (const AttributeEscapeCase &c : cases)
+        EXPECT_EQ(EscapeAttributeValue(QString::fromUtf8(c.typed), true),
+                  QString::fromUtf8(c.written))
             << c.typed;
 }
 
@@ -381,7 +397,13 @@ TEST(ElementDialogText, BrowsedAddresses)
               "file:///srv/www/img/a%20b.png");
     EXPECT_EQ(PictureAddress("/srv/www/img/a.png", "/srv/www/page.html", false), "img/a.png");
     EXPECT_EQ(PictureAddress("/srv/img/x\\y.png", "/srv/www/sub/page.html", false),
-              "../../img/x\\y.png");
+              "../../img/x%5Cy.png");
+    // Relative addresses are encoded as absolute ones are.
+    EXPECT_EQ(PictureAddress("/srv/www/my pic#1.png", "/srv/www/page.html", false),
+              "my%20pic%231.png");
+    EXPECT_EQ(PictureAddress("/srv/www/img/\xc3\xa9t\xc3\xa9?.png", "/srv/www/page.html", false),
+              "img/%C3%A9t%C3%A9%3F.png");
+    EXPECT_EQ(PictureAddress("/srv/www/a:b.png", "/srv/www/page.html", false), "./a:b.png");
     // A document without a file has nothing to be relative to.
     EXPECT_EQ(PictureAddress("/srv/img/a.png", QString(), false), "file:///srv/img/a.png");
 }

@@ -3,7 +3,9 @@
 // a page of their dialect, css-tree parses the rules, selector blocks and styles
 // and finds each declaration matching its property's syntax, acorn parses the
 // window.open call.
+#include "authoring/attributeescaper.h"
 #include "authoring/cssselectorblocks.h"
+#include "authoring/elementbuilder.h"
 #include "authoring/fontelement.h"
 #include "authoring/positionedelements.h"
 #include "authoring/stylesheetrules.h"
@@ -108,6 +110,49 @@ TEST(StyleTextPeers, HtmlParserReadsTheTypedValuesBack)
         EXPECT_EQ(attributes(at++),
                   joined({"id=" + v, "style=position: " + v +
                                          "; top:100px; left:100px; width:100px; height:100px;"}));
+    }
+}
+
+// Whatever a field holds, html.parser reads it back from the written attribute: quotes,
+// angle brackets, ampersands, braces, a PHP tag left open, Smarty look-alikes outside a
+// template, fragment marks, runs of blanks and non-ASCII text. (A complete PHP tag is the
+// server's and passes as it stands.)
+TEST(StyleTextPeers, HostileValuesReadBackAsTyped)
+{
+    const char *const values[] = {"say \"hi\"",
+                                  "a<b>c",
+                                  "a&b",
+                                  "{a:\"x\"}",
+                                  "a<?b\" onclick=\"alert(1)",
+                                  "<?php echo \"x\";",
+                                  "{$x|default:\"a\"}",
+                                  "{* c \" *}",
+                                  "my pic#1.png",
+                                  "  two  blanks  ",
+                                  "Zo\xc3\xab \xe6\x97\xa5\xe6\x9c\xac",
+                                  "'single' `back`",
+                                  "&amp",
+                                  "-->\"><script>x</script>"};
+    QJsonArray fragments;
+    for (const char *typed : values) {
+        TElementBuilder input(QStringLiteral("input"));
+        input.Attr(QStringLiteral("value"), QString::fromUtf8(typed))
+            .Attr(QStringLiteral("title"), QStringLiteral("t"));
+        fragments << input.Empty(true);
+    }
+    const QJsonArray parsed =
+        stylePeerJson(testsupport::run(QStringLiteral("python3"),
+                                       {kStylePeersOracle + QStringLiteral("attributes.py")}, 30000,
+                                       QJsonDocument(fragments).toJson()))
+            .array();
+    ASSERT_EQ(parsed.size(), fragments.size());
+    for (qsizetype i = 0; i < parsed.size(); ++i) {
+        const QJsonArray tags = parsed.at(i).toArray();
+        ASSERT_EQ(tags.size(), 1) << fragments.at(i).toString().toStdString();
+        const QJsonArray attributes = tags.at(0).toArray().at(1).toArray();
+        ASSERT_EQ(attributes.size(), 2) << fragments.at(i).toString().toStdString();
+        EXPECT_EQ(attributes.at(0).toArray().at(1).toString().toStdString(), values[i]);
+        EXPECT_EQ(attributes.at(1).toArray().at(1).toString().toStdString(), "t");
     }
 }
 

@@ -22,15 +22,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QTabWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -172,7 +172,7 @@ TEST_F(BeautifierWindow, AllFilesShowsTheFailureAndFormatsTheOthers)
     QAction *all = toolbarItem("All Files");
     ASSERT_NE(all, nullptr);
     all->trigger();
-    EXPECT_EQ(errors, QStringList{"Formatting failed!"});
+    EXPECT_EQ(errors, QStringList{"Formatting failed!\nUnexcepted end of file!"});
     EXPECT_EQ(good1->allText(), "<?php\n$a = 1;\n");
     EXPECT_EQ(good2->allText(), "<?php\n$b = 2;\n");
     EXPECT_EQ(bad->allText().toUtf8(), broken);
@@ -305,9 +305,10 @@ TEST_F(BeautifierWindow, TheDialogIsTranslatedAndItsPreviewHighlighted)
                 dlg->acAdd->toolTip(),
             };
         };
-        const std::vector<QString> translated = {
-            "Verschönerer", "&Aktuelle Datei", "Ende", "&All files", "nach 'if'", "Ausgabe",
-            "Profile", "Leerzeichen", "Einrückung", "Profil:", "Neues Profil", "Neues Profil"};
+        const std::vector<QString> translated = {"Verschönerer", "&Aktuelle Datei", "Ende",
+                                                 "&All files",   "nach 'if'",       "Ausgabe",
+                                                 "Profile",      "Leerzeichen",     "Einrückung",
+                                                 "Profil:",      "Neues Profil",    "Neues Profil"};
         const std::vector<QString> base = {"Code Beautifier for PHP",
                                            "&Current File",
                                            "Exit",

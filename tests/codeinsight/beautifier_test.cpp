@@ -234,8 +234,30 @@ TEST(CodeFormatEngine, KeywordCaseAndNames)
              compact(o);
              o.LowerCaseKeywords = false;
          }},
+        // Magic constants are constants: their case stays.
+        {"magic constants keep their case",
+         "<?php\nrequire __DIR__ . '/a.php'; ECHO __LINE__, __CLASS__;\n",
+         "<?php\nrequire __DIR__ . '/a.php';\necho __LINE__, __CLASS__;\n", compact},
         {"text beyond ASCII survives", "<?php\n$größe = 'Maß';  // Grüße\n",
          "<?php\n$größe = 'Maß'; // Grüße\n", compact},
+    });
+}
+
+// Modern PHP comes out in the shapes PSR-12 gives it.
+TEST(CodeFormatEngine, ModernSyntaxInItsUsualShape)
+{
+    checkLayouts({
+        {"nullable and return types",
+         "<?php\nfunction f( ? int $a,?A $b = null) : ? string { return null; }\n",
+         "<?php\nfunction f(?int $a, ?A $b = null): ?string\n{\n    return null;\n}\n", compact},
+        {"closure with use", "<?php\n$f = function () use ($a): int { return $a; };\n",
+         "<?php\n$f = function () use ($a): int\n{\n    return $a;\n};\n", compact},
+        {"ternary after a call keeps its blanks", "<?php\n$a = $b ? f() : g();\n",
+         "<?php\n$a = $b ? f() : g();\n", compact},
+        {"nullable property", "<?php\nclass A { public ?int $a = null; }\n",
+         "<?php\nclass A\n{\n    public ?int $a = null;\n}\n", compact},
+        {"class constant", "<?php\n$a = self::NAME . static::OTHER;\n",
+         "<?php\n$a = self::NAME . static::OTHER;\n", compact},
     });
 }
 
@@ -431,6 +453,17 @@ TEST(CodeFormatEngine, FailuresAndEndings)
     const FormatResult failed = formatWith(mixed, compact);
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.text, mixed);
+    {
+        TVmWebCodeFormat f;
+        QByteArray text;
+        EXPECT_FALSE(f.Format(splitLines(mixed), text));
+        EXPECT_EQ(f.Error(), "Unexcepted end of file!");
+        EXPECT_TRUE(f.Format(splitLines("<?php\necho 1;\n"), text));
+        EXPECT_EQ(f.Error(), QString());
+    }
+    // An interpreter line is no markup: the script after it is formatted.
+    EXPECT_EQ(format("#!/usr/bin/env php\n<?php\nif($a) x();", compact),
+              "#!/usr/bin/env php\n<?php\nif ($a)\n    x();");
     // The text's own final line break is kept, and none is added.
     EXPECT_EQ(format("<?php\necho 1;\n", compact), "<?php\necho 1;\n");
     EXPECT_EQ(format("<?php\necho 1;", compact), "<?php\necho 1;");

@@ -81,6 +81,27 @@ const JsBeautifyCase kJsBeautifyCases[] = {
     {"LineAfterReturnStays", "return\n(x)", "return\n(x)"},
     {"PlusPlusNotJoined", "a+ ++b;c++ +d;", "a + ++b;\nc++ +d;"},
     {"Utf8Identifiers", "var \xc3\xa9=\xc3\xbc+1;", "var \xc3\xa9 = \xc3\xbc + 1;"},
+    // A comment inside a line never ends it: that would end a return early or part an
+    // operator from its operand.
+    {"InlineCommentAfterReturn", "function f(){return /* x */ 42;}",
+     "function f() {\n    return /* x */ 42;\n}"},
+    {"InlineCommentBeforePostfix", "a[0] /*c*/++;", "a[0] /*c*/ ++;"},
+    {"InlineCommentBeforeRestrictedBreak", "function f(){return /* x */\n42;}",
+     "function f() {\n    return /* x */\n    42;\n}"},
+    {"InlineCommentOnItsOwnLine", "a();\n/* b */\nc(); /* d */\ne();",
+     "a();\n/* b */\nc(); /* d */\ne();"},
+    {"FunctionAfterBlockOnOneLine", "function a(){x()}function b(){}",
+     "function a() {\n    x()\n}\n\nfunction b() {}"},
+    {"ExportDefaultAsyncFunction", "export default async function f(){await g();}",
+     "export default async function f() {\n    await g();\n}"},
+    {"KeywordsAsPropertyNames", "if(node.function)f(node.default+1);",
+     "if (node.function) f(node.default + 1);"},
+    // A substitution is code: its regular expressions, strings, comments and templates
+    // hide their backquotes and braces.
+    {"TemplateSubstitutionRegExp", "x=`a${e.replace(/\"/g, \"&quot;\")}b`;\n// it's\ny=1;",
+     "x = `a${e.replace(/\"/g, \"&quot;\")}b`;\n// it's\ny = 1;"},
+    {"TemplateSubstitutionNesting", "y=`${a?`n${b}`:\"}`\"}${/`}/.test(c)/* ` */}`;z=a/b/c;",
+     "y = `${a?`n${b}`:\"}`\"}${/`}/.test(c)/* ` */}`;\nz = a / b / c;"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, JsBeautifierTable, testing::ValuesIn(kJsBeautifyCases),
@@ -157,9 +178,9 @@ TEST_P(HtmlBeautifierTable, BeautifiesAndIsStable)
 const HtmlBeautifyCase kHtmlBeautifyCases[] = {
     {"Nested", "<div><p>x</p></div>", "<div>\n\t<p>\n\t\tx\n\t</p>\n</div>"},
     {"UnclosedInner", "<div><p>x</div><span>y</span>",
-     "<div>\n\t<p>\n\t\tx\n</div>\n<span>\n\ty\n</span>"},
+     "<div>\n\t<p>\n\t\tx\n</div>\n<span>y</span>"},
     {"SingleTags", "<div><br><img src=\"a\"/>x</div>",
-     "<div>\n\t<br>\n\t<img src=\"a\" />\n\tx\n</div>"},
+     "<div>\n\t<br>\n\t<img src=\"a\" />x\n</div>"},
     {"LinkUnformatted", "<p><a href=\"x\">a  b\n   c</a></p>",
      "<p>\n\t<a href=\"x\">a  b\n\tc</a>\n</p>"},
     {"LinkEndInCapitals", "<p><A HREF=x>a</A></p><p>b</p>",
@@ -187,6 +208,16 @@ const HtmlBeautifyCase kHtmlBeautifyCases[] = {
      "<div>\n   <p>x  y</p>\n<script>var a=1;</script><style>a{}</style>", 200, false},
     {"FormatOffScriptOnly", "<p> x </p><script>\nvar a=1;\n</script>",
      "<p> x </p><script>\nvar a = 1;\n</script>", 200, false, true},
+    // Inline elements flow with their text: a line break only where white space stood.
+    {"InlineNextToText", "<p>Disk <span>Disks</span>. More <b>x</b> y</p>",
+     "<p>\n\tDisk\n\t<span>Disks</span>. More\n\t<b>x</b>\n\ty\n</p>"},
+    {"InlineSiblings", "<div><span>a</span><span>b</span><em>c</em></div>",
+     "<div>\n\t<span>a</span><span>b</span><em>c</em>\n</div>"},
+    {"CommentInsideWord", "<p>a<!-- c -->b</p>", "<p>\n\ta<!-- c -->b\n</p>"},
+    {"PhpNextToText", "<p>Total:<?= $n ?>.</p>", "<p>\n\tTotal:<?= $n ?>.\n</p>"},
+    {"InlineInsideBlocks", "<ul><li><a href=\"x\">l</a>.</li><li>a<br>b</li></ul>",
+     "<ul>\n\t<li>\n\t\t<a href=\"x\">l</a>.\n\t</li>\n\t<li>\n\t\ta\n\t\t<br>\n\t\tb\n\t"
+     "</li>\n</ul>"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HtmlBeautifierTable, testing::ValuesIn(kHtmlBeautifyCases),

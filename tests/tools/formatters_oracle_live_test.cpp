@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace {
 
 QString formatOracleNpm()
@@ -85,8 +87,12 @@ public:
         const QStringList answers =
             QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_EQ(answers.size(), m_labels.size());
-        for (qsizetype i = 0; i < answers.size(); ++i)
+        int agree = 0;
+        for (qsizetype i = 0; i < answers.size(); ++i) {
             EXPECT_EQ(answers[i].toStdString(), "ok") << m_labels[i].toStdString();
+            agree += answers[i] == QLatin1String("ok");
+        }
+        std::cout << "formatted texts: " << agree << " of " << answers.size() << " agree\n";
     }
 
 private:
@@ -125,19 +131,53 @@ const FormatOracleJsOptions kFormatOracleJsOptions[] = {
 
 } // namespace
 
+namespace {
+
+// The scripts to check: the few above, or with VELMORA_WIDE_ORACLES set (as
+// scripts/formatter-oracles does) every script of the npm corpus under 400 kB that
+// is not already minified.
+QStringList formatOracleScripts(bool *wide)
+{
+    QStringList scripts;
+    *wide = qEnvironmentVariableIsSet("VELMORA_WIDE_ORACLES");
+    if (!*wide) {
+        for (const char *script : kFormatOracleScripts)
+            scripts << QLatin1String(script);
+        return scripts;
+    }
+    const QString root = formatOracleNpm() + QStringLiteral("/node_modules/");
+    QDirIterator it(root,
+                    {QStringLiteral("*.js"), QStringLiteral("*.mjs"), QStringLiteral("*.cjs")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains(QLatin1String(".min.")) && it.fileInfo().size() < 400000)
+            scripts << path.mid(root.size());
+    }
+    scripts.sort();
+    return scripts;
+}
+
+} // namespace
+
 TEST(FormatterOracles, ScriptsKeepTheirMeaning)
 {
     FormatOracleBatch batch;
-    for (const char *script : kFormatOracleScripts) {
-        const QString path = formatOracleNpm() + QStringLiteral("/node_modules/") + script;
-        const QByteArray text = formatOracleRead(QLatin1String(script));
+    bool wide = false;
+    for (const QString &name : formatOracleScripts(&wide)) {
+        const std::string script = name.toStdString();
+        const QString path = formatOracleNpm() + QStringLiteral("/node_modules/") + name;
+        const QByteArray text = formatOracleRead(name);
+        if (wide && text.isEmpty())
+            continue;
         ASSERT_FALSE(text.isEmpty()) << script;
-        for (int level = 1; level <= 3; ++level) {
+        // Level 3 drops line breaks the language may need; the wide run checks the
+        // levels that keep meaning.
+        for (int level = 1; level <= (wide ? 2 : 3); ++level) {
             QString error;
             const QByteArray out = JsMinify(text, level, &error);
             EXPECT_TRUE(error.isEmpty()) << script << ": " << error.toStdString();
-            batch.add("js", QLatin1String(script), path, QStringLiteral("minified %1").arg(level),
-                      out);
+            batch.add("js", name, path, QStringLiteral("minified %1").arg(level), out);
         }
         for (const FormatOracleJsOptions &o : kFormatOracleJsOptions) {
             TJsBeautifyOptions options;
@@ -147,8 +187,8 @@ TEST(FormatterOracles, ScriptsKeepTheirMeaning)
             options.BracesOnOwnLine = o.bracesOnOwnLine;
             options.KeepArrayIndentation = o.keepArrayIndentation;
             const QByteArray once = JsBeautify(text, options);
-            batch.add("js", QLatin1String(script), path,
-                      QStringLiteral("beautified ") + QLatin1String(o.name), once);
+            batch.add("js", name, path, QStringLiteral("beautified ") + QLatin1String(o.name),
+                      once);
             EXPECT_TRUE(JsBeautify(once, options) == once)
                 << script << " beautified again with " << o.name;
         }
@@ -300,4 +340,58 @@ TEST(FormatterOracles, HtmlPagesKeepTheirMeaning)
         EXPECT_EQ(answers[i].toStdString(), "ok") << labels[i].toStdString();
     scripts.addListed(r.err);
     scripts.check();
+}
+
+// The text a browser renders (html5lib's reading, white space collapsed as
+// "white-space: normal" does) is the same after beautifying, pre and textarea keep their
+// bytes, scripts and styles too when they are not formatted, and a second run changes
+// nothing. The pages and templates of the web trees.
+TEST(FormatterOracles, HtmlPagesRenderTheSameText)
+{
+    const QStringList files = formatOracleHtmlFiles();
+    ASSERT_GT(files.size(), 50) << "run scripts/unpack-web-trees";
+    QTemporaryDir dir;
+    QString list;
+    QStringList labels;
+    int n = 0;
+    for (const QString &path : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = FormatterText::NormalizeLineBreaks(file.readAll());
+        THtmlBeautifyOptions options;
+        options.MaxLineLength = n % 2 ? 60 : 200;
+        const QByteArray once = HtmlBeautify(text, options);
+        EXPECT_TRUE(HtmlBeautify(once, options) == once) << path.toStdString() << " again";
+        const QString original = dir.filePath(QStringLiteral("%1.orig").arg(n));
+        const QString formatted = dir.filePath(QStringLiteral("%1.out").arg(n));
+        for (const auto &[name, bytes] : {std::pair{original, text}, std::pair{formatted, once}}) {
+            QFile w(name);
+            ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+            w.write(bytes);
+        }
+        list += original + QLatin1Char(' ') + formatted + QLatin1Char('\n');
+        labels << path;
+        ++n;
+    }
+    const QString listPath = dir.filePath(QStringLiteral("list.txt"));
+    QFile l(listPath);
+    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+    l.write(list.toUtf8());
+    l.close();
+    // html5lib is Debian's python3-html5lib, installed for the system's Python.
+    const auto r =
+        testsupport::run(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral(VELMORA_SOURCE_DIR "/tests/tools/oracle/html-rendered.py"),
+                          QStringLiteral("--raw"), listPath},
+                         600000);
+    ASSERT_TRUE(r.finished && r.exitCode == 0) << r.err.toStdString();
+    const QStringList answers =
+        QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(answers.size(), labels.size());
+    int agree = 0;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        EXPECT_EQ(answers[i].toStdString(), "ok") << labels[i].toStdString();
+        agree += answers[i] == QLatin1String("ok");
+    }
+    std::cout << "rendered text: " << agree << " of " << labels.size() << " pages agree\n";
 }

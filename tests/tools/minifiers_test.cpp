@@ -49,6 +49,18 @@ const JsMinifyCase kJsMinifyCases[] = {
     {"DivisionByRegExp", "a / /b/", 2, "\na/ /b/"},
     {"TemplateLiteralVerbatim", "x = `a  ${ b +  `c ${d}` }  e`;", 2,
      "\nx=`a  ${ b +  `c ${d}` }  e`;"},
+    {"TemplateSubstitutionRegExp", "x = `a${e.replace(/\"/g, \"&quot;\")}b`;\n// it's\ny = 1;", 2,
+     "\nx=`a${e.replace(/\"/g, \"&quot;\")}b`;y=1;"},
+    {"TemplateSubstitutionNesting",
+     "y = `${a ? `n${b}` : \"}`\"}${/`}/.test(c) /* ` */}`;\nz = a / b;", 2,
+     "\ny=`${a ? `n${b}` : \"}`\"}${/`}/.test(c) /* ` */}`;z=a/b;"},
+    {"TemplateSubstitutionDivision", "x = `${a / b / c}` / 2 / d", 2, "\nx=`${a / b / c}`/2/d"},
+    // A word or line break after a regular expression would join its flags.
+    {"LineAfterRegExpStays", "a = /x/\nconst b = 1", 2, "\na=/x/\nconst b=1"},
+    {"LineAfterRegExpStaysAtLevel3", "a = /x/\nb()", 3, "\na=/x/\nb()"},
+    {"BlankBeforeWordAfterRegExp", "if (/x/ in o) f()", 2, "\nif(/x/ in o)f()"},
+    {"InterpreterLineFirst", "#!/usr/bin/env node\nvar a = 1;\n", 1,
+     "#!/usr/bin/env node\n\nvar a=1;\n"},
     {"TemplateLiteralOverLines", "x = `a\n  b`\ny()", 2, "\nx=`a\n  b`\ny()"},
     {"MinusMinusKeepsBlank", "a - -b", 2, "\na- -b"},
     {"PlusIncrementKeepsBlank", "a + ++b", 2, "\na+ ++b"},
@@ -85,6 +97,7 @@ TEST(JsMinifierErrors, ReportTheMessageAndNoText)
         {"s = \"abc", "Error: unterminated string literal: EOF"},
         {"x = /abc\n/", "Error: unterminated Regular Expression literal"},
         {"x = `abc", "Error: unterminated string literal: EOF"},
+        {"x = `a${b.replace(/`/g, '')}", "Error: unterminated string literal: EOF"},
     };
     for (const auto &c : cases) {
         QString error;

@@ -185,10 +185,15 @@ void TAuthoringDialogCommands::ImportBodyTag()
     if (file.isEmpty())
         return;
     const auto error = [this](const QString &text) {
-        if (ShowError)
+        if (ShowError) {
             ShowError(text);
-        else
-            QMessageBox::critical(m_host.Window(), QStringLiteral("Error"), text);
+            return;
+        }
+        // Plain text: "<body>" and a file name are shown as they are, never read as markup.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok,
+                        m_host.Window());
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     };
     QString tag;
     try {

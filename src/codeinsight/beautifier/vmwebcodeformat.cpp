@@ -129,10 +129,10 @@ int codeFormatIndentCount(qint64 count)
 // Operators and markers that two neighbouring tokens could form when written without a
 // blank between them.
 const char *const kCodeFormatJoinable[] = {
-    "!=", "!==", "%=",  "&&",  "&=", "**", "**=", "*=",  "++",  "+=",  "--",
-    "-=", "->",  ".=",  "...", "/=", "::", "<<",  "<<=", "<<<", "<=",  "<=>",
+    "!=", "!==", "%=",  "&&",  "&=", "**", "**=", "*=",  "++",   "+=",  "--",
+    "-=", "->",  ".=",  "...", "/=", "::", "<<",  "<<=", "<<<",  "<=",  "<=>",
     "<>", "==",  "===", "=>",  ">=", ">>", ">>=", "??",  "?\?=", "?->", "^=",
-    "|=", "||",  "//",  "/*",  "*/", "?>", "#[",  "<?",  "<%",  "%>",
+    "|=", "||",  "//",  "/*",  "*/", "?>", "#[",  "<?",  "<%",   "%>",
 };
 
 bool isCodeFormatBlank(char c)
@@ -184,6 +184,7 @@ bool TVmWebCodeFormat::Format(const QByteArrayList &lines, QByteArray &text)
 {
     text.clear();
     m_caretOutPos = -1;
+    m_error.clear();
     if (lines.isEmpty())
         return true;
     Lines = &lines;
@@ -211,7 +212,11 @@ bool TVmWebCodeFormat::Format(const QByteArrayList &lines, QByteArray &text)
             if (lines.last().isEmpty())
                 Out += LineBreak;
         }
+    } catch (const EVelmoraError &e) {
+        m_error = e.Message();
+        ok = false;
     } catch (...) {
+        m_error = QStringLiteral("Internal error");
         ok = false;
     }
     if (OnProgress && Shown)
@@ -249,6 +254,8 @@ void TVmWebCodeFormat::reset()
     IndentAllowed = true;
     AtBlockStart = NoIndentOnTagLine = LastWasBreak = BreakIsCommentBreak = false;
     NoWrapNext = LowerNext = CaseLabelPending = IsName = PrevIsName = Ended = false;
+    ParameterDepth = -1;
+    AfterParameters = false;
     LastAfter = 0;
     PrevKind = 52;
     PrevText.clear();
@@ -679,7 +686,10 @@ bool TVmWebCodeFormat::nextPhpBlock()
             InPhp = true;
             return true;
         }
-        FirstBlock = false;
+        // A "#!" interpreter line before the script is no block of its own: a script
+        // after it may end without its closing tag like any other.
+        if (!(LineIndex == 0 && CurLine.startsWith("#!")))
+            FirstBlock = false;
         copyToken();
         advance();
     }
@@ -746,6 +756,12 @@ void TVmWebCodeFormat::formatPhpBlock()
 bool TVmWebCodeFormat::tokenStep()
 {
     const TCodeFormatOptions &o = Options;
+    // "function () use ($a)": use stands between blanks.
+    if (kind() != PhpWhitespace && kind() != VmWebEol && PrevText == ")" &&
+        tokenText().toLower() == "use") {
+        writeToken(1, 1, false);
+        return true;
+    }
     switch (kind()) {
     case PhpWhitespace:
         return true;
@@ -818,7 +834,8 @@ bool TVmWebCodeFormat::keywordRules()
         const bool named =
             (PrevKind == PhpSymbol && (prev == "->" || prev == "?->" || prev == "::")) ||
             (PrevKind == PhpKey && (prev == "const" || prev == "function"));
-        LowerNext = !named;
+        // Magic constants (__DIR__, __CLASS__...) are constants, written as they stand.
+        LowerNext = !named && !text.startsWith("__");
     }
     auto sp = [](bool on) { return on ? 1 : 0; };
     switch (kw) {
@@ -913,6 +930,11 @@ bool TVmWebCodeFormat::symbolRules()
     switch (sym) {
     case phpSymLParen: {
         ++ParenDepth;
+        AfterParameters = false;
+        const QByteArray beforeName = BeforePrevText.toLower();
+        if (prev.toLower() == "function" || prev.toLower() == "fn" || prev.toLower() == "use" ||
+            (beforeName == "function" && PrevKind != PhpSymbol))
+            ParameterDepth = ParenDepth;
         int before = 0;
         const bool array = PrevKind == PhpKey && prev.toLower() == "array";
         if (array)
@@ -926,6 +948,9 @@ bool TVmWebCodeFormat::symbolRules()
         return true;
     }
     case phpSymRParen: {
+        AfterParameters = ParenDepth == ParameterDepth;
+        if (AfterParameters)
+            ParameterDepth = -1;
         --ParenDepth;
         // "()" and casts such as "(string)" stay closed.
         const bool empty = PrevKind == PhpSymbol && prev == "(";
@@ -968,6 +993,14 @@ bool TVmWebCodeFormat::symbolRules()
         colonRule();
         return true;
     case phpSymQuestion: {
+        // A nullable type ("?int") keeps its mark on the type.
+        const QByteArray p = prev.toLower();
+        if ((PrevKind == PhpSymbol && (p == "(" || p == "," || p == ":")) ||
+            (PrevKind == PhpKey && (p == "public" || p == "protected" || p == "private" ||
+                                    p == "readonly" || p == "static" || p == "var"))) {
+            writeToken(0, -5, false);
+            return true;
+        }
         const int q = o.SpaceAroundQuestionMark ? 1 : 0;
         writeToken(q, q, false);
         return true;
@@ -1218,6 +1251,11 @@ void TVmWebCodeFormat::colonRule()
 {
     const TCodeFormatOptions &o = Options;
     const int s = o.SpaceAroundColon ? 1 : -1;
+    // A return type: "): int".
+    if (AfterParameters && PrevText == ")") {
+        writeToken(-5, 1, false);
+        return;
+    }
     if (ParenDepth > 0) {
         writeToken(s, s, false);
         return;

@@ -69,6 +69,8 @@ public:
     // joined by LineBreak when the run failed. A text that ended with a line break (its
     // last line empty) keeps one, a text without one gets none.
     bool Format(const QByteArrayList &lines, QByteArray &text);
+    // Why the last run failed ("Unexcepted end of file!", ...); empty after a success.
+    QString Error() const { return m_error; }
 
 private:
     struct TBlockLevel
@@ -157,6 +159,7 @@ private:
     // false to stop.
     void lookAhead(const std::function<bool(int kind, const QByteArray &text)> &visit);
 
+    QString m_error;
     std::unique_ptr<TVmWebEngine> m_engine;
     std::unique_ptr<TVmWebHtmlSyn> m_highlighter;
     std::unique_ptr<TVmWebHtmlSyn> m_lookahead;
@@ -200,6 +203,10 @@ private:
     int Level = 0;
     int Extra = 0;
     int ParenDepth = 0;
+    // The depth of the parentheses of a function's parameters while they are open, -1
+    // otherwise; AfterParameters: the last ")" closed them, so a ":" starts the return type.
+    int ParameterDepth = -1;
+    bool AfterParameters = false;
     int CurlyDepth = 0;
     std::vector<TBlockLevel> Stack;
     TBlockLevel LastPopped;

@@ -141,8 +141,12 @@ bool TCodeBeautifierCommands::FormatDocument(IHostDocument *document)
         return true;
     }
     m_host.DocumentHost().Activate(document);
-    if (ShowError)
-        ShowError(QStringLiteral("Formatting failed!"));
+    // The reason goes with the message, so a refused file can be mended.
+    if (ShowError) {
+        const QString why = VmWebCodeFormat.Error();
+        ShowError(why.isEmpty() ? QStringLiteral("Formatting failed!")
+                                : QStringLiteral("Formatting failed!\n%1").arg(why));
+    }
     return false;
 }
 
