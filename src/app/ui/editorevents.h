@@ -19,6 +19,9 @@ public:
 
     // A typed character; true when it was handled here (and not typed by the editor).
     bool KeyPress(QChar ch);
+    // Backspace between an opener and the closer the editor added for it removes
+    // both; true when it did.
+    bool BackspacePressed();
     // Paints the matching tokens at the caret now (otherwise after each caret move).
     void PaintMatchingTokens();
     // A click in the gutter's mark area on a line (0-based), by the gutter mode.
@@ -53,6 +56,19 @@ private:
     EditorControl *editor() const;
     bool closingAllowed() const;
     bool typeOver(QChar ch);
+    bool typeOverAutoClosed(QChar ch);
+    int charAt(long position) const;
+    static bool isWordByte(int c);
+    // What the editor typed itself, by the value of its indicator: a closer (typed over
+    // by the same closer) or offered text (typed over by whatever matches it).
+    static constexpr int kAutoCloser = 1;
+    static constexpr int kAutoText = 2;
+    int autoKindAt(long position) const;
+    bool isAutoClosed(long position) const;
+    void markAutoClosed(long position, long length, int kind = kAutoCloser);
+    void dropAutoTextToLineEnd();
+    void unmarkAutoClosed(long position, long length);
+    void textInserted(long position, long length);
     bool closeTag();
     void schedulePaint();
 
@@ -61,6 +77,7 @@ private:
     QWidget *m_viewport = nullptr;
     bool m_paintQueued = false;
     int m_lastMatch = 0;
+    long m_tagOverAt = -1; // where typing over an end tag the editor closed goes on
     QTimer *m_evaluateTimer = nullptr;
     QPoint m_mousePoint; // the viewport point of the last move
 };

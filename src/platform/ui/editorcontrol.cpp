@@ -55,6 +55,7 @@ EditorControl::EditorControl(QWidget *parent)
     updateGutterWidth();
 
     SendScintilla(SCI_INDICSETSTYLE, long(MatchingTokenIndicator), long(INDIC_ROUNDBOX));
+    SendScintilla(SCI_INDICSETSTYLE, long(AutoClosedIndicator), long(INDIC_HIDDEN));
     for (int i = 0; i < WordMarkIndicatorCount; ++i) {
         const int ind = FirstWordMarkIndicator + i;
         SendScintilla(SCI_INDICSETSTYLE, long(ind), long(INDIC_STRAIGHTBOX));

@@ -1,0 +1,185 @@
+// Typing into the window the program builds, with every part registered: what the
+// user types is what the document holds, whatever the editor adds on the way
+// (closers, end tags, indentation, popups).
+
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "base/settingsstore.h"
+#include "codeinsight/ui/codecompletionpopup.h"
+#include "codeinsight/ui/codeinsightservices.h"
+#include "codeinsight/ui/editorcodemanager.h"
+#include "codeinsight/ui/frmglobalcodefilter.h"
+#include "platform/ui/editorcontrol.h"
+
+#include "tests/app/scriptedprompts.h"
+#include "tests/app/typingreplay.h"
+#include "tests/support/everypart.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class TypingWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TMainChildForm::SetPrompts(&prompts);
+        // The built-in definitions beside the program, as the installed program has them.
+        const QString data = programDir.filePath(QStringLiteral("Data"));
+        ASSERT_TRUE(QDir().mkpath(data));
+        for (const char *name :
+             {"xmlPhp.xml", "html_attr.xml", "xmlJavaScript-base.xml", "xmlJavaScript-webapi.xml"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/") + name,
+                                    QDir(data).filePath(QLatin1String(name))));
+        form = std::make_unique<TMainForm>(programDir.path());
+        testsupport::RegisterEveryPart(*form);
+        form->Create({});
+        form->show();
+        QApplication::setActiveWindow(form.get());
+    }
+    void TearDown() override
+    {
+        if (form) {
+            prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+            form->Documents->CloseAll();
+            form.reset();
+        }
+        TMainChildForm::SetPrompts(nullptr);
+    }
+    TSettingsStore &settings() const { return form->Documents->Settings(); }
+    static TCodeCompletionPopup &popup()
+    {
+        return static_cast<TCodeInsightServices *>(Services().CodeInsight)->Manager().Popup();
+    }
+
+    // A new document with the highlighter item and Unix line breaks; "|" in text
+    // marks the caret.
+    EditorControl *document(const char *highlighter, QString text)
+    {
+        TMainChildForm *doc = form->Documents->NewExecute();
+        form->Documents->SetHighlighterItem(doc, QLatin1String(highlighter));
+        EditorControl *e = doc->EditMemo;
+        e->setEolMode(QsciScintilla::EolUnix);
+        const int at = text.indexOf('|');
+        text.remove(at, 1);
+        e->setAllText(text);
+        const QString before = text.left(at);
+        e->setCaret(int(before.count('\n')),
+                    int(before.mid(before.lastIndexOf('\n') + 1).toUtf8().size()));
+        e->setFocus();
+        return e;
+    }
+    // The text with "|" at the caret.
+    static QString withCaret(EditorControl *e)
+    {
+        const long pos = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        return QString::fromUtf8(e->allText().toUtf8().insert(int(pos), '|'));
+    }
+    // Presses the keys of text one by one: "\b" is Backspace, "\n" Enter, "\x01" Up,
+    // "\x02" Home, "\x03" Shift+Home, "\x7f" Delete.
+    static void type(QWidget *w, const QString &text)
+    {
+        for (QChar c : text) {
+            // As a user would: a list whose entry the key would write is closed first.
+            if (TCodeCompletionPopup *list = typingreplay::completionPopup();
+                list && list->IsShown() && !typingreplay::isWordChar(c))
+                QTest::keyClick(w, Qt::Key_Escape);
+            switch (c.unicode()) {
+            case '\b':
+                QTest::keyClick(w, Qt::Key_Backspace);
+                break;
+            case '\n':
+                QTest::keyClick(w, Qt::Key_Return);
+                break;
+            case 0x01:
+                QTest::keyClick(w, Qt::Key_Up);
+                break;
+            case 0x02:
+                QTest::keyClick(w, Qt::Key_Home);
+                break;
+            case 0x03:
+                QTest::keyClick(w, Qt::Key_Home, Qt::ShiftModifier);
+                break;
+            case 0x7f:
+                QTest::keyClick(w, Qt::Key_Delete);
+                break;
+            default:
+                QTest::keyClicks(w, QString(c));
+                break;
+            }
+        }
+    }
+
+    QTemporaryDir programDir;
+    QTemporaryDir dataDir;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+// The closers the editor adds are typed over by the user's own; pairs do not split a
+// word or end a string that is open; Backspace right after the pair takes both.
+TEST_F(TypingWindow, AutoClosedPairsAreTypedOver)
+{
+    struct Case
+    {
+        const char *highlighter;
+        const char *text;
+        const char *typed;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"PHP", "<?php |", "echo \"draft\";", "<?php echo \"draft\";|"},
+        {"PHP", "<?php |", "z(\"a\");", "<?php z(\"a\");|"},
+        {"PHP", "<?php |", "$a = ['x' => f(1)];", "<?php $a = ['x' => f(1)];|"},
+        {"PHP", "<?php |", "if ($a) { f(); }", "<?php if ($a) { f(); }|"},
+        {"PHP", "<?php |", "$a = \"a\\\"b\";", "<?php $a = \"a\\\"b\";|"}, // escaped quote
+        {"PHP", "<?php |", "$a = '\"';", "<?php $a = '\"';|"},   // a quote inside a string
+        {"PHP", "<?php $a = \"ab|", "\"", "<?php $a = \"ab\"|"}, // closes the open string
+        {"PHP", "<?php |x", "(", "<?php (|x"},                   // before a word
+        {"PHP", "<?php |$x", "(", "<?php (|)$x"},
+        {"PHP", "<?php // don|", "'t", "<?php // don't|"}, // after a word
+        {"PHP", "<?php f|", "(", "<?php f(|)"},
+        {"PHP", "<?php f|", "(\b", "<?php f|"}, // Backspace takes the pair
+        {"PHP", "<?php |", "\"\b", "<?php |"},
+        {"PHP", "<?php |", "'\b", "<?php |"},
+        {"PHP", "<?php f|", "(a\b", "<?php f(|)"}, // not right after it: one character
+        {"PHP", "<?php f(|)", "\b", "<?php f|)"},  // a pair the user typed stays
+        {"PHP", "<?php\n|", "if ($a) {\nf();\n}", "<?php\nif ($a) {\n    f();\n    }|"},
+        {"PHP", "<?php\n|", "f(function () {\n}\n);", "<?php\nf(function () {\n    }\n    );|"},
+        {"JavaScript", "|", "f(\"a\", 'b', [1]);", "f(\"a\", 'b', [1]);|"},
+        {"JavaScript", "|", "f(`<a id=\"${i}\">`);", "f(`<a id=\"${i}\">`);|"}, // after a closer
+        {"CSS", "a |", "{ content: \"x\"; }", "a { content: \"x\"; }|"},
+        {"HTML", "|", "<p>Hi</p>", "<p>Hi</p>|"},
+        {"HTML", "|", "<div><b>x</b></div>", "<div><b>x</b></div>|"},
+        {"HTML", "|", "<div>\b", "<div|"}, // the end tag goes with the ">"
+        {"HTML", "|", "<ul>\n<li>a</li>\n</ul>", "<ul>\n<li>a</li>\n</ul>|"},
+        {"HTML", "|", "<p><b>", "<p><b>|</b></p>"},
+        {"Intelligent highlighting", "|", "<div>\n<?php echo \"a\"; ?>\n</div>",
+         "<div>\n<?php echo \"a\"; ?>\n</div>|"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.highlighter) + " " + c.text + " + " + c.typed);
+        EditorControl *e = document(c.highlighter, QString::fromUtf8(c.text));
+        type(e, QString::fromUtf8(c.typed));
+        EXPECT_EQ(withCaret(e).toStdString(), c.expected);
+    }
+}
