@@ -183,3 +183,34 @@ TEST_F(TypingWindow, AutoClosedPairsAreTypedOver)
         EXPECT_EQ(withCaret(e).toStdString(), c.expected);
     }
 }
+
+// Ctrl+click on a name jumps to its declaration in the same file; the click's release
+// selects nothing there, so the next key only adds itself.
+TEST_F(TypingWindow, CtrlClickJumpLeavesNoSelection)
+{
+    TfrmGlobalCodeFilter::ScriptedRun = [](TfrmGlobalCodeFilter &list) { list.reject(); };
+    const QByteArray text = "<?php\nclass Greeter\n{\n    public function hello()\n    {\n"
+                            "        return 1;\n    }\n}\n\n\n\n$g = new Greeter();\n";
+    const QString path = dataDir.filePath(QStringLiteral("greeter.php"));
+    testsupport::writeFile(path, text);
+    form->OpenFile(path);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->IsDocumentOpen(path); }));
+    EditorControl *e = form->ActiveDocument()->EditMemo;
+    e->setFocus();
+    const long use = e->positionAt(11, 13); // inside "Greeter" of the last line
+    const QPoint pixel(
+        int(e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, use)) + 2,
+        int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, use)) + 3);
+    // The first clicks may come before the parse has the class.
+    EXPECT_TRUE(testsupport::waitFor([&] {
+        QTest::mouseClick(e->viewport(), Qt::LeftButton, Qt::ControlModifier, pixel);
+        return e->caretLine() == 1;
+    }));
+    TfrmGlobalCodeFilter::ScriptedRun = nullptr;
+    EXPECT_EQ(e->caretColumn(), 6);
+    EXPECT_FALSE(e->hasSelection());
+    QTest::keyClicks(e, QStringLiteral("X"));
+    QByteArray expected = text;
+    expected.insert(12, 'X');
+    EXPECT_EQ(e->allText().toUtf8(), expected);
+}

@@ -5,12 +5,15 @@
 #include "app/ui/editorpreferences.h"
 #include "app/ui/errorhint.h"
 #include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "app/ui/pendingjump.h"
 #include "base/settingsstore.h"
 #include "codeinsight/api/icodeinsightservices.h"
 #include "debugger/api/idebuggerservices.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/api/iweblanguageservices.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
@@ -234,21 +237,18 @@ bool TEditorEvents::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (event->type() == QEvent::MouseButtonRelease && watched == m_viewport) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_viewport && !m_releasing) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier) &&
             m_form->Settings().value(Settings::chkEditorCtrlClick_Checked)) {
-            EditorControl *e = editor();
+            // The editor ends its click first: afterwards it would stretch a selection
+            // from the click to wherever the jump put the caret.
             const QPoint at = mouse->position().toPoint();
-            const long position = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
-                                                   long(at.x()), long(at.y()));
-            if (position >= 0) {
-                int line = 0;
-                int column = 0;
-                e->lineColumnAt(position, &line, &column);
-                if (TEditCommands *commands = TEditCommands::Of(m_form))
-                    commands->GotoDeclarationAt(QPoint(column, line));
-            }
+            m_releasing = true;
+            QCoreApplication::sendEvent(m_viewport, event);
+            m_releasing = false;
+            CtrlClickAt(at);
+            return true;
         }
         return false;
     }
@@ -269,6 +269,29 @@ bool TEditorEvents::eventFilter(QObject *watched, QEvent *event)
             return KeyPress(text.at(0));
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TEditorEvents::CtrlClickAt(QPoint at)
+{
+    EditorControl *e = editor();
+    const long position =
+        e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE, long(at.x()), long(at.y()));
+    TEditCommands *commands = TEditCommands::Of(m_form);
+    if (position < 0 || !commands)
+        return;
+    int line = 0;
+    int column = 0;
+    e->lineColumnAt(position, &line, &column);
+    commands->GotoDeclarationAt(QPoint(column, line));
+    // The caret stands on the declaration's name with nothing selected, so the next
+    // key only adds itself; a file still loading gets the same when it shows.
+    if (!MainForm)
+        return;
+    if (MainForm->PendingJump->IsPending())
+        MainForm->PendingJump->SetSelectsWord(false);
+    else if (TMainChildForm *active = MainForm->ActiveDocument())
+        active->EditMemo->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
+                                        active->EditMemo->selectionStartPosition());
 }
 
 bool TEditorEvents::closingAllowed() const

@@ -24,6 +24,9 @@ public:
     bool BackspacePressed();
     // Paints the matching tokens at the caret now (otherwise after each caret move).
     void PaintMatchingTokens();
+    // Ctrl+click at a viewport point: jumps to the declaration of the name there (or
+    // opens the included file), leaving the caret on it with nothing selected.
+    void CtrlClickAt(QPoint at);
     // A click in the gutter's mark area on a line (0-based), by the gutter mode.
     void GutterClick(int line);
     // After a line break inside a PHP doc comment: the next line gets its " * ".
@@ -76,6 +79,7 @@ private:
     EditorControl *m_editor = nullptr;
     QWidget *m_viewport = nullptr;
     bool m_paintQueued = false;
+    bool m_releasing = false; // the editor handles a Ctrl+click's release itself first
     int m_lastMatch = 0;
     long m_tagOverAt = -1; // where typing over an end tag the editor closed goes on
     QTimer *m_evaluateTimer = nullptr;
