@@ -214,3 +214,50 @@ TEST_F(TypingWindow, CtrlClickJumpLeavesNoSelection)
     expected.insert(12, 'X');
     EXPECT_EQ(e->allText().toUtf8(), expected);
 }
+
+// With the completion list open and no entry focused, Enter and Tab close the list and
+// do their own work; an entry of the typed name is focused, so Enter writes it.
+TEST_F(TypingWindow, EnterAndTabWithTheCompletionListOpen)
+{
+    // No entry is focused for its own sake: what is focused comes from the prefix.
+    settings().setValue(Settings::chk_codemanager_completion_nomatch_Checked, false);
+    struct Case
+    {
+        const char *prefix;
+        Qt::Key key;
+        const char *line; // the caret line afterwards
+        int lines;        // lines of the document afterwards
+    };
+    const Case cases[] = {
+        {"", Qt::Key_Return, "", 5},
+        {"", Qt::Key_Tab, "", 4},
+        {"zeta_one", Qt::Key_Return, "zeta_one", 4},
+        {"ZETA_TWO", Qt::Key_Return, "zeta_two", 4}, // the same name in other case
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + " " + std::to_string(c.key));
+        EditorControl *e = document(
+            "PHP", QStringLiteral("<?php\nfunction zeta_one() {}\nfunction zeta_two() {}\n%1|")
+                       .arg(c.prefix));
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            auto *insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);
+            return insight->Manager().CurrentEditor() == e;
+        }));
+        QTest::keyClick(e, Qt::Key_Space, Qt::ControlModifier);
+        ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+        if (!*c.prefix) {
+            EXPECT_EQ(popup().FocusedRow(), -1);
+        }
+        QTest::keyClick(e, c.key);
+        EXPECT_FALSE(popup().IsShown());
+        EXPECT_EQ(e->lineCount(), c.lines);
+        const QString line = e->lineText(e->caretLine());
+        if (*c.line)
+            EXPECT_TRUE(line.startsWith(QLatin1String(c.line))) << line.toStdString();
+        else
+            EXPECT_TRUE(line.trimmed().isEmpty()) << line.toStdString();
+        if (c.key == Qt::Key_Tab)
+            EXPECT_GT(e->caretColumn(), 0);
+        e->setModifiedFlag(false);
+    }
+}
