@@ -261,3 +261,61 @@ TEST_F(TypingWindow, EnterAndTabWithTheCompletionListOpen)
         e->setModifiedFlag(false);
     }
 }
+
+// A new PHP document from the File menu or the toolbar's New button: the caret where the
+// template's cursor mark stood, the keys going to the editor, no blank after an empty
+// "@author", a line break at the end; Save As starts in the folder last used with the
+// document type's extension.
+TEST_F(TypingWindow, NewDocumentsFromTemplates)
+{
+    auto *box = form->findChild<QComboBox *>(QStringLiteral("SearchList"));
+    ASSERT_NE(box, nullptr);
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString expected = QStringLiteral("<?php\n\n/**\n * @author\n * @copyright %1\n */"
+                                            "\n\n|\n\n?>\n")
+                                 .arg(year);
+    const std::function<void()> ways[] = {
+        [&] { form->findChild<QAction *>(QStringLiteral("MenuItemFileNewPHP"))->trigger(); },
+        [&] {
+            QTest::mouseClick(form->findChild<QToolButton *>(QStringLiteral("ItemNew")),
+                              Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        },
+    };
+    for (const auto &way : ways) {
+        box->setFocus(); // the keys are elsewhere before the command
+        const int before = form->Documents->count();
+        way();
+        ASSERT_EQ(form->Documents->count(), before + 1);
+        EditorControl *e = form->ActiveDocument()->EditMemo;
+        EXPECT_EQ(withCaret(e).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toStdString(),
+                  expected.toStdString());
+        EXPECT_TRUE(testsupport::waitFor([&] { return QApplication::focusWidget() == e; }));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        EXPECT_EQ(e->lineText(e->caretLine()), "x");
+        e->setModifiedFlag(false);
+    }
+
+    // Save As of a new document: the folder last used, the type's extension.
+    TMainChildForm::LastUsedFolder = dataDir.path();
+    form->findChild<QAction *>(QStringLiteral("btn_newfile_css"))->trigger();
+    prompts.saveAsName.always(QString());
+    form->ActiveDocument()->actSaveAs();
+    ASSERT_FALSE(prompts.saveAsName.asked.isEmpty());
+    const QString shortName = form->ActiveDocument()->GetShortFileName();
+    EXPECT_EQ(prompts.saveAsName.asked.last(),
+              QStringLiteral("%1 %2.css 1 css").arg(dataDir.path(), shortName));
+    // Saved under a name, its folder is the one a later new document starts in.
+    const QString saved = dataDir.filePath(QStringLiteral("sub/page.css"));
+    QDir().mkpath(QFileInfo(saved).path());
+    prompts.saveAsName.always(saved);
+    form->ActiveDocument()->actSaveAs();
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return TMainChildForm::LastUsedFolder == QFileInfo(saved).path(); }));
+    form->findChild<QAction *>(QStringLiteral("btn_newfile_js"))->trigger();
+    prompts.saveAsName.always(QString());
+    form->ActiveDocument()->actSaveAs();
+    EXPECT_TRUE(prompts.saveAsName.asked.last().startsWith(QFileInfo(saved).path() + " "));
+    EXPECT_TRUE(prompts.saveAsName.asked.last().endsWith(".js 5 js"))
+        << prompts.saveAsName.asked.last().toStdString();
+    TMainChildForm::LastUsedFolder.clear();
+}
