@@ -262,6 +262,33 @@ TEST_F(TypingWindow, EnterAndTabWithTheCompletionListOpen)
     }
 }
 
+// A line that a line break left holding only its indentation loses it once the caret
+// leaves the line; blanks the user typed stay.
+TEST_F(TypingWindow, BlankLinesLoseTheirIndentationWhenLeft)
+{
+    struct Case
+    {
+        const char *text;
+        const char *typed;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"<?php\n    f();|", "\n\n", "<?php\n    f();\n\n    |"},
+        {"<?php\n    f();|", "\n\x01", "<?php\n    |f();\n"},
+        {"<?php\nif ($a) {|", "\n\nf();", "<?php\nif ($a) {\n\n    f();|"},
+        {"<?php\n    f();|", "\n\x02\x03\x7f  \n", "<?php\n    f();\n  \n  |"}, // own blanks
+        {"<?php\n    f();|", "\ng();\n", "<?php\n    f();\n    g();\n    |"},
+        {"<?php\n    f();|", "\n \n", "<?php\n    f();\n     \n     |"}, // typed into
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text + std::string(" + ") + c.typed);
+        EditorControl *e = document("PHP", QString::fromUtf8(c.text));
+        type(e, QString::fromUtf8(c.typed));
+        QApplication::processEvents();
+        EXPECT_EQ(withCaret(e).toStdString(), c.expected);
+    }
+}
+
 // A new PHP document from the File menu or the toolbar's New button: the caret where the
 // template's cursor mark stood, the keys going to the editor, no blank after an empty
 // "@author", a line break at the end; Save As starts in the folder last used with the

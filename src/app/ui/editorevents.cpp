@@ -49,12 +49,20 @@ TEditorEvents::TEditorEvents(TMainChildForm *form)
     connect(editor(), &QsciScintilla::selectionChanged, this, &TEditorEvents::schedulePaint);
     connect(editor(), &QsciScintilla::textChanged, this, &TEditorEvents::schedulePaint);
     connect(editor(), &EditorControl::lineBreakTyped, this, &TEditorEvents::PhpDocStar);
-    connect(editor(), &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char *, int length, int, int, int, int, int,
-                   int) {
-                if (type & QsciScintillaBase::SC_MOD_INSERTTEXT)
-                    textInserted(position, length);
-            });
+    // After the line break's own helpers (indentation, phpDoc star): a line they
+    // left blank is watched.
+    connect(editor(), &EditorControl::lineBreakTyped, this, &TEditorEvents::watchBlankLine);
+    connect(
+        editor(), &QsciScintillaBase::SCN_MODIFIED, this,
+        [this](int position, int type, const char *text, int length, int, int, int, int, int, int) {
+            if (type & QsciScintillaBase::SC_MOD_INSERTTEXT) {
+                textInserted(position, length);
+                blankLineEdited(position, length, true, text);
+            } else if (type & QsciScintillaBase::SC_MOD_DELETETEXT) {
+                blankLineEdited(position, length, false, nullptr);
+            }
+        });
+    connect(editor(), &QsciScintilla::cursorPositionChanged, this, &TEditorEvents::leaveBlankLine);
     connect(editor(), &QsciScintilla::marginClicked, this,
             [this](int, int line, Qt::KeyboardModifiers) { GutterClick(line); });
     // After Scintilla selected the word: a comment selects whole.
@@ -253,6 +261,9 @@ bool TEditorEvents::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     // Only the type is read before the check: the window may be going.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        watched == m_editor)
+        leaveBlankLine(); // the caret left a blank line and no repaint came between keys
     if (event->type() == QEvent::KeyPress && watched == m_editor) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool plain =
@@ -594,6 +605,68 @@ bool TEditorEvents::closeTag()
     }
     e->endUndoBlock();
     return true;
+}
+
+void TEditorEvents::watchBlankLine()
+{
+    leaveBlankLine();
+    EditorControl *e = editor();
+    const int line = e->caretLine();
+    const QByteArray text = e->lineUtf8(line);
+    if (text.isEmpty() || e->caretColumn() != text.size())
+        return;
+    for (char c : text)
+        if (c != ' ' && c != '\t')
+            return;
+    m_blankStart = e->positionAt(line, 0);
+    m_blankLength = long(text.size());
+}
+
+void TEditorEvents::blankLineEdited(long position, long length, bool inserted, const char *text)
+{
+    if (m_blankStart < 0 || m_stripping)
+        return;
+    const long end = m_blankStart + m_blankLength;
+    if (inserted) {
+        if (position < m_blankStart)
+            m_blankStart += length;
+        else if (position == end && length > 0 && text && (text[0] == '\n' || text[0] == '\r'))
+            ; // a line break after it: the line stays as it is
+        else if (position <= end)
+            m_blankStart = -1; // typed into: the user's own blanks
+    } else {
+        if (position + length <= m_blankStart)
+            m_blankStart -= length;
+        else if (position <= end)
+            m_blankStart = -1;
+    }
+}
+
+void TEditorEvents::leaveBlankLine()
+{
+    if (m_blankStart < 0)
+        return;
+    EditorControl *e = editor();
+    const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long end = m_blankStart + m_blankLength;
+    if (caret >= m_blankStart && caret <= end)
+        return;
+    const long start = m_blankStart;
+    m_blankStart = -1;
+    // Only blanks the editor put there go; the line is checked as it stands.
+    for (long p = start; p < end; ++p) {
+        const int c = charAt(p);
+        if (c != ' ' && c != '\t')
+            return;
+    }
+    const int after = charAt(end);
+    if (end < e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) && after != '\n' && after != '\r')
+        return;
+    if (start > 0 && charAt(start - 1) != '\n' && charAt(start - 1) != '\r')
+        return;
+    m_stripping = true;
+    e->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, start, end - start);
+    m_stripping = false;
 }
 
 void TEditorEvents::schedulePaint()

@@ -72,6 +72,10 @@ private:
     void dropAutoTextToLineEnd();
     void unmarkAutoClosed(long position, long length);
     void textInserted(long position, long length);
+    // A line left blank by a line break loses its indentation once the caret leaves it.
+    void watchBlankLine();
+    void blankLineEdited(long position, long length, bool inserted, const char *text);
+    void leaveBlankLine();
     bool closeTag();
     void schedulePaint();
 
@@ -81,6 +85,9 @@ private:
     bool m_paintQueued = false;
     bool m_releasing = false; // the editor handles a Ctrl+click's release itself first
     int m_lastMatch = 0;
+    long m_blankStart = -1; // the watched blank line: its start and its blanks
+    long m_blankLength = 0;
+    bool m_stripping = false;
     long m_tagOverAt = -1; // where typing over an end tag the editor closed goes on
     QTimer *m_evaluateTimer = nullptr;
     QPoint m_mousePoint; // the viewport point of the last move
