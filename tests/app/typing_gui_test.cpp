@@ -289,6 +289,24 @@ TEST_F(TypingWindow, BlankLinesLoseTheirIndentationWhenLeft)
     }
 }
 
+// Return and keypad Enter in the toolbar's search box search the active document.
+TEST_F(TypingWindow, ToolbarSearchBoxSearchesOnEnter)
+{
+    auto *box = form->findChild<QComboBox *>(QStringLiteral("SearchList"));
+    ASSERT_NE(box, nullptr);
+    for (const auto &[key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                         std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(key);
+        EditorControl *e = document("PHP", QStringLiteral("|<?php\n$needle = 1;\n"));
+        box->setFocus();
+        box->setEditText(QStringLiteral("needle"));
+        QTest::keyClick(box->lineEdit(), key, modifiers);
+        EXPECT_EQ(e->selectedText(), "needle");
+        EXPECT_EQ(e->caretLine(), 1);
+        e->setModifiedFlag(false);
+    }
+}
+
 // A new PHP document from the File menu or the toolbar's New button: the caret where the
 // template's cursor mark stood, the keys going to the editor, no blank after an empty
 // "@author", a line break at the end; Save As starts in the folder last used with the
