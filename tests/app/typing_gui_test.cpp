@@ -307,6 +307,36 @@ TEST_F(TypingWindow, ToolbarSearchBoxSearchesOnEnter)
     }
 }
 
+// A file that starts with a byte-order mark and then the character U+FEFF keeps both
+// through an edit and a save, in UTF-8 and UTF-16.
+TEST_F(TypingWindow, LeadingZeroWidthNoBreakSpaceSurvivesASave)
+{
+    const QByteArray utf16 = QByteArray("\xFF\xFE\xFF\xFE<\0?\0p\0h\0p\0\n\0", 16);
+    const QByteArray cases[] = {
+        QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF<?php\n"),
+        utf16,
+    };
+    int n = 0;
+    for (const QByteArray &bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const QString path = dataDir.filePath(QStringLiteral("bom%1.php").arg(++n));
+        testsupport::writeFile(path, bytes);
+        form->OpenFile(path);
+        ASSERT_TRUE(testsupport::waitFor([&] { return form->IsDocumentOpen(path); }));
+        TMainChildForm *doc = form->ActiveDocument();
+        EditorControl *e = doc->EditMemo;
+        EXPECT_EQ(e->allText().left(2), QStringLiteral("\uFEFF<"));
+        e->setFocus();
+        const int last = e->lineCount() - 1;
+        e->setCaret(last, 0);
+        type(e, QStringLiteral("x\b"));
+        ASSERT_TRUE(doc->Modified());
+        form->findChild<QAction *>(QStringLiteral("ItemSave"))->trigger();
+        ASSERT_TRUE(testsupport::waitFor([&] { return !doc->Modified(); }));
+        EXPECT_EQ(testsupport::readFile(path).toHex(), bytes.toHex());
+    }
+}
+
 // A new PHP document from the File menu or the toolbar's New button: the caret where the
 // template's cursor mark stood, the keys going to the editor, no blank after an empty
 // "@author", a line break at the end; Save As starts in the folder last used with the
