@@ -394,3 +394,28 @@ TEST_F(TypingWindow, NewDocumentsFromTemplates)
         << prompts.saveAsName.asked.last().toStdString();
     TMainChildForm::LastUsedFolder.clear();
 }
+
+// Files typed key by key into a new document with the default settings come out as they
+// are, byte for byte: between them they hold every closer, quote and language.
+TEST_F(TypingWindow, TypedFilesComeOutAsTheyAre)
+{
+    for (const char *name : {"classes.php", "page.php", "app.js", "style.css"}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes =
+            testsupport::readFile(testsupport::fixture(QStringLiteral("typing/") + name));
+        ASSERT_TRUE(typingreplay::typeable(bytes));
+        TMainChildForm *doc = form->Documents->NewExecute();
+        form->Documents->SetHighlighterItem(
+            doc, form->Documents->HighlighterForFile(QString::fromLatin1(name)));
+        form->findChild<QAction *>(QStringLiteral("FileFormatUnix"))->trigger();
+        EditorControl *e = doc->EditMemo;
+        e->setFocus();
+        const QString text = QString::fromUtf8(bytes);
+        typingreplay::typeText(e, text);
+        QApplication::processEvents();
+        const QString got = e->allText();
+        EXPECT_TRUE(got == text) << name << ": "
+                                 << typingreplay::firstDifference(text, got).toStdString();
+        doc->EditMemo->setModifiedFlag(false);
+    }
+}
