@@ -469,8 +469,11 @@ bool TEditorEvents::typeOverAutoClosed(QChar ch)
             return true;
         }
         if (c != ' ' && c != '\t') {
+            // Scintilla answers past the end with the last run's value: the length bounds.
+            const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
             long end = caret;
-            while (autoKindAt(end) == kAutoText && charAt(end) != '\n' && charAt(end) != '\r')
+            while (end < length && autoKindAt(end) == kAutoText && charAt(end) != '\n' &&
+                   charAt(end) != '\r')
                 ++end;
             e->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, caret, end - caret);
         }
@@ -541,8 +544,9 @@ bool TEditorEvents::BackspacePressed()
         length = 1;
     } else if (before == '>' && after == '<' && charAt(caret + 1) == '/') {
         // The end tag the editor closed goes with the ">" that closed it.
+        const long documentLength = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
         long end = caret;
-        while (isAutoClosed(end) && charAt(end) != '>')
+        while (end < documentLength && isAutoClosed(end) && charAt(end) != '>')
             ++end;
         if (charAt(end) != '>' || !isAutoClosed(end))
             return false;
