@@ -141,7 +141,11 @@ QList<QPair<Kind, QString>> corpusFiles(int perKind)
 // is named on stderr with its first differing line.
 void BM_TypingReplayCorpus(benchmark::State &state)
 {
-    const QList<QPair<Kind, QString>> files = corpusFiles(int(state.range(0)));
+    // VELMORA_TYPING_PER_KIND types fewer (or more) files of each kind.
+    const int perKind = qEnvironmentVariableIsSet("VELMORA_TYPING_PER_KIND")
+                            ? qEnvironmentVariableIntValue("VELMORA_TYPING_PER_KIND")
+                            : int(state.range(0));
+    const QList<QPair<Kind, QString>> files = corpusFiles(perKind);
     Window &w = window();
     int typed = 0;
     int differing = 0;
