@@ -71,10 +71,16 @@ struct Window
     std::unique_ptr<TMainForm> form;
 };
 
+std::unique_ptr<Window> g_window;
+
+// The window goes while the application still exists (a static would outlive it).
 Window &window()
 {
-    static Window w;
-    return w;
+    if (!g_window) {
+        g_window = std::make_unique<Window>();
+        qAddPostRoutine([] { g_window.reset(); });
+    }
+    return *g_window;
 }
 
 QStringList corpusRoots()
