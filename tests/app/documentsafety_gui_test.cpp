@@ -194,7 +194,7 @@ TEST_F(DocumentSafety, NewDocumentsAreUtf8WithLf)
     EXPECT_EQ(doc->LineBreak, lbUnix);
     EXPECT_EQ(label("EncodingFormat"), " Unix (LF) | UTF-8");
     // A first start has the built-in PHP start, its fields filled in.
-    EXPECT_TRUE(doc->EditMemo->allText().startsWith("<?php\n\n/**\n * @author "))
+    EXPECT_TRUE(doc->EditMemo->allText().startsWith("<?php\n\n/**\n * @author"))
         << doc->EditMemo->allText().toStdString();
     EXPECT_FALSE(doc->EditMemo->allText().contains("[$"));
     action("FileFormatWin")->trigger();

@@ -92,7 +92,7 @@ TEST(StateFiles, FirstStartHasTheBuiltInPhpTemplate)
     state.loadTemplates(dir.path(), nullptr);
     EXPECT_EQ(state.Templates.value("php_default.txt"),
               "<?php\r\n\r\n/**\r\n * @author [$username]\r\n * @copyright [$year]\r\n */"
-              "\r\n\r\n[$cursor]\r\n\r\n?>");
+              "\r\n\r\n[$cursor]\r\n\r\n?>\r\n");
     EXPECT_EQ(state.Templates.size(), 1);
 }
 

@@ -175,11 +175,13 @@ TEST_F(NavigationWindow, CtrlClickJumpsToTheOneDeclarationAndOpensItsFile)
         int offset;
         const char *lands; // "file:line:column selection"
     };
+    // A Ctrl+click puts the caret on the name and selects nothing: the next key adds
+    // itself.
     const Case cases[] = {
-        {"load_users(5)", 3, "lib/helpers.php:2:10 load_users"},
-        {"format_name('a'", 0, "lib/helpers.php:8:10 format_name"},
-        {"UserModel::find", 12, "lib/models.php:41:28 find"},
-        {"UserModel::find", 4, "lib/models.php:24:7 UserModel"},
+        {"load_users(5)", 3, "lib/helpers.php:2:10 "},
+        {"format_name('a'", 0, "lib/helpers.php:8:10 "},
+        {"UserModel::find", 12, "lib/models.php:41:28 "},
+        {"UserModel::find", 4, "lib/models.php:24:7 "},
     };
     for (const Case &c : cases) {
         EditorControl *editor = open("main.php");
@@ -216,8 +218,7 @@ TEST_F(NavigationWindow, AJumpIntoAFileStillLoadingIsRecordedForBack)
     const int column = editor->caretColumn();
     ASSERT_FALSE(form->IsDocumentOpen(path("lib/helpers.php")));
     ctrlClick(editor, line, column);
-    ASSERT_TRUE(testsupport::waitFor([&] { return place() == "lib/helpers.php:2:10 load_users"; },
-                                     5000))
+    ASSERT_TRUE(testsupport::waitFor([&] { return place() == "lib/helpers.php:2:10 "; }, 5000))
         << place().toStdString();
     QAction *back = action("btnJumpHistoryBack");
     ASSERT_NE(back, nullptr);
@@ -285,8 +286,7 @@ TEST_F(NavigationWindow, CtrlClickOnParentOpensTheParentClass)
     EditorControl *editor = open("lib/admin.php");
     caretAt(editor, "parent::id", 2);
     ctrlClick(editor, editor->caretLine(), editor->caretColumn());
-    EXPECT_TRUE(
-        testsupport::waitFor([&] { return place() == "lib/models.php:11:16 Model"; }, 5000))
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/models.php:11:16 "; }, 5000))
         << place().toStdString();
     EXPECT_EQ(unscriptedLists, 0);
 }
@@ -311,7 +311,7 @@ TEST_F(NavigationWindow, SeveralDeclarationsOpenTheListFilteredByTheWord)
     ASSERT_TRUE(testsupport::waitFor([&] { return !shown.isEmpty(); }, 5000));
     EXPECT_EQ(search, "twice");
     EXPECT_EQ(shown, QStringList({"lib/helpers.php", "lib/legacy.php"}));
-    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/legacy.php:3:14 twice"; }, 5000))
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/legacy.php:3:14 "; }, 5000))
         << place().toStdString();
 }
 

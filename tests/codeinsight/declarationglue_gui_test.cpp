@@ -228,8 +228,9 @@ TEST_F(DeclarationGlueWindow, EveryWayInSelectsTheWordAfterMultiByteText)
     const int x = int(main->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, position));
     const int y = int(main->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, position));
     QTest::mouseClick(main->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(x + 1, y + 3));
+    // The caret on the name, nothing selected: the next key adds itself.
     EXPECT_TRUE(testsupport::waitFor(
-        [&] { return place() == QString::fromUtf8(listed[0].expected); }, 5000))
+        [&] { return place() == QString::fromUtf8("lib/ünicode.php:2:26 "); }, 5000))
         << place().toStdString();
 
     // The explorer: Enter on a node.

@@ -94,18 +94,18 @@ TEST_F(EditorEvents, ClosingBracketsQuotesAndTags)
     };
     const Case cases[] = {
         {"PHP", "<?php f|", "(", "<?php f(|)"},
-        {"PHP", "<?php f|", "()", "<?php f()|"},        // typing over the closer
+        {"PHP", "<?php f|", "()", "<?php f()|"}, // typing over the closer
         {"PHP", "<?php f|", "(1)", "<?php f(1)|"},
         {"PHP", "<?php $a = |", "[", "<?php $a = [|]"},
         {"PHP", "<?php $a = |", "\"", "<?php $a = \"|\""},
-        {"PHP", "<?php $a = |", "'x'", "<?php $a = 'x'|'"}, // quotes are not typed over
+        {"PHP", "<?php $a = |", "'x'", "<?php $a = 'x'|"},     // the added quote is typed over
         {"PHP", "<?php $a = \"ab|", "(", "<?php $a = \"ab(|"}, // inside a string
         {"PHP", "<?php $a = 'a|b';", "{", "<?php $a = 'a{|b';"},
         {"PHP", "<?php if ($a) |", "{", "<?php if ($a) {|}"},
         {"PHP", "<?php /* a| */", "(", "<?php /* a(|) */"}, // comments are no strings
         {"PHP", "<?php f(|)", ")", "<?php f()|"},
         {"PHP", "<?php f|)", ")", "<?php f)|)"}, // no opener: typed as it is
-        {"PHP", "|", "(", "(|)"},                  // an empty document
+        {"PHP", "|", "(", "(|)"},                // an empty document
         {"JavaScript", "f|", "(", "f(|)"},
         {"JavaScript", "s = 'a|';", "[", "s = 'a[|';"},
         {"CSS", "a |", "{", "a {|}"},

@@ -132,7 +132,7 @@ void TStateFiles::loadTemplates(const QString &settingsFolder, TDamagedFiles *)
             if (name == QLatin1String("php_default.txt"))
                 Templates.insert(name, QStringLiteral("<?php\r\n\r\n/**\r\n * @author [$username]"
                                                       "\r\n * @copyright [$year]\r\n */\r\n\r\n"
-                                                      "[$cursor]\r\n\r\n?>"));
+                                                      "[$cursor]\r\n\r\n?>\r\n"));
             continue;
         }
         bool ok = false;

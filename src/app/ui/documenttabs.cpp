@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <memory>
@@ -367,14 +368,24 @@ TMainChildForm *TDocumentTabs::NewFromTemplate(NewKind kind)
         values.fileName = form->GetShortFileName();
         values.now = QDateTime::currentDateTime();
         const bool markup = kind == nkPhp || kind == nkHtml || kind == nkXml || kind == nkSmarty;
+        QString text = TemplateText ? TemplateText(fileName) : QString();
+        // A user detail left empty leaves no blank at the end of its line ("@author ").
+        const std::pair<const char *, QString> details[] = {
+            {"username", values.userName}, {"email", values.email}, {"company", values.company}};
+        for (const auto &[name, value] : details)
+            if (value.isEmpty())
+                text.replace(
+                    QRegularExpression(
+                        QStringLiteral("[ \\t]+\\[\\$%1\\](?=\\r|\\n|$)").arg(QLatin1String(name))),
+                    QString());
         QString start = NewDocument::ExpandPlaceholders(
-            TemplateText ? TemplateText(fileName) : QString(), values,
-            markup ? TTemplateSyntax::Markup : TTemplateSyntax::Plain);
+            text, values, markup ? TTemplateSyntax::Markup : TTemplateSyntax::Plain);
         if (kind == nkHtml && s.value(Settings::chkTemplateAddHeader_Checked))
             start = NewDocument::HtmlDoctype(htmlVersion) + QLatin1Char('\n') + start;
+        // Line breaks first: the caret is counted in the text the editor gets.
+        start.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         qsizetype caret = 0;
         start = NewDocument::TakeCursor(start, &caret);
-        start.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         form->EditMemo->setAllText(start);
         const QString before = start.left(caret);
         const int line = int(before.count(QLatin1Char('\n')));
@@ -391,8 +402,16 @@ TMainChildForm *TDocumentTabs::NewFromTemplate(NewKind kind)
         SetHighlighterItem(form, QLatin1String(row.item));
     }
     form->setProperty("NewDocumentKind", QLatin1String(row.kind));
+    // Converting the line breaks may move the caret: it goes back to its place.
+    const long caretAt = form->EditMemo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const int caretLine = form->EditMemo->caretLine();
+    const int caretColumn = form->EditMemo->caretColumn();
     form->ApplyDefaultFileFormat();
+    if (form->EditMemo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) != caretAt)
+        form->EditMemo->setCaret(caretLine, caretColumn);
     updateTab(form);
+    // The user types at once, whether the command came from a menu or a button.
+    form->EditMemo->setFocus();
     return form;
 }
 

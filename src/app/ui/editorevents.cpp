@@ -5,18 +5,21 @@
 #include "app/ui/editorpreferences.h"
 #include "app/ui/errorhint.h"
 #include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "app/ui/pendingjump.h"
 #include "base/settingsstore.h"
 #include "codeinsight/api/icodeinsightservices.h"
 #include "debugger/api/idebuggerservices.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/api/iweblanguageservices.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
-#include <QStatusBar>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -46,6 +49,20 @@ TEditorEvents::TEditorEvents(TMainChildForm *form)
     connect(editor(), &QsciScintilla::selectionChanged, this, &TEditorEvents::schedulePaint);
     connect(editor(), &QsciScintilla::textChanged, this, &TEditorEvents::schedulePaint);
     connect(editor(), &EditorControl::lineBreakTyped, this, &TEditorEvents::PhpDocStar);
+    // After the line break's own helpers (indentation, phpDoc star): a line they
+    // left blank is watched.
+    connect(editor(), &EditorControl::lineBreakTyped, this, &TEditorEvents::watchBlankLine);
+    connect(
+        editor(), &QsciScintillaBase::SCN_MODIFIED, this,
+        [this](int position, int type, const char *text, int length, int, int, int, int, int, int) {
+            if (type & QsciScintillaBase::SC_MOD_INSERTTEXT) {
+                textInserted(position, length);
+                blankLineEdited(position, length, true, text);
+            } else if (type & QsciScintillaBase::SC_MOD_DELETETEXT) {
+                blankLineEdited(position, length, false, nullptr);
+            }
+        });
+    connect(editor(), &QsciScintilla::cursorPositionChanged, this, &TEditorEvents::leaveBlankLine);
     connect(editor(), &QsciScintilla::marginClicked, this,
             [this](int, int line, Qt::KeyboardModifiers) { GutterClick(line); });
     // After Scintilla selected the word: a comment selects whole.
@@ -181,12 +198,17 @@ bool TEditorEvents::PhpDocStar()
         !e->lineUtf8(start.y()).mid(start.x()).startsWith("/**"))
         return false;
     const QString previous = e->lineText(line - 1);
+    QString star;
     if (previous.contains(QLatin1String("/**")))
-        e->insertAtCaret(QStringLiteral(" * "));
+        star = QStringLiteral(" * ");
     else if (previous.contains(QLatin1Char('*')))
-        e->insertAtCaret(QStringLiteral("* "));
+        star = QStringLiteral("* ");
     else
         return false;
+    const long at = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    e->insertAtCaret(star);
+    // Offered, not imposed: the user's own " * " types over it.
+    markAutoClosed(at, long(star.size()), kAutoText);
     return true;
 }
 
@@ -223,33 +245,64 @@ bool TEditorEvents::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (event->type() == QEvent::MouseButtonRelease && watched == m_viewport) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_viewport && !m_releasing) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier) &&
             m_form->Settings().value(Settings::chkEditorCtrlClick_Checked)) {
-            EditorControl *e = editor();
+            // The editor ends its click first: afterwards it would stretch a selection
+            // from the click to wherever the jump put the caret.
             const QPoint at = mouse->position().toPoint();
-            const long position = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
-                                                   long(at.x()), long(at.y()));
-            if (position >= 0) {
-                int line = 0;
-                int column = 0;
-                e->lineColumnAt(position, &line, &column);
-                if (TEditCommands *commands = TEditCommands::Of(m_form))
-                    commands->GotoDeclarationAt(QPoint(column, line));
-            }
+            m_releasing = true;
+            QCoreApplication::sendEvent(m_viewport, event);
+            m_releasing = false;
+            CtrlClickAt(at);
+            return true;
         }
         return false;
     }
     // Only the type is read before the check: the window may be going.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        watched == m_editor)
+        leaveBlankLine(); // the caret left a blank line and no repaint came between keys
     if (event->type() == QEvent::KeyPress && watched == m_editor) {
         auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain =
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+        if (key->key() == Qt::Key_Backspace && plain && !editor()->isReadOnly())
+            return BackspacePressed();
+        // What the editor offered and the user left untouched does not go down a line.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain &&
+            !editor()->isReadOnly())
+            dropAutoTextToLineEnd();
         const QString text = key->text();
         if (text.size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
             !editor()->isReadOnly())
             return KeyPress(text.at(0));
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TEditorEvents::CtrlClickAt(QPoint at)
+{
+    EditorControl *e = editor();
+    const long position =
+        e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE, long(at.x()), long(at.y()));
+    TEditCommands *commands = TEditCommands::Of(m_form);
+    if (position < 0 || !commands)
+        return;
+    int line = 0;
+    int column = 0;
+    e->lineColumnAt(position, &line, &column);
+    commands->GotoDeclarationAt(QPoint(column, line));
+    // The caret stands on the declaration's name with nothing selected, so the next
+    // key only adds itself; a file still loading gets the same when it shows.
+    if (!MainForm)
+        return;
+    if (MainForm->PendingJump->IsPending())
+        MainForm->PendingJump->SetSelectsWord(false);
+    else if (TMainChildForm *active = MainForm->ActiveDocument())
+        active->EditMemo->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
+                                        active->EditMemo->selectionStartPosition());
 }
 
 bool TEditorEvents::closingAllowed() const
@@ -262,6 +315,10 @@ bool TEditorEvents::KeyPress(QChar ch)
 {
     const TSettingsStore &s = m_form->Settings();
     EditorControl *e = editor();
+    // A closer the editor typed itself is typed over by the user's own, whatever
+    // the language at the caret.
+    if (typeOverAutoClosed(ch))
+        return true;
     IWebLanguageServices *web = Services().WebLanguage;
     const QString &h = m_form->Highlighter;
     if (web &&
@@ -295,15 +352,28 @@ bool TEditorEvents::KeyPress(QChar ch)
         {'\'', '\'', Settings::chkAutoCloseBracket5_Checked, true},
     };
     for (const Pair &p : pairs) {
-        if (ch != QLatin1Char(p.open) || !s.value(p.enabled) || !closingAllowed())
+        if (ch != QLatin1Char(p.open) || !s.value(p.enabled))
             continue;
         const QString open(QLatin1Char(p.open));
         const QString close(QLatin1Char(p.close));
         if (!e->hasSelection()) {
+            // Before a word the pair would split it; after a word a quote is an
+            // apostrophe, and after a closer or a quote it rather ends a string than
+            // starts one.
+            const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+            const int before = caret > 0 ? charAt(caret - 1) : ' ';
+            const bool quoteEnds = isWordByte(before) || before == ')' || before == ']' ||
+                                   before == '}' || before == '"' || before == '\'' ||
+                                   before == '`';
+            if (isWordByte(charAt(caret)) || (p.quote && quoteEnds) || !closingAllowed())
+                return false;
             e->insertAtCaret(open + close);
+            markAutoClosed(caret + 1, 1);
             e->SendScintilla(QsciScintillaBase::SCI_CHARLEFT);
             return true;
         }
+        if (!closingAllowed())
+            continue;
         // Keeping the text encloses it; otherwise the pair replaces it.
         const QString inner = s.value(Settings::chkKeepTextBrackets_Checked) ? e->selectedText()
                                                                              : QString();
@@ -311,6 +381,183 @@ bool TEditorEvents::KeyPress(QChar ch)
         return true;
     }
     return false;
+}
+
+int TEditorEvents::charAt(long position) const
+{
+    return int(editor()->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, position)) & 0xFF;
+}
+
+bool TEditorEvents::isWordByte(int c)
+{
+    // UTF-8 bytes of letters outside ASCII count as word characters.
+    return c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+           (c >= 'A' && c <= 'Z');
+}
+
+int TEditorEvents::autoKindAt(long position) const
+{
+    return int(editor()->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT,
+                                       long(EditorControl::AutoClosedIndicator), position));
+}
+
+bool TEditorEvents::isAutoClosed(long position) const
+{
+    return autoKindAt(position) == kAutoCloser;
+}
+
+void TEditorEvents::markAutoClosed(long position, long length, int kind)
+{
+    EditorControl *e = editor();
+    e->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT,
+                     long(EditorControl::AutoClosedIndicator));
+    e->SendScintilla(QsciScintillaBase::SCI_SETINDICATORVALUE, long(kind));
+    e->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, position, length);
+}
+
+void TEditorEvents::dropAutoTextToLineEnd()
+{
+    EditorControl *e = editor();
+    if (e->hasSelection())
+        return;
+    const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long lineEnd =
+        e->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, long(e->caretLine()));
+    if (caret >= lineEnd)
+        return;
+    for (long p = caret; p < lineEnd; ++p)
+        if (autoKindAt(p) != kAutoText)
+            return;
+    e->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, caret, lineEnd - caret);
+}
+
+void TEditorEvents::unmarkAutoClosed(long position, long length)
+{
+    EditorControl *e = editor();
+    e->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT,
+                     long(EditorControl::AutoClosedIndicator));
+    e->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, position, length);
+}
+
+void TEditorEvents::textInserted(long position, long length)
+{
+    // Text typed next to a mark would share it (Scintilla widens a run it is
+    // inserted into): only what the editor closed itself keeps the mark.
+    if (length > 0 && autoKindAt(position) != 0)
+        unmarkAutoClosed(position, length);
+    if (m_tagOverAt >= position)
+        m_tagOverAt = -1;
+}
+
+bool TEditorEvents::typeOverAutoClosed(QChar ch)
+{
+    EditorControl *e = editor();
+    if (e->hasSelection() || ch.unicode() > 0x7F ||
+        (ch.unicode() < 0x20 && ch != QLatin1Char('\t')))
+        return false;
+    const int c = int(ch.unicode());
+    const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    auto stepOver = [&](long from, long to) {
+        unmarkAutoClosed(from, to - from);
+        e->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, to);
+    };
+    if (autoKindAt(caret) == kAutoText) {
+        // Text the editor offered (the phpDoc star): typed over as the user types it;
+        // blanks go in front of it; anything else drops the rest of it.
+        if (charAt(caret) == c) {
+            stepOver(caret, caret + 1);
+            return true;
+        }
+        if (c != ' ' && c != '\t') {
+            // Scintilla answers past the end with the last run's value: the length bounds.
+            const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+            long end = caret;
+            while (end < length && autoKindAt(end) == kAutoText && charAt(end) != '\n' &&
+                   charAt(end) != '\r')
+                ++end;
+            e->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, caret, end - caret);
+        }
+        return false;
+    }
+    const bool closer =
+        c == ')' || c == ']' || c == '}' || c == '"' || c == '\'' || c == '`' || c == '>';
+    if (charAt(caret) == c && isAutoClosed(caret)) {
+        // A quote after a backslash is part of the string, not its end.
+        const bool escaped =
+            (c == '"' || c == '\'' || c == '`') && caret > 0 && charAt(caret - 1) == '\\';
+        // Inside an end tag being typed over, its name and "/" too.
+        if ((closer && !escaped) || caret == m_tagOverAt) {
+            stepOver(caret, caret + 1);
+            m_tagOverAt = c == '>' ? -1 : caret + 1;
+            return true;
+        }
+    }
+    // "</" typed where the editor closed the tag: the user writes that end tag.
+    if (c == '/' && caret > 0 && charAt(caret - 1) == '<' && !isAutoClosed(caret - 1) &&
+        charAt(caret) == '<' && charAt(caret + 1) == '/' && isAutoClosed(caret) &&
+        isAutoClosed(caret + 1)) {
+        e->beginUndoBlock();
+        e->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, caret - 1, 1L);
+        stepOver(caret - 1, caret + 1);
+        e->endUndoBlock();
+        m_tagOverAt = caret + 1;
+        return true;
+    }
+    // A closing bracket the editor moved to a line below (Enter between the pair): the
+    // blanks up to it go, as the user closes the block on this line.
+    if (c == '}' || c == ')' || c == ']') {
+        const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        long at = caret;
+        bool lineBreak = false;
+        for (; at < length; ++at) {
+            const int b = charAt(at);
+            if (b == '\n' || b == '\r')
+                lineBreak = true;
+            else if (b != ' ' && b != '\t')
+                break;
+        }
+        if (lineBreak && at < length && charAt(at) == c && isAutoClosed(at)) {
+            e->beginUndoBlock();
+            e->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, caret, at - caret);
+            e->endUndoBlock();
+            stepOver(caret, caret + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TEditorEvents::BackspacePressed()
+{
+    EditorControl *e = editor();
+    if (e->hasSelection() || e->isReadOnly())
+        return false;
+    const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    if (caret <= 0 || !isAutoClosed(caret))
+        return false;
+    const int before = charAt(caret - 1);
+    const int after = charAt(caret);
+    long length = 0;
+    if ((before == '(' && after == ')') || (before == '[' && after == ']') ||
+        (before == '{' && after == '}') || (before == '"' && after == '"') ||
+        (before == '\'' && after == '\'') || (before == '`' && after == '`')) {
+        length = 1;
+    } else if (before == '>' && after == '<' && charAt(caret + 1) == '/') {
+        // The end tag the editor closed goes with the ">" that closed it.
+        const long documentLength = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        long end = caret;
+        while (end < documentLength && isAutoClosed(end) && charAt(end) != '>')
+            ++end;
+        if (charAt(end) != '>' || !isAutoClosed(end))
+            return false;
+        length = end + 1 - caret;
+    } else {
+        return false;
+    }
+    e->beginUndoBlock();
+    e->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, caret - 1, length + 1);
+    e->endUndoBlock();
+    return true;
 }
 
 bool TEditorEvents::typeOver(QChar ch)
@@ -356,11 +603,74 @@ bool TEditorEvents::closeTag()
             const QString closing = QStringLiteral("</%1>").arg(name);
             const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
             e->insertAtCaret(closing);
+            markAutoClosed(caret, long(closing.toUtf8().size()));
             e->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, caret);
         }
     }
     e->endUndoBlock();
     return true;
+}
+
+void TEditorEvents::watchBlankLine()
+{
+    leaveBlankLine();
+    EditorControl *e = editor();
+    const int line = e->caretLine();
+    const QByteArray text = e->lineUtf8(line);
+    if (text.isEmpty() || e->caretColumn() != text.size())
+        return;
+    for (char c : text)
+        if (c != ' ' && c != '\t')
+            return;
+    m_blankStart = e->positionAt(line, 0);
+    m_blankLength = long(text.size());
+}
+
+void TEditorEvents::blankLineEdited(long position, long length, bool inserted, const char *text)
+{
+    if (m_blankStart < 0 || m_stripping)
+        return;
+    const long end = m_blankStart + m_blankLength;
+    if (inserted) {
+        if (position < m_blankStart)
+            m_blankStart += length;
+        else if (position == end && length > 0 && text && (text[0] == '\n' || text[0] == '\r'))
+            ; // a line break after it: the line stays as it is
+        else if (position <= end)
+            m_blankStart = -1; // typed into: the user's own blanks
+    } else {
+        if (position + length <= m_blankStart)
+            m_blankStart -= length;
+        else if (position <= end)
+            m_blankStart = -1;
+    }
+}
+
+void TEditorEvents::leaveBlankLine()
+{
+    if (m_blankStart < 0)
+        return;
+    EditorControl *e = editor();
+    const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long end = m_blankStart + m_blankLength;
+    if (caret >= m_blankStart && caret <= end)
+        return;
+    const long start = m_blankStart;
+    m_blankStart = -1;
+    // Only blanks the editor put there go; the line is checked as it stands.
+    for (long p = start; p < end; ++p) {
+        const int c = charAt(p);
+        if (c != ' ' && c != '\t')
+            return;
+    }
+    const int after = charAt(end);
+    if (end < e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) && after != '\n' && after != '\r')
+        return;
+    if (start > 0 && charAt(start - 1) != '\n' && charAt(start - 1) != '\r')
+        return;
+    m_stripping = true;
+    e->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, start, end - start);
+    m_stripping = false;
 }
 
 void TEditorEvents::schedulePaint()

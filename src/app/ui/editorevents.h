@@ -19,8 +19,14 @@ public:
 
     // A typed character; true when it was handled here (and not typed by the editor).
     bool KeyPress(QChar ch);
+    // Backspace between an opener and the closer the editor added for it removes
+    // both; true when it did.
+    bool BackspacePressed();
     // Paints the matching tokens at the caret now (otherwise after each caret move).
     void PaintMatchingTokens();
+    // Ctrl+click at a viewport point: jumps to the declaration of the name there (or
+    // opens the included file), leaving the caret on it with nothing selected.
+    void CtrlClickAt(QPoint at);
     // A click in the gutter's mark area on a line (0-based), by the gutter mode.
     void GutterClick(int line);
     // After a line break inside a PHP doc comment: the next line gets its " * ".
@@ -53,6 +59,23 @@ private:
     EditorControl *editor() const;
     bool closingAllowed() const;
     bool typeOver(QChar ch);
+    bool typeOverAutoClosed(QChar ch);
+    int charAt(long position) const;
+    static bool isWordByte(int c);
+    // What the editor typed itself, by the value of its indicator: a closer (typed over
+    // by the same closer) or offered text (typed over by whatever matches it).
+    static constexpr int kAutoCloser = 1;
+    static constexpr int kAutoText = 2;
+    int autoKindAt(long position) const;
+    bool isAutoClosed(long position) const;
+    void markAutoClosed(long position, long length, int kind = kAutoCloser);
+    void dropAutoTextToLineEnd();
+    void unmarkAutoClosed(long position, long length);
+    void textInserted(long position, long length);
+    // A line left blank by a line break loses its indentation once the caret leaves it.
+    void watchBlankLine();
+    void blankLineEdited(long position, long length, bool inserted, const char *text);
+    void leaveBlankLine();
     bool closeTag();
     void schedulePaint();
 
@@ -60,7 +83,12 @@ private:
     EditorControl *m_editor = nullptr;
     QWidget *m_viewport = nullptr;
     bool m_paintQueued = false;
+    bool m_releasing = false; // the editor handles a Ctrl+click's release itself first
     int m_lastMatch = 0;
+    long m_blankStart = -1; // the watched blank line: its start and its blanks
+    long m_blankLength = 0;
+    bool m_stripping = false;
+    long m_tagOverAt = -1; // where typing over an end tag the editor closed goes on
     QTimer *m_evaluateTimer = nullptr;
     QPoint m_mousePoint; // the viewport point of the last move
 };

@@ -118,14 +118,31 @@ void TEditorPreferences::IndentBracket(EditorControl &editor)
         return;
     g_indenting = true;
     const QString indent = leadingBlanks(previous);
+    // Only the leading blanks change: what the rest of a line carries (the closer the
+    // editor added) stays on its characters.
+    auto reindent = [&editor, &indent](int l) {
+        const long start = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(l));
+        const QByteArray blanks = leadingBlanks(editor.lineText(l)).toUtf8();
+        const QByteArray bytes = indent.toUtf8();
+        editor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, start,
+                             start + long(blanks.size()));
+        editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(bytes.size()),
+                             bytes.constData());
+    };
     editor.beginUndoBlock();
     if (trimmedLeft(editor.lineText(line)).startsWith(QLatin1Char('}'))) {
-        // The "}" moves to a line of its own below the caret's.
+        // The "}" moves to a line of its own below the caret's, with the document's
+        // line break.
         editor.setCaret(line, 0);
-        editor.insertAtCaret(QStringLiteral("\n"));
-        editor.setLineText(line + 1, indent + trimmedLeft(editor.lineText(line + 1)));
+        editor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, editor.positionAt(line, 0),
+                             editor.positionAt(line, 0));
+        const char *eol = editor.eolMode() == QsciScintilla::EolWindows ? "\r\n"
+                          : editor.eolMode() == QsciScintilla::EolMac   ? "\r"
+                                                                        : "\n";
+        editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, long(qstrlen(eol)), eol);
+        reindent(line + 1);
     }
-    editor.setLineText(line, indent + trimmedLeft(editor.lineText(line)));
+    reindent(line);
     editor.setCaret(line, int(indent.toUtf8().size()));
     editor.SendScintilla(QsciScintillaBase::SCI_TAB);
     editor.endUndoBlock();

@@ -250,8 +250,10 @@ void TFileMenu::openFiles()
         dialog.selectNameFilter(filters.at(13));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    for (const QString &name : dialog.selectedFiles())
+    for (const QString &name : dialog.selectedFiles()) {
+        TMainChildForm::LastUsedFolder = QFileInfo(name).path();
         m_form->OpenFile(name);
+    }
 }
 
 void TFileMenu::save()

@@ -110,6 +110,7 @@ constexpr SaveFilter kSaveFilters[] = {
 } // namespace
 
 std::function<bool(const QString &)> TMainChildForm::IsDocumentOpen;
+QString TMainChildForm::LastUsedFolder;
 
 void TMainChildForm::SetPrompts(IDocumentPrompts *prompts)
 {
@@ -670,6 +671,8 @@ void TMainChildForm::actSaveAs()
     QString startFolder;
     if (GetFileLocation() == flLocal && QFileInfo::exists(initial))
         startFolder = QFileInfo(initial).path();
+    else if (GetFileLocation() == flNone)
+        startFolder = newDocumentFolder();
     int filter = 8;
     QString suffix;
     for (const SaveFilter &f : kSaveFilters) {
@@ -679,7 +682,21 @@ void TMainChildForm::actSaveAs()
             break;
         }
     }
-    const QString chosen = Prompts().AskSaveAsName(startFolder, GetShortFileName(), filter, suffix);
+    // A document made from a template is of its kind, whatever highlights it (an HTML
+    // page under the intelligent highlighter is still a page).
+    QString shortName = GetShortFileName();
+    const QString kind = property("NewDocumentKind").toString();
+    if (GetFileLocation() == flNone && !kind.isEmpty()) {
+        suffix = kind == QLatin1String("c") ? QStringLiteral("cs") : kind;
+        for (const SaveFilter &f : kSaveFilters)
+            if (suffix == QLatin1String(f.suffix)) {
+                filter = f.filter;
+                break;
+            }
+    }
+    if (GetFileLocation() == flNone && !suffix.isEmpty() && QFileInfo(shortName).suffix().isEmpty())
+        shortName += QLatin1Char('.') + suffix;
+    const QString chosen = Prompts().AskSaveAsName(startFolder, shortName, filter, suffix);
     if (chosen.isEmpty()) {
         m_closeAfterSave = false;
         return;
@@ -724,8 +741,10 @@ void TMainChildForm::FileItemChanged(const TDocumentFileResult &result,
         }
         AddToRecentFiles();
         UpdateMainWindow();
-        if (GetFileLocation() == flLocal)
+        if (GetFileLocation() == flLocal) {
             FileAge = fileTime(GetFileName());
+            LastUsedFolder = QFileInfo(GetFileName()).path();
+        }
         UpdateTabCaption();
         actCheckChanges();
         emit DocumentPathChanged(oldPath);
@@ -733,6 +752,18 @@ void TMainChildForm::FileItemChanged(const TDocumentFileResult &result,
         Prompts().ShowError(result.error);
     }
     finishSave(result.done);
+}
+
+QString TMainChildForm::newDocumentFolder() const
+{
+    // The loaded project's first local folder, else the folder last used.
+    if (IProjectServices *projects = Services().Projects)
+        if (IXMLProjectType *project = projects->CurrentProject())
+            for (const TWorkspaceItemRef &item : projects->WorkspaceItems(project))
+                if (item.ClassName == QLatin1String("TFSLocalDirectoryItem") &&
+                    QFileInfo(item.Path).isDir())
+                    return item.Path;
+    return LastUsedFolder;
 }
 
 void TMainChildForm::AddToRecentFiles()

@@ -82,6 +82,9 @@ public:
     static IDocumentPrompts &Prompts();
     // Answers whether a document of that name is open in another window.
     static std::function<bool(const QString &)> IsDocumentOpen;
+    // The folder of the last file opened or saved under a name: where Save As of a new
+    // document starts when no project is loaded.
+    static QString LastUsedFolder;
     // The settings read here (the program's store unless set).
     void SetSettings(TSettingsStore *settings);
     TSettingsStore &Settings() const;
@@ -220,6 +223,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QString newDocumentFolder() const;
     void finishSave(bool done);
     // The code manager and the debugger follow a new document path.
     void tellPathChanged(const QString &oldPath);

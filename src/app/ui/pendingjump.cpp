@@ -10,6 +10,7 @@ void TPendingJump::Set(const QString &fileName, int line, int column, bool recor
 {
     m_pending = true;
     m_recordsJump = recordsJump;
+    m_selectsWord = true;
     m_fileName = TDocumentTabs::DocumentKey(fileName);
     m_line = line;
     m_column = column;
@@ -33,7 +34,7 @@ bool TPendingJump::ApplyPendingJump(TMainChildForm *form)
     const long start =
         memo->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, caret, long(true));
     const long end = memo->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, caret, long(true));
-    if (end > start)
+    if (end > start && m_selectsWord)
         memo->setSelectionPositions(start, end);
     memo->SendScintilla(QsciScintillaBase::SCI_VERTICALCENTRECARET);
     memo->setFocus();

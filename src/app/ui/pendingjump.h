@@ -23,6 +23,9 @@ public:
     void ClearFor(const QString &fileName);
     bool IsPending() const { return m_pending; }
     bool RecordsJump() const { return m_recordsJump; }
+    // Off: the caret lands at the place and nothing is selected (a Ctrl+click jump,
+    // whose next key must not replace the name). Set() turns it on again.
+    void SetSelectsWord(bool on) { m_selectsWord = on; }
 
     // When the jump is for form's document: clears it, puts the caret on the
     // place with its line centred, selects the word there and focuses the
@@ -32,6 +35,7 @@ public:
 private:
     bool m_pending = false;
     bool m_recordsJump = false;
+    bool m_selectsWord = true;
     QString m_fileName;
     int m_line = 0;
     int m_column = 0;

@@ -277,7 +277,11 @@ bool TCodeCompletionPopup::KeyPressed(QKeyEvent *event, bool &passOn)
         passOn = true;
         return true;
     case Qt::Key_Tab:
-        if (HasOption(options, ccoAcceptByTab)) {
+        if (mods == Qt::NoModifier && FocusedRow() < 0) {
+            // Nothing to accept: the key does its own work after the list.
+            Close();
+            passOn = true;
+        } else if (HasOption(options, ccoAcceptByTab)) {
             QChar ch;
             AcceptFocused(ch);
         } else if (HasOption(options, ccoAcceptOnlyByEnter)) {
@@ -287,6 +291,12 @@ bool TCodeCompletionPopup::KeyPressed(QKeyEvent *event, bool &passOn)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
+        if (FocusedRow() < 0) {
+            // Nothing to accept: the line break is not lost with the list.
+            Close();
+            passOn = true;
+            return true;
+        }
         QChar ch;
         AcceptFocused(ch);
         return true;

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStringDecoder>
 
 namespace {
 
@@ -57,6 +58,7 @@ EditorControl::EditorControl(QWidget *parent)
     updateGutterWidth();
 
     SendScintilla(SCI_INDICSETSTYLE, long(MatchingTokenIndicator), long(INDIC_ROUNDBOX));
+    SendScintilla(SCI_INDICSETSTYLE, long(AutoClosedIndicator), long(INDIC_HIDDEN));
     for (int i = 0; i < WordMarkIndicatorCount; ++i) {
         const int ind = FirstWordMarkIndicator + i;
         SendScintilla(SCI_INDICSETSTYLE, long(ind), long(INDIC_STRAIGHTBOX));
@@ -160,9 +162,21 @@ QByteArray EditorControl::lineUtf8(int line) const
     return bytes;
 }
 
+namespace {
+// The text exactly as the editor holds it: QString::fromUtf8 drops a leading U+FEFF as
+// if it were a byte-order mark, which would lose a character the file really has.
+QString decodeUtf8(const char *p, qsizetype length)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(p, length));
+}
+} // namespace
+
 QString EditorControl::lineText(int line) const
 {
-    return QString::fromUtf8(lineUtf8(line));
+    const QByteArray bytes = lineUtf8(line);
+    return decodeUtf8(bytes.constData(), bytes.size());
 }
 
 void EditorControl::setLineText(int line, const QString &text)
@@ -277,7 +291,7 @@ QString EditorControl::allText() const
         return {};
     const char *p =
         reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, 0L, length));
-    return QString::fromUtf8(p, qsizetype(length));
+    return decodeUtf8(p, qsizetype(length));
 }
 
 void EditorControl::setAllText(const QString &text)

@@ -27,6 +27,9 @@ public:
         WordMarkIndicatorCount = 4,
         // Framed word marks (an occurrence that touches the selection) use 13..16.
         FirstWordFrameIndicator = 13,
+        // Closing characters the editor typed itself (brackets, quotes, end tags): the
+        // user's own closer types over them. Never drawn.
+        AutoClosedIndicator = 21,
     };
     // Caret shapes by the preference's item index.
     enum CaretShape { BlockCaret = 0, HalfBlockCaret, HorizontalLineCaret, VerticalLineCaret };
