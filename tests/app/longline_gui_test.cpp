@@ -168,7 +168,7 @@ TEST_F(LongLineDocument, FiftyMegabyteLineOpensScrollsAndSavesUnchanged)
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetFileName(), path);
     // A generous bound: a loaded machine and the sanitizers stretch every step.
-    EXPECT_LT(longestGap, 3000);
+    EXPECT_LT(longestGap, testsupport::scaled(3000));
     std::cout << "longest gap between timer ticks while opening: " << longestGap << " ms\n";
 
     TLongLineView *view = doc->LongLineView();

@@ -10,9 +10,9 @@
 #include "debugger/ui/registerdebuggerpart.h"
 #include "panels/ui/dlgapplication.h"
 #include "panels/ui/dlgdbedit.h"
+#include "panels/ui/filebrowsermodel.h"
 #include "panels/ui/frmcodelibrary.h"
 #include "panels/ui/frmdockdatabaseconnections.h"
-#include "panels/ui/filebrowsermodel.h"
 #include "panels/ui/frmdockfilebrowser.h"
 #include "panels/ui/phpmanualcommands.h"
 #include "panels/ui/registerpanelspart.h"
@@ -213,7 +213,7 @@ TEST_F(ToolPanelsWindow, ACommandOfEachPanelRunsFromTheWindow)
     action("itemTabCodeLib")->trigger();
     auto *library = form->findChild<TfrmCodeLibrary *>();
     ASSERT_NE(library, nullptr);
-    EXPECT_TRUE(testsupport::waitFor([&] { return library->Model()->rowCount() > 0; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return library->Model()->rowCount() > 0; }));
 
     // Todo manager: its insert button adds a row.
     action("MenuItemViewToDo")->trigger();

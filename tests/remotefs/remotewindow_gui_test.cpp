@@ -112,7 +112,7 @@ public:
         Thaw();
         testsupport::run("fusermount3", {"-u", "-z", m_point});
         m_process->terminate();
-        m_process->waitForFinished(5000);
+        m_process->waitForFinished(testsupport::scaled(5000));
     }
     // Empty when it is mounted, else why not.
     QString Mount(const QString &source, const QString &point, const QString &scripts)
@@ -137,7 +137,7 @@ public:
             TFSMount mount;
             return TFSMountTable::MountOf(point, mount) && mount.Point == point &&
                    mount.Type == "fuse.sshfs";
-        }, 10000);
+        });
         return mounted ? QString() : "sshfs did not mount: " + m_process->readAll();
     }
     void Freeze() { ::kill(pid_t(m_process->processId()), SIGSTOP); }
@@ -156,7 +156,8 @@ public:
     RemoteWindowWatchdog(RemoteWindowFuseMount &mount, int seconds)
         : m_thread([this, &mount, seconds] {
             std::unique_lock lock(m_lock);
-            if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_over; })) {
+            const auto limit = std::chrono::milliseconds(testsupport::scaled(seconds * 1000));
+            if (!m_done.wait_for(lock, limit, [this] { return m_over; })) {
                 Fired = true;
                 mount.Thaw();
             }
@@ -1028,7 +1029,7 @@ TEST_F(RemoteWindow, FrozenMountLeavesTheWindowResponsive)
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(10);
-    ASSERT_TRUE(testsupport::waitFor([&] { return ticks >= 10; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return ticks >= 10; }));
     watchdog.Stop();
     EXPECT_FALSE(watchdog.Fired) << "the main thread waited for the frozen mount";
 

@@ -355,7 +355,7 @@ TEST_F(ProgramsWindow, PhpDocumentorStop)
         [&] { return tools->PhpDocPanel()->Transcript().contains("started"); }));
     EXPECT_TRUE(tools->PhpDocPanel()->btnStop->isEnabled());
     tools->PhpDocPanel()->btnStop->click();
-    ASSERT_TRUE(testsupport::waitFor([&] { return finished; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return finished; }));
     EXPECT_TRUE(tools->PhpDocPanel()->Transcript().contains("cancelled"));
     EXPECT_FALSE(tools->PhpDocPanel()->btnStop->isEnabled());
     // The folder input goes as -d and the folder.
