@@ -86,7 +86,7 @@ protected:
     {
         TMainChildForm::SetPrompts(&prompts);
         // The default profiler folder is made under the user's cache folder.
-        qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
+        cacheHome.emplace("XDG_CACHE_HOME", dir.filePath("cache"));
         Tdlg_preferences::ShowError = [this](const QString &e) { errors << e; };
         form = std::make_unique<TMainForm>(dir.path());
         RegisterWebLangPart(*form);
@@ -105,7 +105,7 @@ protected:
         Tdlg_preferences::ConfirmReset = nullptr;
         Tdlg_preferences::ShowError = nullptr;
         SetActiveCodePage(0);
-        qunsetenv("XDG_CACHE_HOME");
+        cacheHome.reset();
     }
     TMainChildForm *open(const QString &name, const QByteArray &content)
     {
@@ -160,6 +160,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::optional<testsupport::ScopedEnvironment> cacheHome;
     ScriptedPrompts prompts;
     std::unique_ptr<TMainForm> form;
     TPanelServices *panels = nullptr;
@@ -712,8 +713,8 @@ TEST_F(PreferencesWindow, SchemeResetPutsBackOnlyTheChosenHighlighter)
 TEST(PreferencesMarkerFiles, GoToTheUserFolderBesideAReadOnlyProgram)
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
+    const testsupport::ScopedEnvironment dataHome("XDG_DATA_HOME", home.filePath("data"));
+    const testsupport::ScopedEnvironment cacheHome("XDG_CACHE_HOME", home.filePath("cache"));
     {
         QFile blocker(home.filePath("blocker"));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -753,8 +754,6 @@ TEST(PreferencesMarkerFiles, GoToTheUserFolderBesideAReadOnlyProgram)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     TMainChildForm::SetPrompts(nullptr);
     Tdlg_preferences::ShowError = nullptr;
-    qunsetenv("XDG_DATA_HOME");
-    qunsetenv("XDG_CACHE_HOME");
 }
 
 // The PHP version and the PHP tag switches act on the open documents while the
@@ -883,7 +882,7 @@ protected:
     {
         if (::geteuid() == 0)
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
+        cacheHome.emplace("XDG_CACHE_HOME", dir.filePath("cache"));
         TMainChildForm::SetPrompts(&prompts);
         Tdlg_preferences::ShowError = [this](const QString &e) { errors << e; };
         form = std::make_unique<TMainForm>(dir.path());
@@ -915,7 +914,7 @@ protected:
         }
         TMainChildForm::SetPrompts(nullptr);
         Tdlg_preferences::ShowError = nullptr;
-        qunsetenv("XDG_CACHE_HOME");
+        cacheHome.reset();
     }
     // Opens the dialog from its menu command, runs drive in it and presses OK.
     void okDialog(const std::function<void(Tdlg_preferences &)> &drive)
@@ -937,6 +936,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::optional<testsupport::ScopedEnvironment> cacheHome;
     ScriptedPrompts prompts;
     std::unique_ptr<TMainForm> form;
     TPanelServices *panels = nullptr;

@@ -6,6 +6,7 @@
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "authoring/ui/registerauthoringpart.h"
+#include "base/settingsstore.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
 #include "debugger/ui/registerdebuggerpart.h"
 #include "panels/ui/dlgapplication.h"
@@ -77,6 +78,8 @@ protected:
         // As the program registers its parts.
         testsupport::RegisterEveryPart(*form);
         form->Create({});
+        // The debugger's listener on a port of its own, not the default one.
+        form->Settings().setValue(Settings::up_xdebug_listenport_Position, 0);
         form->show();
     }
     void TearDown() override

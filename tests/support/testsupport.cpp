@@ -63,6 +63,22 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
     return true;
 }
 
+ScopedEnvironment::ScopedEnvironment(const char *name, const QString &value)
+    : m_name(name)
+    , m_was(qEnvironmentVariableIsSet(name))
+    , m_before(qgetenv(name))
+{
+    qputenv(name, value.toLocal8Bit());
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (m_was)
+        qputenv(m_name, m_before);
+    else
+        qunsetenv(m_name);
+}
+
 ProcessResult run(const QString &program, const QStringList &args, int timeoutMs,
                   const QByteArray &stdinData)
 {

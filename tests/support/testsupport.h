@@ -30,6 +30,22 @@ int scaled(int timeoutMs);
 // loaded machine can take seconds for what usually takes milliseconds.
 bool waitFor(const std::function<bool()> &pred, int timeoutMs = 20000);
 
+// Sets an environment variable while it lives; then the value before, or its absence, is
+// back (the test main's private folders, not the user's).
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QString &value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    const char *m_name;
+    bool m_was;
+    QByteArray m_before;
+};
+
 struct ProcessResult
 {
     int exitCode = -1;

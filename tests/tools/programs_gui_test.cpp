@@ -388,6 +388,8 @@ TEST_F(ProgramsWindow, ReachedInTheFullWindow)
     form = std::make_unique<TMainForm>(settingsDir.path());
     testsupport::RegisterEveryPart(*form);
     form->Create({});
+    // The debugger's listener on a port of its own, not the default one.
+    form->Settings().setValue(Settings::up_xdebug_listenport_Position, 0);
     form->show();
 
     QMenu *toolsMenu = form->findChild<QMenu *>(QStringLiteral("MenuTools"));
