@@ -95,10 +95,8 @@ protected:
     // Opens path the way File > Open does, through its dialog.
     TMainChildForm *openThroughMenu(const QString &path)
     {
-        testsupport::ModalAnswer<QFileDialog> answer([path](QFileDialog *dialog) {
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
+        testsupport::ModalAnswer<QFileDialog> answer(
+            [path](QFileDialog *dialog) { testsupport::chooseFile(dialog, path); });
         const int before = form->Documents->count();
         menu->Action(QStringLiteral("MenuItemFileOpen"))->trigger();
         EXPECT_EQ(answer.count, 1);

@@ -354,8 +354,7 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
     {
         testsupport::ModalAnswer<QFileDialog> picker([&](QFileDialog *d) {
             d->setDirectory(dir.path());
-            d->selectFile(tree);
-            QMetaObject::invokeMethod(d, "accept");
+            testsupport::chooseFile(d, tree);
         });
         // The remote folder is picked in the FTP Browser from the "..." button.
         testsupport::ModalAnswer<TFrmFtpProperties> account([&](TFrmFtpProperties *d) {
@@ -759,10 +758,8 @@ TEST_F(RemoteWindow, KeyManagerKeysLogIn)
         shown = m->findChild<QLineEdit *>("edFingerPrint")->text();
         for (const auto &[button, file] :
              {std::pair{"btExportPublic", pub}, {"btExportPrivate", priv}}) {
-            testsupport::ModalAnswer<QFileDialog> save([file = file](QFileDialog *d) {
-                d->selectFile(file);
-                QMetaObject::invokeMethod(d, "accept");
-            });
+            testsupport::ModalAnswer<QFileDialog> save(
+                [file = file](QFileDialog *d) { testsupport::chooseFile(d, file); });
             m->findChild<QPushButton *>(button)->click();
             EXPECT_EQ(save.count, 1) << button;
         }
