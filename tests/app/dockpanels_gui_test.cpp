@@ -76,7 +76,7 @@ void expectDefaultLayout(TMainForm &form)
     EXPECT_TRUE(explorer->isVisible());
     // The width is applied once the first showing has laid the window out, which a
     // loaded machine can take a while to do.
-    testsupport::waitFor([&] { return std::abs(explorer->width() - 300) <= 8; }, 5000);
+    testsupport::waitFor([&] { return std::abs(explorer->width() - 300) <= 8; });
     EXPECT_NEAR(explorer->width(), 300, 8);
     const QList<QDockWidget *> tabs = form.tabifiedDockWidgets(explorer);
     for (const QString &name : kDefaultGroup.mid(1)) {

@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,10 +75,7 @@ protected:
     // Files may load in the background: waits until count documents are open.
     void waitForDocuments(int count)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (form->Documents->count() < count && timer.elapsed() < 5000)
-            QTest::qWait(10);
+        testsupport::waitFor([&] { return form->Documents->count() >= count; });
         ASSERT_EQ(form->Documents->count(), count);
     }
     TEditCommands *commands() const { return TEditCommands::Of(form->ActiveDocument()); }

@@ -8,9 +8,9 @@
 #include "platform/ui/editorcontrol.h"
 
 #include "scriptedprompts.h"
+#include "testsupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
@@ -96,13 +96,9 @@ TEST_F(ErrorHint, ModesOfTheSyntaxError)
         EXPECT_EQ(label()->toolTip(),
                   c.label ? "Line 12 :: syntax error, unexpected '}'" : "");
         EXPECT_EQ(hint->ShowTimer()->interval(), 10);
-        // The 10 ms delay; a loaded machine may take longer.
-        QElapsedTimer waited;
-        waited.start();
-        do
-            QTest::qWait(20);
-        while (c.hint && !hint->Hint()->isVisible() && waited.elapsed() < 3000);
-        EXPECT_EQ(hint->Hint()->isVisible(), c.hint);
+        // After the 10 ms delay, or never.
+        EXPECT_TRUE(testsupport::waitFor(
+            [&] { return !hint->ShowTimer()->isActive() && hint->Hint()->isVisible() == c.hint; }));
         if (c.hint) {
             EXPECT_EQ(hint->Hint()->text(), "syntax error, unexpected '}'");
             // Below line 12: under the top of line 13 in the editor.

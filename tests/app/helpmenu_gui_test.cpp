@@ -71,9 +71,9 @@ public:
     {
         if (m_process) {
             m_process->closeWriteChannel(); // the stand-in ends with its input, then the bus
-            if (!m_process->waitForFinished(5000))
+            if (!m_process->waitForFinished(testsupport::scaled(5000)))
                 m_process->kill();
-            m_process->waitForFinished(5000);
+            m_process->waitForFinished(testsupport::scaled(5000));
         }
         if (m_hadAddress)
             qputenv("DBUS_SESSION_BUS_ADDRESS", m_oldAddress);
@@ -102,7 +102,7 @@ public:
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process->start(QStringLiteral("dbus-run-session"), args);
-        if (!m_process->waitForStarted(10000))
+        if (!m_process->waitForStarted(testsupport::scaled(10000)))
             return false;
         if (!testsupport::waitFor([this] { return m_process->canReadLine()
                                                   || m_process->state() != QProcess::Running; }))

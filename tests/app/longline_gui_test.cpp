@@ -95,10 +95,8 @@ protected:
     // Opens path the way File > Open does, through its dialog.
     TMainChildForm *openThroughMenu(const QString &path)
     {
-        testsupport::ModalAnswer<QFileDialog> answer([path](QFileDialog *dialog) {
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
+        testsupport::ModalAnswer<QFileDialog> answer(
+            [path](QFileDialog *dialog) { testsupport::chooseFile(dialog, path); });
         const int before = form->Documents->count();
         menu->Action(QStringLiteral("MenuItemFileOpen"))->trigger();
         EXPECT_EQ(answer.count, 1);
@@ -168,7 +166,7 @@ TEST_F(LongLineDocument, FiftyMegabyteLineOpensScrollsAndSavesUnchanged)
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetFileName(), path);
     // A generous bound: a loaded machine and the sanitizers stretch every step.
-    EXPECT_LT(longestGap, 3000);
+    EXPECT_LT(longestGap, testsupport::scaled(3000));
     std::cout << "longest gap between timer ticks while opening: " << longestGap << " ms\n";
 
     TLongLineView *view = doc->LongLineView();

@@ -86,7 +86,7 @@ TEST(MainFormCore, RunsItsLifeInOrderAndWritesSettingsOnceAfterAgreedClose)
     core.FormShow(); // a later showing neither restores nor shows again
     EXPECT_EQ(rec.steps, concat({ints(kCreateSteps), ints(kShowSteps)}));
     ASSERT_TRUE(testsupport::waitFor(
-        [&] { return rec.steps.back() == int(TMainFormStep::StartupAction); }, 2000));
+        [&] { return rec.steps.back() == int(TMainFormStep::StartupAction); }));
 
     rec.steps.clear();
     ASSERT_TRUE(core.FormCloseQuery());
@@ -189,14 +189,14 @@ TEST(MainFormCore, HandedOverNamesAreQueuedUntilReadyAndOnlyFilesOpen)
 
     core.CopyDataReceived(1, a); // early: queued, not dropped
     EXPECT_FALSE(core.ParamReady);
-    EXPECT_TRUE(testsupport::waitFor([&] { return core.ParamReady; }, 2000));
-    EXPECT_TRUE(testsupport::waitFor([&] { return !opened.isEmpty(); }, 2000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return core.ParamReady; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{a});
 
     opened.clear();
     core.CopyDataReceived(3,
                           b + "\r\n" + dir.filePath("missing.php") + "\r\nftp://u@h:21/x.php\r\n");
-    EXPECT_TRUE(testsupport::waitFor([&] { return !core.TimerOpenParam.isActive(); }, 2000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !core.TimerOpenParam.isActive(); }));
     EXPECT_EQ(opened, QStringList{b});
     EXPECT_TRUE(core.pFiles.isEmpty());
     EXPECT_EQ(core.MemoOpenParameter, QStringList{"cmdline.php"})
@@ -213,7 +213,7 @@ TEST(MainFormCore, CommandLineTimerOpensNonEmptyLinesAsTheyStand)
     EXPECT_TRUE(core.DebugSwitch);
     core.tOpenParam.setInterval(10);
     core.StartOpenParam();
-    EXPECT_TRUE(testsupport::waitFor([&] { return !core.tOpenParam.isActive(); }, 2000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !core.tOpenParam.isActive(); }));
     EXPECT_EQ(opened, (QStringList{"missing.php", "ftp://u@h:21/x.php", "-debug"}));
     EXPECT_TRUE(core.MemoOpenParameter.isEmpty());
 }

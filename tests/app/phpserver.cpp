@@ -26,19 +26,17 @@ PhpServer::PhpServer(const QString &root)
         m_php.start();
         if (!m_php.waitForStarted())
             return;
-        const bool up = testsupport::waitFor(
-            [this, port] {
-                if (m_php.state() != QProcess::Running)
-                    return true;
-                QTcpSocket socket;
-                socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-                return socket.waitForConnected(200);
-            },
-            10000);
+        const bool up = testsupport::waitFor([this, port] {
+            if (m_php.state() != QProcess::Running)
+                return true;
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+            return socket.waitForConnected(200);
+        });
         if (up && m_php.state() == QProcess::Running)
             m_port = port;
         else
-            m_php.waitForFinished(2000);
+            m_php.waitForFinished(testsupport::scaled(2000));
     }
 }
 
@@ -46,9 +44,9 @@ PhpServer::~PhpServer()
 {
     if (m_php.state() != QProcess::NotRunning) {
         m_php.terminate();
-        if (!m_php.waitForFinished(5000)) {
+        if (!m_php.waitForFinished(testsupport::scaled(5000))) {
             m_php.kill();
-            m_php.waitForFinished(5000);
+            m_php.waitForFinished(testsupport::scaled(5000));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/editorcontrol.h"
 
 #include "scriptedprompts.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +31,7 @@ QString printSetupPageSize(const QString &pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    if (!p.waitForFinished(testsupport::scaled(30000)) || p.exitCode() != 0)
         return {};
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([^\\n]+)"))
                                           .match(QString::fromUtf8(p.readAllStandardOutput()));

@@ -179,7 +179,7 @@ private:
         // having touched its files, and is started again on another number.
         for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
             if (run.state() != QProcess::NotRunning)
-                run.waitForFinished(30000);
+                run.waitForFinished(testsupport::scaled(30000));
             QFile::remove(info);
             const int display = 300 + int(QRandomGenerator::global()->bounded(600));
             // The shell tells its process id (the program's, after exec) and the display.
@@ -190,7 +190,7 @@ private:
                                   "exec \"$0\" \"$@\"",
                                   m_exe}
                           + args);
-            ASSERT_TRUE(run.waitForStarted(10000));
+            ASSERT_TRUE(run.waitForStarted(testsupport::scaled(10000)));
             testsupport::waitFor(
                 [&] { return QFileInfo(info).size() > 0 || run.state() != QProcess::Running; },
                 30000);
@@ -212,7 +212,7 @@ private:
                     QProcess list;
                     list.setProcessEnvironment(x);
                     list.start(QStringLiteral("xwininfo"), {"-root", "-tree"});
-                    list.waitForFinished(10000);
+                    list.waitForFinished(testsupport::scaled(10000));
                     windows = QString::fromUtf8(list.readAllStandardOutput());
                     shown = windows.contains('"' + title);
                     return shown || run.state() != QProcess::Running;
@@ -225,10 +225,11 @@ private:
                            << windows.toStdString();
         if (pid > 0 && run.state() != QProcess::NotRunning)
             ::kill(pid, SIGTERM);
-        if (run.state() != QProcess::NotRunning && !run.waitForFinished(60000)) {
+        if (run.state() != QProcess::NotRunning &&
+            !run.waitForFinished(testsupport::scaled(60000))) {
             ADD_FAILURE() << "the program did not end after SIGTERM";
             ::kill(pid, SIGKILL);
-            run.waitForFinished(10000);
+            run.waitForFinished(testsupport::scaled(10000));
         }
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(run.exitCode(), 0);

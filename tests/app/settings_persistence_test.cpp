@@ -73,7 +73,7 @@ TEST(SettingsPersistence, RestoresAtFirstShowingAndWritesWhenClosing)
     EXPECT_EQ(restored.Width, 700);
     EXPECT_EQ(settings.State.Recent.items(), QStringList{"/w/a.php"});
     EXPECT_TRUE(settings.StoredNames.contains("LastProjectIdx"));
-    ASSERT_TRUE(testsupport::waitFor([&] { return !newFiles.isEmpty(); }, 3000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !newFiles.isEmpty(); }));
     EXPECT_EQ(newFiles, QStringList{"btn_newfile_php"});
     EXPECT_EQ(projects, QList<int>{2});
     EXPECT_TRUE(core.tOpenParam.isActive() || openParamRan)

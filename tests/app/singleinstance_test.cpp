@@ -37,7 +37,7 @@ public:
     {
         for (auto &p : m_processes) {
             p->kill();
-            p->waitForFinished(5000);
+            p->waitForFinished(testsupport::scaled(5000));
         }
         qunsetenv("XDG_RUNTIME_DIR");
     }
@@ -65,7 +65,7 @@ public:
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(m_exe, args);
-        p->waitForStarted(10000);
+        p->waitForStarted(testsupport::scaled(10000));
         m_processes.push_back(std::move(p));
         return m_processes.back().get();
     }

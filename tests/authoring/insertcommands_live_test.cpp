@@ -87,7 +87,7 @@ QList<TLiveRun> runEach(const QString &program, const QList<QStringList> &argume
         }
         for (std::size_t k = 0; k < running.size(); ++k) {
             QProcess &p = *running[k];
-            EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+            EXPECT_TRUE(p.waitForFinished(testsupport::scaled(60000))) << program.toStdString();
             results[from + int(k)] = {
                 p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                 QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};

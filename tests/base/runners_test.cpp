@@ -107,7 +107,7 @@ TEST(ConOutputCatcher, HungChildIsKilledAndReported)
     QElapsedTimer clock;
     clock.start();
     const CatcherResult r = runCatcher({"sh", "-c", "echo started; exec sleep 60"}, {}, 500);
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), testsupport::scaled(10000));
     EXPECT_TRUE(r.failed);
     EXPECT_TRUE(r.error.contains("did not end")) << r.error.toStdString();
     EXPECT_EQ(r.output, QStringList{"started"}) << "what came before the time-out is kept";
@@ -211,7 +211,7 @@ TEST(CreateDOSProcessRedirected, HungChildIsKilledWithoutBlockingTheMainThread)
         CreateDOSProcessRedirected("sh", {"-c", "exec sleep 60"}, {}, dir.filePath("out.txt"), "E",
                                    {}, 600);
     });
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), testsupport::scaled(10000));
     EXPECT_TRUE(error.contains("did not end")) << error.toStdString();
     EXPECT_GE(ticks, 5) << "the main thread kept running its timers";
 }

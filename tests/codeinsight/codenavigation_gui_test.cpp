@@ -187,7 +187,7 @@ TEST_F(NavigationWindow, CtrlClickJumpsToTheOneDeclarationAndOpensItsFile)
         EditorControl *editor = open("main.php");
         caretAt(editor, c.needle, c.offset);
         ctrlClick(editor, editor->caretLine(), editor->caretColumn());
-        EXPECT_TRUE(testsupport::waitFor([&] { return place() == QLatin1String(c.lands); }, 5000))
+        EXPECT_TRUE(testsupport::waitFor([&] { return place() == QLatin1String(c.lands); }))
             << c.needle << " landed at " << place().toStdString();
     }
     EXPECT_EQ(unscriptedLists, 0);
@@ -197,14 +197,14 @@ TEST_F(NavigationWindow, CtrlClickJumpsToTheOneDeclarationAndOpensItsFile)
     QAction *item = form->ActiveDocument()->findChild<QAction *>("btn_jumptodeclaration");
     ASSERT_NE(item, nullptr);
     item->trigger();
-    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "style.css:2:2 b"; }, 5000))
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "style.css:2:2 b"; }))
         << place().toStdString();
     // So does the Edit menu's command, through that item.
     editor = open("page.php");
     caretAt(editor, "id=\"main\"", 5);
     ASSERT_NE(action("btnGotoDeclaration"), nullptr);
     action("btnGotoDeclaration")->trigger();
-    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "style.css:3:2 main"; }, 5000))
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "style.css:3:2 main"; }))
         << place().toStdString();
 }
 
@@ -218,7 +218,7 @@ TEST_F(NavigationWindow, AJumpIntoAFileStillLoadingIsRecordedForBack)
     const int column = editor->caretColumn();
     ASSERT_FALSE(form->IsDocumentOpen(path("lib/helpers.php")));
     ctrlClick(editor, line, column);
-    ASSERT_TRUE(testsupport::waitFor([&] { return place() == "lib/helpers.php:2:10 "; }, 5000))
+    ASSERT_TRUE(testsupport::waitFor([&] { return place() == "lib/helpers.php:2:10 "; }))
         << place().toStdString();
     QAction *back = action("btnJumpHistoryBack");
     ASSERT_NE(back, nullptr);
@@ -286,7 +286,7 @@ TEST_F(NavigationWindow, CtrlClickOnParentOpensTheParentClass)
     EditorControl *editor = open("lib/admin.php");
     caretAt(editor, "parent::id", 2);
     ctrlClick(editor, editor->caretLine(), editor->caretColumn());
-    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/models.php:11:16 "; }, 5000))
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/models.php:11:16 "; }))
         << place().toStdString();
     EXPECT_EQ(unscriptedLists, 0);
 }
@@ -308,10 +308,10 @@ TEST_F(NavigationWindow, SeveralDeclarationsOpenTheListFilteredByTheWord)
     };
     caretAt(editor, "twice();", 1);
     ctrlClick(editor, editor->caretLine(), editor->caretColumn());
-    ASSERT_TRUE(testsupport::waitFor([&] { return !shown.isEmpty(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !shown.isEmpty(); }));
     EXPECT_EQ(search, "twice");
     EXPECT_EQ(shown, QStringList({"lib/helpers.php", "lib/legacy.php"}));
-    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/legacy.php:3:14 "; }, 5000))
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/legacy.php:3:14 "; }))
         << place().toStdString();
 }
 
@@ -351,7 +351,7 @@ TEST_F(NavigationWindow, FileAndProjectDeclarationListsByTheirKeys)
     QTest::keyClick(editor, Qt::Key_G, Qt::ControlModifier);
     EXPECT_FALSE(fileBoxLocked);
     EXPECT_EQ(history, QStringList{"save"});
-    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "page.php:11:10 show"; }, 5000))
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "page.php:11:10 show"; }))
         << place().toStdString();
 
     // A kind command of the Edit menu's "Project Declarations": only its kind is offered.
@@ -473,7 +473,7 @@ TEST_F(NavigationWindow, DocumentationKeysWriteOneUndoStepInTheDocumentsLineBrea
     EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n")) << bytes.constData();
     QProcess lint;
     lint.start("php", {"-l", path("crlf.php")});
-    ASSERT_TRUE(lint.waitForFinished(20000));
+    ASSERT_TRUE(lint.waitForFinished(testsupport::scaled(20000)));
     EXPECT_EQ(lint.exitCode(), 0) << bytes.constData();
 }
 

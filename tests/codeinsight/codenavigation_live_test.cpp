@@ -5,6 +5,7 @@
 #include "codeinsight/globalcodefilter.h"
 #include "codemanageridle.h"
 #include "qtprint.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,7 +42,7 @@ QString RunPhp(const QString &script, const QStringList &args = {}, int *exitCod
     php.start(QStringLiteral("php"), QStringList{"-d", "display_errors=stdout", "-d",
                                                  "error_reporting=24575", "-r", script} +
                                          args);
-    EXPECT_TRUE(php.waitForFinished(20000));
+    EXPECT_TRUE(php.waitForFinished(testsupport::scaled(20000)));
     if (exitCode)
         *exitCode = php.exitCode();
     return QString::fromUtf8(php.readAllStandardOutput());
@@ -83,7 +84,7 @@ protected:
     {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 10000) {
+        while (timer.elapsed() < testsupport::scaled(10000)) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             if (CodeManagerIdle(*manager))
                 return true;
@@ -532,7 +533,7 @@ TEST_F(CodeNavigation, GeneratedBlocksPassTheLinterAndReadBackInPhpDocumentor)
     out.close();
     QProcess lint;
     lint.start("php", {"-l", file});
-    ASSERT_TRUE(lint.waitForFinished(20000));
+    ASSERT_TRUE(lint.waitForFinished(testsupport::scaled(20000)));
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAll().constData() << text.constData();
 
     // phpDocumentor reads each block back: the summary, @param types and names, @return.

@@ -291,7 +291,7 @@ TEST_F(CompletionWindow, AFunctionIsListedAfterAPauseInAnAssignment)
         return checkResult && checkResult->text() == "Error";
     };
     typeSlowly("$s = ");
-    ASSERT_TRUE(testsupport::waitFor(errorShown, 10000));
+    ASSERT_TRUE(testsupport::waitFor(errorShown));
     EXPECT_TRUE(editor->hasFocus());
 
     typeSlowly("str");
@@ -301,7 +301,7 @@ TEST_F(CompletionWindow, AFunctionIsListedAfterAPauseInAnAssignment)
     EXPECT_TRUE(popup().Rows().contains("function strlen(string $string)"))
         << popup().Rows().join('\n').toStdString();
     // The check of the line as it now stands reports while the list is up.
-    ASSERT_TRUE(testsupport::waitFor(errorShown, 10000));
+    ASSERT_TRUE(testsupport::waitFor(errorShown));
     EXPECT_TRUE(popup().IsShown());
     EXPECT_TRUE(editor->hasFocus());
     EXPECT_EQ(QApplication::focusWidget(), editor);
@@ -896,7 +896,7 @@ TEST_F(CompletionWindow, DroppedAndHandedOverFilesOfferTheirOwnFunctions)
     std::thread second([&] {
         sent = int(TSingleInstance::SendOnce(TSingleInstance::EndpointPath(name), {handed}, 10000));
     });
-    const bool opened = testsupport::waitFor([&] { return form->Documents->count() == 2; }, 15000);
+    const bool opened = testsupport::waitFor([&] { return form->Documents->count() == 2; });
     second.join();
     EXPECT_EQ(sent, int(TSingleInstance::TSendResult::Delivered));
     ASSERT_TRUE(opened);

@@ -185,8 +185,7 @@ TEST_F(DeclarationGlueWindow, EveryWayInSelectsTheWordAfterMultiByteText)
         EditorControl *editor = open("main.php");
         chooseInList(QString::fromUtf8(c.word));
         QTest::keyClick(editor, Qt::Key_G, Qt::ControlModifier);
-        EXPECT_TRUE(
-            testsupport::waitFor([&] { return place() == QString::fromUtf8(c.expected); }, 5000))
+        EXPECT_TRUE(testsupport::waitFor([&] { return place() == QString::fromUtf8(c.expected); }))
             << c.word << ": " << place().toStdString();
         closeAll();
     }
@@ -230,7 +229,7 @@ TEST_F(DeclarationGlueWindow, EveryWayInSelectsTheWordAfterMultiByteText)
     QTest::mouseClick(main->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(x + 1, y + 3));
     // The caret on the name, nothing selected: the next key adds itself.
     EXPECT_TRUE(testsupport::waitFor(
-        [&] { return place() == QString::fromUtf8("lib/ünicode.php:2:26 "); }, 5000))
+        [&] { return place() == QString::fromUtf8("lib/ünicode.php:2:26 "); }))
         << place().toStdString();
 
     // The explorer: Enter on a node.
@@ -256,7 +255,7 @@ TEST_F(DeclarationGlueWindow, FileNamesCompareExactly)
     lower->setCaret(1, 0);
     chooseInList(QStringLiteral("upper"));
     QTest::keyClick(lower, Qt::Key_G, Qt::ControlModifier);
-    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/Case.php:2:10 upper"; }, 5000))
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/Case.php:2:10 upper"; }))
         << place().toStdString();
     EXPECT_EQ(form->Documents->Documents().size(), 2);
     EXPECT_EQ(lower->caretLine(), 1);
@@ -265,7 +264,7 @@ TEST_F(DeclarationGlueWindow, FileNamesCompareExactly)
     // And back into the open one, without a third window.
     chooseInList(QStringLiteral("lower"));
     QTest::keyClick(form->ActiveDocument()->EditMemo, Qt::Key_G, Qt::ControlModifier);
-    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/case.php:3:10 lower"; }, 5000))
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/case.php:3:10 lower"; }))
         << place().toStdString();
     EXPECT_EQ(form->Documents->Documents().size(), 2);
 }
@@ -279,7 +278,7 @@ TEST_F(DeclarationGlueWindow, AJumpIntoAFileThatCannotBeOpenedIsDropped)
     EditorControl *editor = open("main.php");
     chooseInList(QStringLiteral("vanished"));
     QTest::keyClick(editor, Qt::Key_G, Qt::ControlModifier);
-    ASSERT_TRUE(testsupport::waitFor([&] { return !prompts.errors.isEmpty(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !prompts.errors.isEmpty(); }));
     EXPECT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors.first().contains(path("lib/gone.php")))
         << prompts.errors.first().toStdString();
@@ -287,8 +286,8 @@ TEST_F(DeclarationGlueWindow, AJumpIntoAFileThatCannotBeOpenedIsDropped)
 
     write("lib/gone.php", text);
     open("lib/gone.php");
-    QTest::qWait(50);
-    EXPECT_EQ(place(), "lib/gone.php:1:1 ");
+    EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/gone.php:1:1 "; }))
+        << place().toStdString();
 }
 
 // Tag and attribute names are looked up as they stand: characters that mean something

@@ -286,7 +286,7 @@ TEST_F(SyntaxCheck, AnInterpreterThatOutlivesTheWaitIsKilledAndReportsNothing)
     QElapsedTimer t;
     t.start();
     check();
-    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_LT(t.elapsed(), testsupport::scaled(10000));
     EXPECT_TRUE(php.empty());
     ASSERT_EQ(todo.size(), 1u);
     ASSERT_EQ(todo[0].size(), 1);

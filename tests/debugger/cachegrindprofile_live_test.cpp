@@ -138,7 +138,7 @@ TEST(CachegrindProfile, AgreesWithTheAnnotatorOnALiveProfile)
     QProcess php;
     php.setProcessEnvironment(c.Environment);
     php.start(c.Program, c.Arguments);
-    ASSERT_TRUE(php.waitForFinished(30000));
+    ASSERT_TRUE(php.waitForFinished(testsupport::scaled(30000)));
     const QByteArray out = php.readAllStandardOutput();
     ASSERT_TRUE(out.contains("144 2450 AAA")) << out.toStdString();
     const QStringList files = QDir(s.ProfilerOutputDir).entryList(QDir::Files);

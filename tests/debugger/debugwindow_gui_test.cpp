@@ -240,7 +240,7 @@ protected:
     {
         while (debug->Sessions().SessionCount() > 0) {
             debug->Sessions().Stop();
-            if (!testsupport::waitFor([&] { return debug->Sessions().SessionCount() == 0; }, 5000))
+            if (!testsupport::waitFor([&] { return debug->Sessions().SessionCount() == 0; }))
                 debug->Sessions().StopAll();
         }
     }

@@ -26,7 +26,7 @@ Output start(const TPhpCommand &c)
     p.setWorkingDirectory(c.WorkingDirectory);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start();
-    if (!p.waitForFinished(20000)) {
+    if (!p.waitForFinished(testsupport::scaled(20000))) {
         p.kill();
         p.waitForFinished();
         return {};

@@ -90,6 +90,10 @@ protected:
         form = std::make_unique<TMainForm>(settingsDir.path());
         RegisterDebuggerPart(*form);
         form->Create({});
+        // The listener runs as by default, on a port of its own: on the default port
+        // another listener (a debugger, another test's window) would take the runs'
+        // engines, and the runs would wait for it.
+        settings().setValue(Settings::up_xdebug_listenport_Position, 0);
         form->show();
         panel = form->findChild<TPhpErrorPanel *>(QStringLiteral("frmDockDebugPHP"));
         ASSERT_NE(panel, nullptr);

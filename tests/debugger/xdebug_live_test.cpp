@@ -47,7 +47,7 @@ TEST(XdebugLive, BreakStepStackContextWatchAndEvaluate)
     addLineBreakpoint(s, 18);
     s.Watches()->AddExpression(QStringLiteral("$b['x y']"));
     const XdebugHarness::Launch *launch = h.Start(Script);
-    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }, 15000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }));
     EXPECT_EQ(h.SessionStarts, QStringList{"velm"});
     s.Run();
 
@@ -120,7 +120,7 @@ TEST(XdebugLive, ContextPagesNestedArraysAndObjects)
     s.Xdebug_MaxChildren = 4;
     addLineBreakpoint(s, 18);
     h.Start(Script);
-    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }, 15000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }));
     s.Run();
     ASSERT_TRUE(h.WaitBreak(1));
 
@@ -171,7 +171,7 @@ TEST(XdebugLive, ConditionalBreakpoint)
     s.Breakpoints()->Add(b);
     s.Watches()->AddExpression(QStringLiteral("$i"));
     h.Start(Script);
-    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }, 15000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }));
     s.Run();
     ASSERT_TRUE(h.WaitBreak(1));
     EXPECT_EQ(h.Breaks.at(0).Line, 21);
@@ -187,7 +187,7 @@ TEST(XdebugLive, ExceptionBreakpointOnWarning)
     TXdebugSessions &s = h.Sessions();
     s.Breakpoints()->SetBreakOnExceptions({xbeWarning, xbeCatchableFatalError});
     h.Start(Script);
-    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }, 15000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }));
     s.Run();
     ASSERT_TRUE(h.WaitBreak(1));
     EXPECT_EQ(h.Breaks.at(0).Line, 23);
@@ -204,7 +204,7 @@ TEST(XdebugLive, RemovedBreakpointNoLongerBreaks)
     addLineBreakpoint(s, 18);
     addLineBreakpoint(s, 24);
     h.Start(Script);
-    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }, 15000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }));
     s.Run();
     ASSERT_TRUE(h.WaitBreak(1));
     EXPECT_EQ(h.Breaks.at(0).Line, 18);
@@ -222,7 +222,7 @@ TEST(XdebugLive, StopEndsTheScriptAndDetachLetsItFinish)
     TXdebugSessions &s = h.Sessions();
     addLineBreakpoint(s, 18);
     XdebugHarness::Launch *stopped = h.Start(Script);
-    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }, 15000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }));
     s.Run();
     ASSERT_TRUE(h.WaitBreak(1));
     s.Stop();
@@ -232,7 +232,7 @@ TEST(XdebugLive, StopEndsTheScriptAndDetachLetsItFinish)
 
     // Stopping the listener detaches a session at a break; the script runs to its end.
     XdebugHarness::Launch *detached = h.Start(Script);
-    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }, 15000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }));
     s.Run();
     ASSERT_TRUE(h.WaitBreak(2));
     h.Server().Stop();
@@ -250,7 +250,7 @@ TEST(XdebugLive, TwoSessionsAtOnce)
     addLineBreakpoint(s, 18);
     h.Start(Script);
     h.Start(Script, QStringLiteral("second"));
-    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 2; }, 15000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 2; }));
     const int one = s.GetSession(0)->SessionId();
     const int two = s.GetSession(1)->SessionId();
     s.Run(one);
@@ -292,7 +292,7 @@ TEST(XdebugLive, SourceRequests)
     XdebugHarness h;
     TXdebugSessions &s = h.Sessions();
     h.Start(Script);
-    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }, 15000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }));
     const int id = s.GetSession(0)->SessionId();
     struct Answer
     {

@@ -1,6 +1,11 @@
 #include "debugger/phpinterpreter.h"
 #include "debugger/xdebugnewsessionthread.h"
 
+#include "testsupport.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 TEST(LauncherErrors, PatternsFindTheLastError)
@@ -82,14 +87,17 @@ TEST(LauncherCommand, EngineSettingsAsOptions)
 TEST(LauncherShutdown, AbortAllEndsRunningLaunchesWithoutAReport)
 {
     int reports = 0;
+    QTemporaryDir dir;
+    const QString printed = dir.filePath("printed");
     auto *launch = new TXDebugNewSessionThread(
         QStringLiteral("sh"), [&](const QString &, int, const QString &) { ++reports; },
         {QStringLiteral("-c"),
          QStringLiteral("echo 'Warning: Undefined variable $x in /w/a.php on line 3'; "
-                        "exec sleep 600")},
+                        ": > '%1'; exec sleep 600")
+             .arg(printed)},
         QProcessEnvironment::systemEnvironment(), false);
-    // Let the interpreter start and print before the shutdown comes.
-    QThread::msleep(300);
+    // The interpreter has started and printed before the shutdown comes.
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo::exists(printed); }));
     TXDebugNewSessionThread::AbortAll();
     EXPECT_TRUE(launch->isFinished());
     EXPECT_EQ(launch->ExitCode(), 255); // killed after it had started

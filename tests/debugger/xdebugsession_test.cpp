@@ -431,7 +431,7 @@ TEST(SessionHandOff, BreakRequestsGoOutWhileTheWindowIsBusy)
     // This thread serves no event meanwhile, as a window busy painting would not.
     QElapsedTimer busy;
     busy.start();
-    while (!followUpsSeen && busy.elapsed() < 5000)
+    while (!followUpsSeen && busy.elapsed() < testsupport::scaled(5000))
         QThread::msleep(5);
     EXPECT_TRUE(followUpsSeen) << "the session waited for the window's thread";
 

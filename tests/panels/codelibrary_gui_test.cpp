@@ -91,7 +91,7 @@ protected:
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->isEnabled());
         item->trigger();
-        ASSERT_TRUE(testsupport::waitFor([&] { return panel->Model()->rowCount() > 0; }, 5000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return panel->Model()->rowCount() > 0; }));
     }
     // Types text into the search box; Enter searches at once while no node is
     // focused, otherwise the search waits for the filter's delay.
@@ -105,7 +105,7 @@ protected:
         auto *filter = panel->findChild<QTimer *>(QStringLiteral("CodeLibFilter"));
         ASSERT_NE(filter, nullptr);
         EXPECT_EQ(filter->isActive(), text.isEmpty());
-        ASSERT_TRUE(testsupport::waitFor([&] { return !filter->isActive(); }, 5000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return !filter->isActive(); }));
         EXPECT_EQ(panel->SearchResults() == nullptr, text.isEmpty());
     }
     QStringList resultValues() const
@@ -136,7 +136,7 @@ protected:
         const QString path = workDir.filePath(QStringLiteral("page.php"));
         testsupport::writeFile(path, text.toUtf8());
         form->OpenFile(path);
-        EXPECT_TRUE(testsupport::waitFor([&] { return form->ActiveDocument() != nullptr; }, 5000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return form->ActiveDocument() != nullptr; }));
         if (!form->ActiveDocument())
             return nullptr;
         EditorControl *editor = form->ActiveDocument()->EditMemo;
@@ -180,7 +180,7 @@ TEST_F(CodeLibWindow, ToolPanelsItemShowsThePhpLibraryAndSearchFillsTheResults)
     // Typing waits for the pause before searching.
     QTest::keyClicks(panel->SearchBox(), QStringLiteral("STR_R"));
     EXPECT_EQ(panel->SearchResults(), nullptr);
-    ASSERT_TRUE(testsupport::waitFor([&] { return panel->SearchResults() != nullptr; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return panel->SearchResults() != nullptr; }));
     QStandardItem *results = panel->SearchResults();
     EXPECT_EQ(results->text(), QStringLiteral("Search results"));
     EXPECT_EQ(results->data(TfrmCodeLibrary::StaticTextRole).toString(),
@@ -214,7 +214,7 @@ TEST_F(CodeLibWindow, ToolPanelsItemShowsThePhpLibraryAndSearchFillsTheResults)
     QTest::keyClick(panel->SearchBox(), Qt::Key_Return);
     EXPECT_TRUE(filter->isActive());
     EXPECT_TRUE(resultValues().contains(QStringLiteral("tabindex"))) << "the old results";
-    ASSERT_TRUE(testsupport::waitFor([&] { return !filter->isActive(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !filter->isActive(); }));
     EXPECT_TRUE(resultValues().contains(QStringLiteral("table")));
     EXPECT_FALSE(resultValues().contains(QStringLiteral("tabindex")));
 
@@ -361,14 +361,13 @@ TEST_F(CodeLibWindow, AnInsertedPhpCallShowsItsParameters)
     ASSERT_NE(editor, nullptr);
     auto *insight = static_cast<TCodeInsightServices *>(form->Services().CodeInsight);
     ASSERT_NE(insight, nullptr);
-    ASSERT_TRUE(
-        testsupport::waitFor([&] { return insight->Manager().CurrentEditor() == editor; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return insight->Manager().CurrentEditor() == editor; }));
     search(QStringLiteral("str_replace"));
     focusResult(QStringLiteral("str_replace"));
     QTest::keyClick(tree, Qt::Key_Return);
     EXPECT_EQ(editor->allText(), QStringLiteral("<?php\n$a = str_replace(X);\n"));
     TCodeParamHint &hint = insight->Manager().ParamHint();
-    ASSERT_TRUE(testsupport::waitFor([&] { return hint.isVisible(); }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return hint.isVisible(); }));
     EXPECT_TRUE(hint.PlainLines().value(0).startsWith(QStringLiteral("str_replace(")))
         << hint.PlainLines().join('\n').toStdString();
 }

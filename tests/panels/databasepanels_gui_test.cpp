@@ -73,21 +73,19 @@ public:
         m_php.start("php", {"-S", QStringLiteral("127.0.0.1:%1").arg(port), "-t", root});
         if (!m_php.waitForStarted())
             return;
-        if (testsupport::waitFor(
-                [port] {
-                    QTcpSocket socket;
-                    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-                    return socket.waitForConnected(200);
-                },
-                10000))
+        if (testsupport::waitFor([port] {
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+                return socket.waitForConnected(200);
+            }))
             m_port = port;
     }
     ~DbPanelPhpServer()
     {
         m_php.terminate();
-        if (!m_php.waitForFinished(5000))
+        if (!m_php.waitForFinished(testsupport::scaled(5000)))
             m_php.kill();
-        m_php.waitForFinished(5000);
+        m_php.waitForFinished(testsupport::scaled(5000));
     }
     bool started() const { return m_port > 0; }
     QString url(const QString &path) const

@@ -29,7 +29,8 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
 using testsupport::writeFile;
 
 // Temporary XDG folders: the user's data and config, and a read-only system
-// tree holding another program whose entry names a real executable.
+// tree holding another program whose entry names a real executable. The test main
+// keeps the machine's own folders away.
 class FileAssociation : public ::testing::Test
 {
 protected:
@@ -41,7 +42,9 @@ protected:
         saved = {qgetenv("XDG_DATA_HOME"), qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_DATA_DIRS")};
         qputenv("XDG_DATA_HOME", dataHome().toUtf8());
         qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
-        qputenv("XDG_DATA_DIRS", (systemTree() + QStringLiteral(":/usr/share")).toUtf8());
+        // The system tree before the run's own shared folders (the MIME database, no
+        // programs): a default another program has on this machine never shows here.
+        qputenv("XDG_DATA_DIRS", systemTree().toUtf8() + ':' + saved[2]);
         writeFile(systemTree() + "/applications/other.desktop",
                   "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\n"
                   "MimeType=application/x-php;text/html;\n");

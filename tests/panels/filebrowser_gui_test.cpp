@@ -126,7 +126,7 @@ protected:
     bool listShows(QStringList expected)
     {
         expected.sort();
-        return waitFor([&] { return listNames() == expected; }, 10000);
+        return waitFor([&] { return listNames() == expected; });
     }
     QStringList listNames() const
     {

@@ -26,7 +26,7 @@ QString build(const QString &folder, const QString &name, const Pages &pages)
     chmcmd.setWorkingDirectory(source);
     chmcmd.start(QStringLiteral("chmcmd"),
                  {QStringLiteral("--no-html-scan"), QStringLiteral("manual.hhp")});
-    const bool finished = chmcmd.waitForFinished(30000);
+    const bool finished = chmcmd.waitForFinished(testsupport::scaled(30000));
     const QString built = source + QLatin1Char('/') + QFileInfo(name).fileName();
     EXPECT_TRUE(finished && chmcmd.exitCode() == 0 && QFileInfo(built).isFile())
         << "chmcmd: " << chmcmd.readAll().constData();

@@ -1,5 +1,7 @@
 #include "mariadbpeer.h"
 
+#include "testsupport.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -66,9 +68,9 @@ MariaDbPeer::~MariaDbPeer()
         return;
     testsupport::run("mariadb-admin", {"--no-defaults", "--socket=" + m_socket, "-u",
                                        mariaDbPeerUser(), "shutdown"});
-    if (!m_server.waitForFinished(30000)) {
+    if (!m_server.waitForFinished(testsupport::scaled(30000))) {
         m_server.kill();
-        m_server.waitForFinished(5000);
+        m_server.waitForFinished(testsupport::scaled(5000));
     }
 }
 

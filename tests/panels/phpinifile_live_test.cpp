@@ -92,10 +92,9 @@ TEST(PhpIniFile, ReadsActiveKeysAndTheXdebugVersion)
     EXPECT_EQ(TPhpIniFile::ProfilerKey(2), "xdebug.profiler_output_dir");
 
     // Without a folder in php.ini the default is under the user's cache folder.
-    qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
+    const testsupport::ScopedEnvironment cacheHome("XDG_CACHE_HOME", dir.filePath("cache"));
     EXPECT_EQ(TPhpIniFile::ProfilerOutputDir(ini), dir.filePath("cache/velmora/XDebugCache/"));
     EXPECT_TRUE(QDir(dir.filePath("cache/velmora/XDebugCache")).exists());
-    qunsetenv("XDG_CACHE_HOME");
 }
 
 // An unwritable php.ini is reported, and the file stays as it was.

@@ -91,7 +91,7 @@ protected:
     {
         TMainChildForm::SetPrompts(&prompts);
         // The default profiler folder is made under the user's cache folder.
-        qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
+        cacheHome.emplace("XDG_CACHE_HOME", dir.filePath("cache"));
         Tdlg_preferences::ShowError = [this](const QString &e) { errors << e; };
         form = std::make_unique<TMainForm>(dir.path());
         RegisterWebLangPart(*form);
@@ -110,7 +110,7 @@ protected:
         Tdlg_preferences::ConfirmReset = nullptr;
         Tdlg_preferences::ShowError = nullptr;
         SetActiveCodePage(0);
-        qunsetenv("XDG_CACHE_HOME");
+        cacheHome.reset();
     }
     TMainChildForm *open(const QString &name, const QByteArray &content)
     {
@@ -165,6 +165,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::optional<testsupport::ScopedEnvironment> cacheHome;
     ScriptedPrompts prompts;
     std::unique_ptr<TMainForm> form;
     TPanelServices *panels = nullptr;
@@ -779,8 +780,8 @@ TEST_F(PreferencesWindow, SchemeResetPutsBackOnlyTheChosenHighlighter)
 TEST(PreferencesMarkerFiles, GoToTheUserFolderBesideAReadOnlyProgram)
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
+    const testsupport::ScopedEnvironment dataHome("XDG_DATA_HOME", home.filePath("data"));
+    const testsupport::ScopedEnvironment cacheHome("XDG_CACHE_HOME", home.filePath("cache"));
     {
         QFile blocker(home.filePath("blocker"));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -820,8 +821,6 @@ TEST(PreferencesMarkerFiles, GoToTheUserFolderBesideAReadOnlyProgram)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     TMainChildForm::SetPrompts(nullptr);
     Tdlg_preferences::ShowError = nullptr;
-    qunsetenv("XDG_DATA_HOME");
-    qunsetenv("XDG_CACHE_HOME");
 }
 
 // The PHP version and the PHP tag switches act on the open documents while the
@@ -948,7 +947,7 @@ class PreferencesPushWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
+        cacheHome.emplace("XDG_CACHE_HOME", dir.filePath("cache"));
         TMainChildForm::SetPrompts(&prompts);
         Tdlg_preferences::ShowError = [this](const QString &e) { errors << e; };
         form = std::make_unique<TMainForm>(dir.path());
@@ -980,7 +979,7 @@ protected:
         }
         TMainChildForm::SetPrompts(nullptr);
         Tdlg_preferences::ShowError = nullptr;
-        qunsetenv("XDG_CACHE_HOME");
+        cacheHome.reset();
     }
     // Opens the dialog from its menu command, runs drive in it and presses OK.
     void okDialog(const std::function<void(Tdlg_preferences &)> &drive)
@@ -1002,6 +1001,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::optional<testsupport::ScopedEnvironment> cacheHome;
     ScriptedPrompts prompts;
     std::unique_ptr<TMainForm> form;
     TPanelServices *panels = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/ui/editorcontrol.h"
 
 #include "tests/app/scriptedprompts.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +34,7 @@ QString run(const QString &program, const QStringList &arguments)
 {
     QProcess p;
     p.start(program, arguments);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    if (!p.waitForFinished(testsupport::scaled(30000)) || p.exitCode() != 0)
         return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -91,11 +92,7 @@ protected:
             f.write(QStringLiteral("echo \"line %1\"; // a comment\n").arg(i).toUtf8());
         f.close();
         form->OpenFile(path);
-        QElapsedTimer t;
-        t.start();
-        while (!form->ActiveDocument() && t.elapsed() < 5000)
-            QTest::qWait(10);
-        EXPECT_NE(form->ActiveDocument(), nullptr);
+        EXPECT_TRUE(testsupport::waitFor([&] { return form->ActiveDocument() != nullptr; }));
         return form->ActiveDocument();
     }
     // Runs Ctrl+P (or the menu item); while the preview is up, work(dialog) runs,
@@ -176,7 +173,7 @@ TEST_F(PrintPreviewDimming, PrintoutIsNotDimmedAndTheEditorIsAfterwards)
     f.write("<?php\n$name = 'caret here';\necho $name;\n?>\n");
     f.close();
     form->OpenFile(path);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ActiveDocument() != nullptr; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->ActiveDocument() != nullptr; }));
     TMainChildForm *doc = form->ActiveDocument();
     EditorControl *e = doc->EditMemo;
     const long html = e->positionAt(3, 10);

@@ -6,13 +6,14 @@
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "authoring/ui/registerauthoringpart.h"
+#include "base/settingsstore.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
 #include "debugger/ui/registerdebuggerpart.h"
 #include "panels/ui/dlgapplication.h"
 #include "panels/ui/dlgdbedit.h"
+#include "panels/ui/filebrowsermodel.h"
 #include "panels/ui/frmcodelibrary.h"
 #include "panels/ui/frmdockdatabaseconnections.h"
-#include "panels/ui/filebrowsermodel.h"
 #include "panels/ui/frmdockfilebrowser.h"
 #include "panels/ui/phpmanualcommands.h"
 #include "panels/ui/registerpanelspart.h"
@@ -81,6 +82,8 @@ protected:
         // As the program registers its parts.
         testsupport::RegisterEveryPart(*form);
         form->Create({});
+        // The debugger's listener on a port of its own, not the default one.
+        form->Settings().setValue(Settings::up_xdebug_listenport_Position, 0);
         form->show();
     }
     void TearDown() override
@@ -217,7 +220,7 @@ TEST_F(ToolPanelsWindow, ACommandOfEachPanelRunsFromTheWindow)
     action("itemTabCodeLib")->trigger();
     auto *library = form->findChild<TfrmCodeLibrary *>();
     ASSERT_NE(library, nullptr);
-    EXPECT_TRUE(testsupport::waitFor([&] { return library->Model()->rowCount() > 0; }, 5000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return library->Model()->rowCount() > 0; }));
 
     // Todo manager: its insert button adds a row.
     action("MenuItemViewToDo")->trigger();

@@ -238,7 +238,7 @@ TEST(FSExecutor, StoppingWithTwentyQueuedReturnsPromptlyAndCallsNoHandlerTwice)
     QElapsedTimer timer;
     timer.start();
     TFSActionExecutor::Shutdown();
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(timer.elapsed(), testsupport::scaled(5000));
     EXPECT_LT(started, 20);
     for (const auto &e : ends)
         EXPECT_LE(e->calls(), 1);

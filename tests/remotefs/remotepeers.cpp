@@ -2,6 +2,7 @@
 
 #include "testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
@@ -40,9 +41,12 @@ bool FtpServer::start(const QString &root, const QString &user, const QString &p
         args << QStringLiteral("--port") << QString::number(fixedPort);
     // Debian's interpreter, which has the server module (not one a user put first in PATH).
     m_process->start(QStringLiteral("/usr/bin/python3"), args);
-    if (!m_process->waitForStarted(10000))
+    if (!m_process->waitForStarted(testsupport::scaled(10000)))
         return false;
-    for (int i = 0; i < 200 && !m_process->canReadLine(); ++i)
+    // The server prints its port once it listens.
+    const QDeadlineTimer deadline(testsupport::scaled(20000));
+    while (!m_process->canReadLine() && !deadline.hasExpired() &&
+           m_process->state() != QProcess::NotRunning)
         m_process->waitForReadyRead(100);
     m_port = quint16(m_process->readLine().trimmed().toUInt());
     return m_port != 0;
@@ -53,7 +57,7 @@ void FtpServer::stop()
     if (!m_process)
         return;
     m_process->kill();
-    m_process->waitForFinished(10000);
+    m_process->waitForFinished(testsupport::scaled(10000));
     m_process.reset();
 }
 
@@ -142,9 +146,11 @@ bool SshServer::start(bool renewHostKey)
     m_process = std::make_unique<QProcess>();
     m_process->start(QStringLiteral("/usr/sbin/sshd"),
                      {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), config});
-    if (!m_process->waitForStarted(10000))
+    if (!m_process->waitForStarted(testsupport::scaled(10000)))
         return false;
-    for (int i = 0; i < 100; ++i) {
+    // Listening is the only sign sshd gives of being ready.
+    const QDeadlineTimer deadline(testsupport::scaled(20000));
+    while (!deadline.hasExpired()) {
         QTcpSocket probe;
         probe.connectToHost(QHostAddress::LocalHost, m_port);
         if (probe.waitForConnected(200))
@@ -188,7 +194,7 @@ void SshServer::stop()
     for (qint64 pid : descendants(m_process->processId()))
         ::kill(pid_t(pid), SIGKILL);
     m_process->kill();
-    m_process->waitForFinished(10000);
+    m_process->waitForFinished(testsupport::scaled(10000));
     m_process.reset();
 }
 
@@ -254,7 +260,7 @@ bool nameOwned(const QString &address, const QString &name)
             {QStringLiteral("--session"), QStringLiteral("--print-reply"),
              QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
              QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:") + name});
-    return p.waitForFinished(10000) && p.exitCode() == 0 &&
+    return p.waitForFinished(testsupport::scaled(10000)) && p.exitCode() == 0 &&
            p.readAllStandardOutput().contains("boolean true");
 }
 
@@ -317,9 +323,9 @@ void SecretService::stop()
     for (auto *p : {&m_keyring, &m_bus}) {
         if (*p && (*p)->state() != QProcess::NotRunning) {
             (*p)->terminate();
-            if (!(*p)->waitForFinished(5000))
+            if (!(*p)->waitForFinished(testsupport::scaled(5000)))
                 (*p)->kill();
-            (*p)->waitForFinished(5000);
+            (*p)->waitForFinished(testsupport::scaled(5000));
         }
     }
 }
@@ -331,7 +337,7 @@ QByteArray SecretService::lookup(const QString &service, const QString &key) con
     p.start(QStringLiteral("secret-tool"),
             {QStringLiteral("lookup"), QStringLiteral("server"), service, QStringLiteral("user"),
              key});
-    p.waitForFinished(10000);
+    p.waitForFinished(testsupport::scaled(10000));
     return p.readAllStandardOutput();
 }
 

@@ -112,7 +112,7 @@ public:
         Thaw();
         testsupport::run("fusermount3", {"-u", "-z", m_point});
         m_process->terminate();
-        m_process->waitForFinished(5000);
+        m_process->waitForFinished(testsupport::scaled(5000));
     }
     // Empty when it is mounted, else why not.
     QString Mount(const QString &source, const QString &point, const QString &scripts)
@@ -137,7 +137,7 @@ public:
             TFSMount mount;
             return TFSMountTable::MountOf(point, mount) && mount.Point == point &&
                    mount.Type == "fuse.sshfs";
-        }, 10000);
+        });
         return mounted ? QString() : "sshfs did not mount: " + m_process->readAll();
     }
     void Freeze() { ::kill(pid_t(m_process->processId()), SIGSTOP); }
@@ -156,7 +156,8 @@ public:
     RemoteWindowWatchdog(RemoteWindowFuseMount &mount, int seconds)
         : m_thread([this, &mount, seconds] {
             std::unique_lock lock(m_lock);
-            if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_over; })) {
+            const auto limit = std::chrono::milliseconds(testsupport::scaled(seconds * 1000));
+            if (!m_done.wait_for(lock, limit, [this] { return m_over; })) {
                 Fired = true;
                 mount.Thaw();
             }
@@ -353,8 +354,7 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
     {
         testsupport::ModalAnswer<QFileDialog> picker([&](QFileDialog *d) {
             d->setDirectory(dir.path());
-            d->selectFile(tree);
-            QMetaObject::invokeMethod(d, "accept");
+            testsupport::chooseFile(d, tree);
         });
         // The remote folder is picked in the FTP Browser from the "..." button.
         testsupport::ModalAnswer<TFrmFtpProperties> account([&](TFrmFtpProperties *d) {
@@ -758,10 +758,8 @@ TEST_F(RemoteWindow, KeyManagerKeysLogIn)
         shown = m->findChild<QLineEdit *>("edFingerPrint")->text();
         for (const auto &[button, file] :
              {std::pair{"btExportPublic", pub}, {"btExportPrivate", priv}}) {
-            testsupport::ModalAnswer<QFileDialog> save([file = file](QFileDialog *d) {
-                d->selectFile(file);
-                QMetaObject::invokeMethod(d, "accept");
-            });
+            testsupport::ModalAnswer<QFileDialog> save(
+                [file = file](QFileDialog *d) { testsupport::chooseFile(d, file); });
             m->findChild<QPushButton *>(button)->click();
             EXPECT_EQ(save.count, 1) << button;
         }
@@ -1028,7 +1026,7 @@ TEST_F(RemoteWindow, FrozenMountLeavesTheWindowResponsive)
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(10);
-    ASSERT_TRUE(testsupport::waitFor([&] { return ticks >= 10; }, 10000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return ticks >= 10; }));
     watchdog.Stop();
     EXPECT_FALSE(watchdog.Fired) << "the main thread waited for the frozen mount";
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -35,5 +37,16 @@ private:
     std::unique_ptr<QTimer> m_timer;
     QPointer<T> m_last;
 };
+
+// Chooses path in a file dialog and accepts it, as typing the name and pressing Enter does.
+// QFileDialog::selectFile leaves the name field alone while that field has the focus, so
+// whether it took would depend on when the dialog was activated; the name is typed instead.
+inline void chooseFile(QFileDialog *dialog, const QString &path)
+{
+    dialog->selectFile(path);
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+}
 
 } // namespace testsupport

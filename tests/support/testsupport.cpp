@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace testsupport {
 
 QString fixture(const QString &relative)
@@ -33,9 +35,25 @@ void writeFile(const QString &path, const QByteArray &content)
     f.write(content);
 }
 
+double timeoutScale()
+{
+    static const double scale = [] {
+        bool ok = false;
+        const double value = qEnvironmentVariable("VELMORA_TEST_TIMEOUT_SCALE").toDouble(&ok);
+        return ok && value > 0 ? value : 1.0;
+    }();
+    return scale;
+}
+
+int scaled(int timeoutMs)
+{
+    const double ms = timeoutMs * timeoutScale();
+    return ms >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(ms);
+}
+
 bool waitFor(const std::function<bool()> &pred, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(scaled(timeoutMs));
     while (!pred()) {
         if (deadline.hasExpired())
             return pred();
@@ -45,10 +63,27 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
     return true;
 }
 
+ScopedEnvironment::ScopedEnvironment(const char *name, const QString &value)
+    : m_name(name)
+    , m_was(qEnvironmentVariableIsSet(name))
+    , m_before(qgetenv(name))
+{
+    qputenv(name, value.toLocal8Bit());
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (m_was)
+        qputenv(m_name, m_before);
+    else
+        qunsetenv(m_name);
+}
+
 ProcessResult run(const QString &program, const QStringList &args, int timeoutMs,
                   const QByteArray &stdinData)
 {
     ProcessResult r;
+    timeoutMs = scaled(timeoutMs);
     QProcess p;
     p.start(program, args);
     if (!p.waitForStarted(timeoutMs))

@@ -355,7 +355,7 @@ TEST_F(ProgramsWindow, PhpDocumentorStop)
         [&] { return tools->PhpDocPanel()->Transcript().contains("started"); }));
     EXPECT_TRUE(tools->PhpDocPanel()->btnStop->isEnabled());
     tools->PhpDocPanel()->btnStop->click();
-    ASSERT_TRUE(testsupport::waitFor([&] { return finished; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return finished; }));
     EXPECT_TRUE(tools->PhpDocPanel()->Transcript().contains("cancelled"));
     EXPECT_FALSE(tools->PhpDocPanel()->btnStop->isEnabled());
     // The folder input goes as -d and the folder.
@@ -388,6 +388,8 @@ TEST_F(ProgramsWindow, ReachedInTheFullWindow)
     form = std::make_unique<TMainForm>(settingsDir.path());
     testsupport::RegisterEveryPart(*form);
     form->Create({});
+    // The debugger's listener on a port of its own, not the default one.
+    form->Settings().setValue(Settings::up_xdebug_listenport_Position, 0);
     form->show();
 
     QMenu *toolsMenu = form->findChild<QMenu *>(QStringLiteral("MenuTools"));

@@ -775,7 +775,7 @@ protected:
         env.insert("LC_ALL", "C.UTF-8");
         grep.setProcessEnvironment(env);
         grep.start("grep", args);
-        EXPECT_TRUE(grep.waitForFinished(30000));
+        EXPECT_TRUE(grep.waitForFinished(testsupport::scaled(30000)));
         QMap<QString, int> hits;
         for (const QByteArray &line : grep.readAllStandardOutput().split('\n')) {
             const QList<QByteArray> parts = line.split(':');

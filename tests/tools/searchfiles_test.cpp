@@ -102,7 +102,7 @@ Triples grepTriples(const QString &root, const QString &text, const QStringList 
     env.insert("LC_ALL", "C.UTF-8");
     grep.setProcessEnvironment(env);
     grep.start("grep", args);
-    EXPECT_TRUE(grep.waitForFinished(120000));
+    EXPECT_TRUE(grep.waitForFinished(testsupport::scaled(120000)));
     Triples triples;
     for (const QByteArray &line : grep.readAllStandardOutput().split('\n')) {
         const qsizetype nul = line.indexOf('\0');

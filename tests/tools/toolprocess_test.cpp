@@ -124,7 +124,7 @@ TEST(ToolProgramRun, FailuresAreReportedOnce)
         run.Start();
         if (c.cancel)
             run.Cancel();
-        ASSERT_TRUE(testsupport::waitFor([&] { return finished > 0; }, 10000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return finished > 0; }));
         testsupport::waitFor([] { return false; }, 50);
         EXPECT_EQ(finished, 1);
         EXPECT_FALSE(run.Result().Exited);

@@ -528,7 +528,7 @@ TEST_F(VcsWindow, ProgressWindowCancels)
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->text(), "Cancel");
     cancel->click();
-    ASSERT_TRUE(testsupport::waitFor([&] { return done; }, 5000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return done; }));
     EXPECT_TRUE(answers.outputs.isEmpty());
     EXPECT_TRUE(answers.boxes.isEmpty());
 }
