@@ -518,8 +518,6 @@ namespace {
 // working copies are left as a crash leaves them.
 TEST(ScriptRunnerChild, DISABLED_RunsAnEditedScriptAndWaitsToBeKilled)
 {
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     TMainForm form(qEnvironmentVariable("VELMORA_CHILD_PROGRAM"));
     RegisterDebuggerPart(form);
     form.Create({});
