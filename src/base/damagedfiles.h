@@ -17,6 +17,14 @@ struct TDamagedFile
 // (cut, garbage, an encoding it cannot be in). A damaged file is never written over.
 enum class TFileRead { Missing, Whole, Damaged };
 
+// A reader's verdict on a file it cannot read whole, with the reason where asked for.
+inline TFileRead FileDamaged(QString *reason, const QString &why)
+{
+    if (reason)
+        *reason = why;
+    return TFileRead::Damaged;
+}
+
 // Implemented by the main window: tells the user about damaged files, once.
 class IFileProblemReporter
 {

@@ -106,11 +106,7 @@ TFileRead THighlighterScheme::read(const QString &path, QString *reason)
     m_attributes.clear();
     if (!QFileInfo::exists(path))
         return TFileRead::Missing;
-    const auto damaged = [reason](const QString &why) {
-        if (reason)
-            *reason = why;
-        return TFileRead::Damaged;
-    };
+    const auto damaged = [reason](const QString &why) { return FileDamaged(reason, why); };
     TIniFile ini;
     int badLine = 0;
     if (!ini.load(path, &badLine))

@@ -311,12 +311,6 @@ QList<TCodeItem *> VariablesNamed(const TCodeContainerBase *container, const QBy
     return found;
 }
 
-TCodeItem *FindVariable(const TCodeContainerBase *container, const QByteArray &name)
-{
-    const QList<TCodeItem *> found = VariablesNamed(container, name);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
 // One link of a chain: a name and how it is used.
 struct Link
 {

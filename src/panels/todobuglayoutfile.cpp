@@ -73,11 +73,7 @@ TFileRead TTodoBugLayoutFile::Read(const QString &path, int count, QList<Column>
     columns = Defaults(count);
     if (!QFileInfo::exists(path))
         return TFileRead::Missing;
-    const auto damaged = [reason](const QString &why) {
-        if (reason)
-            *reason = why;
-        return TFileRead::Damaged;
-    };
+    const auto damaged = [reason](const QString &why) { return FileDamaged(reason, why); };
     TIniFile ini;
     int badLine = 0;
     if (!ini.load(path, &badLine))

@@ -110,11 +110,7 @@ TFileRead TTodoBugRowsFile::Read(const QString &path, int columnCount, QList<QSt
 {
     if (!QFileInfo::exists(path))
         return TFileRead::Missing;
-    const auto damaged = [reason](const QString &why) {
-        if (reason)
-            *reason = why;
-        return TFileRead::Damaged;
-    };
+    const auto damaged = [reason](const QString &why) { return FileDamaged(reason, why); };
     bool ok = false;
     const QByteArray data = TSafeFile::read(path, &ok);
     if (!ok)
