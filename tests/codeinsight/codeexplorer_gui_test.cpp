@@ -479,7 +479,9 @@ TEST_F(ExplorerWindow, ViewMenuShowsTheDockAndNodeJumpsLandWherePhpSays)
     doubleClick(node("greet($name)"));
     EXPECT_EQ(editor->caretLine() + 1, reflectedLine("(new ReflectionMethod('Child', 'greet'))"));
     EXPECT_EQ(selected(editor), "greet");
-    EXPECT_TRUE(testsupport::waitFor([&] { return editor->hasFocus(); }));
+    // The editor is the window's focus widget: whether the window itself is active is
+    // up to the window system, which a loaded machine may keep from activating it.
+    EXPECT_TRUE(testsupport::waitFor([&] { return editor->window()->focusWidget() == editor; }));
 
     // A plain include opens the included file beside the current one.
     doubleClick(node("contracts.php"));

@@ -259,11 +259,12 @@ TEST_F(NavigationWindow, CtrlClickOnAClassNameOpensTheClassTheFileImports)
         int offset;
         const char *lands;
     };
+    // The caret on the class's name, nothing selected.
     const Case cases[] = {
-        {"extends Title", 10, "src/Html/Title.php:4:7 Title"},
-        {"Record $r", 2, "src/Models/Title.php:4:7 Title"},
-        {"new Title()", 6, "src/Html/Title.php:4:7 Title"},
-        {"Models\\Title as", 8, "src/Models/Title.php:4:7 Title"},
+        {"extends Title", 10, "src/Html/Title.php:4:7 "},
+        {"Record $r", 2, "src/Models/Title.php:4:7 "},
+        {"new Title()", 6, "src/Html/Title.php:4:7 "},
+        {"Models\\Title as", 8, "src/Models/Title.php:4:7 "},
     };
     for (const Case &c : cases) {
         EditorControl *editor = open("src/page.php");

@@ -100,17 +100,21 @@ protected:
     void printWithPreview(const std::function<void(TDlgPrintPreview &)> &work, bool key = false)
     {
         bool seen = false;
-        QTimer::singleShot(0, this_object(), [&] {
-            auto *dialog = QApplication::activeModalWidget()
-                               ? qobject_cast<TDlgPrintPreview *>(QApplication::activeModalWidget())
-                               : nullptr;
+        // Polled until the preview is the modal window: the print command may run the
+        // event loop before it shows the dialog, more so on a loaded machine.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, this_object(), [&] {
+            auto *dialog = qobject_cast<TDlgPrintPreview *>(QApplication::activeModalWidget());
             if (!dialog)
                 dialog = form->findChild<TDlgPrintPreview *>();
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog || !dialog->isVisible() || seen)
+                return;
+            poll.stop();
             seen = true;
             work(*dialog);
             dialog->reject();
         });
+        poll.start(20);
         if (key)
             QTest::keyClick(form->ActiveDocument()->EditMemo, Qt::Key_P, Qt::ControlModifier);
         else

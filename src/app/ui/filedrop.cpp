@@ -157,7 +157,7 @@ void TFileDrop::insertReference(const QString &name, EditorControl *editor, cons
     const bool css = doc->Highlighter == QLatin1String("CSS") ||
                      DocumentHighlighters::Current(memo) == DocumentHighlighters::VmWebCSS ||
                      (web && (web->GetLanguagesAtCaret(memo, nullptr) & kCss));
-    const bool xhtml = web && web->IsXhtmlMode();
+    const bool xhtml = web && web->ClosesEmptyElements();
     int width = -1;
     int height = -1;
     if (withSize && !css && !GetImageSize(name, width, height))
@@ -217,7 +217,7 @@ void TFileDrop::insertDroppedFile(TMainChildForm *doc, const QString &name,
         int height = -1;
         if (css || !GetImageSize(path, width, height))
             width = height = -1;
-        text = TDropInsertion::Text(reference, css, web && web->IsXhtmlMode(), width, height);
+        text = TDropInsertion::Text(reference, css, web && web->ClosesEmptyElements(), width, height);
     } else {
         text = TDropInsertion::Link(reference, QFileInfo(path).fileName());
     }

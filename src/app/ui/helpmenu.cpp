@@ -210,16 +210,20 @@ void THelpMenu::addProvidedCommands()
                                   p->ShowAbout();
                           });
     }
-    // Into the debugger's menu, when the debugger part made one.
-    const QString debugMenu = QStringLiteral("MenuItemDebug");
-    if (m_form->menuBar()->findChild<QMenu *>(debugMenu, Qt::FindDirectChildrenOnly) &&
-        !m_form->findChild<QAction *>(QStringLiteral("btnDebugConfigure"),
-                                      Qt::FindDirectChildrenOnly))
-        m_form->AddAction(debugMenu, QStringLiteral("btnDebugConfigure"),
-                          QStringLiteral("Configure..."), {}, [] {
-                              if (IPanelServices *p = Services().Panels)
-                                  p->ShowPreferences({QStringLiteral("debugger")});
-                          });
+    if (!m_form->findChild<QAction *>(QStringLiteral("btnDebugConfigure"),
+                                      Qt::FindDirectChildrenOnly)) {
+        QAction *configure = m_form->AddAction(
+            QString(), QStringLiteral("btnDebugConfigure"), QStringLiteral("Configure..."), {},
+            [] {
+                if (IPanelServices *p = Services().Panels)
+                    p->ShowPreferences({QStringLiteral("debugger")});
+            });
+        // Into the debugger's menu, when the debugger part made one: never a menu of
+        // its own named after an object.
+        if (QMenu *debug = m_form->menuBar()->findChild<QMenu *>(
+                QStringLiteral("MenuItemDebug"), Qt::FindDirectChildrenOnly))
+            debug->addAction(configure);
+    }
 }
 
 void THelpMenu::ShowHelp()

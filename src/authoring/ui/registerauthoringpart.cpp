@@ -26,7 +26,7 @@ void RegisterAuthoringPart(IMainWindowHost &host)
         },
         [&host] {
             const IWebLanguageServices *web = host.Services().WebLanguage;
-            return web && web->IsXhtmlMode();
+            return web && web->ClosesEmptyElements();
         });
     host.Services().Insertion = channel.get();
     // The program folder is known once the window has fixed its folders.

@@ -76,8 +76,12 @@ public:
                                     TTokenMatch &match) = 0;
     virtual std::unique_ptr<IWebWordMarker> CreateWordMarker(EditorControl *editor) = 0;
     virtual std::unique_ptr<IWebTokenizer> CreateTokenizer(EditorControl *editor, QPoint point) = 0;
-    // The HTML versions that close empty elements with " />".
+    // The markup is read as XML (the XHTML versions, or HTML5 written as XML): the
+    // captions then say XHTML.
     virtual bool IsXhtmlMode() const = 0;
+    // The HTML versions that close the empty elements the program inserts with " />":
+    // HTML5 and the XHTML versions.
+    virtual bool ClosesEmptyElements() const { return IsXhtmlMode(); }
 
     // The token pair tables of the matcher.
     enum TMatchTable { mtBracketsAndTags, mtBracketsTagsAndTry, mtKeywordsWithIfElse, mtKeywords };

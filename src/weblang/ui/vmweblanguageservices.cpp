@@ -337,6 +337,16 @@ std::unique_ptr<IWebTokenizer> TVmWebLanguageServices::CreateTokenizer(EditorCon
     return tokenizer;
 }
 
+bool TVmWebLanguageServices::ClosesEmptyElements() const
+{
+    IEditorHighlighter *html = m_highlighters.get(QStringLiteral("HTML"));
+    auto *web = dynamic_cast<TVmWebEditorHighlighter *>(html);
+    if (!web || !web->adapter()->Options())
+        return false;
+    const auto version = web->adapter()->Options()->HtmlVersion();
+    return version >= shvXHtml10Strict || version == shvHtml5;
+}
+
 bool TVmWebLanguageServices::IsXhtmlMode() const
 {
     // The HTML version of the shared HTML highlighter: XHTML 1.0, or HTML5 written

@@ -25,6 +25,7 @@ public:
     std::unique_ptr<IWebWordMarker> CreateWordMarker(EditorControl *editor) override;
     std::unique_ptr<IWebTokenizer> CreateTokenizer(EditorControl *editor, QPoint point) override;
     bool IsXhtmlMode() const override;
+    bool ClosesEmptyElements() const override;
     int FindMatchingTokenNear(EditorControl *editor, QPoint point, TMatchTable table,
                               TTokenMatch &match) override;
     QStringList GetUnclosedTagsAtCaret(EditorControl *editor, bool allPositions) override;
