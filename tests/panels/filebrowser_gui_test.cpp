@@ -390,9 +390,11 @@ TEST_F(FileBrowserWindow, PopupRenamesAndMovesToTrash)
                 editor = open;
         ASSERT_NE(editor, nullptr);
         editor->setText(to);
+        const QPointer<QLineEdit> open = editor;
         QTest::keyClick(editor, Qt::Key_Return);
-        // The closed editor goes now, so the next rename finds only its own.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The view commits and closes its editor from the event loop, as after a user's
+        // Enter; the next rename comes once it has gone, as the user's next one would.
+        ASSERT_TRUE(testsupport::waitFor([&] { return open.isNull(); }));
     };
     rename("old.php", "../out.php");
     rename("old.php", "taken.php");

@@ -473,7 +473,7 @@ QString rows(QTreeView *tree, const QModelIndex &parent = {})
     QStringList out;
     QAbstractItemModel *model = tree->model();
     for (int r = 0; r < model->rowCount(parent); ++r) {
-        const QModelIndex index = model->index(r, 0, parent);
+        const QPersistentModelIndex index = model->index(r, 0, parent);
         QString text = index.data().toString();
         if (tree->isExpanded(index))
             text += "(" + rows(tree, index) + ")";
@@ -485,7 +485,7 @@ QModelIndex find(QTreeView *tree, const QString &text, const QModelIndex &parent
 {
     QAbstractItemModel *model = tree->model();
     for (int r = 0; r < model->rowCount(parent); ++r) {
-        const QModelIndex index = model->index(r, 0, parent);
+        const QPersistentModelIndex index = model->index(r, 0, parent);
         if (index.data().toString() == text)
             return index;
         if (const QModelIndex below = find(tree, text, index); below.isValid())
@@ -1636,7 +1636,7 @@ TEST_F(ProjectsWindow, SplitFileListIsKeptInTheProject)
         << listRowsOf().toStdString();
     EXPECT_EQ(rows(tree), "A(a())");
 
-    const QModelIndex one = list->model()->index(0, 0, list->rootIndex());
+    const QPersistentModelIndex one = list->model()->index(0, 0, list->rootIndex());
     const QPoint at = list->visualRect(one).center();
     QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -1727,9 +1727,9 @@ TEST(WorkspaceIconRequeue, ExpandCollapseAndFocusAskAgain)
         InitSettings("127.0.0.1", "web", "pw", 1, true, false, 0), "/www"));
     frame.SetRootItem(root, nullptr);
     QAbstractItemModel *model = frame.FrameModel();
-    const QModelIndex top = model->index(0, 0);
-    const QModelIndex siteRow = model->index(0, 0, top);
-    const QModelIndex remoteRow = model->index(1, 0, top);
+    const QPersistentModelIndex top = model->index(0, 0);
+    const QPersistentModelIndex siteRow = model->index(0, 0, top);
+    const QPersistentModelIndex remoteRow = model->index(1, 0, top);
     ASSERT_EQ(siteRow.data().toString(), "site");
     // Painting makes the requests.
     for (const QModelIndex &row : {top, siteRow, remoteRow})
@@ -1815,11 +1815,11 @@ TEST(WorkspacePlaceholder, DoubleClickShowsTheTaskList)
     root->Add(TFSLocalDirectoryItem::GetItem(dir.filePath("site"), rmQueue));
     frame.SetRootItem(root, nullptr);
     QAbstractItemModel *model = frame.FrameModel();
-    const QModelIndex site = model->index(0, 0, model->index(0, 0));
+    const QPersistentModelIndex site = model->index(0, 0, model->index(0, 0));
     frame.vtWorkspace->expand(site);
     // The listing runs on the worker: until its answer is taken over, the placeholder.
     ASSERT_EQ(model->rowCount(site), 1);
-    const QModelIndex placeholder = model->index(0, 0, site);
+    const QPersistentModelIndex placeholder = model->index(0, 0, site);
     EXPECT_EQ(frame.ItemAt(placeholder), LoadingItem());
     emit frame.vtWorkspace->doubleClicked(placeholder);
     EXPECT_EQ(shown, 1);
@@ -1864,7 +1864,7 @@ TEST(WorkspaceCells, SizeTypeAndTheRemoteColumns)
     root->Add(TFSLocalDirectoryItem::GetItem(site, 2));
     frame.SetRootItem(root, nullptr);
     QAbstractItemModel *model = frame.FrameModel();
-    const QModelIndex folder = model->index(0, 0, model->index(0, 0));
+    const QPersistentModelIndex folder = model->index(0, 0, model->index(0, 0));
     frame.vtWorkspace->expand(folder);
     ASSERT_TRUE(testsupport::waitFor([&] { return model->rowCount(folder) == 7; }));
     EXPECT_EQ(model->columnCount(folder), 7);
@@ -1941,8 +1941,8 @@ TEST(WorkspaceDrags, DroppedAtAPlaceInSelectionOrder)
     root->Add(TFSLocalDirectoryItem::GetItem(dir.filePath("site"), 2));
     frame.SetRootItem(root, nullptr);
     QAbstractItemModel *model = frame.FrameModel();
-    const QModelIndex top = model->index(0, 0);
-    const QModelIndex site = model->index(2, 0, top);
+    const QPersistentModelIndex top = model->index(0, 0);
+    const QPersistentModelIndex site = model->index(2, 0, top);
     frame.vtWorkspace->expand(site);
     ASSERT_TRUE(testsupport::waitFor([&] { return model->rowCount(site) == 3; }));
     auto names = [](const IFSVirtualItem &folder) {
@@ -1966,10 +1966,10 @@ TEST(WorkspaceDrags, DroppedAtAPlaceInSelectionOrder)
     EXPECT_TRUE(QFile::exists(dir.filePath("site/a.php"))); // linked, not moved
 
     // From one virtual folder into another, moved: gone from the first.
-    const QModelIndex cRow = model->index(1, 0, top);
+    const QPersistentModelIndex cRow = model->index(1, 0, top);
     ASSERT_EQ(cRow.data().toString(), "c.php");
     std::unique_ptr<QMimeData> link(model->mimeData({cRow}));
-    const QModelIndex lastRow = model->index(4, 0, top);
+    const QPersistentModelIndex lastRow = model->index(4, 0, top);
     ASSERT_EQ(lastRow.data().toString(), "Last");
     ASSERT_TRUE(model->dropMimeData(link.get(), Qt::MoveAction, -1, -1, lastRow));
     ASSERT_TRUE(testsupport::waitFor([&] { return names(last) == QStringList({"c.php"}); }));

@@ -261,7 +261,7 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
     writeAccount(account, "/");
 
     panel->LoadFtpConnections();
-    const QModelIndex top = panel->Model()->index(0, 0);
+    const QPersistentModelIndex top = panel->Model()->index(0, 0);
     EXPECT_EQ(top.data().toString(), "Local (/)");
     panel->Tree()->expand(top);
     ASSERT_TRUE(waitLong([&] { return panel->Model()->rowCount(top) == 5; }))
@@ -370,7 +370,7 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
                 ASSERT_NE(frame, nullptr);
                 EXPECT_TRUE(frame->RemoteColumnsUsed());
                 EXPECT_EQ(b->Tree()->selectionMode(), QAbstractItemView::SingleSelection);
-                const QModelIndex top = b->Model()->index(0, 0);
+                const QPersistentModelIndex top = b->Model()->index(0, 0);
                 ASSERT_TRUE(waitLong([&] {
                     for (int i = 0; i < b->Model()->rowCount(top); ++i)
                         if (b->Model()->index(i, 0, top).data().toString() == "up")
@@ -379,7 +379,7 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
                 }));
                 QPushButton *ok = b->findChild<QPushButton *>("acOK");
                 for (int i = 0; i < b->Model()->rowCount(top); ++i) {
-                    const QModelIndex row = b->Model()->index(i, 0, top);
+                    const QPersistentModelIndex row = b->Model()->index(i, 0, top);
                     b->Tree()->setCurrentIndex(row);
                     // Files cannot be chosen as the folder.
                     EXPECT_EQ(ok->isEnabled(), !row.data().toString().contains('.'))
@@ -541,7 +541,7 @@ TEST_F(RemoteWindow, DragsBetweenTheWorkspaceAndThePanel)
     project->Add(TFSLocalDirectoryItem::GetItem(local, 2));
     workspace->SetRootItem(project, nullptr);
     QAbstractItemModel *wsModel = workspace->FrameModel();
-    const QModelIndex localRow = wsModel->index(0, 0, wsModel->index(0, 0));
+    const QPersistentModelIndex localRow = wsModel->index(0, 0, wsModel->index(0, 0));
     ASSERT_EQ(localRow.data().toString(), "local");
     workspace->vtWorkspace->expand(localRow);
     auto wsChildren = [&] {
@@ -555,10 +555,10 @@ TEST_F(RemoteWindow, DragsBetweenTheWorkspaceAndThePanel)
     })) << wsChildren().join(',').toStdString();
 
     panel->LoadFtpConnections();
-    const QModelIndex top = panel->Model()->index(0, 0);
+    const QPersistentModelIndex top = panel->Model()->index(0, 0);
     panel->Tree()->expand(top);
     ASSERT_TRUE(waitLong([&] { return childTexts(top) == QStringList({"in"}); }));
-    const QModelIndex in = panel->Model()->index(0, 0, top);
+    const QPersistentModelIndex in = panel->Model()->index(0, 0, top);
     panel->Tree()->expand(in);
     ASSERT_TRUE(waitLong([&] { return childTexts(in).size() == 3; }));
 
@@ -620,7 +620,7 @@ TEST_F(RemoteWindow, NewFileInThePanelOpensIt)
     panel->LoadFtpConnections();
     auto *frame = qobject_cast<TfrmProjectWorkspace *>(panel->Frame()->FrameWidget());
     ASSERT_NE(frame, nullptr);
-    const QModelIndex top = panel->Model()->index(0, 0);
+    const QPersistentModelIndex top = panel->Model()->index(0, 0);
     panel->Tree()->setCurrentIndex(top);
     QStringList asked;
     frame->AskName = [&asked](const QString &caption, const QString &, const QString &text) {
@@ -662,7 +662,7 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
     const QString known = TFSFtpConnectionSFTP::KnownHostsFile("127.0.0.1");
 
     panel->LoadFtpConnections();
-    QModelIndex top = panel->Model()->index(0, 0);
+    QPersistentModelIndex top = panel->Model()->index(0, 0);
     QString asked;
     {
         testsupport::ModalAnswer<QMessageBox> refuse([&](QMessageBox *box) {
@@ -801,7 +801,7 @@ TEST_F(RemoteWindow, KeyManagerKeysLogIn)
 
     // The panel shows only the new account; the first contact asks once.
     ASSERT_EQ(panel->ShownAccount(), 0);
-    const QModelIndex top = panel->Model()->index(0, 0);
+    const QPersistentModelIndex top = panel->Model()->index(0, 0);
     EXPECT_EQ(top.data().toString(), "Keyed (" + work + ")");
     {
         testsupport::ModalAnswer<QMessageBox> accept(
@@ -962,7 +962,7 @@ TEST_F(RemoteWindow, TlsAccountDocumentOpensAndSaves)
     ASSERT_EQ(error.count, 0) << failure.toStdString() << server.log().toStdString();
     // The panel lists the account's folder over the same protected data connections.
     panel->LoadFtpConnections();
-    const QModelIndex top = panel->Model()->index(0, 0);
+    const QPersistentModelIndex top = panel->Model()->index(0, 0);
     EXPECT_EQ(top.data().toString(), "Secure (/site)");
     panel->Tree()->expand(top);
     ASSERT_TRUE(waitLong([&] { return childTexts(top) == QStringList{"page.php"}; }))
@@ -996,7 +996,7 @@ TEST_F(RemoteWindow, FrozenMountLeavesTheWindowResponsive)
     account.Name = "Target";
     writeAccount(account, "/");
     panel->LoadFtpConnections();
-    const QModelIndex top = panel->Model()->index(0, 0);
+    const QPersistentModelIndex top = panel->Model()->index(0, 0);
     panel->Tree()->expand(top);
     ASSERT_TRUE(waitLong([&] { return childTexts(top).isEmpty(); }));
 
