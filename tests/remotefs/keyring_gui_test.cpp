@@ -277,7 +277,7 @@ TEST_F(KeyringWindow, ManagerWritesOnlyChangedPasswords)
 TEST_F(KeyringWindow, KeyPagePassphraseUnlocksAnEncryptedKey)
 {
     const QString user = QStringLiteral("velmorawin");
-    ASSERT_TRUE(peers::ensureTestUser(user, QUuid::createUuid().toString(QUuid::Id128)));
+    ASSERT_FALSE(peers::ensureTestUser(user).isEmpty());
     peers::SshServer server;
     const QString passphrase = QUuid::createUuid().toString(QUuid::Id128);
     const QString key = server.makeUserKey("locked", passphrase);

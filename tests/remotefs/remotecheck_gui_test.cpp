@@ -72,10 +72,16 @@ struct CheckRun
 };
 
 // Runs a check; when its window shows, it waits until ready() holds for the window,
-// then closes it with the title bar's button (no closing when ready is empty).
+// then closes it with the title bar's button. Without ready, a window that reports a
+// failure is closed, so an unexpected failure ends the check rather than waiting for a
+// user.
 CheckRun runRemoteCheck(const QString &path, const TFSFtpSettings &account,
                         std::function<bool(TfrmProcessing &)> ready = {})
 {
+    if (!ready)
+        ready = [](TfrmProcessing &window) {
+            return window.ResultCode() == TfrmProcessing::crFailed;
+        };
     CheckRun run;
     QElapsedTimer clock;
     QWidget parent;
@@ -85,8 +91,6 @@ CheckRun runRemoteCheck(const QString &path, const TFSFtpSettings &account,
         run.title = window.windowTitle();
         QTest::keyClick(&window, Qt::Key_Escape);
         run.survivedEscape = window.isVisible();
-        if (!ready)
-            return;
         auto *poll = new QTimer(&window);
         QObject::connect(poll, &QTimer::timeout, &window, [&window, &run, ready, poll] {
             if (!ready(window))
@@ -128,8 +132,8 @@ class RemoteCheckSftp : public ::testing::Test
 protected:
     void SetUp() override
     {
-        password = QUuid::createUuid().toString(QUuid::Id128);
-        ASSERT_TRUE(peers::ensureTestUser(kCheckSftpUser, password));
+        password = peers::ensureTestUser(kCheckSftpUser);
+        ASSERT_FALSE(password.isEmpty());
         ASSERT_TRUE(keys.isValid());
         TFSFtpConnectionSFTP::SetKeyStoreFolder(keys.path() + "/Keys");
         work = server.folder() + "/check";

@@ -5,12 +5,16 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QUuid>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace peers {
 
@@ -214,19 +218,48 @@ QString SshServer::log() const
     return m_process ? QString::fromUtf8(m_process->readAllStandardError()) : QString();
 }
 
-bool ensureTestUser(const QString &name, const QString &password)
+QString ensureTestUser(const QString &name)
 {
+    // Test programs run side by side and share the system's users: each one setting a
+    // password of its own would log the others out. One random password per user is
+    // kept where only root reads it, and every program uses that one.
+    const QString folder = QStringLiteral("/var/tmp/velmora-test-users");
+    if (!QDir().mkpath(folder))
+        return QString();
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || st.st_uid != ::geteuid())
+        return QString();
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    QLockFile lock(folder + QLatin1Char('/') + name + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(testsupport::scaled(60000)))
+        return QString();
+    QFile stored(folder + QLatin1Char('/') + name);
+    QString password;
+    if (stored.open(QIODevice::ReadOnly))
+        password = QString::fromUtf8(stored.readAll()).trimmed();
+    stored.close();
+    if (password.isEmpty()) {
+        password = QUuid::createUuid().toString(QUuid::Id128);
+        if (!stored.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QString();
+        stored.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        stored.write(password.toUtf8());
+        stored.close();
+    }
     if (testsupport::run(QStringLiteral("id"), {name}).exitCode != 0) {
         const auto made =
             testsupport::run(QStringLiteral("useradd"),
                              {QStringLiteral("-M"), QStringLiteral("-d"), QStringLiteral("/tmp"),
                               QStringLiteral("-s"), QStringLiteral("/bin/sh"), name});
-        if (made.exitCode != 0)
-            return false;
+        if (made.exitCode != 0 && testsupport::run(QStringLiteral("id"), {name}).exitCode != 0)
+            return QString();
     }
-    return testsupport::run(QStringLiteral("chpasswd"), {}, 30000,
-                            (name + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8())
-               .exitCode == 0;
+    const bool set =
+        testsupport::run(QStringLiteral("chpasswd"), {}, 30000,
+                         (name + QLatin1Char(':') + password + QLatin1Char('\n')).toUtf8())
+            .exitCode == 0;
+    return set ? password : QString();
 }
 
 SecretService::~SecretService()
@@ -259,7 +292,8 @@ bool nameOwned(const QString &address, const QString &name)
     p.start(QStringLiteral("dbus-send"),
             {QStringLiteral("--session"), QStringLiteral("--print-reply"),
              QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-             QStringLiteral("org.freedesktop.DBus.NameHasOwner"), QStringLiteral("string:") + name});
+             QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+             QStringLiteral("string:") + name});
     return p.waitForFinished(testsupport::scaled(10000)) && p.exitCode() == 0 &&
            p.readAllStandardOutput().contains("boolean true");
 }
@@ -274,9 +308,8 @@ bool SecretService::start(bool withKeyring)
     const QString home = m_dir.path();
     for (const char *sub : {"data", "config", "cache", "run"})
         QDir().mkpath(home + QLatin1Char('/') + QLatin1String(sub));
-    QFile::setPermissions(home + QStringLiteral("/run"), QFileDevice::ReadOwner |
-                                                            QFileDevice::WriteOwner |
-                                                            QFileDevice::ExeOwner);
+    QFile::setPermissions(home + QStringLiteral("/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString socket = home + QStringLiteral("/bus");
     // No service folders: nothing on this bus starts unless a test starts it.
     testsupport::writeFile(
@@ -334,9 +367,8 @@ QByteArray SecretService::lookup(const QString &service, const QString &key) con
 {
     QProcess p;
     p.setProcessEnvironment(secretServiceEnvironment(m_dir.path(), m_address));
-    p.start(QStringLiteral("secret-tool"),
-            {QStringLiteral("lookup"), QStringLiteral("server"), service, QStringLiteral("user"),
-             key});
+    p.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("server"),
+                                            service, QStringLiteral("user"), key});
     p.waitForFinished(testsupport::scaled(10000));
     return p.readAllStandardOutput();
 }

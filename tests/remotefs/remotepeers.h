@@ -87,9 +87,9 @@ private:
     QString m_address;
 };
 
-// A local user for password and key logins (made once, password set on every call); needs
-// root. Returns false when it cannot be made.
-bool ensureTestUser(const QString &name, const QString &password);
+// A local user for password and key logins (made once); needs root. Returns its
+// password, the same for every test program, or an empty string when it cannot be made.
+QString ensureTestUser(const QString &name);
 
 // A free TCP port on loopback.
 quint16 freePort();

@@ -149,8 +149,8 @@ class RemoteSaveSftp : public ::testing::Test
 protected:
     void SetUp() override
     {
-        password = QUuid::createUuid().toString(QUuid::Id128);
-        ASSERT_TRUE(peers::ensureTestUser(SaveSftpUser, password));
+        password = peers::ensureTestUser(SaveSftpUser);
+        ASSERT_FALSE(password.isEmpty());
         ASSERT_TRUE(keys.isValid());
         TFSFtpConnectionSFTP::SetKeyStoreFolder(keys.path() + "/Keys");
         work = server.folder() + "/data";

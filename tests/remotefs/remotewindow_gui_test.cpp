@@ -647,8 +647,8 @@ TEST_F(RemoteWindow, NewFileInThePanelOpensIt)
 TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
 {
     const QString user = QStringLiteral("velmorawin");
-    const QString password = QUuid::createUuid().toString(QUuid::Id128);
-    ASSERT_TRUE(peers::ensureTestUser(user, password));
+    const QString password = peers::ensureTestUser(user);
+    ASSERT_FALSE(password.isEmpty());
     peers::SshServer server;
     const QString work = server.folder() + "/data";
     QDir().mkpath(work + "/sub");
@@ -736,7 +736,7 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
 TEST_F(RemoteWindow, KeyManagerKeysLogIn)
 {
     const QString user = QStringLiteral("velmorawin");
-    ASSERT_TRUE(peers::ensureTestUser(user, QUuid::createUuid().toString(QUuid::Id128)));
+    ASSERT_FALSE(peers::ensureTestUser(user).isEmpty());
     peers::SshServer server;
     const QString work = server.folder() + "/keyed";
     writeFile(work + "/k.txt", "k");

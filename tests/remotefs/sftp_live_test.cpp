@@ -31,8 +31,8 @@ class SftpLive : public ::testing::Test
 protected:
     void SetUp() override
     {
-        password = QUuid::createUuid().toString(QUuid::Id128);
-        ASSERT_TRUE(peers::ensureTestUser(SftpUser, password));
+        password = peers::ensureTestUser(SftpUser);
+        ASSERT_FALSE(password.isEmpty());
         ASSERT_TRUE(keys.isValid());
         TFSFtpConnectionSFTP::SetKeyStoreFolder(keys.path() + "/Keys");
         // The user's files live in a folder it owns.

@@ -898,8 +898,8 @@ TEST_F(RemoteFolderSearch, FtpFolderAgreesWithGrepAndIsReplaced)
 TEST_F(RemoteFolderSearch, SftpFolderAgreesWithGrepAndIsReplaced)
 {
     const QString user = QStringLiteral("velmorasftp");
-    const QString password = QUuid::createUuid().toString(QUuid::Id128);
-    ASSERT_TRUE(peers::ensureTestUser(user, password));
+    const QString password = peers::ensureTestUser(user);
+    ASSERT_FALSE(password.isEmpty());
     peers::SshServer server;
     const QString work = server.folder() + "/data";
     makeTree(work);
