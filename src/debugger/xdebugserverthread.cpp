@@ -37,6 +37,7 @@ TXdebugServerThread::~TXdebugServerThread()
     // The listen task may be handing a call to this thread right now.
     while (!wait(10))
         QCoreApplication::processEvents();
+    joined();
     delete m_sessions;
 }
 
@@ -85,6 +86,19 @@ void TXdebugServerThread::ReportFatalError(QObject *sender, const QString &text)
 
 void TXdebugServerThread::run()
 {
+    listen();
+    // QThread tells of its end through locks the thread checker cannot see; this is the
+    // edge it can (see joined()).
+    m_runsEnded.fetch_add(1, std::memory_order_release);
+}
+
+void TXdebugServerThread::joined()
+{
+    m_runsEnded.load(std::memory_order_acquire);
+}
+
+void TXdebugServerThread::listen()
+{
     TXdebugTcpServer server;
     if (!server.listen(m_address, quint16(m_port))) {
         m_stop = true;
@@ -120,6 +134,7 @@ void TXdebugServerThread::run()
 void TXdebugServerThread::TaskDone()
 {
     wait();
+    joined();
     m_stop = false;
     m_running = false;
     m_busy = false;

@@ -51,12 +51,16 @@ protected:
     void run() override;
 
 private:
+    void listen();
+    // Called once wait() returned: everything the run wrote is seen from here on.
+    void joined();
     void TaskDone();
 
     std::atomic<bool> m_stop{false};
     int m_port = 9000;
     QHostAddress m_address{QHostAddress::AnyIPv4};
     std::atomic<int> m_listeningPort{0};
+    std::atomic<unsigned> m_runsEnded{0};
     bool m_restartPending = false;
     bool m_running = false;
     bool m_busy = false;

@@ -1,7 +1,6 @@
 #include "app/document/fileinformation.h"
 #include "app/document/localdocumentfile.h"
 #include "app/settings/settingspersistence.h"
-#include "base/settingsstore.h"
 #include "app/ui/documentlist.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/editortoolbar.h"
@@ -13,6 +12,7 @@
 #include "app/ui/pendingjump.h"
 #include "app/ui/startrecenttree.h"
 #include "app/ui/tabpopupmenu.h"
+#include "base/settingsstore.h"
 #include "platform/ui/editorcontrol.h"
 
 #include "apptesthelpers.h"
@@ -29,9 +29,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTimer>
+
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,41 @@ bool dragAndDrop(QWidget *target, const QPoint &at, const QStringList &files)
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     return drop.isAccepted();
+}
+
+// A server file whose load answers only when the test lets it.
+class HeldRemoteFile : public IDocumentFile
+{
+public:
+    explicit HeldRemoteFile(const QString &path)
+        : m_path(path)
+    {
+    }
+    QString Path() const override { return m_path; }
+    QString Name() const override { return m_path.section(QLatin1Char('/'), -1); }
+    QString ParentPath() const override
+    {
+        return m_path.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
+    }
+    bool IsLocal() const override { return false; }
+    QString UserName() const override { return QStringLiteral("u"); }
+    QString Host() const override { return QStringLiteral("h"); }
+    int Port() const override { return 21; }
+    void Load(QObject *, Handler done) override { held = std::move(done); }
+    void Save(const QByteArray &, QObject *, Handler done) override
+    {
+        QTimer::singleShot(0, [done] { done({false, QStringLiteral("read only"), {}}); });
+    }
+    Handler held;
+
+private:
+    QString m_path;
+};
+
+// Serves "ftp://" names (before the fixture's name hides the namespace's).
+void serveRemoteFiles(std::function<TDocumentFilePtr(const QString &)> factory)
+{
+    DocumentFiles::SetRemoteFactory(std::move(factory));
 }
 
 class DocumentFiles : public ::testing::Test
@@ -623,4 +661,28 @@ TEST_F(DocumentFiles, ExitClosesTheMainWindow)
     action("MenuItemFileExit")->trigger();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->Documents->count(), 0);
+}
+
+// A file that loads slowly does not hold up the ones opened after it, and its tab still
+// comes first once it has loaded: the tabs (and the next start's list) keep the order the
+// files were asked for in.
+TEST_F(DocumentFiles, SlowFileKeepsItsPlaceAmongTheTabs)
+{
+    auto slow = std::make_shared<HeldRemoteFile>(QStringLiteral("/www/slow.php"));
+    serveRemoteFiles([slow](const QString &) { return slow; });
+    const QString quick1 = file("quick1.php", "<?php\n");
+    const QString quick2 = file("quick2.php", "<?php\n");
+    form->OpenFile(QStringLiteral("ftp://u@h:21/www/slow.php"));
+    form->OpenFile(quick1);
+    form->OpenFile(quick2);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 2; }));
+    ASSERT_TRUE(slow->held);
+    // The handler holds the file: taken out, so neither keeps the other.
+    const IDocumentFile::Handler loaded = std::exchange(slow->held, nullptr);
+    loaded({true, {}, QByteArray("<?php // slow\n")});
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 3; }));
+    serveRemoteFiles(nullptr);
+    EXPECT_EQ(documentNames(), (QStringList{"slow.php", "quick1.php", "quick2.php"}));
+    EXPECT_EQ(form->Documents->OpenedFileNames(),
+              (QStringList{"ftp://u@h:21/www/slow.php", quick1, quick2}));
 }

@@ -1,5 +1,5 @@
-#include "app/ui/documenttabs.h"
 #include "app/ui/dockpanels.h"
+#include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/settingsstore.h"
@@ -263,6 +263,8 @@ TEST(RestartRoundTrip, ArrangementSurvivesTwoStartsOfTheProgram)
     {
         auto form = restartWindow(program.path());
         form->Persistence().Store.setValue(Settings::chkAppUpdate_Checked, false);
+        // The program started below listens on a port the system picks.
+        form->Persistence().Store.setValue(Settings::up_xdebug_listenport_Position, 0);
         QDockWidget *bugs = restartDock(*form, "frmDockInlineBug_1");
         bugs->show();
         bugs->setFloating(true);

@@ -32,6 +32,12 @@ public:
         if (::link(QFile::encodeName(built).constData(), QFile::encodeName(m_exe).constData()) != 0)
             QFile::copy(built, m_exe);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        // The debugger listens on a port the system picks, never on the default one that
+        // another program on the machine may hold.
+        testsupport::writeFile(m_program.filePath("velmora.xml"),
+                               "<?xml version=\"1.0\"?>\n<Configuration><MainForm>"
+                               "<up_xdebug_listenport_Position>0</up_xdebug_listenport_Position>"
+                               "</MainForm></Configuration>\n");
     }
     ~Installation()
     {
@@ -220,7 +226,10 @@ TEST(FirstStart, CleanCloseWritesTheSettingsAndStateFiles)
     ::kill(pid_t(program->processId()), SIGTERM);
     EXPECT_TRUE(exitedWithZero(program, 20000));
 
-    EXPECT_TRUE(QFileInfo(inst.folder() + "/velmora.xml").isFile());
+    // Written whole by the close, not only the one setting the test put there.
+    const QByteArray settings = testsupport::readFile(inst.folder() + "/velmora.xml");
+    EXPECT_TRUE(settings.contains("<chkAppUpdate_Checked>")) << settings.left(300).constData();
+    EXPECT_TRUE(settings.contains("<up_xdebug_listenport_Position>0<"));
     const QString user = inst.folder() + "/User/";
     for (const char *name :
          {"mru.ini", "debug_arguments.txt", "colors.txt", "declarations_history.txt", "todo.ini",

@@ -4,24 +4,25 @@
 
 #include "app/document/highlighterchoice.h"
 #include "app/document/newdocument.h"
-#include "base/frmconstants.h"
 #include "app/mainformcore.h"
-#include "projects/api/iprojectservices.h"
 #include "app/services/services.h"
 #include "app/settings/settingspersistence.h"
-#include "base/settingsstore.h"
 #include "app/settings/statefiles.h"
 #include "app/ui/delayedprogress.h"
 #include "app/ui/editortoolbar.h"
 #include "app/ui/highlightermenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/sqllexer.h"
+#include "base/frmconstants.h"
+#include "base/settingsstore.h"
 #include "platform/ui/editorcontrol.h"
+#include "projects/api/iprojectservices.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTimer>
 
 #include <memory>
@@ -199,7 +200,16 @@ void TDocumentTabs::OpenFile(const QString &Name)
                 finishOpensInOrder();
                 return;
             }
-        finish(); // waited too long to keep its place
+        // It waited too long to hold the others up; its tab still goes where it was
+        // asked for.
+        const QPointer<QWidget> after = m_lateOpens.take(id);
+        const int before = count();
+        finish();
+        if (count() > before) {
+            const int to = after ? indexOf(after) + 1 : 0;
+            if (to >= 0 && to < count() - 1)
+                tabBar()->moveTab(count() - 1, to);
+        }
     };
     // Decoding tens of megabytes takes long enough to freeze the window: large files
     // are decoded on a thread of their own, with the options a new document reads.
@@ -237,7 +247,8 @@ void TDocumentTabs::finishOpensInOrder()
             if (now - m_pendingOpens.first().startedMs < 1000)
                 return;
             // Still loading after a second: the others do not wait for it.
-            m_pendingOpens.removeFirst();
+            m_lateOpens.insert(m_pendingOpens.takeFirst().id,
+                               count() > 0 ? widget(count() - 1) : nullptr);
             continue;
         }
         const std::function<void()> finish = m_pendingOpens.takeFirst().finish;

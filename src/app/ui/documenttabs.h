@@ -5,6 +5,7 @@
 #include "app/document/highlighterchoice.h"
 #include "base/idocumentfile.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QTabWidget>
@@ -133,6 +134,9 @@ private:
         std::function<void()> finish;
     };
     QList<PendingOpen> m_pendingOpens;
+    // Opens that stopped holding the others up: the tab each goes after once loaded
+    // (none: the first place), so the tabs still come in the order they were asked for.
+    QHash<quint64, QPointer<QWidget>> m_lateOpens;
     quint64 m_lastOpenId = 0;
     void finishOpensInOrder();
     // The exit in progress: documents whose changes are dropped, saves running.
