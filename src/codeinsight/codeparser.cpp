@@ -28,15 +28,26 @@ bool isIdentByte(char c)
 }
 
 // The first word of a doc tag's argument: a type as written ("\\App\\Title", "?Foo",
-// "Foo|null"); an array type ("Foo[]") names no class.
+// "Foo|null", "Foo[]", "list<Foo>"); an array type written with blanks is "array".
 QByteArray firstWord(const QByteArray &text)
 {
     const QByteArray t = text.trimmed();
     qsizetype end = 0;
-    while (end < t.size() &&
-           (isIdentByte(t[end]) || t[end] == '\\' || t[end] == '|' || t[end] == '?'))
+    // Array types keep what their elements are, for "$x[0]->".
+    int angles = 0;
+    while (end < t.size()) {
+        const char c = t[end];
+        if (c == '<')
+            ++angles;
+        else if (c == '>' && angles > 0)
+            --angles;
+        else if (c == '[' && end + 1 < t.size() && t[end + 1] == ']')
+            ++end;
+        else if (!(isIdentByte(c) || c == '\\' || c == '|' || c == '?' || (angles > 0 && c == ',')))
+            break;
         ++end;
-    if (end < t.size() && t[end] == '[')
+    }
+    if (angles > 0 || (end < t.size() && t[end] == '['))
         return QByteArray("array");
     return t.left(end);
 }
@@ -662,10 +673,16 @@ void TCodeParser::Variables(TCodeItemFlags flags)
                     continue; // "$a = $b = new X" types both; "$a = $b->c()" below
                 } else if (IsIdentLike() || Kind() == PhpKey || Kind() == PhpMethod) {
                     const QByteArray name = QualifiedText();
+                    const bool keyword = Kind() == PhpKey; // "function (", "array ("
                     Step();
                     if (IsSym("::")) {
                         const QByteArray chain = ReadChain(name);
                         typeAll(chain.isEmpty() ? name : chain);
+                    } else if (IsSym("(") && !keyword) {
+                        // A function's value: typed by what it returns, when asked for.
+                        const QByteArray chain = ReadChain(name);
+                        if (!chain.isEmpty())
+                            typeAll(chain);
                     } else {
                         typeAll(name);
                     }
@@ -1295,6 +1312,7 @@ void TCodeParser::TraitUse()
         } else if (IsKey("as")) {
             Step();
             TCodePhpObjectContainer::TraitAlias alias;
+            alias.Trait = trait;
             alias.Method = method;
             if (IsKey("public") || IsKey("protected") || IsKey("private")) {
                 const QByteArray v = lower(Text());

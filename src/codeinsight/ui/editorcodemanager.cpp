@@ -697,7 +697,14 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
                            : eol == QsciScintillaBase::SC_EOL_CR ? QStringLiteral("\r")
                                                                  : QStringLiteral("\n");
         const QPoint point = TCodeEditorCaret::ModelPoint(editor);
-        TCodePhpItemBuilder(*m_manager, *m_php).Fill(before, point.x(), point.y(), context);
+        // The chain before the caret may start on the lines above it.
+        TCodeCompletionChainRef chain;
+        const int caretLine = editor->caretLine();
+        if (const std::unique_ptr<IWebTokenizer> tokens = web->CreateTokenizer(
+                editor, QPoint(0, std::max(0, caretLine - TCodeInsightPhp::ScopeLines))))
+            chain = TCodeInsightPhp::BuildScope(*tokens, point.x(), point.y(), false);
+        TCodePhpItemBuilder(*m_manager, *m_php)
+            .Fill(before, point.x(), point.y(), context, chain.get());
     } else {
         TCodeJsItemBuilder(*m_manager, *m_js).Fill(before);
         if (!IsCurrent(editor))
