@@ -56,6 +56,8 @@ public:
         bool Made = false;
         // "[...]" groups after the first bracket group ("$a[0][1]", "f()[0]").
         int MoreIndexes = 0;
+        // How the name was reached: 0 it starts the chain, 1 "->", 2 "::".
+        uint8_t Reached = 0;
     };
 
     int Count() const override { return Elements ? int(Elements->size()) : 0; }

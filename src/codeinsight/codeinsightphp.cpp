@@ -96,6 +96,7 @@ TCodeCompletionChainRef TCodeInsightPhp::BuildScope(IWebTokenizer &tokens, int x
     const int firstLine = std::max(1, y - ScopeLines);
     QByteArray pending;
     bool pendingMade = false;
+    uint8_t pendingReached = 0;
     uint8_t operatorPending = 0; // 1 "->", 2 "::"
     bool glue = false;           // a "\" joins the next name to the pending one
     bool sigil = false;
@@ -103,7 +104,9 @@ TCodeCompletionChainRef TCodeInsightPhp::BuildScope(IWebTokenizer &tokens, int x
     auto append = [&](uint8_t kind, const TVmWebTokenizerInfo &t) {
         if (pending.isEmpty())
             return;
-        current().Append(pending, kind, t.Column, t.Line).Made = pendingMade;
+        TCodeCompletionStackItem::TElement &e = current().Append(pending, kind, t.Column, t.Line);
+        e.Made = pendingMade;
+        e.Reached = pendingReached;
         pending.clear();
         pendingMade = false;
     };
@@ -150,6 +153,7 @@ TCodeCompletionChainRef TCodeInsightPhp::BuildScope(IWebTokenizer &tokens, int x
             const bool made = pending.compare("new", Qt::CaseInsensitive) == 0;
             if (!pending.isEmpty() || (current().Count() > 0 && !operatorPending))
                 current().Reset();
+            pendingReached = current().Count() > 0 ? operatorPending : 0;
             pending = name;
             pendingMade = made;
             if (kind == PhpKey && lower == "new")

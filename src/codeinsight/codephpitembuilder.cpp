@@ -1118,12 +1118,13 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
 }
 
 void TCodePhpItemBuilder::FindFunctions(const QString &before, int x, int y,
-                                        const QByteArray &name)
+                                        const QByteArray &name,
+                                        const TCodeCompletionStackItem *chain)
 {
     Provider.Clear();
     if (name.isEmpty())
         return;
-    Fill(before + QString::fromUtf8(name), x, y);
+    Fill(before + QString::fromUtf8(name), x, y, ctxCode, chain);
     QList<TCodeItem *> matches;
     for (TCodeItem *item : std::as_const(Provider.AllItems)) {
         if (item->Kind == cikFunction && item->Name.compare(name, Qt::CaseInsensitive) == 0)

@@ -42,9 +42,10 @@ public:
     // The identifier being typed at the end of before, "$" signs included.
     static QString IdentifierBefore(const QString &before);
 
-    // Every function of that name a call may reach: for the parameter hint. Empty name:
-    // nothing.
-    void FindFunctions(const QString &before, int x, int y, const QByteArray &name);
+    // Every function of that name a call may reach: for the parameter hint; chain, when
+    // given, is what stands before the name. Empty name: nothing.
+    void FindFunctions(const QString &before, int x, int y, const QByteArray &name,
+                       const TCodeCompletionStackItem *chain = nullptr);
 
     // The class, interface, trait or enumeration a name written at a place of the current
     // file means, through its namespace and imports (absolute: the name is fully qualified,

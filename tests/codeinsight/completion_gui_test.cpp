@@ -384,6 +384,24 @@ TEST_F(CompletionWindow, CtrlShiftSpaceHintsTheParametersOfTheCallAtTheCaret)
     EXPECT_EQ(hint.PlainLines().value(0), "getElementById( String elementId; )");
 }
 
+// The object of a hinted method call may be a chain that starts on the lines above.
+TEST_F(CompletionWindow, CtrlShiftSpaceHintsAMethodAtTheEndOfAChainOverSeveralLines)
+{
+    EditorControl *editor = open("m.php", "<?php\n"
+                                          "class Tag { function rename($to, $keep = 1) {} }\n"
+                                          "class Other { function rename($other) {} }\n"
+                                          "class Product { function tag(): Tag {} }\n"
+                                          "$p = new Product;\n"
+                                          "$p\n"
+                                          "    ->tag() // the label\n"
+                                          "    ->rename('a', ");
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    TCodeParamHint &hint = manager->ParamHint();
+    ASSERT_TRUE(hint.isVisible());
+    EXPECT_EQ(hint.ParamIndex(), 1);
+    EXPECT_EQ(hint.PlainLines(), QStringList("Tag::rename( to; [keep='1']; )"));
+}
+
 // With brackets closed by the editor no character event reports the "(": the hint still
 // comes after the pause, and follows the argument the caret stands in.
 TEST_F(CompletionWindow, TheHintFollowsTypedCallsWhoseBracketsTheEditorCloses)
