@@ -440,6 +440,8 @@ void TCodeParser::PhpScan()
                 Constants(cifPublic | cifStatic);
             } else if (kw == "function") {
                 Function(0);
+            } else if (kw == "foreach") {
+                Foreach();
             } else if (kw == "global") {
                 if (dynamic_cast<TCodePhpFunctionContainer *>(Current))
                     Global();
@@ -588,9 +590,49 @@ QByteArray TCodeParser::ReadChain(const QByteArray &head)
             break;
         }
     }
-    if (IsSym(";") || IsSym(",") || IsSym(")") || Kind() == MLTag)
+    if (IsSym(";") || IsSym(",") || IsSym(")") || IsKey("as") || Kind() == MLTag)
         return chain;
     return {};
+}
+
+// "foreach ($list as $key => $value)": the value is an element of the list, typed when
+// asked for ("=$list[]").
+void TCodeParser::Foreach()
+{
+    Step();
+    if (!IsSym("("))
+        return;
+    Step();
+    if (!IsDollar())
+        return; // any other list is read by the main loop
+    Step();
+    if (Kind() != PhpVariable)
+        return;
+    const QByteArray head = "$" + Text();
+    Step();
+    const QByteArray list = ReadChain(head);
+    if (list.isEmpty() || !IsKey("as"))
+        return;
+    Step();
+    TCodeItem *value = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        if (IsSym("&"))
+            Step();
+        if (!IsDollar())
+            return;
+        Step();
+        if (Kind() != PhpVariable)
+            return;
+        value = Current->AddVariable(Text());
+        value->X = X();
+        value->Y = Y();
+        Step();
+        if (!IsSym("=>"))
+            break;
+        Step();
+    }
+    if (value && value->TypeName.isEmpty())
+        value->TypeName = list + "[]";
 }
 
 QByteArray TCodeParser::QualifiedText() const

@@ -51,6 +51,8 @@ inline const char *const Chains[] = {
     "(new Shelf($p))[0]", // an index on a new object
     "$first",             // assigned from an index
     "$cheap",             // assigned from a function's value
+    "$each",              // an element of a list read by foreach
+    "$label",             // a value of foreach with its key, by reference
 };
 
 // The class PHP gives a chain's value, and the methods and properties that value offers
