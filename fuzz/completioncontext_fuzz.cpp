@@ -1,5 +1,6 @@
 // What completion reads of the text before the caret and of a file's comments, on any text:
-// the name being typed is the end of the text, a dotted chain reads back to names, a
+// the name being typed is the end of the text, a dotted chain reads back to names, the PHP
+// chain scan names only links before the caret within the lines it reads, a
 // declaration block, a selector or a place in markup gives a list whose accepted entries stay
 // inside the line, and the to-do scan finds entries inside the lines it was given.
 
@@ -33,6 +34,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     TCodeInsightPhp php;
     php.PrepareTyped(typed, text);
+
+    // The chain before the end of the text names only what stands within the lines read.
+    const QByteArrayList textLines = bytes.split('\n');
+    const int caretY = int(textLines.size());
+    const int caretX = int(textLines.last().size()) + 1;
+    for (const bool pop : {false, true}) {
+        const TCodeCompletionChainRef scope = TCodeInsightPhp::BuildScope(textLines, caretX, caretY, pop);
+        for (int i = 0; i < scope->Count(); ++i) {
+            const QPoint at = scope->Position(i);
+            fuzz::check(!scope->Name(i).isEmpty() && scope->Kind(i) <= cckIndex,
+                        "completioncontext", QStringLiteral("an empty or unknown chain link"));
+            fuzz::check(at.y() <= caretY && at.y() >= caretY - TCodeInsightPhp::ScopeLines
+                            && (at.y() < caretY || at.x() < caretX),
+                        "completioncontext", QStringLiteral("a chain link outside the lines read"));
+        }
+    }
 
     TCodeInsightCss css;
     if (css.PrepareDeclaration(QChar(0), text) && css.FilteredCount() > 0) {

@@ -2,6 +2,13 @@
 
 #include "codeinsight/codeitem.h"
 #include "codeinsight/codephpcontainer.h"
+#include "weblang/vmwebadapters.h"
+#include "weblang/vmwebengine.h"
+#include "weblang/vmwebphpids.h"
+#include "weblang/vmwebtokenizer.h"
+#include "weblang/vmwebtypes.h"
+
+#include <vector>
 
 namespace {
 
@@ -38,7 +45,227 @@ QString Modifiers(const TCodeItem *item)
     return text;
 }
 
+// A stream over lines in memory, read the way the parser reads them.
+class LinesTokenizer : public IWebTokenizer
+{
+public:
+    explicit LinesTokenizer(const QByteArrayList &lines)
+        : Lines(lines)
+    {
+        Engine.Options()->SetPhpAspTags(true);
+        Html.SetEngine(&Engine);
+        Html.Options()->SetUseEngineOptions(true);
+        Stream = TVmWebTokenizer::Create(&Lines, 0, {1, 1}, &Html);
+    }
+    TVmWebTokenizerInfo Current() const override { return Stream->GetToken(); }
+    bool Next() override { return Stream->Next(); }
+    bool Previous() override { return false; }
+
+private:
+    TVmWebStringLines Lines;
+    TVmWebEngine Engine;
+    TVmWebHtmlSyn Html;
+    IVmWebTokenStreamRef Stream;
+};
+
+bool IsChainName(int kind)
+{
+    return kind == PhpIdentifier || kind == PhpKey || kind == PhpFunction || kind == PhpVariable ||
+           kind == PhpConst || kind == PhpMethod;
+}
+
 } // namespace
+
+TCodeCompletionChainRef TCodeInsightPhp::BuildScope(const QByteArrayList &lines, int x, int y,
+                                                    bool pop)
+{
+    LinesTokenizer tokens(lines);
+    return BuildScope(tokens, x, y, pop);
+}
+
+TCodeCompletionChainRef TCodeInsightPhp::BuildScope(IWebTokenizer &tokens, int x, int y, bool pop)
+{
+    std::vector<TCodeCompletionChainRef> levels{std::make_shared<TCodeCompletionStackItem>()};
+    auto current = [&]() -> TCodeCompletionStackItem & { return *levels.back(); };
+    auto push = [&] { levels.push_back(std::make_shared<TCodeCompletionStackItem>()); };
+    auto drop = [&] {
+        levels.pop_back();
+        if (levels.empty())
+            levels.push_back(std::make_shared<TCodeCompletionStackItem>());
+    };
+    const int firstLine = std::max(1, y - ScopeLines);
+    QByteArray pending;
+    bool pendingMade = false;
+    uint8_t pendingReached = 0;
+    uint8_t operatorPending = 0; // 1 "->", 2 "::"
+    bool glue = false;           // a "\" joins the next name to the pending one
+    bool sigil = false;
+    bool closedGroup = false; // the last token closed a group back onto this level
+    auto append = [&](uint8_t kind, const TVmWebTokenizerInfo &t) {
+        if (pending.isEmpty())
+            return;
+        TCodeCompletionStackItem::TElement &e = current().Append(pending, kind, t.Column, t.Line);
+        e.Made = pendingMade;
+        e.Reached = pendingReached;
+        pending.clear();
+        pendingMade = false;
+    };
+    auto resetLevel = [&] {
+        current().Reset();
+        pending.clear();
+        pendingMade = false;
+    };
+    for (bool more = true; more; more = tokens.Next()) {
+        const TVmWebTokenizerInfo t = tokens.Current();
+        if (t.Line < firstLine)
+            continue;
+        if (t.Line > y || (t.Line == y && t.Column >= x))
+            break;
+        const int kind = t.Kind;
+        if (kind == VmWebEol || kind == PhpWhitespace || kind == PhpComment ||
+            kind == PhpDocComment || kind == PhpDocCommentTag)
+            continue;
+        const bool wasClosed = closedGroup;
+        closedGroup = false;
+        if (t.PhpKeywordId == phpIdVarPrefix) {
+            sigil = true;
+            continue;
+        }
+        if (IsChainName(kind) && t.PhpKeywordId != phpIdOpenPhp &&
+            t.PhpKeywordId != phpIdOpenEcho) {
+            // The word the point touches is the one being typed.
+            if (t.Line == y && t.Column + t.Length >= x)
+                break;
+            QByteArray name = t.Text;
+            if ((kind == PhpVariable || sigil) && !name.startsWith('$'))
+                name.prepend('$');
+            sigil = false;
+            if (glue) {
+                pending += name;
+                glue = false;
+                continue;
+            }
+            const QByteArray lower = name.toLower();
+            if (kind == PhpKey && lower == "function") {
+                current().ChainFlags |= ccfFunction;
+                continue;
+            }
+            const bool made = pending.compare("new", Qt::CaseInsensitive) == 0;
+            if (!pending.isEmpty() || (current().Count() > 0 && !operatorPending))
+                current().Reset();
+            pendingReached = current().Count() > 0 ? operatorPending : 0;
+            pending = name;
+            pendingMade = made;
+            if (kind == PhpKey && lower == "new")
+                current().ChainFlags |= ccfNew;
+            continue;
+        }
+        sigil = false;
+        glue = false;
+        if (kind != PhpSymbol) {
+            resetLevel();
+            operatorPending = 0;
+            continue;
+        }
+        const int id = t.PhpSymbolId;
+        if (id != phpSymArrow && id != phpSymNullsafeArrow && id != phpSymDoubleColon)
+            operatorPending = 0;
+        switch (id) {
+        case phpSymArrow:
+        case phpSymNullsafeArrow:
+            append(cckMember, t);
+            operatorPending = 1;
+            break;
+        case phpSymDoubleColon:
+            append(cckStatic, t);
+            operatorPending = 2;
+            break;
+        case phpSymBackslash:
+            // A qualified name: its parts are one name.
+            if (!pending.isEmpty() && !pending.endsWith('\\'))
+                pending += '\\';
+            else if (pending.isEmpty())
+                pending = "\\";
+            glue = true;
+            break;
+        case phpSymLParen:
+        case phpSymLBracket: {
+            const bool call = id == phpSymLParen;
+            TCodeCompletionStackItem &level = current();
+            if (pending.isEmpty() && wasClosed && level.Count() > 0 && !call) {
+                // "$a[0][1]", "f()[0]": one more index on the last name.
+                ++(*level.Elements)[level.Count() - 1].MoreIndexes;
+            } else {
+                append(call ? cckCall : cckIndex, t);
+            }
+            pending.clear();
+            if (current().Count() > 0)
+                push();
+            else
+                ++current().Depth;
+            if (call)
+                ++current().ParenCount;
+            else
+                ++current().BracketCount;
+            break;
+        }
+        case phpSymRParen:
+        case phpSymRBracket: {
+            const bool call = id == phpSymRParen;
+            if (current().Depth > 0) {
+                // "(new Foo)": the name inside stays the chain's start.
+                --current().Depth;
+            } else {
+                drop();
+                pending.clear();
+                pendingMade = false;
+            }
+            closedGroup = true;
+            TCodeCompletionStackItem &level = current();
+            int &count = call ? level.ParenCount : level.BracketCount;
+            if (count > 0)
+                --count;
+            if (level.Depth == 0)
+                level.ChainFlags &= uint8_t(~(ccfFunction | ccfNew));
+            break;
+        }
+        case phpSymLBrace:
+            resetLevel();
+            ++current().BraceCount;
+            break;
+        case phpSymRBrace:
+            resetLevel();
+            if (current().BraceCount > 0)
+                --current().BraceCount;
+            break;
+        case phpSymComma: {
+            TCodeCompletionStackItem &level = current();
+            if (levels.size() > 1 && level.BracketCount == 0 && level.BraceCount == 0)
+                ++levels[levels.size() - 2]->ParamIndexValue;
+            resetLevel();
+            break;
+        }
+        case phpSymSemicolon:
+            resetLevel();
+            current().ChainFlags &= uint8_t(~(ccfFunction | ccfNew));
+            break;
+        default:
+            resetLevel();
+            break;
+        }
+    }
+    // A chain survives only when the text before the word ends with an access operator.
+    if (!pending.isEmpty() || !operatorPending)
+        current().Reset();
+    current().Access = operatorPending;
+    if (pop) {
+        // The level of the call around the point: what the hint shows.
+        levels.pop_back();
+        if (levels.empty())
+            return std::make_shared<TCodeCompletionStackItem>();
+    }
+    return levels.back();
+}
 
 QString TCodeInsightPhp::ParameterList(const TCodeItem *function)
 {
@@ -75,6 +302,7 @@ void TCodeInsightPhp::Clear()
     TCodeInsight::Clear();
     AllItems.clear();
     FilteredItems.clear();
+    MadeItems.clear();
 }
 
 bool TCodeInsightPhp::PrepareTyped(QChar typed, const QString &before)

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "codeinsight/codecompletionchain.h"
 #include "codeinsight/codeinsight.h"
 
+#include <QByteArrayList>
 #include <QList>
 
-struct TCodeItem;
+#include <memory>
+#include <vector>
+
+#include "codeinsight/codeitem.h"
 
 // PHP completion over the code model: the entries are code items owned by the code
 // manager's containers; the provider only points at them.
@@ -34,8 +39,20 @@ public:
     // One parameter as the parameter hint shows it.
     static QString ParamText(const TCodeItem *param);
 
+    // The chain before a point (1-based byte column x and line y), read from the tokens of
+    // the 40 lines above it; tokens starts at or before the first of them. With pop, the
+    // level that holds the call around the point instead of the innermost one.
+    static TCodeCompletionChainRef BuildScope(IWebTokenizer &tokens, int x, int y, bool pop);
+    // The same over lines held in memory (0-based list, the point as above).
+    static TCodeCompletionChainRef BuildScope(const QByteArrayList &lines, int x, int y, bool pop);
+    // How many lines above the point a chain may start.
+    static constexpr int ScopeLines = 40;
+
     QList<TCodeItem *> AllItems;
     QList<TCodeItem *> FilteredItems;
+    // Entries made for the list alone (a trait's method under the name or visibility a
+    // "use ... { x as y; }" gives it); they point into the held files' items.
+    std::vector<std::unique_ptr<TCodeItem>> MadeItems;
     // 0 PHP code, 1 doc comment, 2 template, 3 a class body, 4 an interface body.
     int DeclarationContext = 0;
     // The document's line break, for the lines of a method stub.

@@ -28,15 +28,26 @@ bool isIdentByte(char c)
 }
 
 // The first word of a doc tag's argument: a type as written ("\\App\\Title", "?Foo",
-// "Foo|null"); an array type ("Foo[]") names no class.
+// "Foo|null", "Foo[]", "list<Foo>"); an array type written with blanks is "array".
 QByteArray firstWord(const QByteArray &text)
 {
     const QByteArray t = text.trimmed();
     qsizetype end = 0;
-    while (end < t.size() &&
-           (isIdentByte(t[end]) || t[end] == '\\' || t[end] == '|' || t[end] == '?'))
+    // Array types keep what their elements are, for "$x[0]->".
+    int angles = 0;
+    while (end < t.size()) {
+        const char c = t[end];
+        if (c == '<')
+            ++angles;
+        else if (c == '>' && angles > 0)
+            --angles;
+        else if (c == '[' && end + 1 < t.size() && t[end + 1] == ']')
+            ++end;
+        else if (!(isIdentByte(c) || c == '\\' || c == '|' || c == '?' || (angles > 0 && c == ',')))
+            break;
         ++end;
-    if (end < t.size() && t[end] == '[')
+    }
+    if (angles > 0 || (end < t.size() && t[end] == '['))
         return QByteArray("array");
     return t.left(end);
 }
@@ -429,6 +440,8 @@ void TCodeParser::PhpScan()
                 Constants(cifPublic | cifStatic);
             } else if (kw == "function") {
                 Function(0);
+            } else if (kw == "foreach") {
+                Foreach();
             } else if (kw == "global") {
                 if (dynamic_cast<TCodePhpFunctionContainer *>(Current))
                     Global();
@@ -577,9 +590,49 @@ QByteArray TCodeParser::ReadChain(const QByteArray &head)
             break;
         }
     }
-    if (IsSym(";") || IsSym(",") || IsSym(")") || Kind() == MLTag)
+    if (IsSym(";") || IsSym(",") || IsSym(")") || IsKey("as") || Kind() == MLTag)
         return chain;
     return {};
+}
+
+// "foreach ($list as $key => $value)": the value is an element of the list, typed when
+// asked for ("=$list[]").
+void TCodeParser::Foreach()
+{
+    Step();
+    if (!IsSym("("))
+        return;
+    Step();
+    if (!IsDollar())
+        return; // any other list is read by the main loop
+    Step();
+    if (Kind() != PhpVariable)
+        return;
+    const QByteArray head = "$" + Text();
+    Step();
+    const QByteArray list = ReadChain(head);
+    if (list.isEmpty() || !IsKey("as"))
+        return;
+    Step();
+    TCodeItem *value = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        if (IsSym("&"))
+            Step();
+        if (!IsDollar())
+            return;
+        Step();
+        if (Kind() != PhpVariable)
+            return;
+        value = Current->AddVariable(Text());
+        value->X = X();
+        value->Y = Y();
+        Step();
+        if (!IsSym("=>"))
+            break;
+        Step();
+    }
+    if (value && value->TypeName.isEmpty())
+        value->TypeName = list + "[]";
 }
 
 QByteArray TCodeParser::QualifiedText() const
@@ -662,10 +715,16 @@ void TCodeParser::Variables(TCodeItemFlags flags)
                     continue; // "$a = $b = new X" types both; "$a = $b->c()" below
                 } else if (IsIdentLike() || Kind() == PhpKey || Kind() == PhpMethod) {
                     const QByteArray name = QualifiedText();
+                    const bool keyword = Kind() == PhpKey; // "function (", "array ("
                     Step();
                     if (IsSym("::")) {
                         const QByteArray chain = ReadChain(name);
                         typeAll(chain.isEmpty() ? name : chain);
+                    } else if (IsSym("(") && !keyword) {
+                        // A function's value: typed by what it returns, when asked for.
+                        const QByteArray chain = ReadChain(name);
+                        if (!chain.isEmpty())
+                            typeAll(chain);
                     } else {
                         typeAll(name);
                     }
@@ -1295,6 +1354,7 @@ void TCodeParser::TraitUse()
         } else if (IsKey("as")) {
             Step();
             TCodePhpObjectContainer::TraitAlias alias;
+            alias.Trait = trait;
             alias.Method = method;
             if (IsKey("public") || IsKey("protected") || IsKey("private")) {
                 const QByteArray v = lower(Text());

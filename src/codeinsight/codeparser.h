@@ -92,6 +92,7 @@ private:
     bool ReadHeritage(TCodePhpObjectContainer *members);
     void Include(uint8_t kind);
     void Global();
+    void Foreach();
     void Catch();
     void Namespace();
     void Use();

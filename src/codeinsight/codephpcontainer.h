@@ -74,6 +74,7 @@ public:
     // changes.
     struct TraitAlias
     {
+        QByteArray Trait; // "A" of "A::name as ...", as written; empty: any trait used
         QByteArray Method;
         QByteArray Alias;
         TCodeItemFlags Visibility = 0;

@@ -11,7 +11,9 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -47,7 +49,33 @@ Scope ScopeAt(TCodeFileContainer *file, int x, int y)
 class Collector
 {
 public:
-    explicit Collector(QList<TCodeItem *> &items) : Items(items) {}
+    explicit Collector(QList<TCodeItem *> &items,
+                       std::vector<std::unique_ptr<TCodeItem>> *made = nullptr)
+        : Items(items)
+        , Made(made)
+    {
+    }
+    // A method of a trait as a "use" renames it or changes its visibility: a copy that
+    // lives as long as the list. Null when this list keeps none.
+    TCodeItem *Rename(const TCodeItem *method, const QByteArray &name, TCodeItemFlags flags)
+    {
+        if (!Made)
+            return nullptr;
+        auto item = std::make_unique<TCodeItem>();
+        item->Name = name;
+        item->Namespace = method->Namespace;
+        item->Kind = method->Kind;
+        item->Flags = flags;
+        item->X = method->X;
+        item->Y = method->Y;
+        item->DescriptionSize = method->DescriptionSize;
+        item->Description = method->Description;
+        item->TypeName = method->TypeName;
+        item->OwnerFile = method->OwnerFile;
+        item->Function = method->Function;
+        Made->push_back(std::move(item));
+        return Made->back().get();
+    }
     void Add(TCodeItem *item) { Items << item; }
     bool AddUnique(TCodeItem *item)
     {
@@ -75,6 +103,7 @@ public:
 private:
     static constexpr int KindCount = 20;
     QList<TCodeItem *> &Items;
+    std::vector<std::unique_ptr<TCodeItem>> *Made;
     QSet<QByteArray> Seen[KindCount];
 };
 
@@ -211,11 +240,13 @@ bool Visible(const TCodeItem *member, int access)
     return true;
 }
 
-// The traits a class body uses, with the methods each must leave out ("insteadof").
+// The traits a class body uses, with the methods each must leave out ("insteadof") and
+// those it renames or gives another visibility ("as").
 struct TraitUse
 {
     TCodeItem *Trait;
     QList<QByteArray> Hidden;
+    QList<TCodePhpObjectContainer::TraitAlias> Aliases;
 };
 
 QList<TraitUse> TraitsOf(const Classes &classes, const TCodeItem *cls)
@@ -230,15 +261,38 @@ QList<TraitUse> TraitsOf(const Classes &classes, const TCodeItem *cls)
         TCodeItem *trait = classes.FindFrom(name, cls);
         if (!trait)
             continue;
-        TraitUse use{trait, {}};
+        TraitUse use{trait, {}, {}};
         for (const auto &rule : object->TraitExclusions) {
             if (classes.FindFrom(rule.Excluded, cls) == trait)
                 use.Hidden << rule.Method.toLower();
+        }
+        for (const auto &alias : object->TraitAliases) {
+            if (alias.Trait.isEmpty() || classes.FindFrom(alias.Trait, cls) == trait)
+                use.Aliases << alias;
         }
         traits << use;
     }
     return traits;
 }
+
+// The method of that name a trait (or a trait it uses) declares.
+TCodeItem *TraitMethod(const Classes &classes, const TCodeItem *trait, const QByteArray &name,
+                       int depth = 0)
+{
+    if (!trait || !trait->Class.Members || depth > 16)
+        return nullptr;
+    for (TCodeItem *f : trait->Class.Members->Items(cplFunctions)) {
+        if (f->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    for (const TraitUse &use : TraitsOf(classes, trait)) {
+        if (TCodeItem *f = TraitMethod(classes, use.Trait, name, depth + 1))
+            return f;
+    }
+    return nullptr;
+}
+
+constexpr TCodeItemFlags VisibilityFlags = cifPublic | cifProtected | cifPrivate;
 
 // Members of cls and its ancestors; a name met in a descendant hides the ancestor's.
 // Trait members count as the class's own.
@@ -268,8 +322,31 @@ void AddMembers(const Classes &classes, TCodeItem *cls, int access, bool staticA
                 out.AddUnique(c);
         }
     }
-    for (const TraitUse &use : TraitsOf(classes, cls))
-        AddMembers(classes, use.Trait, access, staticAccess, allMethods, out, visited, use.Hidden);
+    for (const TraitUse &use : TraitsOf(classes, cls)) {
+        QList<QByteArray> traitHidden = use.Hidden;
+        for (const auto &alias : use.Aliases) {
+            TCodeItem *method = TraitMethod(classes, use.Trait, alias.Method);
+            if (!method)
+                continue;
+            const TCodeItemFlags flags =
+                alias.Visibility
+                    ? TCodeItemFlags((method->Flags & ~VisibilityFlags) | alias.Visibility)
+                    : method->Flags;
+            // "x as protected" changes x itself; "x as y" adds y beside x.
+            if (alias.Alias.isEmpty())
+                traitHidden << alias.Method.toLower();
+            const bool isStatic = flags & cifStatic;
+            if (flags & cifPrivate ? access < Private
+                                   : (flags & cifProtected) && access < Protected)
+                continue;
+            if (staticAccess && !isStatic && !allMethods)
+                continue;
+            if (TCodeItem *renamed =
+                    out.Rename(method, alias.Alias.isEmpty() ? method->Name : alias.Alias, flags))
+                out.AddUnique(renamed);
+        }
+        AddMembers(classes, use.Trait, access, staticAccess, allMethods, out, visited, traitHidden);
+    }
     // Private members of an ancestor are not reachable from here.
     const int inherited = std::min(access, int(Protected));
     if (cls->Kind == cikClass)
@@ -318,7 +395,29 @@ struct Link
     bool Static = false; // reached through "::"
     bool Call = false;   // followed by "(...)"
     int Indexes = 0;     // "[...]" after it
+    bool Made = false;   // the class of "new": its value is an instance
 };
+
+// The parts of text split at sep outside "<...>" and "(...)".
+QList<QByteArray> SplitTopLevel(const QByteArray &text, char sep)
+{
+    QList<QByteArray> parts;
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '<' || c == '(')
+            ++depth;
+        else if ((c == '>' || c == ')') && depth > 0)
+            --depth;
+        else if (c == sep && depth == 0) {
+            parts << text.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    parts << text.mid(start).trimmed();
+    return parts;
+}
 
 // The members of a class (its ancestors and traits included) of one name, that a link
 // reaches: methods for a call, constants or static properties after "::", properties
@@ -345,6 +444,16 @@ TCodeItem *FindMember(const Classes &classes, TCodeItem *cls, const Link &link,
                                                    : m->Name == name;
             if (same)
                 return m;
+        }
+    }
+    for (const TraitUse &use : TraitsOf(classes, cls)) {
+        if (!link.Call)
+            continue;
+        for (const auto &alias : use.Aliases) {
+            if (!alias.Alias.isEmpty() && alias.Alias.compare(name, Qt::CaseInsensitive) == 0) {
+                if (TCodeItem *m = TraitMethod(classes, use.Trait, alias.Method))
+                    return m;
+            }
         }
     }
     for (const TraitUse &use : TraitsOf(classes, cls)) {
@@ -428,34 +537,80 @@ public:
     }
 
     // The classes a written type names: every member of a union, "?" and null left out.
-    QList<TCodeItem *> TypeClasses(const QByteArray &type, const TypeContext &at, int depth)
+    // indexes: how many "[...]" are applied to a value of that type: "Foo[]",
+    // "array<int,Foo>" and "list<Foo>" give their elements, a class its offsetGet().
+    QList<TCodeItem *> TypeClasses(const QByteArray &type, const TypeContext &at, int depth,
+                                   int indexes = 0)
     {
         QList<TCodeItem *> result;
         if (type.isEmpty() || depth > 12)
             return result;
-        if (type.startsWith('='))
-            return Resolve(ParseChainText(type), at, depth + 1);
-        QByteArray flat = type;
-        for (char &c : flat) {
-            if (c == '(' || c == ')' || c == '?' || c == '&')
-                c = '|';
+        if (type.startsWith('=')) {
+            QList<Link> links = ParseChainText(type);
+            if (links.isEmpty())
+                return result;
+            links.last().Indexes += indexes;
+            return Resolve(links, at, depth + 1);
         }
-        for (const QByteArray &part : flat.split('|')) {
-            const QByteArray t = part.trimmed();
-            const QByteArray lower = t.toLower();
-            if (t.isEmpty())
-                continue;
-            TCodeItem *cls = nullptr;
-            if (lower == "self")
-                cls = at.Self;
-            else if (lower == "static" || lower == "$this" || lower == "this")
-                cls = at.Static ? at.Static : at.Self;
-            else if (lower == "parent")
-                cls = Index.ParentOf(at.Self);
-            else
-                cls = Index.Find(t, at.File, at.X, at.Y);
-            if (cls && !result.contains(cls))
-                result << cls;
+        auto add = [&](const QList<TCodeItem *> &found) {
+            for (TCodeItem *cls : found) {
+                if (cls && !result.contains(cls))
+                    result << cls;
+            }
+        };
+        if (indexes > 0) {
+            for (QByteArray part : SplitTopLevel(type, '|')) {
+                while (part.startsWith('?') || part.startsWith('('))
+                    part = part.mid(1).trimmed();
+                while (part.endsWith(')'))
+                    part.chop(1);
+                if (part.endsWith("[]")) {
+                    add(TypeClasses(part.chopped(2), at, depth + 1, indexes - 1));
+                } else if (const qsizetype open = part.indexOf('<');
+                           open > 0 && part.endsWith('>')) {
+                    const QList<QByteArray> args =
+                        SplitTopLevel(part.mid(open + 1, part.size() - open - 2), ',');
+                    add(TypeClasses(args.last(), at, depth + 1, indexes - 1));
+                } else {
+                    // An object read like an array: what its offsetGet() returns.
+                    Link offsetGet;
+                    offsetGet.Name = "offsetGet";
+                    offsetGet.Call = true;
+                    for (TCodeItem *cls : TypeClasses(part, at, depth + 1)) {
+                        QSet<TCodeItem *> visited;
+                        if (TCodeItem *m = FindMember(Index, cls, offsetGet, visited))
+                            add(TypeClasses(m->TypeName, ContextOf(m, cls), depth + 1,
+                                            indexes - 1));
+                    }
+                }
+            }
+            return result;
+        }
+        for (QByteArray part : SplitTopLevel(type, '|')) {
+            // "Collection<Foo>": the class itself.
+            if (const qsizetype open = part.indexOf('<'); open > 0)
+                part.truncate(open);
+            for (char &c : part) {
+                if (c == '(' || c == ')' || c == '?' || c == '&')
+                    c = '|';
+            }
+            for (const QByteArray &piece : part.split('|')) {
+                const QByteArray t = piece.trimmed();
+                const QByteArray lower = t.toLower();
+                if (t.isEmpty() || t.endsWith("[]"))
+                    continue;
+                TCodeItem *cls = nullptr;
+                if (lower == "self")
+                    cls = at.Self;
+                else if (lower == "static" || lower == "$this" || lower == "this")
+                    cls = at.Static ? at.Static : at.Self;
+                else if (lower == "parent")
+                    cls = Index.ParentOf(at.Self);
+                else
+                    cls = Index.Find(t, at.File, at.X, at.Y);
+                if (cls && !result.contains(cls))
+                    result << cls;
+            }
         }
         return result;
     }
@@ -468,23 +623,26 @@ public:
             return current;
         const Link &head = links.first();
         const QByteArray lower = head.Name.toLower();
-        bool staticHead = false;
-        if (lower == "$this") {
+        if (head.Made) {
+            current = TypeClasses(head.Name, at, depth);
+            if (head.Indexes > 0)
+                current = IndexedClasses(current, head.Indexes, depth);
+        } else if (lower == "$this") {
             if (at.Static || at.Self)
                 current << (at.Static ? at.Static : at.Self);
+            if (head.Indexes > 0)
+                current = IndexedClasses(current, head.Indexes, depth);
         } else if (head.Name.startsWith('$')) {
-            current = VariableClasses(head.Name.mid(1), at, depth);
+            current = VariableClasses(head.Name.mid(1), at, depth, head.Indexes);
         } else if (head.Call) {
             TCodeItem *f = Index.FindFunction(head.Name, at.File, at.X, at.Y);
             if (f)
-                current = TypeClasses(f->TypeName, ContextOf(f, nullptr), depth + 1);
+                current = TypeClasses(f->TypeName, ContextOf(f, nullptr), depth + 1, head.Indexes);
         } else {
-            staticHead = true;
+            if (head.Indexes > 0)
+                return {};
             current = TypeClasses(head.Name, at, depth);
         }
-        if (head.Indexes > 0)
-            return {};
-        Q_UNUSED(staticHead);
         for (qsizetype i = 1; i < links.size() && !current.isEmpty(); ++i) {
             QList<TCodeItem *> next;
             for (TCodeItem *cls : std::as_const(current)) {
@@ -493,7 +651,7 @@ public:
                 if (!member)
                     continue;
                 QList<TCodeItem *> types;
-                if (member->Kind == cikConst) {
+                if (member->Kind == cikConst && links.at(i).Indexes == 0) {
                     // An enumeration's case is an instance of it.
                     const TCodePhpClassContainer *body = Classes::Body(cls);
                     const TCodeItem *owner =
@@ -503,16 +661,15 @@ public:
                     Q_UNUSED(body);
                     if (ownerBody && ownerBody->TypeKind == TCodePhpClassContainer::TypeEnum)
                         types << const_cast<TCodeItem *>(owner);
-                } else {
-                    types = TypeClasses(member->TypeName, ContextOf(member, cls), depth + 1);
+                } else if (member->Kind != cikConst) {
+                    types = TypeClasses(member->TypeName, ContextOf(member, cls), depth + 1,
+                                        links.at(i).Indexes);
                 }
                 for (TCodeItem *t : std::as_const(types)) {
                     if (!next.contains(t))
                         next << t;
                 }
             }
-            if (links.at(i).Indexes > 0)
-                return {};
             current = next;
         }
         return current;
@@ -541,9 +698,29 @@ public:
     }
 
 private:
+    // What "[...]" gives on objects of these classes: their offsetGet()'s type.
+    QList<TCodeItem *> IndexedClasses(const QList<TCodeItem *> &classes, int indexes, int depth)
+    {
+        QList<TCodeItem *> result;
+        for (TCodeItem *cls : classes) {
+            TypeContext at;
+            at.File = cls->OwnerFile;
+            at.X = cls->X;
+            at.Y = cls->Y;
+            at.Self = at.Static = cls;
+            for (TCodeItem *t : TypeClasses(LowerFqnType(cls), at, depth + 1, indexes)) {
+                if (!result.contains(t))
+                    result << t;
+            }
+        }
+        return result;
+    }
+    static QByteArray LowerFqnType(const TCodeItem *cls) { return "\\" + LowerFqn(cls); }
+
     // The types of a variable at a place: the last assignment before it that names a type,
     // else a parameter's or any typed occurrence.
-    QList<TCodeItem *> VariableClasses(const QByteArray &name, const TypeContext &at, int depth)
+    QList<TCodeItem *> VariableClasses(const QByteArray &name, const TypeContext &at, int depth,
+                                       int indexes = 0)
     {
         const QList<TCodeItem *> found = VariablesNamed(at.Locals, name);
         TCodeItem *best = nullptr;
@@ -566,9 +743,8 @@ private:
         if (v->TypeName.startsWith('=')) {
             // The value assigned: read where it was written, before the variable itself.
             inner.X = std::max(0, v->X - 1);
-            return Resolve(ParseChainText(v->TypeName), inner, depth + 1);
         }
-        return TypeClasses(v->TypeName, inner, depth + 1);
+        return TypeClasses(v->TypeName, inner, depth + 1, indexes);
     }
 
     const Classes &Index;
@@ -674,6 +850,23 @@ QList<Link> ChainBefore(const QString &text)
     return links;
 }
 
+// The links of a chain the token scan built.
+QList<Link> LinksOf(const TCodeCompletionStackItem &chain)
+{
+    QList<Link> links;
+    for (int i = 0; i < chain.Count(); ++i) {
+        const TCodeCompletionStackItem::TElement &e = chain.Element(i);
+        Link link;
+        link.Name = e.Name;
+        link.Static = i > 0 && chain.Element(i - 1).Kind == cckStatic;
+        link.Call = e.Kind == cckCall;
+        link.Indexes = (e.Kind == cckIndex ? 1 : 0) + e.MoreIndexes;
+        link.Made = e.Made;
+        links << link;
+    }
+    return links;
+}
+
 } // namespace
 
 QString TCodePhpItemBuilder::IdentifierBefore(const QString &before)
@@ -710,7 +903,8 @@ QString TCodePhpItemBuilder::NamespacePrefix(const QString &head,
     return space + run;
 }
 
-void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context)
+void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
+                               const TCodeCompletionStackItem *chain)
 {
     Provider.Clear();
     const QString ident = IdentifierBefore(before);
@@ -733,7 +927,7 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context)
         },
         true);
 
-    Collector out(Provider.AllItems);
+    Collector out(Provider.AllItems, &Provider.MadeItems);
     const Scope scope = ScopeAt(current, x, y);
     if (context == ctxDocComment || context == ctxSmarty) {
         if (builtIns)
@@ -800,14 +994,17 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context)
     QString trimmed = head;
     while (trimmed.endsWith(QLatin1Char(' ')) || trimmed.endsWith(QLatin1Char('\t')))
         trimmed.chop(1);
-    const bool member = trimmed.endsWith(QLatin1String("->"));
-    const bool staticAccess = trimmed.endsWith(QLatin1String("::"));
+    const bool member = chain ? chain->Access == 1 : trimmed.endsWith(QLatin1String("->"));
+    const bool staticAccess = chain ? chain->Access == 2 : trimmed.endsWith(QLatin1String("::"));
     if (member || staticAccess) {
         Provider.Mode = member ? TCodeInsight::ModePhpMember : TCodeInsight::ModePhpStatic;
-        const QList<Link> links = ChainBefore(trimmed);
+        const QList<Link> links = chain ? LinksOf(*chain) : ChainBefore(trimmed);
         QList<TCodeItem *> targets;
         bool allMethods = false;
-        const QByteArray lower = links.size() == 1 ? links.first().Name.toLower() : QByteArray();
+        const QByteArray lower = links.size() == 1 && !links.first().Call && !links.first().Made &&
+                                         links.first().Indexes == 0
+                                     ? links.first().Name.toLower()
+                                     : QByteArray();
         if (lower == "$this" || lower == "self" || lower == "static") {
             if (scope.Class)
                 targets << scope.Class;
@@ -921,18 +1118,22 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context)
 }
 
 void TCodePhpItemBuilder::FindFunctions(const QString &before, int x, int y,
-                                        const QByteArray &name)
+                                        const QByteArray &name,
+                                        const TCodeCompletionStackItem *chain)
 {
     Provider.Clear();
     if (name.isEmpty())
         return;
-    Fill(before + QString::fromUtf8(name), x, y);
+    Fill(before + QString::fromUtf8(name), x, y, ctxCode, chain);
     QList<TCodeItem *> matches;
     for (TCodeItem *item : std::as_const(Provider.AllItems)) {
         if (item->Kind == cikFunction && item->Name.compare(name, Qt::CaseInsensitive) == 0)
             matches << item;
     }
+    // A renamed trait method stays with the list.
+    std::vector<std::unique_ptr<TCodeItem>> made = std::move(Provider.MadeItems);
     Provider.Clear();
+    Provider.MadeItems = std::move(made);
     Provider.AllItems = matches;
     Provider.FilteredItems = matches;
 }

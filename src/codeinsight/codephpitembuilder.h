@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codeinsight/codecompletionchain.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,8 +28,11 @@ public:
     enum TContext { ctxCode = 0, ctxDocComment = 1, ctxSmarty = 2 };
 
     // before: the caret line up to the caret; x: the caret's 1-based byte column, y its
-    // 1-based line. Sets the provider's Mode, declaration context and filter.
-    void Fill(const QString &before, int x, int y, int context = ctxCode);
+    // 1-based line; chain: what the token scan found before the caret (without one, the
+    // chain is read from before alone). Sets the provider's Mode, declaration context and
+    // filter.
+    void Fill(const QString &before, int x, int y, int context = ctxCode,
+              const TCodeCompletionStackItem *chain = nullptr);
 
     // The qualifier typed before the identifier ("App\Models\" in "App\Models\Us"), made
     // absolute for a file namespace: "namespace\" becomes the namespace, and a relative
@@ -37,9 +42,10 @@ public:
     // The identifier being typed at the end of before, "$" signs included.
     static QString IdentifierBefore(const QString &before);
 
-    // Every function of that name a call may reach: for the parameter hint. Empty name:
-    // nothing.
-    void FindFunctions(const QString &before, int x, int y, const QByteArray &name);
+    // Every function of that name a call may reach: for the parameter hint; chain, when
+    // given, is what stands before the name. Empty name: nothing.
+    void FindFunctions(const QString &before, int x, int y, const QByteArray &name,
+                       const TCodeCompletionStackItem *chain = nullptr);
 
     // The class, interface, trait or enumeration a name written at a place of the current
     // file means, through its namespace and imports (absolute: the name is fully qualified,

@@ -20,6 +20,7 @@
 #include "weblang/api/iweblanguageservices.h"
 #include "weblang/ui/registerweblangpart.h"
 
+#include "phpchaincases.h"
 #include "qtprint.h"
 #include "tests/app/openwritten.h"
 #include "tests/app/scriptedfilecommandprompts.h"
@@ -240,6 +241,54 @@ TEST_F(CompletionWindow, TriggerCharactersOpenMembersAndVariables)
     EXPECT_EQ(caretLine(editor), "    $größe");
 }
 
+// Each chain of the table is typed into the fixture's method, "->" opens the list, and the
+// methods and properties listed are those PHP reports for the chain's value there.
+TEST_F(CompletionWindow, ChainsOfferTheMembersOfTheClassPhpGivesTheirValue)
+{
+    manager->SetCompletionOptions(DefaultCompletionOptions);
+    QFile f(phpchains::Fixture);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EditorControl *editor = open("chains.php", text);
+    int line = 0;
+    while (line < editor->lineCount() && editor->lineUtf8(line) != "        // caret")
+        ++line;
+    ASSERT_LT(line, editor->lineCount());
+    const long start = editor->positionAt(line, 0);
+    const QByteArray caretLine = editor->lineUtf8(line);
+    for (const char *chain : phpchains::Chains) {
+        SCOPED_TRACE(chain);
+        const phpchains::Answer php = phpchains::AskPhp(chain);
+        ASSERT_TRUE(php.Error.isEmpty()) << php.Error.toStdString();
+
+        const QByteArray typed = "        " + QByteArray(chain) + "-";
+        editor->replaceRange(start, start + caretLine.size(), typed);
+        int y = 0;
+        int x = 0;
+        editor->lineColumnAt(start + typed.size(), &y, &x);
+        editor->setCaret(y, x);
+        QTest::keyClick(editor, Qt::Key_Greater, Qt::ShiftModifier);
+        ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+        QStringList methods;
+        QStringList properties;
+        for (const QString &row : popup().Rows()) {
+            if (const qsizetype at = row.indexOf(QLatin1String("function ")); at >= 0) {
+                const QString rest = row.mid(at + 9);
+                methods << rest.left(rest.indexOf(QLatin1Char('('))).remove(QLatin1Char('&'));
+            } else if (const qsizetype dollar = row.indexOf(QLatin1String(" $")); dollar >= 0) {
+                properties << row.mid(dollar + 2);
+            }
+        }
+        methods.sort();
+        properties.sort();
+        EXPECT_EQ(methods, php.Methods) << "class " << php.Class.toStdString();
+        EXPECT_EQ(properties, php.Properties) << "class " << php.Class.toStdString();
+        QTest::keyClick(editor, Qt::Key_Escape);
+        ASSERT_TRUE(testsupport::waitFor([&] { return !popup().IsShown(); }));
+        editor->replaceRange(start, start + typed.size() + 1, caretLine);
+    }
+}
+
 TEST_F(CompletionWindow, ReadOnlyEditorsAndOtherLanguagesGetNoList)
 {
     EditorControl *editor = open("r.php", "<?php\nstr");
@@ -333,6 +382,24 @@ TEST_F(CompletionWindow, CtrlShiftSpaceHintsTheParametersOfTheCallAtTheCaret)
     QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(hint.isVisible());
     EXPECT_EQ(hint.PlainLines().value(0), "getElementById( String elementId; )");
+}
+
+// The object of a hinted method call may be a chain that starts on the lines above.
+TEST_F(CompletionWindow, CtrlShiftSpaceHintsAMethodAtTheEndOfAChainOverSeveralLines)
+{
+    EditorControl *editor = open("m.php", "<?php\n"
+                                          "class Tag { function rename($to, $keep = 1) {} }\n"
+                                          "class Other { function rename($other) {} }\n"
+                                          "class Product { function tag(): Tag {} }\n"
+                                          "$p = new Product;\n"
+                                          "$p\n"
+                                          "    ->tag() // the label\n"
+                                          "    ->rename('a', ");
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    TCodeParamHint &hint = manager->ParamHint();
+    ASSERT_TRUE(hint.isVisible());
+    EXPECT_EQ(hint.ParamIndex(), 1);
+    EXPECT_EQ(hint.PlainLines(), QStringList("Tag::rename( to; [keep='1']; )"));
 }
 
 // With brackets closed by the editor no character event reports the "(": the hint still

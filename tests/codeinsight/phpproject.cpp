@@ -83,7 +83,10 @@ QList<TCodeItem *> PhpProject::completeItems()
     Provider->Clear();
     Manager->ReleaseHeldFiles();
     const QString before = QString::fromUtf8(Lines.at(CaretY).left(CaretX));
-    TCodePhpItemBuilder(*Manager, *Provider).Fill(before, CaretX + 1, CaretY + 1);
+    const TCodeCompletionChainRef chain =
+        TCodeInsightPhp::BuildScope(Lines, CaretX + 1, CaretY + 1, false);
+    TCodePhpItemBuilder(*Manager, *Provider)
+        .Fill(before, CaretX + 1, CaretY + 1, TCodePhpItemBuilder::ctxCode, chain.get());
     return Provider->AllItems;
 }
 

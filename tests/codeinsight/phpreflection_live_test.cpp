@@ -4,12 +4,17 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 // PHP's Reflection is the oracle: for every class, interface and enumeration of a small
 // tree, completion after "Name::" and after "$x->" (an instance in scope) offers what
@@ -62,39 +67,50 @@ QStringList Strings(const QJsonValue &value)
     return list;
 }
 
-TEST(PhpReflection, CompletionAndHintsAgreeWithReflectionClassByClass)
+// The oracle's lines against completion in project, class by class. Every difference is
+// named in differences ("Class: what"); gives how many classes were compared.
+struct Agreement
 {
-    const testsupport::ProcessResult php =
-        testsupport::run(QStringLiteral("php"), {Script, Tree + QStringLiteral("/bootstrap.php"),
-                                                 QStringLiteral("Zoo\\")});
-    ASSERT_TRUE(php.finished && php.exitCode == 0)
-        << php.out.toStdString() << php.err.toStdString();
+    int Classes = 0;
+    int Agreeing = 0;
+    QStringList Differences;
+};
 
-    PhpProject project;
-    for (const QString &name : QDir(Tree).entryList({QStringLiteral("*.php")})) {
-        QFile f(QDir(Tree).filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        project.add(name, f.readAll());
+QString Difference(const QStringList &got, const QStringList &want)
+{
+    QStringList missing;
+    QStringList extra;
+    for (const QString &w : want) {
+        if (!got.contains(w))
+            missing << w;
     }
+    for (const QString &g : got) {
+        if (!want.contains(g))
+            extra << g;
+    }
+    return QStringLiteral("missing [%1] extra [%2]")
+        .arg(missing.join(QLatin1Char(' ')), extra.join(QLatin1Char(' ')));
+}
 
-    int classes = 0;
-    int agreeing = 0;
-    for (const QByteArray &line : php.out.split('\n')) {
+Agreement Compare(PhpProject &project, const QByteArray &oracleOutput)
+{
+    Agreement result;
+    for (const QByteArray &line : oracleOutput.split('\n')) {
         if (line.trimmed().isEmpty())
             continue;
         const QJsonObject oracle = QJsonDocument::fromJson(line).object();
         const QString cls = oracle.value(QStringLiteral("class")).toString();
-        SCOPED_TRACE(cls.toStdString());
-        ++classes;
-        bool agrees = true;
+        ++result.Classes;
+        const qsizetype before = result.Differences.size();
 
         project.open(QStringLiteral("probe.php"), "<?php\n\\" + cls.toUtf8() + "::|");
         QStringList offered;
         for (const TCodeItem *item : project.completeItems())
             offered << Spelled(item);
-        EXPECT_EQ(Sorted(offered), Strings(oracle.value(QStringLiteral("static"))))
-            << "after " << cls.toStdString() << "::";
-        agrees = agrees && Sorted(offered) == Strings(oracle.value(QStringLiteral("static")));
+        const QStringList statics = Strings(oracle.value(QStringLiteral("static")));
+        if (Sorted(offered) != statics)
+            result.Differences << cls + QStringLiteral(":: ") +
+                                      Difference(Sorted(offered), statics);
 
         const QString make = oracle.value(QStringLiteral("make")).toString();
         if (!make.isEmpty()) {
@@ -104,8 +120,9 @@ TEST(PhpReflection, CompletionAndHintsAgreeWithReflectionClassByClass)
             for (const TCodeItem *item : items)
                 offered << Spelled(item);
             const QStringList expected = Strings(oracle.value(QStringLiteral("instance")));
-            EXPECT_EQ(Sorted(offered), expected) << "after $x = " << make.toStdString() << "; $x->";
-            agrees = agrees && Sorted(offered) == expected;
+            if (Sorted(offered) != expected)
+                result.Differences
+                    << cls + QStringLiteral("-> ") + Difference(Sorted(offered), expected);
 
             // The parameters the hint shows for every method offered.
             const QJsonObject params = oracle.value(QStringLiteral("params")).toObject();
@@ -133,17 +150,113 @@ TEST(PhpReflection, CompletionAndHintsAgreeWithReflectionClassByClass)
                                                                      : QString(),
                         value.isEmpty() ? QString() : QLatin1Char('=') + value);
                 }
-                EXPECT_EQ(got, want) << "parameters of " << method.toStdString();
-                agrees = agrees && got == want;
+                if (got != want)
+                    result.Differences << QStringLiteral("%1::%2( %3 ) want ( %4 )")
+                                              .arg(cls, method, got.join(QStringLiteral(", ")),
+                                                   want.join(QStringLiteral(", ")));
             }
         }
-        if (agrees)
-            ++agreeing;
+        if (result.Differences.size() == before)
+            ++result.Agreeing;
     }
-    EXPECT_GE(classes, 7);
+    return result;
+}
+
+TEST(PhpReflection, CompletionAndHintsAgreeWithReflectionClassByClass)
+{
+    const testsupport::ProcessResult php =
+        testsupport::run(QStringLiteral("php"), {Script, Tree + QStringLiteral("/bootstrap.php"),
+                                                 QStringLiteral("Zoo\\")});
+    ASSERT_TRUE(php.finished && php.exitCode == 0)
+        << php.out.toStdString() << php.err.toStdString();
+
+    PhpProject project;
+    for (const QString &name : QDir(Tree).entryList({QStringLiteral("*.php")})) {
+        QFile f(QDir(Tree).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        project.add(name, f.readAll());
+    }
+    const Agreement result = Compare(project, php.out);
+    EXPECT_GE(result.Classes, 7);
+    EXPECT_EQ(result.Differences, QStringList());
     // The share is the figure a wider run over a real project reports too.
-    std::cout << "[ oracle ] " << agreeing << " of " << classes
+    std::cout << "[ oracle ] " << result.Agreeing << " of " << result.Classes
               << " classes agree whole with Reflection" << std::endl;
+}
+
+// Real libraries, loaded by PHP through their own autoloaders; every class PHP can load is
+// compared. Only with VELMORA_LARGE_ORACLE=1: the trees come from scripts/ into build/corpus.
+TEST(PhpReflection, CorpusLibrariesAgreeWithReflection)
+{
+    if (qEnvironmentVariable("VELMORA_LARGE_ORACLE") != QLatin1String("1"))
+        GTEST_SKIP() << "set VELMORA_LARGE_ORACLE=1 for the corpus";
+    const QString root = QStringLiteral(VELMORA_SOURCE_DIR "/build/corpus/php/usr/share/php");
+    // Tree under root, and the namespace its classes live in.
+    const struct
+    {
+        const char *tree;
+        const char *space;
+    } libraries[] = {{"Twig", "Twig\\"}, {"Composer/Semver", "Composer\\Semver\\"}};
+    QTemporaryDir scratch;
+    int classes = 0;
+    int agreeing = 0;
+    for (const auto &library : libraries) {
+        SCOPED_TRACE(library.tree);
+        const QString tree = root + QLatin1Char('/') + QLatin1String(library.tree);
+        ASSERT_TRUE(QFileInfo(tree + QStringLiteral("/autoload.php")).isFile()) << "no corpus";
+        // Asks the autoloader for the class each file is named after; a class whose parent
+        // PHP cannot find is left out.
+        const QString boot = scratch.filePath(QStringLiteral("boot.php"));
+        QFile b(boot);
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        b.write(QStringLiteral(R"(<?php
+$tree = %1;
+$space = %2;
+require $tree . '/autoload.php';
+$files = new RecursiveIteratorIterator(new RecursiveDirectoryIterator($tree));
+foreach ($files as $f) {
+    if (substr($f, -4) !== '.php' || basename($f) === 'autoload.php')
+        continue;
+    $name = $space . str_replace('/', '\\', substr($f, strlen($tree) + 1, -4));
+    try {
+        class_exists($name) || interface_exists($name) || trait_exists($name);
+    } catch (Throwable $e) {
+    }
+}
+)")
+                    .arg(QStringLiteral("'%1'").arg(tree),
+                         QStringLiteral("'%1'").arg(
+                             QString::fromLatin1(library.space)
+                                 .replace(QLatin1String("\\"), QLatin1String("\\\\"))))
+                    .toUtf8());
+        b.close();
+        const testsupport::ProcessResult php = testsupport::run(
+            QStringLiteral("php"), {Script, boot, QString::fromLatin1(library.space)});
+        ASSERT_TRUE(php.finished && php.exitCode == 0)
+            << php.out.toStdString() << php.err.toStdString();
+
+        PhpProject project;
+        QDirIterator files(tree, {QStringLiteral("*.php")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            project.add(QDir(tree).relativeFilePath(path), f.readAll());
+        }
+        const Agreement result = Compare(project, php.out);
+        for (const QString &d : result.Differences)
+            std::cout << "[ differs ] " << d.toStdString() << std::endl;
+        std::cout << "[ oracle ] " << library.tree << ": " << result.Agreeing << " of "
+                  << result.Classes << " classes agree whole" << std::endl;
+        classes += result.Classes;
+        agreeing += result.Agreeing;
+    }
+    std::cout << "[ oracle ] corpus: " << agreeing << " of " << classes
+              << " classes agree whole with Reflection" << std::endl;
+    EXPECT_GT(classes, 150);
+    // At least 99% agree whole; every difference is listed above.
+    EXPECT_GE(agreeing * 100, classes * 99);
 }
 
 } // namespace

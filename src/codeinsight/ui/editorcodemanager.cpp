@@ -697,7 +697,14 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
                            : eol == QsciScintillaBase::SC_EOL_CR ? QStringLiteral("\r")
                                                                  : QStringLiteral("\n");
         const QPoint point = TCodeEditorCaret::ModelPoint(editor);
-        TCodePhpItemBuilder(*m_manager, *m_php).Fill(before, point.x(), point.y(), context);
+        // The chain before the caret may start on the lines above it.
+        TCodeCompletionChainRef chain;
+        const int caretLine = editor->caretLine();
+        if (const std::unique_ptr<IWebTokenizer> tokens = web->CreateTokenizer(
+                editor, QPoint(0, std::max(0, caretLine - TCodeInsightPhp::ScopeLines))))
+            chain = TCodeInsightPhp::BuildScope(*tokens, point.x(), point.y(), false);
+        TCodePhpItemBuilder(*m_manager, *m_php)
+            .Fill(before, point.x(), point.y(), context, chain.get());
     } else {
         TCodeJsItemBuilder(*m_manager, *m_js).Fill(before);
         if (!IsCurrent(editor))
@@ -913,8 +920,22 @@ bool TEditorCodeManager::ShowParamHint()
     } else {
         const QPoint point = TCodeEditorCaret::ModelPoint(editor);
         phpLookup.Options = m_options;
+        // The call around the caret, with what stands before its name on earlier lines.
+        TCodeCompletionChainRef chain;
+        if (const std::unique_ptr<IWebTokenizer> tokens = web->CreateTokenizer(
+                editor,
+                QPoint(0, std::max(0, editor->caretLine() - TCodeInsightPhp::ScopeLines))))
+            chain = TCodeInsightPhp::BuildScope(*tokens, point.x(), point.y(), true);
+        const int last = chain ? chain->Count() - 1 : -1;
+        if (last >= 1 && chain->Kind(last) == cckCall && chain->Element(last).Reached
+            && chain->Name(last).compare(name.toUtf8(), Qt::CaseInsensitive) == 0) {
+            chain->Access = chain->Element(last).Reached;
+            chain->PopName();
+        } else {
+            chain.reset();
+        }
         TCodePhpItemBuilder(*m_manager, phpLookup)
-            .FindFunctions(context, point.x(), point.y(), name.toUtf8());
+            .FindFunctions(context, point.x(), point.y(), name.toUtf8(), chain.get());
         for (const TCodeItem *item : std::as_const(phpLookup.AllItems))
             functions << item;
     }
