@@ -1,11 +1,8 @@
 #include "projects/projectsfilesync.h"
 
-#include "base/safefile.h"
 #include "base/velmoraerror.h"
 #include "projects/projectsfile.h"
 
-#include <QFileInfo>
-#include <QLockFile>
 #include <QTextStream>
 
 #include <memory>
@@ -33,29 +30,25 @@ QByteArray TProjectsFileSync::Bytes(const QDomElement &element)
     return text.toUtf8();
 }
 
-void TProjectsFileSync::remember(const TXMLProjectsType &projects)
+TKeyedFileMerge::TRecords TProjectsFileSync::records(const QMap<QString, QDomElement> &projects)
 {
-    m_whole = projects.ToXml();
-    m_base.clear();
-    const QMap<QString, QDomElement> mine = ProjectsByKey(projects.Root());
-    for (auto it = mine.cbegin(); it != mine.cend(); ++it)
-        m_base.insert(it.key(), Bytes(it.value()));
+    TKeyedFileMerge::TRecords out;
+    for (auto it = projects.cbegin(); it != projects.cend(); ++it)
+        out.append({it.key(), Bytes(it.value())});
+    return out;
 }
 
 void TProjectsFileSync::Reset(const TXMLProjectsType &projects)
 {
-    remember(projects);
-    m_changedAt.clear();
+    m_whole = projects.ToXml();
+    m_merge.Reset(records(ProjectsByKey(projects.Root())));
 }
 
 bool TProjectsFileSync::NoteChanges(const TXMLProjectsType &projects, const QDateTime &now)
 {
     if (projects.ToXml() == m_whole)
         return false;
-    const QMap<QString, QDomElement> mine = ProjectsByKey(projects.Root());
-    for (auto it = mine.cbegin(); it != mine.cend(); ++it)
-        if (!m_changedAt.contains(it.key()) && m_base.value(it.key()) != Bytes(it.value()))
-            m_changedAt.insert(it.key(), now);
+    m_merge.NoteChanges(records(ProjectsByKey(projects.Root())), now);
     return true;
 }
 
@@ -64,80 +57,57 @@ TProjectsFileSync::TResult TProjectsFileSync::Write(TXMLProjectsType &projects,
                                                     const TXMLProjectType *keep)
 {
     TResult result;
-    // Another window writes for a moment only; a lock left by a dead one is taken over.
-    QLockFile lock(fileName + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(5000)) {
-        result.Error = QStringLiteral("Another window keeps the projects file locked");
-        return result;
-    }
-    std::unique_ptr<TXMLProjectsType> disk;
-    QDateTime diskTime;
-    bool read = false;
-    const QByteArray data = TSafeFile::read(fileName, &read);
-    if (read) {
-        try {
-            disk = ProjectsFile::LoadProjectsFromData(data);
-            diskTime = QFileInfo(fileName).lastModified();
-        } catch (const EVelmoraError &) {
-            // Not this program's writing (ours is whole): this window's list replaces it.
-        }
-    }
-    if (disk) {
-        const QMap<QString, QDomElement> theirs = ProjectsByKey(disk->Root());
-        const QMap<QString, QDomElement> mine = ProjectsByKey(projects.Root());
-        const QDomElement kept = keep ? keep->Element() : QDomElement();
-        for (auto it = theirs.cbegin(); it != theirs.cend(); ++it) {
-            const QByteArray theirBytes = Bytes(it.value());
-            const auto base = m_base.constFind(it.key());
-            const bool inBase = base != m_base.cend();
-            if (inBase && *base == theirBytes)
-                continue; // the other windows left it as it was
-            const auto own = mine.constFind(it.key());
-            if (own == mine.cend()) {
-                // Added elsewhere; one this window removed stays removed.
-                if (!inBase) {
-                    projects.Root().appendChild(projects.Document().importNode(it.value(), true));
-                    result.Taken = true;
-                }
-                continue;
+    const auto write = [&](const QByteArray &data, bool read, const QDateTime &diskTime,
+                           QString &error) {
+        std::unique_ptr<TXMLProjectsType> disk;
+        if (read) {
+            try {
+                disk = ProjectsFile::LoadProjectsFromData(data);
+            } catch (const EVelmoraError &) {
+                // Not this program's writing (ours is whole): this window's list replaces it.
             }
-            const QByteArray myBytes = Bytes(own.value());
-            if (myBytes == theirBytes || own.value() == kept)
-                continue;
-            const bool changedHere = !inBase || *base != myBytes;
-            if (changedHere && m_changedAt.value(it.key()) >= diskTime)
-                continue; // the change here is the newer one
-            // Replaced in place: the element stays the one the project objects wrap.
-            QDomElement element = own.value();
-            while (!element.firstChild().isNull())
-                element.removeChild(element.firstChild());
-            const QDomNamedNodeMap attributes = element.attributes();
-            for (int i = attributes.count() - 1; i >= 0; --i)
-                element.removeAttribute(attributes.item(i).nodeName());
-            const QDomNamedNodeMap from = it.value().attributes();
-            for (int i = 0; i < from.count(); ++i)
-                element.setAttribute(from.item(i).nodeName(), from.item(i).nodeValue());
-            for (QDomNode n = it.value().firstChild(); !n.isNull(); n = n.nextSibling())
-                element.appendChild(projects.Document().importNode(n, true));
-            result.Taken = true;
         }
-        // Removed elsewhere and not changed here: removed here too.
-        for (auto it = mine.cbegin(); it != mine.cend(); ++it) {
-            if (theirs.contains(it.key()) || it.value() == kept)
-                continue;
-            const auto base = m_base.constFind(it.key());
-            if (base == m_base.cend() || *base != Bytes(it.value()))
-                continue;
-            for (int i = 0; i < projects.Count(); ++i)
-                if (projects.Project(i)->Element() == it.value()) {
-                    projects.Delete(i);
-                    result.Taken = true;
-                    break;
+        if (disk) {
+            const QMap<QString, QDomElement> theirs = ProjectsByKey(disk->Root());
+            const QMap<QString, QDomElement> mine = ProjectsByKey(projects.Root());
+            QString kept;
+            for (auto it = mine.cbegin(); keep && it != mine.cend(); ++it)
+                if (it.value() == keep->Element())
+                    kept = it.key();
+            const QList<TKeyedFileMerge::TStep> steps =
+                m_merge.Merge(records(mine), records(theirs), diskTime, kept);
+            for (const TKeyedFileMerge::TStep &step : steps) {
+                result.Taken = true;
+                if (step.kind == TKeyedFileMerge::TStep::Add) {
+                    projects.Root().appendChild(
+                        projects.Document().importNode(theirs.value(step.key), true));
+                } else if (step.kind == TKeyedFileMerge::TStep::Replace) {
+                    // Replaced in place: the element stays the one the project objects wrap.
+                    QDomElement element = mine.value(step.key);
+                    const QDomElement from = theirs.value(step.key);
+                    while (!element.firstChild().isNull())
+                        element.removeChild(element.firstChild());
+                    const QDomNamedNodeMap attributes = element.attributes();
+                    for (int i = attributes.count() - 1; i >= 0; --i)
+                        element.removeAttribute(attributes.item(i).nodeName());
+                    const QDomNamedNodeMap fromAttributes = from.attributes();
+                    for (int i = 0; i < fromAttributes.count(); ++i)
+                        element.setAttribute(fromAttributes.item(i).nodeName(),
+                                             fromAttributes.item(i).nodeValue());
+                    for (QDomNode n = from.firstChild(); !n.isNull(); n = n.nextSibling())
+                        element.appendChild(projects.Document().importNode(n, true));
+                } else {
+                    for (int i = 0; i < projects.Count(); ++i)
+                        if (projects.Project(i)->Element() == mine.value(step.key)) {
+                            projects.Delete(i);
+                            break;
+                        }
                 }
+            }
         }
-    }
-    if (!projects.SaveToFile(fileName, &result.Error))
+        return projects.SaveToFile(fileName, &error);
+    };
+    if (!TKeyedFileMerge::Locked(fileName, write, result.Error))
         return result;
     result.Written = true;
     Reset(projects);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/keyedfilemerge.h"
 #include "projects/xmlprojects.h"
 
 #include <QByteArray>
@@ -9,11 +10,7 @@
 #include <QString>
 
 // Keeps the projects file up to date while the program runs, with more than one
-// window writing it. Each write reads the file again under a lock and merges per
-// project: a project only this window changed is written as it is here, one only
-// the file changed is taken from the file, and where both changed the newer change
-// wins (this window's change time against the file's). Projects another window
-// added are taken in; one it removed goes when this window did not change it.
+// window writing it: merged per project under a lock (see TKeyedFileMerge).
 class TProjectsFileSync
 {
 public:
@@ -40,8 +37,7 @@ public:
     static QByteArray Bytes(const QDomElement &element);
 
 private:
-    void remember(const TXMLProjectsType &projects);
+    static TKeyedFileMerge::TRecords records(const QMap<QString, QDomElement> &projects);
     QByteArray m_whole;
-    QMap<QString, QByteArray> m_base;
-    QHash<QString, QDateTime> m_changedAt;
+    TKeyedFileMerge m_merge;
 };

@@ -97,6 +97,12 @@ void TXMLItemType::SetPassword2(const QString &plain)
     Remove(TFSSecretStore::MarkerAttribute);
 }
 
+void TXMLItemType::OfferToKeyring(const QString &plain)
+{
+    m_password = plain;
+    m_passwordSet = true;
+}
+
 QList<QPair<QString, QString>> TXMLItemType::StoredAttributes(bool keyring) const
 {
     const bool unreadable =
@@ -108,6 +114,13 @@ QList<QPair<QString, QString>> TXMLItemType::StoredAttributes(bool keyring) cons
     stored.Set(QStringLiteral("password2"), QString());
     stored.Set(TFSSecretStore::MarkerAttribute, TFSSecretStore::MarkerValue);
     return stored.m_attributes;
+}
+
+void TXMLItemType::Stored(const QList<QPair<QString, QString>> &attributes)
+{
+    m_attributes = attributes;
+    m_password.clear();
+    m_passwordSet = false;
 }
 
 int TXMLItemType::GetPort() const
@@ -176,7 +189,7 @@ TXMLItemType &TXMLFtpType::Insert(int index)
     return m_items[index];
 }
 
-void TXMLFtpType::Save(const QString &fileName) const
+void TXMLFtpType::Save(const QString &fileName)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -193,9 +206,11 @@ void TXMLFtpType::Save(const QString &fileName) const
     for (const TXMLItemType &item : m_items)
         pending = pending || item.PasswordPending();
     bool keyring = pending && TFSSecretStore::Available(true);
+    QList<QList<QPair<QString, QString>>> written;
     for (const TXMLItemType &item : m_items) {
         xml.writeStartElement(QStringLiteral("item"));
         const QList<QPair<QString, QString>> stored = item.StoredAttributes(keyring);
+        written.append(stored);
         // A write the service refused (a locked keyring whose prompt was dismissed) is not
         // tried again for the next password: one prompt per save at most; the rest stay
         // enciphered in the file as without a service.
@@ -212,6 +227,8 @@ void TXMLFtpType::Save(const QString &fileName) const
     QString error;
     if (xml.hasError() || !TSafeFile::writeAndCommit(file, bytes, &error))
         throw EFSError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, error));
+    for (int i = 0; i < m_items.size(); ++i)
+        m_items[i].Stored(written[i]);
 }
 
 IXMLFtpType LoadFtpAccounts(const QString &fileName)
@@ -219,8 +236,16 @@ IXMLFtpType LoadFtpAccounts(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw EFSError(QStringLiteral("Cannot open \"%1\": %2").arg(fileName, file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFSError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
+    return LoadFtpAccountsFromData(data, fileName);
+}
+
+IXMLFtpType LoadFtpAccountsFromData(const QByteArray &data, const QString &fileName)
+{
     auto accounts = std::make_shared<TXMLFtpType>();
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(data);
     bool root = false;
     while (!xml.atEnd()) {
         xml.readNext();

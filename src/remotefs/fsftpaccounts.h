@@ -36,6 +36,9 @@ public:
     void SetRemoteDir(const QString &v) { Set("remoteDir", v); }
     void SetHost(const QString &v) { Set("host", v); }
     void SetPassword2(const QString &plain);
+    // The password, kept in the file, goes to the keyring at the next save where one
+    // takes it; the file's attributes stay as they are until then.
+    void OfferToKeyring(const QString &plain);
     void SetServerKey(const QString &v) { Set("serverKey", v); }
     void SetPrivateKey(const QString &v) { Set("privateKey", v); }
     void SetPort(int v) { Set("port", QString::number(v)); }
@@ -59,6 +62,8 @@ public:
     // The attributes as the file gets them: a password set here goes to the keyring when
     // keyring is true and the service takes it, else into password2.
     QList<QPair<QString, QString>> StoredAttributes(bool keyring) const;
+    // The attributes as the file holds them once written: nothing pending any more.
+    void Stored(const QList<QPair<QString, QString>> &attributes);
 
 private:
     QString Text(const char *name) const;
@@ -77,13 +82,15 @@ public:
     int GetCount() const { return m_items.size(); }
     TXMLItemType &GetNode(int index) { return m_items[index]; }
     TXMLItemType &Item(int index) { return m_items[index]; }
+    const TXMLItemType &Item(int index) const { return m_items[index]; }
     void Clear() { m_items.clear(); }
     void Delete(int index) { m_items.removeAt(index); }
     TXMLItemType &Add();
     TXMLItemType &Insert(int index);
     // Writes the whole file (QSaveFile, mode 0600), passwords set since the last read
-    // into the keyring where one answers; raises EFSError on failure.
-    void Save(const QString &fileName) const;
+    // into the keyring where one answers; raises EFSError on failure. The items then
+    // hold what the file holds (no password is pending any more).
+    void Save(const QString &fileName);
 
 private:
     QList<TXMLItemType> m_items;
@@ -93,6 +100,8 @@ using IXMLFtpType = std::shared_ptr<TXMLFtpType>;
 
 // Loads the accounts; a file that is not XML or whose root is not "ftp" raises EFSError.
 IXMLFtpType LoadFtpAccounts(const QString &fileName);
+// The same from the file's bytes; fileName names it in the error.
+IXMLFtpType LoadFtpAccountsFromData(const QByteArray &data, const QString &fileName);
 IXMLFtpType NewFtpAccounts();
 
 // The stored form of a password: through the installed cipher unless raw, else plain hex.

@@ -62,6 +62,9 @@ const QList<UserFile> &userFiles()
                                    "Background=536870911\r\nStyle=1\r\n"},
         {"velmora_projects.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<projects>"
                                  "<project name=\"Shop\"><workspace/></project></projects>\n"},
+        {"velmora_ftp.xml", "<?xml version=\"1.0\"?>\n<ftp>\n    <item name=\"Live site\" "
+                            "username=\"web\" host=\"ftp.example.org\" password2=\"\" "
+                            "port=\"21\" passive=\"-1\"/>\n</ftp>\n"},
     };
     return files;
 }
@@ -99,7 +102,8 @@ QByteArray wrongEncoding(const UserFile &f)
         return QByteArray(f.whole)
             .replace("Image editor", "Caf\xe9")
             .replace("fe\"", "f\xe9\"")
-            .replace("Shop", "Boutique \xe0 Paris");
+            .replace("Shop", "Boutique \xe0 Paris")
+            .replace("Live site", "Site \xe0 Paris");
     QByteArray data;
     for (const char c : f.whole)
         data += QByteArray(1, c) + QByteArray(3, '\0');

@@ -60,6 +60,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -701,12 +702,16 @@ TEST_F(PreferencesWindow, DamagedSchemeFileIsKept)
         }
 }
 
-// "Reset..." asks first; a web highlighter gets back its own language's stock
-// colours and the inactive-code colours, the other languages' sections of the
-// same file stay; a stock highlighter's file is made again from its defaults.
+// "Reset..." asks first; a web highlighter gets back its own language's colours
+// as a first run has them and the inactive-code colours, the other languages'
+// sections of the same file stay; a stock highlighter's file is made again from
+// its defaults.
 TEST_F(PreferencesWindow, SchemeResetPutsBackOnlyTheChosenHighlighter)
 {
     const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    // The window started on a new settings folder: its files are a first run's.
+    THighlighterScheme firstRun;
+    ASSERT_TRUE(firstRun.load(syntax + "syntax_php2.dat"));
     const QByteArray pythonFile = testsupport::readFile(syntax + "syntax_python.dat");
     ASSERT_FALSE(pythonFile.isEmpty());
     QStringList asked;
@@ -753,11 +758,19 @@ TEST_F(PreferencesWindow, SchemeResetPutsBackOnlyTheChosenHighlighter)
     ASSERT_TRUE(after.load(syntax + "syntax_php2.dat"));
     ASSERT_EQ(after.attributes().size(), edited.attributes().size());
     using C = THighlighterScheme::TColorValue;
-    // Stock values as the files hold them (0x00BBGGRR): Keyword 12255232 and the
-    // String background 14803425.
-    EXPECT_EQ(after.find("PHP: Keyword")->foreground, C(0x0000BB));
-    EXPECT_EQ(after.find("PHP: String")->background, C(0xE1E1E1));
-    EXPECT_EQ(after.find("PHP: Function")->style, THighlighterScheme::Bold);
+    int phpAttributes = 0;
+    for (const THighlighterScheme::TAttribute &a : firstRun.attributes())
+        if (a.name.startsWith("PHP: ")) {
+            ++phpAttributes;
+            const THighlighterScheme::TAttribute *now = after.find(a.name);
+            ASSERT_NE(now, nullptr) << a.name.toStdString();
+            EXPECT_EQ(now->foreground, a.foreground) << a.name.toStdString();
+            EXPECT_EQ(now->background, a.background) << a.name.toStdString();
+            EXPECT_EQ(now->style, a.style) << a.name.toStdString();
+        }
+    EXPECT_GE(phpAttributes, 15);
+    // The engine's own, not an older table's (0x0000BB).
+    EXPECT_EQ(after.find("PHP: Keyword")->foreground, C(0x0000FF));
     EXPECT_EQ(after.find("PHP: Symbol")->foreground, std::optional<C>(C())); // none of its own
     EXPECT_EQ(after.find("Global: Inactive")->foreground, C(0x808080));
     EXPECT_EQ(after.find("Global: Inactive")->background, C(0xFFFFFF));
@@ -1435,7 +1448,9 @@ TEST_F(PreferencesWindow, WebColoursShowAfterARestartAndSoDoesAReset)
         form->show();
         panels = static_cast<TPanelServices *>(Services().Panels);
     };
-    ASSERT_NE(painted(open("first.php", page), "echo"), 0x123456u);
+    // A new settings folder: what a first run paints.
+    const unsigned firstRun = painted(open("first.php", page), "echo");
+    ASSERT_NE(firstRun, 0x123456u);
 
     runDialog([&](Tdlg_preferences &d) {
         ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
@@ -1454,10 +1469,9 @@ TEST_F(PreferencesWindow, WebColoursShowAfterARestartAndSoDoesAReset)
         control<QAbstractButton>(d, "btnReset")->click();
         ok(d);
     });
-    const unsigned reset = painted(doc, "echo");
-    EXPECT_NE(reset, 0x123456u);
+    EXPECT_EQ(painted(doc, "echo"), firstRun);
     restart();
-    EXPECT_EQ(painted(open("third.php", page), "echo"), reset);
+    EXPECT_EQ(painted(open("third.php", page), "echo"), firstRun);
 }
 
 // OK writes every file first: one that cannot be written puts back those written
@@ -1535,4 +1549,87 @@ TEST_F(PreferencesWindow, OkIsAllOrNothing)
     ASSERT_TRUE(saved.load(syntax + "syntax_php2.dat"));
     EXPECT_EQ(saved.find("PHP: Keyword")->foreground, THighlighterScheme::TColorValue(0x123456));
     EXPECT_EQ(php->EditMemo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, keyword), 0x563412);
+}
+
+// The profiler folder OK would name in php.ini is made and tried before anything is
+// written: one that cannot be leaves php.ini, the schemes and every setting as they
+// were, and says which folder and why. One that can is made, parents and all.
+TEST_F(PreferencesWindow, ProfilerFolderIsCheckedBeforeOkCommits)
+{
+    const QString ini = dir.filePath("php.ini");
+    const QByteArray iniBefore = "[XDebug]\nxdebug.mode=profile\n";
+    testsupport::writeFile(ini, iniBefore);
+    testsupport::writeFile(dir.filePath("a-file"), "x");
+    const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    const QByteArray phpSchemeBefore = testsupport::readFile(syntax + "syntax_php2.dat");
+    const QString extensionsBefore = form->Settings().value(Settings::edt_fileext_php_Text);
+    struct Case
+    {
+        const char *folder; // under the test folder
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a-file/profiles/", "Not a directory"}, // a file where a parent should be
+        {"a-file", "not a folder"},              // a file where the folder should be
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        errors.clear();
+        const QString folder = dir.filePath(c.folder);
+        runDialog([&](Tdlg_preferences &d) {
+            ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+            d.SchemesPage()->Select("PHP", "PHP: Keyword");
+            d.SchemesPage()->SetForeground(0x654321);
+            control<QLineEdit>(d, "edt_fileext_php")->setText("*.php;*.phpy");
+            control<QLineEdit>(d, "edt_php_configuration")->setText(ini);
+            control<QLineEdit>(d, "edt_xdebug_output")->setText(folder);
+            ok(d);
+            EXPECT_TRUE(d.isVisible());
+        });
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().contains(folder)) << errors.first().toStdString();
+        EXPECT_TRUE(errors.first().contains(c.reason)) << errors.first().toStdString();
+        EXPECT_EQ(testsupport::readFile(ini), iniBefore);
+        EXPECT_EQ(testsupport::readFile(syntax + "syntax_php2.dat"), phpSchemeBefore);
+        EXPECT_EQ(form->Settings().value(Settings::edt_fileext_php_Text), extensionsBefore);
+        EXPECT_NE(form->Settings().value(Settings::edt_php_configuration_Text), ini);
+    }
+
+    // A later failure takes away the folders OK made for it.
+    errors.clear();
+    const QByteArray jsScheme = testsupport::readFile(syntax + "syntax_js2.dat");
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        // The JavaScript scheme, written after the PHP one, cannot be.
+        ASSERT_TRUE(QFile::remove(syntax + "syntax_js2.dat"));
+        ASSERT_TRUE(QDir().mkpath(syntax + "syntax_js2.dat/inside"));
+        d.SchemesPage()->Select("PHP", "PHP: Keyword");
+        d.SchemesPage()->SetForeground(0x654321);
+        control<QLineEdit>(d, "edt_php_configuration")->setText(ini);
+        control<QLineEdit>(d, "edt_xdebug_output")->setText(dir.filePath("made/profiles/"));
+        ok(d);
+        EXPECT_TRUE(d.isVisible());
+    });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains("syntax_js2.dat")) << errors.first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("made")));
+    EXPECT_EQ(testsupport::readFile(ini), iniBefore);
+    ASSERT_TRUE(QDir(syntax + "syntax_js2.dat").removeRecursively());
+    ASSERT_TRUE(TSafeFile::write(syntax + "syntax_js2.dat", jsScheme));
+
+    // A folder that can be made is, and php.ini names it.
+    errors.clear();
+    const QString folder = dir.filePath("new/profiles/");
+    runDialog([&](Tdlg_preferences &d) {
+        control<QLineEdit>(d, "edt_fileext_php")->setText("*.php;*.phpy");
+        control<QLineEdit>(d, "edt_php_configuration")->setText(ini);
+        control<QLineEdit>(d, "edt_xdebug_output")->setText(folder);
+        ok(d);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(testsupport::readFile(ini).contains(folder.toUtf8()));
+    EXPECT_EQ(form->Settings().value(Settings::edt_fileext_php_Text), "*.php;*.phpy");
 }

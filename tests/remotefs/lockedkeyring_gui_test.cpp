@@ -2,6 +2,7 @@
 // at most once, however many passwords wait to go there, and every password stays usable
 // from the file. Its own program run: the session bus of a process is chosen once.
 #include "app/ui/mainform.h"
+#include "base/ftpurl.h"
 #include "base/passwordcipher.h"
 #include "base/programfolders.h"
 #include "remotefs/fsftpaccounts.h"

@@ -39,10 +39,16 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 std::function<bool(const QString &)> Tdlg_preferences::ConfirmReset;
 std::function<void(const QString &)> Tdlg_preferences::ShowError;
@@ -712,6 +718,40 @@ void Tdlg_preferences::addProfilerFolder()
     form->insertRow(1, QStringLiteral("Output directory:"), box);
 }
 
+bool Tdlg_preferences::prepareProfilerFolder(QStringList &created, QString &error)
+{
+    // The same cases writeProfilerFolder writes: nothing to check otherwise.
+    const QString ini = m_model.Value(QStringLiteral("edt_php_configuration")).toString();
+    const QString folder = m_profilerOutput ? m_profilerOutput->text().trimmed() : QString();
+    if (ini.isEmpty() || folder.isEmpty() ||
+        !m_model.Value(QStringLiteral("chk_profiler_configure")).toBool() ||
+        folder == m_profilerOutputAtOpen)
+        return true;
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList missing;
+    for (QString at = path; !QFileInfo::exists(at) && at != QFileInfo(at).path();
+         at = QFileInfo(at).path())
+        missing.prepend(at);
+    for (const QString &dir : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(dir).constData(), 0777) != 0) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        created.prepend(dir);
+    }
+    if (!QFileInfo(path).isDir()) {
+        error = QStringLiteral("it is not a folder");
+        return false;
+    }
+    // Xdebug writes there as this user: a file of ours must go in and out.
+    QTemporaryFile probe(path + QStringLiteral("/.velmora-probe-XXXXXX"));
+    if (!probe.open()) {
+        error = probe.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool Tdlg_preferences::writeProfilerFolder(QString &error)
 {
     // Only a changed folder, only when asked for: php.ini is the user's file. The
@@ -819,11 +859,17 @@ void Tdlg_preferences::ButtonOKClick()
     const QString ini = m_model.Value(QStringLiteral("edt_php_configuration")).toString();
     if (!ini.isEmpty() && QFileInfo(ini).isFile())
         before.take(ini);
+    QStringList madeFolders;
     const auto fail = [&](const QString &message) {
         before.putBack();
+        for (const QString &made : std::as_const(madeFolders))
+            QDir().rmdir(made);
         showError(message);
     };
     QString failed;
+    if (!prepareProfilerFolder(madeFolders, failed))
+        return fail(QStringLiteral("The profiler output folder %1 cannot be used: %2")
+                        .arg(m_profilerOutput->text(), failed));
     if (m_schemes && m_schemes->Loaded() && !m_schemes->Save(failed))
         return fail(QStringLiteral("The colour scheme cannot be written: %1").arg(failed));
     for (TListsPage *list : {m_autoComplete, m_autoCorrect})

@@ -76,6 +76,10 @@ private:
     void addPageButtons();
     void useDefaultPhp();
     bool writeProfilerFolder(QString &error);
+    // Makes the profiler folder OK is about to name in php.ini and checks it takes a
+    // file. created gets the folders made here, deepest first, for a later failure
+    // to take away again.
+    bool prepareProfilerFolder(QStringList &created, QString &error);
     void showError(const QString &message);
     // The PHP version and the PHP tag switches act on the running highlighting
     // engine (and the code manager's) while the dialog is open; closing without

@@ -36,71 +36,6 @@ const struct
     {"VBScript", "syntax_vb.dat"},    {"Python", "syntax_python.dat"}, {"Ruby", "syntax_ruby.dat"},
 };
 
-// The web highlighters' stock colours, as the scheme files hold them: 0x00BBGGRR,
-// kNone for the editor's own colour.
-constexpr long long kNone = 536870911;
-const struct
-{
-    const char *name;
-    long long background;
-    long long foreground;
-    int style;
-} kWebDefaults[] = {
-    {"Css: Class selector", kNone, 8388736, 0},
-    {"Css: Comment", kNone, 33023, 0},
-    {"Css: Error", kNone, 255, 4},
-    {"Css: Id selector", kNone, 8388736, 0},
-    {"Css: Number value", kNone, 16711680, 0},
-    {"Css: Property", kNone, 4194432, 0},
-    {"Css: Ruleset whitespace", kNone, kNone, 0},
-    {"Css: Selector", kNone, 8388736, 1},
-    {"Css: \x53pecial", kNone, kNone, 0},
-    {"Css: String value", kNone, 16711680, 0},
-    {"Css: Symbol", kNone, 16711680, 0},
-    {"Css: Undefined property", kNone, 255, 4},
-    {"Css: Undefined selector", kNone, 255, 0},
-    {"Css: Undefined value", kNone, 255, 4},
-    {"Css: Value", kNone, 16711680, 0},
-    {"Css: Whitespace", kNone, kNone, 0},
-    {"Es: Comment", kNone, 33023, 0},
-    {"Es: Error", kNone, 255, 5},
-    {"Es: Identifier", kNone, 16711680, 0},
-    {"Es: Key", kNone, kNone, 1},
-    {"Es: Number", kNone, 32768, 0},
-    {"Es: String", kNone, 255, 0},
-    {"Es: Symbol", kNone, kNone, 0},
-    {"Es: Whitespace", kNone, kNone, 0},
-    {"ML: Comment", kNone, 33023, 0},
-    {"ML: Error", kNone, 255, 4},
-    {"ML: Escaped amps", kNone, 4227327, 0},
-    {"ML: Key", kNone, 5803053, 0},
-    {"ML: Quoted value", kNone, kNone, 0},
-    {"ML: Symbol", kNone, kNone, 0},
-    {"ML: Tag", kNone, 8388608, 0},
-    {"ML: Tag name", kNone, 11432766, 0},
-    {"ML: Text", kNone, kNone, 0},
-    {"ML: Undefined key", kNone, 255, 4},
-    {"ML: Undefined tag name", kNone, 255, 4},
-    {"ML: Value", kNone, 16711935, 0},
-    {"ML: Whitespace", kNone, kNone, 0},
-    {"PHP: Comment", kNone, 10855845, 0},
-    {"PHP: Constant", kNone, 16711808, 0},
-    {"PHP: DocComment", kNone, 33023, 0},
-    {"PHP: DocComment Tag", kNone, 16711680, 0},
-    {"PHP: Error", kNone, 170, 4},
-    {"PHP: Function", kNone, 32768, 1},
-    {"PHP: Identifier", kNone, 32768, 0},
-    {"PHP: Inline text", kNone, kNone, 0},
-    {"PHP: Keyword", kNone, 12255232, 0},
-    {"PHP: Method", kNone, 16744448, 0},
-    {"PHP: Number", kNone, 12255232, 0},
-    {"PHP: String", 14803425, 221, 0},
-    {"PHP: String \x73pecial", 14803425, 1842431, 1},
-    {"PHP: Symbol", kNone, kNone, 0},
-    {"PHP: Variable", kNone, 13395456, 0},
-    {"PHP: Whitespace", kNone, kNone, 0},
-};
-
 // The sections a web highlighter's Reset puts back, by its file.
 // Each web file's highlighter in the open editors and the preview's sample text.
 const struct
@@ -217,10 +152,9 @@ const char *stockSample(const char *file)
     return nullptr;
 }
 
+// A colour as the program's settings hold it (0x00BBGGRR).
 THighlighterScheme::TColorValue rgbOf(long long fileValue)
 {
-    if (fileValue == kNone)
-        return std::nullopt;
     const auto bgr = static_cast<unsigned>(fileValue) & 0xFFFFFFu;
     return ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
 }
@@ -654,12 +588,16 @@ QString TSchemesPage::ResetCurrent()
         return {};
     }
     // The one web file holds every language's attributes: only the chosen
-    // language's sections and the inactive-code colours go back.
-    for (const auto &d : kWebDefaults) {
-        if (!QLatin1String(d.name).startsWith(QLatin1String(prefix)))
-            continue;
-        e->scheme.set({QLatin1String(d.name), rgbOf(d.foreground), rgbOf(d.background), d.style});
-    }
+    // language's sections and the inactive-code colours go back, to what a first
+    // run shows.
+    const THighlighterScheme firstRun =
+        Web ? Web->FirstRunScheme(webItem(*e)) : THighlighterScheme();
+    if (firstRun.attributes().isEmpty())
+        return QStringLiteral("The colours of a first run are not known for %1")
+            .arg(QLatin1String(e->caption));
+    for (const THighlighterScheme::TAttribute &a : firstRun.attributes())
+        if (a.name.startsWith(QLatin1String(prefix)))
+            e->scheme.set(a);
     const long long inactive = InactiveForeground ? InactiveForeground() : 8421504;
     e->scheme.set({QStringLiteral("Global: Inactive"), rgbOf(inactive), rgbOf(16777215), 0});
     QString why;

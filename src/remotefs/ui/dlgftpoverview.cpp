@@ -6,10 +6,14 @@
 #include "remotefs/remotefslogging.h"
 #include "remotefs/ui/frmftpproperties.h"
 
+#include "base/safefile.h"
+
 #include <QApplication>
 #include <QCollator>
+#include <QDateTime>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
@@ -21,10 +25,15 @@
 namespace {
 constexpr int kSettingsRole = Qt::UserRole;
 constexpr int kRemoteDirRole = Qt::UserRole + 1;
+// The account as the file held it when read or written last (none for a new row), and
+// the password read with it: a password left as it was is not stored again.
+constexpr int kItemRole = Qt::UserRole + 2;
+constexpr int kStoredPasswordRole = Qt::UserRole + 3;
 
 } // namespace
 
 Q_DECLARE_METATYPE(TFSFtpSettings)
+Q_DECLARE_METATYPE(TXMLItemType)
 
 TDlgFtpOverview::TDlgFtpOverview(const QString &settingsFolder, QWidget *parent)
     : QDialog(parent)
@@ -98,48 +107,85 @@ void TDlgFtpOverview::load()
         m_loadError = e.Message();
         return;
     }
-    for (int i = 0; i < accounts->GetCount(); ++i) {
+    m_sync.Reset(*accounts);
+    fill(*accounts);
+}
+
+void TDlgFtpOverview::fill(const TXMLFtpType &accounts)
+{
+    // Rows whose account is as it was keep what was read for them (no second keyring read).
+    QHash<QByteArray, QListWidgetItem *> known;
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem *item = m_list->item(row);
+        if (!item->data(kItemRole).isNull()) {
+            TXMLFtpType one;
+            one.Add() = item->data(kItemRole).value<TXMLItemType>();
+            known.insert(TFtpAccountsFileSync::Records(one).value(0).second, item);
+        }
+    }
+    // The selection stays on its account, wherever the merge puts it.
+    const QString selected =
+        SelectedIndex() >= 0 ? m_list->item(SelectedIndex())->text() : QString();
+    const bool anySelected = SelectedIndex() >= 0;
+    QList<QListWidgetItem *> rows;
+    const TKeyedFileMerge::TRecords records = TFtpAccountsFileSync::Records(accounts);
+    for (int i = 0; i < accounts.GetCount(); ++i) {
+        const TXMLItemType &node = accounts.Item(i);
+        if (QListWidgetItem *same = known.take(records[i].second)) {
+            rows << new QListWidgetItem(*same);
+            continue;
+        }
         TFSFtpSettings settings;
         QString dir;
         try {
-            ReadAccount(accounts->GetNode(i), settings, dir);
+            ReadAccount(node, settings, dir);
         } catch (const EFSError &e) {
             // A damaged item keeps its name and the defaults.
             qCWarning(lcRemoteFs) << "An account was read with defaults:" << e.Message();
             settings = TFSFtpSettings();
-            settings.Name = accounts->GetNode(i).GetName();
-            settings.Host = accounts->GetNode(i).GetHost();
-            settings.UserName = accounts->GetNode(i).GetUsername();
+            settings.Name = node.GetName();
+            settings.Host = node.GetHost();
+            settings.UserName = node.GetUsername();
             settings.Port = 21;
-            dir = accounts->GetNode(i).GetRemoteDir();
+            dir = node.GetRemoteDir();
         }
         // The stored name, also when empty.
-        addRow(settings, dir, settings.Name);
+        auto *row = new QListWidgetItem(settings.Name);
+        row->setData(kSettingsRole, QVariant::fromValue(settings));
+        row->setData(kRemoteDirRole, dir);
+        row->setData(kItemRole, QVariant::fromValue(node));
+        row->setData(kStoredPasswordRole, settings.Password);
+        rows << row;
     }
+    m_list->clear();
+    for (QListWidgetItem *row : std::as_const(rows))
+        m_list->addItem(row);
+    for (int row = 0; anySelected && row < m_list->count(); ++row)
+        if (m_list->item(row)->text() == selected) {
+            m_list->setCurrentRow(row);
+            m_list->item(row)->setSelected(true);
+            break;
+        }
 }
 
-void TDlgFtpOverview::save()
+IXMLFtpType TDlgFtpOverview::accountsFromRows(bool toKeyring) const
 {
-    const QString file = FtpAccountsFileName(m_folder);
-    // Never replace accounts that could not be read with the list shown here.
-    if (!m_loadError.isEmpty() && QFile::exists(file)) {
-        const QString backup = file + QStringLiteral(".bak");
-        QFile::remove(backup);
-        if (!QFile::rename(file, backup)) {
-            qCWarning(lcRemoteFs) << "The unreadable accounts file could not be kept:" << file;
-            return;
-        }
-        m_loadError.clear();
-    }
     IXMLFtpType accounts = NewFtpAccounts();
     for (int row = 0; row < m_list->count(); ++row) {
         const QListWidgetItem *item = m_list->item(row);
         const TFSFtpSettings s = item->data(kSettingsRole).value<TFSFtpSettings>();
         TXMLItemType &node = accounts->Add();
+        // An account read from the file keeps its attributes' order and the ones this
+        // list does not know.
+        const bool stored = !item->data(kItemRole).isNull();
+        if (stored)
+            node = item->data(kItemRole).value<TXMLItemType>();
+        const QString secretKey = node.SecretKey();
         node.SetName(item->text());
         node.SetUsername(s.UserName);
         node.SetHost(s.Host);
-        node.SetPassword2(s.Password);
+        if (!stored) // in the order the file has always had
+            node.SetPassword2(s.Password);
         node.SetPort(s.Port ? s.Port : 21);
         node.SetPassive(s.Passive);
         node.SetRemoteDir(item->data(kRemoteDirRole).toString());
@@ -148,19 +194,62 @@ void TDlgFtpOverview::save()
         node.SetServerKey(s.ServerKey);
         node.SetPrivateKey(s.PrivateKey);
         node.SetTls(s.Tls);
+        // A keyring entry is found by user, host, port and key: one that moved is
+        // stored again under its new name.
+        if (stored && (s.Password != item->data(kStoredPasswordRole).toString() ||
+                       (node.PasswordInKeyring() && node.SecretKey() != secretKey)))
+            node.SetPassword2(s.Password);
+        else if (stored && toKeyring && !node.PasswordInKeyring() && !s.Password.isEmpty())
+            node.OfferToKeyring(s.Password);
     }
-    try {
-        accounts->Save(file);
-    } catch (const EFSError &e) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("FTP Manager"), e.Message(),
+    return accounts;
+}
+
+void TDlgFtpOverview::save(bool closing)
+{
+    const QString file = FtpAccountsFileName(m_folder);
+    // Never replace accounts that could not be read with the list shown here.
+    if (!m_loadError.isEmpty() && QFile::exists(file)) {
+        if (TSafeFile::keepDamaged(file).isEmpty()) {
+            qCWarning(lcRemoteFs) << "The unreadable accounts file could not be kept:" << file;
+            return;
+        }
+        m_loadError.clear();
+    }
+    IXMLFtpType accounts = accountsFromRows(closing);
+    bool toKeyring = false;
+    for (int i = 0; i < accounts->GetCount(); ++i)
+        toKeyring = toKeyring || accounts->Item(i).PasswordPending();
+    if (!m_sync.NoteChanges(*accounts, QDateTime::currentDateTime()) && QFile::exists(file) &&
+        !toKeyring)
+        return;
+    const TFtpAccountsFileSync::TResult result = m_sync.Write(*accounts, file);
+    if (!result.Written) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("FTP Manager"), result.Error,
                         QMessageBox::Ok, this);
         box.exec();
+        return;
     }
+    if (!result.Kept.isEmpty())
+        qCWarning(lcRemoteFs) << "An unreadable accounts file was kept as" << result.Kept;
+    // The rows now stand for what the file holds: what other windows wrote is taken in,
+    // and the passwords are stored.
+    if (result.Taken) {
+        fill(*accounts);
+    } else {
+        for (int row = 0; row < m_list->count() && row < accounts->GetCount(); ++row) {
+            QListWidgetItem *item = m_list->item(row);
+            item->setData(kItemRole, QVariant::fromValue(accounts->Item(row)));
+            item->setData(kStoredPasswordRole,
+                          item->data(kSettingsRole).value<TFSFtpSettings>().Password);
+        }
+    }
+    updateButtons();
 }
 
 void TDlgFtpOverview::done(int result)
 {
-    save();
+    save(true);
     QDialog::done(result);
 }
 
@@ -198,6 +287,7 @@ void TDlgFtpOverview::newAccount()
     QListWidgetItem *row = addRow(settings, path, QString());
     setRow(row, settings, path);
     m_list->setCurrentItem(row);
+    save();
 }
 
 void TDlgFtpOverview::editAccount()
@@ -212,6 +302,7 @@ void TDlgFtpOverview::editAccount()
     if (!TFrmFtpProperties::EditDirectory(settings, path, this))
         return;
     setRow(row, settings, path);
+    save();
 }
 
 void TDlgFtpOverview::deleteAccount()
@@ -223,8 +314,10 @@ void TDlgFtpOverview::deleteAccount()
     QMessageBox box(QMessageBox::Question, windowTitle(),
                     QStringLiteral("Are you sure you wish to delete selected ftp connection?"),
                     QMessageBox::Yes | QMessageBox::No, this);
-    if (box.exec() == QMessageBox::Yes)
-        delete m_list->takeItem(index);
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    delete m_list->takeItem(index);
+    save();
 }
 
 void TDlgFtpOverview::duplicateAccount()
@@ -237,7 +330,11 @@ void TDlgFtpOverview::duplicateAccount()
         row->text() + QStringLiteral(" (copy of ") + row->text() + QLatin1Char(')');
     TFSFtpSettings settings = row->data(kSettingsRole).value<TFSFtpSettings>();
     settings.Name = caption;
-    addRow(settings, row->data(kRemoteDirRole).toString(), caption);
+    QListWidgetItem *copy = addRow(settings, row->data(kRemoteDirRole).toString(), caption);
+    // The same account's stored form: its password stays where the original's is.
+    copy->setData(kItemRole, row->data(kItemRole));
+    copy->setData(kStoredPasswordRole, row->data(kStoredPasswordRole));
+    save();
 }
 
 void TDlgFtpOverview::move(int delta)
@@ -251,6 +348,7 @@ void TDlgFtpOverview::move(int delta)
     const int now = qBound(0, target, m_list->count() - 1);
     m_list->setCurrentRow(now);
     m_list->item(now)->setSelected(true);
+    save();
 }
 
 void TDlgFtpOverview::sortRows()
@@ -265,6 +363,7 @@ void TDlgFtpOverview::sortRows()
     });
     for (QListWidgetItem *row : rows)
         m_list->addItem(row);
+    save();
 }
 
 bool TDlgFtpOverview::eventFilter(QObject *watched, QEvent *event)

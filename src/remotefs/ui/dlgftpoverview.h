@@ -1,5 +1,7 @@
 #pragma once
 
+#include "remotefs/fsftpaccounts.h"
+#include "remotefs/fsftpaccountssync.h"
 #include "remotefs/fsftpsettings.h"
 
 #include <QDialog>
@@ -8,9 +10,10 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-// The "FTP Manager": the accounts of the accounts file, edited, ordered and
-// written back at every close (also Esc and the close box). An accounts file
-// that cannot be read is kept as ".bak" before the list replaces it.
+// The "FTP Manager": the accounts of the accounts file, edited and ordered. Each
+// change is written at once, merged with what other windows wrote meanwhile (see
+// TFtpAccountsFileSync), and so is the list at every close. An accounts file that
+// cannot be read is kept as ".bak" before the list replaces it.
 class TDlgFtpOverview : public QDialog
 {
     Q_OBJECT
@@ -30,7 +33,12 @@ public:
 
 private:
     void load();
-    void save();
+    void fill(const TXMLFtpType &accounts);
+    // Writes the list now; rows other windows changed meanwhile are taken in. Closing
+    // also moves the passwords the file holds into the keyring where one answers.
+    void save(bool closing = false);
+    // The list as the file is to hold it.
+    IXMLFtpType accountsFromRows(bool toKeyring) const;
     QListWidgetItem *addRow(const TFSFtpSettings &settings, const QString &remoteDir,
                             const QString &caption);
     void setRow(QListWidgetItem *row, const TFSFtpSettings &settings, const QString &remoteDir);
@@ -47,4 +55,5 @@ private:
     QListWidget *m_list;
     QPushButton *m_connect, *m_edit, *m_delete;
     QString m_loadError;
+    TFtpAccountsFileSync m_sync;
 };

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "base/highlighterscheme.h"
+
 #include <QColor>
 #include <QString>
 
 #include <optional>
 
 class IEditorHighlighter;
-class THighlighterScheme;
 
 // The intelligent highlighter's options: dimming of the languages that are not
 // active at the caret, and which languages the HTML, CSS and JavaScript
@@ -50,6 +51,14 @@ public:
     // Takes the colours and styles of the scheme's attributes.
     // False when the scheme left every attribute as it was.
     virtual bool LoadScheme(const QString &item, const THighlighterScheme &scheme) = 0;
+    // The item's attributes as a first run shows them (and writes them into a new
+    // scheme file), whatever was loaded since; empty for an item that is not a web
+    // language.
+    virtual THighlighterScheme FirstRunScheme(const QString &item)
+    {
+        (void)item;
+        return {};
+    }
     virtual void SetIntelligentOptions(const TIntelligentOptions &options) = 0;
     // Versions and tag options for every web highlighter but XML's own.
     virtual void SetEngineOptions(const TWebEngineOptions &options) { (void)options; }

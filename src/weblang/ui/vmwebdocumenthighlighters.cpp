@@ -90,6 +90,32 @@ bool TVmWebDocumentHighlighters::LoadScheme(const QString &item, const THighligh
     return changed;
 }
 
+THighlighterScheme TVmWebDocumentHighlighters::FirstRunScheme(const QString &item)
+{
+    // Read as a new scheme file is written from a highlighter's attributes.
+    THighlighterScheme scheme;
+    const auto *h = static_cast<TVmWebEditorHighlighter *>(get(item));
+    if (!h)
+        return scheme;
+    const auto value = [](const QColor &c) -> THighlighterScheme::TColorValue {
+        if (!c.isValid())
+            return std::nullopt;
+        return c.rgb() & 0xFFFFFFu;
+    };
+    for (int i = 0; i < h->attributeCount(); ++i) {
+        const TEditorTextStyle s = h->defaultAttributeStyle(i);
+        THighlighterScheme::TAttribute a;
+        a.name = h->attributeName(i);
+        a.foreground = value(s.foreground);
+        a.background = value(s.background);
+        a.style = (s.bold ? THighlighterScheme::Bold : 0) |
+                  (s.italic ? THighlighterScheme::Italic : 0) |
+                  (s.underline ? THighlighterScheme::Underline : 0);
+        scheme.set(a);
+    }
+    return scheme;
+}
+
 void TVmWebDocumentHighlighters::SetIntelligentOptions(const TIntelligentOptions &o)
 {
     if (TVmWebBase *multi = adapter(QStringLiteral("Intelligent highlighting"))) {

@@ -22,6 +22,7 @@ public:
     // The engine's attributes are shared by every highlighter: a scheme sets them
     // for all of them.
     bool LoadScheme(const QString &item, const THighlighterScheme &scheme) override;
+    THighlighterScheme FirstRunScheme(const QString &item) override;
     void SetIntelligentOptions(const TIntelligentOptions &options) override;
     void SetEngineOptions(const TWebEngineOptions &options) override;
     std::optional<TWebEngineOptions> EngineOptions() const override { return m_engineOptions; }

@@ -43,18 +43,31 @@ QString TVmWebEditorHighlighter::attributeName(int index) const
     return a ? QString::fromStdString(a->name()) : QString();
 }
 
-TEditorTextStyle TVmWebEditorHighlighter::attributeStyle(int index) const
+namespace {
+TEditorTextStyle textStyle(const TVmWebColor &foreground, const TVmWebColor &background,
+                           uint8_t style)
 {
     TEditorTextStyle s;
-    const TVmWebAttribute *a = m_adapter->GetAttribute(index);
-    if (!a)
-        return s;
-    s.foreground = toColor(a->foreground());
-    s.background = toColor(a->background());
-    s.bold = a->style() & TVmWebAttribute::Bold;
-    s.italic = a->style() & TVmWebAttribute::Italic;
-    s.underline = a->style() & TVmWebAttribute::Underline;
+    s.foreground = toColor(foreground);
+    s.background = toColor(background);
+    s.bold = style & TVmWebAttribute::Bold;
+    s.italic = style & TVmWebAttribute::Italic;
+    s.underline = style & TVmWebAttribute::Underline;
     return s;
+}
+} // namespace
+
+TEditorTextStyle TVmWebEditorHighlighter::attributeStyle(int index) const
+{
+    const TVmWebAttribute *a = m_adapter->GetAttribute(index);
+    return a ? textStyle(a->foreground(), a->background(), a->style()) : TEditorTextStyle();
+}
+
+TEditorTextStyle TVmWebEditorHighlighter::defaultAttributeStyle(int index) const
+{
+    const TVmWebAttribute *a = m_adapter->GetAttribute(index);
+    return a ? textStyle(a->defaultForeground(), a->defaultBackground(), a->defaultStyle())
+             : TEditorTextStyle();
 }
 
 uint32_t TVmWebEditorHighlighter::resetRange() const

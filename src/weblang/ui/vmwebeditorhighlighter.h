@@ -23,6 +23,8 @@ public:
     int attributeCount() const override;
     QString attributeName(int index) const override;
     TEditorTextStyle attributeStyle(int index) const override;
+    // The attribute as the engine made it, before any scheme was loaded.
+    TEditorTextStyle defaultAttributeStyle(int index) const;
     uint32_t resetRange() const override;
     void setRange(uint32_t range) override;
     void setLine(const char *utf8, int length, int lineNumber) override;

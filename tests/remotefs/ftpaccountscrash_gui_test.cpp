@@ -1,0 +1,255 @@
+// The accounts file is on disk as soon as the FTP Manager changes it: a window killed
+// with SIGKILL loses no account change, and two windows adding accounts at the same
+// time both keep theirs. Each window runs in a process of its own (this test program,
+// with the hidden test below), as the program runs.
+#include "app/services/services.h"
+#include "app/ui/mainform.h"
+#include "base/passwordcipher.h"
+#include "projects/ui/registerprojectspart.h"
+#include "remotefs/fsftpaccounts.h"
+#include "remotefs/ui/dlgftpoverview.h"
+#include "remotefs/ui/frmftpproperties.h"
+#include "remotefs/ui/registerremotefspart.h"
+
+#include "modalanswer.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void fillAccount(TFrmFtpProperties *d, const QString &name, const QString &host)
+{
+    d->findChild<QTabWidget *>("pcFTPType")->setCurrentIndex(0);
+    d->findChild<QLineEdit *>("edtFTPName")->setText(name);
+    d->findChild<QLineEdit *>("edtFTPHost")->setText(host);
+    d->findChild<QLineEdit *>("edtFTPPort")->setText("2121");
+    d->findChild<QLineEdit *>("edtFTPUsername")->setText("web");
+    d->findChild<QLineEdit *>("edtFTPPassword")->setText("pass of " + name);
+    d->findChild<QLineEdit *>("ePath")->setText("/www");
+    d->accept();
+}
+
+int rowNamed(TDlgFtpOverview *d, const QString &name)
+{
+    for (int row = 0; row < d->List()->count(); ++row)
+        if (d->List()->item(row)->text() == name)
+            return row;
+    return -1;
+}
+
+// The window of one child process. In the FTP Manager it adds the account
+// VELMORA_CHILD_ACCOUNT (once the file VELMORA_CHILD_GO exists, when that is set);
+// with VELMORA_CHILD_EDIT it also gives the account "Old" that host and deletes the
+// account "Gone". Then it says "changed" and waits in the Manager until it is killed.
+TEST(FtpAccountsChild, DISABLED_ChangesAccountsAndRunsUntilKilled)
+{
+    const QString program = qEnvironmentVariable("VELMORA_CHILD_PROGRAM");
+    ASSERT_FALSE(program.isEmpty());
+    TPasswordCipher cipher;
+    InstallPasswordCallbacks(&cipher);
+    TMainForm form(program);
+    RegisterRemoteFsPart(form);
+    RegisterProjectsPart(form);
+    form.Create({});
+    form.show();
+    testsupport::ModalAnswer<TDlgFtpOverview> manager([](TDlgFtpOverview *d) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        const QString go = qEnvironmentVariable("VELMORA_CHILD_GO");
+        if (!go.isEmpty()) {
+            ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo::exists(go); }, 60000));
+        }
+        const QString name = qEnvironmentVariable("VELMORA_CHILD_ACCOUNT");
+        {
+            testsupport::ModalAnswer<TFrmFtpProperties> editor(
+                [&](TFrmFtpProperties *p) { fillAccount(p, name, "ftp.example.org"); });
+            d->findChild<QPushButton *>("btnNew")->click();
+            ASSERT_EQ(editor.count, 1);
+        }
+        const QString edit = qEnvironmentVariable("VELMORA_CHILD_EDIT");
+        if (!edit.isEmpty()) {
+            d->List()->setCurrentRow(rowNamed(d, "Old"));
+            {
+                testsupport::ModalAnswer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {
+                    p->findChild<QLineEdit *>("edtFTPHost")->setText(edit);
+                    p->accept();
+                });
+                d->findChild<QPushButton *>("btnEdit")->click();
+                ASSERT_EQ(editor.count, 1);
+            }
+            d->List()->setCurrentRow(rowNamed(d, "Gone"));
+            testsupport::ModalAnswer<QMessageBox> sure(
+                [](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+            d->findChild<QPushButton *>("btnDelete")->click();
+            ASSERT_EQ(sure.count, 1);
+        }
+        std::printf("changed\n");
+        std::fflush(stdout);
+        for (;;)
+            QTest::qWait(100);
+    });
+    form.Action("btn_tools_ftp")->trigger();
+}
+
+class FtpAccountsWhileRunning : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(program.filePath("User")));
+        InstallPasswordCallbacks(&cipher);
+    }
+    void TearDown() override
+    {
+        for (auto &child : children) {
+            child->kill();
+            child->waitForFinished();
+        }
+        InstallPasswordCallbacks(nullptr);
+    }
+    QProcess *startChild(const QString &account, const QString &edit = {}, const QString &go = {})
+    {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VELMORA_CHILD_PROGRAM", program.path());
+        env.insert("VELMORA_CHILD_ACCOUNT", account);
+        env.insert("VELMORA_CHILD_EDIT", edit);
+        env.insert("VELMORA_CHILD_GO", go);
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_filter=FtpAccountsChild.*", "--gtest_also_run_disabled_tests"});
+        EXPECT_TRUE(child->waitForStarted());
+        children.push_back(std::move(child));
+        return children.back().get();
+    }
+    static bool said(QProcess *child, const char *word)
+    {
+        child->waitForReadyRead(50);
+        return child->peek(4096).contains(word);
+    }
+    QString accountsFile() const { return FtpAccountsFileName(program.filePath("User")); }
+    // "name=host" of the accounts on disk now.
+    QStringList accountsOnDisk() const
+    {
+        QStringList out;
+        try {
+            IXMLFtpType accounts = LoadFtpAccounts(accountsFile());
+            for (int i = 0; i < accounts->GetCount(); ++i)
+                out << accounts->Item(i).GetName() + "=" + accounts->Item(i).GetHost();
+        } catch (...) {
+        }
+        return out;
+    }
+    // The Manager's rows and the passwords behind them in a window started again on the
+    // same settings folder, as the next start of the program.
+    QStringList accountsShownAgain()
+    {
+        QStringList shown;
+        auto form = std::make_unique<TMainForm>(program.path());
+        RegisterRemoteFsPart(*form);
+        RegisterProjectsPart(*form);
+        form->Create({});
+        form->show();
+        testsupport::ModalAnswer<TDlgFtpOverview> manager([&](TDlgFtpOverview *d) {
+            for (int row = 0; row < d->List()->count(); ++row) {
+                d->List()->setCurrentRow(row);
+                testsupport::ModalAnswer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {
+                    shown << d->List()->item(row)->text() + "=" +
+                                 p->findChild<QLineEdit *>("edtFTPHost")->text() + " " +
+                                 p->findChild<QLineEdit *>("edtFTPPassword")->text();
+                    p->reject();
+                });
+                d->findChild<QPushButton *>("btnEdit")->click();
+                EXPECT_EQ(editor.count, 1);
+            }
+            d->reject();
+        });
+        form->Action("btn_tools_ftp")->trigger();
+        EXPECT_EQ(manager.count, 1);
+        form.reset();
+        Services() = TServices();
+        return shown;
+    }
+
+    TPasswordCipher cipher;
+    QTemporaryDir program;
+    QTemporaryDir files;
+    std::vector<std::unique_ptr<QProcess>> children;
+};
+
+TEST_F(FtpAccountsWhileRunning, AccountChangesSurviveSigkill)
+{
+    IXMLFtpType start = NewFtpAccounts();
+    for (const char *name : {"Old", "Gone"}) {
+        TXMLItemType &item = start->Add();
+        item.SetName(name);
+        item.SetUsername("web");
+        item.SetHost("old.example.org");
+        item.SetPassword2(QStringLiteral("pass of ") + name);
+        item.SetPort(21);
+        item.SetPassive(true);
+    }
+    start->Save(accountsFile());
+
+    QProcess *child = startChild("Made before the crash", "edited.example.org");
+    // Written while the Manager is open, not when it closes, which never comes.
+    const QStringList expected = {"Old=edited.example.org",
+                                  "Made before the crash=ftp.example.org"};
+    ASSERT_TRUE(testsupport::waitFor([&] { return said(child, "changed"); }, 60000));
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        QStringList now = accountsOnDisk();
+        now.sort();
+        QStringList want = expected;
+        want.sort();
+        return now == want;
+    })) << accountsOnDisk().join(", ").toStdString();
+    child->kill(); // SIGKILL
+    ASSERT_TRUE(child->waitForFinished());
+    EXPECT_EQ(child->exitStatus(), QProcess::CrashExit);
+
+    EXPECT_EQ(accountsShownAgain(),
+              QStringList({"Old=edited.example.org pass of Old",
+                           "Made before the crash=ftp.example.org pass of Made before the crash"}));
+    EXPECT_FALSE(QFileInfo::exists(accountsFile() + ".lock"));
+}
+
+TEST_F(FtpAccountsWhileRunning, TwoWindowsAddingAccountsKeepBoth)
+{
+    const QString go = files.filePath("go");
+    QProcess *first = startChild("First window's", {}, go);
+    QProcess *second = startChild("Second window's", {}, go);
+    // Both Managers have read the (missing) file before either adds its account.
+    for (QProcess *child : {first, second})
+        ASSERT_TRUE(testsupport::waitFor([child] { return said(child, "ready"); }, 60000));
+    testsupport::writeFile(go, "");
+    for (QProcess *child : {first, second})
+        ASSERT_TRUE(testsupport::waitFor([child] { return said(child, "changed"); }, 60000));
+    for (QProcess *child : {first, second}) {
+        child->kill();
+        child->waitForFinished();
+    }
+    QStringList shown = accountsShownAgain();
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"First window's=ftp.example.org pass of First window's",
+                                  "Second window's=ftp.example.org pass of Second window's"}));
+}
+
+} // namespace
