@@ -1,12 +1,9 @@
 #include "debugger/phpcommand.h"
 
 #include "debugger/phpinterpreter.h"
+#include "debugger/phpprobe.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QProcess>
 
 namespace {
 QString opt(const char *text)
@@ -23,32 +20,7 @@ QString TPhpCommandBuilder::Program(const QString &interpreter)
 
 TPhpSapi TPhpCommandBuilder::Sapi(const QString &program)
 {
-    static QMutex lock;
-    static QHash<QString, TPhpSapi> known;
-    {
-        QMutexLocker locker(&lock);
-        const auto it = known.constFind(program);
-        if (it != known.constEnd())
-            return *it;
-    }
-    // The name tells when the program cannot be asked.
-    const QString name = QFileInfo(program).fileName();
-    TPhpSapi sapi = name.contains(QLatin1String("cgi")) ? TPhpSapi::Cgi : TPhpSapi::Cli;
-    QProcess php;
-    php.start(program, {opt("-v")});
-    if (!php.waitForStarted(5000) || !php.waitForFinished(10000)) {
-        php.kill();
-        php.waitForFinished(1000);
-        return sapi; // not remembered: the path may become valid
-    }
-    const QByteArray out = php.readAllStandardOutput();
-    if (out.contains("(cgi"))
-        sapi = TPhpSapi::Cgi;
-    else if (out.contains("(cli)"))
-        sapi = TPhpSapi::Cli;
-    QMutexLocker locker(&lock);
-    known.insert(program, sapi);
-    return sapi;
+    return TPhpProbes::Get(program).Sapi;
 }
 
 QProcessEnvironment TPhpCommandBuilder::baseEnvironment()
@@ -120,21 +92,23 @@ QStringList TPhpCommandBuilder::EngineOptions(const QString &program, const QStr
     return args;
 }
 
-TPhpCommand TPhpCommandBuilder::start(const TPhpStartSettings &settings, TPhpSapi &sapi)
+TPhpCommand TPhpCommandBuilder::start(const TPhpStartSettings &settings, TPhpSapi &sapi, bool wait)
 {
     TPhpCommand command;
     command.Program = Program(settings.Interpreter);
     command.Environment = baseEnvironment();
     command.WorkingDirectory = settings.WorkingDirectory;
-    sapi = Sapi(command.Program);
+    sapi = wait ? Sapi(command.Program) : TPhpProbes::Known(command.Program).Sapi;
     command.Arguments = head(settings, sapi);
     return command;
 }
 
 TPhpCommand TPhpCommandBuilder::Lint(const TPhpStartSettings &settings)
 {
+    // Background checks build this on the window's thread: the name's guess
+    // stands in until the program has been asked.
     TPhpSapi sapi;
-    TPhpCommand command = start(settings, sapi);
+    TPhpCommand command = start(settings, sapi, false);
     // Errors printed once, as plain text, where the output is read, whatever the
     // php.ini says (Debian's logs them to stderr and displays none).
     command.Arguments << opt("-d") << opt("display_errors=stdout") << opt("-d")
@@ -192,7 +166,7 @@ TPhpCommand TPhpCommandBuilder::Server(const TPhpStartSettings &settings, const 
 {
     TPhpCommand command;
     command.Program = Program(settings.Interpreter);
-    if (Sapi(command.Program) == TPhpSapi::Cgi) {
+    if (TPhpProbes::Known(command.Program).Sapi == TPhpSapi::Cgi) {
         const QFileInfo cgi(command.Program);
         const QString beside = cgi.absolutePath() + QStringLiteral("/php");
         command.Program =

@@ -47,7 +47,9 @@ class TPhpCommandBuilder
 {
 public:
     static QString Program(const QString &interpreter);
-    // Asks the program once ("-v" names the server API), then remembers.
+    // The server API "-v" names, asked once per program file (TPhpProbes). May
+    // wait for the program: a window-thread caller waits with
+    // TPhpProbes::WhenReady before building a command.
     static TPhpSapi Sapi(const QString &program);
 
     // -l on a file; what the background checks and the Syntax Check command run.
@@ -78,7 +80,7 @@ public:
 
 private:
     // The interpreter, environment, folder and leading arguments every start shares.
-    static TPhpCommand start(const TPhpStartSettings &settings, TPhpSapi &sapi);
+    static TPhpCommand start(const TPhpStartSettings &settings, TPhpSapi &sapi, bool wait = true);
     static QStringList head(const TPhpStartSettings &settings, TPhpSapi sapi);
     static void addScript(TPhpCommand &command, const TPhpStartSettings &settings, TPhpSapi sapi);
     static QProcessEnvironment baseEnvironment();

@@ -1,11 +1,7 @@
 #include "debugger/phpinterpreter.h"
 
 #include "debugger/phpcommand.h"
-
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QProcess>
+#include "debugger/phpprobe.h"
 
 QStringList TPhpInterpreter::DebugArguments(const TXdebugLaunchSettings &settings)
 {
@@ -33,29 +29,7 @@ QProcessEnvironment TPhpInterpreter::DebugEnvironment(const TXdebugLaunchSetting
 
 bool TPhpInterpreter::XdebugLoaded(const QString &phpPath)
 {
-    static QMutex lock;
-    static QHash<QString, bool> known;
-    {
-        QMutexLocker locker(&lock);
-        const auto it = known.constFind(phpPath);
-        if (it != known.constEnd())
-            return *it;
-    }
-    QProcess php;
-    php.start(phpPath, {QStringLiteral("-m")});
-    bool loaded = false;
-    if (php.waitForStarted(5000) && php.waitForFinished(10000)) {
-        const QByteArray out = php.readAllStandardOutput();
-        const qsizetype zend = out.indexOf("[Zend Modules]");
-        loaded = zend >= 0 && out.indexOf("Xdebug", zend) >= 0;
-    } else {
-        php.kill();
-        php.waitForFinished(1000);
-        return false; // not remembered: the path may become valid
-    }
-    QMutexLocker locker(&lock);
-    known.insert(phpPath, loaded);
-    return loaded;
+    return TPhpProbes::Get(phpPath).XdebugLoaded;
 }
 
 QString TPhpInterpreter::CommandLineText(const QString &program, const QStringList &arguments)

@@ -34,7 +34,7 @@ public:
     // The calling environment plus the session trigger.
     static QProcessEnvironment DebugEnvironment(const TXdebugLaunchSettings &settings);
     // Whether "php -m" lists the debugger engine among the loaded Zend modules.
-    // Remembered per interpreter path.
+    // Asked once per program file (TPhpProbes); may wait for the program.
     static bool XdebugLoaded(const QString &phpPath);
     // The command as one line for messages: the program in double quotes, then the
     // arguments, each quoted when it holds a blank or a quote.

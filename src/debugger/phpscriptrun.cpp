@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include <algorithm>
+
 TPhpScriptRun::TPhpScriptRun(QObject *parent)
     : QObject(parent)
 {
@@ -44,18 +46,43 @@ void TPhpScriptRun::Start(const TPhpCommand &command, const QString &outputFile,
     if (!m_timer) {
         m_timer = new QTimer(this);
         m_timer->setSingleShot(true);
-        connect(m_timer, &QTimer::timeout, this, [this] {
-            if (m_done)
-                return;
-            // The end that the kill brings is not the script's own.
-            m_process->disconnect(this);
-            m_process->kill();
-            m_process->waitForFinished(2000);
-            finish(TimedOut);
-        });
+        connect(m_timer, &QTimer::timeout, this, [this] { end(TimedOut); });
     }
-    m_timer->start(timeoutMs);
+    m_timeoutMs = timeoutMs;
+    m_left = -1;
+    m_timer->stop();
+    if (timeoutMs > 0)
+        m_timer->start(timeoutMs);
     m_process->start();
+}
+
+void TPhpScriptRun::end(TOutcome outcome)
+{
+    if (m_done)
+        return;
+    // The end that the kill brings is not the script's own.
+    m_process->disconnect(this);
+    m_process->kill();
+    m_process->waitForFinished(2000);
+    finish(outcome);
+}
+
+void TPhpScriptRun::Stop()
+{
+    end(Stopped);
+}
+
+void TPhpScriptRun::SetPaused(bool paused)
+{
+    if (m_done || m_timeoutMs <= 0 || paused == (m_left >= 0))
+        return;
+    if (paused) {
+        m_left = std::max(0, m_timer->remainingTime());
+        m_timer->stop();
+    } else {
+        m_timer->start(m_left);
+        m_left = -1;
+    }
 }
 
 void TPhpScriptRun::finish(TOutcome outcome)
@@ -64,6 +91,7 @@ void TPhpScriptRun::finish(TOutcome outcome)
         return;
     m_done = true;
     m_timer->stop();
+    m_left = -1;
     const QByteArray output = m_process->readAll();
     if (outcome == Done && !m_outputFile.isEmpty()) {
         QSaveFile file(m_outputFile);

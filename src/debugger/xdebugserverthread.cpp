@@ -30,6 +30,7 @@ TXdebugServerThread::TXdebugServerThread(QObject *parent)
 TXdebugServerThread::~TXdebugServerThread()
 {
     OnFatalError = nullptr;
+    OnListenFailed = nullptr;
     OnServerStop = nullptr;
     OnServerStart = nullptr;
     m_sessions->ClearEvents();
@@ -102,7 +103,16 @@ void TXdebugServerThread::listen()
     TXdebugTcpServer server;
     if (!server.listen(m_address, quint16(m_port))) {
         m_stop = true;
-        ReportFatalError(this, server.errorString());
+        const int port = m_port;
+        const QString why = server.errorString();
+        ReportFatalError(this, QStringLiteral("cannot listen on %1 port %2: %3")
+                                   .arg(m_address.toString())
+                                   .arg(port)
+                                   .arg(why));
+        RunOnContextThread(this, [&] {
+            if (OnListenFailed)
+                OnListenFailed(port, why);
+        });
         return;
     }
     m_listeningPort = server.serverPort();

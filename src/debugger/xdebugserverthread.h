@@ -44,6 +44,8 @@ public:
     void ReportFatalError(QObject *sender, const QString &text);
 
     TXdebugFatalEvent OnFatalError;
+    // The port could not be bound: which port, and the system's reason.
+    std::function<void(int port, const QString &why)> OnListenFailed;
     std::function<void(QObject *sender)> OnServerStart;
     std::function<void(QObject *sender)> OnServerStop;
 

@@ -443,6 +443,8 @@ const TPreferenceRow kRows[] = {
      true, "debugger listener (a running one moves to it after OK)"},
     {"Debug", K::Path, "edt_php_debug", "PHP:", nullptr, 0, 0, nullptr, nullptr, true,
      "debugger runs"},
+    {"Debug", K::Number, "up_run_timelimit", "Run time limit (seconds, 0 for none):", nullptr, 0,
+     86400, "0", nullptr, true, "script runs (read at each run)"},
     {"Debug", K::Path, "edt_php_configuration", "Configuration:", nullptr, 0, 0, nullptr, nullptr,
      true, "debugger runs"},
     {"Debug", K::Switch, "chkxDebugServer", "Start PHP/Xdebug server on startup", nullptr, 0, 0,

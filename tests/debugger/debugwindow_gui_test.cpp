@@ -877,6 +877,51 @@ TEST_F(DebugWindow, SessionsListAndPortInUse)
     EXPECT_FALSE(line.endsWith("Xdebug fatal error:")) << line.toStdString();
 }
 
+// A listener that cannot take its port says which port and why, in the status
+// bar and in a message that leaves the window usable; F9 then offers the
+// preferences instead of starting an engine aimed at whatever holds the port.
+TEST_F(DebugWindow, TakenPortIsToldAndF9OffersThePreferences)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(holder.serverPort());
+    settings().setValue(Settings::up_xdebug_listenport_Position, holder.serverPort());
+    trigger("acDebugServerRestart");
+    auto *panel = form->findChild<QLabel *>(QStringLiteral("PanelListener"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(testsupport::waitFor([&] { return panel->isVisible(); }));
+    const QString told = "The debugger cannot listen on port " + port + ": ";
+    EXPECT_TRUE(panel->text().startsWith(told)) << panel->text().toStdString();
+    // The system's reason follows.
+    EXPECT_GT(panel->text().size(), told.size() + 5) << panel->text().toStdString();
+    auto *box = form->findChild<QMessageBox *>(QStringLiteral("ListenFailedBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_TRUE(box->text().startsWith(panel->text())) << box->text().toStdString();
+    EXPECT_TRUE(logHas("port " + port + ":"));
+
+    const QString path = dir.filePath("f9.php");
+    writeFile(path, "<?php\n$a = 1;\n");
+    ASSERT_NE(open(path), nullptr);
+    answers.presses = {QMessageBox::Yes};
+    trigger("acDebugRun");
+    ASSERT_EQ(answers.boxes.size(), 1);
+    EXPECT_TRUE(answers.boxes.first().startsWith(told)) << answers.boxes.first().toStdString();
+    EXPECT_TRUE(answers.boxes.first().endsWith("Open the preferences to choose another listen "
+                                               "port?"));
+    EXPECT_EQ(answers.otherDialogs, QStringList{"dlg_preferences"});
+    EXPECT_FALSE(TXDebugNewSessionThread::AnyRunning());
+    EXPECT_EQ(debug->Sessions().SessionCount(), 0);
+
+    // Once the port is free the listener takes it and the warning goes.
+    holder.close();
+    trigger("acDebugServerStart");
+    ASSERT_TRUE(testsupport::waitFor([&] { return listener().Running(); }));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(debug->ListenFailedPort, 0);
+}
+
 // The script's output page appears in the document's preview.
 TEST_F(DebugWindow, OutputPageShowsInThePreview)
 {

@@ -2,18 +2,22 @@
 // real interpreters.
 #include "app/api/documenthost.h"
 #include "app/ui/documentpreview.h"
+#include "app/ui/documenttabs.h"
 #include "app/ui/editortoolbar.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
 #include "debugger/localserver.h"
+#include "debugger/ui/debugcontroller.h"
 #include "debugger/ui/dlgarguments.h"
 #include "debugger/ui/dlgxdebugprofiles.h"
 #include "debugger/ui/phperrorpanel.h"
 #include "debugger/ui/profilewindow.h"
 #include "debugger/ui/registerdebuggerpart.h"
 #include "debugger/ui/scriptrunner.h"
+#include "debugger/xdebugbreakpointlist.h"
+#include "debugger/xdebugsessions.h"
 #include "platform/embeddedbrowserstart.h"
 #include "platform/ui/editorcontrol.h"
 
@@ -26,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -493,24 +498,60 @@ TEST_F(ScriptRunnerWindow, NoDebuggerRunAndPhpIni)
     EXPECT_EQ(answers.boxes.size(), 1);
 }
 
-// A script that runs past the time-out is ended and said so; the window keeps
-// answering meanwhile.
-TEST_F(ScriptRunnerWindow, RunPastTheTimeOutIsEnded)
+// Runs have no time limit unless the preferences set one; a script that runs
+// past the limit is ended and said so, and the window keeps answering meanwhile.
+TEST_F(ScriptRunnerWindow, RunPastTheTimeLimitIsEnded)
 {
+    EXPECT_EQ(settings().value(Settings::up_run_timelimit_Position), 0);
     const QString path = dir.filePath("slow.php");
     writeFile(path, "<?php sleep(30); echo 'late';\n");
     TMainChildForm *doc = open(path);
     ASSERT_NE(doc, nullptr);
-    runner->TimeoutMs = 1500;
+    settings().setValue(Settings::up_run_timelimit_Position, 1);
     int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
     tick.start(50);
     run("MenuItemRunDebug");
     EXPECT_GT(ticks, 10);
-    EXPECT_EQ(answers.boxes,
-              QStringList{"The script was ended after 1.5 seconds without finishing."});
+    EXPECT_EQ(answers.boxes, QStringList{"The script was ended after 1 seconds without finishing "
+                                         "(the run time limit in the preferences)."});
     EXPECT_TRUE(doc->EditorToolbar->IsCodeView());
+}
+
+// A profiler run's time limit does not run down while its session waits at a
+// breakpoint: the run goes on after the break and its profile is offered.
+TEST_F(ScriptRunnerWindow, TimeAtABreakDoesNotCountAgainstTheLimit)
+{
+    const QString path = dir.filePath("brk.php");
+    writeFile(path, "<?php\n"
+                    "$a = 1;\n"
+                    "$b = $a + 1;\n"
+                    "echo $b;\n");
+    settings().setValue(Settings::chk_profiler_configure_Checked, true);
+    settings().setValue(Settings::up_run_timelimit_Position, 5);
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    auto *debug = form->findChild<TDebugController *>(QStringLiteral("DebugController"));
+    ASSERT_NE(debug, nullptr);
+    ASSERT_TRUE(testsupport::waitFor([&] { return runner->ListenerPort() > 0; }));
+    debug->Sessions().Breakpoints()->Toggle(path, 3);
+
+    bool ended = false;
+    auto c = QObject::connect(runner, &TScriptRunner::Finished, [&ended] { ended = true; });
+    form->Action("acDebugProfiling")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return debug->ExecutionLine == 3; }));
+    // Longer at the break than the whole limit.
+    QElapsedTimer atBreak;
+    atBreak.start();
+    testsupport::waitFor([&] { return atBreak.elapsed() > 6500; }, 10000);
+    EXPECT_FALSE(ended);
+    form->Action("acDebugRun")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
+    QObject::disconnect(c);
+    EXPECT_TRUE(doc->EditorToolbar->memoOutput->toPlainText().endsWith("2"));
+    EXPECT_EQ(answers.profiles.size(), 1);
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "base/settingsstore.h"
 #include "panels/api/ipanelservices.h"
 #include "panels/filebrowsersnapshots.h"
+#include "panels/ui/filebrowsericonprovider.h"
 #include "panels/ui/filebrowsermodel.h"
 #include "panels/ui/frmdockfilebrowser.h"
 #include "panels/ui/frmdockfilesnapshots.h"
@@ -30,6 +31,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,7 +40,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -281,6 +290,76 @@ TEST_F(FileBrowserWindow, OpensFilesAndInsertsTheirNames)
     // A folder selected in the list is no file: the button stays off.
     selectFiles({});
     EXPECT_FALSE(open->isEnabled());
+}
+
+// A folder holding a pipe and files whose names do not tell their type is
+// listed without opening any of them: the types come from the names, and a
+// special file says what it is. The list follows the folder's changes.
+TEST_F(FileBrowserWindow, SpecialFilesAreListedUnread)
+{
+    const QString web = folder("special");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(web + "/pipe").constData(), 0600), 0);
+    writeFile(web + "/script", "#!/bin/sh\necho hi\n");
+    writeFile(web + "/a.php", "<?php\n");
+    showBrowser();
+    item("btn_filebrowser_filter_all")->trigger();
+    browser->SelectFolder(web);
+    ASSERT_TRUE(listShows({"a.php", "pipe", "script"})) << listNames().join(",").toStdString();
+    auto *model = browser->ListModel();
+    const auto typeOf = [&](const QString &name) {
+        return model->type(model->index(web + "/" + name));
+    };
+    EXPECT_TRUE(waitFor([&] { return typeOf("pipe") == "Pipe"; })) << typeOf("pipe").toStdString();
+    // Read, the script's first line would make it a shell script.
+    const QMimeDatabase mime;
+    EXPECT_EQ(typeOf("script"), mime.mimeTypeForName("application/octet-stream").comment());
+    EXPECT_EQ(typeOf("a.php"),
+              mime.mimeTypeForFile("a.php", QMimeDatabase::MatchExtension).comment());
+    for (const char *name : {"pipe", "script", "a.php"})
+        model->data(model->index(web + "/" + QLatin1String(name)), Qt::DecorationRole);
+
+    // Added, renamed, removed, re-sorted by type and reloaded.
+    writeFile(web + "/b.css", "p{}\n");
+    ASSERT_TRUE(listShows({"a.php", "b.css", "pipe", "script"}))
+        << listNames().join(",").toStdString();
+    ASSERT_TRUE(QFile::rename(web + "/script", web + "/run.sh"));
+    ASSERT_TRUE(listShows({"a.php", "b.css", "pipe", "run.sh"}));
+    ASSERT_TRUE(QFile::remove(web + "/pipe"));
+    ASSERT_TRUE(listShows({"a.php", "b.css", "run.sh"}));
+    browser->FileList()->sortByColumn(2, Qt::DescendingOrder);
+    item("btn_filebrowser_refresh")->trigger();
+    ASSERT_TRUE(listShows({"a.php", "b.css", "run.sh"}));
+}
+
+// The kernel's message file waits for the next message when read: its icon and
+// type come without reading it (a read would never end here).
+TEST(FileBrowserIconProvider, KernelMessagesAreNotRead)
+{
+    const QFileInfo kmsg(QStringLiteral("/proc/kmsg"));
+    ASSERT_TRUE(kmsg.exists());
+    struct Answer
+    {
+        std::mutex lock;
+        std::condition_variable done;
+        bool ready = false;
+        QString type;
+    };
+    auto answer = std::make_shared<Answer>();
+    // Asked on a thread of its own, so a read that blocks fails the test
+    // instead of holding it.
+    std::thread([answer, kmsg] {
+        const TFileBrowserIconProvider provider;
+        provider.icon(kmsg);
+        const QString type = provider.type(kmsg);
+        std::lock_guard lock(answer->lock);
+        answer->type = type;
+        answer->ready = true;
+        answer->done.notify_all();
+    }).detach();
+    std::unique_lock lock(answer->lock);
+    ASSERT_TRUE(
+        answer->done.wait_for(lock, std::chrono::seconds(30), [&] { return answer->ready; }));
+    EXPECT_FALSE(answer->type.isEmpty());
 }
 
 // "New File..." asks for a name in the folder selected in the tree; an existing name

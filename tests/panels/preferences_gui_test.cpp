@@ -1081,6 +1081,21 @@ void prefsPushSetEntry(Tdlg_preferences &d, const char *name, const char *entry)
 
 } // namespace
 
+// Runs have no time limit until the user sets one on the Debug page; the
+// runner reads it at each run.
+TEST_F(PreferencesPushWindow, RunTimeLimitIsADebugSetting)
+{
+    EXPECT_EQ(form->Settings().value(Settings::up_run_timelimit_Position), 0);
+    okDialog([&](Tdlg_preferences &d) {
+        auto *limit = d.findChild<QSpinBox *>(QStringLiteral("up_run_timelimit"));
+        ASSERT_NE(limit, nullptr);
+        EXPECT_EQ(limit->value(), 0);
+        EXPECT_EQ(limit->minimum(), 0);
+        limit->setValue(90);
+    });
+    EXPECT_EQ(form->Settings().value(Settings::up_run_timelimit_Position), 90);
+}
+
 // A listen port changed in the preferences reaches the running listener: after
 // OK it accepts on the new port, and the old one is closed.
 TEST_F(PreferencesPushWindow, ListenPortMovesTheRunningListener)

@@ -9,6 +9,7 @@
 #include "panels/ui/todobugcelldelegate.h"
 #include "panels/ui/todobugnoteeditor.h"
 
+#include "modelchecker.h"
 #include "tests/app/scriptedprompts.h"
 #include "testsupport.h"
 
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -55,6 +57,8 @@ protected:
     void TearDown() override
     {
         closeWindow();
+        EXPECT_TRUE(testsupport::ModelChecker::Failures().isEmpty())
+            << testsupport::ModelChecker::Failures().join('\n').toStdString();
         TMainChildForm::SetPrompts(nullptr);
         TfrmTodoBugGrid::AskYesNo = savedAsk;
         TfrmTodoBugGrid::ShowError = savedError;
@@ -87,7 +91,15 @@ protected:
             a->trigger();
         QDockWidget *dock = form->findChild<QDockWidget *>(QLatin1String(dockName));
         EXPECT_TRUE(dock && dock->isVisible()) << dockName;
-        return dock ? qobject_cast<TfrmTodoBugGrid *>(dock->widget()) : nullptr;
+        auto *grid = dock ? qobject_cast<TfrmTodoBugGrid *>(dock->widget()) : nullptr;
+        // The grid's rows keep Qt's model rules through everything a test does.
+        if (grid && !checked.contains(&grid->Model())) {
+            checked.insert(&grid->Model());
+            checker.Attach(&grid->Model());
+            if (grid->View()->model() != &grid->Model())
+                checker.Attach(grid->View()->model());
+        }
+        return grid;
     }
     void run(TfrmTodoBugGrid *grid, const char *action)
     {
@@ -116,6 +128,8 @@ protected:
             [&] { return form->ActiveDocument() && form->ActiveDocument()->isVisible(); }));
     }
 
+    testsupport::ModelChecker checker;
+    QSet<const QAbstractItemModel *> checked;
     QTemporaryDir dir;
     ScriptedPrompts prompts;
     std::unique_ptr<TMainForm> form;

@@ -7,6 +7,7 @@
 #include "base/settingsstore.h"
 #include "debugger/phpcommand.h"
 #include "debugger/phpinterpreter.h"
+#include "debugger/phpprobe.h"
 #include "debugger/ui/dlgarguments.h"
 #include "debugger/ui/frmxdebugbreakpoints.h"
 #include "debugger/ui/frmxdebugcallstack.h"
@@ -114,6 +115,9 @@ TDebugController::TDebugController(IMainWindowHost &host, TScriptRunner *runner)
     createWindows();
     createActions();
     connectEvents();
+    // Profiler runs connect to this listener, wherever it took its port.
+    if (m_runner)
+        m_runner->ListenerPort = [this] { return m_server->Thread()->ListeningPort(); };
     // The settings are read at the first showing; the listener starts then.
     host.AddStepHandler(TMainFormStep::ShowPanels, [this] {
         ClearDebuggerViews();
@@ -146,11 +150,13 @@ void TDebugController::shutDown()
     Sessions().ClearEvents();
     TXdebugServerThread *thread = m_server->Thread();
     thread->OnFatalError = nullptr;
+    thread->OnListenFailed = nullptr;
     thread->OnServerStart = nullptr;
     thread->OnServerStop = nullptr;
     // A restart still pending would start the listener again behind our back.
     thread->StopWithoutRestart();
     TXDebugNewSessionThread::AbortAll();
+    TPhpProbes::AbortAll();
     QElapsedTimer waited;
     waited.start();
     while (!thread->Idle() && waited.elapsed() < 10000)
@@ -216,6 +222,10 @@ void TDebugController::createWindows()
         PanelDebug->setObjectName(QStringLiteral("PanelDebug"));
         main->statusBar()->addPermanentWidget(PanelDebug);
         PanelDebug->hide();
+        PanelListener = new QLabel(main->statusBar());
+        PanelListener->setObjectName(QStringLiteral("PanelListener"));
+        main->statusBar()->addPermanentWidget(PanelListener);
+        PanelListener->hide();
     }
 }
 
@@ -318,6 +328,10 @@ void TDebugController::connectEvents()
 {
     TXdebugServerThread *thread = m_server->Thread();
     thread->OnServerStart = [this](QObject *) {
+        ListenFailedPort = 0;
+        ListenFailedWhy.clear();
+        if (PanelListener)
+            PanelListener->hide();
         action("acDebugServerStart")->setEnabled(false);
         action("acDebugServerStop")->setEnabled(true);
         action("acDebugServerRestart")->setEnabled(true);
@@ -332,6 +346,7 @@ void TDebugController::connectEvents()
     thread->OnFatalError = [this](QObject *, const QString &message) {
         EventLog->AddLine(text(L::lblXdebug1) + message);
     };
+    thread->OnListenFailed = [this](int port, const QString &why) { listenFailed(port, why); };
 
     TXdebugSessions &s = Sessions();
     s.OnSessionStart = [this](QObject *, const QString &name, const QString &uri, QObject *&) {
@@ -368,6 +383,9 @@ void TDebugController::connectEvents()
     };
     s.OnBreak = [this](int sessionId, QObject *, const QString &file, int line,
                        const QString &exceptionType, const QString &exceptionMessage) {
+        // Time at a break is the user's, not the profiled run's.
+        if (m_runner && m_runner->ProfilingRun)
+            m_runner->SetAtBreak(true);
         EventLog->AddLine(text(L::lblXdebug4) + QLatin1Char(' ') + file + QLatin1Char(' ') +
                           text(L::lblXdebug5) + QLatin1Char(' ') + text(L::lblXdebug6) +
                           QLatin1Char(' ') + QString::number(line));
@@ -451,6 +469,8 @@ void TDebugController::connectEvents()
         }
     };
     s.OnSessionEnd = [this](QObject *, const QString &name) {
+        if (m_runner)
+            m_runner->SetAtBreak(false);
         EventLog->AddLine(text(L::lblXdebugSession) + QStringLiteral(" \"") + name +
                           QStringLiteral("\" ") + text(L::lblXdebugSession2));
         const bool left = Sessions().SessionCount() > 0;
@@ -463,6 +483,8 @@ void TDebugController::connectEvents()
             PanelDebug->setVisible(left);
     };
     s.OnContinue = [this](QObject *) {
+        if (m_runner)
+            m_runner->SetAtBreak(false);
         for (const char *name : kStepActions)
             action(name)->setEnabled(false);
         action("acDebugShowExecutionPoint")->setEnabled(false);
@@ -563,6 +585,38 @@ QString TDebugController::interpreterProgram() const
     return QStandardPaths::findExecutable(program);
 }
 
+QString TDebugController::listenFailedText() const
+{
+    return QStringLiteral("The debugger cannot listen on port %1: %2")
+        .arg(ListenFailedPort)
+        .arg(ListenFailedWhy);
+}
+
+void TDebugController::listenFailed(int port, const QString &why)
+{
+    ListenFailedPort = port;
+    ListenFailedWhy = why;
+    const QString line = listenFailedText();
+    if (PanelListener) {
+        PanelListener->setText(line);
+        PanelListener->show();
+    }
+    // Not modal: the window and its documents stay usable, and a start-up
+    // with the port taken waits on nobody.
+    if (!m_listenBox) {
+        m_listenBox = new QMessageBox(QMessageBox::Warning, QStringLiteral("Velmora"), QString(),
+                                      QMessageBox::Ok, m_host.Window());
+        m_listenBox->setObjectName(QStringLiteral("ListenFailedBox"));
+        m_listenBox->setAttribute(Qt::WA_DeleteOnClose);
+        m_listenBox->setWindowModality(Qt::NonModal);
+    }
+    m_listenBox->setText(line + QStringLiteral(".\r\n\r\nAnother program may hold the port. "
+                                               "Choose another listen port in the preferences "
+                                               "(Debug), or end that program and start the "
+                                               "server again."));
+    m_listenBox->show();
+}
+
 void TDebugController::DebugRun(bool withParameters)
 {
     if (!withParameters && SessionsTag > 0) {
@@ -570,6 +624,18 @@ void TDebugController::DebugRun(bool withParameters)
         return;
     }
     QWidget *window = m_host.Window();
+    // An engine started now would connect to whatever holds the port.
+    if (ListenFailedPort > 0) {
+        const auto answer = QMessageBox::question(
+            window, QStringLiteral("Velmora"),
+            listenFailedText() + QStringLiteral(".\r\n\r\nOpen the preferences to choose "
+                                                "another listen port?"),
+            QMessageBox::Yes | QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            if (IPanelServices *panels = m_host.Services().Panels)
+                panels->ShowPreferences({QStringLiteral("debugger")});
+        return;
+    }
     if (interpreterProgram().isEmpty()) {
         QMessageBox::critical(window, QStringLiteral("Velmora"),
                               text(L::lblPHPInterpreterNotFound));

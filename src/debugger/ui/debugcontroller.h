@@ -19,6 +19,7 @@ class IHostDocument;
 class IMainWindowHost;
 class QAction;
 class QLabel;
+class QMessageBox;
 class QMenu;
 class QTimer;
 class TScriptRunner;
@@ -87,7 +88,12 @@ public:
     TfrmXdebugEventLog *EventLog = nullptr;
     TfrmXdebugEvaluateTip *EvaluateTip = nullptr;
     QLabel *PanelDebug = nullptr;
+    // Says in the status bar that the listener could not take its port, and why.
+    QLabel *PanelListener = nullptr;
     QMenu *SessionsMenu = nullptr;
+    // The port the listener last failed to take, and the reason; 0 while it listens.
+    int ListenFailedPort = 0;
+    QString ListenFailedWhy;
 
 private:
     void shutDown();
@@ -98,6 +104,8 @@ private:
     bool FindDebuggerDocument(QString &file, QStringList &names);
     bool HasBreakpointInFile(const QString &file) const;
     void showOutput(const QString &stream);
+    void listenFailed(int port, const QString &why);
+    QString listenFailedText() const;
     QString interpreterProgram() const;
     QHostAddress listenAddress() const;
     IHostDocument *documentOf(const QString &file) const;
@@ -106,6 +114,7 @@ private:
 
     IMainWindowHost &m_host;
     QPointer<TScriptRunner> m_runner;
+    QPointer<QMessageBox> m_listenBox;
     std::unique_ptr<TVmWebXdebugServer> m_server;
     TXdebugSynEditManager *m_marks;
     // Output pages this program wrote; no other file is overwritten.

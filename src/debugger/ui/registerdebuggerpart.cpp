@@ -94,6 +94,15 @@ void RegisterDebuggerPart(IMainWindowHost &host)
                    [run] { run->RunWithoutDebugger(false); });
     host.AddAction(kDebugMenu, QStringLiteral("btn_SyntaxCheck"), QStringLiteral("Syntax Check"),
                    QKeySequence(Qt::CTRL | Qt::Key_F9), [run] { run->PhpSyntaxCheck(); });
+    // Any run or check can be ended by the user; runs have no time limit unless
+    // the preferences set one.
+    QAction *stop =
+        host.AddAction(kDebugMenu, QStringLiteral("acRunStop"), QStringLiteral("Stop Run"),
+                       QKeySequence(), [run] { run->Stop(); });
+    stop->setEnabled(false);
+    QObject::connect(run, &TScriptRunner::Started, stop, [stop] { stop->setEnabled(true); });
+    QObject::connect(run, &TScriptRunner::Finished, stop,
+                     [stop, run] { stop->setEnabled(run->IsRunning()); });
     host.Menu(kDebugMenu)->addSeparator();
     host.AddAction(kDebugMenu, QStringLiteral("acDebugProfiling"), QStringLiteral("Profiler"),
                    QKeySequence(Qt::ALT | Qt::Key_P), [run] { run->Profile(false); });

@@ -9,6 +9,7 @@
 #include "debugger/cachegrindprofile.h"
 #include "debugger/localhostaddress.h"
 #include "debugger/phpcommand.h"
+#include "debugger/phpprobe.h"
 #include "debugger/ui/dlgarguments.h"
 #include "debugger/ui/dlgxdebugprofiles.h"
 #include "debugger/ui/phperrorpanel.h"
@@ -90,7 +91,26 @@ void TScriptRunner::KeepJournal(const QString &settingsFolder)
 
 bool TScriptRunner::IsRunning() const
 {
-    return m_run && m_run->IsRunning();
+    return m_waiting || (m_run && m_run->IsRunning());
+}
+
+void TScriptRunner::Stop()
+{
+    ++m_ticket;
+    const bool waited = m_waiting;
+    m_waiting = false;
+    if (m_run && m_run->IsRunning()) {
+        m_run->Stop();
+    } else if (waited) {
+        ProfilingRun = false;
+        emit Finished();
+    }
+}
+
+void TScriptRunner::SetAtBreak(bool atBreak)
+{
+    if (m_run)
+        m_run->SetPaused(atBreak);
 }
 
 void TScriptRunner::error(const QString &text)
@@ -229,6 +249,30 @@ void TScriptRunner::start(TMode mode, TInterpreterSettings which, bool askArgume
     settings.QueryText = query;
     settings.WorkingDirectory = QFileInfo(plan.Input).absolutePath();
     settings.QueryPrependFile = query.isEmpty() ? QString() : queryPrependFile();
+
+    // The interpreter is asked what it is ("-v", "-m") on a worker; the window
+    // goes on meanwhile, and the run starts with the answer.
+    const quint64 ticket = ++m_ticket;
+    m_waiting = true;
+    emit Started();
+    const QPointer<QObject> alive = objectOf(doc);
+    const QString shortName = doc->ShortName();
+    TPhpProbes::WhenReady(program, this, [=, this](const TPhpProbeResult &) {
+        if (ticket != m_ticket)
+            return; // stopped, or another start came first
+        m_waiting = false;
+        launch(mode, browser, plan, settings, alive, shortName);
+    });
+}
+
+void TScriptRunner::launch(TMode mode, TBrowser browser, const TRunPlan &plan,
+                           TPhpStartSettings settings, QPointer<QObject> alive,
+                           const QString &shortName)
+{
+    if (!alive) {
+        emit Finished();
+        return;
+    }
     QString profiles;
     QList<TProfileFile> before;
     if (mode == ModeProfile) {
@@ -255,9 +299,10 @@ void TScriptRunner::start(TMode mode, TInterpreterSettings which, bool askArgume
     // Messages about the working copy name the document.
     QHash<QString, QString> copies;
     if (plan.Input != plan.Document)
-        copies.insert(plan.Input, plan.Document.isEmpty() ? doc->ShortName() : plan.Document);
-    const QString documentName = plan.Document.isEmpty() ? doc->ShortName() : plan.Document;
-    QPointer<QObject> alive = objectOf(doc);
+        copies.insert(plan.Input, plan.Document.isEmpty() ? shortName : plan.Document);
+    const QString documentName = plan.Document.isEmpty() ? shortName : plan.Document;
+    // No limit unless the user set one (Preferences, Debug).
+    const int limitSeconds = m_host.Settings().value(Settings::up_run_timelimit_Position);
 
     m_run = std::make_unique<TPhpScriptRun>();
     connect(m_run.get(), &TPhpScriptRun::Finished, this,
@@ -266,9 +311,9 @@ void TScriptRunner::start(TMode mode, TInterpreterSettings which, bool askArgume
                     error(TfrmConstants::Text(L::lblPHPInterpreterNotFound));
                 } else if (outcome == TPhpScriptRun::TimedOut) {
                     error(QStringLiteral("The script was ended after %1 seconds without "
-                                         "finishing.")
-                              .arg(TimeoutMs / 1000.0));
-                } else {
+                                         "finishing (the run time limit in the preferences).")
+                              .arg(limitSeconds));
+                } else if (outcome == TPhpScriptRun::Done) {
                     const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'));
                     const QList<TPhpErrorRow> rows =
                         TPhpErrorParser::Parse(lines, documentName, copies);
@@ -292,7 +337,7 @@ void TScriptRunner::start(TMode mode, TInterpreterSettings which, bool askArgume
                     ProfilingRun = false;
                 emit Finished();
             });
-    m_run->Start(command, mode == ModeLint ? QString() : plan.Shown, TimeoutMs);
+    m_run->Start(command, mode == ModeLint ? QString() : plan.Shown, limitSeconds * 1000);
 }
 
 void TScriptRunner::show(IHostDocument *doc, const TRunPlan &plan, TBrowser browser,

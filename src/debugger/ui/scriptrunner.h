@@ -55,14 +55,19 @@ public:
     // Jump to the file and line of an error row.
     void Jump(const TPhpErrorRow &row);
 
+    // A run or check is under way: waiting for the interpreter to be asked, or
+    // running.
     bool IsRunning() const;
+    // Ends the run or check under way (it reports Finished); the user's Stop Run.
+    void Stop();
+    // The profiler run's own debug session waits at a break: its time limit
+    // does not run down meanwhile.
+    void SetAtBreak(bool atBreak);
     // The port the window's debugger listener takes connections on; 0 when it
     // does not listen. Profiler runs connect there.
     std::function<int()> ListenerPort;
     // A profiler run is under way: its debug session runs on without stopping.
     bool ProfilingRun = false;
-    // How long a run may take before it is ended.
-    int TimeoutMs = 30000;
     TRunFiles &Files() { return m_files; }
     // Removes the working copies a crashed run left (listed in the settings folder)
     // and lists this run's there from now on.
@@ -70,6 +75,7 @@ public:
     QString TempFolder() const { return m_temp.path(); }
 
 signals:
+    void Started();
     // A run or check has ended, whatever its outcome.
     void Finished();
     // A profile window was opened.
@@ -85,6 +91,9 @@ private:
     static QList<TProfileFile> listProfiles(const QString &folder);
     void offerProfiles(const QString &folder, const QList<TProfileFile> &before);
     void start(TMode mode, TInterpreterSettings which, bool askArguments, TBrowser browser);
+    // The part of a start after the interpreter has been asked (on a worker).
+    void launch(TMode mode, TBrowser browser, const TRunPlan &plan, TPhpStartSettings settings,
+                QPointer<QObject> alive, const QString &shortName);
     // The interpreter program, or empty after telling the user it is missing.
     QString interpreter(TInterpreterSettings which);
     QString iniFile(TInterpreterSettings which) const;
@@ -105,6 +114,9 @@ private:
     TRunFiles m_files;
     QTemporaryDir m_temp;
     std::unique_ptr<TPhpScriptRun> m_run;
+    // Each start takes a new ticket; an answer for an older one is dropped.
+    quint64 m_ticket = 0;
+    bool m_waiting = false;
     TLocalServer m_server;
     int m_previewCounter = 0;
     QSet<QObject *> m_watched;

@@ -1,6 +1,7 @@
 #include "panels/ui/filebrowsermodel.h"
 
 #include "panels/filebrowsernames.h"
+#include "panels/ui/filebrowsericonprovider.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,15 @@
 #include <QTimer>
 
 #include <climits>
+
+TFileBrowserModel::TFileBrowserModel(QObject *parent)
+    : QFileSystemModel(parent)
+{
+    // Icons and types by name only (see the provider). One provider for every
+    // model: a model's folder reader may still ask it while the model goes.
+    static TFileBrowserIconProvider icons;
+    setIconProvider(&icons);
+}
 
 bool TFileBrowserModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {

@@ -9,7 +9,7 @@ class TFileBrowserModel : public QFileSystemModel
 {
     Q_OBJECT
 public:
-    using QFileSystemModel::QFileSystemModel;
+    explicit TFileBrowserModel(QObject *parent = nullptr);
 
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
