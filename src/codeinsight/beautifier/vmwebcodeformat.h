@@ -211,6 +211,21 @@ private:
     std::vector<TBlockLevel> Stack;
     TBlockLevel LastPopped;
     std::vector<int> BlockParens; // ParenDepth outside each open block brace
+    // A "match" keyword read at this ParenDepth waits for its "{"; -1 none.
+    int PendingMatch = -1;
+    // The arms of each open "match" block: the bracket depth inside its braces, and
+    // whether the arm being read has had its "=>" (so a "," there ends the arm).
+    struct TMatchLevel
+    {
+        int BracketDepth = 0;
+        int CurlyDepth = 0;
+        bool Arrow = false;
+        int Level = 0;     // the level of the arms
+        TBlockLevel Outer; // the stack entry the block stands on, kept for after it
+    };
+    std::vector<TMatchLevel> MatchLevels;
+    std::vector<bool> BlockIsMatch; // per open block brace, as BlockParens
+    bool atMatchArmLevel() const;
     int BracketDepth = 0;
     std::vector<int> AttributeBrackets;
     // Arrays.
