@@ -693,6 +693,38 @@ TEST(InsertCommandsDocumentation, ToolbarGeneratorsAndTags)
         ->trigger();
     EXPECT_EQ(e->text(), "@param");
 
+    // With a selection every tag goes in front of it, the selection stays, and one Undo
+    // takes the tag back: the PHP menu's items, its inline tags and the toolbar's.
+    QMenu *phpTags = form->findChild<QMenu *>(QStringLiteral("btnPhpdocTags"));
+    ASSERT_NE(phpTags, nullptr);
+    QAction *inlineLink = nullptr;
+    for (QAction *a : phpTags->findChildren<QAction *>())
+        if (a->text() == "{@link}")
+            inlineLink = a;
+    ASSERT_NE(inlineLink, nullptr);
+    const struct
+    {
+        QAction *item;
+        const char *expected;
+    } taggings[] = {
+        {param, " * @param $size of it\n"},
+        {inlineLink, " * {@link} $size of it\n"},
+        {form->findChild<QAction *>(QStringLiteral("btn_phpdoc_return"),
+                                    Qt::FindDirectChildrenOnly),
+         " * @return$size of it\n"},
+    };
+    for (const auto &t : taggings) {
+        ASSERT_NE(t.item, nullptr);
+        SCOPED_TRACE(t.expected);
+        e->setText(" * $size of it\n");
+        e->setSelectionPositions(e->positionAt(0, 3), e->positionAt(0, 14));
+        t.item->trigger();
+        EXPECT_EQ(e->text(), t.expected);
+        EXPECT_EQ(e->selectedText(), "$size of it");
+        e->undo();
+        EXPECT_EQ(e->text(), " * $size of it\n");
+    }
+
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form->Documents->CloseAll();
     emit toolbarMenu->aboutToShow();
