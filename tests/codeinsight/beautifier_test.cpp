@@ -296,6 +296,14 @@ TEST(CodeFormatEngine, MatchArmsOneALine)
          compact},
         {"a method named match is a call", "<?php\n$a = $r->match($x) + Re::match($y);\n",
          "<?php\n$a = $r->match($x) + Re::match($y);\n", compact},
+        {"a function named match, declared and called as older code does",
+         "<?php\nclass A { function match($a) { return 1; } }\n$r = match($a); if ($b) { c(); }\n",
+         "<?php\nclass A\n{\n    function match($a)\n    {\n        return 1;\n    }\n}\n"
+         "$r = match ($a);\nif ($b) {\n    c();\n}\n",
+         [](TCodeFormatOptions &o) {
+             compact(o);
+             o.OneTrueBrace = true;
+         }},
         {"comments after the arms stay on their lines",
          "<?php\n$r = match ($x) {\n  1 => 'a', // one\n  // none\n  default => 'b',\n};\n",
          "<?php\n$r = match ($x) {\n    1 => 'a', // one\n    // none\n    default => 'b',\n};"

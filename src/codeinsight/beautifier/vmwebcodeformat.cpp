@@ -265,6 +265,7 @@ void TVmWebCodeFormat::reset()
     LastPopped = TBlockLevel();
     BlockParens.clear();
     PendingMatch = -1;
+    MatchStep = 0;
     MatchLevels.clear();
     BlockIsMatch.clear();
     BracketDepth = 0;
@@ -765,6 +766,10 @@ bool TVmWebCodeFormat::tokenStep()
         writeToken(1, 1, false);
         return true;
     }
+    if ((MatchStep == 1 || MatchStep == 3) && kind() != PhpWhitespace && kind() != VmWebEol &&
+        !isCodeFormatComment(kind()) &&
+        !(kind() == PhpSymbol && tokenText() == (MatchStep == 1 ? "(" : "{")))
+        MatchStep = 0; // "match" was a name after all
     switch (kind()) {
     case PhpWhitespace:
         return true;
@@ -841,9 +846,13 @@ bool TVmWebCodeFormat::keywordRules()
         LowerNext = !named && !text.startsWith("__");
     }
     auto sp = [](bool on) { return on ? 1 : 0; };
+    const QByteArray prevLower = PrevText.toLower();
     if (text.toLower() == "match" &&
-        !(PrevKind == PhpSymbol && (PrevText == "->" || PrevText == "?->" || PrevText == "::"))) {
+        !(PrevKind == PhpSymbol &&
+          (prevLower == "->" || prevLower == "?->" || prevLower == "::" || prevLower == "\\")) &&
+        !(PrevKind == PhpKey && (prevLower == "function" || prevLower == "const"))) {
         PendingMatch = ParenDepth;
+        MatchStep = 1;
         writeToken(0, 1, true);
         return true;
     }
@@ -943,6 +952,8 @@ bool TVmWebCodeFormat::symbolRules()
         PrevKind == PhpSymbol && !prev.startsWith(')') && !prev.startsWith(']');
     switch (sym) {
     case phpSymLParen: {
+        if (MatchStep == 1)
+            MatchStep = 2;
         ++ParenDepth;
         AfterParameters = false;
         const QByteArray beforeName = BeforePrevText.toLower();
@@ -966,6 +977,8 @@ bool TVmWebCodeFormat::symbolRules()
         if (AfterParameters)
             ParameterDepth = -1;
         --ParenDepth;
+        if (MatchStep == 2 && ParenDepth == PendingMatch)
+            MatchStep = 3;
         // "()" and casts such as "(string)" stay closed.
         const bool empty = PrevKind == PhpSymbol && prev == "(";
         const bool cast = (PrevKind == PhpKey || PrevKind == PhpIdentifier) &&
@@ -1124,8 +1137,8 @@ void TVmWebCodeFormat::openBrace()
     }
     // The arms of "match (...) {" follow on their own lines; the brace stays with its
     // expression.
-    const bool match = PendingMatch == ParenDepth && PrevKind == PhpSymbol && prev == ")";
-    PendingMatch = -1;
+    const bool match = MatchStep == 3 && PendingMatch == ParenDepth;
+    MatchStep = 0;
     if (match) {
         BlockParens.push_back(ParenDepth);
         BlockIsMatch.push_back(true);

@@ -211,8 +211,10 @@ private:
     std::vector<TBlockLevel> Stack;
     TBlockLevel LastPopped;
     std::vector<int> BlockParens; // ParenDepth outside each open block brace
-    // A "match" keyword read at this ParenDepth waits for its "{"; -1 none.
+    // A "match" read at the ParenDepth PendingMatch: MatchStep 1 waits for its "(", 2 reads
+    // its subject, 3 waits for its "{"; any other token ends the wait (0).
     int PendingMatch = -1;
+    int MatchStep = 0;
     // The arms of each open "match" block: the bracket depth inside its braces, and
     // whether the arm being read has had its "=>" (so a "," there ends the arm).
     struct TMatchLevel
