@@ -12,9 +12,13 @@ qsizetype phpTagEnd(const QString &v, qsizetype i)
     return close < 0 ? -1 : close + 2;
 }
 
-// The end (one past) of a Smarty tag starting at i, or -1. A brace followed by a
-// blank or anything but a variable, a closing slash, a comment star, a config
-// hash or a name is plain text, as Smarty itself reads it.
+bool smartyTemplateTags = false;
+
+// The end (one past) of a Smarty tag starting at i, or -1: a variable, a config
+// variable, a comment, or a function's name (after "/" for a closing one) followed by
+// a blank or the closing brace. Quoted strings inside a
+// tag are Smarty's own (`{$a|default:"}"}`): braces there do not count, and a tag
+// whose string never closes is not complete.
 qsizetype smartyTagEnd(const QString &v, qsizetype i)
 {
     if (v.at(i) != u'{' || i + 1 >= v.size())
@@ -27,15 +31,34 @@ qsizetype smartyTagEnd(const QString &v, qsizetype i)
         const qsizetype close = v.indexOf(QLatin1String("*}"), i + 2);
         return close < 0 ? -1 : close + 2;
     }
+    // A function's name ends at a blank or the closing brace: "{a:1}" is none.
+    if (next != u'$' && next != u'#') {
+        qsizetype j = next == u'/' ? i + 2 : i + 1;
+        const qsizetype nameStart = j;
+        while (j < v.size() && (v.at(j).isLetterOrNumber() || v.at(j) == u'_'))
+            ++j;
+        if (j == nameStart || j >= v.size() ||
+            !(v.at(j) == u'}' || v.at(j) == u' ' || v.at(j) == u'\t'))
+            return -1;
+    }
     int depth = 0;
+    QChar quote;
     for (qsizetype j = i; j < v.size(); ++j) {
         const QChar c = v.at(j);
         if (c == u'\n' || c == u'\r')
             return -1;
-        if (c == u'{')
+        if (!quote.isNull()) {
+            if (c == u'\\')
+                ++j;
+            else if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'{') {
             ++depth;
-        else if (c == u'}' && --depth == 0)
+        } else if (c == u'}' && --depth == 0) {
             return j + 1;
+        }
     }
     return -1;
 }
@@ -50,22 +73,45 @@ bool startsCharacterReference(const QString &v, qsizetype i)
 }
 } // namespace
 
+TTemplateTags::TTemplateTags(bool smarty)
+    : m_outer(smartyTemplateTags)
+{
+    smartyTemplateTags = smarty;
+}
+
+TTemplateTags::~TTemplateTags()
+{
+    smartyTemplateTags = m_outer;
+}
+
+bool TTemplateTags::Smarty()
+{
+    return smartyTemplateTags;
+}
+
+QString EscapeAttributeValue(const QString &value)
+{
+    return EscapeAttributeValue(value, smartyTemplateTags);
+}
+
 QString EscapeAttributeValue(const QString &value, bool smartyTags)
 {
     QString out;
     out.reserve(value.size() + value.size() / 8);
     qsizetype i = 0;
     while (i < value.size()) {
-        qsizetype end = phpTagEnd(value, i);
-        if (end < 0 && smartyTags)
-            end = smartyTagEnd(value, i);
+        // A Smarty template sends a PHP tag to the browser as text; only its own tags
+        // are replaced before a browser reads the attribute.
+        const qsizetype end = smartyTags ? smartyTagEnd(value, i) : phpTagEnd(value, i);
         if (end > i) {
             out += QStringView(value).mid(i, end - i);
             i = end;
             continue;
         }
         const QChar c = value.at(i);
-        if (c == u'"')
+        if (c == u'{' && smartyTags)
+            out += QLatin1String("{ldelim}"); // a brace Smarty would read as a tag's start
+        else if (c == u'"')
             out += QLatin1String("&quot;");
         else if (c == u'<')
             out += QLatin1String("&lt;");

@@ -603,9 +603,10 @@ void TJsBeautifier::handleWord(const QByteArray &text)
     }
     if (text == "function" &&
         (m_justAddedNewline || m_lastText == ";" || m_lastType == TK_END_BLOCK) &&
-        m_lastText != "{") {
+        m_lastText != "{" && !m_followsComment) {
         // A function after a statement gets one empty line before it, however many line
-        // breaks stood there, so a second run finds what the first wrote.
+        // breaks stood there, so a second run finds what the first wrote. A comment in
+        // front of it stays with it, whether it ended its line or not.
         int breaks = 0;
         for (qsizetype i = m_output.size() - 1; i >= 0; --i) {
             const QByteArray &item = m_output.at(i);
@@ -667,7 +668,10 @@ void TJsBeautifier::handleWord(const QByteArray &text)
     } else if ((lineStarter || prefix == Newline) &&
                !(text == "function" &&
                  (m_lastType == TK_START_EXPR || m_lastText == "=" || m_lastText == ","))) {
-        if (m_lastText == "return" || m_lastText == "throw") {
+        // A word that takes an operand keeps it on its line: "typeof function () {}",
+        // "new function () {}" (a break there would become an empty line on a second run).
+        if (m_lastType == TK_WORD && jsbIsExpressionKeyword(m_lastText) && m_lastText != "do" &&
+            m_lastText != "else" && m_lastText != "case") {
             PrintSpace();
         } else if (m_lastType != TK_END_EXPR) {
             if ((m_lastType != TK_START_EXPR || text != "var") && m_lastText != ":") {
@@ -825,6 +829,9 @@ QByteArray TJsBeautifier::Beautify()
         // that follows a complete expression, ends the statement: it stays.
         const bool comment = token.Type == TK_COMMENT || token.Type == TK_BLOCK_COMMENT ||
                              token.Type == TK_INLINE_COMMENT;
+        m_followsComment =
+            m_inlineCommentLast || m_lastType == TK_COMMENT || m_lastType == TK_BLOCK_COMMENT;
+        m_inlineCommentLast = false;
         if (m_wantedNewline && !comment && m_lastType == TK_WORD && !m_lastIsProperty &&
             jsbIsRestrictedKeyword(m_lastText)) {
             PrintNewLine();
@@ -889,6 +896,7 @@ QByteArray TJsBeautifier::Beautify()
                 PrintSpace();
             PrintToken(text);
             PrintSpace();
+            m_inlineCommentLast = true;
             continue;
         case TK_COMMENT:
             if (m_wantedNewline)

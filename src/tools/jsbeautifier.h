@@ -102,6 +102,9 @@ private:
     int m_newlineCount = 0;
     bool m_wantedNewline = false;
     bool m_justAddedNewline = false;
+    // The token being laid out follows a comment (one inside a line included).
+    bool m_followsComment = false;
+    bool m_inlineCommentLast = false;
     bool m_doBlockJustClosed = false;
     TFlags m_flags;
     QList<TFlags> m_stack;

@@ -1,8 +1,5 @@
-#include "base/documenttext.h"
-#include "projects/api/iprojectservices.h"
 #include "app/services/services.h"
 #include "app/settings/settingspersistence.h"
-#include "base/settingsstore.h"
 #include "app/ui/dlgedittemplates.h"
 #include "app/ui/dlgnewfile.h"
 #include "app/ui/documenttabs.h"
@@ -11,7 +8,10 @@
 #include "app/ui/newdocumenttree.h"
 #include "app/ui/newfilecommands.h"
 #include "app/ui/sqllexer.h"
+#include "base/documenttext.h"
+#include "base/settingsstore.h"
 #include "platform/ui/editorcontrol.h"
+#include "projects/api/iprojectservices.h"
 
 #include "scriptedprompts.h"
 #include "tests/projects/fakeprojectservices.h"
@@ -151,6 +151,16 @@ TEST_F(NewFiles, EachCommandCreatesItsKind)
     EXPECT_FALSE(form->ActiveDocument()->Modified());
     fileNew->findChild<QAction *>("MenuItemFileNewMulti")->trigger();
     EXPECT_EQ(form->ActiveDocument()->Highlighter, "Intelligent highlighting");
+    // File > New holds Smarty before Text, as the toolbar's New does.
+    QStringList captions;
+    for (QAction *a : fileNew->actions())
+        captions << a->text();
+    EXPECT_EQ(captions.indexOf("Smarty") + 1, captions.indexOf("&Text"))
+        << captions.join('|').toStdString();
+    fileNew->findChild<QAction *>("MenuItemFileNewSmarty")->trigger();
+    EXPECT_EQ(form->ActiveDocument()->Highlighter, "Smarty");
+    EXPECT_EQ(kindOf(form->ActiveDocument()), "");
+    EXPECT_FALSE(form->ActiveDocument()->Modified());
     EXPECT_EQ(commands->NewFromChooserEntry("Nothing"), nullptr);
 
     // The toolbar's New button makes a PHP document.

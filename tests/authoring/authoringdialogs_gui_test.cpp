@@ -649,3 +649,69 @@ TEST_F(AuthoringDialogs, OutputTailFollowsTheEnclosure)
     ASSERT_TRUE(run(row, DialogClose::Ok));
     EXPECT_EQ(text(), "'<table>\n<tr>\n\t<td></td>\n</tr>\n</table>\\n'");
 }
+
+// In a Smarty template (File > New > Smarty) complete Smarty tags in a field pass into
+// the attribute as they stand, so the template engine reads them; in an HTML page they
+// are text and escaped. A tag left open, or one whose quoted string never closes, is
+// escaped in both, and in a template its brace is written as Smarty's "{ldelim}". The element
+// dialogs and the layer dialog alike.
+TEST_F(AuthoringDialogs, SmartyTagsPassOnlyInSmartyTemplates)
+{
+    const struct
+    {
+        const char *item;
+        const char *dialog;
+        const char *field;
+        const char *typed;
+        const char *html;   // the text written into an HTML page
+        const char *smarty; // into a Smarty template
+    } rows[] = {
+        {"ItemHidden", "dlg_form_hidden", "edt_value", "{$token|default:\"x\"}",
+         "<input type=\"hidden\" value=\"{$token|default:&quot;x&quot;}\">",
+         "<input type=\"hidden\" value=\"{$token|default:\"x\"}\">"},
+        {"ItemHidden", "dlg_form_hidden", "edt_value", "{$a}\" onclick=\"alert(1)",
+         "<input type=\"hidden\" value=\"{$a}&quot; onclick=&quot;alert(1)\">",
+         "<input type=\"hidden\" value=\"{$a}&quot; onclick=&quot;alert(1)\">"},
+        {"ItemHidden", "dlg_form_hidden", "edt_value", "{$a|default:\"x}\" onclick=\"y",
+         "<input type=\"hidden\" value=\"{$a|default:&quot;x}&quot; onclick=&quot;y\">",
+         "<input type=\"hidden\" value=\"{ldelim}$a|default:&quot;x}&quot; onclick=&quot;y\">"},
+        {"ItemLink", "dlg_hyperlink", "edt_url", "{$base}/a?b=\"{$c}\"",
+         "<a href=\"{$base}/a?b=&quot;{$c}&quot;\"></a>",
+         "<a href=\"{$base}/a?b=&quot;{$c}&quot;\"></a>"},
+        {"ItemLink", "dlg_hyperlink", "edt_url", "{url page=\"x\"}",
+         "<a href=\"{url page=&quot;x&quot;}\"></a>", "<a href=\"{url page=\"x\"}\"></a>"},
+        {"btn_item_layer", "Tdlg_divContainer", "edt_id", "{$id|default:\"box\"}",
+         "<div id=\"{$id|default:&quot;box&quot;}\" style=\"position: absolute; top:100px; "
+         "left:100px; width:100px; height:100px;\"></div>",
+         "<div id=\"{$id|default:\"box\"}\" style=\"position: absolute; top:100px; "
+         "left:100px; width:100px; height:100px;\"></div>"},
+    };
+    setHtmlVersion(2);
+    openDocument();
+    IHostDocument *page = doc;
+    QMenu *fileNew = form->menuBar()->findChild<QMenu *>(QStringLiteral("MenuItemFileNew"));
+    ASSERT_NE(fileNew, nullptr);
+    QAction *newSmarty = fileNew->findChild<QAction *>(QStringLiteral("MenuItemFileNewSmarty"));
+    ASSERT_NE(newSmarty, nullptr);
+    newSmarty->trigger();
+    IHostDocument *smarty = form->DocumentHost().ActiveDocument();
+    ASSERT_NE(smarty, page);
+    ASSERT_EQ(smarty->Highlighter(), "Smarty");
+    for (const auto &r : rows) {
+        for (IHostDocument *target : {page, smarty}) {
+            SCOPED_TRACE(std::string(r.item) + " " + r.typed +
+                         (target == smarty ? " in Smarty" : " in HTML"));
+            form->DocumentHost().Activate(target);
+            doc = target;
+            ASSERT_EQ(form->Services().Insertion->IsTemplateMode(), target == smarty);
+            doc->Editor()->setAllText(QString());
+            const char *field = r.field;
+            const char *typed = r.typed;
+            ASSERT_TRUE(
+                run({r.item, r.dialog,
+                     [field, typed](QWidget *d) { dialogSetField(d, field, typed); }, "", nullptr},
+                    DialogClose::Ok));
+            EXPECT_EQ(text(), QString::fromUtf8(target == smarty ? r.smarty : r.html));
+        }
+    }
+}

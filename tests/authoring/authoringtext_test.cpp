@@ -69,20 +69,44 @@ TEST(AttributeEscaper, EscapesMarkupButKeepsReferencesAndServerTags)
 TEST(AttributeEscaper, PassesCompleteSmartyTagsOnlyInTemplates)
 {
     const AttributeEscapeCase cases[] = {
-        {"<?php echo $url; ?>", "<?php echo $url; ?>"},
+        // Smarty prints a PHP tag: in a template it is text like any.
+        {"<?php echo $url; ?>", "&lt;?php echo $url; ?&gt;"},
         {"a<?b\" onclick=\"alert(1)", "a&lt;?b&quot; onclick=&quot;alert(1)"},
         {"{$row.url|escape:\"url\"}\"", "{$row.url|escape:\"url\"}&quot;"},
         {"{if $a > 1}big{/if}", "{if $a > 1}big{/if}"},
         {"{* a \"note\" *}", "{* a \"note\" *}"},
-        {"{* open \"", "{* open &quot;"},
-        // A brace followed by a blank is no Smarty tag.
-        {"{ \"x\" }", "{ &quot;x&quot; }"},
-        {"{\"x\"", "{&quot;x&quot;"},
+        {"{#title#}", "{#title#}"},
+        // Braces in a tag's quoted string are the string's.
+        {"{$a|replace:\"A\":\"}\"}", "{$a|replace:\"A\":\"}\"}"},
+        // Any other brace is printed by the engine, not read as a tag's start.
+        {"{$a|default:\"x}\" onclick=\"y", "{ldelim}$a|default:&quot;x}&quot; onclick=&quot;y"},
+        {"{* open \"", "{ldelim}* open &quot;"},
+        {"{ \"x\" }", "{ldelim} &quot;x&quot; }"},
+        {"{\"x\"", "{ldelim}&quot;x&quot;"},
+        {"{a:\"x\"}", "{ldelim}a:&quot;x&quot;}"},
+        {"{/}", "{ldelim}/}"},
+        {"{$a\n}", "{ldelim}$a\n}"},
+        {"x{", "x{ldelim}"},
     };
-    for (const AttributeEscapeCase &c : cases)
+    for (const AttributeEscapeCase &c : cases) {
         EXPECT_EQ(EscapeAttributeValue(QString::fromUtf8(c.typed), true),
                   QString::fromUtf8(c.written))
             << c.typed;
+        // The dialogs building text for a Smarty template hold the switch on; it ends with
+        // the scope, also a nested one.
+        {
+            const TTemplateTags smarty(true);
+            EXPECT_EQ(EscapeAttributeValue(QString::fromUtf8(c.typed)),
+                      QString::fromUtf8(c.written));
+            {
+                const TTemplateTags page(false);
+                EXPECT_EQ(EscapeAttributeValue(QString::fromUtf8(c.typed)),
+                          EscapeAttributeValue(QString::fromUtf8(c.typed), false));
+            }
+            EXPECT_TRUE(TTemplateTags::Smarty());
+        }
+        EXPECT_FALSE(TTemplateTags::Smarty());
+    }
 }
 
 TEST(ElementBuilder, WritesOnlyFilledFieldsAndEndsByMode)

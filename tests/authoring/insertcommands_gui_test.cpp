@@ -451,23 +451,58 @@ TEST_F(InsertCommandsWindow, ColourCommands)
     e->setText("");
     chosen = QColor(0xAB, 0xCD, 0xEF);
     click("btn_item_colorpicker");
-    // "More Colors..." opens the part's own colour dialog, seeded with the palette colour;
-    // the colour typed there is written.
-    QTimer::singleShot(0, [] {
-        auto *d = qobject_cast<Tdlg_colors *>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->edtValue->text(), "#010203");
-        d->edtValue->clear();
-        QTest::keyClicks(d->edtValue, QStringLiteral("#abcdef"));
-        d->findChild<QPushButton *>("btnOk")->click();
-    });
-    click("btn_item_morecolors");
-    EXPECT_EQ(e->text(), "#ABCDEF#ABCDEF");
+    // "More Colors..." (Format > Colors...) opens the part's own colour dialog, seeded
+    // with the palette colour; the value field's text is written as it stands, a colour
+    // picked there, typed as "#rrggbb" or typed by name alike. Cancel writes nothing.
+    EXPECT_EQ(e->text(), "#ABCDEF");
     EXPECT_FALSE(form->isMinimized());
+    QMenu *formatMenu = nullptr;
+    for (QObject *o : action("btn_item_morecolors")->associatedObjects())
+        if (auto *m = qobject_cast<QMenu *>(o); m && m->title().remove('&') == "Format")
+            formatMenu = m;
+    EXPECT_NE(formatMenu, nullptr) << "Colors... stands in the Format menu";
+    EXPECT_EQ(action("btn_item_morecolors")->text(), "Colors...");
+    const struct
+    {
+        const char *typed; // nothing: the picker's colour is taken
+        bool ok;
+        const char *written;
+    } moreColours[] = {
+        {"#abcdef", true, "#abcdef"}, {"rebeccapurple", true, "rebeccapurple"},
+        {" red ", true, "red"},       {nullptr, true, "#FEDCBA"},
+        {"navy", false, ""},
+    };
+    const auto custom = Tdlg_colors::PickCustom;
+    Tdlg_colors::PickCustom = [](QWidget *, QColor &colour) {
+        colour = QColor(0xFE, 0xDC, 0xBA);
+        return true;
+    };
+    for (const auto &c : moreColours) {
+        SCOPED_TRACE(c.written);
+        e->setText("");
+        QString seeded;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<Tdlg_colors *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            seeded = d->edtValue->text();
+            if (c.typed) {
+                d->edtValue->clear();
+                QTest::keyClicks(d->edtValue, QLatin1String(c.typed));
+            } else {
+                d->findChild<QPushButton *>("btnCustom")->click();
+            }
+            d->findChild<QPushButton *>(c.ok ? "btnOk" : "btnCancel")->click();
+        });
+        click("btn_item_morecolors");
+        EXPECT_EQ(seeded, "#010203") << "the palette colour seeds the dialog";
+        EXPECT_EQ(e->text(), c.written);
+    }
+    Tdlg_colors::PickCustom = custom;
     // Without a screen to read (offscreen, Wayland) the picker says so and writes nothing.
+    e->setText("#ABCDEF");
     TAuthoringCommands::PickScreenColour = nullptr;
     click("TBXItem94");
-    EXPECT_EQ(e->text(), "#ABCDEF#ABCDEF");
+    EXPECT_EQ(e->text(), "#ABCDEF");
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains("does not let programs read colours")) << shown[0].toStdString();
 }
@@ -692,6 +727,38 @@ TEST(InsertCommandsDocumentation, ToolbarGeneratorsAndTags)
     form->findChild<QAction *>(QStringLiteral("btn_phpdoc_param"), Qt::FindDirectChildrenOnly)
         ->trigger();
     EXPECT_EQ(e->text(), "@param");
+
+    // With a selection every tag goes in front of it, the selection stays, and one Undo
+    // takes the tag back: the PHP menu's items, its inline tags and the toolbar's.
+    QMenu *phpTags = form->findChild<QMenu *>(QStringLiteral("btnPhpdocTags"));
+    ASSERT_NE(phpTags, nullptr);
+    QAction *inlineLink = nullptr;
+    for (QAction *a : phpTags->findChildren<QAction *>())
+        if (a->text() == "{@link}")
+            inlineLink = a;
+    ASSERT_NE(inlineLink, nullptr);
+    const struct
+    {
+        QAction *item;
+        const char *expected;
+    } taggings[] = {
+        {param, " * @param $size of it\n"},
+        {inlineLink, " * {@link} $size of it\n"},
+        {form->findChild<QAction *>(QStringLiteral("btn_phpdoc_return"),
+                                    Qt::FindDirectChildrenOnly),
+         " * @return$size of it\n"},
+    };
+    for (const auto &t : taggings) {
+        ASSERT_NE(t.item, nullptr);
+        SCOPED_TRACE(t.expected);
+        e->setText(" * $size of it\n");
+        e->setSelectionPositions(e->positionAt(0, 3), e->positionAt(0, 14));
+        t.item->trigger();
+        EXPECT_EQ(e->text(), t.expected);
+        EXPECT_EQ(e->selectedText(), "$size of it");
+        e->undo();
+        EXPECT_EQ(e->text(), " * $size of it\n");
+    }
 
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form->Documents->CloseAll();

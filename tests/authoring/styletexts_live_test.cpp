@@ -156,6 +156,74 @@ TEST(StyleTextPeers, HostileValuesReadBackAsTyped)
     }
 }
 
+// In a Smarty template the same values, and Smarty's own tags among them, go through
+// the real engine (Debian's Smarty 4 renders the written element) and html.parser then
+// reads the attribute as the engine's output of what was typed: tags replaced, every
+// other character as typed. $a is "A", $id "I", $base "B".
+TEST(StyleTextPeers, SmartyTemplateValuesRenderAsTyped)
+{
+    const struct
+    {
+        const char *typed;
+        const char *rendered;
+    } values[] = {
+        {"say \"hi\"", "say \"hi\""},
+        {"a<b>c&d", "a<b>c&d"},
+        {"&amp", "&amp"},
+        {"-->\"><script>x</script>", "-->\"><script>x</script>"},
+        {"a<?b\" onclick=\"alert(1)", "a<?b\" onclick=\"alert(1)"},
+        {"<?php echo \"x\"; ?>", "<?php echo \"x\"; ?>"},
+        {"my pic#1.png", "my pic#1.png"},
+        {"  two  blanks  ", "  two  blanks  "},
+        {"Zo\xc3\xab \xe6\x97\xa5\xe6\x9c\xac", "Zo\xc3\xab \xe6\x97\xa5\xe6\x9c\xac"},
+        {"{$a}\" onclick=\"alert(1)", "A\" onclick=\"alert(1)"},
+        {"{$a|default:\"z\"}", "A"},
+        {"{$a|replace:\"A\":\"}\"}", "}"},
+        {"{$base}/p?i={$id}&n=1", "B/p?i=I&n=1"},
+        {"{if $a == \"A\"}yes{else}no{/if}", "yes"},
+        {"{* a \"note\" *}x", "x"},
+        {"{$a|default:\"x}\" onclick=\"y", "{$a|default:\"x}\" onclick=\"y"},
+        {"{a:\"x\"}", "{a:\"x\"}"},
+        {"{\"x\"", "{\"x\""},
+        {"{ \"x\" }", "{ \"x\" }"},
+        {"{* open \"", "{* open \""},
+        {"x{", "x{"},
+    };
+    QJsonArray templates;
+    {
+        const TTemplateTags smarty(true);
+        for (const auto &v : values) {
+            TElementBuilder input(QStringLiteral("input"));
+            input.Attr(QStringLiteral("value"), QString::fromUtf8(v.typed))
+                .Attr(QStringLiteral("title"), QStringLiteral("t"));
+            templates << input.Empty(true);
+        }
+    }
+    const QJsonArray rendered =
+        stylePeerJson(testsupport::run(QStringLiteral("php"),
+                                       {QStringLiteral("-d"), QStringLiteral("xdebug.mode=off"),
+                                        kStylePeersOracle + QStringLiteral("smarty-render.php")},
+                                       60000, QJsonDocument(templates).toJson()))
+            .array();
+    ASSERT_EQ(rendered.size(), templates.size());
+    const QJsonArray parsed =
+        stylePeerJson(testsupport::run(QStringLiteral("/usr/bin/python3"),
+                                       {kStylePeersOracle + QStringLiteral("attributes.py")}, 30000,
+                                       QJsonDocument(rendered).toJson()))
+            .array();
+    ASSERT_EQ(parsed.size(), templates.size());
+    for (qsizetype i = 0; i < parsed.size(); ++i) {
+        SCOPED_TRACE(templates.at(i).toString().toStdString() + " rendered " +
+                     rendered.at(i).toString().toStdString());
+        const QJsonArray tags = parsed.at(i).toArray();
+        ASSERT_EQ(tags.size(), 1);
+        const QJsonArray attributes = tags.at(0).toArray().at(1).toArray();
+        ASSERT_EQ(attributes.size(), 2);
+        EXPECT_EQ(attributes.at(0).toArray().at(1).toString().toStdString(), values[i].rendered);
+        EXPECT_EQ(attributes.at(1).toArray().at(1).toString().toStdString(), "t");
+    }
+}
+
 TEST(StyleTextPeers, PagesPassTidyAndXmllint)
 {
     QTemporaryDir dir;

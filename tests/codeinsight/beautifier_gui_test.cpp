@@ -384,3 +384,16 @@ TEST_F(BeautifierWindow, ProfilesFileAtStartAndExit)
 }
 
 } // namespace
+
+// PHP > Code Beautifier for PHP > File on a match: one arm a line, as PSR-12 writes it.
+TEST_F(BeautifierWindow, FileWritesMatchArmsOneALine)
+{
+    start();
+    EditorControl *editor = open("m.php", "<?php\n$r = match($x){1,2=>'a',default=>self::B};\n");
+    QAction *file = menuItem("File");
+    ASSERT_NE(file, nullptr);
+    file->trigger();
+    EXPECT_EQ(editor->allText(),
+              "<?php\n$r = match ($x) {\n    1, 2 => 'a',\n    default => self::B\n};\n");
+    EXPECT_TRUE(errors.isEmpty());
+}

@@ -2,7 +2,8 @@
 // profiles, token_get_all gives the same tokens before and after (whitespace aside), the
 // output still parses, formatting the output again changes nothing, and a run that fails
 // leaves the text as it was. The fixtures run always; the large corpus (the lexer's PHP
-// corpus and Debian's wordpress and phpmyadmin trees) only with VELMORA_LARGE_ORACLE=1.
+// corpus and Debian's wordpress, phpmyadmin, dokuwiki and roundcube trees) only with
+// VELMORA_LARGE_ORACLE=1.
 
 #include "codeinsight/beautifier/vmwebcodeformat.h"
 #include "testsupport.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -77,10 +80,25 @@ struct BeautifierOracleRun
     int Files = 0;
     int Formatted = 0;
     int FailedRuns = 0;
+    QMap<QString, int> FailureReasons; // the beautifier's error, how many runs gave it
+    QStringList FailedFiles;
     QStringList Problems;
 };
 
-void runBeautifierOracle(const QStringList &files, BeautifierOracleRun &result)
+// What "php -l" says of a file: true when it compiles.
+bool phpLints(const QString &path)
+{
+    const testsupport::ProcessResult r = testsupport::run(
+        QStringLiteral("php"),
+        {QStringLiteral("-d"), QStringLiteral("short_open_tag=0"), QStringLiteral("-d"),
+         QStringLiteral("xdebug.mode=off"), QStringLiteral("-l"), path},
+        60000);
+    return r.finished && r.exitCode == 0;
+}
+
+// lint: also "php -l" on every output whose source compiles (a process a run: for the
+// fixtures).
+void runBeautifierOracle(const QStringList &files, BeautifierOracleRun &result, bool lint = false)
 {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
@@ -105,6 +123,9 @@ void runBeautifierOracle(const QStringList &files, BeautifierOracleRun &result)
             const QString label = QStringLiteral("%1 [%2]").arg(path, profile.Name);
             if (!format.Format(lines, text)) {
                 ++result.FailedRuns;
+                ++result.FailureReasons[format.Error()];
+                if (!result.FailedFiles.contains(path))
+                    result.FailedFiles << path;
                 if (text != source)
                     result.Problems << label + QStringLiteral(": a failed run changed the text");
                 continue;
@@ -128,6 +149,8 @@ void runBeautifierOracle(const QStringList &files, BeautifierOracleRun &result)
             }
             w.write(text);
             w.close();
+            if (lint && phpLints(path) && !phpLints(written))
+                result.Problems << label + QStringLiteral(": php -l fails on the output");
             pairs += path.toUtf8() + '\t' + written.toUtf8() + '\t' + profile.Flags + '\n';
             labels << label;
         }
@@ -179,7 +202,7 @@ TEST(BeautifierOracle, FixturesKeepTheirTokens)
         phpFilesUnder(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/codeinsight/beautifier"));
     ASSERT_FALSE(files.isEmpty());
     BeautifierOracleRun run;
-    runBeautifierOracle(files, run);
+    runBeautifierOracle(files, run, true);
     EXPECT_EQ(run.FailedRuns, 0);
     expectClean(run);
 }
@@ -189,14 +212,22 @@ TEST(BeautifierOracle, LargeCorpusKeepsItsTokens)
     if (qEnvironmentVariable("VELMORA_LARGE_ORACLE") != QLatin1String("1"))
         GTEST_SKIP() << "set VELMORA_LARGE_ORACLE=1 for the large corpus";
     QStringList files = phpFilesUnder(QStringLiteral(VELMORA_SOURCE_DIR "/build/corpus/php"));
-    for (const char *tree : {"wordpress/usr/share/wordpress", "phpmyadmin/usr/share/phpmyadmin"})
+    for (const char *tree : {"wordpress/usr/share/wordpress", "phpmyadmin/usr/share/phpmyadmin",
+                             "dokuwiki/usr/share/dokuwiki", "roundcube-core/usr/share/roundcube"})
         files += phpFilesUnder(QStringLiteral(VELMORA_SOURCE_DIR "/build/webtrees/") +
                                QLatin1String(tree));
     ASSERT_GT(files.size(), 1000) << "run scripts/install-deps and scripts/unpack-web-trees";
     BeautifierOracleRun run;
     runBeautifierOracle(files, run);
-    std::printf("%d files, %d formatted runs, %d failed runs\n", run.Files, run.Formatted,
-                run.FailedRuns);
+    QSet<QString> troubled;
+    for (const QString &p : run.Problems)
+        troubled.insert(p.section(QStringLiteral(" ["), 0, 0));
+    std::printf("%d files, %d formatted runs, %d failed runs, %d files agree whole\n", run.Files,
+                run.Formatted, run.FailedRuns, run.Files - int(troubled.size()));
+    for (auto it = run.FailureReasons.cbegin(); it != run.FailureReasons.cend(); ++it)
+        std::printf("  refused %d times: %s\n", it.value(), qPrintable(it.key()));
+    for (const QString &file : run.FailedFiles.mid(0, 20))
+        std::printf("  refused: %s\n", qPrintable(file));
     expectClean(run);
 }
 

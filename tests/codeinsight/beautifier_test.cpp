@@ -258,6 +258,57 @@ TEST(CodeFormatEngine, ModernSyntaxInItsUsualShape)
          "<?php\nclass A\n{\n    public ?int $a = null;\n}\n", compact},
         {"class constant", "<?php\n$a = self::NAME . static::OTHER;\n",
          "<?php\n$a = self::NAME . static::OTHER;\n", compact},
+        {"a wrapped line keeps self::NAME whole",
+         "<?php\n$a = $b + self::NAME + self::OTHER + self::THIRD;\n",
+         "<?php\n$a = $b + self::NAME + self::OTHER +\n    self::THIRD;\n",
+         [](TCodeFormatOptions &o) {
+             compact(o);
+             o.WordwrapStart = 10;
+             o.WordwrapAfter = 40;
+         }},
+    });
+}
+
+// A match: one arm a line, indented, "=>" between blanks, the trailing comma kept and
+// the closing brace on its own line; conditions of one arm stay together.
+TEST(CodeFormatEngine, MatchArmsOneALine)
+{
+    checkLayouts({
+        {"arms glued to their braces", "<?php\n$r = match($x){1,2=>'a',default=>'b',};\n",
+         "<?php\n$r = match ($x) {\n    1, 2 => 'a',\n    default => 'b',\n};\n", compact},
+        {"no trailing comma",
+         "<?php\n$r = match (true) { $a > 1 => f($a, $b), default => null };\n",
+         "<?php\n$r = match (true) {\n    $a > 1 => f($a, $b),\n    default => null\n};\n",
+         compact},
+        {"arms with arrays, closures and a nested match",
+         "<?php\nreturn match ($k) { 'a' => [1, 2], 'b' => fn($v) => $v, 'c' => match ($v) "
+         "{ 1 => 'x', }, };\n",
+         "<?php\nreturn match ($k) {\n    'a' => [1, 2],\n    'b' => fn ($v) => $v,\n"
+         "    'c' => match ($v) {\n        1 => 'x',\n    },\n};\n",
+         compact},
+        {"inside a switch case and a call",
+         "<?php\nswitch ($a) { case 1: f(match ($b) { default => 2 }); break; }\n",
+         "<?php\nswitch ($a) {\n    case 1:\n        f(match ($b) {\n            default => 2\n"
+         "        });\n        break;\n}\n",
+         compact},
+        {"inside an if header", "<?php\nif (match ($a) { 1 => true, default => false }) { g(); }\n",
+         "<?php\nif (match ($a) {\n    1 => true,\n    default => false\n}) {\n    g();\n}\n",
+         compact},
+        {"a method named match is a call", "<?php\n$a = $r->match($x) + Re::match($y);\n",
+         "<?php\n$a = $r->match($x) + Re::match($y);\n", compact},
+        {"a function named match, declared and called as older code does",
+         "<?php\nclass A { function match($a) { return 1; } }\n$r = match($a); if ($b) { c(); }\n",
+         "<?php\nclass A\n{\n    function match($a)\n    {\n        return 1;\n    }\n}\n"
+         "$r = match ($a);\nif ($b) {\n    c();\n}\n",
+         [](TCodeFormatOptions &o) {
+             compact(o);
+             o.OneTrueBrace = true;
+         }},
+        {"comments after the arms stay on their lines",
+         "<?php\n$r = match ($x) {\n  1 => 'a', // one\n  // none\n  default => 'b',\n};\n",
+         "<?php\n$r = match ($x) {\n    1 => 'a', // one\n    // none\n    default => 'b',\n};"
+         "\n",
+         compact},
     });
 }
 
@@ -529,7 +580,9 @@ TEST(CodeFormatEngine, FormattingTwiceChangesNothing)
         "    $s = \"x $a {$b}\" . 'y'; // end\n    switch ($a) { case 1: case 2: return; "
         "default: $q = $a ? 1 : 2; }\n    try { x(); } catch (E $e) { y(); } finally { z(); }\n"
         "    return array('a' => 1, 'b' => 2, 'c' => array(1, 2, 3), 'd' => function () { return "
-        "1; });\n  }\n}\n?>\n<p><?= $x ?></p>\n";
+        "1; });\n  }\n  function m($v) { return match($v) { 1, 2 => 'a', default => self::B }; "
+        "}\n}\n"
+        "?>\n<p><?= $x ?></p>\n";
     TCodeFormatOptions stress;
     stress.IndentAsTabs = true;
     stress.FormatArrayEntries = 1;

@@ -94,6 +94,15 @@ const JsBeautifyCase kJsBeautifyCases[] = {
      "function a() {\n    x()\n}\n\nfunction b() {}"},
     {"ExportDefaultAsyncFunction", "export default async function f(){await g();}",
      "export default async function f() {\n    await g();\n}"},
+    // A function after a word that takes an operand stays on its line: a break there
+    // became an empty line on the second run.
+    {"FunctionAsOperand", "x=typeof function(){};y=new function(){this.a=1;};void function(){}();",
+     "x = typeof function() {};\ny = new function() {\n    this.a = 1;\n};\nvoid function() {}();",
+     4, true},
+    // A comment before a function stays with it, whether or not it ended its line.
+    {"CommentBeforeFunction",
+     "a();\n// c\nfunction f(){}\nb();\n/* d */ function g(){}\nc();\n/* e */\nfunction h(){}",
+     "a();\n// c\nfunction f() {}\nb();\n/* d */\nfunction g() {}\nc();\n/* e */\nfunction h() {}"},
     {"KeywordsAsPropertyNames", "if(node.function)f(node.default+1);",
      "if (node.function) f(node.default + 1);"},
     // A substitution is code: its regular expressions, strings, comments and templates

@@ -158,6 +158,27 @@ QStringList formatOracleScripts(bool *wide)
     return scripts;
 }
 
+// The style sheets to check: the few above, or in the wide run every sheet of the npm
+// corpus under 400 kB that is not already minified.
+QStringList formatOracleSheets()
+{
+    QStringList sheets;
+    if (!qEnvironmentVariableIsSet("VELMORA_WIDE_ORACLES")) {
+        for (const char *sheet : kFormatOracleSheets)
+            sheets << QLatin1String(sheet);
+        return sheets;
+    }
+    const QString root = formatOracleNpm() + QStringLiteral("/node_modules/");
+    QDirIterator it(root, {QStringLiteral("*.css")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains(QLatin1String(".min.")) && it.fileInfo().size() < 400000)
+            sheets << path.mid(root.size());
+    }
+    sheets.sort();
+    return sheets;
+}
+
 } // namespace
 
 TEST(FormatterOracles, ScriptsKeepTheirMeaning)
@@ -199,13 +220,14 @@ TEST(FormatterOracles, ScriptsKeepTheirMeaning)
 TEST(FormatterOracles, StyleSheetsKeepTheirMeaning)
 {
     FormatOracleBatch batch;
-    for (const char *sheet : kFormatOracleSheets) {
-        const QString path = formatOracleNpm() + QStringLiteral("/node_modules/") + sheet;
-        const QByteArray text = formatOracleRead(QLatin1String(sheet));
+    for (const QString &name : formatOracleSheets()) {
+        const std::string sheet = name.toStdString();
+        const QString path = formatOracleNpm() + QStringLiteral("/node_modules/") + name;
+        const QByteArray text = formatOracleRead(name);
         ASSERT_FALSE(text.isEmpty()) << sheet;
         for (int level = 0; level <= 1; ++level) {
             for (int switches = 0; switches < 4; ++switches) {
-                batch.add("css", QLatin1String(sheet), path,
+                batch.add("css", name, path,
                           QStringLiteral("minified %1/%2").arg(level).arg(switches),
                           CssMinify(text, level, switches & 1, switches & 2));
             }
@@ -213,8 +235,7 @@ TEST(FormatterOracles, StyleSheetsKeepTheirMeaning)
         for (const int indent : {1, 4}) {
             const char indentChar = indent == 1 ? '\t' : ' ';
             const QByteArray once = CssBeautify(text, indent, indentChar, 0);
-            batch.add("css", QLatin1String(sheet), path,
-                      QStringLiteral("beautified %1").arg(indent), once);
+            batch.add("css", name, path, QStringLiteral("beautified %1").arg(indent), once);
             EXPECT_TRUE(CssBeautify(once, indent, indentChar, 0) == once)
                 << sheet << " beautified again";
         }

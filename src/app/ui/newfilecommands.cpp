@@ -151,6 +151,13 @@ void TNewFileCommands::addToFileMenu()
     if (!file)
         return;
     if (auto *newMenu = file->findChild<QMenu *>(QStringLiteral("MenuItemFileNew"))) {
+        // Smarty stands before Text, as on the toolbar's New menu.
+        auto *smarty = new QAction(QStringLiteral("Smarty"), newMenu);
+        smarty->setObjectName(QStringLiteral("MenuItemFileNewSmarty"));
+        connect(smarty, &QAction::triggered, this,
+                [this] { NewFile(QStringLiteral("btn_newfile_smarty")); });
+        newMenu->insertAction(newMenu->findChild<QAction *>(QStringLiteral("btn_newfile_none")),
+                              smarty);
         QAction *multi = newMenu->addAction(QStringLiteral("Multi - PHP/HTML/CSS/XML"));
         multi->setObjectName(QStringLiteral("MenuItemFileNewMulti"));
         connect(multi, &QAction::triggered, this,

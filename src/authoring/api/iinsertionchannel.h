@@ -27,6 +27,9 @@ public:
     virtual void WrapSelection(const QString &open, const QString &close) = 0;
     // Whether empty elements end with " />" (XHTML 1.0 and HTML5) rather than ">".
     virtual bool IsXhtmlMode() const = 0;
+    // Whether the active document is a Smarty template: the dialogs then let complete
+    // Smarty tags through in attribute values ("{$url}") instead of escaping them.
+    virtual bool IsTemplateMode() const = 0;
     // The indentation placed inside generated CSS rule blocks (the program's
     // "Data/tab.dat"), its lines joined by the active document's line break.
     virtual QString IndentText() const = 0;

@@ -636,17 +636,13 @@ void TAuthoringCommands::runAlgorithm(const TInsertCommand &row)
         if (chosen.isValid())
             SetPaletteColour(chosen);
     } else if (name == QLatin1String("btn_item_morecolors")) {
-        QColor colour = m_palette;
-        bool chosen = false;
-        if (IAuthoringServices *authoring = m_host.Services().Authoring) {
-            chosen = authoring->ExecuteColorDialog(colour);
-        } else {
-            colour = AskSystemColour ? AskSystemColour(colour)
-                                     : QColorDialog::getColor(colour, m_host.Window());
-            chosen = colour.isValid();
-        }
-        if (chosen)
-            Channel(paletteColourText(colour));
+        // The value field's text is written as it stands, so a colour typed by name
+        // ("red") or as "#rrggbb" goes in as well as one picked (shown as "#RRGGBB").
+        Tdlg_colors::SetCurrentColour(m_palette);
+        Tdlg_colors dialog(m_host.Window());
+        dialog.Refresh();
+        if (dialog.exec() == QDialog::Accepted)
+            Channel(dialog.ValueText().trimmed());
     } else if (name == QLatin1String("btn_item_colorpicker") ||
                name == QLatin1String("TBXItem93") || name == QLatin1String("TBXItem94")) {
         const bool minimise = name != QLatin1String("TBXItem94");

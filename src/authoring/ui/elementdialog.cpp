@@ -1,6 +1,7 @@
 #include "authoring/ui/elementdialog.h"
 
 #include "authoring/api/iinsertionchannel.h"
+#include "authoring/attributeescaper.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -237,6 +238,7 @@ TDialogFields TElementDialog::Fields() const
 QString TElementDialog::Text() const
 {
     const bool xhtml = m_channel && m_channel->IsXhtmlMode();
+    const TTemplateTags templateTags(m_channel && m_channel->IsTemplateMode());
     return m_description.Build ? m_description.Build(Fields(), xhtml) : QString();
 }
 

@@ -116,6 +116,11 @@ bool TInsertionChannel::IsXhtmlMode() const
     return m_xhtmlMode && m_xhtmlMode();
 }
 
+bool TInsertionChannel::IsTemplateMode() const
+{
+    return m_templateMode && m_templateMode();
+}
+
 QString TInsertionChannel::IndentText() const
 {
     return m_indentLines.join(LineBreak());

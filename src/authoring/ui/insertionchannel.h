@@ -18,6 +18,8 @@ public:
 
     TInsertionChannel(TEditorSource activeEditor, TXhtmlSource xhtmlMode);
 
+    // Whether the active document is a Smarty template.
+    void SetTemplateSource(std::function<bool()> source) { m_templateMode = std::move(source); }
     // The lines of the indentation file, loaded at start.
     void SetIndentLines(const QStringList &lines) { m_indentLines = lines; }
 
@@ -26,6 +28,7 @@ public:
     void MemoInsertAll(const QString &text) override;
     void WrapSelection(const QString &open, const QString &close) override;
     bool IsXhtmlMode() const override;
+    bool IsTemplateMode() const override;
     QString IndentText() const override;
     QString LineBreak() const override;
     QString SelectedText() const override;
@@ -36,5 +39,6 @@ private:
 
     TEditorSource m_activeEditor;
     TXhtmlSource m_xhtmlMode;
+    std::function<bool()> m_templateMode;
     QStringList m_indentLines;
 };

@@ -4,8 +4,8 @@
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "authoring/indentationfile.h"
-#include "authoring/ui/authoringdialogcommands.h"
 #include "authoring/ui/authoringcommands.h"
+#include "authoring/ui/authoringdialogcommands.h"
 #include "authoring/ui/authoringservices.h"
 #include "authoring/ui/datetimedialog.h"
 #include "authoring/ui/insertionchannel.h"
@@ -28,6 +28,10 @@ void RegisterAuthoringPart(IMainWindowHost &host)
             const IWebLanguageServices *web = host.Services().WebLanguage;
             return web && web->ClosesEmptyElements();
         });
+    channel->SetTemplateSource([&host] {
+        IHostDocument *active = host.DocumentHost().ActiveDocument();
+        return active && active->Highlighter() == QLatin1String("Smarty");
+    });
     host.Services().Insertion = channel.get();
     // The program folder is known once the window has fixed its folders.
     host.AddStepHandler(TMainFormStep::CreateFolders, [channel = channel.get()] {

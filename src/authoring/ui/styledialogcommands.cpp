@@ -3,6 +3,7 @@
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "authoring/api/iinsertionchannel.h"
+#include "authoring/attributeescaper.h"
 #include "authoring/ui/dlgcssselector.h"
 #include "authoring/ui/dlgdivcontainer.h"
 #include "authoring/ui/dlgfont.h"
@@ -116,8 +117,10 @@ void TStyleDialogCommands::fontClick()
     if (!out)
         return;
     Tdlg_font dialog(m_host.Window(), out->SelectedText());
-    if (run(dialog) && channel())
+    if (run(dialog) && channel()) {
+        const TTemplateTags templateTags(out->IsTemplateMode());
         out->MemoInsert(dialog.Text());
+    }
 }
 
 void TStyleDialogCommands::layerClick()
@@ -127,8 +130,10 @@ void TStyleDialogCommands::layerClick()
         return;
     // The division takes the selection in, and replaces it.
     Tdlg_divContainer dialog(m_host.Window(), out->SelectedText());
-    if (run(dialog) && channel())
+    if (run(dialog) && channel()) {
+        const TTemplateTags templateTags(out->IsTemplateMode());
         out->MemoInsert(dialog.Text());
+    }
 }
 
 void TStyleDialogCommands::styleSheetClick(int kind)
@@ -137,8 +142,10 @@ void TStyleDialogCommands::styleSheetClick(int kind)
     if (!out)
         return;
     TDlgStyleSheet dialog(m_host.Window(), TDlgStyleSheet::TKind(kind));
-    if (run(dialog) && channel())
+    if (run(dialog) && channel()) {
+        const TTemplateTags templateTags(out->IsTemplateMode());
         out->MemoInsert(dialog.Text(out->IsXhtmlMode(), out->LineBreak()));
+    }
 }
 
 void TStyleDialogCommands::selectorClick(int kind)
@@ -168,8 +175,10 @@ void TStyleDialogCommands::iframeClick()
     if (!out)
         return;
     TdlgiFrame dialog(m_host.Window());
-    if (run(dialog) && channel())
+    if (run(dialog) && channel()) {
+        const TTemplateTags templateTags(out->IsTemplateMode());
         out->MemoInsert(dialog.Text());
+    }
 }
 
 void TStyleDialogCommands::windowOpenClick()
@@ -178,6 +187,8 @@ void TStyleDialogCommands::windowOpenClick()
     if (!out)
         return;
     Tdlg_openwindow dialog(m_host.Window());
-    if (run(dialog) && channel())
+    if (run(dialog) && channel()) {
+        const TTemplateTags templateTags(out->IsTemplateMode());
         out->MemoInsert(dialog.Text());
+    }
 }

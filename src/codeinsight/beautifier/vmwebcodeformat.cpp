@@ -264,6 +264,10 @@ void TVmWebCodeFormat::reset()
     Stack.assign(32, TBlockLevel());
     LastPopped = TBlockLevel();
     BlockParens.clear();
+    PendingMatch = -1;
+    MatchStep = 0;
+    MatchLevels.clear();
+    BlockIsMatch.clear();
     BracketDepth = 0;
     AttributeBrackets.clear();
     ArrayDepth = ArrayParenCounter = 0;
@@ -762,6 +766,10 @@ bool TVmWebCodeFormat::tokenStep()
         writeToken(1, 1, false);
         return true;
     }
+    if ((MatchStep == 1 || MatchStep == 3) && kind() != PhpWhitespace && kind() != VmWebEol &&
+        !isCodeFormatComment(kind()) &&
+        !(kind() == PhpSymbol && tokenText() == (MatchStep == 1 ? "(" : "{")))
+        MatchStep = 0; // "match" was a name after all
     switch (kind()) {
     case PhpWhitespace:
         return true;
@@ -838,6 +846,21 @@ bool TVmWebCodeFormat::keywordRules()
         LowerNext = !named && !text.startsWith("__");
     }
     auto sp = [](bool on) { return on ? 1 : 0; };
+    const QByteArray prevLower = PrevText.toLower();
+    if (text.toLower() == "match" &&
+        !(PrevKind == PhpSymbol &&
+          (prevLower == "->" || prevLower == "?->" || prevLower == "::" || prevLower == "\\")) &&
+        !(PrevKind == PhpKey && (prevLower == "function" || prevLower == "const"))) {
+        PendingMatch = ParenDepth;
+        MatchStep = 1;
+        writeToken(0, 1, true);
+        return true;
+    }
+    // A match arm's "default" is no switch label.
+    if (kw == kwDefault && atMatchArmLevel()) {
+        writeToken(0, 0, true);
+        return true;
+    }
     switch (kw) {
     case kwPlain:
         writeToken(0, 0, true);
@@ -929,6 +952,8 @@ bool TVmWebCodeFormat::symbolRules()
         PrevKind == PhpSymbol && !prev.startsWith(')') && !prev.startsWith(']');
     switch (sym) {
     case phpSymLParen: {
+        if (MatchStep == 1)
+            MatchStep = 2;
         ++ParenDepth;
         AfterParameters = false;
         const QByteArray beforeName = BeforePrevText.toLower();
@@ -952,6 +977,8 @@ bool TVmWebCodeFormat::symbolRules()
         if (AfterParameters)
             ParameterDepth = -1;
         --ParenDepth;
+        if (MatchStep == 2 && ParenDepth == PendingMatch)
+            MatchStep = 3;
         // "()" and casts such as "(string)" stay closed.
         const bool empty = PrevKind == PhpSymbol && prev == "(";
         const bool cast = (PrevKind == PhpKey || PrevKind == PhpIdentifier) &&
@@ -986,6 +1013,13 @@ bool TVmWebCodeFormat::symbolRules()
             entryRef(Level) = TBlockLevel();
         return true;
     case phpSymComma:
+        // One match arm a line; the commas between an arm's conditions stay.
+        if (atMatchArmLevel() && MatchLevels.back().Arrow) {
+            MatchLevels.back().Arrow = false;
+            writeToken(-1, 0, false);
+            newLine(true);
+            return true;
+        }
         writeToken(-1, o.SpaceAfterComma ? 2 : 0, false);
         arrayComma();
         return true;
@@ -1060,12 +1094,18 @@ bool TVmWebCodeFormat::symbolRules()
         return true;
     case phpSymArrow:
     case phpSymNullsafeArrow:
-    case phpSymDoubleColon:
         writeToken(-5, -5, false);
+        return true;
+    case phpSymDoubleColon:
+        // "self::NAME" stays whole when a line is wrapped.
+        writeToken(-5, -5, false);
+        NoWrapNext = true;
         return true;
     case phpSymDoubleArrow:
         CaseLabelPending = false;
         writeToken(1, 1, false);
+        if (atMatchArmLevel())
+            MatchLevels.back().Arrow = true;
         return true;
     case phpSymHereDoc:
         writeToken(1, 1, true);
@@ -1095,6 +1135,21 @@ void TVmWebCodeFormat::openBrace()
         writeToken(0, 0, false);
         return;
     }
+    // The arms of "match (...) {" follow on their own lines; the brace stays with its
+    // expression.
+    const bool match = MatchStep == 3 && PendingMatch == ParenDepth;
+    MatchStep = 0;
+    if (match) {
+        BlockParens.push_back(ParenDepth);
+        BlockIsMatch.push_back(true);
+        ParenDepth = 0;
+        writeToken(1, -1, false);
+        MatchLevels.push_back({BracketDepth, CurlyDepth, false, Level + 1, entry(Level)});
+        entryRef(Level) = TBlockLevel();
+        ++Level;
+        newLine(true);
+        return;
+    }
     if (topKeyword() != kwCase) {
         if (LastWasBreak && !BreakIsCommentBreak)
             removeLastBreak();
@@ -1110,6 +1165,7 @@ void TVmWebCodeFormat::openBrace()
     // The statements of a block inside parentheses (a closure passed as an argument) end
     // their lines as anywhere else.
     BlockParens.push_back(ParenDepth);
+    BlockIsMatch.push_back(false);
     ParenDepth = 0;
     switch (topState()) {
     case cflsHeaderDone:
@@ -1150,6 +1206,23 @@ void TVmWebCodeFormat::closeBrace()
     if (!BlockParens.empty()) {
         ParenDepth = BlockParens.back();
         BlockParens.pop_back();
+    }
+    if (!BlockIsMatch.empty()) {
+        const bool match = BlockIsMatch.back();
+        BlockIsMatch.pop_back();
+        if (match) {
+            // The last arm ends its line also without its trailing comma.
+            const TMatchLevel closed = MatchLevels.back();
+            MatchLevels.pop_back();
+            if (!LastWasBreak)
+                newLine(true);
+            Level = closed.Level - 1;
+            if (Level >= 0)
+                entryRef(Level) = closed.Outer;
+            writeToken(0, -1, false);
+            braceBreak();
+            return;
+        }
     }
     while (isCodeFormatClosedState(topState()))
         pop();
@@ -1506,6 +1579,15 @@ int TVmWebCodeFormat::countArrayEntries()
         return true;
     });
     return count;
+}
+
+// Whether the walk stands between the arms of the innermost open match block, outside
+// any parenthesis, bracket or brace of an arm.
+bool TVmWebCodeFormat::atMatchArmLevel() const
+{
+    return !BlockIsMatch.empty() && BlockIsMatch.back() && ParenDepth == 0 &&
+           BracketDepth == MatchLevels.back().BracketDepth &&
+           CurlyDepth == MatchLevels.back().CurlyDepth;
 }
 
 bool TVmWebCodeFormat::nextSignificantIsCloser()

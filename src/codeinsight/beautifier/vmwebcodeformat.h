@@ -211,6 +211,23 @@ private:
     std::vector<TBlockLevel> Stack;
     TBlockLevel LastPopped;
     std::vector<int> BlockParens; // ParenDepth outside each open block brace
+    // A "match" read at the ParenDepth PendingMatch: MatchStep 1 waits for its "(", 2 reads
+    // its subject, 3 waits for its "{"; any other token ends the wait (0).
+    int PendingMatch = -1;
+    int MatchStep = 0;
+    // The arms of each open "match" block: the bracket depth inside its braces, and
+    // whether the arm being read has had its "=>" (so a "," there ends the arm).
+    struct TMatchLevel
+    {
+        int BracketDepth = 0;
+        int CurlyDepth = 0;
+        bool Arrow = false;
+        int Level = 0;     // the level of the arms
+        TBlockLevel Outer; // the stack entry the block stands on, kept for after it
+    };
+    std::vector<TMatchLevel> MatchLevels;
+    std::vector<bool> BlockIsMatch; // per open block brace, as BlockParens
+    bool atMatchArmLevel() const;
     int BracketDepth = 0;
     std::vector<int> AttributeBrackets;
     // Arrays.

@@ -3,6 +3,7 @@
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
+#include "authoring/api/iinsertionchannel.h"
 #include "base/settingsstore.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codenavigator.h"
@@ -234,11 +235,10 @@ void TCodeNavigationCommands::CreateCommands()
     doc->addSeparator();
     QMenu *tags = doc->addMenu(QStringLiteral("Tags"));
     tags->setObjectName(QStringLiteral("btnPhpdocTags"));
+    // A tag goes in front of the selection, which stays selected; one undo step.
     auto insertTag = [this](const QString &text) {
-        EditorControl *editor = ActiveEditor();
-        if (!editor || editor->isReadOnly())
-            return;
-        editor->insertAtCaret(text);
+        if (IInsertionChannel *channel = m_host.Services().Insertion)
+            channel->WrapSelection(text, QString());
     };
     int number = 1;
     for (const char *tag : kPhpDocTags) {

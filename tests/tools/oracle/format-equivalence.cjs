@@ -86,6 +86,10 @@ function cssGenerated(text) {
         enter(node, item, list) {
             if (node.type === 'Comment' && list)
                 list.remove(item);
+            // Old Internet Explorer's "progid:" filters are raw text to css-tree; the only
+            // reader of them ignores blanks next to their punctuation.
+            if (node.type === 'Raw' && /^\s*progid:/i.test(node.value))
+                node.value = node.value.trim().replace(/\s*([,=()])\s*/g, '$1');
         },
     });
     return csstree.generate(ast);
