@@ -4,7 +4,8 @@ HTML 4.01 and XHTML 1.0 (dialects 0..2 and 4..6) are read from their DTDs; WML 1
 (dialects 7..9) are written out below from their element definitions. HTML5 (dialect 3)
 takes the attributes of the npm data (html-element-attributes) less the ones HTML 4.01
 already deprecated on that element (in its Transitional DTD but not in its Strict one),
-with the event handler attributes and "role" on every element; "data-*" and "aria-*"
+except those the HTML standard defines again (HTML5_REINSTATED), with the event handler
+attributes and "role" on every element; "data-*" and "aria-*"
 names are accepted by the lexer itself. The "xml" declaration tag takes version and
 encoding wherever it exists.
 """
@@ -21,6 +22,18 @@ HTML5_EVENTS = """onabort onblur oncanplay oncanplaythrough onchange onclick onc
 
 # On every HTML5 element besides the data's global attributes: the WAI-ARIA role.
 HTML5_EXTRA_GLOBAL = ["role"]
+
+# Deprecated by HTML 4.01 (or on an element only its Transitional DTD has) but conforming
+# in the HTML standard, so not taken away with the rest of the deprecated ones.
+HTML5_REINSTATED = {
+    "a": ["target"],
+    "area": ["target"],
+    "base": ["target"],
+    "form": ["target"],
+    "iframe": ["height", "name", "src", "width"],
+    "li": ["value"],
+    "ol": ["start", "type"],
+}
 
 # Besides the data: the XML namespace declaration of HTML5 written with XML rules.
 HTML5_EXTRA = {"html": ["xmlns"]}
@@ -102,6 +115,7 @@ def attribute_sets(tags, attrs, html5):
         if not mask & (1 << 3):
             continue
         deprecated = dtds[1].attrs.get(tag, set()) - dtds[0].attrs.get(tag, set())
+        deprecated -= set(HTML5_REINSTATED.get(tag, []))
         own = set(html5["attributes"].get(tag, [])) - deprecated
         events = HTML5_EVENTS + (HTML5_BODY_EVENTS if tag == "body" else [])
         for a in (html5["global"] + HTML5_EXTRA_GLOBAL + events + sorted(own)

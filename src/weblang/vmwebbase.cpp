@@ -90,12 +90,8 @@ void TVmWebBase::SetLine(std::string_view utf8Line, int lineNumber)
         return;
     }
     makeCurrent();
-    m_engine->SetLine(utf8Line, lineNumber);
     // Bytes of multi-byte characters scan as a letter; offsets stay UTF-8 byte offsets.
-    for (char &c : m_inst.LineText) {
-        if (static_cast<unsigned char>(c) > 0x7F)
-            c = 'a';
-    }
+    m_engine->SetLine(utf8Line, lineNumber, true);
     m_engine->Next();
 }
 

@@ -230,9 +230,12 @@ std::string_view unprefixed(std::string_view word)
 
 void TVmWebEngine::CssMakeMethodTables()
 {
-    m_cssProps.build(vmwebcss::PropertyNames, vmwebcss::PropertyCount);
-    m_cssValues.build(vmwebcss::ValueNames, vmwebcss::ValueCount);
-    m_cssSpecials.build(vmwebcss::SpecialNames, vmwebcss::SpecialCount);
+    m_cssProps = TVmWebKeywordTable::once(
+        [](TVmWebKeywordTable &t) { t.build(vmwebcss::PropertyNames, vmwebcss::PropertyCount); });
+    m_cssValues = TVmWebKeywordTable::once(
+        [](TVmWebKeywordTable &t) { t.build(vmwebcss::ValueNames, vmwebcss::ValueCount); });
+    m_cssSpecials = TVmWebKeywordTable::once(
+        [](TVmWebKeywordTable &t) { t.build(vmwebcss::SpecialNames, vmwebcss::SpecialCount); });
     const TVmWebProc procs[15] = {
         &TVmWebEngine::CssRangeSelector,    &TVmWebEngine::CssRangeAttrib,
         &TVmWebEngine::CssRangePseudo,      &TVmWebEngine::CssRangeAtRule,

@@ -319,11 +319,20 @@ uint8_t TVmWebEngine::LabelCrc8(std::string_view text)
     return v;
 }
 
-void TVmWebEngine::SetLine(std::string_view line, int lineNumber)
+void TVmWebEngine::SetLine(std::string_view line, int lineNumber, bool highBytesAsLetters)
 {
     TVmWebInstance &I = *m_cur;
     I.LineText.assign(line.data(), line.size());
-    std::replace(I.LineText.begin(), I.LineText.end(), '\0', ' ');
+    // Most lines hold neither NULs nor bytes above ASCII: one quick look spares them the
+    // passes that change bytes.
+    unsigned char bits = 0;
+    bool nul = false;
+    for (const char c : line) {
+        bits |= static_cast<unsigned char>(c);
+        nul |= c == '\0';
+    }
+    if (nul)
+        std::replace(I.LineText.begin(), I.LineText.end(), '\0', ' ');
     I.Line = I.LineText.c_str();
     I.Run = 0;
     I.TokenStart = 0;
@@ -337,18 +346,11 @@ void TVmWebEngine::SetLine(std::string_view line, int lineNumber)
     InstallLanguage(false);
     if (I.CurLanguage >= swlPhpML && ReadPhpRange() == 7)
         PhpHereDocLineStart();
-}
-
-void TVmWebEngine::Next()
-{
-    m_specialAttriSet = false;
-    m_cur->Switched = false;
-    (this->*m_cur->NextProc)();
-}
-
-void TVmWebEngine::SetEolToken()
-{
-    m_cur->TokenKind = VmWebEol;
+    // After the here-document test, which reads the label's own bytes.
+    if (highBytesAsLetters && (bits & 0x80)) {
+        for (char &c : I.LineText) // without a branch, so it runs many bytes at a time
+            c = (static_cast<unsigned char>(c) & 0x80) ? 'a' : c;
+    }
 }
 
 void TVmWebEngine::CopyTokenText(std::string &text) const

@@ -135,10 +135,17 @@ public:
     static const uint8_t *const Crc8Table; // 256 entries
 
     // --- scanning ---------------------------------------------------------------------
-    // The line is copied; NULs become blanks. Takes the language from the range word.
-    void SetLine(std::string_view line, int lineNumber);
-    void Next();
-    void SetEolToken();
+    // The line is copied; NULs become blanks, and with highBytesAsLetters every byte above
+    // 0x7F becomes "a" once the line's here-document state is settled. Takes the language
+    // from the range word.
+    void SetLine(std::string_view line, int lineNumber, bool highBytesAsLetters = false);
+    void Next()
+    {
+        m_specialAttriSet = false;
+        m_cur->Switched = false;
+        (this->*m_cur->NextProc)();
+    }
+    void SetEolToken() { m_cur->TokenKind = VmWebEol; }
     void CopyTokenText(std::string &text) const;
     std::string_view tokenText() const
     {
@@ -218,9 +225,21 @@ private:
     void MLRangeTagKeyValueQuoted2Proc();
     void MLRangeTagKeyValueQuotedProc(char quote);
     void MLTagEnd();
-    bool MLEolCheck();
-    bool MLCheckOpener() { return PhpOpenerAt(true); }
-    bool MLOpenerAhead() { return PhpOpenerAt(false); }
+    bool MLEolCheck()
+    {
+        if (m_cur->Line[m_cur->Run] != '\0')
+            return false;
+        SetEolToken();
+        return true;
+    }
+    // Most "<" open a tag: only "<?" and "<%" need the full test.
+    bool MLCheckOpener() { return maybeOpener() && PhpOpenerAt(true); }
+    bool MLOpenerAhead() { return maybeOpener() && PhpOpenerAt(false); }
+    bool maybeOpener() const
+    {
+        const char *p = m_cur->Line + m_cur->Run;
+        return p[0] != '<' || p[1] == '?' || p[1] == '%';
+    }
     void MLWhitespaceToken();
     char MLScanTo(uint32_t stops);
     void MLEntity();

@@ -84,6 +84,23 @@ inline bool is(char c, uint32_t cls)
     return kClasses.t[static_cast<unsigned char>(c)] & cls;
 }
 
+// The first position from `at` whose character is not in cls (or is, with `until`). The
+// position is kept in a local: a store through the scan record would have to be redone
+// for every byte read, as a byte read may alias it.
+inline int skipWhile(const char *line, int at, uint32_t cls)
+{
+    while (is(line[at], cls))
+        ++at;
+    return at;
+}
+
+inline int skipUntil(const char *line, int at, uint32_t cls)
+{
+    while (!is(line[at], cls))
+        ++at;
+    return at;
+}
+
 std::vector<std::string_view> tagNames()
 {
     std::vector<std::string_view> v;
@@ -106,11 +123,16 @@ std::vector<std::string_view> entityNames()
 
 void TVmWebEngine::MLMakeMethodTables()
 {
-    const auto tags = tagNames();
-    m_mlTags.build(tags.data(), int(tags.size()));
-    m_mlAttrs.build(vmweb::MLAttrNames, vmweb::MLAttrCount);
-    const auto ents = entityNames();
-    m_mlEntities.build(ents.data(), int(ents.size()));
+    m_mlTags = TVmWebKeywordTable::once([](TVmWebKeywordTable &t) {
+        const auto tags = tagNames();
+        t.build(tags.data(), int(tags.size()));
+    });
+    m_mlAttrs = TVmWebKeywordTable::once(
+        [](TVmWebKeywordTable &t) { t.build(vmweb::MLAttrNames, vmweb::MLAttrCount); });
+    m_mlEntities = TVmWebKeywordTable::once([](TVmWebKeywordTable &t) {
+        const auto ents = entityNames();
+        t.build(ents.data(), int(ents.size()));
+    });
 
     m_mlRangeProcs[0] = &TVmWebEngine::MLRangeTextProc;
     m_mlRangeProcs[1] = &TVmWebEngine::MLRangeCommentProc;
@@ -238,16 +260,46 @@ void TVmWebEngine::MLNext()
     TVmWebInstance &I = *m_cur;
     I.TokenStart = I.Run;
     I.TokenId = -1;
-    const int r = MLGetRange();
-    (this->*m_mlRangeProcs[r < 12 ? r : 0])();
-}
-
-bool TVmWebEngine::MLEolCheck()
-{
-    if (m_cur->Line[m_cur->Run] != '\0')
-        return false;
-    SetEolToken();
-    return true;
+    // A switch rather than the table of procedures: direct calls the compiler can inline,
+    // on the path every markup token takes.
+    switch (MLGetRange()) {
+    case 1:
+        MLRangeCommentProc();
+        return;
+    case 2:
+        MLRangeCommentCloseProc();
+        return;
+    case 3:
+        MLRangeTagProc();
+        return;
+    case 4:
+        MLRangeTagCloseProc();
+        return;
+    case 5:
+        MLRangeDoctypeProc();
+        return;
+    case 6:
+        MLRangeCDATAProc();
+        return;
+    case 7:
+        MLRangeTagKeyProc();
+        return;
+    case 8:
+        MLRangeTagKeyEqProc();
+        return;
+    case 9:
+        MLRangeTagKeyValueProc();
+        return;
+    case 10:
+        MLRangeTagKeyValueQuoted1Proc();
+        return;
+    case 11:
+        MLRangeTagKeyValueQuoted2Proc();
+        return;
+    default:
+        MLRangeTextProc();
+        return;
+    }
 }
 
 char TVmWebEngine::MLScanTo(uint32_t stops)
@@ -255,8 +307,7 @@ char TVmWebEngine::MLScanTo(uint32_t stops)
     TVmWebInstance &I = *m_cur;
     const char *L = I.Line;
     for (;;) {
-        while (!is(L[I.Run], stops))
-            ++I.Run;
+        I.Run = skipUntil(L, I.Run, stops);
         const char c = L[I.Run];
         if ((c == '<' || c == '{') && !MLOpenerAhead()) {
             ++I.Run;
@@ -269,9 +320,7 @@ char TVmWebEngine::MLScanTo(uint32_t stops)
 void TVmWebEngine::MLWhitespaceToken()
 {
     TVmWebInstance &I = *m_cur;
-    do
-        ++I.Run;
-    while (is(I.Line[I.Run], cSpace));
+    I.Run = skipWhile(I.Line, I.Run + 1, cSpace);
     I.TokenKind = MLWhitespace;
 }
 
@@ -383,9 +432,7 @@ void TVmWebEngine::MLRangeTextProc()
         I.TokenKind = MLText;
         return;
     default:
-        do
-            ++I.Run;
-        while (!is(L[I.Run], cTextStop));
+        I.Run = skipUntil(L, I.Run + 1, cTextStop);
         I.TokenKind = MLText;
     }
 }
@@ -436,9 +483,7 @@ void TVmWebEngine::MLRangeTagProc()
         SetEolToken();
         return;
     }
-    do
-        ++I.Run;
-    while (is(L[I.Run], cName));
+    I.Run = skipWhile(L, I.Run + 1, cName);
     const bool closing = ReadRangeBit(12);
     if (!closing)
         WriteRangeField(2, 27, 0); // a new start tag: no script language seen yet
@@ -689,9 +734,7 @@ void TVmWebEngine::MLRangeTagKeyProc()
         return;
     }
     if (is(c, cLetter)) {
-        do
-            ++I.Run;
-        while (is(L[I.Run], cName));
+        I.Run = skipWhile(L, I.Run + 1, cName);
         WriteRangeBit(vmweb::MLStyleAttrNameBit,
                       I.Options.MLVersion <= smlXHtml10Frameset && I.Run - I.TokenStart == 5 &&
                           foldEqual(I.CaseFold, L + I.TokenStart, "style"));
@@ -776,11 +819,8 @@ void TVmWebEngine::MLRangeTagKeyValueProc()
     }
     ++I.Run;
     for (;;) {
+        I.Run = skipUntil(L, I.Run, cUnquotedStop);
         const char n = L[I.Run];
-        if (!is(n, cUnquotedStop)) {
-            ++I.Run;
-            continue;
-        }
         if (n == '/' && !(xml && L[I.Run + 1] == '>')) {
             ++I.Run;
             continue;

@@ -98,7 +98,8 @@ inline bool isRegExpFlag(char c)
 
 void TVmWebEngine::EsMakeMethodTables()
 {
-    m_esWords.build(vmwebjs::KeywordNames, vmwebjs::KeywordCount);
+    m_esWords = TVmWebKeywordTable::once(
+        [](TVmWebKeywordTable &t) { t.build(vmwebjs::KeywordNames, vmwebjs::KeywordCount); });
     const TVmWebProc procs[7] = {
         &TVmWebEngine::EsRangeDefault,      &TVmWebEngine::EsRangeLineComment,
         &TVmWebEngine::EsRangeBlockComment, &TVmWebEngine::EsRangeDoubleString,

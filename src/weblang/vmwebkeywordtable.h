@@ -29,6 +29,19 @@ class TVmWebKeywordTable
 public:
     TVmWebKeywordTable() = default;
     void build(const std::string_view *words, int count);
+    // The table a lambda builds, built on first use and kept for the process: every engine
+    // copies the same one rather than hashing its word list again. Each call site passes a
+    // lambda of its own, so each has a table of its own.
+    template<class Build>
+    static const TVmWebKeywordTable &once(Build &&build)
+    {
+        static const TVmWebKeywordTable table = [&] {
+            TVmWebKeywordTable t;
+            build(t);
+            return t;
+        }();
+        return table;
+    }
 
     static int hash(const char *p, int len)
     {

@@ -6,6 +6,7 @@
 #include "weblang/vmwebengine.h"
 #include "weblang/vmweboptions.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -43,9 +44,8 @@ std::string tokens(std::string_view adapter, std::string_view line, int cssVersi
     return out;
 }
 
-std::string shortTokens(std::string_view adapter, std::string_view prefix,
-                        std::string_view line, int cssVersion, uint32_t startRange,
-                        uint32_t *endRange)
+std::string shortTokens(std::string_view adapter, std::string_view prefix, std::string_view line,
+                        int cssVersion, uint32_t startRange, uint32_t *endRange)
 {
     const std::string s = tokens(adapter, line, cssVersion, startRange, endRange);
     std::string out;
@@ -87,6 +87,76 @@ QStringList oracleOutput(const QString &script, const QString &file)
     if (!r.finished || r.exitCode != 0)
         return {};
     return QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QHash<QString, QStringList> oracleOutputs(const QString &script, const QString &function,
+                                          const QStringList &files)
+{
+    const QString oracleDir = QStringLiteral(VELMORA_SOURCE_DIR "/tests/weblang/oracle/");
+    const QString path = oracleDir + script;
+    auto contentOf = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // What every output of this function depends on besides the file itself.
+    QCryptographicHash common(QCryptographicHash::Sha256);
+    common.addData(contentOf(path));
+    common.addData(contentOf(oracleDir + QStringLiteral("each.cjs")));
+    common.addData(contentOf(QDir(npmDir()).filePath(QStringLiteral("package-lock.json"))));
+    common.addData(function.toUtf8());
+    const QByteArray commonKey = common.result();
+    const QDir cache(QStringLiteral(VELMORA_BINARY_DIR "/oracle-cache/") + script);
+    cache.mkpath(QStringLiteral("."));
+
+    QHash<QString, QStringList> out;
+    QHash<QString, QString> keyOf; // the files still to run, with their cache entries
+    for (const QString &file : files) {
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        h.addData(commonKey);
+        h.addData(contentOf(file));
+        const QString entry = cache.filePath(QString::fromLatin1(h.result().toHex()));
+        QFile kept(entry);
+        if (kept.open(QIODevice::ReadOnly))
+            out.insert(
+                file,
+                QString::fromUtf8(kept.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+        else
+            keyOf.insert(file, entry);
+    }
+    if (keyOf.isEmpty())
+        return out;
+
+    QStringList todo = keyOf.keys();
+    todo.sort();
+    const auto r = testsupport::run(
+        QStringLiteral("node"), {oracleDir + QStringLiteral("each.cjs"), npmDir(), path, function},
+        600000, todo.join(QLatin1Char('\n')).toUtf8() + '\n');
+    EXPECT_TRUE(r.finished && r.exitCode == 0)
+        << script.toStdString() << ": " << r.err.toStdString();
+    if (!r.finished || r.exitCode != 0)
+        return out;
+    // "@@ <file>" and the lines of that file's output, file after file.
+    QString current;
+    QByteArray text;
+    auto keep = [&] {
+        if (current.isEmpty())
+            return;
+        QFile f(keyOf.value(current));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(text);
+        out.insert(current, QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    };
+    for (const QByteArray &line : r.out.split('\n')) {
+        if (line.startsWith("@@ ")) {
+            keep();
+            current = QString::fromUtf8(line.mid(3));
+            text.clear();
+        } else if (!line.isEmpty()) {
+            text += line + '\n';
+        }
+    }
+    keep();
+    return out;
 }
 
 std::vector<std::string> editorLines(const QString &path)
@@ -155,10 +225,10 @@ std::string checkRescan(TVmWebBase &a, const std::vector<std::string> &lines)
         scanLine(a, lines[size_t(i)], i, one);
         size_t k = first[size_t(i)];
         for (const Tok &t : one) {
-            if (k >= whole.size() || whole[k].line != i || whole[k].start != t.start
-                || whole[k].end != t.end || whole[k].kind != t.kind) {
-                return "line " + std::to_string(i + 1) + " column " + std::to_string(t.start)
-                       + ": " + vmWebTokenKindName(t.kind) + " when rescanned";
+            if (k >= whole.size() || whole[k].line != i || whole[k].start != t.start ||
+                whole[k].end != t.end || whole[k].kind != t.kind) {
+                return "line " + std::to_string(i + 1) + " column " + std::to_string(t.start) +
+                       ": " + vmWebTokenKindName(t.kind) + " when rescanned";
             }
             ++k;
         }

@@ -3,6 +3,7 @@
 // Shared by the CSS and JavaScript lexer tests: compact token listings, the node
 // packages of the oracles and corpora, and scanning whole corpus files.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,9 +23,9 @@ std::string tokens(std::string_view adapter, std::string_view line, int cssVersi
                    uint32_t startRange = 0xFFFFFFFF, uint32_t *endRange = nullptr);
 
 // The same listing with the language prefix ("Css", "Es") of the kind names left out.
-std::string shortTokens(std::string_view adapter, std::string_view prefix,
-                        std::string_view line, int cssVersion = -1,
-                        uint32_t startRange = 0xFFFFFFFF, uint32_t *endRange = nullptr);
+std::string shortTokens(std::string_view adapter, std::string_view prefix, std::string_view line,
+                        int cssVersion = -1, uint32_t startRange = 0xFFFFFFFF,
+                        uint32_t *endRange = nullptr);
 
 // The folder holding node_modules: $VELMORA_NPM_DIR, else build/npm of the source tree
 // (scripts/deps/40-npm-oracles.sh installs there).
@@ -34,6 +35,14 @@ QString npmFile(const QString &relative);
 // Output lines of a script in tests/weblang/oracle run by node with the npm folder and
 // the file as arguments; empty (and a failure recorded) when node fails.
 QStringList oracleOutput(const QString &script, const QString &file);
+
+// The output lines of one exported function of such a script for each of many files, by
+// file path. Outputs are kept in the build folder (oracle-cache/), keyed by the script,
+// the npm packages' lock file and the file's content; node runs once, over the files
+// whose output is not kept yet. A failed run records a failure and leaves those files
+// out.
+QHash<QString, QStringList> oracleOutputs(const QString &script, const QString &function,
+                                          const QStringList &files);
 
 // The lines of a file as the lexer sees them when the editor hands them over: one byte
 // per UTF-16 unit, every unit above 0x7F made "a", so byte offsets equal UTF-16 columns.

@@ -382,3 +382,41 @@ TEST(WebMarkup, CurrentHtml5ElementsAndAttributes)
          "MLTagKeyValueQuoted(\"main\") MLTag(>)"},
     });
 }
+
+// Attributes HTML 4.01 deprecated that the HTML standard defines again are keys in HTML5;
+// the ones it made obsolete stay undefined, and HTML 4.01 Strict keeps its own rule.
+TEST(WebMarkup, Html5KeepsTheDeprecatedAttributesItDefinesAgain)
+{
+    // The undefined keys of a text, in order.
+    auto undefinedKeys = [](std::string_view adapter, std::string_view text,
+                            const Configure &cfg = {}) {
+        std::string out;
+        const std::string tokens = lex(adapter, text, cfg);
+        for (size_t at = tokens.find("MLTagKeyUndef("); at != std::string::npos;
+             at = tokens.find("MLTagKeyUndef(", at + 1)) {
+            const size_t start = at + 14;
+            out += (out.empty() ? "" : " ") + tokens.substr(start, tokens.find(')', start) - start);
+        }
+        return out;
+    };
+    const struct
+    {
+        const char *adapter;
+        Configure cfg;
+        const char *text;
+        const char *undefined;
+    } cases[] = {
+        {"html5", {}, "<a href=\"x\" target=\"_blank\">", ""},
+        {"html5", {}, "<area target=t><base target=t><form target=t>", ""},
+        {"html5", {}, "<iframe src=\"v\" width=\"1\" height=\"2\" name=\"n\">", ""},
+        {"html5", {}, "<ol start=\"3\" type=\"a\"><li value=\"2\">", ""},
+        {"html5",
+         {},
+         "<link target=t><iframe frameborder=0 scrolling=no><img border=0><ul type=disc>",
+         "target frameborder scrolling border type"},
+        {"html", strict, "<a target=\"_blank\"><ol start=\"3\">", "target start"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(undefinedKeys(c.adapter, c.text, c.cfg), c.undefined)
+            << c.adapter << ": " << c.text;
+}

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 using namespace cssjstest;
@@ -55,12 +56,22 @@ TEST(CssValidationOracle, NoErrorOrUndefinedTokenOnLinesCssTreeValidates)
     int checkedLines = 0;
     int flagged = 0;
     int foreignElements = 0;
+    std::map<QString, std::vector<std::string>> lineSets;
+    QStringList validated;
     for (const QString &sheet : sheets) {
-        const std::vector<std::string> lines = editorLines(sheet);
+        std::vector<std::string> lines = editorLines(sheet);
         if (minified(lines))
             continue;
+        validated << sheet;
+        lineSets[sheet] = std::move(lines);
+    }
+    const QHash<QString, QStringList> oracle = oracleOutputs(
+        QStringLiteral("csstree-invalid-lines.cjs"), QStringLiteral("invalidLines"), validated);
+    ASSERT_EQ(oracle.size(), validated.size());
+    for (const QString &sheet : validated) {
+        const std::vector<std::string> &lines = lineSets[sheet];
         std::set<int> invalid; // 1-based
-        for (const QString &n : oracleOutput(QStringLiteral("csstree-invalid-lines.cjs"), sheet))
+        for (const QString &n : oracle.value(sheet))
             invalid.insert(n.toInt());
         TVmWebEngine engine;
         std::unique_ptr<TVmWebBase> a = vmWebCreateAdapter("css");
@@ -82,8 +93,7 @@ TEST(CssValidationOracle, NoErrorOrUndefinedTokenOnLinesCssTreeValidates)
             if (++flagged <= 40)
                 ADD_FAILURE() << sheet.toStdString() << ":" << t.line + 1 << ": "
                               << vmWebTokenKindName(t.kind) << " "
-                              << s.substr(size_t(t.start), size_t(t.end - t.start)) << "  | "
-                              << s;
+                              << s.substr(size_t(t.start), size_t(t.end - t.start)) << "  | " << s;
         }
     }
     std::printf("CssValidationOracle: %d sheets, %d lines css-tree validates, %d flagged, "
@@ -100,8 +110,11 @@ TEST(JsCorpusOracle, NoErrorTokenInScriptsAcornParses)
     ASSERT_GE(scripts.size(), 20) << "corpus missing: run scripts/deps/40-weblang-corpus.sh";
     int parsedScripts = 0;
     int flagged = 0;
+    const QHash<QString, QStringList> oracle =
+        oracleOutputs(QStringLiteral("acorn-tokens.cjs"), QStringLiteral("parsed"), scripts);
+    ASSERT_EQ(oracle.size(), scripts.size());
     for (const QString &script : scripts) {
-        const QStringList acorn = oracleOutput(QStringLiteral("acorn-tokens.cjs"), script);
+        const QStringList acorn = oracle.value(script);
         if (acorn.isEmpty() || acorn.first() != QLatin1String("parsed 1"))
             continue;
         ++parsedScripts;
@@ -114,12 +127,12 @@ TEST(JsCorpusOracle, NoErrorTokenInScriptsAcornParses)
                 continue;
             const std::string &s = lines[size_t(t.line)];
             if (++flagged <= 40)
-                ADD_FAILURE() << script.toStdString() << ":" << t.line + 1 << ":" << t.start
-                              << " " << s.substr(size_t(t.start), size_t(t.end - t.start))
-                              << "  | " << s.substr(size_t(std::max(0, t.start - 40)), 100);
+                ADD_FAILURE() << script.toStdString() << ":" << t.line + 1 << ":" << t.start << " "
+                              << s.substr(size_t(t.start), size_t(t.end - t.start)) << "  | "
+                              << s.substr(size_t(std::max(0, t.start - 40)), 100);
         }
     }
-    std::printf("JsCorpusOracle: %d of %d scripts parse, %d error tokens in them\n",
-                parsedScripts, int(scripts.size()), flagged);
+    std::printf("JsCorpusOracle: %d of %d scripts parse, %d error tokens in them\n", parsedScripts,
+                int(scripts.size()), flagged);
     EXPECT_EQ(flagged, 0);
 }
