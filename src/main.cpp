@@ -78,6 +78,19 @@ int main(int argc, char **argv)
     // As root the browser's engine would end the process at its first page.
     TEmbeddedBrowserStart::Prepare();
     TVelmoraApplication app(argc, argv);
+    // The first instance takes hand-overs from here on: building the window takes
+    // seconds, and a second start in that time would give up before anyone listened.
+    // Names that come before the window exists wait for it.
+    TMainFormCore *receiver = nullptr;
+    QList<std::pair<quint32, QString>> early;
+    if (instance && !instance->Listen([&receiver, &early](quint32 count, const QString &text) {
+            if (receiver)
+                receiver->CopyDataReceived(count, text);
+            else
+                early.append({count, text});
+        }))
+        std::fprintf(stderr, "velmora: files of a second start cannot be received at %s\n",
+                     qPrintable(TSingleInstance::EndpointPath(TSingleInstance::InstanceName)));
     // Logout, shutdown or a terminal's Ctrl+C close the window the user's way.
     TTerminationWatcher termination;
     app.setQuitOnLastWindowClosed(false);
@@ -113,14 +126,10 @@ int main(int argc, char **argv)
         QMessageBox::critical(nullptr, app.applicationName(), e.Message());
         return 1;
     }
-    if (instance) {
-        TMainFormCore *core = &form->Core();
-        if (!instance->Listen([core](quint32 count, const QString &text) {
-                core->CopyDataReceived(count, text);
-            }))
-            std::fprintf(stderr, "velmora: files of a second start cannot be received at %s\n",
-                         qPrintable(TSingleInstance::EndpointPath(TSingleInstance::InstanceName)));
-    }
+    receiver = &form->Core();
+    for (const auto &[count, text] : std::as_const(early))
+        receiver->CopyDataReceived(count, text);
+    early.clear();
 
     QObject::connect(form.get(), &TMainForm::Closed, &app, &QCoreApplication::quit);
     QObject::connect(&termination, &TTerminationWatcher::TerminationRequested, form.get(),
@@ -138,6 +147,7 @@ int main(int argc, char **argv)
     }
 
     const int result = app.exec();
+    receiver = nullptr; // a late hand-over finds no window
     form.reset();
     splash.reset();
     return result;

@@ -615,6 +615,8 @@ const TInsertCommandTable &JavaScript()
         {"JavaScript", "Prompt", "btnJavaScriptMsgPrompt", kTableWrap, "prompt(\"", "\", \"\")"},
         {"JavaScript", "Document.Write()", "btnJavaScriptDocumentWrite", kTableWrap,
          "document.write('", "')"},
+        {"JavaScript", "Noscript", "SpTBXItem319", kTableWrap, "<noscript>", "</noscript>"},
+        {"JavaScript", "Link to File", "SpTBXItem321", kTableWrap, "include('", "');"},
         OPERATOR("Less than <", "SpTBXItem342", "<"),
         OPERATOR("Greather than >", "SpTBXItem341", ">"),
         OPERATOR("Equal to ==", "SpTBXItem343", "=="),

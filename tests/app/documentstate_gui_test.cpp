@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -430,4 +431,38 @@ TEST_F(DocumentState, ActivationAndNewNamesReachTheServices)
         << debugger.calls.join("; ").toStdString();
     EXPECT_EQ(main->Documents->tabToolTip(main->Documents->indexOf(first)), newPath);
     EXPECT_NE(second, nullptr);
+}
+
+// Ctrl and the key releases in the editor ask the code manager for the code tip as the
+// two tip switches say; a debug session keeps the tip for its values.
+TEST_F(DocumentState, TipSwitchesDecideWhichKeysAskForTheCodeTip)
+{
+    TMainChildForm *doc = open("tip.php", "<?php strlen(");
+    EditorControl *e = doc->EditMemo;
+    e->setFocus();
+    struct Case
+    {
+        bool autoTrigger; // chkEditorTooltip
+        bool ctrlKey;     // chkEditorTooltipKey
+        int sessions;
+        Qt::Key key;
+        int asked; // RestartCodeHintTimer calls for one press and release
+    };
+    const Case cases[] = {
+        {true, true, 0, Qt::Key_Control, 2},  {true, false, 0, Qt::Key_Control, 0},
+        {false, true, 0, Qt::Key_Control, 1}, {true, true, 0, Qt::Key_Right, 1},
+        {false, true, 0, Qt::Key_Right, 0},   {true, true, 0, Qt::Key_Escape, 0},
+        {true, true, 1, Qt::Key_Right, 0},    {true, true, 1, Qt::Key_Control, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.autoTrigger << c.ctrlKey << c.sessions << c.key);
+        settings.setValue(Settings::chkEditorTooltip_Checked, c.autoTrigger);
+        settings.setValue(Settings::chkEditorTooltipKey_Checked, c.ctrlKey);
+        debugger.sessionCount = c.sessions;
+        insight.manager.calls.clear();
+        QTest::keyPress(e, c.key);
+        QTest::keyRelease(e, c.key);
+        EXPECT_EQ(insight.manager.countOf("RestartCodeHintTimer"), c.asked);
+    }
+    debugger.sessionCount = 0;
 }

@@ -189,3 +189,42 @@ TEST_F(PrintCommandSetup, TextKeepsThePageMargins)
     }
     EXPECT_TRUE(body.contains("echo")) << body.join(' ').toStdString();
 }
+
+// The print title names the print job (a PDF's title); without one the document's
+// name does.
+TEST_F(PrintCommandSetup, TitleNamesThePrintJob)
+{
+    newDocument();
+    struct Case
+    {
+        const char *title;
+        const char *expected; // nullptr: the document's name
+    };
+    const Case cases[] = {{"Quarterly report", "Quarterly report"}, {"  ", nullptr}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        form->Documents->Settings().setValue(Settings::edtEditorPrintTitle_Text,
+                                             QString::fromUtf8(c.title));
+        const QString pdf = dir.filePath(QStringLiteral("title%1.pdf").arg(++n));
+        TPrintCommand::AskPrinter = [&](QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        QTest::keyClick(form->ActiveDocument()->EditMemo, Qt::Key_P, Qt::ControlModifier);
+        ASSERT_TRUE(QFile::exists(pdf));
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {pdf});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString info = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpression titleLine(QStringLiteral("^Title:\\s*(.*)$"),
+                                           QRegularExpression::MultilineOption);
+        const QString title = titleLine.match(info).captured(1).trimmed();
+        const QString expected =
+            c.expected ? QString::fromUtf8(c.expected)
+                       : TDocumentPrintJob::HeaderName(form->ActiveDocument()->GetDocumentPath());
+        EXPECT_FALSE(expected.trimmed().isEmpty());
+        EXPECT_EQ(title, expected) << info.toStdString();
+    }
+}

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -55,6 +56,8 @@ public:
         QFile f(m_program.filePath("nomultipleinstance.dat"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    // Every program started afterwards runs under this home folder.
+    void setHome(const QString &home) { m_home = home; }
     QString endpoint() const
     {
         return TSingleInstance::EndpointPath(TSingleInstance::InstanceName);
@@ -67,6 +70,8 @@ public:
             p->setWorkingDirectory(workingFolder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", m_runtime.path());
+        if (!m_home.isEmpty())
+            env.insert("HOME", m_home);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -80,6 +85,7 @@ private:
     QTemporaryDir m_program;
     QTemporaryDir m_runtime;
     QString m_exe;
+    QString m_home;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
@@ -211,6 +217,45 @@ TEST(SingleInstance, FirstProgramTakesOverAStaleSocketAndTakesHandOvers)
     QProcess *second = inst.start({"a.php", "b.php", "c.php"});
     EXPECT_TRUE(exitedWithZero(second, 20000));
     EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// Two real programs under one home folder, the second started while the first still
+// builds its window: the second hands its file over and ends, and the file opens in the
+// first (seen as the first opening it, and in the files it keeps open at its close).
+TEST(SingleInstance, SecondStartDuringTheFirstsStartHandsItsFileOver)
+{
+    Installation inst;
+    ASSERT_TRUE(inst.ok());
+    inst.setMarker();
+    QTemporaryDir home;
+    inst.setHome(home.path());
+    QTemporaryDir files;
+    const QString file = QDir(files.path()).canonicalPath() + "/handed over.php";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?php echo 1;\n");
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(file).constData(), IN_OPEN), 0);
+    const auto opened = [watch] {
+        char events[4096];
+        return ::read(watch, events, sizeof events) > 0;
+    };
+
+    QProcess *first = inst.start({});
+    // The first holds the lock before the second looks; the window is far from ready.
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return QFile::exists(inst.endpoint() + ".lock"); }, 20000));
+    QProcess *second = inst.start({file});
+    EXPECT_TRUE(exitedWithZero(second, 60000));
+    EXPECT_TRUE(testsupport::waitFor(opened, 60000)) << "the first opens the file";
+    ::close(watch);
+    ::kill(pid_t(first->processId()), SIGTERM);
+    ASSERT_TRUE(exitedWithZero(first, 30000));
+    const QByteArray kept = testsupport::readFile(inst.folder() + "/User/LastOpenedFiles.txt");
+    EXPECT_TRUE(kept.contains(QFile::encodeName(file))) << kept.toStdString();
 }
 
 // A first start on an empty folder, closed the way the system asks a desktop

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -330,6 +331,75 @@ TEST(Toolbars, EditorToolbarPlaceIsKept)
     auto form = openToolbarsWindow(dir.path());
     EXPECT_FALSE(belowEditor(form->Documents->NewExecute()));
     form->close();
+    form.reset();
+    TMainChildForm::SetPrompts(nullptr);
+}
+
+// View > "Editor" shows or hides the document toolbars and their button groups in every
+// open document; its button items are enabled while the active document shows its toolbar.
+TEST(Toolbars, ViewEditorMenuSwitchesTheDocumentToolbars)
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TMainChildForm::SetPrompts(&prompts);
+    auto form = openToolbarsWindow(dir.path());
+    QMenu *sub = form->findChild<QMenu *>(QStringLiteral("btnSubEditor"));
+    ASSERT_NE(sub, nullptr);
+    QMenu *view = form->findChild<QMenu *>(QStringLiteral("MenuItemView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->actions().contains(sub->menuAction()));
+    const auto item = [&](const char *name) {
+        return sub->findChild<QAction *>(QLatin1String(name));
+    };
+    const char *const buttons[] = {"btnEditorToolbarSyntaxBtn", "btnEditorToolbarRunBtn",
+                                   "btnEditorToolbarDebugBtn", "btnEditorToolbarLocalhostBtn"};
+    QStringList captions;
+    for (QAction *a : sub->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, QStringList({"Show Toolbar", "Highlighters", "Run", "Debug", "Localhost"}));
+
+    // Without a document only the toolbar switch could do anything, and it is off too.
+    emit sub->aboutToShow();
+    EXPECT_FALSE(item("btnEditorToolbar")->isEnabled());
+    for (const char *b : buttons)
+        EXPECT_FALSE(item(b)->isEnabled()) << b;
+
+    TMainChildForm *first = form->Documents->NewExecute();
+    TMainChildForm *second = form->Documents->NewExecute();
+    emit sub->aboutToShow();
+    EXPECT_TRUE(item("btnEditorToolbar")->isChecked());
+    for (const char *b : buttons) {
+        EXPECT_TRUE(item(b)->isEnabled()) << b;
+        EXPECT_TRUE(item(b)->isChecked()) << b;
+    }
+    // The Run group goes from both documents' toolbars, and comes back.
+    const auto runShown = [](TMainChildForm *doc) {
+        TEditorToolbar *bar = doc->EditorToolbar;
+        for (QAction *a : bar->actions())
+            if (bar->widgetForAction(a) == bar->btn_preview)
+                return a->isVisible();
+        return false;
+    };
+    item("btnEditorToolbarRunBtn")->trigger();
+    EXPECT_FALSE(form->Documents->Settings().value(Settings::btnEditorToolbarRunBtn_Checked));
+    for (TMainChildForm *doc : {first, second})
+        EXPECT_FALSE(runShown(doc));
+    item("btnEditorToolbarRunBtn")->trigger();
+    for (TMainChildForm *doc : {first, second})
+        EXPECT_TRUE(runShown(doc));
+    // Without the toolbar the button items wait for it.
+    item("btnEditorToolbar")->trigger();
+    for (TMainChildForm *doc : {first, second})
+        EXPECT_TRUE(doc->EditorToolbar->isHidden());
+    emit sub->aboutToShow();
+    EXPECT_TRUE(item("btnEditorToolbar")->isEnabled());
+    EXPECT_FALSE(item("btnEditorToolbar")->isChecked());
+    for (const char *b : buttons)
+        EXPECT_FALSE(item(b)->isEnabled()) << b;
+    item("btnEditorToolbar")->trigger();
+    EXPECT_TRUE(second->EditorToolbar->isVisible());
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    form->Documents->CloseAll();
     form.reset();
     TMainChildForm::SetPrompts(nullptr);
 }

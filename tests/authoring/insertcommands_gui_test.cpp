@@ -767,3 +767,33 @@ TEST(InsertCommandsDocumentation, ToolbarGeneratorsAndTags)
     form.reset();
     TMainChildForm::SetPrompts(nullptr);
 }
+
+// The JavaScript menu wraps the selection in a noscript element and in an include
+// call.
+TEST_F(InsertCommandsWindow, JavaScriptMenuNoscriptAndLinkToFile)
+{
+    QMenu *js = form->findChild<QMenu *>(QStringLiteral("Menu_JS"));
+    ASSERT_NE(js, nullptr);
+    EditorControl *e = open("wraps.php", "x abc y");
+    struct Case
+    {
+        const char *name;
+        const char *caption;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"SpTBXItem319", "Noscript", "x <noscript>abc</noscript> y"},
+        {"SpTBXItem321", "Link to File", "x include('abc'); y"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction *a = action(c.name);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(js->actions().contains(a));
+        EXPECT_EQ(a->text(), c.caption);
+        e->setText("x abc y");
+        select(e, 0, 2, 0, 5);
+        click(c.name);
+        EXPECT_EQ(e->text(), c.expected);
+    }
+}

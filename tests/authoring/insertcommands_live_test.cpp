@@ -285,12 +285,14 @@ TEST(InsertCommandsLive, CommentsAreCommentTokens)
 }
 
 // The JavaScript snippets, their blanks filled, parse with acorn. The two operators
-// that JavaScript does not have are the menu's own and listed here.
+// that JavaScript does not have are the menu's own and listed here, and so is the
+// noscript element, which is markup.
 TEST(InsertCommandsLive, JavaScriptSnippetsParseWithAcorn)
 {
     ASSERT_TRUE(QDir(NpmFolder + "/node_modules/acorn").exists())
         << "run scripts/install-deps to install the npm packages";
-    const QSet<QString> notJavaScript = {"SpTBXItem337", "SpTBXItem344"}; // "!<", "!>"
+    const QSet<QString> notJavaScript = {"SpTBXItem337", "SpTBXItem344", // "!<", "!>"
+                                         "SpTBXItem319"};                // <noscript>
     QStringList names;
     QStringList sources;
     for (const TInsertCommand &r : InsertCommandTables::JavaScript()) {

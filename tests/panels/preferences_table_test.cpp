@@ -2,6 +2,10 @@
 #include "panels/preferencesmodel.h"
 #include "panels/preferencestable.h"
 
+#include "testsupport.h"
+
+#include <QDirIterator>
+#include <QFile>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -198,4 +202,80 @@ TEST(PreferencesModel, ControlsFollowTheirEnablingSwitch)
     EXPECT_TRUE(model.Enabled(bracket));
     model.SetValue("chkEditorAutoCloseBracket", false);
     EXPECT_FALSE(model.Enabled(bracket));
+}
+
+// Every setting the dialog edits is read while the program runs: its store key is named
+// in a source file other than the table, the dialog's model and the store itself (or,
+// for the few read by their control name, that name stands in quotes). An option counts
+// as read when any member of its group is.
+TEST(PreferenceTable, EverySettingHasAReader)
+{
+    const QString src = testsupport::fixture(QStringLiteral("../../src"));
+    const QStringList skipped{
+        QStringLiteral("/panels/preferencestable."), QStringLiteral("/panels/preferencesmodel."),
+        QStringLiteral("/base/settingsstore."), QStringLiteral("/base/settingstable.inc")};
+    QString sources;
+    QDirIterator it(src, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (std::any_of(skipped.begin(), skipped.end(),
+                        [&](const QString &s) { return path.contains(s); }))
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        sources += QString::fromUtf8(file.readAll());
+        sources += u'\n';
+        ++files;
+    }
+    ASSERT_GT(files, 300);
+    // The identifiers of the sources.
+    QSet<QStringView> words;
+    const auto identifierChar = [](QChar c) {
+        return c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+               (c >= u'0' && c <= u'9');
+    };
+    for (qsizetype i = 0, n = sources.size(); i < n;) {
+        if (!identifierChar(sources.at(i))) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && identifierChar(sources.at(i)))
+            ++i;
+        words.insert(QStringView(sources).mid(start, i - start));
+    }
+
+    // Kept for the settings file only: nothing on this system does what they ask.
+    const QSet<QString> unread{
+        // The file-association switch, extensions and icon are the Windows registry's.
+        QStringLiteral("chkAss"),
+        QStringLiteral("edtAssExt"),
+        QStringLiteral("edtAssIcon"),
+        // The editor's undo history has no length limit to set.
+        QStringLiteral("intEditorMaxUndoUpDown"),
+        // Hidden, and nothing says what they change: the run's output shows in both the
+        // "Web" and the "Text" tab of the preview, and the external browsers have their
+        // own commands.
+        QStringLiteral("chkDebugOpenInExBrowser"),
+        QStringLiteral("rbCode"),
+        QStringLiteral("rbHTML"),
+    };
+    QStringList missing;
+    for (const TPreferenceRow &row : PreferenceTable::Rows()) {
+        const QString name = QLatin1String(row.name);
+        const int index = PreferenceTable::StoreIndex(row);
+        ASSERT_GE(index, 0) << row.name;
+        QList<int> keys = TSettingsStore::groupOf(index);
+        keys << index;
+        const bool read =
+            std::any_of(keys.begin(), keys.end(),
+                        [&](int key) { return words.contains(TSettingsStore::name(key)); }) ||
+            sources.contains(u'"' + name + u'"');
+        if (read == unread.contains(name))
+            missing << name + (read ? QStringLiteral(" (read, yet listed as unread)") : QString());
+    }
+    EXPECT_TRUE(missing.isEmpty())
+        << "settings without a reader: " << missing.join(QStringLiteral(", ")).toStdString();
 }

@@ -206,8 +206,28 @@ TEST_F(ProgramsWindow, DiffToolAndFtpClient)
     ASSERT_NE(toolsMenu, nullptr);
     for (const char *name : {"btn_textdiff", "btn_ftp"})
         EXPECT_TRUE(toolsMenu->actions().contains(action(name))) << name;
-    EXPECT_EQ(action("btn_textdiff")->text(), "FileDiff...");
-    EXPECT_EQ(action("btn_ftp")->text(), "FileZilla...");
+    // The items carry the names given to the programs when the menu opens; without
+    // a name they say what the program is.
+    struct Caption
+    {
+        const char *ftpName;
+        const char *diffName;
+        const char *ftpCaption;
+        const char *diffCaption;
+    };
+    const Caption captions[] = {
+        {"FileZilla", "Differencing and Merging tool", "FileZilla...",
+         "Differencing and Merging tool..."},
+        {" gFTP ", "Meld", "gFTP...", "Meld..."},
+        {"", " ", "FTP client...", "Text file differencing and merging tool..."},
+    };
+    for (const Caption &c : captions) {
+        settings().setValue(Settings::edt_ftpname_Text, QString::fromUtf8(c.ftpName));
+        settings().setValue(Settings::edt_textdiff_name_Text, QString::fromUtf8(c.diffName));
+        emit toolsMenu->aboutToShow();
+        EXPECT_EQ(action("btn_ftp")->text(), c.ftpCaption);
+        EXPECT_EQ(action("btn_textdiff")->text(), c.diffCaption);
+    }
     action("btn_textdiff")->trigger();
     action("btn_ftp")->trigger();
     ASSERT_TRUE(testsupport::waitFor(

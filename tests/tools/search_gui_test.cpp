@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -936,4 +937,58 @@ TEST(SearchResultsPanel, RowsShowUnderscores)
     const QImage blanks = rowImage(QStringLiteral("abc   DIR  "));
     ASSERT_FALSE(underscores.isNull());
     EXPECT_NE(underscores, blanks);
+}
+
+// "Auto Complete (Search History)" decides whether the search boxes complete typed text
+// from their history, in the find window and on the toolbar, also while they are open.
+TEST_F(SearchWindow, SearchBoxesCompleteFromHistoryWhenAsked)
+{
+    open("c.php", "alpha\n");
+    QComboBox *bar = form->findChild<QComboBox *>(QStringLiteral("SearchList"));
+    ASSERT_NE(bar, nullptr);
+    TfrmSearchReplace *w = findWindow("acSearchReplace");
+    for (bool on : {false, true, false}) {
+        SCOPED_TRACE(on);
+        form->Settings().setValue(Settings::chk_autocomplete_Checked, on);
+        for (QComboBox *box : {w->cbSearch, w->cbReplace, w->cbDirectory, w->cbMasks, bar})
+            EXPECT_EQ(box->completer() != nullptr, on) << box->objectName().toStdString();
+    }
+    // The completion comes from the box's history, whatever the case typed.
+    form->Settings().setValue(Settings::chk_autocomplete_Checked, true);
+    w->cbSearch->clear();
+    w->cbSearch->addItems({QStringLiteral("function_name"), QStringLiteral("other")});
+    QCompleter *completer = w->cbSearch->completer();
+    ASSERT_NE(completer, nullptr);
+    EXPECT_EQ(completer->completionMode(), QCompleter::InlineCompletion);
+    completer->setCompletionPrefix(QStringLiteral("FUN"));
+    EXPECT_EQ(completer->currentCompletion(), "function_name");
+    w->close();
+    ASSERT_TRUE(testsupport::waitFor([] { return TfrmSearchReplace::Instance() == nullptr; }));
+    // A window opened later starts as the preference says.
+    form->Settings().setValue(Settings::chk_autocomplete_Checked, false);
+    w = findWindow("acSearchReplace");
+    EXPECT_EQ(w->cbSearch->completer(), nullptr);
+}
+
+// With "Search Toolbar" as the default, Find puts the selected text into the toolbar's
+// search box and the focus there; Replace... still opens the window.
+TEST_F(SearchWindow, FindGoesToTheToolbarWhenItIsTheDefault)
+{
+    EditorControl *e = open("t.php", "one two one\n");
+    form->Settings().setValue(Settings::rb_search_default_toolbar_Checked, true);
+    EXPECT_FALSE(form->Settings().value(Settings::rb_search_default_dialog_Checked));
+    e->setSelectionPositions(4, 7);
+    action("acSearchReplace")->trigger();
+    QComboBox *bar = form->findChild<QComboBox *>(QStringLiteral("SearchList"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(TfrmSearchReplace::Instance(), nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->currentText(), "two");
+    EXPECT_TRUE(testsupport::waitFor([&] { return bar->lineEdit()->hasFocus(); }));
+    EXPECT_EQ(bar->lineEdit()->selectedText(), "two");
+    findWindow("MenuItemSearchReplace");
+    form->Settings().setValue(Settings::rb_search_default_dialog_Checked, true);
+    TfrmSearchReplace::Instance()->close();
+    ASSERT_TRUE(testsupport::waitFor([] { return TfrmSearchReplace::Instance() == nullptr; }));
+    findWindow("acSearchReplace");
 }

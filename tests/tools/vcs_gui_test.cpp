@@ -16,8 +16,10 @@
 #include "toolcommandanswers.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -216,10 +218,11 @@ TEST_F(VcsWindow, ArgumentListsCarryTextsVerbatim)
         {"btn_svn_merge", {}, QMessageBox::Ok, {{"diff", "--non-interactive", file}}},
         {"btn_svn_revert", {}, QMessageBox::No, {}},
         {"btn_svn_revert", {}, QMessageBox::Yes, {{"revert", "--non-interactive", file + "@"}}},
+        // Resolve first asks which files are in conflict; here none are.
         {"btnSVNResolve",
          {},
          QMessageBox::Ok,
-         {{"resolve", "--non-interactive", "--accept", "working", "-R", folder + "@"}}},
+         {{"status", "--non-interactive", "--xml", folder + "@"}}},
         {"btnSvnLog", {}, QMessageBox::Ok, {{"log", "--non-interactive", folder + "@"}}},
         {"btnSvnLogFile", {}, QMessageBox::Ok, {{"log", "--non-interactive", file + "@"}}},
         {"btnSVNCustom",
@@ -531,4 +534,151 @@ TEST_F(VcsWindow, ProgressWindowCancels)
     ASSERT_TRUE(testsupport::waitFor([&] { return done; }));
     EXPECT_TRUE(answers.outputs.isEmpty());
     EXPECT_TRUE(answers.boxes.isEmpty());
+}
+
+// Resolve offers the conflicted files of the working copy and the four sides; it
+// resolves only the chosen file, and a file that still holds conflict markers is kept
+// in conflict unless the user agrees to mark it resolved as it stands.
+TEST_F(VcsWindow, SvnResolveAsksWhichFileAndWhichSide)
+{
+    const QString repo = dir.filePath("repo");
+    ASSERT_TRUE(testsupport::run("svnadmin", {"create", repo}).exitCode == 0);
+    const QString url = QUrl::fromLocalFile(repo).toString();
+    folder = dir.filePath("mine wc");
+    const QString other = dir.filePath("their wc");
+    svn({"checkout", url, folder});
+    for (const char *name : {"a.php", "b.php"})
+        write(folder + "/" + name, "base\n");
+    svn({"add", folder + "/a.php", folder + "/b.php"});
+    svn({"commit", "-m", "base", folder});
+    svn({"checkout", url, other});
+    for (const char *name : {"a.php", "b.php"})
+        write(other + "/" + name, "theirs\n");
+    svn({"commit", "-m", "theirs", other});
+    for (const char *name : {"a.php", "b.php"})
+        write(folder + "/" + name, "mine\n");
+    svn({"update", "--accept", "postpone", folder});
+    const auto conflicted = [&] {
+        QStringList out;
+        for (const QString &line : svn({"status", folder}).split('\n'))
+            if (line.startsWith('C'))
+                out << QFileInfo(line.mid(8).trimmed()).fileName();
+        return out;
+    };
+    ASSERT_EQ(conflicted(), QStringList({"a.php", "b.php"}));
+    open(folder + "/a.php");
+
+    struct Choice
+    {
+        const char *file;
+        const char *side;
+        QMessageBox::StandardButton press; // to the question about markers
+    };
+    QStringList offered;
+    QStringList sides;
+    Choice choice{};
+    answers.custom = [&](QWidget *modal) {
+        if (modal->objectName() != QLatin1String("dlgSvnResolve"))
+            return false;
+        auto *list = modal->findChild<QListWidget *>(QStringLiteral("lbConflicts"));
+        auto *side = modal->findChild<QComboBox *>(QStringLiteral("cbAccept"));
+        offered.clear();
+        sides.clear();
+        for (int i = 0; i < list->count(); ++i) {
+            offered << list->item(i)->text();
+            if (list->item(i)->text() == QLatin1String(choice.file))
+                list->setCurrentRow(i);
+        }
+        for (int i = 0; i < side->count(); ++i)
+            sides << side->itemData(i).toString();
+        side->setCurrentIndex(side->findData(QLatin1String(choice.side)));
+        static_cast<QDialog *>(modal)->accept();
+        return true;
+    };
+
+    // "working" on a file with its markers: asked, No keeps everything as it was.
+    choice = {"a.php", "working", QMessageBox::No};
+    answers.press = choice.press;
+    answers.boxes.clear();
+    run("btnSVNResolve");
+    EXPECT_EQ(offered, QStringList({"a.php", "b.php"}));
+    EXPECT_EQ(sides, QStringList({"working", "mine-full", "theirs-full", "base"}));
+    ASSERT_EQ(answers.boxes.size(), 1);
+    EXPECT_TRUE(answers.boxes[0].contains("still holds conflict markers"))
+        << answers.boxes[0].toStdString();
+    EXPECT_EQ(conflicted(), QStringList({"a.php", "b.php"}));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/a.php.mine"));
+
+    // Another side resolves that one file only.
+    choice = {"b.php", "theirs-full", QMessageBox::Ok};
+    answers.press = choice.press;
+    answers.boxes.clear();
+    run("btnSVNResolve");
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
+    EXPECT_TRUE(answers.outputs.last().contains("resolved", Qt::CaseInsensitive))
+        << answers.outputs.last().toStdString();
+    EXPECT_EQ(testsupport::readFile(folder + "/b.php"), "theirs\n");
+    EXPECT_FALSE(QFileInfo::exists(folder + "/b.php.mine"));
+    EXPECT_EQ(conflicted(), QStringList({"a.php"}));
+
+    // Agreeing marks the file resolved with its text as it stands.
+    choice = {"a.php", "working", QMessageBox::Yes};
+    answers.press = choice.press;
+    run("btnSVNResolve");
+    EXPECT_EQ(offered, QStringList({"a.php"}));
+    EXPECT_TRUE(conflicted().isEmpty());
+    EXPECT_TRUE(testsupport::readFile(folder + "/a.php").contains("<<<<<<< "));
+
+    // Nothing left in conflict: said so, nothing offered.
+    offered.clear();
+    answers.boxes.clear();
+    run("btnSVNResolve");
+    EXPECT_TRUE(offered.isEmpty());
+    ASSERT_EQ(answers.boxes.size(), 1);
+    EXPECT_TRUE(answers.boxes[0].startsWith("Nothing in ")) << answers.boxes[0].toStdString();
+    answers.custom = nullptr;
+    noShellRan();
+}
+
+// The "Please wait" window of a run that took a while is gone before the output
+// window opens.
+TEST_F(VcsWindow, ProgressWindowClosesBeforeTheOutputOpens)
+{
+    const QString file = folder + "/p.php";
+    write(file, "<?php\n");
+    open(file);
+    const QString go = stubs.filePath("go");
+    const QString git = stubs.filePath("slowgit");
+    write(git, "#!/bin/sh\nwhile [ ! -e '" + go.toUtf8() +
+                   "' ]; do sleep 0.05; done\n"
+                   "echo 'slow output'\n");
+    QFile::setPermissions(git, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    form->Settings().setValue(Settings::edtGitPath_Text, git);
+    const auto progressShown = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    int outputs = 0;
+    bool progressOverOutput = false;
+    answers.custom = [&](QWidget *modal) {
+        if (!modal->findChild<QPlainTextEdit *>(QStringLiteral("mOutput")))
+            return false;
+        ++outputs;
+        progressOverOutput = progressShown();
+        return false; // the usual answer closes it
+    };
+    bool done = false;
+    auto c = QObject::connect(commands, &TVcsCommands::CommandDone, [&] { done = true; });
+    form->findChild<QAction *>(QStringLiteral("btnGitStatus"))->trigger();
+    ASSERT_TRUE(testsupport::waitFor(progressShown));
+    write(go, "");
+    EXPECT_TRUE(testsupport::waitFor([&] { return done; }));
+    QObject::disconnect(c);
+    answers.custom = nullptr;
+    EXPECT_EQ(outputs, 1);
+    EXPECT_FALSE(progressOverOutput);
+    EXPECT_EQ(answers.outputs.value(0), "slow output");
+    EXPECT_FALSE(progressShown());
 }

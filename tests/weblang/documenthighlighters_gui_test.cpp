@@ -149,6 +149,10 @@ TEST_F(WebDocumentHighlighters, IntelligentOptionsReachTheWebHighlighters)
         settings.setValue(Settings::cb_embed_php_in_js_Checked, !on);
         settings.setValue(Settings::colEditorIntelligentHighlighter_SelectedColor,
                           quint32(on ? 0x0000FF : 0xFF0000)); // 0xBBGGRR
+        settings.setValue(Settings::colEditorIntelligentHighlighterSepBPanel_Color,
+                          quint32(on ? 0x00FF00 : 0x102030));
+        settings.setValue(Settings::colEditorIntelligentHighlighterSepFPanel_Color,
+                          quint32(on ? 0x000080 : 0x405060));
         menu(form)->Choose(M::hmMulti);
         EXPECT_EQ(web.adapter("Intelligent highlighting")->ActiveHighlighterSwitch(), on);
         EXPECT_EQ(web.adapter("HTML")->Options()->PhpEmbeded(), on);
@@ -157,6 +161,16 @@ TEST_F(WebDocumentHighlighters, IntelligentOptionsReachTheWebHighlighters)
         EXPECT_EQ(web.adapter("JavaScript")->Options()->PhpEmbeded(), !on);
         EXPECT_EQ(web.engine().InactiveAttri->foreground(),
                   TVmWebColor::fromRgb(on ? 0xFF0000 : 0x0000FF));
+        // The PHP marker and the script and style tags take the separator colours;
+        // the PHP variable prefix keeps its own.
+        for (int i = swsaPhpMarker; i <= swsaTagStyle; ++i) {
+            const TVmWebAttribute *a = web.engine().SpecialAttri()->attribute(i);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->background(), TVmWebColor::fromRgb(on ? 0x00FF00 : 0x302010)) << i;
+            EXPECT_EQ(a->foreground(), TVmWebColor::fromRgb(on ? 0x800000 : 0x605040)) << i;
+        }
+        EXPECT_NE(web.engine().SpecialAttri()->attribute(swsaPhpVarPrefix)->background(),
+                  TVmWebColor::fromRgb(on ? 0x00FF00 : 0x302010));
     }
 }
 

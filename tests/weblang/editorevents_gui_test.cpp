@@ -162,6 +162,34 @@ TEST_F(EditorEvents, SelectionsAndSwitches)
     EXPECT_EQ(withCaret(e), "<div>|");
 }
 
+// The angle-bracket pair closes in code only when its own switch is on, and its
+// closer is typed over like the others.
+TEST_F(EditorEvents, AngleBracketsCloseWhenTheirSwitchIsOn)
+{
+    settings().setValue(Settings::chkEditorAutoCloseBracket_Checked, true);
+    struct Case
+    {
+        bool on;
+        const char *typed;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {false, "<", "<?php $a = f|"},
+        {true, "<", "<?php $a = f<|>"},
+        {true, "<T>", "<?php $a = f<T>|"},
+    };
+    for (const Case &c : cases) {
+        settings().setValue(Settings::chkAutoCloseBracket6_Checked, c.on);
+        EditorControl *e = document("PHP", "<?php $a = f|");
+        QTest::keyClicks(e, QString::fromUtf8(c.typed));
+        QString expected = QString::fromUtf8(c.expected);
+        if (!c.on)
+            expected.replace("|", "<|");
+        EXPECT_EQ(withCaret(e), expected) << c.on << c.typed;
+    }
+    settings().setValue(Settings::chkAutoCloseBracket6_Checked, false);
+}
+
 TEST_F(EditorEvents, EnterBetweenBracesIndents)
 {
     settings().setValue(Settings::chkEditorAutoIndentBracket_Checked, true);

@@ -195,6 +195,32 @@ TEST_F(WebServices, DocumentWindowMarksTheSelectedWord)
     EXPECT_EQ(rangesOf(*e, EditorControl::FirstWordMarkIndicator + 1), (Ranges{{13, 15}}));
 }
 
+// The "Marker" switch stops the markers that follow the selected word and clears
+// their marks; switched on again, the next selection is marked.
+TEST_F(WebServices, MarkerSwitchDecidesWhetherTheSelectedWordIsMarked)
+{
+    TSettingsStore settings;
+    TMainChildForm form;
+    form.SetSettings(&settings);
+    form.resize(600, 400);
+    form.show();
+    EditorControl *e = form.EditMemo;
+    e->setAllText(QStringLiteral("$x = 1; echo $x;"));
+    e->setSelectionPositions(0, 2);
+    QApplication::processEvents();
+    const int marks = EditorControl::FirstWordMarkIndicator + 1;
+    ASSERT_EQ(rangesOf(*e, marks), (Ranges{{13, 15}}));
+    settings.setValue(Settings::chkEditorMarker_Checked, false);
+    e->setSelectionPositions(13, 15);
+    QApplication::processEvents();
+    EXPECT_EQ(rangesOf(*e, marks), Ranges{});
+    EXPECT_EQ(rangesOf(*e, EditorControl::FirstWordMarkIndicator), Ranges{});
+    settings.setValue(Settings::chkEditorMarker_Checked, true);
+    e->setSelectionPositions(0, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(rangesOf(*e, marks), (Ranges{{13, 15}}));
+}
+
 TEST_F(WebServices, LanguagesAtAPlace)
 {
     EditorControl editor;

@@ -155,6 +155,7 @@ void TDocumentPrintJob::ApplyOptions()
     m_tabWidth = std::max(1, s.value(Settings::intEditorTabWidthUpDownSmall_Position));
     m_fontSize = std::max(4, s.value(Settings::edt_print_font_size_selector_Position));
     m_header = s.value(Settings::edtEditorPrintHeader_Text);
+    m_title = s.value(Settings::edtEditorPrintTitle_Text).trimmed();
     m_footer = s.value(Settings::edtEditorPrintFooter_Text);
 }
 
@@ -200,6 +201,8 @@ void TDocumentPrintJob::configure(QPrinter &printer) const
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF(kLeft, kTop, kRight, kBottom), QPageLayout::Millimeter);
     printer.setColorMode(m_colours ? QPrinter::Color : QPrinter::GrayScale);
+    // The name the print queue (and a PDF's title) shows.
+    printer.setDocName(m_title.isEmpty() ? m_name : m_title);
 }
 
 int TDocumentPrintJob::Print(QPrinter &printer, bool selectionOnly)

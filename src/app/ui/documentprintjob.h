@@ -49,5 +49,6 @@ private:
     int m_tabWidth = 4;
     int m_fontSize = 10;
     QString m_header;
+    QString m_title;
     QString m_footer;
 };

@@ -264,6 +264,9 @@ bool TEditorEvents::eventFilter(QObject *watched, QEvent *event)
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
         watched == m_editor)
         leaveBlankLine(); // the caret left a blank line and no repaint came between keys
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        watched == m_editor)
+        codeTipKey(*static_cast<QKeyEvent *>(event));
     if (event->type() == QEvent::KeyPress && watched == m_editor) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool plain =
@@ -305,6 +308,29 @@ void TEditorEvents::CtrlClickAt(QPoint at)
                                         active->EditMemo->selectionStartPosition());
 }
 
+void TEditorEvents::codeTipKey(const QKeyEvent &key)
+{
+    if (key.isAutoRepeat())
+        return;
+    const TSettingsStore &s = m_form->Settings();
+    const bool ctrl = key.key() == Qt::Key_Control;
+    bool restart = false;
+    if (key.type() == QEvent::KeyPress) {
+        restart = ctrl && s.value(Settings::chkEditorTooltipKey_Checked);
+    } else {
+        // During a debug session the tip belongs to the debugger's values.
+        IDebuggerServices *debugger = Services().Debugger;
+        restart = !(debugger && debugger->SessionCount() > 0) &&
+                  s.value(Settings::chkEditorTooltip_Checked) && key.key() != Qt::Key_Escape &&
+                  (!ctrl || s.value(Settings::chkEditorTooltipKey_Checked));
+    }
+    if (!restart)
+        return;
+    if (ICodeInsightServices *insight = Services().CodeInsight)
+        if (ICodeManager *manager = insight->CodeManager())
+            manager->RestartCodeHintTimer();
+}
+
 bool TEditorEvents::closingAllowed() const
 {
     IWebLanguageServices *web = Services().WebLanguage;
@@ -333,7 +359,8 @@ bool TEditorEvents::KeyPress(QChar ch)
     }
     if (!s.value(Settings::chkEditorAutoCloseBracket_Checked))
         return false;
-    if ((ch == QLatin1Char('}') || ch == QLatin1Char(')') || ch == QLatin1Char(']')) &&
+    if ((ch == QLatin1Char('}') || ch == QLatin1Char(')') || ch == QLatin1Char(']') ||
+         (ch == QLatin1Char('>') && s.value(Settings::chkAutoCloseBracket6_Checked))) &&
         typeOver(ch))
         return true;
 
@@ -350,6 +377,7 @@ bool TEditorEvents::KeyPress(QChar ch)
         {'[', ']', Settings::chkAutoCloseBracket3_Checked, false},
         {'"', '"', Settings::chkAutoCloseBracket4_Checked, true},
         {'\'', '\'', Settings::chkAutoCloseBracket5_Checked, true},
+        {'<', '>', Settings::chkAutoCloseBracket6_Checked, false},
     };
     for (const Pair &p : pairs) {
         if (ch != QLatin1Char(p.open) || !s.value(p.enabled))

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPoint>
 
+class QKeyEvent;
+
 class EditorControl;
 class QTimer;
 class QWidget;
@@ -58,6 +60,8 @@ private:
     explicit TEditorEvents(TMainChildForm *form);
     EditorControl *editor() const;
     bool closingAllowed() const;
+    // Ctrl and the key releases that ask for the code tip.
+    void codeTipKey(const QKeyEvent &key);
     bool typeOver(QChar ch);
     bool typeOverAutoClosed(QChar ch);
     int charAt(long position) const;

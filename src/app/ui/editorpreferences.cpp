@@ -175,6 +175,10 @@ TIntelligentOptions TEditorPreferences::IntelligentOptions(const TSettingsStore 
         TEditorPreferences::Colour(s.value(Settings::colEditorBackground_SelectedColor));
     o.inactiveForeground = TEditorPreferences::Colour(
         s.value(Settings::colEditorIntelligentHighlighter_SelectedColor));
+    o.separatorBackground = TEditorPreferences::Colour(
+        s.value(Settings::colEditorIntelligentHighlighterSepBPanel_Color));
+    o.separatorForeground = TEditorPreferences::Colour(
+        s.value(Settings::colEditorIntelligentHighlighterSepFPanel_Color));
     o.phpInHtml = s.value(Settings::cb_embed_php_in_html_Checked);
     o.cssInHtml = s.value(Settings::cb_embed_css_in_html_Checked);
     o.jsInHtml = s.value(Settings::cb_embed_js_in_html_Checked);

@@ -1,12 +1,13 @@
 #include "app/ui/editortoolbar.h"
 
-#include "debugger/api/idebuggerservices.h"
 #include "app/services/services.h"
-#include "base/settingsstore.h"
+#include "app/ui/documenttabs.h"
 #include "app/ui/highlightermenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "app/ui/toolbars.h"
+#include "base/settingsstore.h"
+#include "debugger/api/idebuggerservices.h"
 #include "platform/ui/editorcontrol.h"
 #include "projects/api/iprojectservices.h"
 
@@ -262,8 +263,8 @@ void TEditorToolbar::buildMenus()
         // A loaded project's own address when it enables it; any value but "0" or
         // "1" opens nothing.
         const TProjectLocalServer project = LoadedProjectLocalServer(Services().Projects);
-        if (project.Loaded && project.UseLocalhost != QLatin1String("0")
-            && project.UseLocalhost != QLatin1String("1")) {
+        if (project.Loaded && project.UseLocalhost != QLatin1String("0") &&
+            project.UseLocalhost != QLatin1String("1")) {
             btn_editClick();
             return;
         }
@@ -423,6 +424,49 @@ void TEditorToolbar::setButtonVisible(QToolButton *button, bool visible)
     for (QAction *a : actions())
         if (widgetForAction(a) == button)
             a->setVisible(visible);
+}
+
+void TEditorToolbar::InstallViewMenu(TMainForm *form, QMenu *view)
+{
+    QMenu *sub = view->addMenu(QStringLiteral("Editor"));
+    sub->setObjectName(QStringLiteral("btnSubEditor"));
+    struct Item
+    {
+        const char *name;
+        const char *caption;
+        TBoolSetting key;
+    };
+    static const Item items[] = {
+        {"btnEditorToolbar", "Show Toolbar", Settings::btnEditorToolbar_Checked},
+        {"btnEditorToolbarSyntaxBtn", "Highlighters", Settings::btnEditorToolbarSyntaxBtn_Checked},
+        {"btnEditorToolbarRunBtn", "Run", Settings::btnEditorToolbarRunBtn_Checked},
+        {"btnEditorToolbarDebugBtn", "Debug", Settings::btnEditorToolbarDebugBtn_Checked},
+        {"btnEditorToolbarLocalhostBtn", "Localhost",
+         Settings::btnEditorToolbarLocalhostBtn_Checked},
+    };
+    QList<QAction *> actions;
+    for (const Item &item : items) {
+        QAction *a = sub->addAction(QLatin1String(item.caption));
+        a->setObjectName(QLatin1String(item.name));
+        a->setCheckable(true);
+        const TBoolSetting key = item.key;
+        QObject::connect(a, &QAction::triggered, form, [form, key](bool on) {
+            // The store the documents read their toolbars from.
+            form->Documents->Settings().setValue(key, on);
+            for (TMainChildForm *doc : form->Documents->Documents())
+                if (doc->EditorToolbar)
+                    doc->EditorToolbar->ApplyPreferences();
+        });
+        actions << a;
+    }
+    QObject::connect(sub, &QMenu::aboutToShow, form, [form, actions] {
+        TMainChildForm *doc = form->ActiveDocument();
+        const bool shown = doc && doc->EditorToolbar && doc->EditorToolbar->isVisible();
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            actions[i]->setChecked(form->Documents->Settings().value(items[i].key));
+            actions[i]->setEnabled(i == 0 ? doc != nullptr : shown);
+        }
+    });
 }
 
 void TEditorToolbar::ApplyPreferences()

@@ -14,6 +14,7 @@ class QToolButton;
 class QVBoxLayout;
 class THighlighterMenu;
 class TMainChildForm;
+class TMainForm;
 
 // The editor toolbar of a document window ("Editor"): code view, debug, run and
 // localhost previews, the highlighter menu, word wrap, gutter and close. It also
@@ -27,6 +28,9 @@ public:
     // Builds the toolbar and the panels into the window: the editor moves into
     // the code panel, the toolbar goes above it.
     static TEditorToolbar *Install(TMainChildForm *form);
+    // View > "Editor": shows the document toolbars and their button groups; the
+    // button items are enabled while the active document shows its toolbar.
+    static void InstallViewMenu(TMainForm *form, QMenu *view);
 
     enum TDock { DockTop, DockBottom };
 

@@ -195,8 +195,13 @@ TMainChildForm::TMainChildForm(QWidget *parent)
         }
     }
     auto caretChanged = [this] {
-        for (const auto &marker : WordMarkers)
-            marker->CaretChanged();
+        // The two markers that follow the caret's word obey the "Marker" switch.
+        const bool follow = Settings().value(Settings::chkEditorMarker_Checked);
+        for (size_t i = 0; i < WordMarkers.size(); ++i) {
+            if (i < 2)
+                WordMarkers[i]->SetEnabled(follow);
+            WordMarkers[i]->CaretChanged();
+        }
     };
     connect(EditMemo, &QsciScintilla::selectionChanged, this, caretChanged);
     connect(EditMemo, &QsciScintilla::cursorPositionChanged, this, caretChanged);

@@ -53,21 +53,26 @@ TExternalTools::TExternalTools(IMainWindowHost &host)
     // The settings have just been read: paths the user cleared are found again.
     host.AddStepHandler(TMainFormStep::RestoreSettings, [this] { DetectPrograms(); });
 
-    host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
-    host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btn_textdiff"),
-                   QStringLiteral("FileDiff..."), {}, [this] {
-                       StartConfigured(Settings::edt_textdiff_path_Text,
-                                       TfrmConstants::Text(L::lblTextDiffNotFound) + u'\n' +
-                                           TfrmConstants::Text(L::lblConfigPreferences));
-                   });
-    host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btn_ftp"),
-                   QStringLiteral("FileZilla..."), {}, [this] {
-                       StartConfigured(Settings::edt_ftp_Text,
-                                       QStringLiteral("The external FTP-client coud not found!\n"
-                                                      "In order to execute the external "
-                                                      "FTP-client you must specify it under the "
-                                                      "preferences."));
-                   });
+    QMenu *tools = host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
+    m_textDiff =
+        host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btn_textdiff"),
+                       QStringLiteral("FileDiff..."), {}, [this] {
+                           StartConfigured(Settings::edt_textdiff_path_Text,
+                                           TfrmConstants::Text(L::lblTextDiffNotFound) + u'\n' +
+                                               TfrmConstants::Text(L::lblConfigPreferences));
+                       });
+    m_ftp = host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btn_ftp"),
+                           QStringLiteral("FileZilla..."), {}, [this] {
+                               StartConfigured(
+                                   Settings::edt_ftp_Text,
+                                   QStringLiteral("The external FTP-client coud not found!\n"
+                                                  "In order to execute the external "
+                                                  "FTP-client you must specify it under the "
+                                                  "preferences."));
+                           });
+    // The items carry the names the user gave the two programs.
+    connect(tools, &QMenu::aboutToShow, this, &TExternalTools::UpdateCaptions);
+    host.AddStepHandler(TMainFormStep::RestoreSettings, [this] { UpdateCaptions(); });
 
     QMenu *php = host.Menu(QStringLiteral("MenuItemPHP"), QStringLiteral("&PHP"));
     QMenu *doc = php->findChild<QMenu *>(QStringLiteral("btnDocumentation"));
@@ -90,6 +95,19 @@ void TExternalTools::DetectPrograms()
     // Known only once the window has fixed its folders.
     m_detection->SettingsFolder = SettingsFolder;
     m_detection->Detect();
+}
+
+void TExternalTools::UpdateCaptions()
+{
+    const TSettingsStore &s = m_host.Settings();
+    auto caption = [](const QString &name, L unnamed) {
+        const QString trimmed = name.trimmed();
+        return trimmed.isEmpty() ? TfrmConstants::Text(unnamed) : trimmed + QLatin1String("...");
+    };
+    if (m_ftp)
+        m_ftp->setText(caption(s.value(Settings::edt_ftpname_Text), L::lblFtpClient));
+    if (m_textDiff)
+        m_textDiff->setText(caption(s.value(Settings::edt_textdiff_name_Text), L::lblTextDiff));
 }
 
 void TExternalTools::showPreferences(const QString &page)

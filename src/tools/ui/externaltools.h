@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QAction;
+
 class IMainWindowHost;
 class QDockWidget;
 class TProgramDetection;
@@ -23,6 +25,8 @@ public:
 
     // Fills the empty program paths (at every start, after the settings are read).
     void DetectPrograms();
+    // Captions of the FTP client and text-diff items from their programs' names.
+    void UpdateCaptions();
     TProgramDetection *Detection() const { return m_detection; }
 
     // Starts the program a setting names, detached and without arguments;
@@ -47,6 +51,8 @@ private:
     void showPreferences(const QString &page);
 
     IMainWindowHost &m_host;
+    QPointer<QAction> m_ftp;
+    QPointer<QAction> m_textDiff;
     TProgramDetection *m_detection = nullptr;
     TfrmDockDebugPHPdoc *m_panel = nullptr;
     QDockWidget *m_dock = nullptr;

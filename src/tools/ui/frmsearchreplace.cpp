@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -314,6 +315,25 @@ void TfrmSearchReplace::LoadFromSettings()
     fillBox(cbMasks, s.directoryMasks, s.directoryMasksHistory);
     cbIncludeSubDir->setChecked(s.includeSubDir);
     UpdateControls();
+}
+
+void TfrmSearchReplace::SetHistoryCompletion(bool on)
+{
+    for (QComboBox *box : {cbSearch, cbReplace, cbDirectory, cbMasks})
+        SetBoxCompletion(box, on);
+}
+
+void TfrmSearchReplace::SetBoxCompletion(QComboBox *box, bool on)
+{
+    if (!box->lineEdit() || on == (box->completer() != nullptr))
+        return;
+    QCompleter *completer = nullptr;
+    if (on) {
+        completer = new QCompleter(box->model(), box);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setCompletionMode(QCompleter::InlineCompletion);
+    }
+    box->setCompleter(completer);
 }
 
 void TfrmSearchReplace::SaveToSettings()

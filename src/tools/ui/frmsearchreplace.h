@@ -32,6 +32,9 @@ public:
               std::function<void(int mode)> run);
     void LoadFromSettings();
     void SaveToSettings();
+    // The text boxes complete what is typed from their history, or not.
+    void SetHistoryCompletion(bool on);
+    static void SetBoxCompletion(QComboBox *box, bool on);
     void UpdateControls();
     // Runs one of the four request buttons' modes.
     void RunRequest(int mode);

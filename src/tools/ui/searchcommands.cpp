@@ -297,6 +297,17 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
     host.AddToolbarButton(QStringLiteral("ToolbarSearch"), go);
     host.AddToolbarButton(QStringLiteral("ToolbarSearch"), previous);
     host.AddToolbarButton(QStringLiteral("ToolbarSearch"), next);
+    // The search boxes complete from their history as the preference says.
+    TfrmSearchReplace::SetBoxCompletion(m_searchList,
+                                        host.Settings().value(Settings::chk_autocomplete_Checked));
+    connect(&host.Settings(), &TSettingsStore::changed, this, [this](int index) {
+        if (index != Settings::chk_autocomplete_Checked.index)
+            return;
+        const bool on = m_host.Settings().value(Settings::chk_autocomplete_Checked);
+        TfrmSearchReplace::SetBoxCompletion(m_searchList, on);
+        if (m_findWindow)
+            m_findWindow->SetHistoryCompletion(on);
+    });
     // Enter searches and is consumed: the box would otherwise pass it on.
     m_searchList->lineEdit()->installEventFilter(this);
     connect(m_searchList, &QComboBox::editTextChanged, this, [this] {
@@ -308,6 +319,21 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
                 break;
             }
     });
+}
+
+bool TSearchCommands::FocusSearchList()
+{
+    auto *bar = qobject_cast<QToolBar *>(m_searchList->parentWidget());
+    if (!bar)
+        return false;
+    bar->show();
+    if (IHostDocument *d = m_host.DocumentHost().ActiveDocument())
+        if (d->Editor() && d->Editor()->hasSelection() &&
+            !d->Editor()->selectedText().contains(QLatin1Char('\n')))
+            m_searchList->setEditText(d->Editor()->selectedText());
+    m_searchList->setFocus(Qt::ShortcutFocusReason);
+    m_searchList->lineEdit()->selectAll();
+    return true;
 }
 
 TSearchCommands::~TSearchCommands()
@@ -534,6 +560,10 @@ void TSearchCommands::searchListEnter()
 
 void TSearchCommands::ShowFindWindow(int tab)
 {
+    // With the toolbar as the default, Find goes to the toolbar's search box.
+    if (tab == 0 && m_host.Settings().value(Settings::rb_search_default_toolbar_Checked) &&
+        FocusSearchList())
+        return;
     TSearchSettings &s = m_engine.Settings;
     LastSearchText = s.searchText;
     LastReplaceText = s.replaceText;
@@ -563,6 +593,7 @@ void TSearchCommands::ShowSearchReplace(bool documentOpen, bool projectLoaded)
     form->Bind(&m_engine.Settings, documentOpen, projectLoaded,
                [this](int mode) { RunSearchRequest(mode); });
     form->LoadFromSettings();
+    form->SetHistoryCompletion(m_host.Settings().value(Settings::chk_autocomplete_Checked));
     if (form->isVisible())
         return;
     placeFindWindow(form);

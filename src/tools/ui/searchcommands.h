@@ -41,6 +41,8 @@ public:
     void FindAgain(bool backward);
     // Shows the find window in its find (0) or replace (1) layout.
     void ShowFindWindow(int tab);
+    // Shows the toolbar's search box with the selected text and puts the focus there.
+    bool FocusSearchList();
     void ShowSearchReplace(bool documentOpen, bool projectLoaded);
     // Search box text and list from the settings.
     void RefreshSearchList();

@@ -20,6 +20,11 @@ TToolRunProgress::TToolRunProgress(TProgramRun &run, const QString &label, QWidg
     connect(r, &TProgramRun::Finished, this, [this] {
         if (m_dialog) {
             m_dialog->disconnect(this);
+            // Gone from the screen now: the output window that follows runs its own
+            // event loop, and the deferred deletion waits until that ends. reset()
+            // also stops the timer that would show the window later.
+            m_dialog->reset();
+            m_dialog->hide();
             m_dialog->deleteLater();
         }
         deleteLater();

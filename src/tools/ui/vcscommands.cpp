@@ -13,11 +13,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QXmlStreamReader>
 
 namespace {
 using L = TfrmConstants::Label;
@@ -624,11 +633,147 @@ void TVcsCommands::svnRevert()
     svnOnFile({QStringLiteral("revert")}, false, true);
 }
 
+QStringList TVcsCommands::SvnConflicts(const QByteArray &statusXml)
+{
+    QStringList files;
+    QXmlStreamReader xml(statusXml);
+    QString path;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (xml.name() == QLatin1String("entry")) {
+            path = a.value(QLatin1String("path")).toString();
+        } else if (xml.name() == QLatin1String("wc-status") && !path.isEmpty()) {
+            if (a.value(QLatin1String("item")) == QLatin1String("conflicted") ||
+                a.value(QLatin1String("props")) == QLatin1String("conflicted") ||
+                a.value(QLatin1String("tree-conflicted")) == QLatin1String("true"))
+                files << path;
+            path.clear();
+        }
+    }
+    return files;
+}
+
+bool TVcsCommands::HasConflictMarkers(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    bool opened = false;
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine();
+        if (line.startsWith("<<<<<<< "))
+            opened = true;
+        else if (opened && line.startsWith(">>>>>>> "))
+            return true;
+    }
+    return false;
+}
+
 void TVcsCommands::svnResolve()
 {
-    svnOnFolder({QStringLiteral("resolve"), QStringLiteral("--accept"), QStringLiteral("working"),
-                 QStringLiteral("-R")},
-                false);
+    if (TToolRunSequence::Busy())
+        return;
+    IHostDocument *document = savedDocument(TfrmConstants::Text(L::lblFileNotSavedSVN));
+    if (!document)
+        return;
+    if (SvnProgram().isEmpty()) {
+        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
+                              TfrmConstants::Text(L::lblTortoiseNotFound));
+        return;
+    }
+    const QString folder = SvnFolderTarget();
+    if (folder.isEmpty()) {
+        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
+                              QStringLiteral("No folder to work on: load a project with a "
+                                             "local folder, or choose \"File\" under "
+                                             "Preferences."));
+        return;
+    }
+    // Which files are in conflict decides what can be offered; nothing is resolved
+    // without the user naming the file and the side.
+    TToolRunSequence::Start(m_host.Window(), SvnProgram(),
+                            {{QStringLiteral("status"), QStringLiteral("--non-interactive"),
+                              QStringLiteral("--xml"), svnPath(folder)}},
+                            folder, {}, QStringLiteral("Subversion is running..."),
+                            [this, folder](const TToolRunSequence::TOutcome &outcome) {
+                                if (outcome.Cancelled) {
+                                    emit CommandDone();
+                                    return;
+                                }
+                                if (!outcome.ErrorText.isEmpty()) {
+                                    show(QStringLiteral("Svn"), outcome.ErrorText, TShow::Window);
+                                    return;
+                                }
+                                const QStringList files = SvnConflicts(outcome.Output.toUtf8());
+                                if (files.isEmpty()) {
+                                    QMessageBox::information(
+                                        m_host.Window(), QApplication::applicationName(),
+                                        QStringLiteral("Nothing in %1 is in conflict.")
+                                            .arg(QDir::toNativeSeparators(folder)));
+                                    emit CommandDone();
+                                    return;
+                                }
+                                svnResolveChosen(files, folder);
+                            });
+}
+
+void TVcsCommands::svnResolveChosen(const QStringList &files, const QString &folder)
+{
+    QDialog dialog(m_host.Window());
+    dialog.setObjectName(QStringLiteral("dlgSvnResolve"));
+    dialog.setWindowTitle(QStringLiteral("Resolve"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *label = new QLabel(QStringLiteral("&Conflicted files:"), &dialog);
+    auto *list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("lbConflicts"));
+    label->setBuddy(list);
+    const QDir base(folder);
+    for (const QString &file : files) {
+        auto *item = new QListWidgetItem(QDir::toNativeSeparators(base.relativeFilePath(file)));
+        item->setData(Qt::UserRole, file);
+        list->addItem(item);
+    }
+    list->setCurrentRow(0);
+    auto *sideLabel = new QLabel(QStringLiteral("&Accept:"), &dialog);
+    auto *side = new QComboBox(&dialog);
+    side->setObjectName(QStringLiteral("cbAccept"));
+    sideLabel->setBuddy(side);
+    const std::pair<const char *, const char *> sides[] = {
+        {"working", "working - the file as it stands now"},
+        {"mine-full", "mine-full - my version, the other changes dropped"},
+        {"theirs-full", "theirs-full - the repository's version, my changes dropped"},
+        {"base", "base - the version before either change"},
+    };
+    for (const auto &[word, text] : sides)
+        side->addItem(QLatin1String(text), QLatin1String(word));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addWidget(sideLabel);
+    layout->addWidget(side);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted || !list->currentItem()) {
+        emit CommandDone();
+        return;
+    }
+    const QString file = list->currentItem()->data(Qt::UserRole).toString();
+    const QString accept = side->currentData().toString();
+    if (accept == QLatin1String("working") && HasConflictMarkers(file) &&
+        QMessageBox::question(m_host.Window(), QApplication::applicationName(),
+                              QStringLiteral("%1 still holds conflict markers.\n"
+                                             "Mark it resolved as it stands?")
+                                  .arg(QDir::toNativeSeparators(file)),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes) {
+        emit CommandDone();
+        return;
+    }
+    runSvn({{QStringLiteral("resolve"), QStringLiteral("--accept"), accept, svnPath(file)}},
+           folder);
 }
 
 void TVcsCommands::svnLog()

@@ -33,6 +33,11 @@ public:
     // The folder the folder-wide Subversion commands work on, by the settings.
     QString SvnFolderTarget();
 
+    // The conflicted paths of an "svn status --xml" listing, in its order.
+    static QStringList SvnConflicts(const QByteArray &statusXml);
+    // Whether a file still holds the lines that mark a conflict.
+    static bool HasConflictMarkers(const QString &file);
+
 signals:
     // After a command's output has been shown (or found empty).
     void CommandDone();
@@ -93,6 +98,8 @@ private:
     void svnDiff();
     void svnRevert();
     void svnResolve();
+    // Asks which conflicted file and which side, then resolves that one file.
+    void svnResolveChosen(const QStringList &files, const QString &folder);
     void svnLog();
     void svnLogFile();
     void svnCustom();

@@ -17,6 +17,9 @@ struct TIntelligentOptions
     bool dimInactive = true;
     QColor inactiveForeground;
     QColor inactiveBackground;
+    // The PHP marker and the script and style tags (special attributes 1 to 3).
+    QColor separatorForeground;
+    QColor separatorBackground;
     bool phpInHtml = true;
     bool cssInHtml = true;
     bool jsInHtml = true;

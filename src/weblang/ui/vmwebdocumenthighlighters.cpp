@@ -126,6 +126,17 @@ void TVmWebDocumentHighlighters::SetIntelligentOptions(const TIntelligentOptions
         inactive->setBackground(toWebColor(o.inactiveBackground));
         inactive->setForeground(toWebColor(o.inactiveForeground));
     }
+    if (TVmWebEngineSpecialAttributes *special = m_engine.SpecialAttri()) {
+        for (int i = swsaPhpMarker; i <= swsaTagStyle; ++i) {
+            TVmWebAttribute *a = special->attribute(i);
+            if (!a)
+                continue;
+            if (o.separatorBackground.isValid())
+                a->setBackground(toWebColor(o.separatorBackground));
+            if (o.separatorForeground.isValid())
+                a->setForeground(toWebColor(o.separatorForeground));
+        }
+    }
     auto embed = [](TVmWebBase *a, bool php, bool css, bool js) {
         if (!a)
             return;
