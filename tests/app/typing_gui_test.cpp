@@ -17,6 +17,7 @@
 #include "tests/support/everypart.h"
 #include "testsupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -168,11 +169,22 @@ TEST_F(TypingWindow, AutoClosedPairsAreTypedOver)
         {"JavaScript", "|", "f(\"a\", 'b', [1]);", "f(\"a\", 'b', [1]);|"},
         {"JavaScript", "|", "f(`<a id=\"${i}\">`);", "f(`<a id=\"${i}\">`);|"}, // after a closer
         {"CSS", "a |", "{ content: \"x\"; }", "a { content: \"x\"; }|"},
+        // "!" offers "important": typed over, taken by any other key, or dropped.
+        {"CSS", "a { color: red |", "!", "a { color: red !|important"},
+        {"CSS", "a { color: red |", "!important;", "a { color: red !important;|"},
+        {"CSS", "a { color: red |", "!;", "a { color: red !important;|"},
+        {"CSS", "a { color: red |", "!imx", "a { color: red !imx|"},
+        {"CSS", "a { color: red |", "!\b", "a { color: red |"},
+        {"CSS", "a { color: red |", "!\n", "a { color: red !important\n|"},
         {"HTML", "|", "<p>Hi</p>", "<p>Hi</p>|"},
         {"HTML", "|", "<div><b>x</b></div>", "<div><b>x</b></div>|"},
         {"HTML", "|", "<div>\b", "<div|"}, // the end tag goes with the ">"
         {"HTML", "|", "<ul>\n<li>a</li>\n</ul>", "<ul>\n<li>a</li>\n</ul>|"},
         {"HTML", "|", "<p><b>", "<p><b>|</b></p>"},
+        // Another end tag than the one the editor closed: the editor's stays whole.
+        {"HTML", "|", "<body>\n</b>", "<body>\n</b>|</body>"},
+        {"Intelligent highlighting", "|", "<b><?php echo '<i>'; ?></i></b>",
+         "<b><?php echo '<i>'; ?></i></b>|"},
         {"Intelligent highlighting", "|", "<div>\n<?php echo \"a\"; ?>\n</div>",
          "<div>\n<?php echo \"a\"; ?>\n</div>|"},
     };
@@ -228,17 +240,23 @@ TEST_F(TypingWindow, EnterAndTabWithTheCompletionListOpen)
         const char *line; // the caret line afterwards
         int lines;        // lines of the document afterwards
     };
+    // The best match for a prefix: the same name, the same name in other case, the
+    // first that starts with it as typed, else the first in the list ("Zeta_one").
     const Case cases[] = {
-        {"", Qt::Key_Return, "", 5},
-        {"", Qt::Key_Tab, "", 4},
-        {"zeta_one", Qt::Key_Return, "zeta_one", 4},
-        {"ZETA_TWO", Qt::Key_Return, "zeta_two", 4}, // the same name in other case
+        {"", Qt::Key_Return, "", 6},
+        {"", Qt::Key_Tab, "", 5},
+        {"zeta_two", Qt::Key_Return, "zeta_two", 5},
+        {"ZETA_TWO", Qt::Key_Return, "zeta_two", 5},
+        {"zeta_", Qt::Key_Return, "zeta_two", 5},
+        {"zeta_twof", Qt::Key_Tab, "zeta_twofold", 5},
+        {"ZET", Qt::Key_Return, "Zeta_one", 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.prefix) + " " + std::to_string(c.key));
-        EditorControl *e = document(
-            "PHP", QStringLiteral("<?php\nfunction zeta_one() {}\nfunction zeta_two() {}\n%1|")
-                       .arg(c.prefix));
+        EditorControl *e = document("PHP", QStringLiteral("<?php\nfunction Zeta_one() {}\n"
+                                                          "function zeta_two() {}\n"
+                                                          "function zeta_twofold() {}\n%1|")
+                                               .arg(c.prefix));
         ASSERT_TRUE(testsupport::waitFor([&] {
             auto *insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);
             return insight->Manager().CurrentEditor() == e;
@@ -399,7 +417,10 @@ TEST_F(TypingWindow, NewDocumentsFromTemplates)
 // are, byte for byte: between them they hold every closer, quote and language.
 TEST_F(TypingWindow, TypedFilesComeOutAsTheyAre)
 {
-    for (const char *name : {"classes.php", "page.php", "app.js", "style.css"}) {
+    // endtag.php: an end tag typed where the editor closed another one;
+    // important.css: the "important" the editor offers after "!".
+    for (const char *name :
+         {"classes.php", "page.php", "app.js", "style.css", "endtag.php", "important.css"}) {
         SCOPED_TRACE(name);
         const QByteArray bytes =
             testsupport::readFile(testsupport::fixture(QStringLiteral("typing/") + name));
@@ -418,4 +439,45 @@ TEST_F(TypingWindow, TypedFilesComeOutAsTheyAre)
                                  << typingreplay::firstDifference(text, got).toStdString();
         doc->EditMemo->setModifiedFlag(false);
     }
+}
+
+// While an accessibility client listens, what is typed reaches the editor's accessible
+// text and its insert and remove events, at character (not byte) offsets; without one
+// the editor spares itself the bridge's count over the text on every key.
+TEST_F(TypingWindow, TypedTextReachesAccessibilityClients)
+{
+    static QList<QPair<int, QString>> *events = nullptr; // (offset, text); removals negative
+    EditorControl *e = document("PHP", QStringLiteral("<?php\n$größe = 1;\n|"));
+    const int start = int(e->allText().size());
+    QList<QPair<int, QString>> seen;
+    events = &seen;
+    QAccessible::setActive(true);
+    const QAccessible::UpdateHandler previous =
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            if (event->type() == QAccessible::TextInserted) {
+                auto *e = static_cast<QAccessibleTextInsertEvent *>(event);
+                events->append({e->changePosition(), e->textInserted()});
+            } else if (event->type() == QAccessible::TextRemoved) {
+                auto *e = static_cast<QAccessibleTextRemoveEvent *>(event);
+                events->append({-1 - e->changePosition(), e->textRemoved()});
+            }
+        });
+    type(e, QStringLiteral("$ä=2\b"));
+    QAccessible::installUpdateHandler(previous);
+    QAccessible::setActive(false);
+    events = nullptr;
+
+    const QList<QPair<int, QString>> expected = {{start, "$"},
+                                                 {start + 1, QStringLiteral("ä")},
+                                                 {start + 2, "="},
+                                                 {start + 3, "2"},
+                                                 {-1 - (start + 3), "2"}};
+    EXPECT_EQ(seen, expected);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(e);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->textInterface(), nullptr);
+    const int count = accessible->textInterface()->characterCount();
+    EXPECT_EQ(accessible->textInterface()->text(0, count), e->allText());
+    EXPECT_TRUE(e->allText().endsWith(QStringLiteral("1;\n$ä=")));
+    e->setModifiedFlag(false);
 }
