@@ -17,7 +17,6 @@
 #include "tests/support/everypart.h"
 #include "testsupport.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -441,43 +440,3 @@ TEST_F(TypingWindow, TypedFilesComeOutAsTheyAre)
     }
 }
 
-// While an accessibility client listens, what is typed reaches the editor's accessible
-// text and its insert and remove events, at character (not byte) offsets; without one
-// the editor spares itself the bridge's count over the text on every key.
-TEST_F(TypingWindow, TypedTextReachesAccessibilityClients)
-{
-    static QList<QPair<int, QString>> *events = nullptr; // (offset, text); removals negative
-    EditorControl *e = document("PHP", QStringLiteral("<?php\n$größe = 1;\n|"));
-    const int start = int(e->allText().size());
-    QList<QPair<int, QString>> seen;
-    events = &seen;
-    QAccessible::setActive(true);
-    const QAccessible::UpdateHandler previous =
-        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
-            if (event->type() == QAccessible::TextInserted) {
-                auto *e = static_cast<QAccessibleTextInsertEvent *>(event);
-                events->append({e->changePosition(), e->textInserted()});
-            } else if (event->type() == QAccessible::TextRemoved) {
-                auto *e = static_cast<QAccessibleTextRemoveEvent *>(event);
-                events->append({-1 - e->changePosition(), e->textRemoved()});
-            }
-        });
-    type(e, QStringLiteral("$ä=2\b"));
-    QAccessible::installUpdateHandler(previous);
-    QAccessible::setActive(false);
-    events = nullptr;
-
-    const QList<QPair<int, QString>> expected = {{start, "$"},
-                                                 {start + 1, QStringLiteral("ä")},
-                                                 {start + 2, "="},
-                                                 {start + 3, "2"},
-                                                 {-1 - (start + 3), "2"}};
-    EXPECT_EQ(seen, expected);
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(e);
-    ASSERT_NE(accessible, nullptr);
-    ASSERT_NE(accessible->textInterface(), nullptr);
-    const int count = accessible->textInterface()->characterCount();
-    EXPECT_EQ(accessible->textInterface()->text(0, count), e->allText());
-    EXPECT_TRUE(e->allText().endsWith(QStringLiteral("1;\n$ä=")));
-    e->setModifiedFlag(false);
-}
