@@ -172,6 +172,9 @@ void BM_TypingReplayCorpus(benchmark::State &state)
                 std::fprintf(stderr, "DIFFERS %s\n%s\n", qPrintable(path),
                              qPrintable(typingreplay::firstDifference(text, got)));
             }
+            // A long run can be read while it goes.
+            std::fprintf(stderr, "typed %d of %d, %d differing\n", typed, int(files.size()),
+                         differing);
             w.close(doc);
         }
     }

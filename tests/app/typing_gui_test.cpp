@@ -168,11 +168,22 @@ TEST_F(TypingWindow, AutoClosedPairsAreTypedOver)
         {"JavaScript", "|", "f(\"a\", 'b', [1]);", "f(\"a\", 'b', [1]);|"},
         {"JavaScript", "|", "f(`<a id=\"${i}\">`);", "f(`<a id=\"${i}\">`);|"}, // after a closer
         {"CSS", "a |", "{ content: \"x\"; }", "a { content: \"x\"; }|"},
+        // "!" offers "important": typed over, taken by any other key, or dropped.
+        {"CSS", "a { color: red |", "!", "a { color: red !|important"},
+        {"CSS", "a { color: red |", "!important;", "a { color: red !important;|"},
+        {"CSS", "a { color: red |", "!;", "a { color: red !important;|"},
+        {"CSS", "a { color: red |", "!imx", "a { color: red !imx|"},
+        {"CSS", "a { color: red |", "!\b", "a { color: red |"},
+        {"CSS", "a { color: red |", "!\n", "a { color: red !important\n|"},
         {"HTML", "|", "<p>Hi</p>", "<p>Hi</p>|"},
         {"HTML", "|", "<div><b>x</b></div>", "<div><b>x</b></div>|"},
         {"HTML", "|", "<div>\b", "<div|"}, // the end tag goes with the ">"
         {"HTML", "|", "<ul>\n<li>a</li>\n</ul>", "<ul>\n<li>a</li>\n</ul>|"},
         {"HTML", "|", "<p><b>", "<p><b>|</b></p>"},
+        // Another end tag than the one the editor closed: the editor's stays whole.
+        {"HTML", "|", "<body>\n</b>", "<body>\n</b>|</body>"},
+        {"Intelligent highlighting", "|", "<b><?php echo '<i>'; ?></i></b>",
+         "<b><?php echo '<i>'; ?></i></b>|"},
         {"Intelligent highlighting", "|", "<div>\n<?php echo \"a\"; ?>\n</div>",
          "<div>\n<?php echo \"a\"; ?>\n</div>|"},
     };
@@ -228,17 +239,23 @@ TEST_F(TypingWindow, EnterAndTabWithTheCompletionListOpen)
         const char *line; // the caret line afterwards
         int lines;        // lines of the document afterwards
     };
+    // The best match for a prefix: the same name, the same name in other case, the
+    // first that starts with it as typed, else the first in the list ("Zeta_one").
     const Case cases[] = {
-        {"", Qt::Key_Return, "", 5},
-        {"", Qt::Key_Tab, "", 4},
-        {"zeta_one", Qt::Key_Return, "zeta_one", 4},
-        {"ZETA_TWO", Qt::Key_Return, "zeta_two", 4}, // the same name in other case
+        {"", Qt::Key_Return, "", 6},
+        {"", Qt::Key_Tab, "", 5},
+        {"zeta_two", Qt::Key_Return, "zeta_two", 5},
+        {"ZETA_TWO", Qt::Key_Return, "zeta_two", 5},
+        {"zeta_", Qt::Key_Return, "zeta_two", 5},
+        {"zeta_twof", Qt::Key_Tab, "zeta_twofold", 5},
+        {"ZET", Qt::Key_Return, "Zeta_one", 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.prefix) + " " + std::to_string(c.key));
-        EditorControl *e = document(
-            "PHP", QStringLiteral("<?php\nfunction zeta_one() {}\nfunction zeta_two() {}\n%1|")
-                       .arg(c.prefix));
+        EditorControl *e = document("PHP", QStringLiteral("<?php\nfunction Zeta_one() {}\n"
+                                                          "function zeta_two() {}\n"
+                                                          "function zeta_twofold() {}\n%1|")
+                                               .arg(c.prefix));
         ASSERT_TRUE(testsupport::waitFor([&] {
             auto *insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);
             return insight->Manager().CurrentEditor() == e;
@@ -399,7 +416,10 @@ TEST_F(TypingWindow, NewDocumentsFromTemplates)
 // are, byte for byte: between them they hold every closer, quote and language.
 TEST_F(TypingWindow, TypedFilesComeOutAsTheyAre)
 {
-    for (const char *name : {"classes.php", "page.php", "app.js", "style.css"}) {
+    // endtag.php: an end tag typed where the editor closed another one;
+    // important.css: the "important" the editor offers after "!".
+    for (const char *name :
+         {"classes.php", "page.php", "app.js", "style.css", "endtag.php", "important.css"}) {
         SCOPED_TRACE(name);
         const QByteArray bytes =
             testsupport::readFile(testsupport::fixture(QStringLiteral("typing/") + name));
@@ -419,3 +439,4 @@ TEST_F(TypingWindow, TypedFilesComeOutAsTheyAre)
         doc->EditMemo->setModifiedFlag(false);
     }
 }
+

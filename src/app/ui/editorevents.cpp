@@ -275,8 +275,10 @@ bool TEditorEvents::eventFilter(QObject *watched, QEvent *event)
             return BackspacePressed();
         // What the editor offered and the user left untouched does not go down a line.
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain &&
-            !editor()->isReadOnly())
+            !editor()->isReadOnly()) {
+            takeOfferedWord();
             dropAutoTextToLineEnd();
+        }
         const QString text = key->text();
         if (text.size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
             !editor()->isReadOnly())
@@ -436,11 +438,25 @@ bool TEditorEvents::isAutoClosed(long position) const
 
 void TEditorEvents::markAutoClosed(long position, long length, int kind)
 {
+    static_assert(kAutoCloser == EditorControl::AutoCloser &&
+                  kAutoText == EditorControl::AutoText && kAutoWord == EditorControl::AutoWord);
+    editor()->markAutoInserted(position, length, EditorControl::AutoInserted(kind));
+}
+
+bool TEditorEvents::takeOfferedWord()
+{
     EditorControl *e = editor();
-    e->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT,
-                     long(EditorControl::AutoClosedIndicator));
-    e->SendScintilla(QsciScintillaBase::SCI_SETINDICATORVALUE, long(kind));
-    e->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, position, length);
+    const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    if (e->hasSelection() || autoKindAt(caret) != kAutoWord)
+        return false;
+    // Scintilla answers past the end with the last run's value: the length bounds.
+    const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    long end = caret;
+    while (end < length && autoKindAt(end) == kAutoWord)
+        ++end;
+    unmarkAutoClosed(caret, end - caret);
+    e->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, end);
+    return true;
 }
 
 void TEditorEvents::dropAutoTextToLineEnd()
@@ -489,6 +505,24 @@ bool TEditorEvents::typeOverAutoClosed(QChar ch)
         unmarkAutoClosed(from, to - from);
         e->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, to);
     };
+    if (autoKindAt(caret) == kAutoWord) {
+        // An offered word: its own letters go over it, another word character drops
+        // the rest, any other character comes after it.
+        if (charAt(caret) == c) {
+            stepOver(caret, caret + 1);
+            return true;
+        }
+        if (isWordByte(c)) {
+            const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+            long end = caret;
+            while (end < length && autoKindAt(end) == kAutoWord)
+                ++end;
+            e->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, caret, end - caret);
+            return false;
+        }
+        takeOfferedWord();
+        return false;
+    }
     if (autoKindAt(caret) == kAutoText) {
         // Text the editor offered (the phpDoc star): typed over as the user types it;
         // blanks go in front of it; anything else drops the rest of it.
@@ -509,14 +543,35 @@ bool TEditorEvents::typeOverAutoClosed(QChar ch)
     }
     const bool closer =
         c == ')' || c == ']' || c == '}' || c == '"' || c == '\'' || c == '`' || c == '>';
+    if (caret == m_tagOverAt && charAt(caret) != c && isAutoClosed(caret) && m_tagStart >= 0 &&
+        m_tagStart < caret) {
+        // The user writes another end tag than the one the editor closed: what was typed
+        // over is the user's, and the editor's end tag stays whole after it.
+        QByteArray typed;
+        for (long p = m_tagStart; p < caret; ++p)
+            typed += char(charAt(p));
+        const long overLength = long(typed.size());
+        typed += char(c);
+        const long start = m_tagStart;
+        m_tagOverAt = -1;
+        m_tagStart = -1;
+        e->beginUndoBlock();
+        e->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, start, typed.constData());
+        markAutoClosed(start + long(typed.size()), overLength);
+        e->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, start + long(typed.size()));
+        e->endUndoBlock();
+        return true;
+    }
     if (charAt(caret) == c && isAutoClosed(caret)) {
         // A quote after a backslash is part of the string, not its end.
         const bool escaped =
             (c == '"' || c == '\'' || c == '`') && caret > 0 && charAt(caret - 1) == '\\';
         // Inside an end tag being typed over, its name and "/" too.
         if ((closer && !escaped) || caret == m_tagOverAt) {
+            // Only an end tag goes on being typed over past the closer.
+            const bool inTag = caret == m_tagOverAt && c != '>';
             stepOver(caret, caret + 1);
-            m_tagOverAt = c == '>' ? -1 : caret + 1;
+            m_tagOverAt = inTag ? caret + 1 : -1;
             return true;
         }
     }
@@ -529,6 +584,7 @@ bool TEditorEvents::typeOverAutoClosed(QChar ch)
         stepOver(caret - 1, caret + 1);
         e->endUndoBlock();
         m_tagOverAt = caret + 1;
+        m_tagStart = caret - 1;
         return true;
     }
     // A closing bracket the editor moved to a line below (Enter between the pair): the
@@ -561,6 +617,18 @@ bool TEditorEvents::BackspacePressed()
     if (e->hasSelection() || e->isReadOnly())
         return false;
     const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    if (caret > 0 && autoKindAt(caret) == kAutoWord && !isWordByte(charAt(caret - 1))) {
+        // The word offered for the character before the caret goes with it; once the
+        // user typed part of it, Backspace takes one character as usual.
+        const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        long end = caret;
+        while (end < length && autoKindAt(end) == kAutoWord)
+            ++end;
+        e->beginUndoBlock();
+        e->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, caret - 1, end - caret + 1);
+        e->endUndoBlock();
+        return true;
+    }
     if (caret <= 0 || !isAutoClosed(caret))
         return false;
     const int before = charAt(caret - 1);

@@ -66,14 +66,16 @@ private:
     bool typeOverAutoClosed(QChar ch);
     int charAt(long position) const;
     static bool isWordByte(int c);
-    // What the editor typed itself, by the value of its indicator: a closer (typed over
-    // by the same closer) or offered text (typed over by whatever matches it).
+    // What the editor typed itself, by the value of its indicator (EditorControl's
+    // AutoInserted).
     static constexpr int kAutoCloser = 1;
     static constexpr int kAutoText = 2;
+    static constexpr int kAutoWord = 3;
     int autoKindAt(long position) const;
     bool isAutoClosed(long position) const;
     void markAutoClosed(long position, long length, int kind = kAutoCloser);
     void dropAutoTextToLineEnd();
+    bool takeOfferedWord();
     void unmarkAutoClosed(long position, long length);
     void textInserted(long position, long length);
     // A line left blank by a line break loses its indentation once the caret leaves it.
@@ -93,6 +95,7 @@ private:
     long m_blankLength = 0;
     bool m_stripping = false;
     long m_tagOverAt = -1; // where typing over an end tag the editor closed goes on
+    long m_tagStart = -1;  // and where that end tag starts
     QTimer *m_evaluateTimer = nullptr;
     QPoint m_mousePoint; // the viewport point of the last move
 };

@@ -14,8 +14,8 @@
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codephpitembuilder.h"
 #include "codeinsight/htmlattributevalues.h"
-#include "codeinsight/ui/codecompletionimages.h"
 #include "codeinsight/syntaxchecker.h"
+#include "codeinsight/ui/codecompletionimages.h"
 #include "codeinsight/ui/codecompletionpopup.h"
 #include "codeinsight/ui/codeeditorcaret.h"
 #include "codeinsight/ui/codeparamhint.h"
@@ -723,11 +723,15 @@ bool TEditorCodeManager::ShowCss(EditorControl *editor, const QString &declarati
                                  bool force)
 {
     if (typed == QLatin1Char('!') && TCodeInsightCss::ImportantAfter(declaration)) {
-        // A "!" in a value can only start "!important".
+        // A "!" in a value can only start "!important": the rest is offered after the
+        // caret, so typing it whole goes over it and any other key takes it.
         TCodeInsightEdit edit;
         edit.Start = edit.End = TCodeEditorCaret::CharIndex(editor);
         edit.Text = QStringLiteral("important");
+        edit.Caret = edit.Start;
+        const long at = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
         TCodeEditorCaret::Apply(editor, edit);
+        editor->markAutoInserted(at, long(edit.Text.size()), EditorControl::AutoWord);
         return false;
     }
     if (!m_css->PrepareDeclaration(typed, declaration))

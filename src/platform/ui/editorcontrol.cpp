@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -77,10 +78,13 @@ EditorControl::EditorControl(QWidget *parent)
     setSmartHome(m_smartHome);
     SendScintilla(SCI_SETVIRTUALSPACEOPTIONS, long(SCVS_RECTANGULARSELECTION));
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &EditorControl::characterTyped);
-    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int type, const char *, int, int, int, int, int, int, int) {
-                textModified(type);
-            });
+    connect(
+        this, &QsciScintillaBase::SCN_MODIFIED, this,
+        [this](int position, int type, const char *text, int length, int, int, int, int, int, int) {
+            if (m_heldMask >= 0 && !m_announcing)
+                beforeChange(type, position, text, length);
+            textModified(type);
+        });
     refreshCaret();
 }
 
@@ -355,8 +359,72 @@ void EditorControl::insertAtCaret(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     beginUndoBlock();
+    const bool held = holdChanges();
     SendScintilla(SCI_REPLACESEL, bytes.constData());
+    if (held)
+        releaseChanges();
     endUndoBlock();
+}
+
+bool EditorControl::holdChanges()
+{
+    // A screen reader follows every change through the bridge.
+    if (m_heldMask >= 0 || QAccessible::isActive())
+        return false;
+    constexpr long kChangeBits = SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT | SC_PERFORMED_USER |
+                                 SC_PERFORMED_UNDO | SC_PERFORMED_REDO | SC_MULTISTEPUNDOREDO |
+                                 SC_LASTSTEPINUNDOREDO | SC_MULTILINEUNDOREDO | SC_STARTACTION;
+    m_heldMask = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK,
+                  (m_heldMask & ~kChangeBits) | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+    return true;
+}
+
+void EditorControl::releaseChanges()
+{
+    if (m_heldMask < 0)
+        return;
+    SendScintilla(SCI_SETMODEVENTMASK, m_heldMask);
+    m_heldMask = -1;
+    announceHeldChange();
+}
+
+void EditorControl::beforeChange(int type, int position, const char *text, int length)
+{
+    // Only a change about to be made is held; anything else first hears of the last.
+    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))) {
+        releaseChanges();
+        return;
+    }
+    announceHeldChange();
+    HeldChange &c = m_heldChange;
+    c.position = position;
+    c.length = length;
+    c.linesBefore = SendScintilla(SCI_GETLINECOUNT);
+    if (type & SC_MOD_BEFOREINSERT) {
+        c.type = SC_MOD_INSERTTEXT | SC_PERFORMED_USER;
+        c.text = QByteArray(text ? text : "", text ? length : 0);
+    } else {
+        c.type = SC_MOD_DELETETEXT | SC_PERFORMED_USER;
+        // Copied, not pointed at: a range pointer across the gap moves the text.
+        c.text = QByteArray(length + 1, '\0');
+        SendScintilla(SCI_GETTEXTRANGE, long(position), long(position + length), c.text.data());
+        c.text.chop(1);
+    }
+    m_hasHeldChange = true;
+}
+
+void EditorControl::announceHeldChange()
+{
+    if (!m_hasHeldChange)
+        return;
+    m_hasHeldChange = false;
+    const HeldChange c = std::move(m_heldChange);
+    const int lines = int(SendScintilla(SCI_GETLINECOUNT) - c.linesBefore);
+    m_announcing = true;
+    emit SCEN_CHANGE();
+    emit SCN_MODIFIED(c.position, c.type, c.text.constData(), c.length, lines, 0, 0, 0, 0, 0);
+    m_announcing = false;
 }
 
 void EditorControl::beginUndoBlock()
@@ -759,8 +827,17 @@ void EditorControl::applySelectMode()
     SendScintilla(SCI_CANCEL);
 }
 
+void EditorControl::markAutoInserted(long position, long length, AutoInserted kind)
+{
+    SendScintilla(SCI_SETINDICATORCURRENT, long(AutoClosedIndicator));
+    SendScintilla(SCI_SETINDICATORVALUE, long(kind));
+    SendScintilla(SCI_INDICATORFILLRANGE, position, length);
+}
+
 void EditorControl::characterTyped(int character)
 {
+    // The typed character is announced before anyone hears of it.
+    releaseChanges();
     if (!m_groupUndo) {
         // An empty undo group stops Scintilla from merging the next typing into
         // this step.
@@ -827,7 +904,12 @@ void EditorControl::keyPressEvent(QKeyEvent *event)
                 return;
             }
     }
+    const bool held = !event->text().isEmpty() &&
+                      !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                      holdChanges();
     QsciScintilla::keyPressEvent(event);
+    if (held)
+        releaseChanges();
     if (event->key() == Qt::Key_Insert)
         refreshCaret();
     // Scintilla's extending keys select a stream; line mode takes whole lines again.

@@ -31,6 +31,14 @@ public:
         // user's own closer types over them. Never drawn.
         AutoClosedIndicator = 21,
     };
+    // What the editor typed itself, by the value of AutoClosedIndicator on it:
+    // - a closer, typed over by the same closer;
+    // - offered text (the phpDoc star), typed over as far as the user types the same;
+    // - an offered word ("important" after a CSS "!"), typed over as far as the user
+    //   types the same; another word character drops the rest, any other key takes it.
+    enum AutoInserted { AutoCloser = 1, AutoText = 2, AutoWord = 3 };
+    // Marks text the editor typed itself as one of AutoInserted.
+    void markAutoInserted(long position, long length, AutoInserted kind);
     // Caret shapes by the preference's item index.
     enum CaretShape { BlockCaret = 0, HalfBlockCaret, HorizontalLineCaret, VerticalLineCaret };
     // Selection modes by the preference's item index.
@@ -187,6 +195,24 @@ private:
     // for the text from firstChanged on (unknown: -1).
     void quietly(const std::function<void()> &edit, long firstChanged);
     void textModified(int type);
+    // Typed keys and inserts at the caret while no accessibility client listens:
+    // QScintilla's accessibility bridge counts the characters from the start of the
+    // document on every change notice, so a keystroke would cost a pass over the
+    // text. Each change made meanwhile is announced from its before-notice instead,
+    // with the same details, just after it is made (at the next notice, the next
+    // character or the end); the first other notice ends the holding.
+    struct HeldChange
+    {
+        int type = 0;
+        int position = 0;
+        int length = 0;
+        QByteArray text;
+        long linesBefore = 0;
+    };
+    bool holdChanges();
+    void releaseChanges();
+    void announceHeldChange();
+    void beforeChange(int type, int position, const char *text, int length);
     void applyKeyBindings();
     void characterTyped(int character);
     void applySelectMode();
@@ -199,6 +225,10 @@ private:
     // Where a quiet edit stands in the undo history: on top of the undo stack, on top
     // of the redo stack, or nowhere that Undo or Redo reaches next.
     enum class QuietStep { None, Undo, Redo } m_quietStep = QuietStep::None;
+    long m_heldMask = -1; // the notice mask to restore while changes are held
+    bool m_hasHeldChange = false;
+    bool m_announcing = false;
+    HeldChange m_heldChange;
     int m_bookmarkHandles[kBookmarkCount];
     QColor m_gutterColour;
     QColor m_background = Qt::white;
