@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/singleinstance.h"
+#include "app/ui/layoutreport.h"
 #include "app/ui/mainform.h"
 #include "app/ui/splash.h"
 #include "app/ui/velmoraapplication.h"
@@ -135,6 +136,8 @@ int main(int argc, char **argv)
     QObject::connect(&termination, &TTerminationWatcher::TerminationRequested, form.get(),
                      [&form](int) { form->close(); });
     form->show();
+    if (const QString report = LayoutReport::RequestedPath(); !report.isEmpty())
+        LayoutReport::WriteWhenSettled(form.get(), report);
     if (splash) {
         // The splash goes when the main window takes the focus, or soon after
         // it shows where no window manager hands the focus over.

@@ -192,6 +192,7 @@ TEST_F(DocumentWindows, ArrangeTheDocumentsAsWindows)
     auto *stack =
         form->Documents->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(stack, nullptr);
+    settle(); // the toolbars have found their rows
     const QRect area = stack->contentsRect();
     const auto visible = [&docs] {
         int n = 0;

@@ -6,13 +6,17 @@
 #include "base/programfolders.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTabBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 struct DockInfo
@@ -104,6 +108,10 @@ constexpr const char *kDefaultGroup[] = {
     "frmDockFTP_1",        "frmDockTemplates", "frmDockCodeSnippets",
 };
 constexpr int kDefaultWidth = 300;
+// Below this a panel at the side shows no more than a sliver of its list, one at
+// the bottom hardly a row: showing it from the menu makes it this large.
+constexpr int kUsefulWidth = 260;
+constexpr int kUsefulHeight = 200;
 
 const char *const kRegistered = "velmoraRegistered";
 const char *const kDockOfItem = "velmoraDock";
@@ -121,6 +129,9 @@ TDockPanels::TDockPanels(QMainWindow *window, QMenu *viewMenu, TMainFormCore &co
     // Tabs of a dock group show at the top, as the panels' own captions did.
     m_window->setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
     m_window->setDockOptions(m_window->dockOptions() | QMainWindow::AllowNestedDocks);
+    // The window makes a tab bar for each tab group as it forms; each is told to
+    // keep its titles whole (see eventFilter).
+    m_window->installEventFilter(this);
     m_menu = viewMenu->addMenu(QStringLiteral("Tool &Panels"));
     m_menu->setObjectName(QStringLiteral("btnViewToolPanels"));
     for (const DockInfo &info : kDocks)
@@ -171,14 +182,15 @@ QAction *TDockPanels::addItem(const QString &item, const QString &caption, QDock
     action->setProperty(kDockOfItem, QVariant::fromValue(static_cast<QObject *>(dock)));
     // "Code Snippets" only ever shows its panel, whatever its check state.
     const bool showOnly = item == QLatin1String("itemTabSnippets");
-    connect(action, &QAction::triggered, dock, [dock, action, showOnly](bool checked) {
+    connect(action, &QAction::triggered, dock, [this, dock, action, showOnly](bool checked) {
         if (showOnly && !checked) {
             checked = true;
             action->setChecked(true);
         }
-        dock->setVisible(checked);
         if (checked)
-            dock->raise();
+            BringToFront(dock);
+        else
+            dock->setVisible(false);
     });
     // The item stays in step when the dock's own close button hides it.
     connect(dock->toggleViewAction(), &QAction::toggled, action, &QAction::setChecked);
@@ -228,6 +240,19 @@ void TDockPanels::LoadDefaultLayout()
     for (QDockWidget *dock : group)
         if (isRegistered(dock))
             dock->show();
+    // The output panels below the documents (the debugger's windows among them)
+    // share one tab group across the area, so that each opens as wide as it.
+    QDockWidget *firstBelow = nullptr;
+    for (const DockInfo &info : kDocks) {
+        if (!info.bottom)
+            continue;
+        QDockWidget *dock = Dock(QLatin1String(info.name));
+        m_window->addDockWidget(Qt::BottomDockWidgetArea, dock);
+        if (firstBelow)
+            m_window->tabifyDockWidget(firstBelow, dock);
+        else
+            firstBelow = dock;
+    }
     if (isRegistered(group.first()))
         group.first()->raise();
     // The area takes the width of its widest dock; held fixed until the window
@@ -303,4 +328,39 @@ void TDockPanels::LayoutManager()
         ShowWarning(text);
     else
         QMessageBox::warning(m_window, m_window->windowTitle(), text);
+}
+
+void TDockPanels::BringToFront(QDockWidget *dock)
+{
+    dock->show();
+    dock->raise();
+    const Qt::DockWidgetArea area = m_window->dockWidgetArea(dock);
+    if (dock->isFloating() || area == Qt::NoDockWidgetArea)
+        return;
+    const bool across = area == Qt::BottomDockWidgetArea || area == Qt::TopDockWidgetArea;
+    // Measured once the window has laid the dock out.
+    QTimer::singleShot(0, dock, [this, dock, across] {
+        const QSize needed = dock->widget() ? dock->widget()->minimumSizeHint() : QSize();
+        if (across) {
+            const int height = std::max(kUsefulHeight, needed.height());
+            if (dock->height() < height)
+                m_window->resizeDocks({dock}, {height}, Qt::Vertical);
+        } else {
+            const int width = std::max(kUsefulWidth, needed.width());
+            if (dock->width() < width)
+                m_window->resizeDocks({dock}, {width}, Qt::Horizontal);
+        }
+    });
+}
+
+bool TDockPanels::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::ChildPolished) {
+        // A dock group's tabs scroll rather than cut their titles to "C...".
+        if (auto *bar = qobject_cast<QTabBar *>(static_cast<QChildEvent *>(event)->child())) {
+            bar->setElideMode(Qt::ElideNone);
+            bar->setUsesScrollButtons(true);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

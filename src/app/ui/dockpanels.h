@@ -8,6 +8,7 @@
 
 class QAction;
 class QDockWidget;
+class QEvent;
 class QMainWindow;
 class QMenu;
 class QWidget;
@@ -43,6 +44,9 @@ public:
     void SaveLayout();
     // Checks each item of "Tool Panels" exactly when its dock shows.
     void ToolPanelsPopup();
+    // Shows the dock in front of the others of its tab group, at least as large
+    // as its panel needs to be of use.
+    void BringToFront(QDockWidget *dock);
     // Runs the companion layout program beside ours, or says it is missing.
     void LayoutManager();
 
@@ -50,6 +54,9 @@ public:
     std::function<void(const QString &)> ShowWarning;
     // The layout program (ProgramFolder + "LayoutManager" unless set).
     QString LayoutManagerProgram;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QDockWidget *makeDock(const QString &name, const QString &caption, bool bottom);

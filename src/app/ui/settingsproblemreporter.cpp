@@ -1,5 +1,6 @@
 #include "app/ui/settingsproblemreporter.h"
 
+#include "app/windowfit.h"
 #include "base/htmlcolors.h"
 
 #include <QColorDialog>
@@ -7,7 +8,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
-#include <QStyle>
 
 TSettingsProblemReporter::TSettingsProblemReporter(QWidget *parent)
     : QObject(parent)
@@ -35,14 +35,15 @@ void BindSettingsToWindow(TSettingsPersistence &settings, QMainWindow *window)
 {
     settings.Reporter = new TSettingsProblemReporter(window);
     settings.OnRestorePlacement = [window](const TWindowPlacement &p) {
-        const QSize size(qMax(p.Width, 200), qMax(p.Height, 150));
-        if (p.Left >= 0 && p.Top >= 0) {
-            window->setGeometry(p.Left, p.Top, size.width(), size.height());
-        } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size,
-                                                    screen->availableGeometry()));
-        }
-        if (p.ShowCmd == 3)
+        QList<QRect> workAreas;
+        if (const QScreen *primary = QGuiApplication::primaryScreen())
+            workAreas << primary->availableGeometry();
+        for (const QScreen *screen : QGuiApplication::screens())
+            if (screen != QGuiApplication::primaryScreen())
+                workAreas << screen->availableGeometry();
+        const TWindowFit fit = FitWindowPlacement(p, workAreas);
+        window->setGeometry(fit.Geometry);
+        if (fit.Maximized)
             window->setWindowState(window->windowState() | Qt::WindowMaximized);
     };
     settings.OnSavePlacement = [window] {

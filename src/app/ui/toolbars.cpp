@@ -3,14 +3,18 @@
 #include "app/api/mainwindowhost.h"
 #include "app/mainformcore.h"
 #include "app/shortcuttable.h"
+#include "app/ui/commandicons.h"
 #include "app/ui/dlgcustomize.h"
 #include "base/programfolders.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSet>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
@@ -145,15 +149,23 @@ TToolbars::TToolbars(QMainWindow *window, IMainWindowHost &host, QMenu *viewMenu
     for (QMenu *menu : {m_menu, m_popup})
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateToggles(menu); });
 
+    // Icons of the desktop's size for menus, small ones on the buttons: the
+    // default toolbars then fit a laptop screen in two rows.
+    window->setIconSize(QSize(16, 16));
     core.AddStepHandler(TMainFormStep::CreateToolbars, [this] {
+        CommandIcons::Apply(m_window);
         LoadLayout();
         aSetShortcut();
     });
     // The dock layout carries toolbar positions of its own; this file decides.
     core.AddStepHandler(TMainFormStep::ShowDockPanels, [this] {
+        // Panels made their toolbars by now.
+        CommandIcons::Apply(m_window);
         if (m_layoutLoaded)
             applyPlacement();
+        scheduleWrap();
     });
+    window->installEventFilter(this);
     core.AddStepHandler(TMainFormStep::CloseToolbars, [this] { SaveLayout(); });
 }
 
@@ -373,4 +385,63 @@ void TToolbars::Customize()
     TDlgCustomize dialog(this, m_window);
     dialog.exec();
     aSetShortcut();
+}
+
+bool TToolbars::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        scheduleWrap();
+    return QObject::eventFilter(watched, event);
+}
+
+void TToolbars::scheduleWrap()
+{
+    // After the window's layout has placed the toolbars at the new width.
+    if (m_wrapPending)
+        return;
+    m_wrapPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_wrapPending = false;
+        WrapRows();
+    });
+}
+
+void TToolbars::WrapRows()
+{
+    if (!m_window->isVisible())
+        return;
+    if (m_window->layout())
+        m_window->layout()->activate();
+    QList<QToolBar *> toolbars;
+    for (QToolBar *toolbar : m_window->findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
+        if (toolbar->isVisible() && !toolbar->isFloating() &&
+            m_window->toolBarArea(toolbar) == Qt::TopToolBarArea)
+            toolbars.append(toolbar);
+    std::stable_sort(toolbars.begin(), toolbars.end(), [](QToolBar *a, QToolBar *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    // A row that cannot show all its toolbars whole breaks before the first that
+    // does not fit; rows are never joined, so the user's own rows stay.
+    const QMargins margins =
+        m_window->layout() ? m_window->layout()->contentsMargins() : QMargins();
+    const int available = m_window->width() - margins.left() - margins.right();
+    int used = 0;
+    int lastY = -1;
+    bool changed = false;
+    for (QToolBar *toolbar : toolbars) {
+        if (toolbar->y() != lastY || m_window->toolBarBreak(toolbar)) {
+            used = 0;
+            lastY = toolbar->y();
+        }
+        const int width = toolbar->sizeHint().width();
+        if (used > 0 && used + width > available) {
+            m_window->insertToolBarBreak(toolbar);
+            used = 0;
+            changed = true;
+        }
+        used += width;
+    }
+    // The rows moved: the next rows are measured again where they now sit.
+    if (changed)
+        scheduleWrap();
 }

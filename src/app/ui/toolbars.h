@@ -7,6 +7,7 @@
 #include <QObject>
 
 class QAction;
+class QEvent;
 class QMainWindow;
 class QMenu;
 class QToolBar;
@@ -54,6 +55,9 @@ public:
 
     void LoadLayout();
     void SaveLayout();
+    // Breaks the toolbar rows of the top area that are wider than the window, so
+    // that every toolbar shows all its commands.
+    void WrapRows();
 
     // The place of the document windows' editor toolbar; keeping a new one saves
     // the layout at once, and new document windows take it.
@@ -64,7 +68,11 @@ signals:
     // The keys were applied (the customizer closed, a key changed).
     void ShortcutsApplied();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void scheduleWrap();
     void applyPlacement();
     QList<QAction *> commandItems() const;
     void rememberDefaults();
@@ -76,5 +84,6 @@ private:
     QMenu *m_popup = nullptr;
     TToolbarLayoutFile m_layout;
     bool m_layoutLoaded = false;
+    bool m_wrapPending = false;
     QHash<QString, QKeySequence> m_defaults; // command -> its part's key
 };

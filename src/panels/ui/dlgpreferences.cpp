@@ -111,6 +111,44 @@ const TNode kNodes[] = {
 };
 const char *const kUnlistedPages[] = {"Panels", "Search"};
 
+// The captions of a page's groups, each above the first setting of its group.
+// Sub-captions name parts of one group.
+struct TPreferenceHeader
+{
+    const char *firstSetting;
+    const char *caption;
+    bool sub;
+};
+constexpr TPreferenceHeader kPreferenceHeaders[] = {
+    {"rbFileFormatWin", "File Format", false},
+    {"rb_tab_top", "File Tab", false},
+    {"chk_automatic_detect_document_changes", "Detect Changes", false},
+    {"chk_fileencoding", "File Encoding", false},
+    {"rb_filedialog_filepath", "File Dialog", false},
+    {"chk_trim_save", "Trim", false},
+    {"chkNewFiles", "New Files", false},
+    {"rd_programstart_openedfiles", "On Startup", false},
+    {"rd_programstart_openedfiles", "Existing Files", true},
+    {"rd_programstart_php", "Create a New File", true},
+    {"chk_programstart_splash", "Splash Screen", false},
+    {"chk_programstart_loadproject", "Project", false},
+    {"chkEditorShowSpecialChars", "Editor", false},
+    {"rbDropFilesOpenFiles", "Drop Files", false},
+    {"rb_gutter_bookmark_manager", "Gutter Click", false},
+    {"colEditorActiveLineColor", "Colors", false},
+    {"FontDialog1", "Font", false},
+    {"chkEditorBracket", "Brackets and Tags", false},
+    {"rb_bracket_style_normal", "Style", false},
+    {"chkSyntaxCheckPHP", "Syntax Check for PHP", false},
+    {"chk_realtimesyntaxcheck_html_css", "HTML, XHTML and CSS", false},
+    {"edtHelpPHP", "PHP Manual", false},
+    {"rb_phpmanual_display_embed", "Open the PHP manual as:", true},
+    {"edtSvnPath", "TortoiseSVN", false},
+    {"rbSvnFile", "Path:", true},
+    {"edtGitPath", "GIT", false},
+    {"rb_search_default_dialog", "Search", false},
+};
+
 // Settings colours are 0x00BBGGRR.
 QColor toColor(quint32 value)
 {
@@ -163,7 +201,9 @@ Tdlg_preferences::Tdlg_preferences(IMainWindowHost &host, TSettingsStore &store,
 {
     setObjectName(QStringLiteral("dlg_preferences"));
     setWindowTitle(QStringLiteral("Preferences"));
-    resize(760, 540);
+    // Wide enough for every page without scrolling sideways, small enough for a
+    // laptop screen.
+    resize(960, 640);
     m_model.Load(store);
     if (IWebHighlighters *web = host.WebHighlighters())
         m_engineAtOpen = web->EngineOptions();
@@ -245,6 +285,16 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
             control->hide();
             continue;
         }
+        for (const TPreferenceHeader &header : kPreferenceHeaders)
+            if (qstrcmp(header.firstSetting, row.name) == 0) {
+                auto *label = new QLabel(QLatin1String(header.caption), content);
+                label->setObjectName(QStringLiteral("header_") + QLatin1String(header.caption));
+                QFont font = label->font();
+                font.setBold(!header.sub);
+                font.setItalic(header.sub);
+                label->setFont(font);
+                form->addRow(label);
+            }
         const bool ownCaption =
             row.kind == K::Switch || row.kind == K::Choice || row.kind == K::Font;
         if (ownCaption)

@@ -1,0 +1,205 @@
+#include "app/ui/commandicons.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMainWindow>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cstring>
+
+// Outside any namespace, as the resource's initialiser is declared there.
+static void initCommandIconResource()
+{
+    Q_INIT_RESOURCE(commandicons);
+}
+
+namespace {
+struct CommandIcon
+{
+    const char *command;
+    const char *icon;
+};
+
+// Standard names where the freedesktop list has a fitting one; "velmora-" names
+// for the web and PHP commands it has nothing for.
+constexpr CommandIcon kCommandIcons[] = {
+    {"ItemOpen", "document-open"},
+    {"ItemSave", "document-save"},
+    {"itemSaveAs", "document-save-as"},
+    {"btn_save_all", "velmora-document-save-all"},
+    {"btn_print", "document-print"},
+    {"btn_toolbar_ftp", "folder-remote"},
+    {"ItemUndo", "edit-undo"},
+    {"ItemRedo", "edit-redo"},
+    {"ItemCut", "edit-cut"},
+    {"ItemCopy", "edit-copy"},
+    {"ItemPaste", "edit-paste"},
+    {"ItemIndent", "format-indent-more"},
+    {"ItemUnIndent", "format-indent-less"},
+    {"btn_bookmark_toogle", "bookmark-new"},
+    {"btn_bookmark_goto", "go-jump"},
+    {"btn_bookmark_prev", "go-up"},
+    {"btn_bookmark_next", "go-down"},
+    {"btn_duplicate", "velmora-document-duplicate"},
+    {"btn_searchlist", "edit-find"},
+    {"acSearchPrev", "go-previous"},
+    {"btn_declaration_previous", "go-previous"},
+    {"acSearchNext", "go-next"},
+    {"btn_declaration_next", "go-next"},
+    {"ItemCB", "velmora-php-beautify"},
+    {"ItemPHPInsertPHP", "velmora-php-tag"},
+    {"ItemPHPInsertP", "velmora-asp-tag"},
+    {"btn_item_php_tags5", "velmora-asp-echo-tag"},
+    {"ItemPHPInsertScript", "velmora-php-script-tag"},
+    {"btn_item_php_includefile", "velmora-php-include"},
+    {"ItemPHPClass", "velmora-php-class"},
+    {"ItemPHPFunction", "velmora-php-function"},
+    {"btn_item_php_variable", "velmora-php-variable"},
+    {"btn_item_php_blockcomment", "velmora-comment-block"},
+    {"btn_item_php_linecomment2", "velmora-comment-hash"},
+    {"btn_item_php_linecomment", "velmora-comment-line"},
+    {"btn_php_uncomment", "velmora-comment-remove"},
+    {"btnHyperLink", "insert-link"},
+    {"btnImage", "insert-image"},
+    {"btnTable", "insert-table"},
+    {"btnList", "velmora-html-list"},
+    {"btnFlash", "velmora-html-object"},
+    {"btnMeta", "velmora-html-meta"},
+    {"btnChar", "insert-text"},
+    {"SpTBXItem420", "velmora-html-div"},
+    {"SpTBXItem419", "velmora-html-span"},
+    {"ItemBR", "velmora-html-break"},
+    {"btn_item_nonbreakingspace", "velmora-html-nbsp"},
+    {"btn_item_horizontalline", "velmora-html-hr"},
+    {"btn_item_HtmlComment", "velmora-html-comment"},
+    {"ItemFont", "velmora-html-font"},
+    {"ItemLayer", "velmora-html-layer"},
+    {"btnForm", "velmora-form"},
+    {"btnTextbox", "velmora-form-text"},
+    {"btnPassword", "velmora-form-password"},
+    {"btnTextarea", "velmora-form-textarea"},
+    {"btnFileupload", "velmora-form-file"},
+    {"btnHidden", "velmora-form-hidden"},
+    {"btnButton", "velmora-form-button"},
+    {"btnSubmit", "velmora-form-submit"},
+    {"btnReset", "velmora-form-reset"},
+    {"btnImageButton", "velmora-form-image"},
+    {"btnRadio", "velmora-form-radio"},
+    {"btnCheckbox", "velmora-form-checkbox"},
+    {"btnDropdown", "velmora-form-select"},
+    {"ItemBold", "format-text-bold"},
+    {"btn_item_strong", "format-text-bold"},
+    {"ItemItalic", "format-text-italic"},
+    {"btn_item_emphasis", "format-text-italic"},
+    {"ItemUnderline", "format-text-underline"},
+    {"btn_item_insertion", "format-text-underline"},
+    {"btn_item_strikeout", "format-text-strikethrough"},
+    {"btn_item_teletype", "velmora-text-teletype"},
+    {"btn_item_acronym", "velmora-text-acronym"},
+    {"btn_item_textdirection", "format-text-direction-ltr"},
+    {"ItemParagraph", "velmora-html-paragraph"},
+    {"ItemLeft", "format-justify-left"},
+    {"ItemCenter", "format-justify-center"},
+    {"ItemRight", "format-justify-right"},
+    {"ItemJustify", "format-justify-fill"},
+    {"btnListItem", "velmora-html-list-item"},
+    {"btnListNumbered", "velmora-list-numbered"},
+    {"btnListBulleted", "velmora-list-bulleted"},
+    {"btn_declaration_file_all", "velmora-declarations"},
+    {"btn_declaration_project_all", "velmora-declarations"},
+    {"btn_declaration_file_functions", "velmora-declaration-functions"},
+    {"btn_declaration_file_classes", "velmora-declaration-classes"},
+    {"btn_declaration_file_constants", "velmora-declaration-constants"},
+    {"btn_declaration_file_variables", "velmora-declaration-variables"},
+    {"btnJumpHistoryBack", "go-previous"},
+    {"btnJumpHistoryForward", "go-next"},
+    {"acDebugRun", "media-playback-start"},
+    {"acDebugStepInto", "velmora-debug-step-into"},
+    {"acDebugStepOver", "velmora-debug-step-over"},
+    {"acDebugStepOut", "velmora-debug-step-out"},
+    {"acDebugStop", "process-stop"},
+    {"acDebugToggleBreakpoint", "velmora-debug-breakpoint"},
+    {"acDebugAddWatch", "velmora-debug-watch"},
+    {"frmCodeSnippetsInsert", "insert-text"},
+    {"frmCodeTemplatesInsert", "insert-text"},
+    {"acCTInsert", "insert-text"},
+    {"acInsert", "insert-text"},
+    {"acCTAddFolder", "folder-new"},
+    {"acCTAddItem", "list-add"},
+    {"acCTAddItemPanel", "list-add"},
+    {"acNew", "list-add"},
+    {"actTodoInsert", "list-add"},
+    {"actBugInsert", "list-add"},
+    {"acCTEdit", "document-properties"},
+    {"acCTRemove", "edit-delete"},
+    {"acDelete", "edit-delete"},
+    {"actTodoDelete", "edit-delete"},
+    {"actBugDelete", "edit-delete"},
+    {"btnDeleteFileSnapShot", "edit-delete"},
+    {"frmCodeSnippetsImportExportItem", "velmora-import-export"},
+    {"frmCodeTemplatesImportExportItem", "velmora-import-export"},
+    {"acCTImportExport", "velmora-import-export"},
+    {"acCTRename", "velmora-rename"},
+    {"acReload", "view-refresh"},
+    {"btn_filebrowser_refresh", "view-refresh"},
+    {"acUpload", "document-import"},
+    {"acDownload", "document-export"},
+    {"acSplitFileList", "velmora-split"},
+    {"btnProjectManager", "velmora-project-manager"},
+    {"btnProjectFiles", "velmora-project-files"},
+    {"actTodoMoveUp", "go-up"},
+    {"actBugMoveUp", "go-up"},
+    {"actTodoMoveDown", "go-down"},
+    {"actBugMoveDown", "go-down"},
+    {"btn_filebrowser_open", "document-open"},
+    {"btnFileBrowserCreate", "document-new"},
+    {"btnFileBrowserOptions", "preferences-system"},
+    {"btnLoadFileSnapShot", "document-open"},
+    {"btnSaveFileSnapShot", "document-save"},
+};
+
+QIcon iconNamed(const char *name)
+{
+    static bool loaded = false;
+    if (!loaded) {
+        initCommandIconResource();
+        loaded = true;
+    }
+    const QString icon = QLatin1String(name);
+    return QIcon::fromTheme(icon, QIcon(QStringLiteral(":/velmora/icons/%1.svg").arg(icon)));
+}
+} // namespace
+
+namespace CommandIcons {
+
+const char *IconName(const char *command)
+{
+    for (const CommandIcon &entry : kCommandIcons)
+        if (std::strcmp(entry.command, command) == 0)
+            return entry.icon;
+    return "";
+}
+
+void Apply(QMainWindow *window)
+{
+    for (const CommandIcon &entry : kCommandIcons) {
+        const QString name = QLatin1String(entry.command);
+        for (QAction *action : window->findChildren<QAction *>(name))
+            if (action->icon().isNull())
+                action->setIcon(iconNamed(entry.icon));
+        // Drop-down buttons a panel puts on its toolbar by hand.
+        for (QToolButton *button : window->findChildren<QToolButton *>(name))
+            if (button->icon().isNull()) {
+                button->setIcon(iconNamed(entry.icon));
+                if (button->toolTip().isEmpty())
+                    button->setToolTip(button->text());
+            }
+    }
+    // The panels' toolbars take the main toolbars' small icons, so that their
+    // commands fit the panels' default width.
+    for (QToolBar *toolbar : window->findChildren<QToolBar *>())
+        toolbar->setIconSize(window->iconSize());
+}
+
+} // namespace CommandIcons
