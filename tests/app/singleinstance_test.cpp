@@ -250,11 +250,17 @@ TEST(SingleInstance, SecondStartDuringTheFirstsStartHandsItsFileOver)
         testsupport::waitFor([&] { return QFile::exists(inst.endpoint() + ".lock"); }, 20000));
     QProcess *second = inst.start({file});
     EXPECT_TRUE(exitedWithZero(second, 60000));
-    EXPECT_TRUE(testsupport::waitFor(opened, 60000)) << "the first opens the file";
+    EXPECT_TRUE(testsupport::waitFor(opened, 60000)) << "the first reads the file";
     ::close(watch);
+    // Read is not yet shown: the document's window is in the open-documents list, which
+    // the program writes within a second of a change.
+    const QString list = inst.folder() + "/User/LastOpenedFiles.txt";
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return testsupport::readFile(list).contains(QFile::encodeName(file)); }, 60000))
+        << "the first shows the file";
     ::kill(pid_t(first->processId()), SIGTERM);
     ASSERT_TRUE(exitedWithZero(first, 30000));
-    const QByteArray kept = testsupport::readFile(inst.folder() + "/User/LastOpenedFiles.txt");
+    const QByteArray kept = testsupport::readFile(list);
     EXPECT_TRUE(kept.contains(QFile::encodeName(file))) << kept.toStdString();
 }
 

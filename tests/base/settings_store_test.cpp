@@ -6,11 +6,12 @@
 
 TEST(SettingsStore, NamesFollowTheStoredOrder)
 {
-    EXPECT_EQ(SettingIndex::PropertyCount, 355);
+    EXPECT_EQ(SettingIndex::PropertyCount, 356);
     EXPECT_EQ(TSettingsStore::name(0), "intEditorMaxUndoUpDown_Position");
     EXPECT_EQ(TSettingsStore::name(39), "FontDialog1_Options");
     EXPECT_EQ(TSettingsStore::name(354), "chk_programstart_multiinstances_Checked");
-    EXPECT_EQ(TSettingsStore::name(355), "LastProjectIdx");
+    EXPECT_EQ(TSettingsStore::name(355), "up_run_timelimit_Position");
+    EXPECT_EQ(TSettingsStore::name(356), "LastProjectIdx");
     for (int i = 0; i < TSettingsStore::count(); ++i)
         EXPECT_EQ(TSettingsStore::indexOf(TSettingsStore::name(i)), i) << i;
     EXPECT_EQ(TSettingsStore::indexOf("noSuchControl_Checked"), -1);

@@ -70,11 +70,11 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
@@ -1166,9 +1166,13 @@ TEST_F(ProjectsWindow, WorkspaceTreeItemsDroppedOnTheEditor)
     TMainChildForm *doc = open(dir.filePath("a/page.html"));
     ASSERT_NE(doc, nullptr);
     EditorControl *e = doc->EditMemo;
-    const QPoint start(
-        int(e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, 0L)) + 1,
-        int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, 0L)) + 2);
+    // Where the text starts, read at each drop: the window may lay itself out again
+    // between them.
+    const auto textStart = [e] {
+        return QPoint(int(e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, 0L)) + 1,
+                      int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, 0L)) + 2);
+    };
+    const QPoint start = textStart();
     main->Settings().setValue(Settings::rbDropFilesInsertAsLink_Checked, true);
     e->setCursorPosition(1, 0);
     drop->DropTreeItems(items, e, start);
@@ -1178,7 +1182,7 @@ TEST_F(ProjectsWindow, WorkspaceTreeItemsDroppedOnTheEditor)
     // "Open": the other file opens; the picture is still referred to.
     main->Settings().setValue(Settings::rbDropFilesOpenFiles_Checked, true);
     e->setText("<p>\n");
-    drop->DropTreeItems(items.mid(1), e, start);
+    drop->DropTreeItems(items.mid(1), e, textStart());
     EXPECT_EQ(e->text(), "<img src=\"logo.png\" width=\"3\" height=\"2\"><p>\n");
     EXPECT_TRUE(testsupport::waitFor(
         [&] { return main->IsDocumentOpen(dir.filePath("a/notes.txt")); }));

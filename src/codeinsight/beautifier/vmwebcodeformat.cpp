@@ -621,6 +621,10 @@ TVmWebCodeFormat::TBlockLevel TVmWebCodeFormat::entry(int index) const
 
 TVmWebCodeFormat::TBlockLevel &TVmWebCodeFormat::entryRef(int index)
 {
+    if (index < 0) {
+        Outside = TBlockLevel();
+        return Outside;
+    }
     while (index >= int(Stack.size()))
         Stack.resize(Stack.size() + 32);
     return Stack[size_t(index)];

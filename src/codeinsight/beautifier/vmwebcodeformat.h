@@ -209,6 +209,9 @@ private:
     bool AfterParameters = false;
     int CurlyDepth = 0;
     std::vector<TBlockLevel> Stack;
+    // What a write below the first level goes to, so that unbalanced input cannot
+    // reach outside the stack.
+    TBlockLevel Outside;
     TBlockLevel LastPopped;
     std::vector<int> BlockParens; // ParenDepth outside each open block brace
     // A "match" read at the ParenDepth PendingMatch: MatchStep 1 waits for its "(", 2 reads

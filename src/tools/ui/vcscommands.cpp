@@ -566,26 +566,31 @@ void TVcsCommands::svnOnFile(const QStringList &head, bool askMessage, bool conf
     runSvn({arguments}, folderOf(file));
 }
 
-void TVcsCommands::svnOnFolder(const QStringList &head, bool askMessage)
+QString TVcsCommands::svnFolderToWorkOn()
 {
     if (TToolRunSequence::Busy())
-        return;
-    IHostDocument *document = savedDocument(TfrmConstants::Text(L::lblFileNotSavedSVN));
-    if (!document)
-        return;
+        return {};
+    if (!savedDocument(TfrmConstants::Text(L::lblFileNotSavedSVN)))
+        return {};
     if (SvnProgram().isEmpty()) {
         QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
                               TfrmConstants::Text(L::lblTortoiseNotFound));
-        return;
+        return {};
     }
     const QString folder = SvnFolderTarget();
-    if (folder.isEmpty()) {
+    if (folder.isEmpty())
         QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
                               QStringLiteral("No folder to work on: load a project with a "
                                              "local folder, or choose \"File\" under "
                                              "Preferences."));
+    return folder;
+}
+
+void TVcsCommands::svnOnFolder(const QStringList &head, bool askMessage)
+{
+    const QString folder = svnFolderToWorkOn();
+    if (folder.isEmpty())
         return;
-    }
     QStringList arguments = head;
     if (askMessage) {
         const auto message = ask(QStringLiteral("Message"), QStringLiteral("Enter Message"),
@@ -673,24 +678,9 @@ bool TVcsCommands::HasConflictMarkers(const QString &file)
 
 void TVcsCommands::svnResolve()
 {
-    if (TToolRunSequence::Busy())
+    const QString folder = svnFolderToWorkOn();
+    if (folder.isEmpty())
         return;
-    IHostDocument *document = savedDocument(TfrmConstants::Text(L::lblFileNotSavedSVN));
-    if (!document)
-        return;
-    if (SvnProgram().isEmpty()) {
-        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
-                              TfrmConstants::Text(L::lblTortoiseNotFound));
-        return;
-    }
-    const QString folder = SvnFolderTarget();
-    if (folder.isEmpty()) {
-        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
-                              QStringLiteral("No folder to work on: load a project with a "
-                                             "local folder, or choose \"File\" under "
-                                             "Preferences."));
-        return;
-    }
     // Which files are in conflict decides what can be offered; nothing is resolved
     // without the user naming the file and the side.
     TToolRunSequence::Start(m_host.Window(), SvnProgram(),

@@ -89,6 +89,9 @@ private:
 
     // Subversion.
     void svnOnFile(const QStringList &head, bool askMessage, bool confirm = false);
+    // The folder a Subversion command works on, once the document is saved and the
+    // program found; empty (the user told why) when the command cannot run.
+    QString svnFolderToWorkOn();
     void svnOnFolder(const QStringList &head, bool askMessage);
     void svnAdd();
     void svnCommit();
