@@ -203,7 +203,19 @@ TXMLCodeFormatProfileType TXMLCodeFormatType::FindProfile(const QString &name)
 
 QByteArray TXMLCodeFormatType::ToXml() const
 {
-    return Document ? Document->toByteArray(2) : QByteArray();
+    if (!Document)
+        return QByteArray();
+    // The reader lets through processing instructions that it refuses once written out
+    // ("<?~x?>" at the very start); none means anything in this file, so only the
+    // declaration is kept and the file written always reads again.
+    QDomNode node = Document->firstChild();
+    while (!node.isNull()) {
+        const QDomNode next = node.nextSibling();
+        if (node.isProcessingInstruction() && node.nodeName() != QLatin1String("xml"))
+            Document->removeChild(node);
+        node = next;
+    }
+    return Document->toByteArray(2);
 }
 
 bool TXMLCodeFormatType::SaveToFile(const QString &fileName, QString *error) const
