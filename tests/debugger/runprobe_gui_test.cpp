@@ -163,7 +163,10 @@ TEST_F(RunProbeWindow, SlowInterpreterNeverHoldsTheWindow)
         // "-v" gets no answer within its bound; the run then starts all the same.
         ASSERT_TRUE(testsupport::waitFor([&] { return lines().size() == 2; },
                                          TPhpProbes::AskTimeoutMs + 20000));
-        EXPECT_LT(meter.Longest(), 100) << "ending " << meter.At() << " ms after Run";
+        // A loaded machine may stall any thread for a moment; a wait on the sleeping
+        // interpreter would last seconds.
+        EXPECT_LT(meter.Longest(), testsupport::scaled(100))
+            << "ending " << meter.At() << " ms after Run";
     }
     EXPECT_EQ(lines().first(), "-v");
     EXPECT_TRUE(lines().last().endsWith(path)) << lines().last().toStdString();
