@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     QStringLiteral("a top-level node keeps a parent"));
         fuzz::check(n->Data.IsFolder || n->Children.empty(), "codetemplatefile",
                     QStringLiteral("an item has children"));
-        fuzz::check(!n->Data.Data.endsWith(QLatin1Char('\n')), "codetemplatefile",
-                    QStringLiteral("a text keeps its last line break"));
+
         top.push_back(n.get());
     }
     const QByteArray written = TCodeTemplateFile::Write(top);

@@ -124,8 +124,13 @@ QDomElement writeTemplateNode(QDomDocument &doc, QDomElement &list, const TCTNod
     QDomElement node = doc.createElement(kTemplatesNode);
     node.setAttribute(kTemplatesName, xmlSafeTemplateText(data.Name));
     QDomElement text = doc.createElement(kTemplatesData);
-    if (!data.Data.isEmpty())
-        text.appendChild(doc.createTextNode(xmlSafeTemplateText(data.Data)));
+    QString written = xmlSafeTemplateText(data.Data);
+    // The reader drops the break after the last line, so a text that ends with
+    // one gets another: else each save and load would take a line off its end.
+    if (written.endsWith(QLatin1Char('\n')) || written.endsWith(QLatin1Char('\r')))
+        written += QLatin1String("\r\n");
+    if (!written.isEmpty())
+        text.appendChild(doc.createTextNode(written));
     node.appendChild(text);
     node.setAttribute(kTemplatesIsFolder,
                       data.IsFolder ? QStringLiteral("True") : QStringLiteral("False"));

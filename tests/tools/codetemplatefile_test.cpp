@@ -112,7 +112,7 @@ TEST_F(CodeTemplateFiles, LoadAppendsAndSaveReplaces)
     EXPECT_EQ(dump(again), QStringLiteral("only|F||\n"));
 }
 
-TEST_F(CodeTemplateFiles, TextsKeepTheirCharactersExceptTheLastBreak)
+TEST_F(CodeTemplateFiles, TextsComeBackWithTheirBreaksWrittenCrLf)
 {
     struct Case
     {
@@ -120,10 +120,13 @@ TEST_F(CodeTemplateFiles, TextsKeepTheirCharactersExceptTheLastBreak)
         QString expected;
     };
     const Case cases[] = {
-        {QStringLiteral("a\n"), QStringLiteral("a")},
-        {QStringLiteral("a\r\n\r\n"), QStringLiteral("a\r\n")},
+        // A break at the end is the user's too: a snippet that ends with an
+        // empty line keeps it however often it is saved.
+        {QStringLiteral("a\n"), QStringLiteral("a\r\n")},
+        {QStringLiteral("a\r\n\r\n"), QStringLiteral("a\r\n\r\n")},
+        {QStringLiteral("a\r"), QStringLiteral("a\r\n")},
         {QStringLiteral("a\rb\nc\r\nd"), QStringLiteral("a\r\nb\r\nc\r\nd")},
-        {QStringLiteral("\n"), QString()},
+        {QStringLiteral("\n"), QStringLiteral("\r\n")},
         {QString(), QString()},
         {QStringLiteral("  <&>\"' \t\u00e9\u20ac\U0001F600"),
          QStringLiteral("  <&>\"' \t\u00e9\u20ac\U0001F600")},
@@ -142,6 +145,12 @@ TEST_F(CodeTemplateFiles, TextsKeepTheirCharactersExceptTheLastBreak)
         again.LoadFromFile(path("t.xml"));
         ASSERT_EQ(again.rowCount(), 1);
         EXPECT_EQ(again.Record(again.index(0, 0))->Data, c.expected) << c.data.toStdString();
+        // And a second save and load changes nothing more.
+        again.SaveToFile(path("t2.xml"));
+        TCodeTemplateModel third;
+        third.LoadFromFile(path("t2.xml"));
+        ASSERT_EQ(third.rowCount(), 1);
+        EXPECT_EQ(third.Record(third.index(0, 0))->Data, c.expected) << c.data.toStdString();
     }
 }
 
