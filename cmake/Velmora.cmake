@@ -272,6 +272,7 @@ function(velmora_add_tests name)
             target_link_libraries(${target} PRIVATE ${name} ${ARG_DEPENDS} velmora_test_main_gui)
         else()
             target_link_libraries(${target} PRIVATE ${name}_core velmora_test_main)
+            set_property(GLOBAL APPEND PROPERTY VELMORA_HEADLESS_PROGRAMS ${target})
         endif()
     endmacro()
 
@@ -337,7 +338,14 @@ function(velmora_add_tests name)
             _velmora_test_program(${target} ${gui} ${src})
             add_test(NAME ${target} COMMAND ${target})
         endif()
-        set_tests_properties(${target} PROPERTIES LABELS "${labels}" TIMEOUT 600
+        # A fresh build folder has no record of the tests' times: the long kinds
+        # (windows, live peers, corpora) start first, so none is left to run alone
+        # at the end of a parallel run.
+        set(cost 1)
+        if(base MATCHES "(_gui|_live|oracle|corpus)")
+            set(cost 10)
+        endif()
+        set_tests_properties(${target} PROPERTIES LABELS "${labels}" TIMEOUT 600 COST ${cost}
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endforeach()
 endfunction()
