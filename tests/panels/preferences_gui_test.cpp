@@ -46,6 +46,7 @@
 #include "weblang/vmwebbase.h"
 #include "weblang/vmwebengine.h"
 
+#include "modalanswer.h"
 #include "tests/app/openwritten.h"
 #include "tests/app/scriptedprompts.h"
 #include "tests/support/everypart.h"
@@ -1647,4 +1648,72 @@ TEST_F(PreferencesWindow, ProfilerFolderIsCheckedBeforeOkCommits)
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(testsupport::readFile(ini).contains(folder.toUtf8()));
     EXPECT_EQ(form->Settings().value(Settings::edt_fileext_php_Text), "*.php;*.phpy");
+}
+
+// The highlighter list starts at "(none)", where nothing can be edited, exported or
+// reset; Export writes the chosen highlighter's colours as the page shows them,
+// unsaved edits included, to a file of the user's, and leaves the scheme file alone.
+TEST_F(PreferencesWindow, SchemesStartAtNoneAndExportTheShownColours)
+{
+    const QString exported = dir.filePath("exported.dat");
+    const QString schemeFile = SettingsFolder + QStringLiteral("Syntax/syntax_css2.dat");
+    const char *const controls[] = {"lstAttributes", "btnForeground", "btnBackground", "btnReset",
+                                    "btnExport",     "btnImport",     "btnFolder",     "chkStyle1",
+                                    "chkStyle2",     "chkStyle4",     "chkStyle8",     "SynEditor"};
+    int shownCount = 0;
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        auto *list = control<QComboBox>(d, "cbHighlighters");
+        auto *attributes = control<QListWidget>(d, "lstAttributes");
+        const auto expectEditable = [&](bool editable) {
+            for (const char *name : controls)
+                EXPECT_EQ(control<QWidget>(d, name)->isEnabled(), editable) << name;
+            EXPECT_EQ(attributes->count() > 0, editable);
+            EXPECT_EQ(d.SchemesPage()->Preview()->allText().isEmpty(), !editable);
+            if (!editable)
+                for (const char *name : {"chkStyle1", "chkStyle2", "chkStyle4", "chkStyle8"})
+                    EXPECT_FALSE(control<QCheckBox>(d, name)->isChecked()) << name;
+        };
+        EXPECT_EQ(list->itemText(0), QStringLiteral("(none)"));
+        EXPECT_EQ(list->currentText(), QStringLiteral("(none)"));
+        expectEditable(false);
+
+        list->setCurrentIndex(list->findText("CSS"));
+        expectEditable(true);
+        d.SchemesPage()->Select("CSS", "Css: Property");
+        d.SchemesPage()->SetForeground(0x123456);
+        for (const TSchemesPage::TEntry &e : d.SchemesPage()->Entries())
+            if (QLatin1String(e.caption) == QLatin1String("CSS"))
+                shownCount = int(e.scheme.attributes().size());
+        EXPECT_GT(shownCount, 0);
+
+        testsupport::ModalAnswer<QFileDialog> save([&](QFileDialog *dialog) {
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_EQ(dialog->nameFilters(), QStringList{"Syntax highlighter (*.dat)"});
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            EXPECT_EQ(name ? name->text() : QString(), QStringLiteral("syntax_css2.dat"));
+            testsupport::chooseFile(dialog, exported);
+        });
+        control<QPushButton>(d, "btnExport")->click();
+        EXPECT_EQ(save.count, 1);
+
+        // A file that cannot be written is named in the error.
+        const QString blocked = dir.filePath("missing/folder/out.dat");
+        EXPECT_TRUE(d.SchemesPage()->Export(blocked).contains(blocked));
+
+        list->setCurrentIndex(0);
+        expectEditable(false);
+    });
+    THighlighterScheme written;
+    ASSERT_TRUE(written.load(exported));
+    EXPECT_EQ(int(written.attributes().size()), shownCount);
+    ASSERT_NE(written.find("Css: Property"), nullptr);
+    const std::optional<THighlighterScheme::TColorValue> edited(
+        THighlighterScheme::TColorValue(0x123456u));
+    EXPECT_EQ(written.find("Css: Property")->foreground, edited);
+    // Cancelled: the scheme file keeps its colour.
+    THighlighterScheme kept;
+    ASSERT_TRUE(kept.load(schemeFile));
+    ASSERT_NE(kept.find("Css: Property"), nullptr);
+    EXPECT_NE(kept.find("Css: Property")->foreground, edited);
 }
