@@ -1799,7 +1799,8 @@ TEST_F(PreferencesWindowWithAuthoring, CompletionItemsAreEnteredInTheirDialog)
         EXPECT_EQ(stored(), expected);
 
         // Enter edits the selected row, or adds an item without a selection; the
-        // preferences stay open, and a cancelled item changes nothing.
+        // preferences stay open, and an item cancelled (or left with Esc from its
+        // editor, which would keep the key) changes nothing.
         for (const bool selected : {true, false}) {
             if (selected)
                 list->selectRow(0);
@@ -1807,7 +1808,14 @@ TEST_F(PreferencesWindowWithAuthoring, CompletionItemsAreEnteredInTheirDialog)
                 list->clearSelection();
             testsupport::ModalAnswer<Tdlg_autocomplete> cancelled([&](Tdlg_autocomplete *item) {
                 EXPECT_EQ(item->edt_name->text(), selected ? QStringLiteral("b") : QString());
-                item->btnCancel->click();
+                if (selected)
+                    item->btnCancel->click();
+                else
+                    QTest::keyClick(item->memo_result, Qt::Key_Escape);
+                if (item->isVisible()) {
+                    ADD_FAILURE() << "the item stayed open";
+                    item->reject();
+                }
             });
             list->setFocus();
             QTest::keyClick(list, Qt::Key_Return);
