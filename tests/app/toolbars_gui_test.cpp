@@ -3,12 +3,16 @@
 #include "app/ui/dlgcustomize.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/editortoolbar.h"
+#include "app/ui/highlightermenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/toolbars.h"
 #include "base/programfolders.h"
+#include "platform/ui/editorcontrol.h"
 
 #include "scriptedprompts.h"
 #include "testsupport.h"
+
+#include <Qsci/qscilexer.h>
 
 #include <QAction>
 #include <QApplication>
@@ -400,6 +404,72 @@ TEST(Toolbars, ViewEditorMenuSwitchesTheDocumentToolbars)
     EXPECT_TRUE(second->EditorToolbar->isVisible());
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form->Documents->CloseAll();
+    form.reset();
+    TMainChildForm::SetPrompts(nullptr);
+}
+
+// View > "&Highlighters" shows the active document's own highlighter items: a choice
+// there is that document's, and the list follows the document in front.
+TEST(Toolbars, HighlightersMenuShowsTheActiveDocumentsItems)
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TMainChildForm::SetPrompts(&prompts);
+    auto form = openToolbarsWindow(dir.path());
+    QMenu *menu = form->findChild<QMenu *>(QStringLiteral("btnSyntax"));
+    ASSERT_NE(menu, nullptr);
+    QMenu *view = form->findChild<QMenu *>(QStringLiteral("MenuItemView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->actions().contains(menu->menuAction()));
+    EXPECT_EQ(menu->title(), QStringLiteral("&Highlighters"));
+    EXPECT_FALSE(menu->menuAction()->isEnabled());
+
+    // Opened as the user opens it, so that the list is made as it shows.
+    const auto shown = [&] {
+        menu->popup(QPoint(0, 0));
+        EXPECT_TRUE(testsupport::waitFor([&] { return menu->isVisible(); }));
+        const QList<QAction *> items = menu->actions();
+        menu->hide();
+        return items;
+    };
+    const auto own = [](TMainChildForm *doc) {
+        return doc->EditorToolbar->PopupEditorHighlighters->actions();
+    };
+    TMainChildForm *first = form->Documents->NewExecute();
+    TMainChildForm *second = form->Documents->NewExecute();
+    EXPECT_TRUE(menu->menuAction()->isEnabled());
+    ASSERT_EQ(form->ActiveDocument(), second);
+    const QList<QAction *> items = shown();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items, own(second));
+
+    // The Python item of the list is the document's own: choosing it there changes
+    // that document alone.
+    QAction *python = nullptr;
+    for (QAction *a : items)
+        if (a == second->EditorToolbar->PopupEditorHighlighters->Item(THighlighterMenu::hmPython))
+            python = a;
+    ASSERT_NE(python, nullptr);
+    const THighlighterMenu::TItem before = first->EditorToolbar->PopupEditorHighlighters->Checked();
+    python->trigger();
+    EXPECT_EQ(second->EditorToolbar->PopupEditorHighlighters->Checked(),
+              THighlighterMenu::hmPython);
+    EXPECT_EQ(first->EditorToolbar->PopupEditorHighlighters->Checked(), before);
+    ASSERT_NE(second->EditMemo->lexer(), nullptr);
+    EXPECT_STREQ(second->EditMemo->lexer()->language(), "Python");
+
+    form->ActivateDocument(first);
+    ASSERT_EQ(form->ActiveDocument(), first);
+    EXPECT_EQ(shown(), own(first));
+
+    // A closed document's items leave the list with it.
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    ASSERT_TRUE(form->Documents->CloseDocument(first));
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->Documents().size() == 1; }));
+    EXPECT_EQ(shown(), own(second));
+    form->Documents->CloseAll();
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->Documents().isEmpty(); }));
+    EXPECT_FALSE(menu->menuAction()->isEnabled());
     form.reset();
     TMainChildForm::SetPrompts(nullptr);
 }

@@ -27,6 +27,7 @@
 #include "panels/completionlists.h"
 #include "panels/markerfiles.h"
 #include "panels/phpinifile.h"
+#include "panels/ui/dlgautocomplete.h"
 #include "panels/ui/dlgpreferences.h"
 #include "panels/ui/frmfileassociation.h"
 #include "panels/ui/listspage.h"
@@ -46,6 +47,7 @@
 #include "weblang/vmwebbase.h"
 #include "weblang/vmwebengine.h"
 
+#include "modalanswer.h"
 #include "tests/app/openwritten.h"
 #include "tests/app/scriptedprompts.h"
 #include "tests/support/everypart.h"
@@ -61,13 +63,17 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +103,8 @@ protected:
         form = std::make_unique<TMainForm>(dir.path());
         RegisterWebLangPart(*form);
         RegisterPanelsPart(*form);
+        if (withAuthoring)
+            RegisterAuthoringPart(*form);
         form->Create({});
         form->show();
         panels = static_cast<TPanelServices *>(Services().Panels);
@@ -171,6 +179,22 @@ protected:
     std::unique_ptr<TMainForm> form;
     TPanelServices *panels = nullptr;
     QStringList errors;
+    // With the authoring part, whose indentation text ("Data/tab.dat") the
+    // preferences show.
+    bool withAuthoring = false;
+};
+
+// The window with the authoring part, whose indentation is two blanks.
+class PreferencesWindowWithAuthoring : public PreferencesWindow
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Data")));
+        testsupport::writeFile(dir.filePath(QStringLiteral("Data/tab.dat")), "  ");
+        withAuthoring = true;
+        PreferencesWindow::SetUp();
+    }
 };
 
 } // namespace
@@ -1647,4 +1671,214 @@ TEST_F(PreferencesWindow, ProfilerFolderIsCheckedBeforeOkCommits)
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(testsupport::readFile(ini).contains(folder.toUtf8()));
     EXPECT_EQ(form->Settings().value(Settings::edt_fileext_php_Text), "*.php;*.phpy");
+}
+
+// The highlighter list starts at "(none)", where nothing can be edited, exported or
+// reset; Export writes the chosen highlighter's colours as the page shows them,
+// unsaved edits included, to a file of the user's, and leaves the scheme file alone.
+TEST_F(PreferencesWindow, SchemesStartAtNoneAndExportTheShownColours)
+{
+    const QString exported = dir.filePath("exported.dat");
+    const QString schemeFile = SettingsFolder + QStringLiteral("Syntax/syntax_css2.dat");
+    const char *const controls[] = {"lstAttributes", "btnForeground", "btnBackground", "btnReset",
+                                    "btnExport",     "btnImport",     "btnFolder",     "chkStyle1",
+                                    "chkStyle2",     "chkStyle4",     "chkStyle8",     "SynEditor"};
+    int shownCount = 0;
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        auto *list = control<QComboBox>(d, "cbHighlighters");
+        auto *attributes = control<QListWidget>(d, "lstAttributes");
+        const auto expectEditable = [&](bool editable) {
+            for (const char *name : controls)
+                EXPECT_EQ(control<QWidget>(d, name)->isEnabled(), editable) << name;
+            EXPECT_EQ(attributes->count() > 0, editable);
+            EXPECT_EQ(d.SchemesPage()->Preview()->allText().isEmpty(), !editable);
+            if (!editable)
+                for (const char *name : {"chkStyle1", "chkStyle2", "chkStyle4", "chkStyle8"})
+                    EXPECT_FALSE(control<QCheckBox>(d, name)->isChecked()) << name;
+        };
+        EXPECT_EQ(list->itemText(0), QStringLiteral("(none)"));
+        EXPECT_EQ(list->currentText(), QStringLiteral("(none)"));
+        expectEditable(false);
+
+        list->setCurrentIndex(list->findText("CSS"));
+        expectEditable(true);
+        d.SchemesPage()->Select("CSS", "Css: Property");
+        d.SchemesPage()->SetForeground(0x123456);
+        for (const TSchemesPage::TEntry &e : d.SchemesPage()->Entries())
+            if (QLatin1String(e.caption) == QLatin1String("CSS"))
+                shownCount = int(e.scheme.attributes().size());
+        EXPECT_GT(shownCount, 0);
+
+        testsupport::ModalAnswer<QFileDialog> save([&](QFileDialog *dialog) {
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_EQ(dialog->nameFilters(), QStringList{"Syntax highlighter (*.dat)"});
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            EXPECT_EQ(name ? name->text() : QString(), QStringLiteral("syntax_css2.dat"));
+            testsupport::chooseFile(dialog, exported);
+        });
+        control<QPushButton>(d, "btnExport")->click();
+        EXPECT_EQ(save.count, 1);
+
+        // A file that cannot be written is named in the error.
+        const QString blocked = dir.filePath("missing/folder/out.dat");
+        EXPECT_TRUE(d.SchemesPage()->Export(blocked).contains(blocked));
+
+        list->setCurrentIndex(0);
+        expectEditable(false);
+    });
+    THighlighterScheme written;
+    ASSERT_TRUE(written.load(exported));
+    EXPECT_EQ(int(written.attributes().size()), shownCount);
+    ASSERT_NE(written.find("Css: Property"), nullptr);
+    const std::optional<THighlighterScheme::TColorValue> edited(
+        THighlighterScheme::TColorValue(0x123456u));
+    EXPECT_EQ(written.find("Css: Property")->foreground, edited);
+    // Cancelled: the scheme file keeps its colour.
+    THighlighterScheme kept;
+    ASSERT_TRUE(kept.load(schemeFile));
+    ASSERT_NE(kept.find("Css: Property"), nullptr);
+    EXPECT_NE(kept.find("Css: Property")->foreground, edited);
+}
+
+// Completion items are entered in their own dialog and the list is written at once:
+// New adds one (Ok waits for a name), Edit shows the program's indentation in place
+// of the result's tabs, Enter on the list acts on it and not on the preferences, a
+// header click sorts without regard to case (the order kept for the next opening),
+// and Delete asks first and writes the list either way.
+TEST_F(PreferencesWindowWithAuthoring, CompletionItemsAreEnteredInTheirDialog)
+{
+    using CompletionLists::TPairs;
+    const QString templates = SettingsFolder + QStringLiteral("autocomplete.xml");
+    QString error;
+    ASSERT_TRUE(CompletionLists::SaveAutoComplete(
+        templates, {{"b", "second"}, {"A", "if (|) {\n\tx;\n}"}, {"c", "third"}}, error));
+    const auto stored = [&] {
+        TPairs pairs;
+        EXPECT_TRUE(CompletionLists::LoadAutoComplete(templates, pairs));
+        return pairs;
+    };
+    const QString loop = QStringLiteral("for ($i = 0; $i < |; $i++) {\n}");
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Auto Completions"));
+        auto *list = control<QTableWidget>(d, "lvAutoComplete");
+        auto *edit = control<QPushButton>(d, "btn_autocomplete_edit");
+        auto *remove = control<QPushButton>(d, "btn_autocomplete_delete");
+        ASSERT_TRUE(list && edit && remove);
+        EXPECT_EQ(list->horizontalHeaderItem(0)->text(), QStringLiteral("Item"));
+        EXPECT_EQ(list->horizontalHeaderItem(1)->text(), QStringLiteral("Result"));
+        EXPECT_FALSE(edit->isEnabled());
+        EXPECT_FALSE(remove->isEnabled());
+
+        testsupport::ModalAnswer<Tdlg_autocomplete> added([&](Tdlg_autocomplete *item) {
+            EXPECT_EQ(item->windowTitle(), QStringLiteral("Auto Completion Item"));
+            EXPECT_FALSE(item->btnOk->isEnabled());
+            item->SetResult(loop);
+            QTest::keyClicks(item->edt_name, "fori");
+            EXPECT_TRUE(item->btnOk->isEnabled());
+            item->btnOk->click();
+        });
+        control<QPushButton>(d, "btn_autocomplete_new")->click();
+        EXPECT_EQ(added.count, 1);
+        TPairs expected = {
+            {"b", "second"}, {"A", "if (|) {\n\tx;\n}"}, {"c", "third"}, {"fori", loop}};
+        EXPECT_EQ(stored(), expected);
+
+        list->selectRow(1);
+        EXPECT_TRUE(edit->isEnabled());
+        EXPECT_TRUE(remove->isEnabled());
+        testsupport::ModalAnswer<Tdlg_autocomplete> edited([&](Tdlg_autocomplete *item) {
+            EXPECT_EQ(item->edt_name->text(), QStringLiteral("A"));
+            EXPECT_EQ(item->Result(), QStringLiteral("if (|) {\n  x;\n}"));
+            item->edt_name->setText("Zed");
+            item->btnOk->click();
+        });
+        edit->click();
+        EXPECT_EQ(edited.count, 1);
+        expected[1] = {"Zed", "if (|) {\n  x;\n}"};
+        EXPECT_EQ(stored(), expected);
+
+        // Enter edits the selected row, or adds an item without a selection; the
+        // preferences stay open, and an item cancelled (or left with Esc from its
+        // editor, which would keep the key) changes nothing.
+        for (const bool selected : {true, false}) {
+            if (selected)
+                list->selectRow(0);
+            else
+                list->clearSelection();
+            testsupport::ModalAnswer<Tdlg_autocomplete> cancelled([&](Tdlg_autocomplete *item) {
+                EXPECT_EQ(item->edt_name->text(), selected ? QStringLiteral("b") : QString());
+                if (selected)
+                    item->btnCancel->click();
+                else
+                    QTest::keyClick(item->memo_result, Qt::Key_Escape);
+                if (item->isVisible()) {
+                    ADD_FAILURE() << "the item stayed open";
+                    item->reject();
+                }
+            });
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+            EXPECT_EQ(cancelled.count, 1) << selected;
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(stored(), expected);
+        }
+
+        const auto names = [&] {
+            QStringList n;
+            for (int row = 0; row < list->rowCount(); ++row)
+                n << list->item(row, 0)->text();
+            return n;
+        };
+        QHeaderView *header = list->horizontalHeader();
+        const auto clickHeader = [&](int column) {
+            QTest::mouseClick(
+                header->viewport(), Qt::LeftButton, {},
+                QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        };
+        clickHeader(0);
+        EXPECT_EQ(names(), QStringList({"b", "c", "fori", "Zed"}));
+        clickHeader(0);
+        EXPECT_EQ(names(), QStringList({"Zed", "fori", "c", "b"}));
+        // Another column keeps the direction.
+        clickHeader(1);
+        EXPECT_EQ(names(), QStringList({"c", "b", "Zed", "fori"}));
+
+        list->clearSelection();
+        list->selectionModel()->select(
+            QItemSelection(list->model()->index(0, 0), list->model()->index(2, 1)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+            testsupport::ModalAnswer<QMessageBox> asked([&](QMessageBox *box) {
+                EXPECT_EQ(box->text(), QStringLiteral("You are about to delete the selected "
+                                                      "item(s). Do you wish to continue?"));
+                box->button(answer)->click();
+            });
+            remove->click();
+            EXPECT_EQ(asked.count, 1);
+            // Written either way, in the order shown.
+            EXPECT_EQ(names(), answer == QMessageBox::No ? QStringList({"c", "b", "Zed", "fori"})
+                                                         : QStringList({"fori"}));
+            QStringList written;
+            for (const auto &pair : stored())
+                written << pair.first;
+            EXPECT_EQ(written, names());
+        }
+    });
+    EXPECT_EQ(stored(), TPairs({{"fori", loop}}));
+
+    // The order goes on from the last click: "Item" keeps the descending direction.
+    ASSERT_TRUE(
+        CompletionLists::SaveAutoComplete(templates, {{"x", "1"}, {"y", "3"}, {"z", "2"}}, error));
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Auto Completions"));
+        auto *list = control<QTableWidget>(d, "lvAutoComplete");
+        QHeaderView *header = list->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        QStringList n;
+        for (int row = 0; row < list->rowCount(); ++row)
+            n << list->item(row, 0)->text();
+        EXPECT_EQ(n, QStringList({"z", "y", "x"}));
+    });
 }

@@ -9,6 +9,7 @@
 #include "app/ui/editortoolbar.h"
 #include "weblang/api/iwebhighlighters.h"
 #include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
 #include "app/ui/sqllexer.h"
 #include "platform/ui/editorcontrol.h"
 
@@ -121,11 +122,34 @@ THighlighterMenu::THighlighterMenu(TEditorToolbar *toolbar, TMainChildForm *form
         *c.action = a;
     }
     updateConfigureItems();
-    connect(this, &QMenu::aboutToShow, this, [this] {
-        updateConfigureItems();
-        // Another window may have picked the shared dialect.
-        if (QAction *d = m_dialects.value(TSqlLexer::Dialect()))
-            d->setChecked(true);
+    connect(this, &QMenu::aboutToShow, this, &THighlighterMenu::Refresh);
+}
+
+void THighlighterMenu::Refresh()
+{
+    updateConfigureItems();
+    // Another window may have picked the shared dialect.
+    if (QAction *d = m_dialects.value(TSqlLexer::Dialect()))
+        d->setChecked(true);
+}
+
+void THighlighterMenu::InstallMainMenu(TMainForm *form, QMenu *parent)
+{
+    QMenu *menu = parent->addMenu(QStringLiteral("&Highlighters"));
+    menu->setObjectName(QStringLiteral("btnSyntax"));
+    // The active document's own items, not copies: a choice here is that
+    // document's choice, checked wherever its items show.
+    QObject::connect(menu, &QMenu::aboutToShow, form, [form, menu] {
+        // The items stay their document's; a closed document takes its own along.
+        for (QAction *a : menu->actions())
+            menu->removeAction(a);
+        TMainChildForm *doc = form->ActiveDocument();
+        THighlighterMenu *own =
+            doc && doc->EditorToolbar ? doc->EditorToolbar->PopupEditorHighlighters : nullptr;
+        if (!own)
+            return;
+        own->Refresh();
+        menu->addActions(own->actions());
     });
 }
 

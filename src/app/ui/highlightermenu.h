@@ -9,6 +9,7 @@ class QAction;
 class QActionGroup;
 class TEditorToolbar;
 class TMainChildForm;
+class TMainForm;
 
 // The highlighter menu of a document window: one item per highlighter (checked
 // and bold for the document's own), the SQL dialects (shared by every SQL
@@ -53,6 +54,12 @@ public:
     static TItem ItemByName(const QString &name);
     static QString ItemName(TItem item);
     static DocumentHighlighters::THighlighterId HighlighterOf(TItem item);
+
+    // The main window's "&Highlighters" submenu under parent: on opening it shows
+    // the active document's items.
+    static void InstallMainMenu(TMainForm *form, QMenu *parent);
+    // Brings the items up to date before the menu shows.
+    void Refresh();
 
     // What a click on the item does.
     void Choose(TItem item);

@@ -7,6 +7,7 @@
 #include "app/ui/commandstates.h"
 #include "app/ui/documenthighlighters.h"
 #include "app/ui/editortoolbar.h"
+#include "app/ui/highlightermenu.h"
 #include "weblang/api/iwebhighlighters.h"
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
@@ -92,6 +93,7 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     QMenu *view = Menu(QStringLiteral("MenuItemView"), QStringLiteral("Vi&ew"));
     m_toolbars = new TToolbars(this, *this, view, m_core);
     TEditorToolbar::InstallViewMenu(this, view);
+    THighlighterMenu::InstallMainMenu(this, view);
     m_docks = new TDockPanels(this, view, m_core);
     new TThemes(this, view, m_core);
     new TFileDrop(this);

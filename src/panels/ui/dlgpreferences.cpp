@@ -3,6 +3,7 @@
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
+#include "authoring/api/iinsertionchannel.h"
 #include "base/codepages.h"
 #include "base/programfolders.h"
 #include "base/safefile.h"
@@ -329,6 +330,10 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
     } else if (page == QLatin1String("Auto Complete")) {
         m_autoComplete = new TListsPage(TListsPage::Kind::AutoComplete, content);
         form->insertRow(0, m_autoComplete);
+        m_autoComplete->IndentText = [this] {
+            IInsertionChannel *channel = m_host.Services().Insertion;
+            return channel ? channel->IndentText() : QStringLiteral("\t");
+        };
         // The templates are written back after every change.
         connect(m_autoComplete, &TListsPage::Edited, this, [this] {
             QString error;

@@ -4,16 +4,23 @@
 
 #include <QWidget>
 
+#include <functional>
+
+class QHBoxLayout;
 class QTableWidget;
+class QVBoxLayout;
 
 // The list of the "Auto Completions" or "Auto Corrections" page: pairs of a
-// name and a text in a two-column table with Add and Delete.
+// name and a text in a two-column table. Corrections are typed into the table
+// (Add, Delete); completion items are entered in their own dialog (New, Edit,
+// Delete after a question), and a click on a column header sorts them.
 class TListsPage : public QWidget
 {
     Q_OBJECT
 public:
     enum class Kind { AutoComplete, AutoCorrect };
     TListsPage(Kind kind, QWidget *parent = nullptr);
+    ~TListsPage() override;
 
     // Reads the list's file from the settings folder (once); false for a
     // damaged file, which is moved aside whole (KeptAs) and the list starts
@@ -29,11 +36,31 @@ public:
     // Where a damaged file went; empty when none was moved.
     QString KeptAs() const { return m_keptAs; }
 
+    // The completion list's commands, as the page's buttons run them.
+    void NewItem();
+    void EditItem();    // the selected row
+    void DeleteItems(); // every selected row, after asking
+    // Sorts by a column, without regard to case: the column clicked last is
+    // reversed, another keeps the direction.
+    void SortBy(int column);
+    // The indentation put in place of the tabs of a result being edited; tabs
+    // stay while unset.
+    std::function<QString()> IndentText;
+
 signals:
     // The user changed the list.
     void Edited();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void buildCompletionButtons(QVBoxLayout *layout, QHBoxLayout *buttons);
+    CompletionLists::TPairs rows() const;
+    int selectedRow() const;
+    // The item dialog; false when cancelled.
+    bool askItem(QString &name, QString &result);
+
     Kind m_kind;
     bool m_loaded = false;
     bool m_damaged = false;

@@ -36,6 +36,8 @@ const struct
     {"VBScript", "syntax_vb.dat"},    {"Python", "syntax_python.dat"}, {"Ruby", "syntax_ruby.dat"},
 };
 
+const char *const kNone = "(none)";
+
 // The sections a web highlighter's Reset puts back, by its file.
 // Each web file's highlighter in the open editors and the preview's sample text.
 const struct
@@ -176,6 +178,8 @@ TSchemesPage::TSchemesPage(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     m_highlighters = new QComboBox(this);
     m_highlighters->setObjectName(QStringLiteral("cbHighlighters"));
+    // The first entry chooses no highlighter: nothing to edit until one is chosen.
+    m_highlighters->addItem(QLatin1String(kNone));
     for (const auto &f : kFiles) {
         m_highlighters->addItem(QLatin1String(f.caption));
         m_entries.append({f.caption, f.file, {}, false});
@@ -227,6 +231,8 @@ TSchemesPage::TSchemesPage(QWidget *parent)
     m_preview->viewport()->installEventFilter(this);
     layout->addWidget(m_preview, 1);
     auto *files = new QHBoxLayout;
+    auto *exportButton = new QPushButton(QStringLiteral("Export..."), this);
+    exportButton->setObjectName(QStringLiteral("btnExport"));
     auto *import = new QPushButton(QStringLiteral("Import..."), this);
     import->setObjectName(QStringLiteral("btnImport"));
     auto *folder = new QPushButton(QStringLiteral("Folder..."), this);
@@ -247,12 +253,22 @@ TSchemesPage::TSchemesPage(QWidget *parent)
                 QMessageBox::critical(this, windowTitle(), error);
         }
     });
+    files->addWidget(exportButton);
     files->addWidget(import);
     files->addWidget(folder);
     files->addStretch(1);
     layout->addLayout(files);
+    m_buttons = {reset, exportButton, import, folder};
+    connect(exportButton, &QPushButton::clicked, this, [this] {
+        const QString path = askFile(QFileDialog::AcceptSave);
+        if (path.isEmpty())
+            return;
+        const QString error = Export(path);
+        if (!error.isEmpty())
+            QMessageBox::critical(this, windowTitle(), error);
+    });
     connect(import, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import"), m_folder);
+        const QString path = askFile(QFileDialog::AcceptOpen);
         if (!path.isEmpty())
             Import(path);
     });
@@ -280,6 +296,7 @@ TSchemesPage::TSchemesPage(QWidget *parent)
     };
     connect(m_foreground, &QPushButton::clicked, this, [pick] { pick(true); });
     connect(m_background, &QPushButton::clicked, this, [pick] { pick(false); });
+    showHighlighter();
 }
 
 void TSchemesPage::Load(const QString &syntaxFolder)
@@ -311,7 +328,10 @@ void TSchemesPage::Load(const QString &syntaxFolder)
             if (e.scheme.attributes().isEmpty())
                 e.scheme.load(QDir(m_folder).filePath(QLatin1String(e.file)));
     }
-    showHighlighter();
+    if (m_highlighters->currentIndex() == 0)
+        showHighlighter();
+    else
+        m_highlighters->setCurrentIndex(0);
 }
 
 bool TSchemesPage::Save(QString &error)
@@ -339,7 +359,8 @@ void TSchemesPage::MarkSaved()
 
 TSchemesPage::TEntry *TSchemesPage::current()
 {
-    const int i = m_highlighters->currentIndex();
+    // Entry 0 of the list is "(none)".
+    const int i = m_highlighters->currentIndex() - 1;
     return i >= 0 && i < m_entries.size() ? &m_entries[i] : nullptr;
 }
 
@@ -355,10 +376,17 @@ THighlighterScheme::TAttribute *TSchemesPage::currentAttribute()
 void TSchemesPage::showHighlighter()
 {
     m_attributes->clear();
-    if (TEntry *e = current())
+    TEntry *e = current();
+    if (e)
         for (const THighlighterScheme::TAttribute &a : e->scheme.attributes())
             m_attributes->addItem(a.name);
     m_attributes->setCurrentRow(m_attributes->count() > 0 ? 0 : -1);
+    // Nothing can be edited, exported or reset while no highlighter is chosen.
+    m_attributes->setEnabled(e);
+    m_foreground->setEnabled(e);
+    m_background->setEnabled(e);
+    for (QPushButton *b : std::as_const(m_buttons))
+        b->setEnabled(e);
     showAttribute();
     showPreview();
 }
@@ -526,6 +554,34 @@ void TSchemesPage::Select(const QString &caption, const QString &attribute)
     const QList<QListWidgetItem *> found = m_attributes->findItems(attribute, Qt::MatchExactly);
     if (!found.isEmpty())
         m_attributes->setCurrentItem(found.first());
+}
+
+QString TSchemesPage::askFile(int mode)
+{
+    const TEntry *e = current();
+    if (!e)
+        return {};
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptMode(mode));
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                       : QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Syntax highlighter (*.dat)"));
+    dialog.setDefaultSuffix(QStringLiteral("dat"));
+    dialog.setDirectory(m_folder);
+    dialog.selectFile(QLatin1String(e->file));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QString TSchemesPage::Export(const QString &path)
+{
+    const TEntry *e = current();
+    if (!e)
+        return {};
+    // The colours as the page shows them, unsaved edits included.
+    QString why;
+    if (!e->scheme.save(path, &why))
+        return QStringLiteral("%1 cannot be written: %2").arg(path, why);
+    return {};
 }
 
 int TSchemesPage::Import(const QString &path)

@@ -70,6 +70,9 @@ public:
     // Takes the attributes of a scheme file that the selected highlighter has;
     // the others are left out. The count taken; -1 for an unreadable file.
     int Import(const QString &path);
+    // Writes the selected highlighter's scheme, as the page shows it, to a file of
+    // the user's; the error, or "".
+    QString Export(const QString &path);
 
     // The web highlighters the open editors show; unset, edits wait for OK.
     IWebHighlighters *Web = nullptr;
@@ -102,12 +105,14 @@ private:
     // Hands changed attributes of a web entry to the open editors at once.
     void showLive(const TEntry &entry, const QList<THighlighterScheme::TAttribute> &changed);
     void showPreview();
+    // A scheme file to export to or import from (a QFileDialog::AcceptMode); "" when
+    // cancelled.
+    QString askFile(int mode);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-
     QString m_folder;
     bool m_loaded = false;
     QStringList m_damaged;
@@ -117,6 +122,8 @@ private:
     QPushButton *m_foreground = nullptr;
     QPushButton *m_background = nullptr;
     QList<QCheckBox *> m_styles;
+    // Reset, Export, Import and Folder.
+    QList<QPushButton *> m_buttons;
     EditorControl *m_preview = nullptr;
     bool m_showing = false;
     // Attributes shown live, by the scheme file they were last edited through.
