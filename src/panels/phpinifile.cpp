@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -193,4 +194,23 @@ int TPhpIniFile::XdebugMajor(const QString &php, const QString &phpIni)
     const int major =
         QString::fromLatin1(p.readAllStandardOutput()).section(QLatin1Char('.'), 0, 0).toInt(&ok);
     return ok && major > 0 ? major : 3;
+}
+
+QString TPhpIniFile::LoadedConfiguration(const QString &php)
+{
+    QProcess p;
+    p.start(php, {QStringLiteral("--ini")});
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    const QString marker = QStringLiteral("Loaded Configuration File:");
+    for (const QString &line : QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(marker)) {
+            const QString path = line.mid(marker.size()).trimmed();
+            if (QFileInfo(path).isFile())
+                return path;
+        }
+    return {};
 }

@@ -29,4 +29,7 @@ public:
     // The Xdebug major version the interpreter loads with that php.ini; 3 when
     // it cannot be told.
     static int XdebugMajor(const QString &php, const QString &phpIni);
+    // The php.ini the interpreter reports it loads ("--ini"); empty when it names
+    // none that exists or does not answer. Both wait for the child: worker threads.
+    static QString LoadedConfiguration(const QString &php);
 };

@@ -17,6 +17,7 @@
 #include "codemanageridle.h"
 #include "qtprint.h"
 #include "tests/app/scriptedprompts.h"
+#include "tests/support/modelchecker.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -90,6 +91,8 @@ protected:
         form->Documents->CloseAll();
         form.reset();
         TMainChildForm::SetPrompts(nullptr);
+        EXPECT_TRUE(testsupport::ModelChecker::Failures().isEmpty())
+            << testsupport::ModelChecker::Failures().join('\n').toStdString();
     }
     bool idle()
     {
@@ -159,8 +162,13 @@ protected:
         return form->findChild<QAction *>(QLatin1String(name));
     }
 
+    // The declaration list's rows are checked from when a script gets the list
+    // until the list is gone.
+    void check(TfrmGlobalCodeFilter &list) { checker.Attach(list.VST->model()); }
+
     QTemporaryDir dir;
     QString project;
+    testsupport::ModelChecker checker;
     ScriptedPrompts prompts;
     std::unique_ptr<TMainForm> form;
     TCodeInsightServices *insight = nullptr;
@@ -298,6 +306,7 @@ TEST_F(NavigationWindow, SeveralDeclarationsOpenTheListFilteredByTheWord)
     QStringList shown;
     QString search;
     TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        check(list);
         search = list.Filter->currentText();
         // Sorted by file (a click on the column's header), the second row is legacy.php's;
         // the search box's Down key moves the focus there.
@@ -323,6 +332,7 @@ TEST_F(NavigationWindow, FileAndProjectDeclarationListsByTheirKeys)
     QString count;
     QList<bool> boxesEnabled;
     TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        check(list);
         fileBoxLocked = !list.FileFilter->isEnabled();
         list.Filter->setEditText("save");
         count = list.lblCount->text();
@@ -344,6 +354,7 @@ TEST_F(NavigationWindow, FileAndProjectDeclarationListsByTheirKeys)
     editor = open("main.php");
     QStringList history;
     TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        check(list);
         fileBoxLocked = !list.FileFilter->isEnabled();
         history = list.History();
         list.Filter->setEditText("show");
@@ -357,6 +368,7 @@ TEST_F(NavigationWindow, FileAndProjectDeclarationListsByTheirKeys)
 
     // A kind command of the Edit menu's "Project Declarations": only its kind is offered.
     TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        check(list);
         boxesEnabled.clear();
         for (QCheckBox *box : {list.cbFunctions, list.cbClasses, list.cbCSS})
             boxesEnabled << box->isEnabled();
@@ -377,6 +389,7 @@ TEST_F(NavigationWindow, DeclarationSearchesGoIntoTheWindowsHistory)
     form->DeclarationsHistory() = {"older"};
     QStringList offered;
     TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        check(list);
         offered = list.History();
         list.Filter->setEditText("save");
         list.accept();
@@ -516,6 +529,7 @@ TEST(DeclarationListDialog, KeysBoxesAndHistory)
         QTest::keyClick(search, Qt::Key_Return);
     };
     TfrmGlobalCodeFilter list;
+    testsupport::ModelChecker checker(list.VST->model());
     TCodeDeclaration chosen;
     ASSERT_TRUE(list.Execute(1, QString(), items, chosen));
     EXPECT_EQ(chosen.Name, "f00"); // the rebuilt list focuses its first row
@@ -574,6 +588,8 @@ TEST(DeclarationListDialog, KeysBoxesAndHistory)
     TfrmGlobalCodeFilter::ScriptedRun = [](TfrmGlobalCodeFilter &list) { list.reject(); };
     EXPECT_FALSE(list.Execute(127, QString(), items, chosen));
     TfrmGlobalCodeFilter::ScriptedRun = nullptr;
+    EXPECT_TRUE(testsupport::ModelChecker::Failures().isEmpty())
+        << testsupport::ModelChecker::Failures().join('\n').toStdString();
 }
 
 } // namespace

@@ -41,6 +41,7 @@
 #include "weblang/ui/registerweblangpart.h"
 
 #include "tests/support/everypart.h"
+#include "tests/support/modelchecker.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -154,6 +155,14 @@ protected:
         form->show();
         debug = form->findChild<TDebugController *>(QStringLiteral("DebugController"));
         ASSERT_NE(debug, nullptr);
+        // Every tree and list of the debugger's windows is checked while sessions
+        // fill, refill and clear it.
+        for (QWidget *window : std::initializer_list<QWidget *>{
+                 debug->CallStack, debug->BreakpointsWindow, debug->Watches, debug->EvaluateWindow,
+                 debug->ContextVariables, debug->EvaluateTip})
+            if (window)
+                for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>())
+                    checker.Attach(view->model());
         ASSERT_TRUE(testsupport::waitFor([&] { return listener().Running(); }));
         ASSERT_GT(listener().ListeningPort(), 0);
         debug->Sessions().PacketLog = [this](int, bool toEngine, const QByteArray &packet) {
@@ -171,6 +180,8 @@ protected:
             doc->EditMemo->setModified(false);
         debug->Sessions().PacketLog = nullptr;
         form.reset();
+        EXPECT_TRUE(testsupport::ModelChecker::Failures().isEmpty())
+            << testsupport::ModelChecker::Failures().join('\n').toStdString();
     }
 
     TSettingsStore &settings() { return form->Settings(); }
@@ -247,6 +258,7 @@ protected:
 
     QTemporaryDir settingsDir;
     QTemporaryDir dir;
+    testsupport::ModelChecker checker;
     std::unique_ptr<TMainForm> form;
     TDebugController *debug = nullptr;
     ModalAnswers answers;

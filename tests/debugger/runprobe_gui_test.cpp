@@ -10,6 +10,7 @@
 #include "debugger/ui/registerdebuggerpart.h"
 #include "debugger/ui/scriptrunner.h"
 
+#include "tests/support/pausemeter.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -90,37 +91,7 @@ protected:
 } // namespace
 
 namespace {
-// The longest time the event loop went without serving a 10 ms timer.
-class PauseMeter
-{
-public:
-    PauseMeter()
-    {
-        m_since.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (!m_clock.isValid()) {
-                m_clock.start();
-                return;
-            }
-            const qint64 gap = m_clock.restart();
-            if (gap > m_longest) {
-                m_longest = gap;
-                m_at = m_since.elapsed();
-            }
-        });
-        m_timer.start(10);
-    }
-    qint64 Longest() const { return m_longest; }
-    // When the longest pause ended, in ms after the meter started.
-    qint64 At() const { return m_at; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-    qint64 m_at = 0;
-};
+using testsupport::PauseMeter;
 
 // An interpreter that writes each command line it gets to a log, then sleeps.
 QString sleepingInterpreter(const QTemporaryDir &dir, const QString &log)

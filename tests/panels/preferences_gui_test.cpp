@@ -51,6 +51,7 @@
 #include "tests/app/openwritten.h"
 #include "tests/app/scriptedprompts.h"
 #include "tests/support/everypart.h"
+#include "tests/support/pausemeter.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -147,7 +148,12 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    static void ok(Tdlg_preferences &d) { control<QAbstractButton>(d, "ButtonOK")->click(); }
+    // Clicks OK and lets the answers it waits for come in.
+    static void ok(Tdlg_preferences &d)
+    {
+        control<QAbstractButton>(d, "ButtonOK")->click();
+        EXPECT_TRUE(testsupport::waitFor([&d] { return !d.Asking(); }));
+    }
     // The style Scintilla gave the first occurrence of needle.
     static int styleOf(TMainChildForm *doc, const char *needle)
     {
@@ -486,6 +492,80 @@ TEST_F(PreferencesWindow, UseDefaultPhpTakesThePhpOfThisSystem)
               QString::fromUtf8(ini.out));
     EXPECT_EQ(form->Settings().value(Settings::edtCodePages_Text),
               QString::number(ActiveCodePage()));
+}
+
+// PHP is asked on a worker for the php.ini it loads and, at OK, for its Xdebug
+// version: while the interpreter keeps the answers back the window serves its
+// events, OK waits for them, and they are the ones used.
+TEST_F(PreferencesWindow, SlowPhpNeverHoldsTheWindow)
+{
+    const QString ini = dir.filePath("php.ini");
+    ASSERT_TRUE(QFile::copy(testsupport::fixture("panels/php.ini"), ini));
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    // Both names the button looks for. Each ask says it started and answers only
+    // when the test lets it; the Xdebug is version 2, whose profiler key differs
+    // from the default's.
+    const QString bin = dir.filePath("bin");
+    const QString script =
+        QStringLiteral("#!/bin/sh\n"
+                       "if [ \"$1\" = --ini ]; then ask=ini; else ask=version; fi\n"
+                       "touch \"%1started-$ask\"\n"
+                       "while [ ! -e \"%1release-$ask\" ]; do sleep 0.05; done\n"
+                       "if [ $ask = ini ]; then\n"
+                       "  echo 'Loaded Configuration File:         %2'\n"
+                       "else\n"
+                       "  printf 2.9.8\n"
+                       "fi\n")
+            .arg(dir.filePath("gate-"), ini);
+    for (const char *name : {"php", "php-cgi"}) {
+        testsupport::writeFile(bin + "/" + name, script.toUtf8());
+        QFile::setPermissions(bin + "/" + name, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    testsupport::ScopedEnvironment path("PATH", bin + ":" + qEnvironmentVariable("PATH"));
+    const auto started = [&](const char *ask) {
+        return QFile::exists(dir.filePath("gate-started-") + ask);
+    };
+    const auto release = [&](const char *ask) {
+        testsupport::writeFile(dir.filePath("gate-release-") + ask, "");
+    };
+    const QString folder = dir.filePath("profiles/");
+    runDialog([&](Tdlg_preferences &d) {
+        // The meter starts once the dialog's first showing is done.
+        std::optional<testsupport::PauseMeter> meter(std::in_place);
+        ASSERT_TRUE(testsupport::waitFor([&] { return meter->Ticks() >= 10; }));
+        meter.emplace();
+        // While an ask is held the window serves many events, none late.
+        const auto serves = [&] {
+            const int ticks = meter->Ticks() + 30;
+            EXPECT_TRUE(testsupport::waitFor([&] { return meter->Ticks() >= ticks; }));
+            // A loaded machine may stall any thread for a moment; a wait on the
+            // interpreter would last until it is let go.
+            EXPECT_LT(meter->Longest(), testsupport::scaled(100))
+                << "ending at " << meter->At() << " ms";
+        };
+        control<QLineEdit>(d, "edt_xdebug_output")->setText(folder);
+        control<QAbstractButton>(d, "btnUseDefaultPhp")->click();
+        EXPECT_EQ(d.Model().Value("edt_php_debug").toString(), bin + "/php-cgi");
+        ASSERT_TRUE(testsupport::waitFor([&] { return started("ini"); }));
+        // OK before the answer: the dialog stays, OK disabled, until both are in.
+        control<QAbstractButton>(d, "ButtonOK")->click();
+        EXPECT_TRUE(d.Asking());
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(control<QAbstractButton>(d, "ButtonOK")->isEnabled());
+        serves();
+        release("ini");
+        ASSERT_TRUE(testsupport::waitFor([&] { return started("version"); }));
+        EXPECT_EQ(d.Model().Value("edt_php_configuration").toString(), ini);
+        EXPECT_TRUE(d.isVisible());
+        serves();
+        release("version");
+        EXPECT_TRUE(testsupport::waitFor([&d] { return !d.isVisible(); }));
+    });
+    EXPECT_EQ(form->Settings().value(Settings::edt_php_debug_Text), bin + "/php-cgi");
+    EXPECT_EQ(form->Settings().value(Settings::edt_php_configuration_Text), ini);
+    EXPECT_EQ(TPhpIniFile::Read(ini, "xdebug.profiler_output_dir"), folder);
+    EXPECT_EQ(TPhpIniFile::Read(ini, "xdebug.output_dir"), std::nullopt);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
 }
 
 // OK without a visit to "Syntax Highlighters" leaves every scheme file as it

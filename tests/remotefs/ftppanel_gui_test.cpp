@@ -12,6 +12,7 @@
 #include "remotefs/ui/ftppanel.h"
 #include "remotefs/ui/registerremotefspart.h"
 
+#include "tests/support/modelchecker.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -105,10 +106,18 @@ protected:
         ASSERT_NE(dock, nullptr);
         panel = qobject_cast<TFtpPanel *>(dock->widget());
         ASSERT_NE(panel, nullptr);
+        // The panel's rows are checked while accounts load and folders list.
+        checker.AttachWithSources(panel->Model());
     }
-    void TearDown() override { form.reset(); }
+    void TearDown() override
+    {
+        form.reset();
+        EXPECT_TRUE(testsupport::ModelChecker::Failures().isEmpty())
+            << testsupport::ModelChecker::Failures().join('\n').toStdString();
+    }
 
     QTemporaryDir dir;
+    testsupport::ModelChecker checker;
     std::unique_ptr<TMainForm> form;
     QString settings;
     QDockWidget *dock = nullptr;
@@ -204,6 +213,7 @@ TEST_F(FtpPanelWindow, PanelAndBrowserShowTheWorkspaceFrame)
     TFSFtpSettings browsed = account("", "127.0.0.1", 0);
     browsed.Port = 1;
     TFrmFtpBrowser browser(browsed, "/www", true, form.get());
+    checker.AttachWithSources(browser.Model());
     ASSERT_NE(browser.Frame(), nullptr);
     auto *browserFrame = qobject_cast<TfrmProjectWorkspace *>(browser.Frame()->FrameWidget());
     ASSERT_NE(browserFrame, nullptr);

@@ -30,6 +30,7 @@
 
 #include "modalanswer.h"
 #include "remotepeers.h"
+#include "tests/support/modelchecker.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -201,11 +202,15 @@ protected:
         ASSERT_NE(dock, nullptr);
         panel = qobject_cast<TFtpPanel *>(dock->widget());
         ASSERT_NE(panel, nullptr);
+        // The panel's rows are checked while accounts load and folders list.
+        checker.AttachWithSources(panel->Model());
     }
     void TearDown() override
     {
         form.reset();
         TFSFtpConnectionSFTP::SetKeyStoreFolder(QString());
+        EXPECT_TRUE(testsupport::ModelChecker::Failures().isEmpty())
+            << testsupport::ModelChecker::Failures().join('\n').toStdString();
     }
 
     void writeAccount(const TFSFtpSettings &s, const QString &remoteDir)
@@ -235,6 +240,7 @@ protected:
 
     QTemporaryDir dir;
     QTemporaryDir keys;
+    testsupport::ModelChecker checker;
     std::unique_ptr<TMainForm> form;
     TFtpPanel *panel = nullptr;
 };

@@ -6,6 +6,10 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
+#include <QAbstractProxyModel>
+#include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -36,8 +40,28 @@ public:
     {
         if (!model)
             return;
+        state().models << model;
         m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
             model, QAbstractItemModelTester::FailureReportingMode::Warning));
+        // A widget that owns its model (QTreeWidget, QListWidget) empties it while
+        // being destroyed, when the model can no longer be asked: its check ends
+        // first.
+        QObject *owner = model->parent();
+        if (owner && owner->isWidgetType()) {
+            QAbstractItemModelTester *tester = m_testers.back().get();
+            QObject::connect(owner, &QObject::destroyed, &m_context, [this, tester] {
+                std::erase_if(m_testers, [tester](const auto &t) { return t.get() == tester; });
+            });
+        }
+    }
+    // Checks model and, through its proxies, the models beneath it.
+    void AttachWithSources(QAbstractItemModel *model)
+    {
+        for (QAbstractItemModel *m = model; m;) {
+            Attach(m);
+            auto *proxy = qobject_cast<QAbstractProxyModel *>(m);
+            m = proxy ? proxy->sourceModel() : nullptr;
+        }
     }
     // The broken rules seen since the checker was made (or last cleared).
     static QStringList Failures() { return state().failures; }
@@ -49,29 +73,54 @@ private:
         QtMessageHandler previous = nullptr;
         int users = 0;
         QStringList failures;
+        QList<QPointer<QAbstractItemModel>> models;
     };
     static State &state()
     {
         static State s;
         return s;
     }
+    // Qt's own QTreeWidget model gives a row's children under each of its cells,
+    // which the tester reports as "childIndex != childIndex1" for any tree whose
+    // first row has children. The report is set aside when no other model being
+    // checked breaks that rule.
+    static bool secondCellHasTheFirstsChildren(const QAbstractItemModel *model)
+    {
+        const QModelIndex first = model->index(0, 0);
+        const QModelIndex second = model->index(0, 1);
+        if (!first.isValid() || !second.isValid() || !model->hasChildren(first))
+            return false;
+        return model->index(0, 0, first) == model->index(0, 0, second);
+    }
+    static bool treeWidgetQuirk(const QString &text)
+    {
+        if (!text.contains(QLatin1String("childIndex != childIndex1")))
+            return false;
+        for (const QPointer<QAbstractItemModel> &model : std::as_const(state().models))
+            if (model && !model->inherits("QTreeModel") && secondCellHasTheFirstsChildren(model))
+                return false;
+        return true;
+    }
     static void collect(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
         if (type != QtDebugMsg && context.category &&
-            QByteArray(context.category).startsWith("qt.modeltest"))
-            state().failures << text;
-        else if (state().previous)
+            QByteArray(context.category).startsWith("qt.modeltest")) {
+            if (!treeWidgetQuirk(text))
+                state().failures << text;
+        } else if (state().previous)
             state().previous(type, context, text);
     }
     static void install()
     {
         if (state().users++ == 0) {
             state().failures.clear();
+            state().models.clear();
             state().previous = qInstallMessageHandler(collect);
         }
     }
 
     std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
+    QObject m_context;
 };
 
 } // namespace testsupport

@@ -22,6 +22,7 @@
 
 #include "fstesthelpers.h"
 #include "remotepeers.h"
+#include "tests/support/modelchecker.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -133,6 +134,7 @@ protected:
         RegisterToolsPart(*form);
         form->Create({});
         form->show();
+        checkResults();
     }
     void TearDown() override
     {
@@ -142,6 +144,14 @@ protected:
             for (TMainChildForm *doc : form->findChildren<TMainChildForm *>())
                 doc->EditMemo->setModified(false);
         form.reset();
+        EXPECT_TRUE(testsupport::ModelChecker::Failures().isEmpty())
+            << testsupport::ModelChecker::Failures().join('\n').toStdString();
+    }
+    // The results' tree is checked while searches fill, refill and clear it.
+    void checkResults()
+    {
+        ASSERT_NE(results(), nullptr);
+        checker.Attach(results()->vt->model());
     }
 
     EditorControl *open(const QString &name, const QByteArray &text)
@@ -172,6 +182,7 @@ protected:
 
     QTemporaryDir settingsDir;
     QTemporaryDir dir;
+    testsupport::ModelChecker checker;
     std::unique_ptr<TMainForm> form;
     ModalAnswers answers;
 };
@@ -741,6 +752,7 @@ protected:
         RegisterToolsPart(*form);
         form->Create({});
         form->show();
+        checkResults();
         TFSFtpConnectionSFTP::SetKeyStoreFolder(keys.path() + "/Keys");
     }
     void TearDown() override
@@ -926,9 +938,12 @@ TEST(SearchResultsPanel, RowsShowUnderscores)
         item.Items.append({1, 3});
         list.GetFileItem(QStringLiteral("/a.php"))->AddLine(line, item);
         TfrmSearchResults panel;
+        testsupport::ModelChecker checker(panel.vt->model());
         panel.resize(500, 200);
         panel.ShowResults(list, QStringLiteral("x"), QString(), false);
         panel.show();
+        EXPECT_TRUE(testsupport::ModelChecker::Failures().isEmpty())
+            << testsupport::ModelChecker::Failures().join('\n').toStdString();
         QTreeWidgetItem *row = panel.vt->topLevelItem(0)->child(0)->child(0);
         const QRect r = panel.vt->visualItemRect(row);
         return panel.vt->viewport()->grab(r).toImage();

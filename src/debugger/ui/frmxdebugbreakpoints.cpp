@@ -90,16 +90,22 @@ void TfrmXdebugBreakpoints::Fill()
     const int count = m_list->Count();
     while (m_tree->topLevelItemCount() > count)
         delete m_tree->topLevelItem(m_tree->topLevelItemCount() - 1);
-    while (m_tree->topLevelItemCount() < count)
-        new QTreeWidgetItem(m_tree);
+    // New rows join the tree with their cells filled: a change to a row without
+    // cells reaches the views as a range without a last cell.
+    QList<QTreeWidgetItem *> added;
     for (int i = 0; i < count; ++i) {
         const TXdebugBreakpoint *b = m_list->Items(i);
-        QTreeWidgetItem *row = m_tree->topLevelItem(i);
-        row->setFlags(row->flags() | Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
-        row->setCheckState(0, b->State() == xbsEnabled ? Qt::Checked : Qt::Unchecked);
+        QTreeWidgetItem *row = i < m_tree->topLevelItemCount() ? m_tree->topLevelItem(i) : nullptr;
+        if (!row) {
+            row = new QTreeWidgetItem;
+            added << row;
+        }
         row->setText(0, QString::number(b->Lineno()));
         row->setText(1, b->Filename());
+        row->setFlags(row->flags() | Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+        row->setCheckState(0, b->State() == xbsEnabled ? Qt::Checked : Qt::Unchecked);
     }
+    m_tree->addTopLevelItems(added);
     m_tree->setUpdatesEnabled(true);
     m_filling = false;
 }

@@ -5,6 +5,7 @@
 #include "app/api/services.h"
 #include "authoring/api/iinsertionchannel.h"
 #include "base/codepages.h"
+#include "base/mainthreadcall.h"
 #include "base/programfolders.h"
 #include "base/safefile.h"
 #include "base/settingsstore.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -32,7 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -41,6 +43,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -234,6 +237,7 @@ Tdlg_preferences::Tdlg_preferences(IMainWindowHost &host, TSettingsStore &store,
     QPushButton *ok = buttons->addButton(QStringLiteral("Ok"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ButtonOK"));
     ok->setDefault(true);
+    m_okButton = ok;
     QPushButton *cancel =
         buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("ButtonCancel"));
@@ -729,20 +733,51 @@ void Tdlg_preferences::useDefaultPhp()
     if (php.isEmpty())
         return;
     controlChanged(QStringLiteral("edt_php_debug"), php);
-    QProcess ini;
-    ini.start(QStandardPaths::findExecutable(QStringLiteral("php")), {QStringLiteral("--ini")});
-    if (!ini.waitForFinished(10000)) {
-        ini.kill();
-        ini.waitForFinished();
+    const QString cli = QStandardPaths::findExecutable(QStringLiteral("php"));
+    if (cli.isEmpty())
         return;
-    }
-    const QString marker = QStringLiteral("Loaded Configuration File:");
-    for (const QString &line : QString::fromLocal8Bit(ini.readAllStandardOutput()).split('\n'))
-        if (line.startsWith(marker)) {
-            const QString path = line.mid(marker.size()).trimmed();
-            if (QFileInfo(path).isFile())
-                controlChanged(QStringLiteral("edt_php_configuration"), path);
-        }
+    askPhp([cli] { return TPhpIniFile::LoadedConfiguration(cli); },
+           [this](const QString &ini) {
+               if (!ini.isEmpty())
+                   controlChanged(QStringLiteral("edt_php_configuration"), ini);
+           });
+}
+
+namespace {
+// PHP may take its time or never answer: it is asked off the window's thread.
+QThreadPool &askWorkers()
+{
+    static QThreadPool workers;
+    return workers;
+}
+} // namespace
+
+void Tdlg_preferences::askPhp(std::function<QString()> work,
+                              std::function<void(const QString &)> done)
+{
+    ++m_asking;
+    QPointer<Tdlg_preferences> self(this);
+    askWorkers().start([self, work = std::move(work), done = std::move(done)] {
+        const QString answer = work();
+        // The dialog is looked at on its own thread only: it may be going meanwhile.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            PostToContextThread(app, [self, done, answer] {
+                if (!self)
+                    return;
+                --self->m_asking;
+                done(answer);
+                self->answered();
+            });
+    });
+}
+
+void Tdlg_preferences::answered()
+{
+    if (m_asking > 0 || !m_okWhenAnswered)
+        return;
+    m_okWhenAnswered = false;
+    m_okButton->setEnabled(true);
+    ButtonOKClick();
 }
 
 void Tdlg_preferences::addProfilerFolder()
@@ -807,6 +842,16 @@ bool Tdlg_preferences::prepareProfilerFolder(QStringList &created, QString &erro
     return true;
 }
 
+QString Tdlg_preferences::profilerVersionKey() const
+{
+    const QString ini = m_model.Value(QStringLiteral("edt_php_configuration")).toString();
+    const QString folder = m_profilerOutput ? m_profilerOutput->text() : QString();
+    if (ini.isEmpty() || !m_model.Value(QStringLiteral("chk_profiler_configure")).toBool() ||
+        folder == m_profilerOutputAtOpen)
+        return {};
+    return m_model.Value(QStringLiteral("edt_php_debug")).toString() + QLatin1Char('\n') + ini;
+}
+
 bool Tdlg_preferences::writeProfilerFolder(QString &error)
 {
     // Only a changed folder, only when asked for: php.ini is the user's file. The
@@ -816,8 +861,7 @@ bool Tdlg_preferences::writeProfilerFolder(QString &error)
     if (ini.isEmpty() || !m_model.Value(QStringLiteral("chk_profiler_configure")).toBool() ||
         folder == m_profilerOutputAtOpen)
         return true;
-    const int major =
-        TPhpIniFile::XdebugMajor(m_model.Value(QStringLiteral("edt_php_debug")).toString(), ini);
+    const int major = m_xdebugMajor.value(profilerVersionKey(), 3);
     if (!TPhpIniFile::Write(ini, QStringLiteral("XDebug"), TPhpIniFile::ProfilerKey(major), folder,
                             error)) {
         error = QStringLiteral("The profiler folder cannot be written into %1: %2").arg(ini, error);
@@ -896,6 +940,22 @@ bool Tdlg_preferences::writeMarkerFiles(QString &error)
 
 void Tdlg_preferences::ButtonOKClick()
 {
+    // The key the profiler folder goes under depends on the Xdebug version. PHP is
+    // asked on a worker; OK goes on when every answer is in.
+    const QString versionKey = profilerVersionKey();
+    if (!versionKey.isEmpty() && !m_xdebugMajor.contains(versionKey)) {
+        const QString php = versionKey.section(QLatin1Char('\n'), 0, 0);
+        const QString ini = versionKey.section(QLatin1Char('\n'), 1);
+        askPhp([php, ini] { return QString::number(TPhpIniFile::XdebugMajor(php, ini)); },
+               [this, versionKey](const QString &major) {
+                   m_xdebugMajor.insert(versionKey, major.toInt());
+               });
+    }
+    if (m_asking > 0) {
+        m_okWhenAnswered = true;
+        m_okButton->setEnabled(false);
+        return;
+    }
     // First everything that can fail, each file kept as it was: a failure puts the
     // files back and leaves every setting as it was, the dialog open.
     TFilesBefore before;
@@ -985,6 +1045,9 @@ void Tdlg_preferences::ButtonDefaultClick()
 
 void Tdlg_preferences::done(int result)
 {
+    // An OK waiting for PHP is dropped with the dialog.
+    m_okWhenAnswered = false;
+    m_okButton->setEnabled(true);
     if (result != QDialog::Accepted) {
         undoLiveOptions();
         if (m_schemes)

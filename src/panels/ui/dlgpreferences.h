@@ -13,6 +13,7 @@
 
 class IMainWindowHost;
 class QLineEdit;
+class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -52,6 +53,10 @@ public:
     // Selects a tree node by its caption; false when there is none.
     bool SelectNode(const QString &caption);
 
+    // True while an answer the dialog asked of PHP is on its way; OK then goes on
+    // once the last one is in.
+    bool Asking() const { return m_asking > 0; }
+
     // The buttons.
     void ButtonOKClick();
     void ButtonDefaultClick();
@@ -75,6 +80,13 @@ private:
     void addProfilerFolder();
     void addPageButtons();
     void useDefaultPhp();
+    // Runs work (a child program) on a worker and hands its answer to done on the
+    // window's thread, unless the dialog is gone.
+    void askPhp(std::function<QString()> work, std::function<void(const QString &)> done);
+    void answered();
+    // What the Xdebug version OK needs is asked of: interpreter and php.ini, one
+    // string; empty when OK writes no profiler folder.
+    QString profilerVersionKey() const;
     bool writeProfilerFolder(QString &error);
     // Makes the profiler folder OK is about to name in php.ini and checks it takes a
     // file. created gets the folders made here, deepest first, for a later failure
@@ -107,4 +119,9 @@ private:
     bool m_engineChanged = false;
     bool m_phpVersionChanged = false;
     QString m_profilerOutputAtOpen;
+    QPushButton *m_okButton = nullptr;
+    int m_asking = 0;
+    bool m_okWhenAnswered = false;
+    // Xdebug major versions by profilerVersionKey().
+    QHash<QString, int> m_xdebugMajor;
 };
