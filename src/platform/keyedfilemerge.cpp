@@ -66,12 +66,16 @@ QList<TKeyedFileMerge::TStep> TKeyedFileMerge::Merge(const TRecords &mine, const
 bool TKeyedFileMerge::Locked(
     const QString &fileName,
     const std::function<bool(const QByteArray &, bool, const QDateTime &, QString &)> &write,
-    QString &error)
+    QString &error, int waitMs, bool *busy)
 {
     // Another window writes for a moment only; a lock left by a dead one is taken over.
     QLockFile lock(fileName + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
-    if (!lock.tryLock(5000)) {
+    if (busy)
+        *busy = false;
+    if (!lock.tryLock(waitMs)) {
+        if (busy)
+            *busy = lock.error() == QLockFile::LockFailedError;
         error = QStringLiteral("Another window keeps %1 locked").arg(fileName);
         return false;
     }

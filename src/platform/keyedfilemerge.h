@@ -43,11 +43,12 @@ public:
 
     // Runs write while holding "<fileName>.lock", given the file's bytes (empty when
     // missing or unreadable, read false then) and its time. A lock left by a dead
-    // process is taken over. False, with error, when the lock cannot be had.
+    // process is taken over. False, with error, when the lock cannot be had within
+    // waitMs (busy set then) or write fails.
     static bool Locked(const QString &fileName,
                        const std::function<bool(const QByteArray &data, bool read,
                                                 const QDateTime &fileTime, QString &error)> &write,
-                       QString &error);
+                       QString &error, int waitMs = 5000, bool *busy = nullptr);
 
     // "key" becomes "key\n<n>": which of the records of that key it is.
     static TRecords Numbered(const QList<QPair<QString, QByteArray>> &records);

@@ -31,7 +31,7 @@ bool TFtpAccountsFileSync::NoteChanges(const TXMLFtpType &accounts, const QDateT
 }
 
 TFtpAccountsFileSync::TResult TFtpAccountsFileSync::Write(TXMLFtpType &accounts,
-                                                          const QString &fileName)
+                                                          const QString &fileName, int waitMs)
 {
     TResult result;
     const auto write = [&](const QByteArray &data, bool read, const QDateTime &fileTime,
@@ -83,7 +83,7 @@ TFtpAccountsFileSync::TResult TFtpAccountsFileSync::Write(TXMLFtpType &accounts,
         }
         return true;
     };
-    if (!TKeyedFileMerge::Locked(fileName, write, result.Error))
+    if (!TKeyedFileMerge::Locked(fileName, write, result.Error, waitMs, &result.Busy))
         return result;
     result.Written = true;
     Reset(accounts);

@@ -21,14 +21,17 @@ public:
         // The file could not be read whole and was kept under this name first.
         QString Kept;
         QString Error;
+        // Another window held the lock past the wait: nothing was written, try again.
+        bool Busy = false;
     };
 
     // The accounts as they were read: what "changed" is measured against.
     void Reset(const TXMLFtpType &accounts);
     // Whether the accounts differ from those read or written last.
     bool NoteChanges(const TXMLFtpType &accounts, const QDateTime &now);
-    // Merges the file into accounts and writes the result.
-    TResult Write(TXMLFtpType &accounts, const QString &fileName);
+    // Merges the file into accounts and writes the result, waiting up to waitMs for
+    // another window's lock.
+    TResult Write(TXMLFtpType &accounts, const QString &fileName, int waitMs = 5000);
 
     // One record per account, in the list's order.
     static TKeyedFileMerge::TRecords Records(const TXMLFtpType &accounts);

@@ -61,17 +61,21 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -85,12 +89,101 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
+
+// How many pixels of the screen are ink of colour (0xRRGGBB) on white: the colour itself
+// or, at a glyph's smoothed edge, a blend of at least half of it with the white.
+int pixelsOf(const QImage &screen, unsigned colour)
+{
+    const int want[3] = {int(colour >> 16) & 0xFF, int(colour >> 8) & 0xFF, int(colour) & 0xFF};
+    int main = 0;
+    for (int i = 1; i < 3; ++i)
+        if (255 - want[i] > 255 - want[main])
+            main = i;
+    const QImage rgb = screen.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const int got[3] = {qRed(line[x]), qGreen(line[x]), qBlue(line[x])};
+            const double share = (255.0 - got[main]) / (255 - want[main]);
+            bool ink = share >= 0.5 && share <= 1.05;
+            for (int i = 0; ink && i < 3; ++i)
+                ink = std::abs(got[i] - (255 - share * (255 - want[i]))) <= 12;
+            count += ink;
+        }
+    }
+    return count;
+}
+
+// Starts the program of this build, linked into programFolder (a portable copy with its
+// settings in "User/" there), on file under an X server of its own, and returns the
+// picture of the screen its layout report takes once the window has settled; then ends
+// the program as a logout does.
+QImage screenOfProgram(const QString &programFolder, const QString &file)
+{
+    const QString exe = QDir(programFolder).filePath("velmora");
+    if (!QFileInfo::exists(exe)) {
+        const QString built = QStringLiteral(VELMORA_BINARY_DIR "/bin/velmora");
+        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(exe).constData()))
+            QFile::copy(built, exe);
+    }
+    QTemporaryDir home;
+    for (const char *sub : {"data", "config", "cache", "run"})
+        QDir(home.path()).mkpath(QLatin1String(sub));
+    QFile::setPermissions(home.filePath("run"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString info = home.filePath("started.txt");
+    const QString report = home.filePath("report.json");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM"); // the X server's windows, not the offscreen ones
+    env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.filePath("no-bus"));
+    env.insert("STARTED_INFO", info);
+    env.insert("VELMORA_LAYOUT_REPORT", report);
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    pid_t pid = 0;
+    // The display number may be taken by another test's server before the program has
+    // connected; the program then ends at once and is started on another number.
+    for (int attempt = 0; attempt < 3 && pid == 0; ++attempt) {
+        if (run.state() != QProcess::NotRunning)
+            run.waitForFinished(testsupport::scaled(30000));
+        QFile::remove(info);
+        const int display = 300 + int(QRandomGenerator::global()->bounded(600));
+        run.start("xvfb-run",
+                  QStringList{"-a", "-n", QString::number(display), "-s", "-screen 0 1280x1024x24",
+                              "/bin/sh", "-c",
+                              "echo $$ > \"$STARTED_INFO\"; exec \"$0\" \"$@\"", exe, file});
+        if (!run.waitForStarted(testsupport::scaled(10000)))
+            break;
+        testsupport::waitFor(
+            [&] { return QFileInfo(report).size() > 0 || run.state() != QProcess::Running; },
+            90000);
+        if (QFileInfo(report).size() > 0)
+            pid = QString::fromUtf8(testsupport::readFile(info)).trimmed().toInt();
+    }
+    EXPECT_GT(pid, 0) << "the program never showed";
+    if (pid > 0 && run.state() != QProcess::NotRunning)
+        ::kill(pid, SIGTERM);
+    if (run.state() != QProcess::NotRunning && !run.waitForFinished(testsupport::scaled(60000))) {
+        ADD_FAILURE() << "the program did not end after SIGTERM";
+        ::kill(pid, SIGKILL);
+        run.waitForFinished(testsupport::scaled(10000));
+    }
+    return QImage(report + ".png");
+}
 
 class PreferencesWindow : public ::testing::Test
 {
@@ -1591,6 +1684,76 @@ TEST_F(PreferencesWindow, WebColoursShowAfterARestartAndSoDoesAReset)
     EXPECT_EQ(painted(doc, "echo"), firstRun);
     restart();
     EXPECT_EQ(painted(open("third.php", page), "echo"), firstRun);
+}
+
+// The real program paints a PHP file's keywords in the colour chosen on the colour page
+// when it starts again, and in a first run's colour after a Reset: read from the
+// screen (the picture the program's layout report takes), as the user sees them.
+TEST_F(PreferencesWindow, TheProgramPaintsTheChosenColourAfterARestart)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable("xvfb-run").isEmpty());
+    QByteArray text = "<?php\n";
+    for (int line = 0; line < 12; ++line)
+        text += "echo echo echo echo echo echo echo echo;\n";
+    const QString file = dir.filePath("colours.php");
+    TMainChildForm *doc = open("colours.php", text);
+    doc->EditMemo->setCursorPosition(1, 1);
+    QApplication::processEvents();
+    const long bgr =
+        doc->EditMemo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, styleOf(doc, "echo"));
+    const unsigned firstRun =
+        unsigned(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+    const unsigned edited = 0xC02080;
+    ASSERT_NE(firstRun, edited);
+    const auto closeWindow = [this] {
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        form->Documents->CloseAll();
+        form->close();
+        form.reset();
+    };
+    const auto openWindow = [this] {
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterWebLangPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        form->show();
+        panels = static_cast<TPanelServices *>(Services().Panels);
+    };
+    // The program started below asks no server and listens on a port the system picks.
+    form->Persistence().Store.setValue(Settings::chkAppUpdate_Checked, false);
+    form->Persistence().Store.setValue(Settings::up_xdebug_listenport_Position, 0);
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        d.SchemesPage()->Select("PHP", "PHP: Keyword");
+        d.SchemesPage()->SetForeground(edited);
+        ok(d);
+    });
+    closeWindow();
+
+    const QImage chosen = screenOfProgram(dir.path(), file);
+    // Twelve lines of keywords in a monospaced font paint thousands of such pixels.
+    EXPECT_GE(pixelsOf(chosen, edited), 2000);
+    // Other parts of the window may hold the first run's colour too.
+    const int elsewhere = pixelsOf(chosen, firstRun);
+
+    openWindow();
+    Tdlg_preferences::ConfirmReset = [](const QString &) { return true; };
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        d.SchemesPage()->Select("PHP", "PHP: Keyword");
+        control<QAbstractButton>(d, "btnReset")->click();
+        ok(d);
+    });
+    closeWindow();
+
+    const QImage reset = screenOfProgram(dir.path(), file);
+    EXPECT_GE(pixelsOf(reset, firstRun), elsewhere + 2000);
+    EXPECT_EQ(pixelsOf(reset, edited), 0);
+    // Kept in the build folder for a look.
+    QDir().mkpath(QStringLiteral(VELMORA_BINARY_DIR "/Testing"));
+    chosen.save(QStringLiteral(VELMORA_BINARY_DIR "/Testing/colours-chosen.png"));
+    reset.save(QStringLiteral(VELMORA_BINARY_DIR "/Testing/colours-reset.png"));
+    openWindow();
 }
 
 // OK writes every file first: one that cannot be written puts back those written

@@ -7,6 +7,7 @@
 #include "remotefs/ui/frmftpproperties.h"
 
 #include "base/safefile.h"
+#include "platform/filechangewatch.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -29,6 +30,39 @@ constexpr int kRemoteDirRole = Qt::UserRole + 1;
 // the password read with it: a password left as it was is not stored again.
 constexpr int kItemRole = Qt::UserRole + 2;
 constexpr int kStoredPasswordRole = Qt::UserRole + 3;
+// The account and folder as read or written last: a row still holding them is written
+// back as the file held it, whatever form the file held it in.
+constexpr int kReadSettingsRole = Qt::UserRole + 4;
+constexpr int kReadDirRole = Qt::UserRole + 5;
+
+bool sameSettings(const TFSFtpSettings &a, const TFSFtpSettings &b)
+{
+    return a.Name == b.Name && a.Host == b.Host && a.Port == b.Port && a.UserName == b.UserName &&
+           a.Password == b.Password && a.ConnectionType == b.ConnectionType &&
+           a.Passive == b.Passive && a.ShowHiddenFiles == b.ShowHiddenFiles &&
+           a.ServerKey == b.ServerKey && a.PrivateKey == b.PrivateKey && a.Tls == b.Tls;
+}
+
+// Whether the row stands for its stored account as it was read.
+bool unchanged(const QListWidgetItem *row)
+{
+    if (row->data(kItemRole).isNull() || row->data(kReadSettingsRole).isNull())
+        return false;
+    const TFSFtpSettings read = row->data(kReadSettingsRole).value<TFSFtpSettings>();
+    return row->text() == read.Name && row->data(kRemoteDirRole) == row->data(kReadDirRole) &&
+           sameSettings(row->data(kSettingsRole).value<TFSFtpSettings>(), read);
+}
+
+void noteAsRead(QListWidgetItem *row)
+{
+    TFSFtpSettings settings = row->data(kSettingsRole).value<TFSFtpSettings>();
+    settings.Name = row->text();
+    row->setData(kReadSettingsRole, QVariant::fromValue(settings));
+    row->setData(kReadDirRole, row->data(kRemoteDirRole));
+}
+
+// Another window writes for a moment only: its lock is tried again this often.
+constexpr int kRetryMs = 50;
 
 } // namespace
 
@@ -39,6 +73,7 @@ TDlgFtpOverview::TDlgFtpOverview(const QString &settingsFolder, QWidget *parent)
     : QDialog(parent)
     , m_folder(settingsFolder)
     , m_list(new QListWidget(this))
+    , m_watch(new TFileChangeWatch(this))
 {
     setObjectName(QStringLiteral("dlg_ftp_overview"));
     setWindowTitle(QStringLiteral("FTP Manager"));
@@ -75,7 +110,62 @@ TDlgFtpOverview::TDlgFtpOverview(const QString &settingsFolder, QWidget *parent)
         else
             newAccount();
     });
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(kRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, &TDlgFtpOverview::retrySave);
+    connect(m_watch, &TFileChangeWatch::Changed, this, &TDlgFtpOverview::takeFileChanges);
     load();
+    m_watch->Watch(FtpAccountsFileName(m_folder));
+    updateButtons();
+}
+
+template <typename F> auto TDlgFtpOverview::nested(F run)
+{
+    struct TLevel
+    {
+        TDlgFtpOverview *d;
+        explicit TLevel(TDlgFtpOverview *dialog)
+            : d(dialog)
+        {
+            ++d->m_nested;
+        }
+        ~TLevel()
+        {
+            if (--d->m_nested == 0 && d->m_fileChanged)
+                QTimer::singleShot(0, d, &TDlgFtpOverview::takeFileChanges);
+        }
+    } level(this);
+    return run();
+}
+
+void TDlgFtpOverview::takeFileChanges()
+{
+    // A row or its editor that is open keeps its place; a change of this list not yet
+    // written is merged with the file by its write.
+    if (m_nested > 0 || m_unwritten || m_closing) {
+        m_fileChanged = true;
+        return;
+    }
+    m_fileChanged = false;
+    const QString file = FtpAccountsFileName(m_folder);
+    IXMLFtpType accounts;
+    if (!QFile::exists(file)) {
+        accounts = NewFtpAccounts();
+    } else {
+        try {
+            accounts = LoadFtpAccounts(file);
+        } catch (const EFSError &e) {
+            // Another window's problem to tell; this list is written over it only by a
+            // change here, and then kept as ".bak" first.
+            qCWarning(lcRemoteFs) << "The accounts file could not be read again:" << e.Message();
+            return;
+        }
+    }
+    if (TFtpAccountsFileSync::Records(*accounts) == m_fileRecords)
+        return;
+    m_loadError.clear();
+    fill(*accounts);
+    noteRead(*accounts);
     updateButtons();
 }
 
@@ -107,8 +197,14 @@ void TDlgFtpOverview::load()
         m_loadError = e.Message();
         return;
     }
-    m_sync.Reset(*accounts);
     fill(*accounts);
+    noteRead(*accounts);
+}
+
+void TDlgFtpOverview::noteRead(const TXMLFtpType &accounts)
+{
+    m_fileRecords = TFtpAccountsFileSync::Records(accounts);
+    m_sync.Reset(accounts);
 }
 
 void TDlgFtpOverview::fill(const TXMLFtpType &accounts)
@@ -117,7 +213,7 @@ void TDlgFtpOverview::fill(const TXMLFtpType &accounts)
     QHash<QByteArray, QListWidgetItem *> known;
     for (int row = 0; row < m_list->count(); ++row) {
         QListWidgetItem *item = m_list->item(row);
-        if (!item->data(kItemRole).isNull()) {
+        if (unchanged(item)) {
             TXMLFtpType one;
             one.Add() = item->data(kItemRole).value<TXMLItemType>();
             known.insert(TFtpAccountsFileSync::Records(one).value(0).second, item);
@@ -155,6 +251,7 @@ void TDlgFtpOverview::fill(const TXMLFtpType &accounts)
         row->setData(kRemoteDirRole, dir);
         row->setData(kItemRole, QVariant::fromValue(node));
         row->setData(kStoredPasswordRole, settings.Password);
+        noteAsRead(row);
         rows << row;
     }
     m_list->clear();
@@ -180,6 +277,11 @@ IXMLFtpType TDlgFtpOverview::accountsFromRows(bool toKeyring) const
         const bool stored = !item->data(kItemRole).isNull();
         if (stored)
             node = item->data(kItemRole).value<TXMLItemType>();
+        if (unchanged(item)) {
+            if (toKeyring && !node.PasswordInKeyring() && !s.Password.isEmpty())
+                node.OfferToKeyring(s.Password);
+            continue;
+        }
         const QString secretKey = node.SecretKey();
         node.SetName(item->text());
         node.SetUsername(s.UserName);
@@ -205,14 +307,17 @@ IXMLFtpType TDlgFtpOverview::accountsFromRows(bool toKeyring) const
     return accounts;
 }
 
-void TDlgFtpOverview::save(bool closing)
+bool TDlgFtpOverview::save(bool closing)
 {
+    m_retry.stop();
+    closing = closing || m_keyringDue;
     const QString file = FtpAccountsFileName(m_folder);
     // Never replace accounts that could not be read with the list shown here.
     if (!m_loadError.isEmpty() && QFile::exists(file)) {
         if (TSafeFile::keepDamaged(file).isEmpty()) {
             qCWarning(lcRemoteFs) << "The unreadable accounts file could not be kept:" << file;
-            return;
+            m_unwritten = true;
+            return false;
         }
         m_loadError.clear();
     }
@@ -221,15 +326,31 @@ void TDlgFtpOverview::save(bool closing)
     for (int i = 0; i < accounts->GetCount(); ++i)
         toKeyring = toKeyring || accounts->Item(i).PasswordPending();
     if (!m_sync.NoteChanges(*accounts, QDateTime::currentDateTime()) && QFile::exists(file) &&
-        !toKeyring)
-        return;
-    const TFtpAccountsFileSync::TResult result = m_sync.Write(*accounts, file);
-    if (!result.Written) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("FTP Manager"), result.Error,
-                        QMessageBox::Ok, this);
-        box.exec();
-        return;
+        !toKeyring) {
+        m_unwritten = false;
+        m_keyringDue = false;
+        return true;
     }
+    // Never a wait on the window's thread: the lock is tried now and again soon.
+    const TFtpAccountsFileSync::TResult result = m_sync.Write(*accounts, file, 0);
+    if (result.Busy) {
+        m_unwritten = true;
+        m_keyringDue = closing;
+        m_retry.start();
+        return false;
+    }
+    if (!result.Written) {
+        m_unwritten = true;
+        m_keyringDue = false;
+        nested([&] {
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("FTP Manager"), result.Error,
+                            QMessageBox::Ok, this);
+            box.exec();
+        });
+        return false;
+    }
+    m_unwritten = false;
+    m_keyringDue = false;
     if (!result.Kept.isEmpty())
         qCWarning(lcRemoteFs) << "An unreadable accounts file was kept as" << result.Kept;
     // The rows now stand for what the file holds: what other windows wrote is taken in,
@@ -242,14 +363,34 @@ void TDlgFtpOverview::save(bool closing)
             item->setData(kItemRole, QVariant::fromValue(accounts->Item(row)));
             item->setData(kStoredPasswordRole,
                           item->data(kSettingsRole).value<TFSFtpSettings>().Password);
+            noteAsRead(item);
         }
     }
+    noteRead(*accounts);
     updateButtons();
+    return true;
+}
+
+void TDlgFtpOverview::retrySave()
+{
+    save();
+    if (m_closing && !m_retry.isActive())
+        QDialog::done(m_closeResult);
+    else if (m_fileChanged)
+        takeFileChanges();
 }
 
 void TDlgFtpOverview::done(int result)
 {
+    if (m_closing)
+        return; // already closing once the list is written
     save(true);
+    if (m_retry.isActive()) {
+        m_closing = true;
+        m_closeResult = result;
+        setEnabled(false);
+        return;
+    }
     QDialog::done(result);
 }
 
@@ -282,7 +423,7 @@ void TDlgFtpOverview::newAccount()
 {
     TFSFtpSettings settings = InitSettings(QString(), QString(), QString(), 0, true, false, 0);
     QString path = QStringLiteral("/");
-    if (!TFrmFtpProperties::EditDirectory(settings, path, this))
+    if (!nested([&] { return TFrmFtpProperties::EditDirectory(settings, path, this); }))
         return;
     QListWidgetItem *row = addRow(settings, path, QString());
     setRow(row, settings, path);
@@ -299,7 +440,7 @@ void TDlgFtpOverview::editAccount()
     TFSFtpSettings settings = row->data(kSettingsRole).value<TFSFtpSettings>();
     settings.Name = row->text();
     QString path = row->data(kRemoteDirRole).toString();
-    if (!TFrmFtpProperties::EditDirectory(settings, path, this))
+    if (!nested([&] { return TFrmFtpProperties::EditDirectory(settings, path, this); }))
         return;
     setRow(row, settings, path);
     save();
@@ -314,7 +455,7 @@ void TDlgFtpOverview::deleteAccount()
     QMessageBox box(QMessageBox::Question, windowTitle(),
                     QStringLiteral("Are you sure you wish to delete selected ftp connection?"),
                     QMessageBox::Yes | QMessageBox::No, this);
-    if (box.exec() != QMessageBox::Yes)
+    if (nested([&] { return box.exec(); }) != QMessageBox::Yes)
         return;
     delete m_list->takeItem(index);
     save();

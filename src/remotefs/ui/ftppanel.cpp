@@ -1,6 +1,7 @@
 #include "remotefs/ui/ftppanel.h"
 
 #include "base/programfolders.h"
+#include "platform/filechangewatch.h"
 #include "projects/api/iworkspaceframe.h"
 #include "remotefs/fsaction.h"
 #include "remotefs/fsactionkinds.h"
@@ -27,7 +28,9 @@ TFtpPanel::TFtpPanel(QWidget *parent)
     : QWidget(parent)
     , m_layout(new QVBoxLayout(this))
     , m_menu(new QMenu(this))
+    , m_watch(new TFileChangeWatch(this))
 {
+    connect(m_watch, &TFileChangeWatch::Changed, this, &TFtpPanel::ReloadIfChanged);
     setObjectName(QStringLiteral("frmFtp"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -138,11 +141,15 @@ void TFtpPanel::LoadFtpConnections()
     m_accountNames.clear();
     m_rootAccounts.clear();
     const QString file = FtpAccountsFileName(SettingsFolder());
-    if (!QFile::exists(file))
+    m_watch->Watch(file);
+    m_loaded.clear();
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
         return;
+    m_loaded = in.readAll();
     IXMLFtpType accounts;
     try {
-        accounts = LoadFtpAccounts(file);
+        accounts = LoadFtpAccountsFromData(m_loaded, file);
     } catch (const EFSError &e) {
         qCWarning(lcRemoteFs) << "The accounts file could not be read:" << e.Message();
         return;
@@ -167,6 +174,23 @@ void TFtpPanel::LoadFtpConnections()
         m_rootAccounts.append(i);
     }
     applyShown();
+}
+
+void TFtpPanel::ReloadIfChanged()
+{
+    QFile in(FtpAccountsFileName(SettingsFolder()));
+    const QByteArray now = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    if (now == m_loaded)
+        return;
+    // The account shown alone stays shown wherever it moved; gone, all are shown.
+    const QString shown = m_shown >= 0 ? m_accountNames.value(m_shown) : QString();
+    const int before = m_shown;
+    m_shown = -1;
+    LoadFtpConnections();
+    if (before >= 0 && m_accountNames.contains(shown)) {
+        m_shown = int(m_accountNames.indexOf(shown));
+        applyShown();
+    }
 }
 
 void TFtpPanel::SetShownAccount(int index)

@@ -15,12 +15,14 @@ class QMenu;
 class QToolButton;
 class QTreeView;
 class QVBoxLayout;
+class TFileChangeWatch;
 
 // The FTP/SFTP panel: one tree per account of the accounts file, all accounts
 // or the one chosen in the "Select connection" menu. Folders are listed when
 // expanded; nothing is read from a server before. The tree and its commands
 // are the projects' workspace frame, which the window hands over once the
-// parts are registered.
+// parts are registered. Accounts another window (or the FTP Manager) writes to
+// the accounts file show as the file changes.
 class TFtpPanel : public QWidget
 {
     Q_OBJECT
@@ -34,6 +36,8 @@ public:
 
     // Rebuilds the trees from the accounts file of the settings folder.
     void LoadFtpConnections();
+    // Rebuilds them when the file holds other accounts than the trees show.
+    void ReloadIfChanged();
     // The account shown: -1 all.
     int ShownAccount() const { return m_shown; }
     void SetShownAccount(int index);
@@ -79,4 +83,6 @@ private:
     QList<int> m_rootAccounts; // the account index of each top-level row
     int m_shown = -1;
     QString m_settingsFolder;
+    TFileChangeWatch *m_watch;
+    QByteArray m_loaded; // the accounts file as the trees show it
 };
