@@ -46,8 +46,8 @@ std::mutex &PostLock()
 
 bool CountsAsParsed(uint8_t state)
 {
-    return state == TCodeManager::cfsParsed || state == TCodeManager::cfsHeld
-           || state == TCodeManager::cfsHeldStale;
+    return state == TCodeManager::cfsParsed || state == TCodeManager::cfsHeld ||
+           state == TCodeManager::cfsHeldStale;
 }
 
 // Adapts the project's filters to the folder walk, which asks by file name.
@@ -74,6 +74,7 @@ TCodeManager::TCodeManager(const QString &dataDir, QObject *parent)
         if (OnLoadError)
             OnLoadError(text);
     };
+    Workers.setMaxThreadCount(ParseThreadCount());
     ReparseTimer.setInterval(1500);
     ReparseTimer.setSingleShot(true);
     connect(&ReparseTimer, &QTimer::timeout, this, [this] { RequeueCurrentFile(); });
@@ -109,6 +110,7 @@ TCodeManager::~TCodeManager()
     Files.clear();
     delete SpareContainer;
     BuiltIns.reset();
+    WorkerParsers.clear();
     Parser.reset();
     Items.reset();
 }
@@ -296,7 +298,7 @@ void TCodeManager::ClearFiles()
         for (int i = int(Files.size()) - 1; i >= 0; --i) {
             TCodeFileRecord *record = Files[size_t(i)];
             record->HasTreeState = false;
-            if (record == ParsingRecord && record->State == cfsParsing) {
+            if (record->State == cfsParsing) {
                 record->State = cfsRemoved;
                 record->Removed = true;
                 record->Editor = nullptr;
@@ -671,6 +673,17 @@ void TCodeManager::SetThreadNice(int nice)
     Wake();
 }
 
+void TCodeManager::SetParseThreadCount(int count)
+{
+    ParseThreads = std::max(0, count);
+}
+
+int TCodeManager::ParseThreadCount() const
+{
+    const int count = ParseThreads;
+    return count > 0 ? count : std::max(1, QThread::idealThreadCount());
+}
+
 TCodePhpBuiltInContainer *TCodeManager::PhpBuiltIns()
 {
     QString missing;
@@ -799,6 +812,165 @@ void TCodeManager::SetWorking(bool working)
     });
 }
 
+void TCodeManager::ApplyThreadNice(int &appliedNice)
+{
+    const auto tid = id_t(syscall(SYS_gettid));
+    if (const int nice = ThreadNice; nice != appliedNice) {
+        // Without the privilege a thread cannot go back to a lower value; what it
+        // has is kept, and the next wake tries again.
+        setpriority(PRIO_PROCESS, tid, nice);
+        appliedNice = getpriority(PRIO_PROCESS, tid);
+    }
+}
+
+bool TCodeManager::NextDiskFiles(std::vector<TDiskParse> &batch, size_t limit)
+{
+    batch.clear();
+    std::lock_guard list(ListLock);
+    for (TCodeFileRecord *record : Files) {
+        if (record->State != cfsQueued)
+            continue;
+        // A file in an editor is read on the main thread, and goes first when it is first.
+        if (record->Editor)
+            break;
+        record->State = cfsParsing;
+        TDiskParse job;
+        job.Record = record;
+        job.Name = record->Container->FileName;
+        job.Kind = KindOfName(job.Name, record->EditorKind);
+        batch.push_back(job);
+        if (batch.size() >= limit)
+            break;
+    }
+    return !batch.empty();
+}
+
+void TCodeManager::ParseDiskFile(TCodeParser &parser, TDiskParse &job,
+                                 const TCodeUserItemScan &userItems)
+{
+    QFile file(job.Name);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArrayList lines = TVmWebStringLines::FromText(file.readAll()).Lines;
+    job.Read = true;
+    job.Result = new TCodeFileContainer(Items.get());
+    job.Result->FileName = job.Name;
+    try {
+        parser.Parse(TVmWebStringLines(lines), job.Result, job.Kind);
+    } catch (const EVelmoraError &) {
+        // The parser recovers from what it knows; what it kept is used.
+    }
+    userItems.Scan(lines, job.Result);
+    job.Result->DropLocals();
+    job.Result->Pack();
+}
+
+void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
+                                  const TCodeUserItemScan &userItems)
+{
+    SetProcessState(cpsProcessing);
+    {
+        std::lock_guard parse(ParseLock);
+        const int threads = int(std::min(batch.size(), size_t(ParseThreadCount())));
+        // This thread is one of the workers; the pool lends the others.
+        while (int(WorkerParsers.size()) < threads - 1)
+            WorkerParsers.push_back(std::make_unique<TCodeParser>(Items.get()));
+        std::atomic<size_t> next{0};
+        const int nice = ThreadNice;
+        auto work = [this, &batch, &next, &userItems](TCodeParser &parser) {
+            for (size_t i = next++; i < batch.size() && !Terminated; i = next++)
+                ParseDiskFile(parser, batch[i], userItems);
+        };
+        Workers.setMaxThreadCount(std::max(1, threads - 1));
+        // The hand-over to and from the workers goes through a lock of our own as well:
+        // the pool's locks are invisible to thread checkers.
+        std::mutex handOver;
+        std::condition_variable finished;
+        int running = threads - 1;
+        std::unique_lock starting(handOver);
+        for (int w = 0; w < threads - 1; ++w) {
+            TCodeParser *parser = WorkerParsers[size_t(w)].get();
+            if (parser->PhpVersion() != Parser->PhpVersion())
+                parser->SetPhpVersion(Parser->PhpVersion());
+            Workers.start([this, parser, &work, nice, &handOver, &finished, &running] {
+                {
+                    std::lock_guard started(handOver);
+                }
+                int applied = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+                if (applied != nice)
+                    ApplyThreadNice(applied);
+                work(*parser);
+                std::lock_guard done(handOver);
+                --running;
+                finished.notify_all();
+            });
+        }
+        starting.unlock();
+        work(*Parser);
+        {
+            std::unique_lock waiting(handOver);
+            finished.wait(waiting, [&running] { return running == 0; });
+        }
+        Workers.waitForDone();
+    }
+    // The results go in together, on the main thread.
+    std::vector<TCodeFileContainer *> unused;
+    bool refresh = false;
+    Synchronize([this, &batch, &unused, &refresh] {
+        std::lock_guard list(ListLock);
+        for (TDiskParse &job : batch) {
+            TCodeFileRecord *record = job.Record;
+            if (record->State != cfsParsing || record->Removed)
+                continue;
+            if (!job.Read) {
+                record->State = cfsRemoved;
+                continue;
+            }
+            if (record->Editor) {
+                // Opened while it was read from disk: the editor's text counts.
+                record->State = cfsQueued;
+                continue;
+            }
+            unused.push_back(record->Container);
+            job.Result->FileName = record->Container->FileName;
+            record->Container = job.Result;
+            job.Result = nullptr;
+            record->State = cfsParsed;
+            refresh = refresh || record == CurrentFile;
+        }
+    });
+    if (refresh)
+        Synchronize([this] {
+            if (OnCurrentParsed)
+                OnCurrentParsed();
+        });
+    TRecordList dropped;
+    {
+        // What was not swapped in is still this thread's: removed records, and every
+        // record when the manager is going.
+        std::lock_guard list(ListLock);
+        for (TDiskParse &job : batch) {
+            TCodeFileRecord *record = job.Record;
+            if (record->Removed) {
+                Files.erase(std::find(Files.begin(), Files.end(), record));
+                dropped.push_back(record);
+            } else if (record->State == cfsParsing) {
+                record->State = cfsQueued;
+            }
+            if (job.Result)
+                unused.push_back(job.Result);
+        }
+    }
+    {
+        std::lock_guard parse(ParseLock);
+        for (TCodeFileContainer *container : unused)
+            delete container;
+    }
+    FreeRecords(std::move(dropped));
+    batch.clear();
+    SetProcessState(cpsEnd);
+}
+
 bool TCodeManager::NextFile()
 {
     std::lock_guard list(ListLock);
@@ -819,8 +991,7 @@ void TCodeManager::Execute()
 {
     // Named so that its priority can be found among the process's threads.
     pthread_setname_np(pthread_self(), "TCodeManager");
-    const auto tid = id_t(syscall(SYS_gettid));
-    int appliedNice = getpriority(PRIO_PROCESS, tid);
+    int appliedNice = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
     while (!Terminated) {
         {
             std::unique_lock lock(WakeLock);
@@ -832,20 +1003,26 @@ void TCodeManager::Execute()
         }
         if (Terminated)
             break;
-        if (const int nice = ThreadNice; nice != appliedNice) {
-            // Without the privilege a thread cannot go back to a lower value; what it
-            // has is kept, and the next wake tries again.
-            setpriority(PRIO_PROCESS, tid, nice);
-            appliedNice = getpriority(PRIO_PROCESS, tid);
-        }
+        ApplyThreadNice(appliedNice);
         std::unique_ptr<TCodeUserItemScan> userItems;
         {
             std::lock_guard settings(SettingsLock);
-            userItems = std::make_unique<TCodeUserItemScan>(TodoPrefix1, TodoPrefix2,
-                                                            BugPrefix1, BugPrefix2);
+            userItems = std::make_unique<TCodeUserItemScan>(TodoPrefix1, TodoPrefix2, BugPrefix1,
+                                                            BugPrefix2);
         }
         SetWorking(true);
-        while (!Terminated && NextFile()) {
+        std::vector<TDiskParse> batch;
+        for (;;) {
+            if (Terminated)
+                break;
+            // A pause after each file asks for one file at a time.
+            if (ThreadWaitAfterProcess <= 0 &&
+                NextDiskFiles(batch, size_t(ParseThreadCount()) * 16)) {
+                ParseDiskFiles(batch, *userItems);
+                continue;
+            }
+            if (!NextFile())
+                break;
             SetProcessState(cpsBegin);
             TCodeFileRecord *record = ParsingRecord;
             bool hasEditor = false;
