@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 
 namespace {
 
@@ -569,12 +571,19 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
     }
     {
         std::lock_guard list(ListLock);
+        // One set of the names listed, not a walk of the list per file.
+        QSet<QString> present;
+        for (const TCodeFileRecord *record : Files) {
+            if (record->State != cfsRemoved)
+                present.insert(record->Container->FileName);
+        }
         QSet<QString> listed;
         for (const QString &path : std::as_const(scan.ParseFiles)) {
-            if (listed.contains(path.toLower()))
+            const QString key = path.toLower();
+            if (listed.contains(key))
                 continue;
-            listed.insert(path.toLower());
-            if (IndexOfName(path) < 0)
+            listed.insert(key);
+            if (!present.contains(path))
                 NewRecord(path);
         }
         for (const QString &path : std::as_const(scan.ProjectFiles)) {
@@ -869,60 +878,117 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                                   const TCodeUserItemScan &userItems)
 {
     SetProcessState(cpsProcessing);
+    const int threads = ParseThreadCount();
     {
+        // The workers' parsers follow the parse thread's settings.
         std::lock_guard parse(ParseLock);
-        const int threads = int(std::min(batch.size(), size_t(ParseThreadCount())));
-        // This thread is one of the workers; the pool lends the others.
-        while (int(WorkerParsers.size()) < threads - 1)
+        while (int(WorkerParsers.size()) < threads)
             WorkerParsers.push_back(std::make_unique<TCodeParser>(Items.get()));
-        std::atomic<size_t> next{0};
-        const int nice = ThreadNice;
-        auto work = [this, &batch, &next, &userItems](TCodeParser &parser) {
-            for (size_t i = next++; i < batch.size() && !Terminated; i = next++)
-                ParseDiskFile(parser, batch[i], userItems);
-        };
-        Workers.setMaxThreadCount(std::max(1, threads - 1));
-        // The hand-over to and from the workers goes through a lock of our own as well:
-        // the pool's locks are invisible to thread checkers.
-        std::mutex handOver;
-        std::condition_variable finished;
-        int running = threads - 1;
-        std::unique_lock starting(handOver);
-        for (int w = 0; w < threads - 1; ++w) {
-            TCodeParser *parser = WorkerParsers[size_t(w)].get();
+        for (const std::unique_ptr<TCodeParser> &parser : WorkerParsers) {
             if (parser->PhpVersion() != Parser->PhpVersion())
                 parser->SetPhpVersion(Parser->PhpVersion());
-            Workers.start([this, parser, &work, nice, &handOver, &finished, &running] {
-                {
-                    std::lock_guard started(handOver);
-                }
+        }
+    }
+    // The jobs stay where they are while the workers hold them. The queue is guarded by a
+    // lock of our own: the pool's locks are invisible to thread checkers.
+    std::deque<TDiskParse> jobs(batch.begin(), batch.end());
+    batch.clear();
+    std::mutex queueLock;
+    std::condition_variable changed;
+    std::deque<TDiskParse *> waiting;
+    std::vector<TDiskParse *> done;
+    bool closed = false;
+    int running = threads;
+    for (TDiskParse &job : jobs)
+        waiting.push_back(&job);
+    const int nice = ThreadNice;
+    Workers.setMaxThreadCount(threads);
+    {
+        std::lock_guard queue(queueLock);
+        for (int w = 0; w < threads; ++w) {
+            TCodeParser *parser = WorkerParsers[size_t(w)].get();
+            Workers.start([&, parser] {
                 int applied = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
                 if (applied != nice)
                     ApplyThreadNice(applied);
-                work(*parser);
-                std::lock_guard done(handOver);
+                std::unique_lock queue(queueLock);
+                for (;;) {
+                    changed.wait(queue, [&] { return !waiting.empty() || closed; });
+                    if (waiting.empty())
+                        break;
+                    TDiskParse *job = waiting.front();
+                    waiting.pop_front();
+                    queue.unlock();
+                    if (!Terminated)
+                        ParseDiskFile(*parser, *job, userItems);
+                    queue.lock();
+                    done.push_back(job);
+                    changed.notify_all();
+                }
                 --running;
-                finished.notify_all();
+                changed.notify_all();
             });
         }
-        starting.unlock();
-        work(*Parser);
-        {
-            std::unique_lock waiting(handOver);
-            finished.wait(waiting, [&running] { return running == 0; });
-        }
-        Workers.waitForDone();
     }
-    // The results go in together, on the main thread.
+    // Results go in a few at a time; the queue is topped up from the file list meanwhile,
+    // until a file in an editor is first or none is left.
+    const size_t low = size_t(threads) * 4;
+    std::unique_lock queue(queueLock);
+    for (;;) {
+        changed.wait_for(queue, std::chrono::milliseconds(20), [&] {
+            return done.size() >= size_t(threads) * 2 || running == 0 ||
+                   (!closed && waiting.size() < low);
+        });
+        std::vector<TDiskParse *> finished;
+        finished.swap(done);
+        const bool topUp = !closed && waiting.size() < low;
+        const bool over = running == 0;
+        queue.unlock();
+        if (!finished.empty())
+            MergeDiskFiles(finished);
+        if (topUp) {
+            std::vector<TDiskParse> more;
+            const bool found = !Terminated && NextDiskFiles(more, size_t(threads) * 16);
+            queue.lock();
+            if (found) {
+                for (TDiskParse &job : more) {
+                    jobs.push_back(job);
+                    waiting.push_back(&jobs.back());
+                }
+            } else {
+                closed = true;
+            }
+            changed.notify_all();
+            queue.unlock();
+        }
+        queue.lock();
+        if (over && done.empty())
+            break;
+    }
+    queue.unlock();
+    Workers.waitForDone();
+    {
+        // A project is read once: the workers' parsers are not kept for the next.
+        std::lock_guard parse(ParseLock);
+        WorkerParsers.clear();
+    }
+    // Each worker thread allocated from a heap of its own; what they left free there is
+    // handed back rather than kept for a load that may not come.
+    malloc_trim(0);
+    SetProcessState(cpsEnd);
+}
+
+void TCodeManager::MergeDiskFiles(const std::vector<TDiskParse *> &jobs)
+{
     std::vector<TCodeFileContainer *> unused;
     bool refresh = false;
-    Synchronize([this, &batch, &unused, &refresh] {
+    Synchronize([this, &jobs, &unused, &refresh] {
         std::lock_guard list(ListLock);
-        for (TDiskParse &job : batch) {
-            TCodeFileRecord *record = job.Record;
-            if (record->State != cfsParsing || record->Removed)
+        for (TDiskParse *job : jobs) {
+            TCodeFileRecord *record = job->Record;
+            if (record->State != cfsParsing || record->Removed || Terminated)
                 continue;
-            if (!job.Read) {
+            if (!job->Read) {
                 record->State = cfsRemoved;
                 continue;
             }
@@ -932,9 +998,9 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                 continue;
             }
             unused.push_back(record->Container);
-            job.Result->FileName = record->Container->FileName;
-            record->Container = job.Result;
-            job.Result = nullptr;
+            job->Result->FileName = record->Container->FileName;
+            record->Container = job->Result;
+            job->Result = nullptr;
             record->State = cfsParsed;
             refresh = refresh || record == CurrentFile;
         }
@@ -949,16 +1015,18 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
         // What was not swapped in is still this thread's: removed records, and every
         // record when the manager is going.
         std::lock_guard list(ListLock);
-        for (TDiskParse &job : batch) {
-            TCodeFileRecord *record = job.Record;
+        for (TDiskParse *job : jobs) {
+            TCodeFileRecord *record = job->Record;
             if (record->Removed) {
                 Files.erase(std::find(Files.begin(), Files.end(), record));
                 dropped.push_back(record);
             } else if (record->State == cfsParsing) {
                 record->State = cfsQueued;
             }
-            if (job.Result)
-                unused.push_back(job.Result);
+            if (job->Result) {
+                unused.push_back(job->Result);
+                job->Result = nullptr;
+            }
         }
     }
     {
@@ -967,8 +1035,6 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
             delete container;
     }
     FreeRecords(std::move(dropped));
-    batch.clear();
-    SetProcessState(cpsEnd);
 }
 
 bool TCodeManager::NextFile()

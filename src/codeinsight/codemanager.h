@@ -173,8 +173,12 @@ private:
     // Takes up to limit queued records without editors, in queue order, unless the first
     // queued record has one (under ListLock).
     bool NextDiskFiles(std::vector<TDiskParse> &batch, size_t limit);
+    // Parses the batch and every file read from disk queued after it, while no file in an
+    // editor comes first, merging the results as the workers finish them.
     void ParseDiskFiles(std::vector<TDiskParse> &batch, const TCodeUserItemScan &userItems);
     void ParseDiskFile(TCodeParser &parser, TDiskParse &job, const TCodeUserItemScan &userItems);
+    // Swaps finished results in on the main thread, and frees what nobody took.
+    void MergeDiskFiles(const std::vector<TDiskParse *> &jobs);
     void ApplyThreadNice(int &appliedNice);
     bool Synchronize(const std::function<void()> &work);
     // Runs work on the main thread later, without waiting.
