@@ -296,6 +296,7 @@ void BM_PhpTokenGetAllIndexing(benchmark::State &state)
         }
         state.SetIterationTime(run.seconds);
         state.counters["peak_MB"] = run.peakMB;
+        state.counters["process_cpu_s"] = run.cpuSeconds;
         state.counters["files"] = double(files.size());
     }
 }
