@@ -3,24 +3,28 @@
 // is idle and the resident memory the manager added; then the time from a completion
 // request to a filled list for "$this->" inside the class with the deepest parent chain and
 // for "str" at file level; beside it, PHP's own token_get_all over the same files in one
-// php process (time, peak memory).
-#include "phptokengetall.h"
+// php process (time, peak memory). Beside them, the indexing of about 5,000 PHP files (every
+// unpacked web tree and the PHP corpus) on one parse thread and on one thread per core,
+// next to token_get_all over exactly the files the manager listed.
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeinsightphp.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codephpitembuilder.h"
+#include "phptokengetall.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -33,8 +37,7 @@ double residentMegabytes()
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0
-                             : 0;
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
 }
 
 QStringList phpFiles()
@@ -107,8 +110,8 @@ DeepClass deepestClass(TCodeManager &m)
                 const QByteArray key = c->Name.toLower();
                 parents.insert(key, body->ParentName.toLower());
                 if (body->EndY > body->StartY + 1)
-                    where.insert(key, {r.Container->FileName, body->StartX, body->StartY + 1, 0,
-                                       c->Name});
+                    where.insert(
+                        key, {r.Container->FileName, body->StartX, body->StartY + 1, 0, c->Name});
             }
         },
         false);
@@ -211,6 +214,93 @@ void BM_PhpTokenGetAllTrees(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PhpTokenGetAllTrees)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The trees of the indexing benchmark: about 5,000 PHP files.
+QStringList indexingRoots()
+{
+    QStringList roots;
+    for (const char *tree : {"wordpress", "phpmyadmin", "dokuwiki", "roundcube-core"})
+        roots << Trees + QLatin1Char('/') + QLatin1String(tree);
+    roots << QStringLiteral(VELMORA_SOURCE_DIR "/build/corpus/php");
+    return roots;
+}
+
+// User and system time of every thread of the process.
+double processCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+QStringList &indexedFiles()
+{
+    static QStringList files;
+    return files;
+}
+
+// Argument: the parse threads, 0 one per core.
+void BM_CodeManagerIndexing(benchmark::State &state)
+{
+    if (!QFileInfo(Trees + "/dokuwiki").isDir()) {
+        state.SkipWithError("no web trees: run scripts/unpack-web-trees");
+        return;
+    }
+    for (auto _ : state) {
+        const double before = residentMegabytes();
+        TCodeManager manager(QStringLiteral(VELMORA_SOURCE_DIR "/data"));
+        manager.SetParseThreadCount(int(state.range(0)));
+        TProjectScanRequest request;
+        for (const QString &root : indexingRoots())
+            request.Roots.append({QStringLiteral("TFSLocalDirectoryItem"), root});
+        request.Filter = std::make_shared<PhpOnly>();
+        const double cpu = processCpuSeconds();
+        QElapsedTimer timer;
+        timer.start();
+        manager.LoadProjectFiles(request);
+        state.counters["listing_ms"] = timer.nsecsElapsed() / 1e6;
+        pumpUntilIdle(manager);
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        // Against the time taken, how many cores the load kept busy.
+        state.counters["process_cpu_s"] = processCpuSeconds() - cpu;
+        state.counters["resident_added_MB"] = residentMegabytes() - before;
+        state.counters["files"] = double(manager.QueueOrder().size());
+        state.counters["threads"] = manager.ParseThreadCount();
+        int parsed = 0;
+        manager.ReadParsedFiles([&parsed](TCodeManager::TCodeFileRecord &, bool) { ++parsed; },
+                                false);
+        state.counters["parsed"] = parsed;
+        indexedFiles() = manager.QueueOrder();
+    }
+}
+BENCHMARK(BM_CodeManagerIndexing)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+void BM_PhpTokenGetAllIndexing(benchmark::State &state)
+{
+    QStringList files = indexedFiles();
+    if (files.isEmpty()) {
+        state.SkipWithError("run with BM_CodeManagerIndexing first");
+        return;
+    }
+    for (auto _ : state) {
+        const TPhpTokenGetAllRun run = RunPhpTokenGetAll(files);
+        if (!run.ok) {
+            state.SkipWithError("php did not answer");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        state.counters["peak_MB"] = run.peakMB;
+        state.counters["process_cpu_s"] = run.cpuSeconds;
+        state.counters["files"] = double(files.size());
+    }
+}
+BENCHMARK(BM_PhpTokenGetAllIndexing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

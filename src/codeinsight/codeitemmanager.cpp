@@ -5,7 +5,36 @@
 
 #include <algorithm>
 
+namespace {
+
+// A thread fills one container at a time, whichever manager it belongs to.
+thread_local TCodeFileContainer *FillingFile = nullptr;
+thread_local QByteArray FillingNamespace;
+
+} // namespace
+
 TCodeItemManager::TCodeItemManager() = default;
+
+void TCodeItemManager::SetCurrentNamespace(const QByteArray &name)
+{
+    FillingNamespace = InternNamespace(name);
+}
+
+const QByteArray &TCodeItemManager::CurrentNamespace() const
+{
+    return FillingNamespace;
+}
+
+void TCodeItemManager::SetCurrentFile(TCodeFileContainer *file)
+{
+    FillingFile = file;
+    FillingNamespace.clear();
+}
+
+TCodeFileContainer *TCodeItemManager::CurrentFile() const
+{
+    return FillingFile;
+}
 
 TCodeItemManager::~TCodeItemManager()
 {
@@ -20,9 +49,10 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
     auto *item = new TCodeItem;
     item->Name = name;
     item->Kind = kind;
-    item->OwnerFile = CurrentFile;
-    std::lock_guard registries(RegistryLock);
+    item->OwnerFile = FillingFile;
     ++ItemCount;
+    // The list is the caller's own container's; only the registries are shared.
+    TCodeItemSortedList *registry = nullptr;
     switch (kind) {
     case cikFunction: {
         auto *locals = new TCodePhpFunctionContainer(this);
@@ -34,29 +64,33 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
         auto *members = new TCodePhpClassContainer(this);
         members->OwnerItem = item;
         item->Class.Members = members;
-        Classes.InsertSorted(item);
+        registry = &Classes;
         break;
     }
     case cikInterface: {
         auto *members = new TCodePhpInterfaceContainer(this);
         members->OwnerItem = item;
         item->Class.Members = members;
-        Interfaces.InsertSorted(item);
+        registry = &Interfaces;
         break;
     }
     case cikNamespace:
-        Namespaces.InsertSorted(item);
+        registry = &Namespaces;
         break;
     case cikJsClass: {
         auto *members = new TCodeJsClassContainer(this);
         members->OwnerItem = item;
         item->Class.Members = members;
         item->TypeName = name;
-        JsClasses.InsertSorted(item);
+        registry = &JsClasses;
         break;
     }
     default:
         break;
+    }
+    if (registry) {
+        std::lock_guard registries(RegistryLock);
+        registry->InsertSorted(item);
     }
     if (list) {
         if (chained)
@@ -70,9 +104,9 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
 // Releases what one item owns, without following Next.
 void TCodeItemManager::ReleaseItem(TCodeItem *item)
 {
+    --ItemCount;
     {
         std::lock_guard registries(RegistryLock);
-        --ItemCount;
         switch (item->Kind) {
         case cikClass:
             Classes.Remove(item);
@@ -142,11 +176,11 @@ void TCodeItemManager::FreeItems(TCodeItemList *list)
 
 QByteArray TCodeItemManager::InternNamespace(const QByteArray &name)
 {
+    std::lock_guard names(NamespaceLock);
     const QByteArray key = name.startsWith('\\') ? name.mid(1) : name;
-    auto it = std::lower_bound(NamespaceNames.begin(), NamespaceNames.end(), key,
-                               [](const QByteArray &a, const QByteArray &b) {
-                                   return CompareCodeNames(a, b) < 0;
-                               });
+    auto it = std::lower_bound(
+        NamespaceNames.begin(), NamespaceNames.end(), key,
+        [](const QByteArray &a, const QByteArray &b) { return CompareCodeNames(a, b) < 0; });
     if (it != NamespaceNames.end() && *it == key)
         return *it;
     NamespaceNames.insert(it, key);
@@ -155,6 +189,7 @@ QByteArray TCodeItemManager::InternNamespace(const QByteArray &name)
 
 TCodeItem *TCodeItemManager::FindOrAddNamespace(const QByteArray &name)
 {
+    std::lock_guard names(NamespaceLock);
     int index;
     if (NamespaceLookup.Find(name, index))
         return NamespaceLookup.GetItem(index);

@@ -4,10 +4,13 @@
 
 #include <QByteArrayList>
 
+#include <atomic>
 #include <mutex>
 
 // Allocates and frees every item and keeps the registries of classes, interfaces,
 // namespaces and JavaScript classes. One manager outlives all containers it fills.
+// Several threads may fill containers at once, each its own: the file and namespace being
+// parsed belong to the calling thread.
 class TCodeItemManager
 {
 public:
@@ -21,13 +24,12 @@ public:
     void FreeItem(TCodeItem *item);
     void FreeItems(TCodeItemList *list);
     QByteArray InternNamespace(const QByteArray &name);
-    void SetCurrentNamespace(const QByteArray &name) { CurrentNamespace = InternNamespace(name); }
-    void ApplyNamespace(TCodeItem *item) const { item->Namespace = CurrentNamespace; }
-    void SetCurrentFile(TCodeFileContainer *file)
-    {
-        CurrentFile = file;
-        CurrentNamespace.clear();
-    }
+    // The namespace and the file the calling thread is filling.
+    void SetCurrentNamespace(const QByteArray &name);
+    const QByteArray &CurrentNamespace() const;
+    void ApplyNamespace(TCodeItem *item) const { item->Namespace = CurrentNamespace(); }
+    void SetCurrentFile(TCodeFileContainer *file);
+    TCodeFileContainer *CurrentFile() const;
     TCodeItem *FindOrAddNamespace(const QByteArray &name);
 
     TCodeItemSortedList Classes;
@@ -35,14 +37,14 @@ public:
     TCodeItemSortedList Namespaces;
     TCodeItemSortedList NamespaceLookup;
     TCodeItemSortedList JsClasses;
-    QByteArray CurrentNamespace;
-    int ItemCount = 0;
-    TCodeFileContainer *CurrentFile = nullptr;
+    std::atomic<int> ItemCount{0};
     QByteArrayList NamespaceNames; // sorted, case-sensitive; the interned strings
-    // Guards the registries above (Classes, Interfaces, Namespaces, JsClasses) and
-    // ItemCount: the parse thread fills them while the main thread reads them and frees
-    // the items of dropped files. A leaf lock: nothing else is taken while it is held.
+    // Guards the registries above (Classes, Interfaces, Namespaces, JsClasses): the parse
+    // threads fill them while the main thread reads them and frees the items of dropped
+    // files. A leaf lock: nothing else is taken while it is held.
     mutable std::mutex RegistryLock;
+    // Guards NamespaceNames and NamespaceLookup; taken before RegistryLock, never after.
+    std::mutex NamespaceLock;
 
 private:
     void ReleaseItem(TCodeItem *item);

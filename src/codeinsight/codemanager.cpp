@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 
 namespace {
 
@@ -46,8 +48,8 @@ std::mutex &PostLock()
 
 bool CountsAsParsed(uint8_t state)
 {
-    return state == TCodeManager::cfsParsed || state == TCodeManager::cfsHeld
-           || state == TCodeManager::cfsHeldStale;
+    return state == TCodeManager::cfsParsed || state == TCodeManager::cfsHeld ||
+           state == TCodeManager::cfsHeldStale;
 }
 
 // Adapts the project's filters to the folder walk, which asks by file name.
@@ -74,6 +76,7 @@ TCodeManager::TCodeManager(const QString &dataDir, QObject *parent)
         if (OnLoadError)
             OnLoadError(text);
     };
+    Workers.setMaxThreadCount(ParseThreadCount());
     ReparseTimer.setInterval(1500);
     ReparseTimer.setSingleShot(true);
     connect(&ReparseTimer, &QTimer::timeout, this, [this] { RequeueCurrentFile(); });
@@ -109,6 +112,7 @@ TCodeManager::~TCodeManager()
     Files.clear();
     delete SpareContainer;
     BuiltIns.reset();
+    WorkerParsers.clear();
     Parser.reset();
     Items.reset();
 }
@@ -296,7 +300,7 @@ void TCodeManager::ClearFiles()
         for (int i = int(Files.size()) - 1; i >= 0; --i) {
             TCodeFileRecord *record = Files[size_t(i)];
             record->HasTreeState = false;
-            if (record == ParsingRecord && record->State == cfsParsing) {
+            if (record->State == cfsParsing) {
                 record->State = cfsRemoved;
                 record->Removed = true;
                 record->Editor = nullptr;
@@ -567,12 +571,19 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
     }
     {
         std::lock_guard list(ListLock);
+        // One set of the names listed, not a walk of the list per file.
+        QSet<QString> present;
+        for (const TCodeFileRecord *record : Files) {
+            if (record->State != cfsRemoved)
+                present.insert(record->Container->FileName);
+        }
         QSet<QString> listed;
         for (const QString &path : std::as_const(scan.ParseFiles)) {
-            if (listed.contains(path.toLower()))
+            const QString key = path.toLower();
+            if (listed.contains(key))
                 continue;
-            listed.insert(path.toLower());
-            if (IndexOfName(path) < 0)
+            listed.insert(key);
+            if (!present.contains(path))
                 NewRecord(path);
         }
         for (const QString &path : std::as_const(scan.ProjectFiles)) {
@@ -669,6 +680,17 @@ void TCodeManager::SetThreadNice(int nice)
 {
     ThreadNice = nice;
     Wake();
+}
+
+void TCodeManager::SetParseThreadCount(int count)
+{
+    ParseThreads = std::max(0, count);
+}
+
+int TCodeManager::ParseThreadCount() const
+{
+    const int count = ParseThreads;
+    return count > 0 ? count : std::max(1, QThread::idealThreadCount());
 }
 
 TCodePhpBuiltInContainer *TCodeManager::PhpBuiltIns()
@@ -799,6 +821,222 @@ void TCodeManager::SetWorking(bool working)
     });
 }
 
+void TCodeManager::ApplyThreadNice(int &appliedNice)
+{
+    const auto tid = id_t(syscall(SYS_gettid));
+    if (const int nice = ThreadNice; nice != appliedNice) {
+        // Without the privilege a thread cannot go back to a lower value; what it
+        // has is kept, and the next wake tries again.
+        setpriority(PRIO_PROCESS, tid, nice);
+        appliedNice = getpriority(PRIO_PROCESS, tid);
+    }
+}
+
+bool TCodeManager::NextDiskFiles(std::vector<TDiskParse> &batch, size_t limit)
+{
+    batch.clear();
+    std::lock_guard list(ListLock);
+    for (TCodeFileRecord *record : Files) {
+        if (record->State != cfsQueued)
+            continue;
+        // A file in an editor is read on the main thread, and goes first when it is first.
+        if (record->Editor)
+            break;
+        record->State = cfsParsing;
+        TDiskParse job;
+        job.Record = record;
+        job.Name = record->Container->FileName;
+        job.Kind = KindOfName(job.Name, record->EditorKind);
+        batch.push_back(job);
+        if (batch.size() >= limit)
+            break;
+    }
+    return !batch.empty();
+}
+
+void TCodeManager::ParseDiskFile(TCodeParser &parser, TDiskParse &job,
+                                 const TCodeUserItemScan &userItems)
+{
+    QFile file(job.Name);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArrayList lines = TVmWebStringLines::FromText(file.readAll()).Lines;
+    job.Read = true;
+    job.Result = new TCodeFileContainer(Items.get());
+    job.Result->FileName = job.Name;
+    try {
+        parser.Parse(TVmWebStringLines(lines), job.Result, job.Kind);
+    } catch (const EVelmoraError &) {
+        // The parser recovers from what it knows; what it kept is used.
+    }
+    userItems.Scan(lines, job.Result);
+    job.Result->DropLocals();
+    job.Result->Pack();
+}
+
+void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
+                                  const TCodeUserItemScan &userItems)
+{
+    SetProcessState(cpsProcessing);
+    const int threads = ParseThreadCount();
+    {
+        // The workers' parsers follow the parse thread's settings.
+        std::lock_guard parse(ParseLock);
+        while (int(WorkerParsers.size()) < threads)
+            WorkerParsers.push_back(std::make_unique<TCodeParser>(Items.get()));
+        for (const std::unique_ptr<TCodeParser> &parser : WorkerParsers) {
+            if (parser->PhpVersion() != Parser->PhpVersion())
+                parser->SetPhpVersion(Parser->PhpVersion());
+        }
+    }
+    // The jobs stay where they are while the workers hold them. The queue is guarded by a
+    // lock of our own: the pool's locks are invisible to thread checkers.
+    std::deque<TDiskParse> jobs(batch.begin(), batch.end());
+    batch.clear();
+    std::mutex queueLock;
+    std::condition_variable changed;
+    std::deque<TDiskParse *> waiting;
+    std::vector<TDiskParse *> done;
+    bool closed = false;
+    int running = threads;
+    for (TDiskParse &job : jobs)
+        waiting.push_back(&job);
+    const int nice = ThreadNice;
+    Workers.setMaxThreadCount(threads);
+    {
+        std::lock_guard queue(queueLock);
+        for (int w = 0; w < threads; ++w) {
+            TCodeParser *parser = WorkerParsers[size_t(w)].get();
+            Workers.start([&, parser] {
+                int applied = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+                if (applied != nice)
+                    ApplyThreadNice(applied);
+                std::unique_lock queue(queueLock);
+                for (;;) {
+                    changed.wait(queue, [&] { return !waiting.empty() || closed; });
+                    if (waiting.empty())
+                        break;
+                    TDiskParse *job = waiting.front();
+                    waiting.pop_front();
+                    queue.unlock();
+                    if (!Terminated)
+                        ParseDiskFile(*parser, *job, userItems);
+                    queue.lock();
+                    done.push_back(job);
+                    changed.notify_all();
+                }
+                --running;
+                changed.notify_all();
+            });
+        }
+    }
+    // Results go in a few at a time; the queue is topped up from the file list meanwhile,
+    // until a file in an editor is first or none is left.
+    const size_t low = size_t(threads) * 4;
+    std::unique_lock queue(queueLock);
+    for (;;) {
+        changed.wait_for(queue, std::chrono::milliseconds(20), [&] {
+            return done.size() >= size_t(threads) * 2 || running == 0 ||
+                   (!closed && waiting.size() < low);
+        });
+        std::vector<TDiskParse *> finished;
+        finished.swap(done);
+        const bool topUp = !closed && waiting.size() < low;
+        const bool over = running == 0;
+        queue.unlock();
+        if (!finished.empty())
+            MergeDiskFiles(finished);
+        if (topUp) {
+            std::vector<TDiskParse> more;
+            const bool found = !Terminated && NextDiskFiles(more, size_t(threads) * 16);
+            queue.lock();
+            if (found) {
+                for (TDiskParse &job : more) {
+                    jobs.push_back(job);
+                    waiting.push_back(&jobs.back());
+                }
+            } else {
+                closed = true;
+            }
+            changed.notify_all();
+            queue.unlock();
+        }
+        queue.lock();
+        if (over && done.empty())
+            break;
+    }
+    queue.unlock();
+    Workers.waitForDone();
+    {
+        // A project is read once: the workers' parsers are not kept for the next.
+        std::lock_guard parse(ParseLock);
+        WorkerParsers.clear();
+    }
+    // Each worker thread allocated from a heap of its own; what they left free there is
+    // handed back rather than kept for a load that may not come.
+    malloc_trim(0);
+    SetProcessState(cpsEnd);
+}
+
+void TCodeManager::MergeDiskFiles(const std::vector<TDiskParse *> &jobs)
+{
+    std::vector<TCodeFileContainer *> unused;
+    bool refresh = false;
+    Synchronize([this, &jobs, &unused, &refresh] {
+        std::lock_guard list(ListLock);
+        for (TDiskParse *job : jobs) {
+            TCodeFileRecord *record = job->Record;
+            if (record->State != cfsParsing || record->Removed || Terminated)
+                continue;
+            if (!job->Read) {
+                record->State = cfsRemoved;
+                continue;
+            }
+            if (record->Editor) {
+                // Opened while it was read from disk: the editor's text counts.
+                record->State = cfsQueued;
+                continue;
+            }
+            unused.push_back(record->Container);
+            job->Result->FileName = record->Container->FileName;
+            record->Container = job->Result;
+            job->Result = nullptr;
+            record->State = cfsParsed;
+            refresh = refresh || record == CurrentFile;
+        }
+    });
+    if (refresh)
+        Synchronize([this] {
+            if (OnCurrentParsed)
+                OnCurrentParsed();
+        });
+    TRecordList dropped;
+    {
+        // What was not swapped in is still this thread's: removed records, and every
+        // record when the manager is going.
+        std::lock_guard list(ListLock);
+        for (TDiskParse *job : jobs) {
+            TCodeFileRecord *record = job->Record;
+            if (record->Removed) {
+                Files.erase(std::find(Files.begin(), Files.end(), record));
+                dropped.push_back(record);
+            } else if (record->State == cfsParsing) {
+                record->State = cfsQueued;
+            }
+            if (job->Result) {
+                unused.push_back(job->Result);
+                job->Result = nullptr;
+            }
+        }
+    }
+    {
+        std::lock_guard parse(ParseLock);
+        for (TCodeFileContainer *container : unused)
+            delete container;
+    }
+    FreeRecords(std::move(dropped));
+}
+
 bool TCodeManager::NextFile()
 {
     std::lock_guard list(ListLock);
@@ -819,8 +1057,7 @@ void TCodeManager::Execute()
 {
     // Named so that its priority can be found among the process's threads.
     pthread_setname_np(pthread_self(), "TCodeManager");
-    const auto tid = id_t(syscall(SYS_gettid));
-    int appliedNice = getpriority(PRIO_PROCESS, tid);
+    int appliedNice = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
     while (!Terminated) {
         {
             std::unique_lock lock(WakeLock);
@@ -832,20 +1069,26 @@ void TCodeManager::Execute()
         }
         if (Terminated)
             break;
-        if (const int nice = ThreadNice; nice != appliedNice) {
-            // Without the privilege a thread cannot go back to a lower value; what it
-            // has is kept, and the next wake tries again.
-            setpriority(PRIO_PROCESS, tid, nice);
-            appliedNice = getpriority(PRIO_PROCESS, tid);
-        }
+        ApplyThreadNice(appliedNice);
         std::unique_ptr<TCodeUserItemScan> userItems;
         {
             std::lock_guard settings(SettingsLock);
-            userItems = std::make_unique<TCodeUserItemScan>(TodoPrefix1, TodoPrefix2,
-                                                            BugPrefix1, BugPrefix2);
+            userItems = std::make_unique<TCodeUserItemScan>(TodoPrefix1, TodoPrefix2, BugPrefix1,
+                                                            BugPrefix2);
         }
         SetWorking(true);
-        while (!Terminated && NextFile()) {
+        std::vector<TDiskParse> batch;
+        for (;;) {
+            if (Terminated)
+                break;
+            // A pause after each file asks for one file at a time.
+            if (ThreadWaitAfterProcess <= 0 &&
+                NextDiskFiles(batch, size_t(ParseThreadCount()) * 16)) {
+                ParseDiskFiles(batch, *userItems);
+                continue;
+            }
+            if (!NextFile())
+                break;
             SetProcessState(cpsBegin);
             TCodeFileRecord *record = ParsingRecord;
             bool hasEditor = false;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -22,16 +23,20 @@ class TCodeItemManager;
 class TCodeParser;
 class TCodeJsBuiltInContainer;
 class TCodePhpBuiltInContainer;
+class TCodeUserItemScan;
 class TSyntaxChecker;
 
-// The list of source files and their parse results. One parse thread takes the queued files
-// one at a time, parses each into a spare container and hands it to the main thread, which
-// swaps it in; the main thread thus only ever sees complete results. Editors are opaque
-// handles here: the window side reads their text and hooks their keys.
+// The list of source files and their parse results. One parse thread takes the queued files:
+// a file open in an editor alone, into a spare container; files read from disk (a project
+// loading) a batch at a time, spread over worker threads, one per core. It hands each result
+// to the main thread, which swaps it in; the main thread thus only ever sees complete
+// results. Editors are opaque handles here: the window side reads their text and hooks their
+// keys.
 //
 // Two locks: ListLock guards the file list, the records' states and editors and the current
-// file; ParseLock guards the parser and the item manager's writers (the parse, freeing
-// containers, loading built-ins). No code path holds both.
+// file; ParseLock guards the parsers and the item manager's writers (the parse, freeing
+// containers, loading built-ins); the parse thread holds it while its workers run. No code
+// path holds both.
 class TCodeManager : public QObject
 {
 public:
@@ -98,8 +103,8 @@ public:
 
     bool IsThreadWorking() const { return Working; }
     void AddThreadStatusHandler(std::function<void(bool)> handler);
-    void EnumUserItems(
-        const std::function<void(const QString &, const QList<TUserItemEntry> &)> &visit);
+    void
+    EnumUserItems(const std::function<void(const QString &, const QList<TUserItemEntry> &)> &visit);
 
     // The folder of the built-in definition files; read at their next load.
     void SetDataDir(const QString &dataDir);
@@ -115,6 +120,9 @@ public:
     int ThreadWait() const { return ThreadWaitAfterProcess; }
     // The nice value of the parse thread (0 normal; Linux lets it only grow).
     void SetThreadNice(int nice);
+    // How many threads parse the files read from disk: 0 one per core (the default).
+    void SetParseThreadCount(int count);
+    int ParseThreadCount() const;
 
     // The built-ins, loaded on first use (main thread, never under ListLock).
     TCodePhpBuiltInContainer *PhpBuiltIns();
@@ -151,8 +159,27 @@ private:
     void UnhookLater(TEditor editor);
     void FreeRecords(TRecordList records);
     void Wake();
+    // A file read from disk, parsed by a worker into a container of its own.
+    struct TDiskParse
+    {
+        TCodeFileRecord *Record = nullptr;
+        QString Name;
+        int Kind = 0;
+        bool Read = false;
+        TCodeFileContainer *Result = nullptr;
+    };
     void Execute();
     bool NextFile();
+    // Takes up to limit queued records without editors, in queue order, unless the first
+    // queued record has one (under ListLock).
+    bool NextDiskFiles(std::vector<TDiskParse> &batch, size_t limit);
+    // Parses the batch and every file read from disk queued after it, while no file in an
+    // editor comes first, merging the results as the workers finish them.
+    void ParseDiskFiles(std::vector<TDiskParse> &batch, const TCodeUserItemScan &userItems);
+    void ParseDiskFile(TCodeParser &parser, TDiskParse &job, const TCodeUserItemScan &userItems);
+    // Swaps finished results in on the main thread, and frees what nobody took.
+    void MergeDiskFiles(const std::vector<TDiskParse *> &jobs);
+    void ApplyThreadNice(int &appliedNice);
     bool Synchronize(const std::function<void()> &work);
     // Runs work on the main thread later, without waiting.
     void Post(std::function<void()> work);
@@ -193,6 +220,10 @@ private:
     std::atomic<bool> ProjectScanCancelled{false};
     std::atomic<int> ThreadWaitAfterProcess{0};
     std::atomic<int> ThreadNice{0};
+    std::atomic<int> ParseThreads{0};
+    // The workers' own parsers (under ParseLock); the parse thread uses Parser.
+    std::vector<std::unique_ptr<TCodeParser>> WorkerParsers;
+    QThreadPool Workers;
     std::atomic<int> ProcessState{cpsEnd};
     TCodeFileRecord *ParsingRecord = nullptr; // under ListLock
     QString ParsingName;

@@ -308,7 +308,8 @@ void TCodeParser::ConsumeQualified()
         return;
     QByteArray prefix;
     if (relative)
-        prefix = Manager->CurrentNamespace.isEmpty() ? QByteArray("\\") : Manager->CurrentNamespace;
+        prefix = Manager->CurrentNamespace().isEmpty() ? QByteArray("\\")
+                                                      : Manager->CurrentNamespace();
     else if (leading)
         prefix = "\\";
     else

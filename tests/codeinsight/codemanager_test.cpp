@@ -1,4 +1,6 @@
+#include "codeinsight/codedeclarationlookup.h"
 #include "codeinsight/codefilecontainer.h"
+#include "codeinsight/codeitemmanager.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codephpbuiltincontainer.h"
 #include "codemanageridle.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -169,13 +172,13 @@ TEST_F(CodeManagerTest, ParsedRecordsGoBackToTheQueueOnEveryRequeueingCall)
              (void)p;
          },
          M::cfsQueued},
-        {"DetachEditor", [](M &m, const QString &, TEditor e) { m.DetachEditor(e); },
-         M::cfsQueued},
+        {"DetachEditor", [](M &m, const QString &, TEditor e) { m.DetachEditor(e); }, M::cfsQueued},
         {"RequeueCurrentFile", [](M &m, const QString &, TEditor) { m.RequeueCurrentFile(); },
          M::cfsQueued},
         {"switching to another editor",
          [](M &m, const QString &, TEditor) { m.SetActiveEditor(nullptr); }, M::cfsQueued},
-        {"hold", [](M &m, const QString &, TEditor) {
+        {"hold",
+         [](M &m, const QString &, TEditor) {
              m.ReadParsedFiles([](M::TCodeFileRecord &, bool) {}, true);
          },
          M::cfsHeld},
@@ -482,8 +485,8 @@ TEST_F(CodeManagerTest, ThePhpVersionReachesTheParserAndTheBuiltIns)
     auto hasFunction = [&](const char *name) {
         int index = 0;
         TCodePhpBuiltInContainer *builtIns = manager->PhpBuiltIns();
-        return builtIns->GetList(cplFunctions)
-               && builtIns->GetList(cplFunctions)->Find(QByteArray(name), index);
+        return builtIns->GetList(cplFunctions) &&
+               builtIns->GetList(cplFunctions)->Find(QByteArray(name), index);
     };
     EXPECT_EQ(manager->PhpVersion(), 1);
     EXPECT_TRUE(hasFunction("strlen"));
@@ -513,6 +516,63 @@ TEST(CodeManagerBuiltIns, AMissingPhpDefinitionFileIsToldOnce)
 
 // Adds, removes, changes and attaches at random while the thread parses, then destroys the
 // manager in the middle of a parse. Run under ThreadSanitizer too.
+// A project is parsed by several threads at once; what each file holds (its items, their
+// namespaces and files, its to-do comments, the class registry) is what one thread gives.
+TEST_F(CodeManagerTest, AProjectParsedOnWorkerThreadsMatchesOneThreadsParse)
+{
+    for (int f = 0; f < 150; ++f) {
+        const QByteArray n = QByteArray::number(f);
+        QByteArray text = "<?php\nnamespace App\\Part" + QByteArray::number(f % 7) + ";\n";
+        text += "// TODO: file " + n + "\n";
+        for (int c = 0; c < 4; ++c) {
+            const QByteArray cls = "C" + n + "_" + QByteArray::number(c);
+            text += "class " + cls + " extends Base { const K = 1; private $p" + n +
+                    "; function m" + n + "($a) { $b = $a; } }\n";
+        }
+        text += "function f" + n + "() {}\nnamespace Other" + n + ";\ninterface I" + n + " {}\n";
+        file(QStringLiteral("p/f%1.php").arg(f), text);
+    }
+    TProjectScanRequest request;
+    request.Roots = {{"TFSLocalDirectoryItem", dir.filePath("p")}};
+    auto load = [&](int threads) {
+        manager->SetParseThreadCount(threads);
+        manager->LoadProjectFiles(request);
+        EXPECT_TRUE(idle());
+        QStringList model;
+        QList<TCodeDeclaration> items;
+        TCodeDeclarationLookup(*manager).GetGlobalItems(AllDeclarationKinds, items);
+        for (const TCodeDeclaration &d : std::as_const(items))
+            model << QStringLiteral("%1 %2 %3 %4 %5:%6")
+                         .arg(QFileInfo(d.FileName).fileName(), d.Namespace, d.OwnerClass, d.Name)
+                         .arg(d.Line)
+                         .arg(d.Column);
+        manager->EnumUserItems([&](const QString &name, const QList<TUserItemEntry> &entries) {
+            for (const TUserItemEntry &e : entries)
+                model << QFileInfo(name).fileName() + " " + e.Text;
+        });
+        {
+            std::lock_guard registries(manager->ItemManager()->RegistryLock);
+            model << QStringLiteral("classes %1").arg(manager->ItemManager()->Classes.count());
+        }
+        model.sort();
+        return model;
+    };
+    const QStringList one = load(1);
+    const QStringList several = load(4);
+    EXPECT_EQ(several, one);
+    // Namespaces are each file's own, as the parse in hand set them.
+    const auto count = [&one](const char *pattern) {
+        return one.filter(QRegularExpression(QLatin1String(pattern))).size();
+    };
+    EXPECT_EQ(count("^f7\\.php App\\\\Part0  C7_2 5:6$"), 1)
+        << one.filter("f7.php").join('\n').toStdString();
+    EXPECT_EQ(count("^f7\\.php  C7_2 m7 5:61$"), 1);
+    EXPECT_EQ(count("^f7\\.php Other7  I7 9:10$"), 1);
+    EXPECT_EQ(count("^f\\d+\\.php App\\\\Part\\d  f\\d+ "), 150);
+    EXPECT_EQ(count("^f9\\.php  file 9$"), 1);
+    EXPECT_TRUE(one.contains("classes 600"));
+}
+
 TEST_F(CodeManagerTest, StressThenDestroyWhileParsing)
 {
     QByteArray big = "<?php\n";
@@ -530,12 +590,24 @@ TEST_F(CodeManagerTest, StressThenDestroyWhileParsing)
     for (int step = 0; step < 400; ++step) {
         const int i = int(random() % 12);
         switch (random() % 7) {
-        case 0: manager->AddFile(paths[i]); break;
-        case 1: manager->RemoveFile(paths[i]); break;
-        case 2: manager->AttachEditor(paths[i], handles[size_t(i)]); break;
-        case 3: manager->EditorChanged(handles[size_t(i)]); break;
-        case 4: manager->SetActiveEditor(handles[size_t(i)]); break;
-        case 5: manager->DetachEditor(handles[size_t(i)]); break;
+        case 0:
+            manager->AddFile(paths[i]);
+            break;
+        case 1:
+            manager->RemoveFile(paths[i]);
+            break;
+        case 2:
+            manager->AttachEditor(paths[i], handles[size_t(i)]);
+            break;
+        case 3:
+            manager->EditorChanged(handles[size_t(i)]);
+            break;
+        case 4:
+            manager->SetActiveEditor(handles[size_t(i)]);
+            break;
+        case 5:
+            manager->DetachEditor(handles[size_t(i)]);
+            break;
         case 6:
             manager->ReadParsedFiles([](M::TCodeFileRecord &r, bool) { (void)r.Container->Php; },
                                      random() % 2 == 0);

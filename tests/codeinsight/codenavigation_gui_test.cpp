@@ -3,18 +3,21 @@
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "codeinsight/codeitem.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/ui/codecompletionimages.h"
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/codenavigationcommands.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/frmglobalcodefilter.h"
+#include "codeinsight/ui/globalcodelistmodel.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/ui/registerweblangpart.h"
 
 #include "codemanageridle.h"
+#include "modelchecker.h"
 #include "qtprint.h"
 #include "tests/app/scriptedprompts.h"
 #include "tests/support/modelchecker.h"
@@ -36,7 +39,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -311,8 +314,8 @@ TEST_F(NavigationWindow, SeveralDeclarationsOpenTheListFilteredByTheWord)
         // Sorted by file (a click on the column's header), the second row is legacy.php's;
         // the search box's Down key moves the focus there.
         emit list.VST->header()->sectionClicked(1);
-        for (int i = 0; i < list.VST->topLevelItemCount(); ++i)
-            shown << list.VST->topLevelItem(i)->text(1).section('/', -2);
+        for (int i = 0; i < list.Model->rowCount(); ++i)
+            shown << list.Model->index(i, 1).data().toString().section('/', -2);
         QTest::keyClick(list.Filter->lineEdit(), Qt::Key_Down);
         list.accept();
     };
@@ -491,6 +494,88 @@ TEST_F(NavigationWindow, DocumentationKeysWriteOneUndoStepInTheDocumentsLineBrea
     EXPECT_EQ(lint.exitCode(), 0) << bytes.constData();
 }
 
+// The best match comes first (the name itself, then names starting with the text, then the
+// rest; classes before members in each), until a column header is clicked. The model keeps
+// Qt's rules through every rebuild.
+TEST(DeclarationListDialog, BestMatchFirstUntilAColumnIsClicked)
+{
+    struct Item
+    {
+        const char *owner;
+        const char *name;
+        int kind;
+    };
+    const Item table[] = {
+        {"", "getUserName", cikFunction},     {"UserModel", "save", cikFunction},
+        {"", "UserModel", cikClass},          {"", "User", cikClass},
+        {"User", "__construct", cikFunction}, {"", "USER_ROLE", cikConst},
+        {"Order", "user", cikVariable},       {"", "SuperUser", cikClass},
+        {"", "loadUsers", cikFunction},       {"", "UserInterface", cikInterface},
+    };
+    QList<TCodeDeclaration> items;
+    for (const Item &t : table) {
+        TCodeDeclaration d;
+        d.OwnerClass = QLatin1String(t.owner);
+        d.Name = QLatin1String(t.name);
+        d.Kind = t.kind;
+        d.FileName = QStringLiteral("/p/%1.php").arg(items.size());
+        items << d;
+    }
+    struct Case
+    {
+        const char *search;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"user",
+         {"User", "Order::user", "UserModel", "UserInterface", "UserModel::save",
+          "User::__construct", "USER_ROLE", "SuperUser", "getUserName", "loadUsers"}},
+        {"UserModel::SAVE", {"UserModel::save"}},
+        {"SAVE", {"UserModel::save"}},
+        {"us",
+         {"UserModel", "User", "UserInterface", "UserModel::save", "User::__construct", "USER_ROLE",
+          "Order::user", "SuperUser", "getUserName", "loadUsers"}},
+        {"",
+         {"getUserName", "UserModel::save", "UserModel", "User", "User::__construct", "USER_ROLE",
+          "Order::user", "SuperUser", "loadUsers", "UserInterface"}},
+    };
+    TfrmGlobalCodeFilter list;
+    testsupport::ModelChecker checker(list.Model);
+    auto shown = [&list] {
+        QStringList names;
+        for (int i = 0; i < list.Model->rowCount(); ++i)
+            names << list.Model->index(i, 0).data().toString();
+        return names;
+    };
+    TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        list.resize(600, 400);
+        list.show();
+        for (const Case &c : cases) {
+            list.Filter->setEditText(QLatin1String(c.search));
+            EXPECT_EQ(shown(), c.shown) << c.search;
+            EXPECT_EQ(list.FocusedRow(), 0) << c.search;
+        }
+        // Sorted by name, a new search keeps that order; a second click reverses it.
+        list.Filter->setEditText("user");
+        emit list.VST->header()->sectionClicked(0);
+        EXPECT_EQ(shown(), QStringList({"getUserName", "loadUsers", "Order::user", "SuperUser",
+                                        "User", "User::__construct", "UserInterface", "UserModel",
+                                        "UserModel::save", "USER_ROLE"}));
+        list.Filter->setEditText("usermodel");
+        EXPECT_EQ(shown(), QStringList({"UserModel", "UserModel::save"}));
+        QTest::keyClick(list.Filter->lineEdit(), Qt::Key_Down);
+        emit list.VST->header()->sectionClicked(0);
+        EXPECT_EQ(shown(), QStringList({"UserModel::save", "UserModel"}));
+        EXPECT_EQ(list.FocusedRow(), 0); // the focused item moved with its row
+        list.accept();
+    };
+    TCodeDeclaration chosen;
+    ASSERT_TRUE(list.Execute(TGlobalCodeFilter::ffAll, QString(), items, chosen));
+    EXPECT_EQ(TGlobalCodeFilter::DisplayName(chosen), "UserModel::save");
+    TfrmGlobalCodeFilter::ScriptedRun = nullptr;
+    EXPECT_EQ(testsupport::ModelChecker::Failures(), QStringList());
+}
+
 // The list on its own: the keys of the search boxes, the kind boxes, the history.
 TEST(DeclarationListDialog, KeysBoxesAndHistory)
 {
@@ -503,9 +588,7 @@ TEST(DeclarationListDialog, KeysBoxesAndHistory)
         items << d;
     }
     QList<int> focused;
-    auto row = [](TfrmGlobalCodeFilter &list) {
-        return list.VST->indexOfTopLevelItem(list.VST->currentItem());
-    };
+    auto row = [](TfrmGlobalCodeFilter &list) { return list.FocusedRow(); };
     TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
         list.resize(600, 400);
         list.show();
@@ -522,7 +605,7 @@ TEST(DeclarationListDialog, KeysBoxesAndHistory)
         // Unchecking the only kind empties the list; the other boxes cannot be checked.
         EXPECT_FALSE(list.cbClasses->isEnabled());
         list.cbFunctions->click();
-        EXPECT_EQ(list.VST->topLevelItemCount(), 0);
+        EXPECT_EQ(list.Model->rowCount(), 0);
         EXPECT_EQ(list.lblCount->text(), "0/60");
         list.cbFunctions->click();
         EXPECT_EQ(list.lblCount->text(), "50/60");
@@ -571,12 +654,18 @@ TEST(DeclarationListDialog, KeysBoxesAndHistory)
     kinds[2].Name = QStringLiteral(".box");
     TfrmGlobalCodeFilter::ScriptedRun = [](TfrmGlobalCodeFilter &list) {
         const auto picture = [&list](int row) {
-            return list.VST->topLevelItem(row)->icon(0).pixmap(16).toImage();
+            return list.Model->index(row, 0)
+                .data(Qt::DecorationRole)
+                .value<QIcon>()
+                .pixmap(16)
+                .toImage();
         };
-        ASSERT_EQ(list.VST->topLevelItemCount(), 3);
+        ASSERT_EQ(list.Model->rowCount(), 3);
         EXPECT_EQ(picture(0), TCodeCompletionImages::Icon(6).pixmap(16).toImage());
         EXPECT_EQ(picture(1), TCodeCompletionImages::Icon(5).pixmap(16).toImage());
-        EXPECT_TRUE(list.VST->topLevelItem(2)->icon(0).isNull());
+        EXPECT_TRUE(picture(2).isNull());
+        // The whole path is the file column's tip.
+        EXPECT_EQ(list.Model->index(0, 1).data(Qt::ToolTipRole).toString(), "/p/a.php");
         list.reject();
     };
     list.Filter->setEditText(QString());

@@ -1,7 +1,7 @@
 #include "codeinsight/ui/frmglobalcodefilter.h"
 
 #include "codeinsight/globalcodefilter.h"
-#include "codeinsight/ui/codecompletionimages.h"
+#include "codeinsight/ui/globalcodelistmodel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,12 +11,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -79,12 +80,16 @@ TfrmGlobalCodeFilter::TfrmGlobalCodeFilter(QWidget *parent)
     lblItems->setObjectName(QStringLiteral("lblItems"));
     lblCount = new QLabel(this);
     lblCount->setObjectName(QStringLiteral("lblCount"));
-    VST = new QTreeWidget(this);
+    Model = new TGlobalCodeListModel(this);
+    VST = new QTreeView(this);
     VST->setObjectName(QStringLiteral("VST"));
     VST->setRootIsDecorated(false);
+    VST->setItemsExpandable(false);
+    // Equal rows let the view place any row without asking the ones before it.
     VST->setUniformRowHeights(true);
-    VST->setColumnCount(3);
-    VST->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("File"), QStringLiteral("Type")});
+    VST->setSelectionBehavior(QAbstractItemView::SelectRows);
+    VST->setSelectionMode(QAbstractItemView::SingleSelection);
+    VST->setModel(Model);
     // Long paths keep their ends: the folder's start and the file name.
     VST->setTextElideMode(Qt::ElideMiddle);
     VST->header()->setSectionsClickable(true);
@@ -142,9 +147,10 @@ TfrmGlobalCodeFilter::TfrmGlobalCodeFilter(QWidget *parent)
     connect(FileFilter, &QComboBox::editTextChanged, this, [this] { RebuildList(); });
     for (QCheckBox *box : all)
         connect(box, &QCheckBox::clicked, this, [this] { BoxClicked(); });
-    connect(VST, &QTreeWidget::currentItemChanged, this, [this] { FocusChanged(); });
-    connect(VST, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (VST->currentItem())
+    connect(VST->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { FocusChanged(); });
+    connect(VST, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
             accept();
     });
     connect(VST->header(), &QHeaderView::sectionClicked, this,
@@ -188,9 +194,12 @@ bool TfrmGlobalCodeFilter::Execute(uint8_t flags, const QString &fileName,
     m_ready = false;
     m_flags = flags;
     m_items = items;
+    m_index.Reset(items);
+    m_sortOrder.clear();
+    Model->SetItems(items);
     const QString search = Filter->currentText();
     FileFilter->clear();
-    FileFilter->addItems(TGlobalCodeFilter::FileNames(items));
+    FileFilter->addItems(m_index.FileNames());
     FileFilter->setEditText(fileName);
     Filter->setEditText(search);
     const QList<QCheckBox *> boxes = Boxes();
@@ -221,7 +230,9 @@ bool TfrmGlobalCodeFilter::Execute(uint8_t flags, const QString &fileName,
     const bool ok = result == QDialog::Accepted && focused >= 0;
     if (ok)
         chosen = m_items.at(focused);
-    VST->clear();
+    Model->SetItems({});
+    m_index.Reset({});
+    m_sortOrder.clear();
     m_items.clear();
     return ok;
 }
@@ -251,34 +262,14 @@ void TfrmGlobalCodeFilter::RebuildList()
 {
     if (!m_ready)
         return;
-    VST->clear();
-    QList<int> rows =
-        TGlobalCodeFilter::Rows(m_items, m_flags, Filter->currentText(), FileFilter->currentText());
-    if (m_sortColumn >= 0) {
-        std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) {
-            const int order =
-                TGlobalCodeFilter::Compare(m_items.at(a), m_items.at(b), m_sortColumn);
-            return m_sortDescending ? order > 0 : order < 0;
-        });
-    }
-    QList<QTreeWidgetItem *> made;
-    made.reserve(rows.size());
-    for (int index : std::as_const(rows)) {
-        const TCodeDeclaration &item = m_items.at(index);
-        auto *row = new QTreeWidgetItem;
-        row->setText(0, TGlobalCodeFilter::DisplayName(item));
-        row->setIcon(0, TCodeCompletionImages::Icon(TGlobalCodeFilter::ImageIndex(item.Kind)));
-        row->setText(1, item.FileName);
-        row->setToolTip(1, item.FileName);
-        row->setText(2, TGlobalCodeFilter::KindText(item.Kind));
-        row->setData(0, Qt::UserRole, index);
-        made << row;
-    }
-    VST->addTopLevelItems(made);
-    if (!made.isEmpty()) {
-        VST->setCurrentItem(made.first());
-        made.first()->setSelected(true);
-        VST->scrollToItem(made.first());
+    if (m_sortColumn >= 0 && m_sortOrder.empty())
+        m_sortOrder = m_index.SortOrder(m_sortColumn, m_sortDescending);
+    const QList<int> rows = m_index.Rows(m_flags, Filter->currentText(), FileFilter->currentText(),
+                                         m_sortColumn >= 0 ? &m_sortOrder : nullptr);
+    Model->SetRows(rows);
+    if (!rows.isEmpty()) {
+        FocusRow(0);
+        VST->scrollToTop();
     }
     lblCount->setText(QStringLiteral("%1/%2").arg(rows.size()).arg(m_items.size()));
     FocusChanged();
@@ -286,16 +277,26 @@ void TfrmGlobalCodeFilter::RebuildList()
 
 QList<int> TfrmGlobalCodeFilter::RowItems() const
 {
-    QList<int> rows;
-    for (int i = 0; i < VST->topLevelItemCount(); ++i)
-        rows << VST->topLevelItem(i)->data(0, Qt::UserRole).toInt();
-    return rows;
+    return Model->Rows();
+}
+
+int TfrmGlobalCodeFilter::FocusedRow() const
+{
+    const QModelIndex current = VST->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
 int TfrmGlobalCodeFilter::FocusedItem() const
 {
-    const QTreeWidgetItem *row = VST->currentItem();
-    return row ? row->data(0, Qt::UserRole).toInt() : -1;
+    return Model->ItemAt(FocusedRow());
+}
+
+void TfrmGlobalCodeFilter::FocusRow(int row)
+{
+    const QModelIndex index = Model->index(row, 0);
+    VST->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+    VST->scrollTo(index);
 }
 
 void TfrmGlobalCodeFilter::FocusChanged()
@@ -314,15 +315,13 @@ void TfrmGlobalCodeFilter::SortByColumn(int column)
         m_sortColumn = column;
         m_sortDescending = false;
     }
+    m_sortOrder.clear();
     const int focused = FocusedItem();
     RebuildList();
     // The focused item stays focused.
-    for (int i = 0; i < VST->topLevelItemCount(); ++i) {
-        if (VST->topLevelItem(i)->data(0, Qt::UserRole).toInt() == focused) {
-            VST->setCurrentItem(VST->topLevelItem(i));
-            break;
-        }
-    }
+    const int row = int(Model->Rows().indexOf(focused));
+    if (focused >= 0 && row >= 0)
+        FocusRow(row);
 }
 
 void TfrmGlobalCodeFilter::RememberSearch()
@@ -348,12 +347,11 @@ void TfrmGlobalCodeFilter::ResetHistory()
 
 bool TfrmGlobalCodeFilter::MoveFocus(int key)
 {
-    const int count = VST->topLevelItemCount();
-    QTreeWidgetItem *current = VST->currentItem();
-    if (!current || count == 0)
+    const int count = Model->rowCount();
+    const int at = FocusedRow();
+    if (at < 0 || count == 0)
         return false;
-    const int at = VST->indexOfTopLevelItem(current);
-    const int rowHeight = std::max(1, VST->visualItemRect(current).height());
+    const int rowHeight = std::max(1, VST->visualRect(VST->currentIndex()).height());
     const int page = VST->viewport()->height() / rowHeight + 1;
     int target = at;
     switch (key) {
@@ -378,9 +376,7 @@ bool TfrmGlobalCodeFilter::MoveFocus(int key)
     default:
         return false;
     }
-    QTreeWidgetItem *row = VST->topLevelItem(target);
-    VST->setCurrentItem(row);
-    VST->scrollToItem(row);
+    FocusRow(target);
     return true;
 }
 

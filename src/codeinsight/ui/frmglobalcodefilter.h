@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeinsight/api/icodeinsightservices.h"
+#include "codeinsight/globalcodefilter.h"
 
 #include <QDialog>
 #include <QList>
@@ -8,16 +9,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+class TGlobalCodeListModel;
 
 // "Go to Declaration": lists declarations, narrowed by a search text, a file text and kind
-// boxes, and gives back the chosen one. The rows are computed by TGlobalCodeFilter.
+// boxes, and gives back the chosen one. The rows are computed by TGlobalCodeFilterIndex over
+// the items prepared once per request; the view asks the model only for the rows it shows.
 class TfrmGlobalCodeFilter : public QDialog
 {
 public:
@@ -54,7 +57,8 @@ public:
     QLabel *lblCount;
     QLabel *lblFile;
     QLabel *lblHint;
-    QTreeWidget *VST;
+    QTreeView *VST;
+    TGlobalCodeListModel *Model;
     QPushButton *btnOK;
     QPushButton *btnCancel;
     QPushButton *btnClear;
@@ -64,6 +68,8 @@ public:
     QList<int> RowItems() const;
     int FocusedItem() const;
     void SortByColumn(int column);
+    // The row shown focused, -1 when none.
+    int FocusedRow() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,8 +83,12 @@ private:
     void ResetHistory();
     void RememberSearch();
     bool MoveFocus(int key);
+    void FocusRow(int row);
 
     QList<TCodeDeclaration> m_items;
+    TGlobalCodeFilterIndex m_index;
+    // The items in the order of the sort column, made at the first rebuild after a click.
+    std::vector<int> m_sortOrder;
     uint8_t m_flags = 0;
     bool m_ready = false;
     int m_sortColumn = -1;

@@ -1,0 +1,190 @@
+// The declaration list (Edit > Project Declarations) over a generated project of 60,000
+// declarations: the time and memory that opening the list adds (collecting the items, the
+// dialog with its rows shown), and the time of each key typed into its search box, from the
+// text changing to the list repainted.
+#include "benchmain.h"
+#include "codeinsight/codedeclarationlookup.h"
+#include "codeinsight/codemanager.h"
+#include "codeinsight/globalcodefilter.h"
+#include "codeinsight/ui/frmglobalcodefilter.h"
+#include "codeinsight/ui/globalcodelistmodel.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+double heapMegabytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / 1048576.0;
+}
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
+}
+
+// 1,875 files, each a namespace with three classes of six methods, two properties and a
+// constant, and one function: 32 declarations a file. Names are made of common words, so
+// that a search text matches as many as in a real project.
+const char *const Nouns[] = {"User",  "Order", "Title",   "Page",    "Cache", "Route",
+                             "Token", "Query", "Session", "Product", "Media", "Invoice",
+                             "Mail",  "Event", "Config",  "Report"};
+const char *const Roles[] = {"Repository", "Controller", "Service", "Factory", "Manager",
+                             "Provider",   "Handler",    "Builder", "Test",    "Helper"};
+const char *const Verbs[] = {"get", "set", "find", "load", "save", "create", "update", "delete"};
+
+struct TProject
+{
+    QTemporaryDir dir;
+    TCodeManager manager{QStringLiteral(VELMORA_SOURCE_DIR "/data")};
+    int files = 0;
+};
+
+bool idle(TCodeManager &m)
+{
+    for (const QString &name : m.QueueOrder()) {
+        const int s = m.StateOf(name);
+        if (s == TCodeManager::cfsQueued || s == TCodeManager::cfsParsing)
+            return false;
+    }
+    return !m.IsThreadWorking();
+}
+
+TProject &project()
+{
+    static TProject *p = [] {
+        auto *p = new TProject;
+        int n = 0;
+        for (int f = 0; f < 1875; ++f) {
+            const QString module = QStringLiteral("Module%1").arg(f);
+            QByteArray text = "<?php\nnamespace App\\" + module.toUtf8() + ";\n\n";
+            for (int c = 0; c < 3; ++c, ++n) {
+                const QByteArray noun = Nouns[(n / 10) % 16];
+                const QByteArray cls = noun + Roles[n % 10] + QByteArray::number(n / 160);
+                text += "class " + cls + "\n{\n    const VERSION = 1;\n";
+                text += "    private $" + noun.toLower() + ";\n    protected $items = [];\n";
+                for (int m = 0; m < 6; ++m)
+                    text += "    public function " + QByteArray(Verbs[(n + m) % 8]) +
+                            Nouns[(n + m) % 16] +
+                            "($id = null)\n    {\n        return $id;\n"
+                            "    }\n";
+                text += "}\n\n";
+            }
+            text += "function " + module.toLower().toUtf8() + "_boot()\n{\n}\n";
+            QFile out(p->dir.filePath(module + QStringLiteral(".php")));
+            out.open(QIODevice::WriteOnly);
+            out.write(text);
+            ++p->files;
+        }
+        TProjectScanRequest request;
+        request.Roots = {{QStringLiteral("TFSLocalDirectoryItem"), p->dir.path()}};
+        p->manager.LoadProjectFiles(request);
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (idle(p->manager))
+                loop.quit();
+        });
+        check.start(5);
+        loop.exec();
+        return p;
+    }();
+    return *p;
+}
+
+// What the dialog costs from the command to the list on screen.
+void BM_DeclarationListOpen(benchmark::State &state)
+{
+    TProject &p = project();
+    for (auto _ : state) {
+        const double heap = heapMegabytes();
+        const double resident = residentMegabytes();
+        QElapsedTimer timer;
+        timer.start();
+        QList<TCodeDeclaration> items;
+        TCodeDeclarationLookup(p.manager).GetGlobalItems(
+            TGlobalCodeFilter::FilterFlagsToItemKinds(TGlobalCodeFilter::ffAll), items);
+        TfrmGlobalCodeFilter list;
+        TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &shown) {
+            shown.show();
+            shown.VST->viewport()->repaint();
+            state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+            state.counters["heap_added_MB"] = heapMegabytes() - heap;
+            state.counters["resident_added_MB"] = residentMegabytes() - resident;
+            shown.reject();
+        };
+        TCodeDeclaration chosen;
+        list.Execute(TGlobalCodeFilter::ffAll, QString(), items, chosen);
+        TfrmGlobalCodeFilter::ScriptedRun = nullptr;
+        state.counters["declarations"] = double(items.size());
+        state.counters["files"] = p.files;
+    }
+}
+BENCHMARK(BM_DeclarationListOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// One key typed or deleted in the search box: the search text grows to a class-like name
+// and back to nothing (the whole list) again, each step timed to the repainted list.
+void BM_DeclarationListKey(benchmark::State &state)
+{
+    TProject &p = project();
+    QList<TCodeDeclaration> items;
+    TCodeDeclarationLookup(p.manager).GetGlobalItems(
+        TGlobalCodeFilter::FilterFlagsToItemKinds(TGlobalCodeFilter::ffAll), items);
+    const QString word = QStringLiteral("userrepository1");
+    QStringList texts;
+    for (int i = 1; i <= word.size(); ++i)
+        texts << word.left(i);
+    for (int i = word.size() - 1; i >= 0; --i)
+        texts << word.left(i);
+    TfrmGlobalCodeFilter list;
+    TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &shown) {
+        shown.resize(800, 600);
+        shown.show();
+        shown.VST->viewport()->repaint();
+        qsizetype next = 0;
+        double worst = 0;
+        double rows = 0;
+        for (auto _ : state) {
+            QElapsedTimer timer;
+            timer.start();
+            shown.Filter->setEditText(texts.at(next++ % texts.size()));
+            shown.VST->viewport()->repaint();
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            state.SetIterationTime(seconds);
+            worst = std::max(worst, seconds);
+            rows += shown.Model->rowCount();
+        }
+        state.counters["worst_key_ms"] = worst * 1000;
+        state.counters["mean_rows"] = rows / double(std::max<int64_t>(1, state.iterations()));
+        state.counters["declarations"] = double(items.size());
+        shown.reject();
+    };
+    TCodeDeclaration chosen;
+    list.Execute(TGlobalCodeFilter::ffAll, QString(), items, chosen);
+    TfrmGlobalCodeFilter::ScriptedRun = nullptr;
+}
+BENCHMARK(BM_DeclarationListKey)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return RunBenchmarks(argc, argv, TBenchApplication::Gui);
+}
