@@ -153,6 +153,15 @@ protected:
             list.accept();
         };
     }
+    // A shortcut acts in the active window only. After the list's dialog closes
+    // the main window gets the activation back from the event loop, later on a
+    // busy machine: the key waits for it as a user's would.
+    void pressInTheWindow(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(target, key, modifiers);
+    }
     QAction *action(const char *name) const
     {
         return form->findChild<QAction *>(QLatin1String(name));
@@ -184,7 +193,7 @@ TEST_F(DeclarationGlueWindow, EveryWayInSelectsTheWordAfterMultiByteText)
     for (const Case &c : listed) {
         EditorControl *editor = open("main.php");
         chooseInList(QString::fromUtf8(c.word));
-        QTest::keyClick(editor, Qt::Key_G, Qt::ControlModifier);
+        pressInTheWindow(editor, Qt::Key_G, Qt::ControlModifier);
         EXPECT_TRUE(testsupport::waitFor([&] { return place() == QString::fromUtf8(c.expected); }))
             << c.word << ": " << place().toStdString();
         closeAll();
@@ -195,7 +204,7 @@ TEST_F(DeclarationGlueWindow, EveryWayInSelectsTheWordAfterMultiByteText)
     for (const Case &c : listed) {
         library->setCaret(0, 0);
         chooseInList(QString::fromUtf8(c.word));
-        QTest::keyClick(library, Qt::Key_G, Qt::AltModifier);
+        pressInTheWindow(library, Qt::Key_G, Qt::AltModifier);
         EXPECT_EQ(place(), QString::fromUtf8(c.expected)) << c.word;
     }
 
@@ -254,7 +263,7 @@ TEST_F(DeclarationGlueWindow, FileNamesCompareExactly)
     EditorControl *lower = open("lib/case.php");
     lower->setCaret(1, 0);
     chooseInList(QStringLiteral("upper"));
-    QTest::keyClick(lower, Qt::Key_G, Qt::ControlModifier);
+    pressInTheWindow(lower, Qt::Key_G, Qt::ControlModifier);
     EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/Case.php:2:10 upper"; }))
         << place().toStdString();
     EXPECT_EQ(form->Documents->Documents().size(), 2);
@@ -263,7 +272,7 @@ TEST_F(DeclarationGlueWindow, FileNamesCompareExactly)
 
     // And back into the open one, without a third window.
     chooseInList(QStringLiteral("lower"));
-    QTest::keyClick(form->ActiveDocument()->EditMemo, Qt::Key_G, Qt::ControlModifier);
+    pressInTheWindow(form->ActiveDocument()->EditMemo, Qt::Key_G, Qt::ControlModifier);
     EXPECT_TRUE(testsupport::waitFor([&] { return place() == "lib/case.php:3:10 lower"; }))
         << place().toStdString();
     EXPECT_EQ(form->Documents->Documents().size(), 2);
@@ -277,7 +286,7 @@ TEST_F(DeclarationGlueWindow, AJumpIntoAFileThatCannotBeOpenedIsDropped)
     ASSERT_TRUE(QFile::remove(path("lib/gone.php")));
     EditorControl *editor = open("main.php");
     chooseInList(QStringLiteral("vanished"));
-    QTest::keyClick(editor, Qt::Key_G, Qt::ControlModifier);
+    pressInTheWindow(editor, Qt::Key_G, Qt::ControlModifier);
     ASSERT_TRUE(testsupport::waitFor([&] { return !prompts.errors.isEmpty(); }));
     EXPECT_EQ(prompts.errors.size(), 1);
     EXPECT_TRUE(prompts.errors.first().contains(path("lib/gone.php")))
@@ -352,7 +361,7 @@ TEST_F(DeclarationGlueWindow, DocumentationMenuOpensWithoutWaitingForAParse)
     EXPECT_EQ(parses, 0);
     emit doc->aboutToHide();
 
-    QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    pressInTheWindow(editor, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     const QString text = editor->text();
     const qsizetype block = text.indexOf(QStringLiteral("/**"));
     ASSERT_GE(block, 0) << text.toStdString();
