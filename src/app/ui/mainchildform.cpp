@@ -1219,7 +1219,7 @@ void TMainChildForm::UpdateMainWindow()
     if (active) {
         setCommandsEnabled({"MenuItemFileSave", "ItemSave"}, modified);
         setCommandsEnabled({"MenuItemEditUndo", "ItemUndo", "EditPopupUndo"},
-                           EditMemo->isUndoAvailable());
+                           EditMemo->undoAvailable());
         setCommandsEnabled({"MenuItemEditRedo", "ItemRedo", "EditPopupRedo"},
                            EditMemo->isRedoAvailable());
     }
