@@ -1,12 +1,19 @@
 // Find in files through the search engine over the unpacked web trees
 // (scripts/unpack-web-trees), next to grep -rF, -riF and -rP run as processes
 // in the same run, all with a warm cache. The goal: within 1.5 times grep -rF.
+// The Ratio cases time both sides in each iteration and give their ratio: find
+// against grep -rn, and replace in files against sed -i over the files the walk
+// reads, each on a fresh copy of the tree (goal: within 2 times sed).
 #include "benchmain.h"
 
 #include "tools/searchengine.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +69,135 @@ void grepFind(benchmark::State &state, const Case &c)
     }
 }
 
+QProcessEnvironment cLocale()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return env;
+}
+
+double runTool(const QString &program, const QStringList &args, const QByteArray &input = {})
+{
+    QProcess tool;
+    tool.setProcessEnvironment(cLocale());
+    tool.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    tool.start(program, args);
+    if (!input.isEmpty()) {
+        tool.write(input);
+        tool.closeWriteChannel();
+    }
+    tool.waitForFinished(-1);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void reportRatio(benchmark::State &state, double oursMs, double theirsMs, const char *theirs)
+{
+    const auto avg = benchmark::Counter::kAvgIterations;
+    state.counters["engine_ms"] = benchmark::Counter(oursMs, avg);
+    state.counters[std::string(theirs) + "_ms"] = benchmark::Counter(theirsMs, avg);
+    state.counters["ratio"] = theirsMs > 0 ? oursMs / theirsMs : 0;
+}
+
+// Engine and grep -rn over the same tree, one after the other in each iteration.
+void findRatio(benchmark::State &state, const Case &c)
+{
+    double ours = 0;
+    double theirs = 0;
+    qint64 hits = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        TVmWebSearchEngine engine;
+        engine.Settings.searchScope = 5;
+        engine.Settings.directoryPath = trees();
+        engine.Settings.searchText = QLatin1String(c.text);
+        engine.Settings.searchMethod = c.method;
+        engine.Settings.caseSensitivy = c.caseSensitive;
+        engine.Execute(2);
+        hits = engine.Results().TotalCount();
+        ours += double(clock.nsecsElapsed()) / 1e6;
+        theirs +=
+            runTool(QStringLiteral("grep"), {QStringLiteral("-rnI"), QLatin1String(c.grepMode),
+                                             QStringLiteral("-e"), QLatin1String(c.text), trees()});
+    }
+    state.counters["hits"] = double(hits);
+    reportRatio(state, ours, theirs, "grep");
+}
+
+struct ReplaceCase
+{
+    const char *name;
+    const char *text;
+    const char *replacement;
+    bool caseSensitive;
+    const char *sedScript;
+};
+const ReplaceCase kReplaceCases[] = {
+    {"Literal", "function", "method", true, "s/function/method/g"},
+    {"LiteralNoCase", "wordpress", "press", false, "s/wordpress/press/gI"},
+};
+
+// Replace all in a fresh copy of the tree through the engine, and sed -i over the
+// files of the walk in another copy; the copies are made outside the timing.
+void replaceRatio(benchmark::State &state, const ReplaceCase &c)
+{
+    double ours = 0;
+    double theirs = 0;
+    int replaced = 0;
+    int changed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir work(QStringLiteral(VELMORA_BINARY_DIR "/replace-XXXXXX"));
+        const QString ourCopy = work.filePath(QStringLiteral("ours"));
+        const QString sedCopy = work.filePath(QStringLiteral("sed"));
+        // The trees folder may be a link to a shared one: its target is copied, and
+        // each copy must be a folder of its own before anything writes into it.
+        const QString source = QFileInfo(trees()).canonicalFilePath();
+        for (const QString &to : {ourCopy, sedCopy}) {
+            QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), source, to});
+            const QFileInfo copy(to);
+            if (copy.isSymLink() || !copy.isDir() ||
+                !copy.canonicalFilePath().startsWith(QDir(work.path()).canonicalPath() + '/')) {
+                state.SkipWithError("the tree could not be copied");
+                return;
+            }
+        }
+        QByteArray files;
+        for (const QString &f : TVmWebSearchEngine::WalkFolder(sedCopy, true))
+            files += QFile::encodeName(f) + '\0';
+        // Both copies read once, so that both sides find the cache warm.
+        QProcess::execute(
+            QStringLiteral("grep"),
+            {QStringLiteral("-rqI"), QStringLiteral("no such text at all"), work.path()});
+        state.ResumeTiming();
+
+        QElapsedTimer clock;
+        clock.start();
+        TVmWebSearchEngine engine;
+        engine.Settings.searchScope = 5;
+        engine.Settings.directoryPath = ourCopy;
+        engine.Settings.searchText = QLatin1String(c.text);
+        engine.Settings.replaceText = QLatin1String(c.replacement);
+        engine.Settings.caseSensitivy = c.caseSensitive;
+        engine.Execute(4);
+        ours += double(clock.nsecsElapsed()) / 1e6;
+        replaced = engine.ReplacedCount;
+        changed = engine.ChangedDocCount;
+        theirs += runTool(QStringLiteral("xargs"),
+                          {QStringLiteral("-0"), QStringLiteral("sed"), QStringLiteral("-i"),
+                           QStringLiteral("-e"), QLatin1String(c.sedScript)},
+                          files);
+        state.PauseTiming();
+        work.remove();
+        state.ResumeTiming();
+    }
+    state.counters["replaced"] = replaced;
+    state.counters["files_changed"] = changed;
+    reportRatio(state, ours, theirs, "sed");
+}
+
 void registerCases()
 {
     if (!QFileInfo(trees() + QStringLiteral("/wordpress")).isDir()) {
@@ -80,7 +216,18 @@ void registerCases()
                                      [&c](benchmark::State &s) { grepFind(s, c); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("Ratio/Find") + c.name).c_str(),
+                                     [&c](benchmark::State &s) { findRatio(s, c); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(3);
     }
+    for (const ReplaceCase &c : kReplaceCases)
+        benchmark::RegisterBenchmark((std::string("Ratio/Replace") + c.name).c_str(),
+                                     [&c](benchmark::State &s) { replaceRatio(s, c); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(2);
 }
 } // namespace
 

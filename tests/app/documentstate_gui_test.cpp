@@ -411,11 +411,11 @@ TEST_F(DocumentState, ActivationAndNewNamesReachTheServices)
     TMainChildForm *second = open("second.php", "<?php\n");
     insight.manager.calls.clear();
     insight.calls.clear();
-    panels.calls.clear();
+    projects.labelChecks = 0;
     main->Documents->setCurrentWidget(first);
     EXPECT_EQ(insight.manager.callsOf(kManagerCalls), QStringList{"SetActiveEditor"});
     EXPECT_GT(insight.countOf("SetInspectorEditor"), 0);
-    EXPECT_EQ(panels.countOf("CheckProjectLabel"), 1);
+    EXPECT_EQ(projects.labelChecks, 1);
     EXPECT_EQ(main->findChild<QLabel *>("InfoLabel")->text(), " " + dir.path() + "/");
 
     const QString oldPath = first->GetDocumentPath();

@@ -8,9 +8,7 @@
 struct FakePanelServices : IPanelServices, testsupport::CallRecorder
 {
     bool preferencesAccepted = false;
-    int chosenProjectFile = -1;
 
-    void CreateDockForms() override { record("CreateDockForms"); }
     bool ShowPreferences(const QStringList &pages) override
     {
         record("ShowPreferences", pages);
@@ -21,17 +19,11 @@ struct FakePanelServices : IPanelServices, testsupport::CallRecorder
     {
         record("ShowPrintPreview", {selectionOnly ? "selection" : "all"});
     }
-    int OpenProjectFile(const QStringList &fileNames, const QString &caption) override
-    {
-        record("OpenProjectFile", QStringList{caption} + fileNames);
-        return chosenProjectFile;
-    }
     void SetCompletionOptions() override { record("SetCompletionOptions"); }
     void DetectPrograms() override { record("DetectPrograms"); }
     void ShowPhpManual(bool external) override
     {
         record("ShowPhpManual", {external ? "external" : "internal"});
     }
-    void CheckProjectLabel() override { record("CheckProjectLabel"); }
     void ShowProjectFiles() override { record("ShowProjectFiles"); }
 };

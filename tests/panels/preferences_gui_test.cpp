@@ -372,6 +372,73 @@ TEST_F(PreferencesWindow, OkChangesReachTheirConsumers)
     (void)cssDefault;
 }
 
+// Opening the dialog puts the shipped association icon in place of one whose file is
+// gone, and OK stores it; an icon that exists stays.
+TEST_F(PreferencesWindow, MissingAssociationIconFallsBackToTheShippedOne)
+{
+    const QString own = dir.filePath("own.ico");
+    testsupport::writeFile(own, "icon");
+    const QString shipped = ProgramFolder + "Data/Res/default.ico";
+    const std::pair<QString, QString> cases[] = {
+        {QString(), shipped}, {dir.filePath("gone.ico"), shipped}, {own, own}};
+    for (const auto &[stored, expected] : cases) {
+        form->Settings().setValue(Settings::edtAssIcon_Text, stored);
+        runDialog([](Tdlg_preferences &d) { ok(d); });
+        EXPECT_EQ(form->Settings().value(Settings::edtAssIcon_Text), expected)
+            << stored.toStdString();
+    }
+}
+
+// "Max undo:" bounds how far Undo reaches back in the open documents; Redo gives
+// the steps back, and after a new edit the latest steps can be undone again.
+TEST_F(PreferencesWindow, MaxUndoBoundsHowFarUndoReaches)
+{
+    TMainChildForm *doc = open("page.php", "<?php\n");
+    ASSERT_NE(doc, nullptr);
+    EditorControl *e = doc->EditMemo;
+    QAction *undo = form->findChild<QAction *>("ItemUndo");
+    QAction *redo = form->findChild<QAction *>("ItemRedo");
+    ASSERT_TRUE(undo && redo);
+    struct Case
+    {
+        int limit;
+        const char *afterUndos;
+    };
+    const Case cases[] = {{0, "<?php\nabcd"}, {2, "<?php\nab"}, {2000, "<?php\n"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.limit);
+        runDialog([&](Tdlg_preferences &d) {
+            control<QSpinBox>(d, "intEditorMaxUndoUpDown")->setValue(c.limit);
+            ok(d);
+        });
+        EXPECT_EQ(e->maxUndo(), c.limit);
+        e->setAllText("<?php\n");
+        // Four steps: each insertion is one.
+        for (const char *step : {"a", "b", "c", "d"}) {
+            e->setCaret(1, int(e->lineText(1).size()));
+            e->insertAtCaret(QLatin1String(step));
+        }
+        doc->UpdateMainWindow();
+        EXPECT_EQ(undo->isEnabled(), c.limit > 0);
+        for (int i = 0; i < 6; ++i)
+            if (undo->isEnabled())
+                undo->trigger();
+        EXPECT_EQ(e->allText(), c.afterUndos);
+        EXPECT_FALSE(undo->isEnabled());
+        for (int i = 0; i < 6; ++i)
+            if (redo->isEnabled())
+                redo->trigger();
+        EXPECT_EQ(e->allText(), "<?php\nabcd");
+        e->setCaret(1, 4);
+        e->insertAtCaret("e");
+        doc->UpdateMainWindow();
+        EXPECT_EQ(undo->isEnabled(), c.limit > 0);
+        if (undo->isEnabled())
+            undo->trigger();
+        EXPECT_EQ(e->allText(), c.limit > 0 ? "<?php\nabcd" : "<?php\nabcde");
+    }
+}
+
 // "HTML 5" reads pages by HTML rules: void elements without "/>", boolean and unquoted
 // attributes are no errors, and the markup is named "HTML"; the style element is read by
 // CSS 3. The XHTML versions keep XML rules, so the same page shows its errors there.

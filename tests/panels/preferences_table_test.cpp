@@ -249,12 +249,10 @@ TEST(PreferenceTable, EverySettingHasAReader)
 
     // Kept for the settings file only: nothing on this system does what they ask.
     const QSet<QString> unread{
-        // The file-association switch, extensions and icon are the Windows registry's.
+        // Hidden, and nothing reads them but the dialog's own enabling rule: the
+        // "File Associations" dialog keeps its own boxes for the extensions.
         QStringLiteral("chkAss"),
         QStringLiteral("edtAssExt"),
-        QStringLiteral("edtAssIcon"),
-        // The editor's undo history has no length limit to set.
-        QStringLiteral("intEditorMaxUndoUpDown"),
         // Hidden, and nothing says what they change: the run's output shows in both the
         // "Web" and the "Text" tab of the preview, and the external browsers have their
         // own commands.

@@ -3,6 +3,7 @@
 // each panel runs from its menu, key or button there.
 #include "app/ui/documenttabs.h"
 #include "app/ui/editcommands.h"
+#include "app/ui/editortoolbar.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "authoring/ui/registerauthoringpart.h"
@@ -42,6 +43,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUrl>
 
@@ -308,6 +310,29 @@ TEST_F(ToolPanelsWindow, GoToDeclarationFollowsTheOpenDocuments)
     form->Documents->CloseAll();
     ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->Documents().isEmpty(); }));
     EXPECT_FALSE(go->isEnabled());
+}
+
+// "Project files..." of a document's editor toolbar runs the projects' command: the
+// "Go to File" list under the caption "Project Files".
+TEST_F(ToolPanelsWindow, EditorToolbarProjectFilesShowsTheList)
+{
+    TMainChildForm *page = open(QStringLiteral("page.php"), "<?php\n");
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->EditorToolbar, nullptr);
+    QString title;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&title] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            title = QString::fromLatin1(dialog->metaObject()->className()) + u' ' +
+                    dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    poll.start();
+    page->EditorToolbar->TBXButton1->click();
+    poll.stop();
+    EXPECT_EQ(title, QStringLiteral("TfrmOpenProjectFile Project Files"));
 }
 
 // Every menu of the window with every part reads right: no caption is an object

@@ -41,7 +41,9 @@ struct FakeProjectServices : IProjectServices, testsupport::CallRecorder
                                      documentPath.startsWith(QLatin1String("ftp://")) ||
                                          documentPath.startsWith(QLatin1String("sftp://")));
     }
-    void CheckProjectLabel() override {}
+    // Counted apart: every activation checks the label.
+    int labelChecks = 0;
+    void CheckProjectLabel() override { ++labelChecks; }
     QList<TWorkspaceItemRef> WorkspaceItems(IXMLProjectType *) const override
     {
         return workspaceItems;

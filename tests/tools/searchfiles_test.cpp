@@ -406,6 +406,67 @@ for folder, dirs, files in os.walk(root):
     EXPECT_EQ(diff.exitCode, 0) << diff.out.left(2000).toStdString();
 }
 
+// Replace in files changes exactly what sed changes: on two copies of one tree,
+// the engine's replace-all and sed -i over the files of the walk leave the same
+// bytes in every file.
+TEST(SearchFiles, ReplaceAllEqualsSed)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("src");
+    // Every line-break style, hits at the ends of lines and of the file, runs that
+    // overlap, UTF-8 text, hidden and nested folders, a file without hits.
+    writeFile(source + "/a.php", "foo foofoo\nxfoox\n\nfoo");
+    writeFile(source + "/crlf.php", "Foo\r\nFOO foo\r\n");
+    writeFile(source + "/cr.txt", "foo\rfoo bar\r");
+    writeFile(source + "/deep/er/b.inc", "caf\xc3\xa9 foo caf\xc3\xa9\naaa aaaa\n");
+    writeFile(source + "/.hidden/c.php", "fooo\n");
+    writeFile(source + "/nohit.php", "nothing\n");
+    struct Case
+    {
+        const char *text;
+        const char *replacement;
+        int method;
+        bool caseSensitive;
+        const char *sed;
+    };
+    const Case cases[] = {
+        {"foo", "bar", 0, true, "s/foo/bar/g"},
+        {"foo", "q", 0, false, "s/foo/q/gI"},
+        {"aa", "b", 0, true, "s/aa/b/g"},
+        {"caf\xc3\xa9", "cafe", 0, true, "s/caf\xc3\xa9/cafe/g"},
+        {"fo+", "X", 2, true, "s/fo\\+/X/g"},
+        // Characters that sed would read in a replacement are plain text here.
+        {"foo", "a&b\\c", 0, true, "s/foo/a\\&b\\\\c/g"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " -> " + c.replacement);
+        const QString ours = dir.filePath(QStringLiteral("ours%1").arg(n));
+        const QString theirs = dir.filePath(QStringLiteral("sed%1").arg(n++));
+        for (const QString &to : {ours, theirs})
+            ASSERT_EQ(testsupport::run("cp", {"-a", source, to}).exitCode, 0);
+
+        TVmWebSearchEngine engine;
+        engine.Settings.searchScope = 5;
+        engine.Settings.directoryPath = ours;
+        engine.Settings.searchText = QString::fromUtf8(c.text);
+        engine.Settings.replaceText = QString::fromUtf8(c.replacement);
+        engine.Settings.searchMethod = c.method;
+        engine.Settings.caseSensitivy = c.caseSensitive;
+        engine.Execute(4);
+        EXPECT_TRUE(engine.ErrorText.isEmpty()) << engine.ErrorText.toStdString();
+        EXPECT_TRUE(engine.UntouchedFiles.isEmpty());
+        EXPECT_GT(engine.ReplacedCount, 0);
+
+        const testsupport::ProcessResult sed =
+            testsupport::run("sed", QStringList{"-i", "-e", QString::fromUtf8(c.sed)} +
+                                        TVmWebSearchEngine::WalkFolder(theirs, true));
+        ASSERT_EQ(sed.exitCode, 0) << sed.err.toStdString();
+        const testsupport::ProcessResult diff = testsupport::run("diff", {"-r", ours, theirs});
+        EXPECT_EQ(diff.exitCode, 0) << diff.out.left(2000).toStdString();
+    }
+}
+
 // A cancelled walk ends at once; a request cancelled while its worker runs
 // reads no further file. The project scope searches the files it is given.
 TEST(SearchFiles, CancelAndProjectFiles)

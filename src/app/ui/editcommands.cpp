@@ -334,7 +334,7 @@ void TEditCommands::updatePopup()
     actSetShortcutPopUp();
     EditorControl *e = editor();
     const bool selection = e->hasSelection();
-    Action(QStringLiteral("EditPopupUndo"))->setEnabled(e->isUndoAvailable());
+    Action(QStringLiteral("EditPopupUndo"))->setEnabled(e->undoAvailable());
     Action(QStringLiteral("EditPopupRedo"))->setEnabled(e->isRedoAvailable());
     Action(QStringLiteral("EditPopupCut"))->setEnabled(selection);
     Action(QStringLiteral("EditPopupCopy"))->setEnabled(selection);

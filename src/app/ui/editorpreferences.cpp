@@ -81,7 +81,7 @@ void TEditorPreferences::ApplyView(EditorControl &editor, const TSettingsStore &
     editor.setGutterVisible(s.value(Settings::chkEditorShowGutter_Checked));
     editor.setRightEdge(s.value(Settings::edtRightEdgeUpDown_Position));
     editor.setExtraLineSpacing(s.value(Settings::intEditorExtraLineSpacingUpDown_Position));
-    // intEditorMaxUndoUpDown has no counterpart: Scintilla's undo history is unlimited.
+    editor.setMaxUndo(s.value(Settings::intEditorMaxUndoUpDown_Position));
     editor.setMaxScrollWidth(s.value(Settings::intEditorMaxLeftCharUpDown_Position));
     editor.setWantTabs(s.value(Settings::chkEditorWantTabs_Checked));
     editor.setTabWidth(std::max(1, s.value(Settings::intEditorTabWidthUpDownSmall_Position)));

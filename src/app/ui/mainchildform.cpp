@@ -207,6 +207,11 @@ TMainChildForm::TMainChildForm(QWidget *parent)
     connect(EditMemo, &QsciScintilla::cursorPositionChanged, this, caretChanged);
     watchSettings();
     EditorToolbar = TEditorToolbar::Install(this);
+    if (EditorToolbar)
+        connect(EditorToolbar, &TEditorToolbar::ProjectFilesRequested, this, [] {
+            if (IPanelServices *panels = Services().Panels)
+                panels->ShowProjectFiles();
+        });
     TEditCommands::Install(this);
     TEditorEvents::Install(this);
     TErrorHint::Install(this);
@@ -1068,8 +1073,6 @@ void TMainChildForm::FormActivate()
     if (CodeChanged)
         if (ICodeManager *manager = codeManager())
             manager->SetActiveEditor(EditMemo);
-    if (IPanelServices *panels = Services().Panels)
-        panels->CheckProjectLabel();
     if (IProjectServices *projects = Services().Projects)
         projects->CheckProjectLabel();
     EditMemo->viewport()->update();
@@ -1216,7 +1219,7 @@ void TMainChildForm::UpdateMainWindow()
     if (active) {
         setCommandsEnabled({"MenuItemFileSave", "ItemSave"}, modified);
         setCommandsEnabled({"MenuItemEditUndo", "ItemUndo", "EditPopupUndo"},
-                           EditMemo->isUndoAvailable());
+                           EditMemo->undoAvailable());
         setCommandsEnabled({"MenuItemEditRedo", "ItemRedo", "EditPopupRedo"},
                            EditMemo->isRedoAvailable());
     }

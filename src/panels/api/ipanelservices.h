@@ -13,8 +13,6 @@ class IPanelServices
 public:
     virtual ~IPanelServices() = default;
 
-    // Creates the dock panel windows, each once.
-    virtual void CreateDockForms() = 0;
     // The preferences dialog, opened on the requested pages ("debugger",
     // "on startup", ...); true on OK.
     virtual bool ShowPreferences(const QStringList &pages) = 0;
@@ -25,13 +23,11 @@ public:
     // The "Print Preview" window over a printout, modal, starting on the selection
     // when selectionOnly.
     virtual void ShowPrintPreview(IEditorPrintJob &job, bool selectionOnly) = 0;
-    // The typed-search "Go to File" list; the chosen index, or -1.
-    virtual int OpenProjectFile(const QStringList &fileNames, const QString &caption) = 0;
     virtual void SetCompletionOptions() = 0;
     virtual void DetectPrograms() = 0;
     virtual void ShowPhpManual(bool external) = 0;
-    // Colours the project label when the active document belongs to the project.
-    virtual void CheckProjectLabel() = 0;
+    // "Project files...": the loaded project's files in the "Go to File" list; the
+    // chosen ones open.
     virtual void ShowProjectFiles() = 0;
     // The folder selected in the file browser's tree, else the tree's root; empty
     // without a file browser.

@@ -209,6 +209,11 @@ Tdlg_preferences::Tdlg_preferences(IMainWindowHost &host, TSettingsStore &store,
     // laptop screen.
     resize(960, 640);
     m_model.Load(store);
+    // The association icon falls back to the shipped one when its file is gone.
+    const QString icon = m_model.Value(QStringLiteral("edtAssIcon")).toString();
+    if (icon.isEmpty() || !QFileInfo::exists(icon))
+        m_model.SetValue(QStringLiteral("edtAssIcon"),
+                         ProgramFolder + QStringLiteral("Data/Res/default.ico"));
     if (IWebHighlighters *web = host.WebHighlighters())
         m_engineAtOpen = web->EngineOptions();
 

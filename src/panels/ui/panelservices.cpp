@@ -19,8 +19,6 @@ TPanelServices::TPanelServices(IMainWindowHost &host)
 {
 }
 
-void TPanelServices::CreateDockForms() {}
-
 bool TPanelServices::ShowPreferences(const QStringList &pages)
 {
     Tdlg_preferences dialog(m_host, m_host.Settings(), m_host.Window());
@@ -44,13 +42,6 @@ void TPanelServices::ShowPrintPreview(IEditorPrintJob &job, bool selectionOnly)
     dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
     job.SetDimming(true);
-}
-
-int TPanelServices::OpenProjectFile(const QStringList &fileNames, const QString &caption)
-{
-    (void)fileNames;
-    (void)caption;
-    return -1;
 }
 
 void TPanelServices::SetCompletionOptions()
@@ -116,6 +107,10 @@ void TPanelServices::ShowPhpManual(bool external)
         PhpManual->LookupEmbedded(PhpManual->LookupWord(), true);
 }
 
-void TPanelServices::CheckProjectLabel() {}
-
-void TPanelServices::ShowProjectFiles() {}
+void TPanelServices::ShowProjectFiles()
+{
+    // The projects part owns the command; without it there is no project to list.
+    if (QAction *files = m_host.Window()->findChild<QAction *>(QStringLiteral("btnProjectFiles"),
+                                                               Qt::FindDirectChildrenOnly))
+        files->trigger();
+}

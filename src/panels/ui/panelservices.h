@@ -17,15 +17,12 @@ class TPanelServices : public IPanelServices
 public:
     explicit TPanelServices(IMainWindowHost &host);
 
-    void CreateDockForms() override;
     bool ShowPreferences(const QStringList &pages) override;
     void ShowAbout() override;
     void ShowPrintPreview(IEditorPrintJob &job, bool selectionOnly) override;
-    int OpenProjectFile(const QStringList &fileNames, const QString &caption) override;
     void SetCompletionOptions() override;
     void DetectPrograms() override;
     void ShowPhpManual(bool external) override;
-    void CheckProjectLabel() override;
     void ShowProjectFiles() override;
     QString FileBrowserFolder() const override
     {

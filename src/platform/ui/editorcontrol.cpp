@@ -265,26 +265,47 @@ void EditorControl::textModified(int type)
     // Any other change moves the undo history past the quiet step.
     if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
         m_quietStep = QuietStep::None;
+    // An edit of the user's (not an undo or redo) drops the redo steps: the
+    // count of undone steps starts again from it.
+    if ((type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) && (type & SC_PERFORMED_USER) &&
+        !m_undoRedoRunning)
+        m_stepsUndone = 0;
+}
+
+bool EditorControl::undoAvailable() const
+{
+    return isUndoAvailable() && (m_maxUndo < 0 || m_stepsUndone < m_maxUndo);
 }
 
 void EditorControl::undo()
 {
+    if (!undoAvailable())
+        return;
+    m_undoRedoRunning = true;
     if (m_quietStep != QuietStep::Undo) {
         QsciScintilla::undo();
-        return;
+    } else {
+        quietly([this] { QsciScintilla::undo(); }, -1);
+        m_quietStep = QuietStep::Redo;
     }
-    quietly([this] { QsciScintilla::undo(); }, -1);
-    m_quietStep = QuietStep::Redo;
+    m_undoRedoRunning = false;
+    ++m_stepsUndone;
 }
 
 void EditorControl::redo()
 {
+    if (!isRedoAvailable())
+        return;
+    m_undoRedoRunning = true;
     if (m_quietStep != QuietStep::Redo) {
         QsciScintilla::redo();
-        return;
+    } else {
+        quietly([this] { QsciScintilla::redo(); }, -1);
+        m_quietStep = QuietStep::Undo;
     }
-    quietly([this] { QsciScintilla::redo(); }, -1);
-    m_quietStep = QuietStep::Undo;
+    m_undoRedoRunning = false;
+    if (m_stepsUndone > 0)
+        --m_stepsUndone;
 }
 
 QString EditorControl::allText() const
@@ -318,6 +339,7 @@ void EditorControl::setAllText(const QString &text)
     if (wrap != WrapNone)
         setWrapMode(wrap);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    m_stepsUndone = 0;
     setModified(false);
 }
 

@@ -133,6 +133,15 @@ public:
     // Off: every typed character is an undo step of its own.
     void setGroupUndo(bool on) { m_groupUndo = on; }
     bool groupUndo() const { return m_groupUndo; }
+    // Undo takes back at most this many of the latest steps (0: none; negative: no
+    // limit). Scintilla keeps its whole history and has no message to drop the
+    // oldest steps, so the limit is kept here: the steps undone since the last edit
+    // are counted, and a new edit starts the count again, which is what a history
+    // that keeps only the latest steps allows.
+    void setMaxUndo(int steps) { m_maxUndo = steps; }
+    int maxUndo() const { return m_maxUndo; }
+    // Whether Undo has a step to take back within the limit.
+    bool undoAvailable() const;
     void setScrollPastEol(bool on); // the caret may stand behind the line end
     bool scrollPastEol() const;
     void setRightMouseMovesCaret(bool on) { m_rightMouseMoves = on; }
@@ -236,6 +245,9 @@ private:
     bool m_smartEnd = true;
     bool m_dragDrop = true;
     bool m_groupUndo = true;
+    int m_maxUndo = -1;
+    int m_stepsUndone = 0; // since the last edit, less those redone
+    bool m_undoRedoRunning = false;
     bool m_rightMouseMoves = true;
     bool m_wantTabs = true;
     int m_maxScrollWidth = 0;
