@@ -34,14 +34,14 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
         auto *members = new TCodePhpClassContainer(this);
         members->OwnerItem = item;
         item->Class.Members = members;
-        Classes.InsertSorted(item);
+        Classes.Add(item);
         break;
     }
     case cikInterface: {
         auto *members = new TCodePhpInterfaceContainer(this);
         members->OwnerItem = item;
         item->Class.Members = members;
-        Interfaces.InsertSorted(item);
+        Interfaces.Add(item);
         break;
     }
     case cikNamespace:
@@ -52,7 +52,7 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
         members->OwnerItem = item;
         item->Class.Members = members;
         item->TypeName = name;
-        JsClasses.InsertSorted(item);
+        JsClasses.Add(item);
         break;
     }
     default:
