@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 struct TCodeExplorerModel::TNode
 {
     TCodeNodeType Type = cntNone;
@@ -12,8 +14,34 @@ struct TCodeExplorerModel::TNode
     bool Hidden = false;
     bool Expanded = false;
     bool HasEntry = false;
+    // Built apart from the tree, to go in with its new siblings in one insertion.
+    bool Detached = false;
     int Index = 0; // which implemented or extended interface
+    int HiddenChildren = 0;
+    // The place among the siblings, kept for the children below ValidPositions: rows and
+    // parents are asked for all the time, and counting them was quadratic in long groups.
+    mutable size_t Position = 0;
+    mutable size_t ValidPositions = 0;
     TCodeExplorerEntry Entry;
+};
+
+struct TCodeExplorerModel::TMergeStep
+{
+    TNode *Group = nullptr;
+    const QList<TCodeExplorerEntry> *Items = nullptr;
+    TCodeNodeType Type = cntNone;
+};
+
+struct TCodeExplorerModel::TUpdateJob
+{
+    TCodeExplorerSnapshot Snapshot;
+    std::vector<TMergeStep> Steps;
+    size_t Step = 0;
+    bool Started = false;
+    size_t Node = 0;
+    qsizetype Item = 0;
+    int Rows = 0; // the group's rows and state before its merge
+    bool Open = false;
 };
 
 namespace {
@@ -95,23 +123,106 @@ bool ExplorerShowsChildCount(TCodeNodeType type)
 
 size_t ExplorerPositionOf(const TExplorerNode *node)
 {
-    const auto &siblings = node->Parent->Children;
-    for (size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i].get() == node)
-            return i;
+    const TExplorerNode *parent = node->Parent;
+    if (parent->ValidPositions < parent->Children.size()) {
+        for (size_t i = parent->ValidPositions; i < parent->Children.size(); ++i)
+            parent->Children[i]->Position = i;
+        parent->ValidPositions = parent->Children.size();
     }
-    return siblings.size();
+    return node->Position;
+}
+
+// The children from position on moved.
+void ExplorerChildrenMoved(TExplorerNode *parent, size_t position)
+{
+    parent->ValidPositions = std::min(parent->ValidPositions, position);
 }
 
 int ExplorerVisibleChildCount(const TExplorerNode *node)
 {
-    int count = 0;
-    for (const auto &child : node->Children)
-        count += child->Hidden ? 0 : 1;
-    return count;
+    return int(node->Children.size()) - node->HiddenChildren;
+}
+
+bool SameExplorerEntry(const TCodeExplorerEntry &a, const TCodeExplorerEntry &b);
+
+bool SameExplorerEntries(const QList<TCodeExplorerEntry> &a, const QList<TCodeExplorerEntry> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!SameExplorerEntry(a.at(i), b.at(i)))
+            return false;
+    }
+    return true;
+}
+
+bool SameExplorerScope(const TCodeExplorerScope *a, const TCodeExplorerScope *b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b)
+        return false;
+    return SameExplorerEntries(a->Includes, b->Includes) &&
+           SameExplorerEntries(a->Functions, b->Functions) &&
+           SameExplorerEntries(a->Consts, b->Consts) &&
+           SameExplorerEntries(a->Variables, b->Variables) &&
+           SameExplorerEntries(a->Classes, b->Classes) &&
+           SameExplorerEntries(a->Interfaces, b->Interfaces) &&
+           SameExplorerEntries(a->Traits, b->Traits) && SameExplorerEntries(a->Enums, b->Enums);
+}
+
+bool SameExplorerEntry(const std::shared_ptr<const TCodeExplorerEntry> &a,
+                       const std::shared_ptr<const TCodeExplorerEntry> &b)
+{
+    if (a == b)
+        return true;
+    return a && b && SameExplorerEntry(*a, *b);
+}
+
+// Whether a node showing a would show b the same, children included.
+bool SameExplorerEntry(const TCodeExplorerEntry &a, const TCodeExplorerEntry &b)
+{
+    return a.Name == b.Name && a.X == b.X && a.Y == b.Y && a.Dynamic == b.Dynamic &&
+           a.IncludeKind == b.IncludeKind && a.IsClass == b.IsClass && a.Hint == b.Hint &&
+           a.Signature == b.Signature && a.ParentName == b.ParentName && a.Heritage == b.Heritage &&
+           SameExplorerEntries(a.Occurrences, b.Occurrences) &&
+           SameExplorerEntries(a.Locals, b.Locals) &&
+           SameExplorerScope(a.Members.get(), b.Members.get()) &&
+           SameExplorerEntry(a.Constructor, b.Constructor) &&
+           SameExplorerEntry(a.Destructor, b.Destructor);
+}
+
+// Whether a node showing a shows b with the same text: where it is and its hint are read
+// when asked for, the views keep nothing of them. A line typed above many declarations
+// moves them all, and must not make the views repaint and re-measure them all.
+bool SameExplorerLook(const TCodeExplorerEntry &a, const TCodeExplorerEntry &b)
+{
+    return a.Name == b.Name && a.Signature == b.Signature && a.Dynamic == b.Dynamic &&
+           a.IncludeKind == b.IncludeKind && a.ParentName == b.ParentName &&
+           a.Heritage == b.Heritage;
 }
 
 } // namespace
+
+// A slice stops once its time is used, but never before it did some work: a small file
+// is always merged in one go.
+class TCodeExplorerModel::TSlice
+{
+public:
+    explicit TSlice(int ms)
+        : m_ms(ms)
+    {
+        m_clock.start();
+    }
+    bool Expired() { return ++m_steps > 256 && m_clock.elapsed() >= m_ms; }
+    // Further nodes made in one step.
+    void Count(qsizetype nodes) { m_steps += int(nodes); }
+
+private:
+    QElapsedTimer m_clock;
+    int m_ms;
+    int m_steps = 0;
+};
 
 TCodeExplorerModel::TCodeExplorerModel(QObject *parent)
     : QAbstractItemModel(parent)
@@ -121,6 +232,9 @@ TCodeExplorerModel::TCodeExplorerModel(QObject *parent)
     FilterTimer.setSingleShot(true);
     FilterTimer.setInterval(250);
     connect(&FilterTimer, &QTimer::timeout, this, [this] { ApplyFilter(); });
+    m_sliceTimer.setSingleShot(true);
+    m_sliceTimer.setInterval(0);
+    connect(&m_sliceTimer, &QTimer::timeout, this, [this] { RunSlice(); });
 }
 
 TCodeExplorerModel::~TCodeExplorerModel() = default;
@@ -136,17 +250,23 @@ TCodeExplorerModel::TNode *TCodeExplorerModel::NodeOf(const QModelIndex &index) 
 
 bool TCodeExplorerModel::Exposed(const TNode *node) const
 {
-    for (; node && node != m_top.get(); node = node->Parent) {
-        if (node->Hidden)
+    for (; node; node = node->Parent) {
+        if (node == m_top.get())
+            return true;
+        if (node->Hidden || node->Detached)
             return false;
     }
-    return true;
+    return false;
 }
 
 int TCodeExplorerModel::VisibleCountBefore(const TNode *parent, size_t position) const
 {
+    position = std::min(position, parent->Children.size());
+    // Hidden nodes are a few groups among few siblings: long groups never hold one.
+    if (parent->HiddenChildren == 0)
+        return int(position);
     int row = 0;
-    for (size_t i = 0; i < position && i < parent->Children.size(); ++i)
+    for (size_t i = 0; i < position; ++i)
         row += parent->Children[i]->Hidden ? 0 : 1;
     return row;
 }
@@ -177,42 +297,84 @@ TCodeExplorerModel::TNode *TCodeExplorerModel::InsertNode(TNode *parent, size_t 
     if (signal)
         beginInsertRows(IndexOf(parent), row, row);
     parent->Children.insert(parent->Children.begin() + qsizetype(position), std::move(node));
+    ExplorerChildrenMoved(parent, position);
+    if (hidden)
+        ++parent->HiddenChildren;
     if (signal)
         endInsertRows();
     return raw;
 }
 
+void TCodeExplorerModel::InsertRun(TNode *group, size_t position,
+                                   const QList<TCodeExplorerEntry> &items, qsizetype from,
+                                   qsizetype to, TCodeNodeType type)
+{
+    std::vector<std::unique_ptr<TNode>> run;
+    run.reserve(size_t(to - from));
+    for (qsizetype i = from; i < to; ++i) {
+        auto node = std::make_unique<TNode>();
+        node->Type = type;
+        node->Parent = group;
+        node->Detached = true;
+        node->Expanded = (AutoExpandNode & ExplorerTypeBit(type)) != 0;
+        TakeEntry(node.get(), items.at(i));
+        run.push_back(std::move(node));
+    }
+    if (run.empty())
+        return;
+    const bool signal = Exposed(group);
+    const int row = VisibleCountBefore(group, position);
+    if (signal)
+        beginInsertRows(IndexOf(group), row, row + int(run.size()) - 1);
+    for (auto &node : run)
+        node->Detached = false;
+    group->Children.insert(group->Children.begin() + qsizetype(position),
+                           std::make_move_iterator(run.begin()),
+                           std::make_move_iterator(run.end()));
+    ExplorerChildrenMoved(group, position);
+    if (signal)
+        endInsertRows();
+}
+
 void TCodeExplorerModel::DeleteNode(TNode *parent, size_t position)
 {
-    const bool signal = !parent->Children[position]->Hidden && Exposed(parent);
-    const int row = VisibleCountBefore(parent, position);
+    DeleteRun(parent, position, position + 1);
+}
+
+void TCodeExplorerModel::DeleteRun(TNode *parent, size_t from, size_t to)
+{
+    to = std::min(to, parent->Children.size());
+    if (from >= to)
+        return;
+    int hidden = 0;
+    for (size_t i = from; i < to; ++i)
+        hidden += parent->Children[i]->Hidden ? 1 : 0;
+    const int first = VisibleCountBefore(parent, from);
+    const int last = first + int(to - from) - hidden - 1;
+    const bool signal = last >= first && Exposed(parent);
     if (signal)
-        beginRemoveRows(IndexOf(parent), row, row);
-    parent->Children.erase(parent->Children.begin() + qsizetype(position));
+        beginRemoveRows(IndexOf(parent), first, last);
+    parent->Children.erase(parent->Children.begin() + qsizetype(from),
+                           parent->Children.begin() + qsizetype(to));
+    parent->HiddenChildren -= hidden;
+    ExplorerChildrenMoved(parent, from);
     if (signal)
         endRemoveRows();
 }
 
 void TCodeExplorerModel::DeleteChildren(TNode *parent, size_t from)
 {
-    if (from >= parent->Children.size())
-        return;
-    const int first = VisibleCountBefore(parent, from);
-    const int last = ExplorerVisibleChildCount(parent) - 1;
-    const bool signal = last >= first && Exposed(parent);
-    if (signal)
-        beginRemoveRows(IndexOf(parent), first, last);
-    parent->Children.erase(parent->Children.begin() + qsizetype(from), parent->Children.end());
-    if (signal)
-        endRemoveRows();
+    DeleteRun(parent, from, parent->Children.size());
 }
 
 void TCodeExplorerModel::SetHidden(TNode *node, bool hidden)
 {
     if (node->Hidden == hidden)
         return;
+    const int count = hidden ? 1 : -1;
     if (!Exposed(node->Parent)) {
         node->Hidden = hidden;
+        node->Parent->HiddenChildren += count;
         return;
     }
     const int row = VisibleRow(node);
@@ -220,10 +382,12 @@ void TCodeExplorerModel::SetHidden(TNode *node, bool hidden)
     if (hidden) {
         beginRemoveRows(parent, row, row);
         node->Hidden = true;
+        node->Parent->HiddenChildren += count;
         endRemoveRows();
     } else {
         beginInsertRows(parent, row, row);
         node->Hidden = false;
+        node->Parent->HiddenChildren += count;
         endInsertRows();
     }
 }
@@ -253,14 +417,15 @@ void TCodeExplorerModel::AddRootGroups()
     // Shown once the file declares one.
     for (TCodeNodeType type : {cntTraits, cntEnums})
         InsertNode(m_root, m_root->Children.size(), type, true);
+    // Open before their groups go in: a view follows the state of what is inserted.
     TNode *js = InsertNode(m_root, m_root->Children.size(), cntJavascript);
+    js->Expanded = true;
     InsertNode(js, 0, cntJSFunctions);
     InsertNode(js, 1, cntJSVariables);
-    js->Expanded = true;
     TNode *css = InsertNode(m_root, m_root->Children.size(), cntCSS);
+    css->Expanded = true;
     InsertNode(css, 0, cntCSSClasses);
     InsertNode(css, 1, cntCSSIds);
-    css->Expanded = true;
 }
 
 void TCodeExplorerModel::AddObjectGroups(TNode *node)
@@ -276,9 +441,9 @@ void TCodeExplorerModel::UpdateTree(const TCodeExplorerSnapshot &snapshot)
 {
     if (!m_root) {
         m_root = InsertNode(m_top.get(), 0, cntRoot);
+        m_root->Expanded = true;
         m_filterRoot = InsertNode(m_top.get(), 1, cntRootFilter, true);
         AddRootGroups();
-        m_root->Expanded = true;
     } else if (!m_filterText.isEmpty()) {
         DeleteChildren(m_filterRoot);
     }
@@ -286,35 +451,120 @@ void TCodeExplorerModel::UpdateTree(const TCodeExplorerSnapshot &snapshot)
     m_fileTitle = QFileInfo(snapshot.FileName).fileName();
     Changed(m_root);
     Changed(m_filterRoot);
-    UpdatePhpGroups(m_root, snapshot.Php, nullptr);
+    // A newer snapshot replaces what is left of the last one: the merge goes from the
+    // tree as it stands.
+    auto job = std::make_unique<TUpdateJob>();
+    job->Snapshot = snapshot;
+    const TCodeExplorerSnapshot &s = job->Snapshot;
     for (const auto &child : m_root->Children) {
-        if (child->Type != cntJavascript && child->Type != cntCSS)
-            continue;
-        for (const auto &group : child->Children) {
-            const bool wasOpen = group->Expanded || group->Children.empty();
-            switch (group->Type) {
-            case cntJSFunctions:
-                MergeGroup(group.get(), snapshot.JsFunctions, cntJSFunction);
-                break;
-            case cntJSVariables:
-                MergeGroup(group.get(), snapshot.JsVariables, cntJSVariable);
-                break;
-            case cntCSSClasses:
-                MergeGroup(group.get(), snapshot.CssClasses, cntCSSClass);
-                break;
-            case cntCSSIds:
-                MergeGroup(group.get(), snapshot.CssIds, cntCSSId);
-                break;
-            default:
-                continue;
+        TNode *group = child.get();
+        switch (group->Type) {
+        case cntIncludedFiles:
+            // In file order, short: at once.
+            OpenGroup(group);
+            ReuseChildren(group, s.Php.Includes, cntIncludeFile);
+            Changed(group);
+            break;
+        case cntClasses:
+            job->Steps.push_back({group, &s.Php.Classes, cntClass});
+            break;
+        case cntFunctions:
+            job->Steps.push_back({group, &s.Php.Functions, cntFunction});
+            break;
+        case cntVariables:
+            job->Steps.push_back({group, &s.Php.Variables, cntVariable});
+            break;
+        case cntConsts:
+            job->Steps.push_back({group, &s.Php.Consts, cntConst});
+            break;
+        case cntInterfaces:
+            job->Steps.push_back({group, &s.Php.Interfaces, cntInterface});
+            break;
+        case cntTraits:
+            job->Steps.push_back({group, &s.Php.Traits, cntTrait});
+            break;
+        case cntEnums:
+            job->Steps.push_back({group, &s.Php.Enums, cntEnum});
+            break;
+        case cntJavascript:
+        case cntCSS:
+            for (const auto &inner : group->Children) {
+                const QList<TCodeExplorerEntry> *items = nullptr;
+                TCodeNodeType type = cntNone;
+                switch (inner->Type) {
+                case cntJSFunctions:
+                    items = &s.JsFunctions;
+                    type = cntJSFunction;
+                    break;
+                case cntJSVariables:
+                    items = &s.JsVariables;
+                    type = cntJSVariable;
+                    break;
+                case cntCSSClasses:
+                    items = &s.CssClasses;
+                    type = cntCSSClass;
+                    break;
+                case cntCSSIds:
+                    items = &s.CssIds;
+                    type = cntCSSId;
+                    break;
+                default:
+                    continue;
+                }
+                job->Steps.push_back({inner.get(), items, type});
             }
-            FinishGroup(group.get(), wasOpen);
+            break;
+        default:
+            break;
         }
     }
+    m_job = std::move(job);
+    m_sliceTimer.stop();
+    RunSlice();
+}
+
+void TCodeExplorerModel::RunSlice()
+{
+    if (!m_job)
+        return;
+    TSlice slice(SliceMs);
+    TUpdateJob &job = *m_job;
+    while (job.Step < job.Steps.size()) {
+        const TMergeStep &step = job.Steps[job.Step];
+        if (!job.Started) {
+            job.Rows = ExplorerVisibleChildCount(step.Group);
+            job.Open = step.Group->Expanded;
+            OpenGroup(step.Group);
+            job.Started = true;
+            job.Node = 0;
+            job.Item = 0;
+        }
+        if (!MergeGroupSlice(step.Group, *step.Items, step.Type, job.Node, job.Item,
+                             SliceMs > 0 ? &slice : nullptr)) {
+            Changed(step.Group); // the count so far
+            m_sliceTimer.start();
+            return;
+        }
+        if (step.Type == cntTrait || step.Type == cntEnum)
+            SetHidden(step.Group, step.Items->isEmpty());
+        if (ExplorerVisibleChildCount(step.Group) != job.Rows || step.Group->Expanded != job.Open)
+            Changed(step.Group);
+        ++job.Step;
+        job.Started = false;
+    }
+    m_job.reset();
     if (!m_filterText.isEmpty())
         ApplyFilter();
     if (OnUpdateTree)
         OnUpdateTree(m_fileName);
+}
+
+void TCodeExplorerModel::FinishUpdate()
+{
+    const int ms = SliceMs;
+    SliceMs = 0;
+    RunSlice();
+    SliceMs = ms;
 }
 
 void TCodeExplorerModel::UpdatePhpGroups(TNode *node, const TCodeExplorerScope &scope,
@@ -324,7 +574,9 @@ void TCodeExplorerModel::UpdatePhpGroups(TNode *node, const TCodeExplorerScope &
     const bool isInterface = owner && !owner->IsClass;
     for (const auto &child : node->Children) {
         TNode *group = child.get();
-        const bool wasOpen = group->Expanded || group->Children.empty();
+        const int rows = ExplorerVisibleChildCount(group);
+        const bool open = group->Expanded;
+        OpenGroup(group);
         switch (group->Type) {
         case cntIncludedFiles:
             ReuseChildren(group, scope.Includes, cntIncludeFile);
@@ -375,6 +627,8 @@ void TCodeExplorerModel::UpdatePhpGroups(TNode *node, const TCodeExplorerScope &
                     names << *owner;
                 ReuseChildren(group, names, type);
                 for (size_t i = 0; i < group->Children.size(); ++i) {
+                    if (group->Children[i]->Index == int(i))
+                        continue;
                     group->Children[i]->Index = int(i);
                     Changed(group->Children[i].get());
                 }
@@ -387,26 +641,31 @@ void TCodeExplorerModel::UpdatePhpGroups(TNode *node, const TCodeExplorerScope &
         default:
             continue;
         }
-        FinishGroup(group, wasOpen);
+        // The count and the picture.
+        if (ExplorerVisibleChildCount(group) != rows || group->Expanded != open)
+            Changed(group);
     }
 }
 
 void TCodeExplorerModel::SetGroupEntry(TNode *node, const TCodeExplorerEntry *entry, bool shown)
 {
     if (shown && entry) {
+        const bool sameLook = node->HasEntry && SameExplorerLook(node->Entry, *entry);
         node->Entry = *entry;
         node->HasEntry = true;
-        Changed(node);
+        if (!sameLook)
+            Changed(node);
     }
     SetHidden(node, !(shown && entry));
 }
 
-void TCodeExplorerModel::FinishGroup(TNode *group, bool wasOpen)
+void TCodeExplorerModel::OpenGroup(TNode *group)
 {
-    // A group the user closed stays closed while it has children.
-    if ((AutoExpandNode & ExplorerTypeBit(group->Type)) && wasOpen)
+    // A group the user closed stays closed while it has children. Decided before the merge,
+    // so that a view sees the state with the first rows.
+    if ((AutoExpandNode & ExplorerTypeBit(group->Type)) &&
+        (group->Expanded || group->Children.empty()))
         group->Expanded = true;
-    Changed(group);
 }
 
 void TCodeExplorerModel::MergeGroup(TNode *group, const QList<TCodeExplorerEntry> &items,
@@ -414,28 +673,57 @@ void TCodeExplorerModel::MergeGroup(TNode *group, const QList<TCodeExplorerEntry
 {
     size_t n = 0;
     qsizetype i = 0;
+    MergeGroupSlice(group, items, type, n, i, nullptr);
+}
+
+bool TCodeExplorerModel::MergeGroupSlice(TNode *group, const QList<TCodeExplorerEntry> &items,
+                                         TCodeNodeType type, size_t &n, qsizetype &i, TSlice *slice)
+{
+    // New names and names gone come in runs (a file opened, a block pasted or deleted):
+    // each run is one insertion or removal for the views.
+    constexpr qsizetype longestRun = 256;
     while (i < items.size()) {
+        if (slice && slice->Expired())
+            return false;
         if (n >= group->Children.size()) {
-            TakeEntry(InsertNode(group, n, type), items.at(i));
-            ++n;
-            ++i;
+            const qsizetype to = slice ? std::min(items.size(), i + longestRun) : items.size();
+            InsertRun(group, n, items, i, to, type);
+            if (slice)
+                slice->Count(to - i - 1);
+            n += size_t(to - i);
+            i = to;
             continue;
         }
-        TNode *node = group->Children[n].get();
+        const TNode *node = group->Children[n].get();
         const int order = CompareCodeNames(items.at(i).Name, node->Entry.Name);
         if (order == 0 && node->Type == type) {
-            TakeEntry(node, items.at(i));
+            TakeEntry(group->Children[n].get(), items.at(i));
             ++n;
             ++i;
         } else if (order < 0) {
-            TakeEntry(InsertNode(group, n, type), items.at(i));
-            ++n;
-            ++i;
+            qsizetype to = i + 1;
+            while (to < items.size() && (!slice || to - i < longestRun) &&
+                   CompareCodeNames(items.at(to).Name, node->Entry.Name) < 0)
+                ++to;
+            InsertRun(group, n, items, i, to, type);
+            if (slice)
+                slice->Count(to - i - 1);
+            n += size_t(to - i);
+            i = to;
         } else {
-            DeleteNode(group, n);
+            size_t end = n + 1;
+            while (end < group->Children.size()) {
+                const TNode *next = group->Children[end].get();
+                const int o = CompareCodeNames(items.at(i).Name, next->Entry.Name);
+                if (o < 0 || (o == 0 && next->Type == type))
+                    break;
+                ++end;
+            }
+            DeleteRun(group, n, end);
         }
     }
     DeleteChildren(group, n);
+    return true;
 }
 
 void TCodeExplorerModel::ReuseChildren(TNode *parent, const QList<TCodeExplorerEntry> &items,
@@ -452,6 +740,10 @@ void TCodeExplorerModel::ReuseChildren(TNode *parent, const QList<TCodeExplorerE
 
 void TCodeExplorerModel::TakeEntry(TNode *node, const TCodeExplorerEntry &entry)
 {
+    // Typing changes a few declarations of many: the others keep their nodes untouched.
+    if (node->HasEntry && SameExplorerEntry(node->Entry, entry))
+        return;
+    const bool sameLook = node->HasEntry && SameExplorerLook(node->Entry, entry);
     node->Entry = entry;
     node->HasEntry = true;
     switch (node->Type) {
@@ -477,14 +769,19 @@ void TCodeExplorerModel::TakeEntry(TNode *node, const TCodeExplorerEntry &entry)
     default:
         break;
     }
-    Changed(node);
+    if (!sameLook)
+        Changed(node);
 }
 
 void TCodeExplorerModel::Clear()
 {
     FilterTimer.stop();
+    m_job.reset();
+    m_sliceTimer.stop();
     beginResetModel();
     m_top->Children.clear();
+    m_top->HiddenChildren = 0;
+    m_top->ValidPositions = 0;
     m_root = nullptr;
     m_filterRoot = nullptr;
     m_fileName.clear();
@@ -795,6 +1092,11 @@ QModelIndex TCodeExplorerModel::index(int row, int column, const QModelIndex &pa
     if (row < 0 || column != 0 || (parent.isValid() && parent.column() != 0))
         return {};
     const TNode *p = NodeOf(parent);
+    if (p->HiddenChildren == 0) {
+        return size_t(row) < p->Children.size()
+                   ? createIndex(row, 0, p->Children[size_t(row)].get())
+                   : QModelIndex();
+    }
     int visible = 0;
     for (const auto &child : p->Children) {
         if (child->Hidden)

@@ -3,6 +3,7 @@
 #include "codeinsight/codeexplorersnapshot.h"
 
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdint>
@@ -57,6 +58,11 @@ constexpr TCodeNodeTypes AllCodeNodeTypes = ~TCodeNodeTypes(0);
 // persistent indexes) survive typing. A filter lists the matching declarations under a
 // second top-level node, "Search results in", which then replaces the normal one.
 // Nodes the tree keeps hidden (a class's "Extends" without a parent, say) are not rows.
+//
+// Large files stay responsive: a node knows its place among its siblings, entries that did
+// not change are left alone (no signal), new and removed runs of nodes go in and out with
+// one signal each, and the file's long lists merge in slices of SliceMs, the rest waiting
+// for the event loop's next turn.
 class TCodeExplorerModel : public QAbstractItemModel
 {
 public:
@@ -69,7 +75,13 @@ public:
     explicit TCodeExplorerModel(QObject *parent = nullptr);
     ~TCodeExplorerModel() override;
 
+    // Starts merging the snapshot in; what is left after one slice follows on the event
+    // loop (Updating() says so) and a newer snapshot takes over from where the tree stands.
     void UpdateTree(const TCodeExplorerSnapshot &snapshot);
+    // Whether part of the last snapshot still waits to be merged.
+    bool Updating() const { return m_job != nullptr; }
+    // Merges what is left at once.
+    void FinishUpdate();
     void Clear();
     // Text compares without regard to case; delayed waits FilterTimer's interval.
     void SetFilter(const QString &text, bool delayed);
@@ -101,6 +113,7 @@ public:
 
     TCodeNodeTypes AutoExpandNode = AllCodeNodeTypes;
     QTimer FilterTimer;
+    int SliceMs = 20;
     // After each update with the file's full name, after Clear with an empty name.
     std::function<void(const QString &)> OnUpdateTree;
 
@@ -114,6 +127,10 @@ public:
     struct TNode;
 
 private:
+    struct TMergeStep;
+    struct TUpdateJob;
+    class TSlice;
+
     TNode *NodeOf(const QModelIndex &index) const;
     QModelIndex IndexOf(const TNode *node) const;
     bool Exposed(const TNode *node) const;
@@ -131,16 +148,24 @@ private:
     void UpdatePhpGroups(TNode *node, const TCodeExplorerScope &scope,
                          const TCodeExplorerEntry *owner);
     void MergeGroup(TNode *group, const QList<TCodeExplorerEntry> &items, TCodeNodeType type);
+    bool MergeGroupSlice(TNode *group, const QList<TCodeExplorerEntry> &items, TCodeNodeType type,
+                         size_t &n, qsizetype &i, TSlice *slice);
+    void InsertRun(TNode *group, size_t position, const QList<TCodeExplorerEntry> &items,
+                   qsizetype from, qsizetype to, TCodeNodeType type);
+    void DeleteRun(TNode *parent, size_t from, size_t to);
+    void RunSlice();
     void ReuseChildren(TNode *parent, const QList<TCodeExplorerEntry> &items, TCodeNodeType type);
     void TakeEntry(TNode *node, const TCodeExplorerEntry &entry);
     void SetGroupEntry(TNode *node, const TCodeExplorerEntry *entry, bool shown);
-    void FinishGroup(TNode *group, bool wasOpen);
+    void OpenGroup(TNode *group);
     void CopyMatches(TNode *node, TNode *target);
     QString NodeText(const TNode *node) const;
     QString StaticText(const TNode *node) const;
     int ImageIndex(const TNode *node) const;
 
     std::unique_ptr<TNode> m_top; // the invisible parent of the two roots
+    std::unique_ptr<TUpdateJob> m_job;
+    QTimer m_sliceTimer;
     TNode *m_root = nullptr;
     TNode *m_filterRoot = nullptr;
     TCodeExplorerTexts m_texts;

@@ -287,6 +287,7 @@ TCodeExplorerSnapshot BuildCodeExplorerSnapshot(const TCodeFileContainer &file,
 {
     TCodeExplorerSnapshot s;
     s.FileName = file.FileName;
+    s.Texts = texts;
     TExplorerSnapshotBuilder b(texts, QFileInfo(file.FileName).fileName());
     if (file.Php)
         b.FillScope(s.Php, file.Php, true);

@@ -47,16 +47,6 @@ struct TCodeExplorerScope
     QList<TCodeExplorerEntry> Enums;
 };
 
-struct TCodeExplorerSnapshot
-{
-    QString FileName;
-    TCodeExplorerScope Php;
-    QList<TCodeExplorerEntry> JsFunctions;
-    QList<TCodeExplorerEntry> JsVariables;
-    QList<TCodeExplorerEntry> CssClasses;
-    QList<TCodeExplorerEntry> CssIds;
-};
-
 // The texts of the tree and its hints; the program-wide ones follow the message texts.
 struct TCodeExplorerTexts
 {
@@ -85,8 +75,21 @@ struct TCodeExplorerTexts
     QString At = QStringLiteral("at");
     QString Description = QStringLiteral("Description");
 
+    bool operator==(const TCodeExplorerTexts &) const = default;
+
     // The defaults, with the message texts of the current language where they are loaded.
     static TCodeExplorerTexts Current();
+};
+
+struct TCodeExplorerSnapshot
+{
+    QString FileName;
+    TCodeExplorerTexts Texts; // those it was made with
+    TCodeExplorerScope Php;
+    QList<TCodeExplorerEntry> JsFunctions;
+    QList<TCodeExplorerEntry> JsVariables;
+    QList<TCodeExplorerEntry> CssClasses;
+    QList<TCodeExplorerEntry> CssIds;
 };
 
 // Copies what the explorer shows of a parse result; hints name the file as FileTitle does.

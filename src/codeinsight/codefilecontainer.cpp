@@ -63,6 +63,7 @@ void TCodeFileContainer::Clear()
     delete Js;
     Js = nullptr;
     UserItems.reset();
+    ExplorerSnapshot.reset();
 }
 
 void TCodeFileContainer::DropLocals()

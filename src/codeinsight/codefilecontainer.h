@@ -5,6 +5,10 @@
 #include "codeinsight/codephpcontainer.h"
 #include "codeinsight/fileitemsnode.h"
 
+#include <memory>
+
+struct TCodeExplorerSnapshot;
+
 // The parse result of one file: its PHP, CSS and JavaScript declarations.
 class TCodeFileContainer
 {
@@ -28,4 +32,7 @@ public:
     TCodePhpFileContainer *Php = nullptr;
     TCodeCssFileContainer *Css = nullptr;
     TCodeJsFileContainer *Js = nullptr;
+    // What the code explorer shows of the current file, made on the parse thread so that
+    // the window's thread only merges it; empty for other files.
+    std::shared_ptr<const TCodeExplorerSnapshot> ExplorerSnapshot;
 };

@@ -52,7 +52,8 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
     item->OwnerFile = FillingFile;
     ++ItemCount;
     // The list is the caller's own container's; only the registries are shared.
-    TCodeItemSortedList *registry = nullptr;
+    TCodeItemRegistry *registry = nullptr;
+    bool isNamespace = false;
     switch (kind) {
     case cikFunction: {
         auto *locals = new TCodePhpFunctionContainer(this);
@@ -75,7 +76,7 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
         break;
     }
     case cikNamespace:
-        registry = &Namespaces;
+        isNamespace = true;
         break;
     case cikJsClass: {
         auto *members = new TCodeJsClassContainer(this);
@@ -88,9 +89,12 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
     default:
         break;
     }
-    if (registry) {
+    if (registry || isNamespace) {
         std::lock_guard registries(RegistryLock);
-        registry->InsertSorted(item);
+        if (registry)
+            registry->Add(item);
+        else
+            Namespaces.InsertSorted(item);
     }
     if (list) {
         if (chained)

@@ -6,6 +6,20 @@
 
 #include <atomic>
 #include <mutex>
+#include <unordered_set>
+
+// Items kept by identity: adding and removing one costs the same however many the project
+// holds, since a reparse of a large file frees and adds every one of its classes.
+class TCodeItemRegistry
+{
+public:
+    void Add(TCodeItem *item) { Items.insert(item); }
+    void Remove(TCodeItem *item) { Items.erase(item); }
+    int count() const { return int(Items.size()); }
+
+private:
+    std::unordered_set<TCodeItem *> Items;
+};
 
 // Allocates and frees every item and keeps the registries of classes, interfaces,
 // namespaces and JavaScript classes. One manager outlives all containers it fills.
@@ -32,11 +46,11 @@ public:
     TCodeFileContainer *CurrentFile() const;
     TCodeItem *FindOrAddNamespace(const QByteArray &name);
 
-    TCodeItemSortedList Classes;
-    TCodeItemSortedList Interfaces;
+    TCodeItemRegistry Classes;
+    TCodeItemRegistry Interfaces;
     TCodeItemSortedList Namespaces;
     TCodeItemSortedList NamespaceLookup;
-    TCodeItemSortedList JsClasses;
+    TCodeItemRegistry JsClasses;
     std::atomic<int> ItemCount{0};
     QByteArrayList NamespaceNames; // sorted, case-sensitive; the interned strings
     // Guards the registries above (Classes, Interfaces, Namespaces, JsClasses): the parse

@@ -676,6 +676,12 @@ void TCodeManager::SetWaitAfterFileChange(int ms)
     ReparseTimer.setInterval(std::max(0, ms));
 }
 
+void TCodeManager::SetPrepareCurrentResult(std::function<void(TCodeFileContainer *)> prepare)
+{
+    std::lock_guard settings(SettingsLock);
+    PrepareCurrentResult = std::move(prepare);
+}
+
 void TCodeManager::SetThreadNice(int nice)
 {
     ThreadNice = nice;
@@ -1134,6 +1140,18 @@ void TCodeManager::Execute()
                     SpareContainer->DropLocals();
                     SpareContainer->Pack();
                 }
+                bool current = false;
+                {
+                    std::lock_guard list(ListLock);
+                    current = record == CurrentFile;
+                }
+                std::function<void(TCodeFileContainer *)> prepare;
+                if (current) {
+                    std::lock_guard settings(SettingsLock);
+                    prepare = PrepareCurrentResult;
+                }
+                if (prepare)
+                    prepare(SpareContainer);
             } else {
                 SetProcessState(cpsFailed);
             }

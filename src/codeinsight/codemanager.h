@@ -78,6 +78,9 @@ public:
     std::function<void()> OnCurrentParsed;
     // A built-in definition file failed to load; the text is for the user.
     std::function<void(const QString &)> OnLoadError;
+    // Runs on the parse thread with each new result of the current file before it is handed
+    // over, under the parse lock: what the window reads of it can be prepared there.
+    void SetPrepareCurrentResult(std::function<void(TCodeFileContainer *)> prepare);
 
     // The file list (main thread).
     void AddFile(const QString &fileName);
@@ -204,6 +207,7 @@ private:
     QString TodoPrefix2 = QStringLiteral("TODO:");
     QString BugPrefix1 = QStringLiteral("BUG:");
     QString BugPrefix2 = QStringLiteral("BUG:");
+    std::function<void(TCodeFileContainer *)> PrepareCurrentResult; // under SettingsLock
 
     QTimer ReparseTimer;
     std::unique_ptr<TSyntaxChecker> SyntaxChecker;

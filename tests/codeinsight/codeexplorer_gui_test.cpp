@@ -28,18 +28,19 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
-#include <QToolBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,28 @@ void CollectModelWarnings(QtMsgType type, const QMessageLogContext &context, con
         g_modelWarnings << text;
     else if (g_previousHandler)
         g_previousHandler(type, context, text);
+}
+
+// The rows below parent, one a line, indented by depth: text, then static text; with
+// details, "+" marks the open nodes and the hint follows in brackets.
+QStringList DumpExplorer(const TCodeExplorerModel &model, const QModelIndex &parent = {},
+                         int depth = 0, bool details = false)
+{
+    QStringList lines;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex child = model.index(row, 0, parent);
+        QString line = QString(depth * 2, QLatin1Char(' ')) + child.data().toString();
+        const QString extra = child.data(TCodeExplorerModel::StaticTextRole).toString();
+        if (!extra.isEmpty())
+            line += QLatin1Char(' ') + extra;
+        if (details && model.IsExpanded(child))
+            line += QStringLiteral(" +");
+        if (details)
+            line += QStringLiteral(" [%1]").arg(child.data(Qt::ToolTipRole).toString());
+        lines << line;
+        lines << DumpExplorer(model, child, depth + 1, details);
+    }
+    return lines;
 }
 
 // The explorer's model over parse results of the real parser, watched by Qt's model tester
@@ -78,30 +101,25 @@ protected:
         EXPECT_TRUE(g_modelWarnings.isEmpty()) << g_modelWarnings.join('\n').toStdString();
     }
 
-    void update(const QByteArray &text, const QString &name = QStringLiteral("/p/a.php"),
-                int start = TCodeParser::StartMarkup)
+    TCodeExplorerSnapshot parse(const QByteArray &text,
+                                const QString &name = QStringLiteral("/p/a.php"),
+                                int start = TCodeParser::StartMarkup)
     {
         auto file = std::make_unique<TCodeFileContainer>(&items);
         file->FileName = name;
         parser.Parse(TVmWebStringLines::FromText(text), file.get(), start);
-        model.UpdateTree(BuildCodeExplorerSnapshot(*file, TCodeExplorerTexts()));
         current = std::move(file);
+        return BuildCodeExplorerSnapshot(*current, TCodeExplorerTexts());
+    }
+    void update(const QByteArray &text, const QString &name = QStringLiteral("/p/a.php"),
+                int start = TCodeParser::StartMarkup)
+    {
+        model.UpdateTree(parse(text, name, start));
     }
 
-    // The rows below parent, one a line, indented by depth: text, then static text.
     QStringList dump(const QModelIndex &parent = {}, int depth = 0) const
     {
-        QStringList lines;
-        for (int row = 0; row < model.rowCount(parent); ++row) {
-            const QModelIndex child = model.index(row, 0, parent);
-            QString line = QString(depth * 2, QLatin1Char(' ')) + child.data().toString();
-            const QString extra = child.data(TCodeExplorerModel::StaticTextRole).toString();
-            if (!extra.isEmpty())
-                line += QLatin1Char(' ') + extra;
-            lines << line;
-            lines << dump(child, depth + 1);
-        }
-        return lines;
+        return DumpExplorer(model, parent, depth);
     }
     QModelIndex find(const QString &text, const QModelIndex &parent = {}) const
     {
@@ -361,6 +379,81 @@ TEST_F(ExplorerModel, StaysConsistentThroughMergesFiltersAndClears)
     EXPECT_FALSE(model.Built());
     update(steps[0].text);
     EXPECT_TRUE(find("a").isValid());
+}
+
+// Classes as a long file declares them, in an order other than the sorted one.
+QByteArray ManyClasses(int from, int to, const QByteArray &method)
+{
+    QByteArray text;
+    for (int i = from; i < to; ++i)
+        text +=
+            "class C" + QByteArray::number(i) + " { public $v; function " + method + "($a) {} }\n";
+    return text;
+}
+
+// A long file fills the tree over several turns of the event loop; a newer parse that
+// comes meanwhile takes over, and each ends as a tree made at once shows that file,
+// open groups and hints included.
+TEST_F(ExplorerModel, LongFilesMergeInSlicesToWhatAFreshTreeShows)
+{
+    // Each row: the file after an edit, and how many slices run before the next one comes.
+    const struct
+    {
+        QByteArray text;
+        int slices;
+    } steps[] = {
+        {"<?php\n" + ManyClasses(0, 700, "get"), 1},
+        {"<?php\n" + ManyClasses(0, 200, "get") + ManyClasses(400, 700, "get"), 2},
+        {"<?php\n" + ManyClasses(0, 660, "get") + ManyClasses(660, 700, "set"), 0},
+        {"<?php\nfunction f() {}\n" + ManyClasses(100, 900, "get"), 3},
+        {"<?php\n" + ManyClasses(0, 10, "get"), 1},
+        {"<?php\n" + ManyClasses(0, 600, "get"), 1000},
+    };
+    model.SliceMs = 1;
+    bool sliced = false;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.text.size());
+        const TCodeExplorerSnapshot snapshot = parse(step.text);
+        model.UpdateTree(snapshot);
+        sliced = sliced || model.Updating();
+        for (int i = 0; i < step.slices && model.Updating(); ++i)
+            QTest::qWait(0);
+        TCodeExplorerModel fresh;
+        fresh.UpdateTree(snapshot);
+        fresh.FinishUpdate();
+        if (&step == &steps[std::size(steps) - 1]) {
+            ASSERT_TRUE(testsupport::waitFor([&] { return !model.Updating(); }));
+        } else {
+            model.FinishUpdate();
+        }
+        EXPECT_EQ(DumpExplorer(model, {}, 0, true), DumpExplorer(fresh, {}, 0, true));
+    }
+    EXPECT_TRUE(sliced);
+}
+
+// A key typed into one class of many changes that class's rows only: the views hear of
+// the renamed method and of nothing else.
+TEST_F(ExplorerModel, ATypedKeySignalsOnlyTheNodesItChanges)
+{
+    QByteArray text = "<?php\n" + ManyClasses(0, 1000, "get");
+    update(text);
+    model.FinishUpdate();
+    const QPersistentModelIndex other = find("C10");
+    const QPersistentModelIndex renamed = find("C700");
+    ASSERT_TRUE(other.isValid() && renamed.isValid());
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    text.replace("class C700 { public $v; function get(", "class C700 { public $v; function getX(");
+    update(text);
+    model.FinishUpdate();
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(removed.count(), 1);
+    // The file's node and groups, the class and its own groups: not one per class.
+    EXPECT_LT(changed.count(), 30);
+    EXPECT_TRUE(find("getX", renamed).isValid());
+    EXPECT_FALSE(find("get", renamed).isValid());
+    EXPECT_TRUE(find("get", other).isValid());
 }
 
 // The dock in the real main window, on a small project of three files.

@@ -22,6 +22,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <mutex>
+
 namespace {
 
 // A small round picture with a letter: the pictures of the explorer's positions.
@@ -122,6 +124,12 @@ QString ExplorerNodePath(const QString &path, const QModelIndex &index)
 
 } // namespace
 
+struct TCodeExplorerPanel::TThreadTexts
+{
+    std::mutex Lock;
+    TCodeExplorerTexts Texts;
+};
+
 TCodeExplorerPanel::TCodeExplorerPanel(TEditorCodeManager &manager, IMainWindowHost *host,
                                        QWidget *parent)
     : QWidget(parent)
@@ -130,7 +138,20 @@ TCodeExplorerPanel::TCodeExplorerPanel(TEditorCodeManager &manager, IMainWindowH
     , m_model(new TCodeExplorerModel(this))
     , m_filter(new QLineEdit(this))
     , m_tree(new QTreeView(this))
+    , m_threadTexts(std::make_shared<TThreadTexts>())
 {
+    m_threadTexts->Texts = TCodeExplorerTexts::Current();
+    // The copy of a large file's declarations is made beside its parse, off the window's
+    // thread. The panel may go first: the hook holds only the texts.
+    m_manager.Manager().SetPrepareCurrentResult([texts = m_threadTexts](TCodeFileContainer *file) {
+        TCodeExplorerTexts current;
+        {
+            std::lock_guard lock(texts->Lock);
+            current = texts->Texts;
+        }
+        file->ExplorerSnapshot = std::make_shared<const TCodeExplorerSnapshot>(
+            BuildCodeExplorerSnapshot(*file, current));
+    });
     setObjectName(QStringLiteral("frmCodeExplorerPanel"));
     m_filter->setObjectName(QStringLiteral("CodeExplorerFilter"));
     m_filter->setClearButtonEnabled(true);
@@ -152,15 +173,16 @@ TCodeExplorerPanel::TCodeExplorerPanel(TEditorCodeManager &manager, IMainWindowH
     layout->addWidget(m_filter);
     layout->addWidget(m_tree);
 
-    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_model->SetFilter(text, true);
-        SyncView();
-    });
-    // Connected after the model's own handler: the filter is in place when this runs.
-    connect(&m_model->FilterTimer, &QTimer::timeout, this, [this] { SyncView(); });
+    // The model's insertions bring the view their open state (the filter's results too).
+    connect(m_filter, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_model->SetFilter(text, true); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &TCodeExplorerPanel::RowsInserted);
     connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) {
-        if (!m_syncing)
-            m_model->SetExpanded(index, true);
+        if (m_syncing)
+            return;
+        m_model->SetExpanded(index, true);
+        // What the view did not show it was not told: the open state below comes now.
+        SyncView(index);
     });
     connect(m_tree, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
         if (m_syncing)
@@ -223,7 +245,13 @@ TCodeExplorerPanel::TCodeExplorerPanel(TEditorCodeManager &manager, IMainWindowH
         return search->SelectItem(items, index) ? index : -1;
     };
     m_model->OnUpdateTree = [this](const QString &fileName) {
-        SyncView();
+        if (!fileName.isEmpty() && fileName == m_restoreFile) {
+            m_restoreFile.clear();
+            const QSet<QString> open = m_states.value(fileName);
+            for (int row = 0; row < m_model->rowCount(); ++row)
+                RestoreState(m_model->index(row, 0), QString(), open);
+            SyncView(QModelIndex());
+        }
         if (OnTreeUpdated)
             OnTreeUpdated(fileName);
     };
@@ -267,8 +295,17 @@ void TCodeExplorerPanel::Refresh()
     bool parsed = false;
     TCodeExplorerSnapshot snapshot;
     const TCodeExplorerTexts texts = TCodeExplorerTexts::Current();
+    {
+        std::lock_guard lock(m_threadTexts->Lock);
+        m_threadTexts->Texts = texts;
+    }
     m_manager.Manager().ReadCurrentFile([&](TCodeFileContainer *file) {
-        snapshot = BuildCodeExplorerSnapshot(*file, texts);
+        // Made by the parse thread unless the file became current after its parse or the
+        // language changed since.
+        if (file->ExplorerSnapshot && file->ExplorerSnapshot->Texts == texts)
+            snapshot = *file->ExplorerSnapshot;
+        else
+            snapshot = BuildCodeExplorerSnapshot(*file, texts);
         parsed = true;
     });
     if (!parsed) {
@@ -281,16 +318,14 @@ void TCodeExplorerPanel::Refresh()
     const bool otherFile = m_model->Built() && snapshot.FileName != m_model->FileName();
     if (otherFile)
         SaveState();
-    const bool restore = (otherFile || !m_model->Built()) && m_states.contains(snapshot.FileName);
+    // The saved state goes back once the tree is whole.
+    if ((otherFile || !m_model->Built()) && m_states.contains(snapshot.FileName))
+        m_restoreFile = snapshot.FileName;
+    else if (snapshot.FileName != m_restoreFile)
+        m_restoreFile.clear();
     m_syncing = true;
     m_model->UpdateTree(snapshot);
     m_syncing = false;
-    if (restore) {
-        const QSet<QString> open = m_states.value(snapshot.FileName);
-        for (int row = 0; row < m_model->rowCount(); ++row)
-            RestoreState(m_model->index(row, 0), QString(), open);
-    }
-    SyncView();
 }
 
 void TCodeExplorerPanel::SaveState()
@@ -327,24 +362,49 @@ void TCodeExplorerPanel::RestoreState(const QModelIndex &parent, const QString &
     }
 }
 
-void TCodeExplorerPanel::SyncView()
+void TCodeExplorerPanel::SyncView(const QModelIndex &parent)
 {
+    const bool syncing = m_syncing;
     m_syncing = true;
-    SyncExpansion(QModelIndex());
-    m_syncing = false;
+    SyncExpansion(parent, 0, m_model->rowCount(parent) - 1);
+    m_syncing = syncing;
 }
 
-void TCodeExplorerPanel::SyncExpansion(const QModelIndex &parent)
+// The view keeps the model's open state only where it can show it: below open nodes.
+// Closed nodes are left alone until they open, so that a long file's closed classes cost
+// the view nothing (each open node is a persistent index, which every removal visits).
+void TCodeExplorerPanel::SyncExpansion(const QModelIndex &parent, int first, int last)
 {
-    for (int row = 0; row < m_model->rowCount(parent); ++row) {
+    for (int row = first; row <= last; ++row) {
         const QModelIndex child = m_model->index(row, 0, parent);
-        if (m_model->rowCount(child) == 0)
+        const int rows = m_model->rowCount(child);
+        if (rows == 0)
             continue;
         const bool open = m_model->IsExpanded(child);
         if (m_tree->isExpanded(child) != open)
             m_tree->setExpanded(child, open);
-        SyncExpansion(child);
+        if (open)
+            SyncExpansion(child, 0, rows - 1);
     }
+}
+
+void TCodeExplorerPanel::RowsInserted(const QModelIndex &parent, int first, int last)
+{
+    for (QModelIndex above = parent.parent(); above.isValid(); above = above.parent()) {
+        if (!m_tree->isExpanded(above))
+            return;
+    }
+    const bool syncing = m_syncing;
+    m_syncing = true;
+    bool open = true;
+    if (parent.isValid()) {
+        open = m_model->IsExpanded(parent);
+        if (m_tree->isExpanded(parent) != open)
+            m_tree->setExpanded(parent, open);
+    }
+    if (open)
+        SyncExpansion(parent, first, last);
+    m_syncing = syncing;
 }
 
 bool TCodeExplorerPanel::GotoNode(const QModelIndex &index, EditorControl *editor)

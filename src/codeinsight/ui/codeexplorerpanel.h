@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class EditorControl;
 class IMainWindowHost;
@@ -59,8 +60,9 @@ private:
     EditorControl *Editor() const;
     void OpenDeclaration(const TCodeDeclaration &declaration);
     void NodeActivated(const QModelIndex &index);
-    void SyncExpansion(const QModelIndex &parent);
-    void SyncView();
+    void SyncExpansion(const QModelIndex &parent, int first, int last);
+    void SyncView(const QModelIndex &parent);
+    void RowsInserted(const QModelIndex &parent, int first, int last);
     void SaveState();
     void RestoreState(const QModelIndex &parent, const QString &path, const QSet<QString> &open);
     void CollectState(const QModelIndex &parent, const QString &path, QSet<QString> &open) const;
@@ -74,4 +76,9 @@ private:
     bool m_autoExpandOnSelect = false;
     // Each file's expanded nodes, by their texts from the top, kept while another shows.
     QHash<QString, QSet<QString>> m_states;
+    // The file whose saved state goes back when its tree is whole.
+    QString m_restoreFile;
+    // The texts the parse thread makes the current file's snapshot with.
+    struct TThreadTexts;
+    std::shared_ptr<TThreadTexts> m_threadTexts;
 };

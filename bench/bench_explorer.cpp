@@ -1,0 +1,235 @@
+// The code explorer on a large file, in the window the program builds: a generated PHP file
+// of small classes (75,000 make about 20 MB) is opened, and the counters give the time from
+// its text showing in the editor to the filled tree ("fill_s"), the longest pause of the
+// window's thread meanwhile ("longest_pause_ms"), and the window thread's time for one
+// typed key once the reparse reaches the tree ("key_ms", the mean of several keys, and
+// "key_max_ms"): the merge into the tree with whatever the tree's update starts; beside it
+// the wall time from the parse result's arrival until the tree lists the typed name
+// ("key_shown_ms", which includes the polls of the wait).
+#include "benchmain.h"
+
+#include "app/services/services.h"
+#include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "codeinsight/codeexplorermodel.h"
+#include "codeinsight/codemanager.h"
+#include "codeinsight/ui/codeexplorerpanel.h"
+#include "codeinsight/ui/codeinsightservices.h"
+#include "codeinsight/ui/editorcodemanager.h"
+#include "platform/ui/editorcontrol.h"
+#include "tests/support/everypart.h"
+
+#include <QDir>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// One small class as a generated file holds it, about 280 bytes. Names sort apart from
+// the order they are written in, as names of real files do.
+QByteArray generatedClass(int i)
+{
+    QByteArray text = "/**\n"
+                      " * Holds one value of the generated set, number #.\n"
+                      " */\n"
+                      "class Item# extends Base implements Countable {\n"
+                      "    const ID = #;\n"
+                      "    private $value = #;\n"
+                      "    public function getValue($factor = 1) { return $this->value * "
+                      "$factor; }\n"
+                      "    public function count(): int { return 1; }\n"
+                      "}\n";
+    return text.replace('#', QByteArray::number(i));
+}
+
+QByteArray generatedFile(int classes)
+{
+    QByteArray text = "<?php\n";
+    text.reserve(qsizetype(classes) * 300);
+    for (int i = 0; i < classes; ++i)
+        text += generatedClass(i);
+    return text;
+}
+
+template <typename Done> bool pumpUntil(Done done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+QModelIndex classesGroup(const TCodeExplorerModel &model)
+{
+    const QModelIndex root = model.RootIndex();
+    for (int row = 0; row < model.rowCount(root); ++row) {
+        const QModelIndex group = model.index(row, 0, root);
+        if (model.NodeType(group) == cntClasses)
+            return group;
+    }
+    return {};
+}
+
+// The explorer holds every class, and each one's Functions group lists its two methods
+// (the last class written is the one filled last).
+bool filled(const TCodeExplorerModel &model, int classes, const QString &lastName)
+{
+    const QModelIndex group = classesGroup(model);
+    if (!group.isValid() || model.rowCount(group) != classes)
+        return false;
+    const QModelIndex last = model.FindText(lastName, group);
+    return last.isValid() && model.rowCount(last) > 0;
+}
+
+void BM_ExplorerLargeFile(benchmark::State &state)
+{
+    const int classes = int(state.range(0));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("generated.php"));
+    const QByteArray content = generatedFile(classes);
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+    }
+    const QString lastName = QStringLiteral("Item%1").arg(classes - 1);
+    // A filled tree waits this long at most; the quadratic tree needed minutes.
+    const int timeoutMs = 300 * 1000;
+    double fill = 0;
+    qint64 longestPause = 0;
+    double keyTotal = 0;
+    double keyMax = 0;
+    double shownTotal = 0;
+    int keys = 0;
+    for (auto _ : state) {
+        QTemporaryDir program;
+        const QString data = QDir(program.path()).filePath(QStringLiteral("Data"));
+        QDir().mkpath(data);
+        QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/xmlPhp.xml"),
+                    QDir(data).filePath(QStringLiteral("xmlPhp.xml")));
+        TMainForm form(program.path());
+        testsupport::RegisterEveryPart(form);
+        form.Create({});
+        form.resize(1200, 900);
+        form.show();
+        auto *dock = form.findChild<QDockWidget *>(QStringLiteral("frmDockCodeExplorer"));
+        auto *panel = dock ? dynamic_cast<TCodeExplorerPanel *>(dock->widget()) : nullptr;
+        auto *insight = static_cast<TCodeInsightServices *>(Services().CodeInsight);
+        if (!panel || !insight) {
+            state.SkipWithError("no code explorer in the window");
+            break;
+        }
+        dock->show();
+        QCoreApplication::processEvents();
+        TCodeExplorerModel &model = panel->Model();
+
+        form.OpenFile(path);
+        if (!pumpUntil([&] { return form.IsDocumentOpen(path) && form.ActiveDocument(); },
+                       timeoutMs)) {
+            state.SkipWithError("the file did not open");
+            break;
+        }
+        EditorControl *editor = form.ActiveDocument()->EditMemo;
+        if (!pumpUntil([&] { return editor->length() == content.size(); }, timeoutMs)) {
+            state.SkipWithError("the text did not show");
+            break;
+        }
+        // The window's thread ticks every millisecond; the longest gap is its longest pause.
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
+        QElapsedTimer clock;
+        clock.start();
+        sinceTick.start();
+        ticker.start(1);
+        const bool done = pumpUntil([&] { return filled(model, classes, lastName); }, timeoutMs);
+        fill = double(clock.nsecsElapsed()) / 1e9;
+        ticker.stop();
+        if (!done) {
+            state.SkipWithError("the explorer was not filled in time");
+            break;
+        }
+
+        // Keys typed into a method name in the middle of the file: each reparse renames one
+        // node. The time is what the window's thread spends from the parse result's arrival
+        // until the tree shows it.
+        TCodeManager &manager = insight->Manager().Manager();
+        const std::function<void()> explorerParsed = manager.OnCurrentParsed;
+        double keyMs = 0;
+        QElapsedTimer shown;
+        manager.OnCurrentParsed = [&] {
+            QElapsedTimer t;
+            t.start();
+            shown.start();
+            explorerParsed();
+            keyMs = double(t.nsecsElapsed()) / 1e6;
+        };
+        const QByteArray anchor = "public function getValue";
+        const QByteArray edited = generatedClass(classes / 2);
+        const qsizetype middle = content.indexOf(edited) + edited.indexOf(anchor);
+        const long at = middle + anchor.size();
+        const QModelIndex group = classesGroup(model);
+        const QPersistentModelIndex target =
+            model.FindText(QStringLiteral("Item%1").arg(classes / 2), group);
+        const QString typed = QStringLiteral("getValueXYZWV");
+        for (int k = 1; k <= 5; ++k) {
+            const QByteArray key(1, "XYZWV"[k - 1]);
+            editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, (unsigned long)(at + k - 1),
+                                  key.constData());
+            // Shown with its parameters, as the preferences ask by default.
+            const QString name = typed.left(8 + k) + QStringLiteral("($factor)");
+            keyMs = -1;
+            // The rename reaches the tree: the typed name is listed under the class.
+            const bool seen = pumpUntil(
+                [&] {
+                    return keyMs >= 0 && target.isValid() && model.FindText(name, target).isValid();
+                },
+                60 * 1000);
+            if (!seen) {
+                state.SkipWithError("a typed key did not reach the explorer");
+                break;
+            }
+            keyTotal += keyMs;
+            keyMax = std::max(keyMax, keyMs);
+            shownTotal += double(shown.nsecsElapsed()) / 1e6;
+            ++keys;
+        }
+        manager.OnCurrentParsed = explorerParsed;
+        editor->setModifiedFlag(false);
+        form.Documents->CloseAll();
+        form.close();
+    }
+    state.counters["classes"] = classes;
+    state.counters["file_MB"] = double(content.size()) / 1e6;
+    state.counters["fill_s"] = fill;
+    state.counters["longest_pause_ms"] = double(longestPause);
+    state.counters["key_ms"] = keys ? keyTotal / keys : 0;
+    state.counters["key_max_ms"] = keyMax;
+    state.counters["key_shown_ms"] = keys ? shownTotal / keys : 0;
+}
+BENCHMARK(BM_ExplorerLargeFile)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(75000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return RunBenchmarks(argc, argv, TBenchApplication::Gui);
+}
