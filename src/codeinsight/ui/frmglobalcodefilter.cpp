@@ -81,6 +81,7 @@ TfrmGlobalCodeFilter::TfrmGlobalCodeFilter(QWidget *parent)
     lblCount->setObjectName(QStringLiteral("lblCount"));
     VST = new QTreeWidget(this);
     VST->setObjectName(QStringLiteral("VST"));
+    VST->setAccessibleName(QStringLiteral("Declarations"));
     VST->setRootIsDecorated(false);
     VST->setUniformRowHeights(true);
     VST->setColumnCount(3);

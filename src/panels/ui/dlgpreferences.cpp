@@ -210,6 +210,7 @@ void addHeaders(QFormLayout *form, const char *name)
 constexpr std::pair<const char *, const char *> kCaptionlessNames[] = {
     {"intMaxFiles", "Max Files"},
     {"colEditorSyntaxErrorColorPanel", "Warning and error color"},
+    {"editDebugPathIni", "Configuration"},
 };
 
 // Settings colours are 0x00BBGGRR.
@@ -348,7 +349,8 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
         if (!*row.caption)
             for (const auto &[setting, spoken] : kCaptionlessNames)
                 if (qstrcmp(setting, row.name) == 0)
-                    control->setAccessibleName(QLatin1String(spoken));
+                    m_controls.value(QLatin1String(row.name) + QStringLiteral("_edit"), control)
+                        ->setAccessibleName(QLatin1String(spoken));
         m_controls.insert(QLatin1String(row.name), control);
         if (!row.shown) {
             // Carried and reset like the others, never shown.
