@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -124,6 +125,70 @@ TEST(DockPanels, FirstStartShowsTheDefaultGroupAndTheMenuFollows)
     EXPECT_FALSE(item(*form, "itemTabFileBrowser")->isChecked());
     item(*form, "itemTabFileBrowser")->trigger();
     EXPECT_FALSE(dock(*form, "frmDockFileBrowser")->isHidden());
+    form->close();
+}
+
+namespace {
+// The title of the tab in front of the group that holds dock's tab, read from
+// the group's tab bar once laid out (a tab behind is moved off the window, so
+// its geometry tells nothing); empty when no shown bar holds it.
+QString frontTabOfGroup(TMainForm &form, const QDockWidget *dock)
+{
+    QApplication::processEvents();
+    for (QTabBar *bar : form.findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (bar->isHidden())
+            continue;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == dock->windowTitle())
+                return bar->tabText(bar->currentIndex());
+    }
+    return {};
+}
+} // namespace
+
+// Choosing a panel tabbed behind another brings its tab forward; choosing the
+// panel in front closes it, as its item's check mark says.
+TEST(DockPanels, ItemBringsATabBehindForward)
+{
+    QTemporaryDir dir;
+    auto form = openWindow(dir.path());
+    struct Case
+    {
+        const char *item;
+        const char *dock;
+    };
+    const Case cases[] = {
+        {"itemTabFileBrowser", "frmDockFileBrowser"},
+        {"itemTabTemplate", "frmDockTemplates"},
+        {"itemTabDocumentTreeview", "frmDockCodeExplorer"},
+        {"itemTabSnippets", "frmDockCodeSnippets"},
+    };
+    QMenu *menu = form->DockPanels().ToolPanelsMenu();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        QDockWidget *d = dock(*form, c.dock);
+        ASSERT_NE(frontTabOfGroup(*form, d), d->windowTitle()) << "starts behind another";
+        emit menu->aboutToShow();
+        EXPECT_TRUE(item(*form, c.item)->isChecked());
+        item(*form, c.item)->trigger();
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            return frontTabOfGroup(*form, d) == d->windowTitle();
+        })) << "in front: "
+            << frontTabOfGroup(*form, d).toStdString();
+        EXPECT_FALSE(d->isHidden());
+        EXPECT_TRUE(item(*form, c.item)->isChecked());
+        EXPECT_TRUE(form->DockPanels().InFront(d));
+        // The explorer goes behind again for the next case.
+        if (QDockWidget *fileBrowser = dock(*form, "frmDockFileBrowser"); d != fileBrowser)
+            form->DockPanels().BringToFront(fileBrowser);
+    }
+
+    // In front, the item closes the panel.
+    QDockWidget *fileBrowser = dock(*form, "frmDockFileBrowser");
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return frontTabOfGroup(*form, fileBrowser) == fileBrowser->windowTitle(); }));
+    item(*form, "itemTabFileBrowser")->trigger();
+    EXPECT_TRUE(fileBrowser->isHidden());
     form->close();
 }
 

@@ -1,6 +1,8 @@
 #include "app/mainformcore.h"
+#include "app/ui/documentframe.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/documentwindows.h"
+#include "app/ui/editortoolbar.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/settingsstore.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,5 +247,94 @@ TEST_F(DocumentWindows, ArrangeTheDocumentsAsWindows)
     settle();
     EXPECT_EQ(visible(), 1);
     EXPECT_EQ(docs[2]->geometry(), area);
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+}
+
+// Tiled or cascaded, every document is a window: a title bar naming it and a
+// border, one editor toolbar of its own, the title bars of those behind in
+// sight; its title bar chooses it, maximises it and closes it. Filling the area
+// again, no frame shows and only the document in front shows its toolbar.
+TEST_F(DocumentWindows, ArrangedDocumentsAreFramedWindowsWithOneToolbarEach)
+{
+    const QList<TMainChildForm *> docs = three();
+    auto *stack =
+        form->Documents->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(stack, nullptr);
+    settle();
+    const auto frameOf = [](TMainChildForm *d) {
+        return d->findChild<TDocumentFrame *>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    const auto toolbarsShown = [](TMainChildForm *d) {
+        int n = 0;
+        for (TEditorToolbar *bar : d->findChildren<TEditorToolbar *>())
+            n += bar->isVisible();
+        return n;
+    };
+    // The document whose widget is seen at a point of the page area.
+    const auto seenAt = [stack](const QPoint &p) -> QWidget * {
+        QWidget *w = stack->childAt(p);
+        while (w && w->parentWidget() != stack)
+            w = w->parentWidget();
+        return w;
+    };
+    const auto filledAgain = [&] {
+        settle();
+        int toolbars = 0;
+        for (TMainChildForm *d : docs) {
+            toolbars += toolbarsShown(d);
+            EXPECT_TRUE(!frameOf(d) || !frameOf(d)->isVisible());
+        }
+        EXPECT_EQ(toolbars, 1);
+        EXPECT_EQ(toolbarsShown(form->ActiveDocument()), 1);
+        EXPECT_EQ(form->ActiveDocument()->geometry(), stack->contentsRect());
+    };
+
+    for (const char *command :
+         {"MenuItemWindowTileVertical", "MenuItemWindowTileHorizontal", "MenuItemWindowCascade"}) {
+        SCOPED_TRACE(command);
+        action(command)->trigger();
+        settle();
+        for (TMainChildForm *d : docs) {
+            TDocumentFrame *frame = frameOf(d);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_TRUE(frame->isVisible());
+            EXPECT_EQ(toolbarsShown(d), 1);
+            // The title bar is at the top, inside a border.
+            EXPECT_GT(frame->y(), 0);
+            EXPECT_GT(frame->x(), 0);
+            EXPECT_LT(frame->geometry().bottom(), d->EditMemo->mapTo(d, QPoint(0, 0)).y());
+            // Its title is in sight, not under another document.
+            const QPoint title = frame->mapTo(
+                stack, frame->PartRect(QStyle::SC_TitleBarLabel).topLeft() + QPoint(4, 4));
+            EXPECT_EQ(seenAt(title), d);
+        }
+        // A click on the title bar of a document behind chooses it.
+        TDocumentFrame *first = frameOf(docs[0]);
+        QTest::mouseClick(first, Qt::LeftButton, {},
+                          first->PartRect(QStyle::SC_TitleBarLabel).center());
+        EXPECT_EQ(form->ActiveDocument(), docs[0]);
+        EXPECT_EQ(form->Documents->currentWidget(), docs[0]);
+        // Its maximise button fills the area with it.
+        TDocumentFrame *second = frameOf(docs[1]);
+        QTest::mouseClick(second, Qt::LeftButton, {},
+                          second->PartRect(QStyle::SC_TitleBarMaxButton).center());
+        EXPECT_EQ(windows->CurrentArrangement(), TDocumentWindows::Maximized);
+        EXPECT_EQ(form->ActiveDocument(), docs[1]);
+        filledAgain();
+        // "Maximize All" after the arrangement does the same.
+        action(command)->trigger();
+        settle();
+        action("MenuItemWindowMaxAll")->trigger();
+        filledAgain();
+    }
+
+    // The close button closes that document alone.
+    action("MenuItemWindowCascade")->trigger();
+    settle();
+    TDocumentFrame *last = frameOf(docs[2]);
+    QTest::mouseClick(last, Qt::LeftButton, {},
+                      last->PartRect(QStyle::SC_TitleBarCloseButton).center());
+    EXPECT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 2; }));
+    EXPECT_EQ(windows->CurrentArrangement(), TDocumentWindows::Cascaded);
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
 }

@@ -543,8 +543,9 @@ TEST_F(ExplorerWindow, ViewMenuShowsTheDockAndNodeJumpsLandWherePhpSays)
     ASSERT_NE(item, nullptr);
     auto *dock = form->findChild<QDockWidget *>(QStringLiteral("frmDockCodeExplorer"));
     if (dock->isVisible())
-        item->trigger(); // hide first: the default layout may show it
-    item->trigger();
+        item->trigger(); // the default layout may show it: hidden, or brought forward
+    if (!dock->isVisible())
+        item->trigger();
     ASSERT_TRUE(testsupport::waitFor([&] { return dock->isVisible(); }));
     EXPECT_EQ(dock->windowTitle(), "Code Explorer");
 

@@ -196,9 +196,12 @@ protected:
     {
         auto *item = form->findChild<QAction *>(QStringLiteral("itemTabCodeInspector"));
         ASSERT_NE(item, nullptr);
+        // Shown behind another tab, the item brings it forward; shown in front, the
+        // item hides it and the next shows it again.
         if (dock->isVisible())
             item->trigger();
-        item->trigger();
+        if (!dock->isVisible())
+            item->trigger();
         ASSERT_TRUE(testsupport::waitFor([&] { return dock->isVisible(); }));
     }
     QTreeWidgetItem *row(const QString &name)

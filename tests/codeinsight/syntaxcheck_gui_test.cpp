@@ -2,6 +2,7 @@
 // the status bar, the web errors in the "Syntax Check" window and the comments in the
 // "File Todo" and "File Bug" windows, each reached from the View menu.
 #include "app/services/services.h"
+#include "app/ui/dockpanels.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/errorhint.h"
 #include "app/ui/mainchildform.h"
@@ -200,7 +201,9 @@ TEST_F(SyntaxCheckWindow, WebErrorsListedWithTheirPositionAndDoubleClickSelectsT
     // A clean document empties the list.
     open("e.html", "<p>fine</p>\n");
     ASSERT_TRUE(testsupport::waitFor([&] { return errors->topLevelItemCount() == 0; }));
-    // The item hides the window again.
+    // The item hides the window again, once it is in front of its tab group.
+    if (!form->DockPanels().InFront(dock))
+        form->findChild<QAction *>("MenuItemViewSyntaxCheck")->trigger();
     form->findChild<QAction *>("MenuItemViewSyntaxCheck")->trigger();
     EXPECT_FALSE(dock->isVisible());
 }

@@ -2,6 +2,7 @@
 // every part registered, and in the real program under a window manager. The
 // window fits a small screen, the toolbars show their commands with icons, dock
 // tabs read whole, panels open where they can be used.
+#include "app/services/services.h"
 #include "app/ui/commandicons.h"
 #include "app/ui/layoutcheck.h"
 #include "app/ui/mainchildform.h"
@@ -239,19 +240,60 @@ TEST_F(FirstStartWindow, PreferencesNameTheirGroupsAndFitALaptopScreen)
                                     {"File Encoding", " Encoding Types  "},
                                     {"Gutter Click", "Breakpoint/bookmark"},
                                     {"Style", "Normal (default)"},
-                                    {"Existing Files", "Open last Opened Files"}};
+                                    {"Existing Files", "Open last Opened Files"},
+                                    {"File Extensions", "PHP"},
+                                    {"New Version", "Check for available updates on program start"},
+                                    {"User Data", "Open Folder..."},
+                                    {"PHP Range:", "<? ?> ... <?= ?>"},
+                                    {"Separators", "Background:"},
+                                    {"Highlighter Versions", "PHP:"},
+                                    {"Auto Expand", "Dependencies"},
+                                    {"Advanced", "Delay in parse (ms):"},
+                                    {"Disable", "PHP"},
+                                    {"Code Tip", "Show extended information"},
+                                    {"Options:", "Print in black and white only"},
+                                    {"Bug", "PHP Prefix:"},
+                                    {"Default Templates", "Edit the default templates:"},
+                                    {"Break on Exceptions:", "Warning"},
+                                    {"Profiler", "WinCacheGrind - Viewer:"},
+                                    {"Run PHP", "PHP:"},
+                                    {"Documentation - phpDocumentor", "Path to phpDocumentor:"},
+                                    {"Other Manuals", "HTML:"},
+                                    {"Web Search", "Google:"},
+                                    {"External Web Browser", "Internet Explorer:"},
+                                    {"Panels", "Hide Hold Timer (ms):"},
+                                    {"Default", "Search Dialog"}};
             for (const Group &g : groups) {
                 SCOPED_TRACE(g.caption);
                 auto *header = dialog.findChild<QLabel *>(QStringLiteral("header_") +
                                                           QLatin1String(g.caption));
                 ASSERT_NE(header, nullptr);
-                const QAbstractButton *first = nullptr;
-                for (QAbstractButton *b : dialog.findChildren<QAbstractButton *>())
-                    if (b->text() == QLatin1String(g.firstOption) &&
-                        b->parentWidget() == header->parentWidget())
-                        first = b;
+                // The option's own text, or the label of its row; the nearest
+                // one below the header.
+                const QWidget *first = nullptr;
+                for (QWidget *w : header->parentWidget()->findChildren<QWidget *>()) {
+                    auto *button = qobject_cast<QAbstractButton *>(w);
+                    auto *label = qobject_cast<QLabel *>(w);
+                    const QString text = button  ? button->text()
+                                         : label ? label->text()
+                                                 : QString();
+                    if (text != QLatin1String(g.firstOption) || w == header ||
+                        w->geometry().top() < header->geometry().bottom())
+                        continue;
+                    if (!first || w->geometry().top() < first->geometry().top())
+                        first = w;
+                }
                 ASSERT_NE(first, nullptr);
-                EXPECT_LE(header->geometry().bottom(), first->geometry().top());
+                // Nothing else stands between the header and its first option.
+                for (QWidget *w : header->parentWidget()->findChildren<QWidget *>(
+                         QString(), Qt::FindDirectChildrenOnly)) {
+                    if (w == header || w == first || w->isHidden())
+                        continue;
+                    const QRect r = w->geometry();
+                    EXPECT_FALSE(r.top() > header->geometry().bottom() &&
+                                 r.bottom() < first->geometry().top())
+                        << w->metaObject()->className() << " " << w->objectName().toStdString();
+                }
             }
             dialog.reject();
         });

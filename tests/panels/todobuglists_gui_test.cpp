@@ -1,5 +1,6 @@
 // The "Todo Manager" and "Bug Manager" grids in the real main window: reached from
 // View > Tool Panels, edited in place, kept across a restart, exported.
+#include "app/ui/dockpanels.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/programfolders.h"
@@ -174,9 +175,13 @@ TEST_F(TodoBugWindow, ViewItemsToggleTheGridsAndNewRowsTakeTheActiveDocument)
     EXPECT_EQ(bug->Model().Rows()[0][2], path);
     EXPECT_EQ(bug->Model().columnCount(), 12);
 
-    // The item hides the panel again.
+    // The todo list is tabbed behind the bug list: its item brings it forward,
+    // and once in front hides it.
+    auto *todoDock = form->findChild<QDockWidget *>(QStringLiteral("frmDockTodo_1"));
     item->trigger();
-    EXPECT_FALSE(form->findChild<QDockWidget *>(QStringLiteral("frmDockTodo_1"))->isVisible());
+    EXPECT_TRUE(form->DockPanels().InFront(todoDock));
+    item->trigger();
+    EXPECT_FALSE(todoDock->isVisible());
 }
 
 TEST_F(TodoBugWindow, CellsAreEditedInPlaceAndTheToolbarMovesAndDeletes)

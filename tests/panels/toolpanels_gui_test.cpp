@@ -1,6 +1,7 @@
 // Every tool panel in the window the program builds, with every part registered in the
 // program's order: each View > Tool Panels item shows and hides its dock, and a command of
 // each panel runs from its menu, key or button there.
+#include "app/ui/dockpanels.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/editcommands.h"
 #include "app/ui/editortoolbar.h"
@@ -183,6 +184,12 @@ TEST_F(ToolPanelsWindow, EveryPanelItemShowsAndHidesItsDock)
         ASSERT_NE(item, nullptr);
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(item->isEnabled());
+        // A panel tabbed behind another comes forward first; in front, its item
+        // closes it.
+        if (panel->isVisible() && !form->DockPanels().InFront(panel)) {
+            item->trigger();
+            EXPECT_TRUE(form->DockPanels().InFront(panel));
+        }
         if (panel->isVisible())
             item->trigger();
         ASSERT_FALSE(panel->isVisible());

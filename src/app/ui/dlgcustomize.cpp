@@ -33,6 +33,7 @@ TDlgCustomize::TDlgCustomize(TToolbars *toolbars, QWidget *parent)
     auto *toolbarLayout = new QVBoxLayout(toolbarPage);
     m_toolbarList = new QListWidget(toolbarPage);
     m_toolbarList->setObjectName(QStringLiteral("lstToolbars"));
+    m_toolbarList->setAccessibleName(QStringLiteral("Toolbars"));
     toolbarLayout->addWidget(m_toolbarList);
     tabs->addTab(toolbarPage, QStringLiteral("Toolbars"));
 
@@ -40,6 +41,7 @@ TDlgCustomize::TDlgCustomize(TToolbars *toolbars, QWidget *parent)
     auto *keyLayout = new QVBoxLayout(keyPage);
     m_commands = new QTreeWidget(keyPage);
     m_commands->setObjectName(QStringLiteral("lstCommands"));
+    m_commands->setAccessibleName(QStringLiteral("Commands"));
     m_commands->setHeaderLabels({QStringLiteral("Command"), QStringLiteral("Shortcut")});
     m_commands->setRootIsDecorated(false);
     m_commands->header()->setSectionResizeMode(0, QHeaderView::Stretch);

@@ -29,6 +29,7 @@ Tdlg_EditTemplates::Tdlg_EditTemplates(const TTemplateSet &templates, QWidget *p
 
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("tSelect"));
+    m_tree->setAccessibleName(QStringLiteral("Languages"));
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(false);
     m_tree->setFixedWidth(140);
@@ -111,6 +112,7 @@ QWidget *Tdlg_EditTemplates::createPanel(int language, const QString &text)
     layout->setContentsMargins(0, 0, 0, 0);
     auto *editor = new EditorControl(panel);
     editor->setObjectName(QStringLiteral("mTemplate") + LanguageCaptions().at(language));
+    editor->setAccessibleName(LanguageCaptions().at(language) + QStringLiteral(" template"));
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
     // 13 pixels at the usual 96 dpi; the editor takes point sizes only.

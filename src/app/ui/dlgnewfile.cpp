@@ -21,6 +21,7 @@ Tdlg_newfile::Tdlg_newfile(QWidget *parent)
     layout->addWidget(new QLabel(QStringLiteral("Type:"), this));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lv_files"));
+    m_list->setAccessibleName(QStringLiteral("File types"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setIconSize(QSize(32, 32));
     m_list->setMinimumSize(420, 360);

@@ -183,7 +183,9 @@ QAction *TDockPanels::addItem(const QString &item, const QString &caption, QDock
     // "Code Snippets" only ever shows its panel, whatever its check state.
     const bool showOnly = item == QLatin1String("itemTabSnippets");
     connect(action, &QAction::triggered, dock, [this, dock, action, showOnly](bool checked) {
-        if (showOnly && !checked) {
+        // A panel tabbed behind another is shown, so its item is checked; choosing
+        // it brings it forward rather than closing what the user cannot see.
+        if (!checked && (showOnly || !InFront(dock))) {
             checked = true;
             action->setChecked(true);
         }
@@ -351,6 +353,25 @@ void TDockPanels::BringToFront(QDockWidget *dock)
                 m_window->resizeDocks({dock}, {width}, Qt::Horizontal);
         }
     });
+}
+
+bool TDockPanels::InFront(const QDockWidget *dock) const
+{
+    if (dock->isHidden())
+        return false;
+    if (dock->isFloating())
+        return true;
+    // The window keeps a tab bar per tab group; each tab's data is its dock.
+    const auto id = reinterpret_cast<quintptr>(dock);
+    for (const QTabBar *bar :
+         m_window->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (bar->isHidden())
+            continue;
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabData(i).value<quintptr>() == id)
+                return i == bar->currentIndex();
+    }
+    return true;
 }
 
 bool TDockPanels::eventFilter(QObject *watched, QEvent *event)

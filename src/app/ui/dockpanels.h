@@ -47,6 +47,8 @@ public:
     // Shows the dock in front of the others of its tab group, at least as large
     // as its panel needs to be of use.
     void BringToFront(QDockWidget *dock);
+    // Shown and not tabbed behind another dock of its group.
+    bool InFront(const QDockWidget *dock) const;
     // Runs the companion layout program beside ours, or says it is missing.
     void LayoutManager();
 

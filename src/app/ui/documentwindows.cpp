@@ -1,5 +1,6 @@
 #include "app/ui/documentwindows.h"
 
+#include "app/ui/documentframe.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
@@ -62,6 +63,7 @@ TDocumentWindows::TDocumentWindows(TMainForm *form)
             Arrange(Maximized);
         else if (m_arrangement != Maximized && m_tabs->ActiveDocument())
             m_tabs->ActiveDocument()->raise();
+        frameWindows();
     });
     // Tiles follow the tabs when these are dragged to a new order.
     connect(m_tabs->tabBar(), &QTabBar::tabMoved, this, [this] { placeWindows(); });
@@ -176,6 +178,7 @@ void TDocumentWindows::Arrange(Arrangement arrangement)
         return;
     m_arrangement = arrangement;
     if (arrangement == Maximized) {
+        frameWindows();
         m_layout->setEnabled(true);
         m_layout->setStackingMode(QStackedLayout::StackOne);
         m_layout->setGeometry(m_stack->contentsRect());
@@ -194,7 +197,13 @@ void TDocumentWindows::placeWindows()
 {
     if (!m_layout || m_arrangement == Maximized)
         return;
-    const QList<TMainChildForm *> documents = m_tabs->Documents();
+    QList<TMainChildForm *> documents = m_tabs->Documents();
+    // Cascaded, the active document takes the front place, so that it covers
+    // none of the title bars of those behind it.
+    if (TMainChildForm *active = m_tabs->ActiveDocument();
+        m_arrangement == Cascaded && documents.removeOne(active))
+        documents.append(active);
+    frameWindows();
     if (m_arrangement == Minimized) {
         for (TMainChildForm *document : documents)
             document->hide();
@@ -212,6 +221,32 @@ void TDocumentWindows::placeWindows()
     }
     if (TMainChildForm *active = m_tabs->ActiveDocument())
         active->raise();
+}
+
+void TDocumentWindows::frameWindows()
+{
+    // Tiled or cascaded, each document is a window with a title bar and a
+    // border; filling the area it needs neither.
+    const bool framed = m_arrangement == TiledHorizontal || m_arrangement == TiledVertical ||
+                        m_arrangement == Cascaded;
+    TMainChildForm *active = m_tabs->ActiveDocument();
+    for (TMainChildForm *document : m_tabs->Documents()) {
+        auto *frame =
+            framed ? TDocumentFrame::Of(document)
+                   : document->findChild<TDocumentFrame *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!frame)
+            continue;
+        if (!frame->OnActivate) {
+            frame->OnActivate = [this, document] { m_form->ActivateDocument(document); };
+            frame->OnMaximize = [this, document] {
+                m_form->ActivateDocument(document);
+                Arrange(Maximized);
+            };
+            frame->OnClose = [document] { document->close(); };
+        }
+        frame->SetFramed(framed);
+        frame->SetActive(document == active);
+    }
 }
 
 bool TDocumentWindows::eventFilter(QObject *watched, QEvent *event)

@@ -18,8 +18,8 @@ class TMainForm;
 // cascading, minimising and maximising them all, next and previous document),
 // the keys that step between documents, and the tab bar's options from the
 // preferences. Normally each document fills the area under the tab bar; tiled
-// or cascaded, all show at their places, the selected tab's on top; selecting
-// a tab always brings its document to the front.
+// or cascaded, all show at their places as framed windows with title bars, the
+// selected tab's on top; selecting a tab always brings its document to the front.
 class TDocumentWindows : public QObject
 {
     Q_OBJECT
@@ -47,6 +47,7 @@ private:
     void documentCountChanged(int count);
     void forgetClosed(const QList<TMainChildForm *> &documents);
     void placeWindows();
+    void frameWindows();
 
     TMainForm *m_form;
     TDocumentTabs *m_tabs;

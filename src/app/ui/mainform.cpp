@@ -33,6 +33,7 @@
 #include "app/ui/startrecenttree.h"
 #include "app/ui/themes.h"
 #include "app/ui/toolbars.h"
+#include "platform/ui/fieldlabels.h"
 #include "tools/api/isearchtemplateservices.h"
 
 #include <QAction>
@@ -66,6 +67,8 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         screen->availableGeometry()));
     MainForm = this;
+    // Every dialog's caption labels name their fields for screen readers.
+    FieldLabels::LabelEveryDialog(qApp);
 
     // Registered first, so that the settings are restored before other parts
     // of the restore step read them.

@@ -38,6 +38,7 @@ TDateTimeDialog::TDateTimeDialog(IInsertionChannel *channel, QWidget *parent)
     setWindowTitle(QStringLiteral("Date and Time"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_list->setObjectName(QStringLiteral("ListboxDateTime"));
+    m_list->setAccessibleName(QStringLiteral("Formats"));
     m_date->setObjectName(QStringLiteral("rd_date"));
     m_dateTime->setObjectName(QStringLiteral("rd_datetime"));
     m_picker->setObjectName(QStringLiteral("DateTimePicker1"));

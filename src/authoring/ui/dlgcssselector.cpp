@@ -58,8 +58,10 @@ TDlgCssSelector::TDlgCssSelector(QWidget *parent, TKind kind)
     setWindowTitle(QLatin1String(info.caption));
 
     List1 = selectorList(this, info.list1, TCssSelectorBlocks::Elements());
+    List1->setAccessibleName(QString::fromLatin1(info.label1).remove(QLatin1Char(':')).trimmed());
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QLatin1String(info.edit1));
+    Edit1->setAccessibleName(QStringLiteral("Selector"));
     auto *lists = new QHBoxLayout;
     auto *first = new QVBoxLayout;
     first->addWidget(new QLabel(QLatin1String(info.label1), this));
@@ -72,6 +74,8 @@ TDlgCssSelector::TDlgCssSelector(QWidget *parent, TKind kind)
         List2 = selectorList(this, info.list2,
                              kind == Pseudo ? TCssSelectorBlocks::PseudoEntries()
                                             : TCssSelectorBlocks::Elements());
+        List2->setAccessibleName(
+            QString::fromLatin1(info.label2).remove(QLatin1Char(':')).trimmed());
         auto *second = new QVBoxLayout;
         second->addWidget(new QLabel(QLatin1String(info.label2), this));
         second->addWidget(List2, 1);
@@ -80,6 +84,11 @@ TDlgCssSelector::TDlgCssSelector(QWidget *parent, TKind kind)
     if (*info.edit2) {
         Edit2 = new QLineEdit(this);
         Edit2->setObjectName(QLatin1String(info.edit2));
+        // Beside the class and id choice, or below the second list.
+        QString name = kind == Class ? QStringLiteral("Class or id") : QLatin1String(info.label2);
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        Edit2->setAccessibleName(name);
         if (List2)
             static_cast<QVBoxLayout *>(lists->itemAt(1)->layout())->addWidget(Edit2);
     }

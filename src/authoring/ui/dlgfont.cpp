@@ -57,9 +57,11 @@ Tdlg_font::Tdlg_font(QWidget *parent, const QString &text)
     memo_text->setMaximumHeight(90);
     edt_font = fontNamed(new QLineEdit, "edt_font");
     lb_fontlist = fontNamed(new TTarnFontListBox2000, "lb_fontlist");
+    lb_fontlist->setAccessibleName(QStringLiteral("Fonts"));
     chk_preview = fontNamed(new QCheckBox(QStringLiteral("Font Preview")), "chk_preview");
     size = fontNamed(new QLineEdit, "size");
     lb_size = fontNamed(new QListWidget, "lb_size");
+    lb_size->setAccessibleName(QStringLiteral("Sizes"));
     lb_size->addItems(
         {"+4", "+3", "+2", "+1", "-1", "-2", "-3", "-4", "1", "2", "3", "4", "5", "6", "7"});
     edt_colorvalue = fontNamed(new QLineEdit, "edt_colorvalue");
@@ -97,6 +99,7 @@ Tdlg_font::Tdlg_font(QWidget *parent, const QString &text)
     ComboBox2->addItems({"Normal", "Expanded", "Condensed"});
     ComboBox2->setCurrentIndex(-1);
     Edit1 = fontNamed(new QSpinBox, "Edit1");
+    Edit1->setAccessibleName(QStringLiteral("Spacing (pt)"));
     Edit1->setRange(0, 100);
     Edit1->setValue(1);
 

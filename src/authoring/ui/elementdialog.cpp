@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -114,7 +115,16 @@ void TElementDialog::addField(QFormLayout *layout, const TFieldDescription &fiel
         auto *row = new QHBoxLayout;
         row->addWidget(edit, 1);
         row->addWidget(arrows);
-        layout->addRow(field.Caption, row);
+        // The label names the edit; the arrows beside it carry the same name.
+        auto *label = new QLabel(field.Caption, parent);
+        label->setBuddy(edit);
+        QString name = field.Caption;
+        name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        name = name.trimmed();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        arrows->setAccessibleName(name);
+        layout->addRow(label, row);
         break;
     }
     case K::List:

@@ -277,7 +277,8 @@ TElementDialogDescription Table()
     s.Build = [](const TDialogFields &f, bool) { return ElementDialogText::Table(f); };
     s.Setup = [](TElementDialog &d) {
         addGrid(d, 0, QStringLiteral("TableGrid"), QStringLiteral("edt_rows"),
-                QStringLiteral("edt_cols"));
+                QStringLiteral("edt_cols"))
+            ->setAccessibleName(QStringLiteral("Cells"));
     };
     return s;
 }
@@ -301,7 +302,8 @@ TElementDialogDescription List()
     s.HelpUrl = kHelpBase + QStringLiteral("struct/lists.html#h-10.2");
     s.Build = [](const TDialogFields &f, bool) { return ElementDialogText::List(f); };
     s.Setup = [](TElementDialog &d) {
-        addGrid(d, 0, QStringLiteral("StringGrid1"), QStringLiteral("edtItems"), QString());
+        addGrid(d, 0, QStringLiteral("StringGrid1"), QStringLiteral("edtItems"), QString())
+            ->setAccessibleName(QStringLiteral("Items"));
         // The start number is a numbered list's only.
         auto *type = d.Field<QComboBox>(QStringLiteral("cbType"));
         auto *position = d.Field<QLineEdit>(QStringLiteral("edtPosition"));
@@ -456,6 +458,7 @@ TElementDialogDescription DropDown()
     s.Setup = [](TElementDialog &d) {
         auto *rows = new QTreeWidget(d.Page(0));
         rows->setObjectName(QStringLiteral("ListViewDropDown"));
+        rows->setAccessibleName(QStringLiteral("Choices"));
         rows->setRootIsDecorated(false);
         rows->setHeaderLabels({QStringLiteral("Choice"), QStringLiteral("Value")});
         d.PageLayout(0)->addRow(rows);

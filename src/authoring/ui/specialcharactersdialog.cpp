@@ -18,6 +18,7 @@ TSpecialCharactersDialog::TSpecialCharactersDialog(IInsertionChannel *channel, Q
     setWindowTitle(QStringLiteral("Special Characters"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_rows->setObjectName(QStringLiteral("lvCharacters"));
+    m_rows->setAccessibleName(QStringLiteral("Characters"));
     m_rows->setRootIsDecorated(false);
     m_rows->setHeaderLabels(
         {QStringLiteral("Character"), QStringLiteral("Description"), QStringLiteral("Entity")});

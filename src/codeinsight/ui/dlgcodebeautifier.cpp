@@ -132,6 +132,7 @@ Tdlg_cb::Tdlg_cb(TXMLCodeFormatType document, const QByteArrayList &lines, QWidg
     PageControl1->addTab(profilePage, QStringLiteral("Profile"));
     SynEdit = new EditorControl(this);
     SynEdit->setObjectName(QStringLiteral("SynEdit"));
+    SynEdit->setAccessibleName(QStringLiteral("Preview"));
     SynEdit->setReadOnly(true);
     SynEdit->setTabWidth(4);
     SynEdit->setEditorFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -208,8 +209,8 @@ void Tdlg_cb::ApplyLanguage()
     }
     const QString pages[] = {QStringLiteral("TabSheet1"), QStringLiteral("TabSheet2")};
     for (int i = 0; i < PageControl1->count() && i < 2; ++i)
-        PageControl1->setTabText(i, cbText(PageControl1->widget(i), pages[i],
-                                           PageControl1->tabText(i)));
+        PageControl1->setTabText(
+            i, cbText(PageControl1->widget(i), pages[i], PageControl1->tabText(i)));
 }
 
 void Tdlg_cb::SetPreviewHighlighter(IEditorHighlighter *highlighter)

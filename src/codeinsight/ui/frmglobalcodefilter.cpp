@@ -83,6 +83,7 @@ TfrmGlobalCodeFilter::TfrmGlobalCodeFilter(QWidget *parent)
     Model = new TGlobalCodeListModel(this);
     VST = new QTreeView(this);
     VST->setObjectName(QStringLiteral("VST"));
+    VST->setAccessibleName(QStringLiteral("Declarations"));
     VST->setRootIsDecorated(false);
     VST->setItemsExpandable(false);
     // Equal rows let the view place any row without asking the ones before it.

@@ -61,6 +61,7 @@ Tdlg_application::Tdlg_application(const QString &settingsFolder, QWidget *paren
     setObjectName(QStringLiteral("dlg_application"));
     setWindowTitle(QStringLiteral("Application Manager"));
     ListViewApplication->setObjectName(QStringLiteral("ListViewApplication"));
+    ListViewApplication->setAccessibleName(QStringLiteral("Applications"));
     ListViewApplication->setHeaderHidden(true);
     ListViewApplication->setRootIsDecorated(false);
     ListViewApplication->setColumnCount(1);

@@ -51,6 +51,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -136,21 +137,84 @@ constexpr TPreferenceHeader kPreferenceHeaders[] = {
     {"rd_programstart_php", "Create a New File", true},
     {"chk_programstart_splash", "Splash Screen", false},
     {"chk_programstart_loadproject", "Project", false},
+    {"chk_programstart_multiinstances", "Multiple Instances", false},
+    {"edt_fileext_php", "File Extensions", false},
+    {"edtFilesystemFilter", "File Browser", false},
+    {"chkAppUpdate", "New Version", false},
+    {"edtFtpBackup", "FTP Backup", false},
+    {"btnOpenFolder", "User Data", false},
     {"chkEditorShowSpecialChars", "Editor", false},
     {"rbDropFilesOpenFiles", "Drop Files", false},
     {"rb_gutter_bookmark_manager", "Gutter Click", false},
     {"colEditorActiveLineColor", "Colors", false},
     {"FontDialog1", "Font", false},
+    {"cb_tag_php1", "PHP Range:", false},
+    {"cb_intelligent_highlighter", "Combined Highlighters", false},
+    {"colEditorIntelligentHighlighterSepBPanel", "Separators", false},
+    {"cbVersionPHP", "Highlighter Versions", false},
+    {"cb_ce_autoexpand_dependencies", "Code Explorer", false},
+    {"cb_ce_autoexpand_dependencies", "Auto Expand", true},
+    {"cb_ce_showfunctionparameters", "PHP", true},
+    {"cb_ce_general_hottrack", "General", true},
+    {"chk_codemanager_completion_space", "Code Completions", false},
+    {"chk_codemanager_completion_space", "General", true},
+    {"chk_codemanager_completion_trigger_html_open", "HTML", true},
+    {"chk_codemanager_completion_trigger_php_classes", "PHP", true},
+    {"cb_codemanager_completion_filechange", "Advanced", true},
+    {"chkDisableCodeCompletionPHP", "Disable", true},
+    {"chkEditorTooltipExtendedInformation", "Code Tip", false},
     {"chkEditorBracket", "Brackets and Tags", false},
     {"rb_bracket_style_normal", "Style", false},
+    {"edtEditorPrintTitle", "Print Options", false},
+    {"chkEditorPrintBlackAndWhite", "Options:", true},
+    {"edt_todo_php_prefix", "Todo", false},
+    {"edt_bug_php_prefix", "Bug", false},
+    {"chkEditorAutoCorrectEnabled", "Options", false},
+    {"up_xdebug_listenport", "PHP Debugger using Xdebug", false},
+    {"chkxDebugServer", "Xdebug", true},
+    {"chkxDebugBreakWarning", "Break on Exceptions:", true},
+    {"edt_xdebug_viewer", "Profiler", false},
     {"chkSyntaxCheckPHP", "Syntax Check for PHP", false},
     {"chk_realtimesyntaxcheck_html_css", "HTML, XHTML and CSS", false},
+    {"editDebugPathPHPInterpreter", "Run PHP", false},
+    {"edt_serverpath", "Localhost", false},
+    {"edt_database", "Database Browser - phpMyAdmin", false},
+    {"edt_documentation", "Documentation - phpDocumentor", false},
+    {"edt_ftpname", "FTP", false},
+    {"edt_textdiff_name", "Text file differencing and merging tool", false},
     {"edtHelpPHP", "PHP Manual", false},
     {"rb_phpmanual_display_embed", "Open the PHP manual as:", true},
+    {"edtHelpHTML", "Other Manuals", false},
+    {"edt_onlinesearch_google", "Web Search", false},
     {"edtSvnPath", "TortoiseSVN", false},
     {"rbSvnFile", "Path:", true},
     {"edtGitPath", "GIT", false},
-    {"rb_search_default_dialog", "Search", false},
+    {"edt_browser_ie", "External Web Browser", false},
+    {"cbPanelAnimation", "Panels", false},
+    {"chk_autocomplete", "Search", false},
+    {"rb_search_default_dialog", "Default", true},
+};
+
+// The captions that stand above the setting (or button) of that name.
+void addHeaders(QFormLayout *form, const char *name)
+{
+    for (const TPreferenceHeader &header : kPreferenceHeaders)
+        if (qstrcmp(header.firstSetting, name) == 0) {
+            auto *label = new QLabel(QLatin1String(header.caption), form->parentWidget());
+            label->setObjectName(QStringLiteral("header_") + QLatin1String(header.caption));
+            QFont font = label->font();
+            font.setBold(!header.sub);
+            font.setItalic(header.sub);
+            label->setFont(font);
+            form->addRow(label);
+        }
+}
+
+// What a screen reader calls the controls that have no caption of their own.
+constexpr std::pair<const char *, const char *> kCaptionlessNames[] = {
+    {"intMaxFiles", "Max Files"},
+    {"colEditorSyntaxErrorColorPanel", "Warning and error color"},
+    {"editDebugPathIni", "Configuration"},
 };
 
 // Settings colours are 0x00BBGGRR.
@@ -221,6 +285,7 @@ Tdlg_preferences::Tdlg_preferences(IMainWindowHost &host, TSettingsStore &store,
     auto *splitter = new QSplitter(this);
     m_tree = new QTreeWidget(splitter);
     m_tree->setObjectName(QStringLiteral("TreeViewPreferenceSelect"));
+    m_tree->setAccessibleName(QStringLiteral("Pages"));
     m_tree->setHeaderHidden(true);
     m_tree->setItemsExpandable(false); // nodes cannot be collapsed
     m_tree->setRootIsDecorated(false);
@@ -257,6 +322,8 @@ Tdlg_preferences::Tdlg_preferences(IMainWindowHost &host, TSettingsStore &store,
     // The multiple-instances switch only means something in the portable edition.
     if (QWidget *multi = m_controls.value(QStringLiteral("chk_programstart_multiinstances")))
         multi->setVisible(Portable);
+    if (auto *header = findChild<QLabel *>(QStringLiteral("header_Multiple Instances")))
+        header->setVisible(Portable);
     refreshControls();
     // Until a node is chosen the first page shows.
     m_pages->setCurrentWidget(m_pageWidgets.value(QStringLiteral("General")));
@@ -288,6 +355,12 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
         if (QLatin1String(row.page) != page)
             continue;
         QWidget *control = buildControl(row);
+        // A control that stands beside another's caption is named after it.
+        if (!*row.caption)
+            for (const auto &[setting, spoken] : kCaptionlessNames)
+                if (qstrcmp(setting, row.name) == 0)
+                    m_controls.value(QLatin1String(row.name) + QStringLiteral("_edit"), control)
+                        ->setAccessibleName(QLatin1String(spoken));
         m_controls.insert(QLatin1String(row.name), control);
         if (!row.shown) {
             // Carried and reset like the others, never shown.
@@ -295,16 +368,7 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
             control->hide();
             continue;
         }
-        for (const TPreferenceHeader &header : kPreferenceHeaders)
-            if (qstrcmp(header.firstSetting, row.name) == 0) {
-                auto *label = new QLabel(QLatin1String(header.caption), content);
-                label->setObjectName(QStringLiteral("header_") + QLatin1String(header.caption));
-                QFont font = label->font();
-                font.setBold(!header.sub);
-                font.setItalic(header.sub);
-                label->setFont(font);
-                form->addRow(label);
-            }
+        addHeaders(form, row.name);
         const bool ownCaption =
             row.kind == K::Switch || row.kind == K::Choice || row.kind == K::Font;
         if (ownCaption)
@@ -350,6 +414,17 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
                 showError(QStringLiteral("Cannot write the file %1: %2")
                               .arg(m_autoComplete->Path(), error));
         });
+    } else if (page == QLatin1String("Template")) {
+        // No settings of its own: it tells where the templates are edited.
+        auto *header = new QLabel(QStringLiteral("Default Templates"), content);
+        header->setObjectName(QStringLiteral("header_Default Templates"));
+        QFont font = header->font();
+        font.setBold(true);
+        header->setFont(font);
+        form->addRow(header);
+        for (const char *line : {"Edit the default templates:", "1. Go to File menu - New...",
+                                 "2. Press the button Edit Templates..."})
+            form->addRow(new QLabel(QLatin1String(line), content));
     } else if (page == QLatin1String("Auto Correct")) {
         m_autoCorrect = new TListsPage(TListsPage::Kind::AutoCorrect, content);
         form->insertRow(0, m_autoCorrect);
@@ -706,6 +781,7 @@ void Tdlg_preferences::addPageButtons()
                          std::function<void()> run) {
         if (!form)
             return;
+        addHeaders(form, name);
         auto *b = new QPushButton(QLatin1String(caption));
         b->setObjectName(QLatin1String(name));
         connect(b, &QPushButton::clicked, this, std::move(run));
@@ -810,7 +886,12 @@ void Tdlg_preferences::addProfilerFolder()
                 chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/'));
     });
     h->addWidget(browse);
-    form->insertRow(1, QStringLiteral("Output directory:"), box);
+    // Under the viewer's row (below the page's caption).
+    int row = 0;
+    QFormLayout::ItemRole role;
+    if (QWidget *viewer = m_controls.value(QStringLiteral("edt_xdebug_viewer")))
+        form->getWidgetPosition(viewer, &row, &role);
+    form->insertRow(row + 1, QStringLiteral("Output directory:"), box);
 }
 
 bool Tdlg_preferences::prepareProfilerFolder(QStringList &created, QString &error)

@@ -79,8 +79,10 @@ TDlgPrintPreview::TDlgPrintPreview(IEditorPrintJob &job, QWidget *parent)
         m_pages = m_job.Print(*printer, m_selectionOnly);
     });
     // The clicks reach the preview's page view.
-    if (auto *view = m_preview->findChild<QGraphicsView *>())
+    if (auto *view = m_preview->findChild<QGraphicsView *>()) {
         view->viewport()->installEventFilter(this);
+        view->setAccessibleName(QStringLiteral("Pages"));
+    }
     m_preview->fitInView();
     resize(900, 700);
 }

@@ -28,6 +28,8 @@ TListsPage::TListsPage(Kind kind, QWidget *parent)
     m_table = new QTableWidget(0, 2, this);
     m_table->setObjectName(complete ? QStringLiteral("lvAutoComplete")
                                     : QStringLiteral("lstAutoCorrect"));
+    m_table->setAccessibleName(complete ? QStringLiteral("Auto completions")
+                                        : QStringLiteral("Auto corrections"));
     m_table->setHorizontalHeaderLabels(
         complete ? QStringList{QStringLiteral("Item"), QStringLiteral("Result")}
                  : QStringList{QStringLiteral("Original"), QStringLiteral("Correction")});

@@ -178,6 +178,7 @@ TSchemesPage::TSchemesPage(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     m_highlighters = new QComboBox(this);
     m_highlighters->setObjectName(QStringLiteral("cbHighlighters"));
+    m_highlighters->setAccessibleName(QStringLiteral("Highlighter"));
     // The first entry chooses no highlighter: nothing to edit until one is chosen.
     m_highlighters->addItem(QLatin1String(kNone));
     for (const auto &f : kFiles) {
@@ -187,6 +188,7 @@ TSchemesPage::TSchemesPage(QWidget *parent)
     layout->addWidget(m_highlighters);
     m_attributes = new QListWidget(this);
     m_attributes->setObjectName(QStringLiteral("lstAttributes"));
+    m_attributes->setAccessibleName(QStringLiteral("Attribute"));
     layout->addWidget(m_attributes, 1);
     auto *form = new QFormLayout;
     m_foreground = new QPushButton(this);
@@ -224,6 +226,7 @@ TSchemesPage::TSchemesPage(QWidget *parent)
     layout->addLayout(form);
     m_preview = new EditorControl(this);
     m_preview->setObjectName(QStringLiteral("SynEditor"));
+    m_preview->setAccessibleName(QStringLiteral("Preview"));
     m_preview->setReadOnly(true);
     for (int margin = 0; margin < 5; ++margin)
         m_preview->setMarginWidth(margin, 0);

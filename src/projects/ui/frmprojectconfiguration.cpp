@@ -23,6 +23,7 @@ TfrmProjectConfiguration::TfrmProjectConfiguration(TProjectManagerModel &model, 
     left->addWidget(new QLabel(QStringLiteral("Projects:"), this));
     lbProjects = new QListWidget(this);
     lbProjects->setObjectName(QStringLiteral("lbProjects"));
+    lbProjects->setAccessibleName(QStringLiteral("Projects"));
     lbProjects->setDragDropMode(QAbstractItemView::InternalMove);
     left->addWidget(lbProjects);
     layout->addLayout(left, 1);

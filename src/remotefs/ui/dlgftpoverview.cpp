@@ -79,6 +79,7 @@ TDlgFtpOverview::TDlgFtpOverview(const QString &settingsFolder, QWidget *parent)
     setWindowTitle(QStringLiteral("FTP Manager"));
     auto *layout = new QHBoxLayout(this);
     m_list->setObjectName(QStringLiteral("ListViewFTP"));
+    m_list->setAccessibleName(QStringLiteral("FTP accounts"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->installEventFilter(this);
     layout->addWidget(m_list, 1);

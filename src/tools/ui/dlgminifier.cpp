@@ -31,6 +31,7 @@ Tdlg_minifier::Tdlg_minifier(TLanguage language, QWidget *parent)
     auto *levelLabel = new QLabel(QStringLiteral("Compression level:"), this);
     cbLevelCSS = new QComboBox(this);
     cbLevelCSS->setObjectName(QStringLiteral("cbLevelCSS"));
+    cbLevelCSS->setAccessibleName(levelLabel->text());
     cbLevelCSS->addItems({QStringLiteral("minimal"), QStringLiteral("normal")});
     cbLevelCSS->setCurrentIndex(1);
     cRemoveSemincolons = new QCheckBox(QStringLiteral("Remove last semicolons"), this);
@@ -39,6 +40,7 @@ Tdlg_minifier::Tdlg_minifier(TLanguage language, QWidget *parent)
     cRemoveComments->setObjectName(QStringLiteral("cRemoveComments"));
     cbLevelJS = new QComboBox(this);
     cbLevelJS->setObjectName(QStringLiteral("cbLevelJS"));
+    cbLevelJS->setAccessibleName(levelLabel->text());
     cbLevelJS->addItems({QStringLiteral("1. minimal"), QStringLiteral("2. normal"),
                          QStringLiteral("3. agressive")});
     cbLevelJS->setCurrentIndex(1);

@@ -9,6 +9,7 @@ EditorControl *TFormatterPreview::CreateEditor(QWidget *parent)
 {
     auto *editor = new EditorControl(parent);
     editor->setObjectName(QStringLiteral("SynEdit"));
+    editor->setAccessibleName(QStringLiteral("Output"));
     editor->setReadOnly(true);
     editor->setTabWidth(4);
     editor->setEditorFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

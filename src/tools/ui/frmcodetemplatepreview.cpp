@@ -19,6 +19,7 @@ TfrmCodeTemplatePreview::TfrmCodeTemplatePreview(QWidget *parent, const TEditorS
     resize(480, 320);
     SynEdit = new EditorControl(this);
     SynEdit->setObjectName(QStringLiteral("SynEdit"));
+    SynEdit->setAccessibleName(QStringLiteral("Preview"));
     SynEdit->setMarginLineNumbers(0, true);
     SynEdit->setMarginWidth(0, QStringLiteral("0000"));
     if (settings)

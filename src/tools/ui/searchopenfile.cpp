@@ -34,9 +34,11 @@ TfrmOpenProjectFile::TfrmOpenProjectFile(const QStringList &names, QWidget *pare
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     eSearch = new QLineEdit(this);
     eSearch->setObjectName(QStringLiteral("eSearch"));
+    eSearch->setAccessibleName(QStringLiteral("Search"));
     eSearch->installEventFilter(this);
     VT = new QTreeWidget(this);
     VT->setObjectName(QStringLiteral("VT"));
+    VT->setAccessibleName(QStringLiteral("Files"));
     VT->setHeaderLabels({QStringLiteral("Filename"), QStringLiteral("Path")});
     VT->setColumnWidth(0, 200);
     VT->setRootIsDecorated(false);
