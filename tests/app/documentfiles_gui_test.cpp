@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
@@ -34,7 +35,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -685,4 +689,45 @@ TEST_F(DocumentFiles, SlowFileKeepsItsPlaceAmongTheTabs)
     EXPECT_EQ(documentNames(), (QStringList{"slow.php", "quick1.php", "quick2.php"}));
     EXPECT_EQ(form->Documents->OpenedFileNames(),
               (QStringList{"ftp://u@h:21/www/slow.php", quick1, quick2}));
+}
+
+// Several files that load late end their loads in any order; each tab still takes the place
+// its file was asked for in, after the late files asked for before it: the next start then
+// reopens them in the order the user left them.
+TEST_F(DocumentFiles, LateFilesKeepTheirOrderWhicheverLoadsFirst)
+{
+    const QString quick1 = file("quick1.php", "<?php\n");
+    const QString quick2 = file("quick2.php", "<?php\n");
+    // Asked for in this order; the slow ones are held until the test lets them load.
+    const QStringList asked = {"ftp://u@h:21/www/a.php", quick1, "ftp://u@h:21/www/b.php",
+                               "ftp://u@h:21/www/c.php", quick2};
+    const QStringList shown = {"a.php", "quick1.php", "b.php", "c.php", "quick2.php"};
+    std::vector<int> releases = {0, 2, 3}; // indexes into asked, in the order loads end
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    do {
+        QStringList order;
+        for (int i : releases)
+            order << shown[i];
+        SCOPED_TRACE(order.join(' ').toStdString());
+        QHash<QString, std::shared_ptr<HeldRemoteFile>> slow;
+        for (int i : releases)
+            slow.insert(asked[i], std::make_shared<HeldRemoteFile>(QUrl(asked[i]).path()));
+        serveRemoteFiles([slow](const QString &name) { return slow.value(name); });
+        for (const QString &name : asked)
+            form->OpenFile(name);
+        // The quick files do not wait for the slow ones longer than a moment.
+        ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 2; }));
+        EXPECT_EQ(documentNames(), (QStringList{"quick1.php", "quick2.php"}));
+        for (int i : releases) {
+            ASSERT_TRUE(slow[asked[i]]->held);
+            const IDocumentFile::Handler loaded = std::exchange(slow[asked[i]]->held, nullptr);
+            loaded({true, {}, QByteArray("<?php // slow\n")});
+        }
+        ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 5; }));
+        EXPECT_EQ(documentNames().join(' '), shown.join(' '));
+        EXPECT_EQ(form->Documents->OpenedFileNames().join(' '), asked.join(' '));
+        form->Documents->CloseAll();
+        serveRemoteFiles(nullptr);
+        ASSERT_EQ(form->Documents->count(), 0);
+    } while (std::next_permutation(releases.begin(), releases.end()));
 }

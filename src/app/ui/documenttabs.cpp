@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -37,6 +38,16 @@ constexpr qsizetype kDecodeAsideBytes = 4 * 1024 * 1024;
 QString caption(L label)
 {
     return TfrmConstants::Text(label);
+}
+
+// A tab opened from a file carries the number of its open request, so a file that loads
+// late can find the files asked for before it.
+constexpr char kOpenRequest[] = "velmoraOpenRequest";
+
+quint64 openRequestOf(const QWidget *tab)
+{
+    const QVariant id = tab ? tab->property(kOpenRequest) : QVariant();
+    return id.isValid() ? id.toULongLong() : std::numeric_limits<quint64>::max();
 }
 
 } // namespace
@@ -181,7 +192,7 @@ void TDocumentTabs::OpenFile(const QString &Name)
     // A progress window only for loads that take a while.
     auto loaded = [this, item, Name, id](const TDocumentFileResult &result,
                                          std::shared_ptr<const TDecodedText> decoded) {
-        auto finish = [this, item, Name, result, decoded] {
+        auto finish = [this, item, Name, result, decoded, id] {
             if (!result.done) {
                 // A name that cannot be loaded leaves the recent list.
                 if (AppSettings) {
@@ -191,7 +202,8 @@ void TDocumentTabs::OpenFile(const QString &Name)
                 emit OpenFailed(Name, result.error);
                 return;
             }
-            CreateDocumentWindow(item, result, {}, {}, decoded.get());
+            if (TMainChildForm *form = CreateDocumentWindow(item, result, {}, {}, decoded.get()))
+                form->setProperty(kOpenRequest, id);
         };
         for (PendingOpen &open : m_pendingOpens)
             if (open.id == id) {
@@ -206,7 +218,11 @@ void TDocumentTabs::OpenFile(const QString &Name)
         const int before = count();
         finish();
         if (count() > before) {
-            const int to = after ? indexOf(after) + 1 : 0;
+            int to = after ? indexOf(after) + 1 : 0;
+            // Files asked for before it that were late too may have loaded first: their tabs
+            // stay in front of it.
+            while (to >= 0 && to < count() - 1 && openRequestOf(widget(to)) < id)
+                ++to;
             if (to >= 0 && to < count() - 1)
                 tabBar()->moveTab(count() - 1, to);
         }
