@@ -12,6 +12,7 @@
 #include "app/ui/pendingjump.h"
 #include "app/ui/startrecenttree.h"
 #include "app/ui/tabpopupmenu.h"
+#include "base/programfolders.h"
 #include "base/settingsstore.h"
 #include "platform/ui/editorcontrol.h"
 
@@ -29,6 +30,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -718,10 +720,13 @@ TEST_F(DocumentFiles, LateFilesKeepTheirOrderWhicheverLoadsFirst)
         // The quick files do not wait for the slow ones longer than a moment.
         ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 2; }));
         EXPECT_EQ(documentNames(), (QStringList{"quick1.php", "quick2.php"}));
+        // The list the next start reopens names the files still loading in their places.
+        EXPECT_EQ(form->Documents->OpenedFileNames().join(' '), asked.join(' '));
         for (int i : releases) {
             ASSERT_TRUE(slow[asked[i]]->held);
             const IDocumentFile::Handler loaded = std::exchange(slow[asked[i]]->held, nullptr);
             loaded({true, {}, QByteArray("<?php // slow\n")});
+            EXPECT_EQ(form->Documents->OpenedFileNames().join(' '), asked.join(' '));
         }
         ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 5; }));
         EXPECT_EQ(documentNames().join(' '), shown.join(' '));
@@ -730,4 +735,27 @@ TEST_F(DocumentFiles, LateFilesKeepTheirOrderWhicheverLoadsFirst)
         serveRemoteFiles(nullptr);
         ASSERT_EQ(form->Documents->count(), 0);
     } while (std::next_permutation(releases.begin(), releases.end()));
+}
+
+// The program closed while a file still loads reopens that file at the next start, in the
+// place it was asked for.
+TEST_F(DocumentFiles, FileStillLoadingAtTheCloseIsReopenedNextTime)
+{
+    const QString remote = QStringLiteral("ftp://u@h:21/www/slow.php");
+    auto slow = std::make_shared<HeldRemoteFile>(QStringLiteral("/www/slow.php"));
+    serveRemoteFiles([slow](const QString &) { return slow; });
+    const QString quick1 = file("quick1.php", "<?php\n");
+    const QString quick2 = file("quick2.php", "<?php\n");
+    for (const QString &name : {quick1, remote, quick2})
+        form->OpenFile(name);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 2; }));
+    ASSERT_TRUE(slow->held);
+    action("MenuItemFileExit")->trigger();
+    EXPECT_FALSE(form->isVisible());
+    const QString list = QDir(SettingsFolder).filePath(QStringLiteral("LastOpenedFiles.txt"));
+    EXPECT_EQ(QString::fromUtf8(testsupport::readFile(list))
+                  .split(QRegularExpression("\\r?\\n"), Qt::SkipEmptyParts),
+              (QStringList{quick1, remote, quick2}));
+    slow->held = nullptr; // the load never ends: nothing keeps the file alive
+    serveRemoteFiles(nullptr);
 }
