@@ -12,6 +12,7 @@
 #include "app/ui/pendingjump.h"
 #include "app/ui/startrecenttree.h"
 #include "app/ui/tabpopupmenu.h"
+#include "base/programfolders.h"
 #include "base/settingsstore.h"
 #include "platform/ui/editorcontrol.h"
 
@@ -25,16 +26,21 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -685,4 +691,71 @@ TEST_F(DocumentFiles, SlowFileKeepsItsPlaceAmongTheTabs)
     EXPECT_EQ(documentNames(), (QStringList{"slow.php", "quick1.php", "quick2.php"}));
     EXPECT_EQ(form->Documents->OpenedFileNames(),
               (QStringList{"ftp://u@h:21/www/slow.php", quick1, quick2}));
+}
+
+// Several files that load late end their loads in any order; each tab still takes the place
+// its file was asked for in, after the late files asked for before it: the next start then
+// reopens them in the order the user left them.
+TEST_F(DocumentFiles, LateFilesKeepTheirOrderWhicheverLoadsFirst)
+{
+    const QString quick1 = file("quick1.php", "<?php\n");
+    const QString quick2 = file("quick2.php", "<?php\n");
+    // Asked for in this order; the slow ones are held until the test lets them load.
+    const QStringList asked = {"ftp://u@h:21/www/a.php", quick1, "ftp://u@h:21/www/b.php",
+                               "ftp://u@h:21/www/c.php", quick2};
+    const QStringList shown = {"a.php", "quick1.php", "b.php", "c.php", "quick2.php"};
+    std::vector<int> releases = {0, 2, 3}; // indexes into asked, in the order loads end
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    do {
+        QStringList order;
+        for (int i : releases)
+            order << shown[i];
+        SCOPED_TRACE(order.join(' ').toStdString());
+        QHash<QString, std::shared_ptr<HeldRemoteFile>> slow;
+        for (int i : releases)
+            slow.insert(asked[i], std::make_shared<HeldRemoteFile>(QUrl(asked[i]).path()));
+        serveRemoteFiles([slow](const QString &name) { return slow.value(name); });
+        for (const QString &name : asked)
+            form->OpenFile(name);
+        // The quick files do not wait for the slow ones longer than a moment.
+        ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 2; }));
+        EXPECT_EQ(documentNames(), (QStringList{"quick1.php", "quick2.php"}));
+        // The list the next start reopens names the files still loading in their places.
+        EXPECT_EQ(form->Documents->OpenedFileNames().join(' '), asked.join(' '));
+        for (int i : releases) {
+            ASSERT_TRUE(slow[asked[i]]->held);
+            const IDocumentFile::Handler loaded = std::exchange(slow[asked[i]]->held, nullptr);
+            loaded({true, {}, QByteArray("<?php // slow\n")});
+            EXPECT_EQ(form->Documents->OpenedFileNames().join(' '), asked.join(' '));
+        }
+        ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 5; }));
+        EXPECT_EQ(documentNames().join(' '), shown.join(' '));
+        EXPECT_EQ(form->Documents->OpenedFileNames().join(' '), asked.join(' '));
+        form->Documents->CloseAll();
+        serveRemoteFiles(nullptr);
+        ASSERT_EQ(form->Documents->count(), 0);
+    } while (std::next_permutation(releases.begin(), releases.end()));
+}
+
+// The program closed while a file still loads reopens that file at the next start, in the
+// place it was asked for.
+TEST_F(DocumentFiles, FileStillLoadingAtTheCloseIsReopenedNextTime)
+{
+    const QString remote = QStringLiteral("ftp://u@h:21/www/slow.php");
+    auto slow = std::make_shared<HeldRemoteFile>(QStringLiteral("/www/slow.php"));
+    serveRemoteFiles([slow](const QString &) { return slow; });
+    const QString quick1 = file("quick1.php", "<?php\n");
+    const QString quick2 = file("quick2.php", "<?php\n");
+    for (const QString &name : {quick1, remote, quick2})
+        form->OpenFile(name);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 2; }));
+    ASSERT_TRUE(slow->held);
+    action("MenuItemFileExit")->trigger();
+    EXPECT_FALSE(form->isVisible());
+    const QString list = QDir(SettingsFolder).filePath(QStringLiteral("LastOpenedFiles.txt"));
+    EXPECT_EQ(QString::fromUtf8(testsupport::readFile(list))
+                  .split(QRegularExpression("\\r?\\n"), Qt::SkipEmptyParts),
+              (QStringList{quick1, remote, quick2}));
+    slow->held = nullptr; // the load never ends: nothing keeps the file alive
+    serveRemoteFiles(nullptr);
 }

@@ -25,6 +25,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -37,6 +39,16 @@ constexpr qsizetype kDecodeAsideBytes = 4 * 1024 * 1024;
 QString caption(L label)
 {
     return TfrmConstants::Text(label);
+}
+
+// A tab opened from a file carries the number of its open request, so a file that loads
+// late can find the files asked for before it.
+constexpr char kOpenRequest[] = "velmoraOpenRequest";
+
+quint64 openRequestOf(const QWidget *tab)
+{
+    const QVariant id = tab ? tab->property(kOpenRequest) : QVariant();
+    return id.isValid() ? id.toULongLong() : std::numeric_limits<quint64>::max();
 }
 
 } // namespace
@@ -177,11 +189,12 @@ void TDocumentTabs::OpenFile(const QString &Name)
         return;
     }
     const quint64 id = ++m_lastOpenId;
-    m_pendingOpens.append({id, QDateTime::currentMSecsSinceEpoch(), false, {}});
+    const QString path = TMainChildForm::DocumentPathOf(*item);
+    m_pendingOpens.append({id, QDateTime::currentMSecsSinceEpoch(), false, {}, path});
     // A progress window only for loads that take a while.
     auto loaded = [this, item, Name, id](const TDocumentFileResult &result,
                                          std::shared_ptr<const TDecodedText> decoded) {
-        auto finish = [this, item, Name, result, decoded] {
+        auto finish = [this, item, Name, result, decoded, id] {
             if (!result.done) {
                 // A name that cannot be loaded leaves the recent list.
                 if (AppSettings) {
@@ -191,7 +204,8 @@ void TDocumentTabs::OpenFile(const QString &Name)
                 emit OpenFailed(Name, result.error);
                 return;
             }
-            CreateDocumentWindow(item, result, {}, {}, decoded.get());
+            if (TMainChildForm *form = CreateDocumentWindow(item, result, {}, {}, decoded.get()))
+                form->setProperty(kOpenRequest, id);
         };
         for (PendingOpen &open : m_pendingOpens)
             if (open.id == id) {
@@ -202,11 +216,15 @@ void TDocumentTabs::OpenFile(const QString &Name)
             }
         // It waited too long to hold the others up; its tab still goes where it was
         // asked for.
-        const QPointer<QWidget> after = m_lateOpens.take(id);
+        const QPointer<QWidget> after = m_lateOpens.take(id).after;
         const int before = count();
         finish();
         if (count() > before) {
-            const int to = after ? indexOf(after) + 1 : 0;
+            int to = after ? indexOf(after) + 1 : 0;
+            // Files asked for before it that were late too may have loaded first: their tabs
+            // stay in front of it.
+            while (to >= 0 && to < count() - 1 && openRequestOf(widget(to)) < id)
+                ++to;
             if (to >= 0 && to < count() - 1)
                 tabBar()->moveTab(count() - 1, to);
         }
@@ -247,8 +265,8 @@ void TDocumentTabs::finishOpensInOrder()
             if (now - m_pendingOpens.first().startedMs < 1000)
                 return;
             // Still loading after a second: the others do not wait for it.
-            m_lateOpens.insert(m_pendingOpens.takeFirst().id,
-                               count() > 0 ? widget(count() - 1) : nullptr);
+            const PendingOpen late = m_pendingOpens.takeFirst();
+            m_lateOpens.insert(late.id, {count() > 0 ? widget(count() - 1) : nullptr, late.path});
             continue;
         }
         const std::function<void()> finish = m_pendingOpens.takeFirst().finish;
@@ -558,10 +576,40 @@ void TDocumentTabs::exitSaveFinished(bool done, const std::function<void()> &clo
 
 QStringList TDocumentTabs::OpenedFileNames() const
 {
+    struct Entry
+    {
+        const QWidget *tab = nullptr;
+        quint64 request = 0;
+        QString path;
+    };
+    QList<Entry> entries;
+    for (int i = 0; i < count(); ++i) {
+        auto *form = qobject_cast<TMainChildForm *>(widget(i));
+        entries.append({widget(i), openRequestOf(widget(i)),
+                        form && form->FileItem ? form->GetDocumentPath() : QString()});
+    }
+    // Late files where their tabs will go (as the load's end places them), earlier asks first.
+    QList<quint64> late = m_lateOpens.keys();
+    std::sort(late.begin(), late.end());
+    for (quint64 id : late) {
+        const LateOpen &open = m_lateOpens[id];
+        qsizetype to = 0;
+        if (open.after) {
+            while (to < entries.size() && entries[to].tab != open.after)
+                ++to;
+            to = to < entries.size() ? to + 1 : 0;
+        }
+        while (to < entries.size() && entries[to].request < id)
+            ++to;
+        entries.insert(to, {nullptr, id, open.path});
+    }
+    // Then the ones still waiting their turn, which come last.
+    for (const PendingOpen &open : m_pendingOpens)
+        entries.append({nullptr, open.id, open.path});
     QStringList names;
-    for (TMainChildForm *form : Documents())
-        if (form->FileItem)
-            names << form->GetDocumentPath();
+    for (const Entry &entry : entries)
+        if (!entry.path.isEmpty() && !names.contains(entry.path))
+            names << entry.path;
     return names;
 }
 

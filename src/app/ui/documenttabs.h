@@ -102,7 +102,8 @@ public:
     // only when every save has succeeded: closeAgain runs then, and this answers
     // true without asking again. A failed save stops the exit with its text kept.
     bool QueryExit(std::function<void()> closeAgain);
-    // The names of the documents with a file, in tab order.
+    // The names of the documents with a file, in tab order, with the files still loading
+    // where their tabs will go: a close meanwhile still reopens them at the next start.
     QStringList OpenedFileNames() const;
     // After an agreed exit: closes every document without asking again.
     void CloseAnswered();
@@ -132,11 +133,17 @@ private:
         qint64 startedMs = 0;
         bool done = false;
         std::function<void()> finish;
+        QString path; // the document's, for the list the next start reopens
     };
     QList<PendingOpen> m_pendingOpens;
     // Opens that stopped holding the others up: the tab each goes after once loaded
     // (none: the first place), so the tabs still come in the order they were asked for.
-    QHash<quint64, QPointer<QWidget>> m_lateOpens;
+    struct LateOpen
+    {
+        QPointer<QWidget> after;
+        QString path;
+    };
+    QHash<quint64, LateOpen> m_lateOpens;
     quint64 m_lastOpenId = 0;
     void finishOpensInOrder();
     // The exit in progress: documents whose changes are dropped, saves running.
