@@ -140,6 +140,8 @@ function(velmora_add_subsystem name)
         string(REPLACE "_" "-" tool ${base})
         add_executable(${tool} ${src})
         target_link_libraries(${tool} PRIVATE ${name}_core)
+        # The tools' own tests run them.
+        set_property(GLOBAL APPEND PROPERTY VELMORA_HEADLESS_PROGRAMS ${tool})
     endforeach()
 endfunction()
 
