@@ -151,7 +151,15 @@ void BM_TypingReplayCorpus(benchmark::State &state)
     const int perKind = qEnvironmentVariableIsSet("VELMORA_TYPING_PER_KIND")
                             ? qEnvironmentVariableIntValue("VELMORA_TYPING_PER_KIND")
                             : int(state.range(0));
-    const QList<QPair<Kind, QString>> files = corpusFiles(perKind);
+    QList<QPair<Kind, QString>> files = corpusFiles(perKind);
+    // VELMORA_TYPING_RANGE="from:to" types only those files of the list (0-based, "to"
+    // not included), so that runs side by side share a long list.
+    if (const QStringList range = qEnvironmentVariable("VELMORA_TYPING_RANGE").split(':');
+        range.size() == 2) {
+        const qsizetype from = std::clamp(range.at(0).toLongLong(), 0LL, files.size());
+        const qsizetype to = std::clamp(range.at(1).toLongLong(), from, files.size());
+        files = files.mid(from, to - from);
+    }
     Window &w = window();
     int typed = 0;
     int differing = 0;
