@@ -7,7 +7,9 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -241,6 +243,31 @@ TEST_F(EditorControlTest, KeyBindingsLeaveTheMainWindowsShortcuts)
         EXPECT_NE(c->key(), (Qt::CTRL | Qt::Key_A).toCombined()) << c->description().toStdString();
         EXPECT_NE(c->key(), (Qt::CTRL | Qt::Key_C).toCombined()) << c->description().toStdString();
     }
+}
+
+// The joiners and direction marks some scripts are typed with are text like any
+// letter: a key that gives one puts it in at the caret, over the selection.
+TEST_F(EditorControlTest, FormatCharactersTypedGoIn)
+{
+    for (const char16_t format : {u'\u200C', u'\u200D', u'\u200E', u'\u200F', u'\u2066'}) {
+        editor->setAllText(QStringLiteral("abc"));
+        editor->setCaret(0, 1);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(format)));
+        QApplication::sendEvent(editor.get(), &press);
+        EXPECT_EQ(editor->allText(), QStringLiteral("a") + QChar(format) + QStringLiteral("bc"))
+            << int(format);
+        EXPECT_EQ(editor->caretColumn(), 1 + 3) << "after the character's three bytes";
+        // Over a selection, as a letter would.
+        editor->selectAll();
+        QApplication::sendEvent(editor.get(), &press);
+        EXPECT_EQ(editor->allText(), QString(QChar(format)));
+    }
+    // A read-only text takes none.
+    editor->setAllText(QStringLiteral("abc"));
+    editor->setReadOnly(true);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u200C"));
+    QApplication::sendEvent(editor.get(), &press);
+    EXPECT_EQ(editor->allText(), QStringLiteral("abc"));
 }
 
 namespace {

@@ -926,6 +926,18 @@ void EditorControl::keyPressEvent(QKeyEvent *event)
                 return;
             }
     }
+    // Scintilla takes only printable characters from a key. The joiners and
+    // direction marks some scripts are typed with (Persian's non-joiner between
+    // the parts of a word) are format characters, which it would drop: they are
+    // text, and go in as typed.
+    const QString typed = event->text();
+    if (typed.size() == 1 && typed.at(0).category() == QChar::Other_Format &&
+        !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (!isReadOnly())
+            SendScintilla(SCI_REPLACESEL, 0UL, typed.toUtf8().constData());
+        event->accept();
+        return;
+    }
     const bool held = !event->text().isEmpty() &&
                       !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
                       holdChanges();
