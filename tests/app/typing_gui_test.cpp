@@ -167,6 +167,12 @@ TEST_F(TypingWindow, AutoClosedPairsAreTypedOver)
         {"PHP", "<?php\n|", "f(function () {\n}\n);", "<?php\nf(function () {\n    }\n    );|"},
         {"JavaScript", "|", "f(\"a\", 'b', [1]);", "f(\"a\", 'b', [1]);|"},
         {"JavaScript", "|", "f(`<a id=\"${i}\">`);", "f(`<a id=\"${i}\">`);|"}, // after a closer
+        // A quote after a backslash is inside the string: no pair, and the string's
+        // own closer is still typed over.
+        {"JavaScript", "|", "$('<div id=\\'t\\'><div>').append(m);",
+         "$('<div id=\\'t\\'><div>').append(m);|"},
+        {"JavaScript", "|", "$('a\\'b').c();", "$('a\\'b').c();|"},
+        {"JavaScript", "|", "$('<div>').c();", "$('<div>').c();|"},
         {"CSS", "a |", "{ content: \"x\"; }", "a { content: \"x\"; }|"},
         // "!" offers "important": typed over, taken by any other key, or dropped.
         {"CSS", "a { color: red |", "!", "a { color: red !|important"},

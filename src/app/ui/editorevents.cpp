@@ -388,13 +388,13 @@ bool TEditorEvents::KeyPress(QChar ch)
         const QString close(QLatin1Char(p.close));
         if (!e->hasSelection()) {
             // Before a word the pair would split it; after a word a quote is an
-            // apostrophe, and after a closer or a quote it rather ends a string than
-            // starts one.
+            // apostrophe, after a closer or a quote it rather ends a string than
+            // starts one, and after a backslash it is a quote inside a string.
             const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
             const int before = caret > 0 ? charAt(caret - 1) : ' ';
             const bool quoteEnds = isWordByte(before) || before == ')' || before == ']' ||
                                    before == '}' || before == '"' || before == '\'' ||
-                                   before == '`';
+                                   before == '`' || before == '\\';
             if (isWordByte(charAt(caret)) || (p.quote && quoteEnds) || !closingAllowed())
                 return false;
             e->insertAtCaret(open + close);
