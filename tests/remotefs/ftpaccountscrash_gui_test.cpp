@@ -148,6 +148,9 @@ TEST(FtpAccountsChild, DISABLED_ChangesAccountsAndRunsUntilKilled)
             d->findChild<QPushButton *>("btnDelete")->click();
             ASSERT_EQ(sure.count, 1);
         }
+        // Written: with the other window holding the file's lock, the write waits
+        // for it on the event loop.
+        ASSERT_TRUE(testsupport::waitFor([&] { return !d->Unwritten(); }, 60000));
         std::printf("changed\n");
         std::fflush(stdout);
         for (;;)

@@ -31,6 +31,8 @@ public:
     int SelectedIndex() const;
     // The read error of the accounts file, empty when it was read or absent.
     QString LoadError() const { return m_loadError; }
+    // The list holds a change the file does not yet (another window holds its lock).
+    bool Unwritten() const { return m_unwritten; }
 
     void done(int result) override;
 
