@@ -99,6 +99,7 @@ QWidget *Tdlg_about::makeCreditsPage()
     auto *layout = new QVBoxLayout(page);
     m_credits = new QTreeWidget(page);
     m_credits->setObjectName(QStringLiteral("lvThirdParties"));
+    m_credits->setAccessibleName(QStringLiteral("Third Parties"));
     m_credits->setRootIsDecorated(false);
     m_credits->setHeaderLabels({QStringLiteral("Component"), QStringLiteral("Author"),
                                 QStringLiteral("License"), QStringLiteral("Website")});
@@ -122,6 +123,7 @@ QWidget *Tdlg_about::makeLegalPage()
     auto *layout = new QVBoxLayout(page);
     auto *text = new QPlainTextEdit(page);
     text->setObjectName(QStringLiteral("mLegal"));
+    text->setAccessibleName(QStringLiteral("Legal"));
     text->setReadOnly(true);
     QString notices = QStringLiteral(
         "Velmora runs the PHP interpreter and the Xdebug extension that are installed on "
@@ -152,6 +154,7 @@ QWidget *Tdlg_about::makeTranslationsPage()
                                 TBadgeCode::HomePage() + QStringLiteral("/translate/"), page));
     m_contributors = new QTreeWidget(page);
     m_contributors->setObjectName(QStringLiteral("Contributors"));
+    m_contributors->setAccessibleName(QStringLiteral("Translations"));
     m_contributors->setRootIsDecorated(false);
     m_contributors->setHeaderLabels(
         {QStringLiteral("Contributor"), QStringLiteral("Language"), QStringLiteral("Website")});
@@ -167,6 +170,7 @@ QWidget *Tdlg_about::makeLicensePage()
 {
     auto *text = new QPlainTextEdit;
     text->setObjectName(QStringLiteral("mLicense"));
+    text->setAccessibleName(QStringLiteral("License Agreement"));
     text->setReadOnly(true);
     text->setPlainText(QStringLiteral(
         "Velmora licence agreement\n\n"
