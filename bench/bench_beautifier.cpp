@@ -3,6 +3,7 @@
 // resident memory it added. In the same run, Debian's php-codesniffer fixer
 // ("phpcbf --standard=PSR12") over copies of the same files, timed as one process, with
 // its peak memory as the kernel counts it.
+#include "benchmemory.h"
 #include "codeinsight/beautifier/vmwebcodeformat.h"
 
 #include <QCoreApplication>
@@ -20,15 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-double residentMegabytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
-}
 
 double peakMegabytes()
 {

@@ -6,6 +6,8 @@
 // php process (time, peak memory). Beside them, the indexing of about 5,000 PHP files (every
 // unpacked web tree and the PHP corpus) on one parse thread and on one thread per core,
 // next to token_get_all over exactly the files the manager listed.
+#include "benchcodemanager.h"
+#include "benchmemory.h"
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeinsightphp.h"
 #include "codeinsight/codemanager.h"
@@ -31,15 +33,6 @@ namespace {
 
 const QString Trees = QStringLiteral(VELMORA_SOURCE_DIR "/build/webtrees");
 
-double residentMegabytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
-}
-
 QStringList phpFiles()
 {
     QStringList paths;
@@ -62,16 +55,6 @@ struct PhpOnly : IProjectScanFilter
     }
 };
 
-bool idle(TCodeManager &m)
-{
-    for (const QString &name : m.QueueOrder()) {
-        const int s = m.StateOf(name);
-        if (s == TCodeManager::cfsQueued || s == TCodeManager::cfsParsing)
-            return false;
-    }
-    return !m.IsThreadWorking();
-}
-
 // The parse thread waits for the main thread to swap each result in, so the main thread
 // runs an event loop as the window does: a sleep between polls would be paid once per file.
 // The full check walks the list under its lock; it runs only while the thread rests.
@@ -81,11 +64,11 @@ void pumpUntilIdle(TCodeManager &m)
     QTimer check;
     check.setInterval(5);
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (!m.IsThreadWorking() && idle(m))
+        if (!m.IsThreadWorking() && codeManagerIdle(m))
             loop.quit();
     });
     check.start();
-    if (!idle(m))
+    if (!codeManagerIdle(m))
         loop.exec();
 }
 

@@ -2,7 +2,9 @@
 // declarations: the time and memory that opening the list adds (collecting the items, the
 // dialog with its rows shown), and the time of each key typed into its search box, from the
 // text changing to the list repainted.
+#include "benchcodemanager.h"
 #include "benchmain.h"
+#include "benchmemory.h"
 #include "codeinsight/codedeclarationlookup.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/globalcodefilter.h"
@@ -25,21 +27,6 @@
 
 namespace {
 
-double heapMegabytes()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd) / 1048576.0;
-}
-
-double residentMegabytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
-}
-
 // 1,875 files, each a namespace with three classes of six methods, two properties and a
 // constant, and one function: 32 declarations a file. Names are made of common words, so
 // that a search text matches as many as in a real project.
@@ -56,16 +43,6 @@ struct TProject
     TCodeManager manager{QStringLiteral(VELMORA_SOURCE_DIR "/data")};
     int files = 0;
 };
-
-bool idle(TCodeManager &m)
-{
-    for (const QString &name : m.QueueOrder()) {
-        const int s = m.StateOf(name);
-        if (s == TCodeManager::cfsQueued || s == TCodeManager::cfsParsing)
-            return false;
-    }
-    return !m.IsThreadWorking();
-}
 
 TProject &project()
 {
@@ -99,7 +76,7 @@ TProject &project()
         QEventLoop loop;
         QTimer check;
         QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-            if (idle(p->manager))
+            if (codeManagerIdle(p->manager))
                 loop.quit();
         });
         check.start(5);
