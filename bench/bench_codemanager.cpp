@@ -178,13 +178,9 @@ void BM_CodeManagerProject(benchmark::State &state)
 }
 BENCHMARK(BM_CodeManagerProject)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-void BM_PhpTokenGetAllTrees(benchmark::State &state)
+// PHP's token_get_all over the files in one run of php, as the yardstick.
+void tokenGetAllCase(benchmark::State &state, const QStringList &files)
 {
-    const QStringList files = phpFiles();
-    if (files.isEmpty()) {
-        state.SkipWithError("no web trees: run scripts/unpack-web-trees");
-        return;
-    }
     for (auto _ : state) {
         const TPhpTokenGetAllRun run = RunPhpTokenGetAll(files);
         if (!run.ok) {
@@ -193,8 +189,19 @@ void BM_PhpTokenGetAllTrees(benchmark::State &state)
         }
         state.SetIterationTime(run.seconds);
         state.counters["peak_MB"] = run.peakMB;
+        state.counters["process_cpu_s"] = run.cpuSeconds;
         state.counters["files"] = double(files.size());
     }
+}
+
+void BM_PhpTokenGetAllTrees(benchmark::State &state)
+{
+    const QStringList files = phpFiles();
+    if (files.isEmpty()) {
+        state.SkipWithError("no web trees: run scripts/unpack-web-trees");
+        return;
+    }
+    tokenGetAllCase(state, files);
 }
 BENCHMARK(BM_PhpTokenGetAllTrees)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -271,17 +278,7 @@ void BM_PhpTokenGetAllIndexing(benchmark::State &state)
         state.SkipWithError("run with BM_CodeManagerIndexing first");
         return;
     }
-    for (auto _ : state) {
-        const TPhpTokenGetAllRun run = RunPhpTokenGetAll(files);
-        if (!run.ok) {
-            state.SkipWithError("php did not answer");
-            return;
-        }
-        state.SetIterationTime(run.seconds);
-        state.counters["peak_MB"] = run.peakMB;
-        state.counters["process_cpu_s"] = run.cpuSeconds;
-        state.counters["files"] = double(files.size());
-    }
+    tokenGetAllCase(state, files);
 }
 BENCHMARK(BM_PhpTokenGetAllIndexing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

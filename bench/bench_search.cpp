@@ -37,19 +37,24 @@ const Case kCases[] = {
     {"Pattern", "\\$wpdb->\\w+\\(", 2, true, "-P"},
 };
 
+// One find in files over the trees; the hits it counted.
+qint64 findInTrees(const Case &c)
+{
+    TVmWebSearchEngine engine;
+    engine.Settings.searchScope = 5;
+    engine.Settings.directoryPath = trees();
+    engine.Settings.searchText = QLatin1String(c.text);
+    engine.Settings.searchMethod = c.method;
+    engine.Settings.caseSensitivy = c.caseSensitive;
+    engine.Execute(2);
+    return engine.Results().TotalCount();
+}
+
 void engineFind(benchmark::State &state, const Case &c)
 {
     qint64 hits = 0;
-    for (auto _ : state) {
-        TVmWebSearchEngine engine;
-        engine.Settings.searchScope = 5;
-        engine.Settings.directoryPath = trees();
-        engine.Settings.searchText = QLatin1String(c.text);
-        engine.Settings.searchMethod = c.method;
-        engine.Settings.caseSensitivy = c.caseSensitive;
-        engine.Execute(2);
-        hits = engine.Results().TotalCount();
-    }
+    for (auto _ : state)
+        hits = findInTrees(c);
     state.counters["hits"] = double(hits);
 }
 
@@ -109,14 +114,7 @@ void findRatio(benchmark::State &state, const Case &c)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        TVmWebSearchEngine engine;
-        engine.Settings.searchScope = 5;
-        engine.Settings.directoryPath = trees();
-        engine.Settings.searchText = QLatin1String(c.text);
-        engine.Settings.searchMethod = c.method;
-        engine.Settings.caseSensitivy = c.caseSensitive;
-        engine.Execute(2);
-        hits = engine.Results().TotalCount();
+        hits = findInTrees(c);
         ours += double(clock.nsecsElapsed()) / 1e6;
         theirs +=
             runTool(QStringLiteral("grep"), {QStringLiteral("-rnI"), QLatin1String(c.grepMode),
