@@ -389,6 +389,107 @@ TEST_F(PreferencesWindow, MissingAssociationIconFallsBackToTheShippedOne)
     }
 }
 
+// The settings the dialog carries without a control: the association switch, its
+// extensions and icon, the external-browser switch and the output choice are copied in on
+// opening and out on OK, "Default..." gives its values (the options keep theirs), the
+// switch enables the association fields and the icon's "..." button, and the values
+// outlive a restart of the window.
+TEST_F(PreferencesWindow, CarriedSettingsKeepTheirValuesAndReset)
+{
+    const QString icon = dir.filePath("own.ico");
+    testsupport::writeFile(icon, "icon");
+    TSettingsStore &s = form->Settings();
+    s.setValue(Settings::chkAss_Checked, true);
+    s.setValue(Settings::edtAssExt_Text, QStringLiteral("php;inc"));
+    s.setValue(Settings::edtAssIcon_Text, icon);
+    s.setValue(Settings::chkDebugOpenInExBrowser_Checked, true);
+    s.setValue(Settings::rbHTML_Checked, true);
+    s.setValue(Settings::rbCode_Checked, false);
+    const auto restart = [this] {
+        form->close();
+        form.reset();
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterWebLangPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        form->show();
+        panels = static_cast<TPanelServices *>(Services().Panels);
+    };
+    const auto edit = [](Tdlg_preferences &d, const char *name) {
+        return d.findChild<QLineEdit *>(name);
+    };
+    // The association fields and the icon's button, enabled or not.
+    const auto associationEnabled = [&](Tdlg_preferences &d) {
+        QList<bool> on;
+        for (QWidget *w : QList<QWidget *>{edit(d, "edtAssExt"), edit(d, "edtAssIcon"),
+                                           d.findChild<QToolButton *>("btnFileAssBrowse")}) {
+            EXPECT_NE(w, nullptr);
+            on << (w && w->isEnabled());
+        }
+        return on;
+    };
+
+    runDialog([&](Tdlg_preferences &d) {
+        auto *association = control<QCheckBox>(d, "chkAss");
+        ASSERT_TRUE(association && edit(d, "edtAssExt") && edit(d, "edtAssIcon"));
+        // Carried, never shown.
+        for (const char *name : {"chkAss", "edtAssExt", "edtAssIcon_box", "chkDebugOpenInExBrowser",
+                                 "rbCode", "rbHTML"})
+            EXPECT_FALSE(control<QWidget>(d, name)->isVisibleTo(&d)) << name;
+        EXPECT_TRUE(association->isChecked());
+        EXPECT_EQ(edit(d, "edtAssExt")->text(), "php;inc");
+        EXPECT_EQ(edit(d, "edtAssIcon")->text(), icon);
+        EXPECT_TRUE(control<QAbstractButton>(d, "chkDebugOpenInExBrowser")->isChecked());
+        EXPECT_TRUE(control<QAbstractButton>(d, "rbHTML")->isChecked());
+        EXPECT_FALSE(control<QAbstractButton>(d, "rbCode")->isChecked());
+        EXPECT_EQ(associationEnabled(d), QList<bool>({true, true, true}));
+        association->click();
+        EXPECT_EQ(associationEnabled(d), QList<bool>({false, false, false}));
+        // The tab switches re-run the rule; it still follows the association switch.
+        control<QAbstractButton>(d, "chk_tab_reorder")->click();
+        EXPECT_EQ(associationEnabled(d), QList<bool>({false, false, false}));
+        association->click();
+        EXPECT_EQ(associationEnabled(d), QList<bool>({true, true, true}));
+        edit(d, "edtAssExt")->setText("php;phtml");
+        control<QAbstractButton>(d, "rbCode")->click();
+        ok(d);
+    });
+    EXPECT_EQ(s.value(Settings::edtAssExt_Text), "php;phtml");
+    restart();
+    {
+        TSettingsStore &kept = form->Settings();
+        EXPECT_TRUE(kept.value(Settings::chkAss_Checked));
+        EXPECT_EQ(kept.value(Settings::edtAssExt_Text), "php;phtml");
+        EXPECT_EQ(kept.value(Settings::edtAssIcon_Text), icon);
+        EXPECT_TRUE(kept.value(Settings::chkDebugOpenInExBrowser_Checked));
+        EXPECT_TRUE(kept.value(Settings::rbCode_Checked));
+        EXPECT_FALSE(kept.value(Settings::rbHTML_Checked));
+        EXPECT_FALSE(kept.value(Settings::chk_tab_reorder_Checked));
+    }
+
+    Tdlg_preferences::ConfirmReset = [](const QString &) { return true; };
+    runDialog([&](Tdlg_preferences &d) {
+        EXPECT_EQ(edit(d, "edtAssExt")->text(), "php;phtml");
+        control<QAbstractButton>(d, "ButtonDefault")->click();
+        EXPECT_FALSE(control<QAbstractButton>(d, "chkAss")->isChecked());
+        EXPECT_EQ(edit(d, "edtAssExt")->text(), "php;php3;php4;php5");
+        EXPECT_EQ(edit(d, "edtAssIcon")->text(), "");
+        EXPECT_FALSE(control<QAbstractButton>(d, "chkDebugOpenInExBrowser")->isChecked());
+        // "Default..." has no value for the output choice.
+        EXPECT_TRUE(control<QAbstractButton>(d, "rbCode")->isChecked());
+        EXPECT_EQ(associationEnabled(d), QList<bool>({false, false, false}));
+        ok(d);
+    });
+    restart();
+    TSettingsStore &reset = form->Settings();
+    EXPECT_FALSE(reset.value(Settings::chkAss_Checked));
+    EXPECT_EQ(reset.value(Settings::edtAssExt_Text), "php;php3;php4;php5");
+    EXPECT_EQ(reset.value(Settings::edtAssIcon_Text), "");
+    EXPECT_FALSE(reset.value(Settings::chkDebugOpenInExBrowser_Checked));
+    EXPECT_TRUE(reset.value(Settings::rbCode_Checked));
+    EXPECT_FALSE(reset.value(Settings::rbHTML_Checked));
+}
+
 // "Max undo:" bounds how far Undo reaches back in the open documents; Redo gives
 // the steps back, and after a new edit the latest steps can be undone again.
 TEST_F(PreferencesWindow, MaxUndoBoundsHowFarUndoReaches)
