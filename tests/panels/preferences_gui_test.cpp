@@ -1059,7 +1059,11 @@ TEST_F(PreferencesWindow, DamagedSchemeFileIsKept)
     THighlighterScheme fresh;
     ASSERT_TRUE(fresh.load(syntax + "syntax_css2.dat"));
     EXPECT_NE(fresh.find("Css: Property"), nullptr);
-    EXPECT_EQ(listed, fresh.attributes().size());
+    // The CSS highlighter lists its own range of the shared attributes.
+    EXPECT_EQ(listed, std::count_if(fresh.attributes().begin(), fresh.attributes().end(),
+                                    [](const THighlighterScheme::TAttribute &a) {
+                                        return a.name.startsWith("Css: ");
+                                    }));
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         if (it.key() != "syntax_css2.dat") {
             EXPECT_EQ(testsupport::readFile(syntax + it.key()), it.value())
@@ -1091,10 +1095,17 @@ TEST_F(PreferencesWindow, SchemeResetPutsBackOnlyTheChosenHighlighter)
         TSchemesPage *page = d.SchemesPage();
         page->Select("PHP", "PHP: Keyword");
         page->SetForeground(0x010203);
-        page->Select("PHP", "Css: Property");
+        page->Select("CSS", "Css: Property");
         page->SetForeground(0x040506);
-        page->Select("PHP", "Global: Inactive");
-        page->SetForeground(0x070809);
+        // No highlighter lists the inactive-code colours: they are set in the file's
+        // scheme as an older version could have.
+        for (TSchemesPage::TEntry &e : page->Entries())
+            if (QLatin1String(e.caption) == QLatin1String("PHP")) {
+                THighlighterScheme::TAttribute inactive = *e.scheme.find("Global: Inactive");
+                inactive.foreground = THighlighterScheme::TColorValue(0x070809);
+                e.scheme.set(inactive);
+                e.changed = true;
+            }
         ok(d);
     });
     ASSERT_TRUE(edited.load(syntax + "syntax_php2.dat"));
@@ -1679,7 +1690,7 @@ TEST_F(PreferencesWindow, WebColourEditsShowAtOnceAndCancelRestoresThem)
             QTest::mouseClick(preview->viewport(), Qt::LeftButton, {}, point);
             auto *attributes = control<QListWidget>(d, "lstAttributes");
             ASSERT_NE(attributes->currentItem(), nullptr);
-            EXPECT_EQ(attributes->currentItem()->text(), "Css: Id selector");
+            EXPECT_EQ(attributes->currentItem()->text(), "Id selector");
 
             if (close == 0)
                 control<QAbstractButton>(d, "ButtonCancel")->click();
@@ -1737,12 +1748,11 @@ TEST_F(PreferencesWindow, StockHighlighterPreviewShowsEditsAtOnce)
         const char *file;
         const char *token; // a token of the sample text to click and colour
     } cases[] = {
-        {"XML", syntax_xml, "syntax_xml.dat", "order id"},
         {"SQL", syntax_sql, "syntax_sql.dat", "SELECT"},
         {"Perl", syntax_perl, "syntax_perl.dat", "# Greets"},
         {"Java", syntax_java, "syntax_java.dat", "public class"},
-        {"C#", syntax_csharp, "syntax_csharp.dat", "// The entry"},
-        {"VBScript", syntax_vb, "syntax_vb.dat", "\"World\""},
+        {"CSharp", syntax_csharp, "syntax_csharp.dat", "// The entry"},
+        {"MS-VBScript", syntax_vb, "syntax_vb.dat", "\"World\""},
         {"Python", syntax_python, "syntax_python.dat", "def greet"},
         {"Ruby", syntax_ruby, "syntax_ruby.dat", "# Greets"},
     };
@@ -1789,14 +1799,18 @@ TEST_F(PreferencesWindow, StockHighlighterPreviewShowsEditsAtOnce)
             ASSERT_NE(prefsSchemeShown(preview, style), edited);
             page->SetForeground(0x123456);
             EXPECT_EQ(prefsSchemeShown(preview, style), edited);
-            // Back and forth, the preview keeps the unsaved edit; the file waits for OK.
+            // The file waits for the switch; back and forth, the preview keeps the edit.
+            EXPECT_EQ(testsupport::readFile(syntax + c.file), file);
             page->Select("CSS", QString());
             EXPECT_NE(preview->highlighterLexer(), nullptr);
             EXPECT_EQ(preview->lexer(), preview->highlighterLexer());
+            THighlighterScheme written;
+            ASSERT_TRUE(written.load(syntax + c.file));
+            ASSERT_NE(written.find(name), nullptr);
+            EXPECT_EQ(written.find(name)->foreground, THighlighterScheme::TColorValue(0x123456));
             page->Select(c.caption, QString());
             preview->styleAll();
             EXPECT_EQ(prefsSchemeShown(preview, preview->styleAt(at)), edited);
-            EXPECT_EQ(testsupport::readFile(syntax + c.file), file);
         }
     });
 }
@@ -2050,10 +2064,11 @@ TEST_F(PreferencesWindow, ProfilerFolderIsCheckedBeforeOkCommits)
     const QByteArray jsScheme = testsupport::readFile(syntax + "syntax_js2.dat");
     runDialog([&](Tdlg_preferences &d) {
         ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
-        // The JavaScript scheme, written after the PHP one, cannot be.
+        d.SchemesPage()->Select("PHP", "PHP: Keyword");
+        // The JavaScript scheme, written after the PHP one, cannot be (put in the way
+        // after the switch to PHP, which writes every scheme).
         ASSERT_TRUE(QFile::remove(syntax + "syntax_js2.dat"));
         ASSERT_TRUE(QDir().mkpath(syntax + "syntax_js2.dat/inside"));
-        d.SchemesPage()->Select("PHP", "PHP: Keyword");
         d.SchemesPage()->SetForeground(0x654321);
         control<QLineEdit>(d, "edt_php_configuration")->setText(ini);
         control<QLineEdit>(d, "edt_xdebug_output")->setText(dir.filePath("made/profiles/"));
@@ -2150,6 +2165,117 @@ TEST_F(PreferencesWindow, SchemesStartAtNoneAndExportTheShownColours)
     ASSERT_TRUE(kept.load(schemeFile));
     ASSERT_NE(kept.find("Css: Property"), nullptr);
     EXPECT_NE(kept.find("Css: Property")->foreground, edited);
+}
+
+// The highlighters are listed by name. A switch of highlighter writes every scheme file
+// as the page holds it, so Cancel afterwards keeps what was edited before the switch; a
+// file that cannot be written is told and the dialog stays open. The web highlighters
+// list their own language's colours (JavaScript under their full names), and the link
+// colours have a file of their own that Reset puts back.
+TEST_F(PreferencesWindow, SwitchingHighlightersWritesEverySchemeFile)
+{
+    const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    const QStringList files{"syntax_php2.dat", "syntax_html2.dat",  "syntax_css2.dat",
+                            "syntax_js2.dat",  "syntax_sql.dat",    "syntax_uri.dat",
+                            "syntax_vb.dat",   "syntax_perl.dat",   "syntax_java.dat",
+                            "syntax_csharp.dat", "syntax_python.dat", "syntax_ruby.dat"};
+    ASSERT_FALSE(QFileInfo::exists(syntax + "syntax_uri.dat"));
+    IEditorHighlighter *web = DocumentHighlighters::Web()->get("PHP");
+    ASSERT_NE(web, nullptr);
+    const auto keywordColour = [web] {
+        for (int i = 0; i < web->attributeCount(); ++i)
+            if (web->attributeName(i) == "PHP: Keyword")
+                return web->attributeStyle(i).foreground;
+        return QColor();
+    };
+    const auto listed = [](Tdlg_preferences &d) {
+        QStringList names;
+        auto *attributes = d.findChild<QListWidget *>("lstAttributes");
+        for (int i = 0; attributes && i < attributes->count(); ++i)
+            names << attributes->item(i)->text();
+        return names;
+    };
+    using C = THighlighterScheme::TColorValue;
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        auto *list = control<QComboBox>(d, "cbHighlighters");
+        QStringList captions;
+        for (int i = 0; i < list->count(); ++i)
+            captions << list->itemText(i);
+        EXPECT_EQ(captions, QStringList({"(none)", "CSharp", "CSS", "HTML/XHTML/XML", "Java",
+                                         "JavaScript", "MS-VBScript", "Perl", "PHP", "Python",
+                                         "Ruby", "SQL", "URI"}));
+        TSchemesPage *page = d.SchemesPage();
+
+        // Each web highlighter's own range, by name.
+        const struct
+        {
+            const char *caption;
+            const char *first;
+            const char *last;
+            int count;
+        } ranges[] = {
+            {"PHP", "Comment", "Whitespace", 16},
+            {"HTML/XHTML/XML", "Comment", "Whitespace", 13},
+            {"CSS", "Class selector", "Whitespace", 16},
+            {"JavaScript", "Es: Comment", "Es: Whitespace", 8},
+        };
+        for (const auto &r : ranges) {
+            page->Select(r.caption, QString());
+            const QStringList names = listed(d);
+            EXPECT_EQ(names.size(), r.count) << r.caption;
+            EXPECT_EQ(names.value(0), r.first) << r.caption;
+            EXPECT_EQ(names.value(names.size() - 1), r.last) << r.caption;
+        }
+
+        // A PHP variable of the preview selects "Variable".
+        page->Select("PHP", QString());
+        const long variableAt = page->Preview()->allText().toUtf8().indexOf("$text =") + 1;
+        ASSERT_GT(variableAt, 0);
+        EXPECT_TRUE(page->PickAt(variableAt));
+        auto *attributes = control<QListWidget>(d, "lstAttributes");
+        ASSERT_NE(attributes->currentItem(), nullptr);
+        EXPECT_EQ(attributes->currentItem()->text(), "Variable");
+
+        page->Select("PHP", "Keyword");
+        page->SetForeground(0x123456);
+        EXPECT_EQ(keywordColour(), QColor(0x12, 0x34, 0x56));
+        page->Select("URI", "Visited URI");
+        for (const QString &file : files)
+            EXPECT_TRUE(QFileInfo::exists(syntax + file)) << file.toStdString();
+        THighlighterScheme php;
+        ASSERT_TRUE(php.load(syntax + "syntax_php2.dat"));
+        EXPECT_EQ(php.find("PHP: Keyword")->foreground, C(0x123456));
+        THighlighterScheme uri;
+        ASSERT_TRUE(uri.load(syntax + "syntax_uri.dat"));
+        ASSERT_NE(uri.find("Visited URI"), nullptr);
+        EXPECT_EQ(uri.find("URI")->foreground, C(0x0000FF));
+        EXPECT_EQ(uri.find("Visited URI")->foreground, C(0x800080));
+        EXPECT_EQ(uri.find("Visited URI")->style, THighlighterScheme::Underline);
+        EXPECT_EQ(listed(d), QStringList({"URI", "Visited URI"}));
+
+        // Reset puts the link colours back.
+        const QByteArray stockUri = testsupport::readFile(syntax + "syntax_uri.dat");
+        page->SetForeground(0x00FF00);
+        Tdlg_preferences::ConfirmReset = [](const QString &) { return true; };
+        control<QAbstractButton>(d, "btnReset")->click();
+        EXPECT_EQ(testsupport::readFile(syntax + "syntax_uri.dat"), stockUri);
+
+        // A file in the way of the write: the switch tells it and the dialog stays.
+        ASSERT_TRUE(QFile::remove(syntax + "syntax_ruby.dat"));
+        ASSERT_TRUE(QDir().mkpath(syntax + "syntax_ruby.dat"));
+        page->Select("Java", QString());
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains("syntax_ruby.dat")) << errors[0].toStdString();
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_TRUE(QDir(syntax + "syntax_ruby.dat").removeRecursively());
+        control<QAbstractButton>(d, "ButtonCancel")->click();
+    });
+    // Written at the switch, so Cancel keeps it, in the file and in the editors.
+    THighlighterScheme php;
+    ASSERT_TRUE(php.load(syntax + "syntax_php2.dat"));
+    EXPECT_EQ(php.find("PHP: Keyword")->foreground, C(0x123456));
+    EXPECT_EQ(keywordColour(), QColor(0x12, 0x34, 0x56));
 }
 
 // Completion items are entered in their own dialog and the list is written at once:

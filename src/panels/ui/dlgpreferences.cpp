@@ -401,6 +401,8 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
                                                            QMessageBox::Yes | QMessageBox::No) ==
                                       QMessageBox::Yes;
         };
+        // A switch of highlighter writes the schemes; a failure is told, the dialog stays.
+        m_schemes->ShowError = [this](const QString &error) { showError(error); };
         m_schemes->InactiveForeground = [this] {
             return m_model.Value(QStringLiteral("colEditorIntelligentHighlighter")).toLongLong();
         };
