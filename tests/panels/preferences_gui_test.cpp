@@ -67,6 +67,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -184,6 +185,51 @@ QImage screenOfProgram(const QString &programFolder, const QString &file)
     }
     return QImage(report + ".png");
 }
+
+// Answers the input boxes that come one after another, in order: each checks its label
+// and starting text, then is confirmed with a text or cancelled (answer unset).
+class InputBoxAnswers
+{
+public:
+    struct Answer
+    {
+        QString label;
+        QString shown;
+        std::optional<QString> answer;
+    };
+    explicit InputBoxAnswers(QList<Answer> answers)
+        : m_answers(std::move(answers))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!box || box == m_last)
+                return;
+            m_last = box;
+            if (count >= m_answers.size()) {
+                ADD_FAILURE() << "an input box too many: " << box->labelText().toStdString();
+                box->reject();
+                return;
+            }
+            const Answer &a = m_answers[count++];
+            EXPECT_EQ(box->windowTitle(), "Edit...");
+            EXPECT_EQ(box->labelText(), a.label);
+            EXPECT_EQ(box->textValue(), a.shown) << a.label.toStdString();
+            if (a.answer) {
+                box->setTextValue(*a.answer);
+                box->accept();
+            } else {
+                box->reject();
+            }
+        });
+        m_timer.start(20);
+    }
+    int count = 0;
+
+private:
+    QList<Answer> m_answers;
+    QTimer m_timer;
+    QPointer<QInputDialog> m_last;
+};
 
 class PreferencesWindow : public ::testing::Test
 {
@@ -928,6 +974,155 @@ TEST_F(PreferencesWindow, ListsAreWrittenFromTheirPages)
         ASSERT_TRUE(d.SelectNode("Auto Completions"));
         EXPECT_EQ(d.AutoCompletePage()->Pairs().value(0).second, result);
     });
+}
+
+// The corrections are a list of entries drawn in two halves, asked for in two input
+// boxes: New adds an entry only with both texts, Edit takes the second answer even when
+// it is cancelled, Delete asks first; without a selection both tell the user. Enter acts
+// as Edit on a selected entry and as New without one. The file is written on OK only.
+TEST_F(PreferencesWindow, CorrectionsAreAskedForInInputBoxes)
+{
+    using CompletionLists::TPairs;
+    const QString corrections = SettingsFolder + QStringLiteral("AutoCorrect.dat");
+    // An original that holds a tab is split at the last one.
+    const QByteArray file = "teh\tthe\na\tb\tc\nadn\tand\n";
+    testsupport::writeFile(corrections, file);
+    const auto entries = [](QListWidget *list) {
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text();
+        return texts;
+    };
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Auto Corrections"));
+        auto *list = control<QListWidget>(d, "lbxItems");
+        auto *edit = control<QPushButton>(d, "btnEdit");
+        auto *remove = control<QPushButton>(d, "btnDelete");
+        ASSERT_TRUE(list && edit && remove);
+        EXPECT_EQ(control<QPushButton>(d, "btnAdd")->text(), "&New");
+        EXPECT_EQ(entries(list), QStringList({"teh\tthe", "a\tb\tc", "adn\tand"}));
+        EXPECT_FALSE(edit->isEnabled());
+        EXPECT_FALSE(remove->isEnabled());
+        EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+
+        // The original is drawn on the left half, the correction on the right one.
+        QImage picture;
+        QRect row;
+        int middle = 0;
+        const auto ink = [&](int from, int to) {
+            int dark = 0;
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = from; x < to; ++x)
+                    dark += qGray(picture.pixel(x, y)) < 128;
+            return dark;
+        };
+        // The list lays its rows out once it shows.
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            picture = list->viewport()->grab().toImage();
+            row = list->visualItemRect(list->item(0)) & picture.rect();
+            middle = picture.width() / 2;
+            return ink(0, middle) > 0;
+        }));
+        EXPECT_GT(ink(middle, picture.width()), 0);
+        EXPECT_EQ(ink(0, 2), 0);
+        EXPECT_EQ(ink(middle, middle + 2), 0);
+
+        {
+            InputBoxAnswers answers({{"Original:", "", QString("recieve")},
+                                     {"Correction:", "", QString("receive")}});
+            control<QPushButton>(d, "btnAdd")->click();
+            EXPECT_EQ(answers.count, 2);
+        }
+        {
+            // A cancelled correction adds nothing; so does a cancelled original.
+            InputBoxAnswers answers({{"Original:", "", QString("x")}, {"Correction:", "", {}}});
+            control<QPushButton>(d, "btnAdd")->click();
+            EXPECT_EQ(answers.count, 2);
+        }
+        {
+            InputBoxAnswers cancelled({{"Original:", "", {}}});
+            control<QPushButton>(d, "btnAdd")->click();
+            EXPECT_EQ(cancelled.count, 1);
+        }
+        EXPECT_EQ(entries(list),
+                  QStringList({"teh\tthe", "a\tb\tc", "adn\tand", "recieve\treceive"}));
+
+        list->setCurrentRow(1);
+        EXPECT_TRUE(edit->isEnabled());
+        EXPECT_TRUE(remove->isEnabled());
+        {
+            InputBoxAnswers answers(
+                {{"Original:", "a\tb", QString("ab")}, {"Correction:", "c", {}}});
+            edit->click();
+            EXPECT_EQ(answers.count, 2);
+        }
+        EXPECT_EQ(list->item(1)->text(), "ab\tc");
+
+        // Enter edits the selected entry, or asks for a new one without a selection.
+        for (const bool selected : {true, false}) {
+            if (!selected)
+                list->clearSelection();
+            InputBoxAnswers answers({{"Original:", selected ? "ab" : "", {}}});
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+            EXPECT_EQ(answers.count, 1) << selected;
+            EXPECT_TRUE(d.isVisible());
+        }
+
+        // Without a selection (the buttons are off, the commands still tell).
+        EXPECT_FALSE(edit->isEnabled());
+        const auto expectTold = [](QMessageBox *box) {
+            EXPECT_EQ(box->windowTitle(), "Error");
+            EXPECT_EQ(box->text(), "Please select an item before executing this command!");
+            box->button(QMessageBox::Ok)->click();
+        };
+        {
+            testsupport::ModalAnswer<QMessageBox> told(expectTold);
+            d.AutoCorrectPage()->EditCorrection();
+            EXPECT_EQ(told.count, 1);
+        }
+        {
+            // Delete asks first, then tells.
+            std::optional<testsupport::ModalAnswer<QMessageBox>> told;
+            testsupport::ModalAnswer<QMessageBox> asked([&](QMessageBox *box) {
+                EXPECT_EQ(box->text(), "Are you sure you wish to delete this item?");
+                told.emplace(expectTold);
+                box->button(QMessageBox::Yes)->click();
+            });
+            d.AutoCorrectPage()->DeleteCorrection();
+            EXPECT_EQ(asked.count, 1);
+            ASSERT_TRUE(told.has_value());
+            EXPECT_EQ(told->count, 1);
+        }
+        EXPECT_EQ(list->count(), 4);
+
+        list->setCurrentRow(0);
+        for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+            testsupport::ModalAnswer<QMessageBox> asked([&](QMessageBox *box) {
+                EXPECT_EQ(box->text(), "Are you sure you wish to delete this item?");
+                box->button(answer)->click();
+            });
+            remove->click();
+            EXPECT_EQ(asked.count, 1);
+            EXPECT_EQ(list->count(), answer == QMessageBox::No ? 4 : 3);
+        }
+        // Nothing is written before OK.
+        EXPECT_EQ(testsupport::readFile(corrections), file);
+        ok(d);
+    });
+    TPairs stored;
+    ASSERT_TRUE(CompletionLists::LoadAutoCorrect(corrections, stored));
+    EXPECT_EQ(stored, TPairs({{"ab", "c"}, {"adn", "and"}, {"recieve", "receive"}}));
+
+    // Cancel drops the changes.
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Auto Corrections"));
+        d.AutoCorrectPage()->SetPairs({});
+        control<QAbstractButton>(d, "ButtonCancel")->click();
+    });
+    TPairs kept;
+    ASSERT_TRUE(CompletionLists::LoadAutoCorrect(corrections, kept));
+    EXPECT_EQ(kept, stored);
 }
 
 // A damaged list file is kept whole as ".bak", the user is told once, and OK
