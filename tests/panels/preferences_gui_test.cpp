@@ -1210,11 +1210,23 @@ TEST_F(PreferencesWindow, PartialSchemeImport)
     int taken = 0;
     runDialog([&](Tdlg_preferences &d) {
         d.SelectNode("Syntax Highlighters");
-        d.SchemesPage()->Select("CSS", "Css: Property");
+        d.SchemesPage()->Select("CSS", "Property");
         taken = d.SchemesPage()->Import(imported);
-        ok(d);
+        // The HTML highlighter's import waits for the next switch or OK.
+        d.SchemesPage()->Select("HTML/XHTML/XML", "Tag");
+        const QByteArray switched = testsupport::readFile(syntax + "syntax_html2.dat");
+        EXPECT_EQ(d.SchemesPage()->Import(imported), 2);
+        EXPECT_EQ(testsupport::readFile(syntax + "syntax_html2.dat"), switched);
+        // Written at once: Cancel keeps it.
+        control<QAbstractButton>(d, "ButtonCancel")->click();
     });
     EXPECT_EQ(taken, 2);
+    EXPECT_TRUE(errors.isEmpty());
+    // The other web files, read at start too, hold the import as well.
+    THighlighterScheme javaScript;
+    ASSERT_TRUE(javaScript.load(syntax + "syntax_js2.dat"));
+    EXPECT_EQ(javaScript.find("Css: Property")->foreground,
+              THighlighterScheme::TColorValue(0xFF0000));
     THighlighterScheme after;
     ASSERT_TRUE(after.load(syntax + "syntax_css2.dat"));
     EXPECT_EQ(after.find("Css: Property")->foreground, THighlighterScheme::TColorValue(0xFF0000));

@@ -690,6 +690,26 @@ int TSchemesPage::Import(const QString &path)
             setAttribute(*e, merged);
             taken << merged;
         }
+    // The import is kept at once in the highlighter's own file, except for the HTML
+    // one, whose colours go with the others at the next switch or OK. Every web file
+    // holds the shared colours and each is read at start, so an import into a web
+    // highlighter goes into all of them, or the next start would undo it.
+    if (qstrcmp(e->file, "syntax_html2.dat") != 0) {
+        const bool web = !webItem(*e).isEmpty();
+        for (TEntry &other : m_entries) {
+            if (other.unwritable ||
+                (&other != e && (!web || webItem(other).isEmpty() || !other.changed)))
+                continue;
+            const QString own = QDir(m_folder).filePath(QLatin1String(other.file));
+            QString why;
+            if (!other.scheme.save(own, &why)) {
+                if (ShowError)
+                    ShowError(QStringLiteral("%1 cannot be written: %2").arg(own, why));
+                break;
+            }
+            other.changed = false;
+        }
+    }
     showAttribute();
     showLive(*e, taken);
     return int(taken.size());

@@ -77,7 +77,9 @@ public:
     // The inactive-code colour chosen in the dialog, as the files hold colours.
     std::function<long long()> InactiveForeground;
     // Takes the attributes of a scheme file that the selected highlighter has;
-    // the others are left out. The count taken; -1 for an unreadable file.
+    // the others are left out, and writes the highlighter's own file at once (the
+    // HTML one waits for the next switch or OK). The count taken; -1 for an
+    // unreadable file.
     int Import(const QString &path);
     // Writes the selected highlighter's scheme, as the page shows it, to a file of
     // the user's; the error, or "".
