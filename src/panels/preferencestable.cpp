@@ -15,11 +15,13 @@ const char *const kMarkerFiles =
     "marker files beside the program, else in the user's settings folder, read at start-up";
 const char *const kPushedCodeInsight =
     "code-insight push (code manager, explorer, debugger, docks)";
+const char *const kCarriedOnly = "the dialog only: copied in and out and reset, read by nothing";
 } // namespace PreferenceTable
 
 namespace {
 using K = TPreferenceKind;
 using PreferenceTable::kApplyPreferences;
+using PreferenceTable::kCarriedOnly;
 using PreferenceTable::kCodePage;
 using PreferenceTable::kFileExtensions;
 using PreferenceTable::kFirstRun;
@@ -582,10 +584,13 @@ const TPreferenceRow kRows[] = {
      true, "search windows"},
     {"Search", K::Choice, "rb_search_default_toolbar", "Search Toolbar", nullptr, 0, 0, "0",
      nullptr, true, "search windows"},
-    {"General", K::Switch, "chkAss", "", nullptr, 0, 0, "0", nullptr, false, "file associations"},
+    {"General", K::Switch, "chkAss", "Enable File Association", nullptr, 0, 0, "0", nullptr, false,
+     kCarriedOnly},
     {"General", K::Text, "edtAssExt", "", nullptr, 0, 0, "php;php3;php4;php5", "chkAss", false,
-     "file associations"},
-    {"General", K::Text, "edtAssIcon", "", nullptr, 0, 0, "", "chkAss", false, "file associations"},
+     kCarriedOnly},
+    // Read by the dialog itself: a missing icon file gives the shipped one.
+    {"General", K::Path, "edtAssIcon", "", nullptr, 0, 0, "", "chkAss", false,
+     "preferences dialog: association icon fallback"},
     {"General", K::Switch, "chkFilesystemShowFile", "", nullptr, 0, 0, "1", nullptr, false,
      "document tabs"},
     {"UserPath", K::Folder, "edtUserPath", "", nullptr, 0, 0, kFirstRun, nullptr, false,
@@ -600,10 +605,10 @@ const TPreferenceRow kRows[] = {
      "chkEditorAutoCloseBracket", false, "bracket closing"},
     {"Auto Correct", K::Switch, "chkEditorAutoCorrectCorrectOnMouseDown", "", nullptr, 0, 0, "1",
      nullptr, false, "auto-correction"},
-    {"Debug", K::Switch, "chkDebugOpenInExBrowser", "", nullptr, 0, 0, "0", nullptr, false,
-     "script runs"},
-    {"Debug", K::Choice, "rbCode", "Text", nullptr, 0, 0, nullptr, nullptr, false, "script runs"},
-    {"Debug", K::Choice, "rbHTML", "HTML", nullptr, 0, 0, nullptr, nullptr, false, "script runs"},
+    {"Debug", K::Switch, "chkDebugOpenInExBrowser", "Open output in internal and external browser",
+     nullptr, 0, 0, "0", nullptr, false, kCarriedOnly},
+    {"Debug", K::Choice, "rbCode", "Text", nullptr, 0, 0, nullptr, nullptr, false, kCarriedOnly},
+    {"Debug", K::Choice, "rbHTML", "HTML", nullptr, 0, 0, nullptr, nullptr, false, kCarriedOnly},
 };
 } // namespace
 

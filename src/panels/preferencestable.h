@@ -53,6 +53,9 @@ extern const char *const kTabLayout;
 extern const char *const kCodePage;
 extern const char *const kMarkerFiles;
 extern const char *const kPushedCodeInsight;
+// The reader of a stored setting that only the dialog carries: nothing on this
+// system acts on it, yet it keeps its value and "Default..." resets it.
+extern const char *const kCarriedOnly;
 
 const QList<TPreferenceRow> &Rows();
 // The row of a control name, or nullptr.

@@ -67,6 +67,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -184,6 +185,51 @@ QImage screenOfProgram(const QString &programFolder, const QString &file)
     }
     return QImage(report + ".png");
 }
+
+// Answers the input boxes that come one after another, in order: each checks its label
+// and starting text, then is confirmed with a text or cancelled (answer unset).
+class InputBoxAnswers
+{
+public:
+    struct Answer
+    {
+        QString label;
+        QString shown;
+        std::optional<QString> answer;
+    };
+    explicit InputBoxAnswers(QList<Answer> answers)
+        : m_answers(std::move(answers))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!box || box == m_last)
+                return;
+            m_last = box;
+            if (count >= m_answers.size()) {
+                ADD_FAILURE() << "an input box too many: " << box->labelText().toStdString();
+                box->reject();
+                return;
+            }
+            const Answer &a = m_answers[count++];
+            EXPECT_EQ(box->windowTitle(), "Edit...");
+            EXPECT_EQ(box->labelText(), a.label);
+            EXPECT_EQ(box->textValue(), a.shown) << a.label.toStdString();
+            if (a.answer) {
+                box->setTextValue(*a.answer);
+                box->accept();
+            } else {
+                box->reject();
+            }
+        });
+        m_timer.start(20);
+    }
+    int count = 0;
+
+private:
+    QList<Answer> m_answers;
+    QTimer m_timer;
+    QPointer<QInputDialog> m_last;
+};
 
 class PreferencesWindow : public ::testing::Test
 {
@@ -387,6 +433,107 @@ TEST_F(PreferencesWindow, MissingAssociationIconFallsBackToTheShippedOne)
         EXPECT_EQ(form->Settings().value(Settings::edtAssIcon_Text), expected)
             << stored.toStdString();
     }
+}
+
+// The settings the dialog carries without a control: the association switch, its
+// extensions and icon, the external-browser switch and the output choice are copied in on
+// opening and out on OK, "Default..." gives its values (the options keep theirs), the
+// switch enables the association fields and the icon's "..." button, and the values
+// outlive a restart of the window.
+TEST_F(PreferencesWindow, CarriedSettingsKeepTheirValuesAndReset)
+{
+    const QString icon = dir.filePath("own.ico");
+    testsupport::writeFile(icon, "icon");
+    TSettingsStore &s = form->Settings();
+    s.setValue(Settings::chkAss_Checked, true);
+    s.setValue(Settings::edtAssExt_Text, QStringLiteral("php;inc"));
+    s.setValue(Settings::edtAssIcon_Text, icon);
+    s.setValue(Settings::chkDebugOpenInExBrowser_Checked, true);
+    s.setValue(Settings::rbHTML_Checked, true);
+    s.setValue(Settings::rbCode_Checked, false);
+    const auto restart = [this] {
+        form->close();
+        form.reset();
+        form = std::make_unique<TMainForm>(dir.path());
+        RegisterWebLangPart(*form);
+        RegisterPanelsPart(*form);
+        form->Create({});
+        form->show();
+        panels = static_cast<TPanelServices *>(Services().Panels);
+    };
+    const auto edit = [](Tdlg_preferences &d, const char *name) {
+        return d.findChild<QLineEdit *>(name);
+    };
+    // The association fields and the icon's button, enabled or not.
+    const auto associationEnabled = [&](Tdlg_preferences &d) {
+        QList<bool> on;
+        for (QWidget *w : QList<QWidget *>{edit(d, "edtAssExt"), edit(d, "edtAssIcon"),
+                                           d.findChild<QToolButton *>("btnFileAssBrowse")}) {
+            EXPECT_NE(w, nullptr);
+            on << (w && w->isEnabled());
+        }
+        return on;
+    };
+
+    runDialog([&](Tdlg_preferences &d) {
+        auto *association = control<QCheckBox>(d, "chkAss");
+        ASSERT_TRUE(association && edit(d, "edtAssExt") && edit(d, "edtAssIcon"));
+        // Carried, never shown.
+        for (const char *name : {"chkAss", "edtAssExt", "edtAssIcon_box", "chkDebugOpenInExBrowser",
+                                 "rbCode", "rbHTML"})
+            EXPECT_FALSE(control<QWidget>(d, name)->isVisibleTo(&d)) << name;
+        EXPECT_TRUE(association->isChecked());
+        EXPECT_EQ(edit(d, "edtAssExt")->text(), "php;inc");
+        EXPECT_EQ(edit(d, "edtAssIcon")->text(), icon);
+        EXPECT_TRUE(control<QAbstractButton>(d, "chkDebugOpenInExBrowser")->isChecked());
+        EXPECT_TRUE(control<QAbstractButton>(d, "rbHTML")->isChecked());
+        EXPECT_FALSE(control<QAbstractButton>(d, "rbCode")->isChecked());
+        EXPECT_EQ(associationEnabled(d), QList<bool>({true, true, true}));
+        association->click();
+        EXPECT_EQ(associationEnabled(d), QList<bool>({false, false, false}));
+        // The tab switches re-run the rule; it still follows the association switch.
+        control<QAbstractButton>(d, "chk_tab_reorder")->click();
+        EXPECT_EQ(associationEnabled(d), QList<bool>({false, false, false}));
+        association->click();
+        EXPECT_EQ(associationEnabled(d), QList<bool>({true, true, true}));
+        edit(d, "edtAssExt")->setText("php;phtml");
+        control<QAbstractButton>(d, "rbCode")->click();
+        ok(d);
+    });
+    EXPECT_EQ(s.value(Settings::edtAssExt_Text), "php;phtml");
+    restart();
+    {
+        TSettingsStore &kept = form->Settings();
+        EXPECT_TRUE(kept.value(Settings::chkAss_Checked));
+        EXPECT_EQ(kept.value(Settings::edtAssExt_Text), "php;phtml");
+        EXPECT_EQ(kept.value(Settings::edtAssIcon_Text), icon);
+        EXPECT_TRUE(kept.value(Settings::chkDebugOpenInExBrowser_Checked));
+        EXPECT_TRUE(kept.value(Settings::rbCode_Checked));
+        EXPECT_FALSE(kept.value(Settings::rbHTML_Checked));
+        EXPECT_FALSE(kept.value(Settings::chk_tab_reorder_Checked));
+    }
+
+    Tdlg_preferences::ConfirmReset = [](const QString &) { return true; };
+    runDialog([&](Tdlg_preferences &d) {
+        EXPECT_EQ(edit(d, "edtAssExt")->text(), "php;phtml");
+        control<QAbstractButton>(d, "ButtonDefault")->click();
+        EXPECT_FALSE(control<QAbstractButton>(d, "chkAss")->isChecked());
+        EXPECT_EQ(edit(d, "edtAssExt")->text(), "php;php3;php4;php5");
+        EXPECT_EQ(edit(d, "edtAssIcon")->text(), "");
+        EXPECT_FALSE(control<QAbstractButton>(d, "chkDebugOpenInExBrowser")->isChecked());
+        // "Default..." has no value for the output choice.
+        EXPECT_TRUE(control<QAbstractButton>(d, "rbCode")->isChecked());
+        EXPECT_EQ(associationEnabled(d), QList<bool>({false, false, false}));
+        ok(d);
+    });
+    restart();
+    TSettingsStore &reset = form->Settings();
+    EXPECT_FALSE(reset.value(Settings::chkAss_Checked));
+    EXPECT_EQ(reset.value(Settings::edtAssExt_Text), "php;php3;php4;php5");
+    EXPECT_EQ(reset.value(Settings::edtAssIcon_Text), "");
+    EXPECT_FALSE(reset.value(Settings::chkDebugOpenInExBrowser_Checked));
+    EXPECT_TRUE(reset.value(Settings::rbCode_Checked));
+    EXPECT_FALSE(reset.value(Settings::rbHTML_Checked));
 }
 
 // "Max undo:" bounds how far Undo reaches back in the open documents; Redo gives
@@ -829,6 +976,155 @@ TEST_F(PreferencesWindow, ListsAreWrittenFromTheirPages)
     });
 }
 
+// The corrections are a list of entries drawn in two halves, asked for in two input
+// boxes: New adds an entry only with both texts, Edit takes the second answer even when
+// it is cancelled, Delete asks first; without a selection both tell the user. Enter acts
+// as Edit on a selected entry and as New without one. The file is written on OK only.
+TEST_F(PreferencesWindow, CorrectionsAreAskedForInInputBoxes)
+{
+    using CompletionLists::TPairs;
+    const QString corrections = SettingsFolder + QStringLiteral("AutoCorrect.dat");
+    // An original that holds a tab is split at the last one.
+    const QByteArray file = "teh\tthe\na\tb\tc\nadn\tand\n";
+    testsupport::writeFile(corrections, file);
+    const auto entries = [](QListWidget *list) {
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text();
+        return texts;
+    };
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Auto Corrections"));
+        auto *list = control<QListWidget>(d, "lbxItems");
+        auto *edit = control<QPushButton>(d, "btnEdit");
+        auto *remove = control<QPushButton>(d, "btnDelete");
+        ASSERT_TRUE(list && edit && remove);
+        EXPECT_EQ(control<QPushButton>(d, "btnAdd")->text(), "&New");
+        EXPECT_EQ(entries(list), QStringList({"teh\tthe", "a\tb\tc", "adn\tand"}));
+        EXPECT_FALSE(edit->isEnabled());
+        EXPECT_FALSE(remove->isEnabled());
+        EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+
+        // The original is drawn on the left half, the correction on the right one.
+        QImage picture;
+        QRect row;
+        int middle = 0;
+        const auto ink = [&](int from, int to) {
+            int dark = 0;
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = from; x < to; ++x)
+                    dark += qGray(picture.pixel(x, y)) < 128;
+            return dark;
+        };
+        // The list lays its rows out once it shows.
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            picture = list->viewport()->grab().toImage();
+            row = list->visualItemRect(list->item(0)) & picture.rect();
+            middle = picture.width() / 2;
+            return ink(0, middle) > 0;
+        }));
+        EXPECT_GT(ink(middle, picture.width()), 0);
+        EXPECT_EQ(ink(0, 2), 0);
+        EXPECT_EQ(ink(middle, middle + 2), 0);
+
+        {
+            InputBoxAnswers answers({{"Original:", "", QString("recieve")},
+                                     {"Correction:", "", QString("receive")}});
+            control<QPushButton>(d, "btnAdd")->click();
+            EXPECT_EQ(answers.count, 2);
+        }
+        {
+            // A cancelled correction adds nothing; so does a cancelled original.
+            InputBoxAnswers answers({{"Original:", "", QString("x")}, {"Correction:", "", {}}});
+            control<QPushButton>(d, "btnAdd")->click();
+            EXPECT_EQ(answers.count, 2);
+        }
+        {
+            InputBoxAnswers cancelled({{"Original:", "", {}}});
+            control<QPushButton>(d, "btnAdd")->click();
+            EXPECT_EQ(cancelled.count, 1);
+        }
+        EXPECT_EQ(entries(list),
+                  QStringList({"teh\tthe", "a\tb\tc", "adn\tand", "recieve\treceive"}));
+
+        list->setCurrentRow(1);
+        EXPECT_TRUE(edit->isEnabled());
+        EXPECT_TRUE(remove->isEnabled());
+        {
+            InputBoxAnswers answers(
+                {{"Original:", "a\tb", QString("ab")}, {"Correction:", "c", {}}});
+            edit->click();
+            EXPECT_EQ(answers.count, 2);
+        }
+        EXPECT_EQ(list->item(1)->text(), "ab\tc");
+
+        // Enter edits the selected entry, or asks for a new one without a selection.
+        for (const bool selected : {true, false}) {
+            if (!selected)
+                list->clearSelection();
+            InputBoxAnswers answers({{"Original:", selected ? "ab" : "", {}}});
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+            EXPECT_EQ(answers.count, 1) << selected;
+            EXPECT_TRUE(d.isVisible());
+        }
+
+        // Without a selection (the buttons are off, the commands still tell).
+        EXPECT_FALSE(edit->isEnabled());
+        const auto expectTold = [](QMessageBox *box) {
+            EXPECT_EQ(box->windowTitle(), "Error");
+            EXPECT_EQ(box->text(), "Please select an item before executing this command!");
+            box->button(QMessageBox::Ok)->click();
+        };
+        {
+            testsupport::ModalAnswer<QMessageBox> told(expectTold);
+            d.AutoCorrectPage()->EditCorrection();
+            EXPECT_EQ(told.count, 1);
+        }
+        {
+            // Delete asks first, then tells.
+            std::optional<testsupport::ModalAnswer<QMessageBox>> told;
+            testsupport::ModalAnswer<QMessageBox> asked([&](QMessageBox *box) {
+                EXPECT_EQ(box->text(), "Are you sure you wish to delete this item?");
+                told.emplace(expectTold);
+                box->button(QMessageBox::Yes)->click();
+            });
+            d.AutoCorrectPage()->DeleteCorrection();
+            EXPECT_EQ(asked.count, 1);
+            ASSERT_TRUE(told.has_value());
+            EXPECT_EQ(told->count, 1);
+        }
+        EXPECT_EQ(list->count(), 4);
+
+        list->setCurrentRow(0);
+        for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+            testsupport::ModalAnswer<QMessageBox> asked([&](QMessageBox *box) {
+                EXPECT_EQ(box->text(), "Are you sure you wish to delete this item?");
+                box->button(answer)->click();
+            });
+            remove->click();
+            EXPECT_EQ(asked.count, 1);
+            EXPECT_EQ(list->count(), answer == QMessageBox::No ? 4 : 3);
+        }
+        // Nothing is written before OK.
+        EXPECT_EQ(testsupport::readFile(corrections), file);
+        ok(d);
+    });
+    TPairs stored;
+    ASSERT_TRUE(CompletionLists::LoadAutoCorrect(corrections, stored));
+    EXPECT_EQ(stored, TPairs({{"ab", "c"}, {"adn", "and"}, {"recieve", "receive"}}));
+
+    // Cancel drops the changes.
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Auto Corrections"));
+        d.AutoCorrectPage()->SetPairs({});
+        control<QAbstractButton>(d, "ButtonCancel")->click();
+    });
+    TPairs kept;
+    ASSERT_TRUE(CompletionLists::LoadAutoCorrect(corrections, kept));
+    EXPECT_EQ(kept, stored);
+}
+
 // A damaged list file is kept whole as ".bak", the user is told once, and OK
 // writes a new list.
 TEST_F(PreferencesWindow, DamagedListFileIsKept)
@@ -914,11 +1210,23 @@ TEST_F(PreferencesWindow, PartialSchemeImport)
     int taken = 0;
     runDialog([&](Tdlg_preferences &d) {
         d.SelectNode("Syntax Highlighters");
-        d.SchemesPage()->Select("CSS", "Css: Property");
+        d.SchemesPage()->Select("CSS", "Property");
         taken = d.SchemesPage()->Import(imported);
-        ok(d);
+        // The HTML highlighter's import waits for the next switch or OK.
+        d.SchemesPage()->Select("HTML/XHTML/XML", "Tag");
+        const QByteArray switched = testsupport::readFile(syntax + "syntax_html2.dat");
+        EXPECT_EQ(d.SchemesPage()->Import(imported), 2);
+        EXPECT_EQ(testsupport::readFile(syntax + "syntax_html2.dat"), switched);
+        // Written at once: Cancel keeps it.
+        control<QAbstractButton>(d, "ButtonCancel")->click();
     });
     EXPECT_EQ(taken, 2);
+    EXPECT_TRUE(errors.isEmpty());
+    // The other web files, read at start too, hold the import as well.
+    THighlighterScheme javaScript;
+    ASSERT_TRUE(javaScript.load(syntax + "syntax_js2.dat"));
+    EXPECT_EQ(javaScript.find("Css: Property")->foreground,
+              THighlighterScheme::TColorValue(0xFF0000));
     THighlighterScheme after;
     ASSERT_TRUE(after.load(syntax + "syntax_css2.dat"));
     EXPECT_EQ(after.find("Css: Property")->foreground, THighlighterScheme::TColorValue(0xFF0000));
@@ -958,7 +1266,11 @@ TEST_F(PreferencesWindow, DamagedSchemeFileIsKept)
     THighlighterScheme fresh;
     ASSERT_TRUE(fresh.load(syntax + "syntax_css2.dat"));
     EXPECT_NE(fresh.find("Css: Property"), nullptr);
-    EXPECT_EQ(listed, fresh.attributes().size());
+    // The CSS highlighter lists its own range of the shared attributes.
+    EXPECT_EQ(listed, std::count_if(fresh.attributes().begin(), fresh.attributes().end(),
+                                    [](const THighlighterScheme::TAttribute &a) {
+                                        return a.name.startsWith("Css: ");
+                                    }));
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         if (it.key() != "syntax_css2.dat") {
             EXPECT_EQ(testsupport::readFile(syntax + it.key()), it.value())
@@ -990,10 +1302,17 @@ TEST_F(PreferencesWindow, SchemeResetPutsBackOnlyTheChosenHighlighter)
         TSchemesPage *page = d.SchemesPage();
         page->Select("PHP", "PHP: Keyword");
         page->SetForeground(0x010203);
-        page->Select("PHP", "Css: Property");
+        page->Select("CSS", "Css: Property");
         page->SetForeground(0x040506);
-        page->Select("PHP", "Global: Inactive");
-        page->SetForeground(0x070809);
+        // No highlighter lists the inactive-code colours: they are set in the file's
+        // scheme as an older version could have.
+        for (TSchemesPage::TEntry &e : page->Entries())
+            if (QLatin1String(e.caption) == QLatin1String("PHP")) {
+                THighlighterScheme::TAttribute inactive = *e.scheme.find("Global: Inactive");
+                inactive.foreground = THighlighterScheme::TColorValue(0x070809);
+                e.scheme.set(inactive);
+                e.changed = true;
+            }
         ok(d);
     });
     ASSERT_TRUE(edited.load(syntax + "syntax_php2.dat"));
@@ -1578,7 +1897,7 @@ TEST_F(PreferencesWindow, WebColourEditsShowAtOnceAndCancelRestoresThem)
             QTest::mouseClick(preview->viewport(), Qt::LeftButton, {}, point);
             auto *attributes = control<QListWidget>(d, "lstAttributes");
             ASSERT_NE(attributes->currentItem(), nullptr);
-            EXPECT_EQ(attributes->currentItem()->text(), "Css: Id selector");
+            EXPECT_EQ(attributes->currentItem()->text(), "Id selector");
 
             if (close == 0)
                 control<QAbstractButton>(d, "ButtonCancel")->click();
@@ -1636,12 +1955,11 @@ TEST_F(PreferencesWindow, StockHighlighterPreviewShowsEditsAtOnce)
         const char *file;
         const char *token; // a token of the sample text to click and colour
     } cases[] = {
-        {"XML", syntax_xml, "syntax_xml.dat", "order id"},
         {"SQL", syntax_sql, "syntax_sql.dat", "SELECT"},
         {"Perl", syntax_perl, "syntax_perl.dat", "# Greets"},
         {"Java", syntax_java, "syntax_java.dat", "public class"},
-        {"C#", syntax_csharp, "syntax_csharp.dat", "// The entry"},
-        {"VBScript", syntax_vb, "syntax_vb.dat", "\"World\""},
+        {"CSharp", syntax_csharp, "syntax_csharp.dat", "// The entry"},
+        {"MS-VBScript", syntax_vb, "syntax_vb.dat", "\"World\""},
         {"Python", syntax_python, "syntax_python.dat", "def greet"},
         {"Ruby", syntax_ruby, "syntax_ruby.dat", "# Greets"},
     };
@@ -1688,14 +2006,18 @@ TEST_F(PreferencesWindow, StockHighlighterPreviewShowsEditsAtOnce)
             ASSERT_NE(prefsSchemeShown(preview, style), edited);
             page->SetForeground(0x123456);
             EXPECT_EQ(prefsSchemeShown(preview, style), edited);
-            // Back and forth, the preview keeps the unsaved edit; the file waits for OK.
+            // The file waits for the switch; back and forth, the preview keeps the edit.
+            EXPECT_EQ(testsupport::readFile(syntax + c.file), file);
             page->Select("CSS", QString());
             EXPECT_NE(preview->highlighterLexer(), nullptr);
             EXPECT_EQ(preview->lexer(), preview->highlighterLexer());
+            THighlighterScheme written;
+            ASSERT_TRUE(written.load(syntax + c.file));
+            ASSERT_NE(written.find(name), nullptr);
+            EXPECT_EQ(written.find(name)->foreground, THighlighterScheme::TColorValue(0x123456));
             page->Select(c.caption, QString());
             preview->styleAll();
             EXPECT_EQ(prefsSchemeShown(preview, preview->styleAt(at)), edited);
-            EXPECT_EQ(testsupport::readFile(syntax + c.file), file);
         }
     });
 }
@@ -1949,10 +2271,11 @@ TEST_F(PreferencesWindow, ProfilerFolderIsCheckedBeforeOkCommits)
     const QByteArray jsScheme = testsupport::readFile(syntax + "syntax_js2.dat");
     runDialog([&](Tdlg_preferences &d) {
         ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
-        // The JavaScript scheme, written after the PHP one, cannot be.
+        d.SchemesPage()->Select("PHP", "PHP: Keyword");
+        // The JavaScript scheme, written after the PHP one, cannot be (put in the way
+        // after the switch to PHP, which writes every scheme).
         ASSERT_TRUE(QFile::remove(syntax + "syntax_js2.dat"));
         ASSERT_TRUE(QDir().mkpath(syntax + "syntax_js2.dat/inside"));
-        d.SchemesPage()->Select("PHP", "PHP: Keyword");
         d.SchemesPage()->SetForeground(0x654321);
         control<QLineEdit>(d, "edt_php_configuration")->setText(ini);
         control<QLineEdit>(d, "edt_xdebug_output")->setText(dir.filePath("made/profiles/"));
@@ -2049,6 +2372,117 @@ TEST_F(PreferencesWindow, SchemesStartAtNoneAndExportTheShownColours)
     ASSERT_TRUE(kept.load(schemeFile));
     ASSERT_NE(kept.find("Css: Property"), nullptr);
     EXPECT_NE(kept.find("Css: Property")->foreground, edited);
+}
+
+// The highlighters are listed by name. A switch of highlighter writes every scheme file
+// as the page holds it, so Cancel afterwards keeps what was edited before the switch; a
+// file that cannot be written is told and the dialog stays open. The web highlighters
+// list their own language's colours (JavaScript under their full names), and the link
+// colours have a file of their own that Reset puts back.
+TEST_F(PreferencesWindow, SwitchingHighlightersWritesEverySchemeFile)
+{
+    const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    const QStringList files{"syntax_php2.dat", "syntax_html2.dat",  "syntax_css2.dat",
+                            "syntax_js2.dat",  "syntax_sql.dat",    "syntax_uri.dat",
+                            "syntax_vb.dat",   "syntax_perl.dat",   "syntax_java.dat",
+                            "syntax_csharp.dat", "syntax_python.dat", "syntax_ruby.dat"};
+    ASSERT_FALSE(QFileInfo::exists(syntax + "syntax_uri.dat"));
+    IEditorHighlighter *web = DocumentHighlighters::Web()->get("PHP");
+    ASSERT_NE(web, nullptr);
+    const auto keywordColour = [web] {
+        for (int i = 0; i < web->attributeCount(); ++i)
+            if (web->attributeName(i) == "PHP: Keyword")
+                return web->attributeStyle(i).foreground;
+        return QColor();
+    };
+    const auto listed = [](Tdlg_preferences &d) {
+        QStringList names;
+        auto *attributes = d.findChild<QListWidget *>("lstAttributes");
+        for (int i = 0; attributes && i < attributes->count(); ++i)
+            names << attributes->item(i)->text();
+        return names;
+    };
+    using C = THighlighterScheme::TColorValue;
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        auto *list = control<QComboBox>(d, "cbHighlighters");
+        QStringList captions;
+        for (int i = 0; i < list->count(); ++i)
+            captions << list->itemText(i);
+        EXPECT_EQ(captions, QStringList({"(none)", "CSharp", "CSS", "HTML/XHTML/XML", "Java",
+                                         "JavaScript", "MS-VBScript", "Perl", "PHP", "Python",
+                                         "Ruby", "SQL", "URI"}));
+        TSchemesPage *page = d.SchemesPage();
+
+        // Each web highlighter's own range, by name.
+        const struct
+        {
+            const char *caption;
+            const char *first;
+            const char *last;
+            int count;
+        } ranges[] = {
+            {"PHP", "Comment", "Whitespace", 16},
+            {"HTML/XHTML/XML", "Comment", "Whitespace", 13},
+            {"CSS", "Class selector", "Whitespace", 16},
+            {"JavaScript", "Es: Comment", "Es: Whitespace", 8},
+        };
+        for (const auto &r : ranges) {
+            page->Select(r.caption, QString());
+            const QStringList names = listed(d);
+            EXPECT_EQ(names.size(), r.count) << r.caption;
+            EXPECT_EQ(names.value(0), r.first) << r.caption;
+            EXPECT_EQ(names.value(names.size() - 1), r.last) << r.caption;
+        }
+
+        // A PHP variable of the preview selects "Variable".
+        page->Select("PHP", QString());
+        const long variableAt = page->Preview()->allText().toUtf8().indexOf("$text =") + 1;
+        ASSERT_GT(variableAt, 0);
+        EXPECT_TRUE(page->PickAt(variableAt));
+        auto *attributes = control<QListWidget>(d, "lstAttributes");
+        ASSERT_NE(attributes->currentItem(), nullptr);
+        EXPECT_EQ(attributes->currentItem()->text(), "Variable");
+
+        page->Select("PHP", "Keyword");
+        page->SetForeground(0x123456);
+        EXPECT_EQ(keywordColour(), QColor(0x12, 0x34, 0x56));
+        page->Select("URI", "Visited URI");
+        for (const QString &file : files)
+            EXPECT_TRUE(QFileInfo::exists(syntax + file)) << file.toStdString();
+        THighlighterScheme php;
+        ASSERT_TRUE(php.load(syntax + "syntax_php2.dat"));
+        EXPECT_EQ(php.find("PHP: Keyword")->foreground, C(0x123456));
+        THighlighterScheme uri;
+        ASSERT_TRUE(uri.load(syntax + "syntax_uri.dat"));
+        ASSERT_NE(uri.find("Visited URI"), nullptr);
+        EXPECT_EQ(uri.find("URI")->foreground, C(0x0000FF));
+        EXPECT_EQ(uri.find("Visited URI")->foreground, C(0x800080));
+        EXPECT_EQ(uri.find("Visited URI")->style, THighlighterScheme::Underline);
+        EXPECT_EQ(listed(d), QStringList({"URI", "Visited URI"}));
+
+        // Reset puts the link colours back.
+        const QByteArray stockUri = testsupport::readFile(syntax + "syntax_uri.dat");
+        page->SetForeground(0x00FF00);
+        Tdlg_preferences::ConfirmReset = [](const QString &) { return true; };
+        control<QAbstractButton>(d, "btnReset")->click();
+        EXPECT_EQ(testsupport::readFile(syntax + "syntax_uri.dat"), stockUri);
+
+        // A file in the way of the write: the switch tells it and the dialog stays.
+        ASSERT_TRUE(QFile::remove(syntax + "syntax_ruby.dat"));
+        ASSERT_TRUE(QDir().mkpath(syntax + "syntax_ruby.dat"));
+        page->Select("Java", QString());
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains("syntax_ruby.dat")) << errors[0].toStdString();
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_TRUE(QDir(syntax + "syntax_ruby.dat").removeRecursively());
+        control<QAbstractButton>(d, "ButtonCancel")->click();
+    });
+    // Written at the switch, so Cancel keeps it, in the file and in the editors.
+    THighlighterScheme php;
+    ASSERT_TRUE(php.load(syntax + "syntax_php2.dat"));
+    EXPECT_EQ(php.find("PHP: Keyword")->foreground, C(0x123456));
+    EXPECT_EQ(keywordColour(), QColor(0x12, 0x34, 0x56));
 }
 
 // Completion items are entered in their own dialog and the list is written at once:

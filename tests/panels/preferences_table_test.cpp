@@ -207,7 +207,8 @@ TEST(PreferencesModel, ControlsFollowTheirEnablingSwitch)
 // Every setting the dialog edits is read while the program runs: its store key is named
 // in a source file other than the table, the dialog's model and the store itself (or,
 // for the few read by their control name, that name stands in quotes). An option counts
-// as read when any member of its group is.
+// as read when any member of its group is. The only exceptions are stored settings the
+// dialog carries without a control and that nothing else is meant to read.
 TEST(PreferenceTable, EverySettingHasAReader)
 {
     const QString src = testsupport::fixture(QStringLiteral("../../src"));
@@ -247,19 +248,43 @@ TEST(PreferenceTable, EverySettingHasAReader)
         words.insert(QStringView(sources).mid(start, i - start));
     }
 
-    // Kept for the settings file only: nothing on this system does what they ask.
-    const QSet<QString> unread{
-        // Hidden, and nothing reads them but the dialog's own enabling rule: the
-        // "File Associations" dialog keeps its own boxes for the extensions.
-        QStringLiteral("chkAss"),
-        QStringLiteral("edtAssExt"),
-        // Hidden, and nothing says what they change: the run's output shows in both the
-        // "Web" and the "Text" tab of the preview, and the external browsers have their
-        // own commands.
-        QStringLiteral("chkDebugOpenInExBrowser"),
-        QStringLiteral("rbCode"),
-        QStringLiteral("rbHTML"),
+    // The settings the dialog carries without showing a control: copied in on opening,
+    // out on OK, and reset by "Default...". Those whose reader is kCarriedOnly are read
+    // by nothing else, and rightly so: nothing on this system acts on them.
+    struct StoredOnly
+    {
+        const char *name;
+        const char *why;
     };
+    const StoredOnly storedOnly[] = {
+        {"chkAss", "the association switch only enables the extension and icon fields; the "
+                   "\"File Associations\" dialog keeps its own boxes"},
+        {"edtAssExt", "the same: the associations are made in their own dialog"},
+        {"edtAssIcon", "the dialog puts the shipped icon in place of a missing file"},
+        {"chkFilesystemShowFile", "read by the document tabs"},
+        {"edtUserPath", "read by the settings folder choice"},
+        {"rbUserPathDefault", "read by the settings folder choice"},
+        {"rbUserPathCustom", "read by the settings folder choice"},
+        {"chkEditorMarker", "read by the editors"},
+        {"chkAutoCloseBracket6", "read by the bracket closing"},
+        {"chkEditorAutoCorrectCorrectOnMouseDown", "read by the auto-correction"},
+        {"chkDebugOpenInExBrowser", "a run's output shows in both tabs of the preview and the "
+                                    "external browsers have their own commands"},
+        {"rbCode", "the same: the preview shows the output as text and as a page at once"},
+        {"rbHTML", "the same"},
+    };
+    QSet<QString> carried;
+    for (const StoredOnly &s : storedOnly) {
+        EXPECT_GT(qstrlen(s.why), 0u);
+        carried.insert(QLatin1String(s.name));
+    }
+    // Exactly the rows the dialog never shows.
+    QSet<QString> hidden;
+    for (const TPreferenceRow &row : PreferenceTable::Rows())
+        if (!row.shown)
+            hidden.insert(QLatin1String(row.name));
+    EXPECT_EQ(hidden, carried);
+
     QStringList missing;
     for (const TPreferenceRow &row : PreferenceTable::Rows()) {
         const QString name = QLatin1String(row.name);
@@ -271,8 +296,12 @@ TEST(PreferenceTable, EverySettingHasAReader)
             std::any_of(keys.begin(), keys.end(),
                         [&](int key) { return words.contains(TSettingsStore::name(key)); }) ||
             sources.contains(u'"' + name + u'"');
-        if (read == unread.contains(name))
-            missing << name + (read ? QStringLiteral(" (read, yet listed as unread)") : QString());
+        const bool carriedOnly = row.reader == PreferenceTable::kCarriedOnly;
+        if (carriedOnly && !carried.contains(name))
+            missing << name + QStringLiteral(" (not carried only, yet said to be read by nothing)");
+        else if (read == carriedOnly)
+            missing << name + (read ? QStringLiteral(" (read, yet said to be read by nothing)")
+                                    : QString());
     }
     EXPECT_TRUE(missing.isEmpty())
         << "settings without a reader: " << missing.join(QStringLiteral(", ")).toStdString();

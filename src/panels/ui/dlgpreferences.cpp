@@ -73,6 +73,10 @@ constexpr TPreferencesFolderBrowse kPreferencesFolderBrowse[] = {
     {"edtFtpBackup", "btnFtpBackup", "FTP Backup Path"},
     {"edtUserPath", "btnBrowseUserPath", "Config Path"},
 };
+// File rows whose "..." button has a name of its own.
+constexpr std::pair<const char *, const char *> kPreferencesFileBrowse[] = {
+    {"edtAssIcon", "btnFileAssBrowse"},
+};
 
 struct TNode
 {
@@ -397,6 +401,8 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
                                                            QMessageBox::Yes | QMessageBox::No) ==
                                       QMessageBox::Yes;
         };
+        // A switch of highlighter writes the schemes; a failure is told, the dialog stays.
+        m_schemes->ShowError = [this](const QString &error) { showError(error); };
         m_schemes->InactiveForeground = [this] {
             return m_model.Value(QStringLiteral("colEditorIntelligentHighlighter")).toLongLong();
         };
@@ -489,6 +495,9 @@ QWidget *Tdlg_preferences::buildControl(const TPreferenceRow &row)
                 browse->setObjectName(QLatin1String(b.button));
                 title = QLatin1String(b.title);
             }
+        for (const auto &[field, button] : kPreferencesFileBrowse)
+            if (!folder && name == QLatin1String(field))
+                browse->setObjectName(QLatin1String(button));
         connect(browse, &QToolButton::clicked, this, [this, edit, folder, title] {
             // A cancelled picker leaves the field unchanged.
             if (folder) {

@@ -7,15 +7,67 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
+
+namespace {
+// An entry is one text: the original, a tab, the correction; split at the last tab.
+QPair<QString, QString> splitEntry(const QString &entry)
+{
+    const qsizetype tab = entry.lastIndexOf(QLatin1Char('\t'));
+    if (tab < 0)
+        return {entry, QString()};
+    return {entry.left(tab), entry.mid(tab + 1)};
+}
+
+// Draws an entry as two columns: the original 2 pixels from the left edge, the
+// correction 2 pixels right of the middle of the list.
+class TCorrectionDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        const auto [original, correction] = splitEntry(row.text);
+        row.text.clear();
+        // The row's background and selection as the style draws them.
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const auto *view = qobject_cast<const QAbstractItemView *>(widget);
+        const int middle = (view ? view->viewport()->width() : option.rect.width()) / 2;
+        QRect left = option.rect;
+        left.setLeft(option.rect.left() + 2);
+        left.setRight(middle - 2);
+        QRect right = option.rect;
+        right.setLeft(middle + 2);
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+        painter->drawText(left, flags,
+                          option.fontMetrics.elidedText(original, Qt::ElideRight, left.width()));
+        painter->drawText(right, flags,
+                          option.fontMetrics.elidedText(correction, Qt::ElideRight, right.width()));
+        painter->restore();
+    }
+};
+} // namespace
 
 TListsPage::TListsPage(Kind kind, QWidget *parent)
     : QWidget(parent)
@@ -25,58 +77,75 @@ TListsPage::TListsPage(Kind kind, QWidget *parent)
     setObjectName(complete ? QStringLiteral("AutoCompletePage")
                            : QStringLiteral("AutoCorrectPage"));
     auto *layout = new QVBoxLayout(this);
-    m_table = new QTableWidget(0, 2, this);
-    m_table->setObjectName(complete ? QStringLiteral("lvAutoComplete")
-                                    : QStringLiteral("lstAutoCorrect"));
-    m_table->setAccessibleName(complete ? QStringLiteral("Auto completions")
-                                        : QStringLiteral("Auto corrections"));
-    m_table->setHorizontalHeaderLabels(
-        complete ? QStringList{QStringLiteral("Item"), QStringLiteral("Result")}
-                 : QStringList{QStringLiteral("Original"), QStringLiteral("Correction")});
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(m_table, 1);
     auto *buttons = new QHBoxLayout;
-    if (complete) {
-        buildCompletionButtons(layout, buttons);
+    if (!complete) {
+        buildCorrectionList(layout, buttons);
         return;
     }
-    auto *add = new QPushButton(QStringLiteral("Add"), this);
+    m_table = new QTableWidget(0, 2, this);
+    m_table->setObjectName(QStringLiteral("lvAutoComplete"));
+    m_table->setAccessibleName(QStringLiteral("Auto completions"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Result")});
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(m_table, 1);
+    buildCompletionButtons(layout, buttons);
+}
+
+void TListsPage::buildCorrectionList(QVBoxLayout *layout, QHBoxLayout *buttons)
+{
+    m_corrections = new QListWidget(this);
+    m_corrections->setObjectName(QStringLiteral("lbxItems"));
+    m_corrections->setAccessibleName(QStringLiteral("Auto corrections"));
+    m_corrections->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_corrections->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_corrections->setItemDelegate(new TCorrectionDelegate(m_corrections));
+    m_corrections->installEventFilter(this);
+    m_corrections->viewport()->installEventFilter(this);
+    layout->addWidget(m_corrections, 1);
+    auto *add = new QPushButton(QStringLiteral("&New"), this);
     add->setObjectName(QStringLiteral("btnAdd"));
-    auto *remove = new QPushButton(QStringLiteral("Delete"), this);
+    auto *edit = new QPushButton(QStringLiteral("&Edit"), this);
+    edit->setObjectName(QStringLiteral("btnEdit"));
+    auto *remove = new QPushButton(QStringLiteral("&Delete"), this);
     remove->setObjectName(QStringLiteral("btnDelete"));
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
+    for (QPushButton *b : {add, edit, remove}) {
+        // Enter on the list acts on the list, never on the dialog's default button.
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    connect(add, &QPushButton::clicked, this, [this] {
-        const int row = m_table->rowCount();
-        m_table->insertRow(row);
-        m_table->setItem(row, 0, new QTableWidgetItem);
-        m_table->setItem(row, 1, new QTableWidgetItem);
-        m_table->setCurrentCell(row, 0);
-        emit Edited();
-    });
-    connect(remove, &QPushButton::clicked, this, [this] {
-        if (m_table->currentRow() >= 0) {
-            m_table->removeRow(m_table->currentRow());
-            emit Edited();
-        }
-    });
-    connect(m_table, &QTableWidget::itemChanged, this, [this] {
-        if (m_loaded)
-            emit Edited();
-    });
+    connect(add, &QPushButton::clicked, this, &TListsPage::NewCorrection);
+    connect(edit, &QPushButton::clicked, this, &TListsPage::EditCorrection);
+    connect(remove, &QPushButton::clicked, this, &TListsPage::DeleteCorrection);
+    const auto enable = [this, edit, remove] {
+        const bool selected = m_corrections->selectionModel()->hasSelection();
+        edit->setEnabled(selected);
+        remove->setEnabled(selected);
+    };
+    connect(m_corrections->selectionModel(), &QItemSelectionModel::selectionChanged, this, enable);
+    connect(m_corrections->model(), &QAbstractItemModel::modelReset, this, enable);
+    connect(m_corrections->model(), &QAbstractItemModel::rowsRemoved, this, enable);
+    enable();
+}
+
+QAbstractItemView *TListsPage::view() const
+{
+    return m_table ? static_cast<QAbstractItemView *>(m_table)
+                   : static_cast<QAbstractItemView *>(m_corrections);
 }
 
 TListsPage::~TListsPage()
 {
-    // The table is taken down after this page: it must not call back into it.
-    m_table->removeEventFilter(this);
-    m_table->viewport()->removeEventFilter(this);
-    m_table->model()->disconnect(this);
-    m_table->selectionModel()->disconnect(this);
-    m_table->horizontalHeader()->disconnect(this);
-    m_table->disconnect(this);
+    // The list is taken down after this page: it must not call back into it.
+    QAbstractItemView *list = view();
+    list->removeEventFilter(this);
+    list->viewport()->removeEventFilter(this);
+    list->model()->disconnect(this);
+    list->selectionModel()->disconnect(this);
+    if (m_table)
+        m_table->horizontalHeader()->disconnect(this);
+    list->disconnect(this);
 }
 
 void TListsPage::buildCompletionButtons(QVBoxLayout *layout, QHBoxLayout *buttons)
@@ -132,6 +201,8 @@ bool s_sortAscending = true;
 
 void TListsPage::SortBy(int column)
 {
+    if (!m_table)
+        return;
     if (column == s_sortColumn)
         s_sortAscending = !s_sortAscending;
     s_sortColumn = column;
@@ -172,6 +243,8 @@ bool TListsPage::askItem(QString &name, QString &result)
 
 void TListsPage::NewItem()
 {
+    if (!m_table)
+        return;
     QString name;
     QString result;
     if (!askItem(name, result))
@@ -185,6 +258,8 @@ void TListsPage::NewItem()
 
 void TListsPage::EditItem()
 {
+    if (!m_table)
+        return;
     const int row = selectedRow();
     if (row < 0)
         return;
@@ -203,6 +278,8 @@ void TListsPage::EditItem()
 
 void TListsPage::DeleteItems()
 {
+    if (!m_table)
+        return;
     const QModelIndexList selected = m_table->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
@@ -226,22 +303,24 @@ void TListsPage::DeleteItems()
 
 bool TListsPage::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool onList = watched == m_table || watched == m_table->viewport();
+    QAbstractItemView *list = view();
+    const bool onList = watched == list || watched == list->viewport();
     bool act = false;
     if (onList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         act = key == Qt::Key_Return || key == Qt::Key_Enter;
-    } else if (onList && watched == m_table->viewport() &&
+    } else if (onList && watched == list->viewport() &&
                event->type() == QEvent::MouseButtonDblClick) {
         act = true;
     }
     if (!act)
         return QWidget::eventFilter(watched, event);
     // With a row selected they edit it, without one they add an item.
-    if (m_table->selectionModel()->hasSelection())
-        EditItem();
+    const bool selected = list->selectionModel()->hasSelection();
+    if (m_corrections)
+        selected ? EditCorrection() : NewCorrection();
     else
-        NewItem();
+        selected ? EditItem() : NewItem();
     return true;
 }
 
@@ -286,6 +365,11 @@ CompletionLists::TPairs TListsPage::Pairs() const
 CompletionLists::TPairs TListsPage::rows() const
 {
     CompletionLists::TPairs pairs;
+    if (m_corrections) {
+        for (int row = 0; row < m_corrections->count(); ++row)
+            pairs.append(splitEntry(m_corrections->item(row)->text()));
+        return pairs;
+    }
     for (int row = 0; row < m_table->rowCount(); ++row) {
         const QTableWidgetItem *name = m_table->item(row, 0);
         const QTableWidgetItem *text = m_table->item(row, 1);
@@ -299,6 +383,13 @@ void TListsPage::SetPairs(const CompletionLists::TPairs &pairs)
 {
     const bool wasLoaded = m_loaded;
     m_loaded = false; // no Edited while filling
+    if (m_corrections) {
+        m_corrections->clear();
+        for (const auto &[original, correction] : pairs)
+            m_corrections->addItem(original + QLatin1Char('\t') + correction);
+        m_loaded = wasLoaded;
+        return;
+    }
     m_table->setRowCount(0);
     for (const auto &[name, text] : pairs) {
         const int row = m_table->rowCount();
@@ -307,4 +398,75 @@ void TListsPage::SetPairs(const CompletionLists::TPairs &pairs)
         m_table->setItem(row, 1, new QTableWidgetItem(text));
     }
     m_loaded = wasLoaded;
+}
+
+bool TListsPage::askText(const QString &label, QString &value)
+{
+    QInputDialog box(this);
+    box.setWindowTitle(QStringLiteral("Edit..."));
+    box.setLabelText(label);
+    box.setTextValue(value);
+    if (box.exec() != QDialog::Accepted)
+        return false;
+    value = box.textValue();
+    return true;
+}
+
+void TListsPage::tellNoSelection()
+{
+    QMessageBox::critical(this, QStringLiteral("Error"),
+                          QStringLiteral("Please select an item before executing this command!"));
+}
+
+void TListsPage::NewCorrection()
+{
+    if (!m_corrections)
+        return;
+    QString original;
+    QString correction;
+    if (!askText(QStringLiteral("Original:"), original))
+        return;
+    // A cancelled correction stays empty, and an entry needs both.
+    askText(QStringLiteral("Correction:"), correction);
+    if (original.isEmpty() || correction.isEmpty())
+        return;
+    m_corrections->addItem(original + QLatin1Char('\t') + correction);
+    emit Edited();
+}
+
+void TListsPage::EditCorrection()
+{
+    if (!m_corrections)
+        return;
+    QListWidgetItem *item = m_corrections->currentItem();
+    if (!item || !item->isSelected()) {
+        tellNoSelection();
+        return;
+    }
+    auto [original, correction] = splitEntry(item->text());
+    if (!askText(QStringLiteral("Original:"), original))
+        return;
+    // A cancelled correction keeps the one the entry had.
+    askText(QStringLiteral("Correction:"), correction);
+    item->setText(original + QLatin1Char('\t') + correction);
+    emit Edited();
+}
+
+void TListsPage::DeleteCorrection()
+{
+    if (!m_corrections)
+        return;
+    const bool yes = QMessageBox::question(this, QStringLiteral("Confirm"),
+                                           QStringLiteral("Are you sure you wish to delete this "
+                                                          "item?"),
+                                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    if (!yes)
+        return;
+    QListWidgetItem *item = m_corrections->currentItem();
+    if (!item || !item->isSelected()) {
+        tellNoSelection();
+        return;
+    }
+    delete m_corrections->takeItem(m_corrections->row(item));
+    emit Edited();
 }

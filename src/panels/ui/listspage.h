@@ -6,14 +6,19 @@
 
 #include <functional>
 
+class QAbstractItemView;
 class QHBoxLayout;
+class QListWidget;
+class QPushButton;
 class QTableWidget;
 class QVBoxLayout;
 
 // The list of the "Auto Completions" or "Auto Corrections" page: pairs of a
-// name and a text in a two-column table. Corrections are typed into the table
-// (Add, Delete); completion items are entered in their own dialog (New, Edit,
-// Delete after a question), and a click on a column header sorts them.
+// name and a text. Completion items stand in a two-column table and are
+// entered in their own dialog (New, Edit, Delete after a question); a click on
+// a column header sorts them. Corrections stand in a list of one entry per
+// line, the original on the left half and the correction on the right, and are
+// asked for in two input boxes (New, Edit; Delete after a question).
 class TListsPage : public QWidget
 {
     Q_OBJECT
@@ -43,6 +48,11 @@ public:
     // Sorts by a column, without regard to case: the column clicked last is
     // reversed, another keeps the direction.
     void SortBy(int column);
+    // The correction list's commands, as the page's buttons run them.
+    void NewCorrection();
+    void EditCorrection();   // the selected entry
+    void DeleteCorrection(); // the selected entry, after asking
+
     // The indentation put in place of the tabs of a result being edited; tabs
     // stay while unset.
     std::function<QString()> IndentText;
@@ -56,6 +66,13 @@ protected:
 
 private:
     void buildCompletionButtons(QVBoxLayout *layout, QHBoxLayout *buttons);
+    void buildCorrectionList(QVBoxLayout *layout, QHBoxLayout *buttons);
+    // The list the user works in: the table or the correction list.
+    QAbstractItemView *view() const;
+    // An input box titled "Edit..."; false when cancelled, value then unchanged.
+    bool askText(const QString &label, QString &value);
+    // Shows the correction list's error for a command without a selection.
+    void tellNoSelection();
     CompletionLists::TPairs rows() const;
     int selectedRow() const;
     // The item dialog; false when cancelled.
@@ -67,4 +84,5 @@ private:
     QString m_keptAs;
     QString m_path;
     QTableWidget *m_table = nullptr;
+    QListWidget *m_corrections = nullptr;
 };

@@ -24,17 +24,34 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const struct
 {
     const char *caption;
     const char *file;
 } kFiles[] = {
-    {"PHP", "syntax_php2.dat"},       {"HTML", "syntax_html2.dat"},    {"CSS", "syntax_css2.dat"},
-    {"JavaScript", "syntax_js2.dat"}, {"XML", "syntax_xml.dat"},       {"SQL", "syntax_sql.dat"},
-    {"Perl", "syntax_perl.dat"},      {"Java", "syntax_java.dat"},     {"C#", "syntax_csharp.dat"},
-    {"VBScript", "syntax_vb.dat"},    {"Python", "syntax_python.dat"}, {"Ruby", "syntax_ruby.dat"},
+    {"PHP", "syntax_php2.dat"},       {"HTML/XHTML/XML", "syntax_html2.dat"},
+    {"CSS", "syntax_css2.dat"},       {"JavaScript", "syntax_js2.dat"},
+    {"SQL", "syntax_sql.dat"},        {"URI", "syntax_uri.dat"},
+    {"MS-VBScript", "syntax_vb.dat"}, {"Perl", "syntax_perl.dat"},
+    {"Java", "syntax_java.dat"},      {"CSharp", "syntax_csharp.dat"},
+    {"Python", "syntax_python.dat"},  {"Ruby", "syntax_ruby.dat"},
 };
+
+// The link colours have no highlighter in the editors to take them from: the page
+// knows their stock values itself.
+THighlighterScheme uriDefaults()
+{
+    THighlighterScheme scheme;
+    scheme.set({QStringLiteral("URI"), THighlighterScheme::TColorValue(0x0000FF),
+                THighlighterScheme::TColorValue(), THighlighterScheme::Underline});
+    scheme.set({QStringLiteral("Visited URI"), THighlighterScheme::TColorValue(0x800080),
+                THighlighterScheme::TColorValue(), THighlighterScheme::Underline});
+    return scheme;
+}
+const char *const kUriFile = "syntax_uri.dat";
 
 const char *const kNone = "(none)";
 
@@ -181,10 +198,15 @@ TSchemesPage::TSchemesPage(QWidget *parent)
     m_highlighters->setAccessibleName(QStringLiteral("Highlighter"));
     // The first entry chooses no highlighter: nothing to edit until one is chosen.
     m_highlighters->addItem(QLatin1String(kNone));
-    for (const auto &f : kFiles) {
-        m_highlighters->addItem(QLatin1String(f.caption));
+    for (const auto &f : kFiles)
         m_entries.append({f.caption, f.file, {}, false});
-    }
+    // Listed by name, as the user looks for them.
+    std::sort(m_entries.begin(), m_entries.end(), [](const TEntry &a, const TEntry &b) {
+        return QString::compare(QString::fromLatin1(a.caption), QString::fromLatin1(b.caption),
+                                Qt::CaseInsensitive) < 0;
+    });
+    for (const TEntry &e : std::as_const(m_entries))
+        m_highlighters->addItem(QLatin1String(e.caption));
     layout->addWidget(m_highlighters);
     m_attributes = new QListWidget(this);
     m_attributes->setObjectName(QStringLiteral("lstAttributes"));
@@ -281,7 +303,15 @@ TSchemesPage::TSchemesPage(QWidget *parent)
             QDesktopServices::openUrl(QUrl::fromLocalFile(m_folder));
     });
 
-    connect(m_highlighters, &QComboBox::currentIndexChanged, this, &TSchemesPage::showHighlighter);
+    connect(m_highlighters, &QComboBox::currentIndexChanged, this, [this] {
+        // A switch writes every scheme as it stands, so no edit is lost on the way.
+        if (current()) {
+            QString error;
+            if (!SaveAll(error) && ShowError)
+                ShowError(error);
+        }
+        showHighlighter();
+    });
     connect(m_attributes, &QListWidget::currentRowChanged, this, &TSchemesPage::showAttribute);
     auto pick = [this](bool foreground) {
         THighlighterScheme::TAttribute *a = currentAttribute();
@@ -324,6 +354,7 @@ void TSchemesPage::Load(const QString &syntaxFolder)
         m_damaged << (kept.isEmpty() ? QStringLiteral("%1 cannot be read").arg(path)
                                      : QStringLiteral("%1 kept as %2").arg(path, kept));
         missing = missing || !kept.isEmpty();
+        e.unwritable = kept.isEmpty();
     }
     if (missing && WriteMissingFiles) {
         WriteMissingFiles();
@@ -331,6 +362,12 @@ void TSchemesPage::Load(const QString &syntaxFolder)
             if (e.scheme.attributes().isEmpty())
                 e.scheme.load(QDir(m_folder).filePath(QLatin1String(e.file)));
     }
+    // The main window writes no link colours: a missing file gets the stock ones.
+    for (TEntry &e : m_entries)
+        if (qstrcmp(e.file, kUriFile) == 0 && e.scheme.attributes().isEmpty() && !e.unwritable) {
+            e.scheme = uriDefaults();
+            e.changed = true;
+        }
     if (m_highlighters->currentIndex() == 0)
         showHighlighter();
     else
@@ -342,7 +379,7 @@ bool TSchemesPage::Save(QString &error)
     if (!m_loaded)
         return true;
     for (TEntry &e : m_entries) {
-        if (!e.changed)
+        if (!e.changed || e.unwritable)
             continue;
         const QString path = QDir(m_folder).filePath(QLatin1String(e.file));
         QString why;
@@ -350,6 +387,25 @@ bool TSchemesPage::Save(QString &error)
             error = path + QStringLiteral(": ") + why;
             return false;
         }
+    }
+    return true;
+}
+
+bool TSchemesPage::SaveAll(QString &error)
+{
+    if (!m_loaded)
+        return true;
+    for (TEntry &e : m_entries) {
+        // A damaged file that could not be kept aside is never written over.
+        if (e.unwritable || e.scheme.attributes().isEmpty())
+            continue;
+        const QString path = QDir(m_folder).filePath(QLatin1String(e.file));
+        QString why;
+        if (!e.scheme.save(path, &why)) {
+            error = QStringLiteral("%1 cannot be written: %2").arg(path, why);
+            return false;
+        }
+        e.changed = false;
     }
     return true;
 }
@@ -373,16 +429,33 @@ THighlighterScheme::TAttribute *TSchemesPage::currentAttribute()
     QListWidgetItem *item = m_attributes->currentItem();
     if (!e || !item)
         return nullptr;
-    return const_cast<THighlighterScheme::TAttribute *>(e->scheme.find(item->text()));
+    return const_cast<THighlighterScheme::TAttribute *>(
+        e->scheme.find(item->data(Qt::UserRole).toString()));
 }
 
 void TSchemesPage::showHighlighter()
 {
     m_attributes->clear();
     TEntry *e = current();
+    // A web highlighter lists its own language's range of the shared engine's
+    // attributes, by name, without the language's prefix (JavaScript keeps its
+    // "Es: "); the others list all theirs in order.
+    const char *prefix = nullptr;
+    for (const auto &w : kWebPrefixes)
+        if (e && qstrcmp(w.file, e->file) == 0)
+            prefix = w.prefix;
+    QStringList names;
     if (e)
         for (const THighlighterScheme::TAttribute &a : e->scheme.attributes())
-            m_attributes->addItem(a.name);
+            if (!prefix || a.name.startsWith(QLatin1String(prefix)))
+                names << a.name;
+    if (prefix)
+        names.sort(Qt::CaseInsensitive);
+    const bool strip = prefix && qstrcmp(prefix, "Es: ") != 0;
+    for (const QString &name : std::as_const(names)) {
+        auto *item = new QListWidgetItem(strip ? name.mid(qstrlen(prefix)) : name, m_attributes);
+        item->setData(Qt::UserRole, name);
+    }
     m_attributes->setCurrentRow(m_attributes->count() > 0 ? 0 : -1);
     // Nothing can be edited, exported or reset while no highlighter is chosen.
     m_attributes->setEnabled(e);
@@ -444,11 +517,11 @@ bool TSchemesPage::PickAt(long position)
     const QString name = lexer->description(m_preview->styleAt(position));
     if (name.isEmpty())
         return false;
-    // Names compare without regard to case.
-    const QList<QListWidgetItem *> found = m_attributes->findItems(name, Qt::MatchFixedString);
-    if (found.isEmpty())
+    // Names compare without regard to case; a token of another language is not listed.
+    QListWidgetItem *found = findAttribute(name, Qt::CaseInsensitive);
+    if (!found)
         return false;
-    m_attributes->setCurrentItem(found.first());
+    m_attributes->setCurrentItem(found);
     return true;
 }
 
@@ -554,9 +627,20 @@ void TSchemesPage::setAttribute(TEntry &entry, const THighlighterScheme::TAttrib
 void TSchemesPage::Select(const QString &caption, const QString &attribute)
 {
     m_highlighters->setCurrentIndex(m_highlighters->findText(caption));
-    const QList<QListWidgetItem *> found = m_attributes->findItems(attribute, Qt::MatchExactly);
-    if (!found.isEmpty())
-        m_attributes->setCurrentItem(found.first());
+    if (QListWidgetItem *found = findAttribute(attribute, Qt::CaseSensitive))
+        m_attributes->setCurrentItem(found);
+}
+
+QListWidgetItem *TSchemesPage::findAttribute(const QString &name, Qt::CaseSensitivity cs) const
+{
+    // By the attribute's own name or by the name the list shows.
+    for (int i = 0; i < m_attributes->count(); ++i) {
+        QListWidgetItem *item = m_attributes->item(i);
+        if (item->data(Qt::UserRole).toString().compare(name, cs) == 0 ||
+            item->text().compare(name, cs) == 0)
+            return item;
+    }
+    return nullptr;
 }
 
 QString TSchemesPage::askFile(int mode)
@@ -606,6 +690,26 @@ int TSchemesPage::Import(const QString &path)
             setAttribute(*e, merged);
             taken << merged;
         }
+    // The import is kept at once in the highlighter's own file, except for the HTML
+    // one, whose colours go with the others at the next switch or OK. Every web file
+    // holds the shared colours and each is read at start, so an import into a web
+    // highlighter goes into all of them, or the next start would undo it.
+    if (qstrcmp(e->file, "syntax_html2.dat") != 0) {
+        const bool web = !webItem(*e).isEmpty();
+        for (TEntry &other : m_entries) {
+            if (other.unwritable ||
+                (&other != e && (!web || webItem(other).isEmpty() || !other.changed)))
+                continue;
+            const QString own = QDir(m_folder).filePath(QLatin1String(other.file));
+            QString why;
+            if (!other.scheme.save(own, &why)) {
+                if (ShowError)
+                    ShowError(QStringLiteral("%1 cannot be written: %2").arg(own, why));
+                break;
+            }
+            other.changed = false;
+        }
+    }
     showAttribute();
     showLive(*e, taken);
     return int(taken.size());
@@ -633,6 +737,15 @@ QString TSchemesPage::ResetCurrent()
     for (const auto &w : kWebPrefixes)
         if (qstrcmp(w.file, e->file) == 0)
             prefix = w.prefix;
+    if (!prefix && qstrcmp(e->file, kUriFile) == 0) {
+        e->scheme = uriDefaults();
+        QString why;
+        if (!e->scheme.save(path, &why))
+            return QStringLiteral("%1 cannot be written: %2").arg(path, why);
+        e->changed = false;
+        showHighlighter();
+        return {};
+    }
     if (!prefix) {
         // A stock highlighter's defaults are its lexer's own colours: the file is
         // made again from them.
@@ -688,8 +801,9 @@ QString TSchemesPage::ResetCurrent()
             return otherPath + QStringLiteral(": ") + why;
     }
     showLive(*e, reset);
-    const QString shown =
-        m_attributes->currentItem() ? m_attributes->currentItem()->text() : QString();
+    const QString shown = m_attributes->currentItem()
+                              ? m_attributes->currentItem()->data(Qt::UserRole).toString()
+                              : QString();
     showHighlighter();
     Select(QLatin1String(e->caption), shown);
     return {};

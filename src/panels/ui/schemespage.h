@@ -14,11 +14,13 @@ class IWebHighlighters;
 class QCheckBox;
 class QComboBox;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 // The "Syntax Highlighters" page: the colour scheme of each highlighter, read
-// from its file in the settings folder's "Syntax" folder on the first visit
-// and written back on OK, each file only when its scheme changed. The four web
+// from its file in the settings folder's "Syntax" folder on the first visit;
+// every file is written at each switch of highlighter, and on OK each file
+// whose scheme changed since. The four web
 // highlighters share one engine with the open editors: an edit of theirs shows
 // there (and in the page's preview) at once, goes into all four web files, and
 // is taken back from the files when the dialog is cancelled. The others' edits
@@ -35,6 +37,8 @@ public:
         const char *file;    // "syntax_php2.dat"
         THighlighterScheme scheme;
         bool changed = false;
+        // Its file is damaged and could not be kept aside: never written.
+        bool unwritable = false;
     };
 
     // Reads the files (once). A damaged file is kept aside as ".bak" and made
@@ -49,6 +53,11 @@ public:
     bool Loaded() const { return m_loaded; }
     // Writes the changed schemes; false with the file that failed.
     bool Save(QString &error);
+    // Writes every scheme, changed or not (a switch of highlighter does); false with
+    // the error naming the file that failed.
+    bool SaveAll(QString &error);
+    // Shows an error of a write the page made on its own (the dialog's box).
+    std::function<void(const QString &)> ShowError;
     // The saved files are the page's now: the next Save writes only new edits. Kept
     // apart from Save so that a later failing step of OK can have them written again.
     void MarkSaved();
@@ -68,7 +77,9 @@ public:
     // The inactive-code colour chosen in the dialog, as the files hold colours.
     std::function<long long()> InactiveForeground;
     // Takes the attributes of a scheme file that the selected highlighter has;
-    // the others are left out. The count taken; -1 for an unreadable file.
+    // the others are left out, and writes the highlighter's own file at once (the
+    // HTML one waits for the next switch or OK). The count taken; -1 for an
+    // unreadable file.
     int Import(const QString &path);
     // Writes the selected highlighter's scheme, as the page shows it, to a file of
     // the user's; the error, or "".
@@ -94,6 +105,8 @@ public:
 
 private:
     TEntry *current();
+    // The listed attribute of a name (its own or the shown one), or nullptr.
+    QListWidgetItem *findAttribute(const QString &name, Qt::CaseSensitivity cs) const;
     THighlighterScheme::TAttribute *currentAttribute();
     void showHighlighter();
     void showAttribute();
