@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStringDecoder>
@@ -941,7 +942,10 @@ void EditorControl::keyPressEvent(QKeyEvent *event)
     const bool held = !event->text().isEmpty() &&
                       !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
                       holdChanges();
-    QsciScintilla::keyPressEvent(event);
+    {
+        const NoIndentForLetters letters(this, typed);
+        QsciScintilla::keyPressEvent(event);
+    }
     if (held)
         releaseChanges();
     if (event->key() == Qt::Key_Insert)
@@ -949,6 +953,30 @@ void EditorControl::keyPressEvent(QKeyEvent *event)
     // Scintilla's extending keys select a stream; line mode takes whole lines again.
     if (m_selectMode == LineSelection && (mods & Qt::ShiftModifier))
         applySelectMode();
+}
+
+void EditorControl::inputMethodEvent(QInputMethodEvent *event)
+{
+    const NoIndentForLetters letters(this, event->commitString());
+    QsciScintilla::inputMethodEvent(event);
+}
+
+EditorControl::NoIndentForLetters::NoIndentForLetters(EditorControl *editor, const QString &typed)
+{
+    // QScintilla takes a typed character for a line break by its low byte alone:
+    // "\u010D" (c with caron) or "\u010A" would indent the line they are typed in.
+    // Only a line break indents, and no line break is outside ASCII.
+    if (editor->autoIndent() &&
+        std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() >= 0x80; })) {
+        m_editor = editor;
+        editor->setAutoIndent(false);
+    }
+}
+
+EditorControl::NoIndentForLetters::~NoIndentForLetters()
+{
+    if (m_editor)
+        m_editor->setAutoIndent(true);
 }
 
 void EditorControl::mousePressEvent(QMouseEvent *event)

@@ -192,6 +192,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -224,6 +225,18 @@ private:
     void beforeChange(int type, int position, const char *text, int length);
     void applyKeyBindings();
     void characterTyped(int character);
+    // Auto-indentation is off while text outside ASCII is typed.
+    class NoIndentForLetters
+    {
+    public:
+        NoIndentForLetters(EditorControl *editor, const QString &typed);
+        ~NoIndentForLetters();
+        NoIndentForLetters(const NoIndentForLetters &) = delete;
+        NoIndentForLetters &operator=(const NoIndentForLetters &) = delete;
+
+    private:
+        EditorControl *m_editor = nullptr;
+    };
     void applySelectMode();
     void rebuildLexer();
     void updateGutterWidth();
