@@ -162,6 +162,19 @@ TEST_F(EditMenu, ItemsKeysAndStates)
     EXPECT_TRUE(action("MenuItemEditUndo")->isEnabled());
     action("MenuItemEditUndo")->trigger();
     EXPECT_EQ(e->allText(), "abc");
+    EXPECT_TRUE(action("MenuItemEditRedo")->isEnabled());
+    // An undo that leaves the text modified offers Redo at once too.
+    e->setCaret(0, 3);
+    key(Qt::Key_X, Qt::NoModifier);
+    e->setCaret(0, 0);
+    key(Qt::Key_Y, Qt::NoModifier);
+    action("MenuItemEditUndo")->trigger();
+    EXPECT_EQ(e->allText(), "abcx");
+    EXPECT_TRUE(action("MenuItemEditRedo")->isEnabled());
+    action("MenuItemEditRedo")->trigger();
+    EXPECT_EQ(e->allText(), "yabcx");
+    action("MenuItemEditUndo")->trigger();
+    action("MenuItemEditUndo")->trigger();
     action("MenuItemEditWordwrap")->trigger();
     EXPECT_TRUE(e->wordWrap());
     EXPECT_TRUE(action("MenuItemEditWordwrap")->isChecked());

@@ -423,9 +423,10 @@ TEST_F(TypingWindow, NewDocumentsFromTemplates)
 TEST_F(TypingWindow, TypedFilesComeOutAsTheyAre)
 {
     // endtag.php: an end tag typed where the editor closed another one;
-    // important.css: the "important" the editor offers after "!".
-    for (const char *name :
-         {"classes.php", "page.php", "app.js", "style.css", "endtag.php", "important.css"}) {
+    // important.css: the "important" the editor offers after "!"; czech.php: letters
+    // whose codes end in a line break's byte, typed on an indented line.
+    for (const char *name : {"classes.php", "page.php", "app.js", "style.css", "endtag.php",
+                             "important.css", "czech.php"}) {
         SCOPED_TRACE(name);
         const QByteArray bytes =
             testsupport::readFile(testsupport::fixture(QStringLiteral("typing/") + name));

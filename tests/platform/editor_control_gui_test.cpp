@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -268,6 +270,40 @@ TEST_F(EditorControlTest, FormatCharactersTypedGoIn)
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u200C"));
     QApplication::sendEvent(editor.get(), &press);
     EXPECT_EQ(editor->allText(), QStringLiteral("abc"));
+}
+
+// Letters whose code ends in the byte of a line break ("\u010D" is c with caron) are
+// letters: typed as a key or through an input method, they never indent their line;
+// a line break still does.
+TEST_F(EditorControlTest, LettersNeverIndentTheirLine)
+{
+    ASSERT_TRUE(editor->autoIndent());
+    const auto byKey = [this](const QString &text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(editor.get(), &press);
+    };
+    const auto byInputMethod = [this](const QString &text) {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(editor.get(), &commit);
+    };
+    for (const char16_t letter : {u'\u010D', u'\u010A', u'\u020D', u'\u0D0A', u'\u00E9'}) {
+        for (const auto &[how, type] :
+             {std::pair{"key", std::function<void(const QString &)>(byKey)},
+              std::pair{"input method", std::function<void(const QString &)>(byInputMethod)}}) {
+            SCOPED_TRACE(std::to_string(int(letter)) + " by " + how);
+            editor->setAllText(QStringLiteral("  */\n"));
+            editor->setCaret(1, 0);
+            type(QString(QChar(letter)));
+            EXPECT_EQ(editor->lineText(1), QString(QChar(letter)));
+            EXPECT_TRUE(editor->autoIndent());
+        }
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    editor->setAllText(QStringLiteral("  x"));
+    editor->setCaret(0, 3);
+    QApplication::sendEvent(editor.get(), &enter);
+    EXPECT_EQ(editor->allText(), QStringLiteral("  x\n  "));
 }
 
 namespace {

@@ -21,7 +21,7 @@ namespace {
 // applications, and whatever else is installed, never change what a test sees, and
 // nothing a test writes reaches the user. Of the system's shared data only the MIME
 // database and the icon themes are seen, as every desktop has them.
-bool usePrivateDesktopFolders(const QTemporaryDir &home)
+bool usePrivateDesktopFolders(const QTemporaryDir &home, bool ownSession)
 {
     if (!home.isValid())
         return false;
@@ -41,10 +41,11 @@ bool usePrivateDesktopFolders(const QTemporaryDir &home)
     qputenv("XDG_DATA_DIRS", QFile::encodeName(share));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(base + QStringLiteral("/etc")));
     // Nor is the user's desktop asked which programs open what, or shown anything.
-    for (const char *name :
-         {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-          "GNOME_DESKTOP_SESSION_ID", "DISPLAY", "WAYLAND_DISPLAY"})
+    for (const char *name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
+                             "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "WAYLAND_DISPLAY"})
         qunsetenv(name);
+    if (!ownSession)
+        qunsetenv("DISPLAY");
     return true;
 }
 
@@ -57,10 +58,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Tests never reach the desktop's session bus, whose keyring would keep the accounts
-    // they write; a test that needs a bus starts a private one.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-bus");
+    // they write; a test that needs a bus starts a private one. A test that runs itself
+    // again inside a display and a session bus made for it alone keeps those.
+    const bool ownSession = qEnvironmentVariableIsSet("VELMORA_TEST_OWN_SESSION");
+    if (!ownSession)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-bus");
     const QTemporaryDir desktop;
-    if (!usePrivateDesktopFolders(desktop)) {
+    if (!usePrivateDesktopFolders(desktop, ownSession)) {
         fprintf(stderr, "test: cannot make private desktop folders\n");
         return 1;
     }

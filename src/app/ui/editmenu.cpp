@@ -215,8 +215,12 @@ void TEditMenu::fillBookmarkMenu(QMenu *menu, bool toggle)
 
 void TEditMenu::undo()
 {
-    if (TMainChildForm *doc = document())
+    // The commands follow at once: an undo that leaves the text modified changes no
+    // other state that would enable Redo.
+    if (TMainChildForm *doc = document()) {
         doc->EditMemo->undo();
+        doc->UpdateMainWindow();
+    }
 }
 
 void TEditMenu::undoAndUpdate()

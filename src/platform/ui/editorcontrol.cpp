@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStringDecoder>
@@ -219,8 +220,37 @@ void EditorControl::replaceInLines(const QList<Replacement> &pieces)
         edit();
         return;
     }
-    quietly(edit, pieces.first().start);
+    // Last piece ends last: pieces come in the order of the text.
+    const long start = pieces.first().start;
+    const long end = pieces.last().end;
+    long after = end - start;
+    for (const Replacement &p : pieces)
+        after += long(p.text.size()) - (p.end - p.start);
+    m_quietSpan = {start, end - start, after};
+    // A screen reader hears the span once; read only for it, as it costs a copy.
+    const bool reader = QAccessible::isActive();
+    const QString oldText = reader ? textRange(start, end) : QString();
+    quietly(edit, start);
     m_quietStep = QuietStep::Undo;
+    if (reader)
+        announceReplacedSpan(start, oldText, after);
+}
+
+QString EditorControl::textRange(long start, long end) const
+{
+    if (end <= start)
+        return {};
+    const char *p =
+        reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, start, end - start));
+    return decodeUtf8(p, qsizetype(end - start));
+}
+
+void EditorControl::announceReplacedSpan(long start, const QString &oldText, long newLength)
+{
+    // Offsets in characters, as the bridge tells typed changes.
+    const int offset = int(SendScintilla(SCI_COUNTCHARACTERS, 0L, start));
+    QAccessibleTextUpdateEvent event(this, offset, oldText, textRange(start, start + newLength));
+    QAccessible::updateAccessibility(&event);
 }
 
 void EditorControl::quietly(const std::function<void()> &edit, long firstChanged)
@@ -285,8 +315,13 @@ void EditorControl::undo()
     if (m_quietStep != QuietStep::Undo) {
         QsciScintilla::undo();
     } else {
+        const bool reader = QAccessible::isActive();
+        const QuietSpan span = m_quietSpan;
+        const QString oldText = reader ? textRange(span.start, span.start + span.after) : QString();
         quietly([this] { QsciScintilla::undo(); }, -1);
         m_quietStep = QuietStep::Redo;
+        if (reader)
+            announceReplacedSpan(span.start, oldText, span.before);
     }
     m_undoRedoRunning = false;
     ++m_stepsUndone;
@@ -300,8 +335,14 @@ void EditorControl::redo()
     if (m_quietStep != QuietStep::Redo) {
         QsciScintilla::redo();
     } else {
+        const bool reader = QAccessible::isActive();
+        const QuietSpan span = m_quietSpan;
+        const QString oldText =
+            reader ? textRange(span.start, span.start + span.before) : QString();
         quietly([this] { QsciScintilla::redo(); }, -1);
         m_quietStep = QuietStep::Undo;
+        if (reader)
+            announceReplacedSpan(span.start, oldText, span.after);
     }
     m_undoRedoRunning = false;
     if (m_stepsUndone > 0)
@@ -941,7 +982,10 @@ void EditorControl::keyPressEvent(QKeyEvent *event)
     const bool held = !event->text().isEmpty() &&
                       !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
                       holdChanges();
-    QsciScintilla::keyPressEvent(event);
+    {
+        const NoIndentForLetters letters(this, typed);
+        QsciScintilla::keyPressEvent(event);
+    }
     if (held)
         releaseChanges();
     if (event->key() == Qt::Key_Insert)
@@ -949,6 +993,30 @@ void EditorControl::keyPressEvent(QKeyEvent *event)
     // Scintilla's extending keys select a stream; line mode takes whole lines again.
     if (m_selectMode == LineSelection && (mods & Qt::ShiftModifier))
         applySelectMode();
+}
+
+void EditorControl::inputMethodEvent(QInputMethodEvent *event)
+{
+    const NoIndentForLetters letters(this, event->commitString());
+    QsciScintilla::inputMethodEvent(event);
+}
+
+EditorControl::NoIndentForLetters::NoIndentForLetters(EditorControl *editor, const QString &typed)
+{
+    // QScintilla takes a typed character for a line break by its low byte alone:
+    // "\u010D" (c with caron) or "\u010A" would indent the line they are typed in.
+    // Only a line break indents, and no line break is outside ASCII.
+    if (editor->autoIndent() &&
+        std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() >= 0x80; })) {
+        m_editor = editor;
+        editor->setAutoIndent(false);
+    }
+}
+
+EditorControl::NoIndentForLetters::~NoIndentForLetters()
+{
+    if (m_editor)
+        m_editor->setAutoIndent(true);
 }
 
 void EditorControl::mousePressEvent(QMouseEvent *event)

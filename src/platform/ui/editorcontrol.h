@@ -192,6 +192,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -203,6 +204,11 @@ private:
     // Runs edit() with Scintilla's change notices held back, then gives one notice
     // for the text from firstChanged on (unknown: -1).
     void quietly(const std::function<void()> &edit, long firstChanged);
+    // The quiet edit's notices are held back from the accessibility bridge too: with a
+    // client listening, the changed span is told in one update, from start, of before
+    // bytes replaced by after bytes.
+    QString textRange(long start, long end) const;
+    void announceReplacedSpan(long start, const QString &oldText, long newLength);
     void textModified(int type);
     // Typed keys and inserts at the caret while no accessibility client listens:
     // QScintilla's accessibility bridge counts the characters from the start of the
@@ -224,6 +230,18 @@ private:
     void beforeChange(int type, int position, const char *text, int length);
     void applyKeyBindings();
     void characterTyped(int character);
+    // Auto-indentation is off while text outside ASCII is typed.
+    class NoIndentForLetters
+    {
+    public:
+        NoIndentForLetters(EditorControl *editor, const QString &typed);
+        ~NoIndentForLetters();
+        NoIndentForLetters(const NoIndentForLetters &) = delete;
+        NoIndentForLetters &operator=(const NoIndentForLetters &) = delete;
+
+    private:
+        EditorControl *m_editor = nullptr;
+    };
     void applySelectMode();
     void rebuildLexer();
     void updateGutterWidth();
@@ -234,6 +252,13 @@ private:
     // Where a quiet edit stands in the undo history: on top of the undo stack, on top
     // of the redo stack, or nowhere that Undo or Redo reaches next.
     enum class QuietStep { None, Undo, Redo } m_quietStep = QuietStep::None;
+    // The span the quiet edit changed, in bytes: from start, before bytes became after.
+    struct QuietSpan
+    {
+        long start = 0;
+        long before = 0;
+        long after = 0;
+    } m_quietSpan;
     long m_heldMask = -1; // the notice mask to restore while changes are held
     bool m_hasHeldChange = false;
     bool m_announcing = false;
