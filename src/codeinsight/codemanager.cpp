@@ -28,6 +28,30 @@
 
 namespace {
 
+// The lines of text (split as TVmWebStringLines::FromText splits) as views into it: one
+// buffer for the file, not one per line. text must outlive them, and nothing that keeps
+// a line's bytes may keep the view itself.
+QByteArrayList lineViews(const QByteArray &text)
+{
+    QByteArrayList lines;
+    lines.reserve(text.count('\n') + 1);
+    const char *data = text.constData();
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = data[i];
+        if (c == '\n' || c == '\r') {
+            lines.append(QByteArray::fromRawData(data + start, i - start));
+            if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(QByteArray::fromRawData(data + start, n - start));
+    return lines;
+}
+
 int KindOfName(const QString &fileName, int editorKind)
 {
     const QString suffix = QFileInfo(fileName).suffix();
@@ -866,7 +890,8 @@ void TCodeManager::ParseDiskFile(TCodeParser &parser, TDiskParse &job,
     QFile file(job.Name);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArrayList lines = TVmWebStringLines::FromText(file.readAll()).Lines;
+    const QByteArray text = file.readAll();
+    const QByteArrayList lines = lineViews(text);
     job.Read = true;
     job.Result = new TCodeFileContainer(Items.get());
     job.Result->FileName = job.Name;

@@ -121,7 +121,13 @@ int TCodeParser::Kind() const
 
 QByteArray TCodeParser::Text() const
 {
-    return CurrentLine.mid(Highlighter->GetTokenPos(), Highlighter->GetTokenLen());
+    const qsizetype pos = Highlighter->GetTokenPos();
+    const qsizetype len = Highlighter->GetTokenLen();
+    // For a token that fills the line, mid gives the line itself, which may be a view into
+    // a buffer that goes with the parse; items keep copies of their own.
+    if (pos == 0 && len >= CurrentLine.size() && !CurrentLine.isEmpty())
+        return QByteArray(CurrentLine.constData(), CurrentLine.size());
+    return CurrentLine.mid(pos, len);
 }
 
 int TCodeParser::X() const
