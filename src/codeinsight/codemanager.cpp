@@ -25,8 +25,59 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <unordered_set>
 
 namespace {
+
+// Names and types repeat across the files of a project ("__construct", "$this", "string"):
+// each worker keeps one copy of each for the files it reads, and their items share it.
+class TNamePool
+{
+public:
+    void ShareItems(TCodeContainerBase *container)
+    {
+        if (!container)
+            return;
+        for (TCodeItemSortedList *list : container->Lists) {
+            if (!list)
+                continue;
+            for (TCodeItem *item : *list)
+                ShareItem(item);
+        }
+    }
+
+private:
+    void Share(QByteArray &text)
+    {
+        if (text.isEmpty())
+            return;
+        const auto [at, added] = Texts.insert(text);
+        if (!added)
+            text = *at;
+    }
+    void ShareItem(TCodeItem *item)
+    {
+        // A function's Next links further constructors, which stand in lists themselves.
+        for (TCodeItem *c = item; c; c = c->Kind == cikFunction ? nullptr : c->Next) {
+            Share(c->Name);
+            Share(c->TypeName);
+            if (c->Kind == cikFunction || c->Kind == cikJsFunction) {
+                if (c->Function.FirstParam)
+                    ShareItem(c->Function.FirstParam);
+                if (c->Kind == cikFunction)
+                    ShareItems(c->Function.Locals);
+            } else if (c->isClassLike()) {
+                ShareItems(c->Class.Members);
+            }
+        }
+    }
+
+    struct Hash
+    {
+        size_t operator()(const QByteArray &text) const noexcept { return qHash(text); }
+    };
+    std::unordered_set<QByteArray, Hash> Texts;
+};
 
 // The lines of text (split as TVmWebStringLines::FromText splits) as views into it: one
 // buffer for the file, not one per line. text must outlive them, and nothing that keeps
@@ -34,7 +85,7 @@ namespace {
 QByteArrayList lineViews(const QByteArray &text)
 {
     QByteArrayList lines;
-    lines.reserve(text.count('\n') + 1);
+    lines.reserve(text.size() / 32 + 1); // about the bytes of a line of code
     const char *data = text.constData();
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -942,6 +993,7 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                 int applied = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
                 if (applied != nice)
                     ApplyThreadNice(applied);
+                TNamePool names;
                 std::unique_lock queue(queueLock);
                 for (;;) {
                     changed.wait(queue, [&] { return !waiting.empty() || closed; });
@@ -950,8 +1002,14 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                     TDiskParse *job = waiting.front();
                     waiting.pop_front();
                     queue.unlock();
-                    if (!Terminated)
+                    if (!Terminated) {
                         ParseDiskFile(*parser, *job, userItems);
+                        if (TCodeFileContainer *result = job->Result) {
+                            names.ShareItems(result->Php);
+                            names.ShareItems(result->Js);
+                            names.ShareItems(result->Css);
+                        }
+                    }
                     queue.lock();
                     done.push_back(job);
                     changed.notify_all();
