@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <unordered_set>
 
@@ -87,8 +88,21 @@ QByteArrayList lineViews(const QByteArray &text)
     QByteArrayList lines;
     lines.reserve(text.size() / 32 + 1); // about the bytes of a line of code
     const char *data = text.constData();
-    qsizetype start = 0;
     const qsizetype n = text.size();
+    if (!std::memchr(data, '\r', size_t(n))) {
+        // Nearly every file breaks its lines with LF alone: found by a vector search.
+        const char *start = data;
+        const char *end = data + n;
+        while (start < end) {
+            const auto *lf =
+                static_cast<const char *>(std::memchr(start, '\n', size_t(end - start)));
+            const char *stop = lf ? lf : end;
+            lines.append(QByteArray::fromRawData(start, stop - start));
+            start = stop + 1;
+        }
+        return lines;
+    }
+    qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char c = data[i];
         if (c == '\n' || c == '\r') {
