@@ -1033,13 +1033,15 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
             });
         }
     }
-    // Results go in a few at a time; the queue is topped up from the file list meanwhile,
-    // until a file in an editor is first or none is left.
-    const size_t low = size_t(threads) * 4;
+    // The queue is topped up from the file list until a file in an editor is first or none
+    // is left, and before results are merged: a merge waits for the main thread, and the
+    // workers must not run dry meanwhile. Results go in several per worker at a time, since
+    // each merge is a round trip to the main thread.
+    const size_t low = size_t(threads) * 8;
     std::unique_lock queue(queueLock);
     for (;;) {
         changed.wait_for(queue, std::chrono::milliseconds(20), [&] {
-            return done.size() >= size_t(threads) * 2 || running == 0 ||
+            return done.size() >= size_t(threads) * 8 || running == 0 ||
                    (!closed && waiting.size() < low);
         });
         std::vector<TDiskParse *> finished;
@@ -1047,11 +1049,9 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
         const bool topUp = !closed && waiting.size() < low;
         const bool over = running == 0;
         queue.unlock();
-        if (!finished.empty())
-            MergeDiskFiles(finished);
         if (topUp) {
             std::vector<TDiskParse> more;
-            const bool found = !Terminated && NextDiskFiles(more, size_t(threads) * 16);
+            const bool found = !Terminated && NextDiskFiles(more, size_t(threads) * 32);
             queue.lock();
             if (found) {
                 for (TDiskParse &job : more) {
@@ -1064,6 +1064,8 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
             changed.notify_all();
             queue.unlock();
         }
+        if (!finished.empty())
+            MergeDiskFiles(finished);
         queue.lock();
         if (over && done.empty())
             break;
