@@ -266,6 +266,7 @@ void BM_CodeManagerIndexing(benchmark::State &state)
 }
 BENCHMARK(BM_CodeManagerIndexing)
     ->Arg(1)
+    ->Arg(4)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

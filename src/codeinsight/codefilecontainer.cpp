@@ -68,18 +68,22 @@ void TCodeFileContainer::Clear()
 
 void TCodeFileContainer::DropLocals()
 {
-    if (Php) {
-        for (TCodeItem *f : Php->Items(cplFunctions)) {
-            if (f->Kind == cikFunction && f->Function.Locals)
-                f->Function.Locals->Clear();
+    // The emptied container would stay with every function of every file of a project,
+    // lists and all: it goes, and a function without one has no locals.
+    auto drop = [](TCodeItem *f) {
+        if (f->Kind == cikFunction && f->Function.Locals) {
+            delete f->Function.Locals;
+            f->Function.Locals = nullptr;
         }
+    };
+    if (Php) {
+        for (TCodeItem *f : Php->Items(cplFunctions))
+            drop(f);
         for (TCodeItem *c : Php->Items(cplClasses)) {
             if (c->Kind != cikClass || !c->Class.Members)
                 continue;
-            for (TCodeItem *m : c->Class.Members->Items(cplFunctions)) {
-                if (m->Kind == cikFunction && m->Function.Locals)
-                    m->Function.Locals->Clear();
-            }
+            for (TCodeItem *m : c->Class.Members->Items(cplFunctions))
+                drop(m);
         }
     }
     Pack();

@@ -20,6 +20,74 @@ namespace {
 constexpr int MaxDescriptionBytes = 0x7FFF;
 constexpr int PlainDescriptionLimit = 255;
 constexpr uint16_t CompressedFlag = 0x8000;
+
+// Deflating a doc comment of a few hundred bytes costs little next to setting up a deflate
+// state of the default size (a quarter of a megabyte, cleared) for it, which cost more than
+// the rest of the parse. So each thread keeps small states, each sized to the texts it
+// packs, and resets them; texts too long for the largest go through compress2.
+class TSmallDeflaters
+{
+public:
+    static constexpr int MinBits = 9;
+    static constexpr int MaxBits = 12;
+
+    ~TSmallDeflaters()
+    {
+        for (int i = 0; i <= MaxBits - MinBits; ++i) {
+            if (Ready[i])
+                deflateEnd(&Streams[i]);
+        }
+    }
+    // A reset state whose window holds size bytes; nullptr when none is that large.
+    z_stream *For(uLong size)
+    {
+        int bits = MinBits;
+        while (bits <= MaxBits && (uLong(1) << bits) < size)
+            ++bits;
+        if (bits > MaxBits)
+            return nullptr;
+        const int i = bits - MinBits;
+        z_stream &s = Streams[i];
+        if (!Ready[i]) {
+            s = z_stream{};
+            // The hash table grows with the window: a table larger than the text is cleared
+            // for nothing at every reset.
+            Ready[i] = deflateInit2(&s, 9, Z_DEFLATED, bits, bits - 6, Z_DEFAULT_STRATEGY) == Z_OK;
+            return Ready[i] ? &s : nullptr;
+        }
+        return deflateReset(&s) == Z_OK ? &s : nullptr;
+    }
+
+private:
+    z_stream Streams[MaxBits - MinBits + 1];
+    bool Ready[MaxBits - MinBits + 1] = {};
+};
+
+// The packed form of data (zlib format) in packed; false when it does not shrink.
+bool deflateText(const char *data, uLong size, QByteArray &packed)
+{
+    uLongf packedSize = compressBound(size);
+    packed.resize(qsizetype(packedSize));
+    thread_local TSmallDeflaters deflaters;
+    bool ok;
+    if (z_stream *s = deflaters.For(size)) {
+        s->next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+        s->avail_in = uInt(size);
+        s->next_out = reinterpret_cast<Bytef *>(packed.data());
+        s->avail_out = uInt(packedSize);
+        ok = deflate(s, Z_FINISH) == Z_STREAM_END;
+        packedSize = s->total_out;
+    } else {
+        ok = compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
+                       reinterpret_cast<const Bytef *>(data), size, 9) == Z_OK;
+    }
+    if (ok && packedSize >= 1 && packedSize < size && packedSize <= MaxDescriptionBytes) {
+        packed.truncate(qsizetype(packedSize));
+        return true;
+    }
+    packed.clear();
+    return false;
+}
 } // namespace
 
 QByteArray TCodeItem::defaultValue() const
@@ -75,18 +143,8 @@ void SetCodeItemDescription(TCodeItem *item, const QString &text)
     const char *data = bytes.constData();
     uLong size = uLong(bytes.size());
     QByteArray packed;
-    if (size > PlainDescriptionLimit) {
-        uLongf packedSize = compressBound(size);
-        packed.resize(qsizetype(packedSize));
-        if (compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
-                      reinterpret_cast<const Bytef *>(data), size, 9)
-                == Z_OK
-            && packedSize >= 1 && packedSize < size && packedSize <= MaxDescriptionBytes) {
-            packed.truncate(qsizetype(packedSize));
-        } else {
-            packed.clear();
-        }
-    }
+    if (size > PlainDescriptionLimit)
+        deflateText(data, size, packed);
     if (!packed.isEmpty()) {
         item->Description = static_cast<char *>(std::malloc(size_t(packed.size())));
         std::memcpy(item->Description, packed.constData(), size_t(packed.size()));

@@ -65,18 +65,20 @@ extern const char *const CodeItemKindNames[20];
 // depends on Kind; only the member of the union named after the kind is meaningful.
 struct TCodeItem
 {
+    // Pointers first and the small fields together: a project holds some hundred thousand
+    // items, and the padding between fields would round each up to the next heap block.
     QByteArray Name;
     QByteArray Namespace;
-    uint8_t Kind = cikNone;
-    TCodeItemFlags Flags = 0;
+    QByteArray TypeName;
     TCodeItem *Next = nullptr;
     TCodeItem *Last = nullptr;
+    TCodeFileContainer *OwnerFile = nullptr;
+    char *Description = nullptr;
     int32_t X = 0;
     int32_t Y = 0;
     uint16_t DescriptionSize = 0; // low 15 bits: byte count; 0x8000: deflated
-    char *Description = nullptr;
-    QByteArray TypeName;
-    TCodeFileContainer *OwnerFile = nullptr;
+    uint8_t Kind = cikNone;
+    TCodeItemFlags Flags = 0;
 
     struct FunctionPart
     {

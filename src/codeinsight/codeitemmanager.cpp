@@ -109,9 +109,12 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
 void TCodeItemManager::ReleaseItem(TCodeItem *item)
 {
     --ItemCount;
-    {
+    // Only the kinds kept in a registry take its lock: the workers free the locals of every
+    // function they read, and a lock per item had them wait on each other.
+    const uint8_t kind = item->Kind;
+    if (kind == cikClass || kind == cikInterface || kind == cikNamespace || kind == cikJsClass) {
         std::lock_guard registries(RegistryLock);
-        switch (item->Kind) {
+        switch (kind) {
         case cikClass:
             Classes.Remove(item);
             break;

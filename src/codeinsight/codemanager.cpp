@@ -24,9 +24,98 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <deque>
+#include <unordered_set>
 
 namespace {
+
+// Names and types repeat across the files of a project ("__construct", "$this", "string"):
+// each worker keeps one copy of each for the files it reads, and their items share it.
+class TNamePool
+{
+public:
+    void ShareItems(TCodeContainerBase *container)
+    {
+        if (!container)
+            return;
+        for (TCodeItemSortedList *list : container->Lists) {
+            if (!list)
+                continue;
+            for (TCodeItem *item : *list)
+                ShareItem(item);
+        }
+    }
+
+private:
+    void Share(QByteArray &text)
+    {
+        if (text.isEmpty())
+            return;
+        const auto [at, added] = Texts.insert(text);
+        if (!added)
+            text = *at;
+    }
+    void ShareItem(TCodeItem *item)
+    {
+        // A function's Next links further constructors, which stand in lists themselves.
+        for (TCodeItem *c = item; c; c = c->Kind == cikFunction ? nullptr : c->Next) {
+            Share(c->Name);
+            Share(c->TypeName);
+            if (c->Kind == cikFunction || c->Kind == cikJsFunction) {
+                if (c->Function.FirstParam)
+                    ShareItem(c->Function.FirstParam);
+                if (c->Kind == cikFunction)
+                    ShareItems(c->Function.Locals);
+            } else if (c->isClassLike()) {
+                ShareItems(c->Class.Members);
+            }
+        }
+    }
+
+    struct Hash
+    {
+        size_t operator()(const QByteArray &text) const noexcept { return qHash(text); }
+    };
+    std::unordered_set<QByteArray, Hash> Texts;
+};
+
+// The lines of text (split as TVmWebStringLines::FromText splits) as views into it: one
+// buffer for the file, not one per line. text must outlive them, and nothing that keeps
+// a line's bytes may keep the view itself.
+QByteArrayList lineViews(const QByteArray &text)
+{
+    QByteArrayList lines;
+    lines.reserve(text.size() / 32 + 1); // about the bytes of a line of code
+    const char *data = text.constData();
+    const qsizetype n = text.size();
+    if (!std::memchr(data, '\r', size_t(n))) {
+        // Nearly every file breaks its lines with LF alone: found by a vector search.
+        const char *start = data;
+        const char *end = data + n;
+        while (start < end) {
+            const auto *lf =
+                static_cast<const char *>(std::memchr(start, '\n', size_t(end - start)));
+            const char *stop = lf ? lf : end;
+            lines.append(QByteArray::fromRawData(start, stop - start));
+            start = stop + 1;
+        }
+        return lines;
+    }
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = data[i];
+        if (c == '\n' || c == '\r') {
+            lines.append(QByteArray::fromRawData(data + start, i - start));
+            if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(QByteArray::fromRawData(data + start, n - start));
+    return lines;
+}
 
 int KindOfName(const QString &fileName, int editorKind)
 {
@@ -866,7 +955,8 @@ void TCodeManager::ParseDiskFile(TCodeParser &parser, TDiskParse &job,
     QFile file(job.Name);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArrayList lines = TVmWebStringLines::FromText(file.readAll()).Lines;
+    const QByteArray text = file.readAll();
+    const QByteArrayList lines = lineViews(text);
     job.Read = true;
     job.Result = new TCodeFileContainer(Items.get());
     job.Result->FileName = job.Name;
@@ -917,6 +1007,7 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                 int applied = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
                 if (applied != nice)
                     ApplyThreadNice(applied);
+                TNamePool names;
                 std::unique_lock queue(queueLock);
                 for (;;) {
                     changed.wait(queue, [&] { return !waiting.empty() || closed; });
@@ -925,8 +1016,14 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                     TDiskParse *job = waiting.front();
                     waiting.pop_front();
                     queue.unlock();
-                    if (!Terminated)
+                    if (!Terminated) {
                         ParseDiskFile(*parser, *job, userItems);
+                        if (TCodeFileContainer *result = job->Result) {
+                            names.ShareItems(result->Php);
+                            names.ShareItems(result->Js);
+                            names.ShareItems(result->Css);
+                        }
+                    }
                     queue.lock();
                     done.push_back(job);
                     changed.notify_all();
@@ -936,13 +1033,15 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
             });
         }
     }
-    // Results go in a few at a time; the queue is topped up from the file list meanwhile,
-    // until a file in an editor is first or none is left.
-    const size_t low = size_t(threads) * 4;
+    // The queue is topped up from the file list until a file in an editor is first or none
+    // is left, and before results are merged: a merge waits for the main thread, and the
+    // workers must not run dry meanwhile. Results go in several per worker at a time, since
+    // each merge is a round trip to the main thread.
+    const size_t low = size_t(threads) * 8;
     std::unique_lock queue(queueLock);
     for (;;) {
         changed.wait_for(queue, std::chrono::milliseconds(20), [&] {
-            return done.size() >= size_t(threads) * 2 || running == 0 ||
+            return done.size() >= size_t(threads) * 8 || running == 0 ||
                    (!closed && waiting.size() < low);
         });
         std::vector<TDiskParse *> finished;
@@ -950,11 +1049,9 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
         const bool topUp = !closed && waiting.size() < low;
         const bool over = running == 0;
         queue.unlock();
-        if (!finished.empty())
-            MergeDiskFiles(finished);
         if (topUp) {
             std::vector<TDiskParse> more;
-            const bool found = !Terminated && NextDiskFiles(more, size_t(threads) * 16);
+            const bool found = !Terminated && NextDiskFiles(more, size_t(threads) * 32);
             queue.lock();
             if (found) {
                 for (TDiskParse &job : more) {
@@ -967,6 +1064,8 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
             changed.notify_all();
             queue.unlock();
         }
+        if (!finished.empty())
+            MergeDiskFiles(finished);
         queue.lock();
         if (over && done.empty())
             break;

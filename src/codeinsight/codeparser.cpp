@@ -21,6 +21,35 @@ QByteArray lower(const QByteArray &s)
     return s.toLower();
 }
 
+// A token lower-cased on the stack: keywords are compared at nearly every token, and a
+// copy on the heap for each cost more than the comparisons. Lowers ASCII only, as
+// QByteArray::toLower does.
+class TLowered
+{
+public:
+    explicit TLowered(QByteArrayView text)
+    {
+        if (text.size() <= qsizetype(sizeof Buffer)) {
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const char c = text[i];
+                Buffer[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+            }
+            Text = QByteArrayView(Buffer, text.size());
+        } else {
+            Long = text.toByteArray().toLower();
+            Text = Long;
+        }
+    }
+    TLowered(const TLowered &) = delete;
+    TLowered &operator=(const TLowered &) = delete;
+
+    QByteArrayView Text;
+
+private:
+    char Buffer[32];
+    QByteArray Long;
+};
+
 bool isIdentByte(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
@@ -121,7 +150,13 @@ int TCodeParser::Kind() const
 
 QByteArray TCodeParser::Text() const
 {
-    return CurrentLine.mid(Highlighter->GetTokenPos(), Highlighter->GetTokenLen());
+    const qsizetype pos = Highlighter->GetTokenPos();
+    const qsizetype len = Highlighter->GetTokenLen();
+    // For a token that fills the line, mid gives the line itself, which may be a view into
+    // a buffer that goes with the parse; items keep copies of their own.
+    if (pos == 0 && len >= CurrentLine.size() && !CurrentLine.isEmpty())
+        return QByteArray(CurrentLine.constData(), CurrentLine.size());
+    return CurrentLine.mid(pos, len);
 }
 
 int TCodeParser::X() const
@@ -219,9 +254,9 @@ bool TCodeParser::Parse(const TVmWebLines &lines, TCodeFileContainer *file, int 
             } else if (language == swlEs) {
                 JsScan();
             } else if (language >= swlPhpML) {
-                if (Kind() == MLTag && (Text() == "<?" || Text() == "<%")) {
+                if (Kind() == MLTag && (View() == "<?" || View() == "<%")) {
                     Next();
-                    if (Kind() == PhpKey && (lower(Text()) == "php" || Text() == "="))
+                    if (Kind() == PhpKey && (lower(Text()) == "php" || View() == "="))
                         Next();
                 }
                 InPhp = true;
@@ -249,7 +284,7 @@ void TCodeParser::Step()
     Next();
     for (;;) {
         const int k = Kind();
-        if ((k == PhpSymbol || k == PhpError) && Text() == "<<<") {
+        if ((k == PhpSymbol || k == PhpError) && View() == "<<<") {
             SkipHeredoc();
         } else if (k == PhpWhitespace || k == PhpComment || k == VmWebEol) {
             Next();
@@ -423,7 +458,8 @@ void TCodeParser::PhpScan()
         } else if (IsLaterKeyword("readonly")) {
             Modifiers();
         } else if (k == PhpKey) {
-            const QByteArray kw = lower(Text());
+            const TLowered lowered(View());
+            const QByteArrayView kw = lowered.Text;
             if (kw.startsWith('$')) {
                 Variables(0);
             } else if (kw == "abstract" || kw == "final" || kw == "private" || kw == "protected"
@@ -469,7 +505,7 @@ void TCodeParser::PhpScan()
             } else {
                 Step();
             }
-        } else if (k == PhpFunction && lower(Text()) == "define") {
+        } else if (k == PhpFunction && View().compare("define", Qt::CaseInsensitive) == 0) {
             Define();
         } else if (IsSym("::")) {
             Step();
@@ -500,7 +536,8 @@ void TCodeParser::Modifiers()
     TCodeItemFlags flags = 0;
     uint8_t classKind = 0;
     for (;;) {
-        const QByteArray kw = Kind() == PhpKey ? lower(Text()) : QByteArray();
+        const TLowered lowered(Kind() == PhpKey ? View() : QByteArrayView());
+        const QByteArrayView kw = lowered.Text;
         if (kw == "public")
             flags |= cifPublic;
         else if (kw == "protected")
@@ -1191,7 +1228,7 @@ void TCodeParser::Global()
             v->Y = Y();
             v->Variable.IsGlobal = 1;
             Step();
-        } else if (IsSym(",") || (Kind() == PhpError && Text() == "$")) {
+        } else if (IsSym(",") || (Kind() == PhpError && View() == "$")) {
             Step();
         } else {
             break;
@@ -1589,7 +1626,7 @@ void TCodeParser::JsScan()
                 continue;
             if (!JsStep())
                 return;
-            if (Kind() == EsKey && Text() == "function") {
+            if (Kind() == EsKey && View() == "function") {
                 if (!JsStep())
                     return;
                 JsFunction(name, x, y);
@@ -1606,7 +1643,7 @@ void TCodeParser::JsScan()
             } else if (Kind() == EsNumber || IsEsSym("+") || IsEsSym("-")) {
                 v->TypeName = "Number";
             } else {
-                if (Kind() == EsKey && Text() == "new" && !JsStep())
+                if (Kind() == EsKey && View() == "new" && !JsStep())
                     return;
                 QByteArray type;
                 while (Kind() == EsIdentifier) {
@@ -1620,7 +1657,7 @@ void TCodeParser::JsScan()
                 }
                 v->TypeName = type;
             }
-        } else if (Kind() == EsKey && Text() == "function") {
+        } else if (Kind() == EsKey && View() == "function") {
             if (!JsStep())
                 return;
             if (Kind() != EsIdentifier)

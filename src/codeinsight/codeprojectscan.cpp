@@ -1,7 +1,10 @@
 #include "codeinsight/codeprojectscan.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 void TCodeProjectScan::ScanFolder(const QString &folder, bool parse)
 {
@@ -20,10 +23,15 @@ void TCodeProjectScan::AddFile(const QString &path)
 
 void TCodeProjectScan::Scan(const QString &folder, bool parse)
 {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty() || Visited.contains(canonical))
+    // The folder's identity on its device: one stat, where its canonical path would read
+    // every link of every folder above it.
+    struct stat info;
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return;
-    Visited.insert(canonical);
+    const QPair<quint64, quint64> identity(quint64(info.st_dev), quint64(info.st_ino));
+    if (Visited.contains(identity))
+        return;
+    Visited.insert(identity);
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
                                        | QDir::System,

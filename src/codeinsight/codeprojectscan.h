@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -32,5 +33,5 @@ public:
 
 private:
     void Scan(const QString &folder, bool parse);
-    QSet<QString> Visited; // canonical paths of the folders scanned
+    QSet<QPair<quint64, quint64>> Visited; // devices and inodes of the folders scanned
 };

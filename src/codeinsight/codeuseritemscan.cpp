@@ -35,6 +35,13 @@ TCodeUserItemScan::Kind TCodeUserItemScan::MakeKind(const QString &prefix1,
         if (!upper.isEmpty() && !upper.contains(upperWord) && !kind.Words.contains(upper))
             kind.Words << upper;
     }
+    for (const QString &word : std::as_const(kind.Words)) {
+        bool ascii = true;
+        for (const QChar c : word)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            kind.AsciiWords << word.toLatin1();
+    }
     return kind;
 }
 
@@ -55,19 +62,76 @@ bool TCodeUserItemScan::Match(const QRegularExpression &pattern, const QString &
     return false;
 }
 
+namespace {
+
+bool isAscii(const QByteArray &line)
+{
+    for (const char c : line) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+char upperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 32) : c;
+}
+
+// upperWord in line regardless of ASCII case; both are ASCII.
+bool containsUpper(const QByteArray &line, const QByteArray &upperWord)
+{
+    const qsizetype n = upperWord.size();
+    for (qsizetype at = 0; at + n <= line.size(); ++at) {
+        qsizetype i = 0;
+        while (i < n && upperAscii(line[at + i]) == upperWord[i])
+            ++i;
+        if (i == n)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TCodeUserItemScan::Worth(const QByteArray &line, const Kind &kind, QString &decoded) const
+{
+    // Toupper of a non-ASCII character may give an ASCII one (U+017F gives "S"), so only
+    // plain ASCII lines are tested in their bytes.
+    if (isAscii(line)) {
+        for (const QByteArray &word : kind.AsciiWords) {
+            if (containsUpper(line, word))
+                return true;
+        }
+        return false;
+    }
+    if (decoded.isNull())
+        decoded = QString::fromUtf8(line);
+    const QString upper = decoded.toUpper();
+    for (const QString &word : kind.Words) {
+        if (upper.contains(word))
+            return true;
+    }
+    return false;
+}
+
 void TCodeUserItemScan::Scan(const QByteArrayList &lines, TCodeFileContainer *container) const
 {
     for (int i = 0; i < lines.size(); ++i) {
-        const QString line = QString::fromUtf8(lines.at(i));
-        const QString upper = line.toUpper();
+        const QByteArray &bytes = lines.at(i);
+        // Every marker follows "//", "<!--" or "*".
+        if (!bytes.contains('/') && !bytes.contains('<') && !bytes.contains('*'))
+            continue;
+        QString line;
         for (int kind = 0; kind < 2; ++kind) {
             const Kind &k = Kinds[kind];
-            bool worth = false;
-            for (const QString &word : k.Words)
-                worth = worth || upper.contains(word);
+            if (!Worth(bytes, k, line))
+                continue;
+            if (line.isNull())
+                line = QString::fromUtf8(bytes);
             QString text;
             int column = 0;
-            if (!worth || !Match(k.Pattern, line, text, column) || text.isEmpty())
+            if (!Match(k.Pattern, line, text, column) || text.isEmpty())
                 continue;
             TProjectItemEntry entry;
             entry.Kind = kind;

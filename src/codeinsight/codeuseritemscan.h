@@ -28,8 +28,12 @@ private:
     struct Kind
     {
         QRegularExpression Pattern;
-        QStringList Words; // upper case: the lines worth matching contain one
+        QStringList Words;         // upper case: the lines worth matching contain one
+        QByteArrayList AsciiWords; // those of Words that plain ASCII lines can hold
     };
+    // Whether the pattern can match the line at all: almost no line can, and most are
+    // plain ASCII, which is tested in place without decoding.
+    bool Worth(const QByteArray &line, const Kind &kind, QString &decoded) const;
     static Kind MakeKind(const QString &prefix1, const QString &prefix2, const QString &word);
     Kind Kinds[2];
 };

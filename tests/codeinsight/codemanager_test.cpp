@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -571,6 +572,64 @@ TEST_F(CodeManagerTest, AProjectParsedOnWorkerThreadsMatchesOneThreadsParse)
     EXPECT_EQ(count("^f\\d+\\.php App\\\\Part\\d  f\\d+ "), 150);
     EXPECT_EQ(count("^f9\\.php  file 9$"), 1);
     EXPECT_TRUE(one.contains("classes 600"));
+}
+
+// Files read from disk are split into lines in place: every kind of line break, a last line
+// without one and empty lines must give the positions an editor shows.
+TEST_F(CodeManagerTest, DiskFilesBreakTheirLinesAtLfCrLfAndCr)
+{
+    const QByteArrayList lines = {
+        "<?php", "", "// TODO: first",          "function f($a) {", "    $b = 1;",
+        "}",     "", "class K { const C = 2; }"};
+    const struct
+    {
+        const char *name;
+        QByteArray lineBreak;
+        bool finalBreak;
+    } cases[] = {
+        {"lf", "\n", true},           {"lf-open", "\n", false}, {"crlf", "\r\n", true},
+        {"crlf-open", "\r\n", false}, {"cr", "\r", true},       {"mixed", "\r", false},
+    };
+    for (const auto &c : cases) {
+        QByteArray text = lines.join(c.lineBreak);
+        if (QByteArray(c.name) == "mixed")
+            text.replace(0, 6, "<?php\n"); // the first break alone is LF
+        if (c.finalBreak)
+            text += c.lineBreak;
+        file(QStringLiteral("p/%1.php").arg(QLatin1String(c.name)), text);
+    }
+    TProjectScanRequest request;
+    request.Roots = {{"TFSLocalDirectoryItem", dir.filePath("p")}};
+    manager->SetParseThreadCount(2);
+    manager->LoadProjectFiles(request);
+    ASSERT_TRUE(idle());
+    QMap<QString, QStringList> found;
+    manager->ReadParsedFiles(
+        [&](M::TCodeFileRecord &r, bool) {
+            QStringList &model = found[QFileInfo(r.Container->FileName).baseName()];
+            for (TCodeItem *f : r.Container->Php->Items(cplFunctions))
+                model << QStringLiteral("%1 %2:%3")
+                             .arg(QString::fromUtf8(f->Name))
+                             .arg(f->Y)
+                             .arg(f->X);
+            for (TCodeItem *k : r.Container->Php->Items(cplClasses))
+                model << QStringLiteral("%1 %2:%3")
+                             .arg(QString::fromUtf8(k->Name))
+                             .arg(k->Y)
+                             .arg(k->X);
+            if (r.Container->UserItems) {
+                for (const TProjectItemEntry &e : std::as_const(r.Container->UserItems->Entries))
+                    model << QStringLiteral("%1 %2:%3")
+                                 .arg(QString::fromUtf8(e.Text))
+                                 .arg(e.Y)
+                                 .arg(e.X);
+            }
+        },
+        false);
+    const QStringList expected = {"f 4:10", "K 8:7", " first 3:9"};
+    ASSERT_EQ(found.size(), 6);
+    for (auto it = found.begin(); it != found.end(); ++it)
+        EXPECT_EQ(it.value(), expected) << it.key().toStdString();
 }
 
 TEST_F(CodeManagerTest, StressThenDestroyWhileParsing)

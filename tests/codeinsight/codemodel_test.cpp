@@ -1,5 +1,6 @@
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeitemmanager.h"
+#include "codeinsight/codeuseritemscan.h"
 #include "qtprint.h"
 
 #include <QThread>
@@ -302,3 +303,75 @@ TEST(CodeJsContainer, ReplaceFreesTheOldItemAndReuseFindsTheClass)
 }
 
 } // namespace
+
+// The scan skips lines without decoding them; it must find exactly what its patterns find
+// when run on every line, whatever the case, the bytes around and the markers chosen.
+TEST(CodeUserItemScan, FindsWhatThePatternsFindOnEveryLine)
+{
+    struct Markers
+    {
+        QString todo1, todo2, bug1, bug2;
+    };
+    const Markers markers[] = {
+        {"TODO:", "TODO:", "BUG:", "BUG:"},
+        {"FIXME:", QString::fromUtf8("\xc3\x80 FAIRE:"), "XXX", "Bug!"},
+        {QString(), "todo", QString::fromUtf8("\xc5\xbf:"), "BUG:"},
+    };
+    const QByteArrayList lines = {
+        "// TODO: upper",
+        "//todo: lower, no blank",
+        "    $a = 1; // ToDo: after code",
+        "<!-- BUG: markup -->",
+        "<!--bug: markup, no blank-->",
+        " * @todo doc tag",
+        " *   @Bug doc tag with blanks",
+        "$a = 2 * 3; // nothing here",
+        "TODO: no comment marker",
+        "echo 'TODO:';",
+        "\xc3\xa9"
+        "chec // TODO: accentu\xc3\xa9",
+        "// \xc3\xa9 TODO: not right after the slashes",
+        "<!-- \xc3\xa0 faire: lower-case accent -->",
+        "// fixme: lower FIXME",
+        "// FIXME:",
+        "* @bug",
+        "/* xxx not a line comment */",
+        "// xxx a line comment",
+        "// \xc5\xbf: long s",
+        "// S: plain s",
+        "<!-- bug! after a word -->",
+        "",
+    };
+    TCodeItemManager m;
+    for (const Markers &k : markers) {
+        const TCodeUserItemScan scan(k.todo1, k.todo2, k.bug1, k.bug2);
+        const QRegularExpression patterns[] = {
+            TCodeUserItemScan::Pattern(k.todo1, k.todo2, QStringLiteral("todo")),
+            TCodeUserItemScan::Pattern(k.bug1, k.bug2, QStringLiteral("bug"))};
+        QStringList expected;
+        for (int i = 0; i < lines.size(); ++i) {
+            for (int kind = 0; kind < 2; ++kind) {
+                QString text;
+                int column = 0;
+                if (TCodeUserItemScan::Match(patterns[kind], QString::fromUtf8(lines[i]), text,
+                                             column) &&
+                    !text.isEmpty())
+                    expected
+                        << QStringLiteral("%1 %2:%3 %4").arg(kind).arg(i + 1).arg(column).arg(text);
+            }
+        }
+        TCodeFileContainer file(&m);
+        scan.Scan(lines, &file);
+        QStringList found;
+        if (IFileItemsNode node = file.GetUserItems(false)) {
+            for (const TProjectItemEntry &e : std::as_const(node->Entries))
+                found << QStringLiteral("%1 %2:%3 %4")
+                             .arg(e.Kind)
+                             .arg(e.Y)
+                             .arg(e.X)
+                             .arg(QString::fromUtf8(e.Text));
+        }
+        EXPECT_EQ(found, expected) << k.todo1.toStdString();
+        EXPECT_GE(found.size(), 3) << k.todo1.toStdString();
+    }
+}
