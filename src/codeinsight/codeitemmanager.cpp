@@ -94,7 +94,7 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
         if (registry)
             registry->Add(item);
         else
-            Namespaces.InsertSorted(item);
+            Namespaces.Add(item);
     }
     if (list) {
         if (chained)

@@ -5,6 +5,7 @@
 #include <QByteArrayList>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <unordered_set>
 
@@ -19,6 +20,47 @@ public:
 
 private:
     std::unordered_set<TCodeItem *> Items;
+};
+
+// The namespace blocks of every file, by identity, and the names they declare with how
+// many blocks declare each. A project may open one namespace in thousands of files (or one
+// file thousands of times), so neither freeing a block nor listing the names may walk the
+// blocks.
+class TCodeNamespaceRegistry
+{
+    struct NameOrder
+    {
+        bool operator()(const QByteArray &a, const QByteArray &b) const
+        {
+            return CompareCodeNames(a, b) < 0;
+        }
+    };
+
+public:
+    void Add(TCodeItem *item)
+    {
+        if (Items.insert(item).second)
+            ++Names[item->Name];
+    }
+    void Remove(TCodeItem *item)
+    {
+        if (!Items.erase(item))
+            return;
+        const auto name = Names.find(item->Name);
+        if (name != Names.end() && --name->second == 0)
+            Names.erase(name);
+    }
+    int count() const { return int(Items.size()); }
+    // Each name declared once, in the order of the code lists.
+    template <typename F> void ForEachName(F &&f) const
+    {
+        for (const auto &[name, blocks] : Names)
+            f(name);
+    }
+
+private:
+    std::unordered_set<TCodeItem *> Items;
+    std::map<QByteArray, int, NameOrder> Names;
 };
 
 // Allocates and frees every item and keeps the registries of classes, interfaces,
@@ -48,7 +90,7 @@ public:
 
     TCodeItemRegistry Classes;
     TCodeItemRegistry Interfaces;
-    TCodeItemSortedList Namespaces;
+    TCodeNamespaceRegistry Namespaces;
     TCodeItemSortedList NamespaceLookup;
     TCodeItemRegistry JsClasses;
     std::atomic<int> ItemCount{0};

@@ -950,13 +950,12 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
         QList<QByteArray> children;
         {
             std::lock_guard registries(items->RegistryLock);
-            for (int i = 0; i < items->Namespaces.count(); ++i) {
-                const QByteArray name = items->Namespaces.GetItem(i)->Name;
+            items->Namespaces.ForEachName([&](const QByteArray &name) {
                 const QByteArray bare = name.startsWith('\\') ? name.mid(1) : name;
                 if (bare.startsWith(lead) && bare.size() > lead.size()
                     && !children.contains(bare.mid(lead.size())))
                     children << bare.mid(lead.size());
-            }
+            });
         }
         for (const QByteArray &child : std::as_const(children))
             out.AddUnique(items->FindOrAddNamespace(child));
@@ -1044,12 +1043,11 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
             QList<QByteArray> names;
             {
                 std::lock_guard registries(items->RegistryLock);
-                for (int i = 0; i < items->Namespaces.count(); ++i) {
-                    const QByteArray name = items->Namespaces.GetItem(i)->Name;
+                items->Namespaces.ForEachName([&](const QByteArray &name) {
                     const QByteArray bare = name.startsWith('\\') ? name.mid(1) : name;
                     if (!bare.isEmpty() && !names.contains(bare))
                         names << bare;
-                }
+                });
             }
             for (const QByteArray &name : std::as_const(names))
                 out.AddUnique(items->FindOrAddNamespace(name));

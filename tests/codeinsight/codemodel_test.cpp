@@ -209,6 +209,45 @@ TEST(CodeItemManager, NamespacesAreInternedAndRegistered)
     EXPECT_EQ(m.NamespaceLookup.count(), 1);
 }
 
+// One namespace opened in many files: each name is listed once while a block declares it,
+// in the code lists' order, and goes with its last block.
+TEST(CodeItemManager, NamespaceNamesFollowTheirBlocks)
+{
+    TCodeItemManager m;
+    TCodeItemSortedList blocks;
+    QList<TCodeItem *> app;
+    for (int i = 0; i < 3000; ++i)
+        app << m.AllocItem("App", cikNamespace, false, &blocks);
+    TCodeItem *lib = m.AllocItem("Lib\\Util", cikNamespace, false, &blocks);
+    m.AllocItem("Alpha", cikNamespace, false, &blocks);
+    const auto names = [&] {
+        QByteArrayList out;
+        m.Namespaces.ForEachName([&](const QByteArray &name) { out << name; });
+        return out;
+    };
+    EXPECT_EQ(m.Namespaces.count(), 3002);
+    EXPECT_EQ(names(), (QByteArrayList{"Alpha", "App", "Lib\\Util"}));
+
+    // Freeing is by identity: an unregistered item leaves the counts alone.
+    TCodeItem *lookup = m.FindOrAddNamespace("App");
+    EXPECT_EQ(m.Namespaces.count(), 3002);
+    EXPECT_NE(lookup, app.first());
+
+    blocks.Remove(lib);
+    m.FreeItem(lib);
+    for (int i = 0; i < 2999; ++i) {
+        blocks.Remove(app.at(i));
+        m.FreeItem(app.at(i));
+    }
+    EXPECT_EQ(names(), (QByteArrayList{"Alpha", "App"}));
+    blocks.Remove(app.last());
+    m.FreeItem(app.last());
+    EXPECT_EQ(names(), QByteArrayList{"Alpha"});
+    EXPECT_EQ(m.Namespaces.count(), 1);
+    m.FreeItems(&blocks);
+    EXPECT_EQ(m.Namespaces.count(), 0);
+}
+
 TEST(CodePhpFileContainer, NamespaceRangesAndContainerStack)
 {
     TCodeItemManager m;
