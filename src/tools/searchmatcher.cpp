@@ -77,7 +77,9 @@ bool TSearchMatcher::FindFirst(QStringView line, qsizetype from, qsizetype to, H
             if (!m_wholeWords || isWholeWord(line, start, m_literal.size())) {
                 hit->offset = start;
                 hit->length = m_literal.size();
-                hit->match = QRegularExpressionMatch();
+                // Reset only when it holds a match: an empty one costs an allocation.
+                if (hit->match.hasMatch())
+                    hit->match = QRegularExpressionMatch();
                 return true;
             }
             at = start + 1;

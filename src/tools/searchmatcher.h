@@ -46,6 +46,9 @@ public:
     bool FindFirst(QStringView line, qsizetype from, qsizetype to, Hit *hit) const;
     // The last hit that ends at or before to.
     bool FindLast(QStringView line, qsizetype to, Hit *hit) const;
+    // The text a plain-text search with the case switch on looks for, empty for
+    // the other searches: it can be looked for in a file's bytes first.
+    const QString &Literal() const { return m_literal; }
     // The text that replaces the hit.
     QString Replacement(const Hit &hit, const QString &replaceText) const;
 
