@@ -1,12 +1,15 @@
 // Find in files through the search engine over the unpacked web trees
 // (scripts/unpack-web-trees), next to grep -rF, -riF and -rP run as processes
 // in the same run, all with a warm cache. The goal: within 1.5 times grep -rF.
+// Each find or replace is timed until its results are painted in a shown
+// results panel, as the user waits for them.
 // The Ratio cases time both sides in each iteration and give their ratio: find
 // against grep -rn, and replace in files against sed -i over the files the walk
 // reads, each on a fresh copy of the tree (goal: within 2 times sed).
 #include "benchmain.h"
 
 #include "tools/searchengine.h"
+#include "tools/ui/searchresultspanel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -37,9 +41,33 @@ const Case kCases[] = {
     {"Pattern", "\\$wpdb->\\w+\\(", 2, true, "-P"},
 };
 
-// One find in files over the trees; the hits it counted.
+// The results panel, shown, as the window's dock holds it.
+TfrmSearchResults &resultsPanel()
+{
+    static TfrmSearchResults *panel = [] {
+        auto *p = new TfrmSearchResults;
+        p->resize(900, 600);
+        p->show();
+        return p;
+    }();
+    return *panel;
+}
+
+// The engine's results put in the panel and painted: what the user waits for.
+void showResults(const TVmWebSearchEngine &engine, bool replace)
+{
+    TfrmSearchResults &panel = resultsPanel();
+    panel.ShowResults(engine.Results(), engine.Settings.searchText, engine.Settings.replaceText,
+                      replace);
+    panel.vt->viewport()->repaint();
+    QCoreApplication::processEvents();
+}
+
+// One find in files over the trees, from clearing the last results to the new
+// ones painted in the panel; the hits it counted.
 qint64 findInTrees(const Case &c)
 {
+    resultsPanel().Clear();
     TVmWebSearchEngine engine;
     engine.Settings.searchScope = 5;
     engine.Settings.directoryPath = trees();
@@ -47,11 +75,13 @@ qint64 findInTrees(const Case &c)
     engine.Settings.searchMethod = c.method;
     engine.Settings.caseSensitivy = c.caseSensitive;
     engine.Execute(2);
+    showResults(engine, false);
     return engine.Results().TotalCount();
 }
 
 void engineFind(benchmark::State &state, const Case &c)
 {
+    resultsPanel().Clear();
     qint64 hits = 0;
     for (auto _ : state)
         hits = findInTrees(c);
@@ -108,6 +138,7 @@ void reportRatio(benchmark::State &state, double oursMs, double theirsMs, const 
 // Engine and grep -rn over the same tree, one after the other in each iteration.
 void findRatio(benchmark::State &state, const Case &c)
 {
+    resultsPanel().Clear();
     double ours = 0;
     double theirs = 0;
     qint64 hits = 0;
@@ -141,6 +172,7 @@ const ReplaceCase kReplaceCases[] = {
 // files of the walk in another copy; the copies are made outside the timing.
 void replaceRatio(benchmark::State &state, const ReplaceCase &c)
 {
+    resultsPanel().Clear();
     double ours = 0;
     double theirs = 0;
     int replaced = 0;
@@ -173,6 +205,7 @@ void replaceRatio(benchmark::State &state, const ReplaceCase &c)
 
         QElapsedTimer clock;
         clock.start();
+        resultsPanel().Clear();
         TVmWebSearchEngine engine;
         engine.Settings.searchScope = 5;
         engine.Settings.directoryPath = ourCopy;
@@ -180,6 +213,7 @@ void replaceRatio(benchmark::State &state, const ReplaceCase &c)
         engine.Settings.replaceText = QLatin1String(c.replacement);
         engine.Settings.caseSensitivy = c.caseSensitive;
         engine.Execute(4);
+        showResults(engine, true);
         ours += double(clock.nsecsElapsed()) / 1e6;
         replaced = engine.ReplacedCount;
         changed = engine.ChangedDocCount;
@@ -231,5 +265,5 @@ void registerCases()
 
 int main(int argc, char **argv)
 {
-    return RunBenchmarks(argc, argv, TBenchApplication::Core, registerCases);
+    return RunBenchmarks(argc, argv, TBenchApplication::Gui, registerCases);
 }
