@@ -55,8 +55,9 @@ bool isVcsFolder(const QString &name)
     return false;
 }
 
+// Calls found with the folder (ending in "/") and the name of each file.
 void walk(const QString &folder, bool includeSubDir, const std::atomic<bool> *cancelled,
-          const std::function<void(QString &&)> &found)
+          const std::function<void(const QString &, const QString &)> &found)
 {
     // The folder is read by its entries' types, without a stat of each file:
     // a large tree is walked in a fraction of the time.
@@ -96,18 +97,19 @@ void walk(const QString &folder, bool includeSubDir, const std::atomic<bool> *ca
         if (cancelled && *cancelled)
             return;
         if (!entry.isDir)
-            found(QString(prefix + entry.name));
+            found(prefix, entry.name);
         else if (includeSubDir && !isVcsFolder(entry.name))
             walk(prefix + entry.name, includeSubDir, cancelled, found);
     }
 }
 
 // Reads a regular file whole into buffer, which keeps its memory from file to
-// file; false when it cannot be read or is no regular file.
-bool readLocalFile(const QString &path, std::unique_ptr<char[]> &buffer, size_t &capacity,
-                   qsizetype *size)
+// file; name is taken in folder (a descriptor, or AT_FDCWD). False when it
+// cannot be read or is no regular file.
+bool readLocalFile(int folder, const QString &name, std::unique_ptr<char[]> &buffer,
+                   size_t &capacity, qsizetype *size)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st;
@@ -122,7 +124,7 @@ bool readLocalFile(const QString &path, std::unique_ptr<char[]> &buffer, size_t 
         buffer = std::move(bigger);
         capacity = want;
     };
-    // One byte more than the file's size: the end is seen in the same read.
+    // One byte more than the file's size: a file that grew is seen to.
     const size_t want = size_t(st.st_size) + 1;
     if (capacity < want)
         grow(std::max(want, capacity * 2), 0);
@@ -137,9 +139,10 @@ bool readLocalFile(const QString &path, std::unique_ptr<char[]> &buffer, size_t 
             ::close(fd);
             return false;
         }
-        if (got == 0)
-            break;
         have += size_t(got);
+        // A short read of the whole size is the end: no read to hear it again.
+        if (got == 0 || (have < capacity && have >= size_t(st.st_size)))
+            break;
     }
     ::close(fd);
     *size = qsizetype(have);
@@ -170,10 +173,64 @@ const char *findBytes(const char *p, size_t n, const char *needle, size_t m)
                 mask &= mask - 1;
             }
         }
-        return static_cast<const char *>(::memmem(p + i, n - i, needle, m));
+        for (; i + m <= n; ++i)
+            if (p[i] == needle[0] && std::memcmp(p + i + 1, needle + 1, m - 1) == 0)
+                return p + i;
+        return nullptr;
     }
 #endif
     return static_cast<const char *>(::memmem(p, n, needle, m));
+}
+
+enum TBytesKind { bytesBinary, bytesUtf8, bytesOther };
+
+// What a file's bytes are: binary with a NUL byte, else UTF-8 when every
+// sequence is well formed (no overlong form, surrogate or code point past
+// U+10FFFF: what the decoder accepts), else other text. One pass, sixteen
+// bytes of ASCII at a time.
+TBytesKind classifyBytes(const char *data, size_t n)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            if (_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())))
+                break;
+        }
+        if (i >= n)
+            break;
+#endif
+        const unsigned char b = p[i];
+        if (b == 0)
+            return bytesBinary;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool wellFormed = length > 0 && i + length <= n && p[i + 1] >= low && p[i + 1] <= high;
+        for (size_t k = 2; wellFormed && k < length; ++k)
+            wellFormed = (p[i + k] & 0xC0) == 0x80;
+        if (!wellFormed)
+            return std::memchr(p + i, 0, n - i) ? bytesBinary : bytesOther;
+        i += length;
+    }
+    return bytesUtf8;
 }
 
 // The line feeds in [p, p + n), eight bytes at a time.
@@ -210,7 +267,7 @@ public:
         , m_start(begin)
     {
         m_onlyLineFeeds = !std::memchr(data + begin, '\r', size_t(size - begin)) &&
-                          !::memmem(data + begin, size_t(size - begin), kLineSeparatorUtf8, 3);
+                          !findBytes(data + begin, size_t(size - begin), kLineSeparatorUtf8, 3);
     }
 
     // Moves to the line that holds the byte at (at or after the current line's
@@ -263,8 +320,8 @@ private:
             m_breakLength = at + 1 < m_size && m_data[at + 1] == '\n' ? 2 : 1;
             m_end = at;
         }
-        if (const void *ls = ::memmem(from, size_t(m_end - m_start), kLineSeparatorUtf8, 3)) {
-            m_end = static_cast<const char *>(ls) - m_data;
+        if (const char *ls = findBytes(from, size_t(m_end - m_start), kLineSeparatorUtf8, 3)) {
+            m_end = ls - m_data;
             m_breakLength = 3;
         }
     }
@@ -675,15 +732,14 @@ void TVmWebSearchEngine::findInUtf8(const QString &name, QByteArrayView data, qs
         // UTF-16 units.
         const QString text =
             QString::fromUtf8(data.data() + lines.Start(), lines.End() - lines.Start());
-        const QList<TSearchMatcher::Hit> hits = matcher.FindAll(text);
-        if (!hits.isEmpty()) {
+        TSearchEngineItem item;
+        item.Line = lines.Line();
+        matcher.ForEachPlace(text, [&item](qsizetype offset, qsizetype length) {
+            item.Items.append({int(offset) + 1, int(length)});
+        });
+        if (!item.Items.isEmpty()) {
             if (!fileItem)
                 fileItem = into.GetFileItem(name);
-            TSearchEngineItem item;
-            item.Line = lines.Line();
-            item.Items.reserve(hits.size());
-            for (const TSearchMatcher::Hit &hit : hits)
-                item.Items.append({int(hit.offset) + 1, int(hit.length)});
             fileItem->AddLine(text, item);
         }
         if (!lines.Next())
@@ -696,7 +752,8 @@ QStringList TVmWebSearchEngine::WalkFolder(const QString &folder, bool includeSu
                                            const std::atomic<bool> *cancelled)
 {
     QStringList files;
-    walk(folder, includeSubDir, cancelled, [&files](QString &&file) { files << file; });
+    walk(folder, includeSubDir, cancelled,
+         [&files](const QString &in, const QString &name) { files << in + name; });
     return files;
 }
 
@@ -738,32 +795,50 @@ void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
     }
     const QStringList masks = SplitMasks(Settings.directoryMasks);
 
-    // The files are shared out among a few threads; each keeps its own
-    // results, which are merged afterwards. A local folder is searched while
-    // it is walked: each file is handed out as soon as the walk finds it.
+    // The files are shared out among a few threads in batches of one folder;
+    // each thread keeps its own results, which are merged afterwards. A local
+    // folder is searched while it is walked, and its files are opened by
+    // their names in the folder.
     // Remote files come one at a time through the connection's queue.
+    struct TBatch
+    {
+        QString folder; // ending in "/"; empty when the names are full paths
+        QStringList names;
+    };
     const bool walking = Settings.searchScope == 5 && !remote;
-    QStringList files;
+    std::vector<TBatch> batches;
     std::mutex lock;
     std::condition_variable more;
     bool walked = !walking;
-    qsizetype next = 0;
-    const auto add = [&](QString &&file) {
-        if (!MatchesMasks(file, masks))
+    size_t next = 0;
+    TBatch batch;
+    const auto hand = [&] {
+        if (batch.names.isEmpty())
             return;
         const std::lock_guard<std::mutex> guard(lock);
-        files << file;
-        more.notify_one();
+        batches.push_back(std::move(batch));
+        batch = TBatch();
+        more.notify_all();
     };
-    if (!walking)
-        for (QString &file : listed)
-            add(std::move(file));
-    const auto take = [&](QString *file) {
+    const auto add = [&](const QString &folder, const QString &name) {
+        if (!MatchesMasks(name, masks))
+            return;
+        if (batch.folder != folder || batch.names.size() >= 64)
+            hand();
+        batch.folder = folder;
+        batch.names << name;
+    };
+    if (!walking) {
+        for (const QString &file : std::as_const(listed))
+            add(QString(), file);
+        hand();
+    }
+    const auto take = [&](TBatch *taken) {
         std::unique_lock<std::mutex> guard(lock);
-        more.wait(guard, [&] { return next < files.size() || walked; });
-        if (next >= files.size() || Cancelled)
+        more.wait(guard, [&] { return next < batches.size() || walked; });
+        if (next >= batches.size() || Cancelled)
             return false;
-        *file = files.at(next++);
+        *taken = std::move(batches[next++]);
         return true;
     };
     const int threads = remote ? 1 : int(qBound(1, QThread::idealThreadCount(), 8));
@@ -772,15 +847,31 @@ void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
         // A matcher of its own: nothing compiled is shared between threads.
         const TSearchMatcher own(Settings.searchText, Settings.searchMethod, Settings.caseSensitivy,
                                  Settings.wholeWordsOnly);
-        QString file;
-        while (take(&file))
-            searchFile(file, own, out);
+        TBatch mine;
+        while (take(&mine)) {
+            const int folder = mine.folder.isEmpty()
+                                   ? -1
+                                   : ::open(QFile::encodeName(mine.folder).constData(),
+                                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            for (const QString &name : std::as_const(mine.names)) {
+                if (Cancelled)
+                    break;
+                const QString path = mine.folder + name;
+                if (folder >= 0)
+                    searchFile(path, folder, name, own, out);
+                else
+                    searchFile(path, AT_FDCWD, path, own, out);
+            }
+            if (folder >= 0)
+                ::close(folder);
+        }
     };
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t)
         pool.emplace_back(work, std::ref(outcomes[size_t(t)]));
     if (walking) {
         walk(Settings.directoryPath, Settings.includeSubDir, &Cancelled, add);
+        hand();
         const std::lock_guard<std::mutex> guard(lock);
         walked = true;
         more.notify_all();
@@ -799,8 +890,8 @@ void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
     ChangedFiles.sort();
 }
 
-void TVmWebSearchEngine::searchFile(const QString &path, const TSearchMatcher &matcher,
-                                    TFilesOutcome &out)
+void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QString &name,
+                                    const TSearchMatcher &matcher, TFilesOutcome &out)
 {
     const bool remote = DocumentFiles::IsRemoteName(path);
     QByteArray data;
@@ -813,18 +904,20 @@ void TVmWebSearchEngine::searchFile(const QString &path, const TSearchMatcher &m
         }
     } else {
         qsizetype size = 0;
-        if (!readLocalFile(path, out.Buffer, out.BufferSize, &size))
+        if (!readLocalFile(folder, name, out.Buffer, out.BufferSize, &size))
             return;
         data = QByteArray::fromRawData(out.Buffer.get(), size);
     }
     const bool utf16 = data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF");
+    const TBytesKind kind =
+        utf16 ? bytesOther : classifyBytes(data.constData(), size_t(data.size()));
     // A NUL byte outside UTF-16 text marks a binary file, which is passed over.
-    if (!utf16 && std::memchr(data.constData(), 0, size_t(data.size())))
+    if (kind == bytesBinary)
         return;
     // Plain text with the case switch on is looked for in the bytes of a UTF-8
     // file first: a file without it is passed over undecoded, and a find
     // decodes only the lines it is on.
-    if (!utf16 && !matcher.Literal().isEmpty() && QByteArrayView(data).isValidUtf8()) {
+    if (kind == bytesUtf8 && !matcher.Literal().isEmpty()) {
         const QByteArray needle = matcher.Literal().toUtf8();
         const qsizetype begin = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
         if (!findBytes(data.constData() + begin, size_t(data.size() - begin), needle.constData(),

@@ -112,7 +112,10 @@ private:
         std::unique_ptr<char[]> Buffer;
         size_t BufferSize = 0;
     };
-    void searchFile(const QString &path, const TSearchMatcher &matcher, TFilesOutcome &out);
+    // A local file is opened as name in folder (a descriptor, or AT_FDCWD
+    // with the full path); path names it in the results.
+    void searchFile(const QString &path, int folder, const QString &name,
+                    const TSearchMatcher &matcher, TFilesOutcome &out);
     void findInText(const QString &name, const QString &text, const TSearchMatcher &matcher,
                     TSearchEngineList &into);
     // The find over a UTF-8 file's bytes from begin (after a byte-order mark):

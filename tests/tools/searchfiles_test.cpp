@@ -577,6 +577,13 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
         {"surrogate.php", "function \xed\xa0\x80 42\n"},
         {"overlong.php", "function \xc0\xaf\n"},
         {"nonchar.php", "function \xef\xbf\xbf 42\n"},
+        {"beyond.php", "function \xf4\x90\x80\x80 42\n"},
+        {"leads.php", "function \xf5\x80 \xc1\xbf \xe0\x80\x80 \xf0\x80\x80\x80 \x80 42\n"},
+        {"boundary.php", "xxxxxxxxxxxxxxx\xc3\xa9"
+                         "function xxxxxx\xe2\x82\xac"
+                         "function 42 \xf0\x9f\x98\x80\n"},
+        {"binary.php", QByteArray("caf\xc3\xa9 function\n\0", 16)},
+        {"latebinary.php", QByteArray("caf\xe9 function\n\0", 15)},
         {"digits.php", "42 a42 42b _42 (42) 4242 42\n"},
         {"only.php", "function"},
         {"steps.php", steps},
