@@ -105,10 +105,12 @@ void walk(const QString &folder, bool includeSubDir, const std::atomic<bool> *ca
 
 // Reads a regular file whole into buffer, which keeps its memory from file to
 // file; name is taken in folder (a descriptor, or AT_FDCWD). False when it
-// cannot be read or is no regular file.
+// cannot be read or is no regular file. A NUL byte in the first block of a file
+// without a UTF-16 mark makes it binary, and the rest is not read.
 bool readLocalFile(int folder, const QString &name, std::unique_ptr<char[]> &buffer,
-                   size_t &capacity, qsizetype *size)
+                   size_t &capacity, qsizetype *size, bool *binary)
 {
+    *binary = false;
     const int fd = ::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -128,21 +130,29 @@ bool readLocalFile(int folder, const QString &name, std::unique_ptr<char[]> &buf
     const size_t want = size_t(st.st_size) + 1;
     if (capacity < want)
         grow(std::max(want, capacity * 2), 0);
+    constexpr size_t firstBlock = 65536;
     size_t have = 0;
     for (;;) {
         if (have == capacity)
             grow(capacity * 2, have);
-        const ssize_t got = ::read(fd, buffer.get() + have, capacity - have);
+        const size_t room = have == 0 ? std::min(capacity, firstBlock) : capacity - have;
+        const ssize_t got = ::read(fd, buffer.get() + have, room);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             ::close(fd);
             return false;
         }
+        const bool first = have == 0;
         have += size_t(got);
         // A short read of the whole size is the end: no read to hear it again.
         if (got == 0 || (have < capacity && have >= size_t(st.st_size)))
             break;
+        if (first && have >= 2 && std::memcmp(buffer.get(), "\xFF\xFE", 2) != 0 &&
+            std::memcmp(buffer.get(), "\xFE\xFF", 2) != 0 && std::memchr(buffer.get(), 0, have)) {
+            *binary = true;
+            break;
+        }
     }
     ::close(fd);
     *size = qsizetype(have);
@@ -904,7 +914,8 @@ void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QStri
         }
     } else {
         qsizetype size = 0;
-        if (!readLocalFile(folder, name, out.Buffer, out.BufferSize, &size))
+        bool binary = false;
+        if (!readLocalFile(folder, name, out.Buffer, out.BufferSize, &size, &binary) || binary)
             return;
         data = QByteArray::fromRawData(out.Buffer.get(), size);
     }

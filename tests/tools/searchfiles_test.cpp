@@ -559,6 +559,10 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
     for (int at = 0; at < 40; ++at)
         steps += QByteArray(at, 'x') + "function" + QByteArray(40 - at, 'y') + "\n";
     steps += QByteArray(37, 'z') + "function"; // in the last bytes, no final break
+    // Larger than the first block a read looks at for NUL bytes.
+    QByteArray bigUtf16("\xff\xfe");
+    for (const char c : QByteArray("function\n") + QByteArray(70000, 'x'))
+        bigUtf16 += QByteArray(1, c) + QByteArray(1, '\0');
     const Case files[] = {
         {"lf.php", "a function\nfunction b\n\nno\nfunctionfunction\n"},
         {"crlf.php", "a function\r\nfunction b\r\n\r\nno\r\nlast function"},
@@ -591,6 +595,9 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
                                  "f\0u\0n\0c\0t\0i\0o\0n\0\n\0",
                                  20)},
         {"none.php", "nothing here\n"},
+        {"bigutf16.php", bigUtf16},
+        {"latenul.php", "function\n" + QByteArray(70000, 'x') + QByteArray(1, '\0')},
+        {"earlynul.php", QByteArray(1, '\0') + "function\n" + QByteArray(70000, 'x')},
     };
     QTemporaryDir dir;
     for (const Case &c : files)
@@ -615,8 +622,12 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
         EXPECT_FALSE(bytes.isEmpty());
         EXPECT_EQ(bytes, decoded);
     }
-    // Two rows written out, so that both searches cannot be wrong alike.
+    // Rows written out, so that both searches cannot be wrong alike: a NUL byte
+    // anywhere makes a file binary, but not in UTF-16.
     const QStringList rows = hitRows(dir.path(), "function", 0, true, false);
+    EXPECT_TRUE(rows.contains("bigutf16.php:1:function @1+8"));
+    for (const QString &row : rows)
+        EXPECT_FALSE(row.contains("nul.php")) << row.toStdString();
     EXPECT_TRUE(rows.contains("mixed.php:6:function @1+8")) << rows.join('\n').toStdString();
     EXPECT_TRUE(rows.contains(QString::fromUtf8("wide.php:1:caf\xc3\xa9 function "
                                                 "\xf0\x9f\x98\x80"
