@@ -15,13 +15,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <thread>
-#include <vector>
-
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
