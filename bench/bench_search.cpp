@@ -1,12 +1,16 @@
 // Find in files through the search engine over the unpacked web trees
 // (scripts/unpack-web-trees), next to grep -rF, -riF and -rP run as processes
 // in the same run, all with a warm cache. The goal: within 1.5 times grep -rF.
-// The Ratio cases time both sides in each iteration and give their ratio: find
+// Each find or replace is timed until its results are painted in a shown
+// results panel, as the user waits for them.
+// The Ratio cases time both sides in each iteration and give their ratios, of
+// wall time and of processor time (the engine's threads together): find
 // against grep -rn, and replace in files against sed -i over the files the walk
 // reads, each on a fresh copy of the tree (goal: within 2 times sed).
 #include "benchmain.h"
 
 #include "tools/searchengine.h"
+#include "tools/ui/searchresultspanel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,8 +18,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 namespace {
 QString trees()
@@ -37,9 +44,33 @@ const Case kCases[] = {
     {"Pattern", "\\$wpdb->\\w+\\(", 2, true, "-P"},
 };
 
-// One find in files over the trees; the hits it counted.
+// The results panel, shown, as the window's dock holds it.
+TfrmSearchResults &resultsPanel()
+{
+    static TfrmSearchResults *panel = [] {
+        auto *p = new TfrmSearchResults;
+        p->resize(900, 600);
+        p->show();
+        return p;
+    }();
+    return *panel;
+}
+
+// The engine's results put in the panel and painted: what the user waits for.
+void showResults(const TVmWebSearchEngine &engine, bool replace)
+{
+    TfrmSearchResults &panel = resultsPanel();
+    panel.ShowResults(engine.Results(), engine.Settings.searchText, engine.Settings.replaceText,
+                      replace);
+    panel.vt->viewport()->repaint();
+    QCoreApplication::processEvents();
+}
+
+// One find in files over the trees, from clearing the last results to the new
+// ones painted in the panel; the hits it counted.
 qint64 findInTrees(const Case &c)
 {
+    resultsPanel().Clear();
     TVmWebSearchEngine engine;
     engine.Settings.searchScope = 5;
     engine.Settings.directoryPath = trees();
@@ -47,11 +78,13 @@ qint64 findInTrees(const Case &c)
     engine.Settings.searchMethod = c.method;
     engine.Settings.caseSensitivy = c.caseSensitive;
     engine.Execute(2);
+    showResults(engine, false);
     return engine.Results().TotalCount();
 }
 
 void engineFind(benchmark::State &state, const Case &c)
 {
+    resultsPanel().Clear();
     qint64 hits = 0;
     for (auto _ : state)
         hits = findInTrees(c);
@@ -81,11 +114,48 @@ QProcessEnvironment cLocale()
     return env;
 }
 
-double runTool(const QString &program, const QStringList &args, const QByteArray &input = {})
+// Wall and processor time of one side; the processor time counts every thread,
+// and does not grow when other work on the machine makes the wall time longer.
+struct TCost
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+    TCost &operator+=(const TCost &o)
+    {
+        wallMs += o.wallMs;
+        cpuMs += o.cpuMs;
+        return *this;
+    }
+};
+
+// User and system time of this process (who = RUSAGE_SELF) or of its ended
+// children (RUSAGE_CHILDREN).
+double cpuMs(int who)
+{
+    rusage use{};
+    ::getrusage(who, &use);
+    const auto ms = [](const timeval &t) {
+        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+    };
+    return ms(use.ru_utime) + ms(use.ru_stime);
+}
+
+// Times work done in this process.
+template <typename F> TCost timed(F &&work)
+{
+    const double cpu = cpuMs(RUSAGE_SELF);
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return {double(clock.nsecsElapsed()) / 1e6, cpuMs(RUSAGE_SELF) - cpu};
+}
+
+TCost runTool(const QString &program, const QStringList &args, const QByteArray &input = {})
 {
     QProcess tool;
     tool.setProcessEnvironment(cLocale());
     tool.setStandardOutputFile(QProcess::nullDevice());
+    const double cpu = cpuMs(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
     tool.start(program, args);
@@ -94,28 +164,29 @@ double runTool(const QString &program, const QStringList &args, const QByteArray
         tool.closeWriteChannel();
     }
     tool.waitForFinished(-1);
-    return double(clock.nsecsElapsed()) / 1e6;
+    return {double(clock.nsecsElapsed()) / 1e6, cpuMs(RUSAGE_CHILDREN) - cpu};
 }
 
-void reportRatio(benchmark::State &state, double oursMs, double theirsMs, const char *theirs)
+void reportRatio(benchmark::State &state, const TCost &ours, const TCost &theirs, const char *tool)
 {
     const auto avg = benchmark::Counter::kAvgIterations;
-    state.counters["engine_ms"] = benchmark::Counter(oursMs, avg);
-    state.counters[std::string(theirs) + "_ms"] = benchmark::Counter(theirsMs, avg);
-    state.counters["ratio"] = theirsMs > 0 ? oursMs / theirsMs : 0;
+    state.counters["engine_ms"] = benchmark::Counter(ours.wallMs, avg);
+    state.counters[std::string(tool) + "_ms"] = benchmark::Counter(theirs.wallMs, avg);
+    state.counters["ratio"] = theirs.wallMs > 0 ? ours.wallMs / theirs.wallMs : 0;
+    state.counters["engine_cpu_ms"] = benchmark::Counter(ours.cpuMs, avg);
+    state.counters[std::string(tool) + "_cpu_ms"] = benchmark::Counter(theirs.cpuMs, avg);
+    state.counters["cpu_ratio"] = theirs.cpuMs > 0 ? ours.cpuMs / theirs.cpuMs : 0;
 }
 
 // Engine and grep -rn over the same tree, one after the other in each iteration.
 void findRatio(benchmark::State &state, const Case &c)
 {
-    double ours = 0;
-    double theirs = 0;
+    resultsPanel().Clear();
+    TCost ours;
+    TCost theirs;
     qint64 hits = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        hits = findInTrees(c);
-        ours += double(clock.nsecsElapsed()) / 1e6;
+        ours += timed([&] { hits = findInTrees(c); });
         theirs +=
             runTool(QStringLiteral("grep"), {QStringLiteral("-rnI"), QLatin1String(c.grepMode),
                                              QStringLiteral("-e"), QLatin1String(c.text), trees()});
@@ -141,8 +212,9 @@ const ReplaceCase kReplaceCases[] = {
 // files of the walk in another copy; the copies are made outside the timing.
 void replaceRatio(benchmark::State &state, const ReplaceCase &c)
 {
-    double ours = 0;
-    double theirs = 0;
+    resultsPanel().Clear();
+    TCost ours;
+    TCost theirs;
     int replaced = 0;
     int changed = 0;
     for (auto _ : state) {
@@ -171,18 +243,19 @@ void replaceRatio(benchmark::State &state, const ReplaceCase &c)
             {QStringLiteral("-rqI"), QStringLiteral("no such text at all"), work.path()});
         state.ResumeTiming();
 
-        QElapsedTimer clock;
-        clock.start();
-        TVmWebSearchEngine engine;
-        engine.Settings.searchScope = 5;
-        engine.Settings.directoryPath = ourCopy;
-        engine.Settings.searchText = QLatin1String(c.text);
-        engine.Settings.replaceText = QLatin1String(c.replacement);
-        engine.Settings.caseSensitivy = c.caseSensitive;
-        engine.Execute(4);
-        ours += double(clock.nsecsElapsed()) / 1e6;
-        replaced = engine.ReplacedCount;
-        changed = engine.ChangedDocCount;
+        ours += timed([&] {
+            resultsPanel().Clear();
+            TVmWebSearchEngine engine;
+            engine.Settings.searchScope = 5;
+            engine.Settings.directoryPath = ourCopy;
+            engine.Settings.searchText = QLatin1String(c.text);
+            engine.Settings.replaceText = QLatin1String(c.replacement);
+            engine.Settings.caseSensitivy = c.caseSensitive;
+            engine.Execute(4);
+            showResults(engine, true);
+            replaced = engine.ReplacedCount;
+            changed = engine.ChangedDocCount;
+        });
         theirs += runTool(QStringLiteral("xargs"),
                           {QStringLiteral("-0"), QStringLiteral("sed"), QStringLiteral("-i"),
                            QStringLiteral("-e"), QLatin1String(c.sedScript)},
@@ -231,5 +304,5 @@ void registerCases()
 
 int main(int argc, char **argv)
 {
-    return RunBenchmarks(argc, argv, TBenchApplication::Core, registerCases);
+    return RunBenchmarks(argc, argv, TBenchApplication::Gui, registerCases);
 }

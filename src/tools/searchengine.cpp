@@ -14,9 +14,22 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 enum Mode { mFind = 1, mFindAll, mReplace, mReplaceAll, mFindNext, mFindPrevious };
@@ -41,26 +54,295 @@ bool isVcsFolder(const QString &name)
     return false;
 }
 
+// Calls found with the folder (ending in "/") and the name of each file.
 void walk(const QString &folder, bool includeSubDir, const std::atomic<bool> *cancelled,
-          QStringList &files)
+          const std::function<void(const QString &, const QString &)> &found)
 {
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &entry : entries) {
-        if (cancelled && *cancelled)
-            return;
+    // The folder is read by its entries' types, without a stat of each file:
+    // a large tree is walked in a fraction of the time.
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    struct Entry
+    {
+        QString name;
+        bool isDir;
+    };
+    std::vector<Entry> entries;
+    while (const dirent *e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st;
+            if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
         // Links are not followed (a link loop would never end), and devices,
         // pipes and sockets are no text files.
-        if (entry.isSymLink())
-            continue;
-        if (entry.isDir()) {
-            if (includeSubDir && !isVcsFolder(entry.fileName()))
-                walk(entry.filePath(), includeSubDir, cancelled, files);
-        } else if (entry.isFile()) {
-            files << entry.filePath();
-        }
+        if (type == DT_DIR || type == DT_REG)
+            entries.push_back({QFile::decodeName(e->d_name), type == DT_DIR});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    QString prefix = folder;
+    if (prefix.size() > 1 && prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    if (!prefix.endsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+    for (const Entry &entry : entries) {
+        if (cancelled && *cancelled)
+            return;
+        if (!entry.isDir)
+            found(prefix, entry.name);
+        else if (includeSubDir && !isVcsFolder(entry.name))
+            walk(prefix + entry.name, includeSubDir, cancelled, found);
     }
 }
+
+// Reads a regular file whole into buffer, which keeps its memory from file to
+// file; name is taken in folder (a descriptor, or AT_FDCWD). False when it
+// cannot be read or is no regular file. A NUL byte in the first block of a file
+// without a UTF-16 mark makes it binary, and the rest is not read.
+bool readLocalFile(int folder, const QString &name, std::unique_ptr<char[]> &buffer,
+                   size_t &capacity, qsizetype *size, bool *binary)
+{
+    *binary = false;
+    const int fd = ::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const auto grow = [&](size_t want, size_t keep) {
+        std::unique_ptr<char[]> bigger(new char[want]);
+        if (keep > 0)
+            std::memcpy(bigger.get(), buffer.get(), keep);
+        buffer = std::move(bigger);
+        capacity = want;
+    };
+    // One byte more than the file's size: a file that grew is seen to.
+    const size_t want = size_t(st.st_size) + 1;
+    if (capacity < want)
+        grow(std::max(want, capacity * 2), 0);
+    constexpr size_t firstBlock = 65536;
+    size_t have = 0;
+    for (;;) {
+        if (have == capacity)
+            grow(capacity * 2, have);
+        const size_t room = have == 0 ? std::min(capacity, firstBlock) : capacity - have;
+        const ssize_t got = ::read(fd, buffer.get() + have, room);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return false;
+        }
+        const bool first = have == 0;
+        have += size_t(got);
+        // A short read of the whole size is the end: no read to hear it again.
+        if (got == 0 || (have < capacity && have >= size_t(st.st_size)))
+            break;
+        if (first && have >= 2 && std::memcmp(buffer.get(), "\xFF\xFE", 2) != 0 &&
+            std::memcmp(buffer.get(), "\xFE\xFF", 2) != 0 && std::memchr(buffer.get(), 0, have)) {
+            *binary = true;
+            break;
+        }
+    }
+    ::close(fd);
+    *size = qsizetype(have);
+    return true;
+}
+
+// The first place of needle in [p, p + n), or nullptr. Sixteen places at a
+// time are tried by the needle's first and last bytes; only where both agree
+// is the rest compared.
+const char *findBytes(const char *p, size_t n, const char *needle, size_t m)
+{
+    if (m == 1)
+        return static_cast<const char *>(std::memchr(p, needle[0], n));
+#if defined(__SSE2__)
+    if (m >= 2 && n >= m) {
+        const __m128i first = _mm_set1_epi8(needle[0]);
+        const __m128i last = _mm_set1_epi8(needle[m - 1]);
+        size_t i = 0;
+        for (; i + m - 1 + 16 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + m - 1));
+            auto mask = unsigned(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            while (mask) {
+                const unsigned bit = unsigned(__builtin_ctz(mask));
+                if (std::memcmp(p + i + bit + 1, needle + 1, m - 2) == 0)
+                    return p + i + bit;
+                mask &= mask - 1;
+            }
+        }
+        for (; i + m <= n; ++i)
+            if (p[i] == needle[0] && std::memcmp(p + i + 1, needle + 1, m - 1) == 0)
+                return p + i;
+        return nullptr;
+    }
+#endif
+    return static_cast<const char *>(::memmem(p, n, needle, m));
+}
+
+enum TBytesKind { bytesBinary, bytesUtf8, bytesOther };
+
+// What a file's bytes are: binary with a NUL byte, else UTF-8 when every
+// sequence is well formed (no overlong form, surrogate or code point past
+// U+10FFFF: what the decoder accepts), else other text. One pass, sixteen
+// bytes of ASCII at a time.
+TBytesKind classifyBytes(const char *data, size_t n)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    size_t i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            if (_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())))
+                break;
+        }
+        if (i >= n)
+            break;
+#endif
+        const unsigned char b = p[i];
+        if (b == 0)
+            return bytesBinary;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool wellFormed = length > 0 && i + length <= n && p[i + 1] >= low && p[i + 1] <= high;
+        for (size_t k = 2; wellFormed && k < length; ++k)
+            wellFormed = (p[i + k] & 0xC0) == 0x80;
+        if (!wellFormed)
+            return std::memchr(p + i, 0, n - i) ? bytesBinary : bytesOther;
+        i += length;
+    }
+    return bytesUtf8;
+}
+
+// The line feeds in [p, p + n), eight bytes at a time.
+qsizetype countLineFeeds(const char *p, qsizetype n)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 low7 = 0x7F7F7F7F7F7F7F7FULL;
+    qsizetype count = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        const quint64 x = word ^ (ones * '\n');
+        // The high bit of each byte that is zero, exactly.
+        const quint64 zero = ~(((x & low7) + low7) | x | low7);
+        // One bit per such byte, at its lowest place: their sum in the top byte.
+        count += qsizetype(((zero >> 7) * ones) >> 56);
+    }
+    for (; i < n; ++i)
+        count += p[i] == '\n';
+    return count;
+}
+
+const char kLineSeparatorUtf8[] = "\xE2\x80\xA8";
+
+// The lines of a UTF-8 text with the breaks a document splits at: CR LF, LF,
+// CR and U+2028.
+class TUtf8Lines
+{
+public:
+    TUtf8Lines(const char *data, qsizetype size, qsizetype begin)
+        : m_data(data)
+        , m_size(size)
+        , m_start(begin)
+    {
+        m_onlyLineFeeds = !std::memchr(data + begin, '\r', size_t(size - begin)) &&
+                          !findBytes(data + begin, size_t(size - begin), kLineSeparatorUtf8, 3);
+    }
+
+    // Moves to the line that holds the byte at (at or after the current line's
+    // start); its number, its start and its end before the break.
+    void MoveTo(qsizetype at)
+    {
+        if (m_onlyLineFeeds) {
+            const qsizetype skipped = countLineFeeds(m_data + m_start, at - m_start);
+            if (skipped > 0) {
+                m_line += int(skipped);
+                m_start = static_cast<const char *>(
+                              ::memrchr(m_data + m_start, '\n', size_t(at - m_start))) -
+                          m_data + 1;
+            }
+            const void *end = std::memchr(m_data + at, '\n', size_t(m_size - at));
+            m_end = end ? static_cast<const char *>(end) - m_data : m_size;
+            m_breakLength = end ? 1 : 0;
+            return;
+        }
+        for (;;) {
+            findBreak();
+            if (m_end > at || m_breakLength == 0)
+                return;
+            m_start = m_end + m_breakLength;
+            ++m_line;
+        }
+    }
+    // Moves past the current line; false at the end of the text.
+    bool Next()
+    {
+        if (m_breakLength == 0)
+            return false;
+        m_start = m_end + m_breakLength;
+        ++m_line;
+        return m_start < m_size;
+    }
+    int Line() const { return m_line; }
+    qsizetype Start() const { return m_start; }
+    qsizetype End() const { return m_end; }
+
+private:
+    void findBreak()
+    {
+        const char *from = m_data + m_start;
+        const void *lf = std::memchr(from, '\n', size_t(m_size - m_start));
+        m_end = lf ? static_cast<const char *>(lf) - m_data : m_size;
+        m_breakLength = lf ? 1 : 0;
+        if (const void *cr = std::memchr(from, '\r', size_t(m_end - m_start))) {
+            const qsizetype at = static_cast<const char *>(cr) - m_data;
+            m_breakLength = at + 1 < m_size && m_data[at + 1] == '\n' ? 2 : 1;
+            m_end = at;
+        }
+        if (const char *ls = findBytes(from, size_t(m_end - m_start), kLineSeparatorUtf8, 3)) {
+            m_end = ls - m_data;
+            m_breakLength = 3;
+        }
+    }
+
+    const char *m_data;
+    qsizetype m_size;
+    qsizetype m_start;
+    qsizetype m_end = 0;
+    int m_breakLength = 0;
+    int m_line = 0;
+    bool m_onlyLineFeeds = true;
+};
 
 bool wildcardAt(const QString &name, qsizetype n, const QString &mask, qsizetype m)
 {
@@ -442,11 +724,45 @@ void TVmWebSearchEngine::findInText(const QString &name, const QString &text,
     }
 }
 
+void TVmWebSearchEngine::findInUtf8(const QString &name, QByteArrayView data, qsizetype begin,
+                                    QByteArrayView needle, const TSearchMatcher &matcher,
+                                    TSearchEngineList &into)
+{
+    TSearchEngineFileItem *fileItem = nullptr;
+    TUtf8Lines lines(data.data(), data.size(), begin);
+    qsizetype from = begin;
+    while (from < data.size()) {
+        const char *found = findBytes(data.data() + from, size_t(data.size() - from), needle.data(),
+                                      size_t(needle.size()));
+        if (!found)
+            return;
+        lines.MoveTo(found - data.data());
+        // The matcher has the last word on the line: whole words, offsets in
+        // UTF-16 units.
+        const QString text =
+            QString::fromUtf8(data.data() + lines.Start(), lines.End() - lines.Start());
+        TSearchEngineItem item;
+        item.Line = lines.Line();
+        matcher.ForEachPlace(text, [&item](qsizetype offset, qsizetype length) {
+            item.Items.append({int(offset) + 1, int(length)});
+        });
+        if (!item.Items.isEmpty()) {
+            if (!fileItem)
+                fileItem = into.GetFileItem(name);
+            fileItem->AddLine(text, item);
+        }
+        if (!lines.Next())
+            return;
+        from = lines.Start();
+    }
+}
+
 QStringList TVmWebSearchEngine::WalkFolder(const QString &folder, bool includeSubDir,
                                            const std::atomic<bool> *cancelled)
 {
     QStringList files;
-    walk(folder, includeSubDir, cancelled, files);
+    walk(folder, includeSubDir, cancelled,
+         [&files](const QString &in, const QString &name) { files << in + name; });
     return files;
 }
 
@@ -473,52 +789,107 @@ bool TVmWebSearchEngine::MatchesMasks(const QString &path, const QStringList &ma
 
 void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
 {
-    QStringList files = projectFiles;
     const bool remote =
         Settings.searchScope == 5 && DocumentFiles::IsRemoteName(Settings.directoryPath);
+    QStringList listed = projectFiles;
     if (remote) {
         // The address is checked here, when the search starts: an unreachable
         // server or a missing folder says so instead of finding nothing.
         QString error;
-        if (!OnListRemoteFolder(Settings.directoryPath, Settings.includeSubDir, files, error)) {
+        if (!OnListRemoteFolder(Settings.directoryPath, Settings.includeSubDir, listed, error)) {
             ErrorText = QStringLiteral("The folder \"%1\" cannot be reached: %2")
                             .arg(Settings.directoryPath, error);
             return;
         }
-    } else if (Settings.searchScope == 5) {
-        files = WalkFolder(Settings.directoryPath, Settings.includeSubDir, &Cancelled);
     }
     const QStringList masks = SplitMasks(Settings.directoryMasks);
-    files.erase(std::remove_if(files.begin(), files.end(),
-                               [&masks](const QString &f) { return !MatchesMasks(f, masks); }),
-                files.end());
 
-    // The files are shared out among a few threads; each keeps its own
-    // results, which are merged afterwards.
+    // The files are shared out among a few threads in batches of one folder;
+    // each thread keeps its own results, which are merged afterwards. A local
+    // folder is searched while it is walked, and its files are opened by
+    // their names in the folder.
     // Remote files come one at a time through the connection's queue.
+    struct TBatch
+    {
+        QString folder; // ending in "/"; empty when the names are full paths
+        QStringList names;
+    };
+    const bool walking = Settings.searchScope == 5 && !remote;
+    std::vector<TBatch> batches;
+    std::mutex lock;
+    std::condition_variable more;
+    bool walked = !walking;
+    size_t next = 0;
+    TBatch batch;
+    const auto hand = [&] {
+        if (batch.names.isEmpty())
+            return;
+        const std::lock_guard<std::mutex> guard(lock);
+        batches.push_back(std::move(batch));
+        batch = TBatch();
+        more.notify_all();
+    };
+    const auto add = [&](const QString &folder, const QString &name) {
+        if (!MatchesMasks(name, masks))
+            return;
+        if (batch.folder != folder || batch.names.size() >= 64)
+            hand();
+        batch.folder = folder;
+        batch.names << name;
+    };
+    if (!walking) {
+        for (const QString &file : std::as_const(listed))
+            add(QString(), file);
+        hand();
+    }
+    const auto take = [&](TBatch *taken) {
+        std::unique_lock<std::mutex> guard(lock);
+        more.wait(guard, [&] { return next < batches.size() || walked; });
+        if (next >= batches.size() || Cancelled)
+            return false;
+        *taken = std::move(batches[next++]);
+        return true;
+    };
     const int threads = remote ? 1 : int(qBound(1, QThread::idealThreadCount(), 8));
     std::vector<TFilesOutcome> outcomes(static_cast<size_t>(threads));
-    std::atomic<qsizetype> next{0};
     const auto work = [&](TFilesOutcome &out) {
         // A matcher of its own: nothing compiled is shared between threads.
         const TSearchMatcher own(Settings.searchText, Settings.searchMethod, Settings.caseSensitivy,
                                  Settings.wholeWordsOnly);
-        for (qsizetype i = next++; i < files.size() && !Cancelled; i = next++)
-            searchFile(files.at(i), own, out);
+        TBatch mine;
+        while (take(&mine)) {
+            const int folder = mine.folder.isEmpty()
+                                   ? -1
+                                   : ::open(QFile::encodeName(mine.folder).constData(),
+                                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            for (const QString &name : std::as_const(mine.names)) {
+                if (Cancelled)
+                    break;
+                const QString path = mine.folder + name;
+                if (folder >= 0)
+                    searchFile(path, folder, name, own, out);
+                else
+                    searchFile(path, AT_FDCWD, path, own, out);
+            }
+            if (folder >= 0)
+                ::close(folder);
+        }
     };
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t)
         pool.emplace_back(work, std::ref(outcomes[size_t(t)]));
+    if (walking) {
+        walk(Settings.directoryPath, Settings.includeSubDir, &Cancelled, add);
+        hand();
+        const std::lock_guard<std::mutex> guard(lock);
+        walked = true;
+        more.notify_all();
+    }
     work(outcomes[0]);
     for (std::thread &t : pool)
         t.join();
     for (TFilesOutcome &out : outcomes) {
-        for (int f = 0; f < out.Results.GetCount(); ++f) {
-            const TSearchEngineFileItem *item = out.Results.Items(f);
-            TSearchEngineFileItem *into = m_results.GetFileItem(item->FileName);
-            for (int l = 0; l < item->LineCount(); ++l)
-                into->AddLine(item->LineText(l), item->LineItem(l));
-        }
+        m_results.Merge(std::move(out.Results));
         ReplacedCount += out.ReplacedCount;
         ChangedDocCount += out.ChangedDocCount;
         UntouchedFiles += out.UntouchedFiles;
@@ -528,8 +899,8 @@ void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
     ChangedFiles.sort();
 }
 
-void TVmWebSearchEngine::searchFile(const QString &path, const TSearchMatcher &matcher,
-                                    TFilesOutcome &out)
+void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QString &name,
+                                    const TSearchMatcher &matcher, TFilesOutcome &out)
 {
     const bool remote = DocumentFiles::IsRemoteName(path);
     QByteArray data;
@@ -541,15 +912,32 @@ void TVmWebSearchEngine::searchFile(const QString &path, const TSearchMatcher &m
             return;
         }
     } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        qsizetype size = 0;
+        bool binary = false;
+        if (!readLocalFile(folder, name, out.Buffer, out.BufferSize, &size, &binary) || binary)
             return;
-        data = file.readAll();
+        data = QByteArray::fromRawData(out.Buffer.get(), size);
     }
     const bool utf16 = data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF");
+    const TBytesKind kind =
+        utf16 ? bytesOther : classifyBytes(data.constData(), size_t(data.size()));
     // A NUL byte outside UTF-16 text marks a binary file, which is passed over.
-    if (!utf16 && std::memchr(data.constData(), 0, size_t(data.size())))
+    if (kind == bytesBinary)
         return;
+    // Plain text with the case switch on is looked for in the bytes of a UTF-8
+    // file first: a file without it is passed over undecoded, and a find
+    // decodes only the lines it is on.
+    if (kind == bytesUtf8 && !matcher.Literal().isEmpty()) {
+        const QByteArray needle = matcher.Literal().toUtf8();
+        const qsizetype begin = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        if (!findBytes(data.constData() + begin, size_t(data.size() - begin), needle.constData(),
+                       size_t(needle.size())))
+            return;
+        if (m_mode == mFindAll) {
+            findInUtf8(path, data, begin, needle, matcher, out.Results);
+            return;
+        }
+    }
     TDecodedText decoded;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString whole = utf8(data);

@@ -3,10 +3,12 @@
 #include "tools/searchenginelist.h"
 #include "tools/searchsettings.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class ISearchEditor;
 class TSearchMatcher;
@@ -106,10 +108,20 @@ private:
         int ChangedDocCount = 0;
         QStringList UntouchedFiles;
         QStringList ChangedFiles;
+        // The thread's read buffer, kept from file to file.
+        std::unique_ptr<char[]> Buffer;
+        size_t BufferSize = 0;
     };
-    void searchFile(const QString &path, const TSearchMatcher &matcher, TFilesOutcome &out);
+    // A local file is opened as name in folder (a descriptor, or AT_FDCWD
+    // with the full path); path names it in the results.
+    void searchFile(const QString &path, int folder, const QString &name,
+                    const TSearchMatcher &matcher, TFilesOutcome &out);
     void findInText(const QString &name, const QString &text, const TSearchMatcher &matcher,
                     TSearchEngineList &into);
+    // The find over a UTF-8 file's bytes from begin (after a byte-order mark):
+    // only the lines that hold needle are decoded.
+    void findInUtf8(const QString &name, QByteArrayView data, qsizetype begin,
+                    QByteArrayView needle, const TSearchMatcher &matcher, TSearchEngineList &into);
 
     TSearchEngineList m_results;
     int m_mode = 0;

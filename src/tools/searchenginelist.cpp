@@ -29,6 +29,22 @@ TSearchEngineFileItem *TSearchEngineList::GetFileItem(const QString &fileName)
     return it->get();
 }
 
+void TSearchEngineList::Merge(TSearchEngineList &&other)
+{
+    for (std::shared_ptr<TSearchEngineFileItem> &item : other.m_items) {
+        auto it = std::lower_bound(
+            m_items.begin(), m_items.end(), item->FileName,
+            [](const auto &mine, const QString &name) { return nameLess(mine->FileName, name); });
+        if (it != m_items.end() && (*it)->FileName == item->FileName) {
+            for (int l = 0; l < item->LineCount(); ++l)
+                (*it)->AddLine(item->LineText(l), item->LineItem(l));
+        } else {
+            m_items.insert(it, std::move(item));
+        }
+    }
+    other.m_items.clear();
+}
+
 void TSearchEngineList::Clear()
 {
     m_items.clear();

@@ -20,6 +20,9 @@ public:
     // The item of that name, or nullptr.
     TSearchEngineFileItem *Find(const QString &fileName) const;
     void Clear();
+    // Takes the items of other, which is left empty; the lines of a file both
+    // hold are appended to this list's item.
+    void Merge(TSearchEngineList &&other);
     // The hits of every file.
     int TotalCount() const;
 

@@ -65,6 +65,12 @@ bool TSearchMatcher::isWholeWord(QStringView line, qsizetype offset, qsizetype l
 
 bool TSearchMatcher::FindFirst(QStringView line, qsizetype from, qsizetype to, Hit *hit) const
 {
+    return findFirst(line, from, to, &hit->offset, &hit->length, &hit->match);
+}
+
+bool TSearchMatcher::findFirst(QStringView line, qsizetype from, qsizetype to, qsizetype *offset,
+                               qsizetype *length, QRegularExpressionMatch *match) const
+{
     if (!m_valid)
         return false;
     const qsizetype end = to < 0 ? line.size() : to;
@@ -75,9 +81,11 @@ bool TSearchMatcher::FindFirst(QStringView line, qsizetype from, qsizetype to, H
             if (start < 0 || start + m_literal.size() > end)
                 return false;
             if (!m_wholeWords || isWholeWord(line, start, m_literal.size())) {
-                hit->offset = start;
-                hit->length = m_literal.size();
-                hit->match = QRegularExpressionMatch();
+                *offset = start;
+                *length = m_literal.size();
+                // Reset only when it holds a match: an empty one costs an allocation.
+                if (match && match->hasMatch())
+                    *match = QRegularExpressionMatch();
                 return true;
             }
             at = start + 1;
@@ -89,13 +97,14 @@ bool TSearchMatcher::FindFirst(QStringView line, qsizetype from, qsizetype to, H
         if (!m.hasMatch())
             return false;
         const qsizetype start = m.capturedStart(0);
-        const qsizetype length = m.capturedLength(0);
-        if (start + length > end)
+        const qsizetype found = m.capturedLength(0);
+        if (start + found > end)
             return false;
-        if (!m_wholeWords || isWholeWord(line, start, length)) {
-            hit->offset = start;
-            hit->length = length;
-            hit->match = m;
+        if (!m_wholeWords || isWholeWord(line, start, found)) {
+            *offset = start;
+            *length = found;
+            if (match)
+                *match = m;
             return true;
         }
         // Not a whole word: passed over, the search goes on after its start.
@@ -108,20 +117,12 @@ QList<TSearchMatcher::Hit> TSearchMatcher::FindAll(QStringView line, qsizetype f
                                                    qsizetype to) const
 {
     QList<Hit> hits;
-    const qsizetype end = to < 0 ? line.size() : to;
-    qsizetype at = from;
     Hit hit;
-    while (at <= end && FindFirst(line, at, end, &hit)) {
-        at = hit.offset + hit.length;
-        if (hit.length == 0) {
-            // An empty hit moves on by one character, a surrogate pair whole.
-            ++at;
-            if (at < line.size() && line.at(at - 1).isHighSurrogate() &&
-                line.at(at).isLowSurrogate())
-                ++at;
-        }
+    scan(line, from, to, &hit.match, [&](qsizetype offset, qsizetype length) {
+        hit.offset = offset;
+        hit.length = length;
         hits << hit;
-    }
+    });
     return hits;
 }
 

@@ -42,10 +42,19 @@ public:
     // after the previous hit, one character after a hit of length 0.
     // The line must outlive the hits (their matches look into it).
     QList<Hit> FindAll(QStringView line, qsizetype from = 0, qsizetype to = -1) const;
+    // The offset and length of each hit FindAll finds, without the matches:
+    // enough where no replacement is made, and cheaper.
+    template <typename F> void ForEachPlace(QStringView line, F &&place) const
+    {
+        scan(line, 0, -1, nullptr, place);
+    }
     // The first hit at or after from, ending at or before to (-1: the line's end).
     bool FindFirst(QStringView line, qsizetype from, qsizetype to, Hit *hit) const;
     // The last hit that ends at or before to.
     bool FindLast(QStringView line, qsizetype to, Hit *hit) const;
+    // The text a plain-text search with the case switch on looks for, empty for
+    // the other searches: it can be looked for in a file's bytes first.
+    const QString &Literal() const { return m_literal; }
     // The text that replaces the hit.
     QString Replacement(const Hit &hit, const QString &replaceText) const;
 
@@ -60,6 +69,32 @@ public:
 
 private:
     bool isWholeWord(QStringView line, qsizetype offset, qsizetype length) const;
+    // FindFirst; the match is left out when match is null.
+    bool findFirst(QStringView line, qsizetype from, qsizetype to, qsizetype *offset,
+                   qsizetype *length, QRegularExpressionMatch *match) const;
+    // Calls found(offset, length) for each hit, left to right, not overlapping:
+    // each search goes on after the previous hit, one character after a hit of
+    // length 0. match holds the hit's match during the call, when given.
+    template <typename F>
+    void scan(QStringView line, qsizetype from, qsizetype to, QRegularExpressionMatch *match,
+              F &&found) const
+    {
+        const qsizetype end = to < 0 ? line.size() : to;
+        qsizetype at = from;
+        qsizetype offset = 0;
+        qsizetype length = 0;
+        while (at <= end && findFirst(line, at, end, &offset, &length, match)) {
+            at = offset + length;
+            if (length == 0) {
+                // An empty hit moves on by one character, a surrogate pair whole.
+                ++at;
+                if (at < line.size() && line.at(at - 1).isHighSurrogate() &&
+                    line.at(at).isLowSurrogate())
+                    ++at;
+            }
+            found(offset, length);
+        }
+    }
 
     QRegularExpression m_re;
     // Plain text with the case switch on is found without the expression.

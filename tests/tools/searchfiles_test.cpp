@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -508,4 +509,130 @@ TEST(SearchFiles, CancelAndProjectFiles)
     engine.Settings.directoryPath = dir.filePath("gone");
     engine.Execute(2);
     EXPECT_TRUE(engine.ErrorText.contains("does not exist"));
+}
+
+namespace {
+// Every hit of a folder search: "file:line:text" with each hit's place.
+QStringList hitRows(const QString &root, const QString &text, int method, bool caseSensitive,
+                    bool wholeWords)
+{
+    TVmWebSearchEngine engine;
+    engine.Settings.searchScope = 5;
+    engine.Settings.directoryPath = root;
+    engine.Settings.searchText = text;
+    engine.Settings.searchMethod = method;
+    engine.Settings.caseSensitivy = caseSensitive;
+    engine.Settings.wholeWordsOnly = wholeWords;
+    engine.Execute(2);
+    QStringList rows;
+    const TSearchEngineList &list = engine.Results();
+    for (int f = 0; f < list.GetCount(); ++f) {
+        const TSearchEngineFileItem *item = list.Items(f);
+        for (int l = 0; l < item->LineCount(); ++l) {
+            QString row = QStringLiteral("%1:%2:%3")
+                              .arg(item->FileName.mid(root.size() + 1))
+                              .arg(item->LineItem(l).Line + 1)
+                              .arg(item->LineText(l));
+            for (const TSearchEngineLineItem &hit : item->LineItem(l).Items)
+                row += QStringLiteral(" @%1+%2").arg(hit.Pos).arg(hit.Len);
+            rows << row;
+        }
+    }
+    return rows;
+}
+} // namespace
+
+// Plain text with the case switch on is looked for in a UTF-8 file's bytes
+// and only its hit lines are decoded. It must find what the decoding search
+// finds: the same pattern escaped, or (whole words, which only plain text
+// knows) the same digits without the case switch. Each file is one case:
+// line breaks, marks, offsets behind wider characters, broken UTF-8 that is
+// read as ANSI, hits on both sides of the sixteen-byte steps.
+TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    QByteArray steps;
+    for (int at = 0; at < 40; ++at)
+        steps += QByteArray(at, 'x') + "function" + QByteArray(40 - at, 'y') + "\n";
+    steps += QByteArray(37, 'z') + "function"; // in the last bytes, no final break
+    // Larger than the first block a read looks at for NUL bytes.
+    QByteArray bigUtf16("\xff\xfe");
+    for (const char c : QByteArray("function\n") + QByteArray(70000, 'x'))
+        bigUtf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    const Case files[] = {
+        {"lf.php", "a function\nfunction b\n\nno\nfunctionfunction\n"},
+        {"crlf.php", "a function\r\nfunction b\r\n\r\nno\r\nlast function"},
+        {"cr.php", "a function\rfunction b\r\rno\rfunction\r"},
+        {"mixed.php", "one function\r\ntwo\rthree function\nfour\r\n\rfunction\n"},
+        {"separator.php", "a\xe2\x80\xa8"
+                          "function\xe2\x80\xa8\xe2\x80\xa8 function 42\n"},
+        {"bom.php", "\xef\xbb\xbf"
+                    "function at the start\n42 and function\n"},
+        {"wide.php", "caf\xc3\xa9 function \xf0\x9f\x98\x80"
+                     "function \xce\xa3"
+                     "function 42\n"},
+        {"accent.php", "\xc3\xa9t\xc3\xa9 \xc3\xa9\n\xc3\xa9\xc3\xa9\xc3\xa9\n"},
+        {"latin1.php", "caf\xe9 function\nfunction \xe9t\xe9\n"},
+        {"truncated.php", "function\n42 function \xc3"},
+        {"surrogate.php", "function \xed\xa0\x80 42\n"},
+        {"overlong.php", "function \xc0\xaf\n"},
+        {"nonchar.php", "function \xef\xbf\xbf 42\n"},
+        {"beyond.php", "function \xf4\x90\x80\x80 42\n"},
+        {"leads.php", "function \xf5\x80 \xc1\xbf \xe0\x80\x80 \xf0\x80\x80\x80 \x80 42\n"},
+        {"boundary.php", "xxxxxxxxxxxxxxx\xc3\xa9"
+                         "function xxxxxx\xe2\x82\xac"
+                         "function 42 \xf0\x9f\x98\x80\n"},
+        {"binary.php", QByteArray("caf\xc3\xa9 function\n\0", 16)},
+        {"latebinary.php", QByteArray("caf\xe9 function\n\0", 15)},
+        {"digits.php", "42 a42 42b _42 (42) 4242 42\n"},
+        {"only.php", "function"},
+        {"steps.php", steps},
+        {"utf16.php", QByteArray("\xff\xfe"
+                                 "f\0u\0n\0c\0t\0i\0o\0n\0\n\0",
+                                 20)},
+        {"none.php", "nothing here\n"},
+        {"bigutf16.php", bigUtf16},
+        {"latenul.php", "function\n" + QByteArray(70000, 'x') + QByteArray(1, '\0')},
+        {"earlynul.php", QByteArray(1, '\0') + "function\n" + QByteArray(70000, 'x')},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : files)
+        writeFile(dir.filePath(c.name), c.bytes);
+
+    struct Search
+    {
+        const char *text;
+        bool wholeWords;
+    };
+    const Search searches[] = {
+        {"function", false}, {"f", false},  {"\xc3\xa9", false}, {"n 4", false},
+        {"42", true},        {"42", false}, {"on", false},
+    };
+    for (const Search &s : searches) {
+        const QString text = QString::fromUtf8(s.text);
+        SCOPED_TRACE(text.toStdString() + (s.wholeWords ? " whole words" : ""));
+        const QStringList bytes = hitRows(dir.path(), text, 0, true, s.wholeWords);
+        const QStringList decoded =
+            s.wholeWords ? hitRows(dir.path(), text, 0, false, true)
+                         : hitRows(dir.path(), QRegularExpression::escape(text), 2, true, false);
+        EXPECT_FALSE(bytes.isEmpty());
+        EXPECT_EQ(bytes, decoded);
+    }
+    // Rows written out, so that both searches cannot be wrong alike: a NUL byte
+    // anywhere makes a file binary, but not in UTF-16.
+    const QStringList rows = hitRows(dir.path(), "function", 0, true, false);
+    EXPECT_TRUE(rows.contains("bigutf16.php:1:function @1+8"));
+    for (const QString &row : rows)
+        EXPECT_FALSE(row.contains("nul.php")) << row.toStdString();
+    EXPECT_TRUE(rows.contains("mixed.php:6:function @1+8")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QString::fromUtf8("wide.php:1:caf\xc3\xa9 function "
+                                                "\xf0\x9f\x98\x80"
+                                                "function "
+                                                "\xce\xa3"
+                                                "function 42 @6+8 @17+8 @27+8")))
+        << rows.join('\n').toStdString();
 }

@@ -70,6 +70,52 @@ QString red(int n)
 {
     return QStringLiteral("<font color=\"#FF0000\">(%1)</font>").arg(n);
 }
+
+// A hit line's row: its texts are made from the panel's copy of the results
+// when the view asks for them, so a search with a hundred thousand hit lines
+// shows at once; the view asks only for the rows in sight.
+class TLineNode : public QTreeWidgetItem
+{
+public:
+    TLineNode(const TSearchEngineFileItem *file, int index)
+        : QTreeWidgetItem(UserType)
+        , m_file(file)
+        , m_index(index)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column != 0)
+            return QTreeWidgetItem::data(column, role);
+        const TSearchEngineItem &item = m_file->LineItem(m_index);
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return QStringLiteral("Line %1 (%2): %3        ")
+                .arg(item.Line + 1)
+                .arg(item.Items.size())
+                .arg(m_file->LineText(m_index));
+        case HtmlRole: {
+            QList<QPair<int, int>> hits;
+            hits.reserve(item.Items.size());
+            for (const TSearchEngineLineItem &h : item.Items)
+                hits.append({h.Pos, h.Len});
+            return TfrmSearchResults::LineHtml(item.Line + 1, m_file->LineText(m_index), hits);
+        }
+        case FileRole:
+            return m_file->FileName;
+        case LineRole:
+            return item.Line + 1;
+        default:
+            return QTreeWidgetItem::data(column, role);
+        }
+    }
+
+private:
+    const TSearchEngineFileItem *m_file;
+    int m_index;
+};
 } // namespace
 
 TfrmSearchResults::TfrmSearchResults(QWidget *parent)
@@ -138,6 +184,12 @@ QString TfrmSearchResults::LineHtml(int line, const QString &text,
     return QStringLiteral("Line %1 %2: %3").arg(line).arg(red(int(hits.size())), body);
 }
 
+TfrmSearchResults::~TfrmSearchResults()
+{
+    // The rows look into the copy of the results: they go first.
+    vt->clear();
+}
+
 void TfrmSearchResults::Clear()
 {
     vt->clear();
@@ -147,10 +199,12 @@ void TfrmSearchResults::Clear()
 void TfrmSearchResults::ShowResults(const TSearchEngineList &list, const QString &searchText,
                                     const QString &replaceText, bool replace)
 {
-    m_list = list.Snapshot();
     vt->setUpdatesEnabled(false);
     vt->clear();
-    auto *root = new QTreeWidgetItem(vt);
+    m_list = list.Snapshot();
+    // The tree is built apart from the view and handed to it whole: the view
+    // takes in one insertion instead of one per row.
+    auto *root = new QTreeWidgetItem;
     const int total = m_list->TotalCount();
     if (replace) {
         root->setText(0, QStringLiteral("\"%1\" -> \"%2\" (%3)        ")
@@ -167,9 +221,11 @@ void TfrmSearchResults::ShowResults(const TSearchEngineList &list, const QString
             QStringLiteral("<b>\"%1\"</b>  %2").arg(HtmlEscapeText(searchText), red(total)));
     }
     root->setFlags(Qt::ItemIsEnabled);
+    QList<QTreeWidgetItem *> fileNodes;
+    fileNodes.reserve(m_list->GetCount());
     for (int f = 0; f < m_list->GetCount(); ++f) {
         const TSearchEngineFileItem *file = m_list->Items(f);
-        auto *fileNode = new QTreeWidgetItem(root);
+        auto *fileNode = new QTreeWidgetItem;
         fileNode->setText(
             0, QStringLiteral("%1 (%2)        ").arg(file->FileName).arg(file->HitCount));
         // File names on Linux may hold "<" or "&".
@@ -178,22 +234,17 @@ void TfrmSearchResults::ShowResults(const TSearchEngineList &list, const QString
             QStringLiteral("%1 %2").arg(HtmlEscapeText(file->FileName), red(file->HitCount)));
         fileNode->setData(0, FileRole, file->FileName);
         fileNode->setData(0, LineRole, file->LineCount() ? file->LineItem(0).Line + 1 : 1);
-        for (int l = 0; l < file->LineCount(); ++l) {
-            const TSearchEngineItem &item = file->LineItem(l);
-            QList<QPair<int, int>> hits;
-            for (const TSearchEngineLineItem &h : item.Items)
-                hits.append({h.Pos, h.Len});
-            auto *lineNode = new QTreeWidgetItem(fileNode);
-            lineNode->setText(0, QStringLiteral("Line %1 (%2): %3        ")
-                                     .arg(item.Line + 1)
-                                     .arg(hits.size())
-                                     .arg(file->LineText(l)));
-            lineNode->setData(0, HtmlRole, LineHtml(item.Line + 1, file->LineText(l), hits));
-            lineNode->setData(0, FileRole, file->FileName);
-            lineNode->setData(0, LineRole, item.Line + 1);
-        }
-        fileNode->setExpanded(true);
+        QList<QTreeWidgetItem *> lineNodes;
+        lineNodes.reserve(file->LineCount());
+        for (int l = 0; l < file->LineCount(); ++l)
+            lineNodes.append(new TLineNode(file, l));
+        fileNode->addChildren(lineNodes);
+        fileNodes.append(fileNode);
     }
+    root->addChildren(fileNodes);
+    vt->addTopLevelItem(root);
+    for (QTreeWidgetItem *fileNode : std::as_const(fileNodes))
+        fileNode->setExpanded(true);
     root->setExpanded(true);
     vt->setUpdatesEnabled(true);
 }

@@ -17,6 +17,7 @@ class TfrmSearchResults : public QWidget
     Q_OBJECT
 public:
     explicit TfrmSearchResults(QWidget *parent = nullptr);
+    ~TfrmSearchResults() override;
 
     void ShowResults(const TSearchEngineList &list, const QString &searchText,
                      const QString &replaceText, bool replace);
