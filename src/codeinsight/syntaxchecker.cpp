@@ -149,6 +149,9 @@ void TSyntaxChecker::SyntaxCheckTimer()
 // pass.
 QByteArray TSyntaxChecker::LintText(const QByteArray &text)
 {
+    // Most files break their lines with LF alone: one copy.
+    if (!text.contains('\r'))
+        return text + '\n';
     QByteArray out(text.size() + 1, Qt::Uninitialized);
     char *to = out.data();
     const char *p = text.constData();
