@@ -5,7 +5,10 @@
 // typed key once the reparse reaches the tree ("key_ms", the mean of several keys, and
 // "key_max_ms"): the merge into the tree with whatever the tree's update starts; beside it
 // the wall time from the parse result's arrival until the tree lists the typed name
-// ("key_shown_ms", which includes the polls of the wait).
+// ("key_shown_ms", which includes the polls of the wait), and the window's longest pause
+// while the keys are typed ("key_pause_ms"). On a loaded machine the wall
+// times stretch: "fill_cpu_s" is the processor time of all the program's threads during
+// the fill, and "key_cpu_ms" the window thread's processor time for a key.
 #include "benchmain.h"
 
 #include "app/services/services.h"
@@ -13,6 +16,7 @@
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "codeinsight/codeexplorermodel.h"
+#include "codeinsight/codeitem.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/ui/codeexplorerpanel.h"
 #include "codeinsight/ui/codeinsightservices.h"
@@ -26,6 +30,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <memory>
@@ -58,16 +64,38 @@ QByteArray generatedFile(int classes)
     return text;
 }
 
+// Waits for events rather than spinning: a spinning loop took a core from the parse
+// thread the figures wait for.
 template <typename Done> bool pumpUntil(Done done, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
+    QTimer wake;
+    wake.start(5);
     while (!done()) {
         if (clock.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+double processSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The window thread's own processor time, which other programs on the machine do not
+// stretch.
+double threadMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 QModelIndex classesGroup(const TCodeExplorerModel &model)
@@ -81,15 +109,28 @@ QModelIndex classesGroup(const TCodeExplorerModel &model)
     return {};
 }
 
-// The explorer holds every class, and each one's Functions group lists its two methods
-// (the last class written is the one filled last).
-bool filled(const TCodeExplorerModel &model, int classes, const QString &lastName)
+// The explorer holds every class, and the last one written (at lastRow in the tree's
+// order) has its groups. Looked up by row: a search of the whole tree at each poll would
+// itself pause the window.
+bool filled(const TCodeExplorerModel &model, int classes, int lastRow, const QString &lastName)
 {
     const QModelIndex group = classesGroup(model);
     if (!group.isValid() || model.rowCount(group) != classes)
         return false;
-    const QModelIndex last = model.FindText(lastName, group);
-    return last.isValid() && model.rowCount(last) > 0;
+    const QModelIndex last = model.index(lastRow, 0, group);
+    return last.data().toString() == lastName && model.rowCount(last) > 0;
+}
+
+// Where the class written last stands among the names in the tree's order.
+int sortedRow(int classes, int which)
+{
+    QList<QByteArray> names;
+    for (int i = 0; i < classes; ++i)
+        names << "Item" + QByteArray::number(i);
+    const QByteArray name = names.at(which);
+    std::sort(names.begin(), names.end(),
+              [](const QByteArray &a, const QByteArray &b) { return CompareCodeNames(a, b) < 0; });
+    return int(std::find(names.begin(), names.end(), name) - names.begin());
 }
 
 void BM_ExplorerLargeFile(benchmark::State &state)
@@ -104,12 +145,16 @@ void BM_ExplorerLargeFile(benchmark::State &state)
         f.write(content);
     }
     const QString lastName = QStringLiteral("Item%1").arg(classes - 1);
+    const int lastRow = sortedRow(classes, classes - 1);
     // A filled tree waits this long at most; the quadratic tree needed minutes.
     const int timeoutMs = 300 * 1000;
     double fill = 0;
+    double fillCpu = 0;
     qint64 longestPause = 0;
+    qint64 keyPause = 0;
     double keyTotal = 0;
     double keyMax = 0;
+    double keyCpuTotal = 0;
     double shownTotal = 0;
     int keys = 0;
     for (auto _ : state) {
@@ -148,19 +193,26 @@ void BM_ExplorerLargeFile(benchmark::State &state)
         // The window's thread ticks every millisecond; the longest gap is its longest pause.
         QElapsedTimer sinceTick;
         QTimer ticker;
+        qint64 *pause = &longestPause;
         QObject::connect(&ticker, &QTimer::timeout,
-                         [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
+                         [&] { *pause = std::max(*pause, sinceTick.restart()); });
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = processSeconds();
         sinceTick.start();
         ticker.start(1);
-        const bool done = pumpUntil([&] { return filled(model, classes, lastName); }, timeoutMs);
+        const bool done =
+            pumpUntil([&] { return filled(model, classes, lastRow, lastName); }, timeoutMs);
         fill = double(clock.nsecsElapsed()) / 1e9;
-        ticker.stop();
+        fillCpu = processSeconds() - cpuStart;
         if (!done) {
             state.SkipWithError("the explorer was not filled in time");
             break;
         }
+        // From here the longest pause is the keys': whatever the tree's update starts,
+        // also after its first slice.
+        pause = &keyPause;
+        sinceTick.restart();
 
         // Keys typed into a method name in the middle of the file: each reparse renames one
         // node. The time is what the window's thread spends from the parse result's arrival
@@ -168,13 +220,16 @@ void BM_ExplorerLargeFile(benchmark::State &state)
         TCodeManager &manager = insight->Manager().Manager();
         const std::function<void()> explorerParsed = manager.OnCurrentParsed;
         double keyMs = 0;
+        double keyCpuMs = 0;
         QElapsedTimer shown;
         manager.OnCurrentParsed = [&] {
             QElapsedTimer t;
             t.start();
             shown.start();
+            const double cpu = threadMilliseconds();
             explorerParsed();
             keyMs = double(t.nsecsElapsed()) / 1e6;
+            keyCpuMs = threadMilliseconds() - cpu;
         };
         const QByteArray anchor = "public function getValue";
         const QByteArray edited = generatedClass(classes / 2);
@@ -202,10 +257,12 @@ void BM_ExplorerLargeFile(benchmark::State &state)
                 break;
             }
             keyTotal += keyMs;
+            keyCpuTotal += keyCpuMs;
             keyMax = std::max(keyMax, keyMs);
             shownTotal += double(shown.nsecsElapsed()) / 1e6;
             ++keys;
         }
+        ticker.stop();
         manager.OnCurrentParsed = explorerParsed;
         editor->setModifiedFlag(false);
         form.Documents->CloseAll();
@@ -214,9 +271,12 @@ void BM_ExplorerLargeFile(benchmark::State &state)
     state.counters["classes"] = classes;
     state.counters["file_MB"] = double(content.size()) / 1e6;
     state.counters["fill_s"] = fill;
+    state.counters["fill_cpu_s"] = fillCpu;
     state.counters["longest_pause_ms"] = double(longestPause);
     state.counters["key_ms"] = keys ? keyTotal / keys : 0;
     state.counters["key_max_ms"] = keyMax;
+    state.counters["key_cpu_ms"] = keys ? keyCpuTotal / keys : 0;
+    state.counters["key_pause_ms"] = double(keyPause);
     state.counters["key_shown_ms"] = keys ? shownTotal / keys : 0;
 }
 BENCHMARK(BM_ExplorerLargeFile)

@@ -175,6 +175,14 @@ TCodeDeclaration TCodeDeclarationLookup::DeclarationOf(const TCodeItem *item)
     return d;
 }
 
+void TCodeDeclarationLookup::FileItems(const TCodeFileContainer *file, TCodeItemKinds kinds,
+                                       QList<TCodeDeclaration> &list)
+{
+    list.clear();
+    if (file)
+        AddFileItems(file, kinds, {}, list);
+}
+
 TCodeDeclaration TCodeDeclarationLookup::ResolveParentClass(const TCodeDeclaration &item)
 {
     if (item.Name != QLatin1String("parent") || item.TypeName.isEmpty()

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class TCodeFileContainer;
 class TCodeManager;
 struct TCodeItem;
 
@@ -56,6 +57,10 @@ public:
     TCodeDeclaration ResolveParentClass(const TCodeDeclaration &item);
 
     static TCodeDeclaration DeclarationOf(const TCodeItem *item);
+    // Every declaration of those kinds in one file, as GetGlobalItems lists them; reads only
+    // the file, so the parse thread can list its own result.
+    static void FileItems(const TCodeFileContainer *file, TCodeItemKinds kinds,
+                          QList<TCodeDeclaration> &list);
     // The class a PHP name at [wordStart, wordEnd) of a line (0-based y) of the current
     // file means; false when the word is no class name or names no parsed class.
     bool PhpClassAt(const QByteArray &line, int wordStart, int wordEnd, int y,

@@ -30,6 +30,8 @@ struct TCodeExplorerModel::TMergeStep
     TNode *Group = nullptr;
     const QList<TCodeExplorerEntry> *Items = nullptr;
     TCodeNodeType Type = cntNone;
+    // What the group shows already: its first Head and last Tail nodes stay as they are.
+    TCodeExplorerUnchanged Unchanged;
 };
 
 struct TCodeExplorerModel::TUpdateJob
@@ -141,55 +143,6 @@ void ExplorerChildrenMoved(TExplorerNode *parent, size_t position)
 int ExplorerVisibleChildCount(const TExplorerNode *node)
 {
     return int(node->Children.size()) - node->HiddenChildren;
-}
-
-bool SameExplorerEntry(const TCodeExplorerEntry &a, const TCodeExplorerEntry &b);
-
-bool SameExplorerEntries(const QList<TCodeExplorerEntry> &a, const QList<TCodeExplorerEntry> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!SameExplorerEntry(a.at(i), b.at(i)))
-            return false;
-    }
-    return true;
-}
-
-bool SameExplorerScope(const TCodeExplorerScope *a, const TCodeExplorerScope *b)
-{
-    if (a == b)
-        return true;
-    if (!a || !b)
-        return false;
-    return SameExplorerEntries(a->Includes, b->Includes) &&
-           SameExplorerEntries(a->Functions, b->Functions) &&
-           SameExplorerEntries(a->Consts, b->Consts) &&
-           SameExplorerEntries(a->Variables, b->Variables) &&
-           SameExplorerEntries(a->Classes, b->Classes) &&
-           SameExplorerEntries(a->Interfaces, b->Interfaces) &&
-           SameExplorerEntries(a->Traits, b->Traits) && SameExplorerEntries(a->Enums, b->Enums);
-}
-
-bool SameExplorerEntry(const std::shared_ptr<const TCodeExplorerEntry> &a,
-                       const std::shared_ptr<const TCodeExplorerEntry> &b)
-{
-    if (a == b)
-        return true;
-    return a && b && SameExplorerEntry(*a, *b);
-}
-
-// Whether a node showing a would show b the same, children included.
-bool SameExplorerEntry(const TCodeExplorerEntry &a, const TCodeExplorerEntry &b)
-{
-    return a.Name == b.Name && a.X == b.X && a.Y == b.Y && a.Dynamic == b.Dynamic &&
-           a.IncludeKind == b.IncludeKind && a.IsClass == b.IsClass && a.Hint == b.Hint &&
-           a.Signature == b.Signature && a.ParentName == b.ParentName && a.Heritage == b.Heritage &&
-           SameExplorerEntries(a.Occurrences, b.Occurrences) &&
-           SameExplorerEntries(a.Locals, b.Locals) &&
-           SameExplorerScope(a.Members.get(), b.Members.get()) &&
-           SameExplorerEntry(a.Constructor, b.Constructor) &&
-           SameExplorerEntry(a.Destructor, b.Destructor);
 }
 
 // Whether a node showing a shows b with the same text: where it is and its hint are read
@@ -447,6 +400,9 @@ void TCodeExplorerModel::UpdateTree(const TCodeExplorerSnapshot &snapshot)
     } else if (!m_filterText.isEmpty()) {
         DeleteChildren(m_filterRoot);
     }
+    // Only a tree that shows the base whole can leave the shared entries alone.
+    const bool fromBase = snapshot.Base != 0 && snapshot.Base == m_shown && !m_job;
+    m_shown = 0;
     m_fileName = snapshot.FileName;
     m_fileTitle = QFileInfo(snapshot.FileName).fileName();
     Changed(m_root);
@@ -466,25 +422,25 @@ void TCodeExplorerModel::UpdateTree(const TCodeExplorerSnapshot &snapshot)
             Changed(group);
             break;
         case cntClasses:
-            job->Steps.push_back({group, &s.Php.Classes, cntClass});
+            job->Steps.push_back({group, &s.Php.Classes, cntClass, {}});
             break;
         case cntFunctions:
-            job->Steps.push_back({group, &s.Php.Functions, cntFunction});
+            job->Steps.push_back({group, &s.Php.Functions, cntFunction, {}});
             break;
         case cntVariables:
-            job->Steps.push_back({group, &s.Php.Variables, cntVariable});
+            job->Steps.push_back({group, &s.Php.Variables, cntVariable, {}});
             break;
         case cntConsts:
-            job->Steps.push_back({group, &s.Php.Consts, cntConst});
+            job->Steps.push_back({group, &s.Php.Consts, cntConst, {}});
             break;
         case cntInterfaces:
-            job->Steps.push_back({group, &s.Php.Interfaces, cntInterface});
+            job->Steps.push_back({group, &s.Php.Interfaces, cntInterface, {}});
             break;
         case cntTraits:
-            job->Steps.push_back({group, &s.Php.Traits, cntTrait});
+            job->Steps.push_back({group, &s.Php.Traits, cntTrait, {}});
             break;
         case cntEnums:
-            job->Steps.push_back({group, &s.Php.Enums, cntEnum});
+            job->Steps.push_back({group, &s.Php.Enums, cntEnum, {}});
             break;
         case cntJavascript:
         case cntCSS:
@@ -511,11 +467,23 @@ void TCodeExplorerModel::UpdateTree(const TCodeExplorerSnapshot &snapshot)
                 default:
                     continue;
                 }
-                job->Steps.push_back({inner.get(), items, type});
+                job->Steps.push_back({inner.get(), items, type, {}});
             }
             break;
         default:
             break;
+        }
+    }
+    if (fromBase) {
+        const auto lists = s.Lists();
+        for (TMergeStep &step : job->Steps) {
+            const auto at = std::find(lists.begin(), lists.end(), step.Items);
+            if (at == lists.end())
+                continue;
+            const TCodeExplorerUnchanged u = s.Unchanged[at - lists.begin()];
+            if (qsizetype(step.Group->Children.size()) >= u.Head + u.Tail &&
+                step.Items->size() >= u.Head + u.Tail)
+                step.Unchanged = u;
         }
     }
     m_job = std::move(job);
@@ -536,11 +504,11 @@ void TCodeExplorerModel::RunSlice()
             job.Open = step.Group->Expanded;
             OpenGroup(step.Group);
             job.Started = true;
-            job.Node = 0;
-            job.Item = 0;
+            job.Node = size_t(step.Unchanged.Head);
+            job.Item = step.Unchanged.Head;
         }
         if (!MergeGroupSlice(step.Group, *step.Items, step.Type, job.Node, job.Item,
-                             SliceMs > 0 ? &slice : nullptr)) {
+                             SliceMs > 0 ? &slice : nullptr, size_t(step.Unchanged.Tail))) {
             Changed(step.Group); // the count so far
             m_sliceTimer.start();
             return;
@@ -552,6 +520,7 @@ void TCodeExplorerModel::RunSlice()
         ++job.Step;
         job.Started = false;
     }
+    m_shown = job.Snapshot.Serial;
     m_job.reset();
     if (!m_filterText.isEmpty())
         ApplyFilter();
@@ -673,20 +642,24 @@ void TCodeExplorerModel::MergeGroup(TNode *group, const QList<TCodeExplorerEntry
 {
     size_t n = 0;
     qsizetype i = 0;
-    MergeGroupSlice(group, items, type, n, i, nullptr);
+    MergeGroupSlice(group, items, type, n, i, nullptr, 0);
 }
 
 bool TCodeExplorerModel::MergeGroupSlice(TNode *group, const QList<TCodeExplorerEntry> &items,
-                                         TCodeNodeType type, size_t &n, qsizetype &i, TSlice *slice)
+                                         TCodeNodeType type, size_t &n, qsizetype &i, TSlice *slice,
+                                         size_t tail)
 {
     // New names and names gone come in runs (a file opened, a block pasted or deleted):
-    // each run is one insertion or removal for the views.
+    // each run is one insertion or removal for the views. The last tail nodes and items
+    // are the same and stay out of it.
     constexpr qsizetype longestRun = 256;
-    while (i < items.size()) {
+    const qsizetype itemEnd = items.size() - qsizetype(tail);
+    while (i < itemEnd) {
         if (slice && slice->Expired())
             return false;
-        if (n >= group->Children.size()) {
-            const qsizetype to = slice ? std::min(items.size(), i + longestRun) : items.size();
+        const size_t nodeEnd = group->Children.size() - tail;
+        if (n >= nodeEnd) {
+            const qsizetype to = slice ? std::min(itemEnd, i + longestRun) : itemEnd;
             InsertRun(group, n, items, i, to, type);
             if (slice)
                 slice->Count(to - i - 1);
@@ -702,7 +675,7 @@ bool TCodeExplorerModel::MergeGroupSlice(TNode *group, const QList<TCodeExplorer
             ++i;
         } else if (order < 0) {
             qsizetype to = i + 1;
-            while (to < items.size() && (!slice || to - i < longestRun) &&
+            while (to < itemEnd && (!slice || to - i < longestRun) &&
                    CompareCodeNames(items.at(to).Name, node->Entry.Name) < 0)
                 ++to;
             InsertRun(group, n, items, i, to, type);
@@ -712,7 +685,7 @@ bool TCodeExplorerModel::MergeGroupSlice(TNode *group, const QList<TCodeExplorer
             i = to;
         } else {
             size_t end = n + 1;
-            while (end < group->Children.size()) {
+            while (end < nodeEnd) {
                 const TNode *next = group->Children[end].get();
                 const int o = CompareCodeNames(items.at(i).Name, next->Entry.Name);
                 if (o < 0 || (o == 0 && next->Type == type))
@@ -722,7 +695,7 @@ bool TCodeExplorerModel::MergeGroupSlice(TNode *group, const QList<TCodeExplorer
             DeleteRun(group, n, end);
         }
     }
-    DeleteChildren(group, n);
+    DeleteRun(group, n, group->Children.size() - tail);
     return true;
 }
 
@@ -741,7 +714,7 @@ void TCodeExplorerModel::ReuseChildren(TNode *parent, const QList<TCodeExplorerE
 void TCodeExplorerModel::TakeEntry(TNode *node, const TCodeExplorerEntry &entry)
 {
     // Typing changes a few declarations of many: the others keep their nodes untouched.
-    if (node->HasEntry && SameExplorerEntry(node->Entry, entry))
+    if (node->HasEntry && SameCodeExplorerEntry(node->Entry, entry))
         return;
     const bool sameLook = node->HasEntry && SameExplorerLook(node->Entry, entry);
     node->Entry = entry;
@@ -777,6 +750,7 @@ void TCodeExplorerModel::Clear()
 {
     FilterTimer.stop();
     m_job.reset();
+    m_shown = 0;
     m_sliceTimer.stop();
     beginResetModel();
     m_top->Children.clear();

@@ -149,7 +149,7 @@ private:
                          const TCodeExplorerEntry *owner);
     void MergeGroup(TNode *group, const QList<TCodeExplorerEntry> &items, TCodeNodeType type);
     bool MergeGroupSlice(TNode *group, const QList<TCodeExplorerEntry> &items, TCodeNodeType type,
-                         size_t &n, qsizetype &i, TSlice *slice);
+                         size_t &n, qsizetype &i, TSlice *slice, size_t tail);
     void InsertRun(TNode *group, size_t position, const QList<TCodeExplorerEntry> &items,
                    qsizetype from, qsizetype to, TCodeNodeType type);
     void DeleteRun(TNode *parent, size_t from, size_t to);
@@ -173,4 +173,5 @@ private:
     QString m_fileName;
     QString m_filterText; // upper case
     bool m_showParams = false;
+    quint64 m_shown = 0; // the snapshot the tree shows whole; 0 while merging or unknown
 };

@@ -6,6 +6,11 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 void TakeExplorerCaption(QString &text, const QString &caption)
@@ -194,6 +199,30 @@ public:
         return e;
     }
 
+    // The copies of many classes are made on a few threads at once: a file of tens of
+    // thousands of classes kept the parse thread at it for seconds. Only the items are
+    // read, and each copy is a thread's own.
+    std::vector<TCodeExplorerEntry> ClassLikes(const std::vector<const TCodeItem *> &items) const
+    {
+        constexpr size_t perThread = 4096;
+        const size_t n = items.size();
+        const size_t threads =
+            std::clamp<size_t>((n + perThread - 1) / perThread, 1,
+                               std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        std::vector<TCodeExplorerEntry> out(n);
+        const auto work = [&](size_t part) {
+            for (size_t i = part * n / threads; i < (part + 1) * n / threads; ++i)
+                out[i] = ClassLike(items[i]);
+        };
+        std::vector<std::thread> helpers;
+        for (size_t part = 1; part < threads; ++part)
+            helpers.emplace_back(work, part);
+        work(0);
+        for (std::thread &helper : helpers)
+            helper.join();
+        return out;
+    }
+
     void FillScope(TCodeExplorerScope &scope, const TCodePhpContainer *php, bool file) const
     {
         // What PHP gives every enumeration (cases(), from(), name...) is not written in it.
@@ -212,18 +241,24 @@ public:
         scope.Variables = Variables(variables);
         if (!file)
             return;
-        for (const TCodeItem *item : php->Items(cplClasses)) {
+        const TCodeItemList &classItems = php->Items(cplClasses);
+        const std::vector<const TCodeItem *> classes(classItems.begin(), classItems.end());
+        std::vector<TCodeExplorerEntry> built = ClassLikes(classes);
+        for (size_t i = 0; i < classes.size(); ++i) {
             // Traits and enumerations are kept with the classes, shown apart.
-            const auto *body = dynamic_cast<const TCodePhpClassContainer *>(item->Class.Members);
-            const int kind = body ? body->TypeKind : TCodePhpClassContainer::TypeClass;
+            const auto *body =
+                dynamic_cast<const TCodePhpClassContainer *>(classes[i]->Class.Members);
+            const int kind = body ? body->TypeKind : int(TCodePhpClassContainer::TypeClass);
             QList<TCodeExplorerEntry> &list =
                 kind == TCodePhpClassContainer::TypeTrait  ? scope.Traits
                 : kind == TCodePhpClassContainer::TypeEnum ? scope.Enums
                                                            : scope.Classes;
-            list << ClassLike(item);
+            list << std::move(built[i]);
         }
-        for (const TCodeItem *item : php->Items(cplInterfaces))
-            scope.Interfaces << ClassLike(item);
+        const TCodeItemList &interfaceItems = php->Items(cplInterfaces);
+        for (TCodeExplorerEntry &entry : ClassLikes(
+                 std::vector<const TCodeItem *>(interfaceItems.begin(), interfaceItems.end())))
+            scope.Interfaces << std::move(entry);
         for (const TCodeItem *item : php->Items(cplIncludes)) {
             for (const TCodeItem *same = item; same; same = same->Next)
                 scope.Includes << Include(same);
@@ -306,4 +341,114 @@ TCodeExplorerSnapshot BuildCodeExplorerSnapshot(const TCodeFileContainer &file,
                                 QStringLiteral("CSS id selector: ") + ExplorerName(item->Name));
     }
     return s;
+}
+
+namespace {
+
+bool SameExplorerEntries(const QList<TCodeExplorerEntry> &a, const QList<TCodeExplorerEntry> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!SameCodeExplorerEntry(a.at(i), b.at(i)))
+            return false;
+    }
+    return true;
+}
+
+bool SameExplorerScope(const TCodeExplorerScope *a, const TCodeExplorerScope *b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b)
+        return false;
+    return SameExplorerEntries(a->Includes, b->Includes) &&
+           SameExplorerEntries(a->Functions, b->Functions) &&
+           SameExplorerEntries(a->Consts, b->Consts) &&
+           SameExplorerEntries(a->Variables, b->Variables) &&
+           SameExplorerEntries(a->Classes, b->Classes) &&
+           SameExplorerEntries(a->Interfaces, b->Interfaces) &&
+           SameExplorerEntries(a->Traits, b->Traits) && SameExplorerEntries(a->Enums, b->Enums);
+}
+
+bool SameExplorerEntry(const std::shared_ptr<const TCodeExplorerEntry> &a,
+                       const std::shared_ptr<const TCodeExplorerEntry> &b)
+{
+    if (a == b)
+        return true;
+    return a && b && SameCodeExplorerEntry(*a, *b);
+}
+
+} // namespace
+
+bool SameCodeExplorerEntry(const TCodeExplorerEntry &a, const TCodeExplorerEntry &b)
+{
+    return a.Name == b.Name && a.X == b.X && a.Y == b.Y && a.Dynamic == b.Dynamic &&
+           a.IncludeKind == b.IncludeKind && a.IsClass == b.IsClass && a.Hint == b.Hint &&
+           a.Signature == b.Signature && a.ParentName == b.ParentName && a.Heritage == b.Heritage &&
+           SameExplorerEntries(a.Occurrences, b.Occurrences) &&
+           SameExplorerEntries(a.Locals, b.Locals) &&
+           SameExplorerScope(a.Members.get(), b.Members.get()) &&
+           SameExplorerEntry(a.Constructor, b.Constructor) &&
+           SameExplorerEntry(a.Destructor, b.Destructor);
+}
+
+std::array<const QList<TCodeExplorerEntry> *, TCodeExplorerSnapshot::ListCount>
+TCodeExplorerSnapshot::Lists() const
+{
+    return {&Php.Includes, &Php.Functions,  &Php.Consts, &Php.Variables,
+            &Php.Classes,  &Php.Interfaces, &Php.Traits, &Php.Enums,
+            &JsFunctions,  &JsVariables,    &CssClasses, &CssIds};
+}
+
+void TCodeExplorerSnapshot::Compare(const TCodeExplorerSnapshot *base)
+{
+    static std::atomic<quint64> serials{0};
+    Serial = ++serials;
+    Base = 0;
+    for (TCodeExplorerUnchanged &u : Unchanged)
+        u = {};
+    if (!base || base->FileName != FileName || !(base->Texts == Texts))
+        return;
+    const auto mine = Lists();
+    const auto theirs = base->Lists();
+    for (int l = 0; l < ListCount; ++l) {
+        const QList<TCodeExplorerEntry> &a = *theirs[size_t(l)];
+        const QList<TCodeExplorerEntry> &b = *mine[size_t(l)];
+        const qsizetype common = std::min(a.size(), b.size());
+        qsizetype head = 0;
+        while (head < common && SameCodeExplorerEntry(a.at(head), b.at(head)))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < common - head &&
+               SameCodeExplorerEntry(a.at(a.size() - 1 - tail), b.at(b.size() - 1 - tail)))
+            ++tail;
+        Unchanged[l] = {head, tail};
+    }
+    Base = base->Serial;
+}
+
+void TCodeExplorerNames::Take(const QList<TCodeDeclaration> &items, const TCodeExplorerNames *last)
+{
+    Names.clear();
+    Names.reserve(items.size());
+    for (const TCodeDeclaration &item : items)
+        Names << item.Name;
+    Base = last ? last->Names : QStringList();
+    Same = Compare(Names, Base);
+    if (last && Same.Head == Names.size() && Same.Head == Base.size())
+        Names = Base;
+}
+
+TCodeExplorerUnchanged TCodeExplorerNames::Compare(const QStringList &now,
+                                                   const QStringList &before)
+{
+    const qsizetype common = std::min(now.size(), before.size());
+    TCodeExplorerUnchanged same;
+    while (same.Head < common && now.at(same.Head) == before.at(same.Head))
+        ++same.Head;
+    while (same.Tail < common - same.Head &&
+           now.at(now.size() - 1 - same.Tail) == before.at(before.size() - 1 - same.Tail))
+        ++same.Tail;
+    return same;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "codeinsight/api/icodeinsightservices.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <memory>
 
 class TCodeFileContainer;
@@ -81,8 +85,32 @@ struct TCodeExplorerTexts
     static TCodeExplorerTexts Current();
 };
 
+// Of one list against the same list of an earlier snapshot: the first Head and the last
+// Tail entries are the same there.
+struct TCodeExplorerUnchanged
+{
+    qsizetype Head = 0;
+    qsizetype Tail = 0;
+    bool operator==(const TCodeExplorerUnchanged &) const = default;
+};
+
+// Names as a list box shows them, and what they share with the list made before them
+// (Base): its first Same.Head and last Same.Tail names. Where nothing changed, Names is
+// Base itself.
+struct TCodeExplorerNames
+{
+    QStringList Names;
+    QStringList Base;
+    TCodeExplorerUnchanged Same;
+
+    void Take(const QList<TCodeDeclaration> &items, const TCodeExplorerNames *last);
+    static TCodeExplorerUnchanged Compare(const QStringList &now, const QStringList &before);
+};
+
 struct TCodeExplorerSnapshot
 {
+    enum { ListCount = 12 };
+
     QString FileName;
     TCodeExplorerTexts Texts; // those it was made with
     TCodeExplorerScope Php;
@@ -90,7 +118,28 @@ struct TCodeExplorerSnapshot
     QList<TCodeExplorerEntry> JsVariables;
     QList<TCodeExplorerEntry> CssClasses;
     QList<TCodeExplorerEntry> CssIds;
+    // Told apart by Serial. Where Base is not 0, Unchanged says, for each of Lists(), what
+    // this snapshot shares with snapshot Base: a tree that shows Base whole merges only the
+    // entries between, so a typed key costs the window the declarations it changed.
+    quint64 Serial = 0;
+    quint64 Base = 0;
+    TCodeExplorerUnchanged Unchanged[ListCount];
+    // The PHP toolbar's boxes, where made with the snapshot: the file's classes, and its
+    // functions with the classes' methods; the names compared with the last snapshot's.
+    bool HasBoxLists = false;
+    QList<TCodeDeclaration> BoxClasses;
+    QList<TCodeDeclaration> BoxFunctions;
+    TCodeExplorerNames BoxClassNames;
+    TCodeExplorerNames BoxFunctionNames;
+
+    // Every list, always in the same order.
+    std::array<const QList<TCodeExplorerEntry> *, ListCount> Lists() const;
+    // Takes a new Serial and, when base is of the same file and texts, compares with it.
+    void Compare(const TCodeExplorerSnapshot *base);
 };
+
+// Whether a tree node showing a shows b the same, children included.
+bool SameCodeExplorerEntry(const TCodeExplorerEntry &a, const TCodeExplorerEntry &b);
 
 // Copies what the explorer shows of a parse result; hints name the file as FileTitle does.
 TCodeExplorerSnapshot BuildCodeExplorerSnapshot(const TCodeFileContainer &file,

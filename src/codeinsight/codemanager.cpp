@@ -1158,6 +1158,25 @@ bool TCodeManager::NextFile()
     return false;
 }
 
+QByteArrayList TCodeManager::EditorTextLines(const QByteArray &text)
+{
+    QByteArrayList lines;
+    const char *p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c != '\n' && c != '\r')
+            continue;
+        lines.append(QByteArray(p + start, i - start));
+        if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(QByteArray(p + start, n - start));
+    return lines;
+}
+
 void TCodeManager::Execute()
 {
     // Named so that its priority can be found among the process's threads.
@@ -1207,16 +1226,25 @@ void TCodeManager::Execute()
             int outcome = cfsRemoved;
             if (hasEditor) {
                 bool copied = false;
-                Synchronize([this, record, &lines, &copied] {
+                bool whole = false;
+                QByteArray text;
+                Synchronize([this, record, &lines, &text, &copied, &whole] {
                     TEditor editor = nullptr;
                     {
                         std::lock_guard list(ListLock);
                         if (record->State == cfsParsing)
                             editor = record->Editor;
                     }
-                    if (editor && OnGetEditorLines)
+                    if (editor && OnGetEditorText) {
+                        copied = OnGetEditorText(editor, text);
+                        whole = true;
+                    } else if (editor && OnGetEditorLines) {
                         copied = OnGetEditorLines(editor, lines);
+                    }
                 });
+                if (copied && whole)
+                    lines = EditorTextLines(text);
+                text = QByteArray();
                 outcome = copied ? cfsParsing : cfsQueued;
             } else {
                 QFile file(ParsingName);

@@ -64,12 +64,20 @@ public:
         bool Removed = false;
     };
 
+    // The lines of an editor's text as the editor counts them: CR, LF and CR LF end a line,
+    // and the text after the last break is a line even when empty.
+    static QByteArrayList EditorTextLines(const QByteArray &text);
+
     // dataDir holds the built-in definition files.
     explicit TCodeManager(const QString &dataDir, QObject *parent = nullptr);
     ~TCodeManager() override;
 
     // The window side, called on the main thread.
     std::function<bool(TEditor, QByteArrayList &)> OnGetEditorLines;
+    // The editor's whole text in one piece. Where set, the parse thread takes this instead
+    // of OnGetEditorLines and splits it itself: copying a large file line by line kept the
+    // window busy for most of a second.
+    std::function<bool(TEditor, QByteArray &)> OnGetEditorText;
     std::function<void()> OnClosePopup;
     std::function<bool()> OnPopupVisible;
     // The current editor changes: hook (true) or unhook (false) its keys.

@@ -1,5 +1,6 @@
 #include "codeinsight/syntaxchecker.h"
 
+#include "codeinsight/codemanager.h"
 #include "codeinsight/codeuseritemscan.h"
 #include "codeinsight/phplintoutput.h"
 
@@ -14,6 +15,7 @@ struct TSyntaxChecker::TTask
     int Generation = 0;
     const void *Record = nullptr;
     QByteArrayList Lines;
+    QByteArray Text; // where Lines is empty: the worker splits it
     TWebCheckDialect Dialect;
     bool WebCheck = false;
     bool PhpCheck = false;
@@ -126,6 +128,7 @@ void TSyntaxChecker::SyntaxCheckTimer()
     task->Generation = Generation;
     task->Record = input.Record;
     task->Lines = std::move(input.Lines);
+    task->Text = std::move(input.Text);
     task->Dialect = std::move(input.Dialect);
     task->WebCheck = CheckSettings.VmWebSyntaxCheck;
     task->PhpCheck = CheckSettings.PhpSyntaxCheck;
@@ -140,6 +143,31 @@ void TSyntaxChecker::SyntaxCheckTimer()
         Pending = task;
     }
     WorkerWake.notify_one();
+}
+
+// The text as its lines joined by LF with a last LF, as the interpreter gets it, in one
+// pass.
+QByteArray TSyntaxChecker::LintText(const QByteArray &text)
+{
+    // Most files break their lines with LF alone: one copy.
+    if (!text.contains('\r'))
+        return text + '\n';
+    QByteArray out(text.size() + 1, Qt::Uninitialized);
+    char *to = out.data();
+    const char *p = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == '\r') {
+            *to++ = '\n';
+            if (i + 1 < n && p[i + 1] == '\n')
+                ++i;
+        } else {
+            *to++ = p[i];
+        }
+    }
+    *to++ = '\n';
+    out.truncate(to - out.constData());
+    return out;
 }
 
 void TSyntaxChecker::StartInterpreter(TTask &task)
@@ -164,7 +192,9 @@ void TSyntaxChecker::StartInterpreter(TTask &task)
         std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/phpXXXXXX.php"));
     if (!file->open())
         return;
-    const QByteArray text = task.Lines.join('\n') + '\n';
+    const QByteArray text = task.Lines.isEmpty() && !task.Text.isNull()
+                                ? LintText(task.Text)
+                                : task.Lines.join('\n') + '\n';
     if (file->write(text) != text.size() || !file->flush())
         return;
     file->close();
@@ -244,6 +274,8 @@ void TSyntaxChecker::WorkerLoop()
         if (!scan)
             scan = std::make_unique<TWebSyntaxScan>();
         const int generation = task->Generation;
+        if (task->Lines.isEmpty() && !task->Text.isNull())
+            task->Lines = TCodeManager::EditorTextLines(task->Text);
         TWebSyntaxScan::TResult result =
             scan->Run(task->Lines, task->Dialect, task->WebCheck, task->TodoPattern,
                       task->BugPattern, [this, generation] { return Generation != generation; });

@@ -42,6 +42,9 @@ struct TVmWebSyntaxCheckSettings
 struct TSyntaxCheckInput
 {
     QByteArrayList Lines;
+    // Or the whole text, split off the window's thread: a large file copied line by line
+    // held the window at each check.
+    QByteArray Text;
     const void *Record = nullptr;
     TWebCheckDialect Dialect;
 };
@@ -102,6 +105,7 @@ private:
     struct TTask;
     void SyntaxCheckTimer();
     void StartInterpreter(TTask &task);
+    static QByteArray LintText(const QByteArray &text);
     void InterpreterFinished(const std::shared_ptr<TTask> &task, int exitCode, bool crashed);
     void SyntaxCheckDone(const std::shared_ptr<TTask> &task);
     void WorkerLoop();

@@ -456,6 +456,108 @@ TEST_F(ExplorerModel, ATypedKeySignalsOnlyTheNodesItChanges)
     EXPECT_TRUE(find("get", other).isValid());
 }
 
+// Each parse is compared with the one before, as the panel does on the parse thread: the
+// first and last entries of each list that did not change are told apart. A table of
+// edits to a long file, each with the range it must leave out.
+TEST_F(ExplorerModel, ASnapshotKnowsWhichEntriesItSharesWithTheLast)
+{
+    const QByteArray many = ManyClasses(0, 1000, "get");
+    QByteArray renamed = many;
+    renamed.replace("class C500 { public $v; function get(",
+                    "class C500 { public $v; function getX(");
+    QByteArray moved = many;
+    // A blank before C500, on its own line: C500 and its members move a column.
+    moved.replace("class C500 {", " class C500 {");
+    const struct
+    {
+        const char *what;
+        QByteArray text;
+        QString name;
+        bool compared;
+        TCodeExplorerUnchanged classes;
+    } steps[] = {
+        {"first parse", "<?php\n" + many, "/p/a.php", false, {}},
+        // Sorted as the tree sorts: C0, C1, C10, C100, C101... C500 comes 448th.
+        {"a method renamed", "<?php\n" + renamed, "/p/a.php", true, {447, 552}},
+        {"back", "<?php\n" + many, "/p/a.php", true, {447, 552}},
+        {"same text", "<?php\n" + many, "/p/a.php", true, {1000, 0}},
+        {"a class moved in its line", "<?php\n" + moved, "/p/a.php", true, {447, 552}},
+        {"a class added last", "<?php\n" + moved + "class Z {}\n", "/p/a.php", true, {1000, 0}},
+        {"another file", "<?php\n" + moved + "class Z {}\n", "/p/b.php", false, {}},
+        // Every declaration moves down a line.
+        {"a line above all", "<?php\n\n" + moved + "class Z {}\n", "/p/b.php", true, {0, 0}},
+    };
+    std::shared_ptr<TCodeExplorerSnapshot> last;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        auto snapshot = std::make_shared<TCodeExplorerSnapshot>(parse(step.text, step.name));
+        snapshot->Compare(last.get());
+        EXPECT_NE(snapshot->Serial, 0u);
+        EXPECT_EQ(snapshot->Base, step.compared ? last->Serial : 0u);
+        EXPECT_EQ(snapshot->Unchanged[4], step.classes); // Php.Classes
+        EXPECT_EQ(snapshot->Lists()[4], &snapshot->Php.Classes);
+        last = snapshot;
+    }
+}
+
+// Compared snapshots merge only between what they share with the last one, where the tree
+// shows that one whole; a tree still merging, or showing another, takes the whole list.
+// Either way each ends as a tree made at once.
+TEST_F(ExplorerModel, ComparedUpdatesMergeTheChangedRangeToWhatAFreshTreeShows)
+{
+    const QByteArray many = ManyClasses(0, 600, "get");
+    QByteArray renamed = many;
+    renamed.replace("class C300 { public $v; function get(",
+                    "class C300 { public $v; function getX(");
+    const struct
+    {
+        const char *what;
+        QByteArray text;
+        int slices; // before the next parse comes; -1 waits for the whole tree
+        bool fresh; // a new tree beforehand, which shows nothing
+        QString name = QStringLiteral("/p/a.php");
+    } steps[] = {
+        {"first parse", "<?php\n" + many, -1, false},
+        {"a method renamed", "<?php\n" + renamed, -1, false},
+        {"two classes gone, one added",
+         "<?php\nclass B {}\n" + ManyClasses(0, 298, "get") + ManyClasses(300, 600, "get"), -1,
+         false},
+        {"gone at the end", "<?php\nclass B {}\n" + ManyClasses(0, 298, "get"), -1, false},
+        {"another file, cut short", "<?php\n" + many, 0, false, "/p/b.php"},
+        {"compared with the one cut short", "<?php\n" + renamed, -1, false, "/p/b.php"},
+        {"the same, to a new tree", "<?php\n" + renamed, -1, true, "/p/b.php"},
+        {"duplicate names", "<?php\n" + renamed + "class C300 {}\nclass C300 {}\n", -1, false,
+         "/p/b.php"},
+        {"one duplicate left", "<?php\n" + renamed + "class C300 {}\n", -1, false, "/p/b.php"},
+        {"functions and variables", "<?php\nfunction f() {}\n$a = 1;\n" + renamed, -1, false,
+         "/p/b.php"},
+        {"only these", "<?php\nfunction f() { $x = 2; }\n$a = 1;\n$a = 2;\n", -1, false,
+         "/p/b.php"},
+    };
+    model.SliceMs = 1;
+    std::shared_ptr<TCodeExplorerSnapshot> last;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        auto snapshot = std::make_shared<TCodeExplorerSnapshot>(parse(step.text, step.name));
+        snapshot->Compare(last.get());
+        last = snapshot;
+        if (step.fresh)
+            model.Clear();
+        model.UpdateTree(*snapshot);
+        if (step.slices < 0) {
+            ASSERT_TRUE(testsupport::waitFor([&] { return !model.Updating(); }));
+            TCodeExplorerModel fresh;
+            fresh.UpdateTree(*snapshot);
+            fresh.FinishUpdate();
+            EXPECT_EQ(DumpExplorer(model, {}, 0, true), DumpExplorer(fresh, {}, 0, true));
+        } else {
+            for (int i = 0; i < step.slices && model.Updating(); ++i)
+                QTest::qWait(0);
+            EXPECT_TRUE(model.Updating());
+        }
+    }
+}
+
 // The dock in the real main window, on a small project of three files.
 class ExplorerWindow : public ::testing::Test
 {
@@ -749,6 +851,92 @@ TEST_F(ExplorerWindow, SelectingAGroupOpensItOnlyWhenThePreferenceSaysSo)
         tree->setCurrentIndex(cls);
         EXPECT_EQ(tree->isExpanded(cls), c.opens);
         EXPECT_EQ(panel->Model().IsExpanded(cls), c.opens);
+    }
+}
+
+// A name typed in the file changes its own row of the PHP toolbar's boxes: the other rows
+// stay the same rows.
+TEST_F(ExplorerWindow, TheBoxesFollowATypedNameRowByRow)
+{
+    auto *toolbar = form->findChild<QToolBar *>(QStringLiteral("ToolbarPHP"));
+    ASSERT_NE(toolbar, nullptr);
+    auto *functions = toolbar->findChild<QComboBox *>(QStringLiteral("FunctionList"));
+    ASSERT_NE(functions, nullptr);
+    const auto entries = [&] {
+        QStringList texts;
+        for (int i = 0; i < functions->count(); ++i)
+            texts << functions->itemText(i);
+        return texts;
+    };
+    const QByteArray text = "<?php\nfunction alpha() {}\nfunction beta() {}\nfunction gamma() {}\n"
+                            "class K { function delta() {} function omega() {} }\n";
+    EditorControl *editor = openWritten(*form, dir.filePath("boxes.php"), text)->EditMemo;
+    const QStringList before = {"alpha", "beta", "gamma", "delta", "omega"};
+    ASSERT_TRUE(testsupport::waitFor([&] { return entries() == before; }))
+        << entries().join(' ').toStdString();
+    QList<QPersistentModelIndex> rows;
+    for (int i = 0; i < functions->count(); ++i)
+        rows << QPersistentModelIndex(functions->model()->index(i, 0));
+
+    const struct
+    {
+        const char *after; // typed after this name
+        QStringList listed;
+    } keys[] = {
+        {"function beta", {"alpha", "betaZ", "gamma", "delta", "omega"}},
+        {"function delta", {"alpha", "betaZ", "gamma", "deltaZ", "omega"}},
+    };
+    for (const auto &key : keys) {
+        SCOPED_TRACE(key.after);
+        const QByteArray now = editor->text().toUtf8();
+        const long at = long(now.indexOf(key.after) + qstrlen(key.after));
+        editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, (unsigned long)at, "Z");
+        EXPECT_TRUE(testsupport::waitFor([&] { return entries() == key.listed; }))
+            << entries().join(' ').toStdString();
+    }
+    // alpha, gamma and omega kept their rows.
+    for (int i : {0, 2, 4}) {
+        EXPECT_TRUE(rows.at(i).isValid()) << i;
+        EXPECT_EQ(rows.at(i).data().toString(), before.at(i));
+    }
+}
+
+// The parse thread takes the editor's text in one piece and splits it itself: the lines are
+// those the editor counts, whatever breaks the file uses, and an edit in the middle of a
+// long text is in the copy.
+TEST_F(ExplorerWindow, TheParseThreadSplitsTheEditorsTextAsTheEditorDoes)
+{
+    TMainChildForm *child = openWritten(*form, dir.filePath("lines.php"), "<?php\n");
+    EditorControl *editor = child->EditMemo;
+    TCodeManager &manager = insight->Manager().Manager();
+    ASSERT_TRUE(manager.OnGetEditorText);
+    QByteArray longText;
+    for (int i = 0; i < 20000; ++i)
+        longText += "line " + QByteArray::number(i) + (i % 3 ? "\n" : "\r\n");
+    const QByteArray texts[] = {"",
+                                "\n",
+                                "a",
+                                "a\n",
+                                "a\r\nb\rc\nd",
+                                "\r\r\n\n\r",
+                                "x\r",
+                                "<?php\n$\xc3\xbc = 1;\r\n",
+                                "\n\nend",
+                                longText};
+    for (const QByteArray &text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        editor->SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0ul, text.constData());
+        // Typed in the middle: the editor's gap is there, not at the end.
+        const long middle = long(text.size() / 2);
+        editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, (unsigned long)middle, "Q");
+        const QByteArray expected = text.left(middle) + "Q" + text.mid(middle);
+        QByteArrayList shown;
+        for (int line = 0; line < editor->lineCount(); ++line)
+            shown << editor->lineUtf8(line);
+        QByteArray copied;
+        ASSERT_TRUE(manager.OnGetEditorText(editor, copied));
+        EXPECT_EQ(copied, expected);
+        EXPECT_EQ(TCodeManager::EditorTextLines(copied), shown);
     }
 }
 

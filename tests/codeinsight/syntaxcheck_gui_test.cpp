@@ -156,6 +156,32 @@ TEST_F(SyntaxCheckWindow, FirstPhpErrorMarksItsLineUntilTheTextIsMended)
     EXPECT_EQ(label->text(), "");
 }
 
+// The checker takes the text in one piece and splits it itself: the error is on its line
+// whatever breaks the file uses.
+TEST_F(SyntaxCheckWindow, ThePhpErrorIsOnItsLineWhateverTheLineBreaks)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        int line;
+    } files[] = {
+        {"lf.php", "<?php\necho 1;\n\n$a = ;\n", 4},
+        {"crlf.php", "<?php\r\necho 1;\r\n\r\n$a = ;\r\n", 4},
+        {"cr.php", "<?php\recho 1;\r\r$a = ;\r", 4},
+        {"mixed.php", "<?php\r\necho 1;\r$a = ;", 3},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        TMainChildForm *child = open(file.name, file.text);
+        TErrorHint *hint = TErrorHint::Of(child);
+        ASSERT_TRUE(hint);
+        const int line = file.line;
+        EXPECT_TRUE(testsupport::waitFor([&] { return hint->ErrorLine() == line; }))
+            << hint->ErrorLine() << " != " << line;
+    }
+}
+
 TEST_F(SyntaxCheckWindow, WebErrorsListedWithTheirPositionAndDoubleClickSelectsTheToken)
 {
     QDockWidget *dock = showDock("MenuItemViewSyntaxCheck", "frmVmWebSyntaxCheck");

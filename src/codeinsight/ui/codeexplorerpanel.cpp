@@ -3,6 +3,7 @@
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
+#include "codeinsight/codedeclarationlookup.h"
 #include "codeinsight/codeexplorermodel.h"
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codemanager.h"
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -122,12 +124,38 @@ QString ExplorerNodePath(const QString &path, const QModelIndex &index)
     return path + QLatin1Char('\x1f') + index.data().toString();
 }
 
+// The toolbar's lists of the file, made off the window's thread: a file of many thousands
+// of classes took the window a long moment to list after each key.
+struct TBoxLists
+{
+    QList<TCodeDeclaration> Classes;
+    QList<TCodeDeclaration> Functions;
+
+    void Make(const TCodeFileContainer &file)
+    {
+        TCodeDeclarationLookup::FileItems(&file, CodeKindBit(cikClass), Classes);
+        TCodeDeclarationLookup::FileItems(&file, CodeKindBit(cikFunction), Functions);
+    }
+    void Give(TCodeExplorerSnapshot &snapshot, const TCodeExplorerSnapshot *last)
+    {
+        const bool same = last && last->HasBoxLists && last->FileName == snapshot.FileName;
+        snapshot.BoxClasses = std::move(Classes);
+        snapshot.BoxFunctions = std::move(Functions);
+        snapshot.BoxClassNames.Take(snapshot.BoxClasses, same ? &last->BoxClassNames : nullptr);
+        snapshot.BoxFunctionNames.Take(snapshot.BoxFunctions,
+                                       same ? &last->BoxFunctionNames : nullptr);
+        snapshot.HasBoxLists = true;
+    }
+};
+
 } // namespace
 
 struct TCodeExplorerPanel::TThreadTexts
 {
     std::mutex Lock;
     TCodeExplorerTexts Texts;
+    // The parse thread's last copy of the current file.
+    std::shared_ptr<const TCodeExplorerSnapshot> Last;
 };
 
 TCodeExplorerPanel::TCodeExplorerPanel(TEditorCodeManager &manager, IMainWindowHost *host,
@@ -149,8 +177,25 @@ TCodeExplorerPanel::TCodeExplorerPanel(TEditorCodeManager &manager, IMainWindowH
             std::lock_guard lock(texts->Lock);
             current = texts->Texts;
         }
-        file->ExplorerSnapshot = std::make_shared<const TCodeExplorerSnapshot>(
-            BuildCodeExplorerSnapshot(*file, current));
+        // Both read the file only; the lists are made beside the copy.
+        TBoxLists lists;
+        std::thread listing([&lists, file] { lists.Make(*file); });
+        auto snapshot =
+            std::make_shared<TCodeExplorerSnapshot>(BuildCodeExplorerSnapshot(*file, current));
+        listing.join();
+        // Compared here with the last one, so that the window merges only what changed.
+        std::shared_ptr<const TCodeExplorerSnapshot> last;
+        {
+            std::lock_guard lock(texts->Lock);
+            last = texts->Last;
+        }
+        snapshot->Compare(last.get());
+        lists.Give(*snapshot, last.get());
+        {
+            std::lock_guard lock(texts->Lock);
+            texts->Last = snapshot;
+        }
+        file->ExplorerSnapshot = std::move(snapshot);
     });
     setObjectName(QStringLiteral("frmCodeExplorerPanel"));
     m_filter->setObjectName(QStringLiteral("CodeExplorerFilter"));

@@ -1,12 +1,19 @@
 #include "codeinsight/ui/codelistcombos.h"
 
 #include "codeinsight/codedeclarationlookup.h"
+#include "codeinsight/codeexplorersnapshot.h"
+#include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeitem.h"
+#include "codeinsight/codemanager.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "platform/ui/editorcontrol.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
+#include <QStringListModel>
+
+#include <algorithm>
 
 TCodeListCombos::TCodeListCombos(TEditorCodeManager &manager, QWidget *parent)
     : QWidget(parent)
@@ -27,6 +34,7 @@ TCodeListCombos::TCodeListCombos(TEditorCodeManager &manager, QWidget *parent)
         box->setToolTip(QLatin1String(caption));
         box->setMinimumContentsLength(16);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setModel(new QStringListModel(box));
         layout->addWidget(box);
     }
     connect(m_classList, &QComboBox::activated, this,
@@ -39,20 +47,70 @@ void TCodeListCombos::Refill(const QString &fileName)
 {
     m_classItems.clear();
     m_functionItems.clear();
+    TCodeExplorerNames classNames;
+    TCodeExplorerNames functionNames;
+    bool made = false;
     if (!fileName.isEmpty()) {
-        TCodeDeclarationLookup lookup(m_manager.Manager());
-        lookup.GetGlobalItems(CodeKindBit(cikClass), m_classItems, {}, fileName);
-        lookup.GetGlobalItems(CodeKindBit(cikFunction), m_functionItems, {}, fileName);
+        // The current file's lists come made with its parse.
+        const QString wanted = QDir::cleanPath(fileName);
+        m_manager.Manager().ReadCurrentFile([&](TCodeFileContainer *file) {
+            const auto &snapshot = file->ExplorerSnapshot;
+            if (!snapshot || !snapshot->HasBoxLists || QDir::cleanPath(file->FileName) != wanted)
+                return;
+            m_classItems = snapshot->BoxClasses;
+            m_functionItems = snapshot->BoxFunctions;
+            classNames = snapshot->BoxClassNames;
+            functionNames = snapshot->BoxFunctionNames;
+            made = true;
+        });
     }
-    Fill(m_classList, m_classItems);
-    Fill(m_functionList, m_functionItems);
+    if (!made) {
+        if (!fileName.isEmpty()) {
+            TCodeDeclarationLookup lookup(m_manager.Manager());
+            lookup.GetGlobalItems(CodeKindBit(cikClass), m_classItems, {}, fileName);
+            lookup.GetGlobalItems(CodeKindBit(cikFunction), m_functionItems, {}, fileName);
+        }
+        classNames.Take(m_classItems, nullptr);
+        functionNames.Take(m_functionItems, nullptr);
+    }
+    Fill(m_classList, classNames, m_classNames);
+    Fill(m_functionList, functionNames, m_functionNames);
 }
 
-void TCodeListCombos::Fill(QComboBox *box, const QList<TCodeDeclaration> &items)
+void TCodeListCombos::Fill(QComboBox *box, const TCodeExplorerNames &names, QStringList &shown)
 {
-    box->clear();
-    for (const TCodeDeclaration &item : items)
-        box->addItem(item.Name);
+    // A typed key changes a name or two of a file's thousands: only the rows between the
+    // first and the last that differ are replaced, the new ones in one insertion. What
+    // they share with the box is known already where the box shows the names they were
+    // compared with.
+    const QStringList &now = names.Names;
+    const auto same = [](const QStringList &a, const QStringList &b) {
+        return a.size() == b.size() && a.constData() == b.constData();
+    };
+    TCodeExplorerUnchanged kept;
+    if (same(now, shown)) {
+        kept = {now.size(), 0};
+    } else if (same(names.Base, shown)) {
+        kept = names.Same;
+    } else {
+        kept = TCodeExplorerNames::Compare(now, shown);
+    }
+    const qsizetype gone = shown.size() - kept.Head - kept.Tail;
+    const qsizetype added = now.size() - kept.Head - kept.Tail;
+    auto *model = static_cast<QStringListModel *>(box->model());
+    if (gone + added > ReplaceAllFrom) {
+        // The list shares the names: a file opened takes no time whatever its size.
+        model->setStringList(now);
+    } else {
+        if (gone > 0)
+            model->removeRows(int(kept.Head), int(gone));
+        if (added > 0) {
+            model->insertRows(int(kept.Head), int(added));
+            for (qsizetype i = kept.Head; i < kept.Head + added; ++i)
+                model->setData(model->index(int(i)), now.at(i));
+        }
+    }
+    shown = now;
     // No entry chosen: the box shows its caption until the user picks one.
     box->setCurrentIndex(-1);
 }

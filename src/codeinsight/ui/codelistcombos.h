@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -11,6 +12,7 @@
 class EditorControl;
 class QComboBox;
 class TEditorCodeManager;
+struct TCodeExplorerNames;
 
 // The PHP toolbar's "Classes" and "Functions" boxes: the classes and the functions of the
 // file the code explorer shows; choosing one selects its name in the editor.
@@ -30,8 +32,11 @@ public:
     // The editor a choice moves; nullptr when no document is open.
     std::function<EditorControl *()> ActiveEditor;
 
+    // Changes of more rows than this list the names anew rather than row by row.
+    static constexpr qsizetype ReplaceAllFrom = 256;
+
 private:
-    static void Fill(QComboBox *box, const QList<TCodeDeclaration> &items);
+    static void Fill(QComboBox *box, const TCodeExplorerNames &names, QStringList &shown);
     void Choose(const QList<TCodeDeclaration> &items, int index);
 
     TEditorCodeManager &m_manager;
@@ -39,4 +44,6 @@ private:
     QComboBox *m_functionList;
     QList<TCodeDeclaration> m_classItems;
     QList<TCodeDeclaration> m_functionItems;
+    QStringList m_classNames; // what each box lists
+    QStringList m_functionNames;
 };

@@ -122,6 +122,16 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
             lines << editor->lineUtf8(i);
         return true;
     };
+    m_manager->OnGetEditorText = [](TCodeManager::TEditor handle, QByteArray &text) {
+        const EditorControl *editor = EditorOf(handle);
+        const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        // Copied around the editor's gap, which stays where the user types.
+        text = QByteArray(qsizetype(length) + 1, Qt::Uninitialized);
+        editor->SendScintilla(QsciScintillaBase::SCI_GETTEXT, (unsigned long)(length + 1),
+                              static_cast<void *>(text.data()));
+        text.truncate(qsizetype(length));
+        return true;
+    };
     m_manager->OnClosePopup = [this] { m_popup->Close(); };
     m_manager->OnPopupVisible = [this] { return m_popup->IsShown(); };
     m_manager->OnHookEditor = [this](TCodeManager::TEditor handle, bool on) {

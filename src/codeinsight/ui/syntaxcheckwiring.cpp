@@ -116,10 +116,14 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
                 bug->Fill({});
             return false;
         }
-        const int count = editor->lineCount();
-        input.Lines.reserve(count);
-        for (int i = 0; i < count; ++i)
-            input.Lines << editor->lineUtf8(i);
+        // In one piece, as the parse thread takes it; the checker splits it off this thread.
+        TCodeManager &manager = codeManager;
+        if (!manager.OnGetEditorText || !manager.OnGetEditorText(editor, input.Text)) {
+            const int count = editor->lineCount();
+            input.Lines.reserve(count);
+            for (int i = 0; i < count; ++i)
+                input.Lines << editor->lineUtf8(i);
+        }
         input.Record = editor;
         input.Dialect = DialectOf(editor);
         return true;
