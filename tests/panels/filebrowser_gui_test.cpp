@@ -47,6 +47,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -947,18 +948,22 @@ TEST_F(FileBrowserWindow, FolderChangesWhileExpandingAndRenaming)
     browser->SelectFolder(base);
     ASSERT_TRUE(listShows({"keep.php"}));
     QTreeView *list = browser->FileList();
-    selectFiles({"keep.php"});
-    list->setCurrentIndex(browser->ListModel()->index(base + "/keep.php"));
-    QMenu *menu = browser->BuildMenu(list);
-    QAction *rename = menuItem(menu, "Rename");
-    ASSERT_NE(rename, nullptr);
-    rename->trigger();
-    delete menu;
+    // Renames keep.php in place, as the list's pop-up does.
+    const auto openRename = [&]() -> QPointer<QLineEdit> {
+        selectFiles({"keep.php"});
+        list->setCurrentIndex(browser->ListModel()->index(base + "/keep.php"));
+        QMenu *menu = browser->BuildMenu(list);
+        QAction *rename = menuItem(menu, "Rename");
+        EXPECT_NE(rename, nullptr);
+        if (rename)
+            rename->trigger();
+        delete menu;
+        for (QLineEdit *open : list->viewport()->findChildren<QLineEdit *>())
+            if (open->isVisible())
+                return open;
+        return nullptr;
+    };
     QPointer<QLineEdit> editor;
-    for (QLineEdit *open : list->viewport()->findChildren<QLineEdit *>())
-        if (open->isVisible())
-            editor = open;
-    ASSERT_FALSE(editor.isNull());
 
     // Each round the other thread changes the folder while this one works the views;
     // the next round starts once its changes are made.
@@ -1014,9 +1019,24 @@ TEST_F(FileBrowserWindow, FolderChangesWhileExpandingAndRenaming)
         stop = last;
         wake.notify_all();
     };
+    // A failed assertion ends the test: the other thread ends first.
+    const std::unique_ptr<void, std::function<void(void *)>> ending(&changer, [&](void *) {
+        release(24, true);
+        if (changer.joinable())
+            changer.join();
+    });
     QTreeView *tree = browser->FileDir();
     for (int round = 0; round < 24; ++round) {
         release(round + 1, false);
+        // Refresh reads the folder above again, whose news of the changing folder
+        // must not take the list's rows; later the rename stays open to the end.
+        if (round < 12 && round % 4 == 3)
+            item("btn_filebrowser_refresh")->trigger();
+        if (round == 12) {
+            ASSERT_TRUE(waitFor([&] { return listNames().contains("keep.php"); }));
+            editor = openRename();
+            ASSERT_FALSE(editor.isNull());
+        }
         list->sortByColumn(round % 4, round % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
         EXPECT_TRUE(waitFor([&] {
             // The folder and every folder the tree has read, two levels down, are opened.
@@ -1031,6 +1051,7 @@ TEST_F(FileBrowserWindow, FolderChangesWhileExpandingAndRenaming)
             }
             return done.load() == round + 1;
         })) << round;
+        EXPECT_TRUE(list->rootIndex().isValid()) << round;
     }
     release(24, true);
     changer.join();
