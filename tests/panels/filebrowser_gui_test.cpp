@@ -16,10 +16,13 @@
 #include "platform/ui/editorcontrol.h"
 #include "tools/ui/registertoolspart.h"
 
+#include "modelchecker.h"
 #include "tests/app/scriptedprompts.h"
 #include "tests/tools/toolcommandanswers.h"
 #include "testsupport.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -40,12 +43,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -85,6 +92,8 @@ protected:
     void TearDown() override
     {
         closeWindow();
+        EXPECT_TRUE(testsupport::ModelChecker::Failures().isEmpty())
+            << testsupport::ModelChecker::Failures().join('\n').toStdString();
         TMainChildForm::SetPrompts(nullptr);
         TfrmDockFileBrowser::AskText = nullptr;
         TfrmDockFileBrowser::ShowError = nullptr;
@@ -105,6 +114,9 @@ protected:
         snapshots = form->findChild<TfrmDockFileSnapShots *>();
         ASSERT_NE(browser, nullptr);
         ASSERT_NE(snapshots, nullptr);
+        // The models the views show, from "/" down: only the rows they have read.
+        checker.AttachLoadedShownBy(browser->FileDir());
+        checker.AttachLoadedShownBy(browser->FileList());
     }
     void closeWindow()
     {
@@ -181,6 +193,7 @@ protected:
 
     QTemporaryDir dir;
     QList<QByteArray> saved;
+    testsupport::ModelChecker checker;
     ScriptedPrompts prompts;
     std::unique_ptr<TMainForm> form;
     TfrmDockFileBrowser *browser = nullptr;
@@ -191,7 +204,199 @@ protected:
     QStringList confirmed;
 };
 
+// A tree that reads each folder's rows only when asked, as a file-system model does,
+// with one planted fault at a time.
+class LazyFolders : public QAbstractItemModel
+{
+public:
+    enum class Fault { None, WrongParent, CountOffByOne, StaleAfterSort, RangePastEnd };
+
+    explicit LazyFolders(int depth)
+    {
+        m_nodes.push_back({-1, 0, {}, false, QStringLiteral("root")});
+        grow(0, depth);
+    }
+    Fault fault = Fault::None;
+    int fetches = 0;
+
+    int rowCount(const QModelIndex &parent) const override
+    {
+        if (parent.column() > 0)
+            return 0;
+        const Node &node = m_nodes[id(parent)];
+        return node.loaded ? int(node.children.size()) : 0;
+    }
+    int columnCount(const QModelIndex &) const override { return 2; }
+    bool hasChildren(const QModelIndex &parent) const override
+    {
+        return parent.column() <= 0 && !m_nodes[id(parent)].children.empty();
+    }
+    bool canFetchMore(const QModelIndex &parent) const override
+    {
+        return parent.column() <= 0 && !m_nodes[id(parent)].loaded;
+    }
+    void fetchMore(const QModelIndex &parent) override
+    {
+        Node &node = m_nodes[id(parent)];
+        if (node.loaded || node.children.empty())
+            return;
+        ++fetches;
+        beginInsertRows(parent, 0, int(node.children.size()) - 1);
+        node.loaded = true;
+        endInsertRows();
+    }
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override
+    {
+        if (!hasIndex(row, column, parent))
+            return {};
+        return createIndex(row, column, quintptr(m_nodes[id(parent)].children[row]));
+    }
+    QModelIndex parent(const QModelIndex &child) const override
+    {
+        if (!child.isValid())
+            return {};
+        const int up = m_nodes[id(child)].parent;
+        if (up == 0)
+            return {};
+        const bool wrong = fault == Fault::WrongParent && m_nodes[up].depth >= 2;
+        return createIndex(rowOf(up), wrong ? 1 : 0, quintptr(up));
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || role != Qt::DisplayRole)
+            return {};
+        return index.column() == 0 ? m_nodes[id(index)].name : QStringLiteral("size");
+    }
+    // A file comes into a loaded folder, kept in name order.
+    void Add(const QModelIndex &folder, const QString &name)
+    {
+        const int parent = id(folder);
+        std::vector<int> &children = m_nodes[parent].children;
+        int row = 0;
+        while (row < int(children.size()) && m_nodes[children[row]].name < name)
+            ++row;
+        const int announced = fault == Fault::CountOffByOne ? row + 1 : row;
+        beginInsertRows(folder, row, announced);
+        m_nodes.push_back({parent, m_nodes[parent].depth + 1, {}, true, name});
+        children.insert(children.begin() + row, int(m_nodes.size()) - 1);
+        endInsertRows();
+    }
+    // Reverses a loaded folder's rows, as a click on the other sort order does.
+    void Reverse(const QModelIndex &folder)
+    {
+        const QList<QPersistentModelIndex> parents{folder};
+        emit layoutAboutToBeChanged(parents);
+        std::vector<int> &children = m_nodes[id(folder)].children;
+        const QModelIndexList before = persistentIndexList();
+        std::reverse(children.begin(), children.end());
+        if (fault != Fault::StaleAfterSort) {
+            QModelIndexList after;
+            for (const QModelIndex &index : before) {
+                const QModelIndex up = parent(index);
+                after << (id(up) == id(folder) ? createIndex(int(children.size()) - 1 - index.row(),
+                                                             index.column(), index.internalId())
+                                               : index);
+            }
+            changePersistentIndexList(before, after);
+        }
+        emit layoutChanged(parents);
+    }
+    // The names of a loaded folder change; the range is past its end when planted.
+    void Touch(const QModelIndex &folder)
+    {
+        const QModelIndex last = index(rowCount(folder) - 1, 1, folder);
+        const int past = fault == Fault::RangePastEnd ? 1 : 0;
+        emit dataChanged(index(0, 0, folder), createIndex(last.row() + past, 1, last.internalId()));
+    }
+
+private:
+    struct Node
+    {
+        int parent;
+        int depth;
+        std::vector<int> children;
+        bool loaded;
+        QString name;
+    };
+    int id(const QModelIndex &index) const { return index.isValid() ? int(index.internalId()) : 0; }
+    int rowOf(int node) const
+    {
+        const std::vector<int> &siblings = m_nodes[m_nodes[node].parent].children;
+        return int(std::find(siblings.begin(), siblings.end(), node) - siblings.begin());
+    }
+    void grow(int node, int depth)
+    {
+        if (m_nodes[node].depth >= depth)
+            return;
+        for (int i = 0; i < 4; ++i) {
+            m_nodes.push_back({node,
+                               m_nodes[node].depth + 1,
+                               {},
+                               false,
+                               m_nodes[node].name + QStringLiteral("/%1").arg(i)});
+            m_nodes[node].children.push_back(int(m_nodes.size()) - 1);
+            grow(int(m_nodes.size()) - 1, depth);
+        }
+    }
+
+    std::vector<Node> m_nodes;
+};
+
 } // namespace
+
+// The checker of loaded rows reads only what a view has loaded, where Qt's tester would
+// load every folder, and it reports each planted fault of a model that loads lazily:
+// a wrong parent, an insertion that announces more rows than it makes, a re-sort that
+// leaves the views' indexes on other items, a change past the last row.
+TEST(LoadedRowsChecker, ReadsOnlyLoadedRowsAndFindsPlantedFaults)
+{
+    {
+        LazyFolders model(5);
+        {
+            testsupport::ModelChecker everything(&model);
+        }
+        EXPECT_GT(model.fetches, 100);
+    }
+    struct Case
+    {
+        LazyFolders::Fault fault;
+        const char *report;
+    };
+    for (const Case &planted :
+         {Case{LazyFolders::Fault::None, ""},
+          Case{LazyFolders::Fault::WrongParent, "parent() gives back the parent"},
+          Case{LazyFolders::Fault::CountOffByOne, "the count changes by the rows announced"},
+          Case{LazyFolders::Fault::StaleAfterSort,
+               "a row shows the same item after a layout change"},
+          Case{LazyFolders::Fault::RangePastEnd, "a changed range lies inside the counts"}}) {
+        LazyFolders model(5);
+        model.fault = planted.fault;
+        testsupport::ModelChecker checker;
+        checker.AttachLoaded(&model);
+        EXPECT_EQ(model.fetches, 0);
+        // What a view showing one folder three levels down loads.
+        model.fetchMore(QModelIndex());
+        QPersistentModelIndex folder = model.index(2, 0);
+        for (int level = 0; level < 2; ++level) {
+            model.fetchMore(folder);
+            folder = model.index(1, 0, folder);
+        }
+        model.fetchMore(folder);
+        const QPersistentModelIndex shown = model.index(3, 0, folder);
+        model.Add(folder, "root/2/1/1/0a");
+        model.Reverse(folder);
+        if (planted.fault == LazyFolders::Fault::None)
+            EXPECT_EQ(shown.data().toString(), "root/2/1/1/3");
+        model.Touch(folder);
+        EXPECT_EQ(model.fetches, 4);
+        const QStringList failures = testsupport::ModelChecker::Failures();
+        if (*planted.report == 0)
+            EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        else
+            EXPECT_TRUE(failures.filter(planted.report).size() > 0)
+                << planted.report << ": " << failures.join('\n').toStdString();
+    }
+}
 
 // Both panels are docks with their View > Tool Panels items, which show and hide them.
 TEST_F(FileBrowserWindow, ToolPanelItemsToggleBothDocks)
@@ -728,4 +933,151 @@ TEST_F(FileBrowserWindow, SubversionTargetIsTheSelectedFolder)
     })) << testsupport::readFile(stub + ".args").toStdString();
     EXPECT_EQ(testsupport::readFile(stub + ".args"),
               "log\n--non-interactive\n" + target.toUtf8() + "@\n");
+}
+
+// The folder changes on disk (files and folders made, renamed and removed by another
+// thread) while the tree expands its folders, the list re-sorts and a rename is open
+// in the list: both models keep their rules, and the rename lands on its file.
+TEST_F(FileBrowserWindow, FolderChangesWhileExpandingAndRenaming)
+{
+    const QString base = folder("stress");
+    writeFile(base + "/keep.php", "k");
+    for (int sub = 0; sub < 3; ++sub)
+        QDir().mkpath(base + QStringLiteral("/sub%1/inner").arg(sub));
+    showBrowser();
+    browser->SelectFolder(base);
+    ASSERT_TRUE(listShows({"keep.php"}));
+    QTreeView *list = browser->FileList();
+    // Renames keep.php in place, as the list's pop-up does.
+    const auto openRename = [&]() -> QPointer<QLineEdit> {
+        selectFiles({"keep.php"});
+        list->setCurrentIndex(browser->ListModel()->index(base + "/keep.php"));
+        QMenu *menu = browser->BuildMenu(list);
+        QAction *rename = menuItem(menu, "Rename");
+        EXPECT_NE(rename, nullptr);
+        if (rename)
+            rename->trigger();
+        delete menu;
+        for (QLineEdit *open : list->viewport()->findChildren<QLineEdit *>())
+            if (open->isVisible())
+                return open;
+        return nullptr;
+    };
+    QPointer<QLineEdit> editor;
+
+    // Each round the other thread changes the folder while this one works the views;
+    // the next round starts once its changes are made.
+    std::mutex lock;
+    std::condition_variable wake;
+    int released = 0;
+    bool stop = false;
+    std::atomic<int> done{0};
+    std::thread changer([&] {
+        for (int round = 0;; ++round) {
+            {
+                std::unique_lock<std::mutex> held(lock);
+                wake.wait(held, [&] { return released > round || stop; });
+                if (stop)
+                    return;
+            }
+            // Each slot makes, renames and removes a file, a folder and a folder
+            // inside an opened one, a step a round.
+            for (int slot = 0; slot < 4; ++slot) {
+                const QString file = base + QStringLiteral("/f%1.php").arg(slot);
+                const QString moved = base + QStringLiteral("/m%1.php").arg(slot);
+                const QString made = base + QStringLiteral("/d%1").arg(slot);
+                const QString inner = base + QStringLiteral("/sub%1/n%2").arg(slot % 3).arg(slot);
+                const QString deep = QStringLiteral("/sub%1/inner/i%2.php");
+                switch ((round + slot) % 4) {
+                case 0:
+                    writeFile(file, "x");
+                    QDir().mkpath(made + "/deep");
+                    QDir().mkpath(inner);
+                    break;
+                case 1:
+                    QFile::rename(file, moved);
+                    QDir().rename(made, made + "r");
+                    writeFile(inner + "/page.php", "p");
+                    break;
+                case 2:
+                    QFile::remove(moved);
+                    QDir(made + "r").removeRecursively();
+                    QDir(inner).removeRecursively();
+                    break;
+                default:
+                    writeFile(base + deep.arg(slot % 3).arg(slot), "i");
+                    QFile::remove(base + deep.arg((slot + 1) % 3).arg(slot));
+                    break;
+                }
+            }
+            done.store(round + 1);
+        }
+    });
+    const auto release = [&](int round, bool last) {
+        std::lock_guard<std::mutex> held(lock);
+        released = round;
+        stop = last;
+        wake.notify_all();
+    };
+    // A failed assertion ends the test: the other thread ends first.
+    const std::unique_ptr<void, std::function<void(void *)>> ending(&changer, [&](void *) {
+        release(24, true);
+        if (changer.joinable())
+            changer.join();
+    });
+    QTreeView *tree = browser->FileDir();
+    for (int round = 0; round < 24; ++round) {
+        release(round + 1, false);
+        // Refresh reads the folder above again, whose news of the changing folder
+        // must not take the list's rows; later the rename stays open to the end.
+        if (round < 12 && round % 4 == 3)
+            item("btn_filebrowser_refresh")->trigger();
+        if (round == 12) {
+            ASSERT_TRUE(waitFor([&] { return listNames().contains("keep.php"); }));
+            editor = openRename();
+            ASSERT_FALSE(editor.isNull());
+        }
+        list->sortByColumn(round % 4, round % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        EXPECT_TRUE(waitFor([&] {
+            // The folder and every folder the tree has read, two levels down, are opened.
+            auto *model = browser->DirModel();
+            const QModelIndex root = model->index(base);
+            tree->expand(root);
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                const QModelIndex child = model->index(row, 0, root);
+                tree->expand(child);
+                for (int inner = 0; inner < model->rowCount(child); ++inner)
+                    tree->expand(model->index(inner, 0, child));
+            }
+            return done.load() == round + 1;
+        })) << round;
+        EXPECT_TRUE(list->rootIndex().isValid()) << round;
+    }
+    release(24, true);
+    changer.join();
+
+    // What the last rounds left: the views show it.
+    list->sortByColumn(0, Qt::AscendingOrder);
+    EXPECT_TRUE(listShows({"f1.php", "keep.php", "m2.php"})) << listNames().join(",").toStdString();
+    const auto treeNames = [&] {
+        QStringList names;
+        auto *model = browser->DirModel();
+        const QModelIndex shown = model->index(base);
+        for (int row = 0; row < model->rowCount(shown); ++row)
+            names << model->fileName(model->index(row, 0, shown));
+        names.sort();
+        return names;
+    };
+    EXPECT_TRUE(waitFor([&] {
+        return treeNames() == QStringList{"d1", "d2r", "sub0", "sub1", "sub2"};
+    })) << treeNames().join(",").toStdString();
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(browser->ListModel()->fileName(list->currentIndex()), "keep.php");
+    editor->setText("kept.php");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return editor.isNull(); }));
+    EXPECT_TRUE(QFile::exists(base + "/kept.php"));
+    EXPECT_FALSE(QFile::exists(base + "/keep.php"));
+    EXPECT_TRUE(listShows({"f1.php", "kept.php", "m2.php"})) << listNames().join(",").toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }

@@ -4,8 +4,11 @@
 // model breaks while rows are added, removed, renamed, sorted or reloaded is
 // gathered as the tester's warning and read back through Failures().
 
+#include "loadedrowschecker.h"
+
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
+#include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QList>
 #include <QObject>
@@ -29,6 +32,7 @@ public:
     ~ModelChecker()
     {
         m_testers.clear();
+        m_loaded.clear();
         if (--state().users == 0)
             qInstallMessageHandler(state().previous);
     }
@@ -62,6 +66,31 @@ public:
             auto *proxy = qobject_cast<QAbstractProxyModel *>(m);
             m = proxy ? proxy->sourceModel() : nullptr;
         }
+    }
+    // Checks model by the same rules over the rows it has loaded, never asking for
+    // more (see loadedrowschecker.h): for models that list the file system.
+    void AttachLoaded(QAbstractItemModel *model)
+    {
+        if (!model)
+            return;
+        for (const auto &checker : m_loaded)
+            if (checker->Model() == model)
+                return;
+        m_loaded.push_back(std::make_unique<LoadedRowsChecker>(
+            model, [](const QString &text) { state().failures << text; }));
+    }
+    // Checks the loaded rows of the model view shows, and of each model that
+    // takes its place (a reload that makes a new model drops the old one).
+    void AttachLoadedShownBy(QAbstractItemView *view)
+    {
+        AttachLoaded(view->model());
+        const QPointer<QAbstractItemView> shown = view;
+        QObject::connect(view->model(), &QObject::destroyed, &m_context, [this, shown] {
+            std::erase_if(m_loaded, [](const auto &checker) { return !checker->Model(); });
+            // A view whose model went shows Qt's empty one: nothing to follow.
+            if (shown && shown->model() && !shown->model()->inherits("QEmptyItemModel"))
+                AttachLoadedShownBy(shown);
+        });
     }
     // The broken rules seen since the checker was made (or last cleared).
     static QStringList Failures() { return state().failures; }
@@ -120,6 +149,7 @@ private:
     }
 
     std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
+    std::vector<std::unique_ptr<LoadedRowsChecker>> m_loaded;
     QObject m_context;
 };
 

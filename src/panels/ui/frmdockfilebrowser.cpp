@@ -165,13 +165,7 @@ TfrmDockFileBrowser::TfrmDockFileBrowser(IMainWindowHost &host, QWidget *parent)
 
     m_list = new QTreeView(splitter);
     m_list->setObjectName(QStringLiteral("FileList"));
-    m_listModel = new TFileBrowserModel(this);
-    m_listModel->setReadOnly(false);
-    connect(m_listModel, &TFileBrowserModel::RenameRefused, this, &TfrmDockFileBrowser::error);
-    m_listModel->setFilter(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    // Files the filter keeps out are left out, not greyed.
-    m_listModel->setNameFilterDisables(false);
-    m_list->setModel(m_listModel);
+    makeListModel(QString());
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
     m_list->setSortingEnabled(true);
@@ -189,8 +183,6 @@ TfrmDockFileBrowser::TfrmDockFileBrowser(IMainWindowHost &host, QWidget *parent)
         if (QFileInfo(m_listModel->filePath(index)).isFile())
             OpenSelected();
     });
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfrmDockFileBrowser::listSelectionChanged);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
 
@@ -230,6 +222,31 @@ void TfrmDockFileBrowser::makeTreeModel()
     m_clearing = false;
 }
 
+void TfrmDockFileBrowser::makeListModel(const QString &folder)
+{
+    TFileBrowserModel *old = m_listModel;
+    QItemSelectionModel *oldSelection = m_list->selectionModel();
+    const QByteArray header = old ? m_list->header()->saveState() : QByteArray();
+    m_listModel = new TFileBrowserModel(this);
+    m_listModel->setReadOnly(false);
+    connect(m_listModel, &TFileBrowserModel::RenameRefused, this, &TfrmDockFileBrowser::error);
+    m_listModel->setFilter(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Files the filter keeps out are left out, not greyed.
+    m_listModel->setNameFilterDisables(false);
+    m_listModel->setNameFilters(m_web ? TFileBrowserFilter::Masks(m_filterText) : QStringList());
+    if (!folder.isEmpty())
+        m_listModel->setRootPath(folder);
+    if (oldSelection)
+        disconnect(oldSelection, nullptr, this, nullptr);
+    m_list->setModel(m_listModel);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmDockFileBrowser::listSelectionChanged);
+    // The column layout and the sort stay the user's.
+    if (!header.isEmpty())
+        m_list->header()->restoreState(header);
+    delete old;
+}
+
 QString TfrmDockFileBrowser::SelectedFolder() const
 {
     return QFileInfo(m_selected).isDir() ? m_selected : QString();
@@ -260,6 +277,12 @@ void TfrmDockFileBrowser::SetRoot(const QString &folder)
 void TfrmDockFileBrowser::showInList(const QString &folder)
 {
     m_list->selectionModel()->clear();
+    // Each folder gets a model that has never read the folder above it. A model that
+    // lists only files hides a folder on its path for good once it reads news of that
+    // folder (its time changes with every file made in it) from the folder above: the
+    // list would lose its rows and show "/", an open rename would be lost.
+    if (folder != ListFolder())
+        makeListModel(folder);
     m_listModel->setRootPath(folder);
     m_list->setRootIndex(m_listModel->index(folder));
     listSelectionChanged();

@@ -37,6 +37,7 @@ public:
 
     QTreeView *FileDir() const { return m_tree; }
     QTreeView *FileList() const { return m_list; }
+    // Refresh makes the tree's model anew, and each folder the list shows gets its own.
     TFileBrowserModel *DirModel() const { return m_dirModel; }
     TFileBrowserModel *ListModel() const { return m_listModel; }
 
@@ -81,6 +82,7 @@ protected:
 private:
     void activate();
     void makeTreeModel();
+    void makeListModel(const QString &folder);
     void rememberFolder();
     void treeFolderChanged();
     void listSelectionChanged();
