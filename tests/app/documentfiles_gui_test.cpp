@@ -695,7 +695,8 @@ TEST_F(DocumentFiles, SlowFileKeepsItsPlaceAmongTheTabs)
 
 // Several files that load late end their loads in any order; each tab still takes the place
 // its file was asked for in, after the late files asked for before it: the next start then
-// reopens them in the order the user left them.
+// reopens them in the order the user left them. The file asked for last stays in front (as
+// the next start's window shows it), whichever load ends last.
 TEST_F(DocumentFiles, LateFilesKeepTheirOrderWhicheverLoadsFirst)
 {
     const QString quick1 = file("quick1.php", "<?php\n");
@@ -731,10 +732,47 @@ TEST_F(DocumentFiles, LateFilesKeepTheirOrderWhicheverLoadsFirst)
         ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 5; }));
         EXPECT_EQ(documentNames().join(' '), shown.join(' '));
         EXPECT_EQ(form->Documents->OpenedFileNames().join(' '), asked.join(' '));
+        ASSERT_NE(form->ActiveDocument(), nullptr);
+        EXPECT_EQ(form->ActiveDocument()->GetShortFileName().toStdString(), "quick2.php");
+        EXPECT_EQ(form->Documents->currentIndex(), 4);
+        EXPECT_TRUE(form->windowTitle().startsWith(quick2 + " - "))
+            << form->windowTitle().toStdString();
         form->Documents->CloseAll();
         serveRemoteFiles(nullptr);
         ASSERT_EQ(form->Documents->count(), 0);
     } while (std::next_permutation(releases.begin(), releases.end()));
+}
+
+// A late file comes to the front when nothing asked for after it is shown yet, and goes in
+// behind the document in front when something is: the user is looking at that one.
+TEST_F(DocumentFiles, LateFileComesToTheFrontOnlyWhenAskedForLast)
+{
+    const QString quick = file("quick.php", "<?php\n");
+    const QStringList asked = {"ftp://u@h:21/www/a.php", quick, "ftp://u@h:21/www/b.php"};
+    QHash<QString, std::shared_ptr<HeldRemoteFile>> slow;
+    for (const QString &name : {asked[0], asked[2]})
+        slow.insert(name, std::make_shared<HeldRemoteFile>(QUrl(name).path()));
+    serveRemoteFiles([slow](const QString &name) { return slow.value(name); });
+    for (const QString &name : asked)
+        form->OpenFile(name);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 1; }));
+    const auto release = [&](const QString &name) {
+        ASSERT_TRUE(slow[name]->held);
+        const IDocumentFile::Handler loaded = std::exchange(slow[name]->held, nullptr);
+        loaded({true, {}, QByteArray("<?php // slow\n")});
+    };
+    release(asked[2]);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 2; }));
+    ASSERT_NE(form->ActiveDocument(), nullptr);
+    EXPECT_EQ(form->ActiveDocument()->GetShortFileName().toStdString(), "b.php");
+    release(asked[0]);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 3; }));
+    serveRemoteFiles(nullptr);
+    EXPECT_EQ(documentNames(), (QStringList{"a.php", "quick.php", "b.php"}));
+    ASSERT_NE(form->ActiveDocument(), nullptr);
+    EXPECT_EQ(form->ActiveDocument()->GetShortFileName().toStdString(), "b.php");
+    EXPECT_TRUE(form->windowTitle().startsWith(asked[2] + " - "))
+        << form->windowTitle().toStdString();
 }
 
 // The program closed while a file still loads reopens that file at the next start, in the

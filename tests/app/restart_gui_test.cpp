@@ -28,8 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // The user's arrangement survives the real program's restarts: a window of this process
 // sets docks, toolbars, theme, language and open files and closes; the program itself is
@@ -113,19 +115,40 @@ private:
     QPalette m_palette;
 };
 
-// The identities of the files a close writes (each is written anew, never in place), so a
-// test sees that a run did write them.
-QList<quint64> restartStateFiles(const QString &programFolder)
+// The files a close writes (each is written anew, never in place), held open from before a
+// run, so a test sees that the run did write them: a file written anew is another file than
+// the one held. Held open, the old file keeps its number, which the file system would
+// otherwise give to the next new file (a name's number alone may then seem unchanged).
+class RestartStateFiles
 {
-    QList<quint64> ids;
-    for (const char *name : {"velmora.xml", "User/DockPanels.ini", "User/Toolbars.ini",
-                             "User/LastOpenedFiles.txt"}) {
-        struct stat st = {};
-        const QByteArray path = QFile::encodeName(QDir(programFolder).filePath(name));
-        ids << (::stat(path.constData(), &st) == 0 ? quint64(st.st_ino) : 0);
+public:
+    explicit RestartStateFiles(const QString &programFolder)
+    {
+        for (const char *name : {"velmora.xml", "User/DockPanels.ini", "User/Toolbars.ini",
+                                 "User/LastOpenedFiles.txt"}) {
+            auto file = std::make_unique<QFile>(QDir(programFolder).filePath(name));
+            EXPECT_TRUE(file->open(QIODevice::ReadOnly)) << name;
+            m_files.push_back(std::move(file));
+        }
     }
-    return ids;
-}
+    // The files still the ones held.
+    QStringList notWritten() const
+    {
+        QStringList names;
+        for (const auto &file : m_files) {
+            struct stat held = {};
+            struct stat now = {};
+            if (file->isOpen() && ::fstat(file->handle(), &held) == 0 &&
+                ::stat(QFile::encodeName(file->fileName()).constData(), &now) == 0 &&
+                now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+                names << file->fileName();
+        }
+        return names;
+    }
+
+private:
+    std::vector<std::unique_ptr<QFile>> m_files;
+};
 
 // The program of this build, linked into a folder of its own (which makes it a portable
 // copy with its settings in "User/" there), run under xvfb-run.
@@ -188,8 +211,8 @@ private:
                                   "-screen 0 1280x1024x24", "/bin/sh", "-c",
                                   "echo \"$$ $DISPLAY $XAUTHORITY\" > \"$RESTART_INFO\"; "
                                   "exec \"$0\" \"$@\"",
-                                  m_exe}
-                          + args);
+                                  m_exe} +
+                          args);
             ASSERT_TRUE(run.waitForStarted(testsupport::scaled(10000)));
             testsupport::waitFor(
                 [&] { return QFileInfo(info).size() > 0 || run.state() != QProcess::Running; },
@@ -296,17 +319,17 @@ TEST(RestartRoundTrip, ArrangementSurvivesTwoStartsOfTheProgram)
     RestartProgram velmora(program.path());
     for (const bool first : {true, false}) {
         SCOPED_TRACE(first ? "first start" : "second start");
-        const QList<quint64> before = restartStateFiles(program.path());
-        ASSERT_FALSE(before.contains(0));
+        const RestartStateFiles before(program.path());
+        if (HasFailure())
+            return;
         const QString windows =
             velmora.runUntilTitle(first ? QStringList{three} : QStringList{}, three + " - ");
         // The floated dock is a window of its own on the program's screen, as it was left.
         EXPECT_TRUE(windows.contains("\"File Bug\": (\"velmora\" \"velmora\")  420x260"))
             << windows.toStdString();
-        const QList<quint64> after = restartStateFiles(program.path());
-        for (int i = 0; i < before.size(); ++i) {
-            EXPECT_NE(after[i], before[i]) << "state file " << i << " not written at the close";
-        }
+        const QStringList notWritten = before.notWritten();
+        EXPECT_TRUE(notWritten.isEmpty())
+            << "not written at the close: " << notWritten.join(", ").toStdString();
     }
     if (HasFailure())
         return;

@@ -129,7 +129,14 @@ protected:
     // closes the window.
     void examineAndClose(const QString &command)
     {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
+        // Held guarded: closing a window may run an event loop (a question before it
+        // closes), in which this runs again and closes and deletes windows of the list.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            windows << window;
+        for (const QPointer<QWidget> &window : windows) {
+            if (!window)
+                continue;
             if (window == form.get() || !window->isVisible() || window->windowType() == Qt::Popup ||
                 window->windowType() == Qt::ToolTip || qobject_cast<QMenu *>(window))
                 continue;
@@ -204,8 +211,10 @@ TEST_F(DialogNames, EveryControlOfEveryDialogHasAName)
     for (const QPointer<QAction> &item : items) {
         if (!form->ActiveDocument())
             form->Documents->NewExecute();
-        // The settings folder opens in the desktop's file manager, not in a dialog.
-        if (!item || !item->isEnabled() || item->objectName() == QLatin1String("btn_datafolder"))
+        // The settings folder and the configuration file open in the desktop's file manager,
+        // not in a dialog.
+        if (!item || !item->isEnabled() || item->objectName() == QLatin1String("btn_datafolder") ||
+            item->objectName() == QLatin1String("btnConfigurationFile"))
             continue;
         current = item->objectName().isEmpty() ? item->text() : item->objectName();
         item->trigger();

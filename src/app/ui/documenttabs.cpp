@@ -194,7 +194,7 @@ void TDocumentTabs::OpenFile(const QString &Name)
     // A progress window only for loads that take a while.
     auto loaded = [this, item, Name, id](const TDocumentFileResult &result,
                                          std::shared_ptr<const TDecodedText> decoded) {
-        auto finish = [this, item, Name, result, decoded, id] {
+        auto finish = [this, item, Name, result, decoded, id](bool inFront) {
             if (!result.done) {
                 // A name that cannot be loaded leaves the recent list.
                 if (AppSettings) {
@@ -204,21 +204,25 @@ void TDocumentTabs::OpenFile(const QString &Name)
                 emit OpenFailed(Name, result.error);
                 return;
             }
-            if (TMainChildForm *form = CreateDocumentWindow(item, result, {}, {}, decoded.get()))
+            if (TMainChildForm *form =
+                    CreateDocumentWindow(item, result, {}, {}, decoded.get(), inFront)) {
                 form->setProperty(kOpenRequest, id);
+                m_lastShownOpen = std::max(m_lastShownOpen, id);
+            }
         };
         for (PendingOpen &open : m_pendingOpens)
             if (open.id == id) {
                 open.done = true;
-                open.finish = std::move(finish);
+                open.finish = [finish = std::move(finish)] { finish(true); };
                 finishOpensInOrder();
                 return;
             }
         // It waited too long to hold the others up; its tab still goes where it was
-        // asked for.
+        // asked for, and behind the files asked for after it that are shown already
+        // (the user is looking at those).
         const QPointer<QWidget> after = m_lateOpens.take(id).after;
         const int before = count();
-        finish();
+        finish(id > m_lastShownOpen);
         if (count() > before) {
             int to = after ? indexOf(after) + 1 : 0;
             // Files asked for before it that were late too may have loaded first: their tabs
@@ -277,7 +281,7 @@ void TDocumentTabs::finishOpensInOrder()
 TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item,
                                                     const TDocumentFileResult &loaded,
                                                     const QString &Name, const QString &Text,
-                                                    const TDecodedText *predecoded)
+                                                    const TDecodedText *predecoded, bool inFront)
 {
     TMainChildForm *form = nullptr;
     if (item) {
@@ -287,7 +291,7 @@ TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item
         const QString path = TMainChildForm::DocumentPathOf(*item);
         if (FindOpenDocument(path))
             return nullptr;
-        form = NewDocumentWindow(Name.isEmpty() ? item->Name() : Name);
+        form = NewDocumentWindow(Name.isEmpty() ? item->Name() : Name, inFront);
         form->ApplyDefaultFileFormat();
         const TDecodedText decoded = predecoded
                                          ? *predecoded
@@ -299,7 +303,7 @@ TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item
         form->FileItem = item;
         form->LoadDecoded(decoded, loaded.data.size(), loaded.data);
     } else {
-        form = NewDocumentWindow(Name);
+        form = NewDocumentWindow(Name, inFront);
         form->EditMemo->setAllText(Text);
     }
     SetHighlighterItem(form, HighlighterForFile(form->GetShortFileName()));
@@ -324,14 +328,15 @@ TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item
     return form;
 }
 
-TMainChildForm *TDocumentTabs::NewDocumentWindow(const QString &Name)
+TMainChildForm *TDocumentTabs::NewDocumentWindow(const QString &Name, bool inFront)
 {
     auto *form = new TMainChildForm;
     form->SetSettings(&Settings());
     form->StoredName = Name;
     form->EditorToolbar->ApplyPreferences();
     const int index = addTab(form, Name);
-    setCurrentIndex(index);
+    if (inFront)
+        setCurrentIndex(index);
     connect(form, &TMainChildForm::Closed, this, [this, form] {
         const int i = indexOf(form);
         if (i >= 0)

@@ -73,11 +73,13 @@ public:
     // The window for a finished load (item and its bytes), or for text without
     // a file (item null). Null when it was already open or the load failed.
     // decoded: the bytes decoded already (off the main thread), when they were.
+    // inFront false: the new tab goes in behind the document in front.
     TMainChildForm *CreateDocumentWindow(const TDocumentFilePtr &item,
                                          const TDocumentFileResult &loaded,
                                          const QString &Name = {}, const QString &Text = {},
-                                         const TDecodedText *decoded = nullptr);
-    TMainChildForm *NewDocumentWindow(const QString &Name);
+                                         const TDecodedText *decoded = nullptr,
+                                         bool inFront = true);
+    TMainChildForm *NewDocumentWindow(const QString &Name, bool inFront = true);
     // "Untitled N": numbers are never given twice in one run.
     TMainChildForm *NewExecute();
     TMainChildForm *NewFromTemplate(NewKind kind);
@@ -145,6 +147,9 @@ private:
     };
     QHash<quint64, LateOpen> m_lateOpens;
     quint64 m_lastOpenId = 0;
+    // The latest open whose window has appeared: a late file asked for before it comes in
+    // behind, so the file asked for last stays in front.
+    quint64 m_lastShownOpen = 0;
     void finishOpensInOrder();
     // The exit in progress: documents whose changes are dropped, saves running.
     QList<QPointer<TMainChildForm>> m_exitDiscarded;
