@@ -739,8 +739,12 @@ void TVmWebSearchEngine::findInUtf8(const QString &name, QByteArrayView data, qs
         lines.MoveTo(found - data.data());
         // The matcher has the last word on the line: whole words, offsets in
         // UTF-16 units.
+        // A U+FEFF that starts a line is a character there, as in the decoded file, not
+        // a mark to drop: it moves every offset after it and ends no word.
+        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                          QStringConverter::Flag::ConvertInitialBom);
         const QString text =
-            QString::fromUtf8(data.data() + lines.Start(), lines.End() - lines.Start());
+            decode(QByteArrayView(data.data() + lines.Start(), lines.End() - lines.Start()));
         TSearchEngineItem item;
         item.Line = lines.Line();
         matcher.ForEachPlace(text, [&item](qsizetype offset, qsizetype length) {

@@ -595,6 +595,10 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
                                  "f\0u\0n\0c\0t\0i\0o\0n\0\n\0",
                                  20)},
         {"none.php", "nothing here\n"},
+        {"midmark.php", "a42 (42)\n\xef\xbb\xbf"
+                        "42 \xef\xbb\xbf"
+                        "function\n\xef\xbb\xbf"
+                        "function 42\n"},
         {"bigutf16.php", bigUtf16},
         {"latenul.php", "function\n" + QByteArray(70000, 'x') + QByteArray(1, '\0')},
         {"earlynul.php", QByteArray(1, '\0') + "function\n" + QByteArray(70000, 'x')},
