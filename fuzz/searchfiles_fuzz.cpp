@@ -6,41 +6,11 @@
 
 #include "fuzzsupport.h"
 
-#include "tools/searchengine.h"
+#include "searchhitrows.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
-
-namespace {
-
-QStringList hitRows(const QString &root, const QString &text, int method, bool caseSensitive,
-                    bool wholeWords)
-{
-    TVmWebSearchEngine engine;
-    engine.Settings.searchScope = 5;
-    engine.Settings.directoryPath = root;
-    engine.Settings.searchText = text;
-    engine.Settings.searchMethod = method;
-    engine.Settings.caseSensitivy = caseSensitive;
-    engine.Settings.wholeWordsOnly = wholeWords;
-    engine.Execute(2); // find all
-    QStringList rows;
-    const TSearchEngineList &list = engine.Results();
-    for (int f = 0; f < list.GetCount(); ++f) {
-        const TSearchEngineFileItem *item = list.Items(f);
-        for (int l = 0; l < item->LineCount(); ++l) {
-            QString row =
-                QStringLiteral("%1:%2").arg(item->LineItem(l).Line + 1).arg(item->LineText(l));
-            for (const TSearchEngineLineItem &hit : item->LineItem(l).Items)
-                row += QStringLiteral(" @%1+%2").arg(hit.Pos).arg(hit.Len);
-            rows << row;
-        }
-    }
-    return rows;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -67,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::writeTemp(QStringLiteral("tree/file.php"), file);
 
     const QString text = QString::fromUtf8(s.text);
-    const QStringList bytes = hitRows(root, text, 0, true, s.wholeWords);
+    const QStringList bytes = searchHitRows(root, text, 0, true, s.wholeWords);
     const QStringList decoded =
-        s.wholeWords ? hitRows(root, text, 0, false, true)
-                     : hitRows(root, QRegularExpression::escape(text), 2, true, false);
+        s.wholeWords ? searchHitRows(root, text, 0, false, true)
+                     : searchHitRows(root, QRegularExpression::escape(text), 2, true, false);
     fuzz::check(bytes == decoded, "searchfiles",
                 QStringLiteral("the byte search found\n%1\nthe decoding search\n%2")
                     .arg(bytes.join(QLatin1Char('\n')), decoded.join(QLatin1Char('\n'))));

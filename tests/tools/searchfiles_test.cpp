@@ -1,5 +1,6 @@
 // Searching and replacing in the files of a folder: the walk, the masks, the
 // hits compared with grep's, and replaced files compared byte for byte.
+#include "searchhitrows.h"
 #include "tools/searchengine.h"
 
 #include "testsupport.h"
@@ -511,37 +512,6 @@ TEST(SearchFiles, CancelAndProjectFiles)
     EXPECT_TRUE(engine.ErrorText.contains("does not exist"));
 }
 
-namespace {
-// Every hit of a folder search: "file:line:text" with each hit's place.
-QStringList hitRows(const QString &root, const QString &text, int method, bool caseSensitive,
-                    bool wholeWords)
-{
-    TVmWebSearchEngine engine;
-    engine.Settings.searchScope = 5;
-    engine.Settings.directoryPath = root;
-    engine.Settings.searchText = text;
-    engine.Settings.searchMethod = method;
-    engine.Settings.caseSensitivy = caseSensitive;
-    engine.Settings.wholeWordsOnly = wholeWords;
-    engine.Execute(2);
-    QStringList rows;
-    const TSearchEngineList &list = engine.Results();
-    for (int f = 0; f < list.GetCount(); ++f) {
-        const TSearchEngineFileItem *item = list.Items(f);
-        for (int l = 0; l < item->LineCount(); ++l) {
-            QString row = QStringLiteral("%1:%2:%3")
-                              .arg(item->FileName.mid(root.size() + 1))
-                              .arg(item->LineItem(l).Line + 1)
-                              .arg(item->LineText(l));
-            for (const TSearchEngineLineItem &hit : item->LineItem(l).Items)
-                row += QStringLiteral(" @%1+%2").arg(hit.Pos).arg(hit.Len);
-            rows << row;
-        }
-    }
-    return rows;
-}
-} // namespace
-
 // Plain text with the case switch on is looked for in a UTF-8 file's bytes
 // and only its hit lines are decoded. It must find what the decoding search
 // finds: the same pattern escaped, or (whole words, which only plain text
@@ -619,16 +589,17 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
     for (const Search &s : searches) {
         const QString text = QString::fromUtf8(s.text);
         SCOPED_TRACE(text.toStdString() + (s.wholeWords ? " whole words" : ""));
-        const QStringList bytes = hitRows(dir.path(), text, 0, true, s.wholeWords);
+        const QStringList bytes = searchHitRows(dir.path(), text, 0, true, s.wholeWords);
         const QStringList decoded =
-            s.wholeWords ? hitRows(dir.path(), text, 0, false, true)
-                         : hitRows(dir.path(), QRegularExpression::escape(text), 2, true, false);
+            s.wholeWords
+                ? searchHitRows(dir.path(), text, 0, false, true)
+                : searchHitRows(dir.path(), QRegularExpression::escape(text), 2, true, false);
         EXPECT_FALSE(bytes.isEmpty());
         EXPECT_EQ(bytes, decoded);
     }
     // Rows written out, so that both searches cannot be wrong alike: a NUL byte
     // anywhere makes a file binary, but not in UTF-16.
-    const QStringList rows = hitRows(dir.path(), "function", 0, true, false);
+    const QStringList rows = searchHitRows(dir.path(), "function", 0, true, false);
     EXPECT_TRUE(rows.contains("bigutf16.php:1:function @1+8"));
     for (const QString &row : rows)
         EXPECT_FALSE(row.contains("nul.php")) << row.toStdString();
