@@ -240,6 +240,11 @@ protected:
         // The default profiler folder is made under the user's cache folder.
         cacheHome.emplace("XDG_CACHE_HOME", dir.filePath("cache"));
         Tdlg_preferences::ShowError = [this](const QString &e) { errors << e; };
+        openWindow();
+        ASSERT_NE(panels, nullptr);
+    }
+    void openWindow()
+    {
         form = std::make_unique<TMainForm>(dir.path());
         RegisterWebLangPart(*form);
         RegisterPanelsPart(*form);
@@ -248,7 +253,15 @@ protected:
         form->Create({});
         form->show();
         panels = static_cast<TPanelServices *>(Services().Panels);
-        ASSERT_NE(panels, nullptr);
+    }
+    // Closes the window, its documents unsaved, and opens it anew on the same settings.
+    void restartWindow()
+    {
+        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+        form->Documents->CloseAll();
+        form->close();
+        form.reset();
+        openWindow();
     }
     void TearDown() override
     {
@@ -451,16 +464,7 @@ TEST_F(PreferencesWindow, CarriedSettingsKeepTheirValuesAndReset)
     s.setValue(Settings::chkDebugOpenInExBrowser_Checked, true);
     s.setValue(Settings::rbHTML_Checked, true);
     s.setValue(Settings::rbCode_Checked, false);
-    const auto restart = [this] {
-        form->close();
-        form.reset();
-        form = std::make_unique<TMainForm>(dir.path());
-        RegisterWebLangPart(*form);
-        RegisterPanelsPart(*form);
-        form->Create({});
-        form->show();
-        panels = static_cast<TPanelServices *>(Services().Panels);
-    };
+    const auto restart = [this] { restartWindow(); };
     const auto edit = [](Tdlg_preferences &d, const char *name) {
         return d.findChild<QLineEdit *>(name);
     };
@@ -2037,18 +2041,7 @@ TEST_F(PreferencesWindow, WebColoursShowAfterARestartAndSoDoesAReset)
             doc->EditMemo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, styleOf(doc, needle));
         return unsigned(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
     };
-    const auto restart = [this] {
-        prompts.saveChanges.always(IDocumentPrompts::Answer::No);
-        form->Documents->CloseAll();
-        form->close();
-        form.reset();
-        form = std::make_unique<TMainForm>(dir.path());
-        RegisterWebLangPart(*form);
-        RegisterPanelsPart(*form);
-        form->Create({});
-        form->show();
-        panels = static_cast<TPanelServices *>(Services().Panels);
-    };
+    const auto restart = [this] { restartWindow(); };
     // A new settings folder: what a first run paints.
     const unsigned firstRun = painted(open("first.php", page), "echo");
     ASSERT_NE(firstRun, 0x123456u);
@@ -2099,14 +2092,6 @@ TEST_F(PreferencesWindow, TheProgramPaintsTheChosenColourAfterARestart)
         form->Documents->CloseAll();
         form->close();
         form.reset();
-    };
-    const auto openWindow = [this] {
-        form = std::make_unique<TMainForm>(dir.path());
-        RegisterWebLangPart(*form);
-        RegisterPanelsPart(*form);
-        form->Create({});
-        form->show();
-        panels = static_cast<TPanelServices *>(Services().Panels);
     };
     // The program started below asks no server and listens on a port the system picks.
     form->Persistence().Store.setValue(Settings::chkAppUpdate_Checked, false);
