@@ -172,6 +172,25 @@ protected:
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
+    // Opens the inline rename of the named file of the list through the list's
+    // pop-up, as the user does; null when no editor opened.
+    QPointer<QLineEdit> openListRename(const QString &name)
+    {
+        QTreeView *list = browser->FileList();
+        selectFiles({name});
+        list->setCurrentIndex(
+            browser->ListModel()->index(QDir(browser->ListFolder()).filePath(name)));
+        QMenu *menu = browser->BuildMenu(list);
+        QAction *rename = menuItem(menu, "Rename");
+        EXPECT_NE(rename, nullptr);
+        if (rename)
+            rename->trigger();
+        delete menu;
+        for (QLineEdit *open : list->viewport()->findChildren<QLineEdit *>())
+            if (open->isVisible())
+                return open;
+        return nullptr;
+    }
     // The item of a pop-up menu (or of one of its sub-menus) by its caption.
     static QAction *menuItem(QMenu *menu, const QString &caption)
     {
@@ -720,23 +739,8 @@ TEST_F(FileBrowserWindow, RenameOfAFileDeletedOnDisk)
         }
     });
     closer.start(20);
-    QTreeView *list = browser->FileList();
-    const auto openEditor = [&](const QString &name) -> QPointer<QLineEdit> {
-        selectFiles({name});
-        list->setCurrentIndex(browser->ListModel()->index(base + "/" + name));
-        QMenu *menu = browser->BuildMenu(list);
-        QAction *rename = menuItem(menu, "Rename");
-        EXPECT_NE(rename, nullptr);
-        if (rename)
-            rename->trigger();
-        delete menu;
-        for (QLineEdit *open : list->viewport()->findChildren<QLineEdit *>())
-            if (open->isVisible())
-                return open;
-        return nullptr;
-    };
 
-    QPointer<QLineEdit> editor = openEditor("gone.php");
+    QPointer<QLineEdit> editor = openListRename("gone.php");
     ASSERT_FALSE(editor.isNull());
     ASSERT_TRUE(QFile::remove(base + "/gone.php"));
     // Committed before the watcher has seen it go (no event loop in between).
@@ -948,21 +952,6 @@ TEST_F(FileBrowserWindow, FolderChangesWhileExpandingAndRenaming)
     browser->SelectFolder(base);
     ASSERT_TRUE(listShows({"keep.php"}));
     QTreeView *list = browser->FileList();
-    // Renames keep.php in place, as the list's pop-up does.
-    const auto openRename = [&]() -> QPointer<QLineEdit> {
-        selectFiles({"keep.php"});
-        list->setCurrentIndex(browser->ListModel()->index(base + "/keep.php"));
-        QMenu *menu = browser->BuildMenu(list);
-        QAction *rename = menuItem(menu, "Rename");
-        EXPECT_NE(rename, nullptr);
-        if (rename)
-            rename->trigger();
-        delete menu;
-        for (QLineEdit *open : list->viewport()->findChildren<QLineEdit *>())
-            if (open->isVisible())
-                return open;
-        return nullptr;
-    };
     QPointer<QLineEdit> editor;
 
     // Each round the other thread changes the folder while this one works the views;
@@ -1034,7 +1023,7 @@ TEST_F(FileBrowserWindow, FolderChangesWhileExpandingAndRenaming)
             item("btn_filebrowser_refresh")->trigger();
         if (round == 12) {
             ASSERT_TRUE(waitFor([&] { return listNames().contains("keep.php"); }));
-            editor = openRename();
+            editor = openListRename("keep.php");
             ASSERT_FALSE(editor.isNull());
         }
         list->sortByColumn(round % 4, round % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
