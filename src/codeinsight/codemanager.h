@@ -74,7 +74,7 @@ public:
 
     // The window side, called on the main thread.
     std::function<bool(TEditor, QByteArrayList &)> OnGetEditorLines;
-    // The editor's whole text in one piece. Where set, the parse thread takes this instead
+    // The editor's whole text at once. Where set, the parse thread takes this instead
     // of OnGetEditorLines and splits it itself: copying a large file line by line kept the
     // window busy for most of a second.
     std::function<bool(TEditor, QByteArray &)> OnGetEditorText;

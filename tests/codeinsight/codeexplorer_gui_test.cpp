@@ -901,7 +901,7 @@ TEST_F(ExplorerWindow, TheBoxesFollowATypedNameRowByRow)
     }
 }
 
-// The parse thread takes the editor's text in one piece and splits it itself: the lines are
+// The parse thread takes the editor's whole text and splits it itself: the lines are
 // those the editor counts, whatever breaks the file uses, and an edit in the middle of a
 // long text is in the copy.
 TEST_F(ExplorerWindow, TheParseThreadSplitsTheEditorsTextAsTheEditorDoes)

@@ -156,7 +156,7 @@ TEST_F(SyntaxCheckWindow, FirstPhpErrorMarksItsLineUntilTheTextIsMended)
     EXPECT_EQ(label->text(), "");
 }
 
-// The checker takes the text in one piece and splits it itself: the error is on its line
+// The checker takes the whole text and splits it itself: the error is on its line
 // whatever breaks the file uses.
 TEST_F(SyntaxCheckWindow, ThePhpErrorIsOnItsLineWhateverTheLineBreaks)
 {

@@ -116,7 +116,7 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
                 bug->Fill({});
             return false;
         }
-        // In one piece, as the parse thread takes it; the checker splits it off this thread.
+        // Whole, as the parse thread takes it; the checker splits it off this thread.
         TCodeManager &manager = codeManager;
         if (!manager.OnGetEditorText || !manager.OnGetEditorText(editor, input.Text)) {
             const int count = editor->lineCount();
