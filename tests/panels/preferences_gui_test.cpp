@@ -99,6 +99,15 @@
 
 namespace {
 
+// The foreground of a highlighter's named attribute; invalid when it has none.
+QColor attributeForeground(IEditorHighlighter *highlighter, const QString &name)
+{
+    for (int i = 0; i < highlighter->attributeCount(); ++i)
+        if (highlighter->attributeName(i) == name)
+            return highlighter->attributeStyle(i).foreground;
+    return QColor();
+}
+
 // How many pixels of the screen are ink of colour (0xRRGGBB) on white: the colour itself
 // or, at a glyph's smoothed edge, a blend of at least half of it with the white.
 int pixelsOf(const QImage &screen, unsigned colour)
@@ -1928,12 +1937,7 @@ TEST_F(PreferencesWindow, WebColourEditsShowAtOnceAndCancelRestoresThem)
     form->Documents->CloseAll();
     IEditorHighlighter *web = DocumentHighlighters::Web()->get("PHP");
     ASSERT_NE(web, nullptr);
-    const auto keywordColour = [web] {
-        for (int i = 0; i < web->attributeCount(); ++i)
-            if (web->attributeName(i) == "PHP: Keyword")
-                return web->attributeStyle(i).foreground;
-        return QColor();
-    };
+    const auto keywordColour = [web] { return attributeForeground(web, "PHP: Keyword"); };
     const QColor keywordAtStart = keywordColour();
     ASSERT_TRUE(keywordAtStart.isValid());
     runDialog([&](Tdlg_preferences &d) {
@@ -2374,12 +2378,7 @@ TEST_F(PreferencesWindow, SwitchingHighlightersWritesEverySchemeFile)
     ASSERT_FALSE(QFileInfo::exists(syntax + "syntax_uri.dat"));
     IEditorHighlighter *web = DocumentHighlighters::Web()->get("PHP");
     ASSERT_NE(web, nullptr);
-    const auto keywordColour = [web] {
-        for (int i = 0; i < web->attributeCount(); ++i)
-            if (web->attributeName(i) == "PHP: Keyword")
-                return web->attributeStyle(i).foreground;
-        return QColor();
-    };
+    const auto keywordColour = [web] { return attributeForeground(web, "PHP: Keyword"); };
     const auto listed = [](Tdlg_preferences &d) {
         QStringList names;
         auto *attributes = d.findChild<QListWidget *>("lstAttributes");
