@@ -215,15 +215,6 @@ QStringList indexingRoots()
     return roots;
 }
 
-// User and system time of every thread of the process.
-double processCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 QStringList &indexedFiles()
 {
     static QStringList files;
@@ -245,7 +236,7 @@ void BM_CodeManagerIndexing(benchmark::State &state)
         for (const QString &root : indexingRoots())
             request.Roots.append({QStringLiteral("TFSLocalDirectoryItem"), root});
         request.Filter = std::make_shared<PhpOnly>();
-        const double cpu = processCpuSeconds();
+        const double cpu = cpuMilliseconds() / 1e3;
         QElapsedTimer timer;
         timer.start();
         manager.LoadProjectFiles(request);
@@ -253,7 +244,7 @@ void BM_CodeManagerIndexing(benchmark::State &state)
         pumpUntilIdle(manager);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         // Against the time taken, how many cores the load kept busy.
-        state.counters["process_cpu_s"] = processCpuSeconds() - cpu;
+        state.counters["process_cpu_s"] = cpuMilliseconds() / 1e3 - cpu;
         state.counters["resident_added_MB"] = residentMegabytes() - before;
         state.counters["files"] = double(manager.QueueOrder().size());
         state.counters["threads"] = manager.ParseThreadCount();

@@ -10,6 +10,7 @@
 // times stretch: "fill_cpu_s" is the processor time of all the program's threads during
 // the fill, and "key_cpu_ms" the window thread's processor time for a key.
 #include "benchmain.h"
+#include "benchmemory.h"
 
 #include "app/services/services.h"
 #include "app/ui/documenttabs.h"
@@ -78,24 +79,6 @@ template <typename Done> bool pumpUntil(Done done, int timeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
-}
-
-double processSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// The window thread's own processor time, which other programs on the machine do not
-// stretch.
-double threadMilliseconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 QModelIndex classesGroup(const TCodeExplorerModel &model)
@@ -198,13 +181,13 @@ void BM_ExplorerLargeFile(benchmark::State &state)
                          [&] { *pause = std::max(*pause, sinceTick.restart()); });
         QElapsedTimer clock;
         clock.start();
-        const double cpuStart = processSeconds();
+        const double cpuStart = cpuMilliseconds() / 1e3;
         sinceTick.start();
         ticker.start(1);
         const bool done =
             pumpUntil([&] { return filled(model, classes, lastRow, lastName); }, timeoutMs);
         fill = double(clock.nsecsElapsed()) / 1e9;
-        fillCpu = processSeconds() - cpuStart;
+        fillCpu = cpuMilliseconds() / 1e3 - cpuStart;
         if (!done) {
             state.SkipWithError("the explorer was not filled in time");
             break;
@@ -226,10 +209,10 @@ void BM_ExplorerLargeFile(benchmark::State &state)
             QElapsedTimer t;
             t.start();
             shown.start();
-            const double cpu = threadMilliseconds();
+            const double cpu = cpuMilliseconds(RUSAGE_THREAD);
             explorerParsed();
             keyMs = double(t.nsecsElapsed()) / 1e6;
-            keyCpuMs = threadMilliseconds() - cpu;
+            keyCpuMs = cpuMilliseconds(RUSAGE_THREAD) - cpu;
         };
         const QByteArray anchor = "public function getValue";
         const QByteArray edited = generatedClass(classes / 2);

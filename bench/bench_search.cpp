@@ -8,6 +8,7 @@
 // against grep -rn, and replace in files against sed -i over the files the walk
 // reads, each on a fresh copy of the tree (goal: within 2 times sed).
 #include "benchmain.h"
+#include "benchmemory.h"
 
 #include "tools/searchengine.h"
 #include "tools/ui/searchresultspanel.h"
@@ -128,26 +129,14 @@ struct TCost
     }
 };
 
-// User and system time of this process (who = RUSAGE_SELF) or of its ended
-// children (RUSAGE_CHILDREN).
-double cpuMs(int who)
-{
-    rusage use{};
-    ::getrusage(who, &use);
-    const auto ms = [](const timeval &t) {
-        return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
-    };
-    return ms(use.ru_utime) + ms(use.ru_stime);
-}
-
 // Times work done in this process.
 template <typename F> TCost timed(F &&work)
 {
-    const double cpu = cpuMs(RUSAGE_SELF);
+    const double cpu = cpuMilliseconds(RUSAGE_SELF);
     QElapsedTimer clock;
     clock.start();
     work();
-    return {double(clock.nsecsElapsed()) / 1e6, cpuMs(RUSAGE_SELF) - cpu};
+    return {double(clock.nsecsElapsed()) / 1e6, cpuMilliseconds(RUSAGE_SELF) - cpu};
 }
 
 TCost runTool(const QString &program, const QStringList &args, const QByteArray &input = {})
@@ -155,7 +144,7 @@ TCost runTool(const QString &program, const QStringList &args, const QByteArray 
     QProcess tool;
     tool.setProcessEnvironment(cLocale());
     tool.setStandardOutputFile(QProcess::nullDevice());
-    const double cpu = cpuMs(RUSAGE_CHILDREN);
+    const double cpu = cpuMilliseconds(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
     tool.start(program, args);
@@ -164,7 +153,7 @@ TCost runTool(const QString &program, const QStringList &args, const QByteArray 
         tool.closeWriteChannel();
     }
     tool.waitForFinished(-1);
-    return {double(clock.nsecsElapsed()) / 1e6, cpuMs(RUSAGE_CHILDREN) - cpu};
+    return {double(clock.nsecsElapsed()) / 1e6, cpuMilliseconds(RUSAGE_CHILDREN) - cpu};
 }
 
 void reportRatio(benchmark::State &state, const TCost &ours, const TCost &theirs, const char *tool)
