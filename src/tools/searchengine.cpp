@@ -263,6 +263,21 @@ qsizetype countLineFeeds(const char *p, qsizetype n)
     return count;
 }
 
+// Whether [p, p + n) is plain ASCII, eight bytes at a time.
+bool isAscii(const char *p, qsizetype n)
+{
+    qsizetype i = 0;
+    quint64 any = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        any |= word;
+    }
+    for (; i < n; ++i)
+        any |= quint64(static_cast<unsigned char>(p[i]));
+    return (any & 0x8080808080808080ULL) == 0;
+}
+
 const char kLineSeparatorUtf8[] = "\xE2\x80\xA8";
 
 // The lines of a UTF-8 text with the breaks a document splits at: CR LF, LF,
@@ -714,7 +729,7 @@ void TVmWebSearchEngine::findInText(const QString &name, const QString &text,
             item.Line = line;
             for (const TSearchMatcher::Hit &hit : hits)
                 item.Items.append({int(hit.offset) + 1, int(hit.length)});
-            fileItem->AddLine(view.toString(), item);
+            fileItem->AddLine(view, item);
         }
         // A final line break ends the last line; it does not start another.
         if (end >= all.size() - 1)
@@ -730,6 +745,14 @@ void TVmWebSearchEngine::findInUtf8(const QString &name, QByteArrayView data, qs
 {
     TSearchEngineFileItem *fileItem = nullptr;
     TUtf8Lines lines(data.data(), data.size(), begin);
+    // A U+FEFF that starts a line is a character there, as in the decoded file, not
+    // a mark to drop: it moves every offset after it and ends no word.
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                      QStringConverter::Flag::ConvertInitialBom);
+    // Each hit line is decoded into this one buffer for the matcher, and kept as
+    // its bytes: no string of its own per line.
+    QString text;
+    const bool asciiNeedle = isAscii(needle.data(), needle.size());
     qsizetype from = begin;
     while (from < data.size()) {
         const char *found = findBytes(data.data() + from, size_t(data.size() - from), needle.data(),
@@ -739,21 +762,42 @@ void TVmWebSearchEngine::findInUtf8(const QString &name, QByteArrayView data, qs
         lines.MoveTo(found - data.data());
         // The matcher has the last word on the line: whole words, offsets in
         // UTF-16 units.
-        // A U+FEFF that starts a line is a character there, as in the decoded file, not
-        // a mark to drop: it moves every offset after it and ends no word.
-        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                          QStringConverter::Flag::ConvertInitialBom);
-        const QString text =
-            decode(QByteArrayView(data.data() + lines.Start(), lines.End() - lines.Start()));
+        const QByteArrayView bytes(data.data() + lines.Start(), lines.End() - lines.Start());
         TSearchEngineItem item;
         item.Line = lines.Line();
-        matcher.ForEachPlace(text, [&item](qsizetype offset, qsizetype length) {
-            item.Items.append({int(offset) + 1, int(length)});
-        });
+        if (asciiNeedle && isAscii(bytes.data(), bytes.size())) {
+            // Bytes are characters here: the hits are the needle's places, one
+            // after another, as the matcher finds them in the decoded line.
+            qsizetype at = 0;
+            while (const char *hit = findBytes(bytes.data() + at, size_t(bytes.size() - at),
+                                               needle.data(), size_t(needle.size()))) {
+                const qsizetype offset = hit - bytes.data();
+                const qsizetype end = offset + needle.size();
+                if (!matcher.WholeWords() ||
+                    ((offset == 0 ||
+                      TSearchMatcher::IsWordDelimiter(QLatin1Char(bytes[offset - 1]))) &&
+                     (end == bytes.size() ||
+                      TSearchMatcher::IsWordDelimiter(QLatin1Char(bytes[end]))))) {
+                    item.Items.append({int(offset) + 1, int(needle.size())});
+                    at = end;
+                } else {
+                    at = offset + 1;
+                }
+            }
+        } else {
+            const qsizetype room = decode.requiredSpace(bytes.size());
+            if (text.size() < room)
+                text.resize(room);
+            const qsizetype length = decode.appendToBuffer(text.data(), bytes) - text.constData();
+            matcher.ForEachPlace(QStringView(text.constData(), length),
+                                 [&item](qsizetype offset, qsizetype length) {
+                                     item.Items.append({int(offset) + 1, int(length)});
+                                 });
+        }
         if (!item.Items.isEmpty()) {
             if (!fileItem)
                 fileItem = into.GetFileItem(name);
-            fileItem->AddLine(text, item);
+            fileItem->AddUtf8Line(bytes, std::move(item));
         }
         if (!lines.Next())
             return;
@@ -923,6 +967,15 @@ void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QStri
         data = QByteArray::fromRawData(out.Buffer.get(), size);
     }
     const bool utf16 = data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF");
+    const QByteArray &needle = matcher.LiteralUtf8();
+    // ASCII text is ASCII bytes in every encoding a file without a UTF-16 mark is
+    // read in (a file with a NUL byte is binary): a file without its bytes is
+    // passed over before its encoding is looked at.
+    const bool asciiNeedle = !needle.isEmpty() && isAscii(needle.constData(), needle.size());
+    if (asciiNeedle && !utf16 &&
+        !findBytes(data.constData(), size_t(data.size()), needle.constData(),
+                   size_t(needle.size())))
+        return;
     const TBytesKind kind =
         utf16 ? bytesOther : classifyBytes(data.constData(), size_t(data.size()));
     // A NUL byte outside UTF-16 text marks a binary file, which is passed over.
@@ -931,11 +984,10 @@ void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QStri
     // Plain text with the case switch on is looked for in the bytes of a UTF-8
     // file first: a file without it is passed over undecoded, and a find
     // decodes only the lines it is on.
-    if (kind == bytesUtf8 && !matcher.Literal().isEmpty()) {
-        const QByteArray needle = matcher.Literal().toUtf8();
+    if (kind == bytesUtf8 && !needle.isEmpty()) {
         const qsizetype begin = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-        if (!findBytes(data.constData() + begin, size_t(data.size() - begin), needle.constData(),
-                       size_t(needle.size())))
+        if (!asciiNeedle && !findBytes(data.constData() + begin, size_t(data.size() - begin),
+                                       needle.constData(), size_t(needle.size())))
             return;
         if (m_mode == mFindAll) {
             findInUtf8(path, data, begin, needle, matcher, out.Results);

@@ -1,13 +1,35 @@
 #include "tools/searchenginefileitem.h"
 
-void TSearchEngineFileItem::AddLine(const QString &text, const TSearchEngineItem &item)
+#include <QStringDecoder>
+
+void TSearchEngineFileItem::AddLine(QStringView text, const TSearchEngineItem &item)
 {
-    m_lines.append({text, item});
+    m_lines.append({item, m_wide.size(), text.size(), false});
+    m_wide += text;
     HitCount += int(item.Items.size());
+}
+
+void TSearchEngineFileItem::AddUtf8Line(QByteArrayView text, TSearchEngineItem &&item)
+{
+    HitCount += int(item.Items.size());
+    m_lines.append({std::move(item), m_utf8.size(), text.size(), true});
+    m_utf8 += text;
+}
+
+QString TSearchEngineFileItem::LineText(int index) const
+{
+    const TLine &line = m_lines.at(index);
+    if (!line.Utf8)
+        return m_wide.mid(line.Start, line.Length);
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                      QStringConverter::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(m_utf8).sliced(line.Start, line.Length));
 }
 
 void TSearchEngineFileItem::Clear()
 {
     m_lines.clear();
+    m_utf8.clear();
+    m_wide.clear();
     HitCount = 0;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 // One hit inside a stored line: 1-based position and length, both in UTF-16
 // units of the stored line text (after a replace-all: of the replacement).
@@ -11,7 +14,8 @@ struct TSearchEngineLineItem
     int Len = 0;
     friend bool operator==(const TSearchEngineLineItem &, const TSearchEngineLineItem &) = default;
 };
-using TSearchEngineLineItems = QList<TSearchEngineLineItem>;
+// Most lines hold a hit or two: those are kept without an allocation of their own.
+using TSearchEngineLineItems = QVarLengthArray<TSearchEngineLineItem, 2>;
 
 // A line with hits: its 0-based line index in the document or file.
 struct TSearchEngineItem
@@ -20,7 +24,9 @@ struct TSearchEngineItem
     TSearchEngineLineItems Items;
 };
 
-// The hit lines of one document or file, in line order.
+// The hit lines of one document or file, in line order. The texts are kept
+// together in one buffer per file, not one string per line: a find over a
+// large tree keeps tens of thousands of lines.
 class TSearchEngineFileItem
 {
 public:
@@ -30,15 +36,32 @@ public:
     }
 
     // Appends a hit line; the line's hits add to HitCount.
-    void AddLine(const QString &text, const TSearchEngineItem &item);
+    void AddLine(QStringView text, const TSearchEngineItem &item);
+    void AddLine(const QString &text, const TSearchEngineItem &item)
+    {
+        AddLine(QStringView(text), item);
+    }
+    // The same for a line given as well-formed UTF-8, decoded only when it is
+    // read: the hits' places are in UTF-16 units of the decoded line, in which
+    // a U+FEFF at its start is a character.
+    void AddUtf8Line(QByteArrayView text, TSearchEngineItem &&item);
     int LineCount() const { return int(m_lines.size()); }
-    const QString &LineText(int index) const { return m_lines.at(index).first; }
-    const TSearchEngineItem &LineItem(int index) const { return m_lines.at(index).second; }
+    QString LineText(int index) const;
+    const TSearchEngineItem &LineItem(int index) const { return m_lines.at(index).Item; }
     void Clear();
 
     QString FileName;
     int HitCount = 0;
 
 private:
-    QList<QPair<QString, TSearchEngineItem>> m_lines;
+    struct TLine
+    {
+        TSearchEngineItem Item;
+        qsizetype Start = 0; // in m_utf8 or m_wide
+        qsizetype Length = 0;
+        bool Utf8 = false;
+    };
+    QList<TLine> m_lines;
+    QByteArray m_utf8;
+    QString m_wide;
 };

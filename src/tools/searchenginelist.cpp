@@ -1,12 +1,19 @@
 #include "tools/searchenginelist.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
-bool nameLess(const QString &a, const QString &b)
+// Below, above or equal to zero as a goes before, after or is b.
+int compareNames(const QString &a, const QString &b)
 {
     const int c = QString::compare(a, b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+    return c != 0 ? c : QString::compare(a, b, Qt::CaseSensitive);
+}
+
+bool nameLess(const QString &a, const QString &b)
+{
+    return compareNames(a, b) < 0;
 }
 } // namespace
 
@@ -20,6 +27,16 @@ TSearchEngineFileItem *TSearchEngineList::Find(const QString &fileName) const
 
 TSearchEngineFileItem *TSearchEngineList::GetFileItem(const QString &fileName)
 {
+    // Files mostly come in order: the last item is looked at first.
+    if (!m_items.empty()) {
+        const int c = compareNames(m_items.back()->FileName, fileName);
+        if (c == 0)
+            return m_items.back().get();
+        if (c < 0) {
+            m_items.push_back(std::make_shared<TSearchEngineFileItem>(fileName));
+            return m_items.back().get();
+        }
+    }
     auto it = std::lower_bound(
         m_items.begin(), m_items.end(), fileName,
         [](const auto &item, const QString &name) { return nameLess(item->FileName, name); });
@@ -31,17 +48,28 @@ TSearchEngineFileItem *TSearchEngineList::GetFileItem(const QString &fileName)
 
 void TSearchEngineList::Merge(TSearchEngineList &&other)
 {
-    for (std::shared_ptr<TSearchEngineFileItem> &item : other.m_items) {
-        auto it = std::lower_bound(
-            m_items.begin(), m_items.end(), item->FileName,
-            [](const auto &mine, const QString &name) { return nameLess(mine->FileName, name); });
-        if (it != m_items.end() && (*it)->FileName == item->FileName) {
-            for (int l = 0; l < item->LineCount(); ++l)
-                (*it)->AddLine(item->LineText(l), item->LineItem(l));
-        } else {
-            m_items.insert(it, std::move(item));
+    // Both lists are in order: one pass through both, not a search for each item
+    // (the names of a large tree share long beginnings, and compare slowly).
+    std::vector<std::shared_ptr<TSearchEngineFileItem>> merged;
+    merged.reserve(m_items.size() + other.m_items.size());
+    auto mine = m_items.begin();
+    auto theirs = other.m_items.begin();
+    while (mine != m_items.end() && theirs != other.m_items.end()) {
+        const int c = compareNames((*mine)->FileName, (*theirs)->FileName);
+        if (c > 0) {
+            merged.push_back(std::move(*theirs++));
+            continue;
         }
+        if (c == 0) {
+            const TSearchEngineFileItem &item = **theirs++;
+            for (int l = 0; l < item.LineCount(); ++l)
+                (*mine)->AddLine(item.LineText(l), item.LineItem(l));
+        }
+        merged.push_back(std::move(*mine++));
     }
+    std::move(mine, m_items.end(), std::back_inserter(merged));
+    std::move(theirs, other.m_items.end(), std::back_inserter(merged));
+    m_items = std::move(merged);
     other.m_items.clear();
 }
 

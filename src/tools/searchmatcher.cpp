@@ -8,8 +8,10 @@ TSearchMatcher::TSearchMatcher(const QString &text, int method, bool caseSensiti
     switch (method) {
     case PlainText:
         pattern = QRegularExpression::escape(text);
-        if (caseSensitive)
+        if (caseSensitive) {
             m_literal = text;
+            m_literalUtf8 = text.toUtf8();
+        }
         break;
     case Wildcards:
         pattern = WildcardToRegularExpression(text);

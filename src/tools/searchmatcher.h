@@ -55,6 +55,10 @@ public:
     // The text a plain-text search with the case switch on looks for, empty for
     // the other searches: it can be looked for in a file's bytes first.
     const QString &Literal() const { return m_literal; }
+    // The same in UTF-8.
+    const QByteArray &LiteralUtf8() const { return m_literalUtf8; }
+    // Whether a hit must be a whole word (plain text only).
+    bool WholeWords() const { return m_wholeWords; }
     // The text that replaces the hit.
     QString Replacement(const Hit &hit, const QString &replaceText) const;
 
@@ -99,6 +103,7 @@ private:
     QRegularExpression m_re;
     // Plain text with the case switch on is found without the expression.
     QString m_literal;
+    QByteArray m_literalUtf8;
     int m_method;
     bool m_wholeWords;
     bool m_valid = false;
