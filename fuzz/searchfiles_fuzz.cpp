@@ -9,7 +9,6 @@
 #include "searchhitrows.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QStringList>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -26,13 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::Input in(data, size);
     const Search &s = searches[in.take() % (sizeof searches / sizeof *searches)];
     const QByteArray file = in.rest();
-    // A UTF-16 file with a lone surrogate is left out: the pattern engine refuses such a
-    // line, so the decoding search cannot stand as the reference there.
-    if (file.startsWith("\xff\xfe") || file.startsWith("\xfe\xff")) {
-        QStringDecoder utf16(QStringDecoder::Utf16, QStringDecoder::Flag::ConvertInitialBom);
-        if (!QString(utf16.decode(file)).isValidUtf16())
-            return 0;
-    }
     const QString root = fuzz::freshFolder(QStringLiteral("tree"));
     fuzz::writeTemp(QStringLiteral("tree/file.php"), file);
 

@@ -65,13 +65,31 @@ bool TSearchMatcher::isWholeWord(QStringView line, qsizetype offset, qsizetype l
     return startOk && endOk;
 }
 
+QString TSearchMatcher::RepairedUtf16(QStringView line)
+{
+    QString out = line.toString();
+    QChar *p = out.data();
+    const qsizetype n = out.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i].isHighSurrogate() && i + 1 < n && p[i + 1].isLowSurrogate())
+            ++i;
+        else if (p[i].isSurrogate())
+            p[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
 bool TSearchMatcher::FindFirst(QStringView line, qsizetype from, qsizetype to, Hit *hit) const
 {
-    return findFirst(line, from, to, &hit->offset, &hit->length, &hit->match);
+    hit->line = line;
+    const QString repaired = repairFor(line);
+    return findFirst(line, from, to, &hit->offset, &hit->length, &hit->match,
+                     repaired.isNull() ? nullptr : &repaired);
 }
 
 bool TSearchMatcher::findFirst(QStringView line, qsizetype from, qsizetype to, qsizetype *offset,
-                               qsizetype *length, QRegularExpressionMatch *match) const
+                               qsizetype *length, QRegularExpressionMatch *match,
+                               const QString *repaired) const
 {
     if (!m_valid)
         return false;
@@ -95,7 +113,8 @@ bool TSearchMatcher::findFirst(QStringView line, qsizetype from, qsizetype to, q
         return false;
     }
     while (at <= end) {
-        QRegularExpressionMatch m = m_re.match(line, at);
+        // The match keeps a share of the repaired copy, which may outlive this call.
+        QRegularExpressionMatch m = repaired ? m_re.match(*repaired, at) : m_re.match(line, at);
         if (!m.hasMatch())
             return false;
         const qsizetype start = m.capturedStart(0);
@@ -120,6 +139,7 @@ QList<TSearchMatcher::Hit> TSearchMatcher::FindAll(QStringView line, qsizetype f
 {
     QList<Hit> hits;
     Hit hit;
+    hit.line = line;
     scan(line, from, to, &hit.match, [&](qsizetype offset, qsizetype length) {
         hit.offset = offset;
         hit.length = length;
@@ -141,12 +161,19 @@ QString TSearchMatcher::Replacement(const Hit &hit, const QString &replaceText) 
 {
     if (m_method != RegularExpression)
         return replaceText;
-    return ExpandReplacement(hit.match, replaceText);
+    return ExpandReplacement(hit.match, replaceText, hit.line);
 }
 
 QString TSearchMatcher::ExpandReplacement(const QRegularExpressionMatch &match,
-                                          const QString &replaceText)
+                                          const QString &replaceText, QStringView line)
 {
+    // A group as the line holds it: a lone surrogate stays what it was.
+    const auto group = [&match, line](const auto &which) {
+        if (line.isNull())
+            return match.captured(which);
+        const qsizetype start = match.capturedStart(which);
+        return start < 0 ? QString() : line.mid(start, match.capturedLength(which)).toString();
+    };
     QString out;
     const qsizetype n = replaceText.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -154,7 +181,7 @@ QString TSearchMatcher::ExpandReplacement(const QRegularExpressionMatch &match,
         const QChar next = i + 1 < n ? replaceText.at(i + 1) : QChar();
         if (c == QLatin1Char('\\') && i + 1 < n) {
             if (next.isDigit() && next.unicode() < 128) {
-                out += match.captured(next.digitValue());
+                out += group(next.digitValue());
                 ++i;
             } else if (next == QLatin1Char('n')) {
                 out += QLatin1Char('\n');
@@ -174,18 +201,18 @@ QString TSearchMatcher::ExpandReplacement(const QRegularExpressionMatch &match,
                 ++i;
             } else if (next.isDigit() && next.unicode() < 128) {
                 // Two digits when the pattern has that many groups.
-                int group = next.digitValue();
+                int groupIndex = next.digitValue();
                 qsizetype used = 1;
                 if (i + 2 < n && replaceText.at(i + 2).isDigit() &&
                     replaceText.at(i + 2).unicode() < 128) {
-                    const int two = group * 10 + replaceText.at(i + 2).digitValue();
+                    const int two = groupIndex * 10 + replaceText.at(i + 2).digitValue();
                     if (two <= match.lastCapturedIndex() ||
                         two <= match.regularExpression().captureCount()) {
-                        group = two;
+                        groupIndex = two;
                         used = 2;
                     }
                 }
-                out += match.captured(group);
+                out += group(groupIndex);
                 i += used;
             } else if (next == QLatin1Char('{')) {
                 const qsizetype close = replaceText.indexOf(QLatin1Char('}'), i + 2);
@@ -196,7 +223,7 @@ QString TSearchMatcher::ExpandReplacement(const QRegularExpressionMatch &match,
                 const QString name = replaceText.mid(i + 2, close - i - 2);
                 bool isNumber = false;
                 const int number = name.toInt(&isNumber);
-                out += isNumber ? match.captured(number) : match.captured(name);
+                out += isNumber ? group(number) : group(name);
                 i = close;
             } else {
                 out += c;

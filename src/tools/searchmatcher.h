@@ -27,6 +27,9 @@ public:
         qsizetype offset = 0;
         qsizetype length = 0;
         QRegularExpressionMatch match;
+        // The searched line: a replacement takes its groups from here, since the
+        // match may have looked at a repaired copy.
+        QStringView line;
     };
 
     TSearchMatcher(const QString &text, int method, bool caseSensitive, bool wholeWords);
@@ -67,15 +70,27 @@ public:
     static bool IsWordDelimiter(QChar c);
     // The wildcard pattern as a regular expression.
     static QString WildcardToRegularExpression(const QString &pattern);
-    // Expands a replacement template against a match (regular expressions).
+    // Expands a replacement template against a match (regular expressions); the
+    // groups are taken from line at the match's places when one is given.
     static QString ExpandReplacement(const QRegularExpressionMatch &match,
-                                     const QString &replaceText);
+                                     const QString &replaceText, QStringView line = {});
+    // The line with each lone surrogate made U+FFFD, one unit for one, so that
+    // every place in it stays: the expression engine finds nothing in a line that
+    // is not well-formed UTF-16.
+    static QString RepairedUtf16(QStringView line);
 
 private:
     bool isWholeWord(QStringView line, qsizetype offset, qsizetype length) const;
-    // FindFirst; the match is left out when match is null.
+    // FindFirst; the match is left out when match is null. An expression looks at
+    // repaired instead of line when it is not null (the same line, well formed).
     bool findFirst(QStringView line, qsizetype from, qsizetype to, qsizetype *offset,
-                   qsizetype *length, QRegularExpressionMatch *match) const;
+                   qsizetype *length, QRegularExpressionMatch *match,
+                   const QString *repaired) const;
+    // The repaired copy an expression needs for line, empty when it needs none.
+    QString repairFor(QStringView line) const
+    {
+        return m_literal.isEmpty() && !line.isValidUtf16() ? RepairedUtf16(line) : QString();
+    }
     // Calls found(offset, length) for each hit, left to right, not overlapping:
     // each search goes on after the previous hit, one character after a hit of
     // length 0. match holds the hit's match during the call, when given.
@@ -84,10 +99,12 @@ private:
               F &&found) const
     {
         const qsizetype end = to < 0 ? line.size() : to;
+        const QString repaired = repairFor(line);
         qsizetype at = from;
         qsizetype offset = 0;
         qsizetype length = 0;
-        while (at <= end && findFirst(line, at, end, &offset, &length, match)) {
+        while (at <= end && findFirst(line, at, end, &offset, &length, match,
+                                      repaired.isNull() ? nullptr : &repaired)) {
             at = offset + length;
             if (length == 0) {
                 // An empty hit moves on by one character, a surrogate pair whole.

@@ -175,6 +175,87 @@ TEST(SearchMatcher, ReplacementTemplates)
     EXPECT_EQ(plain.Replacement(plain.FindAll(QStringLiteral("a")).first(), "$0\\n"), "$0\\n");
 }
 
+namespace {
+// "<H>" a lone high surrogate, "<L>" a lone low one, "<P>" a well-formed pair.
+QString withSurrogates(const char *text)
+{
+    QString s = QString::fromUtf8(text);
+    s.replace(QLatin1String("<H>"), QString(QChar(0xD800)));
+    s.replace(QLatin1String("<L>"), QString(QChar(0xDC00)));
+    s.replace(QLatin1String("<P>"), QString::fromUtf8("\xf0\x9f\x98\x80"));
+    return s;
+}
+} // namespace
+
+// An expression finds its hits in a line that holds a lone surrogate, as though
+// each were one U+FFFD, at the same places; a replacement keeps the surrogates,
+// inside groups as well, and a whole replace-all in a document, and Find and
+// Replace in it, do the same.
+TEST(SearchMatcher, ExpressionsSearchLinesWithLoneSurrogates)
+{
+    struct Case
+    {
+        const char *pattern;
+        const char *line;
+        const char *hits;
+        const char *replace;
+        const char *replaced; // the line after a replace-all
+    };
+    const Case cases[] = {
+        {"ab", "<H>ab", "1:2", "x", "<H>x"},       // lone high at the start
+        {"ab", "ab<L>", "0:2", "x", "x<L>"},       // lone low at the end
+        {"ab", "<L>ab<H>", "1:2", "x", "<L>x<H>"}, // both, right beside the hit
+        {"(a)(b)", "a<H>b ab<H>", "4:2", "$2$1", "a<H>b ba<H>"},
+        {"a(.)b", "a<L>b a<H>b", "0:3 4:3", "[$1]", "[<L>] [<H>]"}, // a group holds one
+        {"\\x{FFFD}", "<H> <L>", "0:1 2:1", "?", "? ?"},            // each is one character
+        {"a.b", "a<P>b a<H>b", "0:4 5:3", "-", "- -"},              // a pair stays one character
+        {"^.", "<L><H>", "0:1", "x", "x<H>"},                       // low before high: two, lone
+        {"b$", "<L>ab", "2:1", "c", "<L>ac"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " in " + c.line);
+        const TSearchMatcher m(QString::fromUtf8(c.pattern), TSearchMatcher::RegularExpression,
+                               true, false);
+        ASSERT_TRUE(m.IsValid());
+        const QString line = withSurrogates(c.line);
+        EXPECT_EQ(hitsText(m.FindAll(line)), QLatin1String(c.hits));
+
+        FakeEditor editor({QString(), line});
+        TVmWebSearchEngine engine;
+        engine.OnGetCurrentDoc = [&](TVmWebSearchEngine::TSearchEngineCurrentDoc &doc) {
+            doc.FileName = QStringLiteral("/doc.php");
+            doc.Edit = &editor;
+        };
+        engine.Settings.searchText = QString::fromUtf8(c.pattern);
+        engine.Settings.searchMethod = TSearchMatcher::RegularExpression;
+        engine.Settings.replaceText = QString::fromUtf8(c.replace);
+        engine.Settings.searchScope = 1;
+        // Find selects the first hit.
+        EXPECT_FALSE(engine.Execute(1));
+        const QString first = QString::fromLatin1(c.hits).section(QLatin1Char(' '), 0, 0);
+        EXPECT_EQ(QStringLiteral("%1,%2-%3,%4")
+                      .arg(editor.anchorLine)
+                      .arg(editor.anchorColumn)
+                      .arg(editor.caretLine)
+                      .arg(editor.caretColumn),
+                  QStringLiteral("1,%1-1,%2")
+                      .arg(first.section(QLatin1Char(':'), 0, 0).toInt())
+                      .arg(first.section(QLatin1Char(':'), 0, 0).toInt() +
+                           first.section(QLatin1Char(':'), 1, 1).toInt()));
+        // Find all lists the line as it is; replace all changes the hits only.
+        engine.Execute(2);
+        ASSERT_EQ(engine.Results().GetCount(), 1);
+        EXPECT_EQ(engine.Results().Items(0)->LineText(0), line);
+        engine.Execute(4);
+        EXPECT_EQ(editor.lines, (QStringList{QString(), withSurrogates(c.replaced)}));
+        // Confirmed replace, one hit at a time, gives the same line.
+        editor.lines = QStringList{QString(), line};
+        editor.SetSelection(0, 0, 0, 0);
+        engine.Execute(3);
+        EXPECT_EQ(editor.lines, (QStringList{QString(), withSurrogates(c.replaced)}));
+    }
+}
+
 // The line search of find-all and replace-all over an editor, per scope.
 TEST(SearchEngine, LineSearchEdgeCases)
 {

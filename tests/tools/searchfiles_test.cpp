@@ -27,7 +27,7 @@ using testsupport::writeFile;
 void makeTree(const QString &root)
 {
     writeFile(root + "/index.php",
-          "<?php echo 'caf\xc3\xa9'; // TODO caf\xc3\xa9 Caf\xc3\xa9\n$a = 1;\n");
+              "<?php echo 'caf\xc3\xa9'; // TODO caf\xc3\xa9 Caf\xc3\xa9\n$a = 1;\n");
     writeFile(root + "/lib/util.inc", "function foo() { return foo; }\nFOO\n");
     writeFile(root + "/lib/deep/page.PHP", "foo bar\n");
     writeFile(root + "/lib/deep/page.php", "no hit\nfoo\n\nfoo foo foo\n");
@@ -41,8 +41,8 @@ void makeTree(const QString &root)
     writeFile(root + "/sub/a.txt", "FOO Foo foo\n\xce\xa3\xcf\x83 \xc3\xa9t\xc3\xa9\n");
     writeFile(root + "/bin/blob.php", QByteArray("foo\0foo\n", 8));
     writeFile(root + "/utf16.php", QByteArray("\xff\xfe"
-                                          "f\0o\0o\0\n\0",
-                                          10));
+                                              "f\0o\0o\0\n\0",
+                                              10));
     writeFile(root + "/semi;colon.php", "foo;\n");
     writeFile(root + "/blank name.php", "foo \n");
     ASSERT_EQ(::symlink("..", (root + "/lib/loop").toLocal8Bit().constData()), 0);
@@ -533,6 +533,15 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
     QByteArray bigUtf16("\xff\xfe");
     for (const char c : QByteArray("function\n") + QByteArray(70000, 'x'))
         bigUtf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    // UTF-16 with lone surrogates: at a line's start and end, and beside hits.
+    QByteArray loneSurrogates("\xff\xfe");
+    for (const char16_t unit : u"\xD800"
+                               u"function 42\xDC00\n"
+                               u"on\xDC00\xD800"
+                               u"function\n"
+                               u"f\xE9\xD800 n 42\xD800")
+        if (unit)
+            loneSurrogates += QByteArray(1, char(unit & 0xFF)) + QByteArray(1, char(unit >> 8));
     const Case files[] = {
         {"lf.php", "a function\nfunction b\n\nno\nfunctionfunction\n"},
         {"crlf.php", "a function\r\nfunction b\r\n\r\nno\r\nlast function"},
@@ -570,6 +579,7 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
                         "function\n\xef\xbb\xbf"
                         "function 42\n"},
         {"bigutf16.php", bigUtf16},
+        {"lonesurrogates.php", loneSurrogates},
         {"latenul.php", "function\n" + QByteArray(70000, 'x') + QByteArray(1, '\0')},
         {"earlynul.php", QByteArray(1, '\0') + "function\n" + QByteArray(70000, 'x')},
     };
@@ -604,6 +614,14 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
     for (const QString &row : rows)
         EXPECT_FALSE(row.contains("nul.php")) << row.toStdString();
     EXPECT_TRUE(rows.contains("mixed.php:6:function @1+8")) << rows.join('\n').toStdString();
+    // Lone surrogates stay in the rows as the file holds them, and a pattern finds
+    // its hits beside them.
+    const QString high(QChar(0xD800));
+    const QString low(QChar(0xDC00));
+    EXPECT_TRUE(rows.contains("lonesurrogates.php:1:" + high + "function 42" + low + " @2+8"));
+    EXPECT_EQ(searchHitRows(dir.path(), "4\\d", 2, true, false).filter("lonesurrogates"),
+              (QStringList{"lonesurrogates.php:1:" + high + "function 42" + low + " @11+2",
+                           "lonesurrogates.php:3:f\u00e9" + high + " n 42" + high + " @7+2"}));
     EXPECT_TRUE(rows.contains(QString::fromUtf8("wide.php:1:caf\xc3\xa9 function "
                                                 "\xf0\x9f\x98\x80"
                                                 "function "
