@@ -22,8 +22,12 @@ struct TSyntaxChecker::TTask
     QRegularExpression TodoPattern;
     QRegularExpression BugPattern;
 
-    // The interpreter's side (main thread).
+    // The interpreter's side (main thread). The temporary file is created here, written
+    // by the worker (a large text took the window most of a second to copy and write),
+    // and handed back before the interpreter starts.
     std::unique_ptr<QTemporaryFile> TempFile;
+    TPhpCommand Command;
+    bool WriteLint = false;
     bool PhpRan = false;
     bool PhpDone = false;
     bool TimedOut = false;
@@ -137,7 +141,7 @@ void TSyntaxChecker::SyntaxCheckTimer()
     Running = task;
     task->PhpDone = true;
     if (task->PhpCheck)
-        StartInterpreter(*task);
+        PrepareInterpreter(*task);
     {
         std::lock_guard lock(WorkerLock);
         Pending = task;
@@ -170,7 +174,7 @@ QByteArray TSyntaxChecker::LintText(const QByteArray &text)
     return out;
 }
 
-void TSyntaxChecker::StartInterpreter(TTask &task)
+void TSyntaxChecker::PrepareInterpreter(TTask &task)
 {
     const QString program = InterpreterProgram();
     if (program.isEmpty()) {
@@ -192,22 +196,47 @@ void TSyntaxChecker::StartInterpreter(TTask &task)
         std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/phpXXXXXX.php"));
     if (!file->open())
         return;
-    const QByteArray text = task.Lines.isEmpty() && !task.Text.isNull()
-                                ? LintText(task.Text)
-                                : task.Lines.join('\n') + '\n';
-    if (file->write(text) != text.size() || !file->flush())
-        return;
-    file->close();
-    const TPhpCommand command =
+    TPhpCommand command =
         LintCommand(program, CheckSettings.PhpConfigPath.trimmed(), file->fileName());
     if (command.Program.isEmpty())
         return;
     task.TempFile = std::move(file);
+    task.Command = std::move(command);
+    // Not done until the worker has written the file and the interpreter has run.
+    task.WriteLint = true;
+    task.PhpDone = false;
+}
 
+bool TSyntaxChecker::WriteLintFile(TTask &task)
+{
+    const QByteArray text = task.Lines.isEmpty() && !task.Text.isNull()
+                                ? LintText(task.Text)
+                                : task.Lines.join('\n') + '\n';
+    QTemporaryFile &file = *task.TempFile;
+    const bool written = file.write(text) == text.size() && file.flush();
+    file.close();
+    return written;
+}
+
+void TSyntaxChecker::LintFileWritten(const std::shared_ptr<TTask> &task, bool written)
+{
+    // Stale or unwritten: no interpreter; a stale check's findings are dropped anyway.
+    if (!written || Running != task || task->Generation != Generation) {
+        task->PhpDone = true;
+        SyntaxCheckDone(task);
+        return;
+    }
+    StartInterpreter(task);
+}
+
+void TSyntaxChecker::StartInterpreter(const std::shared_ptr<TTask> &running)
+{
+    TTask &task = *running;
+    const TPhpCommand command = task.Command;
     auto *process = new QProcess(this);
     Process = process;
     process->setProcessChannelMode(QProcess::MergedChannels);
-    std::weak_ptr<TTask> weak = Running;
+    std::weak_ptr<TTask> weak = running;
     auto *killTimer = new QTimer(process);
     killTimer->setSingleShot(true);
     connect(killTimer, &QTimer::timeout, process, [weak, process] {
@@ -239,7 +268,6 @@ void TSyntaxChecker::StartInterpreter(TTask &task)
             });
     // A start that fails may say so before start() returns.
     task.PhpRan = true;
-    task.PhpDone = false;
     if (!command.Environment.isEmpty())
         process->setProcessEnvironment(command.Environment);
     if (!command.WorkingDirectory.isEmpty())
@@ -274,6 +302,20 @@ void TSyntaxChecker::WorkerLoop()
         if (!scan)
             scan = std::make_unique<TWebSyntaxScan>();
         const int generation = task->Generation;
+        if (task->WriteLint) {
+            const bool written = Generation == generation && WriteLintFile(*task);
+            std::lock_guard lock(WorkerLock);
+            QMetaObject::invokeMethod(
+                this,
+                [this, task, written] {
+                    {
+                        // Pairs with the worker's hand-over of the task.
+                        std::lock_guard handOver(WorkerLock);
+                    }
+                    LintFileWritten(task, written);
+                },
+                Qt::QueuedConnection);
+        }
         if (task->Lines.isEmpty() && !task->Text.isNull())
             task->Lines = TCodeManager::EditorTextLines(task->Text);
         TWebSyntaxScan::TResult result =

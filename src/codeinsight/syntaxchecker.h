@@ -90,8 +90,7 @@ public:
     // Builds the start that lints a file with that program and the php.ini setting; the
     // window side sets it from the debugger's interpreter commands. Without it, or when
     // it gives no program, the PHP check does not run.
-    std::function<TPhpCommand(const QString &program, const QString &iniPath,
-                              const QString &file)>
+    std::function<TPhpCommand(const QString &program, const QString &iniPath, const QString &file)>
         LintCommand;
 
     // For tests: whether a check is in hand, and the timer.
@@ -104,7 +103,11 @@ public:
 private:
     struct TTask;
     void SyntaxCheckTimer();
-    void StartInterpreter(TTask &task);
+    void PrepareInterpreter(TTask &task);
+    // The worker's part: the text into the task's temporary file.
+    static bool WriteLintFile(TTask &task);
+    void LintFileWritten(const std::shared_ptr<TTask> &task, bool written);
+    void StartInterpreter(const std::shared_ptr<TTask> &task);
     static QByteArray LintText(const QByteArray &text);
     void InterpreterFinished(const std::shared_ptr<TTask> &task, int exitCode, bool crashed);
     void SyntaxCheckDone(const std::shared_ptr<TTask> &task);
