@@ -1,10 +1,14 @@
 // The code parser over the whole PHP corpus (build/corpus/php, unpacked by
 // scripts/install-deps), next to PHP's own token_get_all over the same files in one php
-// process of the same run. Reports files/s, bytes/s and peak memory of each.
-#include "phptokengetall.h"
+// process of the same run. Reports files/s, bytes/s and peak memory of each. Beside them, the
+// parser over one generated file of small classes (75,000 make about 20 MB), the text the
+// code explorer waits for when such a file is opened.
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeitemmanager.h"
+#include "codeinsight/codemanager.h"
 #include "codeinsight/codeparser.h"
+#include "generatedphp.h"
+#include "phptokengetall.h"
 #include "weblang/vmwebtokenizer.h"
 
 #include <QDirIterator>
@@ -104,6 +108,25 @@ void BM_PhpTokenGetAllCorpus(benchmark::State &state)
     state.counters["peak_MB"] = peak;
 }
 BENCHMARK(BM_PhpTokenGetAllCorpus)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Argument: the classes of the generated file.
+void BM_CodeParserLargeFile(benchmark::State &state)
+{
+    const QByteArray text = generatedFile(int(state.range(0)));
+    // Split as the code manager splits an editor's text: views into the one buffer.
+    const TVmWebStringLines lines(TCodeManager::EditorTextLines(text));
+    TCodeItemManager manager;
+    TCodeParser parser(&manager);
+    for (auto _ : state) {
+        TCodeFileContainer file(&manager);
+        parser.Parse(lines, &file, TCodeParser::StartMarkup);
+        benchmark::DoNotOptimize(manager.ItemCount);
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["MB"] = double(text.size()) / 1e6;
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_CodeParserLargeFile)->Arg(75000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -11,6 +11,7 @@
 // the fill, and "key_cpu_ms" the window thread's processor time for a key.
 #include "benchmain.h"
 #include "benchmemory.h"
+#include "generatedphp.h"
 
 #include "app/services/services.h"
 #include "app/ui/documenttabs.h"
@@ -38,32 +39,6 @@
 #include <memory>
 
 namespace {
-
-// One small class as a generated file holds it, about 280 bytes. Names sort apart from
-// the order they are written in, as names of real files do.
-QByteArray generatedClass(int i)
-{
-    QByteArray text = "/**\n"
-                      " * Holds one value of the generated set, number #.\n"
-                      " */\n"
-                      "class Item# extends Base implements Countable {\n"
-                      "    const ID = #;\n"
-                      "    private $value = #;\n"
-                      "    public function getValue($factor = 1) { return $this->value * "
-                      "$factor; }\n"
-                      "    public function count(): int { return 1; }\n"
-                      "}\n";
-    return text.replace('#', QByteArray::number(i));
-}
-
-QByteArray generatedFile(int classes)
-{
-    QByteArray text = "<?php\n";
-    text.reserve(qsizetype(classes) * 300);
-    for (int i = 0; i < classes; ++i)
-        text += generatedClass(i);
-    return text;
-}
 
 // Waits for events rather than spinning: a spinning loop took a core from the parse
 // thread the figures wait for.
