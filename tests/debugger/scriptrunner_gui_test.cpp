@@ -38,7 +38,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -257,6 +259,71 @@ TEST_F(ScriptRunnerWindow, BrowserFailureLeavesTheWindowAndOffersTheDesktop)
     run("MenuItemRunDebug");
     EXPECT_TRUE(testsupport::waitFor([&] { return bar->lbl_statusbar->text() == "Done"; }));
     EXPECT_TRUE(failure->isHidden());
+}
+
+// A page typed into the address shows its document in the Text tab; a document
+// (or the window) closed while the browser is still handing that document back
+// goes without touching the widgets it is deleting, and the window goes on.
+TEST_F(ScriptRunnerWindow, ClosingWhileThePageIsReadBackLeavesTheWindow)
+{
+    const QString path = dir.filePath("c.php");
+    writeFile(path, "<?php\n");
+    const QString page = dir.filePath("typed.html");
+    writeFile(page, "<p>typed</p>");
+    for (const bool wholeWindow : {false, true}) {
+        SCOPED_TRACE(wholeWindow ? "window closed" : "document closed");
+        QPointer<TMainChildForm> doc = open(path);
+        ASSERT_FALSE(doc.isNull());
+        TEditorToolbar *bar = doc->EditorToolbar;
+        run("MenuItemRunDebug");
+        ASSERT_TRUE(testsupport::waitFor([&] { return bar->lbl_statusbar->text() == "Done"; }));
+        bar->edURL->setText(QUrl::fromLocalFile(page).toString());
+        bar->btnBrowserGo->click();
+        EXPECT_TRUE(testsupport::waitFor(
+            [&] { return bar->memoOutput->toPlainText().contains("<p>typed</p>"); }, 30000));
+
+        // Again, and closed as soon as the page has loaded: its document is then still
+        // on its way back from the browser.
+        auto *view = bar->panel_preview->findChild<QWebEngineView *>(QStringLiteral("WebBrowser"));
+        ASSERT_NE(view, nullptr);
+        bool closed = false;
+        QObject::connect(view, &QWebEngineView::loadFinished, form.get(), [&, wholeWindow] {
+            if (closed)
+                return;
+            closed = true;
+            if (!wholeWindow) {
+                // The close button on the document's tab.
+                QTabBar *tabs = form->Documents->tabBar();
+                auto *button = qobject_cast<QAbstractButton *>(
+                    tabs->tabButton(form->Documents->indexOf(doc), QTabBar::RightSide));
+                ASSERT_NE(button, nullptr);
+                button->click();
+                EXPECT_FALSE(doc->isVisible());
+            }
+            // Deleted as the program's event loop deletes them, right after this signal.
+            QMetaObject::invokeMethod(
+                qApp,
+                [&, wholeWindow] {
+                    if (wholeWindow)
+                        form.reset();
+                    else
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                },
+                Qt::QueuedConnection);
+        });
+        bar->btnBrowserGo->click();
+        ASSERT_TRUE(testsupport::waitFor([&] { return closed && doc.isNull(); }, 30000));
+        if (wholeWindow)
+            break;
+        // The window still opens and runs documents.
+        EXPECT_TRUE(form->Documents->Documents().isEmpty());
+        TMainChildForm *again = open(path);
+        ASSERT_NE(again, nullptr);
+        run("MenuItemRunDebug");
+        EXPECT_TRUE(testsupport::waitFor(
+            [&] { return again->EditorToolbar->lbl_statusbar->text() == "Done"; }));
+    }
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
 }
 
 // A parse error gives one row (PHP prints it twice), the jump lands on its line

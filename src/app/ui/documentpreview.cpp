@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -97,9 +99,20 @@ TDocumentPreview::TDocumentPreview(TEditorToolbar *toolbar)
             return;
         }
         m_sourceGiven = false;
-        view->page()->toHtml([this, ok](const QString &html) {
-            m_toolbar->memoOutput->setPlainText(html);
-            emit PageLoaded(ok);
+        // A page that goes with its document (closed, or the window closed) still
+        // hands back its pending answers while the document's widgets are being
+        // deleted: the answer only comes back through the event loop, where a deleted
+        // preview drops it.
+        view->page()->toHtml([self = QPointer<TDocumentPreview>(this), ok](const QString &html) {
+            if (!self)
+                return;
+            QMetaObject::invokeMethod(
+                self,
+                [self, html, ok] {
+                    self->m_toolbar->memoOutput->setPlainText(html);
+                    emit self->PageLoaded(ok);
+                },
+                Qt::QueuedConnection);
         });
     });
 #endif
