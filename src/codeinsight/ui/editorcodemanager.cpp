@@ -812,10 +812,11 @@ bool TEditorCodeManager::ShowMarkup(EditorControl *editor, QChar typed, bool for
     for (int line = caretLine - 1; line >= 0 && line >= caretLine - LinesBack; --line)
         before.prepend(editor->lineText(line).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'))
                        + QLatin1Char('\n'));
-    QStringList openTags;
-    if (IWebLanguageServices *web = m_services.WebLanguage)
-        openTags = web->GetUnclosedTagsAtCaret(editor, false);
-    if (!m_html->PrepareMarkup(typed, before, openTags))
+    const auto openTags = [this, editor] {
+        IWebLanguageServices *web = m_services.WebLanguage;
+        return web ? web->GetUnclosedTagsAtCaret(editor, false) : QStringList();
+    };
+    if (!m_html->PrepareMarkupAsking(typed, before, openTags))
         return false;
     if (!IsCurrent(editor))
         return false;
