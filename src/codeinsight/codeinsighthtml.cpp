@@ -278,6 +278,12 @@ void TCodeInsightHtml::LoadClosingAndTemplates(const QStringList &openTags)
 bool TCodeInsightHtml::PrepareMarkup(QChar typed, const QString &before,
                                      const QStringList &openTags)
 {
+    return PrepareMarkupAsking(typed, before, [&openTags] { return openTags; });
+}
+
+bool TCodeInsightHtml::PrepareMarkupAsking(QChar typed, const QString &before,
+                                           const std::function<QStringList()> &openTags)
+{
     bool answer = TCodeInsight::Prepare(typed);
     ContextId = 0;
     const TMarkupContext x = ScanMarkup(before);
@@ -287,7 +293,7 @@ bool TCodeInsightHtml::PrepareMarkup(QChar typed, const QString &before,
     case TMarkupContext::Other:
         return false;
     case TMarkupContext::TagName:
-        LoadTags(x.Closing, openTags);
+        LoadTags(x.Closing, openTags());
         filter = x.Word;
         if (x.Word.isEmpty()) {
             if (!x.Closing && typed == QLatin1Char('<') &&
@@ -331,7 +337,7 @@ bool TCodeInsightHtml::PrepareMarkup(QChar typed, const QString &before,
                 answer = true;
         } else if (typed.unicode() == 0 || (text.isEmpty() && typed.unicode() != 1)) {
             // Right after a tag's ">" or on the shortcut: the tags to close, the templates.
-            LoadClosingAndTemplates(openTags);
+            LoadClosingAndTemplates(openTags());
             return !Items.isEmpty();
         } else {
             return false;

@@ -27,6 +27,10 @@ public:
     // before: the document's text before the caret (a few lines, joined by "\n");
     // openTags: the tags opened before the caret and never closed, latest first.
     bool PrepareMarkup(QChar typed, const QString &before, const QStringList &openTags);
+    // The same, with the open tags asked for only where the list needs them: finding
+    // them reads the document from its start.
+    bool PrepareMarkupAsking(QChar typed, const QString &before,
+                             const std::function<QStringList()> &openTags);
 
     bool IsWordBreakChar(QChar c) override;
     int ClassifyChar(QChar &c) override;

@@ -241,6 +241,77 @@ TEST_F(CompletionWindow, TriggerCharactersOpenMembersAndVariables)
     EXPECT_EQ(caretLine(editor), "    $größe");
 }
 
+// A file too large to parse again while the key waits: "$" returns at once, and the
+// variables are listed when the new parse arrives, the name typed meanwhile as their filter.
+// A list the user left before then stays shut.
+TEST_F(CompletionWindow, InALargeFileDollarListsTheVariablesWhenTheNewParseArrives)
+{
+    manager->SetCompletionOptions(DefaultCompletionOptions);
+    QByteArray content = "<?php\n";
+    for (int i = 0; content.size() <= manager->WaitForParseUpTo; ++i)
+        content += "function filler" + QByteArray::number(i) + "($p) { return $p + 1; }\n";
+    content += "function run() {\n  \n}\n";
+    const QString path = dir.filePath("big.php");
+    EditorControl *editor = open("big.php", content);
+    TCodeManager &parses = manager->Manager();
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return parses.StateOf(path) == TCodeManager::cfsParsed; }, 60000));
+    const int body = editor->lineCount() - 3;
+
+    // The variable declared just now is in the parse the list waits for.
+    editor->setLineText(body, "  $fresh = 1; ");
+    editor->setCaret(body, 14);
+    QTest::keyClicks(editor, "$");
+    EXPECT_FALSE(popup().IsShown());
+    type(editor, "fr");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }, 60000));
+    EXPECT_TRUE(popup().Rows().contains("var $fresh")) << popup().Rows().join('\n').toStdString();
+    EXPECT_FALSE(popup().Rows().join(' ').contains("filler"));
+    type(editor, "e");
+    EXPECT_EQ(popup().Rows().value(popup().FocusedRow()), "var $fresh");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "  $fresh = 1; $fresh");
+
+    int arrived = 0;
+    const std::function<void()> explorerParsed = parses.OnCurrentParsed;
+    parses.OnCurrentParsed = [&arrived, explorerParsed] {
+        if (explorerParsed)
+            explorerParsed();
+        ++arrived;
+    };
+    const auto restore = qScopeGuard([&] { parses.OnCurrentParsed = explorerParsed; });
+    struct LeftCase
+    {
+        const char *name;
+        const char *typed;
+        QList<Qt::Key> keys;
+    };
+    const LeftCase cases[] = {
+        {"Escape", "$f", {Qt::Key_Escape}},
+        {"a space after the name", "$f ", {}},
+        {"the caret out of the word and back",
+         "$f",
+         {Qt::Key_Left, Qt::Key_Left, Qt::Key_Right, Qt::Key_Right}},
+        {"the name and its \"$\" deleted", "$f", {Qt::Key_Backspace, Qt::Key_Backspace}},
+    };
+    for (const LeftCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->setLineText(body, "  $fresh = 1; ");
+        editor->setCaret(body, 14);
+        QTest::keyClicks(editor, c.typed);
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(editor, key);
+        // The parse running now may have read the text before the keys: the one after it
+        // has them, and its arrival is told once the wait is over.
+        ASSERT_TRUE(parses.WaitForCurrentFile(60000));
+        ASSERT_TRUE(parses.WaitForCurrentFile(60000));
+        const int seen = arrived;
+        ASSERT_TRUE(testsupport::waitFor([&] { return arrived > seen; }, 60000));
+        EXPECT_FALSE(popup().IsShown()) << popup().Rows().join('\n').toStdString();
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
 // Each chain of the table is typed into the fixture's method, "->" opens the list, and the
 // methods and properties listed are those PHP reports for the chain's value there.
 TEST_F(CompletionWindow, ChainsOfferTheMembersOfTheClassPhpGivesTheirValue)

@@ -54,6 +54,12 @@ bool IsTriggerChar(QChar c)
     return QStringLiteral("</{&:.$@!\\> ").contains(c);
 }
 
+// A character of a PHP name after its "$".
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c.unicode() >= 0x80;
+}
+
 // Only letters and "_" start a word that the pause may complete.
 bool ArmsAutoTrigger(const QString &text)
 {
@@ -122,8 +128,10 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
             lines << editor->lineUtf8(i);
         return true;
     };
-    m_manager->OnGetEditorText = [](TCodeManager::TEditor handle, QByteArray &text) {
+    m_manager->OnGetEditorText = [this](TCodeManager::TEditor handle, QByteArray &text) {
         const EditorControl *editor = EditorOf(handle);
+        if (m_pendingVariables.Editor && m_pendingVariables.Editor.data() == editor)
+            m_pendingVariables.TextRead = true;
         const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
         // Copied around the editor's gap, which stays where the user types.
         text = QByteArray(qsizetype(length) + 1, Qt::Uninitialized);
@@ -132,6 +140,7 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
         text.truncate(qsizetype(length));
         return true;
     };
+    m_manager->OnCurrentParsed = [this] { CurrentParsed(); };
     m_manager->OnClosePopup = [this] { m_popup->Close(); };
     m_manager->OnPopupVisible = [this] { return m_popup->IsShown(); };
     m_manager->OnHookEditor = [this](TCodeManager::TEditor handle, bool on) {
@@ -239,6 +248,7 @@ TEditorCodeManager::~TEditorCodeManager()
     m_manager->OnClosePopup = nullptr;
     m_manager->OnPopupVisible = nullptr;
     m_manager->OnLoadError = nullptr;
+    m_manager->OnCurrentParsed = nullptr;
     // The list's items belong to the manager's containers.
     m_php->OnRelease = nullptr;
     m_js->OnRelease = nullptr;
@@ -442,6 +452,8 @@ void TEditorCodeManager::Hook(EditorControl *editor, bool on)
         m_editorConnections << connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] {
             if (m_hint->isVisible())
                 FollowParamHint();
+            if (m_pendingVariables.Editor)
+                FollowPendingVariables();
         });
     } else {
         editor->removeEventFilter(this);
@@ -449,6 +461,7 @@ void TEditorCodeManager::Hook(EditorControl *editor, bool on)
             disconnect(c);
         m_editorConnections.clear();
         if (IsCurrent(editor)) {
+            m_pendingVariables = {};
             m_autoTimer.stop();
             m_hintTimer.stop();
             m_current = nullptr;
@@ -483,6 +496,8 @@ bool TEditorCodeManager::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    if (IsCurrent(watched) && event->type() == QEvent::FocusOut)
+        m_pendingVariables = {};
     if (IsCurrent(watched) && event->type() == QEvent::FocusOut && m_popup->IsShown()) {
         // The list goes with the editor's focus. A platform that activated the list's own
         // window gives the focus back: the editor keeps the keyboard while the list shows.
@@ -507,6 +522,19 @@ bool TEditorCodeManager::EditorKeyPressed(EditorControl *editor, QKeyEvent *even
         return !passOn;
     }
     const bool ctrlOrAlt = mods & (Qt::ControlModifier | Qt::AltModifier);
+    if (m_pendingVariables.Editor) {
+        // Only the name's own keys keep a list that waits for its parse: Escape, commands,
+        // other characters and moves drop it, even when the caret comes back later.
+        FollowPendingVariables();
+        const QString text = event->text();
+        const bool modifier = event->key() >= Qt::Key_Shift && event->key() <= Qt::Key_ScrollLock;
+        const bool nameChar = !ctrlOrAlt && text.size() == 1 && IsNameChar(text.at(0));
+        const bool backspace = event->key() == Qt::Key_Backspace && mods == Qt::NoModifier &&
+                               !editor->hasSelection() &&
+                               TCodeEditorCaret::CharIndex(editor) > m_pendingVariables.Dollar + 1;
+        if (!modifier && !nameChar && !backspace)
+            m_pendingVariables = {};
+    }
     if (!ctrlOrAlt) {
         if (HasOption(m_options, ccoAutoTrigger) && ArmsAutoTrigger(event->text())) {
             m_autoTimer.stop();
@@ -697,7 +725,18 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
     }
     if (!prepared)
         return false;
-    m_manager->WaitForCurrentFile(WaitForParse);
+    if (php && typed == QLatin1Char('$') &&
+        editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) > WaitForParseUpTo) {
+        // Parsing a large file again takes seconds: the list waits for it, not the window.
+        m_pendingVariables.Editor = editor;
+        m_pendingVariables.Line = editor->caretLine();
+        m_pendingVariables.Dollar = TCodeEditorCaret::CharIndex(editor) - 1;
+        m_pendingVariables.TextRead = false;
+        m_manager->RequeueCurrentFile();
+        return true;
+    }
+    if (!m_showingParsed)
+        m_manager->WaitForCurrentFile(WaitForParse);
     if (!IsCurrent(editor))
         return false;
     if (php) {
@@ -727,6 +766,43 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
         m_manager->ReleaseHeldFiles();
     }
     return true;
+}
+
+void TEditorCodeManager::FollowPendingVariables()
+{
+    EditorControl *editor = m_pendingVariables.Editor;
+    bool inWord = editor && IsCurrent(editor) && !m_popup->IsShown() &&
+                  editor->caretLine() == m_pendingVariables.Line;
+    if (inWord) {
+        const QString before = TCodeEditorCaret::Before(editor);
+        const int dollar = m_pendingVariables.Dollar;
+        inWord = dollar >= 0 && before.size() > dollar && before.at(dollar) == QLatin1Char('$');
+        for (qsizetype i = dollar + 1; inWord && i < before.size(); ++i)
+            inWord = IsNameChar(before.at(i));
+    }
+    if (!inWord)
+        m_pendingVariables = {};
+}
+
+void TEditorCodeManager::CurrentParsed()
+{
+    FollowPendingVariables();
+    if (!m_pendingVariables.Editor)
+        return;
+    bool parsed = false;
+    m_manager->ReadCurrentFile([&parsed](TCodeFileContainer *) { parsed = true; });
+    if (!parsed)
+        return;
+    if (!m_pendingVariables.TextRead) {
+        // That parse began before the "$": the next one has the text typed.
+        m_manager->RequeueCurrentFile();
+        return;
+    }
+    m_pendingVariables = {};
+    // The word typed meanwhile is the list's filter.
+    m_showingParsed = true;
+    ShowCompletion(QChar(0), false);
+    m_showingParsed = false;
 }
 
 bool TEditorCodeManager::ShowCss(EditorControl *editor, const QString &declaration, QChar typed,
@@ -812,10 +888,11 @@ bool TEditorCodeManager::ShowMarkup(EditorControl *editor, QChar typed, bool for
     for (int line = caretLine - 1; line >= 0 && line >= caretLine - LinesBack; --line)
         before.prepend(editor->lineText(line).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'))
                        + QLatin1Char('\n'));
-    QStringList openTags;
-    if (IWebLanguageServices *web = m_services.WebLanguage)
-        openTags = web->GetUnclosedTagsAtCaret(editor, false);
-    if (!m_html->PrepareMarkup(typed, before, openTags))
+    const auto openTags = [this, editor] {
+        IWebLanguageServices *web = m_services.WebLanguage;
+        return web ? web->GetUnclosedTagsAtCaret(editor, false) : QStringList();
+    };
+    if (!m_html->PrepareMarkupAsking(typed, before, openTags))
         return false;
     if (!IsCurrent(editor))
         return false;

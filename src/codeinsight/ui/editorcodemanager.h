@@ -86,6 +86,9 @@ public:
     TCodeInsightHtml &Markup() const { return *m_html; }
     // The code explorer takes its settings.
     std::function<void(const TCodeExplorerOptions &)> OnExplorerOptions;
+    // Up to this many bytes a file is parsed again before "$" lists its variables; a larger
+    // file lists them when its new parse arrives, and the window does not wait for it.
+    long WaitForParseUpTo = 512 * 1024;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -104,6 +107,10 @@ private:
     void HintTimerFired();
     // The caret moved while the hint shows: it follows the argument, or goes.
     void FollowParamHint();
+    // The caret moved while a variable list waits for its parse: it stays in the word, or
+    // the list is not shown at all.
+    void FollowPendingVariables();
+    void CurrentParsed();
 
     QWidget *m_window;
     TServices &m_services;
@@ -135,4 +142,13 @@ private:
     QList<TCodeParamHint::TSignature> m_hintSignatures;
     QPoint m_autoCaret;
     QString m_errorShown;
+    // "$" typed into a large file: the list waits for a parse of the text typed.
+    struct TPendingVariables
+    {
+        QPointer<EditorControl> Editor;
+        int Line = -1;
+        int Dollar = -1;       // the character index of the "$" on its line
+        bool TextRead = false; // a parse took the editor's text since
+    } m_pendingVariables;
+    bool m_showingParsed = false;
 };
