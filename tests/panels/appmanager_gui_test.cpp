@@ -1,6 +1,6 @@
 // Tools > "Application Manager..." in the real main window: the user's programs are
-// kept in "applications.xml" and started with an argument list; a python3 script
-// that writes its arguments as JSON tells what arrived.
+// kept in "applications.xml" and started with an argument list; a shell script
+// that writes its arguments, each ended by a NUL, tells what arrived.
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/listfiles.h"
@@ -18,8 +18,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -55,17 +53,16 @@ protected:
         form->show();
         QApplication::setActiveWindow(form.get());
         // The oracle: a program in a folder with blanks that writes its arguments.
-        script = dir.filePath("my tools/argv dump.py");
-        testsupport::writeFile(script,
-                               "#!/usr/bin/env python3\n"
-                               "import json, os, sys\n"
-                               "out = os.path.join(os.path.dirname(os.path.abspath(__file__)),"
-                               " 'argv.json')\n"
-                               "with open(out + '.part', 'w', encoding='utf-8') as f:\n"
-                               "    json.dump(sys.argv[1:], f)\n"
-                               "os.replace(out + '.part', out)\n");
+        // A plain shell script: an interpreter that reads many files to start can take
+        // longer than any wait on a loaded machine, and its late answer would be read
+        // as the next case's.
+        script = dir.filePath("my tools/argv dump.sh");
+        testsupport::writeFile(script, "#!/bin/sh\n"
+                                       "out=\"${0%/*}/argv.out\"\n"
+                                       "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.part\"\n"
+                                       "mv \"$out.part\" \"$out\"\n");
         QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
-        argvFile = dir.filePath("my tools/argv.json");
+        argvFile = dir.filePath("my tools/argv.out");
     }
     void TearDown() override
     {
@@ -108,8 +105,9 @@ protected:
         if (!testsupport::waitFor([&] { return QFile::exists(argvFile); }))
             return {QStringLiteral("<nothing started>")};
         QStringList out;
-        for (const QJsonValue &v : QJsonDocument::fromJson(testsupport::readFile(argvFile)).array())
-            out << v.toString();
+        const QByteArray bytes = testsupport::readFile(argvFile);
+        for (const QByteArray &a : bytes.split('\0').mid(0, bytes.count('\0')))
+            out << QString::fromUtf8(a);
         QFile::remove(argvFile);
         return out;
     }
