@@ -156,7 +156,7 @@ TEST(SaveFaults, WritableFileInReadOnlyFolder)
 }
 
 // A process killed at any moment of its saves leaves each file as one whole
-// version, old or new, and no temporary file beside it.
+// version, old or new, and never part of one beside it.
 TEST(SaveFaults, KillDuringSavesLeavesWholeVersions)
 {
     QTemporaryDir dir;
@@ -191,6 +191,21 @@ TEST(SaveFaults, KillDuringSavesLeavesWholeVersions)
         EXPECT_TRUE(saved == versions[0] || saved == versions[1]) << saved.size();
         const QByteArray xml = testsupport::readFile(settings);
         EXPECT_TRUE(xml == settingsVersions[0] || xml == settingsVersions[1]) << xml.size();
-        EXPECT_EQ(entries(dir.path()), (QStringList{"big.php", "velmora.xml"}));
+        // A commit links the finished text under a temporary name and then renames it
+        // over the file; a kill between the two leaves that name behind, which no
+        // save can avoid. It must then hold a whole version, never part of one.
+        for (const QString &name : entries(dir.path())) {
+            if (name == "big.php" || name == "velmora.xml")
+                continue;
+            const QByteArray stray = testsupport::readFile(dir.filePath(name));
+            if (name.startsWith("big.php."))
+                EXPECT_TRUE(stray == versions[0] || stray == versions[1]) << stray.size();
+            else if (name.startsWith("velmora.xml."))
+                EXPECT_TRUE(stray == settingsVersions[0] || stray == settingsVersions[1])
+                    << stray.size();
+            else
+                ADD_FAILURE() << name.toStdString();
+            QFile::remove(dir.filePath(name));
+        }
     }
 }
