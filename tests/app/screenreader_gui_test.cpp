@@ -275,3 +275,63 @@ TEST(ScreenReaderWindow, HearsEveryChangeOfTheText)
     form.reset();
     TMainChildForm::SetPrompts(nullptr);
 }
+
+// An editor shown before the screen reader starts follows nothing for it meanwhile;
+// once the reader runs, it reads the editor's whole text and hears its changes.
+TEST(ScreenReaderWindow, ReadsAnEditorShownBeforeTheReaderStarted)
+{
+    if (!qEnvironmentVariableIsSet(kOwnSession)) {
+        runInOwnSession();
+        return;
+    }
+
+    ASSERT_FALSE(QAccessible::isActive());
+    EditorControl e;
+    e.setAllText(QStringLiteral("<?php\n$bird = 'čáp';\n"));
+    e.resize(400, 300);
+    e.show();
+    QApplication::setActiveWindow(&e);
+    e.setFocus();
+    ASSERT_TRUE(testsupport::waitFor([&] { return QApplication::focusWidget() == &e; }));
+    e.setCaret(1, 0);
+    typingreplay::typeText(&e, QStringLiteral("ž"));
+    QAccessibleInterface *quiet = QAccessible::queryAccessibleInterface(&e);
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_EQ(quiet->role(), QAccessible::EditableText);
+    EXPECT_EQ(quiet->textInterface(), nullptr) << "nothing is counted without a reader";
+
+    QDBusMessage on = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    on << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled")
+       << QVariant::fromValue(QDBusVariant(true));
+    const QDBusMessage reply =
+        QDBusConnection::sessionBus().call(on, QDBus::Block, testsupport::scaled(30000));
+    ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    ASSERT_TRUE(testsupport::waitFor([] { return QAccessible::isActive(); }, 30000));
+
+    QAccessibleInterface *full = QAccessible::queryAccessibleInterface(&e);
+    ASSERT_NE(full, nullptr);
+    QAccessibleTextInterface *text = full->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()).toStdString(), e.allText().toStdString());
+    // The caret as it stood, without a move of the user's.
+    const int caret = int(QStringLiteral("<?php\nž").size());
+    testsupport::waitFor([&] { return text->cursorPosition() == caret; });
+    EXPECT_EQ(text->cursorPosition(), caret);
+
+    HeardText heard;
+    heard.editor = &e;
+    heard.text = e.allText();
+    g_heard = &heard;
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(hearUpdate);
+    typingreplay::typeText(&e, QStringLiteral("úhoř"));
+    QTest::keyClick(&e, Qt::Key_Backspace);
+    QApplication::processEvents();
+    QAccessible::installUpdateHandler(before);
+    g_heard = nullptr;
+    EXPECT_GT(heard.notices, 0);
+    EXPECT_TRUE(heard.faults.isEmpty()) << heard.faults.join('\n').toStdString();
+    EXPECT_EQ(heard.text.toStdString(), e.allText().toStdString());
+    EXPECT_EQ(text->characterCount(), int(e.allText().size()));
+}

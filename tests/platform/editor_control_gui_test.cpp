@@ -7,6 +7,7 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -270,6 +271,32 @@ TEST_F(EditorControlTest, FormatCharactersTypedGoIn)
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u200C"));
     QApplication::sendEvent(editor.get(), &press);
     EXPECT_EQ(editor->allText(), QStringLiteral("abc"));
+}
+
+// Until an assistive technology is active the editor follows nothing for it, however
+// it is typed in and moved about: its accessible interface has no text to count.
+// (A reader starting later gets the full one: the screen reader tests in the app.)
+TEST_F(EditorControlTest, NoTextIsFollowedWithoutAReader)
+{
+    ASSERT_FALSE(QAccessible::isActive());
+    editor->setAllText(QStringLiteral("\u00e9t\u00e9\nline two"));
+    editor->show();
+    editor->setFocus();
+    editor->setCaret(1, 0);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(editor.get(), &press);
+    editor->setCaret(0, 2);
+
+    for (const bool readOnly : {false, true}) {
+        editor->setReadOnly(readOnly);
+        QAccessibleInterface *quiet = QAccessible::queryAccessibleInterface(editor.get());
+        ASSERT_NE(quiet, nullptr);
+        EXPECT_EQ(quiet->role(), QAccessible::EditableText);
+        EXPECT_EQ(quiet->textInterface(), nullptr);
+        EXPECT_EQ(quiet->state().editable, !readOnly);
+        EXPECT_EQ(quiet->state().readOnly, readOnly);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(editor.get()), quiet) << "kept, not remade";
+    }
 }
 
 // Letters whose code ends in the byte of a line break ("\u010D" is c with caron) are

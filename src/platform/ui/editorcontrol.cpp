@@ -8,10 +8,13 @@
 #include <algorithm>
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace {
@@ -19,11 +22,106 @@ namespace {
 constexpr int kMarkMargin = 1;
 constexpr int kNumberMargin = 0;
 
+// The editor component's own accessible interface counts the characters from the
+// start of the document at every caret move and every change it hears of, and Qt
+// makes it as soon as the editor is shown, reader or not. Until an assistive
+// technology is active, the editor answers with this interface, which follows
+// nothing; once one is, these are dropped, so the next query makes the full one.
+class QuietEditorAccessible : public QAccessibleWidget
+{
+public:
+    explicit QuietEditorAccessible(QWidget *editor)
+        : QAccessibleWidget(editor, QAccessible::EditableText)
+    {
+        live().insert(this);
+    }
+    ~QuietEditorAccessible() override { live().remove(this); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.multiLine = true;
+        const auto *editor = static_cast<const EditorControl *>(widget());
+        s.editable = !editor->isReadOnly();
+        s.readOnly = editor->isReadOnly();
+        return s;
+    }
+
+    static QSet<QuietEditorAccessible *> &live()
+    {
+        // Kept to the end: Qt's cache may delete the last interfaces after statics go.
+        static auto *all = new QSet<QuietEditorAccessible *>;
+        return *all;
+    }
+};
+
+class ReaderStartWatch : public QAccessible::ActivationObserver
+{
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (!active)
+            return; // the full interfaces made meanwhile stay: a reader may come back
+        QList<QAccessible::Id> ids;
+        QList<QPointer<QObject>> editors;
+        for (QuietEditorAccessible *quiet : std::as_const(QuietEditorAccessible::live())) {
+            ids.append(QAccessible::uniqueId(quiet));
+            editors.append(quiet->object());
+        }
+        for (QAccessible::Id id : std::as_const(ids))
+            QAccessible::deleteAccessibleInterface(id);
+        for (const QPointer<QObject> &editor : std::as_const(editors)) {
+            if (editor)
+                tellCaret(static_cast<EditorControl *>(editor.data()));
+        }
+    }
+
+private:
+    // The full interface knows the caret only from the editor's next notice of a
+    // selection change: make it now and give it one, the caret going nowhere.
+    static void tellCaret(EditorControl *editor)
+    {
+        QAccessible::queryAccessibleInterface(editor);
+        const long caret = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+        long other = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONBEFORE, caret);
+        if (other == caret)
+            other = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, caret);
+        if (other == caret)
+            return; // an empty text: the caret can only be at 0
+        editor->SendScintilla(QsciScintillaBase::SCI_SETCURRENTPOS, other);
+        editor->SendScintilla(QsciScintillaBase::SCI_SETCURRENTPOS, caret);
+    }
+};
+
+QAccessibleInterface *quietEditorFactory(const QString &, QObject *object)
+{
+    // Asked before the component's factory, for every class name of the object.
+    if (QAccessible::isActive())
+        return nullptr;
+    if (auto *editor = qobject_cast<EditorControl *>(object))
+        return new QuietEditorAccessible(editor);
+    return nullptr;
+}
+
+void installQuietAccessibility()
+{
+    // Once, after the component's factory (installed by its first editor): factories
+    // are asked last installed first.
+    static const bool installed = [] {
+        QAccessible::installFactory(quietEditorFactory);
+        static ReaderStartWatch watch;
+        QAccessible::installActivationObserver(&watch);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 EditorControl::EditorControl(QWidget *parent)
     : QsciScintilla(parent)
 {
+    installQuietAccessibility();
     std::fill(std::begin(m_bookmarkHandles), std::end(m_bookmarkHandles), -1);
     setUtf8(true);
     setEolMode(EolUnix); // the document keeps "\n"; the file's own style is applied on save
