@@ -145,6 +145,21 @@ void runInOwnSession()
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
+// Says on the session bus that a screen reader runs, as one does, and waits for Qt's
+// bridge to come up.
+void switchScreenReaderOn()
+{
+    QDBusMessage on = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    on << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled")
+       << QVariant::fromValue(QDBusVariant(true));
+    const QDBusMessage reply =
+        QDBusConnection::sessionBus().call(on, QDBus::Block, testsupport::scaled(30000));
+    ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    ASSERT_TRUE(testsupport::waitFor([] { return QAccessible::isActive(); }, 30000));
+}
+
 } // namespace
 
 TEST(ScreenReaderWindow, HearsEveryChangeOfTheText)
@@ -156,15 +171,9 @@ TEST(ScreenReaderWindow, HearsEveryChangeOfTheText)
 
     // Nothing listens yet: Qt's bridge is off until a screen reader says it runs.
     EXPECT_FALSE(QAccessible::isActive());
-    QDBusMessage on = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-    on << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled")
-       << QVariant::fromValue(QDBusVariant(true));
-    const QDBusMessage reply =
-        QDBusConnection::sessionBus().call(on, QDBus::Block, testsupport::scaled(30000));
-    ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
-    ASSERT_TRUE(testsupport::waitFor([] { return QAccessible::isActive(); }, 30000));
+    switchScreenReaderOn();
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     // The window the program builds, with every part.
     QTemporaryDir programDir;
@@ -300,15 +309,9 @@ TEST(ScreenReaderWindow, ReadsAnEditorShownBeforeTheReaderStarted)
     EXPECT_EQ(quiet->role(), QAccessible::EditableText);
     EXPECT_EQ(quiet->textInterface(), nullptr) << "nothing is counted without a reader";
 
-    QDBusMessage on = QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
-    on << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled")
-       << QVariant::fromValue(QDBusVariant(true));
-    const QDBusMessage reply =
-        QDBusConnection::sessionBus().call(on, QDBus::Block, testsupport::scaled(30000));
-    ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
-    ASSERT_TRUE(testsupport::waitFor([] { return QAccessible::isActive(); }, 30000));
+    switchScreenReaderOn();
+    if (::testing::Test::HasFatalFailure())
+        return;
 
     QAccessibleInterface *full = QAccessible::queryAccessibleInterface(&e);
     ASSERT_NE(full, nullptr);
