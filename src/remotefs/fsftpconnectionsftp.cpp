@@ -19,13 +19,21 @@
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 namespace {
 
 QMutex g_keyStoreLock;
 QString g_keyStoreFolder;
+std::atomic<int> g_timeoutSeconds{30};
 
 struct SshGlobal
 {
@@ -38,6 +46,48 @@ void ensureSsh()
 }
 
 constexpr size_t BlockSize = 64 * 1024;
+
+// libssh bounds each wait of the SSH layer by the session's time-out, but its SFTP client
+// reads a reply until one comes or the connection ends. While it lives, this shuts the
+// session's socket down once the time-out has passed, so that such a read fails.
+class SocketDeadline
+{
+public:
+    SocketDeadline(socket_t socket, std::chrono::milliseconds limit)
+        : m_thread([this, socket, limit] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_ended.wait_for(lock, limit, [this] { return m_over; }))
+                return;
+            m_passed = true;
+            ::shutdown(socket, SHUT_RDWR);
+        })
+    {
+    }
+    ~SocketDeadline()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_over = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+    SocketDeadline(const SocketDeadline &) = delete;
+    SocketDeadline &operator=(const SocketDeadline &) = delete;
+
+    bool Passed()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_passed;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_over = false;
+    bool m_passed = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
 
 // Length in bits of the key in its SSH wire form (RSA: the modulus); 0 when not known.
 int keyBits(ssh_key key)
@@ -123,8 +173,8 @@ bool readExactly(ssh_channel channel, char *buffer, int size)
 {
     int got = 0;
     while (got < size) {
-        const int n =
-            ssh_channel_read_timeout(channel, buffer + got, uint32_t(size - got), 0, 30000);
+        const int n = ssh_channel_read_timeout(channel, buffer + got, uint32_t(size - got), 0,
+                                               TFSFtpConnectionSFTP::Timeout() * 1000);
         if (n <= 0)
             return false;
         got += n;
@@ -209,6 +259,16 @@ QString TFSFtpConnectionSFTP::KeyStoreFolder()
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     return folder;
+}
+
+void TFSFtpConnectionSFTP::SetTimeout(int seconds)
+{
+    g_timeoutSeconds = qMax(1, seconds);
+}
+
+int TFSFtpConnectionSFTP::Timeout()
+{
+    return g_timeoutSeconds;
 }
 
 QString TFSFtpConnectionSFTP::KnownHostsFile(const QString &serverKey)
@@ -345,7 +405,7 @@ bool TFSFtpConnectionSFTP::Connect()
     const QByteArray known = QFile::encodeName(KnownHostsFile(m_settings.ServerKey));
     const QByteArray sshDir = QFile::encodeName(KeyStoreFolder());
     const int no = 0;
-    const long timeout = 30;
+    const long timeout = Timeout();
     ssh_options_set(m_ssh, SSH_OPTIONS_HOST, host.constData());
     ssh_options_set(m_ssh, SSH_OPTIONS_PORT, &port);
     ssh_options_set(m_ssh, SSH_OPTIONS_USER, user.constData());
@@ -365,10 +425,7 @@ bool TFSFtpConnectionSFTP::Connect()
         if (!text.isEmpty())
             Status(text);
     }
-    m_sftp = sftp_new(m_ssh);
-    if (!m_sftp || sftp_init(m_sftp) != SSH_OK)
-        RaiseSsh(QStringLiteral("Cannot start SFTP on %1").arg(m_settings.Host),
-                 TFSFailure::Protocol);
+    StartSftp();
     Status(QStringLiteral("Connected: %1").arg(m_settings.Host));
     if (m_currentDir.isEmpty()) {
         if (char *home = sftp_canonicalize_path(m_sftp, ".")) {
@@ -377,6 +434,36 @@ bool TFSFtpConnectionSFTP::Connect()
         }
     }
     return true;
+}
+
+void TFSFtpConnectionSFTP::StartSftp()
+{
+    const QString what = QStringLiteral("Cannot start SFTP on %1").arg(m_settings.Host);
+    // The channel is opened here, not by sftp_new, to tell a server that did not answer in
+    // time (SSH_AGAIN of a blocking session) from one that refused.
+    ssh_channel channel = ssh_channel_new(m_ssh);
+    if (!channel)
+        RaiseSsh(what, TFSFailure::Protocol);
+    int rc = ssh_channel_open_session(channel);
+    if (rc == SSH_OK)
+        rc = ssh_channel_request_sftp(channel);
+    if (rc == SSH_OK)
+        m_sftp = sftp_new_channel(m_ssh, channel);
+    if (!m_sftp) {
+        ssh_channel_free(channel);
+        RaiseSsh(what, rc == SSH_AGAIN ? TFSFailure::TimedOut : TFSFailure::Protocol);
+    }
+    bool passed = false;
+    {
+        SocketDeadline deadline(ssh_get_fd(m_ssh), std::chrono::seconds(Timeout()));
+        rc = sftp_init(m_sftp);
+        passed = deadline.Passed();
+    }
+    if (passed)
+        RaiseSsh(what + QStringLiteral(": no answer within %1 s").arg(Timeout()),
+                 TFSFailure::TimedOut);
+    if (rc != SSH_OK)
+        RaiseSsh(what, TFSFailure::Protocol);
 }
 
 void TFSFtpConnectionSFTP::CheckHostKey()
@@ -473,6 +560,13 @@ void TFSFtpConnectionSFTP::Authenticate()
         const QByteArray password = m_settings.Password.toUtf8();
         rc = ssh_userauth_password(m_ssh, nullptr, password.constData());
     }
+    // A blocking session answers SSH_AUTH_AGAIN when the server's answer did not come in
+    // time: that is no refusal.
+    if (rc == SSH_AUTH_AGAIN)
+        RaiseSsh(QStringLiteral("No answer to the login of %1@%2 within %3 s")
+                     .arg(m_settings.UserName, m_settings.Host)
+                     .arg(Timeout()),
+                 TFSFailure::TimedOut);
     if (rc != SSH_AUTH_SUCCESS)
         RaiseSsh(QStringLiteral("Authentication failed for %1@%2")
                      .arg(m_settings.UserName, m_settings.Host),

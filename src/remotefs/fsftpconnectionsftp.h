@@ -22,6 +22,10 @@ public:
     static QString KeyStoreFolder();
     // The file that keeps the accepted host keys of one server-key name.
     static QString KnownHostsFile(const QString &serverKey);
+    // How long, in seconds, a new connection waits for each answer of the server (30 until
+    // set); it applies to connections opened after the call.
+    static void SetTimeout(int seconds);
+    static int Timeout();
 
     bool Connect() override;
     void Reset() override;
@@ -55,6 +59,8 @@ private:
     int PosixRename(const QByteArray &from, const QByteArray &to);
     void CheckHostKey();
     void Authenticate();
+    // Opens the SFTP channel and starts the protocol on it.
+    void StartSftp();
     [[noreturn]] void RaiseSsh(const QString &what, TFSFailure kind);
     [[noreturn]] void RaiseSftp(const QString &operation, const QString &fileName);
     void Status(const QString &text);

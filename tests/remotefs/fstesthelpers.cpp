@@ -1,5 +1,6 @@
 #include "fstesthelpers.h"
 
+#include "remotefs/fsftpconnectionsftp.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -35,6 +36,17 @@ ScriptedPrompt::~ScriptedPrompt()
 int ScriptedPrompt::Ask(const QString &text, Buttons)
 {
     return answer(text);
+}
+
+ScaledSftpTimeout::ScaledSftpTimeout()
+    : m_before(TFSFtpConnectionSFTP::Timeout())
+{
+    TFSFtpConnectionSFTP::SetTimeout(testsupport::scaled(m_before * 1000) / 1000);
+}
+
+ScaledSftpTimeout::~ScaledSftpTimeout()
+{
+    TFSFtpConnectionSFTP::SetTimeout(m_before);
 }
 
 bool writeFile(const QString &path, const QByteArray &content)

@@ -40,6 +40,21 @@ public:
     int Ask(const QString &text, Buttons buttons) override;
 };
 
+// While it lives, SFTP connections opened wait for each answer of a server as much longer
+// than the program's time-out as every test wait is (testsupport::timeoutScale()): a
+// loaded machine slows the server and the client alike.
+class ScaledSftpTimeout
+{
+public:
+    ScaledSftpTimeout();
+    ~ScaledSftpTimeout();
+    ScaledSftpTimeout(const ScaledSftpTimeout &) = delete;
+    ScaledSftpTimeout &operator=(const ScaledSftpTimeout &) = delete;
+
+private:
+    int m_before;
+};
+
 // Writes a file (with parents); returns success.
 bool writeFile(const QString &path, const QByteArray &content);
 

@@ -17,6 +17,7 @@
 #include "remotefs/ui/ftppanel.h"
 #include "remotefs/ui/registerremotefspart.h"
 
+#include "fstesthelpers.h"
 #include "modalanswer.h"
 #include "remotepeers.h"
 #include "testsupport.h"
@@ -294,6 +295,7 @@ TEST_F(KeyringWindow, KeyPagePassphraseUnlocksAnEncryptedKey)
     {
         ~KeyStoreReset() { TFSFtpConnectionSFTP::SetKeyStoreFolder(QString()); }
     } keyStoreReset;
+    fstest::ScaledSftpTimeout timeouts;
 
     testsupport::ModalAnswer<TDlgFtpOverview> manager([&](TDlgFtpOverview *d) {
         testsupport::ModalAnswer<TFrmFtpProperties> editor([&](TFrmFtpProperties *p) {

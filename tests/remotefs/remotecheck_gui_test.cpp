@@ -151,6 +151,7 @@ protected:
 
     QString password;
     QTemporaryDir keys;
+    fstest::ScaledSftpTimeout timeouts;
     peers::SshServer server;
     QString work;
 };

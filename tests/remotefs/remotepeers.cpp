@@ -142,9 +142,9 @@ bool SshServer::start(bool renewHostKey)
                            "AuthorizedKeysFile %3/authorized_keys\nPasswordAuthentication yes\n"
                            "PubkeyAuthentication yes\nKbdInteractiveAuthentication no\n"
                            "PermitRootLogin yes\nStrictModes no\nUsePAM no\n"
-                           "Banner none\nSubsystem sftp internal-sftp\n")
+                           "Banner none\nSubsystem sftp %4\n")
                 .arg(m_port)
-                .arg(hostKey, dir)
+                .arg(hostKey, dir, sftpSubsystem)
                 .toUtf8());
     f.close();
     m_process = std::make_unique<QProcess>();

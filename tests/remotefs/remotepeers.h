@@ -53,6 +53,9 @@ public:
     // (encrypted with passphrase when one is given).
     QString makeUserKey(const QString &name, const QString &passphrase = QString());
     QString log() const;
+    // The command behind the "sftp" subsystem at the next start ("/bin/sleep 1000": a
+    // server that opens the channel and never answers).
+    QString sftpSubsystem = QStringLiteral("internal-sftp");
 
 private:
     QTemporaryDir m_dir;

@@ -182,6 +182,7 @@ protected:
     fstest::ScriptedPrompt prompt{{IFSUserPrompt::Ok}};
     QString password;
     QTemporaryDir keys;
+    fstest::ScaledSftpTimeout timeouts;
     peers::SshServer server;
     QString work;
     QString index;

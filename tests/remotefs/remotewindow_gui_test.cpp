@@ -28,6 +28,7 @@
 #include "remotefs/ui/permissiondialog.h"
 #include "remotefs/ui/registerremotefspart.h"
 
+#include "fstesthelpers.h"
 #include "modalanswer.h"
 #include "remotepeers.h"
 #include "tests/support/modelchecker.h"
@@ -240,6 +241,7 @@ protected:
 
     QTemporaryDir dir;
     QTemporaryDir keys;
+    fstest::ScaledSftpTimeout timeouts;
     testsupport::ModelChecker checker;
     std::unique_ptr<TMainForm> form;
     TFtpPanel *panel = nullptr;

@@ -10,12 +10,16 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <signal.h>
 
 namespace {
 
@@ -60,6 +64,7 @@ protected:
 
     QString password;
     QTemporaryDir keys;
+    fstest::ScaledSftpTimeout timeouts;
     peers::SshServer server;
     QString work;
 };
@@ -102,7 +107,8 @@ TEST_F(SftpLive, UnknownKeyIsAskedWithItsFingerprintAndKeptOnlyWhenAccepted)
     IFSDirectoryItem third = TFSFtpDirectoryItem::GetItem(settings(password), work);
     IFSActionReload changed = list(third);
     EXPECT_EQ(changed->GetState(), TFSAction::asFailed);
-    EXPECT_TRUE(changed->GetErrorMessage().contains("has changed")) << changed->GetErrorMessage().toStdString();
+    EXPECT_TRUE(changed->GetErrorMessage().contains("has changed"))
+        << changed->GetErrorMessage().toStdString();
     EXPECT_TRUE(prompt.asked.isEmpty());
     changed->Remove();
 }
@@ -129,7 +135,8 @@ TEST_F(SftpLive, FilesAndFoldersThroughPasswordAndKeyLogins)
         ASSERT_TRUE(index);
         auto remote = FtpFileBaseOf(index);
         EXPECT_TRUE(remote->HasPermissions());
-        EXPECT_TRUE(index->GetAttributesText().contains(SftpUser)) << index->GetAttributesText().toStdString();
+        EXPECT_TRUE(index->GetAttributesText().contains(SftpUser))
+            << index->GetAttributesText().toStdString();
 
         QByteArray content(10 * 1024 * 1024, Qt::Uninitialized);
         for (qsizetype i = 0; i < content.size(); ++i)
@@ -190,6 +197,62 @@ TEST_F(SftpLive, WrongPasswordIsRefused)
         reload->GetErrorMessage().endsWith("failed: the server refused the user name or password"))
         << reload->GetErrorMessage().toStdString();
     reload->Remove();
+}
+
+// A server that stops answering while a connection starts: the connection gives up after
+// its time-out and says so, whether libssh bounds the wait (the login) or not (the SFTP
+// start, which the server's subsystem never answers).
+TEST_F(SftpLive, ServerSilentWhileStartingIsATimeOut)
+{
+    struct Case
+    {
+        const char *name;
+        QString subsystem;
+        bool freezeAtHostKey; // the session's processes are stopped before the login
+    };
+    const Case cases[] = {
+        {"login", "internal-sftp", true},
+        {"sftp start", "/bin/sleep 1000", false},
+    };
+    // Short, yet long enough for the steps before it on a loaded machine.
+    const int timeout = testsupport::scaled(3000) / 1000;
+    TFSFtpConnectionSFTP::SetTimeout(timeout);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(TFSFtpConnectionSFTP::KnownHostsFile("127.0.0.1"));
+        server.sftpSubsystem = c.subsystem;
+        ASSERT_TRUE(server.start()) << server.log().toStdString();
+        struct FreezingPrompt : IFSUserPrompt
+        {
+            std::function<void()> before;
+            int asked = 0;
+            int Ask(const QString &, Buttons) override
+            {
+                ++asked;
+                if (before)
+                    before();
+                return Ok;
+            }
+        } prompt;
+        if (c.freezeAtHostKey)
+            prompt.before = [this] {
+                for (qint64 pid : server.sessionProcesses())
+                    ::kill(pid_t(pid), SIGSTOP);
+            };
+        SetFSUserPrompt(&prompt);
+        IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(settings(password), work);
+        QElapsedTimer clock;
+        clock.start();
+        IFSActionReload reload = list(folder);
+        SetFSUserPrompt(nullptr);
+        EXPECT_EQ(prompt.asked, 1);
+        EXPECT_EQ(reload->GetState(), TFSAction::asFailed);
+        EXPECT_TRUE(reload->GetErrorMessage().endsWith("failed: the server did not answer in time"))
+            << reload->GetErrorMessage().toStdString();
+        EXPECT_GE(clock.elapsed(), timeout * 1000 - 100);
+        reload->Remove();
+        server.stop();
+    }
 }
 
 TEST_F(SftpLive, ServerGoneMidTransferLeavesTheLocalFileAlone)
