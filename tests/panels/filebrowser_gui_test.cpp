@@ -939,6 +939,53 @@ TEST_F(FileBrowserWindow, SubversionTargetIsTheSelectedFolder)
               "log\n--non-interactive\n" + target.toUtf8() + "@\n");
 }
 
+// The list sorted by name, descending: a file made with "New File..." waits at the end of
+// the list for its place, and a file removed meanwhile must not shift the other rows: the
+// list shows every file in order and an open rename lands on its own file.
+TEST_F(FileBrowserWindow, DescendingListKeepsItsRowsWhenAFileGoesAfterANewOne)
+{
+    const QString base = folder("descending");
+    for (const char *name : {"a.php", "b.php", "c.php", "d.php"})
+        writeFile(base + "/" + name, "x");
+    showBrowser();
+    browser->SelectFolder(base);
+    ASSERT_TRUE(listShows({"a.php", "b.php", "c.php", "d.php"}));
+    QTreeView *list = browser->FileList();
+    const auto shownInOrder = [&] {
+        QStringList names;
+        const QModelIndex root = list->rootIndex();
+        auto *model = browser->ListModel();
+        for (int row = 0; row < model->rowCount(root); ++row)
+            names << model->fileName(model->index(row, 0, root));
+        return names;
+    };
+    list->sortByColumn(0, Qt::DescendingOrder);
+    ASSERT_TRUE(waitFor([&] {
+        return shownInOrder() == QStringList({"d.php", "c.php", "b.php", "a.php"});
+    })) << shownInOrder().join(",").toStdString();
+    QPointer<QLineEdit> editor = openListRename("b.php");
+    ASSERT_FALSE(editor.isNull());
+
+    answers = {"e.php"};
+    item("btn_filebrowser_new_file")->trigger();
+    ASSERT_TRUE(listShows({"a.php", "b.php", "c.php", "d.php", "e.php"}));
+    ASSERT_TRUE(QFile::remove(base + "/c.php"));
+    ASSERT_TRUE(listShows({"a.php", "b.php", "d.php", "e.php"}));
+    EXPECT_TRUE(waitFor([&] {
+        return shownInOrder() == QStringList({"e.php", "d.php", "b.php", "a.php"});
+    })) << shownInOrder().join(",").toStdString();
+
+    ASSERT_FALSE(editor.isNull());
+    EXPECT_EQ(browser->ListModel()->fileName(list->currentIndex()), "b.php");
+    editor->setText("bb.php");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return editor.isNull(); }));
+    EXPECT_TRUE(listShows({"a.php", "bb.php", "d.php", "e.php"}))
+        << listNames().join(",").toStdString();
+    EXPECT_TRUE(QFile::exists(base + "/d.php"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 // The folder changes on disk (files and folders made, renamed and removed by another
 // thread) while the tree expands its folders, the list re-sorts and a rename is open
 // in the list: both models keep their rules, and the rename lands on its file.
