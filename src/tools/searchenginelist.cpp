@@ -1,5 +1,7 @@
 #include "tools/searchenginelist.h"
 
+#include <QStringView>
+
 #include <algorithm>
 #include <iterator>
 
@@ -7,7 +9,16 @@ namespace {
 // Below, above or equal to zero as a goes before, after or is b.
 int compareNames(const QString &a, const QString &b)
 {
-    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    // The names of a tree share long beginnings, which fold alike unit for unit:
+    // only the rest is compared by folded case, which is slow. A surrogate pair
+    // split there is folded whole.
+    const QChar *pa = a.constData();
+    const QChar *pb = b.constData();
+    qsizetype same = std::mismatch(pa, pa + std::min(a.size(), b.size()), pb).first - pa;
+    if (same > 0 && pa[same - 1].isHighSurrogate())
+        --same;
+    const int c =
+        QStringView(a).sliced(same).compare(QStringView(b).sliced(same), Qt::CaseInsensitive);
     return c != 0 ? c : QString::compare(a, b, Qt::CaseSensitive);
 }
 

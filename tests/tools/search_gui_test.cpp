@@ -10,6 +10,7 @@
 #include "remotefs/ui/registerremotefspart.h"
 #include "tools/api/isearchtemplateservices.h"
 #include "tools/searchenginelist.h"
+#include "tools/searchresultsmodel.h"
 #include "tools/searchsettings.h"
 #include "tools/ui/frmsearchreplace.h"
 #include "tools/ui/registertoolspart.h"
@@ -29,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
@@ -44,6 +46,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,6 +54,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUuid>
 
@@ -340,26 +344,55 @@ TEST_F(SearchWindow, FindAllFillsThePanelAndJumps)
     w->cbMarkResults->setChecked(true);
     w->btnFindAll->click();
     EXPECT_EQ(TfrmSearchReplace::Instance(), nullptr); // "Close dialog" is on
-    QTreeWidget *tree = results()->vt;
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    QTreeWidgetItem *root = tree->topLevelItem(0);
-    EXPECT_EQ(root->text(0), "\"one\"  (4)");
-    ASSERT_EQ(root->childCount(), 1);
-    QTreeWidgetItem *file = root->child(0);
-    EXPECT_TRUE(file->text(0).contains("b<&>.php (4)"));
-    ASSERT_EQ(file->childCount(), 3);
+    QTreeView *tree = results()->vt;
+    QAbstractItemModel *model = tree->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    const QModelIndex root = model->index(0, 0);
+    EXPECT_EQ(root.data().toString(), "\"one\"  (4)");
+    ASSERT_EQ(model->rowCount(root), 1);
+    const QModelIndex file = model->index(0, 0, root);
+    EXPECT_TRUE(file.data().toString().contains("b<&>.php (4)"));
+    ASSERT_EQ(model->rowCount(file), 3);
+    EXPECT_TRUE(tree->isExpanded(root));
+    EXPECT_TRUE(tree->isExpanded(file));
     // Names and texts show literally.
-    EXPECT_TRUE(file->data(0, Qt::UserRole + 1).toString().contains("b&lt;&amp;&gt;.php"));
-    EXPECT_TRUE(file->child(1)
-                    ->data(0, Qt::UserRole + 1)
+    EXPECT_TRUE(file.data(TSearchResultsModel::HtmlRole).toString().contains("b&lt;&amp;&gt;.php"));
+    EXPECT_TRUE(model->index(1, 0, file)
+                    .data(TSearchResultsModel::HtmlRole)
                     .toString()
                     .contains("&lt;<b>one</b>&gt;&nbsp;&amp;&nbsp;<b>one</b>"));
     EXPECT_TRUE(form->findChild<QDockWidget *>(QStringLiteral("frmSearchResults"))->isVisible());
     EXPECT_EQ(e->linesWithMark(17), (QList<int>{0, 1, 3}));
 
+    // A double click on a line, and Enter on a line or on a file (its first hit).
     e->setCaret(0, 0);
-    emit tree->itemActivated(file->child(2), 0);
+    tree->scrollTo(model->index(2, 0, file));
+    const QRect third = tree->visualRect(model->index(2, 0, file));
+    ASSERT_TRUE(third.isValid());
+    // As the window system sends a double click: press, release, double click, release.
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const QPointF at = third.center();
+        QMouseEvent click(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &click);
+    }
     EXPECT_TRUE(testsupport::waitFor([&] { return e->caretLine() == 3; }));
+    const auto enterOn = [&](const QModelIndex &index) {
+        tree->setCurrentIndex(index);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(tree, &enter);
+    };
+    enterOn(model->index(1, 0, file));
+    EXPECT_TRUE(testsupport::waitFor([&] { return e->caretLine() == 1; }));
+    enterOn(file);
+    EXPECT_TRUE(testsupport::waitFor([&] { return e->caretLine() == 0; }));
+    // The root opens nothing.
+    e->setCaret(2, 0);
+    enterOn(root);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e->caretLine(), 2);
 }
 
 // F3 past the last hit says so and asks whether to start over; Yes finds the
@@ -585,8 +618,9 @@ TEST_F(SearchWindow, FolderScopeSearchesAndReplacesFiles)
     EXPECT_EQ(answers.boxes.last(),
               "Replace 2 occurrence(s) of \"foo\" with \"baz\" in 1 file(s)?");
     EXPECT_EQ(testsupport::readFile(tree.filePath("one.php")), "foo\r\nbar foo\r\n");
-    ASSERT_NE(results()->vt->topLevelItem(0), nullptr);
-    EXPECT_EQ(results()->vt->topLevelItem(0)->childCount(), 1);
+    QAbstractItemModel *model = results()->vt->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 1);
     answers.press = QMessageBox::Yes;
     w = findWindow("MenuItemSearchReplace");
     w->btnReplaceAll->click();
@@ -597,9 +631,8 @@ TEST_F(SearchWindow, FolderScopeSearchesAndReplacesFiles)
     // The open document was asked about reloading and took the new text.
     EXPECT_TRUE(testsupport::waitFor(
         [&] { return form->ActiveDocument()->EditMemo->allText() == "baz\nbar baz\n"; }));
-    QTreeWidgetItem *root = results()->vt->topLevelItem(0);
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->childCount(), 1);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 1);
 }
 
 // File > "Files..." lists the open documents in "Go to File", filtered by the
@@ -893,9 +926,10 @@ TEST_F(RemoteFolderSearch, FtpFolderAgreesWithGrepAndIsReplaced)
     const QString address =
         QStringLiteral("ftp://velm:s3cret-pw@127.0.0.1:%1/www").arg(server.port());
     searchAndReplace(address, "s3cret-pw", root.path() + "/www");
-    QTreeWidgetItem *top = results()->vt->topLevelItem(0);
-    ASSERT_NE(top, nullptr);
-    EXPECT_FALSE(top->text(0).contains("s3cret-pw")) << top->text(0).toStdString();
+    const QModelIndex top = results()->vt->model()->index(0, 0);
+    ASSERT_TRUE(top.isValid());
+    EXPECT_FALSE(top.data().toString().contains("s3cret-pw"))
+        << top.data().toString().toStdString();
 
     // A server that is gone: the search says so.
     server.stop();
@@ -944,14 +978,187 @@ TEST(SearchResultsPanel, RowsShowUnderscores)
         panel.show();
         EXPECT_TRUE(testsupport::ModelChecker::Failures().isEmpty())
             << testsupport::ModelChecker::Failures().join('\n').toStdString();
-        QTreeWidgetItem *row = panel.vt->topLevelItem(0)->child(0)->child(0);
-        const QRect r = panel.vt->visualItemRect(row);
+        const QRect r =
+            panel.vt->visualRect(panel.Model()->index(0, 0, panel.Model()->FileIndex(0)));
         return panel.vt->viewport()->grab(r).toImage();
     };
     const QImage underscores = rowImage(QStringLiteral("abc __DIR__"));
     const QImage blanks = rowImage(QStringLiteral("abc   DIR  "));
     ASSERT_FALSE(underscores.isNull());
     EXPECT_NE(underscores, blanks);
+}
+
+namespace {
+// Every row of the results model under parent, depth first: "text|html|file|line|flags".
+void dump(const QAbstractItemModel &model, const QModelIndex &parent, QStringList &out)
+{
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        const QModelIndex i = model.index(r, 0, parent);
+        out << QStringLiteral("%1|%2|%3|%4|%5")
+                   .arg(i.data().toString(), i.data(TSearchResultsModel::HtmlRole).toString(),
+                        i.data(TSearchResultsModel::FileRole).toString(),
+                        i.data(TSearchResultsModel::LineRole).toString(),
+                        QString::number(int(model.flags(i))));
+        dump(model, i, out);
+    }
+}
+
+std::shared_ptr<TSearchEngineList> sampleList()
+{
+    auto list = std::make_shared<TSearchEngineList>();
+    TSearchEngineItem item;
+    item.Line = 4;
+    item.Items = {{1, 3}, {7, 3}};
+    list->GetFileItem(QStringLiteral("/t/a<&>.php"))->AddLine(QStringLiteral("one x one"), item);
+    // Kept as UTF-8 and decoded when shown: a character outside ASCII, a tab and
+    // underscores; the hit after them counts UTF-16 units.
+    item.Line = 0;
+    item.Items = {{7, 7}};
+    list->GetFileItem(QStringLiteral("/t/b%1.php"))
+        ->AddUtf8Line("\xc3\xa9\t<a> __DIR__", TSearchEngineItem(item));
+    item.Line = 9;
+    item.Items = {{1, 1}};
+    list->GetFileItem(QStringLiteral("/t/b%1.php"))->AddUtf8Line("x", TSearchEngineItem(item));
+    return list;
+}
+} // namespace
+
+TEST(SearchResultsModel, RowsOfFindAndReplace)
+{
+    TSearchResultsModel model;
+    testsupport::ModelChecker checker(&model);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.RootIndex().isValid());
+
+    const QString selectable = QString::number(int(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    const QString line =
+        QString::number(int(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren));
+    const QString root = QString::number(int(Qt::ItemIsEnabled));
+    // A text holding "%1" (as printf formats do) is shown as typed.
+    model.SetResults(sampleList(), QStringLiteral("%1$s<"), QString(), false);
+    QStringList rows;
+    dump(model, {}, rows);
+    const QStringList found = {
+        "\"%1$s<\"  (4)|<b>\"%1$s&lt;\"</b>  <font color=\"#FF0000\">(4)</font>|||" + root,
+        "/t/a<&>.php (2)        |/t/a&lt;&amp;&gt;.php <font color=\"#FF0000\">(2)</font>|"
+        "/t/a<&>.php|5|" +
+            selectable,
+        "Line 5 (2): one x one        |Line 5 <font color=\"#FF0000\">(2)</font>: "
+        "<b>one</b>&nbsp;x&nbsp;<b>one</b>|/t/a<&>.php|5|" +
+            line,
+        "/t/b%1.php (2)        |/t/b%1.php <font color=\"#FF0000\">(2)</font>|/t/b%1.php|1|" +
+            selectable,
+        QStringLiteral("Line 1 (1): \u00e9\t<a> __DIR__        |Line 1 <font "
+                       "color=\"#FF0000\">(1)</font>: \u00e9&nbsp;&nbsp;&nbsp;&nbsp;&lt;a&gt;"
+                       "&nbsp;<b>__DIR__</b>|/t/b%1.php|1|") +
+            line,
+        "Line 10 (1): x        |Line 10 <font color=\"#FF0000\">(1)</font>: <b>x</b>|"
+        "/t/b%1.php|10|" +
+            line,
+    };
+    EXPECT_EQ(rows, found);
+
+    model.SetResults(sampleList(), QStringLiteral("one"), QStringLiteral("t%2o"), true);
+    EXPECT_EQ(model.RootIndex().data().toString(), "\"one\" -> \"t%2o\" (4)        ");
+    EXPECT_EQ(model.RootIndex().data(TSearchResultsModel::HtmlRole).toString(),
+              "<b>\"one\"</b> -&gt; <b>\"t%2o\"</b> <font color=\"#FF0000\">(4)</font>");
+    EXPECT_EQ(model.rowCount(model.RootIndex()), 2);
+    EXPECT_EQ(model.FileIndex(1).parent(), model.RootIndex());
+    EXPECT_EQ(model.index(1, 0, model.FileIndex(1)).parent(), model.FileIndex(1));
+    EXPECT_FALSE(model.index(2, 0, model.FileIndex(1)).isValid());
+    EXPECT_FALSE(model.index(0, 1, model.FileIndex(1)).isValid());
+
+    model.Clear();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.Results(), nullptr);
+    // An empty list still shows its root.
+    model.SetResults(std::make_shared<TSearchEngineList>(), QStringLiteral("none"), QString(),
+                     false);
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.rowCount(model.RootIndex()), 0);
+    EXPECT_TRUE(testsupport::ModelChecker::Failures().isEmpty())
+        << testsupport::ModelChecker::Failures().join('\n').toStdString();
+}
+
+// The panel's keys and menu: Up and Down walk the shown rows, typing jumps to a
+// row, Ctrl+C copies the current row's text, "Collapse all" and "Expand all" fold
+// the files, and the root stays open.
+TEST(SearchResultsPanel, KeysMenuAndCopy)
+{
+    TSearchEngineList list;
+    TSearchEngineItem item;
+    item.Items.append({1, 3});
+    for (const QString &name : {QStringLiteral("/a.php"), QStringLiteral("/b.php")})
+        for (int line : {3, 8}) {
+            item.Line = line;
+            list.GetFileItem(name)->AddLine(QStringLiteral("one_%1").arg(line), item);
+        }
+    TfrmSearchResults panel;
+    testsupport::ModelChecker checker(panel.vt->model());
+    panel.resize(500, 300);
+    panel.ShowResults(list, QStringLiteral("one"), QString(), false);
+    panel.show();
+    panel.activateWindow();
+    QTreeView *tree = panel.vt;
+    tree->setFocus();
+    const TSearchResultsModel *model = panel.Model();
+    const QModelIndex root = model->RootIndex();
+    const QModelIndex a = model->FileIndex(0);
+    const QModelIndex b = model->FileIndex(1);
+    const auto key = [tree](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, k, m);
+        QApplication::sendEvent(tree, &press);
+    };
+    // Every file open; the root cannot be selected.
+    for (const QModelIndex &i : {root, a, b})
+        EXPECT_TRUE(tree->isExpanded(i));
+    tree->setCurrentIndex(root);
+    EXPECT_FALSE(tree->selectionModel()->isSelected(root));
+
+    tree->setCurrentIndex(a);
+    key(Qt::Key_Down);
+    EXPECT_EQ(tree->currentIndex(), model->index(0, 0, a));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(tree->currentIndex(), b);
+    key(Qt::Key_Up);
+    EXPECT_EQ(tree->currentIndex(), model->index(1, 0, a));
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Line 9 (1): one_8        ");
+    tree->keyboardSearch(QStringLiteral("line 4"));
+    EXPECT_EQ(tree->currentIndex(), model->index(0, 0, b));
+    tree->setCurrentIndex(b);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "/b.php (2)        ");
+
+    QMenu *pop = panel.findChild<QMenu *>(QStringLiteral("pop"));
+    ASSERT_NE(pop, nullptr);
+    QStringList items;
+    for (QAction *act : pop->actions())
+        items << act->text();
+    ASSERT_EQ(items, (QStringList{"Expand all", "Collapse all"}));
+    pop->actions().at(1)->trigger();
+    EXPECT_TRUE(tree->isExpanded(root));
+    EXPECT_FALSE(tree->isExpanded(a));
+    EXPECT_FALSE(tree->isExpanded(b));
+    EXPECT_EQ(tree->indexBelow(a), b);
+    // Asked to close, the root stays open: by the view and by the Left key.
+    tree->collapse(root);
+    EXPECT_TRUE(tree->isExpanded(root));
+    tree->setCurrentIndex(root);
+    key(Qt::Key_Left);
+    EXPECT_TRUE(tree->isExpanded(root));
+    pop->actions().at(0)->trigger();
+    EXPECT_TRUE(tree->isExpanded(a));
+    EXPECT_TRUE(tree->isExpanded(b));
+    EXPECT_EQ(tree->indexBelow(a), model->index(0, 0, a));
+    // One file folded by its key, the other stays open.
+    tree->setCurrentIndex(a);
+    key(Qt::Key_Left);
+    EXPECT_FALSE(tree->isExpanded(a));
+    EXPECT_TRUE(tree->isExpanded(b));
+    EXPECT_TRUE(testsupport::ModelChecker::Failures().isEmpty())
+        << testsupport::ModelChecker::Failures().join('\n').toStdString();
 }
 
 // "Auto Complete (Search History)" decides whether the search boxes complete typed text

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -554,6 +556,49 @@ TEST(SearchEngineList, OrderIgnoresCaseButNamesStayApart)
     EXPECT_EQ(names, (QStringList{"/A.php", "/a.php", "/b.php", "/C.php"}));
     EXPECT_EQ(list.Find("/a.php")->HitCount, 2);
     EXPECT_EQ(list.TotalCount(), 5);
+
+    // Long shared beginnings, a case difference before or after the first other
+    // one, names ending inside another, letters outside ASCII and a pair of
+    // surrogates alike in its first unit: the order is that of whole names
+    // compared ignoring case, then by case.
+    QStringList tree = {"/w/Lib/b.php",
+                        "/w/lib/a.php",
+                        "/w/lib/A.php",
+                        "/w/lib",
+                        "/w/LIB",
+                        "/w/lib/",
+                        "/w/\u00c9t\u00e9/b.php",
+                        "/w/\u00e9t\u00e9/a.php",
+                        "/w/\u00e9t\u00e9/A.php",
+                        "/w/\U00010400b.php",
+                        "/w/\U00010428a.php",
+                        "/w/\U00010400a.php",
+                        "/w/\U00010401.php",
+                        "/w/_a.php",
+                        "/w/Za.php",
+                        "/w/za.php"};
+    // Lone surrogates, as a name decoded from bytes that are no UTF-8 never holds
+    // but a name given by a project may.
+    tree << QStringLiteral("/w/") + QChar(0xd801) + QStringLiteral(".php")
+         << QStringLiteral("/w/") + QChar(0xdc00) + QStringLiteral(".php");
+    QStringList expected = tree;
+    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        const int c = QString::compare(a, b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
+    for (const bool merged : {false, true}) {
+        TSearchEngineList ordered;
+        TSearchEngineList other;
+        for (int i = 0; i < tree.size(); ++i)
+            (merged && i % 2 ? other : ordered).GetFileItem(tree[i])->AddLine("x", {0, {{1, 1}}});
+        ordered.Merge(std::move(other));
+        QStringList got;
+        for (int i = 0; i < ordered.GetCount(); ++i) {
+            got << ordered.Items(i)->FileName;
+            EXPECT_EQ(ordered.Find(got.last()), ordered.Items(i));
+        }
+        EXPECT_EQ(got.join('|').toStdString(), expected.join('|').toStdString()) << merged;
+    }
     // A snapshot keeps its content when the list is cleared.
     const auto snapshot = list.Snapshot();
     list.Clear();

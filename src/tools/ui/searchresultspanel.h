@@ -3,11 +3,11 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QTreeView;
 class TSearchEngineList;
+class TSearchResultsModel;
 
 // "Search Results": the files and lines the last find-all or replace-all hit.
 // The panel keeps its own copy of the results, so a later request cannot pull
@@ -22,19 +22,17 @@ public:
     void ShowResults(const TSearchEngineList &list, const QString &searchText,
                      const QString &replaceText, bool replace);
     void Clear();
-
-    // "&" to "&amp;", "<" to "&lt;", ">" to "&gt;".
-    static QString HtmlEscapeText(const QString &text);
-    // The rich text of a hit line: every hit bold, every piece escaped.
-    static QString LineHtml(int line, const QString &text, const QList<QPair<int, int>> &hits);
+    // Every file row expanded or collapsed ("Expand all", "Collapse all").
+    void ExpandFiles(bool expand);
 
     // Opens a file at a 1-based line (a double click or Enter on a node).
     std::function<void(const QString &fileName, int line)> OnOpen;
 
-    QTreeWidget *vt = nullptr;
+    QTreeView *vt = nullptr;
+    TSearchResultsModel *Model() const { return m_model; }
 
 private:
-    void openItem(QTreeWidgetItem *item);
+    void openIndex(const QModelIndex &index);
 
-    std::shared_ptr<TSearchEngineList> m_list;
+    TSearchResultsModel *m_model = nullptr;
 };
