@@ -356,6 +356,25 @@ TEST_F(EditorControlTest, CharacterCountsOfLongSpansComeFromTheLineIndex)
     check("after their undo");
 }
 
+// Styling the line typed in reads that line only: the rest of the text stays where it
+// is (a pass over it at every key in a large file).
+TEST_F(EditorControlTest, StylingATypedLineLeavesTheRestOfTheTextInPlace)
+{
+    editor->setHighlighter(&highlighter);
+    editor->setAllText(manyLines(20000));
+    editor->styleAll();
+    editor->setCaret(10000, 4);
+    editor->insertAtCaret(QStringLiteral("/*"));
+    const long caret = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, editor->positionAt(10000, 0),
+                          editor->positionAt(10001, 0));
+    EXPECT_LE(editor->SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION), caret);
+    EXPECT_EQ(editor->styleAt(caret - 1), EditorLexer::styleOfAttribute(1));
+    EXPECT_EQ(editor->lineRange(10000), 1u);
+    editor->styleAll();
+    EXPECT_EQ(styleOfLine(19999), EditorLexer::styleOfAttribute(1));
+}
+
 // Letters whose code ends in the byte of a line break ("\u010D" is c with caron) are
 // letters: typed as a key or through an input method, they never indent their line;
 // a line break still does.
