@@ -133,10 +133,10 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
         if (m_pending.Editor && m_pending.Editor.data() == editor)
             m_pending.TextRead = true;
         const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-        // Copied around the editor's gap, which stays where the user types.
+        // Copied around the editor's gap, which stays where the user types, in two blocks:
+        // the whole-text message copies a byte at a time (a tenth of a second for 20 MB).
         text = QByteArray(qsizetype(length) + 1, Qt::Uninitialized);
-        editor->SendScintilla(QsciScintillaBase::SCI_GETTEXT, (unsigned long)(length + 1),
-                              static_cast<void *>(text.data()));
+        editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, 0L, length, text.data());
         text.truncate(qsizetype(length));
         return true;
     };
