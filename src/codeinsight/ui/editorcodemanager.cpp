@@ -134,10 +134,14 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
             m_pending.TextRead = true;
         const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
         // Copied around the editor's gap, which stays where the user types, in two blocks:
-        // the whole-text message copies a byte at a time (a tenth of a second for 20 MB).
-        text = QByteArray(qsizetype(length) + 1, Qt::Uninitialized);
-        editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, 0L, length, text.data());
-        text.truncate(qsizetype(length));
+        // the whole-text message copies a byte at a time (30 ms for 20 MB). The buffer is
+        // kept from the last copy once the parse has let go of it: a fresh one costs the
+        // window more in first touches of its memory than the copy itself.
+        if (!m_textCopy.isDetached() || length < m_textCopy.capacity() / 2)
+            m_textCopy = QByteArray();
+        m_textCopy.resize(qsizetype(length)); // with room for the closing NUL written
+        editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, 0L, length, m_textCopy.data());
+        text = m_textCopy;
         return true;
     };
     m_manager->OnCurrentParsed = [this] { CurrentParsed(); };

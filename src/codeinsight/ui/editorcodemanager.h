@@ -159,4 +159,5 @@ private:
         bool TextRead = false; // a parse took the editor's text since
     } m_pending;
     bool m_showingParsed = false;
+    QByteArray m_textCopy; // the last copy of an editor's text taken for a parse
 };
