@@ -312,6 +312,85 @@ TEST_F(CompletionWindow, InALargeFileDollarListsTheVariablesWhenTheNewParseArriv
     }
 }
 
+// "->", Ctrl+Space and the parameter hint in a large file: the key returns at once, and
+// the list or hint shows when the parse of the text typed arrives, with what was declared
+// just now. A list the user left before then stays shut.
+TEST_F(CompletionWindow, InALargeFileMembersTheShortcutAndTheHintShowWhenTheNewParseArrives)
+{
+    manager->SetCompletionOptions(DefaultCompletionOptions);
+    QByteArray content = "<?php\n";
+    for (int i = 0; content.size() <= manager->WaitForParseUpTo; ++i)
+        content += "function filler" + QByteArray::number(i) + "($p) { return $p + 1; }\n";
+    content += "class Box {\n  public function run() {\n    \n  }\n}\n";
+    const QString path = dir.filePath("big.php");
+    EditorControl *editor = open("big.php", content);
+    TCodeManager &parses = manager->Manager();
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return parses.StateOf(path) == TCodeManager::cfsParsed; }, 60000));
+    const int classLine = editor->lineCount() - 6;
+    const int body = editor->lineCount() - 4;
+    ASSERT_EQ(editor->lineText(classLine), "class Box {");
+    // Declared now: only the parse the list waits for knows them.
+    editor->setLineText(classLine, "class Box { public function freshly($size) {}");
+    editor->setLineText(1, "function freshFunction($first, $second) {}");
+    // "->" lists the members, and the member typed meanwhile is the list's filter.
+    editor->setLineText(body, "    $this-");
+    editor->setCaret(body, 10);
+    QTest::keyClick(editor, Qt::Key_Greater, Qt::ShiftModifier);
+    EXPECT_FALSE(popup().IsShown());
+    type(editor, "fr");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }, 60000));
+    EXPECT_EQ(popup().Rows(), QStringList{"public function freshly(size)"});
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    // Ctrl+Space lists the functions, the new one among them.
+    editor->setLineText(body, "    freshF");
+    editor->setCaret(body, 10);
+    ctrlSpace(editor);
+    EXPECT_FALSE(popup().IsShown());
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }, 60000));
+    EXPECT_EQ(popup().Rows(), QStringList{"function freshFunction(first, second)"});
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "    freshFunction()");
+
+    // The hint of the call the caret stands in.
+    editor->setLineText(body, "    freshFunction(1, ");
+    editor->setCaret(body, 21);
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(manager->ParamHint().isVisible());
+    ASSERT_TRUE(testsupport::waitFor([&] { return manager->ParamHint().isVisible(); }, 60000));
+    EXPECT_EQ(manager->ParamHint().ParamIndex(), 1);
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    int arrived = 0;
+    const std::function<void()> explorerParsed = parses.OnCurrentParsed;
+    parses.OnCurrentParsed = [&arrived, explorerParsed] {
+        if (explorerParsed)
+            explorerParsed();
+        ++arrived;
+    };
+    const auto restore = qScopeGuard([&] { parses.OnCurrentParsed = explorerParsed; });
+    // Left before the parse: by Escape after "->", by the caret leaving after Ctrl+Space.
+    for (const bool shortcut : {false, true}) {
+        SCOPED_TRACE(shortcut ? "Ctrl+Space" : "->");
+        editor->setLineText(body, shortcut ? "    fr" : "    $this-");
+        editor->setCaret(body, shortcut ? 6 : 10);
+        if (shortcut) {
+            ctrlSpace(editor);
+            QTest::keyClick(editor, Qt::Key_Left);
+        } else {
+            QTest::keyClick(editor, Qt::Key_Greater, Qt::ShiftModifier);
+            QTest::keyClick(editor, Qt::Key_Escape);
+        }
+        ASSERT_TRUE(parses.WaitForCurrentFile(60000));
+        ASSERT_TRUE(parses.WaitForCurrentFile(60000));
+        const int seen = arrived;
+        ASSERT_TRUE(testsupport::waitFor([&] { return arrived > seen; }, 60000));
+        EXPECT_FALSE(popup().IsShown()) << popup().Rows().join('\n').toStdString();
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
 // Each chain of the table is typed into the fixture's method, "->" opens the list, and the
 // methods and properties listed are those PHP reports for the chain's value there.
 TEST_F(CompletionWindow, ChainsOfferTheMembersOfTheClassPhpGivesTheirValue)

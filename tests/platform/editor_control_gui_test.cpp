@@ -299,6 +299,82 @@ TEST_F(EditorControlTest, NoTextIsFollowedWithoutAReader)
     }
 }
 
+// The component counts characters from the document's start at every insert and delete;
+// its count (and ours) comes from the line index and gives what the component's own walk
+// gives: multi-byte characters, invalid bytes, CRLF, after edits and their undo.
+TEST_F(EditorControlTest, CharacterCountsOfLongSpansComeFromTheLineIndex)
+{
+    ASSERT_TRUE(EditorControl::countsCharactersByLines());
+    QByteArray text;
+    for (int i = 0; i < 400; ++i) {
+        text += "plain ascii line " + QByteArray::number(i) + "\n";
+        text += "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 end\r\n";
+        text += "bad \xFF lead, stray \x80 continuation, cut \xE2\x82\n";
+    }
+    text += QByteArray(6000, 'w') + "\xC3\xA9" + QByteArray(6000, 'v');
+    editor->SendScintilla(QsciScintillaBase::SCI_SETTEXT, text.constData());
+    // The component's walk, in pieces short enough to be its own: a line at a time.
+    const auto walked = [this](long from, long to) {
+        long count = 0;
+        for (long at = from; at < to;) {
+            const long line = editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, at);
+            const long next = std::min(
+                to, editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1));
+            for (long piece = at; piece < next;) {
+                long end = std::min(next, piece + 1000);
+                while (end < next && (editor->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, end) &
+                                      0xC0) == 0x80)
+                    ++end;
+                count += editor->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, piece, end);
+                piece = end;
+            }
+            at = next;
+        }
+        return count;
+    };
+    const auto check = [&](const char *what) {
+        SCOPED_TRACE(what);
+        const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        const long lastLine = editor->lineCount() - 1;
+        const long longLine = editor->positionAt(int(lastLine), 0);
+        for (const auto &[from, to] :
+             {std::pair{0L, length}, std::pair{0L, length / 2}, std::pair{7L, length - 3},
+              std::pair{0L, longLine + 5}, std::pair{longLine + 10, length - 1},
+              std::pair{length / 3, length / 3 * 2}}) {
+            SCOPED_TRACE(std::to_string(from) + ".." + std::to_string(to));
+            EXPECT_EQ(editor->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, from, to),
+                      walked(from, to));
+        }
+    };
+    check("as set");
+    editor->setCaret(200, 3);
+    editor->insertAtCaret(QStringLiteral("\u00e9\u20ac\U0001F600\nnew line\n"));
+    editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 5000L, 300L);
+    check("after an insert and a delete");
+    editor->undo();
+    editor->undo();
+    check("after their undo");
+}
+
+// Styling the line typed in reads that line only: the rest of the text stays where it
+// is (a pass over it at every key in a large file).
+TEST_F(EditorControlTest, StylingATypedLineLeavesTheRestOfTheTextInPlace)
+{
+    editor->setHighlighter(&highlighter);
+    editor->setAllText(manyLines(20000));
+    editor->styleAll();
+    editor->setCaret(10000, 4);
+    editor->insertAtCaret(QStringLiteral("/*"));
+    const long caret = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, editor->positionAt(10000, 0),
+                          editor->positionAt(10001, 0));
+    EXPECT_LE(editor->SendScintilla(QsciScintillaBase::SCI_GETGAPPOSITION), caret);
+    EXPECT_EQ(editor->styleAt(caret - 1), EditorLexer::styleOfAttribute(1));
+    EXPECT_EQ(editor->lineRange(10000), 1u);
+    editor->styleAll();
+    EXPECT_EQ(styleOfLine(19999), EditorLexer::styleOfAttribute(1));
+}
+
 // Letters whose code ends in the byte of a line break ("\u010D" is c with caron) are
 // letters: typed as a key or through an input method, they never indent their line;
 // a line break still does.

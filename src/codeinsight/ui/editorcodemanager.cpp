@@ -130,14 +130,18 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
     };
     m_manager->OnGetEditorText = [this](TCodeManager::TEditor handle, QByteArray &text) {
         const EditorControl *editor = EditorOf(handle);
-        if (m_pendingVariables.Editor && m_pendingVariables.Editor.data() == editor)
-            m_pendingVariables.TextRead = true;
+        if (m_pending.Editor && m_pending.Editor.data() == editor)
+            m_pending.TextRead = true;
         const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-        // Copied around the editor's gap, which stays where the user types.
-        text = QByteArray(qsizetype(length) + 1, Qt::Uninitialized);
-        editor->SendScintilla(QsciScintillaBase::SCI_GETTEXT, (unsigned long)(length + 1),
-                              static_cast<void *>(text.data()));
-        text.truncate(qsizetype(length));
+        // Copied around the editor's gap, which stays where the user types, in two blocks:
+        // the whole-text message copies a byte at a time (30 ms for 20 MB). The buffer is
+        // kept from the last copy once the parse has let go of it: a fresh one costs the
+        // window more in first touches of its memory than the copy itself.
+        if (!m_textCopy.isDetached() || length < m_textCopy.capacity() / 2)
+            m_textCopy = QByteArray();
+        m_textCopy.resize(qsizetype(length)); // with room for the closing NUL written
+        editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, 0L, length, m_textCopy.data());
+        text = m_textCopy;
         return true;
     };
     m_manager->OnCurrentParsed = [this] { CurrentParsed(); };
@@ -452,8 +456,8 @@ void TEditorCodeManager::Hook(EditorControl *editor, bool on)
         m_editorConnections << connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] {
             if (m_hint->isVisible())
                 FollowParamHint();
-            if (m_pendingVariables.Editor)
-                FollowPendingVariables();
+            if (m_pending.Editor)
+                FollowPending();
         });
     } else {
         editor->removeEventFilter(this);
@@ -461,7 +465,7 @@ void TEditorCodeManager::Hook(EditorControl *editor, bool on)
             disconnect(c);
         m_editorConnections.clear();
         if (IsCurrent(editor)) {
-            m_pendingVariables = {};
+            m_pending = {};
             m_autoTimer.stop();
             m_hintTimer.stop();
             m_current = nullptr;
@@ -497,7 +501,7 @@ bool TEditorCodeManager::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (IsCurrent(watched) && event->type() == QEvent::FocusOut)
-        m_pendingVariables = {};
+        m_pending = {};
     if (IsCurrent(watched) && event->type() == QEvent::FocusOut && m_popup->IsShown()) {
         // The list goes with the editor's focus. A platform that activated the list's own
         // window gives the focus back: the editor keeps the keyboard while the list shows.
@@ -522,18 +526,18 @@ bool TEditorCodeManager::EditorKeyPressed(EditorControl *editor, QKeyEvent *even
         return !passOn;
     }
     const bool ctrlOrAlt = mods & (Qt::ControlModifier | Qt::AltModifier);
-    if (m_pendingVariables.Editor) {
-        // Only the name's own keys keep a list that waits for its parse: Escape, commands,
-        // other characters and moves drop it, even when the caret comes back later.
-        FollowPendingVariables();
+    if (m_pending.Editor) {
+        // Only the name's own keys keep a request that waits for its parse: Escape,
+        // commands, other characters and moves drop it, even when the caret comes back.
+        FollowPending();
         const QString text = event->text();
         const bool modifier = event->key() >= Qt::Key_Shift && event->key() <= Qt::Key_ScrollLock;
         const bool nameChar = !ctrlOrAlt && text.size() == 1 && IsNameChar(text.at(0));
         const bool backspace = event->key() == Qt::Key_Backspace && mods == Qt::NoModifier &&
                                !editor->hasSelection() &&
-                               TCodeEditorCaret::CharIndex(editor) > m_pendingVariables.Dollar + 1;
+                               TCodeEditorCaret::CharIndex(editor) > m_pending.Caret;
         if (!modifier && !nameChar && !backspace)
-            m_pendingVariables = {};
+            m_pending = {};
     }
     if (!ctrlOrAlt) {
         if (HasOption(m_options, ccoAutoTrigger) && ArmsAutoTrigger(event->text())) {
@@ -725,18 +729,8 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
     }
     if (!prepared)
         return false;
-    if (php && typed == QLatin1Char('$') &&
-        editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) > WaitForParseUpTo) {
-        // Parsing a large file again takes seconds: the list waits for it, not the window.
-        m_pendingVariables.Editor = editor;
-        m_pendingVariables.Line = editor->caretLine();
-        m_pendingVariables.Dollar = TCodeEditorCaret::CharIndex(editor) - 1;
-        m_pendingVariables.TextRead = false;
-        m_manager->RequeueCurrentFile();
+    if (WaitsForParse(editor, typed, force, false))
         return true;
-    }
-    if (!m_showingParsed)
-        m_manager->WaitForCurrentFile(WaitForParse);
     if (!IsCurrent(editor))
         return false;
     if (php) {
@@ -768,40 +762,67 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
     return true;
 }
 
-void TEditorCodeManager::FollowPendingVariables()
+bool TEditorCodeManager::WaitsForParse(EditorControl *editor, QChar typed, bool force, bool hint)
 {
-    EditorControl *editor = m_pendingVariables.Editor;
-    bool inWord = editor && IsCurrent(editor) && !m_popup->IsShown() &&
-                  editor->caretLine() == m_pendingVariables.Line;
+    if (m_showingParsed)
+        return false; // the parse of the text typed is here
+    if (editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) <= WaitForParseUpTo) {
+        m_manager->WaitForCurrentFile(WaitForParse);
+        return false;
+    }
+    // Parsing a large file again takes seconds: the request waits for it, not the window.
+    m_pending.Editor = editor;
+    m_pending.Line = editor->caretLine();
+    m_pending.Caret = TCodeEditorCaret::CharIndex(editor);
+    m_pending.Typed = typed;
+    m_pending.Force = force;
+    m_pending.Hint = hint;
+    m_pending.TextRead = false;
+    m_manager->RequeueCurrentFile();
+    return true;
+}
+
+void TEditorCodeManager::FollowPending()
+{
+    EditorControl *editor = m_pending.Editor;
+    bool inWord =
+        editor && IsCurrent(editor) && !m_popup->IsShown() && editor->caretLine() == m_pending.Line;
     if (inWord) {
         const QString before = TCodeEditorCaret::Before(editor);
-        const int dollar = m_pendingVariables.Dollar;
-        inWord = dollar >= 0 && before.size() > dollar && before.at(dollar) == QLatin1Char('$');
-        for (qsizetype i = dollar + 1; inWord && i < before.size(); ++i)
+        const int caret = m_pending.Caret;
+        inWord = caret >= 0 && before.size() >= caret;
+        for (qsizetype i = caret; inWord && i < before.size(); ++i)
             inWord = IsNameChar(before.at(i));
     }
     if (!inWord)
-        m_pendingVariables = {};
+        m_pending = {};
 }
 
 void TEditorCodeManager::CurrentParsed()
 {
-    FollowPendingVariables();
-    if (!m_pendingVariables.Editor)
+    FollowPending();
+    if (!m_pending.Editor)
         return;
     bool parsed = false;
     m_manager->ReadCurrentFile([&parsed](TCodeFileContainer *) { parsed = true; });
     if (!parsed)
         return;
-    if (!m_pendingVariables.TextRead) {
-        // That parse began before the "$": the next one has the text typed.
+    if (!m_pending.TextRead) {
+        // That parse began before the request: the next one has the text typed.
         m_manager->RequeueCurrentFile();
         return;
     }
-    m_pendingVariables = {};
-    // The word typed meanwhile is the list's filter.
+    const TPending request = m_pending;
+    m_pending = {};
     m_showingParsed = true;
-    ShowCompletion(QChar(0), false);
+    if (request.Hint) {
+        if (!ShowParamHint())
+            m_hint->hide();
+    } else {
+        // A word typed meanwhile is the list's filter, as for the shortcut.
+        const bool typedSince = TCodeEditorCaret::CharIndex(request.Editor) != request.Caret;
+        ShowCompletion(typedSince ? QChar(0) : request.Typed, request.Force);
+    }
     m_showingParsed = false;
 }
 
@@ -823,7 +844,8 @@ bool TEditorCodeManager::ShowCss(EditorControl *editor, const QString &declarati
     if (!m_css->PrepareDeclaration(typed, declaration))
         return false;
     if (m_css->ValueMode) {
-        m_manager->WaitForCurrentFile(WaitForParse);
+        if (WaitsForParse(editor, typed, force, false))
+            return true;
         if (!IsCurrent(editor))
             return false;
         QStringList colours;
@@ -910,7 +932,8 @@ bool TEditorCodeManager::ShowSelectors(EditorControl *editor, const QString &bef
         start = qMax(start, before.lastIndexOf(c) + 1);
     QStringList classes;
     QStringList ids;
-    m_manager->WaitForCurrentFile(WaitForParse);
+    if (WaitsForParse(editor, typed, force, false))
+        return true;
     if (!IsCurrent(editor))
         return false;
     m_manager->ReadParsedFiles(
@@ -994,7 +1017,8 @@ bool TEditorCodeManager::ShowParamHint()
     const QString context = head.left(head.size() - name.size());
     if (context.trimmed().endsWith(QLatin1String("function")))
         return false;
-    m_manager->WaitForCurrentFile(WaitForParse);
+    if (WaitsForParse(editor, QChar(), false, true))
+        return false;
     if (!IsCurrent(editor))
         return false;
     QList<const TCodeItem *> functions;

@@ -86,8 +86,9 @@ public:
     TCodeInsightHtml &Markup() const { return *m_html; }
     // The code explorer takes its settings.
     std::function<void(const TCodeExplorerOptions &)> OnExplorerOptions;
-    // Up to this many bytes a file is parsed again before "$" lists its variables; a larger
-    // file lists them when its new parse arrives, and the window does not wait for it.
+    // Up to this many bytes a file is parsed again before a list or the parameter hint
+    // is made; a larger file shows them when its new parse arrives, and the window does
+    // not wait for it.
     long WaitForParseUpTo = 512 * 1024;
 
 protected:
@@ -107,9 +108,13 @@ private:
     void HintTimerFired();
     // The caret moved while the hint shows: it follows the argument, or goes.
     void FollowParamHint();
-    // The caret moved while a variable list waits for its parse: it stays in the word, or
-    // the list is not shown at all.
-    void FollowPendingVariables();
+    // What a list or hint needs of the current file's parse. Small files are parsed
+    // again while the window waits (false). In a large one the request is kept and a
+    // parse asked for (true): it runs again once the parse of the text typed arrives.
+    bool WaitsForParse(EditorControl *editor, QChar typed, bool force, bool hint);
+    // The caret moved while a request waits for its parse: it stays in the word typed
+    // since, or the request is dropped.
+    void FollowPending();
     void CurrentParsed();
 
     QWidget *m_window;
@@ -142,13 +147,17 @@ private:
     QList<TCodeParamHint::TSignature> m_hintSignatures;
     QPoint m_autoCaret;
     QString m_errorShown;
-    // "$" typed into a large file: the list waits for a parse of the text typed.
-    struct TPendingVariables
+    // A list or hint asked for in a large file, waiting for a parse of the text typed.
+    struct TPending
     {
         QPointer<EditorControl> Editor;
         int Line = -1;
-        int Dollar = -1;       // the character index of the "$" on its line
+        int Caret = -1; // the caret's character index on its line when asked
+        QChar Typed;    // what asked for a list (as ShowCompletion takes it)
+        bool Force = false;
+        bool Hint = false;     // the parameter hint, not a list
         bool TextRead = false; // a parse took the editor's text since
-    } m_pendingVariables;
+    } m_pending;
     bool m_showingParsed = false;
+    QByteArray m_textCopy; // the last copy of an editor's text taken for a parse
 };

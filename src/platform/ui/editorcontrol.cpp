@@ -6,6 +6,9 @@
 #include <Qsci/qscicommandset.h>
 
 #include <algorithm>
+#include <cstring>
+
+#include <dlfcn.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -116,12 +119,81 @@ void installQuietAccessibility()
     Q_UNUSED(installed);
 }
 
+using ComponentSend = long (*)(const QsciScintillaBase *, unsigned int, unsigned long, long);
+
+// The component's own definition of the message call that the one below stands in for.
+ComponentSend componentSend()
+{
+    static const auto send = reinterpret_cast<ComponentSend>(
+        dlsym(RTLD_NEXT, "_ZNK17QsciScintillaBase13SendScintillaEjml"));
+    if (!send)
+        qFatal("The editor component's SendScintilla was not found");
+    return send;
+}
+
+// Characters from start to end (byte positions on character boundaries, start < end):
+// the characters before the two positions' lines come from the document's line index,
+// only the two lines' own parts are counted.
+long countCharacters(const QsciScintillaBase *editor, ComponentSend send, long start, long end)
+{
+    constexpr unsigned Count = QsciScintillaBase::SCI_COUNTCHARACTERS;
+    const long startLine = send(editor, QsciScintillaBase::SCI_LINEFROMPOSITION, start, 0);
+    const long endLine = send(editor, QsciScintillaBase::SCI_LINEFROMPOSITION, end, 0);
+    if (startLine == endLine)
+        return send(editor, Count, start, end);
+    auto charactersBefore = [&](long line, long position) {
+        const long lineStart = send(editor, QsciScintillaBase::SCI_POSITIONFROMLINE, line, 0);
+        return send(editor, QsciScintillaBase::SCI_INDEXPOSITIONFROMLINE, line,
+                    QsciScintillaBase::SC_LINECHARACTERINDEX_UTF32) +
+               send(editor, Count, lineStart, position);
+    };
+    return charactersBefore(endLine, end) - charactersBefore(startLine, start);
+}
+
 } // namespace
+
+// The component tells its accessibility bridge of every insert and delete, reader or not,
+// with the change's offset in characters from the document's start, which it asks for with
+// SCI_COUNTCHARACTERS through this exported call: a pass over the whole text before the
+// caret at every key. The program's own definition comes first for the component's calls
+// too, and counts long spans through the line index every editor keeps (the result is the
+// same); everything else goes on to the component.
+long QsciScintillaBase::SendScintilla(unsigned int msg, unsigned long wParam, long lParam) const
+{
+    const ComponentSend send = componentSend();
+    constexpr long LongSpan = 4096;
+    if (msg == SCI_COUNTCHARACTERS && long(wParam) >= 0 && lParam - long(wParam) > LongSpan &&
+        (send(this, SCI_GETLINECHARACTERINDEX, 0, 0) & SC_LINECHARACTERINDEX_UTF32) &&
+        lParam <= send(this, SCI_GETLENGTH, 0, 0)) {
+        // Scintilla moves a position inside a character to its boundary first; such a
+        // position (a continuation byte) is left to it.
+        auto continuation = [&](long position) {
+            return (send(this, SCI_GETCHARAT, position, 0) & 0xC0) == 0x80;
+        };
+        if (!continuation(long(wParam)) && !continuation(lParam))
+            return countCharacters(this, send, long(wParam), lParam);
+    }
+    return send(this, msg, wParam, lParam);
+}
+
+bool EditorControl::countsCharactersByLines()
+{
+    // Whether the component's calls come to the definition above.
+    using Call = long (QsciScintillaBase::*)(unsigned int, unsigned long, long) const;
+    const Call own = &QsciScintillaBase::SendScintilla;
+    void *bound = dlsym(RTLD_DEFAULT, "_ZNK17QsciScintillaBase13SendScintillaEjml");
+    void *ownAddress = nullptr;
+    static_assert(sizeof(own) >= sizeof(ownAddress));
+    std::memcpy(&ownAddress, &own, sizeof(ownAddress));
+    return bound && bound == ownAddress && componentSend() != bound;
+}
 
 EditorControl::EditorControl(QWidget *parent)
     : QsciScintilla(parent)
 {
     installQuietAccessibility();
+    // Counts of characters over long spans read it (see SendScintilla above).
+    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, long(SC_LINECHARACTERINDEX_UTF32));
     std::fill(std::begin(m_bookmarkHandles), std::end(m_bookmarkHandles), -1);
     setUtf8(true);
     setEolMode(EolUnix); // the document keeps "\n"; the file's own style is applied on save

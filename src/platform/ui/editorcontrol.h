@@ -48,6 +48,9 @@ public:
 
     explicit EditorControl(QWidget *parent = nullptr);
     ~EditorControl() override;
+    // Whether the component's own counts of characters (which it makes at every change)
+    // come to the program's line-indexed count.
+    static bool countsCharactersByLines();
 
     // A hidden editor that shows and edits the same document.
     EditorControl *createSharedView(QWidget *parent = nullptr);

@@ -167,11 +167,15 @@ void EditorLexer::styleText(int start, int end)
         return l < lineCount ? sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(l))
                              : docLength;
     };
-    // The text is read in place; the gap is moved once for the whole request.
-    const char *text = reinterpret_cast<const char *>(
-        sci->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    if (!text)
-        return;
+    // The text is read in place, a line at a time. Scintilla's gap, where the user types,
+    // then moves at most to the start of the line holding it; a pointer to the whole text
+    // would move it to the end and back at every key, a pass over the rest of the text.
+    auto lineText = [sci](long position, long length) -> const char * {
+        if (length <= 0)
+            return "";
+        return reinterpret_cast<const char *>(
+            sci->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, position, length));
+    };
 
     auto storedRange = [sci](int l) {
         return uint32_t(sci->SendScintilla(QsciScintillaBase::SCI_GETLINESTATE, long(l)));
@@ -194,7 +198,7 @@ void EditorLexer::styleText(int start, int end)
         memset(styles, 0, size_t(next - lineStart));
 
         m_highlighter->setRange(range);
-        m_highlighter->setLine(text + lineStart, length, line);
+        m_highlighter->setLine(lineText(lineStart, length), length, line);
         ++m_scannedLines;
         while (!m_highlighter->eol()) {
             const int tokenStart = std::clamp(m_highlighter->tokenStart(), 0, length);
