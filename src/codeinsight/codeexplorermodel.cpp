@@ -3,6 +3,7 @@
 #include "codeinsight/codeitem.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -778,6 +779,9 @@ void TCodeExplorerModel::Clear()
     m_shown = 0;
     m_sliceTimer.stop();
     beginResetModel();
+    // A large file's tree takes a long moment to free: that is done on a worker, the
+    // nodes being nobody's from here.
+    auto gone = std::make_shared<std::vector<std::unique_ptr<TNode>>>(std::move(m_top->Children));
     m_top->Children.clear();
     m_top->HiddenChildren = 0;
     m_top->ValidPositions = 0;
@@ -785,6 +789,8 @@ void TCodeExplorerModel::Clear()
     m_filterRoot = nullptr;
     m_fileName.clear();
     endResetModel();
+    if (!gone->empty())
+        QThreadPool::globalInstance()->start([gone] { gone->clear(); });
     if (OnUpdateTree)
         OnUpdateTree(QString());
 }
