@@ -8,7 +8,8 @@
 // ("key_shown_ms", which includes the polls of the wait), and the window's longest pause
 // while the keys are typed ("key_pause_ms"). On a loaded machine the wall
 // times stretch: "fill_cpu_s" is the processor time of all the program's threads during
-// the fill, and "key_cpu_ms" the window thread's processor time for a key.
+// the fill, "key_cpu_ms" the window thread's processor time for a key, and the "_cpu_ms"
+// pauses the window thread's processor time between two of its ticks.
 #include "benchmain.h"
 #include "benchmemory.h"
 #include "generatedphp.h"
@@ -104,12 +105,17 @@ void BM_ExplorerLargeFile(benchmark::State &state)
     }
     const QString lastName = QStringLiteral("Item%1").arg(classes - 1);
     const int lastRow = sortedRow(classes, classes - 1);
+    // The class the keys are typed into, found by its row: a search of the tree would
+    // make every class's members on its way.
+    const int editedRow = sortedRow(classes, classes / 2);
     // A filled tree waits this long at most; the quadratic tree needed minutes.
     const int timeoutMs = 300 * 1000;
     double fill = 0;
     double fillCpu = 0;
     qint64 longestPause = 0;
     qint64 keyPause = 0;
+    double longestPauseCpu = 0;
+    double keyPauseCpu = 0;
     double keyTotal = 0;
     double keyMax = 0;
     double keyCpuTotal = 0;
@@ -148,16 +154,25 @@ void BM_ExplorerLargeFile(benchmark::State &state)
             state.SkipWithError("the text did not show");
             break;
         }
-        // The window's thread ticks every millisecond; the longest gap is its longest pause.
+        // The window's thread ticks every millisecond; the longest gap is its longest pause,
+        // and the most processor time it used between two ticks its longest pause on a
+        // loaded machine, where a gap may be time the thread waited for a core.
         QElapsedTimer sinceTick;
         QTimer ticker;
         qint64 *pause = &longestPause;
-        QObject::connect(&ticker, &QTimer::timeout,
-                         [&] { *pause = std::max(*pause, sinceTick.restart()); });
+        double *pauseCpu = &longestPauseCpu;
+        double tickCpu = cpuMilliseconds(RUSAGE_THREAD);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            *pause = std::max(*pause, sinceTick.restart());
+            const double cpu = cpuMilliseconds(RUSAGE_THREAD);
+            *pauseCpu = std::max(*pauseCpu, cpu - tickCpu);
+            tickCpu = cpu;
+        });
         QElapsedTimer clock;
         clock.start();
         const double cpuStart = cpuMilliseconds() / 1e3;
         sinceTick.start();
+        tickCpu = cpuMilliseconds(RUSAGE_THREAD);
         ticker.start(1);
         const bool done =
             pumpUntil([&] { return filled(model, classes, lastRow, lastName); }, timeoutMs);
@@ -170,7 +185,9 @@ void BM_ExplorerLargeFile(benchmark::State &state)
         // From here the longest pause is the keys': whatever the tree's update starts,
         // also after its first slice.
         pause = &keyPause;
+        pauseCpu = &keyPauseCpu;
         sinceTick.restart();
+        tickCpu = cpuMilliseconds(RUSAGE_THREAD);
 
         // Keys typed into a method name in the middle of the file: each reparse renames one
         // node. The time is what the window's thread spends from the parse result's arrival
@@ -194,8 +211,11 @@ void BM_ExplorerLargeFile(benchmark::State &state)
         const qsizetype middle = content.indexOf(edited) + edited.indexOf(anchor);
         const long at = middle + anchor.size();
         const QModelIndex group = classesGroup(model);
-        const QPersistentModelIndex target =
-            model.FindText(QStringLiteral("Item%1").arg(classes / 2), group);
+        const QPersistentModelIndex target = model.index(editedRow, 0, group);
+        if (target.data().toString() != QStringLiteral("Item%1").arg(classes / 2)) {
+            state.SkipWithError("the edited class is not where it sorts");
+            break;
+        }
         const QString typed = QStringLiteral("getValueXYZWV");
         for (int k = 1; k <= 5; ++k) {
             const QByteArray key(1, "XYZWV"[k - 1]);
@@ -235,6 +255,8 @@ void BM_ExplorerLargeFile(benchmark::State &state)
     state.counters["key_max_ms"] = keyMax;
     state.counters["key_cpu_ms"] = keys ? keyCpuTotal / keys : 0;
     state.counters["key_pause_ms"] = double(keyPause);
+    state.counters["longest_pause_cpu_ms"] = longestPauseCpu;
+    state.counters["key_pause_cpu_ms"] = keyPauseCpu;
     state.counters["key_shown_ms"] = keys ? shownTotal / keys : 0;
 }
 BENCHMARK(BM_ExplorerLargeFile)

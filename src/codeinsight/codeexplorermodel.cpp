@@ -3,6 +3,7 @@
 #include "codeinsight/codeitem.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -14,6 +15,9 @@ struct TCodeExplorerModel::TNode
     bool Hidden = false;
     bool Expanded = false;
     bool HasEntry = false;
+    // A class at the top whose groups and members wait until they are asked for.
+    bool MembersPending = false;
+    bool MembersMade = false;
     // Built apart from the tree, to go in with its new siblings in one insertion.
     bool Detached = false;
     int Index = 0; // which implemented or extended interface
@@ -390,6 +394,24 @@ void TCodeExplorerModel::AddObjectGroups(TNode *node)
         InsertNode(node, node->Children.size(), type);
 }
 
+void TCodeExplorerModel::MakeMembers(TNode *node) const
+{
+    if (!node->MembersPending)
+        return;
+    // Asked for by a view or a query, maybe from a const one: the rows were never
+    // counted, so they come without a signal (a detached node's subtree sends none).
+    auto *self = const_cast<TCodeExplorerModel *>(this);
+    node->MembersPending = false;
+    node->MembersMade = true;
+    const bool detached = node->Detached;
+    node->Detached = true;
+    self->AddObjectGroups(node);
+    static const TCodeExplorerScope noMembers;
+    self->UpdatePhpGroups(node, node->Entry.Members ? *node->Entry.Members : noMembers,
+                          &node->Entry);
+    node->Detached = detached;
+}
+
 void TCodeExplorerModel::UpdateTree(const TCodeExplorerSnapshot &snapshot)
 {
     if (!m_root) {
@@ -405,6 +427,7 @@ void TCodeExplorerModel::UpdateTree(const TCodeExplorerSnapshot &snapshot)
     m_shown = 0;
     m_fileName = snapshot.FileName;
     m_fileTitle = QFileInfo(snapshot.FileName).fileName();
+    m_hintTexts = snapshot.Texts;
     Changed(m_root);
     Changed(m_filterRoot);
     // A newer snapshot replaces what is left of the last one: the merge goes from the
@@ -731,12 +754,15 @@ void TCodeExplorerModel::TakeEntry(TNode *node, const TCodeExplorerEntry &entry)
     case cntInterface:
     case cntTrait:
     case cntEnum:
-        // Class bodies at the top only: their members hold no classes.
+        // Class bodies at the top only: their members hold no classes. Merged where they
+        // were made, else left for when they are asked for.
         if (node->Parent && node->Parent->Parent == m_root) {
-            if (node->Children.empty())
-                AddObjectGroups(node);
-            static const TCodeExplorerScope noMembers;
-            UpdatePhpGroups(node, entry.Members ? *entry.Members : noMembers, &node->Entry);
+            if (node->MembersMade) {
+                static const TCodeExplorerScope noMembers;
+                UpdatePhpGroups(node, entry.Members ? *entry.Members : noMembers, &node->Entry);
+            } else {
+                node->MembersPending = true;
+            }
         }
         break;
     default:
@@ -753,6 +779,9 @@ void TCodeExplorerModel::Clear()
     m_shown = 0;
     m_sliceTimer.stop();
     beginResetModel();
+    // A large file's tree takes a long moment to free: that is done on a worker, the
+    // nodes being nobody's from here.
+    auto gone = std::make_shared<std::vector<std::unique_ptr<TNode>>>(std::move(m_top->Children));
     m_top->Children.clear();
     m_top->HiddenChildren = 0;
     m_top->ValidPositions = 0;
@@ -760,6 +789,8 @@ void TCodeExplorerModel::Clear()
     m_filterRoot = nullptr;
     m_fileName.clear();
     endResetModel();
+    if (!gone->empty())
+        QThreadPool::globalInstance()->start([gone] { gone->clear(); });
     if (OnUpdateTree)
         OnUpdateTree(QString());
 }
@@ -799,6 +830,7 @@ void TCodeExplorerModel::CopyMatches(TNode *node, TNode *target)
 {
     for (const auto &child : node->Children) {
         TNode *c = child.get();
+        MakeMembers(c);
         const bool matches = IsExplorerDeclaration(c->Type) && c->HasEntry &&
                              QString::fromUtf8(c->Entry.Name).toUpper().contains(m_filterText);
         if (!matches) {
@@ -1065,7 +1097,8 @@ QModelIndex TCodeExplorerModel::index(int row, int column, const QModelIndex &pa
 {
     if (row < 0 || column != 0 || (parent.isValid() && parent.column() != 0))
         return {};
-    const TNode *p = NodeOf(parent);
+    TNode *p = NodeOf(parent);
+    MakeMembers(p);
     if (p->HiddenChildren == 0) {
         return size_t(row) < p->Children.size()
                    ? createIndex(row, 0, p->Children[size_t(row)].get())
@@ -1094,7 +1127,23 @@ int TCodeExplorerModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() && parent.column() != 0)
         return 0;
-    return ExplorerVisibleChildCount(NodeOf(parent));
+    TNode *node = NodeOf(parent);
+    MakeMembers(node);
+    return ExplorerVisibleChildCount(node);
+}
+
+bool TCodeExplorerModel::hasChildren(const QModelIndex &parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return false;
+    // A class always shows its Functions, Variables and Consts groups.
+    const TNode *node = NodeOf(parent);
+    return node->MembersPending || ExplorerVisibleChildCount(node) > 0;
+}
+
+bool TCodeExplorerModel::ChildrenMade(const QModelIndex &index) const
+{
+    return !NodeOf(index)->MembersPending;
 }
 
 int TCodeExplorerModel::columnCount(const QModelIndex &parent) const
@@ -1113,7 +1162,7 @@ QVariant TCodeExplorerModel::data(const QModelIndex &index, int role) const
         return NodeText(node);
     case Qt::ToolTipRole:
         if (IsExplorerDeclaration(node->Type) && node->HasEntry)
-            return node->Entry.Hint;
+            return CodeExplorerHint(node->Entry, m_hintTexts, m_fileTitle);
         return {};
     case NodeTypeRole:
         return int(node->Type);

@@ -62,7 +62,10 @@ constexpr TCodeNodeTypes AllCodeNodeTypes = ~TCodeNodeTypes(0);
 // Large files stay responsive: a node knows its place among its siblings, entries that did
 // not change are left alone (no signal), new and removed runs of nodes go in and out with
 // one signal each, and the file's long lists merge in slices of SliceMs, the rest waiting
-// for the event loop's next turn.
+// for the event loop's next turn. A class's groups and members are made when first asked
+// for (its rows, an index below it, the filter): until then no view has seen them, so
+// they appear without a signal, and a file's thousands of closed classes cost one node
+// each.
 class TCodeExplorerModel : public QAbstractItemModel
 {
 public:
@@ -110,6 +113,9 @@ public:
     // The first row below parent (depth first, rows hidden by a filter included) whose
     // text is text; for tests and tools.
     QModelIndex FindText(const QString &text, const QModelIndex &parent = {}) const;
+    // Whether the node's children are made: a class's members are made when a view (or
+    // anyone) first asks for them, so that a file of many classes fills at once.
+    bool ChildrenMade(const QModelIndex &index) const;
 
     TCodeNodeTypes AutoExpandNode = AllCodeNodeTypes;
     QTimer FilterTimer;
@@ -120,6 +126,7 @@ public:
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -145,6 +152,7 @@ private:
 
     void AddRootGroups();
     void AddObjectGroups(TNode *node);
+    void MakeMembers(TNode *node) const;
     void UpdatePhpGroups(TNode *node, const TCodeExplorerScope &scope,
                          const TCodeExplorerEntry *owner);
     void MergeGroup(TNode *group, const QList<TCodeExplorerEntry> &items, TCodeNodeType type);
@@ -169,6 +177,7 @@ private:
     TNode *m_root = nullptr;
     TNode *m_filterRoot = nullptr;
     TCodeExplorerTexts m_texts;
+    TCodeExplorerTexts m_hintTexts; // those of the snapshot shown, for its hints
     QString m_fileTitle;
     QString m_fileName;
     QString m_filterText; // upper case

@@ -76,15 +76,8 @@ public:
         e.Name = item->Name;
         e.X = item->X;
         e.Y = item->Y;
-        QString text = hint;
-        text += QStringLiteral("\n\n*** %1 %2 %3 [%4:%5]")
-                    .arg(Texts.DeclaredIn, Title, Texts.At)
-                    .arg(item->Y)
-                    .arg(item->X);
-        const QString description = GetCodeItemDescription(item);
-        if (!description.isEmpty())
-            text += QStringLiteral("\n\n*** %1\n%2").arg(Texts.Description, description);
-        e.Hint = text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        e.HintHead = hint;
+        e.Description = GetCodeItemDescription(item);
         return e;
     }
 
@@ -116,6 +109,7 @@ public:
     QList<TCodeExplorerEntry> Variables(const TCodeItemList &items) const
     {
         QList<TCodeExplorerEntry> list;
+        list.reserve(items.count());
         for (const TCodeItem *item : items) {
             TCodeExplorerEntry e = Variable(item);
             for (const TCodeItem *next = item->Next; next; next = next->Next)
@@ -227,6 +221,9 @@ public:
     {
         // What PHP gives every enumeration (cases(), from(), name...) is not written in it.
         auto implicit = [](const TCodeItem *item) { return item->Flags & cifImplicit; };
+        // Sized first: a list that grows copies every entry it holds each time.
+        scope.Functions.reserve(php->Items(cplFunctions).count());
+        scope.Consts.reserve(php->Items(cplConstants).count());
         for (const TCodeItem *item : php->Items(cplFunctions)) {
             if (!implicit(item))
                 scope.Functions << Function(item);
@@ -244,6 +241,7 @@ public:
         const TCodeItemList &classItems = php->Items(cplClasses);
         const std::vector<const TCodeItem *> classes(classItems.begin(), classItems.end());
         std::vector<TCodeExplorerEntry> built = ClassLikes(classes);
+        scope.Classes.reserve(qsizetype(classes.size()));
         for (size_t i = 0; i < classes.size(); ++i) {
             // Traits and enumerations are kept with the classes, shown apart.
             const auto *body =
@@ -256,6 +254,7 @@ public:
             list << std::move(built[i]);
         }
         const TCodeItemList &interfaceItems = php->Items(cplInterfaces);
+        scope.Interfaces.reserve(interfaceItems.count());
         for (TCodeExplorerEntry &entry : ClassLikes(
                  std::vector<const TCodeItem *>(interfaceItems.begin(), interfaceItems.end())))
             scope.Interfaces << std::move(entry);
@@ -381,11 +380,25 @@ bool SameExplorerEntry(const std::shared_ptr<const TCodeExplorerEntry> &a,
 
 } // namespace
 
+QString CodeExplorerHint(const TCodeExplorerEntry &entry, const TCodeExplorerTexts &texts,
+                         const QString &title)
+{
+    QString text = entry.HintHead + QStringLiteral("\n\n*** ") + texts.DeclaredIn +
+                   QLatin1Char(' ') + title + QLatin1Char(' ') + texts.At + QStringLiteral(" [") +
+                   QString::number(entry.Y) + QLatin1Char(':') + QString::number(entry.X) +
+                   QLatin1Char(']');
+    if (!entry.Description.isEmpty())
+        text +=
+            QStringLiteral("\n\n*** ") + texts.Description + QLatin1Char('\n') + entry.Description;
+    return text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
 bool SameCodeExplorerEntry(const TCodeExplorerEntry &a, const TCodeExplorerEntry &b)
 {
     return a.Name == b.Name && a.X == b.X && a.Y == b.Y && a.Dynamic == b.Dynamic &&
-           a.IncludeKind == b.IncludeKind && a.IsClass == b.IsClass && a.Hint == b.Hint &&
-           a.Signature == b.Signature && a.ParentName == b.ParentName && a.Heritage == b.Heritage &&
+           a.IncludeKind == b.IncludeKind && a.IsClass == b.IsClass && a.HintHead == b.HintHead &&
+           a.Description == b.Description && a.Signature == b.Signature &&
+           a.ParentName == b.ParentName && a.Heritage == b.Heritage &&
            SameExplorerEntries(a.Occurrences, b.Occurrences) &&
            SameExplorerEntries(a.Locals, b.Locals) &&
            SameExplorerScope(a.Members.get(), b.Members.get()) &&

@@ -23,7 +23,10 @@ struct TCodeExplorerEntry
     int X = 0;         // 1-based byte column
     int Y = 0;         // 1-based line
     QString Signature; // a function with its parameters, as shown when asked for
-    QString Hint;
+    // The hint's first part (what is declared) and the declaration's description; where
+    // it stands is added when the hint is shown (CodeExplorerHint), not kept in every copy.
+    QString HintHead;
+    QString Description;
     bool Dynamic = false;                  // an include whose path is no plain quoted literal
     int IncludeKind = -1;                  // 0 include, 1 include_once, 2 require, 3 require_once
     QList<TCodeExplorerEntry> Occurrences; // further places of the same variable
@@ -137,6 +140,10 @@ struct TCodeExplorerSnapshot
     // Takes a new Serial and, when base is of the same file and texts, compares with it.
     void Compare(const TCodeExplorerSnapshot *base);
 };
+
+// The hint of a declaration of the file named title, as shown over its node.
+QString CodeExplorerHint(const TCodeExplorerEntry &entry, const TCodeExplorerTexts &texts,
+                         const QString &title);
 
 // Whether a tree node showing a shows b the same, children included.
 bool SameCodeExplorerEntry(const TCodeExplorerEntry &a, const TCodeExplorerEntry &b);

@@ -166,9 +166,97 @@ uint32_t TVmWebTokenMatcher::RangeBefore(const TVmWebLines &lines, TVmWebBase &h
     return highlighter.GetRange();
 }
 
+namespace {
+
+// The forward search from the token after the scan's current one; level counts the
+// openers still to close. Stops at a line's start once budget bytes were read (0: never).
+int matchForward(LineScan &s, TVmWebMatchSearch &search, TVmWebTokenMatched &matched,
+                 qsizetype budget)
+{
+    qsizetype read = 0;
+    for (;;) {
+        if (s.eol()) {
+            if (s.line + 1 >= s.lines.Count())
+                return 1;
+            read += s.text.size() + 1;
+            if (budget > 0 && read >= budget) {
+                search.Line = s.line + 1;
+                search.Range = s.h.GetRange();
+                return TVmWebTokenMatcher::MatchPending;
+            }
+            s.setText(s.line + 1);
+            continue;
+        }
+        if (s.kind() == search.Kind) {
+            const QByteArray t = s.token().toLower();
+            if (search.Closers.contains(t))
+                --search.Level;
+            else if (search.Openers.contains(t))
+                ++search.Level;
+            if (search.Level == 0) {
+                matched.CloseText = s.token();
+                matched.ClosePos = {s.pos() + 1, s.line + 1};
+                return 2;
+            }
+        }
+        s.h.Next();
+    }
+}
+
+// Scans line index up to endPos (-1: whole) for the backward search: closers lower
+// the level, openers raise it and are stacked with their places.
+void matchLineBackward(LineScan &s, TVmWebMatchSearch &search, int index, int endPos,
+                       std::vector<Entry> &stack)
+{
+    s.setUp(index);
+    while (!s.eol() && (endPos < 0 || s.pos() < endPos)) {
+        if (s.kind() == search.Kind) {
+            const QByteArray t = s.token().toLower();
+            if (search.Closers.contains(t)) {
+                --search.Level;
+                if (!stack.empty())
+                    stack.pop_back();
+            } else if (search.Openers.contains(t)) {
+                ++search.Level;
+                stack.push_back({s.pos() + 1, index + 1, s.token()});
+            }
+        }
+        s.h.Next();
+    }
+}
+
+// Whole lines upwards from search.Line; -1 (none before the text's start) or -2.
+int matchBackward(LineScan &s, TVmWebMatchSearch &search, TVmWebTokenMatched &matched,
+                  qsizetype budget)
+{
+    std::vector<Entry> stack;
+    qsizetype read = 0;
+    for (int l = search.Line; l >= 0; --l) {
+        if (budget > 0 && read >= budget) {
+            search.Line = l;
+            return TVmWebTokenMatcher::MatchPending;
+        }
+        const int start = search.Level;
+        stack.clear();
+        matchLineBackward(s, search, l, -1, stack);
+        read += s.text.size() + 1;
+        const int need = -start;
+        if (int(stack.size()) >= need) {
+            const Entry &e = stack[stack.size() - size_t(need)];
+            matched.OpenText = e.text;
+            matched.OpenPos = {e.x, e.y};
+            return -2;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 int TVmWebTokenMatcher::FindMatchingToken(const TVmWebLines &lines, TVmWebBase &highlighter,
                                           TVmWebPoint point, const QList<TVmWebTokenPair> &pairs,
-                                          TVmWebTokenMatched &matched)
+                                          TVmWebTokenMatched &matched, TVmWebMatchSearch *rest,
+                                          qsizetype budget)
 {
     const int y = point.Y - 1;
     const int x = point.X - 1;
@@ -205,96 +293,68 @@ int TVmWebTokenMatcher::FindMatchingToken(const TVmWebLines &lines, TVmWebBase &
     matched.Kind = kind;
     // Every pair sharing the found pair's open text closes it; every pair sharing its
     // close text opens it.
-    QList<QByteArray> closers;
-    QList<QByteArray> openers;
+    TVmWebMatchSearch search;
+    search.Kind = kind;
     for (const TVmWebTokenPair &p : pairs) {
         if (p.Kind != kind)
             continue;
         if (p.Open == found->Open)
-            closers << p.Close;
+            search.Closers << p.Close;
         if (p.Close == found->Close)
-            openers << p.Open;
+            search.Openers << p.Open;
     }
-    auto closes = [&closers](const QByteArray &t) { return closers.contains(t); };
-    auto opens = [&openers](const QByteArray &t) { return openers.contains(t); };
-
+    if (!rest)
+        budget = 0;
+    int code = 0;
     if (result == 1) {
-        int level = 1;
+        search.Forward = true;
+        search.Level = 1;
         s.h.Next();
-        for (;;) {
-            if (s.eol()) {
-                if (s.line + 1 >= lines.Count())
-                    return 1;
-                s.setText(s.line + 1);
-                continue;
-            }
-            if (s.kind() == kind) {
-                const QByteArray t = s.token().toLower();
-                if (closes(t))
-                    --level;
-                else if (opens(t))
-                    ++level;
-                if (level == 0) {
-                    matched.CloseText = s.token();
-                    matched.ClosePos = {s.pos() + 1, s.line + 1};
-                    return 2;
-                }
-            }
-            s.h.Next();
-        }
-    }
-
-    // Backward: the caret line up to the token, then whole lines upwards.
-    const int tokenPos = s.pos();
-    int level = -1;
-    std::vector<Entry> stack;
-    auto scanLine = [&](int index, int endPos) {
-        s.setUp(index);
-        while (!s.eol() && (endPos < 0 || s.pos() < endPos)) {
-            if (s.kind() == kind) {
-                const QByteArray t = s.token().toLower();
-                if (closes(t)) {
-                    --level;
-                    if (!stack.empty())
-                        stack.pop_back();
-                } else if (opens(t)) {
-                    ++level;
-                    stack.push_back({s.pos() + 1, index + 1, s.token()});
-                }
-            }
-            s.h.Next();
-        }
-    };
-    scanLine(y, tokenPos);
-    if (!stack.empty()) {
-        matched.OpenText = stack.back().text;
-        matched.OpenPos = {stack.back().x, stack.back().y};
-        return -2;
-    }
-    for (int l = y - 1; l >= 0; --l) {
-        const int start = level;
-        stack.clear();
-        scanLine(l, -1);
-        const int need = -start;
-        if (int(stack.size()) >= need) {
-            const Entry &e = stack[stack.size() - size_t(need)];
-            matched.OpenText = e.text;
-            matched.OpenPos = {e.x, e.y};
+        code = matchForward(s, search, matched, budget);
+    } else {
+        // Backward: the caret line up to the token, then whole lines upwards.
+        search.Forward = false;
+        search.Level = -1;
+        std::vector<Entry> stack;
+        matchLineBackward(s, search, y, s.pos(), stack);
+        if (!stack.empty()) {
+            matched.OpenText = stack.back().text;
+            matched.OpenPos = {stack.back().x, stack.back().y};
             return -2;
         }
+        search.Line = y - 1;
+        code = matchBackward(s, search, matched, budget);
     }
-    return -1;
+    if (code == MatchPending)
+        *rest = search;
+    return code;
+}
+
+int TVmWebTokenMatcher::ContinueMatching(const TVmWebLines &lines, TVmWebBase &highlighter,
+                                         TVmWebMatchSearch &rest, TVmWebTokenMatched &matched,
+                                         qsizetype budget)
+{
+    LineScan s{lines, highlighter};
+    if (!rest.Forward)
+        return matchBackward(s, rest, matched, budget);
+    if (rest.Line >= lines.Count())
+        return 1;
+    highlighter.SetRange(rest.Range);
+    s.setText(rest.Line);
+    return matchForward(s, rest, matched, budget);
 }
 
 int TVmWebTokenMatcher::FindMatchingTokenNear(const TVmWebLines &lines, TVmWebBase &highlighter,
                                               TVmWebPoint point,
                                               const QList<TVmWebTokenPair> &pairs,
-                                              TVmWebTokenMatched &matched)
+                                              TVmWebTokenMatched &matched, TVmWebMatchSearch *rest,
+                                              qsizetype budget)
 {
-    const int result = FindMatchingToken(lines, highlighter, point, pairs, matched);
+    const int result = FindMatchingToken(lines, highlighter, point, pairs, matched, rest, budget);
     if (result != 0 || point.X < 2)
         return result;
-    return FindMatchingToken(lines, highlighter, {point.X - 1, point.Y}, pairs, matched);
+    return FindMatchingToken(lines, highlighter, {point.X - 1, point.Y}, pairs, matched, rest,
+                             budget);
 }
 
 int TVmWebTokenMatcher::FindMatchingTag(const TVmWebLines &lines, TVmWebBase &highlighter,

@@ -40,9 +40,25 @@ struct TVmWebUnmatchedTag
     QByteArray Name;
 };
 
+// Where a bounded search for a partner stopped (FindMatchingToken with a budget), to go on
+// from there: the next line to read and, forwards, the range at its start.
+struct TVmWebMatchSearch
+{
+    int Kind = 0;
+    QList<QByteArray> Closers; // lower case
+    QList<QByteArray> Openers;
+    bool Forward = true;
+    int Level = 0;
+    int Line = 0; // 0-based
+    uint32_t Range = 0;
+};
+
 class TVmWebTokenMatcher
 {
 public:
+    // A search that read its budget without finding the partner: ContinueMatching goes on.
+    static constexpr int MatchPending = 3;
+
     // The tables: brackets and tags (16, Find Tag and Select Tag), the same with PHP's
     // try/catch (17, painting), and the PHP block keywords with and without if/else.
     static const QList<TVmWebTokenPair> &BracketsAndTags();
@@ -51,13 +67,22 @@ public:
     static const QList<TVmWebTokenPair> &Keywords();
 
     // 0 nothing; 1 / -1 an opening / closing token without partner; 2 / -2 with it.
+    // With rest, the search reads about budget bytes of further lines at most and gives
+    // MatchPending where the partner lies beyond them, rest saying where to go on.
     static int FindMatchingToken(const TVmWebLines &lines, TVmWebBase &highlighter,
                                  TVmWebPoint point, const QList<TVmWebTokenPair> &pairs,
-                                 TVmWebTokenMatched &matched);
+                                 TVmWebTokenMatched &matched, TVmWebMatchSearch *rest = nullptr,
+                                 qsizetype budget = 0);
     // Also tries one column to the left, so a token just left of the caret counts.
     static int FindMatchingTokenNear(const TVmWebLines &lines, TVmWebBase &highlighter,
                                      TVmWebPoint point, const QList<TVmWebTokenPair> &pairs,
-                                     TVmWebTokenMatched &matched);
+                                     TVmWebTokenMatched &matched, TVmWebMatchSearch *rest = nullptr,
+                                     qsizetype budget = 0);
+    // Goes on with a search that gave MatchPending, over the same text, reading about
+    // budget bytes more (0: to the end); gives the codes of FindMatchingToken.
+    static int ContinueMatching(const TVmWebLines &lines, TVmWebBase &highlighter,
+                                TVmWebMatchSearch &rest, TVmWebTokenMatched &matched,
+                                qsizetype budget = 0);
 
     // The same codes for the tag whose name is under the point; 0 for empty elements
     // and self-closed script or style tags.

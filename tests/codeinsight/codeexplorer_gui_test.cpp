@@ -262,6 +262,9 @@ TEST_F(ExplorerModel, ShowsTheFileAsGroupsWithCountsAndHiddenEmptyClassNodes)
     model.SetShowFunctionParams(true);
     EXPECT_TRUE(find("&getId(&$out, $n)").isValid());
     EXPECT_TRUE(find("helper($a)").isValid());
+    // A file name that reads like a placeholder stays as it is.
+    update("<?php\nfunction inc($a) {}\n", QStringLiteral("/p/v%4 %1.php"));
+    EXPECT_EQ(hint("inc($a)"), "function inc($a)\n\n*** Declared in v%4 %1.php at [2:10]");
 }
 
 TEST_F(ExplorerModel, StyleSheetsAndScriptsShowSelectorsAndFunctions)
@@ -441,6 +444,8 @@ TEST_F(ExplorerModel, ATypedKeySignalsOnlyTheNodesItChanges)
     const QPersistentModelIndex other = find("C10");
     const QPersistentModelIndex renamed = find("C700");
     ASSERT_TRUE(other.isValid() && renamed.isValid());
+    // The class's rows as a view that shows them has them.
+    ASSERT_FALSE(dump(renamed).isEmpty());
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -454,6 +459,67 @@ TEST_F(ExplorerModel, ATypedKeySignalsOnlyTheNodesItChanges)
     EXPECT_TRUE(find("getX", renamed).isValid());
     EXPECT_FALSE(find("get", renamed).isValid());
     EXPECT_TRUE(find("get", other).isValid());
+}
+
+// A class's groups and members are made when first asked for, from the class's latest
+// entry, and then merge as any node does; until then typing into the class signals nothing,
+// and the filter still finds its members. The model tester asks for every row: a second
+// model without it shows what a view that asks for little gets, and both end the same.
+TEST_F(ExplorerModel, AClassesMembersAreMadeWhenFirstAskedFor)
+{
+    TCodeExplorerModel lazy;
+    const auto both = [&](const QByteArray &text) {
+        const TCodeExplorerSnapshot snapshot = parse(text);
+        for (TCodeExplorerModel *m : {&model, &lazy}) {
+            m->UpdateTree(snapshot);
+            m->FinishUpdate();
+        }
+    };
+    QByteArray text = "<?php\n" + ManyClasses(0, 300, "get");
+    both(text);
+    QModelIndex classes;
+    for (int row = 0; row < lazy.rowCount(lazy.RootIndex()); ++row) {
+        if (lazy.NodeType(lazy.index(row, 0, lazy.RootIndex())) == cntClasses)
+            classes = lazy.index(row, 0, lazy.RootIndex());
+    }
+    ASSERT_EQ(lazy.rowCount(classes), 300);
+    QPersistentModelIndex shown;
+    QPersistentModelIndex closed;
+    for (int row = 0; row < 300; ++row) {
+        const QModelIndex cls = lazy.index(row, 0, classes);
+        EXPECT_FALSE(lazy.ChildrenMade(cls)) << row;
+        EXPECT_TRUE(lazy.hasChildren(cls)) << row;
+        if (cls.data().toString() == "C7")
+            shown = cls;
+        if (cls.data().toString() == "C8")
+            closed = cls;
+    }
+    ASSERT_TRUE(shown.isValid() && closed.isValid());
+    const QStringList members = {"Functions (1)", "  get", "Variables (1)", "  $v", "Consts"};
+    EXPECT_EQ(DumpExplorer(lazy, shown), members);
+    EXPECT_TRUE(lazy.ChildrenMade(shown));
+    EXPECT_FALSE(lazy.ChildrenMade(closed));
+    EXPECT_EQ(dump(find("C7")), members);
+
+    QSignalSpy inserted(&lazy, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&lazy, &QAbstractItemModel::rowsRemoved);
+    text.replace("class C7 { public $v; function get(", "class C7 { public $v; function getX(");
+    text.replace("class C8 { public $v; function get(", "class C8 { public $v; function setY(");
+    both(text);
+    // The shown class's renamed method: one removal and one insertion; nothing for the other.
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_FALSE(lazy.ChildrenMade(closed));
+    EXPECT_TRUE(lazy.FindText("getX", shown).isValid());
+    EXPECT_TRUE(lazy.FindText("setY", closed).isValid());
+    EXPECT_FALSE(lazy.FindText("get", closed).isValid());
+
+    // The filter reads members never shown.
+    both(text + "class Z { function setYesterday() {} }\n");
+    for (TCodeExplorerModel *m : {&model, &lazy})
+        m->SetFilter(QStringLiteral("sety"), false);
+    EXPECT_EQ(DumpExplorer(lazy, lazy.FilterRootIndex()), QStringList({"setY", "setYesterday"}));
+    EXPECT_EQ(DumpExplorer(lazy, {}, 0, true), DumpExplorer(model, {}, 0, true));
 }
 
 // Each parse is compared with the one before, as the panel does on the parse thread: the

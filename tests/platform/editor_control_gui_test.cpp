@@ -145,6 +145,22 @@ TEST_F(EditorControlTest, RestyleStopsAtFirstUnchangedRangeWord)
     EXPECT_LT(lexer->scannedLines(), 300);
 }
 
+// A highlighter set on a long text styles what shows (and some lines below) at once; the
+// rest comes when asked for, carried on from the styled lines.
+TEST_F(EditorControlTest, AHighlighterSetOnALongTextStylesWhatShowsFirst)
+{
+    editor->setAllText(QStringLiteral("code\nopen /* here\n") + manyLines(20000));
+    editor->setHighlighter(&highlighter);
+    EditorLexer *lexer = editor->highlighterLexer();
+    EXPECT_GT(lexer->scannedLines(), 2);
+    EXPECT_LT(lexer->scannedLines(), 10000);
+    EXPECT_EQ(styleOfLine(0), EditorLexer::styleOfAttribute(0));
+    EXPECT_EQ(styleOfLine(2), EditorLexer::styleOfAttribute(1));
+    editor->styleAll();
+    EXPECT_EQ(styleOfLine(20001), EditorLexer::styleOfAttribute(1));
+    EXPECT_EQ(editor->lineRange(20001), 1u);
+}
+
 TEST_F(EditorControlTest, InsertedLinesKeepStatesOfFollowingLines)
 {
     editor->setHighlighter(&highlighter);

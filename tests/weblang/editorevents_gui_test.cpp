@@ -250,6 +250,58 @@ TEST_F(EditorEvents, MatchingTokensArePainted)
     EXPECT_EQ(events()->LastMatch(), 0);
 }
 
+// A partner far down a long text is not waited for: the search reads a bounded part at
+// once and goes on from the event loop; the pair is painted once found. A change to the
+// text drops a search under way.
+TEST_F(EditorEvents, AFarPartnerIsPaintedOnceFound)
+{
+    services.MatchStepBytes = 64;
+    QString text = QStringLiteral("<?php\nf(|");
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("  $a[%1] = \")\";\n").arg(i);
+    text += QStringLiteral(");\n");
+    const auto painted = [](EditorControl *e) {
+        int count = 0;
+        const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        for (long p = 0; p < length; ++p)
+            count += e->hasIndicatorAt(EditorControl::MatchingTokenIndicator, p);
+        return count;
+    };
+    EditorControl *first = document("PHP", text);
+    events()->PaintMatchingTokens();
+    EXPECT_EQ(events()->LastMatch(), 0);
+    ASSERT_TRUE(testsupport::waitFor([&] { return events()->LastMatch() == 2; }));
+    EXPECT_EQ(painted(first), 2);
+
+    // Straight from the service (the window's own painting off): a search dropped by an
+    // edit never answers; one in another editor, started after it, does.
+    settings().setValue(Settings::chkEditorBracket_Checked, false);
+    TTokenMatch match;
+    int dropped = 0;
+    EXPECT_EQ(services.FindMatchingTokenNearLater(first, QPoint(2, 1),
+                                                  IWebLanguageServices::mtBracketsAndTags, match,
+                                                  [&](int, const TTokenMatch &) { ++dropped; }),
+              IWebLanguageServices::MatchPending);
+    EXPECT_EQ(match.OpenPosition, QPoint(1, 1));
+    EXPECT_EQ(match.ClosePosition, QPoint(-1, -1));
+    first->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1L, "\n");
+    EditorControl *second = document("PHP", text);
+    int code = 0;
+    TTokenMatch found;
+    EXPECT_EQ(services.FindMatchingTokenNearLater(second, QPoint(2, 1),
+                                                  IWebLanguageServices::mtBracketsAndTags, match,
+                                                  [&](int result, const TTokenMatch &late) {
+                                                      code = result;
+                                                      found = late;
+                                                  }),
+              IWebLanguageServices::MatchPending);
+    ASSERT_TRUE(testsupport::waitFor([&] { return code != 0; }));
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(found.OpenPosition, QPoint(1, 1));
+    EXPECT_EQ(found.ClosePosition, QPoint(0, 401));
+    EXPECT_EQ(dropped, 0);
+}
+
 TEST_F(EditorEvents, FindAndSelectTag)
 {
     struct Case

@@ -71,6 +71,9 @@ TEST_F(TokenMatcher, PairsFromTables)
         {"<p|>x</p>", false, -2, "< 1:1", "> 3:1"},
         {"<|br>", false, 1, "< 1:1", ""}, // XHTML rules: this ">" is an error token
         {"|", false, 0, "", ""},
+        // Brackets inside a heredoc between the pair are string text.
+        {"<?php\nf(|<<<EOT\n ) (\nEOT\n, 1);\n", false, 2, "( 2:2", ") 4:5"},
+        {"<?php\nf(\n<<<EOT\n ) (\nEOT\n, 1|);\n", false, -2, "( 2:2", ") 4:6"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -87,6 +90,24 @@ TEST_F(TokenMatcher, PairsFromTables)
                   QByteArray(c.open));
         EXPECT_EQ(closeFound ? m.CloseText + " " + where(m.ClosePos) : QByteArray(),
                   QByteArray(c.close));
+
+        // Read a line at a time and gone on with, the search ends the same, also when the
+        // highlighter scans other text between the steps (as the editor's styling does).
+        TVmWebTokenMatched step;
+        TVmWebMatchSearch rest;
+        int code =
+            TVmWebTokenMatcher::FindMatchingTokenNear(lines, Html, point, table, step, &rest, 1);
+        for (int steps = 0; code == TVmWebTokenMatcher::MatchPending && steps < 100; ++steps) {
+            Html.SetRange(Html.resetRange());
+            Html.SetLine("<style>a { b: '", 0);
+            while (!Html.GetEol())
+                Html.Next();
+            code = TVmWebTokenMatcher::ContinueMatching(lines, Html, rest, step, 1);
+        }
+        EXPECT_EQ(code, c.result);
+        EXPECT_EQ(step.OpenText + " " + where(step.OpenPos), m.OpenText + " " + where(m.OpenPos));
+        EXPECT_EQ(step.CloseText + " " + where(step.ClosePos),
+                  m.CloseText + " " + where(m.ClosePos));
     }
     // Without if/else, a lone "if" is no token of the table.
     TVmWebPoint point;

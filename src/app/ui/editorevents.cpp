@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -808,6 +809,7 @@ void TEditorEvents::PaintMatchingTokens()
     e->clearIndicator(EditorControl::MatchingTokenIndicator);
     e->clearIndicator(kUnderlineIndicator);
     m_lastMatch = 0;
+    const int search = ++m_matchSearch;
     const TSettingsStore &s = m_form->Settings();
     IWebLanguageServices *web = Services().WebLanguage;
     if (!web || !s.value(Settings::chkEditorBracket_Checked) || e->hasSelection())
@@ -816,23 +818,47 @@ void TEditorEvents::PaintMatchingTokens()
     const QPoint caret = caretPoint(e);
     int result = web->FindMatchingTagNear(
         e, int(e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)), match);
-    if (result == 0)
-        result = web->FindMatchingTokenNear(e, caret, IWebLanguageServices::mtBracketsTagsAndTry,
-                                            match);
     if (result == 0) {
-        match = TTokenMatch();
-        result = web->FindMatchingTokenNear(e, caret,
-                                            s.value(Settings::chkMatchingIfElse_Checked)
-                                                ? IWebLanguageServices::mtKeywordsWithIfElse
-                                                : IWebLanguageServices::mtKeywords,
-                                            match);
-        // A keyword without its partner is no mistake worth showing.
-        if (result == 1 || result == -1)
-            result = 0;
+        // A partner far down a large file is painted once found: the window waits for
+        // no more than a bounded part of the text.
+        QPointer<TEditorEvents> self(this);
+        result = web->FindMatchingTokenNearLater(
+            e, caret, IWebLanguageServices::mtBracketsTagsAndTry, match,
+            [self, search](int found, const TTokenMatch &late) {
+                if (self && self->m_matchSearch == search)
+                    self->showMatch(found, late);
+            });
+        if (result == IWebLanguageServices::MatchPending)
+            return;
     }
+    if (result == 0) {
+        // A keyword without its partner is no mistake worth showing.
+        const auto keywordMatch = [](int found) { return found == 1 || found == -1 ? 0 : found; };
+        QPointer<TEditorEvents> self(this);
+        match = TTokenMatch();
+        result = web->FindMatchingTokenNearLater(
+            e, caret,
+            s.value(Settings::chkMatchingIfElse_Checked)
+                ? IWebLanguageServices::mtKeywordsWithIfElse
+                : IWebLanguageServices::mtKeywords,
+            match, [self, search, keywordMatch](int found, const TTokenMatch &late) {
+                if (self && self->m_matchSearch == search)
+                    self->showMatch(keywordMatch(found), late);
+            });
+        if (result == IWebLanguageServices::MatchPending)
+            return;
+        result = keywordMatch(result);
+    }
+    showMatch(result, match);
+}
+
+void TEditorEvents::showMatch(int result, const TTokenMatch &match)
+{
+    EditorControl *e = editor();
     m_lastMatch = result;
     if (result == 0)
         return;
+    const TSettingsStore &s = m_form->Settings();
     const bool both = result == 2 || result == -2;
     const QColor colour = TEditorPreferences::Colour(
         both ? s.value(Settings::colEditorBracketColor_SelectedColor)

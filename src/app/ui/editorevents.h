@@ -9,6 +9,7 @@ class EditorControl;
 class QTimer;
 class QWidget;
 class TMainChildForm;
+struct TTokenMatch;
 
 // What a document window does on its editor's key presses and caret moves: closing
 // brackets, quotes and tags as they are typed, typing over a closing bracket, and
@@ -84,6 +85,7 @@ private:
     void leaveBlankLine();
     bool closeTag();
     void schedulePaint();
+    void showMatch(int result, const TTokenMatch &match);
 
     TMainChildForm *m_form;
     EditorControl *m_editor = nullptr;
@@ -91,6 +93,7 @@ private:
     bool m_paintQueued = false;
     bool m_releasing = false; // the editor handles a Ctrl+click's release itself first
     int m_lastMatch = 0;
+    int m_matchSearch = 0;  // counts the painting searches, so a late answer finds its own
     long m_blankStart = -1; // the watched blank line: its start and its blanks
     long m_blankLength = 0;
     bool m_stripping = false;

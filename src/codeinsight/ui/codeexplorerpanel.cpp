@@ -133,6 +133,21 @@ struct TBoxLists
 
     void Make(const TCodeFileContainer &file)
     {
+        // Sized first: a list that grows copies every declaration it holds each time.
+        const auto count = [](const TCodeContainerBase *items, int list) {
+            return items && list < items->ListCount() && items->GetList(list)
+                       ? qsizetype(items->GetList(list)->count())
+                       : 0;
+        };
+        if (const TCodePhpFileContainer *php = file.Php) {
+            qsizetype functions = count(php, cplFunctions);
+            for (int list : {int(cplClasses), int(cplInterfaces)}) {
+                for (const TCodeItem *object : php->Items(list))
+                    functions += count(object->Class.Members, cplFunctions);
+            }
+            Classes.reserve(count(php, cplClasses));
+            Functions.reserve(functions);
+        }
         TCodeDeclarationLookup::FileItems(&file, CodeKindBit(cikClass), Classes);
         TCodeDeclarationLookup::FileItems(&file, CodeKindBit(cikFunction), Functions);
     }
@@ -293,8 +308,15 @@ TCodeExplorerPanel::TCodeExplorerPanel(TEditorCodeManager &manager, IMainWindowH
         if (!fileName.isEmpty() && fileName == m_restoreFile) {
             m_restoreFile.clear();
             const QSet<QString> open = m_states.value(fileName);
+            // Every node above a saved one.
+            QSet<QString> above;
+            for (const QString &saved : open) {
+                for (qsizetype at = saved.lastIndexOf(QLatin1Char('\x1f')); at > 0;
+                     at = saved.lastIndexOf(QLatin1Char('\x1f'), at - 1))
+                    above.insert(saved.left(at));
+            }
             for (int row = 0; row < m_model->rowCount(); ++row)
-                RestoreState(m_model->index(row, 0), QString(), open);
+                RestoreState(m_model->index(row, 0), QString(), open, above);
             SyncView(QModelIndex());
         }
         if (OnTreeUpdated)
@@ -391,19 +413,35 @@ void TCodeExplorerPanel::CollectState(const QModelIndex &parent, const QString &
         const QString childPath = ExplorerNodePath(path, child);
         if (m_model->IsExpanded(child))
             open.insert(childPath);
+        // Members never made were never opened or closed by anyone; a class whose members
+        // were made is marked, so that they are made again when the state goes back.
+        if (!m_model->ChildrenMade(child))
+            continue;
+        switch (m_model->NodeType(child)) {
+        case cntClass:
+        case cntInterface:
+        case cntTrait:
+        case cntEnum:
+            open.insert(childPath + QLatin1Char('\x1f') + QLatin1Char('\x1e'));
+            break;
+        default:
+            break;
+        }
         CollectState(child, childPath, open);
     }
 }
 
 void TCodeExplorerPanel::RestoreState(const QModelIndex &parent, const QString &path,
-                                      const QSet<QString> &open)
+                                      const QSet<QString> &open, const QSet<QString> &above)
 {
     for (int row = 0; row < m_model->rowCount(parent); ++row) {
         const QModelIndex child = m_model->index(row, 0, parent);
         const QString childPath = ExplorerNodePath(path, child);
-        if (m_model->rowCount(child) > 0)
+        if (m_model->hasChildren(child))
             m_model->SetExpanded(child, open.contains(childPath));
-        RestoreState(child, childPath, open);
+        // Members not made yet take their first state when made, unless some were saved.
+        if (m_model->ChildrenMade(child) || above.contains(childPath))
+            RestoreState(child, childPath, open, above);
     }
 }
 
@@ -422,10 +460,14 @@ void TCodeExplorerPanel::SyncExpansion(const QModelIndex &parent, int first, int
 {
     for (int row = first; row <= last; ++row) {
         const QModelIndex child = m_model->index(row, 0, parent);
+        const bool open = m_model->IsExpanded(child);
+        // Closed on both sides: nothing below is asked for (a class's members are made
+        // only when shown).
+        if (!open && !m_tree->isExpanded(child))
+            continue;
         const int rows = m_model->rowCount(child);
         if (rows == 0)
             continue;
-        const bool open = m_model->IsExpanded(child);
         if (m_tree->isExpanded(child) != open)
             m_tree->setExpanded(child, open);
         if (open)

@@ -64,7 +64,8 @@ private:
     void SyncView(const QModelIndex &parent);
     void RowsInserted(const QModelIndex &parent, int first, int last);
     void SaveState();
-    void RestoreState(const QModelIndex &parent, const QString &path, const QSet<QString> &open);
+    void RestoreState(const QModelIndex &parent, const QString &path, const QSet<QString> &open,
+                      const QSet<QString> &above);
     void CollectState(const QModelIndex &parent, const QString &path, QSet<QString> &open) const;
 
     TEditorCodeManager &m_manager;

@@ -848,8 +848,17 @@ void EditorControl::setHighlighter(IEditorHighlighter *highlighter)
         m_lexer->setDefaultFont(font());
         m_lexer->setDefaultPaper(m_background);
         m_lexer->setDefaultColor(color());
+        // Binding the lexer restyles the whole text: a large file's open waited seconds
+        // for lines nobody looks at. What shows (and a screenful below) is styled now,
+        // the rest as Scintilla paints it or a caller asks for its styles.
+        const long shown = firstVisibleLine() + SendScintilla(SCI_LINESONSCREEN);
+        const long line = SendScintilla(SCI_DOCLINEFROMVISIBLE, shown) + 2 * shown + 1000;
+        m_lexer->setStylingLimit(
+            line + 1 < lineCount() ? SendScintilla(SCI_POSITIONFROMLINE, line + 1) : -1);
     }
     setLexer(m_lexer);
+    if (m_lexer)
+        m_lexer->setStylingLimit(-1);
     setMarginsFont(m_gutterFont); // a lexer brings its own margin font
     setMarginsBackgroundColor(m_gutterColour);
     updateGutterWidth();

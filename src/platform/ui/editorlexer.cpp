@@ -155,6 +155,11 @@ void EditorLexer::styleText(int start, int end)
     QsciScintilla *sci = editor();
     if (!sci || !m_highlighter)
         return;
+    if (m_stylingLimit >= 0) {
+        if (start >= m_stylingLimit)
+            return;
+        end = int(std::min<long>(end, m_stylingLimit));
+    }
     const long docLength = sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const int lineCount = int(sci->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
     m_validLines = std::min(m_validLines, lineCount);

@@ -42,6 +42,9 @@ public:
     // Lines from this one on were edited while Scintilla told nobody (a quiet edit):
     // their styles and every later line's are scanned again when needed.
     void linesEditedFrom(int line);
+    // Requests end at this position at most while it is not -1 (what shows when the
+    // lexer is bound): the rest is styled when Scintilla paints or someone asks for it.
+    void setStylingLimit(long position) { m_stylingLimit = position; }
 
     // How many lines the highlighter has scanned since the counter was last reset.
     qint64 scannedLines() const { return m_scannedLines; }
@@ -57,6 +60,7 @@ private:
     IEditorHighlighter *m_highlighter;
     QByteArray m_styles;
     qint64 m_scannedLines = 0;
+    long m_stylingLimit = -1;
     int m_validLines = 0; // lines [0, m_validLines) hold styles valid for their state
     QList<int> m_dirty;   // sorted lines below m_validLines edited since they were styled
 };

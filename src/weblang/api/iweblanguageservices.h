@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class EditorControl;
@@ -95,6 +96,19 @@ public:
         (void)table;
         (void)match;
         return 0;
+    }
+    // The code of a search that goes on later (FindMatchingTokenNearLater).
+    static constexpr int MatchPending = 3;
+    // As FindMatchingTokenNear, for what is painted at each caret move: reads a bounded
+    // part of the text at once. Where the partner lies further it gives MatchPending and
+    // goes on from the event loop in short steps, then calls done once with the code and
+    // the match, unless the text changes or the editor's next search starts first.
+    virtual int FindMatchingTokenNearLater(EditorControl *editor, QPoint point, TMatchTable table,
+                                           TTokenMatch &match,
+                                           std::function<void(int, const TTokenMatch &)> done)
+    {
+        (void)done;
+        return FindMatchingTokenNear(editor, point, table, match);
     }
     // The names of the tags opened before the caret and never closed, latest first.
     virtual QStringList GetUnclosedTagsAtCaret(EditorControl *editor, bool allPositions)

@@ -11,6 +11,9 @@
 #include "weblang/vmwebmltables.h"
 #include "weblang/vmwebtokenmatcher.h"
 
+#include <QPointer>
+#include <QTimer>
+
 #include <utility>
 
 namespace {
@@ -21,8 +24,8 @@ constexpr std::pair<TVmWebLanguageSet, TVmWebLanguages> kLanguageBits[] = {
     {1u, vmWebLanguageBit(swlML)},
     {2u, vmWebLanguageBit(swlCss)},
     {4u, vmWebLanguageBit(swlEs)},
-    {8u, TVmWebLanguages(vmWebLanguageBit(swlPhpML) | vmWebLanguageBit(swlPhpCss)
-                         | vmWebLanguageBit(swlPhpEs))},
+    {8u, TVmWebLanguages(vmWebLanguageBit(swlPhpML) | vmWebLanguageBit(swlPhpCss) |
+                         vmWebLanguageBit(swlPhpEs))},
 };
 
 TVmWebLanguageSet programSet(TVmWebLanguages engine)
@@ -97,8 +100,8 @@ TVmWebLanguageSet TVmWebLanguageServices::UpdateActiveLanguagesAtCaret(EditorCon
 {
     const TVmWebLanguageSet set = GetLanguagesAtCaret(editor, adapter);
     TVmWebBase *web = AdapterOf(editor);
-    if (web && web->ActiveHighlighterSwitch() && set != 0
-        && web->activeLanguages() != engineSet(set)) {
+    if (web && web->ActiveHighlighterSwitch() && set != 0 &&
+        web->activeLanguages() != engineSet(set)) {
         web->SetActiveLanguages(engineSet(set));
         editor->restyle();
     }
@@ -111,10 +114,10 @@ void toMatch(const TVmWebTokenMatched &found, int result, TTokenMatch &match)
     match.OpenText = QString::fromUtf8(found.OpenText);
     match.CloseText = QString::fromUtf8(found.CloseText);
     // Unfound sides stay at -1.
-    match.OpenPosition = result == -1 ? QPoint(-1, -1)
-                                      : QPoint(found.OpenPos.X - 1, found.OpenPos.Y - 1);
-    match.ClosePosition = result == 1 ? QPoint(-1, -1)
-                                      : QPoint(found.ClosePos.X - 1, found.ClosePos.Y - 1);
+    match.OpenPosition =
+        result == -1 ? QPoint(-1, -1) : QPoint(found.OpenPos.X - 1, found.OpenPos.Y - 1);
+    match.ClosePosition =
+        result == 1 ? QPoint(-1, -1) : QPoint(found.ClosePos.X - 1, found.ClosePos.Y - 1);
     match.Kind = found.Kind;
 }
 } // namespace
@@ -137,46 +140,144 @@ int TVmWebLanguageServices::FindMatchingTagNear(EditorControl *editor, int caret
     return result;
 }
 
+namespace {
+
+const QList<TVmWebTokenPair> &matchPairs(IWebLanguageServices::TMatchTable table)
+{
+    switch (table) {
+    case IWebLanguageServices::mtBracketsAndTags:
+        break;
+    case IWebLanguageServices::mtBracketsTagsAndTry:
+        return TVmWebTokenMatcher::BracketsTagsAndTry();
+    case IWebLanguageServices::mtKeywordsWithIfElse:
+        return TVmWebTokenMatcher::KeywordsWithIfElse();
+    case IWebLanguageServices::mtKeywords:
+        return TVmWebTokenMatcher::Keywords();
+    }
+    return TVmWebTokenMatcher::BracketsAndTags();
+}
+
+} // namespace
+
 int TVmWebLanguageServices::FindMatchingTokenNear(EditorControl *editor, QPoint point,
                                                   TMatchTable table, TTokenMatch &match)
 {
     TVmWebBase *adapter = AdapterOf(editor);
     if (!adapter || point.y() < 0 || point.y() >= editor->lineCount())
         return 0;
-    const QList<TVmWebTokenPair> *pairs = &TVmWebTokenMatcher::BracketsAndTags();
-    switch (table) {
-    case mtBracketsAndTags:
-        break;
-    case mtBracketsTagsAndTry:
-        pairs = &TVmWebTokenMatcher::BracketsTagsAndTry();
-        break;
-    case mtKeywordsWithIfElse:
-        pairs = &TVmWebTokenMatcher::KeywordsWithIfElse();
-        break;
-    case mtKeywords:
-        pairs = &TVmWebTokenMatcher::Keywords();
-        break;
-    }
     const TVmWebEditorLines lines(editor, point.y());
     TVmWebTokenMatched found;
     const int result = TVmWebTokenMatcher::FindMatchingTokenNear(
-        lines, *adapter, {point.x() + 1, point.y() + 1}, *pairs, found);
+        lines, *adapter, {point.x() + 1, point.y() + 1}, matchPairs(table), found);
     if (result != 0)
         toMatch(found, result, match);
     return result;
 }
 
-QStringList TVmWebLanguageServices::GetUnclosedTagsAtCaret(EditorControl *editor,
-                                                           bool allPositions)
+struct TVmWebLanguageServices::TPendingMatch
+{
+    QPointer<EditorControl> Editor;
+    TVmWebBase *Adapter = nullptr;
+    int CaretLine = 0;
+    qsizetype StepBytes = 0;
+    TVmWebMatchSearch Search;
+    TVmWebTokenMatched Found;
+    std::function<void(int, const TTokenMatch &)> Done;
+    QMetaObject::Connection TextChanged;
+    bool Over = false;
+
+    void End()
+    {
+        Over = true;
+        QObject::disconnect(TextChanged);
+    }
+
+    // One step from the event loop; the window handles its input and painting between.
+    static void Schedule(const std::shared_ptr<TPendingMatch> &pending)
+    {
+        QTimer::singleShot(0, pending->Editor.data(), [pending] {
+            if (pending->Over || !pending->Editor)
+                return;
+            EditorControl *editor = pending->Editor;
+            TVmWebBase *adapter = AdapterOf(editor);
+            if (adapter != pending->Adapter) {
+                pending->End();
+                return;
+            }
+            const TVmWebEditorLines lines(editor, pending->CaretLine);
+            const int result = TVmWebTokenMatcher::ContinueMatching(
+                lines, *adapter, pending->Search, pending->Found, pending->StepBytes);
+            if (result == TVmWebTokenMatcher::MatchPending) {
+                Schedule(pending);
+                return;
+            }
+            pending->End();
+            TTokenMatch match;
+            toMatch(pending->Found, result, match);
+            if (pending->Done)
+                pending->Done(result, match);
+        });
+    }
+};
+
+int TVmWebLanguageServices::FindMatchingTokenNearLater(
+    EditorControl *editor, QPoint point, TMatchTable table, TTokenMatch &match,
+    std::function<void(int, const TTokenMatch &)> done)
+{
+    // The editor's last search is over; so are those of closed editors.
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it.key() == editor || it.value()->Over || !it.value()->Editor) {
+            it.value()->End();
+            it = m_pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    TVmWebBase *adapter = AdapterOf(editor);
+    if (!adapter || point.y() < 0 || point.y() >= editor->lineCount())
+        return 0;
+    const TVmWebEditorLines lines(editor, point.y());
+    TVmWebTokenMatched found;
+    TVmWebMatchSearch rest;
+    // A partner far away in a large text (the "?>" of a file's "<?php", or none) is not
+    // waited for: the window goes on and the search follows in steps.
+    const int result =
+        TVmWebTokenMatcher::FindMatchingTokenNear(lines, *adapter, {point.x() + 1, point.y() + 1},
+                                                  matchPairs(table), found, &rest, MatchStepBytes);
+    if (result == TVmWebTokenMatcher::MatchPending) {
+        auto pending = std::make_shared<TPendingMatch>();
+        pending->Editor = editor;
+        pending->Adapter = adapter;
+        pending->CaretLine = point.y();
+        pending->StepBytes = MatchStepBytes;
+        pending->Search = rest;
+        pending->Found = found;
+        pending->Done = std::move(done);
+        std::weak_ptr<TPendingMatch> weak = pending;
+        pending->TextChanged =
+            QObject::connect(editor, &QsciScintilla::textChanged, editor, [weak] {
+                if (auto p = weak.lock())
+                    p->End();
+            });
+        m_pending.insert(editor, pending);
+        TPendingMatch::Schedule(pending);
+        toMatch(found, rest.Forward ? 1 : -1, match);
+        return MatchPending;
+    }
+    if (result != 0)
+        toMatch(found, result, match);
+    return result;
+}
+
+QStringList TVmWebLanguageServices::GetUnclosedTagsAtCaret(EditorControl *editor, bool allPositions)
 {
     TVmWebBase *adapter = AdapterOf(editor);
     if (!adapter)
         return {};
     const TVmWebEditorLines lines(editor, editor->lineCount());
     QList<TVmWebUnmatchedTag> tags;
-    TVmWebTokenMatcher::GetUnclosedTags(
-        lines, {editor->caretColumn() + 1, editor->caretLine() + 1}, *adapter, tags,
-        allPositions);
+    TVmWebTokenMatcher::GetUnclosedTags(lines, {editor->caretColumn() + 1, editor->caretLine() + 1},
+                                        *adapter, tags, allPositions);
     QStringList names;
     for (const TVmWebUnmatchedTag &t : tags)
         names << QString::fromUtf8(t.Name);
@@ -216,8 +317,7 @@ bool TVmWebLanguageServices::ClosingAllowedAt(EditorControl *editor, QPoint poin
     }
     if (kind < 0)
         return true;
-    if ((kind == MLError || kind == CssError) &&
-        (token.startsWith('"') || token.startsWith('\'')))
+    if ((kind == MLError || kind == CssError) && (token.startsWith('"') || token.startsWith('\'')))
         return false;
     if (phpRange == 6 || phpRange == 7)
         return true;
@@ -246,8 +346,7 @@ bool TVmWebLanguageServices::TagEndedAt(EditorControl *editor, QPoint point, QSt
     const QByteArray text = lines.Line(y);
     adapter->SetLine(std::string_view(text.constData(), size_t(text.size())), y);
     // The token after the "<".
-    while (!adapter->GetEol() &&
-           adapter->GetTokenPos() + adapter->GetTokenLen() <= found.OpenPos.X)
+    while (!adapter->GetEol() && adapter->GetTokenPos() + adapter->GetTokenLen() <= found.OpenPos.X)
         adapter->Next();
     if (adapter->GetEol())
         return false;
@@ -257,8 +356,8 @@ bool TVmWebLanguageServices::TagEndedAt(EditorControl *editor, QPoint point, QSt
     name = QString::fromUtf8(text.mid(adapter->GetTokenPos(), adapter->GetTokenLen()));
     known = kind == MLTagName;
     const int id = adapter->GetTagId();
-    empty = known && id >= 0 && id < vmweb::MLTagCount &&
-            (vmweb::MLTags[id].mask & vmweb::TagEmpty);
+    empty =
+        known && id >= 0 && id < vmweb::MLTagCount && (vmweb::MLTags[id].mask & vmweb::TagEmpty);
     return true;
 }
 
@@ -312,8 +411,8 @@ public:
     TEditorTokenizer(EditorControl *editor, QPoint point)
         : m_lines(editor, point.y())
     {
-        m_stream = TVmWebEditorLines::CreateFromEditor(editor, m_lines,
-                                                       {point.x() + 1, point.y() + 1});
+        m_stream =
+            TVmWebEditorLines::CreateFromEditor(editor, m_lines, {point.x() + 1, point.y() + 1});
     }
     bool valid() const { return m_stream != nullptr; }
     TVmWebTokenizerInfo Current() const override { return m_stream->GetToken(); }
@@ -356,12 +455,12 @@ bool TVmWebLanguageServices::IsXhtmlMode() const
     if (!web || !web->adapter()->Options())
         return false;
     const TVmWebOptionsBase *options = web->adapter()->Options();
-    return options->HtmlVersion() >= shvXHtml10Strict
-           || (options->HtmlVersion() == shvHtml5 && options->Html5XmlMode());
+    return options->HtmlVersion() >= shvXHtml10Strict ||
+           (options->HtmlVersion() == shvHtml5 && options->Html5XmlMode());
 }
 
-bool TVmWebLanguageServices::MarkupOptionsOf(EditorControl *editor, int &dialect,
-                                             int &cssVersion, bool &xmlMode)
+bool TVmWebLanguageServices::MarkupOptionsOf(EditorControl *editor, int &dialect, int &cssVersion,
+                                             bool &xmlMode)
 {
     TVmWebBase *adapter = AdapterOf(editor);
     if (!adapter || !adapter->Options())

@@ -2,6 +2,10 @@
 
 #include "weblang/api/iweblanguageservices.h"
 
+#include <QHash>
+
+#include <memory>
+
 class TVmWebBase;
 class TVmWebDocumentHighlighters;
 
@@ -28,6 +32,9 @@ public:
     bool ClosesEmptyElements() const override;
     int FindMatchingTokenNear(EditorControl *editor, QPoint point, TMatchTable table,
                               TTokenMatch &match) override;
+    int FindMatchingTokenNearLater(EditorControl *editor, QPoint point, TMatchTable table,
+                                   TTokenMatch &match,
+                                   std::function<void(int, const TTokenMatch &)> done) override;
     QStringList GetUnclosedTagsAtCaret(EditorControl *editor, bool allPositions) override;
     QString GetIdentifierAtCaret(EditorControl *editor) override;
     bool ClosingAllowedAt(EditorControl *editor, QPoint point) override;
@@ -43,6 +50,13 @@ public:
     // The web adapter behind an editor's highlighter, or nullptr.
     static TVmWebBase *AdapterOf(EditorControl *editor);
 
+    // How much text a painting search reads at once (bytes).
+    qsizetype MatchStepBytes = 256 * 1024;
+
 private:
+    struct TPendingMatch;
+
     TVmWebDocumentHighlighters &m_highlighters;
+    // The painting search each editor still runs.
+    QHash<EditorControl *, std::shared_ptr<TPendingMatch>> m_pending;
 };
