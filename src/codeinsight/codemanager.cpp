@@ -961,6 +961,7 @@ void TCodeManager::ParseDiskFile(TCodeParser &parser, TDiskParse &job,
     job.Result = new TCodeFileContainer(Items.get());
     job.Result->FileName = job.Name;
     try {
+        parser.KeepLocals = false;
         parser.Parse(TVmWebStringLines(lines), job.Result, job.Kind);
     } catch (const EVelmoraError &) {
         // The parser recovers from what it knows; what it kept is used.
@@ -1158,23 +1159,46 @@ bool TCodeManager::NextFile()
     return false;
 }
 
-QByteArrayList TCodeManager::EditorTextLines(const QByteArray &text)
+namespace {
+template <typename MakeLine> QByteArrayList splitEditorText(const QByteArray &text, MakeLine make)
 {
     QByteArrayList lines;
+    lines.reserve(text.size() / 32 + 1); // about the bytes of a line of code
     const char *p = text.constData();
     const qsizetype n = text.size();
     qsizetype start = 0;
+    if (!std::memchr(p, '\r', size_t(n))) {
+        // Nearly every text breaks its lines with LF alone: found by a vector search.
+        while (const void *lf = std::memchr(p + start, '\n', size_t(n - start))) {
+            const qsizetype i = static_cast<const char *>(lf) - p;
+            lines.append(make(p + start, i - start));
+            start = i + 1;
+        }
+        lines.append(make(p + start, n - start));
+        return lines;
+    }
     for (qsizetype i = 0; i < n; ++i) {
         const char c = p[i];
         if (c != '\n' && c != '\r')
             continue;
-        lines.append(QByteArray(p + start, i - start));
+        lines.append(make(p + start, i - start));
         if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
-    lines.append(QByteArray(p + start, n - start));
+    lines.append(make(p + start, n - start));
     return lines;
+}
+} // namespace
+
+QByteArrayList TCodeManager::EditorTextLines(const QByteArray &text)
+{
+    return splitEditorText(text, [](const char *p, qsizetype n) { return QByteArray(p, n); });
+}
+
+QByteArrayList TCodeManager::EditorTextLineViews(const QByteArray &text)
+{
+    return splitEditorText(text, QByteArray::fromRawData);
 }
 
 void TCodeManager::Execute()
@@ -1223,11 +1247,13 @@ void TCodeManager::Execute()
                 kind = KindOfName(ParsingName, record->EditorKind);
             }
             QByteArrayList lines;
+            // An editor's whole text, kept while the parse reads its lines in place: one
+            // block for a large file, not one per line.
+            QByteArray text;
             int outcome = cfsRemoved;
             if (hasEditor) {
                 bool copied = false;
                 bool whole = false;
-                QByteArray text;
                 Synchronize([this, record, &lines, &text, &copied, &whole] {
                     TEditor editor = nullptr;
                     {
@@ -1243,8 +1269,7 @@ void TCodeManager::Execute()
                     }
                 });
                 if (copied && whole)
-                    lines = EditorTextLines(text);
-                text = QByteArray();
+                    lines = EditorTextLineViews(text);
                 outcome = copied ? cfsParsing : cfsQueued;
             } else {
                 QFile file(ParsingName);
@@ -1258,6 +1283,7 @@ void TCodeManager::Execute()
                 std::lock_guard parse(ParseLock);
                 SpareContainer->FileName = ParsingName;
                 try {
+                    Parser->KeepLocals = hasEditor;
                     Parser->Parse(TVmWebStringLines(lines), SpareContainer, kind);
                 } catch (const EVelmoraError &) {
                     // The parser recovers from what it knows; what it kept is used.

@@ -632,6 +632,35 @@ TEST_F(CodeManagerTest, DiskFilesBreakTheirLinesAtLfCrLfAndCr)
         EXPECT_EQ(it.value(), expected) << it.key().toStdString();
 }
 
+// An editor's text splits as the editor counts lines, into copies or into views of the text.
+TEST(CodeManagerLines, EditorTextSplitsAtLfCrLfAndCr)
+{
+    const struct
+    {
+        QByteArray text;
+        QByteArrayList lines;
+    } cases[] = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a\n", {"a", ""}},
+        {"a\nb", {"a", "b"}},
+        {"\n\n", {"", "", ""}},
+        {"a\r\nb\rc\n\nd", {"a", "b", "c", "", "d"}},
+        {"a\r\r\nb\r", {"a", "", "b", ""}},
+        {"\r\n", {"", ""}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TCodeManager::EditorTextLines(c.text), c.lines) << c.text.toStdString();
+        const QByteArrayList views = TCodeManager::EditorTextLineViews(c.text);
+        EXPECT_EQ(views, c.lines) << c.text.toStdString();
+        for (const QByteArray &line : views) {
+            if (!line.isEmpty())
+                EXPECT_TRUE(line.constData() >= c.text.constData() &&
+                            line.constData() < c.text.constData() + c.text.size());
+        }
+    }
+}
+
 TEST_F(CodeManagerTest, StressThenDestroyWhileParsing)
 {
     QByteArray big = "<?php\n";
