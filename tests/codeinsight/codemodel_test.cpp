@@ -396,6 +396,12 @@ TEST(CodeUserItemScan, FindsWhatThePatternsFindOnEveryLine)
         "// \xc5\xbf: long s",
         "// S: plain s",
         "<!-- bug! after a word -->",
+        // The first letter again and again before the word, or the word ending the line.
+        "// tTtTODO: first letter repeated",
+        "// BbUbBUG: near misses then the word",
+        "// todO:",
+        "<!--tOdO:-->",
+        "TO",
         "",
     };
     TCodeItemManager m;
