@@ -654,9 +654,10 @@ TEST(CodeManagerLines, EditorTextSplitsAtLfCrLfAndCr)
         const QByteArrayList views = TCodeManager::EditorTextLineViews(c.text);
         EXPECT_EQ(views, c.lines) << c.text.toStdString();
         for (const QByteArray &line : views) {
-            if (!line.isEmpty())
+            if (!line.isEmpty()) {
                 EXPECT_TRUE(line.constData() >= c.text.constData() &&
                             line.constData() < c.text.constData() + c.text.size());
+            }
         }
     }
 }
