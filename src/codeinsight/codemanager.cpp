@@ -30,6 +30,29 @@
 
 namespace {
 
+// QString::compare without regard to case, the same order, with a fast path for the ASCII
+// part of two paths: the project list is kept in this order and each of thousands of paths
+// is placed by a binary search among paths that share long beginnings.
+int compareFileNames(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = x[i].unicode();
+        char16_t d = y[i].unicode();
+        if (c >= 0x80 || d >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive); // the folding of the rest decides
+        if (c >= 'A' && c <= 'Z')
+            c = char16_t(c + 32);
+        if (d >= 'A' && d <= 'Z')
+            d = char16_t(d + 32);
+        if (c != d)
+            return c < d ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 // Names and types repeat across the files of a project ("__construct", "$this", "string"):
 // each worker keeps one copy of each for the files it reads, and their items share it.
 class TNamePool
@@ -676,11 +699,10 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
                 NewRecord(path);
         }
         for (const QString &path : std::as_const(scan.ProjectFiles)) {
-            auto it = std::lower_bound(ProjectFiles.begin(), ProjectFiles.end(), path,
-                                       [](const QString &a, const QString &b) {
-                                           return a.compare(b, Qt::CaseInsensitive) < 0;
-                                       });
-            if (it == ProjectFiles.end() || it->compare(path, Qt::CaseInsensitive) != 0)
+            auto it = std::lower_bound(
+                ProjectFiles.begin(), ProjectFiles.end(), path,
+                [](const QString &a, const QString &b) { return compareFileNames(a, b) < 0; });
+            if (it == ProjectFiles.end() || compareFileNames(*it, path) != 0)
                 ProjectFiles.insert(it, path);
         }
     }
