@@ -698,13 +698,18 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
             if (!present.contains(path))
                 NewRecord(path);
         }
-        for (const QString &path : std::as_const(scan.ProjectFiles)) {
-            auto it = std::lower_bound(
-                ProjectFiles.begin(), ProjectFiles.end(), path,
-                [](const QString &a, const QString &b) { return compareFileNames(a, b) < 0; });
-            if (it == ProjectFiles.end() || compareFileNames(*it, path) != 0)
-                ProjectFiles.insert(it, path);
-        }
+        // One sort of the whole list, not an insertion per path. The sort is stable, so of
+        // the paths that differ only in case the one listed before stays, then the first
+        // found.
+        ProjectFiles += scan.ProjectFiles;
+        std::stable_sort(
+            ProjectFiles.begin(), ProjectFiles.end(),
+            [](const QString &a, const QString &b) { return compareFileNames(a, b) < 0; });
+        ProjectFiles.erase(std::unique(ProjectFiles.begin(), ProjectFiles.end(),
+                                       [](const QString &a, const QString &b) {
+                                           return compareFileNames(a, b) == 0;
+                                       }),
+                           ProjectFiles.end());
     }
     Wake();
 }
