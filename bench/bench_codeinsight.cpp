@@ -114,7 +114,7 @@ void BM_CodeParserLargeFile(benchmark::State &state)
 {
     const QByteArray text = generatedFile(int(state.range(0)));
     // Split as the code manager splits an editor's text: views into the one buffer.
-    const TVmWebStringLines lines(TCodeManager::EditorTextLines(text));
+    const TVmWebStringLines lines(TCodeManager::EditorTextLineViews(text));
     TCodeItemManager manager;
     TCodeParser parser(&manager);
     for (auto _ : state) {

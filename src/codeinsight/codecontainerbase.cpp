@@ -4,7 +4,7 @@
 
 TCodeContainerBase::TCodeContainerBase(TCodeItemManager *manager, int listCount)
     : Manager(manager)
-    , Lists(size_t(listCount), nullptr)
+    , Lists(listCount)
 {
 }
 

@@ -2,9 +2,40 @@
 
 #include "codeinsight/codeitemlist.h"
 
-#include <vector>
-
 class TCodeItemManager;
+
+// The list slots of a container, a fixed number set at construction. A PHP class or method
+// body has six, kept in place: a project holds hundreds of thousands of such containers.
+class TCodeContainerLists
+{
+public:
+    explicit TCodeContainerLists(int count)
+        : Data(count > InlineCount ? new TCodeItemSortedList *[size_t(count)]() : Inline)
+        , Count(count)
+    {
+    }
+    ~TCodeContainerLists()
+    {
+        if (Data != Inline)
+            delete[] Data;
+    }
+    TCodeContainerLists(const TCodeContainerLists &) = delete;
+    TCodeContainerLists &operator=(const TCodeContainerLists &) = delete;
+
+    size_t size() const { return size_t(Count); }
+    TCodeItemSortedList *&operator[](size_t index) { return Data[index]; }
+    TCodeItemSortedList *operator[](size_t index) const { return Data[index]; }
+    TCodeItemSortedList **begin() { return Data; }
+    TCodeItemSortedList **end() { return Data + Count; }
+    TCodeItemSortedList *const *begin() const { return Data; }
+    TCodeItemSortedList *const *end() const { return Data + Count; }
+
+private:
+    static constexpr int InlineCount = 6;
+    TCodeItemSortedList *Inline[InlineCount] = {};
+    TCodeItemSortedList **Data;
+    int Count;
+};
 
 // Base of every container: a fixed number of sorted lists (created on need) and the scope
 // range that the parser sets (1-based).
@@ -28,7 +59,7 @@ public:
     const TCodeItemList &Items(int index) const;
 
     TCodeItemManager *Manager;
-    std::vector<TCodeItemSortedList *> Lists;
+    TCodeContainerLists Lists;
     int32_t StartX = 0;
     int32_t StartY = 0;
     int32_t EndX = 0;

@@ -23,29 +23,38 @@ bool equalNoCase(const QByteArray &a, const QByteArray &b)
 
 TCodeItemList::~TCodeItemList()
 {
-    delete[] Items;
+    if (!IsInline())
+        delete[] Items;
 }
 
 void TCodeItemList::Grow()
 {
-    int delta = 4;
+    // In steps of 4 up to 8 (from the places inside the list), of 16 up to 64, then a
+    // quarter more.
+    int next = (Capacity / 4 + 1) * 4;
     if (Capacity > 64)
-        delta = Capacity / 4;
+        next = Capacity + Capacity / 4;
     else if (Capacity > 8)
-        delta = 16;
-    SetCapacity(Capacity + delta);
+        next = Capacity + 16;
+    SetCapacity(next);
 }
 
 void TCodeItemList::SetCapacity(int capacity)
 {
     if (capacity < Count)
         capacity = Count;
+    if (capacity <= InlineCapacity) {
+        if (IsInline())
+            return;
+        capacity = InlineCapacity;
+    }
     if (capacity == Capacity)
         return;
-    TCodeItem **block = capacity > 0 ? new TCodeItem *[size_t(capacity)] : nullptr;
+    TCodeItem **block = capacity > InlineCapacity ? new TCodeItem *[size_t(capacity)] : Inline;
     if (Count > 0)
-        std::memcpy(block, Items, sizeof(TCodeItem *) * size_t(Count));
-    delete[] Items;
+        std::memmove(block, Items, sizeof(TCodeItem *) * size_t(Count));
+    if (!IsInline())
+        delete[] Items;
     Items = block;
     Capacity = capacity;
 }
@@ -85,8 +94,7 @@ void TCodeItemList::Delete(int index)
 
 void TCodeItemList::Clear()
 {
-    if (Items)
-        std::memset(Items, 0, sizeof(TCodeItem *) * size_t(Capacity));
+    std::memset(Items, 0, sizeof(TCodeItem *) * size_t(Capacity));
     Count = 0;
 }
 

@@ -2,7 +2,9 @@
 
 #include "codeinsight/codeitem.h"
 
-// A list of item pointers. It never owns the items.
+// A list of item pointers. It never owns the items. Most lists of a class or method hold one
+// or two items, so those live in the list itself: a block of their own for each would cost an
+// allocation and more bytes than the pointers.
 class TCodeItemList
 {
 public:
@@ -32,12 +34,15 @@ public:
 
 protected:
     void Grow();
+    bool IsInline() const { return Items == Inline; }
     // Lower bound by name over the whole list; reports whether the name was met.
     bool LowerBound(const char *name, qsizetype size, int &index) const;
 
-    TCodeItem **Items = nullptr;
+    static constexpr int InlineCapacity = 2;
+    TCodeItem *Inline[InlineCapacity] = {};
+    TCodeItem **Items = Inline;
     int Count = 0;
-    int Capacity = 0;
+    int Capacity = InlineCapacity;
 };
 
 // Items ordered by Name, byte-wise.

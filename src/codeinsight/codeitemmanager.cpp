@@ -42,7 +42,7 @@ TCodeItemManager::~TCodeItemManager()
 }
 
 TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, bool chained,
-                                       TCodeItemSortedList *list)
+                                       TCodeItemSortedList *list, bool withBody)
 {
     if (name.isEmpty())
         throw ECodeError(QStringLiteral("Internal error: AllocItem with empty name!"));
@@ -54,7 +54,7 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
     // The list is the caller's own container's; only the registries are shared.
     TCodeItemRegistry *registry = nullptr;
     bool isNamespace = false;
-    switch (kind) {
+    switch (withBody ? kind : uint8_t(cikNone)) {
     case cikFunction: {
         auto *locals = new TCodePhpFunctionContainer(this);
         locals->OwnerItem = item;
@@ -112,7 +112,8 @@ void TCodeItemManager::ReleaseItem(TCodeItem *item)
     // Only the kinds kept in a registry take its lock: the workers free the locals of every
     // function they read, and a lock per item had them wait on each other.
     const uint8_t kind = item->Kind;
-    if (kind == cikClass || kind == cikInterface || kind == cikNamespace || kind == cikJsClass) {
+    const bool registered = kind == cikNamespace || (item->isClassLike() && item->Class.Members);
+    if (registered) {
         std::lock_guard registries(RegistryLock);
         switch (kind) {
         case cikClass:

@@ -75,8 +75,10 @@ public:
     TCodeItemManager(const TCodeItemManager &) = delete;
     TCodeItemManager &operator=(const TCodeItemManager &) = delete;
 
+    // A class-like item comes with its body and in the registry of its kind; without
+    // withBody it has neither: a method's "self" and "parent" only name a class.
     TCodeItem *AllocItem(const QByteArray &name, uint8_t kind, bool chained,
-                         TCodeItemSortedList *list);
+                         TCodeItemSortedList *list, bool withBody = true);
     void FreeItem(TCodeItem *item);
     void FreeItems(TCodeItemList *list);
     QByteArray InternNamespace(const QByteArray &name);

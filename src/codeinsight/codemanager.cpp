@@ -30,6 +30,29 @@
 
 namespace {
 
+// QString::compare without regard to case, the same order, with a fast path for the ASCII
+// part of two paths: the project list is kept in this order and each of thousands of paths
+// is placed by a binary search among paths that share long beginnings.
+int compareFileNames(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = x[i].unicode();
+        char16_t d = y[i].unicode();
+        if (c >= 0x80 || d >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive); // the folding of the rest decides
+        if (c >= 'A' && c <= 'Z')
+            c = char16_t(c + 32);
+        if (d >= 'A' && d <= 'Z')
+            d = char16_t(d + 32);
+        if (c != d)
+            return c < d ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 // Names and types repeat across the files of a project ("__construct", "$this", "string"):
 // each worker keeps one copy of each for the files it reads, and their items share it.
 class TNamePool
@@ -675,14 +698,18 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
             if (!present.contains(path))
                 NewRecord(path);
         }
-        for (const QString &path : std::as_const(scan.ProjectFiles)) {
-            auto it = std::lower_bound(ProjectFiles.begin(), ProjectFiles.end(), path,
+        // One sort of the whole list, not an insertion per path. The sort is stable, so of
+        // the paths that differ only in case the one listed before stays, then the first
+        // found.
+        ProjectFiles += scan.ProjectFiles;
+        std::stable_sort(
+            ProjectFiles.begin(), ProjectFiles.end(),
+            [](const QString &a, const QString &b) { return compareFileNames(a, b) < 0; });
+        ProjectFiles.erase(std::unique(ProjectFiles.begin(), ProjectFiles.end(),
                                        [](const QString &a, const QString &b) {
-                                           return a.compare(b, Qt::CaseInsensitive) < 0;
-                                       });
-            if (it == ProjectFiles.end() || it->compare(path, Qt::CaseInsensitive) != 0)
-                ProjectFiles.insert(it, path);
-        }
+                                           return compareFileNames(a, b) == 0;
+                                       }),
+                           ProjectFiles.end());
     }
     Wake();
 }
@@ -961,6 +988,7 @@ void TCodeManager::ParseDiskFile(TCodeParser &parser, TDiskParse &job,
     job.Result = new TCodeFileContainer(Items.get());
     job.Result->FileName = job.Name;
     try {
+        parser.KeepLocals = false;
         parser.Parse(TVmWebStringLines(lines), job.Result, job.Kind);
     } catch (const EVelmoraError &) {
         // The parser recovers from what it knows; what it kept is used.
@@ -1158,23 +1186,46 @@ bool TCodeManager::NextFile()
     return false;
 }
 
-QByteArrayList TCodeManager::EditorTextLines(const QByteArray &text)
+namespace {
+template <typename MakeLine> QByteArrayList splitEditorText(const QByteArray &text, MakeLine make)
 {
     QByteArrayList lines;
+    lines.reserve(text.size() / 32 + 1); // about the bytes of a line of code
     const char *p = text.constData();
     const qsizetype n = text.size();
     qsizetype start = 0;
+    if (!std::memchr(p, '\r', size_t(n))) {
+        // Nearly every text breaks its lines with LF alone: found by a vector search.
+        while (const void *lf = std::memchr(p + start, '\n', size_t(n - start))) {
+            const qsizetype i = static_cast<const char *>(lf) - p;
+            lines.append(make(p + start, i - start));
+            start = i + 1;
+        }
+        lines.append(make(p + start, n - start));
+        return lines;
+    }
     for (qsizetype i = 0; i < n; ++i) {
         const char c = p[i];
         if (c != '\n' && c != '\r')
             continue;
-        lines.append(QByteArray(p + start, i - start));
+        lines.append(make(p + start, i - start));
         if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
-    lines.append(QByteArray(p + start, n - start));
+    lines.append(make(p + start, n - start));
     return lines;
+}
+} // namespace
+
+QByteArrayList TCodeManager::EditorTextLines(const QByteArray &text)
+{
+    return splitEditorText(text, [](const char *p, qsizetype n) { return QByteArray(p, n); });
+}
+
+QByteArrayList TCodeManager::EditorTextLineViews(const QByteArray &text)
+{
+    return splitEditorText(text, QByteArray::fromRawData);
 }
 
 void TCodeManager::Execute()
@@ -1223,11 +1274,13 @@ void TCodeManager::Execute()
                 kind = KindOfName(ParsingName, record->EditorKind);
             }
             QByteArrayList lines;
+            // An editor's whole text, kept while the parse reads its lines in place: one
+            // block for a large file, not one per line.
+            QByteArray text;
             int outcome = cfsRemoved;
             if (hasEditor) {
                 bool copied = false;
                 bool whole = false;
-                QByteArray text;
                 Synchronize([this, record, &lines, &text, &copied, &whole] {
                     TEditor editor = nullptr;
                     {
@@ -1243,8 +1296,7 @@ void TCodeManager::Execute()
                     }
                 });
                 if (copied && whole)
-                    lines = EditorTextLines(text);
-                text = QByteArray();
+                    lines = EditorTextLineViews(text);
                 outcome = copied ? cfsParsing : cfsQueued;
             } else {
                 QFile file(ParsingName);
@@ -1258,6 +1310,7 @@ void TCodeManager::Execute()
                 std::lock_guard parse(ParseLock);
                 SpareContainer->FileName = ParsingName;
                 try {
+                    Parser->KeepLocals = hasEditor;
                     Parser->Parse(TVmWebStringLines(lines), SpareContainer, kind);
                 } catch (const EVelmoraError &) {
                     // The parser recovers from what it knows; what it kept is used.

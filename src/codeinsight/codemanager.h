@@ -67,6 +67,9 @@ public:
     // The lines of an editor's text as the editor counts them: CR, LF and CR LF end a line,
     // and the text after the last break is a line even when empty.
     static QByteArrayList EditorTextLines(const QByteArray &text);
+    // The same lines as views into text, which must outlive them; nothing that keeps a
+    // line's bytes may keep the view itself.
+    static QByteArrayList EditorTextLineViews(const QByteArray &text);
 
     // dataDir holds the built-in definition files.
     explicit TCodeManager(const QString &dataDir, QObject *parent = nullptr);

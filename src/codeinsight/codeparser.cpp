@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t StartRanges[] = {0, vmweb::ResetRangeCss, vmweb::ResetRangeEs,
@@ -49,6 +51,26 @@ private:
     char Buffer[32];
     QByteArray Long;
 };
+
+[[gnu::always_inline]] inline bool sameText(QByteArrayView text, const char *literal)
+{
+    const size_t n = std::strlen(literal);
+    return size_t(text.size()) == n && std::memcmp(text.data(), literal, n) == 0;
+}
+
+// Against a lower-case literal, ASCII letters of the text in either case.
+[[gnu::always_inline]] inline bool sameTextNoCase(QByteArrayView text, const char *lowered)
+{
+    const size_t n = std::strlen(lowered);
+    if (size_t(text.size()) != n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = text[qsizetype(i)];
+        if ((c >= 'A' && c <= 'Z' ? char(c + 32) : c) != lowered[i])
+            return false;
+    }
+    return true;
+}
 
 bool isIdentByte(char c)
 {
@@ -127,7 +149,12 @@ bool TCodeParser::LoadLine()
     return true;
 }
 
-bool TCodeParser::Next()
+// The token tests below run several times per token. They are forced inline: in a library
+// built as position-independent code the compiler would otherwise call each, and measure
+// each literal's length on every call.
+#define VELMORA_TOKEN_TEST [[gnu::always_inline]] inline
+
+inline bool TCodeParser::Next()
 {
     if (!Highlighter->GetEol()) {
         Highlighter->Next();
@@ -143,7 +170,7 @@ bool TCodeParser::Next()
     return LoadLine();
 }
 
-int TCodeParser::Kind() const
+VELMORA_TOKEN_TEST int TCodeParser::Kind() const
 {
     return Highlighter->GetTokenKind();
 }
@@ -159,56 +186,66 @@ QByteArray TCodeParser::Text() const
     return CurrentLine.mid(pos, len);
 }
 
-int TCodeParser::X() const
+QByteArray TCodeParser::Shared(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return {};
+    const auto found = SharedTexts.find(text);
+    if (found != SharedTexts.end())
+        return *found;
+    return *SharedTexts.emplace(text.data(), text.size()).first;
+}
+
+inline int TCodeParser::X() const
 {
     return Highlighter->GetTokenPos() + 1;
 }
 
-char TCodeParser::CharAfter() const
+inline char TCodeParser::CharAfter() const
 {
     const qsizetype at = Highlighter->GetTokenPos() + Highlighter->GetTokenLen();
     return at < CurrentLine.size() ? CurrentLine[at] : '\0';
 }
 
-char TCodeParser::CharBefore() const
+inline char TCodeParser::CharBefore() const
 {
     const qsizetype at = Highlighter->GetTokenPos() - 1;
     return at >= 0 && at < CurrentLine.size() ? CurrentLine[at] : '\0';
 }
 
-bool TCodeParser::IsPhpLanguage() const
+inline bool TCodeParser::IsPhpLanguage() const
 {
     return Highlighter->GetActiveLanguage() >= swlPhpML;
 }
 
-// The current token in place, without a copy: the tests below run several times per token.
-QByteArrayView TCodeParser::View() const
+// The current token in place, without a copy.
+VELMORA_TOKEN_TEST QByteArrayView TCodeParser::View() const
 {
     return QByteArrayView(CurrentLine.constData() + Highlighter->GetTokenPos(),
                           Highlighter->GetTokenLen());
 }
 
-bool TCodeParser::IsSym(const char *symbol) const
+VELMORA_TOKEN_TEST bool TCodeParser::IsSym(const char *symbol) const
 {
-    return Kind() == PhpSymbol && View() == QByteArrayView(symbol);
+    return Kind() == PhpSymbol && sameText(View(), symbol);
 }
 
-bool TCodeParser::IsKey(const char *keyword) const
+VELMORA_TOKEN_TEST bool TCodeParser::IsKey(const char *keyword) const
 {
-    return Kind() == PhpKey && View().compare(QByteArrayView(keyword), Qt::CaseInsensitive) == 0;
+    return Kind() == PhpKey && sameTextNoCase(View(), keyword);
 }
 
-bool TCodeParser::IsLaterKeyword(const char *word) const
+VELMORA_TOKEN_TEST bool TCodeParser::IsLaterKeyword(const char *word) const
 {
-    return (Kind() == PhpIdentifier && View() == QByteArrayView(word)) || IsKey(word);
+    return (Kind() == PhpIdentifier && sameText(View(), word)) || IsKey(word);
 }
 
-bool TCodeParser::IsDollar() const
+VELMORA_TOKEN_TEST bool TCodeParser::IsDollar() const
 {
     return Kind() == PhpKey && View().startsWith('$');
 }
 
-bool TCodeParser::IsIdentLike() const
+VELMORA_TOKEN_TEST bool TCodeParser::IsIdentLike() const
 {
     const int k = Kind();
     return k == PhpIdentifier || k == PhpFunction || k == PhpConst;
@@ -273,6 +310,9 @@ bool TCodeParser::Parse(const TVmWebLines &lines, TCodeFileContainer *file, int 
     while (Top > 0)
         Pop();
     InPhp = false;
+    SharedTexts = {};
+    // The lines may be views into a text freed once the parse returns.
+    CurrentLine = QByteArray();
     file->Pack();
     return true;
 }
@@ -661,7 +701,7 @@ void TCodeParser::Foreach()
         Step();
         if (Kind() != PhpVariable)
             return;
-        value = Current->AddVariable(Text());
+        value = Current->AddVariable(SharedText());
         value->X = X();
         value->Y = Y();
         Step();
@@ -677,19 +717,38 @@ QByteArray TCodeParser::QualifiedText() const
 {
     if (QualifiedPrefix.isEmpty())
         return Text();
+    QByteArray text;
+    AppendQualifiedText(text);
+    return text;
+}
+
+void TCodeParser::AppendQualifiedText(QByteArray &text) const
+{
     if (QualifiedPrefix == "\\")
-        return "\\" + Text();
-    return QualifiedPrefix + "\\" + Text();
+        text += '\\';
+    else if (!QualifiedPrefix.isEmpty())
+        text += QualifiedPrefix + '\\';
+    text += View();
 }
 
 // A declared type as written, up to what follows it: "?Foo", "A|B", "\\App\\Title",
 // "(A&B)|null". Stops on the variable, the body or anything that is no part of a type.
 QByteArray TCodeParser::ReadType()
 {
-    static const QByteArrayList typeKeywords = {
+    static constexpr const char *typeKeywords[] = {
         "array",  "bool",   "boolean", "int",   "integer", "float",    "double",
         "string", "object", "null",    "false", "true",    "self",     "parent",
         "real",   "static", "void",    "never", "mixed",   "iterable", "callable"};
+    const auto isTypeKeyword = [this] {
+        if (Kind() != PhpKey)
+            return false;
+        const TLowered lowered(View());
+        for (const char *word : typeKeywords) {
+            if (lowered.Text == QByteArrayView(word))
+                return true;
+        }
+        return false;
+    };
     QByteArray type;
     int depth = 0; // "(A&B)|null": the brackets of a type, never those around it
     for (;;) {
@@ -699,9 +758,9 @@ QByteArray TCodeParser::ReadType()
             (IsSym("&") && CharAfter() != '$' && CharAfter() != '.' && CharAfter() != ' ' &&
              CharAfter() != '&')) {
             depth += opens ? 1 : closes ? -1 : 0;
-            type += Text();
-        } else if (IsIdentLike() || (Kind() == PhpKey && typeKeywords.contains(lower(Text())))) {
-            type += QualifiedText();
+            type += View();
+        } else if (IsIdentLike() || isTypeKeyword()) {
+            AppendQualifiedText(type);
         } else {
             break;
         }
@@ -720,12 +779,12 @@ void TCodeParser::Variables(TCodeItemFlags flags)
         Step();
         if (Kind() != PhpVariable)
             break;
-        TCodeItem *v = Current->AddVariable(Text());
+        TCodeItem *v = Current->AddVariable(SharedText());
         v->X = X();
         v->Y = Y();
         v->Flags = flags;
         if (!PendingType.isEmpty())
-            v->TypeName = PendingType;
+            v->TypeName = Shared(PendingType);
         if (inClass)
             v->Variable.OwnerClass = Current;
         SetCodeItemDescription(v, TakeDoc());
@@ -820,7 +879,7 @@ void TCodeParser::Constants(TCodeItemFlags flags)
         flags |= cifPublic;
     const bool inObject = InObject();
     while (IsIdentLike() || (Kind() == PhpKey && !IsDollar())) {
-        TCodeItem *c = Current->AddConstant(Text());
+        TCodeItem *c = Current->AddConstant(SharedText());
         c->X = X();
         c->Y = Y();
         c->Flags = flags;
@@ -850,7 +909,7 @@ void TCodeParser::Function(TCodeItemFlags flags)
     }
     if (!IsIdentLike())
         return; // a closure: the caller looks at this token again
-    TCodeItem *f = Current->AddFunction(Text());
+    TCodeItem *f = Current->AddFunction(SharedText());
     f->TypeName = PendingType;
     PendingType.clear();
     f->X = X();
@@ -901,27 +960,35 @@ void TCodeParser::Function(TCodeItemFlags flags)
     const QByteArray declared = SkipReturnType();
     // The declared type names the class unless the doc comment is more precise about it.
     if (!declared.isEmpty() && (f->TypeName.isEmpty() || !DocTypeIsPrecise(f->TypeName)))
-        f->TypeName = declared;
+        f->TypeName = Shared(declared);
     if (!IsSym("{"))
         return;
     TCodePhpFunctionContainer *locals = f->Function.Locals;
     Push(locals);
+    if (!KeepLocals) {
+        Step();
+        return;
+    }
     if (auto *cls = dynamic_cast<TCodePhpClassContainer *>(owner)) {
         TCodeItem *clsItem = cls->OwnerItem;
         const int cx = clsItem ? clsItem->X : 0;
         const int cy = clsItem ? clsItem->Y : 0;
-        TCodeItem *self = locals->AddClass("self");
+        // The names every method repeats share one constant text.
+        static const QByteArray selfName = QByteArrayLiteral("self");
+        static const QByteArray parentName = QByteArrayLiteral("parent");
+        static const QByteArray thisName = QByteArrayLiteral("this");
+        TCodeItem *self = locals->AddClassAlias(selfName);
         self->TypeName = cls->GetOwnerName();
         self->X = cx;
         self->Y = cy;
         if (!cls->ParentName.isEmpty()) {
-            TCodeItem *parent = locals->AddClass("parent");
+            TCodeItem *parent = locals->AddClassAlias(parentName);
             parent->TypeName = cls->ParentName;
             parent->X = cx;
             parent->Y = cy;
         }
-        TCodeItem *self2 = Manager->AllocItem("this", cikVariable, true,
-                                              locals->NeedList(cplParams));
+        TCodeItem *self2 =
+            Manager->AllocItem(thisName, cikVariable, true, locals->NeedList(cplParams));
         self2->TypeName = cls->GetOwnerName();
         self2->X = cx;
         self2->Y = cy;
@@ -945,7 +1012,10 @@ QByteArray TCodeParser::SkipReturnType()
     QByteArray type;
     while (IsIdentLike() || IsSym("?") || IsSym("|") || IsSym("&") || IsSym("(") || IsSym(")") ||
            (Kind() == PhpKey && !IsDollar())) {
-        type += IsIdentLike() ? QualifiedText() : Text();
+        if (IsIdentLike())
+            AppendQualifiedText(type);
+        else
+            type += View();
         Step();
     }
     return type;
@@ -1002,7 +1072,7 @@ bool TCodeParser::ReadParam(TCodeItem *function, int index)
     Step();
     if (Kind() != PhpVariable)
         return false;
-    TCodeItem *p = Manager->AllocItem(Text(), cikParam, false, nullptr);
+    TCodeItem *p = Manager->AllocItem(SharedText(), cikParam, false, nullptr);
     p->X = X();
     p->Y = Y();
     p->Param.OwnerFunction = function;
@@ -1011,7 +1081,7 @@ bool TCodeParser::ReadParam(TCodeItem *function, int index)
     const QByteArray documented = docType(p->Name);
     if (type.isEmpty() || (!documented.isEmpty() && !DocTypeIsPrecise(type)))
         type = documented;
-    p->TypeName = type;
+    p->TypeName = Shared(type);
     AppendCodeItemChain(function->Function.FirstParam, p);
     if (promoted) {
         auto *cls = dynamic_cast<TCodePhpClassContainer *>(Current);
@@ -1020,7 +1090,7 @@ bool TCodeParser::ReadParam(TCodeItem *function, int index)
             property->X = p->X;
             property->Y = p->Y;
             property->Flags = promoted;
-            property->TypeName = type;
+            property->TypeName = p->TypeName;
             property->Variable.OwnerClass = cls;
             property->Variable.Initialized = 1;
             if (readonly)
@@ -1079,7 +1149,7 @@ void TCodeParser::Class(uint8_t classKind, int typeKind)
         Step();
         if (!IsIdentLike())
             return;
-        members->ParentName = QualifiedText();
+        members->ParentName = Shared(QualifiedText());
         Step();
     }
     if (IsKey("implements") && !ReadHeritage(members))
@@ -1223,7 +1293,7 @@ void TCodeParser::Global()
             Step();
             if (Kind() != PhpVariable)
                 break;
-            TCodeItem *v = Current->AddVariable(Text());
+            TCodeItem *v = Current->AddVariable(SharedText());
             v->X = X();
             v->Y = Y();
             v->Variable.IsGlobal = 1;
@@ -1260,7 +1330,7 @@ void TCodeParser::Catch()
     Step();
     if (Kind() != PhpVariable)
         return;
-    TCodeItem *v = Current->AddVariable(Text());
+    TCodeItem *v = Current->AddVariable(SharedText());
     v->X = X();
     v->Y = Y();
     v->TypeName = type;
@@ -1599,7 +1669,7 @@ void TCodeParser::CssStep()
 
 bool TCodeParser::IsEsSym(const char *symbol) const
 {
-    return Kind() == EsSymbol && View() == QByteArrayView(symbol);
+    return Kind() == EsSymbol && sameText(View(), symbol);
 }
 
 bool TCodeParser::JsStep()
@@ -1687,7 +1757,7 @@ void TCodeParser::JsFunction(const QByteArray &name, int x, int y)
             break;
         if (Kind() != EsIdentifier)
             break;
-        TCodeItem *p = Manager->AllocItem(Text(), cikParam, false, nullptr);
+        TCodeItem *p = Manager->AllocItem(SharedText(), cikParam, false, nullptr);
         p->X = X();
         p->Y = Y();
         p->Param.OwnerFunction = f;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class TCodeItemManager;
@@ -50,6 +51,9 @@ public:
 
     TCodeItemManager *Manager;
     TVmWebBase *ExternalHighlighter = nullptr;
+    // Off for a file whose locals are dropped after the parse (a file no editor shows):
+    // a method's "self", "parent", "this" and its parameters are then not made as locals.
+    bool KeepLocals = true;
 
 private:
     // raw tokens
@@ -57,6 +61,10 @@ private:
     bool LoadLine();
     int Kind() const;
     QByteArray Text() const;
+    // The token's text shared with every equal name of the file read so far: members,
+    // parameters and locals repeat a few names thousands of times in a large file.
+    QByteArray SharedText() { return Shared(View()); }
+    QByteArray Shared(QByteArrayView text);
     QByteArrayView View() const;
     int X() const;
     int Y() const { return LineIndex + 1; }
@@ -100,6 +108,7 @@ private:
     void ReadDoc();
     QString TakeDoc();
     QByteArray QualifiedText() const;
+    void AppendQualifiedText(QByteArray &text) const;
     QByteArray ReadType();
     QByteArray ReadChain(const QByteArray &head);
     void TraitUse();
@@ -135,4 +144,19 @@ private:
     QByteArray PendingType;
     QByteArray QualifiedPrefix;
     bool DocHasProperty = false;
+    struct TextHash
+    {
+        using is_transparent = void;
+        size_t operator()(QByteArrayView text) const noexcept
+        {
+            return qHashBits(text.data(), size_t(text.size()));
+        }
+    };
+    struct TextEqual
+    {
+        using is_transparent = void;
+        bool operator()(QByteArrayView a, QByteArrayView b) const noexcept { return a == b; }
+    };
+    // The names of the file in hand; emptied when its parse ends.
+    std::unordered_set<QByteArray, TextHash, TextEqual> SharedTexts;
 };

@@ -51,6 +51,11 @@ TCodeItem *TCodePhpContainer::AddClass(const QByteArray &name)
     return Manager->AllocItem(name, cikClass, false, NeedList(cplClasses));
 }
 
+TCodeItem *TCodePhpContainer::AddClassAlias(const QByteArray &name)
+{
+    return Manager->AllocItem(name, cikClass, false, NeedList(cplClasses), false);
+}
+
 TCodePhpContainerEx::~TCodePhpContainerEx()
 {
     TCodePhpContainerEx::Clear();

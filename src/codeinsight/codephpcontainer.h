@@ -38,6 +38,8 @@ public:
     TCodeItem *AddConstant(const QByteArray &name);
     TCodeItem *AddInterface(const QByteArray &name);
     TCodeItem *AddClass(const QByteArray &name);
+    // A name that stands for a class ("self", "parent" in a method): no body of its own.
+    TCodeItem *AddClassAlias(const QByteArray &name);
 };
 
 class TCodePhpContainerEx : public TCodePhpContainer

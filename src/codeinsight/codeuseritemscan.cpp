@@ -2,6 +2,9 @@
 
 #include "codeinsight/codefilecontainer.h"
 
+#include <algorithm>
+#include <cstring>
+
 TCodeUserItemScan::TCodeUserItemScan(const QString &todoPrefix1, const QString &todoPrefix2,
                                      const QString &bugPrefix1, const QString &bugPrefix2)
     : Kinds{MakeKind(todoPrefix1, todoPrefix2, QStringLiteral("todo")),
@@ -66,11 +69,11 @@ namespace {
 
 bool isAscii(const QByteArray &line)
 {
-    for (const char c : line) {
-        if (uchar(c) >= 0x80)
-            return false;
-    }
-    return true;
+    // No early exit: a loop over every byte is vectorised, and lines are short.
+    uchar any = 0;
+    for (const char c : line)
+        any |= uchar(c);
+    return any < 0x80;
 }
 
 char upperAscii(char c)
@@ -78,18 +81,45 @@ char upperAscii(char c)
     return c >= 'a' && c <= 'z' ? char(c - 32) : c;
 }
 
-// upperWord in line regardless of ASCII case; both are ASCII.
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+
+// upperWord in line regardless of ASCII case; both are ASCII. Nearly every line of a
+// project is tested and nearly none holds the word: the places of its first letter, in
+// either case, are found by memchr and only those compared.
 bool containsUpper(const QByteArray &line, const QByteArray &upperWord)
 {
     const qsizetype n = upperWord.size();
-    for (qsizetype at = 0; at + n <= line.size(); ++at) {
-        qsizetype i = 0;
-        while (i < n && upperAscii(line[at + i]) == upperWord[i])
+    if (n == 0)
+        return true;
+    const qsizetype starts = line.size() - n + 1; // the places a match may begin
+    if (starts <= 0)
+        return false;
+    const char *data = line.constData();
+    const char upper = upperWord[0];
+    const char lower = lowerAscii(upper);
+    auto find = [&](char c, qsizetype from) {
+        const void *at = std::memchr(data + from, c, size_t(starts - from));
+        return at ? static_cast<const char *>(at) - data : starts;
+    };
+    qsizetype nextUpper = find(upper, 0);
+    qsizetype nextLower = lower == upper ? starts : find(lower, 0);
+    for (;;) {
+        const qsizetype at = std::min(nextUpper, nextLower);
+        if (at >= starts)
+            return false;
+        qsizetype i = 1;
+        while (i < n && upperAscii(data[at + i]) == upperWord[i])
             ++i;
         if (i == n)
             return true;
+        if (at == nextUpper)
+            nextUpper = at + 1 < starts ? find(upper, at + 1) : starts;
+        else
+            nextLower = at + 1 < starts ? find(lower, at + 1) : starts;
     }
-    return false;
 }
 
 } // namespace

@@ -574,6 +574,56 @@ TEST_F(CodeManagerTest, AProjectParsedOnWorkerThreadsMatchesOneThreadsParse)
     EXPECT_TRUE(one.contains("classes 600"));
 }
 
+// The project list keeps QString's order without regard to case and one path of those that
+// differ only in case, whatever the letters: ASCII, "_" between the cases, accents, a path
+// that begins another.
+TEST_F(CodeManagerTest, ProjectFilesKeepTheOrderWithoutRegardToCase)
+{
+    const QStringList names = {"b.php",
+                               "B_c.php",
+                               "Ba.php",
+                               "ba.php",
+                               "a.php",
+                               "A.PHP",
+                               "a.php.bak",
+                               "_x.php",
+                               "Z.php",
+                               "zz/a.php",
+                               "ZZ/b.php",
+                               QString::fromUtf8("\xc3\x84.php"),
+                               QString::fromUtf8("\xc3\xa4"
+                                                 "b.php"),
+                               QString::fromUtf8("\xc3\xa9.php"),
+                               QString::fromUtf8("E\xcc\x81.php"),
+                               QString::fromUtf8("a\xc3\x9f.php")};
+    QStringList paths;
+    for (const QString &name : names)
+        paths << file(QStringLiteral("order/") + name, "x");
+    TProjectScanRequest request;
+    request.Roots = {{"TFSLocalDirectoryItem", dir.filePath("order")}};
+    manager->LoadProjectFiles(request);
+    const QStringList listed = manager->GetProjectFiles();
+    const auto less = [](const QString &x, const QString &y) {
+        return x.compare(y, Qt::CaseInsensitive) < 0;
+    };
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), less))
+        << listed.join('\n').toStdString();
+    QStringList distinct;
+    for (const QString &path : std::as_const(paths)) {
+        if (!std::any_of(distinct.begin(), distinct.end(), [&](const QString &d) {
+                return d.compare(path, Qt::CaseInsensitive) == 0;
+            }))
+            distinct << path;
+    }
+    std::sort(distinct.begin(), distinct.end(), less);
+    EXPECT_EQ(listed.size(), distinct.size()) << listed.join('\n').toStdString();
+    for (const QString &path : std::as_const(paths))
+        EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const QString &l) {
+            return l.compare(path, Qt::CaseInsensitive) == 0;
+        })) << path.toStdString();
+    ASSERT_TRUE(idle());
+}
+
 // Files read from disk are split into lines in place: every kind of line break, a last line
 // without one and empty lines must give the positions an editor shows.
 TEST_F(CodeManagerTest, DiskFilesBreakTheirLinesAtLfCrLfAndCr)
@@ -630,6 +680,36 @@ TEST_F(CodeManagerTest, DiskFilesBreakTheirLinesAtLfCrLfAndCr)
     ASSERT_EQ(found.size(), 6);
     for (auto it = found.begin(); it != found.end(); ++it)
         EXPECT_EQ(it.value(), expected) << it.key().toStdString();
+}
+
+// An editor's text splits as the editor counts lines, into copies or into views of the text.
+TEST(CodeManagerLines, EditorTextSplitsAtLfCrLfAndCr)
+{
+    const struct
+    {
+        QByteArray text;
+        QByteArrayList lines;
+    } cases[] = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a\n", {"a", ""}},
+        {"a\nb", {"a", "b"}},
+        {"\n\n", {"", "", ""}},
+        {"a\r\nb\rc\n\nd", {"a", "b", "c", "", "d"}},
+        {"a\r\r\nb\r", {"a", "", "b", ""}},
+        {"\r\n", {"", ""}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TCodeManager::EditorTextLines(c.text), c.lines) << c.text.toStdString();
+        const QByteArrayList views = TCodeManager::EditorTextLineViews(c.text);
+        EXPECT_EQ(views, c.lines) << c.text.toStdString();
+        for (const QByteArray &line : views) {
+            if (!line.isEmpty()) {
+                EXPECT_TRUE(line.constData() >= c.text.constData() &&
+                            line.constData() < c.text.constData() + c.text.size());
+            }
+        }
+    }
 }
 
 TEST_F(CodeManagerTest, StressThenDestroyWhileParsing)

@@ -72,8 +72,8 @@ TEST(CodeItemList, GrowsInStepsAndClearKeepsCapacity)
     TCodeItemManager m;
     TCodeItem *item = m.AllocItem("i", cikConst, false, nullptr);
     TCodeItemList list;
-    // +4 up to 8, +16 up to 64, then a quarter more.
-    const QList<int> expected = {4, 4, 4, 4, 8, 8, 8, 8, 12};
+    // Two in the list itself, then +4 up to 8, +16 up to 64, then a quarter more.
+    const QList<int> expected = {2, 2, 4, 4, 8, 8, 8, 8, 12};
     for (int i = 0; i < expected.size(); ++i) {
         list.Add(item);
         EXPECT_EQ(list.capacity(), expected[i]) << "after " << i + 1;
@@ -87,7 +87,24 @@ TEST(CodeItemList, GrowsInStepsAndClearKeepsCapacity)
     EXPECT_EQ(list.count(), 0);
     EXPECT_EQ(list.capacity(), 70);
     list.Pack();
-    EXPECT_EQ(list.capacity(), 0);
+    EXPECT_EQ(list.capacity(), 2);
+    // Packed to what the list itself holds, and grown out of it again, the items stay.
+    TCodeItem *other = m.AllocItem("j", cikConst, false, nullptr);
+    list.Add(item);
+    list.Add(other);
+    list.Add(item);
+    list.Delete(2);
+    list.Pack();
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.capacity(), 2);
+    EXPECT_EQ(list[0], item);
+    EXPECT_EQ(list[1], other);
+    list.Insert(0, other);
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list[0], other);
+    EXPECT_EQ(list[1], item);
+    EXPECT_EQ(list[2], other);
+    m.FreeItem(other);
     m.FreeItem(item);
 }
 
@@ -379,6 +396,12 @@ TEST(CodeUserItemScan, FindsWhatThePatternsFindOnEveryLine)
         "// \xc5\xbf: long s",
         "// S: plain s",
         "<!-- bug! after a word -->",
+        // The first letter again and again before the word, or the word ending the line.
+        "// tTtTODO: first letter repeated",
+        "// BbUbBUG: near misses then the word",
+        "// todO:",
+        "<!--tOdO:-->",
+        "TO",
         "",
     };
     TCodeItemManager m;

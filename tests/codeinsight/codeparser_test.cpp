@@ -20,6 +20,33 @@ TEST(CodeParser, PhpFixturesGiveTheirExpectedModel)
     checkParserFixtures({QStringLiteral("*.php")});
 }
 
+// A file no editor shows is parsed without its methods' locals, which are dropped after the
+// parse anyway: what stays is the same as from a full parse.
+TEST(CodeParser, ParseWithoutLocalsKeepsTheSameModel)
+{
+    const QDir dir(testsupport::fixture(QStringLiteral("codeinsight/parser")));
+    const QStringList files =
+        dir.entryList({QStringLiteral("*.php"), QStringLiteral("*.html")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    TCodeItemManager manager;
+    TCodeParser parser(&manager);
+    for (const QString &name : files) {
+        const TVmWebStringLines lines =
+            TVmWebStringLines::FromText(testsupport::readFile(dir.filePath(name)));
+        QStringList dumps;
+        for (const bool keep : {true, false}) {
+            TCodeFileContainer file(&manager);
+            parser.KeepLocals = keep;
+            parser.Parse(lines, &file, TCodeParser::StartMarkup);
+            file.DropLocals();
+            dumps << DumpCodeFile(&file, true).join(QLatin1Char('\n'));
+        }
+        EXPECT_EQ(dumps.at(1), dumps.at(0)) << name.toStdString();
+        EXPECT_FALSE(dumps.at(0).isEmpty()) << name.toStdString();
+    }
+    EXPECT_EQ(manager.ItemCount, 0);
+}
+
 class ParseText : public ::testing::Test
 {
 protected:
