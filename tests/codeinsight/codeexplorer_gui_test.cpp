@@ -1004,6 +1004,13 @@ TEST_F(ExplorerWindow, TheParseThreadSplitsTheEditorsTextAsTheEditorDoes)
         EXPECT_EQ(copied, expected);
         EXPECT_EQ(TCodeManager::EditorTextLines(copied), shown);
     }
+    // An empty editor (a new document, say) gives an empty text, its copy buffer kept or not.
+    for (int i = 0; i < 2; ++i) {
+        editor->SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0ul, "");
+        QByteArray copied = "old";
+        ASSERT_TRUE(manager.OnGetEditorText(editor, copied));
+        EXPECT_TRUE(copied.isEmpty());
+    }
 }
 
 // The PHP toolbar's boxes list the explorer's file; a choice selects the name in the editor.

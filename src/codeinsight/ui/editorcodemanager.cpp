@@ -133,6 +133,12 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
         if (m_pending.Editor && m_pending.Editor.data() == editor)
             m_pending.TextRead = true;
         const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        if (length == 0) {
+            // An empty array's data is the shared read-only empty string: nothing to copy
+            // into, and no closing NUL to write there.
+            text = QByteArray();
+            return true;
+        }
         // Copied around the editor's gap, which stays where the user types, in two blocks:
         // the whole-text message copies a byte at a time (30 ms for 20 MB). The buffer is
         // kept from the last copy once the parse has let go of it: a fresh one costs the
