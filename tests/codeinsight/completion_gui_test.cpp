@@ -89,6 +89,22 @@ protected:
         TMainChildForm::SetPrompts(nullptr);
     }
     // Opens a file with the caret at its end.
+    // "big.php": functions up to the size over which a key no longer waits for a parse,
+    // then TAIL; opened with the default completion options and parsed once (null when
+    // the parse does not come).
+    EditorControl *openLarge(const QByteArray &tail)
+    {
+        manager->SetCompletionOptions(DefaultCompletionOptions);
+        QByteArray content = "<?php\n";
+        for (int i = 0; content.size() <= manager->WaitForParseUpTo; ++i)
+            content += "function filler" + QByteArray::number(i) + "($p) { return $p + 1; }\n";
+        EditorControl *editor = open("big.php", content + tail);
+        const QString path = dir.filePath("big.php");
+        const bool parsed = testsupport::waitFor(
+            [&] { return manager->Manager().StateOf(path) == TCodeManager::cfsParsed; }, 60000);
+        return parsed ? editor : nullptr;
+    }
+
     EditorControl *open(const QString &name, const QByteArray &content)
     {
         EditorControl *editor = openWritten(*form, dir.filePath(name), content)->EditMemo;
@@ -246,16 +262,9 @@ TEST_F(CompletionWindow, TriggerCharactersOpenMembersAndVariables)
 // A list the user left before then stays shut.
 TEST_F(CompletionWindow, InALargeFileDollarListsTheVariablesWhenTheNewParseArrives)
 {
-    manager->SetCompletionOptions(DefaultCompletionOptions);
-    QByteArray content = "<?php\n";
-    for (int i = 0; content.size() <= manager->WaitForParseUpTo; ++i)
-        content += "function filler" + QByteArray::number(i) + "($p) { return $p + 1; }\n";
-    content += "function run() {\n  \n}\n";
-    const QString path = dir.filePath("big.php");
-    EditorControl *editor = open("big.php", content);
+    EditorControl *editor = openLarge("function run() {\n  \n}\n");
+    ASSERT_NE(editor, nullptr);
     TCodeManager &parses = manager->Manager();
-    ASSERT_TRUE(testsupport::waitFor(
-        [&] { return parses.StateOf(path) == TCodeManager::cfsParsed; }, 60000));
     const int body = editor->lineCount() - 3;
 
     // The variable declared just now is in the parse the list waits for.
@@ -317,16 +326,9 @@ TEST_F(CompletionWindow, InALargeFileDollarListsTheVariablesWhenTheNewParseArriv
 // just now. A list the user left before then stays shut.
 TEST_F(CompletionWindow, InALargeFileMembersTheShortcutAndTheHintShowWhenTheNewParseArrives)
 {
-    manager->SetCompletionOptions(DefaultCompletionOptions);
-    QByteArray content = "<?php\n";
-    for (int i = 0; content.size() <= manager->WaitForParseUpTo; ++i)
-        content += "function filler" + QByteArray::number(i) + "($p) { return $p + 1; }\n";
-    content += "class Box {\n  public function run() {\n    \n  }\n}\n";
-    const QString path = dir.filePath("big.php");
-    EditorControl *editor = open("big.php", content);
+    EditorControl *editor = openLarge("class Box {\n  public function run() {\n    \n  }\n}\n");
+    ASSERT_NE(editor, nullptr);
     TCodeManager &parses = manager->Manager();
-    ASSERT_TRUE(testsupport::waitFor(
-        [&] { return parses.StateOf(path) == TCodeManager::cfsParsed; }, 60000));
     const int classLine = editor->lineCount() - 6;
     const int body = editor->lineCount() - 4;
     ASSERT_EQ(editor->lineText(classLine), "class Box {");
