@@ -53,6 +53,42 @@
 // definitions read from "Data" beside the program as the running program reads them.
 namespace {
 
+// Counts the parses of the current file as they are handed to the window, beside the
+// listener already there, which it puts back when it goes.
+class ParseArrivals
+{
+public:
+    explicit ParseArrivals(TCodeManager &manager)
+        : m_manager(manager)
+        , m_before(manager.OnCurrentParsed)
+    {
+        m_manager.OnCurrentParsed = [this] {
+            if (m_before)
+                m_before();
+            ++m_count;
+        };
+    }
+    ~ParseArrivals() { m_manager.OnCurrentParsed = m_before; }
+    ParseArrivals(const ParseArrivals &) = delete;
+    ParseArrivals &operator=(const ParseArrivals &) = delete;
+
+    // Waits until a parse of the text with the keys sent so far has been handled: the parse
+    // running now may have read the text before them, the one after it has them, and its
+    // arrival is told once the wait is over.
+    bool WaitForAParseOfTheKeys()
+    {
+        if (!m_manager.WaitForCurrentFile(60000) || !m_manager.WaitForCurrentFile(60000))
+            return false;
+        const int seen = m_count;
+        return testsupport::waitFor([&] { return m_count > seen; }, 60000);
+    }
+
+private:
+    TCodeManager &m_manager;
+    const std::function<void()> m_before;
+    int m_count = 0;
+};
+
 class CompletionWindow : public ::testing::Test
 {
 protected:
@@ -281,14 +317,7 @@ TEST_F(CompletionWindow, InALargeFileDollarListsTheVariablesWhenTheNewParseArriv
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(caretLine(editor), "  $fresh = 1; $fresh");
 
-    int arrived = 0;
-    const std::function<void()> explorerParsed = parses.OnCurrentParsed;
-    parses.OnCurrentParsed = [&arrived, explorerParsed] {
-        if (explorerParsed)
-            explorerParsed();
-        ++arrived;
-    };
-    const auto restore = qScopeGuard([&] { parses.OnCurrentParsed = explorerParsed; });
+    ParseArrivals arrivals(parses);
     struct LeftCase
     {
         const char *name;
@@ -310,12 +339,7 @@ TEST_F(CompletionWindow, InALargeFileDollarListsTheVariablesWhenTheNewParseArriv
         QTest::keyClicks(editor, c.typed);
         for (const Qt::Key key : c.keys)
             QTest::keyClick(editor, key);
-        // The parse running now may have read the text before the keys: the one after it
-        // has them, and its arrival is told once the wait is over.
-        ASSERT_TRUE(parses.WaitForCurrentFile(60000));
-        ASSERT_TRUE(parses.WaitForCurrentFile(60000));
-        const int seen = arrived;
-        ASSERT_TRUE(testsupport::waitFor([&] { return arrived > seen; }, 60000));
+        ASSERT_TRUE(arrivals.WaitForAParseOfTheKeys());
         EXPECT_FALSE(popup().IsShown()) << popup().Rows().join('\n').toStdString();
         QTest::keyClick(editor, Qt::Key_Escape);
     }
@@ -364,14 +388,7 @@ TEST_F(CompletionWindow, InALargeFileMembersTheShortcutAndTheHintShowWhenTheNewP
     EXPECT_EQ(manager->ParamHint().ParamIndex(), 1);
     QTest::keyClick(editor, Qt::Key_Escape);
 
-    int arrived = 0;
-    const std::function<void()> explorerParsed = parses.OnCurrentParsed;
-    parses.OnCurrentParsed = [&arrived, explorerParsed] {
-        if (explorerParsed)
-            explorerParsed();
-        ++arrived;
-    };
-    const auto restore = qScopeGuard([&] { parses.OnCurrentParsed = explorerParsed; });
+    ParseArrivals arrivals(parses);
     // Left before the parse: by Escape after "->", by the caret leaving after Ctrl+Space.
     for (const bool shortcut : {false, true}) {
         SCOPED_TRACE(shortcut ? "Ctrl+Space" : "->");
@@ -384,10 +401,7 @@ TEST_F(CompletionWindow, InALargeFileMembersTheShortcutAndTheHintShowWhenTheNewP
             QTest::keyClick(editor, Qt::Key_Greater, Qt::ShiftModifier);
             QTest::keyClick(editor, Qt::Key_Escape);
         }
-        ASSERT_TRUE(parses.WaitForCurrentFile(60000));
-        ASSERT_TRUE(parses.WaitForCurrentFile(60000));
-        const int seen = arrived;
-        ASSERT_TRUE(testsupport::waitFor([&] { return arrived > seen; }, 60000));
+        ASSERT_TRUE(arrivals.WaitForAParseOfTheKeys());
         EXPECT_FALSE(popup().IsShown()) << popup().Rows().join('\n').toStdString();
         QTest::keyClick(editor, Qt::Key_Escape);
     }
