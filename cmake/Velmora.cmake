@@ -50,6 +50,57 @@ function(velmora_batch_sources target)
                           UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
+# With VELMORA_PRECOMPILE_HEADERS the Qt and C++ library headers that nearly every
+# unit includes (cmake/precompiled/) are parsed once per build: even with batched
+# sources they are about half of a unit's compile time. GCC takes a precompiled
+# set only in a unit compiled under the same macros and optimisation level, so
+# each kind of target (core or window library; test program without or with
+# windows, compiled unoptimised) reuses the set of a small target of its own made
+# with the same libraries and options. A set made with fewer Qt modules than the
+# unit links is still taken.
+function(velmora_add_precompiled_headers)
+    if(NOT VELMORA_PRECOMPILE_HEADERS)
+        return()
+    endif()
+    set(dir ${CMAKE_SOURCE_DIR}/cmake/precompiled)
+    set(kinds core gui)
+    if(VELMORA_BUILD_TESTS)
+        list(APPEND kinds test testgui)
+    endif()
+    foreach(kind ${kinds})
+        set(target velmora_precompiled_${kind})
+        add_library(${target} STATIC ${dir}/empty.cpp)
+        set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+        target_precompile_headers(${target} PRIVATE ${dir}/${kind}.h)
+        if(kind STREQUAL "core")
+            target_link_libraries(${target} PRIVATE Qt6::Core)
+        elseif(kind STREQUAL "gui")
+            target_link_libraries(${target} PRIVATE Qt6::Widgets)
+        elseif(kind STREQUAL "test")
+            target_link_libraries(${target} PRIVATE Qt6::Core GTest::gtest)
+        else()
+            # QTest adds its network helpers where the unit links QtNetwork, as
+            # every window test program does through its libraries.
+            target_link_libraries(${target} PRIVATE Qt6::Widgets Qt6::Network Qt6::Test
+                                                    GTest::gtest)
+        endif()
+        if(kind MATCHES "^test")
+            target_compile_options(${target} PRIVATE ${VELMORA_TEST_CODE_OPTIONS})
+        endif()
+    endforeach()
+endfunction()
+
+# velmora_use_precompiled_headers(TARGET KIND): TARGET's units start from the set
+# of KIND (core, gui, test, testgui).
+function(velmora_use_precompiled_headers target kind)
+    if(VELMORA_PRECOMPILE_HEADERS)
+        target_precompile_headers(${target} REUSE_FROM velmora_precompiled_${kind})
+        # A set GCC cannot take is skipped in silence: the build is only slower.
+        # Say so, so a change of options that costs every unit its set shows.
+        target_compile_options(${target} PRIVATE -Winvalid-pch)
+    endif()
+endfunction()
+
 function(velmora_add_subsystem name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;CORE_LIBS;GUI_LIBS" ${ARGN})
     set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -105,6 +156,7 @@ function(velmora_add_subsystem name)
     if(core_cpp)
         add_library(${name}_core STATIC ${core_sources})
         velmora_batch_sources(${name}_core)
+        velmora_use_precompiled_headers(${name}_core core)
         target_include_directories(${name}_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
         target_link_libraries(${name}_core
             PUBLIC Qt6::Core Qt6::Network Qt6::Xml ${public_core} ${ARG_CORE_LIBS}
@@ -121,6 +173,7 @@ function(velmora_add_subsystem name)
     if(gui_cpp)
         add_library(${name} STATIC ${gui_sources})
         velmora_batch_sources(${name})
+        velmora_use_precompiled_headers(${name} gui)
         target_link_libraries(${name}
             PUBLIC ${name}_core Qt6::Widgets Qt6::Gui ${public_gui} ${ARG_GUI_LIBS}
             PRIVATE ${private_gui})
@@ -253,6 +306,7 @@ function(velmora_add_tests name)
                                    ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR})
         target_compile_definitions(${name}_testhelpers PRIVATE ${definitions})
         target_link_libraries(${name}_testhelpers PUBLIC ${name}_core GTest::gtest GTest::gmock)
+        velmora_use_precompiled_headers(${name}_testhelpers core)
     endif()
 
     # _velmora_test_program(TARGET GUI SOURCES...): one program over SOURCES.
@@ -272,8 +326,10 @@ function(velmora_add_tests name)
         target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
         if(${gui})
             target_link_libraries(${target} PRIVATE ${name} ${ARG_DEPENDS} velmora_test_main_gui)
+            velmora_use_precompiled_headers(${target} testgui)
         else()
             target_link_libraries(${target} PRIVATE ${name}_core velmora_test_main)
+            velmora_use_precompiled_headers(${target} test)
             set_property(GLOBAL APPEND PROPERTY VELMORA_HEADLESS_PROGRAMS ${target})
         endif()
     endmacro()

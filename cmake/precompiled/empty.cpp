@@ -1,0 +1,1 @@
+// The unit whose build makes a set of precompiled headers for the other targets.

@@ -1,0 +1,6 @@
+// What a test program without windows includes.
+#include "core.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
