@@ -1,5 +1,5 @@
 // Find in files through the search engine over the unpacked web trees
-// (scripts/unpack-web-trees), next to grep -rF, -riF and -rP run as processes
+// (scripts/unpack-web-trees), next to grep -rF, -riF, -rP and -rE run as processes
 // in the same run, all with a warm cache. The goal: within 1.5 times grep -rF.
 // Each find or replace is timed until its results are painted in a shown
 // results panel, as the user waits for them.
@@ -43,6 +43,9 @@ const Case kCases[] = {
     {"Literal", "function", 0, true, "-F"},
     {"LiteralNoCase", "wordpress", 0, false, "-iF"},
     {"Pattern", "\\$wpdb->\\w+\\(", 2, true, "-P"},
+    // The same against grep's extended dialect, and one without regard to case.
+    {"PatternE", "\\$wpdb->\\w+\\(", 2, true, "-E"},
+    {"PatternNoCaseE", "wp_(cache|query)_[a-z]+\\(", 2, false, "-iE"},
 };
 
 // The results panel, shown, as the window's dock holds it.

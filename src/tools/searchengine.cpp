@@ -191,6 +191,54 @@ const char *findBytes(const char *p, size_t n, const char *needle, size_t m)
     return static_cast<const char *>(::memmem(p, n, needle, m));
 }
 
+// findBytes without regard to ASCII case; needle is in lower case. Candidates
+// are picked by the needle's first and last bytes, sixteen places at a time.
+const char *findBytesNoCase(const char *p, size_t n, const char *needle, size_t m)
+{
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c; };
+    const auto same = [&](const char *at) {
+        for (size_t k = 0; k < m; ++k)
+            if (fold(at[k]) != needle[k])
+                return false;
+        return true;
+    };
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (n >= m) {
+        // A letter's byte is compared with bit 5 set, which makes an upper-case
+        // ASCII letter lower case and no other byte a letter.
+        const auto bit = [](char c) { return char(c >= 'a' && c <= 'z' ? 0x20 : 0); };
+        const __m128i first = _mm_set1_epi8(needle[0]);
+        const __m128i firstBit = _mm_set1_epi8(bit(needle[0]));
+        const __m128i last = _mm_set1_epi8(needle[m - 1]);
+        const __m128i lastBit = _mm_set1_epi8(bit(needle[m - 1]));
+        for (; i + m - 1 + 16 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + m - 1));
+            auto mask = unsigned(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstBit), first),
+                                                _mm_cmpeq_epi8(_mm_or_si128(b, lastBit), last))));
+            while (mask) {
+                const unsigned at = unsigned(__builtin_ctz(mask));
+                if (same(p + i + at))
+                    return p + i + at;
+                mask &= mask - 1;
+            }
+        }
+    }
+#endif
+    for (; i + m <= n; ++i)
+        if (same(p + i))
+            return p + i;
+    return nullptr;
+}
+
+const char *findPiece(const char *p, size_t n, QByteArrayView needle, bool caseless)
+{
+    return caseless ? findBytesNoCase(p, n, needle.data(), size_t(needle.size()))
+                    : findBytes(p, n, needle.data(), size_t(needle.size()));
+}
+
 enum TBytesKind { bytesBinary, bytesUtf8, bytesOther };
 
 // What a file's bytes are: binary with a NUL byte, else UTF-8 when every
@@ -740,8 +788,8 @@ void TVmWebSearchEngine::findInText(const QString &name, const QString &text,
 }
 
 void TVmWebSearchEngine::findInUtf8(const QString &name, QByteArrayView data, qsizetype begin,
-                                    QByteArrayView needle, const TSearchMatcher &matcher,
-                                    TSearchEngineList &into)
+                                    QByteArrayView needle, bool caseless,
+                                    const TSearchMatcher &matcher, TSearchEngineList &into)
 {
     TSearchEngineFileItem *fileItem = nullptr;
     TUtf8Lines lines(data.data(), data.size(), begin);
@@ -752,11 +800,14 @@ void TVmWebSearchEngine::findInUtf8(const QString &name, QByteArrayView data, qs
     // Each hit line is decoded into this one buffer for the matcher, and kept as
     // its bytes: no string of its own per line.
     QString text;
-    const bool asciiNeedle = isAscii(needle.data(), needle.size());
+    // Only a plain text's places are its hits; a piece of a pattern just picks
+    // the lines to search.
+    const bool needleIsHit = !matcher.Literal().isEmpty();
+    const bool asciiNeedle = needleIsHit && isAscii(needle.data(), needle.size());
     qsizetype from = begin;
     while (from < data.size()) {
-        const char *found = findBytes(data.data() + from, size_t(data.size() - from), needle.data(),
-                                      size_t(needle.size()));
+        const char *found =
+            findPiece(data.data() + from, size_t(data.size() - from), needle, caseless);
         if (!found)
             return;
         lines.MoveTo(found - data.data());
@@ -976,6 +1027,14 @@ void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QStri
         !findBytes(data.constData(), size_t(data.size()), needle.constData(),
                    size_t(needle.size())))
         return;
+    // The same for a piece every hit holds (see TSearchRequiredText), for
+    // patterns and text found without regard to case; a piece beyond ASCII is
+    // looked for only in UTF-8 files, below.
+    const TSearchRequiredText &piece = matcher.Required();
+    const bool asciiPiece = needle.isEmpty() && !piece.IsEmpty() && piece.IsAscii();
+    if (asciiPiece && !utf16 &&
+        !findPiece(data.constData(), size_t(data.size()), piece.utf8, piece.caseless))
+        return;
     const TBytesKind kind =
         utf16 ? bytesOther : classifyBytes(data.constData(), size_t(data.size()));
     // A NUL byte outside UTF-16 text marks a binary file, which is passed over.
@@ -990,7 +1049,19 @@ void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QStri
                                        needle.constData(), size_t(needle.size())))
             return;
         if (m_mode == mFindAll) {
-            findInUtf8(path, data, begin, needle, matcher, out.Results);
+            findInUtf8(path, data, begin, needle, false, matcher, out.Results);
+            return;
+        }
+    }
+    // A piece of a pattern in a UTF-8 file: only the lines that hold it can
+    // hold a hit, since each line is matched alone.
+    if (kind == bytesUtf8 && needle.isEmpty() && !piece.IsEmpty()) {
+        const qsizetype begin = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        if (!asciiPiece && !findPiece(data.constData() + begin, size_t(data.size() - begin),
+                                      piece.utf8, piece.caseless))
+            return;
+        if (m_mode == mFindAll) {
+            findInUtf8(path, data, begin, piece.utf8, piece.caseless, matcher, out.Results);
             return;
         }
     }

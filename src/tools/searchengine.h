@@ -119,9 +119,11 @@ private:
     void findInText(const QString &name, const QString &text, const TSearchMatcher &matcher,
                     TSearchEngineList &into);
     // The find over a UTF-8 file's bytes from begin (after a byte-order mark):
-    // only the lines that hold needle are decoded.
+    // only the lines that hold needle (in lower case when caseless: compared
+    // without regard to ASCII case) are decoded and searched.
     void findInUtf8(const QString &name, QByteArrayView data, qsizetype begin,
-                    QByteArrayView needle, const TSearchMatcher &matcher, TSearchEngineList &into);
+                    QByteArrayView needle, bool caseless, const TSearchMatcher &matcher,
+                    TSearchEngineList &into);
 
     TSearchEngineList m_results;
     int m_mode = 0;

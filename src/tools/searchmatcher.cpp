@@ -34,6 +34,8 @@ TSearchMatcher::TSearchMatcher(const QString &text, int method, bool caseSensiti
         return;
     }
     m_re.optimize();
+    if (m_literal.isEmpty())
+        m_required = TSearchRequiredText::FromPattern(pattern, caseSensitive);
 }
 
 QString TSearchMatcher::WildcardToRegularExpression(const QString &pattern)

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include "tools/searchrequiredtext.h"
+
 // One compiled search: the text to find with its method and switches, matched
 // against one line at a time. Every method runs on one regular-expression
 // dialect, QRegularExpression (PCRE2):
@@ -60,6 +62,9 @@ public:
     const QString &Literal() const { return m_literal; }
     // The same in UTF-8.
     const QByteArray &LiteralUtf8() const { return m_literalUtf8; }
+    // For the searches without such a text: a piece every hit holds, when the
+    // pattern tells one plainly (empty otherwise).
+    const TSearchRequiredText &Required() const { return m_required; }
     // Whether a hit must be a whole word (plain text only).
     bool WholeWords() const { return m_wholeWords; }
     // The text that replaces the hit.
@@ -121,6 +126,7 @@ private:
     // Plain text with the case switch on is found without the expression.
     QString m_literal;
     QByteArray m_literalUtf8;
+    TSearchRequiredText m_required;
     int m_method;
     bool m_wholeWords;
     bool m_valid = false;

@@ -23,6 +23,7 @@
 
 #include "fstesthelpers.h"
 #include "remotepeers.h"
+#include "tests/support/everypart.h"
 #include "tests/support/modelchecker.h"
 #include "testsupport.h"
 
@@ -51,6 +52,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -1213,4 +1215,117 @@ TEST_F(SearchWindow, FindGoesToTheToolbarWhenItIsTheDefault)
     TfrmSearchReplace::Instance()->close();
     ASSERT_TRUE(testsupport::waitFor([] { return TfrmSearchReplace::Instance() == nullptr; }));
     findWindow("acSearchReplace");
+}
+
+namespace {
+// The find window over the window the program builds, with every part's menus in
+// its menu bar ("&File", "&Edit", "&Tools"...).
+class FullWindowFindKeys : public SearchWindow
+{
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TMainForm>(settingsDir.path());
+        testsupport::RegisterEveryPart(*form);
+        form->Create({});
+        // The debugger's listener on a port of its own, not the default one.
+        form->Settings().setValue(Settings::up_xdebug_listenport_Position, 0);
+        form->show();
+        checkResults();
+    }
+};
+
+// The key a caption underlines, from the control's own caption or its label's.
+QKeySequence captionKey(QWidget *dialog, QWidget *control)
+{
+    if (auto *b = qobject_cast<QAbstractButton *>(control))
+        return QKeySequence::mnemonic(b->text());
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->buddy() == control)
+            return QKeySequence::mnemonic(label->text());
+    return {};
+}
+} // namespace
+
+// Each underlined letter of the find window works its control when pressed with
+// Alt, in the window opened from the Find menu: a check box changes, an option is
+// chosen, a box takes the focus, a button is pressed. The key reaches neither a
+// menu of the main window nor the focused text box.
+TEST_F(FullWindowFindKeys, CaptionKeysWorkTheirControls)
+{
+    open("k.php", "alpha beta\n");
+    TfrmSearchReplace *w = findWindow("acSearchReplace");
+    ASSERT_NE(w, nullptr);
+    w->cbCloseDialog->setChecked(false);
+    struct Case
+    {
+        const char *control;
+        int tab;
+        int scope;  // chosen before the key: 1 whole document, 2 from caret, 5 folder
+        int method; // 0 plain text, 1 wildcards
+    };
+    const Case cases[] = {
+        {"cbCaseSensitive", 0, 2, 0}, {"cbWholeWordsOnly", 0, 2, 0},    {"cbBackward", 0, 2, 0},
+        {"rbPlainText", 0, 2, 1},     {"rbWildcards", 0, 2, 0},         {"rbRegExpr", 0, 2, 0},
+        {"rbSelectedText", 0, 2, 0},  {"rbCurrentGlobal", 0, 2, 0},     {"rbCurrentCaret", 0, 1, 0},
+        {"rbAllOpened", 0, 2, 0},     {"rbSelectedDirectory", 0, 2, 0}, {"cbMasks", 0, 5, 0},
+        {"btnFind", 0, 2, 0},         {"btnFindAll", 0, 2, 0},          {"cbReplace", 1, 2, 0},
+        {"btnReplace", 1, 2, 0},      {"btnReplaceAll", 1, 2, 0},       {"btnClose", 1, 2, 0},
+    };
+    // Every control with an underlined letter is in the table; "Project file&s"
+    // is disabled without a project.
+    QStringList withKeys;
+    for (QWidget *c : w->findChildren<QWidget *>())
+        if (!captionKey(w, c).isEmpty())
+            withKeys << c->objectName();
+    QStringList listed{"rbProjectFiles"};
+    for (const Case &c : cases)
+        listed << QLatin1String(c.control);
+    withKeys.sort();
+    listed.sort();
+    EXPECT_EQ(withKeys, listed);
+
+    QRadioButton *const scopes[] = {w->rbSelectedText, w->rbCurrentGlobal, w->rbCurrentCaret,
+                                    w->rbAllOpened,    w->rbProjectFiles,  w->rbSelectedDirectory};
+    QRadioButton *const methods[] = {w->rbPlainText, w->rbWildcards};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control);
+        w->SetLayout(c.tab);
+        scopes[c.scope]->setChecked(true);
+        methods[c.method]->setChecked(true);
+        w->cbDirectory->setEditText(dir.path());
+        w->cbSearch->setEditText("zzz");
+        QWidget *control = w->findChild<QWidget *>(QLatin1String(c.control));
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(control->isVisible() && control->isEnabled());
+        const QKeySequence key = captionKey(w, control);
+        ASSERT_EQ(key.count(), 1);
+        QApplication::setActiveWindow(w);
+        w->cbSearch->setFocus();
+        ASSERT_TRUE(testsupport::waitFor([&] { return w->cbSearch->hasFocus(); }));
+        auto *check = qobject_cast<QCheckBox *>(control);
+        auto *button = qobject_cast<QAbstractButton *>(control);
+        const bool wasChecked = button && button->isChecked();
+        QSignalSpy clicked(button ? button : w->btnClose, &QAbstractButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), key[0].key(), key[0].keyboardModifiers());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        if (check) {
+            EXPECT_TRUE(testsupport::waitFor([&] { return check->isChecked() != wasChecked; }));
+        } else if (qobject_cast<QRadioButton *>(control)) {
+            EXPECT_FALSE(wasChecked);
+            EXPECT_TRUE(testsupport::waitFor([&] { return button->isChecked(); }));
+        } else if (button) {
+            EXPECT_TRUE(testsupport::waitFor([&] { return clicked.size() == 1; }));
+        }
+        if (c.control == QLatin1String("btnClose")) {
+            EXPECT_TRUE(
+                testsupport::waitFor([] { return TfrmSearchReplace::Instance() == nullptr; }));
+            break;
+        }
+        if (!button)
+            EXPECT_TRUE(control->hasFocus());
+        EXPECT_EQ(w->cbSearch->currentText(), "zzz") << "the letter was typed";
+    }
 }

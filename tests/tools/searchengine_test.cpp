@@ -3,11 +3,13 @@
 #include "tools/searcheditor.h"
 #include "tools/searchengine.h"
 #include "tools/searchmatcher.h"
+#include "tools/searchrequiredtext.h"
 #include "tools/searchsettings.h"
 
 #include "testsupport.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -256,6 +258,155 @@ TEST(SearchMatcher, ExpressionsSearchLinesWithLoneSurrogates)
         engine.Execute(3);
         EXPECT_EQ(editor.lines, (QStringList{QString(), withSurrogates(c.replaced)}));
     }
+}
+
+// The piece of text every hit of a pattern holds, which files and lines are
+// filtered by before the expression runs: none inside an alternation, an
+// optional or repeated-zero item or a lookaround, none across a change of the
+// case rule, none for what the reading does not know.
+TEST(SearchRequiredText, PiecesOfPatterns)
+{
+    struct Case
+    {
+        const char *pattern;
+        bool caseSensitive;
+        const char *piece; // "" none
+        bool caseless;
+    };
+    const Case cases[] = {
+        {"function", true, "function", false},
+        {"\\$wpdb->\\w+\\(", true, "$wpdb->", false},
+        {"foo|bar", true, "", false},
+        {"(foo|bar)baz", true, "baz", false},
+        {"(?:a|b)c|d", true, "", false},
+        {"colou?r", true, "colo", false},
+        {"ab*cd", true, "cd", false},
+        {"abc{0,}d", true, "ab", false},
+        {"abc{0,2}", true, "ab", false},
+        {"abc{2}de", true, "abc", false},
+        {"abc+?de", true, "abc", false},
+        {"x(?:yz)?w", true, "x", false},
+        {"x(yz)*w", true, "x", false},
+        {"x(yzv)+w", true, "yzv", false},
+        {"(?<name>long)er", true, "long", false},
+        {"a(?=bcd)e", true, "a", false},
+        {"(?<=foo)bar|", true, "", false},
+        {"(?<!foo)barx", true, "barx", false},
+        {"(?!foo)ba", true, "ba", false},
+        {"[abc]def", true, "def", false},
+        {"[]x]yy", true, "yy", false},
+        {"[^]x]yy", true, "yy", false},
+        {"[[:alpha:]]zz", true, "zz", false},
+        {"[\\]ab]cd", true, "cd", false},
+        {"foo\\d+barbaz", true, "barbaz", false},
+        {"a\\.b\\\\c", true, "a.b\\c", false},
+        {"^\\s*class\\s+[A-Z]", true, "class", false},
+        {"caf\xc3\xa9", true, "caf\xc3\xa9", false},
+        // Without regard to case: ASCII only, and neither k nor s, which match
+        // U+212A and U+017F too.
+        {"function", false, "function", true},
+        {"class", false, "cla", true},
+        {"(?i)Kind", true, "ind", true},
+        {"caf\xc3\xa9", false, "caf", true},
+        {"(?i:abc)DEF", true, "DEF", false},
+        {"foo(?-i)BARX", false, "BARX", false},
+        {"ab(?i)cdef", true, "cdef", true},
+        // Given up on: code points, references, quoting, verbs, extended mode,
+        // comments, conditions and a "{" the library may read either way.
+        {"\\x41bcdef", true, "", false},
+        {"(a)\\1bcdef", true, "", false},
+        {"a\\Qbcdef\\E", true, "", false},
+        {"(*ACCEPT)abcdef", true, "", false},
+        {"abc(*ACCEPT)def", true, "", false},
+        {"(?x)a b c", true, "", false},
+        {"(?#c)abcdef", true, "", false},
+        {"(a)?(?(1)bcd|efg)", true, "", false},
+        {"a{,3}bcdef", true, "", false},
+        {"a{x}bcdef", true, "", false},
+        {"\\p{L}bcdef", true, "", false},
+        {"(?R)?abc", true, "", false},
+        {"[[]abcdef", true, "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const QString pattern = QString::fromUtf8(c.pattern);
+        ASSERT_TRUE(QRegularExpression(pattern).isValid());
+        const TSearchRequiredText r = TSearchRequiredText::FromPattern(pattern, c.caseSensitive);
+        EXPECT_EQ(r.text, QString::fromUtf8(c.piece));
+        EXPECT_EQ(r.caseless, c.caseless);
+        EXPECT_EQ(r.utf8, c.caseless ? r.text.toLatin1().toLower() : r.text.toUtf8());
+    }
+    // The matcher takes it for patterns, wildcards and text found without regard
+    // to case; plain text with the case switch on has its literal instead.
+    EXPECT_EQ(TSearchMatcher("foo*bar?", TSearchMatcher::Wildcards, true, false).Required().text,
+              "foo");
+    EXPECT_EQ(TSearchMatcher("a.b", TSearchMatcher::PlainText, false, false).Required().text,
+              "a.b");
+    EXPECT_TRUE(TSearchMatcher("a.b", TSearchMatcher::PlainText, true, false).Required().IsEmpty());
+}
+
+// Outside ASCII, the expression without regard to case matches an ASCII letter
+// only as U+017F (s) and U+212A (k): exactly the letters caseless pieces leave
+// out.
+TEST(SearchRequiredText, CaselessLettersBeyondAscii)
+{
+    QString all;
+    for (char32_t u = 0x80; u <= 0x10FFFF; ++u)
+        if (u < 0xD800 || u > 0xDFFF)
+            all += QString::fromUcs4(&u, 1);
+    const QRegularExpression letters(QStringLiteral("[a-z]"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (auto it = letters.globalMatch(all); it.hasNext();) {
+        const QString m = it.next().captured(0);
+        found << QStringLiteral("U+%1").arg(m.toUcs4().value(0), 4, 16, QLatin1Char('0'));
+    }
+    EXPECT_EQ(found, (QStringList{"U+017f", "U+212a"}));
+}
+
+// Against the expression itself: over random patterns and lines, every line the
+// pattern matches holds the piece (without regard to ASCII case when caseless).
+TEST(SearchRequiredText, EveryMatchingLineHoldsThePiece)
+{
+    const QStringList tokens = {
+        "a",   "b",    "k",    "K",   "s",     "\xc5\xbf", "\xe2\x84\xaa", "x",
+        "|",   "(",    ")",    "(?:", "(?i)",  "(?-i)",    "(?i:",         "(?=",
+        "(?!", "?",    "*",    "+",   "{0,2}", "{1,}",     "{2}",          ".",
+        "\\d", "[ab]", "[^a]", "^",   "$",     "\\b",      "ab",           "ba",
+    };
+    const QStringList chars = {"a", "b", "k", "K", "s", "S", "\xc5\xbf", "\xe2\x84\xaa",
+                               "1", "x", "A", "B"};
+    QRandomGenerator random(51);
+    int withPiece = 0;
+    for (int round = 0; round < 4000; ++round) {
+        QString pattern;
+        const int length = 1 + int(random.bounded(8));
+        for (int i = 0; i < length; ++i)
+            pattern += QString::fromUtf8(tokens.at(int(random.bounded(tokens.size()))).toUtf8());
+        const bool caseSensitive = random.bounded(2) == 0;
+        const QRegularExpression re(pattern, caseSensitive
+                                                 ? QRegularExpression::NoPatternOption
+                                                 : QRegularExpression::CaseInsensitiveOption);
+        if (!re.isValid())
+            continue;
+        const TSearchRequiredText piece = TSearchRequiredText::FromPattern(pattern, caseSensitive);
+        if (piece.IsEmpty())
+            continue;
+        ++withPiece;
+        for (int l = 0; l < 60; ++l) {
+            QString line;
+            const int size = int(random.bounded(10));
+            for (int i = 0; i < size; ++i)
+                line += QString::fromUtf8(chars.at(int(random.bounded(chars.size()))).toUtf8());
+            if (!re.match(line).hasMatch())
+                continue;
+            const QByteArray bytes = piece.caseless ? line.toUtf8().toLower() : line.toUtf8();
+            EXPECT_TRUE(bytes.contains(piece.utf8))
+                << pattern.toStdString() << " matched " << line.toStdString() << " without "
+                << piece.text.toStdString();
+        }
+    }
+    EXPECT_GT(withPiece, 500);
 }
 
 // The line search of find-all and replace-all over an editor, per scope.

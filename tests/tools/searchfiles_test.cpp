@@ -154,6 +154,8 @@ struct Needle
     const char *text;
     int method;
     bool caseSensitive;
+    // grep's dialect for a pattern: "-E" or "-P" (the default).
+    const char *grep = "-P";
 };
 
 // The folder scope's (file, line, hits) equal grep's on the same tree.
@@ -164,7 +166,7 @@ void compareWithGrep(const QString &root, const QList<Needle> &needles, const QS
         const QString text = QString::fromUtf8(n.text);
         SCOPED_TRACE(text.toStdString() + " method " + std::to_string(n.method));
         QStringList mode;
-        mode << (n.method == 2 ? "-P" : "-F");
+        mode << (n.method == 2 ? QLatin1String(n.grep) : QLatin1String("-F"));
         if (!n.caseSensitive)
             mode << "-i";
         QSet<QString> declined;
@@ -251,6 +253,62 @@ TEST(SearchFiles, AgreesWithGrepOnTheFixtureTree)
     EXPECT_EQ(ours.value("utf16.php:1"), 1);
 }
 
+// Patterns are searched only in the files and lines that hold a piece of text
+// every hit holds. The tree is made so that a piece taken wrongly loses hits:
+// from an alternation, an optional or repeated-zero item, across a change of
+// the case rule, or as bytes of an encoding the file is not in. Each pattern
+// agrees with grep -rnE (-rniE), or with -P where grep's extended dialect
+// differs (U+212A matches k only there).
+TEST(SearchFiles, PatternsAgreeWithGrepWhereAPieceCouldLoseHits)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeFile(root + "/alt.php", "only bar here\nfoo\n");
+    writeFile(root + "/opt.php", "color\ncolour\ncolouur\n");
+    writeFile(root + "/star.php", "ac\nabbc\nxw\nxyzyzw\n");
+    writeFile(root + "/case.php", "Function FUNCTION function\nSUM \xc5\xbfum\n"
+                                  "\xe2\x84\xaaind kind\n");
+    writeFile(root + "/crlf.php", "foo\r\nbar baz\r\n");
+    writeFile(root + "/bom.php", "\xef\xbb\xbf"
+                                 "caf\xc3\xa9 bar\n");
+    // Not for grep: binary to it, and not UTF-8.
+    writeFile(root + "/utf16.txt", QByteArray("\xff\xfe"
+                                              "b\0a\0r\0\n\0",
+                                              10));
+    writeFile(root + "/cp1252.txt", "caf\xe9 bar\n");
+    writeFile(root + "/none.php", "nothing to see\n");
+    const QList<Needle> patterns = {
+        {"foo|bar", 2, true, "-E"},      {"colou?r", 2, true, "-E"},
+        {"colou*r", 2, true, "-E"},      {"colou{0,}r", 2, true, "-E"},
+        {"colo(u|v)+r", 2, true, "-E"},  {"ab*c", 2, true, "-E"},
+        {"x(yz){0,}w", 2, true, "-E"},   {"x(yz)*w", 2, true, "-E"},
+        {"function", 2, false, "-E"},    {"(?i)function", 2, true, "-P"},
+        {"F(?i)unction", 2, true, "-P"}, {"sum", 2, false, "-E"},
+        {"kind", 2, false, "-P"},        {"ba[rz]", 2, true, "-E"},
+        {"caf. bar", 2, true, "-E"},     {"(bar|nothing) (here|to)", 2, true, "-E"},
+    };
+    compareWithGrep(root, patterns, {"*.php"});
+    // What grep cannot say: the UTF-16 file and the Windows-1252 one are found in
+    // their own encodings, although the pieces' UTF-8 bytes are not in them.
+    struct Own
+    {
+        const char *pattern;
+        bool caseSensitive;
+        const char *masks;
+        Triples hits;
+    };
+    const Own own[] = {
+        {"b.r", true, "utf16.txt", {{"utf16.txt:1", 1}}},
+        {"B.R", false, "utf16.txt", {{"utf16.txt:1", 1}}},
+        {"caf\xc3\xa9 b", true, "cp1252.txt;bom.php", {{"cp1252.txt:1", 1}, {"bom.php:1", 1}}},
+        {"CAF\xc3\x89 B", false, "cp1252.txt;bom.php", {{"cp1252.txt:1", 1}, {"bom.php:1", 1}}},
+    };
+    for (const Own &o : own)
+        EXPECT_EQ(engineTriples(root, QString::fromUtf8(o.pattern), 2, o.caseSensitive, o.masks),
+                  o.hits)
+            << o.pattern;
+}
+
 // The same over the unpacked web trees, when they are there.
 TEST(SearchFiles, AgreesWithGrepOnWebTrees)
 {
@@ -258,8 +316,16 @@ TEST(SearchFiles, AgreesWithGrepOnWebTrees)
     if (!QFileInfo(trees + "/wordpress").isDir())
         GTEST_SKIP() << "no web trees (scripts/unpack-web-trees)";
     const QList<Needle> needles = {
-        {"function", 0, true},         {"WordPress", 0, false},          {"\xc3\xa9", 0, true},
-        {"\\$wpdb->\\w+\\(", 2, true}, {"^\\s*class\\s+[A-Z]", 2, true},
+        {"function", 0, true},
+        {"WordPress", 0, false},
+        {"\xc3\xa9", 0, true},
+        {"\\$wpdb->\\w+\\(", 2, true},
+        {"^\\s*class\\s+[A-Z]", 2, true},
+        {"\\$wpdb->\\w+\\(", 2, true, "-E"},
+        {"wp_(cache|query)_[a-z]+\\(", 2, true, "-E"},
+        {"get_(option|post)s?\\(", 2, false, "-E"},
+        {"WordPress", 2, false, "-E"},
+        {"[Cc]lass[ ]+WP_Query", 2, true, "-E"},
     };
     compareWithGrep(trees, needles, {"*.php", "*.js", "*.css"});
 }
