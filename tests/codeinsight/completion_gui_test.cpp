@@ -12,6 +12,7 @@
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/codeparamhint.h"
 #include "codeinsight/ui/editorcodemanager.h"
+#include "codeinsight/ui/frmglobalcodefilter.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
 #include "debugger/ui/registerdebuggerpart.h"
 #include "panels/api/ipanelservices.h"
@@ -127,15 +128,18 @@ protected:
     // Opens a file with the caret at its end.
     // "big.php": functions up to the size over which a key no longer waits for a parse,
     // then TAIL; opened with the default completion options and parsed once (null when
-    // the parse does not come).
-    EditorControl *openLarge(const QByteArray &tail)
+    // the parse does not come). A name ending in ".html" gets paragraphs instead.
+    EditorControl *openLarge(const QByteArray &tail, const QString &name = "big.php")
     {
         manager->SetCompletionOptions(DefaultCompletionOptions);
-        QByteArray content = "<?php\n";
+        const bool page = name.endsWith(".html");
+        QByteArray content = page ? "<html><body>\n" : "<?php\n";
         for (int i = 0; content.size() <= manager->WaitForParseUpTo; ++i)
-            content += "function filler" + QByteArray::number(i) + "($p) { return $p + 1; }\n";
-        EditorControl *editor = open("big.php", content + tail);
-        const QString path = dir.filePath("big.php");
+            content +=
+                page ? "<p>filler " + QByteArray::number(i) + "</p>\n"
+                     : "function filler" + QByteArray::number(i) + "($p) { return $p + 1; }\n";
+        EditorControl *editor = open(name, content + tail);
+        const QString path = dir.filePath(name);
         const bool parsed = testsupport::waitFor(
             [&] { return manager->Manager().StateOf(path) == TCodeManager::cfsParsed; }, 60000);
         return parsed ? editor : nullptr;
@@ -405,6 +409,108 @@ TEST_F(CompletionWindow, InALargeFileMembersTheShortcutAndTheHintShowWhenTheNewP
         EXPECT_FALSE(popup().IsShown()) << popup().Rows().join('\n').toStdString();
         QTest::keyClick(editor, Qt::Key_Escape);
     }
+}
+
+// The class and id values of a start tag in a large page: the key returns at once, and the
+// values are listed when the parse of the text typed arrives, with what the page's style
+// sheet declared just now. A list the user left before then stays shut.
+TEST_F(CompletionWindow, InALargePageClassAndIdValuesShowWhenTheNewParseArrives)
+{
+    EditorControl *editor =
+        openLarge("<style>\n.old { }\n#oldId { }\n</style>\n<div>\n", "big.html");
+    ASSERT_NE(editor, nullptr);
+    TCodeManager &parses = manager->Manager();
+    const int classLine = editor->lineCount() - 5;
+    const int body = editor->lineCount() - 2;
+    ASSERT_EQ(editor->lineText(classLine), ".old { }");
+    editor->setLineText(classLine, ".freshClass { } .old { }");
+    editor->setLineText(classLine + 1, "#freshId { } #oldId { }");
+
+    // The attribute's name accepted from its list writes class="" and asks for the values.
+    editor->setLineText(body, "<div");
+    editor->setCaret(body, 4);
+    QTest::keyClicks(editor, " ");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    type(editor, "clas");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<div class=\"\"");
+    EXPECT_FALSE(popup().IsShown());
+    type(editor, "fr");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }, 60000));
+    EXPECT_EQ(popup().Rows(), QStringList{"freshClass"});
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<div class=\"freshClass\"");
+
+    // Ctrl+Space in an id's value.
+    editor->setLineText(body, "<div id=\"");
+    editor->setCaret(body, 9);
+    ctrlSpace(editor);
+    EXPECT_FALSE(popup().IsShown());
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }, 60000));
+    EXPECT_TRUE(popup().Rows().contains("freshId")) << popup().Rows().join('\n').toStdString();
+    EXPECT_TRUE(popup().Rows().contains("oldId"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    ParseArrivals arrivals(parses);
+    // Left before the parse: by Escape, by the caret leaving the value.
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Left}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Left");
+        editor->setLineText(body, "<div class=\"");
+        editor->setCaret(body, 12);
+        ctrlSpace(editor);
+        QTest::keyClick(editor, key);
+        ASSERT_TRUE(arrivals.WaitForAParseOfTheKeys());
+        EXPECT_FALSE(popup().IsShown()) << popup().Rows().join('\n').toStdString();
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
+// Ctrl+click in a large file: the click returns at once, and the caret goes to the
+// declaration when the parse of the text typed arrives, with nothing selected. A key or a
+// move of the caret before then drops the jump.
+TEST_F(CompletionWindow, InALargeFileCtrlClickJumpsWhenTheNewParseArrives)
+{
+    int lists = 0;
+    TfrmGlobalCodeFilter::ScriptedRun = [&lists](TfrmGlobalCodeFilter &list) {
+        ++lists;
+        list.reject();
+    };
+    const auto noList = qScopeGuard([] { TfrmGlobalCodeFilter::ScriptedRun = nullptr; });
+    EditorControl *editor = openLarge("freshTarget(1);\n");
+    ASSERT_NE(editor, nullptr);
+    TCodeManager &parses = manager->Manager();
+    const int call = editor->lineCount() - 2;
+    ASSERT_EQ(editor->lineText(call), "freshTarget(1);");
+    // Declared now: only the parse the jump waits for knows it.
+    editor->setLineText(1, "function freshTarget($a) { return $a; }");
+    const auto ctrlClick = [editor](int line, int column) {
+        const long at = editor->positionAt(line, column);
+        const QPoint pixel(
+            int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, at)) + 2,
+            int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, at)) + 3);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, pixel);
+    };
+    editor->setCaret(call, 0);
+    ctrlClick(call, 4);
+    EXPECT_EQ(editor->caretLine(), call);
+    ASSERT_TRUE(testsupport::waitFor([&] { return editor->caretLine() == 1; }, 60000));
+    EXPECT_EQ(editor->caretColumn(), 9);
+    EXPECT_FALSE(editor->hasSelection());
+    EXPECT_EQ(lists, 0);
+
+    ParseArrivals arrivals(parses);
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Right, Qt::Key_F}) {
+        SCOPED_TRACE(int(key));
+        editor->setLineText(call, "freshTarget(1);");
+        editor->setCaret(call, 0);
+        ctrlClick(call, 4);
+        QTest::keyClick(editor, key);
+        const int caret = editor->caretColumn();
+        ASSERT_TRUE(arrivals.WaitForAParseOfTheKeys());
+        EXPECT_EQ(editor->caretLine(), call);
+        EXPECT_EQ(editor->caretColumn(), caret);
+    }
+    EXPECT_EQ(lists, 0);
 }
 
 // Each chain of the table is typed into the fixture's method, "->" opens the list, and the

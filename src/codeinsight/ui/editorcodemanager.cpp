@@ -30,6 +30,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 
 constexpr unsigned LanguageMarkup = 1;
@@ -330,27 +332,38 @@ void TEditorCodeManager::RestartCodeHintTimer()
     m_hintTimer.start();
 }
 
-QList<TCodeDeclaration> TEditorCodeManager::FindDeclarations(EditorControl *editor, QPoint point,
-                                                             QString &identifier)
+void TEditorCodeManager::FindDeclarations(EditorControl *editor, QPoint point,
+                                          TDeclarationsFound found)
 {
-    identifier.clear();
-    if (!editor)
-        return {};
+    if (!editor || !found)
+        return;
     // The lookup reads the current file's fresh parse: the chain before the word needs it.
     if (!IsCurrent(editor))
         SetActiveEditor(editor);
-    if (!IsCurrent(editor) || !m_manager->WaitForCurrentFile(WaitForParse))
-        return {};
-    // Files just opened or changed would be missing: the thread gets a moment for them.
-    TCodeDeclarationLookup::WaitForQueuedFiles(*m_manager, WaitForQueuedFiles);
+    if (!IsCurrent(editor)) {
+        found({}, QString());
+        return;
+    }
+    if (WaitsForParse(editor, false,
+                      [this, editor, point, found] { FindDeclarations(editor, point, found); }))
+        return;
     QString fileName;
     m_manager->ReadCurrentFile([&fileName](TCodeFileContainer *file) {
         fileName = file->FileName;
     });
+    if (!IsCurrent(editor) || fileName.isEmpty()) {
+        found({}, QString());
+        return;
+    }
+    // Files just opened or changed would be missing: the thread gets a moment for them.
+    TCodeDeclarationLookup::WaitForQueuedFiles(*m_manager, WaitForQueuedFiles);
     QByteArrayList lines;
     m_manager->OnGetEditorLines(Handle(editor), lines);
-    return TCodeDeclarationLookup(*m_manager).FindDeclarations(
-        lines, CodeStartKindOfName(fileName), point, identifier);
+    QString identifier;
+    const QList<TCodeDeclaration> declarations =
+        TCodeDeclarationLookup(*m_manager)
+            .FindDeclarations(lines, CodeStartKindOfName(fileName), point, identifier);
+    found(declarations, identifier);
 }
 
 TCodeDeclaration TEditorCodeManager::ResolveParentClass(const TCodeDeclaration &item)
@@ -506,17 +519,18 @@ bool TEditorCodeManager::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (IsCurrent(watched) && event->type() == QEvent::FocusOut)
-        m_pending = {};
-    if (IsCurrent(watched) && event->type() == QEvent::FocusOut && m_popup->IsShown()) {
-        // The list goes with the editor's focus. A platform that activated the list's own
-        // window gives the focus back: the editor keeps the keyboard while the list shows.
+    if (IsCurrent(watched) && event->type() == QEvent::FocusOut) {
+        // A platform that activated the list's own window gives the focus back, also when
+        // that comes after the list closed: the editor keeps the keyboard, and a request
+        // waiting for its parse stays. Any other focus takes the list and the request.
         QWidget *active = QApplication::activeWindow();
         if (active == m_popup || active == m_hint) {
             m_current->window()->activateWindow();
             m_current->setFocus();
         } else {
-            m_popup->Close();
+            m_pending = {};
+            if (m_popup->IsShown())
+                m_popup->Close();
         }
     }
     return QObject::eventFilter(watched, event);
@@ -542,7 +556,7 @@ bool TEditorCodeManager::EditorKeyPressed(EditorControl *editor, QKeyEvent *even
         const bool backspace = event->key() == Qt::Key_Backspace && mods == Qt::NoModifier &&
                                !editor->hasSelection() &&
                                TCodeEditorCaret::CharIndex(editor) > m_pending.Caret;
-        if (!modifier && !nameChar && !backspace)
+        if (!modifier && !(m_pending.FollowsTyping && (nameChar || backspace)))
             m_pending = {};
     }
     if (!ctrlOrAlt) {
@@ -735,7 +749,7 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
     }
     if (!prepared)
         return false;
-    if (WaitsForParse(editor, typed, force, false))
+    if (WaitsForList(editor, typed, force))
         return true;
     if (!IsCurrent(editor))
         return false;
@@ -768,7 +782,8 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
     return true;
 }
 
-bool TEditorCodeManager::WaitsForParse(EditorControl *editor, QChar typed, bool force, bool hint)
+bool TEditorCodeManager::WaitsForParse(EditorControl *editor, bool followsTyping,
+                                       std::function<void()> repeat)
 {
     if (m_showingParsed)
         return false; // the parse of the text typed is here
@@ -780,12 +795,21 @@ bool TEditorCodeManager::WaitsForParse(EditorControl *editor, QChar typed, bool 
     m_pending.Editor = editor;
     m_pending.Line = editor->caretLine();
     m_pending.Caret = TCodeEditorCaret::CharIndex(editor);
-    m_pending.Typed = typed;
-    m_pending.Force = force;
-    m_pending.Hint = hint;
+    m_pending.FollowsTyping = followsTyping;
+    m_pending.Repeat = std::move(repeat);
     m_pending.TextRead = false;
     m_manager->RequeueCurrentFile();
     return true;
+}
+
+bool TEditorCodeManager::WaitsForList(EditorControl *editor, QChar typed, bool force)
+{
+    const int caret = TCodeEditorCaret::CharIndex(editor);
+    return WaitsForParse(editor, true, [this, editor, typed, force, caret] {
+        // A word typed meanwhile is the list's filter, as for the shortcut.
+        const bool typedSince = TCodeEditorCaret::CharIndex(editor) != caret;
+        ShowCompletion(typedSince ? QChar(0) : typed, force);
+    });
 }
 
 void TEditorCodeManager::FollowPending()
@@ -800,6 +824,8 @@ void TEditorCodeManager::FollowPending()
         for (qsizetype i = caret; inWord && i < before.size(); ++i)
             inWord = IsNameChar(before.at(i));
     }
+    if (inWord && !m_pending.FollowsTyping)
+        inWord = TCodeEditorCaret::CharIndex(editor) == m_pending.Caret;
     if (!inWord)
         m_pending = {};
 }
@@ -818,17 +844,10 @@ void TEditorCodeManager::CurrentParsed()
         m_manager->RequeueCurrentFile();
         return;
     }
-    const TPending request = m_pending;
-    m_pending = {};
+    const TPending request = std::exchange(m_pending, TPending());
     m_showingParsed = true;
-    if (request.Hint) {
-        if (!ShowParamHint())
-            m_hint->hide();
-    } else {
-        // A word typed meanwhile is the list's filter, as for the shortcut.
-        const bool typedSince = TCodeEditorCaret::CharIndex(request.Editor) != request.Caret;
-        ShowCompletion(typedSince ? QChar(0) : request.Typed, request.Force);
-    }
+    if (request.Repeat)
+        request.Repeat();
     m_showingParsed = false;
 }
 
@@ -850,7 +869,7 @@ bool TEditorCodeManager::ShowCss(EditorControl *editor, const QString &declarati
     if (!m_css->PrepareDeclaration(typed, declaration))
         return false;
     if (m_css->ValueMode) {
-        if (WaitsForParse(editor, typed, force, false))
+        if (WaitsForList(editor, typed, force))
             return true;
         if (!IsCurrent(editor))
             return false;
@@ -920,9 +939,13 @@ bool TEditorCodeManager::ShowMarkup(EditorControl *editor, QChar typed, bool for
         IWebLanguageServices *web = m_services.WebLanguage;
         return web ? web->GetUnclosedTagsAtCaret(editor, false) : QStringList();
     };
-    if (!m_html->PrepareMarkupAsking(typed, before, openTags))
-        return false;
-    if (!IsCurrent(editor))
+    m_markupTyped = typed;
+    m_markupForce = force;
+    m_markupWaits = false;
+    const bool prepared = m_html->PrepareMarkupAsking(typed, before, openTags);
+    if (m_markupWaits)
+        return true; // the class and id values come with the parse
+    if (!prepared || !IsCurrent(editor))
         return false;
     if (force || m_html->FilteredCount() > 0)
         m_popup->Execute(m_html.get(), editor);
@@ -938,7 +961,7 @@ bool TEditorCodeManager::ShowSelectors(EditorControl *editor, const QString &bef
         start = qMax(start, before.lastIndexOf(c) + 1);
     QStringList classes;
     QStringList ids;
-    if (WaitsForParse(editor, typed, force, false))
+    if (WaitsForList(editor, typed, force))
         return true;
     if (!IsCurrent(editor))
         return false;
@@ -967,8 +990,11 @@ void TEditorCodeManager::GetHtmlAttribValues(const QString &tag, const QString &
                      : attribute.compare(QLatin1String("class"), Qt::CaseInsensitive) == 0
                          ? cclClasses
                          : -1;
+    if (list >= 0 && m_current && WaitsForList(m_current, m_markupTyped, m_markupForce)) {
+        m_markupWaits = true;
+        return;
+    }
     if (list >= 0) {
-        m_manager->WaitForCurrentFile(WaitForParse);
         m_manager->ReadParsedFiles(
             [&values, list](TCodeManager::TCodeFileRecord &record, bool) {
                 if (!record.Container || !record.Container->Css)
@@ -1023,7 +1049,10 @@ bool TEditorCodeManager::ShowParamHint()
     const QString context = head.left(head.size() - name.size());
     if (context.trimmed().endsWith(QLatin1String("function")))
         return false;
-    if (WaitsForParse(editor, QChar(), false, true))
+    if (WaitsForParse(editor, true, [this] {
+            if (!ShowParamHint())
+                m_hint->hide();
+        }))
         return false;
     if (!IsCurrent(editor))
         return false;
