@@ -1327,25 +1327,38 @@ void TCodeManager::Execute()
             QByteArray text;
             int outcome = cfsRemoved;
             if (hasEditor) {
-                bool copied = false;
+                // 1 copied, 0 parts remain, -1 not copied.
+                int copied = -1;
                 bool whole = false;
-                Synchronize([this, record, &lines, &text, &copied, &whole] {
-                    TEditor editor = nullptr;
-                    {
-                        std::lock_guard list(ListLock);
-                        if (record->State == cfsParsing)
-                            editor = record->Editor;
-                    }
-                    if (editor && OnGetEditorText) {
-                        copied = OnGetEditorText(editor, text);
-                        whole = true;
-                    } else if (editor && OnGetEditorLines) {
-                        copied = OnGetEditorLines(editor, lines);
-                    }
-                });
-                if (copied && whole)
+                TEditorTextCopy parts;
+                do {
+                    copied = -1;
+                    // Between two parts the window goes on with its other events.
+                    Synchronize([this, record, &lines, &text, &parts, &copied, &whole] {
+                        TEditor editor = nullptr;
+                        {
+                            std::lock_guard list(ListLock);
+                            if (record->State == cfsParsing)
+                                editor = record->Editor;
+                        }
+                        if (!editor)
+                            return;
+                        if (OnCopyEditorTextPart) {
+                            copied = OnCopyEditorTextPart(editor, parts);
+                            whole = true;
+                        } else if (OnGetEditorText) {
+                            copied = OnGetEditorText(editor, text) ? 1 : -1;
+                            whole = true;
+                        } else if (OnGetEditorLines) {
+                            copied = OnGetEditorLines(editor, lines) ? 1 : -1;
+                        }
+                    });
+                } while (copied == 0 && !Terminated);
+                if (copied == 1 && parts.Started)
+                    text = std::move(parts.Text);
+                if (copied == 1 && whole)
                     lines = EditorTextLineViews(text);
-                outcome = copied ? cfsParsing : cfsQueued;
+                outcome = copied == 1 ? cfsParsing : cfsQueued;
             } else {
                 QFile file(ParsingName);
                 if (file.open(QIODevice::ReadOnly)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeinsight/api/icodeinsightservices.h"
+#include "codeinsight/editortextcopy.h"
 
 #include <QByteArrayList>
 #include <QObject>
@@ -81,6 +82,11 @@ public:
     // of OnGetEditorLines and splits it itself: copying a large file line by line kept the
     // window busy for most of a second.
     std::function<bool(TEditor, QByteArray &)> OnGetEditorText;
+    using TEditorTextCopy = ::TEditorTextCopy;
+    // Copies the next part of the editor's text into copy: 1 when the copy is whole, 0
+    // when parts remain, -1 when the text cannot be read. Where set, the parse thread
+    // takes this before OnGetEditorText and OnGetEditorLines.
+    std::function<int(TEditor, TEditorTextCopy &)> OnCopyEditorTextPart;
     std::function<void()> OnClosePopup;
     std::function<bool()> OnPopupVisible;
     // The current editor changes: hook (true) or unhook (false) its keys.
