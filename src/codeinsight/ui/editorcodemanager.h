@@ -2,6 +2,7 @@
 
 #include "codeinsight/api/icodeinsightservices.h"
 #include "codeinsight/codeinsight.h"
+#include "codeinsight/codemanager.h"
 #include "codeinsight/ui/codeparamhint.h"
 #include "platform/ui/editorcontrol.h"
 
@@ -89,6 +90,22 @@ public:
     // is made; a larger file shows them when its new parse arrives, and the window does
     // not wait for it.
     long WaitForParseUpTo = 512 * 1024;
+    // The part of an editor's text copied for the parse in one step of the window's: a few
+    // milliseconds of its time.
+    qsizetype TextPartBytes = 2 * 1024 * 1024;
+
+    // Copies the next part of at most partBytes of the editor's text into copy: 1 when
+    // whole, 0 when parts remain. version counts the editor's changes: a copy whose text
+    // changed since it began starts over and takes the rest in one step. reuse is the
+    // buffer of the last copy, taken again once nothing else holds it, and given the copy
+    // once whole.
+    static int CopyEditorTextPart(EditorControl *editor, TCodeManager::TEditorTextCopy &copy,
+                                  quint64 version, qsizetype partBytes, QByteArray &reuse);
+    // The same for the syntax check, into a buffer of its own.
+    int CopyCheckTextPart(EditorControl *editor, TEditorTextCopy &copy)
+    {
+        return CopyEditorTextPart(editor, copy, m_textChanges, TextPartBytes, m_checkCopy);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -165,5 +182,7 @@ private:
     bool m_markupForce = false;
     bool m_markupWaits = false;
     bool m_showingParsed = false;
-    QByteArray m_textCopy; // the last copy of an editor's text taken for a parse
+    QByteArray m_textCopy;     // the last copy of an editor's text taken for a parse
+    QByteArray m_checkCopy;    // and for the syntax check: each reuses its own
+    quint64 m_textChanges = 0; // changes of the attached editors' texts
 };
