@@ -106,7 +106,10 @@ private:
     void Use();
     void Define();
     void ReadDoc();
-    QString TakeDoc();
+    // The text of the last doc comment, trimmed, and forgotten.
+    QByteArray TakeDoc();
+    // The text of the last doc comment as the item's description.
+    void TakeDocInto(TCodeItem *item);
     QByteArray QualifiedText() const;
     void AppendQualifiedText(QByteArray &text) const;
     QByteArray ReadType();
@@ -137,7 +140,8 @@ private:
     TCodePhpContainer *Current = nullptr;
     int Top = 0;
     std::vector<TCodePhpContainer *> ScopeStack;
-    QString DocText;
+    // The doc comment read last, in UTF-8.
+    QByteArray DocText;
     // "@param Type $name" of the last doc comment: the type by name, and in order for
     // tags that name no parameter.
     QList<QPair<QByteArray, QByteArray>> ParamTypes;
