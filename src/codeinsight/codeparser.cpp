@@ -287,7 +287,8 @@ bool TCodeParser::Parse(const TVmWebLines &lines, TCodeFileContainer *file, int 
     Highlighter = ExternalHighlighter ? ExternalHighlighter : OwnHighlighter.get();
     LineIndex = 0;
     InPhp = false;
-    Current = file->GetPhp(true);
+    Current = nullptr;
+    SetCurrent(file->GetPhp(true));
     ScopeStack.assign(32, nullptr);
     Top = 0;
     ScopeStack[0] = Current;
@@ -352,8 +353,12 @@ void TCodeParser::Step()
             break;
         }
     }
-    QualifiedPrefix.clear();
-    ConsumeQualified();
+    if (!QualifiedPrefix.isEmpty())
+        QualifiedPrefix.clear();
+    // Nearly every token is a plain one: a qualified name begins with "\\" or is followed
+    // by one.
+    if (CharAfter() == '\\' || IsSym("\\"))
+        ConsumeQualified();
 }
 
 // Heredoc and nowdoc bodies are text, whatever they hold. The lexer does not know nowdoc
@@ -493,12 +498,22 @@ void TCodeParser::AddEnumMembers(TCodePhpClassContainer *members)
 
 bool TCodeParser::InClass() const
 {
-    return dynamic_cast<TCodePhpClassContainer *>(Current) != nullptr;
+    return CurrentIsClass;
 }
 
 bool TCodeParser::InObject() const
 {
-    return dynamic_cast<TCodePhpObjectContainer *>(Current) != nullptr;
+    return CurrentIsObject;
+}
+
+// Every variable and constant asks what the scope is: it is looked up once per scope.
+void TCodeParser::SetCurrent(TCodePhpContainer *container)
+{
+    if (container == Current)
+        return;
+    Current = container;
+    CurrentIsClass = dynamic_cast<TCodePhpClassContainer *>(container) != nullptr;
+    CurrentIsObject = CurrentIsClass || dynamic_cast<TCodePhpObjectContainer *>(container);
 }
 
 TCodePhpFileContainer *TCodeParser::PhpFile() const
@@ -1644,7 +1659,7 @@ void TCodeParser::Push(TCodePhpContainer *container)
     while (Top >= int(ScopeStack.size()))
         ScopeStack.resize(ScopeStack.size() + 32, nullptr);
     if (container) {
-        Current = container;
+        SetCurrent(container);
         container->StartX = X();
         container->StartY = Y();
     }
@@ -1659,7 +1674,7 @@ void TCodeParser::Pop()
         // More "}" than "{": later declarations belong to the file.
         Top = 0;
         ScopeStack[0] = file;
-        Current = file;
+        SetCurrent(file);
         return;
     }
     TCodePhpContainer *below = ScopeStack[size_t(Top)] ? ScopeStack[size_t(Top)] : file;
@@ -1668,7 +1683,7 @@ void TCodeParser::Pop()
         Current->EndY = Y();
     }
     ScopeStack[size_t(Top) + 1] = nullptr;
-    Current = below;
+    SetCurrent(below);
 }
 
 // ---- CSS ----

@@ -120,6 +120,7 @@ private:
     void Pop();
     bool InClass() const;
     bool InObject() const;
+    void SetCurrent(TCodePhpContainer *container);
     TCodePhpFileContainer *PhpFile() const;
 
     // CSS and JavaScript
@@ -138,6 +139,8 @@ private:
     TCodeFileContainer *FileContainer = nullptr;
     bool InPhp = false;
     TCodePhpContainer *Current = nullptr;
+    bool CurrentIsClass = false;  // a class, trait or enumeration body
+    bool CurrentIsObject = false; // one of those or an interface body
     int Top = 0;
     std::vector<TCodePhpContainer *> ScopeStack;
     // The doc comment read last, in UTF-8.
