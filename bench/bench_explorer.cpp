@@ -9,7 +9,8 @@
 // while the keys are typed ("key_pause_ms"). On a loaded machine the wall
 // times stretch: "fill_cpu_s" is the processor time of all the program's threads during
 // the fill, "key_cpu_ms" the window thread's processor time for a key, and the "_cpu_ms"
-// pauses the window thread's processor time between two of its ticks.
+// pauses the window thread's processor time between two of its ticks. Closing the file
+// at the end gives "close_ms" and "close_cpu_ms": the window thread's time for the close.
 #include "benchmain.h"
 #include "benchmemory.h"
 #include "generatedphp.h"
@@ -121,6 +122,8 @@ void BM_ExplorerLargeFile(benchmark::State &state)
     double keyCpuTotal = 0;
     double shownTotal = 0;
     int keys = 0;
+    double close = 0;
+    double closeCpu = 0;
     for (auto _ : state) {
         QTemporaryDir program;
         const QString data = QDir(program.path()).filePath(QStringLiteral("Data"));
@@ -243,7 +246,12 @@ void BM_ExplorerLargeFile(benchmark::State &state)
         ticker.stop();
         manager.OnCurrentParsed = explorerParsed;
         editor->setModifiedFlag(false);
+        QElapsedTimer closing;
+        closing.start();
+        const double closingCpu = cpuMilliseconds(RUSAGE_THREAD);
         form.Documents->CloseAll();
+        close = double(closing.nsecsElapsed()) / 1e6;
+        closeCpu = cpuMilliseconds(RUSAGE_THREAD) - closingCpu;
         form.close();
     }
     state.counters["classes"] = classes;
@@ -258,6 +266,8 @@ void BM_ExplorerLargeFile(benchmark::State &state)
     state.counters["longest_pause_cpu_ms"] = longestPauseCpu;
     state.counters["key_pause_cpu_ms"] = keyPauseCpu;
     state.counters["key_shown_ms"] = keys ? shownTotal / keys : 0;
+    state.counters["close_ms"] = close;
+    state.counters["close_cpu_ms"] = closeCpu;
 }
 BENCHMARK(BM_ExplorerLargeFile)
     ->Arg(2500)

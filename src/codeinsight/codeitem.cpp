@@ -18,7 +18,6 @@ const char *const CodeItemKindNames[20] = {
 
 namespace {
 constexpr int MaxDescriptionBytes = 0x7FFF;
-constexpr int PlainDescriptionLimit = 255;
 constexpr uint16_t CompressedFlag = 0x8000;
 // The fastest level: packing takes an eighth less time than at the highest, and a project
 // load holds no more memory for it.
@@ -133,27 +132,35 @@ void FreeCodeItemDescription(TCodeItem *item)
 
 void SetCodeItemDescription(TCodeItem *item, const QString &text)
 {
-    FreeCodeItemDescription(item);
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        FreeCodeItemDescription(item);
         return;
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() > MaxDescriptionBytes) {
+    }
+    SetCodeItemDescriptionUtf8(item, text.toUtf8());
+}
+
+void SetCodeItemDescriptionUtf8(TCodeItem *item, QByteArrayView utf8, int plainLimit)
+{
+    FreeCodeItemDescription(item);
+    if (utf8.isEmpty())
+        return;
+    if (utf8.size() > MaxDescriptionBytes) {
         // Cut at a character boundary so that the kept text still decodes whole.
         qsizetype cut = MaxDescriptionBytes;
-        while (cut > 0 && (uchar(bytes[cut]) & 0xC0) == 0x80)
+        while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80)
             --cut;
-        bytes.truncate(cut);
+        utf8 = utf8.first(cut);
     }
-    const char *data = bytes.constData();
-    uLong size = uLong(bytes.size());
+    const char *data = utf8.data();
+    uLong size = uLong(utf8.size());
     QByteArray packed;
-    if (size > PlainDescriptionLimit)
+    if (size > uLong(plainLimit))
         deflateText(data, size, packed);
     if (!packed.isEmpty()) {
         item->Description = static_cast<char *>(std::malloc(size_t(packed.size())));
         std::memcpy(item->Description, packed.constData(), size_t(packed.size()));
         item->DescriptionSize = uint16_t(packed.size()) | CompressedFlag;
-    } else {
+    } else if (size > 0) {
         item->Description = static_cast<char *>(std::malloc(size));
         std::memcpy(item->Description, data, size);
         item->DescriptionSize = uint16_t(size);

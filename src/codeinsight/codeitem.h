@@ -142,6 +142,9 @@ void AppendCodeItemChain(TCodeItem *&first, TCodeItem *item);
 
 QString GetCodeItemDescription(const TCodeItem *item);
 void SetCodeItemDescription(TCodeItem *item, const QString &text);
+// The same for a text already in UTF-8 (valid, as QString::toUtf8 gives it). Texts up to
+// plainLimit bytes are kept as they are, longer ones deflated when that makes them smaller.
+void SetCodeItemDescriptionUtf8(TCodeItem *item, QByteArrayView utf8, int plainLimit = 255);
 // Releases the description buffer; used when the item is freed.
 void FreeCodeItemDescription(TCodeItem *item);
 

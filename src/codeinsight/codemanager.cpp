@@ -27,6 +27,7 @@
 #include <cstring>
 #include <deque>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -189,6 +190,7 @@ TCodeManager::TCodeManager(const QString &dataDir, QObject *parent)
             OnLoadError(text);
     };
     Workers.setMaxThreadCount(ParseThreadCount());
+    Freeing.setMaxThreadCount(1);
     ReparseTimer.setInterval(1500);
     ReparseTimer.setSingleShot(true);
     connect(&ReparseTimer, &QTimer::timeout, this, [this] { RequeueCurrentFile(); });
@@ -217,6 +219,10 @@ TCodeManager::~TCodeManager()
     // gives up on Terminated, so nothing here needs to run the event loop.
     if (Thread.joinable())
         Thread.join();
+    Freeing.waitForDone();
+    // Dropped off the main thread with no event loop left to hand them over.
+    FreeRecords(std::exchange(PostedToFree, {}));
+    RecordsToFree = 0;
     for (TCodeFileRecord *record : Files) {
         delete record->Container;
         delete record;
@@ -333,6 +339,48 @@ void TCodeManager::FreeRecords(TRecordList records)
     }
 }
 
+void TCodeManager::FreeDroppedRecords(TRecordList records)
+{
+    if (records.empty())
+        return;
+    RecordsToFree += int(records.size());
+    if (IsMainThread()) {
+        StartFreeing(std::move(records));
+        return;
+    }
+    {
+        std::lock_guard list(ListLock);
+        PostedToFree.insert(PostedToFree.end(), records.begin(), records.end());
+    }
+    Post([this] {
+        TRecordList posted;
+        {
+            std::lock_guard list(ListLock);
+            posted.swap(PostedToFree);
+        }
+        StartFreeing(std::move(posted));
+    });
+}
+
+void TCodeManager::StartFreeing(TRecordList records)
+{
+    if (records.empty())
+        return;
+    // Nothing reaches these records any more: they left the list under ListLock, the
+    // popup that listed their items closed first, and the parse never reads another
+    // file's items. The item manager's registries take their own lock, so the parse
+    // goes on meanwhile.
+    Freeing.start([this, records] {
+        if (OnFreeingRecords)
+            OnFreeingRecords();
+        for (TCodeFileRecord *record : records) {
+            delete record->Container;
+            delete record;
+        }
+        RecordsToFree -= int(records.size());
+    });
+}
+
 void TCodeManager::Wake()
 {
     {
@@ -388,7 +436,7 @@ void TCodeManager::RemoveFile(const QString &fileName)
         }
     }
     UnhookLater(unhooked);
-    FreeRecords(std::move(dropped));
+    FreeDroppedRecords(std::move(dropped));
     Wake();
 }
 
@@ -425,7 +473,7 @@ void TCodeManager::ClearFiles()
         }
     }
     UnhookLater(unhooked);
-    FreeRecords(std::move(dropped));
+    FreeDroppedRecords(std::move(dropped));
     Wake();
 }
 
@@ -1279,25 +1327,38 @@ void TCodeManager::Execute()
             QByteArray text;
             int outcome = cfsRemoved;
             if (hasEditor) {
-                bool copied = false;
+                // 1 copied, 0 parts remain, -1 not copied.
+                int copied = -1;
                 bool whole = false;
-                Synchronize([this, record, &lines, &text, &copied, &whole] {
-                    TEditor editor = nullptr;
-                    {
-                        std::lock_guard list(ListLock);
-                        if (record->State == cfsParsing)
-                            editor = record->Editor;
-                    }
-                    if (editor && OnGetEditorText) {
-                        copied = OnGetEditorText(editor, text);
-                        whole = true;
-                    } else if (editor && OnGetEditorLines) {
-                        copied = OnGetEditorLines(editor, lines);
-                    }
-                });
-                if (copied && whole)
+                TEditorTextCopy parts;
+                do {
+                    copied = -1;
+                    // Between two parts the window goes on with its other events.
+                    Synchronize([this, record, &lines, &text, &parts, &copied, &whole] {
+                        TEditor editor = nullptr;
+                        {
+                            std::lock_guard list(ListLock);
+                            if (record->State == cfsParsing)
+                                editor = record->Editor;
+                        }
+                        if (!editor)
+                            return;
+                        if (OnCopyEditorTextPart) {
+                            copied = OnCopyEditorTextPart(editor, parts);
+                            whole = true;
+                        } else if (OnGetEditorText) {
+                            copied = OnGetEditorText(editor, text) ? 1 : -1;
+                            whole = true;
+                        } else if (OnGetEditorLines) {
+                            copied = OnGetEditorLines(editor, lines) ? 1 : -1;
+                        }
+                    });
+                } while (copied == 0 && !Terminated);
+                if (copied == 1 && parts.Started)
+                    text = std::move(parts.Text);
+                if (copied == 1 && whole)
                     lines = EditorTextLineViews(text);
-                outcome = copied ? cfsParsing : cfsQueued;
+                outcome = copied == 1 ? cfsParsing : cfsQueued;
             } else {
                 QFile file(ParsingName);
                 if (file.open(QIODevice::ReadOnly)) {

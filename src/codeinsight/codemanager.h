@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeinsight/api/icodeinsightservices.h"
+#include "codeinsight/editortextcopy.h"
 
 #include <QByteArrayList>
 #include <QObject>
@@ -81,6 +82,11 @@ public:
     // of OnGetEditorLines and splits it itself: copying a large file line by line kept the
     // window busy for most of a second.
     std::function<bool(TEditor, QByteArray &)> OnGetEditorText;
+    using TEditorTextCopy = ::TEditorTextCopy;
+    // Copies the next part of the editor's text into copy: 1 when the copy is whole, 0
+    // when parts remain, -1 when the text cannot be read. Where set, the parse thread
+    // takes this before OnGetEditorText and OnGetEditorLines.
+    std::function<int(TEditor, TEditorTextCopy &)> OnCopyEditorTextPart;
     std::function<void()> OnClosePopup;
     std::function<bool()> OnPopupVisible;
     // The current editor changes: hook (true) or unhook (false) its keys.
@@ -116,6 +122,8 @@ public:
     QStringList GetProjectFiles() const;
 
     bool IsThreadWorking() const { return Working; }
+    // Whether the results of removed files are still being freed (off the main thread).
+    bool IsFreeing() const { return RecordsToFree > 0; }
     void AddThreadStatusHandler(std::function<void(bool)> handler);
     void
     EnumUserItems(const std::function<void(const QString &, const QList<TUserItemEntry> &)> &visit);
@@ -150,6 +158,9 @@ public:
     // The current record's container when it counts as parsed, under ListLock.
     void ReadCurrentFile(const std::function<void(TCodeFileContainer *)> &visit);
 
+    // Runs on the thread that frees the results of removed files, before it frees them.
+    std::function<void()> OnFreeingRecords;
+
     // For tests and tools: the state of the listed record of that name (-1 when none), the
     // names in queue order, and the number of records.
     int StateOf(const QString &fileName) const;
@@ -172,6 +183,11 @@ private:
 
     void UnhookLater(TEditor editor);
     void FreeRecords(TRecordList records);
+    // Frees the records the main thread dropped on a worker of their own: a large file's
+    // result took the window more than a second to free. Called off the main thread (a
+    // project load clears the list), it waits for the popup's close posted before it.
+    void FreeDroppedRecords(TRecordList records);
+    void StartFreeing(TRecordList records);
     void Wake();
     // A file read from disk, parsed by a worker into a container of its own.
     struct TDiskParse
@@ -243,4 +259,10 @@ private:
     TCodeFileRecord *ParsingRecord = nullptr; // under ListLock
     QString ParsingName;
     std::thread Thread;
+    // One worker frees dropped records, in the order they were dropped; the destructor
+    // waits for it. Dropped off the main thread, they wait in PostedToFree (under
+    // ListLock) for the main thread to hand them over.
+    QThreadPool Freeing;
+    TRecordList PostedToFree;
+    std::atomic<int> RecordsToFree{0};
 };

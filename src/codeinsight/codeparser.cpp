@@ -103,13 +103,31 @@ QByteArray firstWord(const QByteArray &text)
     return t.left(end);
 }
 
-QString trimLeftStar(QByteArray t)
+// A line of a doc comment without its blanks and leading "*".
+QByteArrayView trimLeftStar(QByteArrayView t)
 {
     t = t.trimmed();
     if (t.startsWith('*'))
-        t = t.mid(1).trimmed();
-    return QString::fromUtf8(t);
+        t = t.sliced(1).trimmed();
+    return t;
 }
+
+// Appends a piece of doc comment as QString::toUtf8 gives the piece decoded: a sequence
+// that is not UTF-8 becomes U+FFFD, as when the text was kept decoded.
+void appendDocText(QByteArray &doc, QByteArrayView piece)
+{
+    uchar any = 0;
+    for (const char c : piece)
+        any |= uchar(c);
+    if (any < 0x80)
+        doc.append(piece);
+    else
+        doc += QString::fromUtf8(piece).toUtf8();
+}
+
+// Doc comments up to this size are kept unpacked: deflating the doc comments of a project
+// cost a tenth of its indexing and saved under 2 MB.
+constexpr int PlainDocLimit = 4096;
 
 } // namespace
 
@@ -269,11 +287,12 @@ bool TCodeParser::Parse(const TVmWebLines &lines, TCodeFileContainer *file, int 
     Highlighter = ExternalHighlighter ? ExternalHighlighter : OwnHighlighter.get();
     LineIndex = 0;
     InPhp = false;
-    Current = file->GetPhp(true);
+    Current = nullptr;
+    SetCurrent(file->GetPhp(true));
     ScopeStack.assign(32, nullptr);
     Top = 0;
     ScopeStack[0] = Current;
-    DocText.clear();
+    DocText.resize(0);
     ParamTypes.clear();
     PendingType.clear();
     QualifiedPrefix.clear();
@@ -334,8 +353,12 @@ void TCodeParser::Step()
             break;
         }
     }
-    QualifiedPrefix.clear();
-    ConsumeQualified();
+    if (!QualifiedPrefix.isEmpty())
+        QualifiedPrefix.clear();
+    // Nearly every token is a plain one: a qualified name begins with "\\" or is followed
+    // by one.
+    if (CharAfter() == '\\' || IsSym("\\"))
+        ConsumeQualified();
 }
 
 // Heredoc and nowdoc bodies are text, whatever they hold. The lexer does not know nowdoc
@@ -475,12 +498,22 @@ void TCodeParser::AddEnumMembers(TCodePhpClassContainer *members)
 
 bool TCodeParser::InClass() const
 {
-    return dynamic_cast<TCodePhpClassContainer *>(Current) != nullptr;
+    return CurrentIsClass;
 }
 
 bool TCodeParser::InObject() const
 {
-    return dynamic_cast<TCodePhpObjectContainer *>(Current) != nullptr;
+    return CurrentIsObject;
+}
+
+// Every variable and constant asks what the scope is: it is looked up once per scope.
+void TCodeParser::SetCurrent(TCodePhpContainer *container)
+{
+    if (container == Current)
+        return;
+    Current = container;
+    CurrentIsClass = dynamic_cast<TCodePhpClassContainer *>(container) != nullptr;
+    CurrentIsObject = CurrentIsClass || dynamic_cast<TCodePhpObjectContainer *>(container);
 }
 
 TCodePhpFileContainer *TCodeParser::PhpFile() const
@@ -621,12 +654,26 @@ void TCodeParser::Modifiers()
         Function(flags);
 }
 
-QString TCodeParser::TakeDoc()
+QByteArray TCodeParser::TakeDoc()
 {
     // The line breaks around the comment's first and last lines are not part of the text.
-    QString text = DocText.trimmed();
-    DocText.clear();
+    // Blanks are trimmed as QString::trimmed does: in place when the text ends in ASCII
+    // characters, where both agree, else through the decoded text.
+    const QByteArrayView t = QByteArrayView(DocText).trimmed();
+    QByteArray text = !t.isEmpty() && (uchar(t.front()) >= 0x80 || uchar(t.back()) >= 0x80)
+                          ? QString::fromUtf8(DocText).trimmed().toUtf8()
+                          : t.toByteArray();
+    DocText.resize(0);
     return text;
+}
+
+void TCodeParser::TakeDocInto(TCodeItem *item)
+{
+    if (DocText.isEmpty()) {
+        FreeCodeItemDescription(item);
+        return;
+    }
+    SetCodeItemDescriptionUtf8(item, TakeDoc(), PlainDocLimit);
 }
 
 // The rest of a chain whose first name (a variable with its "$", or a class) was just read,
@@ -787,7 +834,7 @@ void TCodeParser::Variables(TCodeItemFlags flags)
             v->TypeName = Shared(PendingType);
         if (inClass)
             v->Variable.OwnerClass = Current;
-        SetCodeItemDescription(v, TakeDoc());
+        TakeDocInto(v);
         Step();
         if (IsSym("=")) {
             v->Variable.Initialized = 1;
@@ -887,7 +934,7 @@ void TCodeParser::Constants(TCodeItemFlags flags)
             c->Const.OwnerClass = Current;
         else
             Manager->ApplyNamespace(c);
-        SetCodeItemDescription(c, TakeDoc());
+        TakeDocInto(c);
         Step();
         if (IsSym("=")) {
             Step();
@@ -915,7 +962,7 @@ void TCodeParser::Function(TCodeItemFlags flags)
     f->X = X();
     f->Y = Y();
     f->Function.ReturnsRef = returnsRef;
-    SetCodeItemDescription(f, TakeDoc());
+    TakeDocInto(f);
     auto *owner = dynamic_cast<TCodePhpObjectContainer *>(Current);
     if (owner) {
         f->Function.OwnerClass = owner;
@@ -1134,7 +1181,7 @@ void TCodeParser::Class(uint8_t classKind, int typeKind)
     members->TypeKind = uint8_t(typeKind);
     Manager->ApplyNamespace(cls);
     const bool hadProperty = DocHasProperty;
-    const QString doc = TakeDoc();
+    const QString doc = QString::fromUtf8(TakeDoc());
     if (hadProperty && !doc.isEmpty())
         ApplyPropertyRule(cls, doc);
     Step();
@@ -1184,7 +1231,7 @@ void TCodeParser::Interface()
     item->X = X();
     item->Y = Y();
     Manager->ApplyNamespace(item);
-    SetCodeItemDescription(item, TakeDoc());
+    TakeDocInto(item);
     auto *members = static_cast<TCodePhpObjectContainer *>(item->Class.Members);
     Step();
     if (IsKey("extends") && !ReadHeritage(members))
@@ -1496,22 +1543,22 @@ void TCodeParser::Define()
         TCodeItem *c = PhpFile()->AddConstant(literal.mid(1, literal.size() - 2));
         c->X = X() + 1;
         c->Y = Y();
-        SetCodeItemDescription(c, TakeDoc());
+        TakeDocInto(c);
     }
 }
 
 void TCodeParser::ReadDoc()
 {
-    DocText.clear();
+    DocText.resize(0);
     ParamTypes.clear();
     DocHasProperty = false;
-    QByteArray first = Text();
+    const QByteArrayView first = View();
     // "/** @var Foo */" on one line: the lexer gives its tags as plain text, so they are
     // read from the text.
     auto readInlineTags = [this] {
         static const QRegularExpression tag(
             QStringLiteral("@(var|return|param)\\s+([^\\s*]+)(?:\\s+\\$(\\w+))?"));
-        auto it = tag.globalMatch(DocText);
+        auto it = tag.globalMatch(QString::fromUtf8(DocText));
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
             const QByteArray word = firstWord(m.captured(2).toUtf8());
@@ -1527,82 +1574,77 @@ void TCodeParser::ReadDoc()
         }
     };
     if (first.size() >= 5 && first.endsWith("*/")) {
-        DocText = QString::fromUtf8(first.mid(3, first.size() - 5).trimmed());
+        appendDocText(DocText, first.sliced(3, first.size() - 5).trimmed());
         readInlineTags();
         Next();
         return;
     }
-    auto append = [this](const QString &t) {
-        if (!t.isEmpty())
-            DocText += t;
-    };
-    append(QString::fromUtf8(first.mid(3).trimmed()));
+    appendDocText(DocText, first.size() > 3 ? first.sliced(3).trimmed() : QByteArrayView());
     Next();
     // Tags on the opening line ("/** @var Foo") count like those on later lines.
     bool lineStart = false;
     if (Kind() == VmWebEol) {
         Next();
-        DocText += QStringLiteral("\r\n");
+        DocText += "\r\n";
         lineStart = true;
     }
-    auto *cls = dynamic_cast<TCodePhpClassContainer *>(Current);
-    const QByteArray className = cls ? cls->GetOwnerName() : QByteArray();
     QByteArray pendingTag;
     for (;;) {
         const int k = Kind();
         if (k == VmWebEol) {
-            DocText += QStringLiteral("\r\n");
+            DocText += "\r\n";
             Next();
             lineStart = true;
             continue;
         }
         if (k != PhpDocComment && k != PhpDocCommentTag)
             return; // the comment ended without its closing token
-        QByteArray t = Text();
-        const bool closes = k == PhpDocComment && t.endsWith("*/")
-                            && Highlighter->GetPhpRange() == 1;
+        QByteArrayView t = View();
+        const bool closes =
+            k == PhpDocComment && t.endsWith("*/") && Highlighter->GetPhpRange() == 1;
         if (!pendingTag.isEmpty()) {
-            const QByteArray word = firstWord(closes ? t.left(t.size() - 2) : t);
+            const QByteArrayView rest = closes ? t.chopped(2) : t;
+            const QByteArray word = firstWord(rest.toByteArray());
             if (pendingTag == "param") {
-                const QByteArray rest = closes ? t.left(t.size() - 2) : t;
                 const qsizetype dollar = rest.indexOf('$');
                 QByteArray name;
                 if (dollar >= 0) {
                     qsizetype end = dollar + 1;
                     while (end < rest.size() && isIdentByte(rest[end]))
                         ++end;
-                    name = rest.mid(dollar + 1, end - dollar - 1);
+                    name = rest.sliced(dollar + 1, end - dollar - 1).toByteArray();
                 }
                 ParamTypes.append({name, word});
             } else {
+                auto *cls = dynamic_cast<TCodePhpClassContainer *>(Current);
+                const QByteArray className = cls ? cls->GetOwnerName() : QByteArray();
                 const QByteArray w = lower(word);
-                PendingType = (!className.isEmpty()
-                               && (w == "object" || w == "this" || w == "self"))
-                                  ? className
-                                  : word;
+                PendingType =
+                    (!className.isEmpty() && (w == "object" || w == "this" || w == "self"))
+                        ? className
+                        : word;
             }
             pendingTag.clear();
         }
         if (closes) {
-            t.chop(2);
-            append(trimLeftStar(t));
+            appendDocText(DocText, trimLeftStar(t.chopped(2)));
             Next();
-            if (!DocText.contains(QLatin1Char('\n')) && PendingType.isEmpty() &&
-                ParamTypes.isEmpty())
+            if (!DocText.contains('\n') && PendingType.isEmpty() && ParamTypes.isEmpty())
                 readInlineTags();
             return;
         }
         if (lineStart) {
-            append(trimLeftStar(t));
+            appendDocText(DocText, trimLeftStar(t));
         } else {
-            append(QString::fromUtf8(t));
+            appendDocText(DocText, t);
             if (k == PhpDocCommentTag) {
-                const QByteArray tag = lower(t.trimmed());
-                if (tag == "@property" || tag == "@property-read" || tag == "@property-write")
+                const TLowered tag(t.trimmed());
+                if (tag.Text == "@property" || tag.Text == "@property-read" ||
+                    tag.Text == "@property-write")
                     DocHasProperty = true;
-                else if (tag == "@var" || tag == "@return")
+                else if (tag.Text == "@var" || tag.Text == "@return")
                     pendingTag = "type";
-                else if (tag == "@param")
+                else if (tag.Text == "@param")
                     pendingTag = "param";
             }
         }
@@ -1617,7 +1659,7 @@ void TCodeParser::Push(TCodePhpContainer *container)
     while (Top >= int(ScopeStack.size()))
         ScopeStack.resize(ScopeStack.size() + 32, nullptr);
     if (container) {
-        Current = container;
+        SetCurrent(container);
         container->StartX = X();
         container->StartY = Y();
     }
@@ -1632,7 +1674,7 @@ void TCodeParser::Pop()
         // More "}" than "{": later declarations belong to the file.
         Top = 0;
         ScopeStack[0] = file;
-        Current = file;
+        SetCurrent(file);
         return;
     }
     TCodePhpContainer *below = ScopeStack[size_t(Top)] ? ScopeStack[size_t(Top)] : file;
@@ -1641,7 +1683,7 @@ void TCodeParser::Pop()
         Current->EndY = Y();
     }
     ScopeStack[size_t(Top) + 1] = nullptr;
-    Current = below;
+    SetCurrent(below);
 }
 
 // ---- CSS ----

@@ -106,7 +106,10 @@ private:
     void Use();
     void Define();
     void ReadDoc();
-    QString TakeDoc();
+    // The text of the last doc comment, trimmed, and forgotten.
+    QByteArray TakeDoc();
+    // The text of the last doc comment as the item's description.
+    void TakeDocInto(TCodeItem *item);
     QByteArray QualifiedText() const;
     void AppendQualifiedText(QByteArray &text) const;
     QByteArray ReadType();
@@ -117,6 +120,7 @@ private:
     void Pop();
     bool InClass() const;
     bool InObject() const;
+    void SetCurrent(TCodePhpContainer *container);
     TCodePhpFileContainer *PhpFile() const;
 
     // CSS and JavaScript
@@ -135,9 +139,12 @@ private:
     TCodeFileContainer *FileContainer = nullptr;
     bool InPhp = false;
     TCodePhpContainer *Current = nullptr;
+    bool CurrentIsClass = false;  // a class, trait or enumeration body
+    bool CurrentIsObject = false; // one of those or an interface body
     int Top = 0;
     std::vector<TCodePhpContainer *> ScopeStack;
-    QString DocText;
+    // The doc comment read last, in UTF-8.
+    QByteArray DocText;
     // "@param Type $name" of the last doc comment: the type by name, and in order for
     // tags that name no parameter.
     QList<QPair<QByteArray, QByteArray>> ParamTypes;

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 TCodeUserItemScan::TCodeUserItemScan(const QString &todoPrefix1, const QString &todoPrefix2,
                                      const QString &bugPrefix1, const QString &bugPrefix2)
     : Kinds{MakeKind(todoPrefix1, todoPrefix2, QStringLiteral("todo")),
@@ -67,13 +71,83 @@ bool TCodeUserItemScan::Match(const QRegularExpression &pattern, const QString &
 
 namespace {
 
-bool isAscii(const QByteArray &line)
+// What one look at a line's bytes tells.
+struct TLineBytes
 {
-    // No early exit: a loop over every byte is vectorised, and lines are short.
+    bool Ascii;
+    bool Marker; // "/", "<" or "*": every marker follows "//", "<!--" or "*"
+};
+
+#ifdef __SSE2__
+// Sixteen bytes of the text from at, the bytes past its end as NULs.
+inline __m128i load16(const char *data, qsizetype size, qsizetype at)
+{
+    if (at + 16 <= size)
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+    alignas(16) char tail[16] = {};
+    if (at < size)
+        std::memcpy(tail, data + at, size_t(size - at));
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(tail));
+}
+#endif
+
+// Nearly every line of a project is looked at and nearly none holds a marker, so the look
+// goes sixteen bytes at a time.
+TLineBytes lineBytes(const QByteArray &line)
+{
+    const char *data = line.constData();
+    const qsizetype n = line.size();
+#ifdef __SSE2__
+    __m128i any = _mm_setzero_si128();
+    __m128i marker = _mm_setzero_si128();
+    for (qsizetype i = 0; i < n; i += 16) {
+        const __m128i v = load16(data, n, i);
+        any = _mm_or_si128(any, v);
+        marker =
+            _mm_or_si128(marker, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')),
+                                              _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
+                                                           _mm_cmpeq_epi8(v, _mm_set1_epi8('*')))));
+    }
+    return {_mm_movemask_epi8(any) == 0, _mm_movemask_epi8(marker) != 0};
+#else
     uchar any = 0;
-    for (const char c : line)
-        any |= uchar(c);
-    return any < 0x80;
+    bool marker = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        any |= uchar(data[i]);
+        marker = marker || data[i] == '/' || data[i] == '<' || data[i] == '*';
+    }
+    return {any < 0x80, marker};
+#endif
+}
+
+// Whether the line may hold upperWord in either ASCII case: whether two bytes side by side
+// match its first two in either case (more bytes than the letters pass, never fewer). The
+// places are then compared by containsUpper.
+bool mayHoldUpper(const QByteArray &line, const QByteArray &upperWord)
+{
+    if (upperWord.size() < 2)
+        return true;
+    const char *data = line.constData();
+    const qsizetype n = line.size();
+    const char a = char(uchar(upperWord[0]) | 0x20);
+    const char b = char(uchar(upperWord[1]) | 0x20);
+#ifdef __SSE2__
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    __m128i found = _mm_setzero_si128();
+    for (qsizetype i = 0; i + 1 < n; i += 16) {
+        const __m128i first = _mm_or_si128(load16(data, n, i), caseBit);
+        const __m128i second = _mm_or_si128(load16(data, n, i + 1), caseBit);
+        found = _mm_or_si128(found, _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(a)),
+                                                  _mm_cmpeq_epi8(second, _mm_set1_epi8(b))));
+    }
+    return _mm_movemask_epi8(found) != 0;
+#else
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (char(data[i] | 0x20) == a && char(data[i + 1] | 0x20) == b)
+            return true;
+    }
+    return false;
+#endif
 }
 
 char upperAscii(char c)
@@ -124,20 +198,22 @@ bool containsUpper(const QByteArray &line, const QByteArray &upperWord)
 
 } // namespace
 
-bool TCodeUserItemScan::Worth(const QByteArray &line, const Kind &kind, QString &decoded) const
+bool TCodeUserItemScan::Worth(const QByteArray &line, bool ascii, const Kind &kind,
+                              QString &decoded, QString &upper) const
 {
     // Toupper of a non-ASCII character may give an ASCII one (U+017F gives "S"), so only
     // plain ASCII lines are tested in their bytes.
-    if (isAscii(line)) {
+    if (ascii) {
         for (const QByteArray &word : kind.AsciiWords) {
-            if (containsUpper(line, word))
+            if (mayHoldUpper(line, word) && containsUpper(line, word))
                 return true;
         }
         return false;
     }
     if (decoded.isNull())
         decoded = QString::fromUtf8(line);
-    const QString upper = decoded.toUpper();
+    if (upper.isNull())
+        upper = decoded.toUpper();
     for (const QString &word : kind.Words) {
         if (upper.contains(word))
             return true;
@@ -149,13 +225,14 @@ void TCodeUserItemScan::Scan(const QByteArrayList &lines, TCodeFileContainer *co
 {
     for (int i = 0; i < lines.size(); ++i) {
         const QByteArray &bytes = lines.at(i);
-        // Every marker follows "//", "<!--" or "*".
-        if (!bytes.contains('/') && !bytes.contains('<') && !bytes.contains('*'))
+        const TLineBytes look = lineBytes(bytes);
+        if (!look.Marker)
             continue;
         QString line;
+        QString upper; // of line, made once for both kinds
         for (int kind = 0; kind < 2; ++kind) {
             const Kind &k = Kinds[kind];
-            if (!Worth(bytes, k, line))
+            if (!Worth(bytes, look.Ascii, k, line, upper))
                 continue;
             if (line.isNull())
                 line = QString::fromUtf8(bytes);

@@ -32,8 +32,10 @@ private:
         QByteArrayList AsciiWords; // those of Words that plain ASCII lines can hold
     };
     // Whether the pattern can match the line at all: almost no line can, and most are
-    // plain ASCII, which is tested in place without decoding.
-    bool Worth(const QByteArray &line, const Kind &kind, QString &decoded) const;
+    // plain ASCII, which is tested in place without decoding. Other lines are decoded and
+    // upper-cased once, into decoded and upper, for both kinds.
+    bool Worth(const QByteArray &line, bool ascii, const Kind &kind, QString &decoded,
+               QString &upper) const;
     static Kind MakeKind(const QString &prefix1, const QString &prefix2, const QString &word);
     Kind Kinds[2];
 };

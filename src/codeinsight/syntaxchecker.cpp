@@ -100,8 +100,11 @@ void TSyntaxChecker::RestartSyntaxCheck()
     ++Generation;
     if (Process && Process->state() != QProcess::NotRunning)
         Process->kill();
-    if (CheckSettings.PhpSyntaxCheck || CheckSettings.VmWebSyntaxCheck)
+    if (CheckSettings.PhpSyntaxCheck || CheckSettings.VmWebSyntaxCheck) {
+        // A text taken in parts left the timer at no interval.
+        Timer.setInterval(std::max(0, CheckSettings.Interval));
         Timer.start();
+    }
 }
 
 QString TSyntaxChecker::InterpreterProgram() const
@@ -126,9 +129,20 @@ void TSyntaxChecker::SyntaxCheckTimer()
         return;
     Timer.stop();
     auto task = std::make_shared<TTask>();
+    // A text taken in parts goes on where it stopped, unless a change came since.
     TSyntaxCheckInput input;
+    if (PartInput && PartGeneration == Generation)
+        input = std::move(*PartInput);
+    PartInput.reset();
     if (!OnGetInput || !OnGetInput(input))
         return;
+    if (input.Partial) {
+        input.Partial = false;
+        PartInput = std::make_unique<TSyntaxCheckInput>(std::move(input));
+        PartGeneration = Generation;
+        Timer.start(0);
+        return;
+    }
     task->Generation = Generation;
     task->Record = input.Record;
     task->Lines = std::move(input.Lines);

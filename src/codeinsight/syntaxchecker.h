@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeinsight/codesyntaxerror.h"
+#include "codeinsight/editortextcopy.h"
 #include "codeinsight/websyntaxscan.h"
 #include "debugger/api/phpcommandline.h"
 
@@ -47,6 +48,10 @@ struct TSyntaxCheckInput
     QByteArray Text;
     const void *Record = nullptr;
     TWebCheckDialect Dialect;
+    // Where the window side takes the text a part at a time: with Partial set it asks again
+    // at the next turn of the event loop, with the same input, unless a change came since.
+    TEditorTextCopy Copy;
+    bool Partial = false;
 };
 
 // Checks the current document a moment after the last change: the PHP interpreter lints a
@@ -117,6 +122,9 @@ private:
     int PhpWait = 5000;
     QTimer Timer;
     std::shared_ptr<TTask> Running;
+    // The input taken so far, and the change it was begun after.
+    std::unique_ptr<TSyntaxCheckInput> PartInput;
+    int PartGeneration = -1;
     QPointer<QProcess> Process;
     QSet<QString> MissingTold;
     std::atomic<int> Generation{0};

@@ -324,14 +324,16 @@ void TVmWebEngine::SetLine(std::string_view line, int lineNumber, bool highBytes
     TVmWebInstance &I = *m_cur;
     I.LineText.assign(line.data(), line.size());
     // Most lines hold neither NULs nor bytes above ASCII: one quick look spares them the
-    // passes that change bytes.
+    // passes that change bytes. It keeps no flag and takes no branch, so that it runs many
+    // bytes at a time.
     unsigned char bits = 0;
-    bool nul = false;
+    unsigned char lowest = 0xFF;
     for (const char c : line) {
-        bits |= static_cast<unsigned char>(c);
-        nul |= c == '\0';
+        const auto b = static_cast<unsigned char>(c);
+        bits |= b;
+        lowest = b < lowest ? b : lowest;
     }
-    if (nul)
+    if (lowest == 0)
         std::replace(I.LineText.begin(), I.LineText.end(), '\0', ' ');
     I.Line = I.LineText.c_str();
     I.Run = 0;

@@ -826,9 +826,8 @@ TEST_F(ExplorerWindow, ParentDeclaredTwiceOffersThePickList)
     shown.clear();
     pickRow = 1;
     doubleClick(node("Extends: Base"));
-    ASSERT_TRUE(testsupport::waitFor([&] {
-        return form->ActiveDocument() && form->ActiveDocument()->GetFileName() == other;
-    }));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return form->ActiveDocument() && form->ActiveDocument()->GetFileName() == other; }));
     EXPECT_EQ(form->ActiveDocument()->EditMemo->caretLine(), 2);
     EXPECT_EQ(form->ActiveDocument()->EditMemo->selectedText(), "Base");
 }
@@ -1003,6 +1002,22 @@ TEST_F(ExplorerWindow, TheParseThreadSplitsTheEditorsTextAsTheEditorDoes)
         ASSERT_TRUE(manager.OnGetEditorText(editor, copied));
         EXPECT_EQ(copied, expected);
         EXPECT_EQ(TCodeManager::EditorTextLines(copied), shown);
+        // The same a few bytes at a time, parts ending on both sides of the gap, for the
+        // parse and for the syntax check.
+        insight->Manager().TextPartBytes = 7;
+        TCodeManager::TEditorTextCopy parts;
+        int done = 0;
+        for (int steps = 0; done == 0 && steps <= expected.size(); ++steps)
+            done = manager.OnCopyEditorTextPart(editor, parts);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(parts.Text, expected);
+        TEditorTextCopy check;
+        done = 0;
+        for (int steps = 0; done == 0 && steps <= expected.size(); ++steps)
+            done = insight->Manager().CopyCheckTextPart(editor, check);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(check.Text, expected);
+        insight->Manager().TextPartBytes = 2 * 1024 * 1024;
     }
     // An empty editor (a new document, say) gives an empty text, its copy buffer kept or not.
     for (int i = 0; i < 2; ++i) {

@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -278,6 +280,116 @@ TEST_F(CodeManagerTest, TheThreadsOwnStepsTakeCopyFailRemoveAndSwapIn)
     ASSERT_TRUE(pumpUntil([&] { return manager->StateOf(a) == -1; }));
     EXPECT_EQ(stateDuringCopy, M::cfsRemoved);
     EXPECT_EQ(manager->QueueOrder(), QStringList{b});
+}
+
+// A large file's result took the window more than a second to free: a removed or cleared
+// file's result is freed on a worker, after the call returned and after the popup that
+// listed its items was closed, also when the list is cleared off the main thread.
+TEST_F(CodeManagerTest, RemovedResultsAreFreedOnAWorkerAfterTheCallReturns)
+{
+    QByteArray text = "<?php\n";
+    for (int i = 0; i < 50; ++i)
+        text += "class K" + QByteArray::number(i) + " { function m() {} }\n";
+    const QString a = file("a.php", text);
+    const QString b = file("b.php", text);
+    TCodeItemManager *items = manager->ItemManager();
+    const int empty = items->ItemCount;
+    manager->AddFile(a);
+    ASSERT_TRUE(parsed(a));
+    const int withA = items->ItemCount;
+    ASSERT_GT(withA, empty);
+
+    // The worker waits for the test's word before it frees anything.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool go = false;
+    int freeing = 0;
+    bool onMainThread = false;
+    int closesBeforeFreeing = -1;
+    manager->OnFreeingRecords = [&] {
+        std::unique_lock hold(lock);
+        ++freeing;
+        onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        closesBeforeFreeing = popupCloses;
+        changed.notify_all();
+        changed.wait_for(hold, std::chrono::seconds(30), [&] { return go; });
+    };
+    const auto release = [&] {
+        std::lock_guard hold(lock);
+        go = true;
+        changed.notify_all();
+    };
+    const int closes = popupCloses;
+    manager->RemoveFile(a);
+    // Gone from the list at once, its items not yet freed.
+    EXPECT_EQ(manager->StateOf(a), -1);
+    EXPECT_TRUE(manager->IsFreeing());
+    {
+        std::unique_lock hold(lock);
+        ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(30), [&] { return freeing == 1; }));
+    }
+    EXPECT_EQ(items->ItemCount, withA);
+    EXPECT_FALSE(onMainThread);
+    EXPECT_EQ(closesBeforeFreeing, closes + 1);
+    release();
+    ASSERT_TRUE(pumpUntil([&] { return !manager->IsFreeing(); }));
+    EXPECT_EQ(items->ItemCount, empty);
+    {
+        std::lock_guard registries(items->RegistryLock);
+        EXPECT_EQ(items->Classes.count(), 0);
+    }
+
+    // Cleared by a project load's thread: handed over on the main thread, behind the
+    // popup's close posted before it.
+    manager->AddFile(b);
+    ASSERT_TRUE(parsed(b));
+    {
+        std::lock_guard hold(lock);
+        go = false;
+    }
+    std::thread loader([&] { manager->ClearFiles(); });
+    loader.join();
+    EXPECT_EQ(manager->StateOf(b), -1);
+    EXPECT_TRUE(manager->IsFreeing());
+    EXPECT_EQ(freeing, 1);
+    const int closesAfterClear = popupCloses;
+    {
+        std::unique_lock hold(lock);
+        bool started = false;
+        while (!started) {
+            hold.unlock();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            hold.lock();
+            started =
+                changed.wait_for(hold, std::chrono::milliseconds(5), [&] { return freeing == 2; });
+        }
+    }
+    EXPECT_FALSE(onMainThread);
+    EXPECT_EQ(closesBeforeFreeing, closesAfterClear + 1);
+    release();
+    EXPECT_TRUE(idle());
+    EXPECT_EQ(items->ItemCount, empty);
+}
+
+// Results dropped just before the manager goes are freed once, by the worker or by the
+// manager itself when no event loop handed them over (the sanitizers see a leak or a
+// second free).
+TEST_F(CodeManagerTest, ResultsDroppedAsTheManagerGoesAreFreedOnce)
+{
+    QByteArray text = "<?php\n";
+    for (int i = 0; i < 200; ++i)
+        text += "class K" + QByteArray::number(i) + " { function m($a) { $b = $a; } }\n";
+    QStringList paths;
+    for (int i = 0; i < 4; ++i) {
+        paths << file(QStringLiteral("g%1.php").arg(i), text);
+        manager->AddFile(paths.last());
+    }
+    ASSERT_TRUE(idle());
+    manager->RemoveFile(paths[0]);
+    std::thread loader([&] { manager->ClearFiles(); });
+    loader.join();
+    EXPECT_TRUE(manager->IsFreeing());
+    manager.reset();
 }
 
 TEST_F(CodeManagerTest, TypingInTheCurrentFileWaitsForThePauseOtherFilesQueueAtOnce)

@@ -5,7 +5,8 @@
 #include <QString>
 
 // Whether the code manager has finished its work: no file waits or is being parsed, and
-// its thread is not busy. Tests wait for this before they read what was parsed.
+// its thread is not busy, and the results of removed files are freed. Tests wait for this before
+// they read what was parsed.
 inline bool CodeManagerIdle(const TCodeManager &manager)
 {
     for (const QString &name : manager.QueueOrder()) {
@@ -13,5 +14,5 @@ inline bool CodeManagerIdle(const TCodeManager &manager)
         if (state == TCodeManager::cfsQueued || state == TCodeManager::cfsParsing)
             return false;
     }
-    return !manager.IsThreadWorking();
+    return !manager.IsThreadWorking() && !manager.IsFreeing();
 }

@@ -121,6 +121,52 @@ TEST_F(ParseText, DocCommentTypes)
     EXPECT_EQ(a->Next->Next->TypeName, "");
 }
 
+// Doc comments are read as UTF-8 bytes: what the description gives back is the comment
+// decoded piece by piece and trimmed as text, Unicode blanks and broken sequences included.
+TEST_F(ParseText, DocCommentTextsDecodeAndTrimAsText)
+{
+    QByteArray lines;
+    QString joined;
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray line = "Line " + QByteArray::number(i) + " of a long description.";
+        lines += " * " + line + "\n";
+        joined += (i ? QStringLiteral("\r\n") : QString()) + QString::fromUtf8(line);
+    }
+    struct Case
+    {
+        const char *what;
+        QByteArray comment;
+        QString description;
+    };
+    const Case cases[] = {
+        {"Unicode blanks at the ends", "/**\n * \xC2\xA0Text\xE2\x80\x83\n */",
+         QStringLiteral("Text")},
+        {"a blank inside stays",
+         "/** A\xC2\xA0"
+         "B */",
+         QStringLiteral("A\u00A0B")},
+        {"a byte that is no UTF-8",
+         "/** Bad \xFF"
+         " byte */",
+         QStringLiteral("Bad \uFFFD byte")},
+        {"a cut sequence at a line end", "/**\n * Cut \xE2\x82\n * \xAC here\n */",
+         QString::fromUtf8("Cut \xE2\x82") + QStringLiteral("\r\n") +
+             QString::fromUtf8("\xAC here")},
+        {"letters beside a tag",
+         "/**\n * Gr\xC3\xB6\xC3\x9F"
+         "e\n * @param int $a Ma\xC3\x9F\n */",
+         QStringLiteral("Gr\u00F6\u00DFe\r\n@param int $a Ma\u00DF")},
+        {"many lines", "/**\n" + lines + " */", joined},
+        {"a longer text", "/**\n" + lines + lines + lines + " */",
+         joined + QStringLiteral("\r\n") + joined + QStringLiteral("\r\n") + joined},
+    };
+    for (const Case &c : cases) {
+        TCodeItem *f = find(php("<?php\n" + c.comment + "\nfunction f() {}"), cplFunctions, "f");
+        ASSERT_NE(f, nullptr) << c.what;
+        EXPECT_EQ(GetCodeItemDescription(f), c.description) << c.what;
+    }
+}
+
 TEST_F(ParseText, UnclosedFilesAndScopesKeepWhatWasFound)
 {
     TCodePhpFileContainer *p = php("<?php\nfunction a() {\n  $x = 1;\nfunction b() {}\n"

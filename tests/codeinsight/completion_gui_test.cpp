@@ -4,6 +4,7 @@
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/settingsstore.h"
+#include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeinsight.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/ui/codecompletionimages.h"
@@ -12,6 +13,7 @@
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/codeparamhint.h"
 #include "codeinsight/ui/editorcodemanager.h"
+#include "codeinsight/ui/frmglobalcodefilter.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
 #include "debugger/ui/registerdebuggerpart.h"
 #include "panels/api/ipanelservices.h"
@@ -27,19 +29,19 @@
 #include "tests/app/scriptedprompts.h"
 #include "testsupport.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QScopeGuard>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -97,8 +99,8 @@ protected:
         TMainChildForm::SetPrompts(&prompts);
         const QString data = dir.filePath("Data");
         ASSERT_TRUE(QDir().mkpath(data));
-        for (const char *name : {"xmlPhp.xml", "html_attr.xml", "xmlJavaScript-base.xml",
-                                 "xmlJavaScript-webapi.xml"})
+        for (const char *name :
+             {"xmlPhp.xml", "html_attr.xml", "xmlJavaScript-base.xml", "xmlJavaScript-webapi.xml"})
             ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/data/") + name,
                                     QDir(data).filePath(name)));
         form = std::make_unique<TMainForm>(dir.path());
@@ -127,15 +129,18 @@ protected:
     // Opens a file with the caret at its end.
     // "big.php": functions up to the size over which a key no longer waits for a parse,
     // then TAIL; opened with the default completion options and parsed once (null when
-    // the parse does not come).
-    EditorControl *openLarge(const QByteArray &tail)
+    // the parse does not come). A name ending in ".html" gets paragraphs instead.
+    EditorControl *openLarge(const QByteArray &tail, const QString &name = "big.php")
     {
         manager->SetCompletionOptions(DefaultCompletionOptions);
-        QByteArray content = "<?php\n";
+        const bool page = name.endsWith(".html");
+        QByteArray content = page ? "<html><body>\n" : "<?php\n";
         for (int i = 0; content.size() <= manager->WaitForParseUpTo; ++i)
-            content += "function filler" + QByteArray::number(i) + "($p) { return $p + 1; }\n";
-        EditorControl *editor = open("big.php", content + tail);
-        const QString path = dir.filePath("big.php");
+            content +=
+                page ? "<p>filler " + QByteArray::number(i) + "</p>\n"
+                     : "function filler" + QByteArray::number(i) + "($p) { return $p + 1; }\n";
+        EditorControl *editor = open(name, content + tail);
+        const QString path = dir.filePath(name);
         const bool parsed = testsupport::waitFor(
             [&] { return manager->Manager().StateOf(path) == TCodeManager::cfsParsed; }, 60000);
         return parsed ? editor : nullptr;
@@ -158,9 +163,10 @@ protected:
     static void type(EditorControl *editor, const QString &text)
     {
         for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, c.isLetter() && c.unicode() < 128
-                                                  ? Qt::Key_A + (c.toUpper().unicode() - 'A')
-                                                  : Qt::Key_unknown,
+            QKeyEvent press(QEvent::KeyPress,
+                            c.isLetter() && c.unicode() < 128
+                                ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                                : Qt::Key_unknown,
                             Qt::NoModifier, QString(c));
             QApplication::sendEvent(editor, &press);
             QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(c));
@@ -181,8 +187,7 @@ protected:
 
 TEST_F(CompletionWindow, CtrlSpaceListsBuiltInAndDeclaredFunctionsAndAcceptsAsOneUndoStep)
 {
-    EditorControl *editor =
-        open("a.php", "<?php\nfunction my_helper($first, $second) {}\n\nstr");
+    EditorControl *editor = open("a.php", "<?php\nfunction my_helper($first, $second) {}\n\nstr");
     ctrlSpace(editor);
     ASSERT_TRUE(popup().IsShown());
     EXPECT_EQ(caretLine(editor), "str"); // no blank typed
@@ -291,6 +296,102 @@ TEST_F(CompletionWindow, TriggerCharactersOpenMembersAndVariables)
     ASSERT_EQ(popup().Rows().value(popup().FocusedRow()), "var $größe");
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(caretLine(editor), "    $größe");
+}
+
+// The parse takes the editor's text a part at a time, each part a step of the window's own
+// with its other events between: a large file's whole copy held the window. A change between
+// two parts (typed, or the same length replaced) starts the copy over and takes the rest at
+// once.
+TEST_F(CompletionWindow, TheParseTakesTheEditorsTextAPartAtATime)
+{
+    QByteArray content = "<?php\n";
+    for (int i = 0; i < 20; ++i)
+        content += "function part" + QByteArray::number(i) + "($p) { return $p; }\n";
+    EditorControl *editor = open("parts.php", content);
+    TCodeManager &parses = manager->Manager();
+    const QString path = dir.filePath("parts.php");
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return parses.StateOf(path) == TCodeManager::cfsParsed; }, 60000));
+    manager->TextPartBytes = 64;
+    const auto copyPart = parses.OnCopyEditorTextPart;
+    const auto text = [&] {
+        const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        QByteArray bytes(length, '\0');
+        if (length)
+            editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, 0L, length, bytes.data());
+        return bytes;
+    };
+    {
+        TCodeManager::TEditorTextCopy copy;
+        int steps = 0;
+        int done = 0;
+        do {
+            done = copyPart(editor, copy);
+            ++steps;
+        } while (done == 0 && steps < 1000);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(steps, (content.size() + 63) / 64);
+        EXPECT_EQ(copy.Text, content);
+    }
+    struct ChangeCase
+    {
+        const char *name;
+        std::function<void()> change;
+    };
+    const ChangeCase changes[] = {
+        {"typed", [&] { type(editor, "x"); }},
+        {"the same length replaced",
+         [&] {
+             editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, 6L, 14L);
+             editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, -1L, "FUNCTION");
+         }},
+        {"the same length replaced in one notice",
+         [&] {
+             const QByteArray now = text();
+             const long one = long(now.indexOf("part1("));
+             const long two = long(now.indexOf("part2("));
+             editor->replaceInLines({{one, one + 4, "PART"}, {two, two + 4, "PART"}});
+         }},
+    };
+    for (const ChangeCase &c : changes) {
+        TCodeManager::TEditorTextCopy copy;
+        ASSERT_EQ(copyPart(editor, copy), 0) << c.name;
+        const QByteArray before = text();
+        c.change();
+        ASSERT_NE(text(), before) << c.name;
+        EXPECT_EQ(copyPart(editor, copy), 1) << c.name;
+        EXPECT_EQ(copy.Text, text()) << c.name;
+    }
+
+    // The parse thread goes through the parts, and the window's events run between them.
+    editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    editor->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, "\nfunction added() {}\n");
+    int parts = 0;
+    bool eventBetween = false;
+    bool posted = false;
+    parses.OnCopyEditorTextPart = [&](TCodeManager::TEditor handle,
+                                      TCodeManager::TEditorTextCopy &copy) {
+        if (++parts == 1)
+            QTimer::singleShot(0, editor, [&] { posted = true; });
+        else if (parts == 2)
+            eventBetween = posted;
+        return copyPart(handle, copy);
+    };
+    const auto functions = [&] {
+        QStringList names;
+        parses.ReadCurrentFile([&](TCodeFileContainer *file) {
+            if (file->Php)
+                for (const TCodeItem *f : file->Php->Items(cplFunctions))
+                    names << QString::fromUtf8(f->Name);
+        });
+        return names;
+    };
+    parses.RequeueCurrentFile();
+    EXPECT_TRUE(testsupport::waitFor([&] { return functions().contains("added"); }, 60000))
+        << functions().join(' ').toStdString();
+    parses.OnCopyEditorTextPart = copyPart;
+    EXPECT_GE(parts, int(text().size() / 64));
+    EXPECT_TRUE(eventBetween);
 }
 
 // A file too large to parse again while the key waits: "$" returns at once, and the
@@ -405,6 +506,108 @@ TEST_F(CompletionWindow, InALargeFileMembersTheShortcutAndTheHintShowWhenTheNewP
         EXPECT_FALSE(popup().IsShown()) << popup().Rows().join('\n').toStdString();
         QTest::keyClick(editor, Qt::Key_Escape);
     }
+}
+
+// The class and id values of a start tag in a large page: the key returns at once, and the
+// values are listed when the parse of the text typed arrives, with what the page's style
+// sheet declared just now. A list the user left before then stays shut.
+TEST_F(CompletionWindow, InALargePageClassAndIdValuesShowWhenTheNewParseArrives)
+{
+    EditorControl *editor =
+        openLarge("<style>\n.old { }\n#oldId { }\n</style>\n<div>\n", "big.html");
+    ASSERT_NE(editor, nullptr);
+    TCodeManager &parses = manager->Manager();
+    const int classLine = editor->lineCount() - 5;
+    const int body = editor->lineCount() - 2;
+    ASSERT_EQ(editor->lineText(classLine), ".old { }");
+    editor->setLineText(classLine, ".freshClass { } .old { }");
+    editor->setLineText(classLine + 1, "#freshId { } #oldId { }");
+
+    // The attribute's name accepted from its list writes class="" and asks for the values.
+    editor->setLineText(body, "<div");
+    editor->setCaret(body, 4);
+    QTest::keyClicks(editor, " ");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    type(editor, "clas");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<div class=\"\"");
+    EXPECT_FALSE(popup().IsShown());
+    type(editor, "fr");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }, 60000));
+    EXPECT_EQ(popup().Rows(), QStringList{"freshClass"});
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(caretLine(editor), "<div class=\"freshClass\"");
+
+    // Ctrl+Space in an id's value.
+    editor->setLineText(body, "<div id=\"");
+    editor->setCaret(body, 9);
+    ctrlSpace(editor);
+    EXPECT_FALSE(popup().IsShown());
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }, 60000));
+    EXPECT_TRUE(popup().Rows().contains("freshId")) << popup().Rows().join('\n').toStdString();
+    EXPECT_TRUE(popup().Rows().contains("oldId"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    ParseArrivals arrivals(parses);
+    // Left before the parse: by Escape, by the caret leaving the value.
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Left}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Left");
+        editor->setLineText(body, "<div class=\"");
+        editor->setCaret(body, 12);
+        ctrlSpace(editor);
+        QTest::keyClick(editor, key);
+        ASSERT_TRUE(arrivals.WaitForAParseOfTheKeys());
+        EXPECT_FALSE(popup().IsShown()) << popup().Rows().join('\n').toStdString();
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
+// Ctrl+click in a large file: the click returns at once, and the caret goes to the
+// declaration when the parse of the text typed arrives, with nothing selected. A key or a
+// move of the caret before then drops the jump.
+TEST_F(CompletionWindow, InALargeFileCtrlClickJumpsWhenTheNewParseArrives)
+{
+    int lists = 0;
+    TfrmGlobalCodeFilter::ScriptedRun = [&lists](TfrmGlobalCodeFilter &list) {
+        ++lists;
+        list.reject();
+    };
+    const auto noList = qScopeGuard([] { TfrmGlobalCodeFilter::ScriptedRun = nullptr; });
+    EditorControl *editor = openLarge("freshTarget(1);\n");
+    ASSERT_NE(editor, nullptr);
+    TCodeManager &parses = manager->Manager();
+    const int call = editor->lineCount() - 2;
+    ASSERT_EQ(editor->lineText(call), "freshTarget(1);");
+    // Declared now: only the parse the jump waits for knows it.
+    editor->setLineText(1, "function freshTarget($a) { return $a; }");
+    const auto ctrlClick = [editor](int line, int column) {
+        const long at = editor->positionAt(line, column);
+        const QPoint pixel(
+            int(editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0L, at)) + 2,
+            int(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0L, at)) + 3);
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::ControlModifier, pixel);
+    };
+    editor->setCaret(call, 0);
+    ctrlClick(call, 4);
+    EXPECT_EQ(editor->caretLine(), call);
+    ASSERT_TRUE(testsupport::waitFor([&] { return editor->caretLine() == 1; }, 60000));
+    EXPECT_EQ(editor->caretColumn(), 9);
+    EXPECT_FALSE(editor->hasSelection());
+    EXPECT_EQ(lists, 0);
+
+    ParseArrivals arrivals(parses);
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Right, Qt::Key_F}) {
+        SCOPED_TRACE(int(key));
+        editor->setLineText(call, "freshTarget(1);");
+        editor->setCaret(call, 0);
+        ctrlClick(call, 4);
+        QTest::keyClick(editor, key);
+        const int caret = editor->caretColumn();
+        ASSERT_TRUE(arrivals.WaitForAParseOfTheKeys());
+        EXPECT_EQ(editor->caretLine(), call);
+        EXPECT_EQ(editor->caretColumn(), caret);
+    }
+    EXPECT_EQ(lists, 0);
 }
 
 // Each chain of the table is typed into the fixture's method, "->" opens the list, and the
@@ -719,18 +922,18 @@ TEST_F(CompletionWindow, TheStatusBarShowsWhileTheParseThreadWorks)
 TEST_F(CompletionWindow, AnInheritedMethodPickedInAClassBodyIsDeclaredWithTheFilesLineBreaks)
 {
     manager->SetCompletionOptions(DefaultCompletionOptions);
-    EditorControl *editor = open("m.php", "<?php\r\n"
-                                          "class Base { protected function draw($canvas, Point $at) "
-                                          "{} }\r\n"
-                                          "class Shape extends Base {\r\n"
-                                          "    \r\n"
-                                          "}\r\n");
+    EditorControl *editor =
+        open("m.php", "<?php\r\n"
+                      "class Base { protected function draw($canvas, Point $at) "
+                      "{} }\r\n"
+                      "class Shape extends Base {\r\n"
+                      "    \r\n"
+                      "}\r\n");
     editor->setCaret(3, 4);
     QTest::keyClicks(editor, "draw");
     ctrlSpace(editor);
     ASSERT_TRUE(popup().IsShown());
-    ASSERT_EQ(popup().Rows().value(popup().FocusedRow()),
-              "protected function draw(canvas, at)");
+    ASSERT_EQ(popup().Rows().value(popup().FocusedRow()), "protected function draw(canvas, at)");
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(editor->lineText(3), "    protected function draw($canvas, $at) {");
     EXPECT_EQ(editor->lineText(4), "    \tparent::draw($canvas, $at);");
@@ -739,8 +942,8 @@ TEST_F(CompletionWindow, AnInheritedMethodPickedInAClassBodyIsDeclaredWithTheFil
     EXPECT_EQ(caretLine(editor).mid(TCodeEditorCaret::CharIndex(editor)), ");");
     // Every line break of the stub is the kind the editor holds the document with.
     const QString raw = editor->text();
-    const bool crlf = editor->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE)
-                      == QsciScintillaBase::SC_EOL_CRLF;
+    const bool crlf =
+        editor->SendScintilla(QsciScintillaBase::SCI_GETEOLMODE) == QsciScintillaBase::SC_EOL_CRLF;
     EXPECT_EQ(raw.count("\r\n"), crlf ? raw.count('\n') : 0);
     EXPECT_EQ(raw.count('\r'), raw.count("\r\n"));
     editor->undo();
@@ -933,7 +1136,8 @@ TEST_F(CompletionWindow, DocCommentsAndSmartyTemplatesOfferTheirTags)
     QTest::keyClicks(editor, "{");
 
     ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
-    EXPECT_TRUE(popup().Rows().contains("smarty tag foreach ")) << popup().Rows().mid(0, 5).join('\n').toStdString();
+    EXPECT_TRUE(popup().Rows().contains("smarty tag foreach "))
+        << popup().Rows().mid(0, 5).join('\n').toStdString();
     EXPECT_TRUE(popup().Rows().contains("smarty var $caching "));
     EXPECT_TRUE(popup().Rows().contains("smarty function clear_all_cache() "));
     EXPECT_EQ(popup().RowImage(popup().Rows().indexOf("smarty tag foreach ")), 33);
@@ -986,14 +1190,30 @@ TEST_F(CompletionWindow, NamespaceQualifiersListWhatTheirNamespacesDeclare)
 TEST(CompletionImages, EntryKindsShareTheExplorersPicturePositions)
 {
     const std::pair<TCodeCompletionImage, int> cases[] = {
-        {cciDefault, -1},          {cciHtmlOpenTag, 16},       {cciHtmlCloseTag, 16},
-        {cciHtmlSpecialEntity, 16}, {cciHtmlAttribute, 18},    {cciHtmlTemplate, 16},
-        {cciHtmlAttributeValue, 18}, {cciCssProperty, 17},     {cciCssPropertyValue, 18},
-        {cciPhpVariable, 7},       {cciPhpConstant, 8},        {cciPhpFunction, 6},
-        {cciPhpClass, 5},          {cciPhpInterface, 20},      {cciPhpKeyword, 6},
-        {cciPhpDoc, 33},           {cciPhpNamespace, -1},      {cciSmartyTag, 33},
-        {cciSmartyVariable, 33},   {cciSmartyFunction, 33},    {cciJsFunction, 6},
-        {cciJsVariable, 7},        {cciJsKeyword, 6},          {cciJsClass, 5},
+        {cciDefault, -1},
+        {cciHtmlOpenTag, 16},
+        {cciHtmlCloseTag, 16},
+        {cciHtmlSpecialEntity, 16},
+        {cciHtmlAttribute, 18},
+        {cciHtmlTemplate, 16},
+        {cciHtmlAttributeValue, 18},
+        {cciCssProperty, 17},
+        {cciCssPropertyValue, 18},
+        {cciPhpVariable, 7},
+        {cciPhpConstant, 8},
+        {cciPhpFunction, 6},
+        {cciPhpClass, 5},
+        {cciPhpInterface, 20},
+        {cciPhpKeyword, 6},
+        {cciPhpDoc, 33},
+        {cciPhpNamespace, -1},
+        {cciSmartyTag, 33},
+        {cciSmartyVariable, 33},
+        {cciSmartyFunction, 33},
+        {cciJsFunction, 6},
+        {cciJsVariable, 7},
+        {cciJsKeyword, 6},
+        {cciJsClass, 5},
         {cciJsConst, 8},
     };
     for (const auto &[kind, index] : cases) {
@@ -1183,8 +1403,8 @@ TEST_F(CompletionWindow, TemplatesCopiesNewNamesReloadsAndTabSwitchesOfferTheirO
              };
              const int before = form->Documents->count();
              action("MenuItemFileNewPHP")->trigger();
-             EXPECT_TRUE(testsupport::waitFor(
-                 [&] { return form->Documents->count() == before + 1; }));
+             EXPECT_TRUE(
+                 testsupport::waitFor([&] { return form->Documents->count() == before + 1; }));
              return active();
          }},
         {"Duplicate", "dupl_declared",
@@ -1193,8 +1413,8 @@ TEST_F(CompletionWindow, TemplatesCopiesNewNamesReloadsAndTabSwitchesOfferTheirO
              TMainChildForm *source = form->ActiveDocument();
              const int before = form->Documents->count();
              action("btn_duplicate")->trigger();
-             EXPECT_TRUE(testsupport::waitFor(
-                 [&] { return form->Documents->count() == before + 1; }));
+             EXPECT_TRUE(
+                 testsupport::waitFor([&] { return form->Documents->count() == before + 1; }));
              TMainChildForm *copy = form->ActiveDocument();
              EXPECT_TRUE(copy->EditMemo->allText().contains("dupl_declared"));
              // Without the source only the copy can declare the function.
@@ -1211,9 +1431,8 @@ TEST_F(CompletionWindow, TemplatesCopiesNewNamesReloadsAndTabSwitchesOfferTheirO
              action("MenuItemFileSaveAs")->trigger();
              EXPECT_TRUE(testsupport::waitFor([&] { return doc->PendingSaves == 0; }));
              EXPECT_EQ(doc->GetDocumentPath(), path);
-             EXPECT_TRUE(testsupport::waitFor([&] {
-                 return manager->Manager().StateOf(path) == TCodeManager::cfsParsed;
-             }));
+             EXPECT_TRUE(testsupport::waitFor(
+                 [&] { return manager->Manager().StateOf(path) == TCodeManager::cfsParsed; }));
              return doc->EditMemo;
          }},
         {"File > Revert", "rvrt_declared",
@@ -1234,8 +1453,8 @@ TEST_F(CompletionWindow, TemplatesCopiesNewNamesReloadsAndTabSwitchesOfferTheirO
              TMainChildForm *first =
                  openWritten(*form, dir.filePath("first_tab.php"), Declaring("tabb_declared"));
              openWritten(*form, dir.filePath("second_tab.php"), Declaring("othr_declared"));
-             EXPECT_TRUE(testsupport::waitFor(
-                 [&] { return manager->CurrentEditor() != first->EditMemo; }));
+             EXPECT_TRUE(
+                 testsupport::waitFor([&] { return manager->CurrentEditor() != first->EditMemo; }));
              // A click on the first document's tab, as the user switches.
              QTabBar *bar = form->Documents->tabBar();
              QTest::mouseClick(bar, Qt::LeftButton, {},

@@ -36,12 +36,11 @@ struct FakeCodeManager : ICodeManager, testsupport::CallRecorder
     }
     bool IsCompletionVisible() const override { return completionVisible; }
     void RestartCodeHintTimer() override { record("RestartCodeHintTimer"); }
-    QList<TCodeDeclaration> FindDeclarations(EditorControl *, QPoint point,
-                                             QString &identifier) override
+    void FindDeclarations(EditorControl *, QPoint point, TDeclarationsFound found) override
     {
         record("FindDeclarations", {QString::number(point.x()), QString::number(point.y())});
-        identifier = declarationsIdentifier;
-        return declarations;
+        if (found)
+            found(declarations, declarationsIdentifier);
     }
     QStringList GetProjectFiles() const override { return projectFiles; }
     void SetPhpVersion(int index) override { record("SetPhpVersion", {QString::number(index)}); }

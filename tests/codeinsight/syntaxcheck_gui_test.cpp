@@ -13,8 +13,8 @@
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
-#include "debugger/ui/registerdebuggerpart.h"
 #include "codeinsight/ui/syntaxcheckpanel.h"
+#include "debugger/ui/registerdebuggerpart.h"
 #include "panels/api/ipanelservices.h"
 #include "panels/ui/registerpanelspart.h"
 #include "platform/ui/editorcontrol.h"
@@ -31,9 +31,11 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -180,6 +182,36 @@ TEST_F(SyntaxCheckWindow, ThePhpErrorIsOnItsLineWhateverTheLineBreaks)
         EXPECT_TRUE(testsupport::waitFor([&] { return hint->ErrorLine() == line; }))
             << hint->ErrorLine() << " != " << line;
     }
+}
+
+// A large file's text is taken a part at a time, the window's other events between two
+// parts: the error is still found on its line, and a mended text is checked again.
+TEST_F(SyntaxCheckWindow, TheTextIsTakenAPartAtATime)
+{
+    manager->TextPartBytes = 8;
+    const auto whole = checker().OnGetInput;
+    int calls = 0;
+    int parts = 0;
+    bool posted = false;
+    bool eventBetween = false;
+    checker().OnGetInput = [&](TSyntaxCheckInput &input) {
+        if (++calls == 2)
+            eventBetween = posted;
+        const bool got = whole(input);
+        if (input.Partial && ++parts == 1)
+            QTimer::singleShot(0, form.get(), [&] { posted = true; });
+        return got;
+    };
+    const auto restore = qScopeGuard([&] { checker().OnGetInput = whole; });
+    TMainChildForm *child = open("parts.php", "<?php\necho 1;\n\n$a = ;\n");
+    TErrorHint *hint = TErrorHint::Of(child);
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(testsupport::waitFor([&] { return hint->ErrorLine() == 4; })) << hint->ErrorLine();
+    EXPECT_GE(parts, 2); // 23 bytes: two parts before the last
+    EXPECT_TRUE(eventBetween);
+    child->EditMemo->setLineText(3, "$a = 1;");
+    waitForCheck();
+    EXPECT_EQ(hint->ErrorLine(), 0);
 }
 
 TEST_F(SyntaxCheckWindow, WebErrorsListedWithTheirPositionAndDoubleClickSelectsTheToken)

@@ -628,7 +628,7 @@ QString TEditCommands::IncludeTargetAt(QPoint point) const
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-bool TEditCommands::GotoDeclarationAt(QPoint point)
+bool TEditCommands::GotoDeclarationAt(QPoint point, std::function<void()> jumped)
 {
     const QString target = IncludeTargetAt(point);
     if (!target.isEmpty() && MainForm) {
@@ -645,10 +645,17 @@ bool TEditCommands::GotoDeclarationAt(QPoint point)
     if (e->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION, at, 1L)
         == e->SendScintilla(QsciScintillaBase::SCI_WORDENDPOSITION, at, 1L))
         return false;
-    QString identifier;
-    const QList<TCodeDeclaration> declarations =
-        manager->FindDeclarations(e, point, identifier);
-    insight->GotoDeclaration(declarations, 127, QString(), identifier);
+    // In a large file the declarations come once its new parse arrives, the window free
+    // meanwhile.
+    manager->FindDeclarations(
+        e, point,
+        [jumped = std::move(jumped)](const QList<TCodeDeclaration> &declarations,
+                                     const QString &identifier) {
+            if (ICodeInsightServices *services = Services().CodeInsight)
+                services->GotoDeclaration(declarations, 127, QString(), identifier);
+            if (jumped)
+                jumped();
+        });
     return true;
 }
 

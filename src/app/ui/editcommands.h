@@ -55,7 +55,9 @@ public:
     void actOpenInclude();
     // Ctrl+click and "Go to Declaration": the file a PHP string at point names
     // (0-based byte column and line), searched from the document's folder upwards.
-    bool GotoDeclarationAt(QPoint point);
+    // jumped runs after the jump to a declaration, which in a large file comes when its
+    // new parse arrives (and never when the user moved on before).
+    bool GotoDeclarationAt(QPoint point, std::function<void()> jumped = {});
     // The file a PHP string names for this document; empty when point holds none.
     QString IncludeTargetAt(QPoint point) const;
     void btnEditColorClick();

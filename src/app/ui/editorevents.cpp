@@ -299,16 +299,17 @@ void TEditorEvents::CtrlClickAt(QPoint at)
     int line = 0;
     int column = 0;
     e->lineColumnAt(position, &line, &column);
-    commands->GotoDeclarationAt(QPoint(column, line));
-    // The caret stands on the declaration's name with nothing selected, so the next
-    // key only adds itself; a file still loading gets the same when it shows.
-    if (!MainForm)
-        return;
-    if (MainForm->PendingJump->IsPending())
-        MainForm->PendingJump->SetSelectsWord(false);
-    else if (TMainChildForm *active = MainForm->ActiveDocument())
-        active->EditMemo->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
-                                        active->EditMemo->selectionStartPosition());
+    commands->GotoDeclarationAt(QPoint(column, line), [] {
+        // The caret stands on the declaration's name with nothing selected, so the next
+        // key only adds itself; a file still loading gets the same when it shows.
+        if (!MainForm)
+            return;
+        if (MainForm->PendingJump->IsPending())
+            MainForm->PendingJump->SetSelectsWord(false);
+        else if (TMainChildForm *active = MainForm->ActiveDocument())
+            active->EditMemo->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
+                                            active->EditMemo->selectionStartPosition());
+    });
 }
 
 void TEditorEvents::codeTipKey(const QKeyEvent &key)

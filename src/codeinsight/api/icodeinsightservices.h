@@ -128,8 +128,13 @@ public:
     virtual void RenameFile(EditorControl *editor, const QString &newName) = 0;
     virtual bool IsCompletionVisible() const = 0;
     virtual void RestartCodeHintTimer() = 0;
-    virtual QList<TCodeDeclaration> FindDeclarations(EditorControl *editor, QPoint point,
-                                                     QString &identifier) = 0;
+    // Hands found the declarations of the name at point (the editor's 0-based column and
+    // line) and the name: at once, or in a large file once the parse of its current text
+    // arrives. Not called when the user moved the caret, typed or left the editor before.
+    using TDeclarationsFound =
+        std::function<void(const QList<TCodeDeclaration> &declarations, const QString &identifier)>;
+    virtual void FindDeclarations(EditorControl *editor, QPoint point,
+                                  TDeclarationsFound found) = 0;
     virtual QStringList GetProjectFiles() const = 0;
     // 0 PHP 4, 1 PHP 5.
     virtual void SetPhpVersion(int index) = 0;

@@ -30,6 +30,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 
 constexpr unsigned LanguageMarkup = 1;
@@ -128,27 +130,21 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
             lines << editor->lineUtf8(i);
         return true;
     };
+    // The syntax check's copy, whole.
     m_manager->OnGetEditorText = [this](TCodeManager::TEditor handle, QByteArray &text) {
-        const EditorControl *editor = EditorOf(handle);
-        if (m_pending.Editor && m_pending.Editor.data() == editor)
-            m_pending.TextRead = true;
-        const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-        if (length == 0) {
-            // An empty array's data is the shared read-only empty string: nothing to copy
-            // into, and no closing NUL to write there.
-            text = QByteArray();
-            return true;
-        }
-        // Copied around the editor's gap, which stays where the user types, in two blocks:
-        // the whole-text message copies a byte at a time (30 ms for 20 MB). The buffer is
-        // kept from the last copy once the parse has let go of it: a fresh one costs the
-        // window more in first touches of its memory than the copy itself.
-        if (!m_textCopy.isDetached() || length < m_textCopy.capacity() / 2)
-            m_textCopy = QByteArray();
-        m_textCopy.resize(qsizetype(length)); // with room for the closing NUL written
-        editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, 0L, length, m_textCopy.data());
-        text = m_textCopy;
+        TCodeManager::TEditorTextCopy copy;
+        CopyEditorTextPart(EditorOf(handle), copy, m_textChanges, -1, m_checkCopy);
+        text = std::move(copy.Text);
         return true;
+    };
+    // The parse's copy, a part at a time.
+    m_manager->OnCopyEditorTextPart = [this](TCodeManager::TEditor handle,
+                                             TCodeManager::TEditorTextCopy &copy) {
+        EditorControl *editor = EditorOf(handle);
+        const int done = CopyEditorTextPart(editor, copy, m_textChanges, TextPartBytes, m_textCopy);
+        if (done == 1 && m_pending.Editor && m_pending.Editor.data() == editor)
+            m_pending.TextRead = true;
+        return done;
     };
     m_manager->OnCurrentParsed = [this] { CurrentParsed(); };
     m_manager->OnClosePopup = [this] { m_popup->Close(); };
@@ -184,9 +180,9 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
     };
     PickUrl = [this](QString &url) {
         bool ok = false;
-        const QString text = QInputDialog::getText(m_window, QStringLiteral("URL"),
-                                                   QStringLiteral("Enter URL:"),
-                                                   QLineEdit::Normal, url, &ok);
+        const QString text =
+            QInputDialog::getText(m_window, QStringLiteral("URL"), QStringLiteral("Enter URL:"),
+                                  QLineEdit::Normal, url, &ok);
         if (ok)
             url = text;
         return ok;
@@ -215,12 +211,12 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
             const QString line = TCodeEditorCaret::Line(editor);
             const int caret = TCodeEditorCaret::CharIndex(editor);
             edit.Start = caret;
-            while (edit.Start > 0 && (line.at(edit.Start - 1).isLetterOrNumber()
-                                      || line.at(edit.Start - 1) == QLatin1Char('_')))
+            while (edit.Start > 0 && (line.at(edit.Start - 1).isLetterOrNumber() ||
+                                      line.at(edit.Start - 1) == QLatin1Char('_')))
                 --edit.Start;
             edit.End = caret;
-            while (edit.End < line.size() && (line.at(edit.End).isLetterOrNumber()
-                                              || line.at(edit.End) == QLatin1Char('_')))
+            while (edit.End < line.size() &&
+                   (line.at(edit.End).isLetterOrNumber() || line.at(edit.End) == QLatin1Char('_')))
                 ++edit.End;
             if (edit.Start > 0 && line.at(edit.Start - 1) == QLatin1Char('#'))
                 --edit.Start;
@@ -267,6 +263,49 @@ TEditorCodeManager::~TEditorCodeManager()
     delete m_hint;
 }
 
+int TEditorCodeManager::CopyEditorTextPart(EditorControl *editor,
+                                           TCodeManager::TEditorTextCopy &copy, quint64 version,
+                                           qsizetype partBytes, QByteArray &reuse)
+{
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    if (copy.Started && (copy.Version != version || copy.Text.size() != length)) {
+        // Changed between two parts: again from the start, and the rest at once, or typing
+        // meanwhile could hold the copy back for ever.
+        copy.Started = false;
+        copy.AtOnce = true;
+    }
+    if (!copy.Started) {
+        copy.Started = true;
+        copy.Version = version;
+        copy.Copied = 0;
+        if (length == 0) {
+            // An empty array's data is the shared read-only empty string: nothing to copy
+            // into, and no closing NUL to write there.
+            copy.Text = QByteArray();
+            return 1;
+        }
+        // The last copy's buffer once nothing else holds it: a fresh one costs the window
+        // more in first touches of its memory than the copy itself.
+        if (copy.Text.isNull()) {
+            if (reuse.isDetached() && length >= reuse.capacity() / 2)
+                copy.Text = std::move(reuse);
+            reuse = QByteArray();
+        }
+        copy.Text.resize(qsizetype(length)); // with room for the closing NUL written
+    }
+    // Copied around the editor's gap, in blocks: the whole-text message copies a byte at a
+    // time.
+    const qsizetype left = length - copy.Copied;
+    const qsizetype part = copy.AtOnce || partBytes <= 0 ? left : std::min(left, partBytes);
+    editor->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, long(copy.Copied),
+                          long(copy.Copied + part), copy.Text.data() + copy.Copied);
+    copy.Copied += part;
+    if (copy.Copied < length)
+        return 0;
+    reuse = copy.Text;
+    return 1;
+}
+
 // ---- the file list ----
 
 void TEditorCodeManager::AddFile(const QString &documentPath)
@@ -285,6 +324,15 @@ void TEditorCodeManager::AttachEditor(const QString &documentPath, EditorControl
     if (editor && !m_watched.contains(editor)) {
         // An editor that goes without being detached leaves no dangling record.
         m_watched.insert(editor);
+        // Every change, also those whose notices the editor holds back for a while (it
+        // still tells the change before it is made) or gives once for many.
+        connect(editor, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+            constexpr int changes =
+                QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
+                QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+            if (type & changes)
+                ++m_textChanges;
+        });
         connect(editor, &QObject::destroyed, this, [this, editor] {
             m_watched.remove(editor);
             m_manager->DetachEditor(Handle(editor));
@@ -330,27 +378,38 @@ void TEditorCodeManager::RestartCodeHintTimer()
     m_hintTimer.start();
 }
 
-QList<TCodeDeclaration> TEditorCodeManager::FindDeclarations(EditorControl *editor, QPoint point,
-                                                             QString &identifier)
+void TEditorCodeManager::FindDeclarations(EditorControl *editor, QPoint point,
+                                          TDeclarationsFound found)
 {
-    identifier.clear();
-    if (!editor)
-        return {};
+    if (!editor || !found)
+        return;
     // The lookup reads the current file's fresh parse: the chain before the word needs it.
     if (!IsCurrent(editor))
         SetActiveEditor(editor);
-    if (!IsCurrent(editor) || !m_manager->WaitForCurrentFile(WaitForParse))
-        return {};
-    // Files just opened or changed would be missing: the thread gets a moment for them.
-    TCodeDeclarationLookup::WaitForQueuedFiles(*m_manager, WaitForQueuedFiles);
+    if (!IsCurrent(editor)) {
+        found({}, QString());
+        return;
+    }
+    if (WaitsForParse(editor, false,
+                      [this, editor, point, found] { FindDeclarations(editor, point, found); }))
+        return;
     QString fileName;
     m_manager->ReadCurrentFile([&fileName](TCodeFileContainer *file) {
         fileName = file->FileName;
     });
+    if (!IsCurrent(editor) || fileName.isEmpty()) {
+        found({}, QString());
+        return;
+    }
+    // Files just opened or changed would be missing: the thread gets a moment for them.
+    TCodeDeclarationLookup::WaitForQueuedFiles(*m_manager, WaitForQueuedFiles);
     QByteArrayList lines;
     m_manager->OnGetEditorLines(Handle(editor), lines);
-    return TCodeDeclarationLookup(*m_manager).FindDeclarations(
-        lines, CodeStartKindOfName(fileName), point, identifier);
+    QString identifier;
+    const QList<TCodeDeclaration> declarations =
+        TCodeDeclarationLookup(*m_manager)
+            .FindDeclarations(lines, CodeStartKindOfName(fileName), point, identifier);
+    found(declarations, identifier);
 }
 
 TCodeDeclaration TEditorCodeManager::ResolveParentClass(const TCodeDeclaration &item)
@@ -506,17 +565,18 @@ bool TEditorCodeManager::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (IsCurrent(watched) && event->type() == QEvent::FocusOut)
-        m_pending = {};
-    if (IsCurrent(watched) && event->type() == QEvent::FocusOut && m_popup->IsShown()) {
-        // The list goes with the editor's focus. A platform that activated the list's own
-        // window gives the focus back: the editor keeps the keyboard while the list shows.
+    if (IsCurrent(watched) && event->type() == QEvent::FocusOut) {
+        // A platform that activated the list's own window gives the focus back, also when
+        // that comes after the list closed: the editor keeps the keyboard, and a request
+        // waiting for its parse stays. Any other focus takes the list and the request.
         QWidget *active = QApplication::activeWindow();
         if (active == m_popup || active == m_hint) {
             m_current->window()->activateWindow();
             m_current->setFocus();
         } else {
-            m_popup->Close();
+            m_pending = {};
+            if (m_popup->IsShown())
+                m_popup->Close();
         }
     }
     return QObject::eventFilter(watched, event);
@@ -542,7 +602,7 @@ bool TEditorCodeManager::EditorKeyPressed(EditorControl *editor, QKeyEvent *even
         const bool backspace = event->key() == Qt::Key_Backspace && mods == Qt::NoModifier &&
                                !editor->hasSelection() &&
                                TCodeEditorCaret::CharIndex(editor) > m_pending.Caret;
-        if (!modifier && !nameChar && !backspace)
+        if (!modifier && !(m_pending.FollowsTyping && (nameChar || backspace)))
             m_pending = {};
     }
     if (!ctrlOrAlt) {
@@ -590,8 +650,8 @@ bool TEditorCodeManager::EditorKeyPressed(EditorControl *editor, QKeyEvent *even
         // Smarty tag is asked for once the key is done.
         QPointer<EditorControl> target = editor;
         QTimer::singleShot(0, this, [this, target] {
-            if (target && IsCurrent(target) && !m_popup->IsShown()
-                && TCodeEditorCaret::Before(target).endsWith(QLatin1Char('{')))
+            if (target && IsCurrent(target) && !m_popup->IsShown() &&
+                TCodeEditorCaret::Before(target).endsWith(QLatin1Char('{')))
                 ShowCompletion(QLatin1Char('{'), false);
         });
     }
@@ -665,8 +725,8 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
     const QString before = TCodeEditorCaret::Before(editor);
     // In a Smarty template a "{" still open on the line starts a Smarty tag.
     int context = TCodePhpItemBuilder::ctxCode;
-    if (web->HighlighterNameOf(editor) == QLatin1String("Smarty")
-        && before.lastIndexOf(QLatin1Char('{')) > before.lastIndexOf(QLatin1Char('}'))) {
+    if (web->HighlighterNameOf(editor) == QLatin1String("Smarty") &&
+        before.lastIndexOf(QLatin1Char('{')) > before.lastIndexOf(QLatin1Char('}'))) {
         context = TCodePhpItemBuilder::ctxSmarty;
         languages = LanguagePhp;
     }
@@ -728,14 +788,14 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
         if (typed.unicode() == 1)
             prepared = false;
         else if (typed == QLatin1Char('@'))
-            prepared = HasOption(m_options, ccoAutoTrigger)
-                       && before.indexOf(QLatin1Char('@')) == before.size() - 1;
+            prepared = HasOption(m_options, ccoAutoTrigger) &&
+                       before.indexOf(QLatin1Char('@')) == before.size() - 1;
     } else if (context == TCodePhpItemBuilder::ctxSmarty && typed == QLatin1Char('{')) {
         prepared = HasOption(m_options, ccoAutoTrigger);
     }
     if (!prepared)
         return false;
-    if (WaitsForParse(editor, typed, force, false))
+    if (WaitsForList(editor, typed, force))
         return true;
     if (!IsCurrent(editor))
         return false;
@@ -768,7 +828,8 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
     return true;
 }
 
-bool TEditorCodeManager::WaitsForParse(EditorControl *editor, QChar typed, bool force, bool hint)
+bool TEditorCodeManager::WaitsForParse(EditorControl *editor, bool followsTyping,
+                                       std::function<void()> repeat)
 {
     if (m_showingParsed)
         return false; // the parse of the text typed is here
@@ -780,12 +841,21 @@ bool TEditorCodeManager::WaitsForParse(EditorControl *editor, QChar typed, bool 
     m_pending.Editor = editor;
     m_pending.Line = editor->caretLine();
     m_pending.Caret = TCodeEditorCaret::CharIndex(editor);
-    m_pending.Typed = typed;
-    m_pending.Force = force;
-    m_pending.Hint = hint;
+    m_pending.FollowsTyping = followsTyping;
+    m_pending.Repeat = std::move(repeat);
     m_pending.TextRead = false;
     m_manager->RequeueCurrentFile();
     return true;
+}
+
+bool TEditorCodeManager::WaitsForList(EditorControl *editor, QChar typed, bool force)
+{
+    const int caret = TCodeEditorCaret::CharIndex(editor);
+    return WaitsForParse(editor, true, [this, editor, typed, force, caret] {
+        // A word typed meanwhile is the list's filter, as for the shortcut.
+        const bool typedSince = TCodeEditorCaret::CharIndex(editor) != caret;
+        ShowCompletion(typedSince ? QChar(0) : typed, force);
+    });
 }
 
 void TEditorCodeManager::FollowPending()
@@ -800,6 +870,8 @@ void TEditorCodeManager::FollowPending()
         for (qsizetype i = caret; inWord && i < before.size(); ++i)
             inWord = IsNameChar(before.at(i));
     }
+    if (inWord && !m_pending.FollowsTyping)
+        inWord = TCodeEditorCaret::CharIndex(editor) == m_pending.Caret;
     if (!inWord)
         m_pending = {};
 }
@@ -818,17 +890,10 @@ void TEditorCodeManager::CurrentParsed()
         m_manager->RequeueCurrentFile();
         return;
     }
-    const TPending request = m_pending;
-    m_pending = {};
+    const TPending request = std::exchange(m_pending, TPending());
     m_showingParsed = true;
-    if (request.Hint) {
-        if (!ShowParamHint())
-            m_hint->hide();
-    } else {
-        // A word typed meanwhile is the list's filter, as for the shortcut.
-        const bool typedSince = TCodeEditorCaret::CharIndex(request.Editor) != request.Caret;
-        ShowCompletion(typedSince ? QChar(0) : request.Typed, request.Force);
-    }
+    if (request.Repeat)
+        request.Repeat();
     m_showingParsed = false;
 }
 
@@ -850,7 +915,7 @@ bool TEditorCodeManager::ShowCss(EditorControl *editor, const QString &declarati
     if (!m_css->PrepareDeclaration(typed, declaration))
         return false;
     if (m_css->ValueMode) {
-        if (WaitsForParse(editor, typed, force, false))
+        if (WaitsForList(editor, typed, force))
             return true;
         if (!IsCurrent(editor))
             return false;
@@ -914,15 +979,19 @@ bool TEditorCodeManager::ShowMarkup(EditorControl *editor, QChar typed, bool for
     QString before = TCodeEditorCaret::Before(editor);
     const int caretLine = editor->caretLine();
     for (int line = caretLine - 1; line >= 0 && line >= caretLine - LinesBack; --line)
-        before.prepend(editor->lineText(line).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'))
-                       + QLatin1Char('\n'));
+        before.prepend(editor->lineText(line).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')) +
+                       QLatin1Char('\n'));
     const auto openTags = [this, editor] {
         IWebLanguageServices *web = m_services.WebLanguage;
         return web ? web->GetUnclosedTagsAtCaret(editor, false) : QStringList();
     };
-    if (!m_html->PrepareMarkupAsking(typed, before, openTags))
-        return false;
-    if (!IsCurrent(editor))
+    m_markupTyped = typed;
+    m_markupForce = force;
+    m_markupWaits = false;
+    const bool prepared = m_html->PrepareMarkupAsking(typed, before, openTags);
+    if (m_markupWaits)
+        return true; // the class and id values come with the parse
+    if (!prepared || !IsCurrent(editor))
         return false;
     if (force || m_html->FilteredCount() > 0)
         m_popup->Execute(m_html.get(), editor);
@@ -938,7 +1007,7 @@ bool TEditorCodeManager::ShowSelectors(EditorControl *editor, const QString &bef
         start = qMax(start, before.lastIndexOf(c) + 1);
     QStringList classes;
     QStringList ids;
-    if (WaitsForParse(editor, typed, force, false))
+    if (WaitsForList(editor, typed, force))
         return true;
     if (!IsCurrent(editor))
         return false;
@@ -967,8 +1036,11 @@ void TEditorCodeManager::GetHtmlAttribValues(const QString &tag, const QString &
                      : attribute.compare(QLatin1String("class"), Qt::CaseInsensitive) == 0
                          ? cclClasses
                          : -1;
+    if (list >= 0 && m_current && WaitsForList(m_current, m_markupTyped, m_markupForce)) {
+        m_markupWaits = true;
+        return;
+    }
     if (list >= 0) {
-        m_manager->WaitForCurrentFile(WaitForParse);
         m_manager->ReadParsedFiles(
             [&values, list](TCodeManager::TCodeFileRecord &record, bool) {
                 if (!record.Container || !record.Container->Css)
@@ -1023,7 +1095,10 @@ bool TEditorCodeManager::ShowParamHint()
     const QString context = head.left(head.size() - name.size());
     if (context.trimmed().endsWith(QLatin1String("function")))
         return false;
-    if (WaitsForParse(editor, QChar(), false, true))
+    if (WaitsForParse(editor, true, [this] {
+            if (!ShowParamHint())
+                m_hint->hide();
+        }))
         return false;
     if (!IsCurrent(editor))
         return false;
@@ -1044,12 +1119,11 @@ bool TEditorCodeManager::ShowParamHint()
         // The call around the caret, with what stands before its name on earlier lines.
         TCodeCompletionChainRef chain;
         if (const std::unique_ptr<IWebTokenizer> tokens = web->CreateTokenizer(
-                editor,
-                QPoint(0, std::max(0, editor->caretLine() - TCodeInsightPhp::ScopeLines))))
+                editor, QPoint(0, std::max(0, editor->caretLine() - TCodeInsightPhp::ScopeLines))))
             chain = TCodeInsightPhp::BuildScope(*tokens, point.x(), point.y(), true);
         const int last = chain ? chain->Count() - 1 : -1;
-        if (last >= 1 && chain->Kind(last) == cckCall && chain->Element(last).Reached
-            && chain->Name(last).compare(name.toUtf8(), Qt::CaseInsensitive) == 0) {
+        if (last >= 1 && chain->Kind(last) == cckCall && chain->Element(last).Reached &&
+            chain->Name(last).compare(name.toUtf8(), Qt::CaseInsensitive) == 0) {
             chain->Access = chain->Element(last).Reached;
             chain->PopName();
         } else {

@@ -2,6 +2,7 @@
 
 #include "codeinsight/api/icodeinsightservices.h"
 #include "codeinsight/codeinsight.h"
+#include "codeinsight/codemanager.h"
 #include "codeinsight/ui/codeparamhint.h"
 #include "platform/ui/editorcontrol.h"
 
@@ -43,8 +44,7 @@ public:
     void RenameFile(EditorControl *editor, const QString &newName) override;
     bool IsCompletionVisible() const override;
     void RestartCodeHintTimer() override;
-    QList<TCodeDeclaration> FindDeclarations(EditorControl *editor, QPoint point,
-                                             QString &identifier) override;
+    void FindDeclarations(EditorControl *editor, QPoint point, TDeclarationsFound found) override;
     // A method's "parent" alias as the class it names; any other item as given.
     TCodeDeclaration ResolveParentClass(const TCodeDeclaration &item);
     QStringList GetProjectFiles() const override;
@@ -90,6 +90,22 @@ public:
     // is made; a larger file shows them when its new parse arrives, and the window does
     // not wait for it.
     long WaitForParseUpTo = 512 * 1024;
+    // The part of an editor's text copied for the parse in one step of the window's: a few
+    // milliseconds of its time.
+    qsizetype TextPartBytes = 2 * 1024 * 1024;
+
+    // Copies the next part of at most partBytes of the editor's text into copy: 1 when
+    // whole, 0 when parts remain. version counts the editor's changes: a copy whose text
+    // changed since it began starts over and takes the rest in one step. reuse is the
+    // buffer of the last copy, taken again once nothing else holds it, and given the copy
+    // once whole.
+    static int CopyEditorTextPart(EditorControl *editor, TCodeManager::TEditorTextCopy &copy,
+                                  quint64 version, qsizetype partBytes, QByteArray &reuse);
+    // The same for the syntax check, into a buffer of its own.
+    int CopyCheckTextPart(EditorControl *editor, TEditorTextCopy &copy)
+    {
+        return CopyEditorTextPart(editor, copy, m_textChanges, TextPartBytes, m_checkCopy);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -108,10 +124,14 @@ private:
     void HintTimerFired();
     // The caret moved while the hint shows: it follows the argument, or goes.
     void FollowParamHint();
-    // What a list or hint needs of the current file's parse. Small files are parsed
-    // again while the window waits (false). In a large one the request is kept and a
-    // parse asked for (true): it runs again once the parse of the text typed arrives.
-    bool WaitsForParse(EditorControl *editor, QChar typed, bool force, bool hint);
+    // What a list, a hint or a jump needs of the current file's parse. Small files are
+    // parsed again while the window waits (false). In a large one the request is kept
+    // and a parse asked for (true): repeat runs once the parse of the text typed
+    // arrives. followsTyping: the name typed meanwhile keeps the request (a list's
+    // filter); otherwise any key or move of the caret drops it.
+    bool WaitsForParse(EditorControl *editor, bool followsTyping, std::function<void()> repeat);
+    // A list asked for by typed (as ShowCompletion takes it), through WaitsForParse.
+    bool WaitsForList(EditorControl *editor, QChar typed, bool force);
     // The caret moved while a request waits for its parse: it stays in the word typed
     // since, or the request is dropped.
     void FollowPending();
@@ -147,17 +167,22 @@ private:
     QList<TCodeParamHint::TSignature> m_hintSignatures;
     QPoint m_autoCaret;
     QString m_errorShown;
-    // A list or hint asked for in a large file, waiting for a parse of the text typed.
+    // A list, hint or jump asked for in a large file, waiting for a parse of the text typed.
     struct TPending
     {
         QPointer<EditorControl> Editor;
         int Line = -1;
         int Caret = -1; // the caret's character index on its line when asked
-        QChar Typed;    // what asked for a list (as ShowCompletion takes it)
-        bool Force = false;
-        bool Hint = false;     // the parameter hint, not a list
+        bool FollowsTyping = false;
+        std::function<void()> Repeat;
         bool TextRead = false; // a parse took the editor's text since
     } m_pending;
+    // The markup list being made: the class and id values wait for the parse as it does.
+    QChar m_markupTyped;
+    bool m_markupForce = false;
+    bool m_markupWaits = false;
     bool m_showingParsed = false;
-    QByteArray m_textCopy; // the last copy of an editor's text taken for a parse
+    QByteArray m_textCopy;     // the last copy of an editor's text taken for a parse
+    QByteArray m_checkCopy;    // and for the syntax check: each reuses its own
+    quint64 m_textChanges = 0; // changes of the attached editors' texts
 };

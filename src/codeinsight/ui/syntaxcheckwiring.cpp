@@ -102,7 +102,8 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
     QPointer<TfrmVmWebSyntaxCheck> syntax = syntaxPanel;
     QPointer<TFileUserItemsPanel> todo = todoPanel;
     QPointer<TFileUserItemsPanel> bug = bugPanel;
-    checker.OnGetInput = [window, &codeManager, syntax, todo, bug](TSyntaxCheckInput &input) {
+    checker.OnGetInput = [window, &manager, &codeManager, syntax, todo,
+                          bug](TSyntaxCheckInput &input) {
         const auto *editor = static_cast<const EditorControl *>(codeManager.CurrentEditor());
         if (!window)
             return false;
@@ -116,14 +117,13 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
                 bug->Fill({});
             return false;
         }
-        // Whole, as the parse thread takes it; the checker splits it off this thread.
-        TCodeManager &manager = codeManager;
-        if (!manager.OnGetEditorText || !manager.OnGetEditorText(editor, input.Text)) {
-            const int count = editor->lineCount();
-            input.Lines.reserve(count);
-            for (int i = 0; i < count; ++i)
-                input.Lines << editor->lineUtf8(i);
+        // Whole, as the parse thread takes it, a part at each turn of the event loop; the
+        // checker splits it off this thread.
+        if (manager.CopyCheckTextPart(const_cast<EditorControl *>(editor), input.Copy) == 0) {
+            input.Partial = true;
+            return true;
         }
+        input.Text = std::move(input.Copy.Text);
         input.Record = editor;
         input.Dialect = DialectOf(editor);
         return true;

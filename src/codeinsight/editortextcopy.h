@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// An editor's text copied a part at a time, each part a step of the window's own: a large
+// file's whole copy held the window for up to a tenth of a second.
+struct TEditorTextCopy
+{
+    QByteArray Text;
+    qsizetype Copied = 0;
+    quint64 Version = 0; // the editor's changes when the copy began
+    bool Started = false;
+    bool AtOnce = false; // the text changed between parts: the rest goes in one step
+};
