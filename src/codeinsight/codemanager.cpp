@@ -190,7 +190,6 @@ TCodeManager::TCodeManager(const QString &dataDir, QObject *parent)
             OnLoadError(text);
     };
     Workers.setMaxThreadCount(ParseThreadCount());
-    Freeing.setMaxThreadCount(1);
     ReparseTimer.setInterval(1500);
     ReparseTimer.setSingleShot(true);
     connect(&ReparseTimer, &QTimer::timeout, this, [this] { RequeueCurrentFile(); });
@@ -219,7 +218,13 @@ TCodeManager::~TCodeManager()
     // gives up on Terminated, so nothing here needs to run the event loop.
     if (Thread.joinable())
         Thread.join();
-    Freeing.waitForDone();
+    {
+        std::lock_guard lock(FreeingLock);
+        FreeingStop = true;
+    }
+    FreeingWake.notify_all();
+    if (FreeingThread.joinable())
+        FreeingThread.join();
     // Dropped off the main thread with no event loop left to hand them over.
     FreeRecords(std::exchange(PostedToFree, {}));
     RecordsToFree = 0;
@@ -370,7 +375,26 @@ void TCodeManager::StartFreeing(TRecordList records)
     // popup that listed their items closed first, and the parse never reads another
     // file's items. The item manager's registries take their own lock, so the parse
     // goes on meanwhile.
-    Freeing.start([this, records] {
+    {
+        std::lock_guard lock(FreeingLock);
+        ToFree.push_back(std::move(records));
+        if (!FreeingThread.joinable())
+            FreeingThread = std::thread([this] { FreeingLoop(); });
+    }
+    FreeingWake.notify_one();
+}
+
+void TCodeManager::FreeingLoop()
+{
+    std::unique_lock lock(FreeingLock);
+    for (;;) {
+        FreeingWake.wait(lock, [this] { return FreeingStop || !ToFree.empty(); });
+        // Asked to stop, it still frees every batch handed over before.
+        if (ToFree.empty())
+            return;
+        const TRecordList records = std::move(ToFree.front());
+        ToFree.pop_front();
+        lock.unlock();
         if (OnFreeingRecords)
             OnFreeingRecords();
         for (TCodeFileRecord *record : records) {
@@ -378,7 +402,8 @@ void TCodeManager::StartFreeing(TRecordList records)
             delete record;
         }
         RecordsToFree -= int(records.size());
-    });
+        lock.lock();
+    }
 }
 
 void TCodeManager::Wake()

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -261,8 +262,14 @@ private:
     std::thread Thread;
     // One worker frees dropped records, in the order they were dropped; the destructor
     // waits for it. Dropped off the main thread, they wait in PostedToFree (under
-    // ListLock) for the main thread to hand them over.
-    QThreadPool Freeing;
+    // ListLock) for the main thread to hand them over. The batches reach the worker
+    // under FreeingLock, a lock the thread checker sees, unlike a thread pool's own.
+    void FreeingLoop();
+    std::thread FreeingThread; // started with the first batch, under FreeingLock
+    std::mutex FreeingLock;
+    std::condition_variable FreeingWake;
+    std::deque<TRecordList> ToFree; // under FreeingLock
+    bool FreeingStop = false;       // under FreeingLock
     TRecordList PostedToFree;
     std::atomic<int> RecordsToFree{0};
 };
