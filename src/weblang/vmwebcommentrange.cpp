@@ -38,7 +38,7 @@ struct Scan
 {
     const TVmWebLines &lines;
     TVmWebBase &h;
-    QByteArray text;
+    QByteArray text {};
 
     // The range before line i set, the text not loaded; true when the line begins
     // inside a comment.

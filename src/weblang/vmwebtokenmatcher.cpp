@@ -17,7 +17,7 @@ struct LineScan
 {
     const TVmWebLines &lines;
     TVmWebBase &h;
-    QByteArray text;
+    QByteArray text {};
     int line = -1;
     // A line inside a heredoc finds its opener among these lines.
     TVmWebLinesScope scope{h, &lines};

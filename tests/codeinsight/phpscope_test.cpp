@@ -93,8 +93,9 @@ TEST(PhpScope, ChainsBeforeTheCaret)
         const Scope scope = ScopeOf(QByteArray("<?php\n") + c.text, c.pop);
         EXPECT_EQ(scope.Chain.toStdString(), c.chain);
         EXPECT_EQ(scope.Flags, c.flags);
-        if (c.pop)
+        if (c.pop) {
             EXPECT_EQ(scope.ParamIndex, c.paramIndex);
+        }
     }
 }
 
