@@ -436,7 +436,8 @@ TEST_F(ExplorerModel, LongFilesMergeInSlicesToWhatAFreshTreeShows)
 
 // A long run of new names reaches the views in one insertion, however many slices made
 // its nodes: a view lays out the group once, not after every slice. Names starting with
-// "D" sort between the "C" and "E" blocks.
+// "D" sort between the "C" and "E" blocks; the long block takes several slices of 1 ms
+// also in an optimised build.
 TEST_F(ExplorerModel, ALongRunOfNewNamesGoesInWithOneInsertion)
 {
     const auto named = [](const char *prefix, int count) {
@@ -446,7 +447,7 @@ TEST_F(ExplorerModel, ALongRunOfNewNamesGoesInWithOneInsertion)
         return text;
     };
     const QByteArray c = named("C", 300);
-    const QByteArray d = named("D", 1500);
+    const QByteArray d = named("D", 4000);
     const QByteArray e = named("E", 50);
     const struct
     {
