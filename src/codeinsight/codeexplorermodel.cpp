@@ -48,6 +48,10 @@ struct TCodeExplorerModel::TUpdateJob
     qsizetype Item = 0;
     int Rows = 0; // the group's rows and state before its merge
     bool Open = false;
+    // New nodes made for the group's place Node, not in the tree yet: a run of new names
+    // goes in with one insertion however many slices made it, so that a view lays out a
+    // long group once rather than after every slice.
+    std::vector<std::unique_ptr<TNode>> Run;
 };
 
 namespace {
@@ -262,12 +266,11 @@ TCodeExplorerModel::TNode *TCodeExplorerModel::InsertNode(TNode *parent, size_t 
     return raw;
 }
 
-void TCodeExplorerModel::InsertRun(TNode *group, size_t position,
-                                   const QList<TCodeExplorerEntry> &items, qsizetype from,
-                                   qsizetype to, TCodeNodeType type)
+void TCodeExplorerModel::MakeRun(TNode *group, const QList<TCodeExplorerEntry> &items,
+                                 qsizetype from, qsizetype to, TCodeNodeType type,
+                                 std::vector<std::unique_ptr<TNode>> &run)
 {
-    std::vector<std::unique_ptr<TNode>> run;
-    run.reserve(size_t(to - from));
+    run.reserve(run.size() + size_t(to - from));
     for (qsizetype i = from; i < to; ++i) {
         auto node = std::make_unique<TNode>();
         node->Type = type;
@@ -277,6 +280,11 @@ void TCodeExplorerModel::InsertRun(TNode *group, size_t position,
         TakeEntry(node.get(), items.at(i));
         run.push_back(std::move(node));
     }
+}
+
+void TCodeExplorerModel::PutRun(TNode *group, size_t position,
+                                std::vector<std::unique_ptr<TNode>> &run)
+{
     if (run.empty())
         return;
     const bool signal = Exposed(group);
@@ -289,8 +297,18 @@ void TCodeExplorerModel::InsertRun(TNode *group, size_t position,
                            std::make_move_iterator(run.begin()),
                            std::make_move_iterator(run.end()));
     ExplorerChildrenMoved(group, position);
+    run.clear();
     if (signal)
         endInsertRows();
+}
+
+void TCodeExplorerModel::InsertRun(TNode *group, size_t position,
+                                   const QList<TCodeExplorerEntry> &items, qsizetype from,
+                                   qsizetype to, TCodeNodeType type)
+{
+    std::vector<std::unique_ptr<TNode>> run;
+    MakeRun(group, items, from, to, type, run);
+    PutRun(group, position, run);
 }
 
 void TCodeExplorerModel::DeleteNode(TNode *parent, size_t position)
@@ -531,7 +549,8 @@ void TCodeExplorerModel::RunSlice()
             job.Item = step.Unchanged.Head;
         }
         if (!MergeGroupSlice(step.Group, *step.Items, step.Type, job.Node, job.Item,
-                             SliceMs > 0 ? &slice : nullptr, size_t(step.Unchanged.Tail))) {
+                             SliceMs > 0 ? &slice : nullptr, size_t(step.Unchanged.Tail),
+                             &job.Run)) {
             Changed(step.Group); // the count so far
             m_sliceTimer.start();
             return;
@@ -665,48 +684,60 @@ void TCodeExplorerModel::MergeGroup(TNode *group, const QList<TCodeExplorerEntry
 {
     size_t n = 0;
     qsizetype i = 0;
-    MergeGroupSlice(group, items, type, n, i, nullptr, 0);
+    MergeGroupSlice(group, items, type, n, i, nullptr, 0, nullptr);
 }
 
 bool TCodeExplorerModel::MergeGroupSlice(TNode *group, const QList<TCodeExplorerEntry> &items,
                                          TCodeNodeType type, size_t &n, qsizetype &i, TSlice *slice,
-                                         size_t tail)
+                                         size_t tail, std::vector<std::unique_ptr<TNode>> *run)
 {
     // New names and names gone come in runs (a file opened, a block pasted or deleted):
-    // each run is one insertion or removal for the views. The last tail nodes and items
-    // are the same and stay out of it.
-    constexpr qsizetype longestRun = 256;
+    // each run is one insertion or removal for the views. A sliced merge makes a run's
+    // nodes into run, which goes in before the node at n once the run ends. The last tail
+    // nodes and items are the same and stay out of it.
+    constexpr qsizetype longestStep = 256;
+    const auto putRun = [&] {
+        if (!run || run->empty())
+            return;
+        const size_t count = run->size();
+        PutRun(group, n, *run);
+        n += count;
+    };
+    const auto addRun = [&](qsizetype to) {
+        if (run) {
+            MakeRun(group, items, i, to, type, *run);
+        } else {
+            InsertRun(group, n, items, i, to, type);
+            n += size_t(to - i);
+        }
+        if (slice)
+            slice->Count(to - i - 1);
+        i = to;
+    };
     const qsizetype itemEnd = items.size() - qsizetype(tail);
     while (i < itemEnd) {
         if (slice && slice->Expired())
             return false;
         const size_t nodeEnd = group->Children.size() - tail;
         if (n >= nodeEnd) {
-            const qsizetype to = slice ? std::min(itemEnd, i + longestRun) : itemEnd;
-            InsertRun(group, n, items, i, to, type);
-            if (slice)
-                slice->Count(to - i - 1);
-            n += size_t(to - i);
-            i = to;
+            addRun(slice ? std::min(itemEnd, i + longestStep) : itemEnd);
             continue;
         }
         const TNode *node = group->Children[n].get();
         const int order = CompareCodeNames(items.at(i).Name, node->Entry.Name);
         if (order == 0 && node->Type == type) {
+            putRun();
             TakeEntry(group->Children[n].get(), items.at(i));
             ++n;
             ++i;
         } else if (order < 0) {
             qsizetype to = i + 1;
-            while (to < itemEnd && (!slice || to - i < longestRun) &&
+            while (to < itemEnd && (!slice || to - i < longestStep) &&
                    CompareCodeNames(items.at(to).Name, node->Entry.Name) < 0)
                 ++to;
-            InsertRun(group, n, items, i, to, type);
-            if (slice)
-                slice->Count(to - i - 1);
-            n += size_t(to - i);
-            i = to;
+            addRun(to);
         } else {
+            putRun();
             size_t end = n + 1;
             while (end < nodeEnd) {
                 const TNode *next = group->Children[end].get();
@@ -718,6 +749,7 @@ bool TCodeExplorerModel::MergeGroupSlice(TNode *group, const QList<TCodeExplorer
             DeleteRun(group, n, end);
         }
     }
+    putRun();
     DeleteRun(group, n, group->Children.size() - tail);
     return true;
 }

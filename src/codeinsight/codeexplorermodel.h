@@ -157,7 +157,11 @@ private:
                          const TCodeExplorerEntry *owner);
     void MergeGroup(TNode *group, const QList<TCodeExplorerEntry> &items, TCodeNodeType type);
     bool MergeGroupSlice(TNode *group, const QList<TCodeExplorerEntry> &items, TCodeNodeType type,
-                         size_t &n, qsizetype &i, TSlice *slice, size_t tail);
+                         size_t &n, qsizetype &i, TSlice *slice, size_t tail,
+                         std::vector<std::unique_ptr<TNode>> *run);
+    void MakeRun(TNode *group, const QList<TCodeExplorerEntry> &items, qsizetype from, qsizetype to,
+                 TCodeNodeType type, std::vector<std::unique_ptr<TNode>> &run);
+    void PutRun(TNode *group, size_t position, std::vector<std::unique_ptr<TNode>> &run);
     void InsertRun(TNode *group, size_t position, const QList<TCodeExplorerEntry> &items,
                    qsizetype from, qsizetype to, TCodeNodeType type);
     void DeleteRun(TNode *parent, size_t from, size_t to);

@@ -434,6 +434,71 @@ TEST_F(ExplorerModel, LongFilesMergeInSlicesToWhatAFreshTreeShows)
     EXPECT_TRUE(sliced);
 }
 
+// A long run of new names reaches the views in one insertion, however many slices made
+// its nodes: a view lays out the group once, not after every slice. Names starting with
+// "D" sort between the "C" and "E" blocks; the long block takes several slices of 1 ms
+// also in an optimised build.
+TEST_F(ExplorerModel, ALongRunOfNewNamesGoesInWithOneInsertion)
+{
+    const auto named = [](const char *prefix, int count) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i)
+            text += "class " + QByteArray(prefix) + QByteArray::number(i) + " {}\n";
+        return text;
+    };
+    const QByteArray c = named("C", 300);
+    const QByteArray d = named("D", 4000);
+    const QByteArray e = named("E", 50);
+    const struct
+    {
+        const char *what;
+        QByteArray before; // shown whole first; empty for a new tree
+        QByteArray after;
+        int inserted; // insertions into the classes group
+        int removed;
+    } cases[] = {
+        {"a long file opened", {}, "<?php\n" + d, 1, 0},
+        {"a long block added at the end", "<?php\n" + c, "<?php\n" + c + d, 1, 0},
+        {"a long block added in the middle", "<?php\n" + c + e, "<?php\n" + c + d + e, 1, 0},
+        {"and taken out again", "<?php\n" + c + d + e, "<?php\n" + c + e, 0, 1},
+        {"another long block for one", "<?php\n" + c + e, "<?php\n" + named("B", 2) + d + e, 2, 1},
+    };
+    model.SliceMs = 1;
+    bool sliced = false;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.what);
+        model.Clear();
+        if (!test.before.isEmpty()) {
+            update(test.before);
+            model.FinishUpdate();
+        }
+        int inserted = 0;
+        int removed = 0;
+        const auto count = [&](int &counter) {
+            return [this, &counter](const QModelIndex &parent) {
+                if (model.NodeType(parent) == cntClasses && parent.parent() == model.RootIndex())
+                    ++counter;
+            };
+        };
+        const auto in =
+            QObject::connect(&model, &QAbstractItemModel::rowsInserted, count(inserted));
+        const auto out = QObject::connect(&model, &QAbstractItemModel::rowsRemoved, count(removed));
+        const TCodeExplorerSnapshot snapshot = parse(test.after);
+        model.UpdateTree(snapshot);
+        sliced = sliced || model.Updating();
+        ASSERT_TRUE(testsupport::waitFor([&] { return !model.Updating(); }));
+        QObject::disconnect(in);
+        QObject::disconnect(out);
+        EXPECT_EQ(inserted, test.inserted);
+        EXPECT_EQ(removed, test.removed);
+        TCodeExplorerModel fresh;
+        fresh.UpdateTree(snapshot);
+        fresh.FinishUpdate();
+        EXPECT_EQ(DumpExplorer(model, {}, 0, true), DumpExplorer(fresh, {}, 0, true));
+    }
+    EXPECT_TRUE(sliced);
+}
+
 // A key typed into one class of many changes that class's rows only: the views hear of
 // the renamed method and of nothing else.
 TEST_F(ExplorerModel, ATypedKeySignalsOnlyTheNodesItChanges)
