@@ -39,7 +39,17 @@ int compareFileNames(const QString &a, const QString &b)
     const qsizetype n = std::min(a.size(), b.size());
     const QChar *x = a.constData();
     const QChar *y = b.constData();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // Equal ASCII characters four at a time: the paths share long beginnings.
+    for (; i + 4 <= n; i += 4) {
+        uint64_t u;
+        uint64_t v;
+        std::memcpy(&u, x + i, sizeof u);
+        std::memcpy(&v, y + i, sizeof v);
+        if (u != v || ((u | v) & 0xFF80FF80FF80FF80ull))
+            break;
+    }
+    for (; i < n; ++i) {
         char16_t c = x[i].unicode();
         char16_t d = y[i].unicode();
         if (c >= 0x80 || d >= 0x80)
