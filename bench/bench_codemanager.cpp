@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -246,12 +247,24 @@ void BM_CodeManagerIndexing(benchmark::State &state)
         const double cpu = cpuMilliseconds() / 1e3;
         QElapsedTimer timer;
         timer.start();
-        manager.LoadProjectFiles(request);
-        const double listed = timer.nsecsElapsed() / 1e6;
+        // The folders are walked on a thread of their own, as the project window has them
+        // walked, while the window's event loop runs.
+        double listed = 0;
+        std::unique_ptr<QThread> loader(QThread::create([&] {
+            manager.LoadProjectFiles(request);
+            listed = timer.nsecsElapsed() / 1e6;
+        }));
+        QEventLoop walking;
+        QObject::connect(loader.get(), &QThread::finished, &walking, &QEventLoop::quit,
+                         Qt::QueuedConnection);
+        loader->start();
+        walking.exec();
+        loader->wait();
         state.counters["listing_ms"] = listed;
         pumpUntilIdle(manager);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        // What token_get_all's time compares with: its files are read before its clock starts.
+        // The parse goes on after the walk; token_get_all's files are listed and read before
+        // its clock starts.
         state.counters["after_listing_ms"] = timer.nsecsElapsed() / 1e6 - listed;
         // Against the time taken, how many cores the load kept busy.
         state.counters["process_cpu_s"] = cpuMilliseconds() / 1e3 - cpu;
