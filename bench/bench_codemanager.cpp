@@ -5,7 +5,8 @@
 // for "str" at file level; beside it, PHP's own token_get_all over the same files in one
 // php process (time, peak memory). Beside them, the indexing of about 5,000 PHP files (every
 // unpacked web tree and the PHP corpus) on one parse thread and on one thread per core,
-// next to token_get_all over exactly the files the manager listed.
+// next to token_get_all over exactly the files the manager listed, in one php process and
+// shared among four.
 #include "benchcodemanager.h"
 #include "benchmemory.h"
 #include "codeinsight/codefilecontainer.h"
@@ -22,10 +23,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
-#include <QTimer>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -56,20 +58,24 @@ struct PhpOnly : IProjectScanFilter
 };
 
 // The parse thread waits for the main thread to swap each result in, so the main thread
-// runs an event loop as the window does: a sleep between polls would be paid once per file.
-// The full check walks the list under its lock; it runs only while the thread rests.
+// runs an event loop as the window does. It learns that the load ended as the window does,
+// from the thread's report that it rests, instead of asking on a timer.
 void pumpUntilIdle(TCodeManager &m)
 {
-    QEventLoop loop;
-    QTimer check;
-    check.setInterval(5);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (!m.IsThreadWorking() && codeManagerIdle(m))
-            loop.quit();
+    if (codeManagerIdle(m))
+        return;
+    // The manager keeps its handlers; this one outlives the wait.
+    auto loop = std::make_shared<QEventLoop *>(nullptr);
+    m.AddThreadStatusHandler([loop, &m](bool working) {
+        if (*loop && !working && codeManagerIdle(m))
+            (*loop)->quit();
     });
-    check.start();
+    QEventLoop wait;
+    *loop = &wait;
+    // A report that came before the handler was added is not sent again.
     if (!codeManagerIdle(m))
-        loop.exec();
+        wait.exec();
+    *loop = nullptr;
 }
 
 // The class whose parent chain through the parsed files is longest, and its file.
@@ -178,11 +184,12 @@ void BM_CodeManagerProject(benchmark::State &state)
 }
 BENCHMARK(BM_CodeManagerProject)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// PHP's token_get_all over the files in one run of php, as the yardstick.
-void tokenGetAllCase(benchmark::State &state, const QStringList &files)
+// PHP's token_get_all over the files in one run of php, or shared among that many
+// processes at once, as the yardstick.
+void tokenGetAllCase(benchmark::State &state, const QStringList &files, int processes = 1)
 {
     for (auto _ : state) {
-        const TPhpTokenGetAllRun run = RunPhpTokenGetAll(files);
+        const TPhpTokenGetAllRun run = RunPhpTokenGetAll(files, processes);
         if (!run.ok) {
             state.SkipWithError("php did not answer");
             return;
@@ -191,6 +198,7 @@ void tokenGetAllCase(benchmark::State &state, const QStringList &files)
         state.counters["peak_MB"] = run.peakMB;
         state.counters["process_cpu_s"] = run.cpuSeconds;
         state.counters["files"] = double(files.size());
+        state.counters["processes"] = processes;
     }
 }
 
@@ -239,10 +247,25 @@ void BM_CodeManagerIndexing(benchmark::State &state)
         const double cpu = cpuMilliseconds() / 1e3;
         QElapsedTimer timer;
         timer.start();
-        manager.LoadProjectFiles(request);
-        state.counters["listing_ms"] = timer.nsecsElapsed() / 1e6;
+        // The folders are walked on a thread of their own, as the project window has them
+        // walked, while the window's event loop runs.
+        double listed = 0;
+        std::unique_ptr<QThread> loader(QThread::create([&] {
+            manager.LoadProjectFiles(request);
+            listed = timer.nsecsElapsed() / 1e6;
+        }));
+        QEventLoop walking;
+        QObject::connect(loader.get(), &QThread::finished, &walking, &QEventLoop::quit,
+                         Qt::QueuedConnection);
+        loader->start();
+        walking.exec();
+        loader->wait();
+        state.counters["listing_ms"] = listed;
         pumpUntilIdle(manager);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        // The parse goes on after the walk; token_get_all's files are listed and read before
+        // its clock starts.
+        state.counters["after_listing_ms"] = timer.nsecsElapsed() / 1e6 - listed;
         // Against the time taken, how many cores the load kept busy.
         state.counters["process_cpu_s"] = cpuMilliseconds() / 1e3 - cpu;
         state.counters["resident_added_MB"] = residentMegabytes() - before;
@@ -263,6 +286,8 @@ BENCHMARK(BM_CodeManagerIndexing)
     ->UseManualTime()
     ->Iterations(1);
 
+// Argument: the php processes the files are shared among. One is PHP's own speed on one
+// core; four set it beside the indexing on four threads.
 void BM_PhpTokenGetAllIndexing(benchmark::State &state)
 {
     QStringList files = indexedFiles();
@@ -270,9 +295,14 @@ void BM_PhpTokenGetAllIndexing(benchmark::State &state)
         state.SkipWithError("run with BM_CodeManagerIndexing first");
         return;
     }
-    tokenGetAllCase(state, files);
+    tokenGetAllCase(state, files, int(state.range(0)));
 }
-BENCHMARK(BM_PhpTokenGetAllIndexing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PhpTokenGetAllIndexing)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -39,7 +39,17 @@ int compareFileNames(const QString &a, const QString &b)
     const qsizetype n = std::min(a.size(), b.size());
     const QChar *x = a.constData();
     const QChar *y = b.constData();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // Equal ASCII characters four at a time: the paths share long beginnings.
+    for (; i + 4 <= n; i += 4) {
+        uint64_t u;
+        uint64_t v;
+        std::memcpy(&u, x + i, sizeof u);
+        std::memcpy(&v, y + i, sizeof v);
+        if (u != v || ((u | v) & 0xFF80FF80FF80FF80ull))
+            break;
+    }
+    for (; i < n; ++i) {
         char16_t c = x[i].unicode();
         char16_t d = y[i].unicode();
         if (c >= 0x80 || d >= 0x80)
@@ -744,6 +754,42 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
     TCodeProjectScan scan;
     scan.StopFlag = &ProjectScanCancelled;
     SetScanFilters(scan, request.Filter);
+    // The files to parse are listed as records while the walk goes on, a few dozen at a
+    // time, so that the parse begins with the first ones instead of after the whole walk.
+    // The set of the names listed is made again only when someone else changed the list.
+    QSet<QString> present;
+    QSet<QString> listed;
+    qsizetype taken = 0;
+    size_t knownSize = size_t(-1);
+    const auto takeListed = [&] {
+        {
+            std::lock_guard list(ListLock);
+            if (Files.size() != knownSize) {
+                present.clear();
+                for (const TCodeFileRecord *record : Files) {
+                    if (record->State != cfsRemoved)
+                        present.insert(record->Container->FileName);
+                }
+            }
+            for (; taken < scan.ParseFiles.size(); ++taken) {
+                const QString &path = scan.ParseFiles.at(taken);
+                const QString key = path.toLower();
+                if (listed.contains(key))
+                    continue;
+                listed.insert(key);
+                if (!present.contains(path)) {
+                    NewRecord(path);
+                    present.insert(path);
+                }
+            }
+            knownSize = Files.size();
+        }
+        Wake();
+    };
+    scan.OnParseFile = [&] {
+        if (scan.ParseFiles.size() - taken >= 64)
+            takeListed();
+    };
     for (const TProjectScanRequest::TRoot &root : request.Roots) {
         if (ProjectScanCancelled)
             break;
@@ -754,23 +800,9 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
             scan.AddFile(root.Path);
         }
     }
+    takeListed();
     {
         std::lock_guard list(ListLock);
-        // One set of the names listed, not a walk of the list per file.
-        QSet<QString> present;
-        for (const TCodeFileRecord *record : Files) {
-            if (record->State != cfsRemoved)
-                present.insert(record->Container->FileName);
-        }
-        QSet<QString> listed;
-        for (const QString &path : std::as_const(scan.ParseFiles)) {
-            const QString key = path.toLower();
-            if (listed.contains(key))
-                continue;
-            listed.insert(key);
-            if (!present.contains(path))
-                NewRecord(path);
-        }
         // One sort of the whole list, not an insertion per path. The sort is stable, so of
         // the paths that differ only in case the one listed before stays, then the first
         // found.

@@ -172,17 +172,25 @@ bool TCodeParser::LoadLine()
 // each literal's length on every call.
 #define VELMORA_TOKEN_TEST [[gnu::always_inline]] inline
 
-inline bool TCodeParser::Next()
+VELMORA_TOKEN_TEST bool TCodeParser::Next()
 {
     if (!Highlighter->GetEol()) {
         Highlighter->Next();
         return true;
     }
+    return NextLine();
+}
+
+bool TCodeParser::NextLine()
+{
     ++LineIndex;
     if (LineIndex >= Lines->Count()) {
         LineIndex = Lines->Count();
-        if (InPhp)
-            throw ECodeUnexceptedEndOfFile();
+        if (InPhp) {
+            if (!SoftEnd)
+                throw ECodeUnexceptedEndOfFile();
+            Ended = true;
+        }
         return false;
     }
     return LoadLine();
@@ -287,6 +295,8 @@ bool TCodeParser::Parse(const TVmWebLines &lines, TCodeFileContainer *file, int 
     Highlighter = ExternalHighlighter ? ExternalHighlighter : OwnHighlighter.get();
     LineIndex = 0;
     InPhp = false;
+    DroppedScopes.clear();
+    FileClassBodies.clear();
     Current = nullptr;
     SetCurrent(file->GetPhp(true));
     ScopeStack.assign(32, nullptr);
@@ -297,6 +307,7 @@ bool TCodeParser::Parse(const TVmWebLines &lines, TCodeFileContainer *file, int 
     PendingType.clear();
     QualifiedPrefix.clear();
     DocHasProperty = false;
+    Ended = false;
     Highlighter->SetRange(startKind >= 0 && startKind <= 2 ? StartRanges[startKind]
                                                            : StartRanges[StartPhp]);
     LoadLine();
@@ -325,6 +336,8 @@ bool TCodeParser::Parse(const TVmWebLines &lines, TCodeFileContainer *file, int 
         // The end of the file inside PHP, or a name that came out empty: keep what was found.
         qCDebug(lcCodeInsight) << "The scan ended early:" << e.Message();
     }
+    if (Ended)
+        qCDebug(lcCodeInsight) << "The scan ended early:" << ECodeUnexceptedEndOfFile().Message();
     Manager->SetCurrentFile(nullptr);
     while (Top > 0)
         Pop();
@@ -338,15 +351,19 @@ bool TCodeParser::Parse(const TVmWebLines &lines, TCodeFileContainer *file, int 
 
 // ---- PHP ----
 
-void TCodeParser::Step()
+// With softEnd, the end of the file inside PHP returns false instead of throwing; a heredoc
+// or doc comment cut by the end still throws.
+bool TCodeParser::Step(bool softEnd)
 {
-    Next();
+    if (!Advance(softEnd))
+        return false;
     for (;;) {
         const int k = Kind();
         if ((k == PhpSymbol || k == PhpError) && View() == "<<<") {
             SkipHeredoc();
         } else if (k == PhpWhitespace || k == PhpComment || k == VmWebEol) {
-            Next();
+            if (!Advance(softEnd))
+                return false;
         } else if (k == PhpDocComment) {
             ReadDoc();
         } else {
@@ -359,6 +376,19 @@ void TCodeParser::Step()
     // by one.
     if (CharAfter() == '\\' || IsSym("\\"))
         ConsumeQualified();
+    return true;
+}
+
+inline bool TCodeParser::Advance(bool softEnd)
+{
+    if (!softEnd) {
+        Next();
+        return true;
+    }
+    SoftEnd = true;
+    Next();
+    SoftEnd = false;
+    return !Ended;
 }
 
 // Heredoc and nowdoc bodies are text, whatever they hold. The lexer does not know nowdoc
@@ -512,6 +542,7 @@ void TCodeParser::SetCurrent(TCodePhpContainer *container)
     if (container == Current)
         return;
     Current = container;
+    CurrentDropped = !DroppedScopes.empty() && DroppedScopes.count(container) > 0;
     CurrentIsClass = dynamic_cast<TCodePhpClassContainer *>(container) != nullptr;
     CurrentIsObject = CurrentIsClass || dynamic_cast<TCodePhpObjectContainer *>(container);
 }
@@ -561,8 +592,8 @@ void TCodeParser::PhpScan()
                        || kw == "require_once") {
                 Include(kw == "include" ? 0 : kw == "include_once" ? 1 : kw == "require" ? 2 : 3);
             } else if (kw == "instanceof" || kw == "new") {
-                Step();
-                Step();
+                if (!Step(true) || !Step(true))
+                    return;
             } else if (kw == "interface") {
                 Interface();
             } else if (kw == "namespace") {
@@ -575,23 +606,24 @@ void TCodeParser::PhpScan()
             } else if (kw == "var") {
                 Step();
                 Variables(cifVar);
-            } else {
-                Step();
+            } else if (!Step(true)) {
+                return;
             }
         } else if (k == PhpFunction && View().compare("define", Qt::CaseInsensitive) == 0) {
             Define();
         } else if (IsSym("::")) {
-            Step();
-            if (IsDollar())
-                Step();
+            if (!Step(true) || (IsDollar() && !Step(true)))
+                return;
         } else if (IsSym("{")) {
             Push(nullptr);
-            Step();
+            if (!Step(true))
+                return;
         } else if (IsSym("}")) {
             Pop();
-            Step();
-        } else {
-            Step();
+            if (!Step(true))
+                return;
+        } else if (!Step(true)) {
+            return;
         }
     }
     if (Kind() == MLTag) {
@@ -724,6 +756,7 @@ QByteArray TCodeParser::ReadChain(const QByteArray &head)
 // asked for ("=$list[]").
 void TCodeParser::Foreach()
 {
+    ScratchUsed = 0;
     Step();
     if (!IsSym("("))
         return;
@@ -748,7 +781,7 @@ void TCodeParser::Foreach()
         Step();
         if (Kind() != PhpVariable)
             return;
-        value = Current->AddVariable(SharedText());
+        value = NewVariable(View());
         value->X = X();
         value->Y = Y();
         Step();
@@ -758,6 +791,25 @@ void TCodeParser::Foreach()
     }
     if (value && value->TypeName.isEmpty())
         value->TypeName = list + "[]";
+}
+
+TCodeItem *TCodeParser::NewVariable(QByteArrayView name)
+{
+    if (!CurrentDropped)
+        return Current->AddVariable(Shared(name));
+    if (name.isEmpty())
+        throw ECodeError(QStringLiteral("Internal error: AllocItem with empty name!"));
+    if (ScratchUsed == ScratchItems.size())
+        ScratchItems.push_back(std::make_unique<TCodeItem>());
+    TCodeItem *v = ScratchItems[ScratchUsed++].get();
+    // Copied into the record's own buffer, which it keeps from one use to the next.
+    v->Name.resize(name.size());
+    std::memcpy(v->Name.data(), name.data(), size_t(name.size()));
+    v->TypeName.clear();
+    v->Kind = cikVariable;
+    v->Flags = 0;
+    v->Variable = {};
+    return v;
 }
 
 QByteArray TCodeParser::QualifiedText() const
@@ -822,11 +874,12 @@ void TCodeParser::Variables(TCodeItemFlags flags)
     if (inClass && !(flags & VisibilityFlags))
         flags |= cifPublic;
     QList<TCodeItem *> declared;
+    ScratchUsed = 0;
     while (IsDollar()) {
         Step();
         if (Kind() != PhpVariable)
             break;
-        TCodeItem *v = Current->AddVariable(SharedText());
+        TCodeItem *v = NewVariable(View());
         v->X = X();
         v->Y = Y();
         v->Flags = flags;
@@ -834,7 +887,10 @@ void TCodeParser::Variables(TCodeItemFlags flags)
             v->TypeName = Shared(PendingType);
         if (inClass)
             v->Variable.OwnerClass = Current;
-        TakeDocInto(v);
+        if (CurrentDropped)
+            DocText.resize(0);
+        else
+            TakeDocInto(v);
         Step();
         if (IsSym("=")) {
             v->Variable.Initialized = 1;
@@ -1011,6 +1067,8 @@ void TCodeParser::Function(TCodeItemFlags flags)
     if (!IsSym("{"))
         return;
     TCodePhpFunctionContainer *locals = f->Function.Locals;
+    if (!KeepLocals && (CurrentDropped || Current == PhpFile() || FileClassBodies.count(Current)))
+        DroppedScopes.insert(locals);
     Push(locals);
     if (!KeepLocals) {
         Step();
@@ -1177,6 +1235,8 @@ void TCodeParser::Class(uint8_t classKind, int typeKind)
     cls->X = X();
     cls->Y = Y();
     auto *members = static_cast<TCodePhpClassContainer *>(cls->Class.Members);
+    if (!KeepLocals && Current == PhpFile())
+        FileClassBodies.insert(members);
     members->ClassKind = classKind;
     members->TypeKind = uint8_t(typeKind);
     Manager->ApplyNamespace(cls);
@@ -1334,13 +1394,14 @@ void TCodeParser::Include(uint8_t kind)
 
 void TCodeParser::Global()
 {
+    ScratchUsed = 0;
     Step();
     for (;;) {
         if (IsDollar()) {
             Step();
             if (Kind() != PhpVariable)
                 break;
-            TCodeItem *v = Current->AddVariable(SharedText());
+            TCodeItem *v = NewVariable(View());
             v->X = X();
             v->Y = Y();
             v->Variable.IsGlobal = 1;
@@ -1377,7 +1438,8 @@ void TCodeParser::Catch()
     Step();
     if (Kind() != PhpVariable)
         return;
-    TCodeItem *v = Current->AddVariable(SharedText());
+    ScratchUsed = 0;
+    TCodeItem *v = NewVariable(View());
     v->X = X();
     v->Y = Y();
     v->TypeName = type;

@@ -52,12 +52,15 @@ public:
     TCodeItemManager *Manager;
     TVmWebBase *ExternalHighlighter = nullptr;
     // Off for a file whose locals are dropped after the parse (a file no editor shows):
-    // a method's "self", "parent", "this" and its parameters are then not made as locals.
+    // a method's "self", "parent", "this" and its parameters are then not made as locals,
+    // nor the variables of the bodies TCodeFileContainer::DropLocals drops.
     bool KeepLocals = true;
 
 private:
     // raw tokens
     bool Next();
+    // Next at the end of a line: the next line, or the end of the file.
+    bool NextLine();
     bool LoadLine();
     int Kind() const;
     QByteArray Text() const;
@@ -81,7 +84,8 @@ private:
     bool ClosedString() const;
 
     // PHP
-    void Step();
+    bool Step(bool softEnd = false);
+    bool Advance(bool softEnd);
     void ConsumeQualified();
     void SkipHeredoc();
     void SkipExpression();
@@ -101,6 +105,8 @@ private:
     void Include(uint8_t kind);
     void Global();
     void Foreach();
+    // A variable of the scope in hand; in a dropped body, a scratch record.
+    TCodeItem *NewVariable(QByteArrayView name);
     void Catch();
     void Namespace();
     void Use();
@@ -141,6 +147,18 @@ private:
     TCodePhpContainer *Current = nullptr;
     bool CurrentIsClass = false;  // a class, trait or enumeration body
     bool CurrentIsObject = false; // one of those or an interface body
+    // The end of the file inside PHP: throws, unless the scan's own loop asked (SoftEnd),
+    // where Ended is set instead. A throw cost more than the parse of a small file.
+    bool SoftEnd = false;
+    bool Ended = false;
+    // Without KeepLocals, the function bodies whose locals go once the parse ends: those of
+    // the file's functions and of its classes' methods, and every body inside one of them.
+    // Their variables are scratch records, taken again by the next declaration.
+    std::unordered_set<const TCodePhpContainer *> DroppedScopes;
+    std::unordered_set<const TCodePhpContainer *> FileClassBodies;
+    bool CurrentDropped = false;
+    std::vector<std::unique_ptr<TCodeItem>> ScratchItems;
+    size_t ScratchUsed = 0;
     int Top = 0;
     std::vector<TCodePhpContainer *> ScopeStack;
     // The doc comment read last, in UTF-8.

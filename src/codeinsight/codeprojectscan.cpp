@@ -15,8 +15,11 @@ void TCodeProjectScan::ScanFolder(const QString &folder, bool parse)
 void TCodeProjectScan::AddFile(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    if (MatchFile(name, 0))
+    if (MatchFile(name, 0)) {
         ParseFiles << path;
+        if (OnParseFile)
+            OnParseFile();
+    }
     if (MatchFile(name, 1))
         ProjectFiles << path;
 }
@@ -46,8 +49,11 @@ void TCodeProjectScan::Scan(const QString &folder, bool parse)
             else if (MatchDirectory(name, 1))
                 Scan(entry.filePath(), false);
         } else if (entry.isFile()) {
-            if (parse && MatchFile(name, 0))
+            if (parse && MatchFile(name, 0)) {
                 ParseFiles << entry.filePath();
+                if (OnParseFile)
+                    OnParseFile();
+            }
             if (MatchFile(name, 1))
                 ProjectFiles << entry.filePath();
         }

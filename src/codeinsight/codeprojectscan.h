@@ -22,6 +22,9 @@ public:
     std::atomic<bool> Cancelled{false};
     // A stop flag the scan's owner keeps; checked like Cancelled.
     const std::atomic<bool> *StopFlag = nullptr;
+    // Called after each path added to ParseFiles, so that its owner can take the paths while
+    // the scan goes on.
+    std::function<void()> OnParseFile;
 
     // Scans a folder (its path with or without a trailing "/").
     void ScanFolder(const QString &folder, bool parse = true);

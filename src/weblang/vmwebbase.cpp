@@ -40,7 +40,8 @@ void TVmWebBase::SetEngine(TVmWebEngine *engine)
     }
 }
 
-void TVmWebBase::makeCurrent() const
+// Inline: it runs before every token the parser reads.
+inline void TVmWebBase::makeCurrent() const
 {
     m_engine->setCurrentInstance(const_cast<TVmWebInstance *>(&m_inst));
 }

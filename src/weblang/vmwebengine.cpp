@@ -295,11 +295,6 @@ TVmWebAttribute *TVmWebEngine::kindAttribute(int kind) const
     return (kind >= 0 && kind < VmWebTokenKindCount) ? m_kindAttri[kind] : nullptr;
 }
 
-int TVmWebEngine::ReadPhpRange() const
-{
-    return ReadRangeBit(26) ? 7 : int(ReadRangeField(3, 23));
-}
-
 void TVmWebEngine::WritePhpRange(int range)
 {
     if (range == 7) {

@@ -128,7 +128,8 @@ public:
         const uint32_t m = fieldMask(len) << pos;
         m_cur->Range = (m_cur->Range & ~m) | ((value << pos) & m);
     }
-    int ReadPhpRange() const;
+    // Read at every PHP token: kept inline.
+    int ReadPhpRange() const { return ReadRangeBit(26) ? 7 : int(ReadRangeField(3, 23)); }
     void WritePhpRange(int range);
 
     static uint8_t LabelCrc8(std::string_view text);

@@ -495,8 +495,11 @@ TEST_F(CodeManagerTest, ToDoAndBugCommentsOfParsedFilesAreEnumerated)
 struct FixtureFilter : IProjectScanFilter
 {
     std::function<void()> onFile;
+    std::function<void(const QString &)> onDirectory;
     bool MatchDirectory(const QString &name, int use) const override
     {
+        if (onDirectory)
+            onDirectory(name);
         if (name == QLatin1String("vendor"))
             return use == 1;
         return name != QLatin1String(".git");
@@ -575,6 +578,44 @@ TEST_F(CodeManagerTest, CancellingTheScanKeepsWhatWasListedSoFar)
     EXPECT_LT(listed, 20);
     ASSERT_TRUE(idle());
     EXPECT_EQ(int(manager->QueueOrder().size()), listed);
+}
+
+// The files found first are parsed while the walk goes on: here the walk waits at the second
+// folder until a file of the first one is parsed.
+TEST_F(CodeManagerTest, TheFirstFilesFoundAreParsedWhileTheWalkGoesOn)
+{
+    QStringList first;
+    for (int i = 0; i < 100; ++i)
+        first << file(QStringLiteral("p/a/f%1.php").arg(i, 3, 10, QLatin1Char('0')),
+                      "<?php function f" + QByteArray::number(i) + "() {}\n");
+    const QString later = file("p/b/later.php", "<?php function later() {}\n");
+    auto filter = std::make_shared<FixtureFilter>();
+    std::mutex lock;
+    std::condition_variable released;
+    bool go = false;
+    filter->onDirectory = [&](const QString &name) {
+        if (name != QLatin1String("b"))
+            return;
+        std::unique_lock hold(lock);
+        released.wait(hold, [&] { return go; });
+    };
+    TProjectScanRequest request;
+    request.Roots = {{"TFSLocalDirectoryItem", dir.filePath("p")}};
+    request.Filter = filter;
+    std::thread loader([&] { manager->LoadProjectFiles(request); });
+    const bool parsedDuringWalk =
+        pumpUntil([&] { return manager->StateOf(first.front()) == M::cfsParsed; });
+    {
+        std::lock_guard hold(lock);
+        go = true;
+    }
+    released.notify_all();
+    loader.join();
+    EXPECT_TRUE(parsedDuringWalk);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(manager->QueueOrder().size(), 101);
+    EXPECT_EQ(functionsOf(first.back()), QStringList{"f99"});
+    EXPECT_EQ(functionsOf(later), QStringList{"later"});
 }
 
 TEST_F(CodeManagerTest, ThreadStatusIsToldOnTheMainThread)
