@@ -754,22 +754,20 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
     TCodeProjectScan scan;
     scan.StopFlag = &ProjectScanCancelled;
     SetScanFilters(scan, request.Filter);
-    // The files to parse are listed as records while the walk goes on, a few dozen at a
+    // The files to parse are listed as records while the walk goes on, at first a few dozen at a
     // time, so that the parse begins with the first ones instead of after the whole walk.
-    // The set of the names listed is made again only when someone else changed the list.
+    // An editor may add or drop a record between two batches, so each batch looks at the
+    // list as it is then; the batches grow with the walk, which keeps that look cheap.
     QSet<QString> present;
     QSet<QString> listed;
     qsizetype taken = 0;
-    size_t knownSize = size_t(-1);
     const auto takeListed = [&] {
         {
             std::lock_guard list(ListLock);
-            if (Files.size() != knownSize) {
-                present.clear();
-                for (const TCodeFileRecord *record : Files) {
-                    if (record->State != cfsRemoved)
-                        present.insert(record->Container->FileName);
-                }
+            present.clear();
+            for (const TCodeFileRecord *record : Files) {
+                if (record->State != cfsRemoved)
+                    present.insert(record->Container->FileName);
             }
             for (; taken < scan.ParseFiles.size(); ++taken) {
                 const QString &path = scan.ParseFiles.at(taken);
@@ -782,12 +780,11 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
                     present.insert(path);
                 }
             }
-            knownSize = Files.size();
         }
         Wake();
     };
     scan.OnParseFile = [&] {
-        if (scan.ParseFiles.size() - taken >= 64)
+        if (scan.ParseFiles.size() - taken >= std::max<qsizetype>(64, taken / 8))
             takeListed();
     };
     for (const TProjectScanRequest::TRoot &root : request.Roots) {
