@@ -43,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
@@ -52,6 +53,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +63,8 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 // Answers the window's modal boxes as they come.
@@ -1327,5 +1331,125 @@ TEST_F(FullWindowFindKeys, CaptionKeysWorkTheirControls)
         if (!button)
             EXPECT_TRUE(control->hasFocus());
         EXPECT_EQ(w->cbSearch->currentText(), "zzz") << "the letter was typed";
+    }
+}
+
+namespace {
+// The keys the main window's shortcuts take while a tool window of it is active:
+// its menu titles' underlined letters and its commands' keys.
+QSet<QKeySequence> mainWindowKeys(QMainWindow *main, const QList<QWidget *> &toolWindows)
+{
+    QSet<QKeySequence> keys;
+    for (QAction *menu : main->menuBar()->actions())
+        keys << QKeySequence::mnemonic(menu->text());
+    for (QAction *a : main->findChildren<QAction *>()) {
+        if (a->shortcutContext() != Qt::WindowShortcut &&
+            a->shortcutContext() != Qt::ApplicationShortcut)
+            continue;
+        bool own = false;
+        for (QObject *up = a->parent(); up && !own; up = up->parent())
+            own = toolWindows.contains(up);
+        if (!own)
+            for (const QKeySequence &k : a->shortcuts())
+                keys << k;
+    }
+    keys.remove(QKeySequence());
+    return keys;
+}
+} // namespace
+
+// Every window that keeps the main window's keys live while it is active, with
+// every part loaded: the Find window, and each panel as it floats. The underlined
+// keys they share with the main window are those in the table; each works its own
+// control in its window, and no menu of the main window opens.
+TEST_F(FullWindowFindKeys, KeysSharedWithTheMainWindowWorkTheToolWindowsControls)
+{
+    open("k.php", "alpha beta\n");
+    TfrmSearchReplace *find = findWindow("acSearchReplace");
+    ASSERT_NE(find, nullptr);
+    find->cbCloseDialog->setChecked(false);
+    struct Case
+    {
+        const char *window;
+        const char *control;
+        int tab; // of the Find window
+    };
+    const Case cases[] = {
+        {"frmSearchReplace", "cbCaseSensitive", 0},  // Alt+E: "&Edit", "Vi&ew"
+        {"frmSearchReplace", "cbWholeWordsOnly", 0}, // Alt+O: "F&ormat"
+        {"frmSearchReplace", "rbPlainText", 0},      // Alt+T: "&Tools"
+        {"frmSearchReplace", "rbWildcards", 0},      // Alt+I: "F&ind"
+        {"frmSearchReplace", "rbSelectedText", 0},   // Alt+D: "&Debug"
+        {"frmSearchReplace", "rbCurrentGlobal", 0},  // Alt+G: go to declaration
+        {"frmSearchReplace", "rbAllOpened", 0},      // Alt+P: "&PHP", "&Project"
+        {"frmSearchReplace", "btnFind", 0},          // Alt+F: "&File"
+        {"frmSearchReplace", "cbReplace", 1},        // Alt+W: "&Window"
+        {"frmSearchReplace", "btnReplaceAll", 1},    // Alt+A: "P&aragraph"
+        {"frmSearchReplace", "btnClose", 1},         // Alt+C: "&CSS"
+    };
+    QList<QWidget *> windows{find};
+    for (QDockWidget *panel : form->findChildren<QDockWidget *>())
+        windows << panel;
+    const QSet<QKeySequence> mainKeys = mainWindowKeys(form.get(), windows);
+    QMap<QString, QKeySequence> shared;
+    for (QWidget *window : windows) {
+        const auto add = [&](QWidget *control, const QString &caption) {
+            const QKeySequence key = QKeySequence::mnemonic(caption);
+            if (mainKeys.contains(key))
+                shared[window->objectName() + u'/' + control->objectName()] = key;
+        };
+        for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+            add(b, b->text());
+        for (QLabel *label : window->findChildren<QLabel *>())
+            if (label->buddy())
+                add(label->buddy(), label->text());
+    }
+    QStringList listed;
+    for (const Case &c : cases)
+        listed << QLatin1String(c.window) + u'/' + QLatin1String(c.control);
+    listed.sort();
+    EXPECT_EQ(shared.keys(), listed);
+
+    for (const Case &c : cases) {
+        const QString name = QLatin1String(c.window) + u'/' + QLatin1String(c.control);
+        SCOPED_TRACE(name.toStdString());
+        auto *window = form->findChild<QWidget *>(QLatin1String(c.window));
+        ASSERT_NE(window, nullptr);
+        QWidget *box = window;
+        if (auto *panel = qobject_cast<QDockWidget *>(window)) {
+            panel->setFloating(true);
+            panel->show();
+        } else {
+            // From the caret: every control of the tab is there to be worked.
+            find->SetLayout(c.tab);
+            find->rbCurrentCaret->setChecked(true);
+            find->cbSearch->setEditText("zzz");
+            box = find->cbSearch;
+        }
+        auto *control = window->findChild<QWidget *>(QLatin1String(c.control));
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(control->isVisible() && control->isEnabled());
+        QApplication::setActiveWindow(window);
+        box->setFocus();
+        ASSERT_TRUE(testsupport::waitFor([&] { return box->hasFocus(); }));
+        auto *button = qobject_cast<QAbstractButton *>(control);
+        std::optional<QSignalSpy> clicked;
+        if (button)
+            clicked.emplace(button, &QAbstractButton::clicked);
+        const QKeySequence key = shared.value(name);
+        ASSERT_EQ(key.count(), 1);
+        QTest::keyClick(QApplication::focusWidget(), key[0].key(), key[0].keyboardModifiers());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        if (button)
+            EXPECT_TRUE(testsupport::waitFor([&] { return clicked->size() == 1; }));
+        else
+            EXPECT_TRUE(control->hasFocus());
+        if (window == find && c.control == QLatin1String("btnClose"))
+            EXPECT_TRUE(
+                testsupport::waitFor([] { return TfrmSearchReplace::Instance() == nullptr; }));
+        else if (window == find)
+            EXPECT_EQ(find->cbSearch->currentText(), "zzz") << "the letter was typed";
     }
 }

@@ -4,6 +4,7 @@
 #include "app/settings/docklayoutfile.h"
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
+#include "platform/ui/captionkeys.h"
 
 #include <QAction>
 #include <QChildEvent>
@@ -168,6 +169,9 @@ QDockWidget *TDockPanels::makeDock(const QString &name, const QString &caption, 
     dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea |
                           Qt::BottomDockWidgetArea);
     m_window->addDockWidget(bottom ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea, dock);
+    // Floating, a panel is a tool window: the main window's menu keys stay live
+    // while it is active, and its own underlined keys must come first.
+    CaptionKeys::TakeOwnKeys(dock);
     dock->hide();
     m_docks.append(dock);
     return dock;

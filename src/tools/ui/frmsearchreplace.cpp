@@ -3,10 +3,10 @@
 #include <QKeyEvent>
 
 #include "base/idocumentfile.h"
+#include "platform/ui/captionkeys.h"
 #include "tools/searchsettings.h"
 #include "tools/searchwindowstate.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -241,13 +241,12 @@ TfrmSearchReplace::TfrmSearchReplace(QWidget *parent)
     for (QComboBox *box : {cbSearch, cbReplace, cbDirectory, cbMasks})
         connect(box, &QComboBox::editTextChanged, this, [this] { UpdateControls(); });
     SetLayout(0);
-    // The window's underlined keys are taken before the shortcuts see them.
-    qApp->installEventFilter(this);
+    // A tool window: the main window's menu keys stay live while it is active.
+    CaptionKeys::TakeOwnKeys(this);
 }
 
 TfrmSearchReplace::~TfrmSearchReplace()
 {
-    qApp->removeEventFilter(this);
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -430,58 +429,6 @@ void TfrmSearchReplace::SetLayout(int tab)
     btnFind->setDefault(true);
     cbSearch->setFocus();
     adjustSize();
-}
-
-QList<QWidget *> TfrmSearchReplace::captionKeyTargets(const QKeyEvent *event) const
-{
-    QList<QWidget *> found;
-    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
-        return found;
-    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(event->key())));
-    const auto take = [&](QWidget *control, const QString &caption) {
-        if (control->isVisible() && control->isEnabled() &&
-            QKeySequence::mnemonic(caption) == pressed)
-            found << control;
-    };
-    for (QAbstractButton *b : findChildren<QAbstractButton *>())
-        take(b, b->text());
-    for (QLabel *label : findChildren<QLabel *>())
-        if (label->buddy() && label->isVisible())
-            take(label->buddy(), label->text());
-    return found;
-}
-
-bool TfrmSearchReplace::eventFilter(QObject *watched, QEvent *event)
-{
-    // Qt keeps the shortcuts of a tool window's parent working while the tool
-    // window is active, the menu bar's Alt keys among them: Alt+E would be both
-    // "&Edit" and "Case s&ensitive", and a key two owners share only moves the
-    // focus. The window's own underlined keys therefore come first: the shortcut
-    // map is told so (ShortcutOverride) and the key press works the control,
-    // before the focused box could type the letter.
-    const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != this)
-        return QDialog::eventFilter(watched, event);
-    const QList<QWidget *> targets = captionKeyTargets(static_cast<QKeyEvent *>(event));
-    if (targets.isEmpty())
-        return QDialog::eventFilter(watched, event);
-    event->accept();
-    if (type == QEvent::ShortcutOverride)
-        return true;
-    if (targets.size() > 1) {
-        // Controls sharing a key take the focus in turn and none is worked, as
-        // Qt does with its own mnemonics.
-        const qsizetype at = targets.indexOf(QApplication::focusWidget());
-        targets.at((at + 1) % targets.size())->setFocus(Qt::ShortcutFocusReason);
-        return true;
-    }
-    targets.first()->setFocus(Qt::ShortcutFocusReason);
-    if (auto *button = qobject_cast<QAbstractButton *>(targets.first()))
-        button->animateClick();
-    return true;
 }
 
 void TfrmSearchReplace::keyPressEvent(QKeyEvent *event)

@@ -84,7 +84,6 @@ public:
     void reject() override { close(); }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -93,9 +92,6 @@ private:
     QRadioButton *methodButton(int method) const;
     int checkedScope() const;
     int checkedMethod() const;
-    // The shown, enabled controls whose caption underlines the key of an Alt key
-    // event; a label stands for its buddy.
-    QList<QWidget *> captionKeyTargets(const QKeyEvent *event) const;
 
     TSearchSettings *m_settings = nullptr;
     std::function<void(int)> m_run;
