@@ -326,6 +326,46 @@ bool isAscii(const char *p, qsizetype n)
     return (any & 0x8080808080808080ULL) == 0;
 }
 
+// The UTF-16 units of well-formed UTF-8 bytes: one for each byte that starts a
+// character, and one more for each character beyond U+FFFF (a four-byte one).
+qsizetype utf16Units(const char *p, qsizetype n)
+{
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        units += (b & 0xC0) != 0x80;
+        units += b >= 0xF0;
+    }
+    return units;
+}
+
+// Whether the character of well-formed UTF-8 bytes that ends before at (or
+// starts at at) ends a whole word. Beyond ASCII only U+00A7, U+00B0 and U+00B4
+// are delimiters: two bytes, C2 and the code itself.
+bool isDelimiterCode(unsigned char code)
+{
+    return code == 0xA7 || code == 0xB0 || code == 0xB4;
+}
+bool delimiterBefore(QByteArrayView bytes, qsizetype at)
+{
+    if (at == 0)
+        return true;
+    const auto b = static_cast<unsigned char>(bytes[at - 1]);
+    if (b < 0x80)
+        return TSearchMatcher::IsWordDelimiter(QLatin1Char(char(b)));
+    return at >= 2 && static_cast<unsigned char>(bytes[at - 2]) == 0xC2 && isDelimiterCode(b);
+}
+bool delimiterAt(QByteArrayView bytes, qsizetype at)
+{
+    if (at >= bytes.size())
+        return true;
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    if (b < 0x80)
+        return TSearchMatcher::IsWordDelimiter(QLatin1Char(char(b)));
+    return b == 0xC2 && at + 1 < bytes.size() &&
+           isDelimiterCode(static_cast<unsigned char>(bytes[at + 1]));
+}
+
 const char kLineSeparatorUtf8[] = "\xE2\x80\xA8";
 
 // The lines of a UTF-8 text with the breaks a document splits at: CR LF, LF,
@@ -789,53 +829,57 @@ void TVmWebSearchEngine::findInText(const QString &name, const QString &text,
 
 void TVmWebSearchEngine::findInUtf8(const QString &name, QByteArrayView data, qsizetype begin,
                                     QByteArrayView needle, bool caseless,
-                                    const TSearchMatcher &matcher, TSearchEngineList &into)
+                                    const TSearchMatcher &matcher, TFilesOutcome &out)
 {
-    TSearchEngineFileItem *fileItem = nullptr;
     TUtf8Lines lines(data.data(), data.size(), begin);
     // A U+FEFF that starts a line is a character there, as in the decoded file, not
     // a mark to drop: it moves every offset after it and ends no word.
     QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
                                                       QStringConverter::Flag::ConvertInitialBom);
-    // Each hit line is decoded into this one buffer for the matcher, and kept as
-    // its bytes: no string of its own per line.
-    QString text;
     // Only a plain text's places are its hits; a piece of a pattern just picks
-    // the lines to search.
-    const bool needleIsHit = !matcher.Literal().isEmpty();
-    const bool asciiNeedle = needleIsHit && isAscii(needle.data(), needle.size());
+    // the lines to search. Well-formed UTF-8 text is found in well-formed UTF-8
+    // lines only at character boundaries, where the decoded line has it too: its
+    // hits are its byte places, counted in UTF-16 units, and no line is decoded.
+    const bool needleIsHit = !matcher.Literal().isEmpty() && matcher.Literal().isValidUtf16();
+    const qsizetype needleUnits = matcher.Literal().size();
+    std::vector<THitLine> &found = out.HitLines;
+    found.clear();
+    qsizetype foundBytes = 0;
     qsizetype from = begin;
     while (from < data.size()) {
-        const char *found =
+        const char *at =
             findPiece(data.data() + from, size_t(data.size() - from), needle, caseless);
-        if (!found)
-            return;
-        lines.MoveTo(found - data.data());
+        if (!at)
+            break;
+        lines.MoveTo(at - data.data());
         // The matcher has the last word on the line: whole words, offsets in
         // UTF-16 units.
         const QByteArrayView bytes(data.data() + lines.Start(), lines.End() - lines.Start());
         TSearchEngineItem item;
         item.Line = lines.Line();
-        if (asciiNeedle && isAscii(bytes.data(), bytes.size())) {
-            // Bytes are characters here: the hits are the needle's places, one
-            // after another, as the matcher finds them in the decoded line.
-            qsizetype at = 0;
-            while (const char *hit = findBytes(bytes.data() + at, size_t(bytes.size() - at),
+        if (needleIsHit) {
+            const bool ascii = isAscii(bytes.data(), bytes.size());
+            qsizetype next = 0;
+            qsizetype counted = 0; // bytes before this are counted in units
+            qsizetype units = 0;
+            while (const char *hit = findBytes(bytes.data() + next, size_t(bytes.size() - next),
                                                needle.data(), size_t(needle.size()))) {
                 const qsizetype offset = hit - bytes.data();
                 const qsizetype end = offset + needle.size();
-                if (!matcher.WholeWords() ||
-                    ((offset == 0 ||
-                      TSearchMatcher::IsWordDelimiter(QLatin1Char(bytes[offset - 1]))) &&
-                     (end == bytes.size() ||
-                      TSearchMatcher::IsWordDelimiter(QLatin1Char(bytes[end]))))) {
-                    item.Items.append({int(offset) + 1, int(needle.size())});
-                    at = end;
-                } else {
-                    at = offset + 1;
+                if (matcher.WholeWords() &&
+                    !(delimiterBefore(bytes, offset) && delimiterAt(bytes, end))) {
+                    next = offset + 1;
+                    continue;
                 }
+                units +=
+                    ascii ? offset - counted : utf16Units(bytes.data() + counted, offset - counted);
+                item.Items.append({int(units) + 1, int(needleUnits)});
+                units += needleUnits;
+                counted = end;
+                next = end;
             }
         } else {
+            QString &text = out.Wide;
             const qsizetype room = decode.requiredSpace(bytes.size());
             if (text.size() < room)
                 text.resize(room);
@@ -846,14 +890,21 @@ void TVmWebSearchEngine::findInUtf8(const QString &name, QByteArrayView data, qs
                                  });
         }
         if (!item.Items.isEmpty()) {
-            if (!fileItem)
-                fileItem = into.GetFileItem(name);
-            fileItem->AddUtf8Line(bytes, std::move(item));
+            found.push_back({bytes, std::move(item)});
+            foundBytes += bytes.size();
         }
         if (!lines.Next())
-            return;
+            break;
         from = lines.Start();
     }
+    if (found.empty())
+        return;
+    // The file's lines go in at once, into room made once for all of them.
+    TSearchEngineFileItem *fileItem = out.Results.GetFileItem(name);
+    fileItem->ReserveUtf8(qsizetype(found.size()), foundBytes);
+    for (THitLine &line : found)
+        fileItem->AddUtf8Line(line.Bytes, std::move(line.Item));
+    found.clear();
 }
 
 QStringList TVmWebSearchEngine::WalkFolder(const QString &folder, bool includeSubDir,
@@ -1049,7 +1100,7 @@ void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QStri
                                        needle.constData(), size_t(needle.size())))
             return;
         if (m_mode == mFindAll) {
-            findInUtf8(path, data, begin, needle, false, matcher, out.Results);
+            findInUtf8(path, data, begin, needle, false, matcher, out);
             return;
         }
     }
@@ -1061,7 +1112,7 @@ void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QStri
                                       piece.utf8, piece.caseless))
             return;
         if (m_mode == mFindAll) {
-            findInUtf8(path, data, begin, piece.utf8, piece.caseless, matcher, out.Results);
+            findInUtf8(path, data, begin, piece.utf8, piece.caseless, matcher, out);
             return;
         }
     }

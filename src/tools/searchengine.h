@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ISearchEditor;
 class TSearchMatcher;
@@ -100,6 +101,13 @@ private:
     void lineSearchEditor(const QString &name, ISearchEditor *edit, const TSearchMatcher &matcher);
     bool singleSearchEditor(ISearchEditor *edit, const TSearchMatcher &matcher);
     void workerExecute(const QStringList &projectFiles);
+    // A hit line of a UTF-8 file, in the thread's read buffer until the file's
+    // item takes it.
+    struct THitLine
+    {
+        QByteArrayView Bytes;
+        TSearchEngineItem Item;
+    };
     // What one worker thread found in its files.
     struct TFilesOutcome
     {
@@ -111,6 +119,9 @@ private:
         // The thread's read buffer, kept from file to file.
         std::unique_ptr<char[]> Buffer;
         size_t BufferSize = 0;
+        // Kept from file to file as well: a file's hit lines, and a line decoded.
+        std::vector<THitLine> HitLines;
+        QString Wide;
     };
     // A local file is opened as name in folder (a descriptor, or AT_FDCWD
     // with the full path); path names it in the results.
@@ -123,7 +134,7 @@ private:
     // without regard to ASCII case) are decoded and searched.
     void findInUtf8(const QString &name, QByteArrayView data, qsizetype begin,
                     QByteArrayView needle, bool caseless, const TSearchMatcher &matcher,
-                    TSearchEngineList &into);
+                    TFilesOutcome &out);
 
     TSearchEngineList m_results;
     int m_mode = 0;

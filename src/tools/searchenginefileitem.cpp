@@ -16,6 +16,12 @@ void TSearchEngineFileItem::AddUtf8Line(QByteArrayView text, TSearchEngineItem &
     m_utf8 += text;
 }
 
+void TSearchEngineFileItem::ReserveUtf8(qsizetype lines, qsizetype bytes)
+{
+    m_lines.reserve(m_lines.size() + lines);
+    m_utf8.reserve(m_utf8.size() + bytes);
+}
+
 QString TSearchEngineFileItem::LineText(int index) const
 {
     const TLine &line = m_lines.at(index);

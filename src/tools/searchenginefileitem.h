@@ -45,6 +45,8 @@ public:
     // read: the hits' places are in UTF-16 units of the decoded line, in which
     // a U+FEFF at its start is a character.
     void AddUtf8Line(QByteArrayView text, TSearchEngineItem &&item);
+    // Room for that many more UTF-8 lines of that many bytes in all.
+    void ReserveUtf8(qsizetype lines, qsizetype bytes);
     int LineCount() const { return int(m_lines.size()); }
     QString LineText(int index) const;
     const TSearchEngineItem &LineItem(int index) const { return m_lines.at(index).Item; }

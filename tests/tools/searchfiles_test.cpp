@@ -634,6 +634,16 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
         {"binary.php", QByteArray("caf\xc3\xa9 function\n\0", 16)},
         {"latebinary.php", QByteArray("caf\xe9 function\n\0", 15)},
         {"digits.php", "42 a42 42b _42 (42) 4242 42\n"},
+        // Whole words beside characters beyond ASCII: U+00A7, U+00B0 and U+00B4
+        // end a word, other two-byte and four-byte characters do not.
+        {"delimiters.php", "\xc2\xa7"
+                           "42\xc2\xb0 \xc2\xb4"
+                           "42\xc2\xa7 \xc2\xa8"
+                           "42 42\xc2\xa8 \xc3\xa7"
+                           "42 \xf0\x9f\x98\x80"
+                           "42\xf0\x9f\x98\x80 \xe2\x82\xac"
+                           "42 \xc2\xb0"
+                           "42\n\xc2\xa7\xc3\xa9\xc2\xb0 a\xc3\xa9 \xc3\xa9\xc2\xa8 \xc3\xa9\n"},
         {"only.php", "function"},
         {"steps.php", steps},
         {"utf16.php", QByteArray("\xff\xfe"
@@ -660,7 +670,7 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
     };
     const Search searches[] = {
         {"function", false}, {"f", false},  {"\xc3\xa9", false}, {"n 4", false},
-        {"42", true},        {"42", false}, {"on", false},
+        {"42", true},        {"42", false}, {"on", false},       {"\xc3\xa9", true},
     };
     for (const Search &s : searches) {
         const QString text = QString::fromUtf8(s.text);
@@ -680,6 +690,17 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
     for (const QString &row : rows)
         EXPECT_FALSE(row.contains("nul.php")) << row.toStdString();
     EXPECT_TRUE(rows.contains("mixed.php:6:function @1+8")) << rows.join('\n').toStdString();
+    const QStringList words = searchHitRows(dir.path(), "42", 0, true, true);
+    EXPECT_EQ(words.filter("delimiters.php:1:"),
+              QStringList{QString::fromUtf8("delimiters.php:1:\xc2\xa7"
+                                            "42\xc2\xb0 \xc2\xb4"
+                                            "42\xc2\xa7 \xc2\xa8"
+                                            "42 42\xc2\xa8 \xc3\xa7"
+                                            "42 \xf0\x9f\x98\x80"
+                                            "42\xf0\x9f\x98\x80 \xe2\x82\xac"
+                                            "42 \xc2\xb0"
+                                            "42 @2+2 @7+2 @35+2")})
+        << words.join('\n').toStdString();
     // Lone surrogates stay in the rows as the file holds them, and a pattern finds
     // its hits beside them.
     const QString high(QChar(0xD800));
