@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -446,6 +447,20 @@ private:
     int m_line = 0;
     bool m_onlyLineFeeds = true;
 };
+
+// The threads a local find in files runs on. Files read from the cache are
+// copied more than they are searched, so past a few threads more only cost
+// processor time (copies through colder caches, memory of their own); and on a
+// busy machine each thread takes a processor other work is waiting for.
+int automaticThreads()
+{
+    const int processors = QThread::idealThreadCount();
+    int idle = processors;
+    double load = 0;
+    if (::getloadavg(&load, 1) == 1)
+        idle = processors - int(load + 0.5);
+    return qBound(1, idle, 4);
+}
 
 bool wildcardAt(const QString &name, qsizetype n, const QString &mask, qsizetype m)
 {
@@ -1000,7 +1015,7 @@ void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
         *taken = std::move(batches[next++]);
         return true;
     };
-    const int threads = remote ? 1 : int(qBound(1, QThread::idealThreadCount(), 8));
+    const int threads = remote ? 1 : WorkerThreads > 0 ? WorkerThreads : automaticThreads();
     std::vector<TFilesOutcome> outcomes(static_cast<size_t>(threads));
     const auto work = [&](TFilesOutcome &out) {
         // A matcher of its own: nothing compiled is shared between threads.

@@ -65,6 +65,7 @@ Triples engineTriples(const QString &root, const QString &text, int method, bool
                       const QString &masks)
 {
     TVmWebSearchEngine engine;
+    engine.WorkerThreads = 4; // merged from several threads whatever the load
     engine.Settings.searchScope = 5;
     engine.Settings.directoryPath = root;
     engine.Settings.directoryMasks = masks;
@@ -307,6 +308,33 @@ TEST(SearchFiles, PatternsAgreeWithGrepWhereAPieceCouldLoseHits)
         EXPECT_EQ(engineTriples(root, QString::fromUtf8(o.pattern), 2, o.caseSensitive, o.masks),
                   o.hits)
             << o.pattern;
+}
+
+// The rows are the same on one thread, on several, and on as many as the
+// machine's load leaves: the threads' results are merged in one order.
+TEST(SearchFiles, RowsDoNotDependOnTheThreads)
+{
+    QTemporaryDir dir;
+    makeTree(dir.path());
+    QString root = dir.path();
+    const QString trees = testsupport::fixture("../../build/webtrees");
+    // A part of a web tree, when there: many folders, so many batches.
+    const QString admin = trees + "/wordpress/usr/share/wordpress/wp-admin";
+    if (QFileInfo(admin).isDir())
+        root = admin;
+    struct Find
+    {
+        const char *text;
+        int method;
+        bool caseSensitive;
+    };
+    const Find finds[] = {{"function", 0, true}, {"foo", 0, false}, {"\\$\\w+->", 2, true}};
+    for (const Find &f : finds) {
+        SCOPED_TRACE(f.text);
+        const QStringList one = searchHitRows(root, f.text, f.method, f.caseSensitive, false, 1);
+        EXPECT_EQ(searchHitRows(root, f.text, f.method, f.caseSensitive, false, 5), one);
+        EXPECT_EQ(searchHitRows(root, f.text, f.method, f.caseSensitive, false, 0), one);
+    }
 }
 
 // The same over the unpacked web trees, when they are there.
