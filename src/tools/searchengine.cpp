@@ -107,8 +107,8 @@ void walk(const QString &folder, bool includeSubDir, const std::atomic<bool> *ca
 // file; name is taken in folder (a descriptor, or AT_FDCWD). False when it
 // cannot be read or is no regular file. A NUL byte in the first block of a file
 // without a UTF-16 mark makes it binary, and the rest is not read.
-bool readLocalFile(int folder, const QString &name, std::unique_ptr<char[]> &buffer,
-                   size_t &capacity, qsizetype *size, bool *binary)
+bool readLocalFile(int folder, const QString &name, QByteArray &buffer, qsizetype *size,
+                   bool *binary)
 {
     *binary = false;
     const int fd = ::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
@@ -119,11 +119,12 @@ bool readLocalFile(int folder, const QString &name, std::unique_ptr<char[]> &buf
         ::close(fd);
         return false;
     }
+    size_t capacity = size_t(buffer.size());
     const auto grow = [&](size_t want, size_t keep) {
-        std::unique_ptr<char[]> bigger(new char[want]);
         if (keep > 0)
-            std::memcpy(bigger.get(), buffer.get(), keep);
-        buffer = std::move(bigger);
+            buffer.resize(qsizetype(want));
+        else
+            buffer = QByteArray(qsizetype(want), Qt::Uninitialized);
         capacity = want;
     };
     // One byte more than the file's size: a file that grew is seen to.
@@ -136,7 +137,7 @@ bool readLocalFile(int folder, const QString &name, std::unique_ptr<char[]> &buf
         if (have == capacity)
             grow(capacity * 2, have);
         const size_t room = have == 0 ? std::min(capacity, firstBlock) : capacity - have;
-        const ssize_t got = ::read(fd, buffer.get() + have, room);
+        const ssize_t got = ::read(fd, buffer.data() + have, room);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -148,8 +149,8 @@ bool readLocalFile(int folder, const QString &name, std::unique_ptr<char[]> &buf
         // A short read of the whole size is the end: no read to hear it again.
         if (got == 0 || (have < capacity && have >= size_t(st.st_size)))
             break;
-        if (first && have >= 2 && std::memcmp(buffer.get(), "\xFF\xFE", 2) != 0 &&
-            std::memcmp(buffer.get(), "\xFE\xFF", 2) != 0 && std::memchr(buffer.get(), 0, have)) {
+        if (first && have >= 2 && std::memcmp(buffer.data(), "\xFF\xFE", 2) != 0 &&
+            std::memcmp(buffer.data(), "\xFE\xFF", 2) != 0 && std::memchr(buffer.data(), 0, have)) {
             *binary = true;
             break;
         }
@@ -366,6 +367,9 @@ bool delimiterAt(QByteArrayView bytes, qsizetype at)
     return b == 0xC2 && at + 1 < bytes.size() &&
            isDelimiterCode(static_cast<unsigned char>(bytes[at + 1]));
 }
+
+// From this size a file of hit lines is kept whole rather than copied out.
+constexpr qsizetype kAdoptSize = 65536;
 
 const char kLineSeparatorUtf8[] = "\xE2\x80\xA8";
 
@@ -844,7 +848,8 @@ void TVmWebSearchEngine::findInText(const QString &name, const QString &text,
 
 void TVmWebSearchEngine::findInUtf8(const QString &name, QByteArrayView data, qsizetype begin,
                                     QByteArrayView needle, bool caseless,
-                                    const TSearchMatcher &matcher, TFilesOutcome &out)
+                                    const TSearchMatcher &matcher, TFilesOutcome &out,
+                                    QByteArray *owner)
 {
     TUtf8Lines lines(data.data(), data.size(), begin);
     // A U+FEFF that starts a line is a character there, as in the decoded file, not
@@ -905,7 +910,7 @@ void TVmWebSearchEngine::findInUtf8(const QString &name, QByteArrayView data, qs
                                  });
         }
         if (!item.Items.isEmpty()) {
-            found.push_back({bytes, std::move(item)});
+            found.push_back({bytes, 0, std::move(item)});
             foundBytes += bytes.size();
         }
         if (!lines.Next())
@@ -914,8 +919,25 @@ void TVmWebSearchEngine::findInUtf8(const QString &name, QByteArrayView data, qs
     }
     if (found.empty())
         return;
-    // The file's lines go in at once, into room made once for all of them.
     TSearchEngineFileItem *fileItem = out.Results.GetFileItem(name);
+    // A large file that is mostly hit lines (a packed script is one long line)
+    // is not copied out line by line: the item takes its bytes.
+    if (owner && owner->constData() == data.data() && data.size() >= kAdoptSize &&
+        foundBytes * 2 >= data.size() && fileItem->LineCount() == 0) {
+        QByteArray bytes = std::move(*owner);
+        *owner = QByteArray();
+        for (THitLine &line : found)
+            line.Start = line.Bytes.data() - data.data();
+        bytes.truncate(data.size());
+        bytes.squeeze();
+        fileItem->AdoptUtf8(std::move(bytes));
+        fileItem->ReserveUtf8(qsizetype(found.size()), 0);
+        for (THitLine &line : found)
+            fileItem->AddUtf8LineAt(line.Start, line.Bytes.size(), std::move(line.Item));
+        found.clear();
+        return;
+    }
+    // The file's lines go in at once, into room made once for all of them.
     fileItem->ReserveUtf8(qsizetype(found.size()), foundBytes);
     for (THitLine &line : found)
         fileItem->AddUtf8Line(line.Bytes, std::move(line.Item));
@@ -1079,10 +1101,12 @@ void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QStri
     } else {
         qsizetype size = 0;
         bool binary = false;
-        if (!readLocalFile(folder, name, out.Buffer, out.BufferSize, &size, &binary) || binary)
+        if (!readLocalFile(folder, name, out.Buffer, &size, &binary) || binary)
             return;
-        data = QByteArray::fromRawData(out.Buffer.get(), size);
+        data = QByteArray::fromRawData(out.Buffer.constData(), size);
     }
+    // What holds the bytes, which a find may take over.
+    QByteArray *owner = remote ? &data : &out.Buffer;
     const bool utf16 = data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF");
     const QByteArray &needle = matcher.LiteralUtf8();
     // ASCII text is ASCII bytes in every encoding a file without a UTF-16 mark is
@@ -1115,7 +1139,7 @@ void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QStri
                                        needle.constData(), size_t(needle.size())))
             return;
         if (m_mode == mFindAll) {
-            findInUtf8(path, data, begin, needle, false, matcher, out);
+            findInUtf8(path, data, begin, needle, false, matcher, out, owner);
             return;
         }
     }
@@ -1127,7 +1151,7 @@ void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QStri
                                       piece.utf8, piece.caseless))
             return;
         if (m_mode == mFindAll) {
-            findInUtf8(path, data, begin, piece.utf8, piece.caseless, matcher, out);
+            findInUtf8(path, data, begin, piece.utf8, piece.caseless, matcher, out, owner);
             return;
         }
     }

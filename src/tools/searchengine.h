@@ -109,6 +109,7 @@ private:
     struct THitLine
     {
         QByteArrayView Bytes;
+        qsizetype Start = 0; // in the file, when its bytes are taken over
         TSearchEngineItem Item;
     };
     // What one worker thread found in its files.
@@ -120,8 +121,7 @@ private:
         QStringList UntouchedFiles;
         QStringList ChangedFiles;
         // The thread's read buffer, kept from file to file.
-        std::unique_ptr<char[]> Buffer;
-        size_t BufferSize = 0;
+        QByteArray Buffer;
         // Kept from file to file as well: a file's hit lines, and a line decoded.
         std::vector<THitLine> HitLines;
         QString Wide;
@@ -135,9 +135,11 @@ private:
     // The find over a UTF-8 file's bytes from begin (after a byte-order mark):
     // only the lines that hold needle (in lower case when caseless: compared
     // without regard to ASCII case) are decoded and searched.
+    // The item of a file that is mostly hit lines takes its bytes from owner
+    // (which holds data), leaving owner empty.
     void findInUtf8(const QString &name, QByteArrayView data, qsizetype begin,
                     QByteArrayView needle, bool caseless, const TSearchMatcher &matcher,
-                    TFilesOutcome &out);
+                    TFilesOutcome &out, QByteArray *owner);
 
     TSearchEngineList m_results;
     int m_mode = 0;

@@ -19,7 +19,22 @@ void TSearchEngineFileItem::AddUtf8Line(QByteArrayView text, TSearchEngineItem &
 void TSearchEngineFileItem::ReserveUtf8(qsizetype lines, qsizetype bytes)
 {
     m_lines.reserve(m_lines.size() + lines);
-    m_utf8.reserve(m_utf8.size() + bytes);
+    // Not for nothing: reserving detaches text that is shared.
+    if (bytes > 0)
+        m_utf8.reserve(m_utf8.size() + bytes);
+}
+
+void TSearchEngineFileItem::AdoptUtf8(QByteArray text)
+{
+    Q_ASSERT(m_utf8.isEmpty());
+    m_utf8 = std::move(text);
+}
+
+void TSearchEngineFileItem::AddUtf8LineAt(qsizetype start, qsizetype length,
+                                          TSearchEngineItem &&item)
+{
+    HitCount += int(item.Items.size());
+    m_lines.append({std::move(item), start, length, true});
 }
 
 QString TSearchEngineFileItem::LineText(int index) const

@@ -623,6 +623,14 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
     for (int at = 0; at < 40; ++at)
         steps += QByteArray(at, 'x') + "function" + QByteArray(40 - at, 'y') + "\n";
     steps += QByteArray(37, 'z') + "function"; // in the last bytes, no final break
+    // Files past the size from which one that is mostly hit lines is kept whole:
+    // a packed script of one long line, and a file with one short hit line.
+    QByteArray packed;
+    for (int n = 0; n < 3000; ++n)
+        packed += "function f" + QByteArray::number(n) + "(){return \"\xc3\xa9\"}";
+    packed += "\n42 function\n";
+    const QByteArray sparse =
+        QByteArray(70000, 'x') + "\na function \xc3\xa9\n" + QByteArray(9000, 'y');
     // Larger than the first block a read looks at for NUL bytes.
     QByteArray bigUtf16("\xff\xfe");
     for (const char c : QByteArray("function\n") + QByteArray(70000, 'x'))
@@ -673,6 +681,8 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
                            "42 \xc2\xb0"
                            "42\n\xc2\xa7\xc3\xa9\xc2\xb0 a\xc3\xa9 \xc3\xa9\xc2\xa8 \xc3\xa9\n"},
         {"only.php", "function"},
+        {"packed.js", packed},
+        {"sparse.js", sparse},
         {"steps.php", steps},
         {"utf16.php", QByteArray("\xff\xfe"
                                  "f\0u\0n\0c\0t\0i\0o\0n\0\n\0",
@@ -718,6 +728,10 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
     for (const QString &row : rows)
         EXPECT_FALSE(row.contains("nul.php")) << row.toStdString();
     EXPECT_TRUE(rows.contains("mixed.php:6:function @1+8")) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows.filter("packed.js:1:").size(), 1);
+    EXPECT_EQ(rows.filter("packed.js:1:").value(0).count(" @"), 3000);
+    EXPECT_TRUE(rows.contains("packed.js:2:42 function @4+8"));
+    EXPECT_TRUE(rows.contains(QString::fromUtf8("sparse.js:2:a function \xc3\xa9 @3+8")));
     const QStringList words = searchHitRows(dir.path(), "42", 0, true, true);
     EXPECT_EQ(words.filter("delimiters.php:1:"),
               QStringList{QString::fromUtf8("delimiters.php:1:\xc2\xa7"
