@@ -1037,7 +1037,11 @@ void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
         *taken = std::move(batches[next++]);
         return true;
     };
-    const int threads = remote ? 1 : WorkerThreads > 0 ? WorkerThreads : automaticThreads();
+    // A replace waits on its writes, which more threads overlap: it keeps them.
+    const int threads = remote                  ? 1
+                        : WorkerThreads > 0     ? WorkerThreads
+                        : m_mode == mReplaceAll ? int(qBound(1, QThread::idealThreadCount(), 8))
+                                                : automaticThreads();
     std::vector<TFilesOutcome> outcomes(static_cast<size_t>(threads));
     const auto work = [&](TFilesOutcome &out) {
         // A matcher of its own: nothing compiled is shared between threads.

@@ -59,8 +59,8 @@ public:
         OnWriteRemoteFile;
 
     TSearchSettings Settings;
-    // The threads a local folder or project find runs on; 0 chooses by the
-    // machine's processors and their load (at most four).
+    // The threads a local folder or project find or replace runs on; 0 chooses
+    // by the machine's processors (and for a find, their load: at most four).
     int WorkerThreads = 0;
 
     // True exactly when a single-occurrence request searched the current
