@@ -38,6 +38,7 @@ struct Case
     int method;
     bool caseSensitive;
     const char *grepMode;
+    int threads = 0; // as the engine chooses
 };
 const Case kCases[] = {
     {"Literal", "function", 0, true, "-F"},
@@ -46,6 +47,8 @@ const Case kCases[] = {
     // The same against grep's extended dialect, and one without regard to case.
     {"PatternE", "\\$wpdb->\\w+\\(", 2, true, "-E"},
     {"PatternNoCaseE", "wp_(cache|query)_[a-z]+\\(", 2, false, "-iE"},
+    // The plain find on four threads, as a machine with idle processors runs it.
+    {"LiteralFourThreads", "function", 0, true, "-F", 4},
 };
 
 // The results panel, shown, as the window's dock holds it.
@@ -81,6 +84,7 @@ qint64 findInTrees(const Case &c)
     engine.Settings.searchText = QLatin1String(c.text);
     engine.Settings.searchMethod = c.method;
     engine.Settings.caseSensitivy = c.caseSensitive;
+    engine.WorkerThreads = c.threads;
     engine.Execute(2);
     showResults(engine, false);
     return engine.Results().TotalCount();

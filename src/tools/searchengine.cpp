@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -106,8 +107,8 @@ void walk(const QString &folder, bool includeSubDir, const std::atomic<bool> *ca
 // file; name is taken in folder (a descriptor, or AT_FDCWD). False when it
 // cannot be read or is no regular file. A NUL byte in the first block of a file
 // without a UTF-16 mark makes it binary, and the rest is not read.
-bool readLocalFile(int folder, const QString &name, std::unique_ptr<char[]> &buffer,
-                   size_t &capacity, qsizetype *size, bool *binary)
+bool readLocalFile(int folder, const QString &name, QByteArray &buffer, qsizetype *size,
+                   bool *binary)
 {
     *binary = false;
     const int fd = ::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
@@ -118,11 +119,12 @@ bool readLocalFile(int folder, const QString &name, std::unique_ptr<char[]> &buf
         ::close(fd);
         return false;
     }
+    size_t capacity = size_t(buffer.size());
     const auto grow = [&](size_t want, size_t keep) {
-        std::unique_ptr<char[]> bigger(new char[want]);
         if (keep > 0)
-            std::memcpy(bigger.get(), buffer.get(), keep);
-        buffer = std::move(bigger);
+            buffer.resize(qsizetype(want));
+        else
+            buffer = QByteArray(qsizetype(want), Qt::Uninitialized);
         capacity = want;
     };
     // One byte more than the file's size: a file that grew is seen to.
@@ -135,7 +137,7 @@ bool readLocalFile(int folder, const QString &name, std::unique_ptr<char[]> &buf
         if (have == capacity)
             grow(capacity * 2, have);
         const size_t room = have == 0 ? std::min(capacity, firstBlock) : capacity - have;
-        const ssize_t got = ::read(fd, buffer.get() + have, room);
+        const ssize_t got = ::read(fd, buffer.data() + have, room);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -147,8 +149,8 @@ bool readLocalFile(int folder, const QString &name, std::unique_ptr<char[]> &buf
         // A short read of the whole size is the end: no read to hear it again.
         if (got == 0 || (have < capacity && have >= size_t(st.st_size)))
             break;
-        if (first && have >= 2 && std::memcmp(buffer.get(), "\xFF\xFE", 2) != 0 &&
-            std::memcmp(buffer.get(), "\xFE\xFF", 2) != 0 && std::memchr(buffer.get(), 0, have)) {
+        if (first && have >= 2 && std::memcmp(buffer.data(), "\xFF\xFE", 2) != 0 &&
+            std::memcmp(buffer.data(), "\xFE\xFF", 2) != 0 && std::memchr(buffer.data(), 0, have)) {
             *binary = true;
             break;
         }
@@ -326,6 +328,49 @@ bool isAscii(const char *p, qsizetype n)
     return (any & 0x8080808080808080ULL) == 0;
 }
 
+// The UTF-16 units of well-formed UTF-8 bytes: one for each byte that starts a
+// character, and one more for each character beyond U+FFFF (a four-byte one).
+qsizetype utf16Units(const char *p, qsizetype n)
+{
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        units += (b & 0xC0) != 0x80;
+        units += b >= 0xF0;
+    }
+    return units;
+}
+
+// Whether the character of well-formed UTF-8 bytes that ends before at (or
+// starts at at) ends a whole word. Beyond ASCII only U+00A7, U+00B0 and U+00B4
+// are delimiters: two bytes, C2 and the code itself.
+bool isDelimiterCode(unsigned char code)
+{
+    return code == 0xA7 || code == 0xB0 || code == 0xB4;
+}
+bool delimiterBefore(QByteArrayView bytes, qsizetype at)
+{
+    if (at == 0)
+        return true;
+    const auto b = static_cast<unsigned char>(bytes[at - 1]);
+    if (b < 0x80)
+        return TSearchMatcher::IsWordDelimiter(QLatin1Char(char(b)));
+    return at >= 2 && static_cast<unsigned char>(bytes[at - 2]) == 0xC2 && isDelimiterCode(b);
+}
+bool delimiterAt(QByteArrayView bytes, qsizetype at)
+{
+    if (at >= bytes.size())
+        return true;
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    if (b < 0x80)
+        return TSearchMatcher::IsWordDelimiter(QLatin1Char(char(b)));
+    return b == 0xC2 && at + 1 < bytes.size() &&
+           isDelimiterCode(static_cast<unsigned char>(bytes[at + 1]));
+}
+
+// From this size a file of hit lines is kept whole rather than copied out.
+constexpr qsizetype kAdoptSize = 65536;
+
 const char kLineSeparatorUtf8[] = "\xE2\x80\xA8";
 
 // The lines of a UTF-8 text with the breaks a document splits at: CR LF, LF,
@@ -406,6 +451,20 @@ private:
     int m_line = 0;
     bool m_onlyLineFeeds = true;
 };
+
+// The threads a local find in files runs on. Files read from the cache are
+// copied more than they are searched, so past a few threads more only cost
+// processor time (copies through colder caches, memory of their own); and on a
+// busy machine each thread takes a processor other work is waiting for.
+int automaticThreads()
+{
+    const int processors = QThread::idealThreadCount();
+    int idle = processors;
+    double load = 0;
+    if (::getloadavg(&load, 1) == 1)
+        idle = processors - int(load + 0.5);
+    return qBound(1, idle, 4);
+}
 
 bool wildcardAt(const QString &name, qsizetype n, const QString &mask, qsizetype m)
 {
@@ -789,53 +848,58 @@ void TVmWebSearchEngine::findInText(const QString &name, const QString &text,
 
 void TVmWebSearchEngine::findInUtf8(const QString &name, QByteArrayView data, qsizetype begin,
                                     QByteArrayView needle, bool caseless,
-                                    const TSearchMatcher &matcher, TSearchEngineList &into)
+                                    const TSearchMatcher &matcher, TFilesOutcome &out,
+                                    QByteArray *owner)
 {
-    TSearchEngineFileItem *fileItem = nullptr;
     TUtf8Lines lines(data.data(), data.size(), begin);
     // A U+FEFF that starts a line is a character there, as in the decoded file, not
     // a mark to drop: it moves every offset after it and ends no word.
     QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
                                                       QStringConverter::Flag::ConvertInitialBom);
-    // Each hit line is decoded into this one buffer for the matcher, and kept as
-    // its bytes: no string of its own per line.
-    QString text;
     // Only a plain text's places are its hits; a piece of a pattern just picks
-    // the lines to search.
-    const bool needleIsHit = !matcher.Literal().isEmpty();
-    const bool asciiNeedle = needleIsHit && isAscii(needle.data(), needle.size());
+    // the lines to search. Well-formed UTF-8 text is found in well-formed UTF-8
+    // lines only at character boundaries, where the decoded line has it too: its
+    // hits are its byte places, counted in UTF-16 units, and no line is decoded.
+    const bool needleIsHit = !matcher.Literal().isEmpty() && matcher.Literal().isValidUtf16();
+    const qsizetype needleUnits = matcher.Literal().size();
+    std::vector<THitLine> &found = out.HitLines;
+    found.clear();
+    qsizetype foundBytes = 0;
     qsizetype from = begin;
     while (from < data.size()) {
-        const char *found =
+        const char *at =
             findPiece(data.data() + from, size_t(data.size() - from), needle, caseless);
-        if (!found)
-            return;
-        lines.MoveTo(found - data.data());
+        if (!at)
+            break;
+        lines.MoveTo(at - data.data());
         // The matcher has the last word on the line: whole words, offsets in
         // UTF-16 units.
         const QByteArrayView bytes(data.data() + lines.Start(), lines.End() - lines.Start());
         TSearchEngineItem item;
         item.Line = lines.Line();
-        if (asciiNeedle && isAscii(bytes.data(), bytes.size())) {
-            // Bytes are characters here: the hits are the needle's places, one
-            // after another, as the matcher finds them in the decoded line.
-            qsizetype at = 0;
-            while (const char *hit = findBytes(bytes.data() + at, size_t(bytes.size() - at),
+        if (needleIsHit) {
+            const bool ascii = isAscii(bytes.data(), bytes.size());
+            qsizetype next = 0;
+            qsizetype counted = 0; // bytes before this are counted in units
+            qsizetype units = 0;
+            while (const char *hit = findBytes(bytes.data() + next, size_t(bytes.size() - next),
                                                needle.data(), size_t(needle.size()))) {
                 const qsizetype offset = hit - bytes.data();
                 const qsizetype end = offset + needle.size();
-                if (!matcher.WholeWords() ||
-                    ((offset == 0 ||
-                      TSearchMatcher::IsWordDelimiter(QLatin1Char(bytes[offset - 1]))) &&
-                     (end == bytes.size() ||
-                      TSearchMatcher::IsWordDelimiter(QLatin1Char(bytes[end]))))) {
-                    item.Items.append({int(offset) + 1, int(needle.size())});
-                    at = end;
-                } else {
-                    at = offset + 1;
+                if (matcher.WholeWords() &&
+                    !(delimiterBefore(bytes, offset) && delimiterAt(bytes, end))) {
+                    next = offset + 1;
+                    continue;
                 }
+                units +=
+                    ascii ? offset - counted : utf16Units(bytes.data() + counted, offset - counted);
+                item.Items.append({int(units) + 1, int(needleUnits)});
+                units += needleUnits;
+                counted = end;
+                next = end;
             }
         } else {
+            QString &text = out.Wide;
             const qsizetype room = decode.requiredSpace(bytes.size());
             if (text.size() < room)
                 text.resize(room);
@@ -846,14 +910,38 @@ void TVmWebSearchEngine::findInUtf8(const QString &name, QByteArrayView data, qs
                                  });
         }
         if (!item.Items.isEmpty()) {
-            if (!fileItem)
-                fileItem = into.GetFileItem(name);
-            fileItem->AddUtf8Line(bytes, std::move(item));
+            found.push_back({bytes, 0, std::move(item)});
+            foundBytes += bytes.size();
         }
         if (!lines.Next())
-            return;
+            break;
         from = lines.Start();
     }
+    if (found.empty())
+        return;
+    TSearchEngineFileItem *fileItem = out.Results.GetFileItem(name);
+    // A large file that is mostly hit lines (a packed script is one long line)
+    // is not copied out line by line: the item takes its bytes.
+    if (owner && owner->constData() == data.data() && data.size() >= kAdoptSize &&
+        foundBytes * 2 >= data.size() && fileItem->LineCount() == 0) {
+        QByteArray bytes = std::move(*owner);
+        *owner = QByteArray();
+        for (THitLine &line : found)
+            line.Start = line.Bytes.data() - data.data();
+        bytes.truncate(data.size());
+        bytes.squeeze();
+        fileItem->AdoptUtf8(std::move(bytes));
+        fileItem->ReserveUtf8(qsizetype(found.size()), 0);
+        for (THitLine &line : found)
+            fileItem->AddUtf8LineAt(line.Start, line.Bytes.size(), std::move(line.Item));
+        found.clear();
+        return;
+    }
+    // The file's lines go in at once, into room made once for all of them.
+    fileItem->ReserveUtf8(qsizetype(found.size()), foundBytes);
+    for (THitLine &line : found)
+        fileItem->AddUtf8Line(line.Bytes, std::move(line.Item));
+    found.clear();
 }
 
 QStringList TVmWebSearchEngine::WalkFolder(const QString &folder, bool includeSubDir,
@@ -949,7 +1037,11 @@ void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
         *taken = std::move(batches[next++]);
         return true;
     };
-    const int threads = remote ? 1 : int(qBound(1, QThread::idealThreadCount(), 8));
+    // A replace waits on its writes, which more threads overlap: it keeps them.
+    const int threads = remote                  ? 1
+                        : WorkerThreads > 0     ? WorkerThreads
+                        : m_mode == mReplaceAll ? int(qBound(1, QThread::idealThreadCount(), 8))
+                                                : automaticThreads();
     std::vector<TFilesOutcome> outcomes(static_cast<size_t>(threads));
     const auto work = [&](TFilesOutcome &out) {
         // A matcher of its own: nothing compiled is shared between threads.
@@ -1013,10 +1105,12 @@ void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QStri
     } else {
         qsizetype size = 0;
         bool binary = false;
-        if (!readLocalFile(folder, name, out.Buffer, out.BufferSize, &size, &binary) || binary)
+        if (!readLocalFile(folder, name, out.Buffer, &size, &binary) || binary)
             return;
-        data = QByteArray::fromRawData(out.Buffer.get(), size);
+        data = QByteArray::fromRawData(out.Buffer.constData(), size);
     }
+    // What holds the bytes, which a find may take over.
+    QByteArray *owner = remote ? &data : &out.Buffer;
     const bool utf16 = data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF");
     const QByteArray &needle = matcher.LiteralUtf8();
     // ASCII text is ASCII bytes in every encoding a file without a UTF-16 mark is
@@ -1049,7 +1143,7 @@ void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QStri
                                        needle.constData(), size_t(needle.size())))
             return;
         if (m_mode == mFindAll) {
-            findInUtf8(path, data, begin, needle, false, matcher, out.Results);
+            findInUtf8(path, data, begin, needle, false, matcher, out, owner);
             return;
         }
     }
@@ -1061,7 +1155,7 @@ void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QStri
                                       piece.utf8, piece.caseless))
             return;
         if (m_mode == mFindAll) {
-            findInUtf8(path, data, begin, piece.utf8, piece.caseless, matcher, out.Results);
+            findInUtf8(path, data, begin, piece.utf8, piece.caseless, matcher, out, owner);
             return;
         }
     }

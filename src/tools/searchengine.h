@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ISearchEditor;
 class TSearchMatcher;
@@ -58,6 +59,9 @@ public:
         OnWriteRemoteFile;
 
     TSearchSettings Settings;
+    // The threads a local folder or project find or replace runs on; 0 chooses
+    // by the machine's processors (and for a find, their load: at most four).
+    int WorkerThreads = 0;
 
     // True exactly when a single-occurrence request searched the current
     // document and found nothing (OnNoMatch has then been called).
@@ -100,6 +104,14 @@ private:
     void lineSearchEditor(const QString &name, ISearchEditor *edit, const TSearchMatcher &matcher);
     bool singleSearchEditor(ISearchEditor *edit, const TSearchMatcher &matcher);
     void workerExecute(const QStringList &projectFiles);
+    // A hit line of a UTF-8 file, in the thread's read buffer until the file's
+    // item takes it.
+    struct THitLine
+    {
+        QByteArrayView Bytes;
+        qsizetype Start = 0; // in the file, when its bytes are taken over
+        TSearchEngineItem Item;
+    };
     // What one worker thread found in its files.
     struct TFilesOutcome
     {
@@ -109,8 +121,10 @@ private:
         QStringList UntouchedFiles;
         QStringList ChangedFiles;
         // The thread's read buffer, kept from file to file.
-        std::unique_ptr<char[]> Buffer;
-        size_t BufferSize = 0;
+        QByteArray Buffer;
+        // Kept from file to file as well: a file's hit lines, and a line decoded.
+        std::vector<THitLine> HitLines;
+        QString Wide;
     };
     // A local file is opened as name in folder (a descriptor, or AT_FDCWD
     // with the full path); path names it in the results.
@@ -121,9 +135,11 @@ private:
     // The find over a UTF-8 file's bytes from begin (after a byte-order mark):
     // only the lines that hold needle (in lower case when caseless: compared
     // without regard to ASCII case) are decoded and searched.
+    // The item of a file that is mostly hit lines takes its bytes from owner
+    // (which holds data), leaving owner empty.
     void findInUtf8(const QString &name, QByteArrayView data, qsizetype begin,
                     QByteArrayView needle, bool caseless, const TSearchMatcher &matcher,
-                    TSearchEngineList &into);
+                    TFilesOutcome &out, QByteArray *owner);
 
     TSearchEngineList m_results;
     int m_mode = 0;

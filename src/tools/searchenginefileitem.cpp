@@ -16,6 +16,27 @@ void TSearchEngineFileItem::AddUtf8Line(QByteArrayView text, TSearchEngineItem &
     m_utf8 += text;
 }
 
+void TSearchEngineFileItem::ReserveUtf8(qsizetype lines, qsizetype bytes)
+{
+    m_lines.reserve(m_lines.size() + lines);
+    // Not for nothing: reserving detaches text that is shared.
+    if (bytes > 0)
+        m_utf8.reserve(m_utf8.size() + bytes);
+}
+
+void TSearchEngineFileItem::AdoptUtf8(QByteArray text)
+{
+    Q_ASSERT(m_utf8.isEmpty());
+    m_utf8 = std::move(text);
+}
+
+void TSearchEngineFileItem::AddUtf8LineAt(qsizetype start, qsizetype length,
+                                          TSearchEngineItem &&item)
+{
+    HitCount += int(item.Items.size());
+    m_lines.append({std::move(item), start, length, true});
+}
+
 QString TSearchEngineFileItem::LineText(int index) const
 {
     const TLine &line = m_lines.at(index);

@@ -45,6 +45,12 @@ public:
     // read: the hits' places are in UTF-16 units of the decoded line, in which
     // a U+FEFF at its start is a character.
     void AddUtf8Line(QByteArrayView text, TSearchEngineItem &&item);
+    // Room for that many more UTF-8 lines of that many bytes in all.
+    void ReserveUtf8(qsizetype lines, qsizetype bytes);
+    // Takes text, well-formed UTF-8, as the store of the lines added by
+    // AddUtf8LineAt, each a piece of it; only while the item has no UTF-8 line.
+    void AdoptUtf8(QByteArray text);
+    void AddUtf8LineAt(qsizetype start, qsizetype length, TSearchEngineItem &&item);
     int LineCount() const { return int(m_lines.size()); }
     QString LineText(int index) const;
     const TSearchEngineItem &LineItem(int index) const { return m_lines.at(index).Item; }

@@ -65,6 +65,7 @@ Triples engineTriples(const QString &root, const QString &text, int method, bool
                       const QString &masks)
 {
     TVmWebSearchEngine engine;
+    engine.WorkerThreads = 4; // merged from several threads whatever the load
     engine.Settings.searchScope = 5;
     engine.Settings.directoryPath = root;
     engine.Settings.directoryMasks = masks;
@@ -307,6 +308,33 @@ TEST(SearchFiles, PatternsAgreeWithGrepWhereAPieceCouldLoseHits)
         EXPECT_EQ(engineTriples(root, QString::fromUtf8(o.pattern), 2, o.caseSensitive, o.masks),
                   o.hits)
             << o.pattern;
+}
+
+// The rows are the same on one thread, on several, and on as many as the
+// machine's load leaves: the threads' results are merged in one order.
+TEST(SearchFiles, RowsDoNotDependOnTheThreads)
+{
+    QTemporaryDir dir;
+    makeTree(dir.path());
+    QString root = dir.path();
+    const QString trees = testsupport::fixture("../../build/webtrees");
+    // A part of a web tree, when there: many folders, so many batches.
+    const QString admin = trees + "/wordpress/usr/share/wordpress/wp-admin";
+    if (QFileInfo(admin).isDir())
+        root = admin;
+    struct Find
+    {
+        const char *text;
+        int method;
+        bool caseSensitive;
+    };
+    const Find finds[] = {{"function", 0, true}, {"foo", 0, false}, {"\\$\\w+->", 2, true}};
+    for (const Find &f : finds) {
+        SCOPED_TRACE(f.text);
+        const QStringList one = searchHitRows(root, f.text, f.method, f.caseSensitive, false, 1);
+        EXPECT_EQ(searchHitRows(root, f.text, f.method, f.caseSensitive, false, 5), one);
+        EXPECT_EQ(searchHitRows(root, f.text, f.method, f.caseSensitive, false, 0), one);
+    }
 }
 
 // The same over the unpacked web trees, when they are there.
@@ -595,6 +623,14 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
     for (int at = 0; at < 40; ++at)
         steps += QByteArray(at, 'x') + "function" + QByteArray(40 - at, 'y') + "\n";
     steps += QByteArray(37, 'z') + "function"; // in the last bytes, no final break
+    // Files past the size from which one that is mostly hit lines is kept whole:
+    // a packed script of one long line, and a file with one short hit line.
+    QByteArray packed;
+    for (int n = 0; n < 3000; ++n)
+        packed += "function f" + QByteArray::number(n) + "(){return \"\xc3\xa9\"}";
+    packed += "\n42 function\n";
+    const QByteArray sparse =
+        QByteArray(70000, 'x') + "\na function \xc3\xa9\n" + QByteArray(9000, 'y');
     // Larger than the first block a read looks at for NUL bytes.
     QByteArray bigUtf16("\xff\xfe");
     for (const char c : QByteArray("function\n") + QByteArray(70000, 'x'))
@@ -634,7 +670,19 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
         {"binary.php", QByteArray("caf\xc3\xa9 function\n\0", 16)},
         {"latebinary.php", QByteArray("caf\xe9 function\n\0", 15)},
         {"digits.php", "42 a42 42b _42 (42) 4242 42\n"},
+        // Whole words beside characters beyond ASCII: U+00A7, U+00B0 and U+00B4
+        // end a word, other two-byte and four-byte characters do not.
+        {"delimiters.php", "\xc2\xa7"
+                           "42\xc2\xb0 \xc2\xb4"
+                           "42\xc2\xa7 \xc2\xa8"
+                           "42 42\xc2\xa8 \xc3\xa7"
+                           "42 \xf0\x9f\x98\x80"
+                           "42\xf0\x9f\x98\x80 \xe2\x82\xac"
+                           "42 \xc2\xb0"
+                           "42\n\xc2\xa7\xc3\xa9\xc2\xb0 a\xc3\xa9 \xc3\xa9\xc2\xa8 \xc3\xa9\n"},
         {"only.php", "function"},
+        {"packed.js", packed},
+        {"sparse.js", sparse},
         {"steps.php", steps},
         {"utf16.php", QByteArray("\xff\xfe"
                                  "f\0u\0n\0c\0t\0i\0o\0n\0\n\0",
@@ -660,7 +708,7 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
     };
     const Search searches[] = {
         {"function", false}, {"f", false},  {"\xc3\xa9", false}, {"n 4", false},
-        {"42", true},        {"42", false}, {"on", false},
+        {"42", true},        {"42", false}, {"on", false},       {"\xc3\xa9", true},
     };
     for (const Search &s : searches) {
         const QString text = QString::fromUtf8(s.text);
@@ -680,6 +728,21 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
     for (const QString &row : rows)
         EXPECT_FALSE(row.contains("nul.php")) << row.toStdString();
     EXPECT_TRUE(rows.contains("mixed.php:6:function @1+8")) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows.filter("packed.js:1:").size(), 1);
+    EXPECT_EQ(rows.filter("packed.js:1:").value(0).count(" @"), 3000);
+    EXPECT_TRUE(rows.contains("packed.js:2:42 function @4+8"));
+    EXPECT_TRUE(rows.contains(QString::fromUtf8("sparse.js:2:a function \xc3\xa9 @3+8")));
+    const QStringList words = searchHitRows(dir.path(), "42", 0, true, true);
+    EXPECT_EQ(words.filter("delimiters.php:1:"),
+              QStringList{QString::fromUtf8("delimiters.php:1:\xc2\xa7"
+                                            "42\xc2\xb0 \xc2\xb4"
+                                            "42\xc2\xa7 \xc2\xa8"
+                                            "42 42\xc2\xa8 \xc3\xa7"
+                                            "42 \xf0\x9f\x98\x80"
+                                            "42\xf0\x9f\x98\x80 \xe2\x82\xac"
+                                            "42 \xc2\xb0"
+                                            "42 @2+2 @7+2 @35+2")})
+        << words.join('\n').toStdString();
     // Lone surrogates stay in the rows as the file holds them, and a pattern finds
     // its hits beside them.
     const QString high(QChar(0xD800));

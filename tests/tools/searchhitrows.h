@@ -6,10 +6,13 @@
 #include <QStringList>
 
 // Every hit of a folder search: "file:line:text" with each hit's place.
+// Four threads unless told: the results are merged from several whatever the
+// machine's load.
 inline QStringList searchHitRows(const QString &root, const QString &text, int method,
-                                 bool caseSensitive, bool wholeWords)
+                                 bool caseSensitive, bool wholeWords, int threads = 4)
 {
     TVmWebSearchEngine engine;
+    engine.WorkerThreads = threads;
     engine.Settings.searchScope = 5;
     engine.Settings.directoryPath = root;
     engine.Settings.searchText = text;
