@@ -3,6 +3,7 @@
 
 #include "remotefs/fsactiondragdrop.h"
 #include "remotefs/fsactionkinds.h"
+#include "remotefs/fserror.h"
 #include "remotefs/fsftpconnectionsftp.h"
 #include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fsftpfileitem.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,13 @@ protected:
         IFSActionReload reload = folder->Reload(ended.handler());
         EXPECT_TRUE(ended.wait(60000));
         return reload;
+    }
+
+    // Stops (SIGSTOP) or continues (SIGCONT) the server's processes of every open session.
+    void signalSessions(int signal)
+    {
+        for (qint64 pid : server.sessionProcesses())
+            ::kill(pid_t(pid), signal);
     }
 
     QString password;
@@ -253,6 +262,182 @@ TEST_F(SftpLive, ServerSilentWhileStartingIsATimeOut)
         reload->Remove();
         server.stop();
     }
+}
+
+// A server that stops answering in the middle of a session: each kind of request gives up
+// after the time-out with a time-out (libssh's SFTP client alone would wait until the
+// connection ends), the session is closed so that nothing uses it any more, and the next
+// request opens a new one.
+TEST_F(SftpLive, ServerSilentMidSessionIsATimeOutForEveryRequest)
+{
+    fstest::ScriptedPrompt prompt({IFSUserPrompt::Ok});
+    const int timeout = qMax(1, testsupport::scaled(2000) / 1000);
+    TFSFtpConnectionSFTP::SetTimeout(timeout);
+    fstest::writeFile(work + "/a.txt", "old");
+    QDir().mkpath(work + "/d");
+    testsupport::run("chown", {"-R", SftpUser, work});
+    struct Case
+    {
+        const char *name;
+        std::function<void(TFSFtpConnectionSFTP &)> request;
+    };
+    const Case cases[] = {
+        {"list",
+         [](TFSFtpConnectionSFTP &c) {
+             IFSReloadList list;
+             c.ListDir(list);
+         }},
+        {"change folder", [this](TFSFtpConnectionSFTP &c) { c.ChangeDir(work + "/d"); }},
+        {"download",
+         [](TFSFtpConnectionSFTP &c) {
+             QByteArray data;
+             c.Download("a.txt", data);
+         }},
+        {"upload", [](TFSFtpConnectionSFTP &c) { c.Upload("b.txt", "new"); }},
+        {"save over a file", [](TFSFtpConnectionSFTP &c) { c.SaveFile("a.txt", "new"); }},
+        {"rename", [](TFSFtpConnectionSFTP &c) { c.RenameFile("a.txt", "c.txt"); }},
+        {"new folder", [](TFSFtpConnectionSFTP &c) { c.CreateDir("e"); }},
+        {"new file", [](TFSFtpConnectionSFTP &c) { c.CreateFile("f.txt"); }},
+        {"delete file", [](TFSFtpConnectionSFTP &c) { c.DeleteFile("a.txt"); }},
+        {"delete folder", [](TFSFtpConnectionSFTP &c) { c.DeleteDir("d"); }},
+        {"permissions", [](TFSFtpConnectionSFTP &c) { c.ChangeMode("a.txt", 600); }},
+        {"check of the open session", [](TFSFtpConnectionSFTP &c) { c.Connect(); }},
+    };
+    TFSFtpConnectionSFTP connection(settings(password));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(connection.Connect());
+        ASSERT_TRUE(connection.ChangeDir(work));
+        IFSReloadList before;
+        ASSERT_TRUE(connection.ListDir(before));
+        ASSERT_EQ(before->GetCount(), 2);
+        signalSessions(SIGSTOP);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            c.request(connection);
+            ADD_FAILURE() << "the request did not fail";
+        } catch (const EFSError &e) {
+            EXPECT_EQ(e.Kind(), TFSFailure::TimedOut) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("no answer within %1 s").arg(timeout)))
+                << e.Message().toStdString();
+        }
+        EXPECT_GE(clock.elapsed(), timeout * 1000 - 100);
+        EXPECT_LT(clock.elapsed(), 2 * timeout * 1000);
+        // The silent session is gone: a request without a new connection says so at once.
+        clock.restart();
+        try {
+            IFSReloadList list;
+            connection.ListDir(list);
+            ADD_FAILURE() << "the closed session was used";
+        } catch (const EFSError &e) {
+            EXPECT_EQ(e.Kind(), TFSFailure::ConnectionLost) << e.Message().toStdString();
+        }
+        EXPECT_LT(clock.elapsed(), 1000);
+        signalSessions(SIGKILL);
+    }
+    // Nothing changed on the server while it was stopped.
+    EXPECT_EQ(testsupport::readFile(work + "/a.txt"), "old");
+    EXPECT_TRUE(QFileInfo(work + "/d").isDir());
+}
+
+// What the user meets in the remote panel: a listing and a download of a session whose
+// server went silent end with the time-out, and once the server answers again the next
+// listing opens a new session.
+TEST_F(SftpLive, ListingAndDownloadOfASilentServerEndWithTheTimeOut)
+{
+    fstest::ScriptedPrompt prompt({IFSUserPrompt::Ok});
+    const int timeout = qMax(1, testsupport::scaled(2000) / 1000);
+    TFSFtpConnectionSFTP::SetTimeout(timeout);
+    fstest::writeFile(work + "/index.php", "<?php echo 1;");
+    testsupport::run("chown", {SftpUser, work + "/index.php"});
+    IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(settings(password), work);
+    ASSERT_EQ(list(folder)->GetState(), TFSAction::asDone);
+    signalSessions(SIGSTOP);
+    QElapsedTimer clock;
+    clock.start();
+    IFSActionReload reload = list(folder);
+    EXPECT_EQ(reload->GetState(), TFSAction::asFailed);
+    EXPECT_TRUE(reload->GetErrorMessage().endsWith("failed: the server did not answer in time"))
+        << reload->GetErrorMessage().toStdString();
+    EXPECT_LT(clock.elapsed(), 2 * timeout * 1000);
+    reload->Remove();
+
+    // The download's server stops in the middle of the transfer.
+    signalSessions(SIGKILL);
+    QByteArray content(32 * 1024 * 1024, 'x');
+    fstest::writeFile(work + "/big.bin", content);
+    testsupport::run("chown", {SftpUser, work + "/big.bin"});
+    IFSFileItem file = TFSFtpFileItem::GetItem(settings(password), work + "/big.bin");
+    fstest::Ended loaded;
+    IFSActionLoadStream load = file->LoadStream(loaded.handler());
+    ASSERT_TRUE(testsupport::waitFor([&] { return load->GetProgressPosition() > 0; }));
+    signalSessions(SIGSTOP);
+    clock.restart();
+    ASSERT_TRUE(loaded.wait(testsupport::scaled(30000)));
+    EXPECT_EQ(load->GetState(), TFSAction::asFailed);
+    EXPECT_TRUE(load->GetErrorMessage().endsWith("failed: the server did not answer in time"))
+        << load->GetErrorMessage().toStdString();
+    EXPECT_LT(clock.elapsed(), 2 * timeout * 1000);
+    load->Remove();
+
+    signalSessions(SIGKILL);
+    IFSActionReload again = list(folder);
+    EXPECT_EQ(again->GetState(), TFSAction::asDone) << again->GetErrorMessage().toStdString();
+    EXPECT_EQ(folder->GetCount(), 2);
+}
+
+// The time-out is for a server that moves nothing: a transfer that stalls again and again,
+// each time for less than the time-out and in all for much longer, still completes.
+TEST_F(SftpLive, ATransferThatKeepsMovingIsNotCutByTheTimeOut)
+{
+    fstest::ScriptedPrompt prompt({IFSUserPrompt::Ok});
+    const int timeout = qMax(1, testsupport::scaled(2000) / 1000);
+    TFSFtpConnectionSFTP::SetTimeout(timeout);
+    QByteArray content(16 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char((i * 31 + (i >> 11)) & 0xff);
+    fstest::writeFile(work + "/big.bin", content);
+    testsupport::run("chown", {SftpUser, work + "/big.bin"});
+    IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(settings(password), work);
+    ASSERT_EQ(list(folder)->GetState(), TFSAction::asDone);
+    IFSFileItem file = TFSFtpFileItem::GetItem(settings(password), work + "/big.bin");
+
+    const int stalls = 4;
+    auto stallWhileMoving = [&](TFSAction &action, const fstest::Ended &ended) {
+        int done = 0;
+        for (; done < stalls; ++done) {
+            const qint64 at = action.GetProgressPosition();
+            if (!testsupport::waitFor(
+                    [&] { return ended.calls() > 0 || action.GetProgressPosition() > at; }) ||
+                ended.calls() > 0)
+                break;
+            // The pause is what is tested: half the time-out with nothing moving.
+            signalSessions(SIGSTOP);
+            QThread::msleep(timeout * 1000 / 2);
+            signalSessions(SIGCONT);
+        }
+        return done;
+    };
+
+    fstest::Ended loaded;
+    IFSActionLoadStream load = file->LoadStream(loaded.handler());
+    const int loadStalls = stallWhileMoving(*load, loaded);
+    ASSERT_TRUE(loaded.wait(testsupport::scaled(120000)));
+    ASSERT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
+    EXPECT_TRUE(load->GetStream() == content);
+
+    IFSFileItem copy = TFSFtpFileItem::GetItem(settings(password), work + "/copy.bin");
+    fstest::Ended saved;
+    IFSActionSaveStream save = copy->SaveStream(content, saved.handler());
+    const int saveStalls = stallWhileMoving(*save, saved);
+    ASSERT_TRUE(saved.wait(testsupport::scaled(120000)));
+    ASSERT_EQ(save->GetState(), TFSAction::asDone) << save->GetErrorMessage().toStdString();
+    EXPECT_TRUE(testsupport::readFile(work + "/copy.bin") == content);
+    // Without stalls in the middle the test shows nothing; the transfers are large enough
+    // for them even on a fast machine.
+    EXPECT_EQ(loadStalls, stalls);
+    EXPECT_EQ(saveStalls, stalls);
 }
 
 TEST_F(SftpLive, ServerGoneMidTransferLeavesTheLocalFileAlone)
