@@ -17,8 +17,8 @@
 #include "remotefs/fsftpconnectionsftp.h"
 #include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fslocaldirectoryitem.h"
-#include "remotefs/fsvirtualitem.h"
 #include "remotefs/fsmounttable.h"
+#include "remotefs/fsvirtualitem.h"
 #include "remotefs/ui/dlgftpoverview.h"
 #include "remotefs/ui/frmftpbrowser.h"
 #include "remotefs/ui/frmftpproperties.h"
@@ -133,8 +133,8 @@ public:
         m_point = point;
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::MergedChannels);
-        m_process->start(sshfs, {"-f", "-o", "ssh_command=" + command, "localhost:" + source,
-                                 point});
+        m_process->start(sshfs,
+                         {"-f", "-o", "ssh_command=" + command, "localhost:" + source, point});
         const bool mounted = testsupport::waitFor([&] {
             TFSMount mount;
             return TFSMountTable::MountOf(point, mount) && mount.Point == point &&
@@ -737,6 +737,63 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
     }));
 }
 
+// A server that stops answering after the panel listed it: the next reload ends in the task
+// list with the time-out instead of waiting until the connection ends, and a reload once the
+// server answers again lists the folder over a new session.
+TEST_F(RemoteWindow, SftpServerSilentMidSessionShowsATimeOut)
+{
+    const QString user = QStringLiteral("velmorawin");
+    const QString password = peers::ensureTestUser(user);
+    ASSERT_FALSE(password.isEmpty());
+    // Short; the fixture gives the program's own back.
+    const int timeout = qMax(1, testsupport::scaled(2000) / 1000);
+    TFSFtpConnectionSFTP::SetTimeout(timeout);
+    peers::SshServer server;
+    const QString work = server.folder() + "/data";
+    writeFile(work + "/x.php", "<?php\n");
+    testsupport::run("chown", {"-R", user, work});
+    ASSERT_TRUE(server.start()) << server.log().toStdString();
+    TFSFtpSettings account = InitSettings("127.0.0.1", user, password, server.port(), true, false,
+                                          TFSFtpSettings::ctSftpPassword);
+    account.Name = "Ssh";
+    writeAccount(account, work);
+    testsupport::ModalAnswer<QMessageBox> acceptKey(
+        [](QMessageBox *box) { press(box, QMessageBox::Ok); });
+    panel->LoadFtpConnections();
+    const QPersistentModelIndex top = panel->Model()->index(0, 0);
+    panel->Tree()->setCurrentIndex(top);
+    panel->Tree()->expand(top);
+    ASSERT_TRUE(waitLong([&] { return childTexts(top).contains("x.php"); }))
+        << childTexts(top).join(',').toStdString();
+    ASSERT_TRUE(waitLong([&] { return TFSAction::GetQueuedActions().isEmpty(); }));
+
+    auto signalSessions = [&](int signal) {
+        for (qint64 pid : server.sessionProcesses())
+            ::kill(pid_t(pid), signal);
+    };
+    signalSessions(SIGSTOP);
+    QElapsedTimer clock;
+    clock.start();
+    panel->ReloadFocused();
+    ASSERT_TRUE(waitLong([&] {
+        return TFSAction::GetQueuedActions().size() == 1 &&
+               TFSAction::GetQueuedActions()[0]->GetState() == TFSAction::asFailed;
+    }));
+    EXPECT_LT(clock.elapsed(), 2 * timeout * 1000);
+    const QString message = TFSAction::GetQueuedActions()[0]->GetErrorMessage();
+    EXPECT_TRUE(message.endsWith("failed: the server did not answer in time"))
+        << message.toStdString();
+    for (const IFSAction &a : TFSAction::GetQueuedActions())
+        a->Remove();
+
+    signalSessions(SIGKILL);
+    writeFile(work + "/y.php", "<?php\n");
+    panel->ReloadFocused();
+    ASSERT_TRUE(waitLong([&] { return childTexts(top).contains("y.php"); }))
+        << childTexts(top).join(',').toStdString();
+    EXPECT_EQ(acceptKey.count, 1);
+}
+
 // A key generated in the key manager (reached from the account editor's "..."
 // button) logs into sshd; ssh-keygen reads its exports and shows the same
 // SHA-256 fingerprint; deleting the server key brings the host-key question
@@ -963,9 +1020,9 @@ TEST_F(RemoteWindow, TlsAccountDocumentOpensAndSaves)
     doc->EditMemo->setAllText("<?php // saved over tls\n");
     doc->actSave();
     ASSERT_TRUE(waitLong([&] {
-        return error.count || (doc->PendingSaves == 0 &&
-                               testsupport::readFile(root + "/site/page.php") ==
-                                   "<?php // saved over tls\n");
+        return error.count ||
+               (doc->PendingSaves == 0 &&
+                testsupport::readFile(root + "/site/page.php") == "<?php // saved over tls\n");
     }));
     ASSERT_EQ(error.count, 0) << failure.toStdString() << server.log().toStdString();
     // The panel lists the account's folder over the same protected data connections.
@@ -1044,8 +1101,7 @@ TEST_F(RemoteWindow, FrozenMountLeavesTheWindowResponsive)
     EXPECT_EQ(model.index(1, 0, shown).data().toString(), "page.php");
     ASSERT_TRUE(waitLong([&] {
         return testsupport::readFile(serverRoot.path() + "/lib/a.php") == "<?php // a\n" &&
-               testsupport::readFile(serverRoot.path() + "/page.php") ==
-                   "<?php // on the mount\n";
+               testsupport::readFile(serverRoot.path() + "/page.php") == "<?php // on the mount\n";
     })) << server.log().toStdString();
 }
 
