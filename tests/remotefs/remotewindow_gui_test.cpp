@@ -65,6 +65,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <signal.h>
 #include <thread>
@@ -189,6 +190,8 @@ private:
 class RemoteWindow : public ::testing::Test
 {
 protected:
+    static inline const QString SshUser = QStringLiteral("velmorawin");
+
     void SetUp() override
     {
         InstallPasswordCallbacks(nullptr);
@@ -229,6 +232,23 @@ protected:
         item.SetPrivateKey(s.PrivateKey);
         item.SetTls(s.Tls);
         file->Save(FtpAccountsFileName(SettingsFolder));
+    }
+
+    // The panel's "Ssh" account: SERVER started over its "data" folder, which FILL makes,
+    // for the test user, who logs in with a password. The folder's path comes back in WORK.
+    void startSshAccount(peers::SshServer &server, const std::function<void(const QString &)> &fill,
+                         QString &work)
+    {
+        const QString password = peers::ensureTestUser(SshUser);
+        ASSERT_FALSE(password.isEmpty());
+        work = server.folder() + "/data";
+        fill(work);
+        testsupport::run("chown", {"-R", SshUser, work});
+        ASSERT_TRUE(server.start()) << server.log().toStdString();
+        TFSFtpSettings account = InitSettings("127.0.0.1", SshUser, password, server.port(), true,
+                                              false, TFSFtpSettings::ctSftpPassword);
+        account.Name = "Ssh";
+        writeAccount(account, work);
     }
 
     QStringList childTexts(const QModelIndex &parent)
@@ -654,19 +674,15 @@ TEST_F(RemoteWindow, NewFileInThePanelOpensIt)
 // lists and keeps the key, and the next listing asks nothing.
 TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
 {
-    const QString user = QStringLiteral("velmorawin");
-    const QString password = peers::ensureTestUser(user);
-    ASSERT_FALSE(password.isEmpty());
     peers::SshServer server;
-    const QString work = server.folder() + "/data";
-    QDir().mkpath(work + "/sub");
-    writeFile(work + "/x.php", "<?php echo 'sftp';\n");
-    testsupport::run("chown", {"-R", user, work});
-    ASSERT_TRUE(server.start()) << server.log().toStdString();
-    TFSFtpSettings account = InitSettings("127.0.0.1", user, password, server.port(), true, false,
-                                          TFSFtpSettings::ctSftpPassword);
-    account.Name = "Ssh";
-    writeAccount(account, work);
+    QString work;
+    ASSERT_NO_FATAL_FAILURE(startSshAccount(
+        server,
+        [](const QString &folder) {
+            QDir().mkpath(folder + "/sub");
+            writeFile(folder + "/x.php", "<?php echo 'sftp';\n");
+        },
+        work));
     const QString known = TFSFtpConnectionSFTP::KnownHostsFile("127.0.0.1");
 
     panel->LoadFtpConnections();
@@ -730,7 +746,7 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
 
     // An "sftp://" address opens over SFTP, its password from the account.
     form->OpenFile(
-        QStringLiteral("sftp://%1@127.0.0.1:%2%3/x.php").arg(user).arg(server.port()).arg(work));
+        QStringLiteral("sftp://%1@127.0.0.1:%2%3/x.php").arg(SshUser).arg(server.port()).arg(work));
     ASSERT_TRUE(waitLong([&] {
         return form->ActiveDocument() &&
                form->ActiveDocument()->EditMemo->allText() == "<?php echo 'sftp';\n";
@@ -742,21 +758,13 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
 // server answers again lists the folder over a new session.
 TEST_F(RemoteWindow, SftpServerSilentMidSessionShowsATimeOut)
 {
-    const QString user = QStringLiteral("velmorawin");
-    const QString password = peers::ensureTestUser(user);
-    ASSERT_FALSE(password.isEmpty());
     // Short; the fixture gives the program's own back.
     const int timeout = qMax(1, testsupport::scaled(2000) / 1000);
     TFSFtpConnectionSFTP::SetTimeout(timeout);
     peers::SshServer server;
-    const QString work = server.folder() + "/data";
-    writeFile(work + "/x.php", "<?php\n");
-    testsupport::run("chown", {"-R", user, work});
-    ASSERT_TRUE(server.start()) << server.log().toStdString();
-    TFSFtpSettings account = InitSettings("127.0.0.1", user, password, server.port(), true, false,
-                                          TFSFtpSettings::ctSftpPassword);
-    account.Name = "Ssh";
-    writeAccount(account, work);
+    QString work;
+    ASSERT_NO_FATAL_FAILURE(startSshAccount(
+        server, [](const QString &folder) { writeFile(folder + "/x.php", "<?php\n"); }, work));
     testsupport::ModalAnswer<QMessageBox> acceptKey(
         [](QMessageBox *box) { press(box, QMessageBox::Ok); });
     panel->LoadFtpConnections();
@@ -800,7 +808,7 @@ TEST_F(RemoteWindow, SftpServerSilentMidSessionShowsATimeOut)
 // back.
 TEST_F(RemoteWindow, KeyManagerKeysLogIn)
 {
-    const QString user = QStringLiteral("velmorawin");
+    const QString user = SshUser;
     ASSERT_FALSE(peers::ensureTestUser(user).isEmpty());
     peers::SshServer server;
     const QString work = server.folder() + "/keyed";
