@@ -167,7 +167,9 @@ bool writePacket(ssh_channel channel, const QByteArray &body)
 // libssh bounds each wait of the SSH layer by the session's time-out, but its SFTP client
 // reads a reply until one comes or the connection ends. While a request is watched, this
 // shuts the session's socket down once the connection has moved no byte either way for the
-// time-out, so that the blocked read fails. A transfer that keeps moving is never cut.
+// time-out, so that the blocked read fails. A transfer that keeps moving is never cut. The
+// time-out is the one set at the moment of each look, so a change of it reaches the sessions
+// that are open.
 class TSftpWatchdog
 {
 public:
@@ -177,13 +179,12 @@ public:
     TSftpWatchdog &operator=(const TSftpWatchdog &) = delete;
 
     // A new session's socket; it must be unbound before the socket is closed.
-    void Bind(socket_t socket, std::chrono::milliseconds limit)
+    void Bind(socket_t socket)
     {
         Unbind();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_socket = socket;
-            m_limit = limit;
             m_stop = false;
             m_passed = false;
         }
@@ -208,7 +209,6 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_depth++ > 0)
                 return;
-            m_passed = false;
             m_moved = Moved();
             m_lastMove = Clock::now();
         }
@@ -221,22 +221,28 @@ public:
         --m_depth;
     }
 
-    // True once the socket was shut down for want of an answer (until the next Arm of a
-    // new request, or Bind).
+    // True once the socket was shut down for want of an answer, until the next Bind: the
+    // session cannot be used any more, even when the request it cut had its answer.
     bool Passed()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_passed;
     }
 
+    // The time-out the socket was shut down after.
     int Seconds()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return int(std::chrono::duration_cast<std::chrono::seconds>(m_limit).count());
+        return m_passedAfter;
     }
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    static std::chrono::milliseconds Limit()
+    {
+        return std::chrono::seconds(TFSFtpConnectionSFTP::Timeout());
+    }
 
     // Bytes the socket has received and had acknowledged so far (under the lock). A socket
     // without these counts shows no movement: the time-out then holds from the arming.
@@ -254,23 +260,26 @@ private:
     void Run()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        // Looked at a few times per time-out, so a stall is noticed soon after it passes.
-        const auto step = std::min<Clock::duration>(m_limit / 4, std::chrono::seconds(1));
         while (!m_stop) {
             if (m_depth == 0 || m_passed) {
                 m_changed.wait(lock);
                 continue;
             }
-            m_changed.wait_for(lock, step);
+            // Looked at a few times per time-out, so a stall is noticed soon after it passes.
+            m_changed.wait_for(lock,
+                               std::min<Clock::duration>(Limit() / 4, std::chrono::seconds(1)));
             if (m_stop || m_depth == 0 || m_passed)
                 continue;
             const quint64 moved = Moved();
             const auto now = Clock::now();
+            const std::chrono::milliseconds limit = Limit();
             if (moved != m_moved) {
                 m_moved = moved;
                 m_lastMove = now;
-            } else if (now - m_lastMove >= m_limit) {
+            } else if (now - m_lastMove >= limit) {
                 m_passed = true;
+                m_passedAfter =
+                    int(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
                 ::shutdown(m_socket, SHUT_RDWR);
             }
         }
@@ -279,10 +288,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     socket_t m_socket = SSH_INVALID_SOCKET;
-    std::chrono::milliseconds m_limit{30000};
     int m_depth = 0;
     bool m_stop = true;
     bool m_passed = false;
+    int m_passedAfter = 0;
     quint64 m_moved = 0;
     Clock::time_point m_lastMove;
     std::thread m_thread;
@@ -424,6 +433,10 @@ void TFSFtpConnectionSFTP::RaiseSsh(const QString &what, TFSFailure kind)
 
 void TFSFtpConnectionSFTP::Ready()
 {
+    // A session the watchdog ended (even when the request it ended had its answer in the
+    // same moment) is as gone as one the server closed.
+    if (m_ssh && m_sftp && m_watchdog->Passed())
+        Disconnect();
     if (!m_ssh || !m_sftp)
         throw EFSError(QStringLiteral("No SFTP session"), QStringLiteral("ESftpError"),
                        TFSFailure::ConnectionLost);
@@ -493,7 +506,7 @@ void TFSFtpConnectionSFTP::RaiseSftp(const QString &operation, const QString &fi
 
 bool TFSFtpConnectionSFTP::Connect()
 {
-    if (m_ssh && m_sftp && ssh_is_connected(m_ssh)) {
+    if (m_ssh && m_sftp && !m_watchdog->Passed() && ssh_is_connected(m_ssh)) {
         // A session the server dropped is only noticed on use: test it, as FTP tests its
         // control connection, and open a new one when it is gone.
         sftp_attributes a = nullptr;
@@ -533,7 +546,7 @@ bool TFSFtpConnectionSFTP::Connect()
     if (ssh_connect(m_ssh) != SSH_OK)
         RaiseSsh(QStringLiteral("Cannot connect to %1").arg(m_settings.Host),
                  TFSFailure::CannotConnect);
-    m_watchdog->Bind(ssh_get_fd(m_ssh), std::chrono::seconds(timeout));
+    m_watchdog->Bind(ssh_get_fd(m_ssh));
     CheckHostKey();
     Authenticate();
     if (char *banner = ssh_get_issue_banner(m_ssh)) {
@@ -658,6 +671,9 @@ void TFSFtpConnectionSFTP::CheckHostKey()
 
 void TFSFtpConnectionSFTP::Authenticate()
 {
+    // The time-out as it is now: the host key question before may have taken long.
+    const long timeout = Timeout();
+    ssh_options_set(m_ssh, SSH_OPTIONS_TIMEOUT, &timeout);
     int rc = SSH_AUTH_ERROR;
     if (m_settings.ConnectionType == TFSFtpSettings::ctSftpKey) {
         QString keyPath = m_settings.PrivateKey;
@@ -685,7 +701,7 @@ void TFSFtpConnectionSFTP::Authenticate()
     if (rc == SSH_AUTH_AGAIN)
         RaiseSsh(QStringLiteral("No answer to the login of %1@%2 within %3 s")
                      .arg(m_settings.UserName, m_settings.Host)
-                     .arg(Timeout()),
+                     .arg(timeout),
                  TFSFailure::TimedOut);
     if (rc != SSH_AUTH_SUCCESS)
         RaiseSsh(QStringLiteral("Authentication failed for %1@%2")

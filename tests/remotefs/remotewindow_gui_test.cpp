@@ -758,9 +758,10 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
 // server answers again lists the folder over a new session.
 TEST_F(RemoteWindow, SftpServerSilentMidSessionShowsATimeOut)
 {
-    // Short; the fixture gives the program's own back.
+    // Short, for the reload that meets the silent server only: the account's first listing
+    // runs under the usual one. The fixture gives the program's own back.
     const int timeout = qMax(1, testsupport::scaled(2000) / 1000);
-    TFSFtpConnectionSFTP::SetTimeout(timeout);
+    const int normalTimeout = TFSFtpConnectionSFTP::Timeout();
     peers::SshServer server;
     QString work;
     ASSERT_NO_FATAL_FAILURE(startSshAccount(
@@ -779,6 +780,7 @@ TEST_F(RemoteWindow, SftpServerSilentMidSessionShowsATimeOut)
         for (qint64 pid : server.sessionProcesses())
             ::kill(pid_t(pid), signal);
     };
+    TFSFtpConnectionSFTP::SetTimeout(timeout);
     signalSessions(SIGSTOP);
     QElapsedTimer clock;
     clock.start();
@@ -794,6 +796,7 @@ TEST_F(RemoteWindow, SftpServerSilentMidSessionShowsATimeOut)
     for (const IFSAction &a : TFSAction::GetQueuedActions())
         a->Remove();
 
+    TFSFtpConnectionSFTP::SetTimeout(normalTimeout);
     signalSessions(SIGKILL);
     writeFile(work + "/y.php", "<?php\n");
     panel->ReloadFocused();

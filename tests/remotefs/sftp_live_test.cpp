@@ -64,7 +64,8 @@ protected:
         return reload;
     }
 
-    // Stops (SIGSTOP) or continues (SIGCONT) the server's processes of every open session.
+    // Stops (SIGSTOP), continues (SIGCONT) or ends (SIGKILL) the server's processes of
+    // every open session.
     void signalSessions(int signal)
     {
         for (qint64 pid : server.sessionProcesses())
@@ -74,6 +75,9 @@ protected:
     QString password;
     QTemporaryDir keys;
     fstest::ScaledSftpTimeout timeouts;
+    // The time-out the fixture set; a test shortens it only for the step where the server
+    // goes silent, so that a connection start slowed by a loaded machine is not cut.
+    const int normalTimeout = TFSFtpConnectionSFTP::Timeout();
     peers::SshServer server;
     QString work;
 };
@@ -223,11 +227,12 @@ TEST_F(SftpLive, ServerSilentWhileStartingIsATimeOut)
         {"login", "internal-sftp", true},
         {"sftp start", "/bin/sleep 1000", false},
     };
-    // Short, yet long enough for the steps before it on a loaded machine.
+    // Short, for the steps from the host key question on; the connection itself starts
+    // under the usual one.
     const int timeout = testsupport::scaled(3000) / 1000;
-    TFSFtpConnectionSFTP::SetTimeout(timeout);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        TFSFtpConnectionSFTP::SetTimeout(normalTimeout);
         QFile::remove(TFSFtpConnectionSFTP::KnownHostsFile("127.0.0.1"));
         server.sftpSubsystem = c.subsystem;
         ASSERT_TRUE(server.start()) << server.log().toStdString();
@@ -243,11 +248,11 @@ TEST_F(SftpLive, ServerSilentWhileStartingIsATimeOut)
                 return Ok;
             }
         } prompt;
-        if (c.freezeAtHostKey)
-            prompt.before = [this] {
-                for (qint64 pid : server.sessionProcesses())
-                    ::kill(pid_t(pid), SIGSTOP);
-            };
+        prompt.before = [this, &c, timeout] {
+            TFSFtpConnectionSFTP::SetTimeout(timeout);
+            if (c.freezeAtHostKey)
+                signalSessions(SIGSTOP);
+        };
         SetFSUserPrompt(&prompt);
         IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(settings(password), work);
         QElapsedTimer clock;
@@ -272,7 +277,6 @@ TEST_F(SftpLive, ServerSilentMidSessionIsATimeOutForEveryRequest)
 {
     fstest::ScriptedPrompt prompt({IFSUserPrompt::Ok});
     const int timeout = qMax(1, testsupport::scaled(2000) / 1000);
-    TFSFtpConnectionSFTP::SetTimeout(timeout);
     fstest::writeFile(work + "/a.txt", "old");
     QDir().mkpath(work + "/d");
     testsupport::run("chown", {"-R", SftpUser, work});
@@ -306,11 +310,14 @@ TEST_F(SftpLive, ServerSilentMidSessionIsATimeOutForEveryRequest)
     TFSFtpConnectionSFTP connection(settings(password));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        TFSFtpConnectionSFTP::SetTimeout(normalTimeout);
         ASSERT_TRUE(connection.Connect());
         ASSERT_TRUE(connection.ChangeDir(work));
         IFSReloadList before;
         ASSERT_TRUE(connection.ListDir(before));
         ASSERT_EQ(before->GetCount(), 2);
+        // The open session takes the shorter time-out for its next request.
+        TFSFtpConnectionSFTP::SetTimeout(timeout);
         signalSessions(SIGSTOP);
         QElapsedTimer clock;
         clock.start();
@@ -348,11 +355,12 @@ TEST_F(SftpLive, ListingAndDownloadOfASilentServerEndWithTheTimeOut)
 {
     fstest::ScriptedPrompt prompt({IFSUserPrompt::Ok});
     const int timeout = qMax(1, testsupport::scaled(2000) / 1000);
-    TFSFtpConnectionSFTP::SetTimeout(timeout);
     fstest::writeFile(work + "/index.php", "<?php echo 1;");
     testsupport::run("chown", {SftpUser, work + "/index.php"});
     IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(settings(password), work);
-    ASSERT_EQ(list(folder)->GetState(), TFSAction::asDone);
+    IFSActionReload first = list(folder);
+    ASSERT_EQ(first->GetState(), TFSAction::asDone) << first->GetErrorMessage().toStdString();
+    TFSFtpConnectionSFTP::SetTimeout(timeout);
     signalSessions(SIGSTOP);
     QElapsedTimer clock;
     clock.start();
@@ -363,7 +371,9 @@ TEST_F(SftpLive, ListingAndDownloadOfASilentServerEndWithTheTimeOut)
     EXPECT_LT(clock.elapsed(), 2 * timeout * 1000);
     reload->Remove();
 
-    // The download's server stops in the middle of the transfer.
+    // The download's server stops in the middle of the transfer; the time-out is shortened
+    // once the new session is moving, and a look at it while it runs takes the new one.
+    TFSFtpConnectionSFTP::SetTimeout(normalTimeout);
     signalSessions(SIGKILL);
     QByteArray content(32 * 1024 * 1024, 'x');
     fstest::writeFile(work + "/big.bin", content);
@@ -372,6 +382,7 @@ TEST_F(SftpLive, ListingAndDownloadOfASilentServerEndWithTheTimeOut)
     fstest::Ended loaded;
     IFSActionLoadStream load = file->LoadStream(loaded.handler());
     ASSERT_TRUE(testsupport::waitFor([&] { return load->GetProgressPosition() > 0; }));
+    TFSFtpConnectionSFTP::SetTimeout(timeout);
     signalSessions(SIGSTOP);
     clock.restart();
     ASSERT_TRUE(loaded.wait(testsupport::scaled(30000)));
@@ -381,6 +392,7 @@ TEST_F(SftpLive, ListingAndDownloadOfASilentServerEndWithTheTimeOut)
     EXPECT_LT(clock.elapsed(), 2 * timeout * 1000);
     load->Remove();
 
+    TFSFtpConnectionSFTP::SetTimeout(normalTimeout);
     signalSessions(SIGKILL);
     IFSActionReload again = list(folder);
     EXPECT_EQ(again->GetState(), TFSAction::asDone) << again->GetErrorMessage().toStdString();
@@ -393,17 +405,18 @@ TEST_F(SftpLive, ATransferThatKeepsMovingIsNotCutByTheTimeOut)
 {
     fstest::ScriptedPrompt prompt({IFSUserPrompt::Ok});
     const int timeout = qMax(1, testsupport::scaled(2000) / 1000);
-    TFSFtpConnectionSFTP::SetTimeout(timeout);
     QByteArray content(16 * 1024 * 1024, Qt::Uninitialized);
     for (qsizetype i = 0; i < content.size(); ++i)
         content[i] = char((i * 31 + (i >> 11)) & 0xff);
     fstest::writeFile(work + "/big.bin", content);
     testsupport::run("chown", {SftpUser, work + "/big.bin"});
     IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(settings(password), work);
-    ASSERT_EQ(list(folder)->GetState(), TFSAction::asDone);
+    IFSActionReload first = list(folder);
+    ASSERT_EQ(first->GetState(), TFSAction::asDone) << first->GetErrorMessage().toStdString();
     IFSFileItem file = TFSFtpFileItem::GetItem(settings(password), work + "/big.bin");
 
     const int stalls = 4;
+    // The transfer starts under the usual time-out and gets the short one once it moves.
     auto stallWhileMoving = [&](TFSAction &action, const fstest::Ended &ended) {
         int done = 0;
         for (; done < stalls; ++done) {
@@ -412,11 +425,17 @@ TEST_F(SftpLive, ATransferThatKeepsMovingIsNotCutByTheTimeOut)
                     [&] { return ended.calls() > 0 || action.GetProgressPosition() > at; }) ||
                 ended.calls() > 0)
                 break;
-            // The pause is what is tested: half the time-out with nothing moving.
-            signalSessions(SIGSTOP);
+            TFSFtpConnectionSFTP::SetTimeout(timeout);
+            // The pause is what is tested: half the time-out with nothing moving. The
+            // processes are looked up once, so that the pause is no longer than that.
+            const QList<qint64> sessions = server.sessionProcesses();
+            for (qint64 pid : sessions)
+                ::kill(pid_t(pid), SIGSTOP);
             QThread::msleep(timeout * 1000 / 2);
-            signalSessions(SIGCONT);
+            for (qint64 pid : sessions)
+                ::kill(pid_t(pid), SIGCONT);
         }
+        TFSFtpConnectionSFTP::SetTimeout(normalTimeout);
         return done;
     };
 
