@@ -22,10 +22,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -46,48 +49,6 @@ void ensureSsh()
 }
 
 constexpr size_t BlockSize = 64 * 1024;
-
-// libssh bounds each wait of the SSH layer by the session's time-out, but its SFTP client
-// reads a reply until one comes or the connection ends. While it lives, this shuts the
-// session's socket down once the time-out has passed, so that such a read fails.
-class SocketDeadline
-{
-public:
-    SocketDeadline(socket_t socket, std::chrono::milliseconds limit)
-        : m_thread([this, socket, limit] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (m_ended.wait_for(lock, limit, [this] { return m_over; }))
-                return;
-            m_passed = true;
-            ::shutdown(socket, SHUT_RDWR);
-        })
-    {
-    }
-    ~SocketDeadline()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_over = true;
-        }
-        m_ended.notify_all();
-        m_thread.join();
-    }
-    SocketDeadline(const SocketDeadline &) = delete;
-    SocketDeadline &operator=(const SocketDeadline &) = delete;
-
-    bool Passed()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_passed;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_over = false;
-    bool m_passed = false;
-    std::thread m_thread; // last: it starts once the rest is made
-};
 
 // Length in bits of the key in its SSH wire form (RSA: the modulus); 0 when not known.
 int keyBits(ssh_key key)
@@ -203,6 +164,150 @@ bool writePacket(ssh_channel channel, const QByteArray &body)
 
 } // namespace
 
+// libssh bounds each wait of the SSH layer by the session's time-out, but its SFTP client
+// reads a reply until one comes or the connection ends. While a request is watched, this
+// shuts the session's socket down once the connection has moved no byte either way for the
+// time-out, so that the blocked read fails. A transfer that keeps moving is never cut. The
+// time-out is the one set at the moment of each look, so a change of it reaches the sessions
+// that are open.
+class TSftpWatchdog
+{
+public:
+    TSftpWatchdog() = default;
+    ~TSftpWatchdog() { Unbind(); }
+    TSftpWatchdog(const TSftpWatchdog &) = delete;
+    TSftpWatchdog &operator=(const TSftpWatchdog &) = delete;
+
+    // A new session's socket; it must be unbound before the socket is closed.
+    void Bind(socket_t socket)
+    {
+        Unbind();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_socket = socket;
+            m_stop = false;
+            m_passed = false;
+        }
+        m_thread = std::thread([this] { Run(); });
+    }
+
+    void Unbind()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            m_socket = SSH_INVALID_SOCKET;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void Arm()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_depth++ > 0)
+                return;
+            m_moved = Moved();
+            m_lastMove = Clock::now();
+        }
+        m_changed.notify_all();
+    }
+
+    void Disarm()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_depth;
+    }
+
+    // True once the socket was shut down for want of an answer, until the next Bind: the
+    // session cannot be used any more, even when the request it cut had its answer.
+    bool Passed()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_passed;
+    }
+
+    // The time-out the socket was shut down after.
+    int Seconds()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_passedAfter;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    static std::chrono::milliseconds Limit()
+    {
+        return std::chrono::seconds(TFSFtpConnectionSFTP::Timeout());
+    }
+
+    // Bytes the socket has received and had acknowledged so far (under the lock). A socket
+    // without these counts shows no movement: the time-out then holds from the arming.
+    quint64 Moved() const
+    {
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        if (m_socket == SSH_INVALID_SOCKET ||
+            ::getsockopt(m_socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+            size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+            return 0;
+        return info.tcpi_bytes_received + info.tcpi_bytes_acked;
+    }
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            if (m_depth == 0 || m_passed) {
+                m_changed.wait(lock);
+                continue;
+            }
+            // Looked at a few times per time-out, so a stall is noticed soon after it passes.
+            m_changed.wait_for(lock,
+                               std::min<Clock::duration>(Limit() / 4, std::chrono::seconds(1)));
+            if (m_stop || m_depth == 0 || m_passed)
+                continue;
+            const quint64 moved = Moved();
+            const auto now = Clock::now();
+            const std::chrono::milliseconds limit = Limit();
+            if (moved != m_moved) {
+                m_moved = moved;
+                m_lastMove = now;
+            } else if (now - m_lastMove >= limit) {
+                m_passed = true;
+                m_passedAfter =
+                    int(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+                ::shutdown(m_socket, SHUT_RDWR);
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    socket_t m_socket = SSH_INVALID_SOCKET;
+    int m_depth = 0;
+    bool m_stop = true;
+    bool m_passed = false;
+    int m_passedAfter = 0;
+    quint64 m_moved = 0;
+    Clock::time_point m_lastMove;
+    std::thread m_thread;
+};
+
+TFSFtpConnectionSFTP::Watch::Watch(TSftpWatchdog &watchdog)
+    : m_watchdog(watchdog)
+{
+    m_watchdog.Arm();
+}
+
+TFSFtpConnectionSFTP::Watch::~Watch()
+{
+    m_watchdog.Disarm();
+}
+
 int ModeToUnixBits(int mode)
 {
     const QString digits = (QStringLiteral("000") + QString::number(mode)).right(4);
@@ -218,6 +323,7 @@ int ModeToUnixBits(int mode)
 
 TFSFtpConnectionSFTP::TFSFtpConnectionSFTP(const TFSFtpSettings &settings)
     : TFSRemoteConnection(settings)
+    , m_watchdog(std::make_unique<TSftpWatchdog>())
 {
     ensureSsh();
     if (m_settings.ServerKey.isEmpty())
@@ -291,6 +397,8 @@ void TFSFtpConnectionSFTP::Status(const QString &text)
 
 void TFSFtpConnectionSFTP::Disconnect()
 {
+    // The watchdog lets go of the socket before it is closed.
+    m_watchdog->Unbind();
     if (m_renameChannel) {
         ssh_channel_free(m_renameChannel);
         m_renameChannel = nullptr;
@@ -325,17 +433,27 @@ void TFSFtpConnectionSFTP::RaiseSsh(const QString &what, TFSFailure kind)
 
 void TFSFtpConnectionSFTP::Ready()
 {
+    // A session the watchdog ended (even when the request it ended had its answer in the
+    // same moment) is as gone as one the server closed.
+    if (m_ssh && m_sftp && m_watchdog->Passed())
+        Disconnect();
     if (!m_ssh || !m_sftp)
         throw EFSError(QStringLiteral("No SFTP session"), QStringLiteral("ESftpError"),
                        TFSFailure::ConnectionLost);
     m_sftp->errnum = SSH_FX_OK;
 }
 
+TFSFtpConnectionSFTP::Watch TFSFtpConnectionSFTP::Request()
+{
+    Ready();
+    return Watch(*m_watchdog);
+}
+
 bool TFSFtpConnectionSFTP::Lost() const
 {
     // A request that failed without a status answer, or on a closed channel, means the
     // session is gone, whatever ssh_is_connected still says.
-    return !m_ssh || !m_sftp || !ssh_is_connected(m_ssh) ||
+    return !m_ssh || !m_sftp || m_watchdog->Passed() || !ssh_is_connected(m_ssh) ||
            ssh_channel_is_closed(m_sftp->channel) || ssh_channel_is_eof(m_sftp->channel) ||
            sftp_get_error(m_sftp) == SSH_FX_OK || sftp_get_error(m_sftp) == SSH_FX_NO_CONNECTION ||
            sftp_get_error(m_sftp) == SSH_FX_CONNECTION_LOST;
@@ -345,9 +463,12 @@ void TFSFtpConnectionSFTP::RaiseSftp(const QString &operation, const QString &fi
 {
     const int code = m_sftp ? sftp_get_error(m_sftp) : -1;
     const bool lost = Lost();
+    const bool passed = m_watchdog->Passed();
     QString line =
         QStringLiteral("Error %1; FileName: %2; Operation: %3").arg(code).arg(fileName, operation);
-    if (lost && m_ssh) {
+    if (passed)
+        line += QStringLiteral("; no answer within %1 s").arg(m_watchdog->Seconds());
+    else if (lost && m_ssh) {
         const QString detail = QString::fromUtf8(ssh_get_error(m_ssh));
         if (!detail.isEmpty())
             line += QStringLiteral("; ") + detail;
@@ -356,7 +477,9 @@ void TFSFtpConnectionSFTP::RaiseSftp(const QString &operation, const QString &fi
     DoLog(line);
     TFSFailure kind = TFSFailure::Refused;
     if (lost) {
-        kind = TFSFailure::ConnectionLost;
+        // A server that stopped answering is not worth a new connection at once: that
+        // would only wait as long again.
+        kind = passed ? TFSFailure::TimedOut : TFSFailure::ConnectionLost;
         Disconnect();
     } else {
         switch (code) {
@@ -383,11 +506,17 @@ void TFSFtpConnectionSFTP::RaiseSftp(const QString &operation, const QString &fi
 
 bool TFSFtpConnectionSFTP::Connect()
 {
-    if (m_ssh && m_sftp && ssh_is_connected(m_ssh)) {
+    if (m_ssh && m_sftp && !m_watchdog->Passed() && ssh_is_connected(m_ssh)) {
         // A session the server dropped is only noticed on use: test it, as FTP tests its
         // control connection, and open a new one when it is gone.
-        m_sftp->errnum = SSH_FX_OK;
-        if (sftp_attributes a = sftp_stat(m_sftp, ".")) {
+        sftp_attributes a = nullptr;
+        {
+            const Watch watch = Request();
+            a = sftp_stat(m_sftp, ".");
+            if (!a && m_watchdog->Passed())
+                RaiseSftp(QStringLiteral("opRetrievingFileAttrs"), QStringLiteral("."));
+        }
+        if (a) {
             sftp_attributes_free(a);
             return true;
         }
@@ -417,6 +546,7 @@ bool TFSFtpConnectionSFTP::Connect()
     if (ssh_connect(m_ssh) != SSH_OK)
         RaiseSsh(QStringLiteral("Cannot connect to %1").arg(m_settings.Host),
                  TFSFailure::CannotConnect);
+    m_watchdog->Bind(ssh_get_fd(m_ssh));
     CheckHostKey();
     Authenticate();
     if (char *banner = ssh_get_issue_banner(m_ssh)) {
@@ -428,9 +558,12 @@ bool TFSFtpConnectionSFTP::Connect()
     StartSftp();
     Status(QStringLiteral("Connected: %1").arg(m_settings.Host));
     if (m_currentDir.isEmpty()) {
+        const Watch watch = Request();
         if (char *home = sftp_canonicalize_path(m_sftp, ".")) {
             m_currentDir = QString::fromUtf8(home);
             ssh_string_free_char(home);
+        } else if (m_watchdog->Passed()) {
+            RaiseSftp(QStringLiteral("opResolvingPath"), QStringLiteral("."));
         }
     }
     return true;
@@ -455,12 +588,12 @@ void TFSFtpConnectionSFTP::StartSftp()
     }
     bool passed = false;
     {
-        SocketDeadline deadline(ssh_get_fd(m_ssh), std::chrono::seconds(Timeout()));
+        const Watch watch(*m_watchdog);
         rc = sftp_init(m_sftp);
-        passed = deadline.Passed();
+        passed = m_watchdog->Passed();
     }
     if (passed)
-        RaiseSsh(what + QStringLiteral(": no answer within %1 s").arg(Timeout()),
+        RaiseSsh(what + QStringLiteral(": no answer within %1 s").arg(m_watchdog->Seconds()),
                  TFSFailure::TimedOut);
     if (rc != SSH_OK)
         RaiseSsh(what, TFSFailure::Protocol);
@@ -538,6 +671,9 @@ void TFSFtpConnectionSFTP::CheckHostKey()
 
 void TFSFtpConnectionSFTP::Authenticate()
 {
+    // The time-out as it is now: the host key question before may have taken long.
+    const long timeout = Timeout();
+    ssh_options_set(m_ssh, SSH_OPTIONS_TIMEOUT, &timeout);
     int rc = SSH_AUTH_ERROR;
     if (m_settings.ConnectionType == TFSFtpSettings::ctSftpKey) {
         QString keyPath = m_settings.PrivateKey;
@@ -565,7 +701,7 @@ void TFSFtpConnectionSFTP::Authenticate()
     if (rc == SSH_AUTH_AGAIN)
         RaiseSsh(QStringLiteral("No answer to the login of %1@%2 within %3 s")
                      .arg(m_settings.UserName, m_settings.Host)
-                     .arg(Timeout()),
+                     .arg(timeout),
                  TFSFailure::TimedOut);
     if (rc != SSH_AUTH_SUCCESS)
         RaiseSsh(QStringLiteral("Authentication failed for %1@%2")
@@ -576,7 +712,7 @@ void TFSFtpConnectionSFTP::Authenticate()
 bool TFSFtpConnectionSFTP::ChangeDir(const QString &path)
 {
     const QString target = path.isEmpty() ? QStringLiteral("/") : path;
-    Ready();
+    const Watch watch = Request();
     sftp_dir dir = sftp_opendir(m_sftp, target.toUtf8().constData());
     if (!dir)
         RaiseSftp(QStringLiteral("opOpeningDir"), target);
@@ -589,7 +725,7 @@ bool TFSFtpConnectionSFTP::RenameFile(const QString &oldName, const QString &new
 {
     CheckEntryName(oldName, true);
     CheckEntryName(newName, true);
-    Ready();
+    const Watch watch = Request();
     if (sftp_rename(m_sftp, EntryPath(oldName).toUtf8().constData(),
                     EntryPath(newName).toUtf8().constData()) != SSH_OK)
         RaiseSftp(QStringLiteral("opRenamingFile"), EntryPath(oldName));
@@ -604,7 +740,7 @@ bool TFSFtpConnectionSFTP::Download(const QString &name, QByteArray &stream)
     QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/XXXXXX_velm_SFTP.bin"));
     if (!temp.open())
         throw EFSError(QStringLiteral("Cannot create a transfer file: %1").arg(temp.errorString()));
-    Ready();
+    const Watch watch = Request();
     sftp_file file = sftp_open(m_sftp, path.toUtf8().constData(), O_RDONLY, 0);
     if (!file)
         RaiseSftp(QStringLiteral("opOpeningFile"), path);
@@ -642,7 +778,7 @@ bool TFSFtpConnectionSFTP::Upload(const QString &name, const QByteArray &stream)
     if (!temp.open() || temp.write(stream) != stream.size() || !temp.seek(0))
         throw EFSError(
             QStringLiteral("Cannot write the transfer file: %1").arg(temp.errorString()));
-    Ready();
+    const Watch watch = Request();
     sftp_file file =
         sftp_open(m_sftp, path.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!file)
@@ -670,7 +806,7 @@ bool TFSFtpConnectionSFTP::Upload(const QString &name, const QByteArray &stream)
 bool TFSFtpConnectionSFTP::CreateDir(const QString &name)
 {
     CheckEntryName(name, true);
-    Ready();
+    const Watch watch = Request();
     if (sftp_mkdir(m_sftp, EntryPath(name).toUtf8().constData(), 0755) != SSH_OK)
         RaiseSftp(QStringLiteral("opMakingDirectory"), EntryPath(name));
     return true;
@@ -679,7 +815,7 @@ bool TFSFtpConnectionSFTP::CreateDir(const QString &name)
 bool TFSFtpConnectionSFTP::CreateFile(const QString &name)
 {
     CheckEntryName(name, true);
-    Ready();
+    const Watch watch = Request();
     sftp_file file =
         sftp_open(m_sftp, EntryPath(name).toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!file)
@@ -691,7 +827,7 @@ bool TFSFtpConnectionSFTP::CreateFile(const QString &name)
 bool TFSFtpConnectionSFTP::DeleteFile(const QString &name)
 {
     CheckEntryName(name, true);
-    Ready();
+    const Watch watch = Request();
     if (sftp_unlink(m_sftp, EntryPath(name).toUtf8().constData()) != SSH_OK)
         RaiseSftp(QStringLiteral("opRemovingFile"), EntryPath(name));
     return true;
@@ -700,7 +836,7 @@ bool TFSFtpConnectionSFTP::DeleteFile(const QString &name)
 bool TFSFtpConnectionSFTP::DeleteDir(const QString &name)
 {
     CheckEntryName(name, true);
-    Ready();
+    const Watch watch = Request();
     if (sftp_rmdir(m_sftp, EntryPath(name).toUtf8().constData()) != SSH_OK)
         RaiseSftp(QStringLiteral("opRemovingDirectory"), EntryPath(name));
     return true;
@@ -710,7 +846,7 @@ bool TFSFtpConnectionSFTP::ListDir(IFSReloadList &list)
 {
     list = std::make_shared<TFSReloadList>();
     const QString folder = m_currentDir.isEmpty() ? QStringLiteral("/") : m_currentDir;
-    Ready();
+    const Watch watch = Request();
     sftp_dir dir = sftp_opendir(m_sftp, folder.toUtf8().constData());
     if (!dir)
         RaiseSftp(QStringLiteral("opOpeningDir"), folder);
@@ -755,7 +891,7 @@ bool TFSFtpConnectionSFTP::ListDir(IFSReloadList &list)
 bool TFSFtpConnectionSFTP::ChangeMode(const QString &name, int mode)
 {
     CheckEntryName(name, true);
-    Ready();
+    const Watch watch = Request();
     if (sftp_chmod(m_sftp, EntryPath(name).toUtf8().constData(), mode_t(ModeToUnixBits(mode))) !=
         SSH_OK)
         RaiseSftp(QStringLiteral("opSettingFileAttrs"), EntryPath(name));
@@ -767,7 +903,7 @@ void TFSFtpConnectionSFTP::EntryFacts(const QString &name, qint64 &size, int &mo
     size = -1;
     mode = -1;
     const QString path = EntryPath(name);
-    Ready();
+    const Watch watch = Request();
     sftp_attributes a = sftp_stat(m_sftp, path.toUtf8().constData());
     if (!a) {
         if (Lost())
@@ -829,7 +965,7 @@ bool TFSFtpConnectionSFTP::RenameOver(const QString &from, const QString &to)
 {
     const QByteArray fromPath = EntryPath(from).toUtf8();
     const QByteArray toPath = EntryPath(to).toUtf8();
-    Ready();
+    const Watch watch = Request();
     if (sftp_extension_supported(m_sftp, "posix-rename@openssh.com", "1")) {
         const int status = PosixRename(fromPath, toPath);
         if (status == SSH_FX_OK)

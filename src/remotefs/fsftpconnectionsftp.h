@@ -3,9 +3,12 @@
 #include "remotefs/fserror.h"
 #include "remotefs/fsremoteconnection.h"
 
+#include <memory>
+
 struct ssh_session_struct;
 struct sftp_session_struct;
 struct ssh_channel_struct;
+class TSftpWatchdog;
 
 // An SFTP account's connection over libssh, with password or key login. The server's host
 // key is checked against the key store: an unknown key is shown with its SHA-256 fingerprint
@@ -49,10 +52,26 @@ protected:
     bool RenameOver(const QString &from, const QString &to) override;
 
 private:
+    // While it lives, a server that moves no byte of the session for the time-out ends the
+    // session (the blocked call fails and the failure is a time-out). Guards nest.
+    class [[nodiscard]] Watch
+    {
+    public:
+        explicit Watch(TSftpWatchdog &watchdog);
+        ~Watch();
+        Watch(const Watch &) = delete;
+        Watch &operator=(const Watch &) = delete;
+
+    private:
+        TSftpWatchdog &m_watchdog;
+    };
+
     void Disconnect();
     // Makes the session ready for one request: a session that is gone raises, and the last
     // status is cleared so that a failure without an answer shows as a lost session.
     void Ready();
+    // Ready(), and the guard every request runs under.
+    Watch Request();
     // True when the last request failed because the session is gone.
     bool Lost() const;
     // The status of a posix-rename@openssh.com request, -1 when it could not be sent.
@@ -65,6 +84,7 @@ private:
     [[noreturn]] void RaiseSftp(const QString &operation, const QString &fileName);
     void Status(const QString &text);
 
+    std::unique_ptr<TSftpWatchdog> m_watchdog;
     ssh_session_struct *m_ssh = nullptr;
     sftp_session_struct *m_sftp = nullptr;
     ssh_channel_struct *m_renameChannel = nullptr;

@@ -21,6 +21,13 @@ QList<TFSRemoteConnection *> g_connections;
 // is never still running once the replacement returns.
 QReadWriteLock g_hookLock(QReadWriteLock::Recursive);
 TFSRemoteLogHook g_logHook;
+
+// The session is gone (lost, or closed because the server stopped answering): the rest of
+// a save must not go on as if it were there.
+bool SessionEnded(const EFSError &e)
+{
+    return e.Kind() == TFSFailure::ConnectionLost || e.Kind() == TFSFailure::TimedOut;
+}
 } // namespace
 
 TFSRemoteConnection::TFSRemoteConnection(const TFSFtpSettings &settings)
@@ -173,7 +180,7 @@ bool TFSRemoteConnection::SaveFile(const QString &name, const QByteArray &stream
         try {
             ChangeMode(temp, mode);
         } catch (const EFSError &e) {
-            if (e.Kind() == TFSFailure::ConnectionLost)
+            if (SessionEnded(e))
                 throw;
             LogLine(
                 QStringLiteral("The permissions %1 could not be given to %2").arg(mode).arg(name));
@@ -186,14 +193,14 @@ bool TFSRemoteConnection::SaveFile(const QString &name, const QByteArray &stream
         try {
             DeleteFile(temp);
         } catch (const EFSError &e) {
-            if (e.Kind() == TFSFailure::ConnectionLost)
+            if (SessionEnded(e))
                 throw;
         }
     };
     try {
         Upload(name, stream);
     } catch (const EFSError &e) {
-        if (e.Kind() != TFSFailure::ConnectionLost)
+        if (!SessionEnded(e))
             removeTemp();
         throw;
     }

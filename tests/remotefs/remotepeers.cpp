@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLockFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -167,10 +168,12 @@ bool SshServer::start(bool renewHostKey)
 }
 
 namespace {
-// Ids of every process below pid (sshd keeps a process per session).
+// Ids of every process below pid (sshd keeps a process per session). One pass over /proc:
+// tests stop a server's sessions with these, and on a loaded machine a pass per level took
+// seconds, so that a pause meant to be short was not.
 QList<qint64> descendants(qint64 pid)
 {
-    QList<qint64> found;
+    QMultiHash<qint64, qint64> children;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString &entry : entries) {
         bool ok = false;
@@ -184,9 +187,11 @@ QList<qint64> descendants(qint64 pid)
             continue;
         const qint64 parent =
             status.mid(at + 7, status.indexOf('\n', at + 1) - at - 7).trimmed().toLongLong();
-        if (parent == pid)
-            found << child << descendants(child);
+        children.insert(parent, child);
     }
+    QList<qint64> found = children.values(pid);
+    for (qsizetype i = 0; i < found.size(); ++i)
+        found += children.values(found[i]);
     return found;
 }
 } // namespace

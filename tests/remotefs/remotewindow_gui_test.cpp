@@ -17,8 +17,8 @@
 #include "remotefs/fsftpconnectionsftp.h"
 #include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fslocaldirectoryitem.h"
-#include "remotefs/fsvirtualitem.h"
 #include "remotefs/fsmounttable.h"
+#include "remotefs/fsvirtualitem.h"
 #include "remotefs/ui/dlgftpoverview.h"
 #include "remotefs/ui/frmftpbrowser.h"
 #include "remotefs/ui/frmftpproperties.h"
@@ -65,6 +65,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <signal.h>
 #include <thread>
@@ -133,8 +134,8 @@ public:
         m_point = point;
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::MergedChannels);
-        m_process->start(sshfs, {"-f", "-o", "ssh_command=" + command, "localhost:" + source,
-                                 point});
+        m_process->start(sshfs,
+                         {"-f", "-o", "ssh_command=" + command, "localhost:" + source, point});
         const bool mounted = testsupport::waitFor([&] {
             TFSMount mount;
             return TFSMountTable::MountOf(point, mount) && mount.Point == point &&
@@ -189,6 +190,8 @@ private:
 class RemoteWindow : public ::testing::Test
 {
 protected:
+    static inline const QString SshUser = QStringLiteral("velmorawin");
+
     void SetUp() override
     {
         InstallPasswordCallbacks(nullptr);
@@ -229,6 +232,23 @@ protected:
         item.SetPrivateKey(s.PrivateKey);
         item.SetTls(s.Tls);
         file->Save(FtpAccountsFileName(SettingsFolder));
+    }
+
+    // The panel's "Ssh" account: SERVER started over its "data" folder, which FILL makes,
+    // for the test user, who logs in with a password. The folder's path comes back in WORK.
+    void startSshAccount(peers::SshServer &server, const std::function<void(const QString &)> &fill,
+                         QString &work)
+    {
+        const QString password = peers::ensureTestUser(SshUser);
+        ASSERT_FALSE(password.isEmpty());
+        work = server.folder() + "/data";
+        fill(work);
+        testsupport::run("chown", {"-R", SshUser, work});
+        ASSERT_TRUE(server.start()) << server.log().toStdString();
+        TFSFtpSettings account = InitSettings("127.0.0.1", SshUser, password, server.port(), true,
+                                              false, TFSFtpSettings::ctSftpPassword);
+        account.Name = "Ssh";
+        writeAccount(account, work);
     }
 
     QStringList childTexts(const QModelIndex &parent)
@@ -654,19 +674,15 @@ TEST_F(RemoteWindow, NewFileInThePanelOpensIt)
 // lists and keeps the key, and the next listing asks nothing.
 TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
 {
-    const QString user = QStringLiteral("velmorawin");
-    const QString password = peers::ensureTestUser(user);
-    ASSERT_FALSE(password.isEmpty());
     peers::SshServer server;
-    const QString work = server.folder() + "/data";
-    QDir().mkpath(work + "/sub");
-    writeFile(work + "/x.php", "<?php echo 'sftp';\n");
-    testsupport::run("chown", {"-R", user, work});
-    ASSERT_TRUE(server.start()) << server.log().toStdString();
-    TFSFtpSettings account = InitSettings("127.0.0.1", user, password, server.port(), true, false,
-                                          TFSFtpSettings::ctSftpPassword);
-    account.Name = "Ssh";
-    writeAccount(account, work);
+    QString work;
+    ASSERT_NO_FATAL_FAILURE(startSshAccount(
+        server,
+        [](const QString &folder) {
+            QDir().mkpath(folder + "/sub");
+            writeFile(folder + "/x.php", "<?php echo 'sftp';\n");
+        },
+        work));
     const QString known = TFSFtpConnectionSFTP::KnownHostsFile("127.0.0.1");
 
     panel->LoadFtpConnections();
@@ -730,11 +746,63 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
 
     // An "sftp://" address opens over SFTP, its password from the account.
     form->OpenFile(
-        QStringLiteral("sftp://%1@127.0.0.1:%2%3/x.php").arg(user).arg(server.port()).arg(work));
+        QStringLiteral("sftp://%1@127.0.0.1:%2%3/x.php").arg(SshUser).arg(server.port()).arg(work));
     ASSERT_TRUE(waitLong([&] {
         return form->ActiveDocument() &&
                form->ActiveDocument()->EditMemo->allText() == "<?php echo 'sftp';\n";
     }));
+}
+
+// A server that stops answering after the panel listed it: the next reload ends in the task
+// list with the time-out instead of waiting until the connection ends, and a reload once the
+// server answers again lists the folder over a new session.
+TEST_F(RemoteWindow, SftpServerSilentMidSessionShowsATimeOut)
+{
+    // Short, for the reload that meets the silent server only: the account's first listing
+    // runs under the usual one. The fixture gives the program's own back.
+    const int timeout = qMax(1, testsupport::scaled(2000) / 1000);
+    const int normalTimeout = TFSFtpConnectionSFTP::Timeout();
+    peers::SshServer server;
+    QString work;
+    ASSERT_NO_FATAL_FAILURE(startSshAccount(
+        server, [](const QString &folder) { writeFile(folder + "/x.php", "<?php\n"); }, work));
+    testsupport::ModalAnswer<QMessageBox> acceptKey(
+        [](QMessageBox *box) { press(box, QMessageBox::Ok); });
+    panel->LoadFtpConnections();
+    const QPersistentModelIndex top = panel->Model()->index(0, 0);
+    panel->Tree()->setCurrentIndex(top);
+    panel->Tree()->expand(top);
+    ASSERT_TRUE(waitLong([&] { return childTexts(top).contains("x.php"); }))
+        << childTexts(top).join(',').toStdString();
+    ASSERT_TRUE(waitLong([&] { return TFSAction::GetQueuedActions().isEmpty(); }));
+
+    auto signalSessions = [&](int signal) {
+        for (qint64 pid : server.sessionProcesses())
+            ::kill(pid_t(pid), signal);
+    };
+    TFSFtpConnectionSFTP::SetTimeout(timeout);
+    signalSessions(SIGSTOP);
+    QElapsedTimer clock;
+    clock.start();
+    panel->ReloadFocused();
+    ASSERT_TRUE(waitLong([&] {
+        return TFSAction::GetQueuedActions().size() == 1 &&
+               TFSAction::GetQueuedActions()[0]->GetState() == TFSAction::asFailed;
+    }));
+    EXPECT_LT(clock.elapsed(), 2 * timeout * 1000);
+    const QString message = TFSAction::GetQueuedActions()[0]->GetErrorMessage();
+    EXPECT_TRUE(message.endsWith("failed: the server did not answer in time"))
+        << message.toStdString();
+    for (const IFSAction &a : TFSAction::GetQueuedActions())
+        a->Remove();
+
+    TFSFtpConnectionSFTP::SetTimeout(normalTimeout);
+    signalSessions(SIGKILL);
+    writeFile(work + "/y.php", "<?php\n");
+    panel->ReloadFocused();
+    ASSERT_TRUE(waitLong([&] { return childTexts(top).contains("y.php"); }))
+        << childTexts(top).join(',').toStdString();
+    EXPECT_EQ(acceptKey.count, 1);
 }
 
 // A key generated in the key manager (reached from the account editor's "..."
@@ -743,7 +811,7 @@ TEST_F(RemoteWindow, SftpHostKeyQuestionInTheWindow)
 // back.
 TEST_F(RemoteWindow, KeyManagerKeysLogIn)
 {
-    const QString user = QStringLiteral("velmorawin");
+    const QString user = SshUser;
     ASSERT_FALSE(peers::ensureTestUser(user).isEmpty());
     peers::SshServer server;
     const QString work = server.folder() + "/keyed";
@@ -963,9 +1031,9 @@ TEST_F(RemoteWindow, TlsAccountDocumentOpensAndSaves)
     doc->EditMemo->setAllText("<?php // saved over tls\n");
     doc->actSave();
     ASSERT_TRUE(waitLong([&] {
-        return error.count || (doc->PendingSaves == 0 &&
-                               testsupport::readFile(root + "/site/page.php") ==
-                                   "<?php // saved over tls\n");
+        return error.count ||
+               (doc->PendingSaves == 0 &&
+                testsupport::readFile(root + "/site/page.php") == "<?php // saved over tls\n");
     }));
     ASSERT_EQ(error.count, 0) << failure.toStdString() << server.log().toStdString();
     // The panel lists the account's folder over the same protected data connections.
@@ -1044,8 +1112,7 @@ TEST_F(RemoteWindow, FrozenMountLeavesTheWindowResponsive)
     EXPECT_EQ(model.index(1, 0, shown).data().toString(), "page.php");
     ASSERT_TRUE(waitLong([&] {
         return testsupport::readFile(serverRoot.path() + "/lib/a.php") == "<?php // a\n" &&
-               testsupport::readFile(serverRoot.path() + "/page.php") ==
-                   "<?php // on the mount\n";
+               testsupport::readFile(serverRoot.path() + "/page.php") == "<?php // on the mount\n";
     })) << server.log().toStdString();
 }
 

@@ -3,6 +3,7 @@
 
 #include "remotefs/fsactiondragdrop.h"
 #include "remotefs/fsactionkinds.h"
+#include "remotefs/fserror.h"
 #include "remotefs/fsftpconnectionsftp.h"
 #include "remotefs/fsftpdirectoryitem.h"
 #include "remotefs/fsftpfileitem.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -62,9 +64,20 @@ protected:
         return reload;
     }
 
+    // Stops (SIGSTOP), continues (SIGCONT) or ends (SIGKILL) the server's processes of
+    // every open session.
+    void signalSessions(int signal)
+    {
+        for (qint64 pid : server.sessionProcesses())
+            ::kill(pid_t(pid), signal);
+    }
+
     QString password;
     QTemporaryDir keys;
     fstest::ScaledSftpTimeout timeouts;
+    // The time-out the fixture set; a test shortens it only for the step where the server
+    // goes silent, so that a connection start slowed by a loaded machine is not cut.
+    const int normalTimeout = TFSFtpConnectionSFTP::Timeout();
     peers::SshServer server;
     QString work;
 };
@@ -214,11 +227,12 @@ TEST_F(SftpLive, ServerSilentWhileStartingIsATimeOut)
         {"login", "internal-sftp", true},
         {"sftp start", "/bin/sleep 1000", false},
     };
-    // Short, yet long enough for the steps before it on a loaded machine.
+    // Short, for the steps from the host key question on; the connection itself starts
+    // under the usual one.
     const int timeout = testsupport::scaled(3000) / 1000;
-    TFSFtpConnectionSFTP::SetTimeout(timeout);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        TFSFtpConnectionSFTP::SetTimeout(normalTimeout);
         QFile::remove(TFSFtpConnectionSFTP::KnownHostsFile("127.0.0.1"));
         server.sftpSubsystem = c.subsystem;
         ASSERT_TRUE(server.start()) << server.log().toStdString();
@@ -234,11 +248,11 @@ TEST_F(SftpLive, ServerSilentWhileStartingIsATimeOut)
                 return Ok;
             }
         } prompt;
-        if (c.freezeAtHostKey)
-            prompt.before = [this] {
-                for (qint64 pid : server.sessionProcesses())
-                    ::kill(pid_t(pid), SIGSTOP);
-            };
+        prompt.before = [this, &c, timeout] {
+            TFSFtpConnectionSFTP::SetTimeout(timeout);
+            if (c.freezeAtHostKey)
+                signalSessions(SIGSTOP);
+        };
         SetFSUserPrompt(&prompt);
         IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(settings(password), work);
         QElapsedTimer clock;
@@ -253,6 +267,196 @@ TEST_F(SftpLive, ServerSilentWhileStartingIsATimeOut)
         reload->Remove();
         server.stop();
     }
+}
+
+// A server that stops answering in the middle of a session: each kind of request gives up
+// after the time-out with a time-out (libssh's SFTP client alone would wait until the
+// connection ends), the session is closed so that nothing uses it any more, and the next
+// request opens a new one.
+TEST_F(SftpLive, ServerSilentMidSessionIsATimeOutForEveryRequest)
+{
+    fstest::ScriptedPrompt prompt({IFSUserPrompt::Ok});
+    const int timeout = qMax(1, testsupport::scaled(2000) / 1000);
+    fstest::writeFile(work + "/a.txt", "old");
+    QDir().mkpath(work + "/d");
+    testsupport::run("chown", {"-R", SftpUser, work});
+    struct Case
+    {
+        const char *name;
+        std::function<void(TFSFtpConnectionSFTP &)> request;
+    };
+    const Case cases[] = {
+        {"list",
+         [](TFSFtpConnectionSFTP &c) {
+             IFSReloadList list;
+             c.ListDir(list);
+         }},
+        {"change folder", [this](TFSFtpConnectionSFTP &c) { c.ChangeDir(work + "/d"); }},
+        {"download",
+         [](TFSFtpConnectionSFTP &c) {
+             QByteArray data;
+             c.Download("a.txt", data);
+         }},
+        {"upload", [](TFSFtpConnectionSFTP &c) { c.Upload("b.txt", "new"); }},
+        {"save over a file", [](TFSFtpConnectionSFTP &c) { c.SaveFile("a.txt", "new"); }},
+        {"rename", [](TFSFtpConnectionSFTP &c) { c.RenameFile("a.txt", "c.txt"); }},
+        {"new folder", [](TFSFtpConnectionSFTP &c) { c.CreateDir("e"); }},
+        {"new file", [](TFSFtpConnectionSFTP &c) { c.CreateFile("f.txt"); }},
+        {"delete file", [](TFSFtpConnectionSFTP &c) { c.DeleteFile("a.txt"); }},
+        {"delete folder", [](TFSFtpConnectionSFTP &c) { c.DeleteDir("d"); }},
+        {"permissions", [](TFSFtpConnectionSFTP &c) { c.ChangeMode("a.txt", 600); }},
+        {"check of the open session", [](TFSFtpConnectionSFTP &c) { c.Connect(); }},
+    };
+    TFSFtpConnectionSFTP connection(settings(password));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFSFtpConnectionSFTP::SetTimeout(normalTimeout);
+        ASSERT_TRUE(connection.Connect());
+        ASSERT_TRUE(connection.ChangeDir(work));
+        IFSReloadList before;
+        ASSERT_TRUE(connection.ListDir(before));
+        ASSERT_EQ(before->GetCount(), 2);
+        // The open session takes the shorter time-out for its next request.
+        TFSFtpConnectionSFTP::SetTimeout(timeout);
+        signalSessions(SIGSTOP);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            c.request(connection);
+            ADD_FAILURE() << "the request did not fail";
+        } catch (const EFSError &e) {
+            EXPECT_EQ(e.Kind(), TFSFailure::TimedOut) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("no answer within %1 s").arg(timeout)))
+                << e.Message().toStdString();
+        }
+        EXPECT_GE(clock.elapsed(), timeout * 1000 - 100);
+        EXPECT_LT(clock.elapsed(), 2 * timeout * 1000);
+        // The silent session is gone: a request without a new connection says so at once.
+        clock.restart();
+        try {
+            IFSReloadList list;
+            connection.ListDir(list);
+            ADD_FAILURE() << "the closed session was used";
+        } catch (const EFSError &e) {
+            EXPECT_EQ(e.Kind(), TFSFailure::ConnectionLost) << e.Message().toStdString();
+        }
+        EXPECT_LT(clock.elapsed(), 1000);
+        signalSessions(SIGKILL);
+    }
+    // Nothing changed on the server while it was stopped.
+    EXPECT_EQ(testsupport::readFile(work + "/a.txt"), "old");
+    EXPECT_TRUE(QFileInfo(work + "/d").isDir());
+}
+
+// What the user meets in the remote panel: a listing and a download of a session whose
+// server went silent end with the time-out, and once the server answers again the next
+// listing opens a new session.
+TEST_F(SftpLive, ListingAndDownloadOfASilentServerEndWithTheTimeOut)
+{
+    fstest::ScriptedPrompt prompt({IFSUserPrompt::Ok});
+    const int timeout = qMax(1, testsupport::scaled(2000) / 1000);
+    fstest::writeFile(work + "/index.php", "<?php echo 1;");
+    testsupport::run("chown", {SftpUser, work + "/index.php"});
+    IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(settings(password), work);
+    IFSActionReload first = list(folder);
+    ASSERT_EQ(first->GetState(), TFSAction::asDone) << first->GetErrorMessage().toStdString();
+    TFSFtpConnectionSFTP::SetTimeout(timeout);
+    signalSessions(SIGSTOP);
+    QElapsedTimer clock;
+    clock.start();
+    IFSActionReload reload = list(folder);
+    EXPECT_EQ(reload->GetState(), TFSAction::asFailed);
+    EXPECT_TRUE(reload->GetErrorMessage().endsWith("failed: the server did not answer in time"))
+        << reload->GetErrorMessage().toStdString();
+    EXPECT_LT(clock.elapsed(), 2 * timeout * 1000);
+    reload->Remove();
+
+    // The download's server stops in the middle of the transfer; the time-out is shortened
+    // once the new session is moving, and a look at it while it runs takes the new one.
+    TFSFtpConnectionSFTP::SetTimeout(normalTimeout);
+    signalSessions(SIGKILL);
+    QByteArray content(32 * 1024 * 1024, 'x');
+    fstest::writeFile(work + "/big.bin", content);
+    testsupport::run("chown", {SftpUser, work + "/big.bin"});
+    IFSFileItem file = TFSFtpFileItem::GetItem(settings(password), work + "/big.bin");
+    fstest::Ended loaded;
+    IFSActionLoadStream load = file->LoadStream(loaded.handler());
+    ASSERT_TRUE(testsupport::waitFor([&] { return load->GetProgressPosition() > 0; }));
+    TFSFtpConnectionSFTP::SetTimeout(timeout);
+    signalSessions(SIGSTOP);
+    clock.restart();
+    ASSERT_TRUE(loaded.wait(testsupport::scaled(30000)));
+    EXPECT_EQ(load->GetState(), TFSAction::asFailed);
+    EXPECT_TRUE(load->GetErrorMessage().endsWith("failed: the server did not answer in time"))
+        << load->GetErrorMessage().toStdString();
+    EXPECT_LT(clock.elapsed(), 2 * timeout * 1000);
+    load->Remove();
+
+    TFSFtpConnectionSFTP::SetTimeout(normalTimeout);
+    signalSessions(SIGKILL);
+    IFSActionReload again = list(folder);
+    EXPECT_EQ(again->GetState(), TFSAction::asDone) << again->GetErrorMessage().toStdString();
+    EXPECT_EQ(folder->GetCount(), 2);
+}
+
+// The time-out is for a server that moves nothing: a transfer that stalls again and again,
+// each time for less than the time-out and in all for much longer, still completes.
+TEST_F(SftpLive, ATransferThatKeepsMovingIsNotCutByTheTimeOut)
+{
+    fstest::ScriptedPrompt prompt({IFSUserPrompt::Ok});
+    const int timeout = qMax(1, testsupport::scaled(2000) / 1000);
+    QByteArray content(16 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char((i * 31 + (i >> 11)) & 0xff);
+    fstest::writeFile(work + "/big.bin", content);
+    testsupport::run("chown", {SftpUser, work + "/big.bin"});
+    IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(settings(password), work);
+    IFSActionReload first = list(folder);
+    ASSERT_EQ(first->GetState(), TFSAction::asDone) << first->GetErrorMessage().toStdString();
+    IFSFileItem file = TFSFtpFileItem::GetItem(settings(password), work + "/big.bin");
+
+    const int stalls = 4;
+    // The transfer starts under the usual time-out and gets the short one once it moves.
+    auto stallWhileMoving = [&](TFSAction &action, const fstest::Ended &ended) {
+        int done = 0;
+        for (; done < stalls; ++done) {
+            const qint64 at = action.GetProgressPosition();
+            if (!testsupport::waitFor(
+                    [&] { return ended.calls() > 0 || action.GetProgressPosition() > at; }) ||
+                ended.calls() > 0)
+                break;
+            TFSFtpConnectionSFTP::SetTimeout(timeout);
+            // The pause is what is tested: half the time-out with nothing moving. The
+            // processes are looked up once, so that the pause is no longer than that.
+            const QList<qint64> sessions = server.sessionProcesses();
+            for (qint64 pid : sessions)
+                ::kill(pid_t(pid), SIGSTOP);
+            QThread::msleep(timeout * 1000 / 2);
+            for (qint64 pid : sessions)
+                ::kill(pid_t(pid), SIGCONT);
+        }
+        TFSFtpConnectionSFTP::SetTimeout(normalTimeout);
+        return done;
+    };
+
+    fstest::Ended loaded;
+    IFSActionLoadStream load = file->LoadStream(loaded.handler());
+    const int loadStalls = stallWhileMoving(*load, loaded);
+    ASSERT_TRUE(loaded.wait(testsupport::scaled(120000)));
+    ASSERT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
+    EXPECT_TRUE(load->GetStream() == content);
+
+    IFSFileItem copy = TFSFtpFileItem::GetItem(settings(password), work + "/copy.bin");
+    fstest::Ended saved;
+    IFSActionSaveStream save = copy->SaveStream(content, saved.handler());
+    const int saveStalls = stallWhileMoving(*save, saved);
+    ASSERT_TRUE(saved.wait(testsupport::scaled(120000)));
+    ASSERT_EQ(save->GetState(), TFSAction::asDone) << save->GetErrorMessage().toStdString();
+    EXPECT_TRUE(testsupport::readFile(work + "/copy.bin") == content);
+    // Without stalls in the middle the test shows nothing; the transfers are large enough
+    // for them even on a fast machine.
+    EXPECT_EQ(loadStalls, stalls);
+    EXPECT_EQ(saveStalls, stalls);
 }
 
 TEST_F(SftpLive, ServerGoneMidTransferLeavesTheLocalFileAlone)
