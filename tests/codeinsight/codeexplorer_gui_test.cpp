@@ -975,9 +975,15 @@ TEST_F(ExplorerWindow, SelectingAGroupOpensItOnlyWhenThePreferenceSaysSo)
         ASSERT_TRUE(cls.isValid());
         tree->collapse(cls);
         tree->setCurrentIndex(file);
-        // Selecting moves the editor, which may take the focus: give it back each time.
-        tree->setFocus();
-        ASSERT_TRUE(testsupport::waitFor([&] { return tree->hasFocus(); }));
+        // Selecting moves the editor, which may take the focus, and on a busy machine the
+        // window may not be active yet: give the focus back as a click would, until it holds.
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            if (!tree->hasFocus()) {
+                QApplication::setActiveWindow(form.get());
+                tree->setFocus();
+            }
+            return tree->hasFocus();
+        }));
         tree->setCurrentIndex(cls);
         EXPECT_EQ(tree->isExpanded(cls), c.opens);
         EXPECT_EQ(panel->Model().IsExpanded(cls), c.opens);
