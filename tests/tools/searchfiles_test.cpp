@@ -644,6 +644,16 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
                                u"f\xE9\xD800 n 42\xD800")
         if (unit)
             loneSurrogates += QByteArray(1, char(unit & 0xFF)) + QByteArray(1, char(unit >> 8));
+    // Whole words beside characters beyond ASCII: U+00A7, U+00B0 and U+00B4 end a word,
+    // other two-byte and four-byte characters do not.
+    const QByteArray delimiters = "\xc2\xa7"
+                                  "42\xc2\xb0 \xc2\xb4"
+                                  "42\xc2\xa7 \xc2\xa8"
+                                  "42 42\xc2\xa8 \xc3\xa7"
+                                  "42 \xf0\x9f\x98\x80"
+                                  "42\xf0\x9f\x98\x80 \xe2\x82\xac"
+                                  "42 \xc2\xb0"
+                                  "42";
     const Case files[] = {
         {"lf.php", "a function\nfunction b\n\nno\nfunctionfunction\n"},
         {"crlf.php", "a function\r\nfunction b\r\n\r\nno\r\nlast function"},
@@ -670,16 +680,8 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
         {"binary.php", QByteArray("caf\xc3\xa9 function\n\0", 16)},
         {"latebinary.php", QByteArray("caf\xe9 function\n\0", 15)},
         {"digits.php", "42 a42 42b _42 (42) 4242 42\n"},
-        // Whole words beside characters beyond ASCII: U+00A7, U+00B0 and U+00B4
-        // end a word, other two-byte and four-byte characters do not.
-        {"delimiters.php", "\xc2\xa7"
-                           "42\xc2\xb0 \xc2\xb4"
-                           "42\xc2\xa7 \xc2\xa8"
-                           "42 42\xc2\xa8 \xc3\xa7"
-                           "42 \xf0\x9f\x98\x80"
-                           "42\xf0\x9f\x98\x80 \xe2\x82\xac"
-                           "42 \xc2\xb0"
-                           "42\n\xc2\xa7\xc3\xa9\xc2\xb0 a\xc3\xa9 \xc3\xa9\xc2\xa8 \xc3\xa9\n"},
+        {"delimiters.php",
+         delimiters + "\n\xc2\xa7\xc3\xa9\xc2\xb0 a\xc3\xa9 \xc3\xa9\xc2\xa8 \xc3\xa9\n"},
         {"only.php", "function"},
         {"packed.js", packed},
         {"sparse.js", sparse},
@@ -734,14 +736,7 @@ TEST(SearchFiles, ByteSearchFindsWhatTheDecodingSearchFinds)
     EXPECT_TRUE(rows.contains(QString::fromUtf8("sparse.js:2:a function \xc3\xa9 @3+8")));
     const QStringList words = searchHitRows(dir.path(), "42", 0, true, true);
     EXPECT_EQ(words.filter("delimiters.php:1:"),
-              QStringList{QString::fromUtf8("delimiters.php:1:\xc2\xa7"
-                                            "42\xc2\xb0 \xc2\xb4"
-                                            "42\xc2\xa7 \xc2\xa8"
-                                            "42 42\xc2\xa8 \xc3\xa7"
-                                            "42 \xf0\x9f\x98\x80"
-                                            "42\xf0\x9f\x98\x80 \xe2\x82\xac"
-                                            "42 \xc2\xb0"
-                                            "42 @2+2 @7+2 @35+2")})
+              QStringList{"delimiters.php:1:" + QString::fromUtf8(delimiters) + " @2+2 @7+2 @35+2"})
         << words.join('\n').toStdString();
     // Lone surrogates stay in the rows as the file holds them, and a pattern finds
     // its hits beside them.
