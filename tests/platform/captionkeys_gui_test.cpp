@@ -37,6 +37,10 @@ protected:
         keep->setShortcut(QKeySequence(Qt::ALT | Qt::Key_K));
         main->addAction(keep);
         QObject::connect(keep, &QAction::triggered, [this] { ++mainKeep; });
+        auto *print = new QAction(QStringLiteral("Print"), main.get());
+        print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+        main->addAction(print);
+        QObject::connect(print, &QAction::triggered, [this] { ++mainKeep; });
         main->setCentralWidget(new QLineEdit);
         main->resize(500, 300);
         main->show();
@@ -56,6 +60,13 @@ protected:
         tool->findChild<QWidget *>(QStringLiteral("debug"))->setEnabled(false);
         add<QPushButton>(tool, "run")->setText(QStringLiteral("&Run"));
         add<QPushButton>(tool, "rerun")->setText(QStringLiteral("&Restart"));
+        // Keys given to buttons themselves, one the main window uses too.
+        auto *pause = add<QPushButton>(tool, "pause");
+        pause->setText(QStringLiteral("Pause"));
+        pause->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+        auto *drop = add<QPushButton>(tool, "drop");
+        drop->setText(QStringLiteral("Drop"));
+        drop->setShortcut(QKeySequence(Qt::Key_Delete));
         for (QWidget *w : tool->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             layout->addWidget(w);
         // A window of the tool window's own: its keys are its own too.
@@ -112,11 +123,17 @@ TEST_F(CaptionKeysWindow, TheActiveWindowsOwnKeysWorkItsControls)
         const char *worked;  // checked, clicked or given the focus; null: none
         const char *focused; // the control with the focus after the key
         bool menu;           // a main-window menu opens
+        Qt::KeyboardModifiers modifiers = Qt::AltModifier;
+        const char *typed = "zzz"; // the box's text after the key
     };
     const Case cases[] = {
         {false, Qt::Key_E, "edit", "edit", false},
         {false, Qt::Key_N, "name", "name", false},
         {false, Qt::Key_K, "keep", "keep", false},
+        {false, Qt::Key_P, "pause", "pause", false, Qt::ControlModifier},
+        // A box edits with Delete: it keeps the key (see below for a button).
+        {false, Qt::Key_Delete, nullptr, "text", false, Qt::NoModifier},
+        {false, Qt::Key_P, nullptr, "text", false, Qt::NoModifier, "zzzp"}, // nobody's key
         {false, Qt::Key_H, nullptr, nullptr, true}, // hidden
         {false, Qt::Key_D, nullptr, nullptr, true}, // disabled
         {false, Qt::Key_Q, nullptr, nullptr, true}, // another window's
@@ -124,7 +141,7 @@ TEST_F(CaptionKeysWindow, TheActiveWindowsOwnKeysWorkItsControls)
         {true, Qt::Key_E, "panelEdit", "panelEdit", false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QKeySequence(Qt::ALT | c.key).toString().toStdString() +
+        SCOPED_TRACE(QKeySequence(QKeyCombination(c.modifiers, c.key)).toString().toStdString() +
                      (c.inPanel ? " in the panel" : ""));
         QWidget *window = c.inPanel ? static_cast<QWidget *>(panel) : tool;
         QLineEdit *box = c.inPanel ? panelText : text;
@@ -137,7 +154,7 @@ TEST_F(CaptionKeysWindow, TheActiveWindowsOwnKeysWorkItsControls)
             clicks.append({b, std::make_shared<QSignalSpy>(b, &QAbstractButton::clicked)});
         const int keeps = mainKeep;
 
-        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
         QWidget *popup = QApplication::activePopupWidget();
         EXPECT_EQ(popup != nullptr, c.menu);
         if (popup)
@@ -159,7 +176,7 @@ TEST_F(CaptionKeysWindow, TheActiveWindowsOwnKeysWorkItsControls)
         if (c.focused)
             EXPECT_EQ(QApplication::focusWidget(),
                       window->findChild<QWidget *>(QLatin1String(c.focused)));
-        EXPECT_EQ(box->text(), QStringLiteral("zzz")) << "the letter was typed";
+        EXPECT_EQ(box->text().toStdString(), c.typed);
         if (auto *check = qobject_cast<QCheckBox *>(worked))
             check->setChecked(false);
     }
@@ -167,6 +184,11 @@ TEST_F(CaptionKeysWindow, TheActiveWindowsOwnKeysWorkItsControls)
     QApplication::setActiveWindow(tool);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), tool->findChild<QWidget *>(QStringLiteral("rerun")));
+    // With the focus on a control that does not edit, the button takes Delete.
+    auto *drop = tool->findChild<QPushButton *>(QStringLiteral("drop"));
+    QSignalSpy dropped(drop, &QAbstractButton::clicked);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_TRUE(dropped.wait(testsupport::scaled(5000)) || dropped.size() == 1);
 }
 
 // The keys are the window's while it is the active one: with the main window

@@ -1,3 +1,4 @@
+#include "app/ui/documenttabs.h"
 #include "app/ui/mainform.h"
 #include "remotefs/fsaction.h"
 #include "remotefs/fsactionkinds.h"
@@ -15,8 +16,12 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -131,6 +136,52 @@ TEST_F(TaskListWindow, FailedActionRowsDetailsAndCleanUp)
 
     queue->Command("acCleanUp")->trigger();
     EXPECT_EQ(queue->List()->topLevelItemCount(), 0);
+}
+
+// The progress window's own keys (Ctrl+R resumes, Delete cancels): opened over the
+// main window while a document is open, Ctrl+R is the main window's word wrap too.
+TEST_F(TaskListWindow, TheProgressWindowsKeysWorkItsButtons)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == form.get(); }));
+    form->Documents->NewExecute();
+    IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(
+        InitSettings("127.0.0.1", "nobody", "secret", peers::freePort(), true, false, 0), "/");
+    IFSActionReload reload = folder->Reload();
+    ASSERT_TRUE(reload);
+    ASSERT_TRUE(waitFor([&] { return reload->GetState() == TFSAction::asFailed; }));
+    QPointer<TFrmTaskQueueDialog> dialog = TFrmTaskQueueDialog::ShowAction(reload, 0);
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->parentWidget(), form.get());
+    QApplication::setActiveWindow(dialog);
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == dialog; }));
+
+    auto *wrap = form->findChild<QAction *>(QStringLiteral("MenuItemEditWordwrap"));
+    ASSERT_NE(wrap, nullptr);
+    ASSERT_EQ(wrap->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    // Command states follow the document on the next pass of the event loop.
+    ASSERT_TRUE(waitFor([&] { return wrap->isEnabled(); }));
+    QSignalSpy wrapped(wrap, &QAction::triggered);
+    auto *resume = dialog->findChild<QPushButton *>(QStringLiteral("btnResume"));
+    auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("btnRemove"));
+    QSignalSpy resumed(resume, &QAbstractButton::clicked);
+    QSignalSpy cancelled(cancel, &QAbstractButton::clicked);
+    dialog->findChild<QWidget *>(QStringLiteral("btnTasks"))->setFocus();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return resumed.size() == 1; }));
+    EXPECT_EQ(wrapped.size(), 0);
+    // Started again, the listing fails again: the server is still not there.
+    ASSERT_TRUE(waitFor([&] { return reload->GetState() == TFSAction::asFailed; }));
+    ASSERT_TRUE(waitFor([&] { return dialog && cancel->isEnabled(); }));
+    QApplication::setActiveWindow(dialog);
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == dialog; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_TRUE(waitFor([&] { return cancelled.size() == 1; }));
+    if (dialog)
+        dialog->close();
+    TFrmQueue::Instance()->Command("acCleanUp")->trigger();
 }
 
 } // namespace

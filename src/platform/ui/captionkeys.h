@@ -13,6 +13,8 @@ class QWidget;
 // - only shown, enabled controls of the window itself count;
 // - a label counts for the control it labels;
 // - a key presses its button, or gives its control the focus;
+// - a key given to a button itself counts too (the Alt key of its caption aside,
+//   left to a focused control that edits with it, as a box does with Delete);
 // - controls of the window sharing a key take the focus in turn, as Qt does.
 namespace CaptionKeys {
 

@@ -3,6 +3,8 @@
 #include "remotefs/fsaction.h"
 #include "remotefs/fsuserprompt.h"
 
+#include "platform/ui/captionkeys.h"
+
 #include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -83,6 +85,10 @@ TFrmTaskQueueDialog::TFrmTaskQueueDialog(const IFSAction &action)
         if (ShowTasks)
             ShowTasks();
     });
+    // Opened over the main window, this window leaves the main window's keys live
+    // while it is active, and that one prints on Ctrl+P and wraps lines on Ctrl+R:
+    // the buttons here take theirs first.
+    CaptionKeys::TakeOwnKeys(this);
 
     QPointer<TFrmTaskQueueDialog> self(this);
     m_endHandler =
