@@ -682,11 +682,25 @@ bool TCodeManager::WaitForFile(const QString &fileName, int timeoutMs)
         }
         if (timeoutMs < 0)
             return false;
+        quint64 seen = 0;
+        {
+            std::lock_guard progress(ProgressLock);
+            seen = ProgressCount;
+        }
         // The thread waits for its synchronized steps: run ours, nothing else.
         if (IsMainThread())
             QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        timeoutMs -= 10;
+        // Woken by the thread's next step, not after a fixed pause: a list waits for a
+        // small file's parse only as long as the parse takes.
+        const auto started = std::chrono::steady_clock::now();
+        {
+            std::unique_lock progress(ProgressLock);
+            ProgressEvent.wait_for(progress, std::chrono::milliseconds(10),
+                                   [&] { return ProgressCount != seen || Terminated; });
+        }
+        timeoutMs -= qMax(1, int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - started)
+                                     .count()));
     }
 }
 
@@ -983,18 +997,30 @@ QStringList TCodeManager::QueueOrder() const
 
 // ---- the parse thread ----
 
+void TCodeManager::NoteProgress()
+{
+    {
+        std::lock_guard progress(ProgressLock);
+        ++ProgressCount;
+    }
+    ProgressEvent.notify_all();
+}
+
 void TCodeManager::Post(std::function<void()> work)
 {
-    std::lock_guard post(PostLock());
-    QMetaObject::invokeMethod(
-        this,
-        [work = std::move(work)] {
-            {
-                std::lock_guard handOver(PostLock());
-            }
-            work();
-        },
-        Qt::QueuedConnection);
+    {
+        std::lock_guard post(PostLock());
+        QMetaObject::invokeMethod(
+            this,
+            [work = std::move(work)] {
+                {
+                    std::lock_guard handOver(PostLock());
+                }
+                work();
+            },
+            Qt::QueuedConnection);
+    }
+    NoteProgress();
 }
 
 bool TCodeManager::Synchronize(const std::function<void()> &work)
@@ -1019,6 +1045,7 @@ bool TCodeManager::Synchronize(const std::function<void()> &work)
         },
         Qt::QueuedConnection);
     post.unlock();
+    NoteProgress();
     std::unique_lock sync(SyncLock);
     SyncDone.wait(sync, [&] { return *done || Terminated; });
     return *done;
@@ -1465,6 +1492,8 @@ void TCodeManager::Execute()
                     record->State = cfsRemoved;
                 }
             }
+            if (outcome != cfsParsing)
+                NoteProgress();
             if (outcome == cfsParsing && !Terminated) {
                 bool refresh = false;
                 bool swapped = false;

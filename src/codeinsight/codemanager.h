@@ -247,6 +247,12 @@ private:
     bool WakeSignalled = false;
     std::mutex SyncLock;
     std::condition_variable SyncDone;
+    // Counts the thread's steps a waiting main thread looks at: a step handed to the main
+    // thread, a record's state set by the thread. WaitForFile sleeps until the next one.
+    void NoteProgress();
+    std::mutex ProgressLock;
+    std::condition_variable ProgressEvent;
+    quint64 ProgressCount = 0; // under ProgressLock
     std::atomic<bool> Terminated{false};
     std::atomic<bool> Working{false};
     std::atomic<bool> ProjectScanCancelled{false};
