@@ -883,9 +883,13 @@ void TCodeManager::SetPhpVersion(int version)
     // Items of the old built-ins may be on show.
     if (OnClosePopup)
         OnClosePopup();
-    std::lock_guard parse(ParseLock);
-    Parser->SetPhpVersion(version);
-    BuiltIns->SetPhpVersion(version);
+    {
+        std::lock_guard parse(ParseLock);
+        Parser->SetPhpVersion(version);
+        BuiltIns->SetPhpVersion(version);
+    }
+    if (Preloading)
+        PreloadPhpBuiltIns();
 }
 
 int TCodeManager::PhpVersion() const
@@ -931,11 +935,33 @@ int TCodeManager::ParseThreadCount() const
     return count > 0 ? count : std::max(1, QThread::idealThreadCount());
 }
 
+void TCodeManager::PreloadPhpBuiltIns()
+{
+    Preloading = true;
+    PreloadWanted = true;
+    Wake();
+}
+
+void TCodeManager::LoadPhpBuiltInsAhead()
+{
+    std::lock_guard parse(ParseLock);
+    if (BuiltIns->PhpBuiltIns ||
+        !QFileInfo(QDir(BuiltIns->DataDir).filePath(QStringLiteral("xmlPhp.xml"))).isReadable())
+        return;
+    // The main thread tells the error, at the first use.
+    auto report = std::move(BuiltIns->OnLoadError);
+    BuiltIns->OnLoadError = [this](const QString &text) { PreloadError = text; };
+    BuiltIns->LoadPhpBuiltIns(Parser->PhpVersion());
+    BuiltIns->OnLoadError = std::move(report);
+}
+
 TCodePhpBuiltInContainer *TCodeManager::PhpBuiltIns()
 {
     QString missing;
+    QString loadError;
     {
         std::lock_guard parse(ParseLock);
+        loadError = std::exchange(PreloadError, QString());
         if (!BuiltIns->PhpBuiltIns && !PhpDefinitionsMissingTold) {
             const QString path = QDir(BuiltIns->DataDir).filePath(QStringLiteral("xmlPhp.xml"));
             if (!QFileInfo(path).isReadable()) {
@@ -945,6 +971,8 @@ TCodePhpBuiltInContainer *TCodeManager::PhpBuiltIns()
         }
         BuiltIns->LoadPhpBuiltIns(Parser->PhpVersion());
     }
+    if (!loadError.isEmpty() && OnLoadError)
+        OnLoadError(loadError);
     // Without the file PHP completion lacks every built-in function: worth telling, once.
     if (!missing.isEmpty() && OnLoadError)
         OnLoadError(QStringLiteral("The built-in PHP definitions cannot be read from \"%1\"; "
@@ -1379,6 +1407,12 @@ void TCodeManager::Execute()
             std::lock_guard settings(SettingsLock);
             userItems = std::make_unique<TCodeUserItemScan>(TodoPrefix1, TodoPrefix2, BugPrefix1,
                                                             BugPrefix2);
+        }
+        if (PreloadWanted.exchange(false)) {
+            // Before the status handlers are told: that step waits for the main thread,
+            // which may be busy making the window the built-ins are read for.
+            Working = true;
+            LoadPhpBuiltInsAhead();
         }
         SetWorking(true);
         std::vector<TDiskParse> batch;
