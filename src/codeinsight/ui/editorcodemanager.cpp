@@ -291,6 +291,11 @@ int TEditorCodeManager::CopyEditorTextPart(EditorControl *editor,
                                            long unchangedUpTo)
 {
     const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    if (copy.Started && copy.Editor != editor) {
+        copy.Started = false;
+        copy.ChangedParts = 0;
+        copy.AtOnce = false;
+    }
     if (copy.Started && (copy.Version != version || copy.Text.size() != length)) {
         // Changed between two parts: what was copied before the first change is kept and
         // the copy goes on from there. Taking the whole text again in one step held the
@@ -310,6 +315,7 @@ int TEditorCodeManager::CopyEditorTextPart(EditorControl *editor,
     if (!copy.Started) {
         copy.Started = true;
         copy.Version = version;
+        copy.Editor = editor;
         copy.Copied = 0;
         if (length == 0) {
             // An empty array's data is the shared read-only empty string: nothing to copy
@@ -368,8 +374,8 @@ void TEditorCodeManager::AttachEditor(const QString &documentPath, EditorControl
                     if (!(type & changes))
                         return;
                     ++m_textChanges;
-                    m_lastChanges[size_t(m_textChanges % TextChangesKept)] = {m_textChanges,
-                                                                              editor, position};
+                    m_lastChanges[size_t(m_textChanges % TextChangesKept)] = {m_textChanges, editor,
+                                                                              position};
                 });
         connect(editor, &QObject::destroyed, this, [this, editor] {
             m_watched.remove(editor);
