@@ -682,11 +682,25 @@ bool TCodeManager::WaitForFile(const QString &fileName, int timeoutMs)
         }
         if (timeoutMs < 0)
             return false;
+        quint64 seen = 0;
+        {
+            std::lock_guard progress(ProgressLock);
+            seen = ProgressCount;
+        }
         // The thread waits for its synchronized steps: run ours, nothing else.
         if (IsMainThread())
             QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        timeoutMs -= 10;
+        // Woken by the thread's next step, not after a fixed pause: a list waits for a
+        // small file's parse only as long as the parse takes.
+        const auto started = std::chrono::steady_clock::now();
+        {
+            std::unique_lock progress(ProgressLock);
+            ProgressEvent.wait_for(progress, std::chrono::milliseconds(10),
+                                   [&] { return ProgressCount != seen || Terminated; });
+        }
+        timeoutMs -= qMax(1, int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - started)
+                                     .count()));
     }
 }
 
@@ -869,9 +883,13 @@ void TCodeManager::SetPhpVersion(int version)
     // Items of the old built-ins may be on show.
     if (OnClosePopup)
         OnClosePopup();
-    std::lock_guard parse(ParseLock);
-    Parser->SetPhpVersion(version);
-    BuiltIns->SetPhpVersion(version);
+    {
+        std::lock_guard parse(ParseLock);
+        Parser->SetPhpVersion(version);
+        BuiltIns->SetPhpVersion(version);
+    }
+    if (Preloading)
+        PreloadPhpBuiltIns();
 }
 
 int TCodeManager::PhpVersion() const
@@ -917,11 +935,33 @@ int TCodeManager::ParseThreadCount() const
     return count > 0 ? count : std::max(1, QThread::idealThreadCount());
 }
 
+void TCodeManager::PreloadPhpBuiltIns()
+{
+    Preloading = true;
+    PreloadWanted = true;
+    Wake();
+}
+
+void TCodeManager::LoadPhpBuiltInsAhead()
+{
+    std::lock_guard parse(ParseLock);
+    if (BuiltIns->PhpBuiltIns ||
+        !QFileInfo(QDir(BuiltIns->DataDir).filePath(QStringLiteral("xmlPhp.xml"))).isReadable())
+        return;
+    // The main thread tells the error, at the first use.
+    auto report = std::move(BuiltIns->OnLoadError);
+    BuiltIns->OnLoadError = [this](const QString &text) { PreloadError = text; };
+    BuiltIns->LoadPhpBuiltIns(Parser->PhpVersion());
+    BuiltIns->OnLoadError = std::move(report);
+}
+
 TCodePhpBuiltInContainer *TCodeManager::PhpBuiltIns()
 {
     QString missing;
+    QString loadError;
     {
         std::lock_guard parse(ParseLock);
+        loadError = std::exchange(PreloadError, QString());
         if (!BuiltIns->PhpBuiltIns && !PhpDefinitionsMissingTold) {
             const QString path = QDir(BuiltIns->DataDir).filePath(QStringLiteral("xmlPhp.xml"));
             if (!QFileInfo(path).isReadable()) {
@@ -931,6 +971,8 @@ TCodePhpBuiltInContainer *TCodeManager::PhpBuiltIns()
         }
         BuiltIns->LoadPhpBuiltIns(Parser->PhpVersion());
     }
+    if (!loadError.isEmpty() && OnLoadError)
+        OnLoadError(loadError);
     // Without the file PHP completion lacks every built-in function: worth telling, once.
     if (!missing.isEmpty() && OnLoadError)
         OnLoadError(QStringLiteral("The built-in PHP definitions cannot be read from \"%1\"; "
@@ -983,18 +1025,30 @@ QStringList TCodeManager::QueueOrder() const
 
 // ---- the parse thread ----
 
+void TCodeManager::NoteProgress()
+{
+    {
+        std::lock_guard progress(ProgressLock);
+        ++ProgressCount;
+    }
+    ProgressEvent.notify_all();
+}
+
 void TCodeManager::Post(std::function<void()> work)
 {
-    std::lock_guard post(PostLock());
-    QMetaObject::invokeMethod(
-        this,
-        [work = std::move(work)] {
-            {
-                std::lock_guard handOver(PostLock());
-            }
-            work();
-        },
-        Qt::QueuedConnection);
+    {
+        std::lock_guard post(PostLock());
+        QMetaObject::invokeMethod(
+            this,
+            [work = std::move(work)] {
+                {
+                    std::lock_guard handOver(PostLock());
+                }
+                work();
+            },
+            Qt::QueuedConnection);
+    }
+    NoteProgress();
 }
 
 bool TCodeManager::Synchronize(const std::function<void()> &work)
@@ -1019,6 +1073,7 @@ bool TCodeManager::Synchronize(const std::function<void()> &work)
         },
         Qt::QueuedConnection);
     post.unlock();
+    NoteProgress();
     std::unique_lock sync(SyncLock);
     SyncDone.wait(sync, [&] { return *done || Terminated; });
     return *done;
@@ -1353,6 +1408,12 @@ void TCodeManager::Execute()
             userItems = std::make_unique<TCodeUserItemScan>(TodoPrefix1, TodoPrefix2, BugPrefix1,
                                                             BugPrefix2);
         }
+        if (PreloadWanted.exchange(false)) {
+            // Before the status handlers are told: that step waits for the main thread,
+            // which may be busy making the window the built-ins are read for.
+            Working = true;
+            LoadPhpBuiltInsAhead();
+        }
         SetWorking(true);
         std::vector<TDiskParse> batch;
         for (;;) {
@@ -1465,6 +1526,8 @@ void TCodeManager::Execute()
                     record->State = cfsRemoved;
                 }
             }
+            if (outcome != cfsParsing)
+                NoteProgress();
             if (outcome == cfsParsing && !Terminated) {
                 bool refresh = false;
                 bool swapped = false;

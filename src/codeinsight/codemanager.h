@@ -150,6 +150,11 @@ public:
     // The built-ins, loaded on first use (main thread, never under ListLock).
     TCodePhpBuiltInContainer *PhpBuiltIns();
     TCodeJsBuiltInContainer *JsBuiltIns();
+    // Has the parse thread load the PHP built-ins ahead of their first use: reading them
+    // takes a large part of a second, which the first list's key would wait for. An error
+    // is told by the next PhpBuiltIns(); a missing file is left to it. Another PHP version
+    // set later loads its own built-ins the same way.
+    void PreloadPhpBuiltIns();
 
     // Visits, under ListLock, every record that counts as parsed (states 2, 4 and 5), the
     // current one flagged; with hold, a parsed record goes to state 4 so that the thread
@@ -230,6 +235,10 @@ private:
 
     std::mutex ParseLock;
     bool PhpDefinitionsMissingTold = false; // under ParseLock
+    QString PreloadError;                   // under ParseLock
+    std::atomic<bool> PreloadWanted{false};
+    bool Preloading = false; // PreloadPhpBuiltIns was asked for (main thread)
+    void LoadPhpBuiltInsAhead();
     std::mutex SettingsLock;
     QString TodoPrefix1 = QStringLiteral("TODO:");
     QString TodoPrefix2 = QStringLiteral("TODO:");
@@ -247,6 +256,12 @@ private:
     bool WakeSignalled = false;
     std::mutex SyncLock;
     std::condition_variable SyncDone;
+    // Counts the thread's steps a waiting main thread looks at: a step handed to the main
+    // thread, a record's state set by the thread. WaitForFile sleeps until the next one.
+    void NoteProgress();
+    std::mutex ProgressLock;
+    std::condition_variable ProgressEvent;
+    quint64 ProgressCount = 0; // under ProgressLock
     std::atomic<bool> Terminated{false};
     std::atomic<bool> Working{false};
     std::atomic<bool> ProjectScanCancelled{false};

@@ -9,7 +9,12 @@ struct TEditorTextCopy
 {
     QByteArray Text;
     qsizetype Copied = 0;
-    quint64 Version = 0; // the editor's changes when the copy began
+    quint64 Version = 0;          // the editor's changes when the last part was copied
+    const void *Editor = nullptr; // the editor copied: another one starts the copy over
     bool Started = false;
-    bool AtOnce = false; // the text changed between parts: the rest goes in one step
+    // The text changed between parts: the copy goes on from the first change. After many
+    // such parts the rest goes in one step, or edits faster than the parts could hold
+    // the copy back for ever.
+    int ChangedParts = 0;
+    bool AtOnce = false;
 };

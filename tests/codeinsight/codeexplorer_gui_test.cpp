@@ -45,6 +45,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 // Warnings of the model tester, gathered so that a test names the broken rule.
@@ -1097,6 +1100,94 @@ TEST_F(ExplorerWindow, TheParseThreadSplitsTheEditorsTextAsTheEditorDoes)
         ASSERT_TRUE(manager.OnGetEditorText(editor, copied));
         EXPECT_TRUE(copied.isEmpty());
     }
+}
+
+// An edit between two parts of a copy keeps what was copied before it: the copy goes on
+// from the first changed byte, not from the start, and comes out as the editor's text. Edits
+// faster than the parts, between every two of them, still let the copy end.
+TEST_F(ExplorerWindow, ACopyInPartsGoesOnFromTheFirstChangeBetweenParts)
+{
+    TMainChildForm *child = openWritten(*form, dir.filePath("parts.php"), "<?php\n");
+    EditorControl *editor = child->EditMemo;
+    TCodeManager &manager = insight->Manager().Manager();
+    QByteArray longText;
+    for (int i = 0; i < 4000; ++i)
+        longText += "line " + QByteArray::number(i) + "\n";
+    auto editorBytes = [editor] {
+        const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        return QByteArray(reinterpret_cast<const char *>(editor->SendScintilla(
+                              QsciScintillaBase::SCI_GETRANGEPOINTER, 0L, length)),
+                          length);
+    };
+    constexpr qsizetype part = 1000;
+    insight->Manager().TextPartBytes = part;
+    struct Edit
+    {
+        const char *name;
+        long offset; // from the bytes copied so far
+        long deleted;
+        const char *inserted;
+    };
+    const Edit edits[] = {
+        {"insert after the copied part", 500, 0, "after"},
+        {"insert in the copied part", -300, 0, "before"},
+        {"insert at the start", LONG_MIN, 0, "<?php // "},
+        {"delete across the copied end", -10, 20, ""},
+        {"replace in the copied part", -700, 5, "x\ny"},
+    };
+    for (const Edit &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        editor->SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0ul, longText.constData());
+        TCodeManager::TEditorTextCopy parts;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(manager.OnCopyEditorTextPart(editor, parts), 0);
+        const qsizetype copied = parts.Copied;
+        ASSERT_EQ(copied, 3 * part);
+        const long at = edit.offset == LONG_MIN ? 0 : long(copied) + edit.offset;
+        if (edit.deleted > 0)
+            editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, at, edit.deleted);
+        if (*edit.inserted)
+            editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, (unsigned long)at,
+                                  edit.inserted);
+        // The next part starts at the first changed byte, or where the copy stood.
+        ASSERT_EQ(manager.OnCopyEditorTextPart(editor, parts), 0);
+        EXPECT_EQ(parts.Copied, std::min(copied, qsizetype(at)) + part);
+        int done = 0;
+        for (int steps = 0; done == 0 && steps <= longText.size(); ++steps)
+            done = manager.OnCopyEditorTextPart(editor, parts);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(parts.Text, editorBytes());
+    }
+    // A key typed at the start before every part: the copy ends all the same.
+    editor->SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0ul, longText.constData());
+    TCodeManager::TEditorTextCopy parts;
+    int done = manager.OnCopyEditorTextPart(editor, parts);
+    int steps = 1;
+    for (; done == 0 && steps <= 1000; ++steps) {
+        editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0ul, "k");
+        done = manager.OnCopyEditorTextPart(editor, parts);
+    }
+    EXPECT_EQ(done, 1);
+    EXPECT_LE(steps, TEditorCodeManager::ChangedPartsAtOnce + 1);
+    EXPECT_EQ(parts.Text, editorBytes());
+    // The syntax check copies the current editor's text: another editor current between two
+    // parts, after an edit in the first, gives the other's text whole.
+    TMainChildForm *otherChild = openWritten(*form, dir.filePath("other.php"), "<?php\n");
+    EditorControl *other = otherChild->EditMemo;
+    other->SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0ul,
+                         ("<?php // other\n" + longText).constData());
+    editor->SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0ul, longText.constData());
+    TEditorTextCopy check;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(insight->Manager().CopyCheckTextPart(editor, check), 0);
+    editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, (unsigned long)(longText.size() - 1),
+                          "z");
+    done = 0;
+    for (steps = 0; done == 0 && steps <= longText.size(); ++steps)
+        done = insight->Manager().CopyCheckTextPart(other, check);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(check.Text, "<?php // other\n" + longText);
+    insight->Manager().TextPartBytes = 2 * 1024 * 1024;
 }
 
 // The PHP toolbar's boxes list the explorer's file; a choice selects the name in the editor.

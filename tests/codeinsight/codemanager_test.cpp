@@ -5,6 +5,7 @@
 #include "codeinsight/codephpbuiltincontainer.h"
 #include "codemanageridle.h"
 #include "qtprint.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -666,6 +667,58 @@ TEST(CodeManagerBuiltIns, AMissingPhpDefinitionFileIsToldOnce)
     EXPECT_TRUE(told.first().contains(empty.filePath("xmlPhp.xml"))) << told.first().toStdString();
     // The fixed names ($_GET, ...) are offered all the same.
     EXPECT_GT(manager.PhpBuiltIns()->Items(cplSuperGlobals).count(), 5);
+}
+
+// The PHP built-ins read ahead on the parse thread: a damaged file is told on the main
+// thread at the first use, once, and a PHP version set later brings its own built-ins.
+TEST(CodeManagerBuiltIns, BuiltInsReadAheadAreToldAtFirstUseAndFollowTheVersion)
+{
+    const QThread *main = QThread::currentThread();
+    QTemporaryDir damaged;
+    testsupport::writeFile(damaged.filePath("xmlPhp.xml"), "<p><c><x>A</x><x></x></c></p>");
+    const QString shipped = QStringLiteral(VELMORA_SOURCE_DIR "/data");
+    for (const QString &dataDir : {damaged.path(), shipped}) {
+        SCOPED_TRACE(dataDir.toStdString());
+        TCodeManager manager(dataDir);
+        QStringList told;
+        bool toldOnMain = true;
+        manager.OnLoadError = [&](const QString &text) {
+            told << text;
+            toldOnMain = toldOnMain && QThread::currentThread() == main;
+        };
+        QList<bool> working;
+        manager.AddThreadStatusHandler([&](bool on) { working << on; });
+        // The thread tells it is done once the built-ins are read.
+        auto readAhead = [&] {
+            working.clear();
+            return testsupport::waitFor([&] { return working.size() >= 2 && !working.last(); });
+        };
+        manager.PreloadPhpBuiltIns();
+        ASSERT_TRUE(readAhead());
+        EXPECT_TRUE(told.isEmpty());
+        auto hasFunction = [&](const char *name) {
+            int index = 0;
+            TCodePhpBuiltInContainer *builtIns = manager.PhpBuiltIns();
+            return builtIns->GetList(cplFunctions) &&
+                   builtIns->GetList(cplFunctions)->Find(QByteArray(name), index);
+        };
+        EXPECT_EQ(manager.PhpBuiltIns()->Items(cplSuperGlobals).count(), 16);
+        if (dataDir == damaged.path()) {
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_TRUE(told.first().contains(QLatin1String("AllocItem with empty name")))
+                << told.first().toStdString();
+            EXPECT_TRUE(toldOnMain);
+            manager.PhpBuiltIns();
+            EXPECT_EQ(told.size(), 1);
+            continue;
+        }
+        EXPECT_TRUE(told.isEmpty());
+        EXPECT_TRUE(hasFunction("grapheme_strlen")); // PHP 5 and later only
+        manager.SetPhpVersion(0);
+        ASSERT_TRUE(readAhead());
+        EXPECT_TRUE(hasFunction("strlen"));
+        EXPECT_FALSE(hasFunction("grapheme_strlen"));
+    }
 }
 
 // Adds, removes, changes and attaches at random while the thread parses, then destroys the

@@ -300,8 +300,7 @@ TEST_F(CompletionWindow, TriggerCharactersOpenMembersAndVariables)
 
 // The parse takes the editor's text a part at a time, each part a step of the window's own
 // with its other events between: a large file's whole copy held the window. A change between
-// two parts (typed, or the same length replaced) starts the copy over and takes the rest at
-// once.
+// two parts (typed, or the same length replaced) is in the copy that comes out.
 TEST_F(CompletionWindow, TheParseTakesTheEditorsTextAPartAtATime)
 {
     QByteArray content = "<?php\n";
@@ -359,7 +358,11 @@ TEST_F(CompletionWindow, TheParseTakesTheEditorsTextAPartAtATime)
         const QByteArray before = text();
         c.change();
         ASSERT_NE(text(), before) << c.name;
-        EXPECT_EQ(copyPart(editor, copy), 1) << c.name;
+        // The copy goes on a part at a time from the first change, whole in the end.
+        int done = 0;
+        for (int steps = 0; done == 0 && steps < 1000; ++steps)
+            done = copyPart(editor, copy);
+        EXPECT_EQ(done, 1) << c.name;
         EXPECT_EQ(copy.Text, text()) << c.name;
     }
 

@@ -30,6 +30,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -141,7 +143,8 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
     m_manager->OnCopyEditorTextPart = [this](TCodeManager::TEditor handle,
                                              TCodeManager::TEditorTextCopy &copy) {
         EditorControl *editor = EditorOf(handle);
-        const int done = CopyEditorTextPart(editor, copy, m_textChanges, TextPartBytes, m_textCopy);
+        const int done = CopyEditorTextPart(editor, copy, m_textChanges, TextPartBytes, m_textCopy,
+                                            UnchangedUpTo(editor, copy));
         if (done == 1 && m_pending.Editor && m_pending.Editor.data() == editor)
             m_pending.TextRead = true;
         return done;
@@ -263,20 +266,56 @@ TEditorCodeManager::~TEditorCodeManager()
     delete m_hint;
 }
 
+long TEditorCodeManager::UnchangedUpTo(const EditorControl *editor,
+                                       const TEditorTextCopy &copy) const
+{
+    if (!copy.Started || copy.Version == m_textChanges)
+        return LONG_MAX;
+    // Not all the changes since are known: the copy starts over.
+    if (m_textChanges - copy.Version > quint64(TextChangesKept))
+        return 0;
+    long unchanged = LONG_MAX;
+    for (quint64 n = copy.Version + 1; n <= m_textChanges; ++n) {
+        const TTextChange &change = m_lastChanges[size_t(n % TextChangesKept)];
+        if (change.Number != n)
+            return 0;
+        if (change.Editor == editor)
+            unchanged = std::min(unchanged, change.Position);
+    }
+    return unchanged;
+}
+
 int TEditorCodeManager::CopyEditorTextPart(EditorControl *editor,
                                            TCodeManager::TEditorTextCopy &copy, quint64 version,
-                                           qsizetype partBytes, QByteArray &reuse)
+                                           qsizetype partBytes, QByteArray &reuse,
+                                           long unchangedUpTo)
 {
     const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    if (copy.Started && (copy.Version != version || copy.Text.size() != length)) {
-        // Changed between two parts: again from the start, and the rest at once, or typing
-        // meanwhile could hold the copy back for ever.
+    if (copy.Started && copy.Editor != editor) {
         copy.Started = false;
-        copy.AtOnce = true;
+        copy.ChangedParts = 0;
+        copy.AtOnce = false;
+    }
+    if (copy.Started && (copy.Version != version || copy.Text.size() != length)) {
+        // Changed between two parts: what was copied before the first change is kept and
+        // the copy goes on from there. Taking the whole text again in one step held the
+        // window for the key that happened to come before it.
+        if (copy.Version == version)
+            unchangedUpTo = 0; // a change not counted: nothing is known of it
+        copy.Version = version;
+        if (++copy.ChangedParts >= ChangedPartsAtOnce)
+            copy.AtOnce = true;
+        copy.Copied = std::min({copy.Copied, qsizetype(unchangedUpTo), qsizetype(length)});
+        if (length == 0) {
+            copy.Text = QByteArray();
+            return 1;
+        }
+        copy.Text.resize(qsizetype(length));
     }
     if (!copy.Started) {
         copy.Started = true;
         copy.Version = version;
+        copy.Editor = editor;
         copy.Copied = 0;
         if (length == 0) {
             // An empty array's data is the shared read-only empty string: nothing to copy
@@ -326,13 +365,18 @@ void TEditorCodeManager::AttachEditor(const QString &documentPath, EditorControl
         m_watched.insert(editor);
         // Every change, also those whose notices the editor holds back for a while (it
         // still tells the change before it is made) or gives once for many.
-        connect(editor, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
-            constexpr int changes =
-                QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
-                QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
-            if (type & changes)
-                ++m_textChanges;
-        });
+        connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
+                [this, editor](int position, int type) {
+                    constexpr int changes = QsciScintillaBase::SC_MOD_INSERTTEXT |
+                                            QsciScintillaBase::SC_MOD_DELETETEXT |
+                                            QsciScintillaBase::SC_MOD_BEFOREINSERT |
+                                            QsciScintillaBase::SC_MOD_BEFOREDELETE;
+                    if (!(type & changes))
+                        return;
+                    ++m_textChanges;
+                    m_lastChanges[size_t(m_textChanges % TextChangesKept)] = {m_textChanges, editor,
+                                                                              position};
+                });
         connect(editor, &QObject::destroyed, this, [this, editor] {
             m_watched.remove(editor);
             m_manager->DetachEditor(Handle(editor));

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <array>
 #include <memory>
 
 class QKeyEvent;
@@ -96,15 +97,19 @@ public:
 
     // Copies the next part of at most partBytes of the editor's text into copy: 1 when
     // whole, 0 when parts remain. version counts the editor's changes: a copy whose text
-    // changed since it began starts over and takes the rest in one step. reuse is the
-    // buffer of the last copy, taken again once nothing else holds it, and given the copy
-    // once whole.
+    // changed since its last part goes on from unchangedUpTo (the bytes before it are as
+    // they were), and after ChangedPartsAtOnce such parts takes the rest in one step.
+    // reuse is the buffer of the last copy, taken again once nothing else holds it, and
+    // given the copy once whole.
     static int CopyEditorTextPart(EditorControl *editor, TCodeManager::TEditorTextCopy &copy,
-                                  quint64 version, qsizetype partBytes, QByteArray &reuse);
+                                  quint64 version, qsizetype partBytes, QByteArray &reuse,
+                                  long unchangedUpTo = 0);
+    static constexpr int ChangedPartsAtOnce = 64;
     // The same for the syntax check, into a buffer of its own.
     int CopyCheckTextPart(EditorControl *editor, TEditorTextCopy &copy)
     {
-        return CopyEditorTextPart(editor, copy, m_textChanges, TextPartBytes, m_checkCopy);
+        return CopyEditorTextPart(editor, copy, m_textChanges, TextPartBytes, m_checkCopy,
+                                  UnchangedUpTo(editor, copy));
     }
 
 protected:
@@ -185,4 +190,16 @@ private:
     QByteArray m_textCopy;     // the last copy of an editor's text taken for a parse
     QByteArray m_checkCopy;    // and for the syntax check: each reuses its own
     quint64 m_textChanges = 0; // changes of the attached editors' texts
+    // Where the last changes were made, for copies in parts: the oldest go first.
+    struct TTextChange
+    {
+        quint64 Number = 0; // m_textChanges once counted
+        const EditorControl *Editor = nullptr;
+        long Position = 0;
+    };
+    static constexpr int TextChangesKept = 256;
+    std::array<TTextChange, TextChangesKept> m_lastChanges;
+    // The bytes of the editor's text before this position are as they were when the
+    // copy's last part was taken (0 once the changes since are no longer known).
+    long UnchangedUpTo(const EditorControl *editor, const TEditorTextCopy &copy) const;
 };

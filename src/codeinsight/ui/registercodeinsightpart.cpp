@@ -44,8 +44,12 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
     insight->Manager().AttributeQuotes = [&host] {
         return host.Settings().value(Settings::chkHtmlAuto_Checked);
     };
-    host.AddStepHandler(TMainFormStep::CreateFolders,
-                        [insight] { insight->Manager().Manager().SetDataDir(DataFolder()); });
+    // With the data folder known the parse thread reads the PHP built-ins while the window
+    // is made: the first list need not wait for them.
+    host.AddStepHandler(TMainFormStep::CreateFolders, [insight] {
+        insight->Manager().Manager().SetDataDir(DataFolder());
+        insight->Manager().Manager().PreloadPhpBuiltIns();
+    });
     // The parse indicator: "Parsing..." on the status bar while the parse thread works.
     QWidget *window = host.Window();
     host.AddStepHandler(TMainFormStep::CreateEnd, [insight, window] {

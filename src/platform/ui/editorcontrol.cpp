@@ -544,6 +544,10 @@ void EditorControl::setAllText(const QString &text)
         setReadOnly(false);
     const QByteArray bytes = text.toUtf8();
     SendScintilla(SCI_CLEARALL);
+    // Room for typing after the text: the buffer Scintilla sizes for the text alone is
+    // full after a few keys, and growing it copies the whole text twice (text and
+    // styles) while the user waits for that key.
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + bytes.size() / 8));
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
     if (readOnly)
         setReadOnly(true);
