@@ -108,6 +108,8 @@ public:
     int GetMLRange() const;
     int GetCssRange() const;
     int GetEsRange() const;
+    // GetEsRange() inside the body of a regular expression.
+    static constexpr int EsRegExpRange = 5;
     int GetTagId() const;
     int GetTagKind() const;
     int GetCssPropId() const;

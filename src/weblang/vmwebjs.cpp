@@ -17,6 +17,7 @@
 //          single-quoted strings continued with "\", 5 regular expression, 6 the text of a
 //          template literal
 
+#include "weblang/vmwebbase.h"
 #include "weblang/vmwebengine.h"
 #include "weblang/vmwebjstables.h"
 
@@ -33,6 +34,7 @@ enum EsRange : int {
     serRegExp,
     serTemplate,
 };
+static_assert(serRegExp == TVmWebBase::EsRegExpRange);
 
 constexpr int HeadDepthPos = 0;
 constexpr int HeadDepthLen = 3;

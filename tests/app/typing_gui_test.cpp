@@ -173,6 +173,16 @@ TEST_F(TypingWindow, AutoClosedPairsAreTypedOver)
          "$('<div id=\\'t\\'><div>').append(m);|"},
         {"JavaScript", "|", "$('a\\'b').c();", "$('a\\'b').c();|"},
         {"JavaScript", "|", "$('<div>').c();", "$('<div>').c();|"},
+        // An escaped backslash does not escape the quote after it: that quote ends the
+        // string and goes over the closer.
+        {"PHP", "<?php |", "f('\\\\', \"a\\\\\");", "<?php f('\\\\', \"a\\\\\");|"},
+        {"JavaScript", "|", "s = '\\\\' + \"\\\\\\\"\";", "s = '\\\\' + \"\\\\\\\"\";|"},
+        // Inside a regular expression quotes and brackets are not paired; a pair made at
+        // its first character is typed over.
+        {"JavaScript", "|", "r = /[&<>\"']/g;", "r = /[&<>\"']/g;|"},
+        {"JavaScript", "|", "m = /a=\"([^\"]+)\"/.exec(v);", "m = /a=\"([^\"]+)\"/.exec(v);|"},
+        {"JavaScript", "|", "s.replace(/[\\(\\)]/g, f);", "s.replace(/[\\(\\)]/g, f);|"},
+        {"JavaScript", "|", "x = a / (b + c);", "x = a / (b + c);|"}, // a division
         {"CSS", "a |", "{ content: \"x\"; }", "a { content: \"x\"; }|"},
         // "!" offers "important": typed over, taken by any other key, or dropped.
         {"CSS", "a { color: red |", "!", "a { color: red !|important"},

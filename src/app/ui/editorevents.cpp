@@ -415,6 +415,14 @@ bool TEditorEvents::KeyPress(QChar ch)
     return false;
 }
 
+bool TEditorEvents::escapedAt(long position) const
+{
+    long backslashes = 0;
+    while (position - backslashes > 0 && charAt(position - backslashes - 1) == '\\')
+        ++backslashes;
+    return backslashes % 2 == 1;
+}
+
 int TEditorEvents::charAt(long position) const
 {
     return int(editor()->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, position)) & 0xFF;
@@ -565,9 +573,9 @@ bool TEditorEvents::typeOverAutoClosed(QChar ch)
         return true;
     }
     if (charAt(caret) == c && isAutoClosed(caret)) {
-        // A quote after a backslash is part of the string, not its end.
-        const bool escaped =
-            (c == '"' || c == '\'' || c == '`') && caret > 0 && charAt(caret - 1) == '\\';
+        // A quote after an odd run of backslashes is part of the string, not its end
+        // ("\\" is a backslash of its own).
+        const bool escaped = (c == '"' || c == '\'' || c == '`') && escapedAt(caret);
         // Inside an end tag being typed over, its name and "/" too.
         if ((closer && !escaped) || caret == m_tagOverAt) {
             // Only an end tag goes on being typed over past the closer.

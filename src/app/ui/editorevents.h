@@ -66,6 +66,8 @@ private:
     bool typeOver(QChar ch);
     bool typeOverAutoClosed(QChar ch);
     int charAt(long position) const;
+    // Whether an odd run of backslashes stands just before position.
+    bool escapedAt(long position) const;
     static bool isWordByte(int c);
     // What the editor typed itself, by the value of its indicator (EditorControl's
     // AutoInserted).

@@ -308,16 +308,25 @@ bool TVmWebLanguageServices::ClosingAllowedAt(EditorControl *editor, QPoint poin
     int kind = -1;
     QByteArray token;
     int phpRange = 0;
+    // Whether that token is the body of a regular expression (the range after the token
+    // before it); one still open runs to the line end as an error.
+    bool regExpBody = false;
+    bool regExpNext = false;
     while (!adapter->GetEol() && adapter->GetTokenPos() <= point.x() - 1) {
         kind = adapter->GetTokenKind();
         token = text.mid(adapter->GetTokenPos(), adapter->GetTokenLen());
         // The PHP state only means something inside PHP.
         phpRange = kind >= PhpWhitespace && kind <= PhpError ? adapter->GetPhpRange() : 0;
+        regExpBody = regExpNext;
+        regExpNext = kind >= EsWhitespace && kind <= EsError &&
+                     adapter->GetEsRange() == TVmWebBase::EsRegExpRange;
         adapter->Next();
     }
     if (kind < 0)
         return true;
     if ((kind == MLError || kind == CssError) && (token.startsWith('"') || token.startsWith('\'')))
+        return false;
+    if (regExpBody && (kind == EsError || kind == EsString))
         return false;
     if (phpRange == 6 || phpRange == 7)
         return true;
