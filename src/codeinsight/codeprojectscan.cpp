@@ -4,7 +4,25 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
 #include <sys/stat.h>
+
+namespace {
+
+bool isAscii(const char *name)
+{
+    for (; *name; ++name) {
+        if (uchar(*name) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void TCodeProjectScan::ScanFolder(const QString &folder, bool parse)
 {
@@ -35,27 +53,70 @@ void TCodeProjectScan::Scan(const QString &folder, bool parse)
     if (Visited.contains(identity))
         return;
     Visited.insert(identity);
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                                       | QDir::System,
-                                   QDir::Name);
-    for (const QFileInfo &entry : entries) {
+    // The entries as QDir lists them by name (QString order of their names), each with
+    // what it is: the directory entry tells that without a stat for nearly all of them.
+    struct Entry
+    {
+        QString Name;
+        bool IsDir;
+        bool IsFile;
+    };
+    std::vector<Entry> entries;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    while (const dirent *d = ::readdir(dir)) {
+        const char *n = d->d_name;
+        if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0')))
+            continue;
+        Entry entry{QFile::decodeName(QByteArray::fromRawData(n, qsizetype(std::strlen(n)))), false,
+                    false};
+        // A link counts as what it points to, as does an entry of a file system that does
+        // not tell what it is.
+        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+            struct stat target;
+            if (::fstatat(::dirfd(dir), n, &target, 0) == 0) {
+                entry.IsDir = S_ISDIR(target.st_mode);
+                entry.IsFile = S_ISREG(target.st_mode);
+            }
+        } else {
+            entry.IsDir = d->d_type == DT_DIR;
+            entry.IsFile = d->d_type == DT_REG;
+        }
+        // A name that is not UTF-8 is known by its decoded form, which names another
+        // entry or none.
+        if (!isAscii(n)) {
+            const QByteArray encoded = QFile::encodeName(entry.Name);
+            if (std::strcmp(encoded.constData(), n) != 0) {
+                struct stat target;
+                const bool found = ::fstatat(::dirfd(dir), encoded.constData(), &target, 0) == 0;
+                entry.IsDir = found && S_ISDIR(target.st_mode);
+                entry.IsFile = found && S_ISREG(target.st_mode);
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return a.Name.compare(b.Name) < 0; });
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const Entry &entry : entries) {
         if (Cancelled || (StopFlag && *StopFlag))
             return;
-        const QString name = entry.fileName();
-        if (entry.isDir()) {
+        const QString &name = entry.Name;
+        if (entry.IsDir) {
             if (parse && MatchDirectory(name, 0))
-                Scan(entry.filePath(), true);
+                Scan(prefix + name, true);
             else if (MatchDirectory(name, 1))
-                Scan(entry.filePath(), false);
-        } else if (entry.isFile()) {
+                Scan(prefix + name, false);
+        } else if (entry.IsFile) {
             if (parse && MatchFile(name, 0)) {
-                ParseFiles << entry.filePath();
+                ParseFiles << prefix + name;
                 if (OnParseFile)
                     OnParseFile();
             }
             if (MatchFile(name, 1))
-                ProjectFiles << entry.filePath();
+                ProjectFiles << prefix + name;
         }
     }
 }
