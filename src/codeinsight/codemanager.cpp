@@ -16,9 +16,12 @@
 #include <QSet>
 #include <QThread>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -117,12 +120,10 @@ private:
 // The lines of text (split as TVmWebStringLines::FromText splits) as views into it: one
 // buffer for the file, not one per line. text must outlive them, and nothing that keeps
 // a line's bytes may keep the view itself.
-QByteArrayList lineViews(const QByteArray &text)
+// The lines of a file's bytes as views into them, appended to lines.
+void lineViews(const char *data, qsizetype n, QByteArrayList &lines)
 {
-    QByteArrayList lines;
-    lines.reserve(text.size() / 32 + 1); // about the bytes of a line of code
-    const char *data = text.constData();
-    const qsizetype n = text.size();
+    lines.reserve(n / 32 + 1); // about the bytes of a line of code
     if (!std::memchr(data, '\r', size_t(n))) {
         // Nearly every file breaks its lines with LF alone: found by a vector search.
         const char *start = data;
@@ -134,7 +135,7 @@ QByteArrayList lineViews(const QByteArray &text)
             lines.append(QByteArray::fromRawData(start, stop - start));
             start = stop + 1;
         }
-        return lines;
+        return;
     }
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -148,7 +149,45 @@ QByteArrayList lineViews(const QByteArray &text)
     }
     if (start < n)
         lines.append(QByteArray::fromRawData(data + start, n - start));
-    return lines;
+}
+
+// Reads a whole file into buffer, which grows as needed and is kept for the next file:
+// a fresh block per file cost more in page faults than the read itself. False when the
+// file cannot be opened.
+bool readWholeFile(const QString &name, std::unique_ptr<char[]> &buffer, qsizetype &capacity,
+                   qsizetype &size)
+{
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    const bool known = ::fstat(fd, &info) == 0;
+    // A folder does not open as a file.
+    if (known && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    qsizetype want = known && info.st_size > 0 ? qsizetype(info.st_size) + 1 : qsizetype(4096);
+    size = 0;
+    for (;;) {
+        if (want > capacity) {
+            std::unique_ptr<char[]> grown(new char[size_t(want)]);
+            if (size > 0)
+                std::memcpy(grown.get(), buffer.get(), size_t(size));
+            buffer = std::move(grown);
+            capacity = want;
+        }
+        const ssize_t got = ::read(fd, buffer.get() + size, size_t(capacity - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += qsizetype(got);
+        if (size == capacity)
+            want = capacity * 2; // the file grew, or tells no size
+    }
+    ::close(fd);
+    return true;
 }
 
 int KindOfName(const QString &fileName, int editorKind)
@@ -1134,13 +1173,14 @@ bool TCodeManager::NextDiskFiles(std::vector<TDiskParse> &batch, size_t limit)
 }
 
 void TCodeManager::ParseDiskFile(TCodeParser &parser, TDiskParse &job,
-                                 const TCodeUserItemScan &userItems)
+                                 const TCodeUserItemScan &userItems, TDiskRead &read)
 {
-    QFile file(job.Name);
-    if (!file.open(QIODevice::ReadOnly))
+    qsizetype size = 0;
+    if (!readWholeFile(job.Name, read.Buffer, read.Capacity, size))
         return;
-    const QByteArray text = file.readAll();
-    const QByteArrayList lines = lineViews(text);
+    read.Lines.clear();
+    lineViews(read.Buffer.get(), size, read.Lines);
+    const QByteArrayList &lines = read.Lines;
     job.Read = true;
     job.Result = new TCodeFileContainer(Items.get());
     job.Result->FileName = job.Name;
@@ -1193,6 +1233,7 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                 if (applied != nice)
                     ApplyThreadNice(applied);
                 TNamePool names;
+                TDiskRead read;
                 std::unique_lock queue(queueLock);
                 for (;;) {
                     changed.wait(queue, [&] { return !waiting.empty() || closed; });
@@ -1202,7 +1243,7 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                     waiting.pop_front();
                     queue.unlock();
                     if (!Terminated) {
-                        ParseDiskFile(*parser, *job, userItems);
+                        ParseDiskFile(*parser, *job, userItems, read);
                         if (TCodeFileContainer *result = job->Result) {
                             names.ShareItems(result->Php);
                             names.ShareItems(result->Js);
@@ -1211,7 +1252,11 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                     }
                     queue.lock();
                     done.push_back(job);
-                    changed.notify_all();
+                    // Only the parse thread waits for a result, and only for these: a
+                    // wake for each file cost more than the merge.
+                    if (done.size() >= size_t(threads) * 8 ||
+                        (!closed && waiting.size() < size_t(threads) * 8))
+                        changed.notify_all();
                 }
                 --running;
                 changed.notify_all();

@@ -212,7 +212,16 @@ private:
     // Parses the batch and every file read from disk queued after it, while no file in an
     // editor comes first, merging the results as the workers finish them.
     void ParseDiskFiles(std::vector<TDiskParse> &batch, const TCodeUserItemScan &userItems);
-    void ParseDiskFile(TCodeParser &parser, TDiskParse &job, const TCodeUserItemScan &userItems);
+    // What a worker keeps from one file to the next: the block the files are read into and
+    // the list of their lines.
+    struct TDiskRead
+    {
+        std::unique_ptr<char[]> Buffer;
+        qsizetype Capacity = 0;
+        QByteArrayList Lines;
+    };
+    void ParseDiskFile(TCodeParser &parser, TDiskParse &job, const TCodeUserItemScan &userItems,
+                       TDiskRead &read);
     // Swaps finished results in on the main thread, and frees what nobody took.
     void MergeDiskFiles(const std::vector<TDiskParse *> &jobs);
     void ApplyThreadNice(int &appliedNice);
