@@ -14,6 +14,18 @@ TCodeUserItemScan::TCodeUserItemScan(const QString &todoPrefix1, const QString &
     : Kinds{MakeKind(todoPrefix1, todoPrefix2, QStringLiteral("todo")),
             MakeKind(bugPrefix1, bugPrefix2, QStringLiteral("bug"))}
 {
+    for (const Kind &kind : Kinds) {
+        for (const QByteArray &word : kind.AsciiWords) {
+            if (word.size() < 2) {
+                AnyLine = true;
+                continue;
+            }
+            const char letters[2] = {char(uchar(word[0]) | 0x20), char(uchar(word[1]) | 0x20)};
+            const QByteArray pair(letters, 2);
+            if (!Pairs.contains(pair))
+                Pairs << pair;
+        }
+    }
 }
 
 QRegularExpression TCodeUserItemScan::Pattern(const QString &prefix1, const QString &prefix2,
@@ -71,13 +83,6 @@ bool TCodeUserItemScan::Match(const QRegularExpression &pattern, const QString &
 
 namespace {
 
-// What one look at a line's bytes tells.
-struct TLineBytes
-{
-    bool Ascii;
-    bool Marker; // "/", "<" or "*": every marker follows "//", "<!--" or "*"
-};
-
 #ifdef __SSE2__
 // Sixteen bytes of the text from at, the bytes past its end as NULs.
 inline __m128i load16(const char *data, qsizetype size, qsizetype at)
@@ -91,15 +96,34 @@ inline __m128i load16(const char *data, qsizetype size, qsizetype at)
 }
 #endif
 
-// Nearly every line of a project is looked at and nearly none holds a marker, so the look
-// goes sixteen bytes at a time.
-TLineBytes lineBytes(const QByteArray &line)
+// One look at a line's bytes answers the scan's first questions: whether the line is plain
+// ASCII, holds a marker's first byte ("/", "<" or "*": every marker follows "//", "<!--" or
+// "*"), and holds one of pairs (two lower-case bytes side by side, the case bit ignored as
+// mayHoldUpper ignores it). Nearly every line of a project is looked at and nearly none
+// holds a marker and a word, so the look goes sixteen bytes at a time, all at once.
+struct TLineLook
+{
+    bool Ascii;
+    bool Marker;
+    bool Pair;
+};
+
+TLineLook lookAtLine(const QByteArray &line, const QByteArrayList &pairs)
 {
     const char *data = line.constData();
     const qsizetype n = line.size();
+    const qsizetype count = std::min<qsizetype>(pairs.size(), 8);
 #ifdef __SSE2__
+    __m128i firsts[8];
+    __m128i seconds[8];
+    for (qsizetype p = 0; p < count; ++p) {
+        firsts[p] = _mm_set1_epi8(pairs[p][0]);
+        seconds[p] = _mm_set1_epi8(pairs[p][1]);
+    }
+    const __m128i caseBit = _mm_set1_epi8(0x20);
     __m128i any = _mm_setzero_si128();
     __m128i marker = _mm_setzero_si128();
+    __m128i found = _mm_setzero_si128();
     for (qsizetype i = 0; i < n; i += 16) {
         const __m128i v = load16(data, n, i);
         any = _mm_or_si128(any, v);
@@ -107,16 +131,30 @@ TLineBytes lineBytes(const QByteArray &line)
             _mm_or_si128(marker, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')),
                                               _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
                                                            _mm_cmpeq_epi8(v, _mm_set1_epi8('*')))));
+        if (i + 1 < n) {
+            const __m128i first = _mm_or_si128(v, caseBit);
+            const __m128i second = _mm_or_si128(load16(data, n, i + 1), caseBit);
+            for (qsizetype p = 0; p < count; ++p)
+                found = _mm_or_si128(found, _mm_and_si128(_mm_cmpeq_epi8(first, firsts[p]),
+                                                          _mm_cmpeq_epi8(second, seconds[p])));
+        }
     }
-    return {_mm_movemask_epi8(any) == 0, _mm_movemask_epi8(marker) != 0};
+    return {_mm_movemask_epi8(any) == 0, _mm_movemask_epi8(marker) != 0,
+            _mm_movemask_epi8(found) != 0 || pairs.size() > count};
 #else
     uchar any = 0;
     bool marker = false;
+    bool found = false;
     for (qsizetype i = 0; i < n; ++i) {
         any |= uchar(data[i]);
         marker = marker || data[i] == '/' || data[i] == '<' || data[i] == '*';
+        if (i + 1 < n) {
+            for (const QByteArray &pair : pairs)
+                found = found ||
+                        (char(data[i] | 0x20) == pair[0] && char(data[i + 1] | 0x20) == pair[1]);
+        }
     }
-    return {any < 0x80, marker};
+    return {any < 0x80, marker, found || pairs.size() > count};
 #endif
 }
 
@@ -225,8 +263,8 @@ void TCodeUserItemScan::Scan(const QByteArrayList &lines, TCodeFileContainer *co
 {
     for (int i = 0; i < lines.size(); ++i) {
         const QByteArray &bytes = lines.at(i);
-        const TLineBytes look = lineBytes(bytes);
-        if (!look.Marker)
+        const TLineLook look = lookAtLine(bytes, Pairs);
+        if (!look.Marker || (look.Ascii && !look.Pair && !AnyLine))
             continue;
         QString line;
         QString upper; // of line, made once for both kinds

@@ -38,4 +38,9 @@ private:
                QString &upper) const;
     static Kind MakeKind(const QString &prefix1, const QString &prefix2, const QString &word);
     Kind Kinds[2];
+    // The first two letters (lower case) of the ASCII words of both kinds: a plain ASCII
+    // line holding none of these pairs in either case holds none of the words. Empty
+    // when a word is shorter than two letters.
+    QByteArrayList Pairs;
+    bool AnyLine = false; // a word too short to be looked for by its pair
 };

@@ -372,6 +372,8 @@ TEST(CodeUserItemScan, FindsWhatThePatternsFindOnEveryLine)
         {"TODO:", "TODO:", "BUG:", "BUG:"},
         {"FIXME:", QString::fromUtf8("\xc3\x80 FAIRE:"), "XXX", "Bug!"},
         {QString(), "todo", QString::fromUtf8("\xc5\xbf:"), "BUG:"},
+        // A marker of one letter, which no pair of letters announces.
+        {"X", "TODO:", "B", QString()},
     };
     const QByteArrayList lines = {
         "// TODO: upper",
@@ -403,6 +405,14 @@ TEST(CodeUserItemScan, FindsWhatThePatternsFindOnEveryLine)
         "<!--tOdO:-->",
         "TO",
         "",
+        // The word across the lines' sixteen-byte steps, and at their starts.
+        "0123456789ab// TODO: across the first step",
+        "0123456789abc// TODO: at the second step",
+        "0123456789abcdef0123456789ab// bUG: across the second step",
+        "0123456789abcdef0123456789abcdefTODO at the third step, no marker before",
+        "0123456789abcdef0123456789abcd//TODO:",
+        "// X one letter",
+        "// b: one letter, lower case",
     };
     TCodeItemManager m;
     for (const Markers &k : markers) {
