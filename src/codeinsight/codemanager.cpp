@@ -154,10 +154,32 @@ void lineViews(const char *data, qsizetype n, QByteArrayList &lines)
 // Reads a whole file into buffer, which grows as needed and is kept for the next file:
 // a fresh block per file cost more in page faults than the read itself. False when the
 // file cannot be opened.
-bool readWholeFile(const QString &name, std::unique_ptr<char[]> &buffer, qsizetype &capacity,
-                   qsizetype &size)
+// The files of a project come folder by folder: each is opened by its name in its folder,
+// which is kept open while the files read next are in it, so that the system does not
+// walk the folders above it again for each file.
+int openInFolder(const QString &name, TCodeManager::TDiskRead &read)
 {
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray path = QFile::encodeName(name);
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash <= 0)
+        return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArrayView folder(path.constData(), slash);
+    if (read.FolderFd < 0 || folder != QByteArrayView(read.Folder)) {
+        if (read.FolderFd >= 0)
+            ::close(read.FolderFd);
+        read.Folder = folder.toByteArray();
+        read.FolderFd = ::open(read.Folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (read.FolderFd < 0)
+            return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    }
+    return ::openat(read.FolderFd, path.constData() + slash + 1, O_RDONLY | O_CLOEXEC);
+}
+
+bool readWholeFile(const QString &name, TCodeManager::TDiskRead &read, qsizetype &size)
+{
+    std::unique_ptr<char[]> &buffer = read.Buffer;
+    qsizetype &capacity = read.Capacity;
+    const int fd = openInFolder(name, read);
     if (fd < 0)
         return false;
     struct stat info;
@@ -1172,11 +1194,17 @@ bool TCodeManager::NextDiskFiles(std::vector<TDiskParse> &batch, size_t limit)
     return !batch.empty();
 }
 
+TCodeManager::TDiskRead::~TDiskRead()
+{
+    if (FolderFd >= 0)
+        ::close(FolderFd);
+}
+
 void TCodeManager::ParseDiskFile(TCodeParser &parser, TDiskParse &job,
                                  const TCodeUserItemScan &userItems, TDiskRead &read)
 {
     qsizetype size = 0;
-    if (!readWholeFile(job.Name, read.Buffer, read.Capacity, size))
+    if (!readWholeFile(job.Name, read, size))
         return;
     read.Lines.clear();
     lineViews(read.Buffer.get(), size, read.Lines);

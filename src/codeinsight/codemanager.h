@@ -212,14 +212,23 @@ private:
     // Parses the batch and every file read from disk queued after it, while no file in an
     // editor comes first, merging the results as the workers finish them.
     void ParseDiskFiles(std::vector<TDiskParse> &batch, const TCodeUserItemScan &userItems);
-    // What a worker keeps from one file to the next: the block the files are read into and
-    // the list of their lines.
+public:
+    // What a worker keeps from one file to the next: the block the files are read into,
+    // the list of their lines and the folder of the last file, open.
     struct TDiskRead
     {
+        TDiskRead() = default;
+        TDiskRead(const TDiskRead &) = delete;
+        TDiskRead &operator=(const TDiskRead &) = delete;
+        ~TDiskRead();
         std::unique_ptr<char[]> Buffer;
         qsizetype Capacity = 0;
         QByteArrayList Lines;
+        QByteArray Folder;
+        int FolderFd = -1;
     };
+
+private:
     void ParseDiskFile(TCodeParser &parser, TDiskParse &job, const TCodeUserItemScan &userItems,
                        TDiskRead &read);
     // Swaps finished results in on the main thread, and frees what nobody took.
