@@ -72,6 +72,10 @@ int compareFileNames(const QString &a, const QString &b)
 class TNamePool
 {
 public:
+    // A project's files hold some ten thousand distinct names: room for them from the
+    // start spares the set its rehashes.
+    TNamePool() { Texts.reserve(1 << 14); }
+
     void ShareItems(TCodeContainerBase *container)
     {
         if (!container)
@@ -110,9 +114,11 @@ private:
         }
     }
 
+    // Not noexcept, so that the set keeps each name's hash: without it a lookup hashed
+    // every name of the bucket's chain again.
     struct Hash
     {
-        size_t operator()(const QByteArray &text) const noexcept { return qHash(text); }
+        size_t operator()(const QByteArray &text) const { return qHash(text); }
     };
     std::unordered_set<QByteArray, Hash> Texts;
 };
@@ -1218,7 +1224,7 @@ void TCodeManager::ParseDiskFile(TCodeParser &parser, TDiskParse &job,
     } catch (const EVelmoraError &) {
         // The parser recovers from what it knows; what it kept is used.
     }
-    userItems.Scan(lines, job.Result);
+    userItems.Scan(QByteArrayView(read.Buffer.get(), size), lines, job.Result);
     job.Result->DropLocals();
     job.Result->Pack();
 }

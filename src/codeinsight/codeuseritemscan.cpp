@@ -259,31 +259,96 @@ bool TCodeUserItemScan::Worth(const QByteArray &line, bool ascii, const Kind &ki
     return false;
 }
 
+void TCodeUserItemScan::ScanLine(const QByteArrayList &lines, int i,
+                                 TCodeFileContainer *container) const
+{
+    const QByteArray &bytes = lines.at(i);
+    const TLineLook look = lookAtLine(bytes, Pairs);
+    if (!look.Marker || (look.Ascii && !look.Pair && !AnyLine))
+        return;
+    QString line;
+    QString upper; // of line, made once for both kinds
+    for (int kind = 0; kind < 2; ++kind) {
+        const Kind &k = Kinds[kind];
+        if (!Worth(bytes, look.Ascii, k, line, upper))
+            continue;
+        if (line.isNull())
+            line = QString::fromUtf8(bytes);
+        QString text;
+        int column = 0;
+        if (!Match(k.Pattern, line, text, column) || text.isEmpty())
+            continue;
+        TProjectItemEntry entry;
+        entry.Kind = kind;
+        entry.X = column;
+        entry.Y = i + 1;
+        entry.Text = text.toUtf8();
+        container->GetUserItems(true)->Add(entry);
+    }
+}
+
 void TCodeUserItemScan::Scan(const QByteArrayList &lines, TCodeFileContainer *container) const
 {
-    for (int i = 0; i < lines.size(); ++i) {
-        const QByteArray &bytes = lines.at(i);
-        const TLineLook look = lookAtLine(bytes, Pairs);
-        if (!look.Marker || (look.Ascii && !look.Pair && !AnyLine))
-            continue;
-        QString line;
-        QString upper; // of line, made once for both kinds
-        for (int kind = 0; kind < 2; ++kind) {
-            const Kind &k = Kinds[kind];
-            if (!Worth(bytes, look.Ascii, k, line, upper))
-                continue;
-            if (line.isNull())
-                line = QString::fromUtf8(bytes);
-            QString text;
-            int column = 0;
-            if (!Match(k.Pattern, line, text, column) || text.isEmpty())
-                continue;
-            TProjectItemEntry entry;
-            entry.Kind = kind;
-            entry.X = column;
-            entry.Y = i + 1;
-            entry.Text = text.toUtf8();
-            container->GetUserItems(true)->Add(entry);
-        }
+    for (int i = 0; i < lines.size(); ++i)
+        ScanLine(lines, i, container);
+}
+
+void TCodeUserItemScan::Scan(QByteArrayView text, const QByteArrayList &lines,
+                             TCodeFileContainer *container) const
+{
+#ifdef __SSE2__
+    if (AnyLine || Pairs.size() > 8 || lines.isEmpty()) {
+        Scan(lines, container);
+        return;
     }
+    // The text is looked at sixteen bytes at a time for a byte above ASCII or one of the
+    // pairs; only the lines holding one are looked at further, as Scan(lines) looks at
+    // every line.
+    __m128i firsts[8];
+    __m128i seconds[8];
+    const qsizetype count = Pairs.size();
+    for (qsizetype p = 0; p < count; ++p) {
+        firsts[p] = _mm_set1_epi8(Pairs[p][0]);
+        seconds[p] = _mm_set1_epi8(Pairs[p][1]);
+    }
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const char *data = text.data();
+    const qsizetype n = text.size();
+    int line = 0;
+    qsizetype at = 0;
+    while (at < n) {
+        const __m128i v = load16(data, n, at);
+        const __m128i first = _mm_or_si128(v, caseBit);
+        const __m128i second = _mm_or_si128(load16(data, n, at + 1), caseBit);
+        __m128i found = v; // the high bit of a byte above ASCII
+        for (qsizetype p = 0; p < count; ++p)
+            found = _mm_or_si128(found, _mm_and_si128(_mm_cmpeq_epi8(first, firsts[p]),
+                                                      _mm_cmpeq_epi8(second, seconds[p])));
+        int mask = _mm_movemask_epi8(found);
+        if (n - at < 16)
+            mask &= (1 << (n - at)) - 1;
+        if (mask == 0) {
+            at += 16;
+            continue;
+        }
+        const qsizetype hit = at + qsizetype(__builtin_ctz(unsigned(mask)));
+        // The line the byte is in, or the line break before the next line.
+        while (line < lines.size() &&
+               lines.at(line).constData() - data + lines.at(line).size() <= hit)
+            ++line;
+        if (line >= lines.size())
+            break;
+        const qsizetype start = lines.at(line).constData() - data;
+        if (start > hit) {
+            at = hit + 1;
+            continue;
+        }
+        ScanLine(lines, line, container);
+        at = start + lines.at(line).size();
+        ++line;
+    }
+#else
+    Q_UNUSED(text);
+    Scan(lines, container);
+#endif
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QByteArrayView>
 #include <QRegularExpression>
 #include <QString>
 
@@ -16,6 +17,10 @@ public:
 
     // Adds the comments of lines (UTF-8) to the container's to-do and bug node.
     void Scan(const QByteArrayList &lines, TCodeFileContainer *container) const;
+    // The same for lines that are views, in order, into text (a file read whole): the
+    // text is looked at once, and only the lines that may hold a marker one by one.
+    void Scan(QByteArrayView text, const QByteArrayList &lines,
+              TCodeFileContainer *container) const;
 
     // The text and its 1-based column of the first match of pattern on line; false when
     // the pattern does not match.
@@ -36,6 +41,7 @@ private:
     // upper-cased once, into decoded and upper, for both kinds.
     bool Worth(const QByteArray &line, bool ascii, const Kind &kind, QString &decoded,
                QString &upper) const;
+    void ScanLine(const QByteArrayList &lines, int i, TCodeFileContainer *container) const;
     static Kind MakeKind(const QString &prefix1, const QString &prefix2, const QString &word);
     Kind Kinds[2];
     // The first two letters (lower case) of the ASCII words of both kinds: a plain ASCII

@@ -432,18 +432,36 @@ TEST(CodeUserItemScan, FindsWhatThePatternsFindOnEveryLine)
                         << QStringLiteral("%1 %2:%3 %4").arg(kind).arg(i + 1).arg(column).arg(text);
             }
         }
+        auto entries = [](TCodeFileContainer &file) {
+            QStringList found;
+            if (IFileItemsNode node = file.GetUserItems(false)) {
+                for (const TProjectItemEntry &e : std::as_const(node->Entries))
+                    found << QStringLiteral("%1 %2:%3 %4")
+                                 .arg(e.Kind)
+                                 .arg(e.Y)
+                                 .arg(e.X)
+                                 .arg(QString::fromUtf8(e.Text));
+            }
+            return found;
+        };
         TCodeFileContainer file(&m);
         scan.Scan(lines, &file);
-        QStringList found;
-        if (IFileItemsNode node = file.GetUserItems(false)) {
-            for (const TProjectItemEntry &e : std::as_const(node->Entries))
-                found << QStringLiteral("%1 %2:%3 %4")
-                             .arg(e.Kind)
-                             .arg(e.Y)
-                             .arg(e.X)
-                             .arg(QString::fromUtf8(e.Text));
-        }
+        const QStringList found = entries(file);
         EXPECT_EQ(found, expected) << k.todo1.toStdString();
         EXPECT_GE(found.size(), 3) << k.todo1.toStdString();
+        // The same lines as views into one text, as a file read whole gives them, with
+        // either line break.
+        for (const QByteArray &lineBreak : {QByteArray("\n"), QByteArray("\r\n")}) {
+            const QByteArray text = lines.join(lineBreak);
+            QByteArrayList views;
+            qsizetype at = 0;
+            for (const QByteArray &line : lines) {
+                views << QByteArray::fromRawData(text.constData() + at, line.size());
+                at += line.size() + lineBreak.size();
+            }
+            TCodeFileContainer whole(&m);
+            scan.Scan(text, views, &whole);
+            EXPECT_EQ(entries(whole), expected) << k.todo1.toStdString();
+        }
     }
 }
