@@ -345,11 +345,17 @@ int TCodeManager::IndexOfEditor(TEditor editor) const
     return -1;
 }
 
-TCodeManager::TCodeFileRecord *TCodeManager::NewRecord(const QString &fileName)
+TCodeManager::TCodeFileRecord *TCodeManager::MakeRecord(const QString &fileName)
 {
     auto *record = new TCodeFileRecord;
     record->Container = new TCodeFileContainer(Items.get());
     record->Container->FileName = fileName;
+    return record;
+}
+
+TCodeManager::TCodeFileRecord *TCodeManager::NewRecord(const QString &fileName)
+{
+    TCodeFileRecord *record = MakeRecord(fileName);
     Files.insert(Files.begin(), record);
     return record;
 }
@@ -841,6 +847,7 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
     // list as it is then; the batches grow with the walk, which keeps that look cheap.
     QSet<QString> present;
     QSet<QString> listed;
+    std::vector<TCodeFileRecord *> batch;
     qsizetype taken = 0;
     const auto takeListed = [&] {
         {
@@ -850,6 +857,7 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
                 if (record->State != cfsRemoved)
                     present.insert(record->Container->FileName);
             }
+            batch.clear();
             for (; taken < scan.ParseFiles.size(); ++taken) {
                 const QString &path = scan.ParseFiles.at(taken);
                 const QString key = path.toLower();
@@ -857,10 +865,13 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
                     continue;
                 listed.insert(key);
                 if (!present.contains(path)) {
-                    NewRecord(path);
+                    batch.push_back(MakeRecord(path));
                     present.insert(path);
                 }
             }
+            // Each goes first, as NewRecord puts it: the batch in reverse order before the
+            // rest, in one move of the list.
+            Files.insert(Files.begin(), batch.rbegin(), batch.rend());
         }
         Wake();
     };

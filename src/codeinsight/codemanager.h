@@ -183,6 +183,8 @@ private:
     int IndexOfName(const QString &fileName) const;
     int IndexOfEditor(TEditor editor) const;
     TCodeFileRecord *NewRecord(const QString &fileName);
+    // A record not yet in the list.
+    TCodeFileRecord *MakeRecord(const QString &fileName);
     void MoveToFront(TCodeFileRecord *record);
     void UnsetCurrentEditorLocked(bool requeue, TEditor &unhooked);
     void RequeueLocked(TCodeFileRecord *record);
