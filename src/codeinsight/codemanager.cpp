@@ -122,10 +122,9 @@ private:
     std::unordered_set<QByteArray, Hash> Texts;
 };
 
-// The lines of text (split as TVmWebStringLines::FromText splits) as views into it: one
-// buffer for the file, not one per line. text must outlive them, and nothing that keeps
-// a line's bytes may keep the view itself.
-// The lines of a file's bytes as views into them, appended to lines.
+// The lines of a file's bytes (split as TVmWebStringLines::FromText splits) as views into
+// them, appended to lines: one buffer for the file, not one per line. The bytes must
+// outlive the views, and nothing that keeps a line's bytes may keep the view itself.
 void lineViews(const char *data, qsizetype n, QByteArrayList &lines)
 {
     lines.reserve(n / 32 + 1); // about the bytes of a line of code
@@ -156,9 +155,6 @@ void lineViews(const char *data, qsizetype n, QByteArrayList &lines)
         lines.append(QByteArray::fromRawData(data + start, n - start));
 }
 
-// Reads a whole file into buffer, which grows as needed and is kept for the next file:
-// a fresh block per file cost more in page faults than the read itself. False when the
-// file cannot be opened.
 // The files of a project come folder by folder: each is opened by its name in its folder,
 // which is kept open while the files read next are in it, so that the system does not
 // walk the folders above it again for each file.
@@ -180,6 +176,9 @@ int openInFolder(const QString &name, TCodeManager::TDiskRead &read)
     return ::openat(read.FolderFd, path.constData() + slash + 1, O_RDONLY | O_CLOEXEC);
 }
 
+// Reads a whole file into the worker's buffer, which grows as needed and is kept for the
+// next file: a fresh block per file cost more in page faults than the read itself. False
+// when the file cannot be opened.
 bool readWholeFile(const QString &name, TCodeManager::TDiskRead &read, qsizetype &size)
 {
     std::unique_ptr<char[]> &buffer = read.Buffer;

@@ -214,6 +214,7 @@ private:
     // Parses the batch and every file read from disk queued after it, while no file in an
     // editor comes first, merging the results as the workers finish them.
     void ParseDiskFiles(std::vector<TDiskParse> &batch, const TCodeUserItemScan &userItems);
+
 public:
     // What a worker keeps from one file to the next: the block the files are read into,
     // the list of their lines and the folder of the last file, open.
