@@ -20,12 +20,14 @@ TCodeUserItemScan::TCodeUserItemScan(const QString &todoPrefix1, const QString &
                 AnyLine = true;
                 continue;
             }
-            const char letters[2] = {char(uchar(word[0]) | 0x20), char(uchar(word[1]) | 0x20)};
-            const QByteArray pair(letters, 2);
-            if (!Pairs.contains(pair))
-                Pairs << pair;
+            QByteArray head = word.left(4);
+            for (char &c : head)
+                c = char(uchar(c) | 0x20);
+            if (!Heads.contains(head))
+                Heads << head;
         }
     }
+    Finder = std::make_shared<const THeadFinder>(Heads);
 }
 
 QRegularExpression TCodeUserItemScan::Pattern(const QString &prefix1, const QString &prefix2,
@@ -96,31 +98,89 @@ inline __m128i load16(const char *data, qsizetype size, qsizetype at)
 }
 #endif
 
+} // namespace
+
+// Where the heads of the words (their first bytes, lower-case) begin among sixteen bytes,
+// the case bit of the bytes ignored as mayHoldUpper ignores it: more places than the words
+// pass, never fewer.
+class TCodeUserItemScan::THeadFinder
+{
+public:
+    explicit THeadFinder(const QByteArrayList &heads)
+        : Count(std::min<qsizetype>(heads.size(), 8))
+        , Overflow(heads.size() > 8)
+    {
+#ifdef __SSE2__
+        for (qsizetype h = 0; h < Count; ++h) {
+            Length[h] = std::min<qsizetype>(heads[h].size(), 4);
+            for (qsizetype j = 0; j < Length[h]; ++j)
+                Bytes[h][j] = _mm_set1_epi8(heads[h][j]);
+        }
+#endif
+        Heads = heads;
+    }
+
+#ifdef __SSE2__
+    // The places from at where a head begins, as a lane mask.
+    __m128i Find(const char *data, qsizetype n, qsizetype at) const
+    {
+        const __m128i caseBit = _mm_set1_epi8(0x20);
+        __m128i bytes[4];
+        for (int j = 0; j < 4; ++j)
+            bytes[j] = _mm_or_si128(load16(data, n, at + j), caseBit);
+        __m128i found = _mm_setzero_si128();
+        for (qsizetype h = 0; h < Count; ++h) {
+            __m128i match = _mm_cmpeq_epi8(bytes[0], Bytes[h][0]);
+            for (qsizetype j = 1; j < Length[h]; ++j)
+                match = _mm_and_si128(match, _mm_cmpeq_epi8(bytes[j], Bytes[h][j]));
+            found = _mm_or_si128(found, match);
+        }
+        return found;
+    }
+#endif
+
+    // Whether a head begins at data[i] (n bytes in all).
+    bool At(const char *data, qsizetype n, qsizetype i) const
+    {
+        for (const QByteArray &head : Heads) {
+            qsizetype j = 0;
+            while (j < head.size() && i + j < n && char(data[i + j] | 0x20) == head[j])
+                ++j;
+            if (j == head.size())
+                return true;
+        }
+        return false;
+    }
+
+    qsizetype Count;
+    bool Overflow; // more heads than Find looks for: every place may hold one
+
+private:
+    QByteArrayList Heads;
+#ifdef __SSE2__
+    qsizetype Length[8] = {};
+    __m128i Bytes[8][4];
+#endif
+};
+
+namespace {
+
 // One look at a line's bytes answers the scan's first questions: whether the line is plain
 // ASCII, holds a marker's first byte ("/", "<" or "*": every marker follows "//", "<!--" or
-// "*"), and holds one of pairs (two lower-case bytes side by side, the case bit ignored as
-// mayHoldUpper ignores it). Nearly every line of a project is looked at and nearly none
-// holds a marker and a word, so the look goes sixteen bytes at a time, all at once.
+// "*"), and may hold one of the words. Nearly every line of a project is looked at and
+// nearly none holds a marker and a word, so the look goes sixteen bytes at a time.
 struct TLineLook
 {
     bool Ascii;
     bool Marker;
-    bool Pair;
+    bool Head;
 };
 
-TLineLook lookAtLine(const QByteArray &line, const QByteArrayList &pairs)
+TLineLook lookAtLine(const QByteArray &line, const TCodeUserItemScan::THeadFinder &heads)
 {
     const char *data = line.constData();
     const qsizetype n = line.size();
-    const qsizetype count = std::min<qsizetype>(pairs.size(), 8);
 #ifdef __SSE2__
-    __m128i firsts[8];
-    __m128i seconds[8];
-    for (qsizetype p = 0; p < count; ++p) {
-        firsts[p] = _mm_set1_epi8(pairs[p][0]);
-        seconds[p] = _mm_set1_epi8(pairs[p][1]);
-    }
-    const __m128i caseBit = _mm_set1_epi8(0x20);
     __m128i any = _mm_setzero_si128();
     __m128i marker = _mm_setzero_si128();
     __m128i found = _mm_setzero_si128();
@@ -131,16 +191,11 @@ TLineLook lookAtLine(const QByteArray &line, const QByteArrayList &pairs)
             _mm_or_si128(marker, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')),
                                               _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
                                                            _mm_cmpeq_epi8(v, _mm_set1_epi8('*')))));
-        if (i + 1 < n) {
-            const __m128i first = _mm_or_si128(v, caseBit);
-            const __m128i second = _mm_or_si128(load16(data, n, i + 1), caseBit);
-            for (qsizetype p = 0; p < count; ++p)
-                found = _mm_or_si128(found, _mm_and_si128(_mm_cmpeq_epi8(first, firsts[p]),
-                                                          _mm_cmpeq_epi8(second, seconds[p])));
-        }
+        if (i + 1 < n)
+            found = _mm_or_si128(found, heads.Find(data, n, i));
     }
     return {_mm_movemask_epi8(any) == 0, _mm_movemask_epi8(marker) != 0,
-            _mm_movemask_epi8(found) != 0 || pairs.size() > count};
+            _mm_movemask_epi8(found) != 0 || heads.Overflow};
 #else
     uchar any = 0;
     bool marker = false;
@@ -148,13 +203,9 @@ TLineLook lookAtLine(const QByteArray &line, const QByteArrayList &pairs)
     for (qsizetype i = 0; i < n; ++i) {
         any |= uchar(data[i]);
         marker = marker || data[i] == '/' || data[i] == '<' || data[i] == '*';
-        if (i + 1 < n) {
-            for (const QByteArray &pair : pairs)
-                found = found ||
-                        (char(data[i] | 0x20) == pair[0] && char(data[i + 1] | 0x20) == pair[1]);
-        }
+        found = found || heads.At(data, n, i);
     }
-    return {any < 0x80, marker, found || pairs.size() > count};
+    return {any < 0x80, marker, found};
 #endif
 }
 
@@ -263,8 +314,8 @@ void TCodeUserItemScan::ScanLine(const QByteArrayList &lines, int i,
                                  TCodeFileContainer *container) const
 {
     const QByteArray &bytes = lines.at(i);
-    const TLineLook look = lookAtLine(bytes, Pairs);
-    if (!look.Marker || (look.Ascii && !look.Pair && !AnyLine))
+    const TLineLook look = lookAtLine(bytes, *Finder);
+    if (!look.Marker || (look.Ascii && !look.Head && !AnyLine))
         return;
     QString line;
     QString upper; // of line, made once for both kinds
@@ -297,33 +348,22 @@ void TCodeUserItemScan::Scan(QByteArrayView text, const QByteArrayList &lines,
                              TCodeFileContainer *container) const
 {
 #ifdef __SSE2__
-    if (AnyLine || Pairs.size() > 8 || lines.isEmpty()) {
+    const THeadFinder &heads = *Finder;
+    if (AnyLine || heads.Overflow || lines.isEmpty()) {
         Scan(lines, container);
         return;
     }
-    // The text is looked at sixteen bytes at a time for a byte above ASCII or one of the
-    // pairs; only the lines holding one are looked at further, as Scan(lines) looks at
+    // The text is looked at sixteen bytes at a time for a byte above ASCII or the head of
+    // a word; only the lines holding one are looked at further, as Scan(lines) looks at
     // every line.
-    __m128i firsts[8];
-    __m128i seconds[8];
-    const qsizetype count = Pairs.size();
-    for (qsizetype p = 0; p < count; ++p) {
-        firsts[p] = _mm_set1_epi8(Pairs[p][0]);
-        seconds[p] = _mm_set1_epi8(Pairs[p][1]);
-    }
-    const __m128i caseBit = _mm_set1_epi8(0x20);
     const char *data = text.data();
     const qsizetype n = text.size();
     int line = 0;
     qsizetype at = 0;
     while (at < n) {
         const __m128i v = load16(data, n, at);
-        const __m128i first = _mm_or_si128(v, caseBit);
-        const __m128i second = _mm_or_si128(load16(data, n, at + 1), caseBit);
-        __m128i found = v; // the high bit of a byte above ASCII
-        for (qsizetype p = 0; p < count; ++p)
-            found = _mm_or_si128(found, _mm_and_si128(_mm_cmpeq_epi8(first, firsts[p]),
-                                                      _mm_cmpeq_epi8(second, seconds[p])));
+        // the high bit of a byte above ASCII
+        const __m128i found = _mm_or_si128(v, heads.Find(data, n, at));
         int mask = _mm_movemask_epi8(found);
         if (n - at < 16)
             mask &= (1 << (n - at)) - 1;

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <memory>
+
 class TCodeFileContainer;
 
 // The to-do and bug comments of a file: line comments ("// TODO: text"), markup comments
@@ -12,6 +14,8 @@ class TCodeFileContainer;
 class TCodeUserItemScan
 {
 public:
+    class THeadFinder; // the look for the heads of the words, sixteen bytes at a time
+
     TCodeUserItemScan(const QString &todoPrefix1, const QString &todoPrefix2,
                       const QString &bugPrefix1, const QString &bugPrefix2);
 
@@ -44,9 +48,9 @@ private:
     void ScanLine(const QByteArrayList &lines, int i, TCodeFileContainer *container) const;
     static Kind MakeKind(const QString &prefix1, const QString &prefix2, const QString &word);
     Kind Kinds[2];
-    // The first two letters (lower case) of the ASCII words of both kinds: a plain ASCII
-    // line holding none of these pairs in either case holds none of the words. Empty
-    // when a word is shorter than two letters.
-    QByteArrayList Pairs;
-    bool AnyLine = false; // a word too short to be looked for by its pair
+    // The first bytes (up to four, lower case) of the ASCII words of both kinds: a plain
+    // ASCII line holding none of these heads in either case holds none of the words.
+    QByteArrayList Heads;
+    bool AnyLine = false; // a word too short to be looked for by its head
+    std::shared_ptr<const THeadFinder> Finder;
 };
