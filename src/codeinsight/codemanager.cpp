@@ -16,9 +16,11 @@
 #include <QSet>
 #include <QThread>
 
-#include <malloc.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -69,6 +71,10 @@ int compareFileNames(const QString &a, const QString &b)
 class TNamePool
 {
 public:
+    // A project's files hold some ten thousand distinct names: room for them from the
+    // start spares the set its rehashes.
+    TNamePool() { Texts.reserve(1 << 14); }
+
     void ShareItems(TCodeContainerBase *container)
     {
         if (!container)
@@ -107,22 +113,21 @@ private:
         }
     }
 
+    // Not noexcept, so that the set keeps each name's hash: without it a lookup hashed
+    // every name of the bucket's chain again.
     struct Hash
     {
-        size_t operator()(const QByteArray &text) const noexcept { return qHash(text); }
+        size_t operator()(const QByteArray &text) const { return qHash(text); }
     };
     std::unordered_set<QByteArray, Hash> Texts;
 };
 
-// The lines of text (split as TVmWebStringLines::FromText splits) as views into it: one
-// buffer for the file, not one per line. text must outlive them, and nothing that keeps
-// a line's bytes may keep the view itself.
-QByteArrayList lineViews(const QByteArray &text)
+// The lines of a file's bytes (split as TVmWebStringLines::FromText splits) as views into
+// them, appended to lines: one buffer for the file, not one per line. The bytes must
+// outlive the views, and nothing that keeps a line's bytes may keep the view itself.
+void lineViews(const char *data, qsizetype n, QByteArrayList &lines)
 {
-    QByteArrayList lines;
-    lines.reserve(text.size() / 32 + 1); // about the bytes of a line of code
-    const char *data = text.constData();
-    const qsizetype n = text.size();
+    lines.reserve(n / 32 + 1); // about the bytes of a line of code
     if (!std::memchr(data, '\r', size_t(n))) {
         // Nearly every file breaks its lines with LF alone: found by a vector search.
         const char *start = data;
@@ -134,7 +139,7 @@ QByteArrayList lineViews(const QByteArray &text)
             lines.append(QByteArray::fromRawData(start, stop - start));
             start = stop + 1;
         }
-        return lines;
+        return;
     }
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -148,7 +153,67 @@ QByteArrayList lineViews(const QByteArray &text)
     }
     if (start < n)
         lines.append(QByteArray::fromRawData(data + start, n - start));
-    return lines;
+}
+
+// The files of a project come folder by folder: each is opened by its name in its folder,
+// which is kept open while the files read next are in it, so that the system does not
+// walk the folders above it again for each file.
+int openInFolder(const QString &name, TCodeManager::TDiskRead &read)
+{
+    const QByteArray path = QFile::encodeName(name);
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash <= 0)
+        return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArrayView folder(path.constData(), slash);
+    if (read.FolderFd < 0 || folder != QByteArrayView(read.Folder)) {
+        if (read.FolderFd >= 0)
+            ::close(read.FolderFd);
+        read.Folder = folder.toByteArray();
+        read.FolderFd = ::open(read.Folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (read.FolderFd < 0)
+            return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    }
+    return ::openat(read.FolderFd, path.constData() + slash + 1, O_RDONLY | O_CLOEXEC);
+}
+
+// Reads a whole file into the worker's buffer, which grows as needed and is kept for the
+// next file: a fresh block per file cost more in page faults than the read itself. False
+// when the file cannot be opened.
+bool readWholeFile(const QString &name, TCodeManager::TDiskRead &read, qsizetype &size)
+{
+    std::unique_ptr<char[]> &buffer = read.Buffer;
+    qsizetype &capacity = read.Capacity;
+    const int fd = openInFolder(name, read);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    const bool known = ::fstat(fd, &info) == 0;
+    // A folder does not open as a file.
+    if (known && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    qsizetype want = known && info.st_size > 0 ? qsizetype(info.st_size) + 1 : qsizetype(4096);
+    size = 0;
+    for (;;) {
+        if (want > capacity) {
+            std::unique_ptr<char[]> grown(new char[size_t(want)]);
+            if (size > 0)
+                std::memcpy(grown.get(), buffer.get(), size_t(size));
+            buffer = std::move(grown);
+            capacity = want;
+        }
+        const ssize_t got = ::read(fd, buffer.get() + size, size_t(capacity - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += qsizetype(got);
+        if (size == capacity)
+            want = capacity * 2; // the file grew, or tells no size
+    }
+    ::close(fd);
+    return true;
 }
 
 int KindOfName(const QString &fileName, int editorKind)
@@ -278,11 +343,17 @@ int TCodeManager::IndexOfEditor(TEditor editor) const
     return -1;
 }
 
-TCodeManager::TCodeFileRecord *TCodeManager::NewRecord(const QString &fileName)
+TCodeManager::TCodeFileRecord *TCodeManager::MakeRecord(const QString &fileName)
 {
     auto *record = new TCodeFileRecord;
     record->Container = new TCodeFileContainer(Items.get());
     record->Container->FileName = fileName;
+    return record;
+}
+
+TCodeManager::TCodeFileRecord *TCodeManager::NewRecord(const QString &fileName)
+{
+    TCodeFileRecord *record = MakeRecord(fileName);
     Files.insert(Files.begin(), record);
     return record;
 }
@@ -774,6 +845,7 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
     // list as it is then; the batches grow with the walk, which keeps that look cheap.
     QSet<QString> present;
     QSet<QString> listed;
+    std::vector<TCodeFileRecord *> batch;
     qsizetype taken = 0;
     const auto takeListed = [&] {
         {
@@ -783,6 +855,7 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
                 if (record->State != cfsRemoved)
                     present.insert(record->Container->FileName);
             }
+            batch.clear();
             for (; taken < scan.ParseFiles.size(); ++taken) {
                 const QString &path = scan.ParseFiles.at(taken);
                 const QString key = path.toLower();
@@ -790,10 +863,13 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
                     continue;
                 listed.insert(key);
                 if (!present.contains(path)) {
-                    NewRecord(path);
+                    batch.push_back(MakeRecord(path));
                     present.insert(path);
                 }
             }
+            // Each goes first, as NewRecord puts it: the batch in reverse order before the
+            // rest, in one move of the list.
+            Files.insert(Files.begin(), batch.rbegin(), batch.rend());
         }
         Wake();
     };
@@ -1133,14 +1209,21 @@ bool TCodeManager::NextDiskFiles(std::vector<TDiskParse> &batch, size_t limit)
     return !batch.empty();
 }
 
-void TCodeManager::ParseDiskFile(TCodeParser &parser, TDiskParse &job,
-                                 const TCodeUserItemScan &userItems)
+TCodeManager::TDiskRead::~TDiskRead()
 {
-    QFile file(job.Name);
-    if (!file.open(QIODevice::ReadOnly))
+    if (FolderFd >= 0)
+        ::close(FolderFd);
+}
+
+void TCodeManager::ParseDiskFile(TCodeParser &parser, TDiskParse &job,
+                                 const TCodeUserItemScan &userItems, TDiskRead &read)
+{
+    qsizetype size = 0;
+    if (!readWholeFile(job.Name, read, size))
         return;
-    const QByteArray text = file.readAll();
-    const QByteArrayList lines = lineViews(text);
+    read.Lines.clear();
+    lineViews(read.Buffer.get(), size, read.Lines);
+    const QByteArrayList &lines = read.Lines;
     job.Read = true;
     job.Result = new TCodeFileContainer(Items.get());
     job.Result->FileName = job.Name;
@@ -1150,7 +1233,7 @@ void TCodeManager::ParseDiskFile(TCodeParser &parser, TDiskParse &job,
     } catch (const EVelmoraError &) {
         // The parser recovers from what it knows; what it kept is used.
     }
-    userItems.Scan(lines, job.Result);
+    userItems.Scan(QByteArrayView(read.Buffer.get(), size), lines, job.Result);
     job.Result->DropLocals();
     job.Result->Pack();
 }
@@ -1193,6 +1276,7 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                 if (applied != nice)
                     ApplyThreadNice(applied);
                 TNamePool names;
+                TDiskRead read;
                 std::unique_lock queue(queueLock);
                 for (;;) {
                     changed.wait(queue, [&] { return !waiting.empty() || closed; });
@@ -1202,7 +1286,7 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                     waiting.pop_front();
                     queue.unlock();
                     if (!Terminated) {
-                        ParseDiskFile(*parser, *job, userItems);
+                        ParseDiskFile(*parser, *job, userItems, read);
                         if (TCodeFileContainer *result = job->Result) {
                             names.ShareItems(result->Php);
                             names.ShareItems(result->Js);
@@ -1211,7 +1295,11 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                     }
                     queue.lock();
                     done.push_back(job);
-                    changed.notify_all();
+                    // Only the parse thread waits for a result, and only for these: a
+                    // wake for each file cost more than the merge.
+                    if (done.size() >= size_t(threads) * 8 ||
+                        (!closed && waiting.size() < size_t(threads) * 8))
+                        changed.notify_all();
                 }
                 --running;
                 changed.notify_all();
@@ -1262,9 +1350,9 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
         std::lock_guard parse(ParseLock);
         WorkerParsers.clear();
     }
-    // Each worker thread allocated from a heap of its own; what they left free there is
-    // handed back rather than kept for a load that may not come.
-    malloc_trim(0);
+    // What the workers left free in their heaps is kept for the next load: handing it back
+    // (malloc_trim) gave back under 2 MB of a load of 5,000 files, and took the load's
+    // end 10 to 80 ms, a look at every free block of every heap.
     SetProcessState(cpsEnd);
 }
 

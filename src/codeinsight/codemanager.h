@@ -183,6 +183,8 @@ private:
     int IndexOfName(const QString &fileName) const;
     int IndexOfEditor(TEditor editor) const;
     TCodeFileRecord *NewRecord(const QString &fileName);
+    // A record not yet in the list.
+    TCodeFileRecord *MakeRecord(const QString &fileName);
     void MoveToFront(TCodeFileRecord *record);
     void UnsetCurrentEditorLocked(bool requeue, TEditor &unhooked);
     void RequeueLocked(TCodeFileRecord *record);
@@ -212,7 +214,26 @@ private:
     // Parses the batch and every file read from disk queued after it, while no file in an
     // editor comes first, merging the results as the workers finish them.
     void ParseDiskFiles(std::vector<TDiskParse> &batch, const TCodeUserItemScan &userItems);
-    void ParseDiskFile(TCodeParser &parser, TDiskParse &job, const TCodeUserItemScan &userItems);
+
+public:
+    // What a worker keeps from one file to the next: the block the files are read into,
+    // the list of their lines and the folder of the last file, open.
+    struct TDiskRead
+    {
+        TDiskRead() = default;
+        TDiskRead(const TDiskRead &) = delete;
+        TDiskRead &operator=(const TDiskRead &) = delete;
+        ~TDiskRead();
+        std::unique_ptr<char[]> Buffer;
+        qsizetype Capacity = 0;
+        QByteArrayList Lines;
+        QByteArray Folder;
+        int FolderFd = -1;
+    };
+
+private:
+    void ParseDiskFile(TCodeParser &parser, TDiskParse &job, const TCodeUserItemScan &userItems,
+                       TDiskRead &read);
     // Swaps finished results in on the main thread, and frees what nobody took.
     void MergeDiskFiles(const std::vector<TDiskParse *> &jobs);
     void ApplyThreadNice(int &appliedNice);

@@ -705,6 +705,13 @@ void TCodeParser::TakeDocInto(TCodeItem *item)
         FreeCodeItemDescription(item);
         return;
     }
+    // Nearly every doc comment ends in ASCII: its trimmed text goes in without a copy.
+    const QByteArrayView t = QByteArrayView(DocText).trimmed();
+    if (t.isEmpty() || (uchar(t.front()) < 0x80 && uchar(t.back()) < 0x80)) {
+        SetCodeItemDescriptionUtf8(item, t, PlainDocLimit);
+        DocText.resize(0);
+        return;
+    }
     SetCodeItemDescriptionUtf8(item, TakeDoc(), PlainDocLimit);
 }
 

@@ -169,10 +169,12 @@ private:
     QByteArray PendingType;
     QByteArray QualifiedPrefix;
     bool DocHasProperty = false;
+    // Not noexcept, so that the set keeps each name's hash: without it a lookup hashed
+    // every name of the bucket's chain again.
     struct TextHash
     {
         using is_transparent = void;
-        size_t operator()(QByteArrayView text) const noexcept
+        size_t operator()(QByteArrayView text) const
         {
             return qHashBits(text.data(), size_t(text.size()));
         }

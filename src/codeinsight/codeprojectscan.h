@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 // The folder scan of a project load: lists the files to parse and the project's file list
 // under the project's filters (use 0 the parser's, use 1 the file list's). A folder reached
@@ -37,4 +38,5 @@ public:
 private:
     void Scan(const QString &folder, bool parse);
     QSet<QPair<quint64, quint64>> Visited; // devices and inodes of the folders scanned
+    std::vector<char> DirBuffer;           // a folder's entries as the system gives them
 };

@@ -14,6 +14,20 @@ TCodeUserItemScan::TCodeUserItemScan(const QString &todoPrefix1, const QString &
     : Kinds{MakeKind(todoPrefix1, todoPrefix2, QStringLiteral("todo")),
             MakeKind(bugPrefix1, bugPrefix2, QStringLiteral("bug"))}
 {
+    for (const Kind &kind : Kinds) {
+        for (const QByteArray &word : kind.AsciiWords) {
+            if (word.size() < 2) {
+                AnyLine = true;
+                continue;
+            }
+            QByteArray head = word.left(4);
+            for (char &c : head)
+                c = char(uchar(c) | 0x20);
+            if (!Heads.contains(head))
+                Heads << head;
+        }
+    }
+    Finder = std::make_shared<const THeadFinder>(Heads);
 }
 
 QRegularExpression TCodeUserItemScan::Pattern(const QString &prefix1, const QString &prefix2,
@@ -71,13 +85,6 @@ bool TCodeUserItemScan::Match(const QRegularExpression &pattern, const QString &
 
 namespace {
 
-// What one look at a line's bytes tells.
-struct TLineBytes
-{
-    bool Ascii;
-    bool Marker; // "/", "<" or "*": every marker follows "//", "<!--" or "*"
-};
-
 #ifdef __SSE2__
 // Sixteen bytes of the text from at, the bytes past its end as NULs.
 inline __m128i load16(const char *data, qsizetype size, qsizetype at)
@@ -91,15 +98,92 @@ inline __m128i load16(const char *data, qsizetype size, qsizetype at)
 }
 #endif
 
-// Nearly every line of a project is looked at and nearly none holds a marker, so the look
-// goes sixteen bytes at a time.
-TLineBytes lineBytes(const QByteArray &line)
+} // namespace
+
+// Where the heads of the words (their first bytes, lower-case) begin among sixteen bytes,
+// the case bit of the bytes ignored as mayHoldUpper ignores it: more places than the words
+// pass, never fewer.
+class TCodeUserItemScan::THeadFinder
+{
+public:
+    explicit THeadFinder(const QByteArrayList &heads)
+        : Count(std::min<qsizetype>(heads.size(), 8))
+        , Overflow(heads.size() > 8)
+    {
+#ifdef __SSE2__
+        for (qsizetype h = 0; h < Count; ++h) {
+            Length[h] = std::min<qsizetype>(heads[h].size(), 4);
+            for (qsizetype j = 0; j < Length[h]; ++j)
+                Bytes[h][j] = _mm_set1_epi8(heads[h][j]);
+        }
+#endif
+        Heads = heads;
+    }
+
+#ifdef __SSE2__
+    // The places from at where a head begins, as a lane mask.
+    __m128i Find(const char *data, qsizetype n, qsizetype at) const
+    {
+        const __m128i caseBit = _mm_set1_epi8(0x20);
+        __m128i bytes[4];
+        for (int j = 0; j < 4; ++j)
+            bytes[j] = _mm_or_si128(load16(data, n, at + j), caseBit);
+        __m128i found = _mm_setzero_si128();
+        for (qsizetype h = 0; h < Count; ++h) {
+            __m128i match = _mm_cmpeq_epi8(bytes[0], Bytes[h][0]);
+            for (qsizetype j = 1; j < Length[h]; ++j)
+                match = _mm_and_si128(match, _mm_cmpeq_epi8(bytes[j], Bytes[h][j]));
+            found = _mm_or_si128(found, match);
+        }
+        return found;
+    }
+#endif
+
+    // Whether a head begins at data[i] (n bytes in all).
+    bool At(const char *data, qsizetype n, qsizetype i) const
+    {
+        for (const QByteArray &head : Heads) {
+            qsizetype j = 0;
+            while (j < head.size() && i + j < n && char(data[i + j] | 0x20) == head[j])
+                ++j;
+            if (j == head.size())
+                return true;
+        }
+        return false;
+    }
+
+    qsizetype Count;
+    bool Overflow; // more heads than Find looks for: every place may hold one
+
+private:
+    QByteArrayList Heads;
+#ifdef __SSE2__
+    qsizetype Length[8] = {};
+    __m128i Bytes[8][4];
+#endif
+};
+
+namespace {
+
+// One look at a line's bytes answers the scan's first questions: whether the line is plain
+// ASCII, holds a marker's first byte ("/", "<" or "*": every marker follows "//", "<!--" or
+// "*"), and may hold one of the words. Nearly every line of a project is looked at and
+// nearly none holds a marker and a word, so the look goes sixteen bytes at a time.
+struct TLineLook
+{
+    bool Ascii;
+    bool Marker;
+    bool Head;
+};
+
+TLineLook lookAtLine(const QByteArray &line, const TCodeUserItemScan::THeadFinder &heads)
 {
     const char *data = line.constData();
     const qsizetype n = line.size();
 #ifdef __SSE2__
     __m128i any = _mm_setzero_si128();
     __m128i marker = _mm_setzero_si128();
+    __m128i found = _mm_setzero_si128();
     for (qsizetype i = 0; i < n; i += 16) {
         const __m128i v = load16(data, n, i);
         any = _mm_or_si128(any, v);
@@ -107,16 +191,21 @@ TLineBytes lineBytes(const QByteArray &line)
             _mm_or_si128(marker, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')),
                                               _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')),
                                                            _mm_cmpeq_epi8(v, _mm_set1_epi8('*')))));
+        if (i + 1 < n)
+            found = _mm_or_si128(found, heads.Find(data, n, i));
     }
-    return {_mm_movemask_epi8(any) == 0, _mm_movemask_epi8(marker) != 0};
+    return {_mm_movemask_epi8(any) == 0, _mm_movemask_epi8(marker) != 0,
+            _mm_movemask_epi8(found) != 0 || heads.Overflow};
 #else
     uchar any = 0;
     bool marker = false;
+    bool found = false;
     for (qsizetype i = 0; i < n; ++i) {
         any |= uchar(data[i]);
         marker = marker || data[i] == '/' || data[i] == '<' || data[i] == '*';
+        found = found || heads.At(data, n, i);
     }
-    return {any < 0x80, marker};
+    return {any < 0x80, marker, found};
 #endif
 }
 
@@ -221,31 +310,85 @@ bool TCodeUserItemScan::Worth(const QByteArray &line, bool ascii, const Kind &ki
     return false;
 }
 
+void TCodeUserItemScan::ScanLine(const QByteArrayList &lines, int i,
+                                 TCodeFileContainer *container) const
+{
+    const QByteArray &bytes = lines.at(i);
+    const TLineLook look = lookAtLine(bytes, *Finder);
+    if (!look.Marker || (look.Ascii && !look.Head && !AnyLine))
+        return;
+    QString line;
+    QString upper; // of line, made once for both kinds
+    for (int kind = 0; kind < 2; ++kind) {
+        const Kind &k = Kinds[kind];
+        if (!Worth(bytes, look.Ascii, k, line, upper))
+            continue;
+        if (line.isNull())
+            line = QString::fromUtf8(bytes);
+        QString text;
+        int column = 0;
+        if (!Match(k.Pattern, line, text, column) || text.isEmpty())
+            continue;
+        TProjectItemEntry entry;
+        entry.Kind = kind;
+        entry.X = column;
+        entry.Y = i + 1;
+        entry.Text = text.toUtf8();
+        container->GetUserItems(true)->Add(entry);
+    }
+}
+
 void TCodeUserItemScan::Scan(const QByteArrayList &lines, TCodeFileContainer *container) const
 {
-    for (int i = 0; i < lines.size(); ++i) {
-        const QByteArray &bytes = lines.at(i);
-        const TLineBytes look = lineBytes(bytes);
-        if (!look.Marker)
-            continue;
-        QString line;
-        QString upper; // of line, made once for both kinds
-        for (int kind = 0; kind < 2; ++kind) {
-            const Kind &k = Kinds[kind];
-            if (!Worth(bytes, look.Ascii, k, line, upper))
-                continue;
-            if (line.isNull())
-                line = QString::fromUtf8(bytes);
-            QString text;
-            int column = 0;
-            if (!Match(k.Pattern, line, text, column) || text.isEmpty())
-                continue;
-            TProjectItemEntry entry;
-            entry.Kind = kind;
-            entry.X = column;
-            entry.Y = i + 1;
-            entry.Text = text.toUtf8();
-            container->GetUserItems(true)->Add(entry);
-        }
+    for (int i = 0; i < lines.size(); ++i)
+        ScanLine(lines, i, container);
+}
+
+void TCodeUserItemScan::Scan(QByteArrayView text, const QByteArrayList &lines,
+                             TCodeFileContainer *container) const
+{
+#ifdef __SSE2__
+    const THeadFinder &heads = *Finder;
+    if (AnyLine || heads.Overflow || lines.isEmpty()) {
+        Scan(lines, container);
+        return;
     }
+    // The text is looked at sixteen bytes at a time for a byte above ASCII or the head of
+    // a word; only the lines holding one are looked at further, as Scan(lines) looks at
+    // every line.
+    const char *data = text.data();
+    const qsizetype n = text.size();
+    int line = 0;
+    qsizetype at = 0;
+    while (at < n) {
+        const __m128i v = load16(data, n, at);
+        // the high bit of a byte above ASCII
+        const __m128i found = _mm_or_si128(v, heads.Find(data, n, at));
+        int mask = _mm_movemask_epi8(found);
+        if (n - at < 16)
+            mask &= (1 << (n - at)) - 1;
+        if (mask == 0) {
+            at += 16;
+            continue;
+        }
+        const qsizetype hit = at + qsizetype(__builtin_ctz(unsigned(mask)));
+        // The line the byte is in, or the line break before the next line.
+        while (line < lines.size() &&
+               lines.at(line).constData() - data + lines.at(line).size() <= hit)
+            ++line;
+        if (line >= lines.size())
+            break;
+        const qsizetype start = lines.at(line).constData() - data;
+        if (start > hit) {
+            at = hit + 1;
+            continue;
+        }
+        ScanLine(lines, line, container);
+        at = start + lines.at(line).size();
+        ++line;
+    }
+#else
+    Q_UNUSED(text);
+    Scan(lines, container);
+#endif
 }

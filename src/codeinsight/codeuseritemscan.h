@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QByteArrayView>
 #include <QRegularExpression>
 #include <QString>
+
+#include <memory>
 
 class TCodeFileContainer;
 
@@ -11,11 +14,17 @@ class TCodeFileContainer;
 class TCodeUserItemScan
 {
 public:
+    class THeadFinder; // the look for the heads of the words, sixteen bytes at a time
+
     TCodeUserItemScan(const QString &todoPrefix1, const QString &todoPrefix2,
                       const QString &bugPrefix1, const QString &bugPrefix2);
 
     // Adds the comments of lines (UTF-8) to the container's to-do and bug node.
     void Scan(const QByteArrayList &lines, TCodeFileContainer *container) const;
+    // The same for lines that are views, in order, into text (a file read whole): the
+    // text is looked at once, and only the lines that may hold a marker one by one.
+    void Scan(QByteArrayView text, const QByteArrayList &lines,
+              TCodeFileContainer *container) const;
 
     // The text and its 1-based column of the first match of pattern on line; false when
     // the pattern does not match.
@@ -36,6 +45,12 @@ private:
     // upper-cased once, into decoded and upper, for both kinds.
     bool Worth(const QByteArray &line, bool ascii, const Kind &kind, QString &decoded,
                QString &upper) const;
+    void ScanLine(const QByteArrayList &lines, int i, TCodeFileContainer *container) const;
     static Kind MakeKind(const QString &prefix1, const QString &prefix2, const QString &word);
     Kind Kinds[2];
+    // The first bytes (up to four, lower case) of the ASCII words of both kinds: a plain
+    // ASCII line holding none of these heads in either case holds none of the words.
+    QByteArrayList Heads;
+    bool AnyLine = false; // a word too short to be looked for by its head
+    std::shared_ptr<const THeadFinder> Finder;
 };

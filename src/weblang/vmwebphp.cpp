@@ -64,7 +64,14 @@ void TVmWebEngine::PhpScanNext()
         SetEolToken();
         return;
     }
-    (this->*m_phpRangeProcs[ReadPhpRange()])();
+    // Plain code, the range of nearly every token, goes straight to its character's
+    // procedure.
+    const int range = ReadPhpRange();
+    if (range == 1) {
+        (this->*m_phpCharProcs[static_cast<unsigned char>(m_cur->Line[m_cur->Run])])();
+        return;
+    }
+    (this->*m_phpRangeProcs[range])();
 }
 
 bool TVmWebEngine::PhpSmartyDelimAt(const std::string &delim) const

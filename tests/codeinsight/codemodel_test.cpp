@@ -372,6 +372,8 @@ TEST(CodeUserItemScan, FindsWhatThePatternsFindOnEveryLine)
         {"TODO:", "TODO:", "BUG:", "BUG:"},
         {"FIXME:", QString::fromUtf8("\xc3\x80 FAIRE:"), "XXX", "Bug!"},
         {QString(), "todo", QString::fromUtf8("\xc5\xbf:"), "BUG:"},
+        // A marker of one letter, which no pair of letters announces.
+        {"X", "TODO:", "B", QString()},
     };
     const QByteArrayList lines = {
         "// TODO: upper",
@@ -403,6 +405,14 @@ TEST(CodeUserItemScan, FindsWhatThePatternsFindOnEveryLine)
         "<!--tOdO:-->",
         "TO",
         "",
+        // The word across the lines' sixteen-byte steps, and at their starts.
+        "0123456789ab// TODO: across the first step",
+        "0123456789abc// TODO: at the second step",
+        "0123456789abcdef0123456789ab// bUG: across the second step",
+        "0123456789abcdef0123456789abcdefTODO at the third step, no marker before",
+        "0123456789abcdef0123456789abcd//TODO:",
+        "// X one letter",
+        "// b: one letter, lower case",
     };
     TCodeItemManager m;
     for (const Markers &k : markers) {
@@ -422,18 +432,36 @@ TEST(CodeUserItemScan, FindsWhatThePatternsFindOnEveryLine)
                         << QStringLiteral("%1 %2:%3 %4").arg(kind).arg(i + 1).arg(column).arg(text);
             }
         }
+        auto entries = [](TCodeFileContainer &file) {
+            QStringList found;
+            if (IFileItemsNode node = file.GetUserItems(false)) {
+                for (const TProjectItemEntry &e : std::as_const(node->Entries))
+                    found << QStringLiteral("%1 %2:%3 %4")
+                                 .arg(e.Kind)
+                                 .arg(e.Y)
+                                 .arg(e.X)
+                                 .arg(QString::fromUtf8(e.Text));
+            }
+            return found;
+        };
         TCodeFileContainer file(&m);
         scan.Scan(lines, &file);
-        QStringList found;
-        if (IFileItemsNode node = file.GetUserItems(false)) {
-            for (const TProjectItemEntry &e : std::as_const(node->Entries))
-                found << QStringLiteral("%1 %2:%3 %4")
-                             .arg(e.Kind)
-                             .arg(e.Y)
-                             .arg(e.X)
-                             .arg(QString::fromUtf8(e.Text));
-        }
+        const QStringList found = entries(file);
         EXPECT_EQ(found, expected) << k.todo1.toStdString();
         EXPECT_GE(found.size(), 3) << k.todo1.toStdString();
+        // The same lines as views into one text, as a file read whole gives them, with
+        // either line break.
+        for (const QByteArray &lineBreak : {QByteArray("\n"), QByteArray("\r\n")}) {
+            const QByteArray text = lines.join(lineBreak);
+            QByteArrayList views;
+            qsizetype at = 0;
+            for (const QByteArray &line : lines) {
+                views << QByteArray::fromRawData(text.constData() + at, line.size());
+                at += line.size() + lineBreak.size();
+            }
+            TCodeFileContainer whole(&m);
+            scan.Scan(text, views, &whole);
+            EXPECT_EQ(entries(whole), expected) << k.todo1.toStdString();
+        }
     }
 }
