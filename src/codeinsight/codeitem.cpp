@@ -169,16 +169,21 @@ void SetCodeItemDescriptionUtf8(TCodeItem *item, QByteArrayView utf8, int plainL
 
 QString GetCodeItemDescription(const TCodeItem *item)
 {
-    const int count = item->DescriptionSize & MaxDescriptionBytes;
-    if (count == 0 || !item->Description)
+    return CodeItemDescriptionText(item->Description, item->DescriptionSize);
+}
+
+QString CodeItemDescriptionText(const char *data, uint16_t size)
+{
+    const int count = size & MaxDescriptionBytes;
+    if (count == 0 || !data)
         return {};
-    if (!(item->DescriptionSize & CompressedFlag))
-        return QString::fromUtf8(item->Description, count);
+    if (!(size & CompressedFlag))
+        return QString::fromUtf8(data, count);
     // The plain text never exceeds 32767 bytes, so one buffer of that size holds it.
     QByteArray plain(MaxDescriptionBytes, Qt::Uninitialized);
     uLongf plainSize = uLongf(plain.size());
     if (uncompress(reinterpret_cast<Bytef *>(plain.data()), &plainSize,
-                   reinterpret_cast<const Bytef *>(item->Description), uLong(count))
+                   reinterpret_cast<const Bytef *>(data), uLong(count))
         != Z_OK)
         return {};
     return QString::fromUtf8(plain.constData(), qsizetype(plainSize));

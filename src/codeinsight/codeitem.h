@@ -141,6 +141,8 @@ using PCodeItem = TCodeItem *;
 void AppendCodeItemChain(TCodeItem *&first, TCodeItem *item);
 
 QString GetCodeItemDescription(const TCodeItem *item);
+// The same of a description kept elsewhere: the bytes and the size as an item holds them.
+QString CodeItemDescriptionText(const char *data, uint16_t size);
 void SetCodeItemDescription(TCodeItem *item, const QString &text);
 // The same for a text already in UTF-8 (valid, as QString::toUtf8 gives it). Texts up to
 // plainLimit bytes are kept as they are, longer ones deflated when that makes them smaller.
