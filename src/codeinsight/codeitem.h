@@ -61,6 +61,11 @@ extern const char *const CodeClassKindNames[3];
 extern const char *const CodeIncludeKindNames[4];
 extern const char *const CodeItemKindNames[20];
 
+// Blocks for the code model's small records (items, their lists and bodies), kept in pools
+// by size; FreeCodeBlock takes the size the block was asked for with.
+void *AllocCodeBlock(size_t size);
+void FreeCodeBlock(void *block, size_t size);
+
 // One declaration: a small record, never an object with virtual methods. The variant part
 // depends on Kind; only the member of the union named after the kind is meaningful.
 struct TCodeItem
@@ -125,6 +130,11 @@ struct TCodeItem
     TCodeItem() : Function{} {}
     TCodeItem(const TCodeItem &) = delete;
     TCodeItem &operator=(const TCodeItem &) = delete;
+
+    // Items come from the code model's pools (AllocCodeBlock): a large file's parse makes
+    // them by the hundred thousand, and a reparse frees and makes them again.
+    static void *operator new(size_t size) { return AllocCodeBlock(size); }
+    static void operator delete(void *block, size_t size) { FreeCodeBlock(block, size); }
 
     bool isClassLike() const
     {
