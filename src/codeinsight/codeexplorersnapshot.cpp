@@ -132,12 +132,9 @@ class TExplorerUnpacker
 public:
     TExplorerUnpacker(QByteArrayView in, const TCodeExplorerTexts &texts)
         : At(in.data())
-        , End(in.data() + in.size())
         , Texts(texts)
     {
     }
-
-    bool AtEnd() const { return At >= End; }
 
     uint32_t Number()
     {
@@ -274,7 +271,6 @@ private:
     }
 
     const char *At;
-    const char *End;
     const TCodeExplorerTexts &Texts;
 };
 
@@ -417,18 +413,19 @@ public:
 
     // The copies of many classes are made on a few threads at once: a file of tens of
     // thousands of classes kept the parse thread at it for seconds. Only the items are
-    // read, and each copy is a thread's own.
-    std::vector<TCodeExplorerEntry> ClassLikes(const std::vector<const TCodeItem *> &items) const
+    // read, and each copy is a thread's own. Made in place in the list the snapshot keeps.
+    QList<TCodeExplorerEntry> ClassLikes(const TCodeItemList &items) const
     {
         constexpr size_t perThread = 4096;
-        const size_t n = items.size();
+        const size_t n = size_t(items.count());
         const size_t threads =
             std::clamp<size_t>((n + perThread - 1) / perThread, 1,
                                std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-        std::vector<TCodeExplorerEntry> out(n);
+        QList<TCodeExplorerEntry> out(static_cast<qsizetype>(n));
+        TCodeExplorerEntry *at = out.data();
         const auto work = [&](size_t part) {
             for (size_t i = part * n / threads; i < (part + 1) * n / threads; ++i)
-                out[i] = ClassLike(items[i]);
+                at[i] = ClassLike(items.GetItem(int(i)));
         };
         std::vector<std::thread> helpers;
         for (size_t part = 1; part < threads; ++part)
@@ -443,25 +440,26 @@ public:
     {
         FillMembers(scope, php);
         const TCodeItemList &classItems = php->Items(cplClasses);
-        const std::vector<const TCodeItem *> classes(classItems.begin(), classItems.end());
-        std::vector<TCodeExplorerEntry> built = ClassLikes(classes);
-        scope.Classes.reserve(qsizetype(classes.size()));
-        for (size_t i = 0; i < classes.size(); ++i) {
-            // Traits and enumerations are kept with the classes, shown apart.
-            const auto *body =
-                dynamic_cast<const TCodePhpClassContainer *>(classes[i]->Class.Members);
-            const int kind = body ? body->TypeKind : int(TCodePhpClassContainer::TypeClass);
-            QList<TCodeExplorerEntry> &list =
-                kind == TCodePhpClassContainer::TypeTrait  ? scope.Traits
-                : kind == TCodePhpClassContainer::TypeEnum ? scope.Enums
-                                                           : scope.Classes;
-            list << std::move(built[i]);
+        scope.Classes = ClassLikes(classItems);
+        // Traits and enumerations are kept with the classes, shown apart.
+        const auto kindOf = [](const TCodeItem *item) {
+            const auto *body = dynamic_cast<const TCodePhpClassContainer *>(item->Class.Members);
+            return body ? int(body->TypeKind) : int(TCodePhpClassContainer::TypeClass);
+        };
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < scope.Classes.size(); ++i) {
+            const int kind = kindOf(classItems.GetItem(int(i)));
+            if (kind == TCodePhpClassContainer::TypeClass) {
+                if (kept != i)
+                    scope.Classes[kept] = std::move(scope.Classes[i]);
+                ++kept;
+            } else {
+                (kind == TCodePhpClassContainer::TypeTrait ? scope.Traits : scope.Enums)
+                    << std::move(scope.Classes[i]);
+            }
         }
-        const TCodeItemList &interfaceItems = php->Items(cplInterfaces);
-        scope.Interfaces.reserve(interfaceItems.count());
-        for (TCodeExplorerEntry &entry : ClassLikes(
-                 std::vector<const TCodeItem *>(interfaceItems.begin(), interfaceItems.end())))
-            scope.Interfaces << std::move(entry);
+        scope.Classes.resize(kept);
+        scope.Interfaces = ClassLikes(php->Items(cplInterfaces));
         for (const TCodeItem *item : php->Items(cplIncludes)) {
             for (const TCodeItem *same = item; same; same = same->Next)
                 scope.Includes << Include(same);
