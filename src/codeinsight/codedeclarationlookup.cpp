@@ -212,6 +212,12 @@ void TCodeDeclarationLookup::FileItems(const TCodeFileContainer *file, TCodeItem
         AddFileItems(file, kinds, {}, list);
 }
 
+void TCodeDeclarationLookup::ListItems(const TCodeContainerBase *container, int list,
+                                       QList<TCodeDeclaration> &out)
+{
+    AddLookupList(container, list, {}, out);
+}
+
 TCodeDeclaration TCodeDeclarationLookup::ResolveParentClass(const TCodeDeclaration &item)
 {
     if (item.Name != QLatin1String("parent") || item.TypeName.isEmpty()
