@@ -44,6 +44,9 @@ class TCodeContainerBase
 public:
     TCodeContainerBase(TCodeItemManager *manager, int listCount);
     virtual ~TCodeContainerBase();
+    // From the code model's pools, as items are: every class and method has a body.
+    static void *operator new(size_t size) { return AllocCodeBlock(size); }
+    static void operator delete(void *block, size_t size) { FreeCodeBlock(block, size); }
     TCodeContainerBase(const TCodeContainerBase &) = delete;
     TCodeContainerBase &operator=(const TCodeContainerBase &) = delete;
 

@@ -79,8 +79,37 @@ void AddLookupList(const TCodeContainerBase *container, int list, const QByteArr
         return;
     const TCodeItemSortedList *items = container->GetList(list);
     if (name.isEmpty()) {
-        for (const TCodeItem *item : *items)
-            out << TCodeDeclarationLookup::DeclarationOf(item);
+        // The items of one list mostly share their class and namespace: those texts are
+        // made once, not once per item (a large file lists a hundred thousand methods).
+        const TCodePhpContainerEx *owner = nullptr;
+        QString ownerText;
+        QByteArray space;
+        QString spaceText;
+        bool first = true;
+        for (const TCodeItem *item : *items) {
+            TCodeDeclaration d;
+            d.Name = QString::fromUtf8(item->Name);
+            d.FileName = item->OwnerFile ? item->OwnerFile->FileName : QString();
+            d.Line = std::max(0, item->Y - 1);
+            d.Column = std::max(0, item->X - 1);
+            d.Kind = item->Kind;
+            const TCodePhpContainerEx *ex = OwnerClassOf(item);
+            if (first || ex != owner) {
+                owner = ex;
+                ownerText = ex ? QString::fromUtf8(ex->GetOwnerName()) : QString();
+            }
+            d.OwnerClass = ownerText;
+            if (first || item->Namespace.constData() != space.constData() ||
+                item->Namespace.size() != space.size()) {
+                space = item->Namespace;
+                spaceText = QString::fromUtf8(space);
+            }
+            d.Namespace = spaceText;
+            if (!item->TypeName.isNull())
+                d.TypeName = QString::fromUtf8(item->TypeName);
+            first = false;
+            out << std::move(d);
+        }
         return;
     }
     // The list is ordered byte-wise, so names that differ in case need not stand together.
@@ -181,6 +210,12 @@ void TCodeDeclarationLookup::FileItems(const TCodeFileContainer *file, TCodeItem
     list.clear();
     if (file)
         AddFileItems(file, kinds, {}, list);
+}
+
+void TCodeDeclarationLookup::ListItems(const TCodeContainerBase *container, int list,
+                                       QList<TCodeDeclaration> &out)
+{
+    AddLookupList(container, list, {}, out);
 }
 
 TCodeDeclaration TCodeDeclarationLookup::ResolveParentClass(const TCodeDeclaration &item)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class TCodeContainerBase;
 class TCodeFileContainer;
 class TCodeManager;
 struct TCodeItem;
@@ -61,6 +62,9 @@ public:
     // the file, so the parse thread can list its own result.
     static void FileItems(const TCodeFileContainer *file, TCodeItemKinds kinds,
                           QList<TCodeDeclaration> &list);
+    // Appends every item of one list of a container (cplFunctions...), as FileItems does.
+    static void ListItems(const TCodeContainerBase *container, int list,
+                          QList<TCodeDeclaration> &out);
     // The class a PHP name at [wordStart, wordEnd) of a line (0-based y) of the current
     // file means; false when the word is no class name or names no parsed class.
     bool PhpClassAt(const QByteArray &line, int wordStart, int wordEnd, int y,

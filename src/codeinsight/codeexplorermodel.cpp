@@ -425,7 +425,7 @@ void TCodeExplorerModel::MakeMembers(TNode *node) const
     node->Detached = true;
     self->AddObjectGroups(node);
     static const TCodeExplorerScope noMembers;
-    self->UpdatePhpGroups(node, node->Entry.Members ? *node->Entry.Members : noMembers,
+    self->UpdatePhpGroups(node, node->Entry.Members ? node->Entry.Members->Scope() : noMembers,
                           &node->Entry);
     node->Detached = detached;
 }
@@ -791,7 +791,8 @@ void TCodeExplorerModel::TakeEntry(TNode *node, const TCodeExplorerEntry &entry)
         if (node->Parent && node->Parent->Parent == m_root) {
             if (node->MembersMade) {
                 static const TCodeExplorerScope noMembers;
-                UpdatePhpGroups(node, entry.Members ? *entry.Members : noMembers, &node->Entry);
+                UpdatePhpGroups(node, entry.Members ? entry.Members->Scope() : noMembers,
+                                &node->Entry);
             } else {
                 node->MembersPending = true;
             }

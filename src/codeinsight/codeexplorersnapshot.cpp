@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -25,32 +27,14 @@ QString ExplorerName(const QByteArray &name)
 }
 
 // The flag words of a class member, each followed by a blank.
-QString ExplorerMemberFlagWords(const TCodeItem *item)
+QString ExplorerMemberFlagWords(uint8_t flags)
 {
     QString text;
     for (int bit = 0; bit < 7; ++bit) {
-        if (item->Flags & (1u << bit))
+        if (flags & (1u << bit))
             text += QLatin1String(CodeItemFlagNames[bit]) + QLatin1Char(' ');
     }
     return text;
-}
-
-QString ExplorerPhpParamText(const TCodeItem *param, bool withDefault)
-{
-    QString text = (param->Param.ByRef ? QStringLiteral("&$") : QStringLiteral("$")) +
-                   ExplorerName(param->Name);
-    const QByteArray def = param->defaultValue();
-    if (withDefault && !def.isEmpty())
-        text = QStringLiteral("%1 = %2").arg(text, QString::fromUtf8(def));
-    return text;
-}
-
-QString ExplorerPhpParams(const TCodeItem *function, bool withDefaults)
-{
-    QStringList params;
-    for (const TCodeItem *p = function->Function.FirstParam; p; p = p->Next)
-        params << ExplorerPhpParamText(p, withDefaults);
-    return params.join(QStringLiteral(", "));
 }
 
 QString ExplorerJsParams(const TCodeItem *function)
@@ -61,11 +45,276 @@ QString ExplorerJsParams(const TCodeItem *function)
     return params.join(QStringLiteral(", "));
 }
 
+// What a PHP function, variable or constant shows, packed into bytes: copying a large
+// file's class members this way takes one block per class where their entries took some
+// twenty. Every such entry is unpacked from these bytes, so that packed members show what
+// members copied at once show.
+enum TExplorerPackedKind : uint8_t { epkFunction = 1, epkVariable, epkConst };
+
+class TExplorerPacker
+{
+public:
+    explicit TExplorerPacker(std::string &out)
+        : Out(out)
+    {
+    }
+
+    void Function(const TCodeItem *item)
+    {
+        Base(epkFunction, item, item->Function.OwnerClass != nullptr);
+        Byte(item->Function.ReturnsRef ? 1 : 0);
+        uint32_t params = 0;
+        for (const TCodeItem *p = item->Function.FirstParam; p; p = p->Next)
+            ++params;
+        Number(params);
+        for (const TCodeItem *p = item->Function.FirstParam; p; p = p->Next) {
+            Byte(p->Param.ByRef ? 1 : 0);
+            Text(p->Name.constData(), p->Name.size());
+            const char *def = p->Kind == cikParam ? p->Param.DefaultValue : nullptr;
+            Text(def, def ? qsizetype(std::strlen(def)) : 0);
+        }
+        if (const TCodePhpFunctionContainer *locals = item->Function.Locals)
+            Variables(locals->Items(cplVariables));
+        else
+            Number(0);
+    }
+
+    // Each variable with its further places.
+    template <typename Items> void Variables(const Items &items)
+    {
+        Number(uint32_t(std::end(items) - std::begin(items)));
+        for (const TCodeItem *item : items) {
+            Variable(item);
+            uint32_t more = 0;
+            for (const TCodeItem *next = item->Next; next; next = next->Next)
+                ++more;
+            Number(more);
+            for (const TCodeItem *next = item->Next; next; next = next->Next)
+                Variable(next);
+        }
+    }
+
+    void Variable(const TCodeItem *item)
+    {
+        Base(epkVariable, item, item->Variable.OwnerClass != nullptr);
+    }
+
+    void Const(const TCodeItem *item) { Base(epkConst, item, item->Const.OwnerClass != nullptr); }
+
+    void Number(uint32_t n) { Out.append(reinterpret_cast<const char *>(&n), sizeof n); }
+
+private:
+    void Byte(uint8_t b) { Out.push_back(char(b)); }
+    void Text(const char *data, qsizetype size)
+    {
+        Number(uint32_t(size));
+        Out.append(data, size);
+    }
+    void Base(uint8_t kind, const TCodeItem *item, bool member)
+    {
+        Byte(kind);
+        Byte(item->Flags);
+        Byte(member ? 1 : 0);
+        const int32_t place[2] = {item->X, item->Y};
+        Out.append(reinterpret_cast<const char *>(place), sizeof place);
+        const uint16_t description = item->Description ? item->DescriptionSize : 0;
+        Out.append(reinterpret_cast<const char *>(&description), sizeof description);
+        if (description)
+            Out.append(item->Description, description & 0x7FFF);
+        Text(item->Name.constData(), item->Name.size());
+    }
+
+    std::string &Out;
+};
+
+class TExplorerUnpacker
+{
+public:
+    TExplorerUnpacker(QByteArrayView in, const TCodeExplorerTexts &texts)
+        : At(in.data())
+        , Texts(texts)
+    {
+    }
+
+    uint32_t Number()
+    {
+        uint32_t n;
+        std::memcpy(&n, At, sizeof n);
+        At += sizeof n;
+        return n;
+    }
+
+    // The next entry, of any kind.
+    TCodeExplorerEntry Entry()
+    {
+        switch (uint8_t(*At)) {
+        case epkFunction:
+            return Function();
+        case epkVariable:
+            return VariableWithOccurrences();
+        default:
+            return Const();
+        }
+    }
+
+    QList<TCodeExplorerEntry> Entries()
+    {
+        QList<TCodeExplorerEntry> list;
+        const uint32_t count = Number();
+        list.reserve(count);
+        for (uint32_t i = 0; i < count; ++i)
+            list << Entry();
+        return list;
+    }
+
+private:
+    struct TBase
+    {
+        uint8_t Flags = 0;
+        bool Member = false;
+        QByteArrayView Name;
+    };
+
+    uint8_t Byte() { return uint8_t(*At++); }
+    QByteArrayView Text()
+    {
+        const uint32_t size = Number();
+        const QByteArrayView text(At, qsizetype(size));
+        At += size;
+        return text;
+    }
+    TBase Base(TCodeExplorerEntry &e)
+    {
+        TBase b;
+        ++At; // the kind
+        b.Flags = Byte();
+        b.Member = Byte() != 0;
+        int32_t place[2];
+        std::memcpy(place, At, sizeof place);
+        At += sizeof place;
+        uint16_t description;
+        std::memcpy(&description, At, sizeof description);
+        At += sizeof description;
+        e.Description = CodeItemDescriptionText(At, description);
+        At += description & 0x7FFF;
+        b.Name = Text();
+        e.Name = b.Name.toByteArray();
+        e.X = place[0];
+        e.Y = place[1];
+        return b;
+    }
+
+    TCodeExplorerEntry Function()
+    {
+        TCodeExplorerEntry e;
+        const TBase b = Base(e);
+        const bool returnsRef = Byte() != 0;
+        const QString name = QString::fromUtf8(b.Name);
+        QString hint = b.Member ? ExplorerMemberFlagWords(b.Flags) : QString();
+        hint += Texts.FunctionWord;
+        hint += returnsRef ? QStringLiteral(" &") : QStringLiteral(" ");
+        hint += name + QLatin1Char('(');
+        QString signature = (returnsRef ? QStringLiteral("&") : QString()) + name + QLatin1Char('(');
+        const uint32_t params = Number();
+        for (uint32_t i = 0; i < params; ++i) {
+            const bool byRef = Byte() != 0;
+            const QString param =
+                (byRef ? QStringLiteral("&$") : QStringLiteral("$")) + QString::fromUtf8(Text());
+            const QByteArrayView def = Text();
+            if (i > 0) {
+                hint += QStringLiteral(", ");
+                signature += QStringLiteral(", ");
+            }
+            hint += def.isEmpty() ? param
+                                  : QStringLiteral("%1 = %2").arg(param, QString::fromUtf8(def));
+            signature += param;
+        }
+        e.HintHead = hint + QLatin1Char(')');
+        e.Signature = signature + QLatin1Char(')');
+        const uint32_t locals = Number();
+        e.Locals.reserve(locals);
+        for (uint32_t i = 0; i < locals; ++i)
+            e.Locals << VariableWithOccurrences();
+        return e;
+    }
+
+    TCodeExplorerEntry Variable()
+    {
+        TCodeExplorerEntry e;
+        const TBase b = Base(e);
+        const QString name = QStringLiteral("$") + QString::fromUtf8(b.Name);
+        const QString hint = b.Member ? ExplorerMemberFlagWords(b.Flags).trimmed() +
+                                            QLatin1Char(' ') + name
+                                      : Texts.VariableWord + QLatin1Char(' ') + name;
+        e.HintHead = hint.trimmed();
+        return e;
+    }
+
+    TCodeExplorerEntry VariableWithOccurrences()
+    {
+        TCodeExplorerEntry e = Variable();
+        const uint32_t more = Number();
+        for (uint32_t i = 0; i < more; ++i)
+            e.Occurrences << Variable();
+        return e;
+    }
+
+    TCodeExplorerEntry Const()
+    {
+        TCodeExplorerEntry e;
+        const TBase b = Base(e);
+        const QString name = QString::fromUtf8(b.Name);
+        e.HintHead = b.Member ? ExplorerMemberFlagWords(b.Flags) + Texts.ConstWord +
+                                    QLatin1Char(' ') + name
+                              : Texts.ConstWord + QLatin1Char(' ') + name;
+        return e;
+    }
+
+    const char *At;
+    const TCodeExplorerTexts &Texts;
+};
+
+// What PHP gives every enumeration (cases(), from(), name...) is not written in it.
+bool ExplorerImplicit(const TCodeItem *item)
+{
+    return item->Flags & cifImplicit;
+}
+
+// The functions, constants and variables of a PHP container, packed in that order.
+QByteArray PackExplorerMembers(const TCodePhpContainer *php)
+{
+    // Packed in a buffer of the thread's, then copied into a block of the exact size.
+    thread_local std::string packed;
+    packed.clear();
+    TExplorerPacker pack(packed);
+    const TCodeItemList &functions = php->Items(cplFunctions);
+    uint32_t count = 0;
+    for (const TCodeItem *item : functions)
+        count += ExplorerImplicit(item) ? 0 : 1;
+    pack.Number(count);
+    for (const TCodeItem *item : functions) {
+        if (!ExplorerImplicit(item))
+            pack.Function(item);
+    }
+    const TCodeItemList &consts = php->Items(cplConstants);
+    pack.Number(uint32_t(consts.count()));
+    for (const TCodeItem *item : consts)
+        pack.Const(item);
+    std::vector<const TCodeItem *> variables;
+    for (const TCodeItem *item : php->Items(cplVariables)) {
+        if (!ExplorerImplicit(item))
+            variables.push_back(item);
+    }
+    pack.Variables(variables);
+    return QByteArray(packed.data(), qsizetype(packed.size()));
+}
+
 class TExplorerSnapshotBuilder
 {
 public:
     TExplorerSnapshotBuilder(const TCodeExplorerTexts &texts, const QString &title)
         : Texts(texts)
+        , SharedTexts(std::make_shared<const TCodeExplorerTexts>(texts))
         , Title(title)
     {
     }
@@ -83,49 +332,20 @@ public:
 
     TCodeExplorerEntry Function(const TCodeItem *item) const
     {
-        QString hint = item->Function.OwnerClass ? ExplorerMemberFlagWords(item) : QString();
-        hint += Texts.FunctionWord;
-        hint += item->Function.ReturnsRef ? QStringLiteral(" &") : QStringLiteral(" ");
-        hint +=
-            ExplorerName(item->Name) + QLatin1Char('(') + ExplorerPhpParams(item, true) + QLatin1Char(')');
-        TCodeExplorerEntry e = Entry(item, hint);
-        e.Signature = (item->Function.ReturnsRef ? QStringLiteral("&") : QString()) +
-                      ExplorerName(item->Name) + QLatin1Char('(') + ExplorerPhpParams(item, false) +
-                      QLatin1Char(')');
-        if (const TCodePhpFunctionContainer *locals = item->Function.Locals)
-            e.Locals = Variables(locals->Items(cplVariables));
-        return e;
+        std::string packed;
+        TExplorerPacker(packed).Function(item);
+        return TExplorerUnpacker(QByteArrayView(packed.data(), qsizetype(packed.size())), Texts)
+            .Entry();
     }
 
-    TCodeExplorerEntry Variable(const TCodeItem *item) const
+    // The file's own members: few, copied at once.
+    void FillMembers(TCodeExplorerScope &scope, const TCodePhpContainer *php) const
     {
-        const QString name = QStringLiteral("$") + ExplorerName(item->Name);
-        const QString hint = item->Variable.OwnerClass
-                                 ? ExplorerMemberFlagWords(item).trimmed() + QLatin1Char(' ') + name
-                                 : Texts.VariableWord + QLatin1Char(' ') + name;
-        return Entry(item, hint.trimmed());
-    }
-
-    QList<TCodeExplorerEntry> Variables(const TCodeItemList &items) const
-    {
-        QList<TCodeExplorerEntry> list;
-        list.reserve(items.count());
-        for (const TCodeItem *item : items) {
-            TCodeExplorerEntry e = Variable(item);
-            for (const TCodeItem *next = item->Next; next; next = next->Next)
-                e.Occurrences << Variable(next);
-            list << e;
-        }
-        return list;
-    }
-
-    TCodeExplorerEntry Const(const TCodeItem *item) const
-    {
-        const QString hint = item->Const.OwnerClass
-                                 ? ExplorerMemberFlagWords(item) + Texts.ConstWord + QLatin1Char(' ') +
-                                       ExplorerName(item->Name)
-                                 : Texts.ConstWord + QLatin1Char(' ') + ExplorerName(item->Name);
-        return Entry(item, hint);
+        const QByteArray packed = PackExplorerMembers(php);
+        TExplorerUnpacker unpack(packed, Texts);
+        scope.Functions = unpack.Entries();
+        scope.Consts = unpack.Entries();
+        scope.Variables = unpack.Entries();
     }
 
     TCodeExplorerEntry Include(const TCodeItem *item) const
@@ -185,28 +405,27 @@ public:
             if (cls->Destructor)
                 e.Destructor = std::make_shared<TCodeExplorerEntry>(Function(cls->Destructor));
         }
-        if (object) {
-            auto members = std::make_shared<TCodeExplorerScope>();
-            FillScope(*members, object, false);
-            e.Members = members;
-        }
+        if (object)
+            e.Members = std::make_shared<const TCodeExplorerMembers>(PackExplorerMembers(object),
+                                                                     SharedTexts);
         return e;
     }
 
     // The copies of many classes are made on a few threads at once: a file of tens of
     // thousands of classes kept the parse thread at it for seconds. Only the items are
-    // read, and each copy is a thread's own.
-    std::vector<TCodeExplorerEntry> ClassLikes(const std::vector<const TCodeItem *> &items) const
+    // read, and each copy is a thread's own. Made in place in the list the snapshot keeps.
+    QList<TCodeExplorerEntry> ClassLikes(const TCodeItemList &items) const
     {
         constexpr size_t perThread = 4096;
-        const size_t n = items.size();
+        const size_t n = size_t(items.count());
         const size_t threads =
             std::clamp<size_t>((n + perThread - 1) / perThread, 1,
                                std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-        std::vector<TCodeExplorerEntry> out(n);
+        QList<TCodeExplorerEntry> out(static_cast<qsizetype>(n));
+        TCodeExplorerEntry *at = out.data();
         const auto work = [&](size_t part) {
             for (size_t i = part * n / threads; i < (part + 1) * n / threads; ++i)
-                out[i] = ClassLike(items[i]);
+                at[i] = ClassLike(items.GetItem(int(i)));
         };
         std::vector<std::thread> helpers;
         for (size_t part = 1; part < threads; ++part)
@@ -217,47 +436,30 @@ public:
         return out;
     }
 
-    void FillScope(TCodeExplorerScope &scope, const TCodePhpContainer *php, bool file) const
+    void FillScope(TCodeExplorerScope &scope, const TCodePhpFileContainer *php) const
     {
-        // What PHP gives every enumeration (cases(), from(), name...) is not written in it.
-        auto implicit = [](const TCodeItem *item) { return item->Flags & cifImplicit; };
-        // Sized first: a list that grows copies every entry it holds each time.
-        scope.Functions.reserve(php->Items(cplFunctions).count());
-        scope.Consts.reserve(php->Items(cplConstants).count());
-        for (const TCodeItem *item : php->Items(cplFunctions)) {
-            if (!implicit(item))
-                scope.Functions << Function(item);
-        }
-        for (const TCodeItem *item : php->Items(cplConstants))
-            scope.Consts << Const(item);
-        TCodeItemList variables;
-        for (TCodeItem *item : php->Items(cplVariables)) {
-            if (!implicit(item))
-                variables.Add(item);
-        }
-        scope.Variables = Variables(variables);
-        if (!file)
-            return;
+        FillMembers(scope, php);
         const TCodeItemList &classItems = php->Items(cplClasses);
-        const std::vector<const TCodeItem *> classes(classItems.begin(), classItems.end());
-        std::vector<TCodeExplorerEntry> built = ClassLikes(classes);
-        scope.Classes.reserve(qsizetype(classes.size()));
-        for (size_t i = 0; i < classes.size(); ++i) {
-            // Traits and enumerations are kept with the classes, shown apart.
-            const auto *body =
-                dynamic_cast<const TCodePhpClassContainer *>(classes[i]->Class.Members);
-            const int kind = body ? body->TypeKind : int(TCodePhpClassContainer::TypeClass);
-            QList<TCodeExplorerEntry> &list =
-                kind == TCodePhpClassContainer::TypeTrait  ? scope.Traits
-                : kind == TCodePhpClassContainer::TypeEnum ? scope.Enums
-                                                           : scope.Classes;
-            list << std::move(built[i]);
+        scope.Classes = ClassLikes(classItems);
+        // Traits and enumerations are kept with the classes, shown apart.
+        const auto kindOf = [](const TCodeItem *item) {
+            const auto *body = dynamic_cast<const TCodePhpClassContainer *>(item->Class.Members);
+            return body ? int(body->TypeKind) : int(TCodePhpClassContainer::TypeClass);
+        };
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < scope.Classes.size(); ++i) {
+            const int kind = kindOf(classItems.GetItem(int(i)));
+            if (kind == TCodePhpClassContainer::TypeClass) {
+                if (kept != i)
+                    scope.Classes[kept] = std::move(scope.Classes[i]);
+                ++kept;
+            } else {
+                (kind == TCodePhpClassContainer::TypeTrait ? scope.Traits : scope.Enums)
+                    << std::move(scope.Classes[i]);
+            }
         }
-        const TCodeItemList &interfaceItems = php->Items(cplInterfaces);
-        scope.Interfaces.reserve(interfaceItems.count());
-        for (TCodeExplorerEntry &entry : ClassLikes(
-                 std::vector<const TCodeItem *>(interfaceItems.begin(), interfaceItems.end())))
-            scope.Interfaces << std::move(entry);
+        scope.Classes.resize(kept);
+        scope.Interfaces = ClassLikes(php->Items(cplInterfaces));
         for (const TCodeItem *item : php->Items(cplIncludes)) {
             for (const TCodeItem *same = item; same; same = same->Next)
                 scope.Includes << Include(same);
@@ -284,10 +486,38 @@ public:
     }
 
     const TCodeExplorerTexts &Texts;
+    std::shared_ptr<const TCodeExplorerTexts> SharedTexts;
     QString Title;
 };
 
 } // namespace
+
+TCodeExplorerMembers::TCodeExplorerMembers(QByteArray packed,
+                                           std::shared_ptr<const TCodeExplorerTexts> texts)
+    : Packed(std::move(packed))
+    , Texts(std::move(texts))
+{
+}
+
+TCodeExplorerMembers::~TCodeExplorerMembers() = default;
+
+const TCodeExplorerScope &TCodeExplorerMembers::Scope() const
+{
+    std::call_once(Unpacked, [this] {
+        auto scope = std::make_unique<TCodeExplorerScope>();
+        TExplorerUnpacker unpack(Packed, *Texts);
+        scope->Functions = unpack.Entries();
+        scope->Consts = unpack.Entries();
+        scope->Variables = unpack.Entries();
+        Members = std::move(scope);
+    });
+    return *Members;
+}
+
+bool TCodeExplorerMembers::Same(const TCodeExplorerMembers &other) const
+{
+    return Packed == other.Packed && (Texts == other.Texts || *Texts == *other.Texts);
+}
 
 TCodeExplorerTexts TCodeExplorerTexts::Current()
 {
@@ -324,7 +554,7 @@ TCodeExplorerSnapshot BuildCodeExplorerSnapshot(const TCodeFileContainer &file,
     s.Texts = texts;
     TExplorerSnapshotBuilder b(texts, QFileInfo(file.FileName).fileName());
     if (file.Php)
-        b.FillScope(s.Php, file.Php, true);
+        b.FillScope(s.Php, file.Php);
     if (file.Js) {
         for (const TCodeItem *item : file.Js->Items(cjlFunctions))
             s.JsFunctions << b.JsFunction(item);
@@ -355,19 +585,11 @@ bool SameExplorerEntries(const QList<TCodeExplorerEntry> &a, const QList<TCodeEx
     return true;
 }
 
-bool SameExplorerScope(const TCodeExplorerScope *a, const TCodeExplorerScope *b)
+bool SameExplorerMembers(const TCodeExplorerMembers *a, const TCodeExplorerMembers *b)
 {
     if (a == b)
         return true;
-    if (!a || !b)
-        return false;
-    return SameExplorerEntries(a->Includes, b->Includes) &&
-           SameExplorerEntries(a->Functions, b->Functions) &&
-           SameExplorerEntries(a->Consts, b->Consts) &&
-           SameExplorerEntries(a->Variables, b->Variables) &&
-           SameExplorerEntries(a->Classes, b->Classes) &&
-           SameExplorerEntries(a->Interfaces, b->Interfaces) &&
-           SameExplorerEntries(a->Traits, b->Traits) && SameExplorerEntries(a->Enums, b->Enums);
+    return a && b && a->Same(*b);
 }
 
 bool SameExplorerEntry(const std::shared_ptr<const TCodeExplorerEntry> &a,
@@ -401,7 +623,7 @@ bool SameCodeExplorerEntry(const TCodeExplorerEntry &a, const TCodeExplorerEntry
            a.ParentName == b.ParentName && a.Heritage == b.Heritage &&
            SameExplorerEntries(a.Occurrences, b.Occurrences) &&
            SameExplorerEntries(a.Locals, b.Locals) &&
-           SameExplorerScope(a.Members.get(), b.Members.get()) &&
+           SameExplorerMembers(a.Members.get(), b.Members.get()) &&
            SameExplorerEntry(a.Constructor, b.Constructor) &&
            SameExplorerEntry(a.Destructor, b.Destructor);
 }

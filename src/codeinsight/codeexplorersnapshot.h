@@ -10,9 +10,12 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 
 class TCodeFileContainer;
+class TCodeExplorerMembers;
 struct TCodeExplorerScope;
+struct TCodeExplorerTexts;
 
 // What the code explorer shows of one declaration. A copy, never the item itself: the parse
 // thread frees a file's items when it swaps in a newer result, and the tree must not read
@@ -32,7 +35,7 @@ struct TCodeExplorerEntry
     QList<TCodeExplorerEntry> Occurrences; // further places of the same variable
     QList<TCodeExplorerEntry> Locals;      // a function's local variables, sorted
     // Classes and interfaces.
-    std::shared_ptr<const TCodeExplorerScope> Members;
+    std::shared_ptr<const TCodeExplorerMembers> Members;
     bool IsClass = false;
     QByteArray ParentName;
     QByteArrayList Heritage; // implemented (class) or extended (interface) interfaces
@@ -52,6 +55,27 @@ struct TCodeExplorerScope
     QList<TCodeExplorerEntry> Interfaces;
     QList<TCodeExplorerEntry> Traits;
     QList<TCodeExplorerEntry> Enums;
+};
+
+// A class body's members, kept packed in one block as the parse left them until someone
+// asks for them (a view opening the class, a filter): a file of many thousands of classes
+// is copied and shown with a few blocks per class. Made on any thread, read on any; the
+// members are unpacked once, on the first call of Scope.
+class TCodeExplorerMembers
+{
+public:
+    TCodeExplorerMembers(QByteArray packed, std::shared_ptr<const TCodeExplorerTexts> texts);
+    ~TCodeExplorerMembers();
+
+    const TCodeExplorerScope &Scope() const;
+    // Whether both show the same members, unpacked or not.
+    bool Same(const TCodeExplorerMembers &other) const;
+
+private:
+    QByteArray Packed;
+    std::shared_ptr<const TCodeExplorerTexts> Texts;
+    mutable std::once_flag Unpacked;
+    mutable std::unique_ptr<const TCodeExplorerScope> Members;
 };
 
 // The texts of the tree and its hints; the program-wide ones follow the message texts.

@@ -2,8 +2,13 @@
 
 #include <zlib.h>
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 
 const char *const CodeItemFlagNames[7] = {"public", "protected", "private", "static",
                                           "abstract", "final", "var"};
@@ -93,6 +98,187 @@ bool deflateText(const char *data, uLong size, QByteArray &packed)
 }
 } // namespace
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_ITEM_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_ITEM_POOL 0
+#endif
+#endif
+#ifndef VELMORA_ITEM_POOL
+#define VELMORA_ITEM_POOL 1
+#endif
+
+#if VELMORA_ITEM_POOL
+// The pools of the code model's small blocks (items, their lists and bodies), one for each
+// size in steps of 16 bytes. A parse of a file of tens of thousands of classes makes some
+// hundred thousand of them: from the general heap each took a block with its header, and
+// the parse thread's heap grew a little at a time, every step a system call and fresh
+// small pages, which took half of the parse. Here blocks come from large regions, in huge
+// pages where the system gives them, and a freed block is kept for the next of its size
+// (a reparse makes as many as it frees). Each thread keeps a few free blocks of its own
+// and exchanges them with the pool in batches, so that parse workers seldom wait on each
+// other.
+//
+// The regions stay the pools': what a closed file freed serves the next parse. Under the
+// address sanitizer blocks come from the general heap, where it watches their use.
+class TCodeBlockPool
+{
+public:
+    static constexpr size_t Step = 16;
+    static constexpr size_t MaxSize = 320;
+    static constexpr int Sizes = int(MaxSize / Step) + 1;
+    static constexpr size_t RegionSize = size_t(4) << 20;
+    static constexpr size_t HugePage = size_t(2) << 20;
+    static constexpr int Batch = 128;
+
+    struct TFree
+    {
+        TFree *Next;
+    };
+    // A thread's own free blocks; plain data, usable until the thread's very end.
+    struct TCache
+    {
+        TFree *Head;
+        int Count;
+    };
+
+    static int SizeClass(size_t size) { return int((size + Step - 1) / Step); }
+
+    static TCodeBlockPool &Of(int sizeClass)
+    {
+        // Never destroyed: blocks may be freed by static destructors after everything else.
+        static TCodeBlockPool *pools = [] {
+            auto *all = new TCodeBlockPool[Sizes];
+            for (int i = 0; i < Sizes; ++i)
+                all[i].BlockSize = size_t(i) * Step;
+            return all;
+        }();
+        return pools[sizeClass];
+    }
+
+    // Fills an empty cache with a batch.
+    void Refill(TCache &cache)
+    {
+        std::lock_guard lock(Lock);
+        for (int i = 0; i < Batch && Free; ++i) {
+            TFree *block = Free;
+            Free = block->Next;
+            block->Next = cache.Head;
+            cache.Head = block;
+            ++cache.Count;
+        }
+        if (cache.Head)
+            return;
+        for (int i = 0; i < Batch; ++i) {
+            if (Bump + BlockSize > BumpEnd)
+                NewRegion();
+            auto *block = reinterpret_cast<TFree *>(Bump);
+            Bump += BlockSize;
+            block->Next = cache.Head;
+            cache.Head = block;
+            ++cache.Count;
+        }
+    }
+
+    // Hands count blocks of the cache back.
+    void Drain(TCache &cache, int count)
+    {
+        std::lock_guard lock(Lock);
+        while (count-- > 0 && cache.Head) {
+            TFree *block = cache.Head;
+            cache.Head = block->Next;
+            --cache.Count;
+            block->Next = Free;
+            Free = block;
+        }
+    }
+
+private:
+    void NewRegion()
+    {
+        // Aligned to the huge page size, so that the whole region may be made of them.
+        const size_t mapped = RegionSize + HugePage;
+        void *at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                        -1, 0);
+        if (at == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto start = reinterpret_cast<uintptr_t>(at);
+        const uintptr_t aligned = (start + HugePage - 1) & ~uintptr_t(HugePage - 1);
+        if (aligned > start)
+            munmap(at, aligned - start);
+        if (const uintptr_t tail = start + mapped - (aligned + RegionSize))
+            munmap(reinterpret_cast<void *>(aligned + RegionSize), tail);
+        madvise(reinterpret_cast<void *>(aligned), RegionSize, MADV_HUGEPAGE);
+        Bump = reinterpret_cast<char *>(aligned);
+        BumpEnd = Bump + RegionSize;
+    }
+
+    std::mutex Lock;
+    size_t BlockSize = 0;
+    TFree *Free = nullptr;
+    char *Bump = nullptr;
+    char *BumpEnd = nullptr;
+};
+
+thread_local TCodeBlockPool::TCache BlockCaches[TCodeBlockPool::Sizes];
+
+// Gives a finished thread's free blocks back to the pools.
+struct TBlockCacheFlush
+{
+    ~TBlockCacheFlush()
+    {
+        for (int i = 1; i < TCodeBlockPool::Sizes; ++i) {
+            if (BlockCaches[i].Count > 0)
+                TCodeBlockPool::Of(i).Drain(BlockCaches[i], BlockCaches[i].Count);
+        }
+    }
+};
+thread_local TBlockCacheFlush BlockCacheFlush;
+#endif
+
+} // namespace
+
+void *AllocCodeBlock(size_t size)
+{
+#if VELMORA_ITEM_POOL
+    if (size > 0 && size <= TCodeBlockPool::MaxSize) {
+        (void)&BlockCacheFlush; // made once per thread, so that its blocks go back at its end
+        const int sizeClass = TCodeBlockPool::SizeClass(size);
+        TCodeBlockPool::TCache &cache = BlockCaches[sizeClass];
+        if (!cache.Head)
+            TCodeBlockPool::Of(sizeClass).Refill(cache);
+        TCodeBlockPool::TFree *block = cache.Head;
+        cache.Head = block->Next;
+        --cache.Count;
+        return block;
+    }
+#endif
+    return ::operator new(size);
+}
+
+void FreeCodeBlock(void *block, size_t size)
+{
+    if (!block)
+        return;
+#if VELMORA_ITEM_POOL
+    if (size > 0 && size <= TCodeBlockPool::MaxSize) {
+        (void)&BlockCacheFlush;
+        const int sizeClass = TCodeBlockPool::SizeClass(size);
+        TCodeBlockPool::TCache &cache = BlockCaches[sizeClass];
+        auto *free = static_cast<TCodeBlockPool::TFree *>(block);
+        free->Next = cache.Head;
+        cache.Head = free;
+        if (++cache.Count > 2 * TCodeBlockPool::Batch)
+            TCodeBlockPool::Of(sizeClass).Drain(cache, TCodeBlockPool::Batch);
+        return;
+    }
+#endif
+    ::operator delete(block, size);
+}
+
 QByteArray TCodeItem::defaultValue() const
 {
     if (Kind != cikParam || !Param.DefaultValue)
@@ -169,16 +355,21 @@ void SetCodeItemDescriptionUtf8(TCodeItem *item, QByteArrayView utf8, int plainL
 
 QString GetCodeItemDescription(const TCodeItem *item)
 {
-    const int count = item->DescriptionSize & MaxDescriptionBytes;
-    if (count == 0 || !item->Description)
+    return CodeItemDescriptionText(item->Description, item->DescriptionSize);
+}
+
+QString CodeItemDescriptionText(const char *data, uint16_t size)
+{
+    const int count = size & MaxDescriptionBytes;
+    if (count == 0 || !data)
         return {};
-    if (!(item->DescriptionSize & CompressedFlag))
-        return QString::fromUtf8(item->Description, count);
+    if (!(size & CompressedFlag))
+        return QString::fromUtf8(data, count);
     // The plain text never exceeds 32767 bytes, so one buffer of that size holds it.
     QByteArray plain(MaxDescriptionBytes, Qt::Uninitialized);
     uLongf plainSize = uLongf(plain.size());
     if (uncompress(reinterpret_cast<Bytef *>(plain.data()), &plainSize,
-                   reinterpret_cast<const Bytef *>(item->Description), uLong(count))
+                   reinterpret_cast<const Bytef *>(data), uLong(count))
         != Z_OK)
         return {};
     return QString::fromUtf8(plain.constData(), qsizetype(plainSize));

@@ -61,6 +61,11 @@ extern const char *const CodeClassKindNames[3];
 extern const char *const CodeIncludeKindNames[4];
 extern const char *const CodeItemKindNames[20];
 
+// Blocks for the code model's small records (items, their lists and bodies), kept in pools
+// by size; FreeCodeBlock takes the size the block was asked for with.
+void *AllocCodeBlock(size_t size);
+void FreeCodeBlock(void *block, size_t size);
+
 // One declaration: a small record, never an object with virtual methods. The variant part
 // depends on Kind; only the member of the union named after the kind is meaningful.
 struct TCodeItem
@@ -126,6 +131,11 @@ struct TCodeItem
     TCodeItem(const TCodeItem &) = delete;
     TCodeItem &operator=(const TCodeItem &) = delete;
 
+    // Items come from the code model's pools (AllocCodeBlock): a large file's parse makes
+    // them by the hundred thousand, and a reparse frees and makes them again.
+    static void *operator new(size_t size) { return AllocCodeBlock(size); }
+    static void operator delete(void *block, size_t size) { FreeCodeBlock(block, size); }
+
     bool isClassLike() const
     {
         return Kind == cikClass || Kind == cikInterface || Kind == cikJsClass;
@@ -141,6 +151,8 @@ using PCodeItem = TCodeItem *;
 void AppendCodeItemChain(TCodeItem *&first, TCodeItem *item);
 
 QString GetCodeItemDescription(const TCodeItem *item);
+// The same of a description kept elsewhere: the bytes and the size as an item holds them.
+QString CodeItemDescriptionText(const char *data, uint16_t size);
 void SetCodeItemDescription(TCodeItem *item, const QString &text);
 // The same for a text already in UTF-8 (valid, as QString::toUtf8 gives it). Texts up to
 // plainLimit bytes are kept as they are, longer ones deflated when that makes them smaller.

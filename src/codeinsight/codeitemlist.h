@@ -10,6 +10,9 @@ class TCodeItemList
 public:
     TCodeItemList() = default;
     virtual ~TCodeItemList();
+    // From the code model's pools, as items are: every class and method has a few.
+    static void *operator new(size_t size) { return AllocCodeBlock(size); }
+    static void operator delete(void *block, size_t size) { FreeCodeBlock(block, size); }
     TCodeItemList(const TCodeItemList &) = delete;
     TCodeItemList &operator=(const TCodeItemList &) = delete;
 

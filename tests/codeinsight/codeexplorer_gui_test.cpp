@@ -590,6 +590,92 @@ TEST_F(ExplorerModel, AClassesMembersAreMadeWhenFirstAskedFor)
     EXPECT_EQ(DumpExplorer(lazy, {}, 0, true), DumpExplorer(model, {}, 0, true));
 }
 
+// A class's members are copied packed and unpacked when first asked for. A table of edits
+// inside a class whose members a view shows: each edit is told apart from the text before
+// (the class's entry changes), and the merged members, with their hints, read as those of
+// a tree made from the new text at once.
+TEST_F(ExplorerModel, EveryEditOfAMemberReachesAClassWhoseMembersShow)
+{
+    // Longer than the descriptions kept as they are: packed in the item.
+    const QByteArray longDoc = "/** " + QByteArray(300, 'w') + " */\n";
+    const QByteArray before = "<?php\n"
+                              "class Keep { function k() {} }\n"
+                              "class Shape {\n"
+                              "    /** Sides. */\n"
+                              "    const SIDES = 0;\n"
+                              "    public $name;\n" +
+                              longDoc +
+                              "    public static function &getId(&$out, $n = 3) { $t = 1; $t = 2; }\n"
+                              "    function plain($a) { return $a; }\n"
+                              "}\n";
+    const struct
+    {
+        const char *what;
+        const char *from;
+        const char *to;
+    } edits[] = {
+        {"a default value", "$n = 3", "$n = 4"},
+        {"a parameter by value", "&$out", "$out"},
+        {"a reference returned no more", "function &getId", "function getId"},
+        {"a flag", "public static function", "protected static function"},
+        {"a parameter added", "function plain($a)", "function plain($a, $b = [])"},
+        {"a local's further place", "$t = 2;", "$t = 2; $t = 3;"},
+        {"a local added", "$t = 1;", "$t = 1; $u = 0;"},
+        {"a short description", "/** Sides. */", "/** Corners. */"},
+        {"a long description", "wwww */", "wwwx */"},
+        {"a constant renamed", "SIDES", "EDGES"},
+        {"a property's visibility", "public $name", "private $name"},
+        {"a method moved a column", "    function plain", "     function plain"},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.what);
+        const TCodeExplorerSnapshot old = parse(before);
+        model.Clear();
+        model.UpdateTree(old);
+        model.FinishUpdate();
+        QModelIndex shape = find("Shape");
+        ASSERT_TRUE(shape.isValid());
+        for (const QString group : {"Functions (2)", "Variables (1)", "Consts (1)"})
+            model.SetExpanded(child(shape, group), true);
+        ASSERT_FALSE(DumpExplorer(model, shape).isEmpty());
+
+        QByteArray after = before;
+        ASSERT_TRUE(after.contains(edit.from));
+        after.replace(edit.from, edit.to);
+        const TCodeExplorerSnapshot changed = parse(after);
+        const auto shapeOf = [](const TCodeExplorerSnapshot &s) {
+            return *std::find_if(s.Php.Classes.begin(), s.Php.Classes.end(),
+                                 [](const TCodeExplorerEntry &e) { return e.Name == "Shape"; });
+        };
+        EXPECT_FALSE(SameCodeExplorerEntry(shapeOf(old), shapeOf(changed)));
+        EXPECT_TRUE(SameCodeExplorerEntry(old.Php.Classes.first(), changed.Php.Classes.first()));
+        EXPECT_TRUE(SameCodeExplorerEntry(shapeOf(changed), shapeOf(parse(after))));
+        model.UpdateTree(changed);
+        model.FinishUpdate();
+
+        TCodeExplorerModel fresh;
+        fresh.UpdateTree(changed);
+        fresh.FinishUpdate();
+        shape = find("Shape");
+        const QModelIndex freshShape = fresh.FindText(QStringLiteral("Shape"));
+        ASSERT_TRUE(shape.isValid() && freshShape.isValid());
+        EXPECT_EQ(DumpExplorer(model, shape, 0, true).join('\n').remove(QStringLiteral(" +")),
+                  DumpExplorer(fresh, freshShape, 0, true).join('\n').remove(QStringLiteral(" +")));
+    }
+    // What the unpacked members say, of the text before.
+    update(before);
+    EXPECT_TRUE(hint("getId").startsWith("public static function &getId(&$out, $n = 3)\n\n"))
+        << qPrintable(hint("getId"));
+    EXPECT_TRUE(hint("getId").endsWith("*** Description\n" + QString(300, QLatin1Char('w'))))
+        << qPrintable(hint("getId"));
+    EXPECT_TRUE(hint("SIDES").startsWith("public static const SIDES\n")) << qPrintable(hint("SIDES"));
+    EXPECT_TRUE(hint("SIDES").endsWith("*** Description\nSides.")) << qPrintable(hint("SIDES"));
+    EXPECT_TRUE(hint("$name").startsWith("public $name\n")) << qPrintable(hint("$name"));
+    model.SetShowFunctionParams(true);
+    EXPECT_TRUE(find("&getId(&$out, $n)").isValid());
+    EXPECT_EQ(dump(find("&getId(&$out, $n)")), QStringList({"$t (1)", "  $t"}));
+}
+
 // Each parse is compared with the one before, as the panel does on the parse thread: the
 // first and last entries of each list that did not change are told apart. A table of
 // edits to a long file, each with the range it must leave out.

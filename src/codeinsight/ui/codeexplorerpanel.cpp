@@ -23,6 +23,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -133,23 +135,48 @@ struct TBoxLists
 
     void Make(const TCodeFileContainer &file)
     {
-        // Sized first: a list that grows copies every declaration it holds each time.
-        const auto count = [](const TCodeContainerBase *items, int list) {
-            return items && list < items->ListCount() && items->GetList(list)
-                       ? qsizetype(items->GetList(list)->count())
-                       : 0;
-        };
-        if (const TCodePhpFileContainer *php = file.Php) {
-            qsizetype functions = count(php, cplFunctions);
-            for (int list : {int(cplClasses), int(cplInterfaces)}) {
-                for (const TCodeItem *object : php->Items(list))
-                    functions += count(object->Class.Members, cplFunctions);
-            }
-            Classes.reserve(count(php, cplClasses));
-            Functions.reserve(functions);
+        const TCodePhpFileContainer *php = file.Php;
+        if (!php) {
+            TCodeDeclarationLookup::FileItems(&file, CodeKindBit(cikClass), Classes);
+            TCodeDeclarationLookup::FileItems(&file, CodeKindBit(cikFunction), Functions);
+            return;
         }
+        // The methods of a file of many classes are listed in parts on a few threads, each
+        // part the methods of a run of classes, then joined in the order FileItems gives.
+        std::vector<const TCodeItem *> objects;
+        for (int list : {int(cplClasses), int(cplInterfaces)}) {
+            for (const TCodeItem *object : php->Items(list))
+                objects.push_back(object);
+        }
+        constexpr size_t perPart = 8192;
+        const size_t parts = std::clamp<size_t>(
+            (objects.size() + perPart - 1) / perPart, 1,
+            std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+        std::vector<QList<TCodeDeclaration>> methods(parts);
+        const auto listPart = [&](size_t part) {
+            const size_t from = part * objects.size() / parts;
+            const size_t to = (part + 1) * objects.size() / parts;
+            for (size_t i = from; i < to; ++i)
+                TCodeDeclarationLookup::ListItems(objects[i]->Class.Members, cplFunctions,
+                                                  methods[part]);
+        };
+        std::vector<std::thread> helpers;
+        for (size_t part = 1; part < parts; ++part)
+            helpers.emplace_back(listPart, part);
+        // The classes meanwhile, beside the first part.
+        Classes.reserve(php->Items(cplClasses).count());
         TCodeDeclarationLookup::FileItems(&file, CodeKindBit(cikClass), Classes);
-        TCodeDeclarationLookup::FileItems(&file, CodeKindBit(cikFunction), Functions);
+        listPart(0);
+        for (std::thread &helper : helpers)
+            helper.join();
+        // Sized first: a list that grows copies every declaration it holds each time.
+        qsizetype count = php->Items(cplFunctions).count();
+        for (const QList<TCodeDeclaration> &part : methods)
+            count += part.size();
+        Functions.reserve(count);
+        TCodeDeclarationLookup::ListItems(php, cplFunctions, Functions);
+        for (QList<TCodeDeclaration> &part : methods)
+            std::move(part.begin(), part.end(), std::back_inserter(Functions));
     }
     void Give(TCodeExplorerSnapshot &snapshot, const TCodeExplorerSnapshot *last)
     {
