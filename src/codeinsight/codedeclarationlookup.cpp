@@ -63,6 +63,18 @@ QByteArray SelectorName(QByteArray text)
     return text;
 }
 
+// The item's name, kind and place (0-based line and column).
+TCodeDeclaration PlaceOf(const TCodeItem *item)
+{
+    TCodeDeclaration d;
+    d.Name = QString::fromUtf8(item->Name);
+    d.FileName = item->OwnerFile ? item->OwnerFile->FileName : QString();
+    d.Line = std::max(0, item->Y - 1);
+    d.Column = std::max(0, item->X - 1);
+    d.Kind = item->Kind;
+    return d;
+}
+
 QString DeclarationOwnerClass(const TCodeItem *item)
 {
     if (const TCodePhpContainerEx *ex = OwnerClassOf(item))
@@ -87,12 +99,7 @@ void AddLookupList(const TCodeContainerBase *container, int list, const QByteArr
         QString spaceText;
         bool first = true;
         for (const TCodeItem *item : *items) {
-            TCodeDeclaration d;
-            d.Name = QString::fromUtf8(item->Name);
-            d.FileName = item->OwnerFile ? item->OwnerFile->FileName : QString();
-            d.Line = std::max(0, item->Y - 1);
-            d.Column = std::max(0, item->X - 1);
-            d.Kind = item->Kind;
+            TCodeDeclaration d = PlaceOf(item);
             const TCodePhpContainerEx *ex = OwnerClassOf(item);
             if (first || ex != owner) {
                 owner = ex;
@@ -192,12 +199,7 @@ TCodeDeclarationLookup::~TCodeDeclarationLookup() = default;
 
 TCodeDeclaration TCodeDeclarationLookup::DeclarationOf(const TCodeItem *item)
 {
-    TCodeDeclaration d;
-    d.Name = QString::fromUtf8(item->Name);
-    d.FileName = item->OwnerFile ? item->OwnerFile->FileName : QString();
-    d.Line = std::max(0, item->Y - 1);
-    d.Column = std::max(0, item->X - 1);
-    d.Kind = item->Kind;
+    TCodeDeclaration d = PlaceOf(item);
     d.OwnerClass = DeclarationOwnerClass(item);
     d.Namespace = QString::fromUtf8(item->Namespace);
     d.TypeName = QString::fromUtf8(item->TypeName);
