@@ -211,7 +211,10 @@ private:
             munmap(at, aligned - start);
         if (const uintptr_t tail = start + mapped - (aligned + RegionSize))
             munmap(reinterpret_cast<void *>(aligned + RegionSize), tail);
-        madvise(reinterpret_cast<void *>(aligned), RegionSize, MADV_HUGEPAGE);
+        // A size's first region in small pages: a huge page is memory taken at its first
+        // touch, and most sizes never fill one region (a project of small files).
+        if (Regions++ > 0)
+            madvise(reinterpret_cast<void *>(aligned), RegionSize, MADV_HUGEPAGE);
         Bump = reinterpret_cast<char *>(aligned);
         BumpEnd = Bump + RegionSize;
     }
@@ -221,6 +224,7 @@ private:
     TFree *Free = nullptr;
     char *Bump = nullptr;
     char *BumpEnd = nullptr;
+    int Regions = 0;
 };
 
 thread_local TCodeBlockPool::TCache BlockCaches[TCodeBlockPool::Sizes];
