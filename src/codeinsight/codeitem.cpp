@@ -4,11 +4,15 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vector>
 
 const char *const CodeItemFlagNames[7] = {"public", "protected", "private", "static",
                                           "abstract", "final", "var"};
@@ -138,11 +142,15 @@ public:
     {
         TFree *Next;
     };
-    // A thread's own free blocks; plain data, usable until the thread's very end.
+    // A thread's own free blocks, and a stretch of fresh ones not yet handed out: a fresh
+    // block is first touched by its user, not by a link through it. Plain data, usable until
+    // the thread's very end.
     struct TCache
     {
         TFree *Head;
         int Count;
+        char *Fresh;
+        char *FreshEnd;
     };
 
     static int SizeClass(size_t size) { return int((size + Step - 1) / Step); }
@@ -159,28 +167,41 @@ public:
         return pools[sizeClass];
     }
 
-    // Fills an empty cache with a batch.
+    // Fills an empty cache with a batch: freed blocks if there are, else a fresh stretch.
     void Refill(TCache &cache)
     {
         std::lock_guard lock(Lock);
         for (int i = 0; i < Batch && Free; ++i) {
             TFree *block = Free;
             Free = block->Next;
+            --FreeCount;
             block->Next = cache.Head;
             cache.Head = block;
             ++cache.Count;
         }
         if (cache.Head)
             return;
-        for (int i = 0; i < Batch; ++i) {
-            if (Bump + BlockSize > BumpEnd)
-                NewRegion();
-            auto *block = reinterpret_cast<TFree *>(Bump);
-            Bump += BlockSize;
-            block->Next = cache.Head;
-            cache.Head = block;
-            ++cache.Count;
+        const size_t batch = Batch * BlockSize;
+        if (Bump + batch > BumpEnd)
+            NewRegion(); // the few blocks' room left at the old region's end is not worth a call
+        if (Bump + batch > Populated)
+            PopulateAhead();
+        cache.Fresh = Bump;
+        cache.FreshEnd = Bump + batch;
+        Bump += batch;
+    }
+
+    // Hands a finished thread's fresh blocks back, as freed ones.
+    void ReturnFresh(TCache &cache)
+    {
+        std::lock_guard lock(Lock);
+        for (; cache.Fresh + BlockSize <= cache.FreshEnd; cache.Fresh += BlockSize) {
+            auto *block = reinterpret_cast<TFree *>(cache.Fresh);
+            block->Next = Free;
+            Free = block;
+            ++FreeCount;
         }
+        cache.Fresh = cache.FreshEnd = nullptr;
     }
 
     // Hands count blocks of the cache back.
@@ -193,10 +214,95 @@ public:
             --cache.Count;
             block->Next = Free;
             Free = block;
+            ++FreeCount;
         }
     }
 
+    // Unmaps the regions all of whose handed-out blocks are back in the pool; the bytes
+    // given back. Blocks a thread keeps for itself keep their region.
+    size_t Trim()
+    {
+        std::lock_guard lock(Lock);
+        if (Regions.empty() || FreeCount * BlockSize < RegionSize)
+            return 0;
+        if (Bump)
+            Regions.back().Handed = Bump;
+        // The regions by address, and how many of each one's blocks are free.
+        std::vector<TRegion *> byStart;
+        for (TRegion &region : Regions)
+            byStart.push_back(&region);
+        std::sort(byStart.begin(), byStart.end(),
+                  [](const TRegion *a, const TRegion *b) { return a->Start < b->Start; });
+        const auto regionOf = [&](const void *block) -> TRegion * {
+            auto at = std::upper_bound(byStart.begin(), byStart.end(),
+                                       static_cast<const char *>(block),
+                                       [](const char *b, const TRegion *r) { return b < r->Start; });
+            return at == byStart.begin() ? nullptr : *(at - 1);
+        };
+        for (TRegion &region : Regions)
+            region.FreeBlocks = 0;
+        for (TFree *block = Free; block; block = block->Next) {
+            if (TRegion *region = regionOf(block))
+                ++region->FreeBlocks;
+        }
+        bool any = false;
+        for (TRegion &region : Regions) {
+            const size_t handed = size_t(region.Handed - region.Start) / BlockSize;
+            region.Unused = handed > 0 && region.FreeBlocks == handed;
+            any = any || region.Unused;
+        }
+        if (!any)
+            return 0;
+        // The free list without the blocks of the regions that go.
+        TFree **link = &Free;
+        while (TFree *block = *link) {
+            const TRegion *region = regionOf(block);
+            if (region && region->Unused) {
+                *link = block->Next;
+                --FreeCount;
+            } else {
+                link = &block->Next;
+            }
+        }
+        size_t given = 0;
+        if (Bump && Regions.back().Unused)
+            Bump = BumpEnd = Populated = nullptr; // the next batch maps a new region
+        for (const TRegion &region : Regions) {
+            if (region.Unused) {
+                munmap(region.Start, RegionSize);
+                given += RegionSize;
+            }
+        }
+        Regions.erase(std::remove_if(Regions.begin(), Regions.end(),
+                                     [](const TRegion &r) { return r.Unused; }),
+                      Regions.end());
+        return given;
+    }
+
+    size_t MappedBytes()
+    {
+        std::lock_guard lock(Lock);
+        return Regions.size() * RegionSize;
+    }
+
 private:
+    // Fresh memory is taken from the system a stretch at a time: a first touch of each page
+    // would stop the thread once per page (in a virtual machine, some microseconds each),
+    // where one call fills a stretch of pages for little more than the cost of clearing
+    // them. A stretch is small next to a region, so a size seldom used holds little more
+    // than it uses; it covers at least a batch.
+    void PopulateAhead()
+    {
+        char *start = std::max(Populated, Bump);
+        Populated = std::min(BumpEnd, std::max(start + PopulateStep, Bump + Batch * BlockSize));
+        // Huge pages come whole at their first touch; systems without the call fill pages
+        // as they are touched.
+        if (!HugeRegion && PopulateWorks.load(std::memory_order_relaxed) &&
+            madvise(start, size_t(Populated - start), MADV_POPULATE_WRITE) != 0 &&
+            errno == EINVAL)
+            PopulateWorks.store(false, std::memory_order_relaxed);
+    }
+
     void NewRegion()
     {
         // Aligned to the huge page size, so that the whole region may be made of them.
@@ -213,32 +319,56 @@ private:
             munmap(reinterpret_cast<void *>(aligned + RegionSize), tail);
         // A size's first region in small pages: a huge page is memory taken at its first
         // touch, and most sizes never fill one region (a project of small files).
-        if (Regions++ > 0)
-            madvise(reinterpret_cast<void *>(aligned), RegionSize, MADV_HUGEPAGE);
+        // The last region is the bumped one while Bump is set; a trim may have taken it.
+        if (Bump && !Regions.empty())
+            Regions.back().Handed = Bump;
+        HugeRegion = !Regions.empty() &&
+                     madvise(reinterpret_cast<void *>(aligned), RegionSize, MADV_HUGEPAGE) == 0;
+        Regions.push_back({reinterpret_cast<char *>(aligned), reinterpret_cast<char *>(aligned)});
         Bump = reinterpret_cast<char *>(aligned);
         BumpEnd = Bump + RegionSize;
+        Populated = Bump;
     }
+
+    static constexpr size_t PopulateStep = size_t(128) << 10;
+    static inline std::atomic<bool> PopulateWorks{true};
+
+    struct TRegion
+    {
+        char *Start;
+        char *Handed; // the end of the blocks handed out; the bump pointer's in the last
+        size_t FreeBlocks = 0;
+        bool Unused = false;
+    };
 
     std::mutex Lock;
     size_t BlockSize = 0;
     TFree *Free = nullptr;
+    size_t FreeCount = 0;
     char *Bump = nullptr;
     char *BumpEnd = nullptr;
-    int Regions = 0;
+    char *Populated = nullptr;
+    std::vector<TRegion> Regions; // in the order they were made; the last one is bumped
+    bool HugeRegion = false;
 };
 
 thread_local TCodeBlockPool::TCache BlockCaches[TCodeBlockPool::Sizes];
 
+// Gives this thread's free blocks back to the pools.
+void flushBlockCaches()
+{
+    for (int i = 1; i < TCodeBlockPool::Sizes; ++i) {
+        if (BlockCaches[i].Count > 0)
+            TCodeBlockPool::Of(i).Drain(BlockCaches[i], BlockCaches[i].Count);
+        if (BlockCaches[i].Fresh != BlockCaches[i].FreshEnd)
+            TCodeBlockPool::Of(i).ReturnFresh(BlockCaches[i]);
+    }
+}
+
 // Gives a finished thread's free blocks back to the pools.
 struct TBlockCacheFlush
 {
-    ~TBlockCacheFlush()
-    {
-        for (int i = 1; i < TCodeBlockPool::Sizes; ++i) {
-            if (BlockCaches[i].Count > 0)
-                TCodeBlockPool::Of(i).Drain(BlockCaches[i], BlockCaches[i].Count);
-        }
-    }
+    ~TBlockCacheFlush() { flushBlockCaches(); }
 };
 thread_local TBlockCacheFlush BlockCacheFlush;
 #endif
@@ -252,11 +382,15 @@ void *AllocCodeBlock(size_t size)
         (void)&BlockCacheFlush; // made once per thread, so that its blocks go back at its end
         const int sizeClass = TCodeBlockPool::SizeClass(size);
         TCodeBlockPool::TCache &cache = BlockCaches[sizeClass];
-        if (!cache.Head)
+        if (!cache.Head && cache.Fresh == cache.FreshEnd)
             TCodeBlockPool::Of(sizeClass).Refill(cache);
-        TCodeBlockPool::TFree *block = cache.Head;
-        cache.Head = block->Next;
-        --cache.Count;
+        if (TCodeBlockPool::TFree *block = cache.Head) {
+            cache.Head = block->Next;
+            --cache.Count;
+            return block;
+        }
+        void *block = cache.Fresh;
+        cache.Fresh += size_t(sizeClass) * TCodeBlockPool::Step;
         return block;
     }
 #endif
@@ -283,6 +417,30 @@ void FreeCodeBlock(void *block, size_t size)
     ::operator delete(block, size);
 }
 
+size_t TrimCodeBlocks()
+{
+#if VELMORA_ITEM_POOL
+    // This thread's own blocks first, so that they do not keep a region.
+    flushBlockCaches();
+    size_t given = 0;
+    for (int i = 1; i < TCodeBlockPool::Sizes; ++i)
+        given += TCodeBlockPool::Of(i).Trim();
+    return given;
+#else
+    return 0;
+#endif
+}
+
+size_t CodeBlockPoolBytes()
+{
+    size_t bytes = 0;
+#if VELMORA_ITEM_POOL
+    for (int i = 1; i < TCodeBlockPool::Sizes; ++i)
+        bytes += TCodeBlockPool::Of(i).MappedBytes();
+#endif
+    return bytes;
+}
+
 QByteArray TCodeItem::defaultValue() const
 {
     if (Kind != cikParam || !Param.DefaultValue)
@@ -293,13 +451,16 @@ QByteArray TCodeItem::defaultValue() const
 void TCodeItem::setDefaultValue(const QByteArray &text)
 {
     if (Param.DefaultValue) {
-        std::free(Param.DefaultValue);
+        FreeCodeBlock(Param.DefaultValue, std::strlen(Param.DefaultValue) + 1);
         Param.DefaultValue = nullptr;
     }
-    if (text.isEmpty())
+    // Kept up to a zero byte, as it is read back: its length tells the block's size.
+    const size_t size = qstrnlen(text.constData(), size_t(text.size()));
+    if (size == 0)
         return;
-    Param.DefaultValue = static_cast<char *>(std::malloc(size_t(text.size()) + 1));
-    std::memcpy(Param.DefaultValue, text.constData(), size_t(text.size()) + 1);
+    Param.DefaultValue = static_cast<char *>(AllocCodeBlock(size + 1));
+    std::memcpy(Param.DefaultValue, text.constData(), size);
+    Param.DefaultValue[size] = '\0';
 }
 
 void AppendCodeItemChain(TCodeItem *&first, TCodeItem *item)
@@ -315,7 +476,7 @@ void AppendCodeItemChain(TCodeItem *&first, TCodeItem *item)
 
 void FreeCodeItemDescription(TCodeItem *item)
 {
-    std::free(item->Description);
+    FreeCodeBlock(item->Description, item->DescriptionSize & MaxDescriptionBytes);
     item->Description = nullptr;
     item->DescriptionSize = 0;
 }
@@ -347,11 +508,11 @@ void SetCodeItemDescriptionUtf8(TCodeItem *item, QByteArrayView utf8, int plainL
     if (size > uLong(plainLimit))
         deflateText(data, size, packed);
     if (!packed.isEmpty()) {
-        item->Description = static_cast<char *>(std::malloc(size_t(packed.size())));
+        item->Description = static_cast<char *>(AllocCodeBlock(size_t(packed.size())));
         std::memcpy(item->Description, packed.constData(), size_t(packed.size()));
         item->DescriptionSize = uint16_t(packed.size()) | CompressedFlag;
     } else if (size > 0) {
-        item->Description = static_cast<char *>(std::malloc(size));
+        item->Description = static_cast<char *>(AllocCodeBlock(size));
         std::memcpy(item->Description, data, size);
         item->DescriptionSize = uint16_t(size);
     }

@@ -65,6 +65,11 @@ extern const char *const CodeItemKindNames[20];
 // by size; FreeCodeBlock takes the size the block was asked for with.
 void *AllocCodeBlock(size_t size);
 void FreeCodeBlock(void *block, size_t size);
+// Gives the system back the pools' regions whose blocks are all free, after the calling
+// thread's own free blocks went back to the pools; the bytes given back.
+size_t TrimCodeBlocks();
+// The bytes the pools hold from the system: 0 where the blocks come from the general heap.
+size_t CodeBlockPoolBytes();
 
 // One declaration: a small record, never an object with virtual methods. The variant part
 // depends on Kind; only the member of the union named after the kind is meaningful.

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -176,6 +177,17 @@ int openInFolder(const QString &name, TCodeManager::TDiskRead &read)
     return ::openat(read.FolderFd, path.constData() + slash + 1, O_RDONLY | O_CLOEXEC);
 }
 
+// Fills the whole pages of a fresh block in one call; a first touch of each would stop the
+// thread once a page.
+void populatePages(char *block, size_t size)
+{
+    static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
+}
+
 // Reads a whole file into the worker's buffer, which grows as needed and is kept for the
 // next file: a fresh block per file cost more in page faults than the read itself. False
 // when the file cannot be opened.
@@ -197,7 +209,11 @@ bool readWholeFile(const QString &name, TCodeManager::TDiskRead &read, qsizetype
     size = 0;
     for (;;) {
         if (want > capacity) {
+            // Grown by half at least, so that a run of ever larger files seldom moves it,
+            // and its fresh pages filled at once rather than faulted in one by one.
+            want = std::max(want, capacity + capacity / 2);
             std::unique_ptr<char[]> grown(new char[size_t(want)]);
+            populatePages(grown.get(), size_t(want));
             if (size > 0)
                 std::memcpy(grown.get(), buffer.get(), size_t(size));
             buffer = std::move(grown);
@@ -211,6 +227,8 @@ bool readWholeFile(const QString &name, TCodeManager::TDiskRead &read, qsizetype
         size += qsizetype(got);
         if (size == capacity)
             want = capacity * 2; // the file grew, or tells no size
+        else if (known && S_ISREG(info.st_mode) && size == qsizetype(info.st_size))
+            break; // all it holds, with room left for more: no call to find its end
     }
     ::close(fd);
     return true;
@@ -468,8 +486,22 @@ void TCodeManager::StartFreeing(TRecordList records)
 void TCodeManager::FreeingLoop()
 {
     std::unique_lock lock(FreeingLock);
+    const auto due = [this] { return FreeingStop || !ToFree.empty(); };
+    bool freed = false;
     for (;;) {
-        FreeingWake.wait(lock, [this] { return FreeingStop || !ToFree.empty(); });
+        // The memory of what was freed goes back to the system once nothing more was freed
+        // for a while: until then a file closed and opened again reuses it.
+        if (freed) {
+            if (!FreeingWake.wait_for(lock, TrimDelay, due)) {
+                freed = false;
+                lock.unlock();
+                TrimCodeBlocks();
+                lock.lock();
+                continue;
+            }
+        } else {
+            FreeingWake.wait(lock, due);
+        }
         // Asked to stop, it still frees every batch handed over before.
         if (ToFree.empty())
             return;
@@ -483,6 +515,7 @@ void TCodeManager::FreeingLoop()
             delete record;
         }
         RecordsToFree -= int(records.size());
+        freed = true;
         lock.lock();
     }
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -166,6 +167,9 @@ public:
 
     // Runs on the thread that frees the results of removed files, before it frees them.
     std::function<void()> OnFreeingRecords;
+    // How long that thread waits after its last freeing before it gives the freed memory
+    // back to the system.
+    static constexpr std::chrono::seconds TrimDelay{5};
 
     // For tests and tools: the state of the listed record of that name (-1 when none), the
     // names in queue order, and the number of records.

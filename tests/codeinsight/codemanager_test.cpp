@@ -18,12 +18,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <random>
 #include <thread>
+#include <vector>
 
 // The code manager's file states change only on the main thread's calls and on the parse
 // thread's steps. The thread reports its start of work through the main thread before it
@@ -969,3 +972,133 @@ TEST_F(CodeManagerTest, StressThenDestroyWhileParsing)
 }
 
 } // namespace
+
+// Blocks of the code model's pools, taken and freed on several threads at once: no block
+// is handed out twice, what one thread frees another takes again, and a thread's unused
+// blocks go back when it ends.
+TEST(CodeBlocks, BlocksOfManyThreadsNeverOverlapAndFreedOnesAreTakenAgain)
+{
+    const std::vector<size_t> sizes = {1, 8, 16, 17, 100, 160, 161, 320, 321, 4000};
+    struct Block
+    {
+        unsigned char *at;
+        size_t size;
+        unsigned char mark;
+    };
+    const auto take = [&](int thread, int perSize) {
+        std::vector<Block> blocks;
+        for (int i = 0; i < perSize; ++i) {
+            for (size_t size : sizes) {
+                auto *at = static_cast<unsigned char *>(AllocCodeBlock(size));
+                const auto mark = static_cast<unsigned char>(thread * 31 + i);
+                std::memset(at, mark, size);
+                blocks.push_back({at, size, mark});
+            }
+        }
+        return blocks;
+    };
+    const auto intact = [](const std::vector<Block> &blocks) {
+        for (const Block &b : blocks) {
+            for (size_t i = 0; i < b.size; ++i) {
+                if (b.at[i] != b.mark)
+                    return false;
+            }
+        }
+        return true;
+    };
+    const auto apart = [](std::vector<Block> blocks) {
+        std::sort(blocks.begin(), blocks.end(),
+                  [](const Block &a, const Block &b) { return a.at < b.at; });
+        for (size_t i = 1; i < blocks.size(); ++i) {
+            if (blocks[i - 1].at + blocks[i - 1].size > blocks[i].at)
+                return false;
+        }
+        return true;
+    };
+
+    // More than a thread keeps for itself of each size, so that batches go back and forth.
+    constexpr int PerSize = 700;
+    std::vector<std::vector<Block>> taken(4);
+    {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] { taken[size_t(t)] = take(t, PerSize); });
+        for (std::thread &t : threads)
+            t.join();
+    }
+    std::vector<Block> all;
+    for (const auto &blocks : taken)
+        all.insert(all.end(), blocks.begin(), blocks.end());
+    EXPECT_TRUE(intact(all));
+    EXPECT_TRUE(apart(all));
+
+    // Half freed here, on another thread than took them; the rest stays in use while two
+    // new threads take as many again.
+    std::vector<Block> kept;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i % 2)
+            FreeCodeBlock(all[i].at, all[i].size);
+        else
+            kept.push_back(all[i]);
+    }
+    std::vector<std::vector<Block>> again(2);
+    {
+        std::thread a([&] { again[0] = take(5, PerSize); });
+        std::thread b([&] { again[1] = take(6, PerSize); });
+        a.join();
+        b.join();
+    }
+    for (const auto &blocks : again)
+        kept.insert(kept.end(), blocks.begin(), blocks.end());
+    EXPECT_TRUE(intact(kept));
+    EXPECT_TRUE(apart(kept));
+    for (const Block &b : kept)
+        FreeCodeBlock(b.at, b.size);
+}
+
+// A large file's items go back to the system once the file is closed and freeing pauses;
+// a file still open keeps what it uses.
+TEST_F(CodeManagerTest, TheMemoryOfAClosedLargeFileGoesBackWhenFreeingPauses)
+{
+    QByteArray large = "<?php\n";
+    for (int i = 0; i < 12000; ++i) {
+        large += "class L" + QByteArray::number(i) +
+                 " { public $a; const C = 1; function m($x, $y = 2) { return $x; } }\n";
+    }
+    const QString big = file("big.php", large);
+    const QString small = file("small.php", "<?php\nclass S { function keep($p) {} }\n");
+    // What earlier tests of this process left in the pools goes first.
+    TrimCodeBlocks();
+    manager->AddFile(small);
+    ASSERT_TRUE(parsed(small));
+    const size_t before = CodeBlockPoolBytes();
+    manager->AddFile(big);
+    ASSERT_TRUE(parsed(big));
+    const size_t withBig = CodeBlockPoolBytes();
+    if (withBig == 0)
+        GTEST_SKIP() << "the items come from the general heap in this build";
+    ASSERT_GE(withBig, before + 2 * (size_t(4) << 20));
+
+    manager->RemoveFile(big);
+    const int wait = testsupport::scaled(int(std::chrono::milliseconds(TCodeManager::TrimDelay).count()) +
+                            30000);
+    EXPECT_TRUE(pumpUntil([&] { return CodeBlockPoolBytes() <= before + (size_t(4) << 20); },
+                          wait))
+        << CodeBlockPoolBytes() << " bytes of " << withBig << ", " << before << " before";
+    // The small file's items are still read as parsed.
+    EXPECT_EQ(functionsOf(small), QStringList());
+    bool found = false;
+    manager->ReadParsedFiles(
+        [&](M::TCodeFileRecord &r, bool) {
+            if (r.Container->FileName != small || !r.Container->Php)
+                return;
+            for (TCodeItem *c : r.Container->Php->Items(cplClasses))
+                found = found || c->Name == "S";
+        },
+        false);
+    EXPECT_TRUE(found);
+    // And a file parsed after the trim takes fresh regions again.
+    manager->AddFile(big);
+    EXPECT_TRUE(parsed(big));
+    EXPECT_GE(CodeBlockPoolBytes(), withBig - (size_t(4) << 20));
+}
