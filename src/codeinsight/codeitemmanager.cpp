@@ -13,6 +13,13 @@ thread_local QByteArray FillingNamespace;
 
 } // namespace
 
+std::atomic<int> &TSpreadCount::Slot()
+{
+    static std::atomic<int> threads{0};
+    thread_local const int slot = threads.fetch_add(1, std::memory_order_relaxed) % SlotCount;
+    return Slots[slot].Value;
+}
+
 TCodeItemManager::TCodeItemManager() = default;
 
 void TCodeItemManager::SetCurrentNamespace(const QByteArray &name)

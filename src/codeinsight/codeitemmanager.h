@@ -63,6 +63,39 @@ private:
     std::map<QByteArray, int, NameOrder> Names;
 };
 
+// A count that many threads change at once: each thread adds to a slot of its own, so that
+// they do not take one cache line from each other at every change. Read, it is the sum.
+class TSpreadCount
+{
+public:
+    TSpreadCount &operator++()
+    {
+        Slot().fetch_add(1, std::memory_order_relaxed);
+        return *this;
+    }
+    TSpreadCount &operator--()
+    {
+        Slot().fetch_sub(1, std::memory_order_relaxed);
+        return *this;
+    }
+    operator int() const
+    {
+        int sum = 0;
+        for (const TSlot &slot : Slots)
+            sum += slot.Value.load(std::memory_order_relaxed);
+        return sum;
+    }
+
+private:
+    static constexpr int SlotCount = 16;
+    struct alignas(64) TSlot
+    {
+        std::atomic<int> Value{0};
+    };
+    std::atomic<int> &Slot();
+    TSlot Slots[SlotCount];
+};
+
 // Allocates and frees every item and keeps the registries of classes, interfaces,
 // namespaces and JavaScript classes. One manager outlives all containers it fills.
 // Several threads may fill containers at once, each its own: the file and namespace being
@@ -95,7 +128,8 @@ public:
     TCodeNamespaceRegistry Namespaces;
     TCodeItemSortedList NamespaceLookup;
     TCodeItemRegistry JsClasses;
-    std::atomic<int> ItemCount{0};
+    // The items made and not yet freed.
+    TSpreadCount ItemCount;
     QByteArrayList NamespaceNames; // sorted, case-sensitive; the interned strings
     // Guards the registries above (Classes, Interfaces, Namespaces, JsClasses): the parse
     // threads fill them while the main thread reads them and frees the items of dropped
