@@ -62,7 +62,7 @@ public:
     void Function(const TCodeItem *item)
     {
         Base(epkFunction, item, item->Function.OwnerClass != nullptr);
-        Byte(item->Function.ReturnsRef ? 1 : 0);
+        Byte(item->ReturnsRef ? 1 : 0);
         uint32_t params = 0;
         for (const TCodeItem *p = item->Function.FirstParam; p; p = p->Next)
             ++params;

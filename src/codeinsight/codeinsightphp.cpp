@@ -539,7 +539,7 @@ QString TCodeInsightPhp::FilteredItemDisplay(int filteredIndex) const
             return Modifiers(item) + QStringLiteral("var") + PhpEsc + PhpEsc + QLatin1Char('$') + name;
         return QStringLiteral("var ") + PhpEsc + QLatin1Char('$') + name;
     case cikFunction: {
-        const QString ref = item->Function.ReturnsRef ? QStringLiteral("&") : QString();
+        const QString ref = item->ReturnsRef ? QStringLiteral("&") : QString();
         if (owned)
             return Modifiers(item) + QStringLiteral("function ") + PhpEsc + PhpEsc + ref + name
                    + params();

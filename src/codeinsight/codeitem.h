@@ -89,11 +89,12 @@ struct TCodeItem
     uint16_t DescriptionSize = 0; // low 15 bits: byte count; 0x8000: deflated
     uint8_t Kind = cikNone;
     TCodeItemFlags Flags = 0;
+    // A function's "&" before its name; here rather than in its part, where it took a word.
+    uint8_t ReturnsRef = 0;
 
     struct FunctionPart
     {
         TCodeItem *FirstParam; // also the parameters of a JavaScript function
-        uint8_t ReturnsRef;
         TCodePhpContainer *OwnerClass;
         TCodePhpFunctionContainer *Locals;
     };
@@ -149,6 +150,8 @@ struct TCodeItem
     QByteArray defaultValue() const;
     void setDefaultValue(const QByteArray &text);
 };
+// A project holds some hundred thousand items, each a block of the pool of its size.
+static_assert(sizeof(TCodeItem) <= 144, "an item outgrows its pool's block size");
 using PCodeItem = TCodeItem *;
 
 // Appends an item to a chain linked through Next (parameters, constructors, same names);

@@ -56,7 +56,7 @@ public:
         }
         if (i->Kind == cikVariable && i->Variable.IsGlobal)
             flags << QStringLiteral("global");
-        if (i->Kind == cikFunction && i->Function.ReturnsRef)
+        if (i->Kind == cikFunction && i->ReturnsRef)
             flags << QStringLiteral("returns-ref");
         if (!flags.isEmpty())
             line += QStringLiteral(" [") + flags.join(QLatin1Char(' ')) + QLatin1Char(']');

@@ -1024,7 +1024,7 @@ void TCodeParser::Function(TCodeItemFlags flags)
     PendingType.clear();
     f->X = X();
     f->Y = Y();
-    f->Function.ReturnsRef = returnsRef;
+    f->ReturnsRef = returnsRef;
     TakeDocInto(f);
     auto *owner = dynamic_cast<TCodePhpObjectContainer *>(Current);
     if (owner) {

@@ -73,6 +73,7 @@ public:
         item->TypeName = method->TypeName;
         item->OwnerFile = method->OwnerFile;
         item->Function = method->Function;
+        item->ReturnsRef = method->ReturnsRef;
         Made->push_back(std::move(item));
         return Made->back().get();
     }
