@@ -240,6 +240,41 @@ bool CountsAsParsed(uint8_t state)
            state == TCodeManager::cfsHeldStale;
 }
 
+// Sorts paths stably in compareFileNames order. The walk lists each folder's entries in
+// QString order, so its list comes in runs already in this order, mostly broken where
+// letters of both cases meet: the runs are merged two by two, each merge only where the
+// two runs overlap.
+void SortFileNames(QStringList &paths)
+{
+    const auto less = [](const QString &a, const QString &b) {
+        return compareFileNames(a, b) < 0;
+    };
+    std::vector<qsizetype> bounds{0};
+    for (qsizetype i = 1; i < paths.size(); ++i) {
+        if (less(paths.at(i), paths.at(i - 1)))
+            bounds.push_back(i);
+    }
+    bounds.push_back(paths.size());
+    const auto begin = paths.begin();
+    while (bounds.size() > 2) {
+        std::vector<qsizetype> merged{0};
+        size_t j = 0;
+        for (; j + 2 < bounds.size(); j += 2) {
+            auto first = begin + bounds[j];
+            const auto middle = begin + bounds[j + 1];
+            auto last = begin + bounds[j + 2];
+            // What already lies before the other run, or after it, stays.
+            last = std::lower_bound(middle, last, *(middle - 1), less);
+            first = std::upper_bound(first, middle, *middle, less);
+            std::inplace_merge(first, middle, last, less);
+            merged.push_back(bounds[j + 2]);
+        }
+        if (j + 1 < bounds.size())
+            merged.push_back(bounds.back());
+        bounds.swap(merged);
+    }
+}
+
 // The paths of a list taken so far, one of those that differ only in case (whose
 // lower-case forms are equal): each kept as its place in the list and found by the hash of
 // its lower-case form, which is made in a reused buffer instead of kept.
@@ -253,12 +288,12 @@ public:
     {
         if ((Count + 1) * 2 > qsizetype(Slots.size()))
             Grow();
-        const size_t hash = Lower(Paths.at(index), Key);
+        const uint32_t hash = Lower(Paths.at(index), Key);
         const size_t mask = Slots.size() - 1;
         for (size_t at = hash & mask;; at = (at + 1) & mask) {
             TSlot &slot = Slots[at];
-            if (slot.Index < 0) {
-                slot = {index, hash};
+            if (slot.Index == Empty) {
+                slot = {uint32_t(index), hash};
                 ++Count;
                 return true;
             }
@@ -271,14 +306,15 @@ public:
     }
 
 private:
+    static constexpr uint32_t Empty = ~0u;
     struct TSlot
     {
-        qsizetype Index = -1;
-        size_t Hash = 0;
+        uint32_t Index = Empty;
+        uint32_t Hash = 0;
     };
 
     // The lower-case form of path, as QString::toLower makes it, and its hash.
-    static size_t Lower(const QString &path, QString &into)
+    static uint32_t Lower(const QString &path, QString &into)
     {
         const qsizetype n = path.size();
         const char16_t *from = reinterpret_cast<const char16_t *>(path.constData());
@@ -295,7 +331,7 @@ private:
         } else {
             into = path.toLower();
         }
-        return qHash(QStringView(into));
+        return uint32_t(qHash(QStringView(into)));
     }
 
     void Grow()
@@ -304,10 +340,10 @@ private:
         old.swap(Slots);
         const size_t mask = Slots.size() - 1;
         for (const TSlot &slot : old) {
-            if (slot.Index < 0)
+            if (slot.Index == Empty)
                 continue;
             size_t at = slot.Hash & mask;
-            while (Slots[at].Index >= 0)
+            while (Slots[at].Index != Empty)
                 at = (at + 1) & mask;
             Slots[at] = slot;
         }
@@ -968,15 +1004,19 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
         }
     }
     takeListed();
+    // One sort of the whole list, not an insertion per path, and out of the lock. The sort
+    // is stable, so of the paths that differ only in case the one listed before stays, then
+    // the first found.
+    QStringList found = std::move(scan.ProjectFiles);
+    SortFileNames(found);
     {
         std::lock_guard list(ListLock);
-        // One sort of the whole list, not an insertion per path. The sort is stable, so of
-        // the paths that differ only in case the one listed before stays, then the first
-        // found.
-        ProjectFiles += scan.ProjectFiles;
-        std::stable_sort(
-            ProjectFiles.begin(), ProjectFiles.end(),
-            [](const QString &a, const QString &b) { return compareFileNames(a, b) < 0; });
+        if (ProjectFiles.isEmpty()) {
+            ProjectFiles = std::move(found);
+        } else {
+            ProjectFiles += found;
+            SortFileNames(ProjectFiles);
+        }
         ProjectFiles.erase(std::unique(ProjectFiles.begin(), ProjectFiles.end(),
                                        [](const QString &a, const QString &b) {
                                            return compareFileNames(a, b) == 0;
