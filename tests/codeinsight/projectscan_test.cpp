@@ -87,6 +87,35 @@ TEST(ProjectScan, CancellingKeepsWhatWasListed)
     EXPECT_EQ(scan.ParseFiles.size(), 2);
 }
 
+// Folders many levels deep are scanned to the bottom, and their files keep their order.
+TEST(ProjectScan, DeepFoldersAreScannedToTheBottom)
+{
+    QTemporaryDir dir;
+    QString path = dir.path();
+    QStringList expected;
+    for (int level = 0; level < 150; ++level) {
+        path += QStringLiteral("/d%1").arg(level);
+        expected << path + QStringLiteral("/a.php");
+    }
+    ASSERT_TRUE(QDir().mkpath(path));
+    for (const QString &file : std::as_const(expected))
+        touch(file);
+    for (int level = 0; level < 150; ++level)
+        touch(QFileInfo(expected.at(level)).path() + QStringLiteral("/z.php"));
+    TCodeProjectScan scan;
+    scan.MatchFile = [](const QString &name, int use) { return use == 0 || name == "z.php"; };
+    scan.MatchDirectory = [](const QString &, int) { return true; };
+    scan.ScanFolder(dir.path());
+    EXPECT_EQ(scan.ParseFiles.size(), 300);
+    QStringList parsed;
+    for (const QString &file : std::as_const(scan.ParseFiles)) {
+        if (file.endsWith(QLatin1String("/a.php")))
+            parsed << file;
+    }
+    EXPECT_EQ(parsed, expected);
+    EXPECT_EQ(scan.ProjectFiles.size(), 150);
+}
+
 // Each entry in QString order of its name (ASCII, accents, a character beyond 16 bits
 // before those just below it), a folder's files at its place among its entries; only
 // files and folders count, links as what they point to; a name that is not UTF-8 counts as
