@@ -13,6 +13,7 @@
 #include "codeinsight/codeinsightphp.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codephpitembuilder.h"
+#include "codeinsight/codeprojectscan.h"
 #include "phptokengetall.h"
 
 #include <QCoreApplication>
@@ -27,8 +28,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -223,6 +226,53 @@ QStringList indexingRoots()
     return roots;
 }
 
+// The CPU time of the calling thread.
+double threadCpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The folder walk of the indexing trees alone, on a thread of its own: its time and the
+// thread's CPU.
+void BM_ProjectWalk(benchmark::State &state)
+{
+    if (!QFileInfo(Trees + "/dokuwiki").isDir()) {
+        state.SkipWithError("no web trees: run scripts/unpack-web-trees");
+        return;
+    }
+    for (auto _ : state) {
+        double wall = 0, cpu = 0;
+        qsizetype parsed = 0, listed = 0;
+        std::thread walker([&] {
+            const double cpuBefore = threadCpuMilliseconds();
+            QElapsedTimer timer;
+            timer.start();
+            TCodeProjectScan scan;
+            const PhpOnly filter;
+            scan.MatchFile = [&filter](const QString &name, int use) {
+                return filter.MatchFile(name, use);
+            };
+            scan.MatchDirectory = [&filter](const QString &name, int use) {
+                return filter.MatchDirectory(name, use);
+            };
+            for (const QString &root : indexingRoots())
+                scan.ScanFolder(root);
+            wall = timer.nsecsElapsed() / 1e6;
+            cpu = threadCpuMilliseconds() - cpuBefore;
+            parsed = scan.ParseFiles.size();
+            listed = scan.ProjectFiles.size();
+        });
+        walker.join();
+        state.SetIterationTime(wall / 1e3);
+        state.counters["walk_cpu_ms"] = cpu;
+        state.counters["parse_files"] = double(parsed);
+        state.counters["project_files"] = double(listed);
+    }
+}
+BENCHMARK(BM_ProjectWalk)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 QStringList &indexedFiles()
 {
     static QStringList files;
@@ -250,9 +300,11 @@ void BM_CodeManagerIndexing(benchmark::State &state)
         // The folders are walked on a thread of their own, as the project window has them
         // walked, while the window's event loop runs.
         double listed = 0;
+        double listingCpu = 0;
         std::unique_ptr<QThread> loader(QThread::create([&] {
             manager.LoadProjectFiles(request);
             listed = timer.nsecsElapsed() / 1e6;
+            listingCpu = threadCpuMilliseconds();
         }));
         QEventLoop walking;
         QObject::connect(loader.get(), &QThread::finished, &walking, &QEventLoop::quit,
@@ -261,6 +313,7 @@ void BM_CodeManagerIndexing(benchmark::State &state)
         walking.exec();
         loader->wait();
         state.counters["listing_ms"] = listed;
+        state.counters["listing_cpu_ms"] = listingCpu;
         pumpUntilIdle(manager);
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         // The parse goes on after the walk; token_get_all's files are listed and read before

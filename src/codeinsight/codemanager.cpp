@@ -258,6 +258,122 @@ bool CountsAsParsed(uint8_t state)
            state == TCodeManager::cfsHeldStale;
 }
 
+// Sorts paths stably in compareFileNames order. The walk lists each folder's entries in
+// QString order, so its list comes in runs already in this order, mostly broken where
+// letters of both cases meet: the runs are merged two by two, each merge only where the
+// two runs overlap.
+void SortFileNames(QStringList &paths)
+{
+    const auto less = [](const QString &a, const QString &b) {
+        return compareFileNames(a, b) < 0;
+    };
+    std::vector<qsizetype> bounds{0};
+    for (qsizetype i = 1; i < paths.size(); ++i) {
+        if (less(paths.at(i), paths.at(i - 1)))
+            bounds.push_back(i);
+    }
+    bounds.push_back(paths.size());
+    const auto begin = paths.begin();
+    while (bounds.size() > 2) {
+        std::vector<qsizetype> merged{0};
+        size_t j = 0;
+        for (; j + 2 < bounds.size(); j += 2) {
+            auto first = begin + bounds[j];
+            const auto middle = begin + bounds[j + 1];
+            auto last = begin + bounds[j + 2];
+            // What already lies before the other run, or after it, stays.
+            last = std::lower_bound(middle, last, *(middle - 1), less);
+            first = std::upper_bound(first, middle, *middle, less);
+            std::inplace_merge(first, middle, last, less);
+            merged.push_back(bounds[j + 2]);
+        }
+        if (j + 1 < bounds.size())
+            merged.push_back(bounds.back());
+        bounds.swap(merged);
+    }
+}
+
+// The paths of a list taken so far, one of those that differ only in case (whose
+// lower-case forms are equal): each kept as its place in the list and found by the hash of
+// its lower-case form, which is made in a reused buffer instead of kept.
+class TListedPaths
+{
+public:
+    explicit TListedPaths(const QStringList &paths) : Paths(paths) {}
+
+    // Adds the path at index unless one that differs from it only in case is in.
+    bool Insert(qsizetype index)
+    {
+        if ((Count + 1) * 2 > qsizetype(Slots.size()))
+            Grow();
+        const uint32_t hash = Lower(Paths.at(index), Key);
+        const size_t mask = Slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            TSlot &slot = Slots[at];
+            if (slot.Index == Empty) {
+                slot = {uint32_t(index), hash};
+                ++Count;
+                return true;
+            }
+            if (slot.Hash == hash) {
+                Lower(Paths.at(slot.Index), Other);
+                if (Other == Key)
+                    return false;
+            }
+        }
+    }
+
+private:
+    static constexpr uint32_t Empty = ~0u;
+    struct TSlot
+    {
+        uint32_t Index = Empty;
+        uint32_t Hash = 0;
+    };
+
+    // The lower-case form of path, as QString::toLower makes it, and its hash.
+    static uint32_t Lower(const QString &path, QString &into)
+    {
+        const qsizetype n = path.size();
+        const char16_t *from = reinterpret_cast<const char16_t *>(path.constData());
+        bool ascii = true;
+        for (qsizetype i = 0; i < n && ascii; ++i)
+            ascii = from[i] < 0x80;
+        if (ascii) {
+            into.resize(n);
+            char16_t *to = reinterpret_cast<char16_t *>(into.data());
+            for (qsizetype i = 0; i < n; ++i) {
+                const char16_t c = from[i];
+                to[i] = c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c;
+            }
+        } else {
+            into = path.toLower();
+        }
+        return uint32_t(qHash(QStringView(into)));
+    }
+
+    void Grow()
+    {
+        std::vector<TSlot> old(std::max<size_t>(64, Slots.size() * 2));
+        old.swap(Slots);
+        const size_t mask = Slots.size() - 1;
+        for (const TSlot &slot : old) {
+            if (slot.Index == Empty)
+                continue;
+            size_t at = slot.Hash & mask;
+            while (Slots[at].Index != Empty)
+                at = (at + 1) & mask;
+            Slots[at] = slot;
+        }
+    }
+
+    const QStringList &Paths;
+    std::vector<TSlot> Slots;
+    qsizetype Count = 0;
+    QString Key;
+    QString Other;
+};
+
 // Adapts the project's filters to the folder walk, which asks by file name.
 void SetScanFilters(TCodeProjectScan &scan, const std::shared_ptr<const IProjectScanFilter> &f)
 {
@@ -706,6 +822,7 @@ void TCodeManager::RenameFile(TEditor editor, const QString &newName)
         const int index = IndexOfEditor(editor);
         if (index >= 0) {
             Files[size_t(index)]->Container->FileName = newName;
+            Files[size_t(index)]->Walked = false;
             current = Files[size_t(index)] == CurrentFile;
         }
     }
@@ -874,10 +991,11 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
     SetScanFilters(scan, request.Filter);
     // The files to parse are listed as records while the walk goes on, at first a few dozen at a
     // time, so that the parse begins with the first ones instead of after the whole walk.
-    // An editor may add or drop a record between two batches, so each batch looks at the
-    // list as it is then; the batches grow with the walk, which keeps that look cheap.
+    // An editor may add, rename or drop a record between two batches, so each batch looks
+    // at the records the walk did not make as they are then; those it made are known by
+    // the paths it listed, which also keep one of the paths that differ only in case.
+    TListedPaths listed(scan.ParseFiles);
     QSet<QString> present;
-    QSet<QString> listed;
     std::vector<TCodeFileRecord *> batch;
     qsizetype taken = 0;
     const auto takeListed = [&] {
@@ -885,19 +1003,18 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
             std::lock_guard list(ListLock);
             present.clear();
             for (const TCodeFileRecord *record : Files) {
-                if (record->State != cfsRemoved)
+                if (!record->Walked && record->State != cfsRemoved)
                     present.insert(record->Container->FileName);
             }
             batch.clear();
             for (; taken < scan.ParseFiles.size(); ++taken) {
-                const QString &path = scan.ParseFiles.at(taken);
-                const QString key = path.toLower();
-                if (listed.contains(key))
+                if (!listed.Insert(taken))
                     continue;
-                listed.insert(key);
+                const QString &path = scan.ParseFiles.at(taken);
                 if (!present.contains(path)) {
-                    batch.push_back(MakeRecord(path));
-                    present.insert(path);
+                    TCodeFileRecord *record = MakeRecord(path);
+                    record->Walked = true;
+                    batch.push_back(record);
                 }
             }
             // Each goes first, as NewRecord puts it: the batch in reverse order before the
@@ -914,22 +1031,25 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
         if (ProjectScanCancelled)
             break;
         if (root.ClassName == QLatin1String("TFSLocalDirectoryItem")) {
-            if (QFileInfo(root.Path).isDir())
-                scan.ScanFolder(root.Path, true);
+            scan.ScanFolder(root.Path, true); // nothing unless it is a folder
         } else if (root.ClassName == QLatin1String("TFSLocalFileItem")) {
             scan.AddFile(root.Path);
         }
     }
     takeListed();
+    // One sort of the whole list, not an insertion per path, and out of the lock. The sort
+    // is stable, so of the paths that differ only in case the one listed before stays, then
+    // the first found.
+    QStringList found = std::move(scan.ProjectFiles);
+    SortFileNames(found);
     {
         std::lock_guard list(ListLock);
-        // One sort of the whole list, not an insertion per path. The sort is stable, so of
-        // the paths that differ only in case the one listed before stays, then the first
-        // found.
-        ProjectFiles += scan.ProjectFiles;
-        std::stable_sort(
-            ProjectFiles.begin(), ProjectFiles.end(),
-            [](const QString &a, const QString &b) { return compareFileNames(a, b) < 0; });
+        if (ProjectFiles.isEmpty()) {
+            ProjectFiles = std::move(found);
+        } else {
+            ProjectFiles += found;
+            SortFileNames(ProjectFiles);
+        }
         ProjectFiles.erase(std::unique(ProjectFiles.begin(), ProjectFiles.end(),
                                        [](const QString &a, const QString &b) {
                                            return compareFileNames(a, b) == 0;

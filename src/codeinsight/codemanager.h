@@ -65,6 +65,9 @@ public:
         bool HasTreeState = false;
         // Removed while the thread parsed it: the thread frees it.
         bool Removed = false;
+        // Made by the project walk and still under the name it listed, which the walk's
+        // own bookkeeping holds.
+        bool Walked = false;
     };
 
     // The lines of an editor's text as the editor counts them: CR, LF and CR LF end a line,

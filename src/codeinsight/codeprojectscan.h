@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -36,7 +37,32 @@ public:
     QStringList ProjectFiles;
 
 private:
-    void Scan(const QString &folder, bool parse);
+    // An entry of a folder: its name's bytes in Names, and for a name that is not ASCII its
+    // decoded form in Decoded (else -1).
+    struct TEntry
+    {
+        uint32_t Name;
+        uint32_t Length;
+        int32_t Decoded;
+        bool IsDir;
+        bool IsFile;
+    };
+    // Scans the folder Path names (NativePath as the system knows it): found from the open
+    // folder above it by its name where it has one (parent not -1), else by its path.
+    void Scan(int parent, const char *name, bool parse);
+    const QString &NameOf(const TEntry &entry);
+
     QSet<QPair<quint64, quint64>> Visited; // devices and inodes of the folders scanned
     std::vector<char> DirBuffer;           // a folder's entries as the system gives them
+    // The folder in hand, each with a trailing "/", grown and cut back as the scan goes
+    // down and up.
+    QString Path;
+    QByteArray NativePath;
+    // The entries of the folders on the way down from the root, each folder's after its
+    // parent's: one set of blocks for the whole scan instead of some for each entry.
+    std::vector<TEntry> Entries;
+    std::vector<char> Names;
+    std::vector<QString> Decoded;
+    QString Name; // the name of an ASCII entry, as the filters take it
+    int Depth = 0;
 };

@@ -622,6 +622,65 @@ TEST_F(CodeManagerTest, TheFirstFilesFoundAreParsedWhileTheWalkGoesOn)
     EXPECT_EQ(functionsOf(later), QStringList{"later"});
 }
 
+// While the walk waits between two folders, with part of the files it found listed, an
+// editor opens, renames and closes files: a file open in the editor, or renamed to, is not
+// listed twice, whether the walk found it already or not; one closed is not listed again;
+// one opened and closed before the walk reaches it is listed.
+TEST_F(CodeManagerTest, FilesAnEditorChangesDuringTheWalkAreListedOnce)
+{
+    QStringList first;
+    for (int i = 0; i < 100; ++i)
+        first << file(QStringLiteral("p/a/f%1.php").arg(i, 3, 10, QLatin1Char('0')), "<?php\n");
+    QStringList later;
+    for (const char *name : {"later.php", "opened.php", "renamed.php", "reopened.php"})
+        later << file(QStringLiteral("p/b/") + QLatin1String(name), "<?php\n");
+    auto filter = std::make_shared<FixtureFilter>();
+    std::mutex lock;
+    std::condition_variable changed;
+    bool waiting = false;
+    bool go = false;
+    filter->onDirectory = [&](const QString &name) {
+        if (name != QLatin1String("b"))
+            return;
+        std::unique_lock hold(lock);
+        waiting = true;
+        changed.notify_all();
+        changed.wait(hold, [&] { return go; });
+    };
+    TProjectScanRequest request;
+    request.Roots = {{"TFSLocalDirectoryItem", dir.filePath("p")}};
+    request.Filter = filter;
+    std::thread loader([&] { manager->LoadProjectFiles(request); });
+    {
+        std::unique_lock hold(lock);
+        changed.wait(hold, [&] { return waiting; });
+    }
+    // The first ones are listed, the last ones of the first folder found but not yet listed.
+    EXPECT_NE(manager->StateOf(first.front()), -1);
+    EXPECT_EQ(manager->StateOf(first.back()), -1);
+    manager->AddFile(first.back());
+    manager->AddFile(later[1]);
+    manager->RemoveFile(first[0]);
+    const TEditor editor = editors.add(1, "<?php function r() {}");
+    manager->AttachEditor(first[1], editor);
+    manager->RenameFile(editor, later[2]);
+    manager->AddFile(later[3]);
+    manager->RemoveFile(later[3]);
+    {
+        std::lock_guard hold(lock);
+        go = true;
+    }
+    changed.notify_all();
+    loader.join();
+    ASSERT_TRUE(idle());
+    QStringList queued = manager->QueueOrder();
+    queued.sort();
+    QStringList expected = first.mid(2) + later;
+    expected.sort();
+    EXPECT_EQ(queued, expected);
+    EXPECT_EQ(functionsOf(later[2]), QStringList{"r"});
+}
+
 TEST_F(CodeManagerTest, ThreadStatusIsToldOnTheMainThread)
 {
     QList<bool> told;

@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 void touch(const QString &path)
@@ -81,6 +85,101 @@ TEST(ProjectScan, CancellingKeepsWhatWasListed)
     };
     scan.ScanFolder(dir.path());
     EXPECT_EQ(scan.ParseFiles.size(), 2);
+}
+
+// Folders many levels deep are scanned to the bottom, and their files keep their order.
+TEST(ProjectScan, DeepFoldersAreScannedToTheBottom)
+{
+    QTemporaryDir dir;
+    QString path = dir.path();
+    QStringList expected;
+    for (int level = 0; level < 150; ++level) {
+        path += QStringLiteral("/d%1").arg(level);
+        expected << path + QStringLiteral("/a.php");
+    }
+    ASSERT_TRUE(QDir().mkpath(path));
+    for (const QString &file : std::as_const(expected))
+        touch(file);
+    for (int level = 0; level < 150; ++level)
+        touch(QFileInfo(expected.at(level)).path() + QStringLiteral("/z.php"));
+    TCodeProjectScan scan;
+    scan.MatchFile = [](const QString &name, int use) { return use == 0 || name == "z.php"; };
+    scan.MatchDirectory = [](const QString &, int) { return true; };
+    scan.ScanFolder(dir.path());
+    EXPECT_EQ(scan.ParseFiles.size(), 300);
+    QStringList parsed;
+    for (const QString &file : std::as_const(scan.ParseFiles)) {
+        if (file.endsWith(QLatin1String("/a.php")))
+            parsed << file;
+    }
+    EXPECT_EQ(parsed, expected);
+    EXPECT_EQ(scan.ProjectFiles.size(), 150);
+}
+
+// Each entry in QString order of its name (ASCII, accents, a character beyond 16 bits
+// before those just below it), a folder's files at its place among its entries; only
+// files and folders count, links as what they point to; a name that is not UTF-8 counts as
+// its decoded form, which may name another entry or none.
+TEST(ProjectScan, EntriesComeInNameOrderAndOnlyFilesAndFoldersCount)
+{
+    QTemporaryDir dir;
+    const QByteArray root = QFile::encodeName(dir.path()) + '/';
+    // The folder's removal goes by decoded names, which miss those that are not UTF-8.
+    struct Cleanup
+    {
+        const QByteArray &root;
+        ~Cleanup()
+        {
+            for (const char *name : {"\xff.php", "x\xc0\xaf.php", "\xfa\xfa/q.php"})
+                ::unlink((root + name).constData());
+            ::rmdir((root + "\xfa\xfa").constData());
+        }
+    } cleanup{root};
+    const auto create = [&](const QByteArray &name) {
+        const int fd = ::open((root + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name.constData();
+        ::close(fd);
+    };
+    for (const QByteArray &folder : {QByteArray("d"), QByteArray("D2"), QByteArray("\xfa\xfa")})
+        ASSERT_EQ(::mkdir((root + folder).constData(), 0755), 0);
+    for (const char *name : {"b.php", "B.php", "a.php", "_u.php", "~t.php", "a b.php",
+                             "\xc3\xa9.php",     // U+00E9
+                             "\xef\xbc\xa1.php", // U+FF21
+                             "\xf0\x9f\x98\x80.php", // U+1F600
+                             "\xee\x80\x80.php", // U+E000
+                             "\xef\xbf\xbd.php", // U+FFFD, as "\xff.php" decodes
+                             "\xff.php", "x\xc0\xaf.php", "d/x.php", "D2/y.php", "\xfa\xfa/q.php"})
+        create(name);
+    ASSERT_EQ(::mkfifo((root + "fifo.php").constData(), 0644), 0);
+    ASSERT_EQ(::symlink("a.php", (root + "link.php").constData()), 0);
+    ASSERT_EQ(::symlink("nowhere", (root + "dangling.php").constData()), 0);
+    ASSERT_EQ(::symlink("d", (root + "e").constData()), 0);
+    TCodeProjectScan scan;
+    scan.MatchFile = [](const QString &, int) { return true; };
+    scan.MatchDirectory = [](const QString &, int) { return true; };
+    scan.ScanFolder(dir.path());
+    const QStringList expected = {"B.php",
+                                  "D2/y.php",
+                                  "_u.php",
+                                  "a b.php",
+                                  "a.php",
+                                  "b.php",
+                                  "d/x.php",
+                                  "link.php",
+                                  "~t.php",
+                                  QString::fromUtf8("\xc3\xa9.php"),
+                                  QString::fromUtf8("\xf0\x9f\x98\x80.php"),
+                                  QString::fromUtf8("\xee\x80\x80.php"),
+                                  QString::fromUtf8("\xef\xbc\xa1.php"),
+                                  QString::fromUtf8("\xef\xbf\xbd.php"),
+                                  QString::fromUtf8("\xef\xbf\xbd.php")};
+    QStringList found = scan.ProjectFiles;
+    for (QString &path : found) {
+        ASSERT_TRUE(path.startsWith(dir.path() + '/')) << path.toStdString();
+        path = path.mid(dir.path().size() + 1);
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(scan.ParseFiles, scan.ProjectFiles);
 }
 
 } // namespace
