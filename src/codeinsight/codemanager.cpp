@@ -123,12 +123,30 @@ private:
     std::unordered_set<QByteArray, Hash> Texts;
 };
 
+// Fills the whole pages of a fresh block in one call; a first touch of each would stop the
+// thread once a page.
+void populatePages(char *block, size_t size)
+{
+    static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
+}
+
 // The lines of a file's bytes (split as TVmWebStringLines::FromText splits) as views into
 // them, appended to lines: one buffer for the file, not one per line. The bytes must
 // outlive the views, and nothing that keeps a line's bytes may keep the view itself.
 void lineViews(const char *data, qsizetype n, QByteArrayList &lines)
 {
-    lines.reserve(n / 32 + 1); // about the bytes of a line of code
+    // About the bytes of a line of code. A list kept from file to file grows by doubling
+    // at least, and its fresh pages are filled at once: each larger file moved it before.
+    const qsizetype want = n / 32 + 1;
+    if (lines.capacity() < want) {
+        lines.reserve(std::max(want, lines.capacity() * 2));
+        populatePages(reinterpret_cast<char *>(lines.data()),
+                      size_t(lines.capacity()) * sizeof(QByteArray));
+    }
     if (!std::memchr(data, '\r', size_t(n))) {
         // Nearly every file breaks its lines with LF alone: found by a vector search.
         const char *start = data;
@@ -175,17 +193,6 @@ int openInFolder(const QString &name, TCodeManager::TDiskRead &read)
             return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     }
     return ::openat(read.FolderFd, path.constData() + slash + 1, O_RDONLY | O_CLOEXEC);
-}
-
-// Fills the whole pages of a fresh block in one call; a first touch of each would stop the
-// thread once a page.
-void populatePages(char *block, size_t size)
-{
-    static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
 }
 
 // Reads a whole file into the worker's buffer, which grows as needed and is kept for the
