@@ -109,6 +109,57 @@ void BM_PhpTokenGetAllCorpus(benchmark::State &state)
 }
 BENCHMARK(BM_PhpTokenGetAllCorpus)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// The lexer and the parser over the files BM_CodeManagerIndexing indexes (the unpacked web
+// trees and the PHP corpus), read beforehand and split into views as a parse worker splits
+// them, with the locals dropped as for a file no editor shows: the workers' own share of
+// that load, without the disk, the file list or the merge.
+void BM_CodeParserIndexingFiles(benchmark::State &state)
+{
+    static const QList<QByteArray> texts = [] {
+        QStringList paths;
+        const QString trees = QStringLiteral(VELMORA_SOURCE_DIR "/build/webtrees/");
+        for (const QString &root :
+             {trees + "wordpress", trees + "phpmyadmin", trees + "dokuwiki",
+              trees + "roundcube-core", QStringLiteral(VELMORA_SOURCE_DIR "/build/corpus/php")}) {
+            QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                paths << it.next();
+        }
+        paths.sort();
+        QList<QByteArray> texts;
+        for (const QString &p : paths) {
+            QFile f(p);
+            if (f.open(QIODevice::ReadOnly))
+                texts << f.readAll();
+        }
+        return texts;
+    }();
+    if (texts.isEmpty()) {
+        state.SkipWithError("no web trees: run scripts/unpack-web-trees");
+        return;
+    }
+    qint64 bytes = 0;
+    for (const QByteArray &t : texts)
+        bytes += t.size();
+    TCodeItemManager manager;
+    TCodeParser parser(&manager);
+    parser.KeepLocals = false;
+    for (auto _ : state) {
+        for (const QByteArray &text : texts) {
+            const TVmWebStringLines lines(TCodeManager::EditorTextLineViews(text));
+            TCodeFileContainer file(&manager);
+            parser.Parse(lines, &file, TCodeParser::StartMarkup);
+            file.DropLocals();
+            benchmark::DoNotOptimize(manager.ItemCount);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["files"] = double(texts.size());
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_CodeParserIndexingFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Argument: the classes of the generated file.
 void BM_CodeParserLargeFile(benchmark::State &state)
 {

@@ -8,6 +8,7 @@
 #include "weblang/vmwebtokenizer.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <cstring>
 
@@ -52,6 +53,109 @@ private:
     QByteArray Long;
 };
 
+// The PHP keywords the scan acts on.
+enum TPhpWord : uint8_t {
+    pwNone,
+    pwVariable,
+    pwAbstract,
+    pwFinal,
+    pwPrivate,
+    pwProtected,
+    pwPublic,
+    pwStatic,
+    pwCatch,
+    pwClass,
+    pwConst,
+    pwCase,
+    pwFunction,
+    pwForeach,
+    pwGlobal,
+    pwInclude,
+    pwIncludeOnce,
+    pwRequire,
+    pwRequireOnce,
+    pwInstanceof,
+    pwNew,
+    pwInterface,
+    pwNamespace,
+    pwUse,
+    pwVar,
+    pwTrait,
+    pwEnum,
+    pwReadonly
+};
+
+// Which of them a keyword token is, in either case ("$" and "$$" are pwVariable); a
+// plain name (exact) can only be one of the words the newest PHP made keywords.
+TPhpWord phpWordOf(QByteArrayView text, bool plainName)
+{
+    const qsizetype n = text.size();
+    // The length is known from the switch: each test compares a fixed number of bytes.
+    const char *t = text.data();
+    auto is = [&t]<size_t N>(const char(&literal)[N]) {
+        return std::memcmp(t, literal, N - 1) == 0;
+    };
+    if (plainName) {
+        switch (n) {
+        case 4:
+            return is("enum") ? pwEnum : pwNone;
+        case 5:
+            return is("trait") ? pwTrait : pwNone;
+        case 8:
+            return is("readonly") ? pwReadonly : pwNone;
+        default:
+            return pwNone;
+        }
+    }
+    if (n > 0 && t[0] == '$')
+        return pwVariable;
+    char lowered[12];
+    if (n < 3 || n > qsizetype(sizeof lowered))
+        return pwNone;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = t[i];
+        lowered[i] = c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+    }
+    t = lowered;
+    switch (n) {
+    case 3:
+        return is("new") ? pwNew : is("use") ? pwUse : is("var") ? pwVar : pwNone;
+    case 4:
+        return is("case") ? pwCase : is("enum") ? pwEnum : pwNone;
+    case 5:
+        return is("final")   ? pwFinal
+               : is("catch") ? pwCatch
+               : is("class") ? pwClass
+               : is("const") ? pwConst
+               : is("trait") ? pwTrait
+                             : pwNone;
+    case 6:
+        return is("public") ? pwPublic : is("static") ? pwStatic : is("global") ? pwGlobal : pwNone;
+    case 7:
+        return is("private")   ? pwPrivate
+               : is("foreach") ? pwForeach
+               : is("include") ? pwInclude
+               : is("require") ? pwRequire
+                               : pwNone;
+    case 8:
+        return is("abstract")   ? pwAbstract
+               : is("function") ? pwFunction
+               : is("readonly") ? pwReadonly
+                                : pwNone;
+    case 9:
+        return is("protected")   ? pwProtected
+               : is("interface") ? pwInterface
+               : is("namespace") ? pwNamespace
+                                 : pwNone;
+    case 10:
+        return is("instanceof") ? pwInstanceof : pwNone;
+    case 12:
+        return is("include_once") ? pwIncludeOnce : is("require_once") ? pwRequireOnce : pwNone;
+    default:
+        return pwNone;
+    }
+}
+
 [[gnu::always_inline]] inline bool sameText(QByteArrayView text, const char *literal)
 {
     const size_t n = std::strlen(literal);
@@ -80,9 +184,9 @@ bool isIdentByte(char c)
 
 // The first word of a doc tag's argument: a type as written ("\\App\\Title", "?Foo",
 // "Foo|null", "Foo[]", "list<Foo>"); an array type written with blanks is "array".
-QByteArray firstWord(const QByteArray &text)
+QByteArray firstWord(QByteArrayView text)
 {
-    const QByteArray t = text.trimmed();
+    const QByteArrayView t = text.trimmed();
     qsizetype end = 0;
     // Array types keep what their elements are, for "$x[0]->".
     int angles = 0;
@@ -100,7 +204,7 @@ QByteArray firstWord(const QByteArray &text)
     }
     if (angles > 0 || (end < t.size() && t[end] == '['))
         return QByteArray("array");
-    return t.left(end);
+    return t.first(end).toByteArray();
 }
 
 // A line of a doc comment without its blanks and leading "*".
@@ -112,6 +216,17 @@ QByteArrayView trimLeftStar(QByteArrayView t)
     return t;
 }
 
+// Appends bytes from outside the text: a resize and a copy, without the general insert's
+// tests (a doc comment is appended to piece by piece, a line at a time).
+inline void appendBytes(QByteArray &text, QByteArrayView piece)
+{
+    if (piece.isEmpty())
+        return;
+    const qsizetype at = text.size();
+    text.resize(at + piece.size());
+    std::memcpy(text.data() + at, piece.data(), size_t(piece.size()));
+}
+
 // Appends a piece of doc comment as QString::toUtf8 gives the piece decoded: a sequence
 // that is not UTF-8 becomes U+FFFD, as when the text was kept decoded.
 void appendDocText(QByteArray &doc, QByteArrayView piece)
@@ -120,7 +235,7 @@ void appendDocText(QByteArray &doc, QByteArrayView piece)
     for (const char c : piece)
         any |= uchar(c);
     if (any < 0x80)
-        doc.append(piece);
+        appendBytes(doc, piece);
     else
         doc += QString::fromUtf8(piece).toUtf8();
 }
@@ -175,7 +290,13 @@ bool TCodeParser::LoadLine()
 VELMORA_TOKEN_TEST bool TCodeParser::Next()
 {
     if (!Highlighter->GetEol()) {
-        Highlighter->Next();
+        // What the highlighter's Next does, without the call: it runs for every token.
+        if (Engine) {
+            Engine->setCurrentInstance(&Highlighter->instance());
+            Engine->Next();
+        } else {
+            Highlighter->Next();
+        }
         return true;
     }
     return NextLine();
@@ -293,6 +414,7 @@ bool TCodeParser::Parse(const TVmWebLines &lines, TCodeFileContainer *file, int 
     Lines = &lines;
     FileContainer = file;
     Highlighter = ExternalHighlighter ? ExternalHighlighter : OwnHighlighter.get();
+    Engine = Highlighter->Engine();
     LineIndex = 0;
     InPhp = false;
     DroppedScopes.clear();
@@ -381,6 +503,12 @@ bool TCodeParser::Step(bool softEnd)
 
 inline bool TCodeParser::Advance(bool softEnd)
 {
+    // The blanks before the next token are passed without making them a token: Step
+    // skips whitespace tokens, and about every other token of code is one.
+    if (Engine) {
+        Engine->setCurrentInstance(&Highlighter->instance());
+        Engine->PhpPassBlanks(); // at the line's end, it finds its NUL
+    }
     if (!softEnd) {
         Next();
         return true;
@@ -556,69 +684,106 @@ void TCodeParser::PhpScan()
 {
     while (Kind() != MLTag && IsPhpLanguage()) {
         const int k = Kind();
-        if (IsLaterKeyword("trait") || IsLaterKeyword("enum")) {
-            Class(0, IsLaterKeyword("enum") ? TCodePhpClassContainer::TypeEnum
-                                            : TCodePhpClassContainer::TypeTrait);
-        } else if (IsLaterKeyword("readonly")) {
+        // Each token is tested by its kind first, and a keyword is named once: most tokens
+        // are no keyword the scan acts on.
+        const TPhpWord word = k == PhpKey          ? phpWordOf(View(), false)
+                              : k == PhpIdentifier ? phpWordOf(View(), true)
+                                                   : pwNone;
+        if (word == pwTrait || word == pwEnum) {
+            Class(0, word == pwEnum ? TCodePhpClassContainer::TypeEnum
+                                    : TCodePhpClassContainer::TypeTrait);
+        } else if (word == pwReadonly) {
             Modifiers();
         } else if (k == PhpKey) {
-            const TLowered lowered(View());
-            const QByteArrayView kw = lowered.Text;
-            if (kw.startsWith('$')) {
-                Variables(0);
-            } else if (kw == "abstract" || kw == "final" || kw == "private" || kw == "protected"
-                       || kw == "public" || kw == "static") {
+            switch (word) {
+            case pwAbstract:
+            case pwFinal:
+            case pwPrivate:
+            case pwProtected:
+            case pwPublic:
+            case pwStatic:
                 Modifiers();
-            } else if (kw == "catch") {
+                break;
+            case pwVariable:
+                Variables(0);
+                break;
+            case pwCatch:
                 Catch();
-            } else if (kw == "class") {
+                break;
+            case pwClass:
                 Class(0, TCodePhpClassContainer::TypeClass);
-            } else if (kw == "const") {
+                break;
+            case pwConst:
                 Step();
                 Constants(InObject() ? cifPublic | cifStatic : cifPublic);
-            } else if (kw == "case" && InClass()) {
-                Step(); // a case of an enumeration is one of its constants
-                Constants(cifPublic | cifStatic);
-            } else if (kw == "function") {
+                break;
+            case pwFunction:
                 Function(0);
-            } else if (kw == "foreach") {
+                break;
+            case pwForeach:
                 Foreach();
-            } else if (kw == "global") {
+                break;
+            case pwGlobal:
                 if (dynamic_cast<TCodePhpFunctionContainer *>(Current))
                     Global();
                 else
                     Step();
-            } else if (kw == "include" || kw == "include_once" || kw == "require"
-                       || kw == "require_once") {
-                Include(kw == "include" ? 0 : kw == "include_once" ? 1 : kw == "require" ? 2 : 3);
-            } else if (kw == "instanceof" || kw == "new") {
+                break;
+            case pwInclude:
+                Include(0);
+                break;
+            case pwIncludeOnce:
+                Include(1);
+                break;
+            case pwRequire:
+                Include(2);
+                break;
+            case pwRequireOnce:
+                Include(3);
+                break;
+            case pwInstanceof:
+            case pwNew:
                 if (!Step(true) || !Step(true))
                     return;
-            } else if (kw == "interface") {
+                break;
+            case pwInterface:
                 Interface();
-            } else if (kw == "namespace") {
+                break;
+            case pwNamespace:
                 Namespace();
-            } else if (kw == "use") {
+                break;
+            case pwUse:
                 if (InObject())
                     TraitUse();
                 else
                     Use();
-            } else if (kw == "var") {
+                break;
+            case pwVar:
                 Step();
                 Variables(cifVar);
-            } else if (!Step(true)) {
-                return;
+                break;
+            case pwCase:
+                if (InClass()) {
+                    Step(); // a case of an enumeration is one of its constants
+                    Constants(cifPublic | cifStatic);
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                if (!Step(true))
+                    return;
+                break;
             }
         } else if (k == PhpFunction && View().compare("define", Qt::CaseInsensitive) == 0) {
             Define();
-        } else if (IsSym("::")) {
+        } else if (k == PhpSymbol && IsSym("::")) {
             if (!Step(true) || (IsDollar() && !Step(true)))
                 return;
-        } else if (IsSym("{")) {
+        } else if (k == PhpSymbol && IsSym("{")) {
             Push(nullptr);
             if (!Step(true))
                 return;
-        } else if (IsSym("}")) {
+        } else if (k == PhpSymbol && IsSym("}")) {
             Pop();
             if (!Step(true))
                 return;
@@ -723,16 +888,19 @@ QByteArray TCodeParser::ReadChain(const QByteArray &head)
     QByteArray chain = "=" + head;
     while (Kind() != MLTag && IsPhpLanguage()) {
         if (IsSym("->") || IsSym("?->") || IsSym("::")) {
-            const QByteArray op = IsSym("::") ? QByteArray("::") : QByteArray("->");
+            const char *op = IsSym("::") ? "::" : "->";
             Step();
             if (IsDollar()) {
                 Step();
                 if (Kind() != PhpVariable)
                     return {};
-                chain += op + "$" + Text();
+                chain += op;
+                chain += '$';
+                chain += View();
             } else if (Kind() != PhpSymbol && Kind() != PhpString && !View().isEmpty() &&
                        isIdentByte(View().front())) {
-                chain += op + Text();
+                chain += op;
+                chain += View();
             } else {
                 return {};
             }
@@ -880,7 +1048,8 @@ void TCodeParser::Variables(TCodeItemFlags flags)
     const bool inClass = InClass();
     if (inClass && !(flags & VisibilityFlags))
         flags |= cifPublic;
-    QList<TCodeItem *> declared;
+    // Nearly always one or two: kept on the stack.
+    QVarLengthArray<TCodeItem *, 8> declared;
     ScratchUsed = 0;
     while (IsDollar()) {
         Step();
@@ -1627,6 +1796,8 @@ void TCodeParser::ReadDoc()
     auto readInlineTags = [this] {
         static const QRegularExpression tag(
             QStringLiteral("@(var|return|param)\\s+([^\\s*]+)(?:\\s+\\$(\\w+))?"));
+        if (!DocText.contains('@'))
+            return; // no tag: the expression is spared
         auto it = tag.globalMatch(QString::fromUtf8(DocText));
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
@@ -1654,14 +1825,14 @@ void TCodeParser::ReadDoc()
     bool lineStart = false;
     if (Kind() == VmWebEol) {
         Next();
-        DocText += "\r\n";
+        appendBytes(DocText, "\r\n");
         lineStart = true;
     }
     QByteArray pendingTag;
     for (;;) {
         const int k = Kind();
         if (k == VmWebEol) {
-            DocText += "\r\n";
+            appendBytes(DocText, "\r\n");
             Next();
             lineStart = true;
             continue;
@@ -1673,7 +1844,7 @@ void TCodeParser::ReadDoc()
             k == PhpDocComment && t.endsWith("*/") && Highlighter->GetPhpRange() == 1;
         if (!pendingTag.isEmpty()) {
             const QByteArrayView rest = closes ? t.chopped(2) : t;
-            const QByteArray word = firstWord(rest.toByteArray());
+            const QByteArray word = firstWord(rest);
             if (pendingTag == "param") {
                 const qsizetype dollar = rest.indexOf('$');
                 QByteArray name;

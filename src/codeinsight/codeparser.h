@@ -140,6 +140,8 @@ private:
     std::unique_ptr<TVmWebHtmlSyn> OwnHighlighter;
     const TVmWebLines *Lines = nullptr;
     TVmWebBase *Highlighter = nullptr;
+    // The highlighter's engine, driven directly token by token; null without one.
+    TVmWebEngine *Engine = nullptr;
     int LineIndex = 0;
     QByteArray CurrentLine;
     TCodeFileContainer *FileContainer = nullptr;

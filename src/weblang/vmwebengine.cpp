@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -295,17 +296,6 @@ TVmWebAttribute *TVmWebEngine::kindAttribute(int kind) const
     return (kind >= 0 && kind < VmWebTokenKindCount) ? m_kindAttri[kind] : nullptr;
 }
 
-void TVmWebEngine::WritePhpRange(int range)
-{
-    if (range == 7) {
-        WriteRangeBit(26, true);
-        return;
-    }
-    WriteRangeBit(26, false);
-    WriteRangeField(3, 17, 0);
-    WriteRangeField(3, 23, uint32_t(range));
-}
-
 uint8_t TVmWebEngine::LabelCrc8(std::string_view text)
 {
     uint8_t v = uint8_t(text.size() & 0xFF);
@@ -317,18 +307,47 @@ uint8_t TVmWebEngine::LabelCrc8(std::string_view text)
 void TVmWebEngine::SetLine(std::string_view line, int lineNumber, bool highBytesAsLetters)
 {
     TVmWebInstance &I = *m_cur;
-    I.LineText.assign(line.data(), line.size());
-    // Most lines hold neither NULs nor bytes above ASCII: one quick look spares them the
-    // passes that change bytes. It keeps no flag and takes no branch, so that it runs many
-    // bytes at a time.
-    unsigned char bits = 0;
-    unsigned char lowest = 0xFF;
-    for (const char c : line) {
-        const auto b = static_cast<unsigned char>(c);
-        bits |= b;
-        lowest = b < lowest ? b : lowest;
+    // Most lines hold neither NULs nor bytes above ASCII: the copy notes both as it goes, a
+    // word of 8 bytes at a time, and spares such lines the passes that change bytes.
+    const auto ownStart = reinterpret_cast<uintptr_t>(I.LineText.data());
+    const auto lineStart = reinterpret_cast<uintptr_t>(line.data());
+    if (!line.empty() && lineStart >= ownStart && lineStart - ownStart < I.LineText.capacity()) {
+        // Its own line again, or a part of it: copied through a string of its own first.
+        const std::string copy(line);
+        SetLine(copy, lineNumber, highBytesAsLetters);
+        return;
     }
-    if (lowest == 0)
+    const size_t n = line.size();
+    I.LineText.resize(n);
+    char *to = I.LineText.data();
+    const char *from = line.data();
+    constexpr uint64_t Ones = 0x0101010101010101u;
+    constexpr uint64_t Highs = 0x8080808080808080u;
+    uint64_t bits = 0;
+    uint64_t zeros = 0; // some byte was NUL when not 0
+    auto word = [&](size_t at) {
+        uint64_t w;
+        std::memcpy(&w, from + at, 8);
+        std::memcpy(to + at, &w, 8);
+        bits |= w;
+        zeros |= (w - Ones) & ~w & Highs;
+    };
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        word(i);
+    if (i < n) {
+        if (n >= 8) {
+            word(n - 8); // the last 8 bytes again: both notes only grow
+        } else {
+            for (; i < n; ++i) {
+                const auto b = static_cast<unsigned char>(from[i]);
+                to[i] = char(b);
+                bits |= b;
+                zeros |= b == 0 ? 0x80u : 0u;
+            }
+        }
+    }
+    if (zeros)
         std::replace(I.LineText.begin(), I.LineText.end(), '\0', ' ');
     I.Line = I.LineText.c_str();
     I.Run = 0;
@@ -344,7 +363,7 @@ void TVmWebEngine::SetLine(std::string_view line, int lineNumber, bool highBytes
     if (I.CurLanguage >= swlPhpML && ReadPhpRange() == 7)
         PhpHereDocLineStart();
     // After the here-document test, which reads the label's own bytes.
-    if (highBytesAsLetters && (bits & 0x80)) {
+    if (highBytesAsLetters && (bits & Highs)) {
         for (char &c : I.LineText) // without a branch, so it runs many bytes at a time
             c = (static_cast<unsigned char>(c) & 0x80) ? 'a' : c;
     }

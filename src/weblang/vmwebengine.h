@@ -130,7 +130,16 @@ public:
     }
     // Read at every PHP token: kept inline.
     int ReadPhpRange() const { return ReadRangeBit(26) ? 7 : int(ReadRangeField(3, 23)); }
-    void WritePhpRange(int range);
+    void WritePhpRange(int range)
+    {
+        if (range == 7) {
+            WriteRangeBit(26, true);
+            return;
+        }
+        WriteRangeBit(26, false);
+        WriteRangeField(3, 17, 0);
+        WriteRangeField(3, 23, uint32_t(range));
+    }
 
     static uint8_t LabelCrc8(std::string_view text);
     static const uint8_t *const Crc8Table; // 256 entries

@@ -3,6 +3,7 @@
 // Comments, strings and heredoc bodies (ranges 2-7) are in vmwebphpstrings.cpp.
 
 #include "weblang/vmwebengine.h"
+#include "weblang/vmwebkeywordtable.h"
 #include "weblang/vmwebphpchars.h"
 #include "weblang/vmwebphpids.h"
 #include "weblang/vmwebphpwordtable.h"
@@ -10,6 +11,38 @@
 #include <cstring>
 
 using namespace vmwebphp;
+
+namespace {
+
+// Per byte: whether it continues a word, and whether it is a lower-case letter.
+constexpr unsigned PhpWordChar = 1;
+constexpr unsigned PhpWordLower = 2;
+constexpr auto kPhpWordBytes = vmWebCharTable<uint8_t>([](unsigned c) -> unsigned {
+    const bool lower = c >= 'a' && c <= 'z';
+    const bool word =
+        lower || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 127;
+    return (word ? PhpWordChar : 0) | (lower ? PhpWordLower : 0);
+});
+
+// The NUL, "?" and "%": where a one-line comment may end.
+constexpr auto kLineCommentStops =
+    vmWebCharTable<bool>([](unsigned c) { return c == 0 || c == '?' || c == '%'; });
+
+inline unsigned phpWordByte(char c)
+{
+    return kPhpWordBytes[static_cast<unsigned char>(c)];
+}
+
+[[gnu::noinline]] bool lowerLetterIn(const char *line, int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        if (line[i] >= 'a' && line[i] <= 'z')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 static_assert(phpSymBackslash == 52 && phpSymAttributeOpen == 60);
 
@@ -292,8 +325,11 @@ void TVmWebEngine::PhpRangeCodeProc()
 
 void TVmWebEngine::PhpBlankProc()
 {
-    while (isBlank(m_cur->Line[m_cur->Run]))
-        ++m_cur->Run;
+    const char *line = m_cur->Line;
+    int run = m_cur->Run;
+    while (isBlank(line[run]))
+        ++run;
+    m_cur->Run = run;
     m_cur->TokenKind = PhpWhitespace;
 }
 
@@ -305,11 +341,17 @@ void TVmWebEngine::PhpUnknownProc()
 
 int TVmWebEngine::PhpWordLookup()
 {
+    return PhpWordLookup(
+        VmWebPhpWordTable::hash(m_cur->Line + m_cur->TokenStart, m_cur->Run - m_cur->TokenStart));
+}
+
+int TVmWebEngine::PhpWordLookup(int hash)
+{
     m_cur->TokenId = phpIdWord;
     m_cur->IdentPtr = m_cur->Line + m_cur->TokenStart;
     m_cur->IdentLen = m_cur->Run - m_cur->TokenStart;
-    const int index =
-        VmWebPhpWordTable::find(m_cur->IdentPtr, m_cur->IdentLen, m_cur->Options.PhpVersion);
+    const int index = VmWebPhpWordTable::findHashed(m_cur->IdentPtr, m_cur->IdentLen, hash,
+                                                    m_cur->Options.PhpVersion);
     if (index < 0)
         return PhpIdentifier;
     m_cur->TokenId = index;
@@ -322,35 +364,49 @@ int TVmWebEngine::PhpWordLookup()
 
 void TVmWebEngine::PhpWordProc()
 {
-    const char *line = m_cur->Line;
-    int &run = m_cur->Run;
-    while (isIdentChar(line[run]))
-        ++run;
-    m_cur->TokenId = phpIdWord;
-    if (m_cur->TokenStart > 0 && line[m_cur->TokenStart - 1] == '$') {
-        m_cur->TokenKind = PhpVariable;
+    TVmWebInstance &I = *m_cur;
+    const char *line = I.Line;
+    const int start = I.TokenStart;
+    const int from = I.Run;
+    int run = from; // kept in a register: the line's bytes could alias the record
+    I.TokenId = phpIdWord;
+    if (start > 0 && line[start - 1] == '$') {
+        while (phpWordByte(line[run]) & PhpWordChar)
+            ++run;
+        I.Run = run;
+        I.TokenKind = PhpVariable;
         return;
     }
+    // The word's hash in the word table, and whether it has a lower-case letter, are
+    // taken in the same pass over it.
+    int hash = 0;
+    unsigned seen = 0;
+    for (unsigned bits; (bits = phpWordByte(line[run])) & PhpWordChar; ++run) {
+        hash += VmWebHashValues[static_cast<unsigned char>(line[run])];
+        seen |= bits;
+    }
+    I.Run = run;
     if (ReadRangeBit(18)) {
         WriteRangeBit(18, false);
-        m_cur->TokenKind = PhpIdentifier;
+        I.TokenKind = PhpIdentifier;
         return;
     }
     if (ReadRangeBit(17)) {
         WriteRangeBit(17, false);
-        m_cur->TokenKind = PhpMethod;
+        I.TokenKind = PhpMethod;
         return;
     }
-    int kind = PhpWordLookup();
-    if (kind == PhpIdentifier) {
-        // A word written without lower-case letters reads as a constant.
-        bool upper = true;
-        for (int i = m_cur->TokenStart; i < run && upper; ++i)
-            upper = !(line[i] >= 'a' && line[i] <= 'z');
-        if (upper)
-            kind = PhpConst;
+    int kind;
+    if (from == start) {
+        kind = PhpWordLookup(hash);
+    } else { // a token begun before: the whole of it counts
+        seen |= lowerLetterIn(line, start, from) ? PhpWordLower : 0;
+        kind = PhpWordLookup();
     }
-    m_cur->TokenKind = uint8_t(kind);
+    // A word written without lower-case letters reads as a constant.
+    if (kind == PhpIdentifier && !(seen & PhpWordLower))
+        kind = PhpConst;
+    I.TokenKind = uint8_t(kind);
 }
 
 void TVmWebEngine::PhpNumberProc()
@@ -592,9 +648,14 @@ void TVmWebEngine::PhpOneLineComment()
     const char *line = m_cur->Line;
     int &run = m_cur->Run;
     const TVmWebOptions &o = m_cur->Options;
-    while (line[run] != 0) {
-        if (o.PhpEmbeded && line[run + 1] == '>' &&
-            (line[run] == '?' || (line[run] == '%' && o.PhpAspTags)))
+    for (;;) {
+        // Only a "?" or "%" may start the close marker that ends the comment early.
+        int at = run;
+        while (!kLineCommentStops[static_cast<unsigned char>(line[at])])
+            ++at;
+        run = at;
+        if (line[run] == 0 || (o.PhpEmbeded && line[run + 1] == '>' &&
+                               (line[run] == '?' || (line[run] == '%' && o.PhpAspTags))))
             break;
         ++run;
     }

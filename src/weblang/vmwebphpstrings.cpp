@@ -2,6 +2,7 @@
 // procedure scans one token and leaves the range when its text closes; the range word
 // carries an open comment or string from line to line.
 
+#include "weblang/vmwebchartable.h"
 #include "weblang/vmwebengine.h"
 #include "weblang/vmwebphpchars.h"
 #include "weblang/vmwebphpids.h"
@@ -64,6 +65,30 @@ int embeddedExpressionEnd(const char *line, int from)
     }
 }
 
+// The bytes where the scans of comment and string text below must look closer: the
+// line's NUL and the bytes that may end or split the token. Every other byte is passed
+// over by one look into the table.
+template <size_t N> constexpr std::array<bool, 256> stopBytes(const char (&stops)[N])
+{
+    return vmWebCharTable<bool>([&stops](unsigned c) {
+        for (size_t i = 0; i < N; ++i) // the literal's own NUL is a stop too
+            if (static_cast<unsigned char>(stops[i]) == c)
+                return true;
+        return false;
+    });
+}
+constexpr auto kDocCommentStops = stopBytes("*@{");
+constexpr auto kCommentStops = stopBytes("*");
+constexpr auto kSingleQuotedStops = stopBytes("'\\");
+
+inline void skipTo(const std::array<bool, 256> &stops, const char *line, int &run)
+{
+    int at = run; // in a register: stores through run could alias the line
+    while (!stops[static_cast<unsigned char>(line[at])])
+        ++at;
+    run = at;
+}
+
 } // namespace
 
 void TVmWebEngine::PhpQuoteOpen(int range, std::string_view alone, TVmWebProc continueProc)
@@ -82,9 +107,17 @@ void TVmWebEngine::PhpDoubleQuoteProc()
     PhpQuoteOpen(4, "$\\{", &TVmWebEngine::PhpRangeDoubleQuotedProc);
 }
 
+// PhpQuoteOpen(5, "\\", PhpRangeSingleQuotedProc) without its look-ups: single-quoted
+// strings are the commonest.
 void TVmWebEngine::PhpSingleQuoteProc()
 {
-    PhpQuoteOpen(5, "\\", &TVmWebEngine::PhpRangeSingleQuotedProc);
+    ++m_cur->Run;
+    WritePhpRange(5);
+    const char n = m_cur->Line[m_cur->Run];
+    if (n == 0 || n == '\\')
+        m_cur->TokenKind = PhpString;
+    else
+        PhpRangeSingleQuotedProc();
 }
 
 void TVmWebEngine::PhpBacktickProc()
@@ -114,8 +147,11 @@ void TVmWebEngine::PhpRangeCommentProc()
         }
         return;
     }
-    while (line[run] != 0) {
-        if (line[run] == '*' && line[run + 1] == '/') {
+    for (;;) {
+        skipTo(kCommentStops, line, run);
+        if (line[run] == 0)
+            return;
+        if (line[run + 1] == '/') {
             run += 2;
             WritePhpRange(1);
             return;
@@ -180,7 +216,10 @@ void TVmWebEngine::PhpRangeDocCommentProc()
 
     // Ordinary doc-comment text.
     m_cur->TokenKind = PhpDocComment;
-    while (line[run] != 0) {
+    for (;;) {
+        skipTo(kDocCommentStops, line, run);
+        if (line[run] == 0)
+            return;
         if (closesHere()) {
             run += 2;
             WritePhpRange(1);
@@ -224,8 +263,7 @@ void TVmWebEngine::PhpRangeSingleQuotedProc()
     m_cur->TokenKind = PhpString;
     if (line[run] == '\\')
         ++run;
-    while (line[run] != 0 && line[run] != '\'' && line[run] != '\\')
-        ++run;
+    skipTo(kSingleQuotedStops, line, run);
     if (line[run] == '\'') {
         ++run;
         WritePhpRange(1);

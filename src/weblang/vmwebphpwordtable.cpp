@@ -21,7 +21,11 @@ int VmWebPhpWordTable::hash(const char *word, int length)
 
 int VmWebPhpWordTable::find(const char *word, int length, int phpVersion)
 {
-    const int h = hash(word, length);
+    return findHashed(word, length, hash(word, length), phpVersion);
+}
+
+int VmWebPhpWordTable::findHashed(const char *word, int length, int h, int phpVersion)
+{
     if (h > MaxHash)
         return -1;
     const quint32 versionMask = 1u << (VersionBit + phpVersion);

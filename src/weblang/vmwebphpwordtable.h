@@ -44,6 +44,9 @@ public:
     // ASCII letter case) and exists in the PHP version (TVmWebPhpVersion); -1
     // when none does.
     static int find(const char *word, int length, int phpVersion);
+    // find for a word whose hash the caller summed while scanning it (any sum above
+    // MaxHash matches nothing).
+    static int findHashed(const char *word, int length, int hash, int phpVersion);
 
     static bool isKeyword(int index) { return (masks[index] & KindMask) == KindKeyword; }
     static bool isFunction(int index) { return (masks[index] & KindMask) == KindFunction; }

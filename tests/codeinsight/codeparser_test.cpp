@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -196,6 +197,61 @@ TEST_F(ParseText, ScopeRangesFeedTheContainerStack)
     EXPECT_EQ(p->GetContainerStack(2, 3).size(), 2);
     EXPECT_EQ(p->GetContainerStack(9, 6).size(), 3);
     EXPECT_EQ(p->GetContainerStack(1, 8).size(), 1);
+}
+
+// PHP reads its keywords in any case: the scan acts on each of them written in capitals
+// as it does on the same word in small letters.
+TEST_F(ParseText, KeywordsInCapitalsDeclareTheSame)
+{
+    const QByteArray text = "<?php\n"
+                            "namespace App\\Models;\n"
+                            "use Other\\Thing;\n"
+                            "include_once 'a.php'; include 'b.php';\n"
+                            "require 'c.php'; require_once 'd.php';\n"
+                            "abstract class Base implements Thing {\n"
+                            "    const LIMIT = 3;\n"
+                            "    public static $count = 0;\n"
+                            "    var $old;\n"
+                            "    protected readonly $id;\n"
+                            "    use Named;\n"
+                            "    final public function make($x) {\n"
+                            "        foreach ($this->items as $item) {}\n"
+                            "        return new Base() instanceof Base;\n"
+                            "    }\n"
+                            "    private function hidden() { try {} catch (Exception $e) {} }\n"
+                            "}\n"
+                            "interface Shape { public function area(); }\n"
+                            "trait Named { public $name; }\n"
+                            "enum Suit { case Hearts; case Spades; }\n"
+                            "function helper($a) { global $g; static $cache; $v = new Base(); }\n";
+    static const QRegularExpression keyword(QStringLiteral(
+        "\\b(namespace|use|include_once|include|require_once|require|abstract|class|const|"
+        "public|static|var|protected|readonly|final|function|foreach|new|instanceof|private|"
+        "catch|interface|trait|enum|case|global)\\b"));
+    QString capitals = QString::fromUtf8(text);
+    for (qsizetype at = 0;;) {
+        const QRegularExpressionMatch m = keyword.match(capitals, at);
+        if (!m.hasMatch())
+            break;
+        capitals.replace(m.capturedStart(), m.capturedLength(), m.captured().toUpper());
+        at = m.capturedEnd();
+    }
+    ASSERT_TRUE(capitals.contains(QLatin1String("ABSTRACT CLASS Base")));
+
+    QStringList dumps;
+    for (const QByteArray &source : {text, capitals.toUtf8()}) {
+        TCodeFileContainer file(&Manager);
+        Parser.Parse(TVmWebStringLines::FromText(source), &file, TCodeParser::StartMarkup);
+        dumps << DumpCodeFile(&file, true).join(QLatin1Char('\n'));
+    }
+    EXPECT_EQ(dumps.at(1), dumps.at(0));
+    for (const char *declared :
+         {"class App\\Models\\Base abstract", "interface App\\Models\\Shape",
+          "class App\\Models\\Named", "class App\\Models\\Suit", "const LIMIT", "function make(x)",
+          "helper(a)", "variable count", "variable old", "variable id", "variable g [global]",
+          "const Hearts", "include d.php require_once"})
+        EXPECT_TRUE(dumps.at(0).contains(QLatin1String(declared))) << declared << "\n"
+                                                                   << dumps.at(0).toStdString();
 }
 
 TEST_F(ParseText, PlainPhpStartAndTheExternalHighlighter)

@@ -116,6 +116,39 @@ TEST(WebEngine, SetLineBlanksNulsAndTakesTheLanguageFromTheRange)
     EXPECT_EQ(I.DefaultCommentAttri, f.engine.PhpCommentAttri);
 }
 
+// The line is copied and looked at several bytes at a time, its end again in part: a NUL
+// or a byte above ASCII is found wherever it stands, in short and long lines alike.
+TEST(WebEngine, SetLineFindsNulsAndHighBytesAtEveryPlace)
+{
+    Fixture f;
+    TVmWebInstance &I = f.html.instance();
+    for (size_t n = 1; n <= 26; ++n) {
+        for (size_t at = 0; at < n; ++at) {
+            SCOPED_TRACE(testing::Message() << "length " << n << ", byte " << at);
+            std::string line(n, 'x');
+            std::string expected = line;
+            line[at] = '\0';
+            expected[at] = ' ';
+            f.range() = 0;
+            f.engine.SetLine(line, 0);
+            EXPECT_EQ(I.LineText, expected);
+            EXPECT_EQ(I.Line[n], '\0');
+
+            line[at] = '\xc3';
+            expected[at] = 'a';
+            f.engine.SetLine(line, 0, true);
+            EXPECT_EQ(I.LineText, expected);
+            f.engine.SetLine(line, 0, false);
+            EXPECT_EQ(I.LineText, line);
+        }
+    }
+    // A part of its own line, as a caller may hand it back.
+    f.engine.SetLine("0123456789abcdefghij", 0);
+    f.engine.SetLine(std::string_view(I.LineText).substr(3), 0);
+    EXPECT_EQ(I.LineText, "3456789abcdefghij");
+    EXPECT_EQ(I.Line, I.LineText.c_str());
+}
+
 TEST(WebEngine, NulInsideTagIsScannedAsBlank)
 {
     const std::string withNul("<b\0class=x>", 11);
