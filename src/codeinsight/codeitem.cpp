@@ -126,7 +126,8 @@ namespace {
 // and exchanges them with the pool in batches, so that parse workers seldom wait on each
 // other.
 //
-// The regions stay the pools': what a closed file freed serves the next parse. Under the
+// What a closed file freed serves the next parse; a region whose blocks are all free goes
+// back to the system when asked (TrimCodeBlocks), once freeing has paused. Under the
 // address sanitizer blocks come from the general heap, where it watches their use.
 class TCodeBlockPool
 {
