@@ -274,9 +274,18 @@ int TCodeParser::PhpVersion() const
 
 // ---- raw tokens ----
 
-bool TCodeParser::LoadLine()
+bool TCodeParser::LoadLine(bool passBlanks)
 {
     CurrentLine = Lines->Line(LineIndex);
+    if (passBlanks && Engine) {
+        // The highlighter's SetLine, with the blanks passed before the first token.
+        Engine->setCurrentInstance(&Highlighter->instance());
+        Engine->SetLine(std::string_view(CurrentLine.constData(), size_t(CurrentLine.size())),
+                        LineIndex, true);
+        Engine->PhpPassBlanks();
+        Engine->Next();
+        return true;
+    }
     Highlighter->SetLine(std::string_view(CurrentLine.constData(), size_t(CurrentLine.size())),
                          LineIndex);
     return true;
@@ -302,7 +311,7 @@ VELMORA_TOKEN_TEST bool TCodeParser::Next()
     return NextLine();
 }
 
-bool TCodeParser::NextLine()
+bool TCodeParser::NextLine(bool passBlanks)
 {
     ++LineIndex;
     if (LineIndex >= Lines->Count()) {
@@ -314,7 +323,7 @@ bool TCodeParser::NextLine()
         }
         return false;
     }
-    return LoadLine();
+    return LoadLine(passBlanks);
 }
 
 VELMORA_TOKEN_TEST int TCodeParser::Kind() const
@@ -503,18 +512,22 @@ bool TCodeParser::Step(bool softEnd)
 
 inline bool TCodeParser::Advance(bool softEnd)
 {
-    // The blanks before the next token are passed without making them a token: Step
-    // skips whitespace tokens, and about every other token of code is one.
-    if (Engine) {
-        Engine->setCurrentInstance(&Highlighter->instance());
-        Engine->PhpPassBlanks(); // at the line's end, it finds its NUL
-    }
-    if (!softEnd) {
+    if (softEnd)
+        SoftEnd = true;
+    if (Highlighter->GetEol()) {
+        // The indentation of the next line makes no token either.
+        NextLine(true);
+    } else {
+        // The blanks before the next token are passed without making them a token: Step
+        // skips whitespace tokens, and about every other token of code is one.
+        if (Engine) {
+            Engine->setCurrentInstance(&Highlighter->instance());
+            Engine->PhpPassBlanks();
+        }
         Next();
-        return true;
     }
-    SoftEnd = true;
-    Next();
+    if (!softEnd)
+        return true;
     SoftEnd = false;
     return !Ended;
 }

@@ -60,8 +60,9 @@ private:
     // raw tokens
     bool Next();
     // Next at the end of a line: the next line, or the end of the file.
-    bool NextLine();
-    bool LoadLine();
+    bool NextLine(bool passBlanks = false);
+    // With passBlanks, the blanks that start a line of code make no token.
+    bool LoadLine(bool passBlanks = false);
     int Kind() const;
     QByteArray Text() const;
     // The token's text shared with every equal name of the file read so far: members,
