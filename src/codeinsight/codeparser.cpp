@@ -277,17 +277,8 @@ int TCodeParser::PhpVersion() const
 bool TCodeParser::LoadLine(bool passBlanks)
 {
     CurrentLine = Lines->Line(LineIndex);
-    if (passBlanks && Engine) {
-        // The highlighter's SetLine, with the blanks passed before the first token.
-        Engine->setCurrentInstance(&Highlighter->instance());
-        Engine->SetLine(std::string_view(CurrentLine.constData(), size_t(CurrentLine.size())),
-                        LineIndex, true);
-        Engine->PhpPassBlanks();
-        Engine->Next();
-        return true;
-    }
     Highlighter->SetLine(std::string_view(CurrentLine.constData(), size_t(CurrentLine.size())),
-                         LineIndex);
+                         LineIndex, passBlanks);
     return true;
 }
 
@@ -296,19 +287,21 @@ bool TCodeParser::LoadLine(bool passBlanks)
 // each literal's length on every call.
 #define VELMORA_TOKEN_TEST [[gnu::always_inline]] inline
 
-VELMORA_TOKEN_TEST bool TCodeParser::Next()
+VELMORA_TOKEN_TEST bool TCodeParser::Next(bool passBlanks)
 {
     if (!Highlighter->GetEol()) {
         // What the highlighter's Next does, without the call: it runs for every token.
         if (Engine) {
             Engine->setCurrentInstance(&Highlighter->instance());
+            if (passBlanks)
+                Engine->PhpPassBlanks();
             Engine->Next();
         } else {
             Highlighter->Next();
         }
         return true;
     }
-    return NextLine();
+    return NextLine(passBlanks);
 }
 
 bool TCodeParser::NextLine(bool passBlanks)
@@ -514,18 +507,10 @@ inline bool TCodeParser::Advance(bool softEnd)
 {
     if (softEnd)
         SoftEnd = true;
-    if (Highlighter->GetEol()) {
-        // The indentation of the next line makes no token either.
-        NextLine(true);
-    } else {
-        // The blanks before the next token are passed without making them a token: Step
-        // skips whitespace tokens, and about every other token of code is one.
-        if (Engine) {
-            Engine->setCurrentInstance(&Highlighter->instance());
-            Engine->PhpPassBlanks();
-        }
-        Next();
-    }
+    // The blanks before the next token, and the indentation of a next line, are passed
+    // without making them a token: Step skips whitespace tokens, and about every other
+    // token of code is one.
+    Next(true);
     if (!softEnd)
         return true;
     SoftEnd = false;

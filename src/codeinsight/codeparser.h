@@ -57,8 +57,8 @@ public:
     bool KeepLocals = true;
 
 private:
-    // raw tokens
-    bool Next();
+    // raw tokens; with passBlanks, the blanks of PHP code before the next token make none
+    bool Next(bool passBlanks = false);
     // Next at the end of a line: the next line, or the end of the file.
     bool NextLine(bool passBlanks = false);
     // With passBlanks, the blanks that start a line of code make no token.

@@ -83,7 +83,7 @@ TVmWebAttribute *TVmWebBase::GetDefaultAttribute(int index) const
     }
 }
 
-void TVmWebBase::SetLine(std::string_view utf8Line, int lineNumber)
+void TVmWebBase::SetLine(std::string_view utf8Line, int lineNumber, bool passBlanks)
 {
     if (!m_engine) {
         m_inst.TokenKind = VmWebEol;
@@ -93,6 +93,8 @@ void TVmWebBase::SetLine(std::string_view utf8Line, int lineNumber)
     makeCurrent();
     // Bytes of multi-byte characters scan as a letter; offsets stay UTF-8 byte offsets.
     m_engine->SetLine(utf8Line, lineNumber, true);
+    if (passBlanks)
+        m_engine->PhpPassBlanks();
     m_engine->Next();
 }
 

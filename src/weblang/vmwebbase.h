@@ -53,7 +53,9 @@ public:
     TVmWebAttribute *GetAttribute(int index) const;
     // 0 comment, 3 string, 4 whitespace; nullptr otherwise or without engine.
     TVmWebAttribute *GetDefaultAttribute(int index) const;
-    void SetLine(std::string_view utf8Line, int lineNumber);
+    // With passBlanks, for a reader that skips whitespace tokens: the blanks that start a
+    // line of PHP code make no token.
+    void SetLine(std::string_view utf8Line, int lineNumber, bool passBlanks = false);
     void Next();
     bool GetEol() const { return m_inst.TokenKind == VmWebEol; }
     uint32_t GetRange() const { return m_inst.Range; }
