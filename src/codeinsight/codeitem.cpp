@@ -5,7 +5,9 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -116,8 +118,8 @@ namespace {
 #endif
 
 #if VELMORA_ITEM_POOL
-// The pools of the code model's small blocks (items, their lists and bodies), one for each
-// size in steps of 16 bytes. A parse of a file of tens of thousands of classes makes some
+// The pools of the code model's blocks (items, their lists and bodies, doc comments), one
+// for each size in steps of 16 bytes, and above 320 bytes four to each doubling. A parse of a file of tens of thousands of classes makes some
 // hundred thousand of them: from the general heap each took a block with its header, and
 // the parse thread's heap grew a little at a time, every step a system call and fresh
 // small pages, which took half of the parse. Here blocks come from large regions, in huge
@@ -133,11 +135,17 @@ class TCodeBlockPool
 {
 public:
     static constexpr size_t Step = 16;
-    static constexpr size_t MaxSize = 320;
-    static constexpr int Sizes = int(MaxSize / Step) + 1;
+    static constexpr size_t SmallMax = 320;
+    static constexpr int SmallSizes = int(SmallMax / Step) + 1;
+    // Above the small sizes (long doc comments, mostly) four sizes to each doubling, so that
+    // a block wastes at most a fifth of itself.
+    static constexpr size_t MaxSize = 8192;
+    static constexpr int Sizes = SmallSizes + 19;
     static constexpr size_t RegionSize = size_t(4) << 20;
     static constexpr size_t HugePage = size_t(2) << 20;
     static constexpr int Batch = 128;
+    // A batch of a large size holds about as many bytes as one of a small size.
+    static constexpr size_t LargeBatchBytes = size_t(32) << 10;
 
     struct TFree
     {
@@ -154,15 +162,29 @@ public:
         char *FreshEnd;
     };
 
-    static int SizeClass(size_t size) { return int((size + Step - 1) / Step); }
+    static constexpr int SizeClass(size_t size)
+    {
+        if (size <= SmallMax)
+            return int((size + Step - 1) / Step);
+        // 2^e < size <= 2^(e+1), in quarters of 2^e: 5 to 8 of them (6 to 8 for e = 8).
+        const int e = int(std::bit_width(size - 1)) - 1;
+        const int quarters = int((size + (size_t(1) << (e - 2)) - 1) >> (e - 2));
+        return SmallSizes + (e - 8) * 4 + (quarters - 6);
+    }
+
+    // How many blocks a thread takes from the pool or gives back at once.
+    int BatchSize() const
+    {
+        return BlockSize <= SmallMax ? Batch : std::max(4, int(LargeBatchBytes / BlockSize));
+    }
 
     static TCodeBlockPool &Of(int sizeClass)
     {
         // Never destroyed: blocks may be freed by static destructors after everything else.
         static TCodeBlockPool *pools = [] {
             auto *all = new TCodeBlockPool[Sizes];
-            for (int i = 0; i < Sizes; ++i)
-                all[i].BlockSize = size_t(i) * Step;
+            for (size_t size = 1; size <= MaxSize; ++size)
+                all[SizeClass(size)].BlockSize = size; // the largest size of the class
             return all;
         }();
         return pools[sizeClass];
@@ -172,7 +194,8 @@ public:
     void Refill(TCache &cache)
     {
         std::lock_guard lock(Lock);
-        for (int i = 0; i < Batch && Free; ++i) {
+        const int batchSize = BatchSize();
+        for (int i = 0; i < batchSize && Free; ++i) {
             TFree *block = Free;
             Free = block->Next;
             --FreeCount;
@@ -182,7 +205,7 @@ public:
         }
         if (cache.Head)
             return;
-        const size_t batch = Batch * BlockSize;
+        const size_t batch = size_t(batchSize) * BlockSize;
         if (Bump + batch > BumpEnd)
             NewRegion(); // the few blocks' room left at the old region's end is not worth a call
         if (Bump + batch > Populated)
@@ -295,7 +318,8 @@ private:
     void PopulateAhead()
     {
         char *start = std::max(Populated, Bump);
-        Populated = std::min(BumpEnd, std::max(start + PopulateStep, Bump + Batch * BlockSize));
+        Populated = std::min(BumpEnd, std::max(start + PopulateStep,
+                                               Bump + size_t(BatchSize()) * BlockSize));
         // Huge pages come whole at their first touch; systems without the call fill pages
         // as they are touched.
         if (!HugeRegion && PopulateWorks.load(std::memory_order_relaxed) &&
@@ -355,6 +379,15 @@ private:
 
 thread_local TCodeBlockPool::TCache BlockCaches[TCodeBlockPool::Sizes];
 
+// The block size of each size class, the largest size that falls in it.
+constexpr auto BlockSizes = [] {
+    std::array<uint16_t, TCodeBlockPool::Sizes> sizes{};
+    for (size_t size = 1; size <= TCodeBlockPool::MaxSize; ++size)
+        sizes[size_t(TCodeBlockPool::SizeClass(size))] = uint16_t(size);
+    return sizes;
+}();
+static_assert(BlockSizes[TCodeBlockPool::SmallSizes] == 384 && BlockSizes.back() == 8192);
+
 // Gives this thread's free blocks back to the pools.
 void flushBlockCaches()
 {
@@ -391,7 +424,7 @@ void *AllocCodeBlock(size_t size)
             return block;
         }
         void *block = cache.Fresh;
-        cache.Fresh += size_t(sizeClass) * TCodeBlockPool::Step;
+        cache.Fresh += BlockSizes[size_t(sizeClass)];
         return block;
     }
 #endif
@@ -410,8 +443,13 @@ void FreeCodeBlock(void *block, size_t size)
         auto *free = static_cast<TCodeBlockPool::TFree *>(block);
         free->Next = cache.Head;
         cache.Head = free;
-        if (++cache.Count > 2 * TCodeBlockPool::Batch)
-            TCodeBlockPool::Of(sizeClass).Drain(cache, TCodeBlockPool::Batch);
+        const int keep = sizeClass < TCodeBlockPool::SmallSizes
+                             ? 2 * TCodeBlockPool::Batch
+                             : 2 * TCodeBlockPool::Of(sizeClass).BatchSize();
+        if (++cache.Count > keep) {
+            TCodeBlockPool &pool = TCodeBlockPool::Of(sizeClass);
+            pool.Drain(cache, pool.BatchSize());
+        }
         return;
     }
 #endif

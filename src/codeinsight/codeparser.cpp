@@ -880,10 +880,13 @@ void TCodeParser::TakeDocInto(TCodeItem *item)
 
 // The rest of a chain whose first name (a variable with its "$", or a class) was just read,
 // as "=" and the chain with its calls and indexes emptied: "=$a->b()->c", "=Foo::make()".
-// Empty when the value is more than a chain (an operator follows, or a closure).
+// Empty when the value is more than a chain (an operator follows, or a closure). In a scope
+// whose variables are dropped nobody reads the chain: it is passed over the same way, and
+// only "=" tells that it was one.
 QByteArray TCodeParser::ReadChain(const QByteArray &head)
 {
-    QByteArray chain = "=" + head;
+    const bool spell = !CurrentDropped;
+    QByteArray chain = spell ? "=" + head : QByteArrayLiteral("=");
     while (Kind() != MLTag && IsPhpLanguage()) {
         if (IsSym("->") || IsSym("?->") || IsSym("::")) {
             const char *op = IsSym("::") ? "::" : "->";
@@ -892,13 +895,17 @@ QByteArray TCodeParser::ReadChain(const QByteArray &head)
                 Step();
                 if (Kind() != PhpVariable)
                     return {};
-                chain += op;
-                chain += '$';
-                chain += View();
+                if (spell) {
+                    chain += op;
+                    chain += '$';
+                    chain += View();
+                }
             } else if (Kind() != PhpSymbol && Kind() != PhpString && !View().isEmpty() &&
                        isIdentByte(View().front())) {
-                chain += op;
-                chain += View();
+                if (spell) {
+                    chain += op;
+                    chain += View();
+                }
             } else {
                 return {};
             }
@@ -915,7 +922,8 @@ QByteArray TCodeParser::ReadChain(const QByteArray &head)
                     --depth;
                 Step();
             } while (depth > 0 && Kind() != MLTag && IsPhpLanguage());
-            chain += call ? "()" : "[]";
+            if (spell)
+                chain += call ? "()" : "[]";
         } else {
             break;
         }
@@ -939,7 +947,7 @@ void TCodeParser::Foreach()
     Step();
     if (Kind() != PhpVariable)
         return;
-    const QByteArray head = "$" + Text();
+    const QByteArray head = CurrentDropped ? QByteArray() : "$" + Text();
     Step();
     const QByteArray list = ReadChain(head);
     if (list.isEmpty() || !IsKey("as"))
@@ -962,7 +970,7 @@ void TCodeParser::Foreach()
             break;
         Step();
     }
-    if (value && value->TypeName.isEmpty())
+    if (value && value->TypeName.isEmpty() && !CurrentDropped)
         value->TypeName = list + "[]";
 }
 
@@ -1073,6 +1081,9 @@ void TCodeParser::Variables(TCodeItemFlags flags)
                 SkipExpression();
             } else {
                 declared.append(v);
+                // The variables of a dropped scope are not kept: their types are not
+                // spelled out either.
+                const bool typed = !CurrentDropped;
                 auto typeAll = [&](const QByteArray &type) {
                     for (TCodeItem *d : declared) {
                         if (d->TypeName.isEmpty())
@@ -1082,24 +1093,26 @@ void TCodeParser::Variables(TCodeItemFlags flags)
                 if (IsKey("new")) {
                     Step();
                     if (IsIdentLike()) {
-                        typeAll(QualifiedText());
+                        if (typed)
+                            typeAll(QualifiedText());
                         Step();
                     }
                 } else if (IsDollar()) {
                     continue; // "$a = $b = new X" types both; "$a = $b->c()" below
                 } else if (IsIdentLike() || Kind() == PhpKey || Kind() == PhpMethod) {
-                    const QByteArray name = QualifiedText();
+                    const QByteArray name = typed ? QualifiedText() : QByteArray();
                     const bool keyword = Kind() == PhpKey; // "function (", "array ("
                     Step();
                     if (IsSym("::")) {
                         const QByteArray chain = ReadChain(name);
-                        typeAll(chain.isEmpty() ? name : chain);
+                        if (typed)
+                            typeAll(chain.isEmpty() ? name : chain);
                     } else if (IsSym("(") && !keyword) {
                         // A function's value: typed by what it returns, when asked for.
                         const QByteArray chain = ReadChain(name);
-                        if (!chain.isEmpty())
+                        if (typed && !chain.isEmpty())
                             typeAll(chain);
-                    } else {
+                    } else if (typed) {
                         typeAll(name);
                     }
                 }
@@ -1108,7 +1121,7 @@ void TCodeParser::Variables(TCodeItemFlags flags)
         } else if (!declared.isEmpty() &&
                    (IsSym("->") || IsSym("::") || IsSym("[") || IsSym(";"))) {
             // The value of another variable or of a chain on it: typed when asked for.
-            const QByteArray chain = ReadChain("$" + v->Name);
+            const QByteArray chain = ReadChain(CurrentDropped ? QByteArray() : "$" + v->Name);
             for (TCodeItem *d : declared) {
                 if (d != v && d->TypeName.isEmpty())
                     d->TypeName = chain;

@@ -1037,7 +1037,9 @@ TEST_F(CodeManagerTest, StressThenDestroyWhileParsing)
 // blocks go back when it ends.
 TEST(CodeBlocks, BlocksOfManyThreadsNeverOverlapAndFreedOnesAreTakenAgain)
 {
-    const std::vector<size_t> sizes = {1, 8, 16, 17, 100, 160, 161, 320, 321, 4000};
+    // The edges of the small sizes, of the large ones (four to each doubling) and past them.
+    const std::vector<size_t> sizes = {1,   8,   16,  17,   100,  160,  161,  320,
+                                       321, 384, 385, 512,  513,  4000, 4097, 8192, 8193};
     struct Block
     {
         unsigned char *at;
@@ -1048,6 +1050,8 @@ TEST(CodeBlocks, BlocksOfManyThreadsNeverOverlapAndFreedOnesAreTakenAgain)
         std::vector<Block> blocks;
         for (int i = 0; i < perSize; ++i) {
             for (size_t size : sizes) {
+                if (size > 1024 && i >= 100)
+                    continue; // a thread keeps fewer of a large size for itself
                 auto *at = static_cast<unsigned char *>(AllocCodeBlock(size));
                 const auto mark = static_cast<unsigned char>(thread * 31 + i);
                 std::memset(at, mark, size);
