@@ -63,6 +63,7 @@ TCodeUserItemScan::Kind TCodeUserItemScan::MakeKind(const QString &prefix1,
         if (ascii)
             kind.AsciiWords << word.toLatin1();
     }
+    kind.AllAscii = kind.AsciiWords.size() == kind.Words.size();
     return kind;
 }
 
@@ -239,6 +240,52 @@ bool mayHoldUpper(const QByteArray &line, const QByteArray &upperWord)
 #endif
 }
 
+// Whether the line holds one of the characters whose upper case holds ASCII letters: "ß"
+// gives "SS", "ı" "I", "ſ" "S", "ŉ" "ʼN", "ǰ" "J̌", U+1E96-U+1E9A "H̱" to "Aʾ", the Latin
+// ligatures U+FB00-U+FB06 "FF" to "ST". Every other character's upper case is no ASCII at
+// all, so a line without these holds an ASCII word in its upper case where its bytes hold
+// it in either case; bytes that are no UTF-8 decode to U+FFFD and leave the ASCII alone.
+bool upperMayGiveAscii(const QByteArray &line)
+{
+    const auto *p = reinterpret_cast<const uchar *>(line.constData());
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (p[i] < 0xC3)
+            continue;
+        const uchar b = p[i + 1];
+        const uchar c = i + 2 < n ? p[i + 2] : 0;
+        switch (p[i]) {
+        case 0xC3: // U+00DF
+            if (b == 0x9F)
+                return true;
+            break;
+        case 0xC4: // U+0131
+            if (b == 0xB1)
+                return true;
+            break;
+        case 0xC5: // U+0149, U+017F
+            if (b == 0x89 || b == 0xBF)
+                return true;
+            break;
+        case 0xC7: // U+01F0
+            if (b == 0xB0)
+                return true;
+            break;
+        case 0xE1: // U+1E96 to U+1E9A
+            if (b == 0xBA && c >= 0x96 && c <= 0x9A)
+                return true;
+            break;
+        case 0xEF: // U+FB00 to U+FB06
+            if (b == 0xAC && c >= 0x80 && c <= 0x86)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 char upperAscii(char c)
 {
     return c >= 'a' && c <= 'z' ? char(c - 32) : c;
@@ -290,9 +337,9 @@ bool containsUpper(const QByteArray &line, const QByteArray &upperWord)
 bool TCodeUserItemScan::Worth(const QByteArray &line, bool ascii, const Kind &kind,
                               QString &decoded, QString &upper) const
 {
-    // Toupper of a non-ASCII character may give an ASCII one (U+017F gives "S"), so only
-    // plain ASCII lines are tested in their bytes.
-    if (ascii) {
+    // Toupper of a non-ASCII character may give ASCII ones (U+017F gives "S"), so only
+    // lines without such characters are tested in their bytes.
+    if (ascii || (kind.AllAscii && !upperMayGiveAscii(line))) {
         for (const QByteArray &word : kind.AsciiWords) {
             if (mayHoldUpper(line, word) && containsUpper(line, word))
                 return true;
@@ -308,6 +355,13 @@ bool TCodeUserItemScan::Worth(const QByteArray &line, bool ascii, const Kind &ki
             return true;
     }
     return false;
+}
+
+bool TCodeUserItemScan::UpperHolds(const QByteArray &line, const QByteArray &upperWord)
+{
+    if (upperMayGiveAscii(line))
+        return QString::fromUtf8(line).toUpper().contains(QLatin1String(upperWord));
+    return mayHoldUpper(line, upperWord) && containsUpper(line, upperWord);
 }
 
 void TCodeUserItemScan::ScanLine(const QByteArrayList &lines, int i,

@@ -32,6 +32,9 @@ public:
                       int &column);
     static QRegularExpression Pattern(const QString &prefix1, const QString &prefix2,
                                       const QString &word);
+    // Whether the upper case of a line (UTF-8) holds an upper-case ASCII word, as
+    // QString::fromUtf8(line).toUpper().contains(word) answers, mostly without decoding.
+    static bool UpperHolds(const QByteArray &line, const QByteArray &upperWord);
 
 private:
     struct Kind
@@ -39,6 +42,7 @@ private:
         QRegularExpression Pattern;
         QStringList Words;         // upper case: the lines worth matching contain one
         QByteArrayList AsciiWords; // those of Words that plain ASCII lines can hold
+        bool AllAscii = false;     // every word is one of AsciiWords
     };
     // Whether the pattern can match the line at all: almost no line can, and most are
     // plain ASCII, which is tested in place without decoding. Other lines are decoded and

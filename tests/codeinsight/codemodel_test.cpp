@@ -465,3 +465,47 @@ TEST(CodeUserItemScan, FindsWhatThePatternsFindOnEveryLine)
         }
     }
 }
+
+// The scan looks for a word in a line's bytes unless the line holds a character whose upper
+// case is ASCII: every such character is known to it, and text that is no UTF-8 counts as
+// the decoder reads it.
+TEST(CodeUserItemScan, UpperHoldsAsTheDecodedUpperCaseDoes)
+{
+    const auto decoded = [](const QByteArray &line, const QByteArray &word) {
+        return QString::fromUtf8(line).toUpper().contains(QLatin1String(word));
+    };
+    int asciiUppers = 0;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString upper = QString::fromUcs4(&c, 1).toUpper();
+        QByteArray ascii; // the first run of ASCII in the upper case
+        for (const QChar u : upper) {
+            if (u.unicode() < 0x80)
+                ascii += char(u.unicode());
+            else if (!ascii.isEmpty())
+                break;
+        }
+        if (ascii.isEmpty())
+            continue;
+        ++asciiUppers;
+        const QByteArray line = "a " + QString::fromUcs4(&c, 1).toUtf8() + " b";
+        EXPECT_TRUE(TCodeUserItemScan::UpperHolds(line, ascii)) << std::hex << uint(c);
+    }
+    EXPECT_GE(asciiUppers, 17);
+
+    const QByteArrayList lines = {
+        "// TODO: plain", "// todo \xc3\xa9t\xc3\xa9", "// to\xc3\xa9" "do",
+        "// \xc3\x9f and SS", "// stra\xc3\x9f\x65", "// \xef\xac\x81x", "// \xc4\xb1",
+        "// \xc5\xbfT and \xef\xac\x85", "// \xe1\xba\x96 \xe1\xba\x9a",
+        // No UTF-8: lone lead and continuation bytes, an overlong "A", cut sequences.
+        "// \xc3TODO", "// T\x80ODO", "// \xc1\x81TODO", "// \xe1\xbaTODO", "// \xefTO\xac" "DO",
+        "// \xf0\x9f\x98\x80 todo", "\xff\xfe todo", "// \xe1\xba", "\xc5",
+    };
+    for (const QByteArray &line : lines) {
+        for (const QByteArray word : {"TODO", "BUG", "SS", "FI", "ST", "S", "I", "H", "A"}) {
+            EXPECT_EQ(TCodeUserItemScan::UpperHolds(line, word), decoded(line, word))
+                << line.toHex().constData() << " " << word.constData();
+        }
+    }
+}
