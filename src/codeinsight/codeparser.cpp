@@ -1233,10 +1233,11 @@ void TCodeParser::Function(TCodeItemFlags flags)
     }
     // As in PHP, a default value before a required parameter does not make it optional.
     bool required = false;
-    QList<TCodeItem *> params;
+    QVarLengthArray<TCodeItem *, 16> params; // last first, as they are chained
     for (TCodeItem *p = f->Function.FirstParam; p; p = p->Next)
-        params.prepend(p);
-    for (TCodeItem *p : params) {
+        params.append(p);
+    for (auto at = params.rbegin(); at != params.rend(); ++at) {
+        TCodeItem *p = *at;
         if (!p->Param.Optional)
             required = true;
         else if (required)

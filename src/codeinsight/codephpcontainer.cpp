@@ -180,7 +180,10 @@ void TCodePhpFileContainer::AddUse(uint8_t kind, const QByteArray &name, const Q
         use.Alias = slash >= 0 ? use.Name.mid(slash + 1) : use.Name;
     }
     use.Block = int(Namespaces.size()) - 1;
-    Uses.append(use);
+    // A namespaced file imports some tens of names: room for them at the first.
+    if (Uses.isEmpty())
+        Uses.reserve(16);
+    Uses.append(std::move(use));
 }
 
 QByteArray TCodePhpFileContainer::ResolveName(const QByteArray &written, int kind, int x, int y,

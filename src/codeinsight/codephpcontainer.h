@@ -130,6 +130,7 @@ struct TCodePhpUse
     QByteArray Name;  // fully qualified, without the leading "\"
     int Block = -1;   // the index in Namespaces of its namespace block; -1 before any
 };
+Q_DECLARE_TYPEINFO(TCodePhpUse, Q_RELOCATABLE_TYPE);
 
 using TCodePhpContainerStack = QList<TCodePhpContainer *>;
 

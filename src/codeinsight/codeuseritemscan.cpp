@@ -138,6 +138,22 @@ public:
         }
         return found;
     }
+
+    // The places where the first two bytes of a head begin, given the sixteen bytes from a
+    // place and those from the next: more places than Find gives, never fewer, for a third
+    // of its work.
+    __m128i FindPairs(__m128i bytes, __m128i next) const
+    {
+        const __m128i caseBit = _mm_set1_epi8(0x20);
+        bytes = _mm_or_si128(bytes, caseBit);
+        next = _mm_or_si128(next, caseBit);
+        __m128i found = _mm_setzero_si128();
+        for (qsizetype h = 0; h < Count; ++h) {
+            found = _mm_or_si128(found, _mm_and_si128(_mm_cmpeq_epi8(bytes, Bytes[h][0]),
+                                                      _mm_cmpeq_epi8(next, Bytes[h][1])));
+        }
+        return found;
+    }
 #endif
 
     // Whether a head begins at data[i] (n bytes in all).
@@ -415,9 +431,16 @@ void TCodeUserItemScan::Scan(QByteArrayView text, const QByteArrayList &lines,
     int line = 0;
     qsizetype at = 0;
     while (at < n) {
-        const __m128i v = load16(data, n, at);
-        // the high bit of a byte above ASCII
-        const __m128i found = _mm_or_si128(v, heads.Find(data, n, at));
+        // Whole loads while seventeen bytes are left, else with the bytes past the end as NULs.
+        const bool inside = at + 17 <= n;
+        const __m128i v = inside ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at))
+                                 : load16(data, n, at);
+        const __m128i next =
+            inside ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + 1))
+                   : load16(data, n, at + 1);
+        // the high bit of a byte above ASCII, or the first two bytes of a head: the line is
+        // looked at whole by ScanLine
+        const __m128i found = _mm_or_si128(v, heads.FindPairs(v, next));
         int mask = _mm_movemask_epi8(found);
         if (n - at < 16)
             mask &= (1 << (n - at)) - 1;
