@@ -318,8 +318,10 @@ private:
     void PopulateAhead()
     {
         char *start = std::max(Populated, Bump);
-        Populated = std::min(BumpEnd, std::max(start + PopulateStep,
-                                               Bump + size_t(BatchSize()) * BlockSize));
+        // The large sizes hold little each: a batch at a time.
+        const size_t step = BlockSize <= SmallMax ? PopulateStep : LargeBatchBytes;
+        Populated = std::min(BumpEnd,
+                             std::max(start + step, Bump + size_t(BatchSize()) * BlockSize));
         // Huge pages come whole at their first touch; systems without the call fill pages
         // as they are touched.
         if (!HugeRegion && PopulateWorks.load(std::memory_order_relaxed) &&

@@ -180,9 +180,6 @@ void TCodePhpFileContainer::AddUse(uint8_t kind, const QByteArray &name, const Q
         use.Alias = slash >= 0 ? use.Name.mid(slash + 1) : use.Name;
     }
     use.Block = int(Namespaces.size()) - 1;
-    // A namespaced file imports some tens of names: room for them at the first.
-    if (Uses.isEmpty())
-        Uses.reserve(16);
     Uses.append(std::move(use));
 }
 
