@@ -1840,7 +1840,8 @@ void TCodeParser::ReadDoc()
         appendBytes(DocText, "\r\n");
         lineStart = true;
     }
-    QByteArray pendingTag;
+    // The tag whose argument comes next: none, "@var" or "@return", "@param".
+    enum { NoTag, TypeTag, ParamTag } pendingTag = NoTag;
     for (;;) {
         const int k = Kind();
         if (k == VmWebEol) {
@@ -1854,10 +1855,10 @@ void TCodeParser::ReadDoc()
         QByteArrayView t = View();
         const bool closes =
             k == PhpDocComment && t.endsWith("*/") && Highlighter->GetPhpRange() == 1;
-        if (!pendingTag.isEmpty()) {
+        if (pendingTag != NoTag) {
             const QByteArrayView rest = closes ? t.chopped(2) : t;
             const QByteArray word = firstWord(rest);
-            if (pendingTag == "param") {
+            if (pendingTag == ParamTag) {
                 const qsizetype dollar = rest.indexOf('$');
                 QByteArray name;
                 if (dollar >= 0) {
@@ -1876,7 +1877,7 @@ void TCodeParser::ReadDoc()
                         ? className
                         : word;
             }
-            pendingTag.clear();
+            pendingTag = NoTag;
         }
         if (closes) {
             appendDocText(DocText, trimLeftStar(t.chopped(2)));
@@ -1895,9 +1896,9 @@ void TCodeParser::ReadDoc()
                     tag.Text == "@property-write")
                     DocHasProperty = true;
                 else if (tag.Text == "@var" || tag.Text == "@return")
-                    pendingTag = "type";
+                    pendingTag = TypeTag;
                 else if (tag.Text == "@param")
-                    pendingTag = "param";
+                    pendingTag = ParamTag;
             }
         }
         lineStart = false;
