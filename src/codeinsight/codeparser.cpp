@@ -244,6 +244,28 @@ void appendDocText(QByteArray &doc, QByteArrayView piece)
 // cost a tenth of its indexing and saved under 2 MB.
 constexpr int PlainDocLimit = 4096;
 
+// The bodies as the parser tells them apart, without a dynamic_cast.
+TCodePhpFunctionContainer *asFunction(TCodePhpContainer *c)
+{
+    return c && c->Shape() == TCodePhpContainer::FunctionShape
+               ? static_cast<TCodePhpFunctionContainer *>(c)
+               : nullptr;
+}
+
+TCodePhpObjectContainer *asObject(TCodePhpContainer *c)
+{
+    return c && c->Shape() >= TCodePhpContainer::ObjectShape
+               ? static_cast<TCodePhpObjectContainer *>(c)
+               : nullptr;
+}
+
+TCodePhpClassContainer *asClass(TCodePhpContainer *c)
+{
+    return c && c->Shape() == TCodePhpContainer::ClassShape
+               ? static_cast<TCodePhpClassContainer *>(c)
+               : nullptr;
+}
+
 } // namespace
 
 TCodeParser::TCodeParser(TCodeItemManager *manager)
@@ -669,8 +691,8 @@ void TCodeParser::SetCurrent(TCodePhpContainer *container)
         return;
     Current = container;
     CurrentDropped = !DroppedScopes.empty() && DroppedScopes.count(container) > 0;
-    CurrentIsClass = dynamic_cast<TCodePhpClassContainer *>(container) != nullptr;
-    CurrentIsObject = CurrentIsClass || dynamic_cast<TCodePhpObjectContainer *>(container);
+    CurrentIsClass = asClass(container) != nullptr;
+    CurrentIsObject = asObject(container) != nullptr;
 }
 
 TCodePhpFileContainer *TCodeParser::PhpFile() const
@@ -722,7 +744,7 @@ void TCodeParser::PhpScan()
                 Foreach();
                 break;
             case pwGlobal:
-                if (dynamic_cast<TCodePhpFunctionContainer *>(Current))
+                if (asFunction(Current))
                     Global();
                 else
                     Step();
@@ -1128,11 +1150,11 @@ void TCodeParser::Variables(TCodeItemFlags flags)
             }
             break;
         } else if (IsSym("->") && v->Name == "this") {
-            auto *locals = dynamic_cast<TCodePhpFunctionContainer *>(Current);
+            auto *locals = asFunction(Current);
             TCodePhpContainer *cls = locals && locals->OwnerItem
                                          ? locals->OwnerItem->Function.OwnerClass
                                          : nullptr;
-            if (dynamic_cast<TCodePhpClassContainer *>(cls)) {
+            if (asClass(cls)) {
                 Step();
                 if (Kind() == PhpMethod) {
                     int index;
@@ -1206,12 +1228,12 @@ void TCodeParser::Function(TCodeItemFlags flags)
     f->Y = Y();
     f->ReturnsRef = returnsRef;
     TakeDocInto(f);
-    auto *owner = dynamic_cast<TCodePhpObjectContainer *>(Current);
+    auto *owner = asObject(Current);
     if (owner) {
         f->Function.OwnerClass = owner;
         if (!(flags & VisibilityFlags))
             flags |= cifPublic;
-        if (auto *cls = dynamic_cast<TCodePhpClassContainer *>(owner)) {
+        if (auto *cls = asClass(owner)) {
             if (f->Name == "__construct" || f->Name == cls->GetOwnerName())
                 cls->AddConstructor(f);
             else if (f->Name == "__destruct")
@@ -1262,7 +1284,7 @@ void TCodeParser::Function(TCodeItemFlags flags)
         Step();
         return;
     }
-    if (auto *cls = dynamic_cast<TCodePhpClassContainer *>(owner)) {
+    if (auto *cls = asClass(owner)) {
         TCodeItem *clsItem = cls->OwnerItem;
         const int cx = clsItem ? clsItem->X : 0;
         const int cy = clsItem ? clsItem->Y : 0;
@@ -1377,7 +1399,7 @@ bool TCodeParser::ReadParam(TCodeItem *function, int index)
     p->TypeName = Shared(type);
     AppendCodeItemChain(function->Function.FirstParam, p);
     if (promoted) {
-        auto *cls = dynamic_cast<TCodePhpClassContainer *>(Current);
+        auto *cls = asClass(Current);
         if (cls && function->Function.OwnerClass == cls) {
             TCodeItem *property = cls->AddVariable(p->Name);
             property->X = p->X;
@@ -1722,7 +1744,7 @@ void TCodeParser::Use()
 // "use A, B { A::x insteadof B; B::x as y; z as protected; }" in a class body.
 void TCodeParser::TraitUse()
 {
-    auto *members = dynamic_cast<TCodePhpObjectContainer *>(Current);
+    auto *members = asObject(Current);
     Step();
     while (IsIdentLike()) {
         members->Traits << QualifiedText();
@@ -1817,7 +1839,7 @@ void TCodeParser::ReadDoc()
             if (m.captured(1) == QLatin1String("param")) {
                 ParamTypes.append({m.captured(3).toUtf8(), word});
             } else {
-                auto *cls = dynamic_cast<TCodePhpClassContainer *>(Current);
+                auto *cls = asClass(Current);
                 const QByteArray w = lower(word);
                 PendingType = cls && (w == "object" || w == "this" || w == "self")
                                   ? cls->GetOwnerName()
@@ -1869,7 +1891,7 @@ void TCodeParser::ReadDoc()
                 }
                 ParamTypes.append({name, word});
             } else {
-                auto *cls = dynamic_cast<TCodePhpClassContainer *>(Current);
+                auto *cls = asClass(Current);
                 const QByteArray className = cls ? cls->GetOwnerName() : QByteArray();
                 const QByteArray w = lower(word);
                 PendingType =

@@ -40,6 +40,11 @@ public:
     TCodeItem *AddClass(const QByteArray &name);
     // A name that stands for a class ("self", "parent" in a method): no body of its own.
     TCodeItem *AddClassAlias(const QByteArray &name);
+
+    // Which body this is: asked once a scope or a "$this" by the parser, where a
+    // dynamic_cast each time cost more than the work around it.
+    enum TShape : uint8_t { PlainShape, FunctionShape, ObjectShape, InterfaceShape, ClassShape };
+    virtual TShape Shape() const { return PlainShape; }
 };
 
 class TCodePhpContainerEx : public TCodePhpContainer
@@ -57,6 +62,7 @@ class TCodePhpFunctionContainer : public TCodePhpContainerEx
 {
 public:
     using TCodePhpContainerEx::TCodePhpContainerEx;
+    TShape Shape() const override { return FunctionShape; }
 };
 
 // A class or interface body; Heritage holds the implemented or extended names.
@@ -68,6 +74,7 @@ public:
     void Pack() override;
     void Clear() override;
     void AddHeritage(const QString &name);
+    TShape Shape() const override { return ObjectShape; }
 
     QStringList *Heritage = nullptr; // sorted, no duplicates, created on first use
     // The traits the body brings in with "use", as written, in order.
@@ -95,6 +102,7 @@ class TCodePhpInterfaceContainer : public TCodePhpObjectContainer
 {
 public:
     using TCodePhpObjectContainer::TCodePhpObjectContainer;
+    TShape Shape() const override { return InterfaceShape; }
 };
 
 class TCodePhpClassContainer : public TCodePhpObjectContainer
@@ -102,6 +110,7 @@ class TCodePhpClassContainer : public TCodePhpObjectContainer
 public:
     using TCodePhpObjectContainer::TCodePhpObjectContainer;
     void Clear() override;
+    TShape Shape() const override { return ClassShape; }
     // Appends a constructor to the chain (Constructor, Next, Last).
     void AddConstructor(TCodeItem *function);
 
