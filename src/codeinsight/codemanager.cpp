@@ -25,7 +25,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -134,10 +139,11 @@ void populatePages(char *block, size_t size)
         madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
 }
 
-// The lines of a file's bytes (split as TVmWebStringLines::FromText splits) as views into
-// them, appended to lines: one buffer for the file, not one per line. The bytes must
-// outlive the views, and nothing that keeps a line's bytes may keep the view itself.
-void lineViews(const char *data, qsizetype n, QByteArrayList &lines)
+} // namespace
+
+// One buffer for the file, not one per line. The bytes must outlive the views, and nothing
+// that keeps a line's bytes may keep the view itself.
+void TCodeManager::DiskFileLineViews(const char *data, qsizetype n, QByteArrayList &lines)
 {
     // About the bytes of a line of code. A list kept from file to file grows by doubling
     // at least, and its fresh pages are filled at once: each larger file moved it before.
@@ -148,7 +154,50 @@ void lineViews(const char *data, qsizetype n, QByteArrayList &lines)
                       size_t(lines.capacity()) * sizeof(QByteArray));
     }
     if (!std::memchr(data, '\r', size_t(n))) {
-        // Nearly every file breaks its lines with LF alone: found by a vector search.
+#ifdef __SSE2__
+        // Nearly every file breaks its lines with LF alone. The breaks are found sixteen
+        // bytes at a time, counted first, so that the list is sized once and its lines
+        // are set in place: a line of code is a few tens of bytes, and an append or a
+        // search call for each cost more than the looking.
+        const __m128i lf = _mm_set1_epi8('\n');
+        const auto breaksAt = [&](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+            return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        };
+        const qsizetype whole = n & ~qsizetype(15);
+        qsizetype count = 0;
+        // A bit at a time: a line break or two in sixteen bytes, and no population-count
+        // instruction in the baseline instruction set.
+        for (qsizetype at = 0; at < whole; at += 16) {
+            for (unsigned mask = breaksAt(at); mask; mask &= mask - 1)
+                ++count;
+        }
+        for (qsizetype at = whole; at < n; ++at)
+            count += data[at] == '\n';
+        // the text after the last break, when there is some
+        if (n > 0 && data[n - 1] != '\n')
+            ++count;
+        const qsizetype first = lines.size();
+        lines.resize(first + count);
+        QByteArray *out = lines.data() + first;
+        const char *start = data;
+        for (qsizetype at = 0; at < whole; at += 16) {
+            for (unsigned mask = breaksAt(at); mask; mask &= mask - 1) {
+                const char *stop = data + at + std::countr_zero(mask);
+                *out++ = QByteArray::fromRawData(start, stop - start);
+                start = stop + 1;
+            }
+        }
+        for (qsizetype at = whole; at < n; ++at) {
+            if (data[at] == '\n') {
+                *out++ = QByteArray::fromRawData(start, data + at - start);
+                start = data + at + 1;
+            }
+        }
+        if (start < data + n)
+            *out++ = QByteArray::fromRawData(start, data + n - start);
+        Q_ASSERT(out == lines.data() + lines.size());
+#else
         const char *start = data;
         const char *end = data + n;
         while (start < end) {
@@ -158,6 +207,7 @@ void lineViews(const char *data, qsizetype n, QByteArrayList &lines)
             lines.append(QByteArray::fromRawData(start, stop - start));
             start = stop + 1;
         }
+#endif
         return;
     }
     qsizetype start = 0;
@@ -173,6 +223,8 @@ void lineViews(const char *data, qsizetype n, QByteArrayList &lines)
     if (start < n)
         lines.append(QByteArray::fromRawData(data + start, n - start));
 }
+
+namespace {
 
 // The files of a project come folder by folder: each is opened by its name in its folder,
 // which is kept open while the files read next are in it, so that the system does not
@@ -1382,7 +1434,7 @@ void TCodeManager::ParseDiskFile(TCodeParser &parser, TDiskParse &job,
     if (!readWholeFile(job.Name, read, size))
         return;
     read.Lines.clear();
-    lineViews(read.Buffer.get(), size, read.Lines);
+    DiskFileLineViews(read.Buffer.get(), size, read.Lines);
     const QByteArrayList &lines = read.Lines;
     job.Read = true;
     job.Result = new TCodeFileContainer(Items.get());

@@ -76,6 +76,9 @@ public:
     // The same lines as views into text, which must outlive them; nothing that keeps a
     // line's bytes may keep the view itself.
     static QByteArrayList EditorTextLineViews(const QByteArray &text);
+    // The lines of a file read from disk, split as TVmWebStringLines::FromText splits a
+    // text (no line after a last break), appended to lines as views into data.
+    static void DiskFileLineViews(const char *data, qsizetype size, QByteArrayList &lines);
 
     // dataDir holds the built-in definition files.
     explicit TCodeManager(const QString &dataDir, QObject *parent = nullptr);

@@ -1037,7 +1037,7 @@ void TCodeParser::AppendQualifiedText(QByteArray &text) const
 // "(A&B)|null". Stops on the variable, the body or anything that is no part of a type.
 QByteArray TCodeParser::ReadType()
 {
-    static constexpr const char *typeKeywords[] = {
+    static constexpr QByteArrayView typeKeywords[] = {
         "array",  "bool",   "boolean", "int",   "integer", "float",    "double",
         "string", "object", "null",    "false", "true",    "self",     "parent",
         "real",   "static", "void",    "never", "mixed",   "iterable", "callable"};
@@ -1045,8 +1045,8 @@ QByteArray TCodeParser::ReadType()
         if (Kind() != PhpKey)
             return false;
         const TLowered lowered(View());
-        for (const char *word : typeKeywords) {
-            if (lowered.Text == QByteArrayView(word))
+        for (const QByteArrayView word : typeKeywords) {
+            if (lowered.Text == word)
                 return true;
         }
         return false;

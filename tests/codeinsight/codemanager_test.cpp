@@ -3,6 +3,7 @@
 #include "codeinsight/codeitemmanager.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codephpbuiltincontainer.h"
+#include "weblang/vmwebtokenizer.h"
 #include "codemanageridle.h"
 #include "qtprint.h"
 #include "testsupport.h"
@@ -975,6 +976,45 @@ TEST(CodeManagerLines, EditorTextSplitsAtLfCrLfAndCr)
             if (!line.isEmpty()) {
                 EXPECT_TRUE(line.constData() >= c.text.constData() &&
                             line.constData() < c.text.constData() + c.text.size());
+            }
+        }
+    }
+}
+
+// A file read from disk splits as the parser splits a text, wherever its breaks fall among
+// the sixteen bytes the split looks at together.
+TEST(CodeManagerLines, DiskFileSplitsAsTextSplits)
+{
+    QByteArrayList texts = {"", "\n", "a", "a\n", "a\n\nb", "\n\n\n", "a\r\nb\rc\n",
+                            "\r", "x\n\r\ny"};
+    for (int length = 14; length <= 34; ++length) {
+        const QByteArray line(length, 'x');
+        texts << line << line + "\n" << line + "\n" + line << "\n" + line + "\n\n";
+    }
+    // Random texts of few and many breaks, some with CR.
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        QByteArray text(qsizetype(random() % 200), 'a');
+        const unsigned breaks = random() % 4;
+        for (char &c : text) {
+            const unsigned r = random() % 16;
+            if (r < breaks * 2)
+                c = '\n';
+            else if (i % 10 == 0 && r == 15)
+                c = '\r';
+        }
+        texts << text;
+    }
+    for (const QByteArray &text : texts) {
+        QByteArrayList lines = {"before"};
+        TCodeManager::DiskFileLineViews(text.constData(), text.size(), lines);
+        const QByteArrayList expected =
+            QByteArrayList{"before"} + TVmWebStringLines::FromText(text).Lines;
+        EXPECT_EQ(lines, expected) << text.toHex().constData();
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (!lines[i].isEmpty()) {
+                EXPECT_TRUE(lines[i].constData() >= text.constData() &&
+                            lines[i].constData() < text.constData() + text.size());
             }
         }
     }
