@@ -139,10 +139,10 @@ public:
         return found;
     }
 
-    // The places where the first two bytes of a head begin, given the sixteen bytes from a
-    // place and those from the next: more places than Find gives, never fewer, for a third
-    // of its work.
-    __m128i FindPairs(__m128i bytes, __m128i next) const
+    // Whether the first two bytes of a head begin among the sixteen bytes from a place,
+    // given those and the sixteen from the next place: a look for a third of Find's work
+    // that spares it where it would find nothing.
+    bool MayFind(__m128i bytes, __m128i next) const
     {
         const __m128i caseBit = _mm_set1_epi8(0x20);
         bytes = _mm_or_si128(bytes, caseBit);
@@ -152,7 +152,7 @@ public:
             found = _mm_or_si128(found, _mm_and_si128(_mm_cmpeq_epi8(bytes, Bytes[h][0]),
                                                       _mm_cmpeq_epi8(next, Bytes[h][1])));
         }
-        return found;
+        return _mm_movemask_epi8(found) != 0;
     }
 #endif
 
@@ -438,9 +438,10 @@ void TCodeUserItemScan::Scan(QByteArrayView text, const QByteArrayList &lines,
         const __m128i next =
             inside ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + 1))
                    : load16(data, n, at + 1);
-        // the high bit of a byte above ASCII, or the first two bytes of a head: the line is
-        // looked at whole by ScanLine
-        const __m128i found = _mm_or_si128(v, heads.FindPairs(v, next));
+        // the high bit of a byte above ASCII, or the head of a word: the line is looked at
+        // whole by ScanLine
+        const __m128i found =
+            heads.MayFind(v, next) ? _mm_or_si128(v, heads.Find(data, n, at)) : v;
         int mask = _mm_movemask_epi8(found);
         if (n - at < 16)
             mask &= (1 << (n - at)) - 1;
