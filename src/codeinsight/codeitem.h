@@ -3,6 +3,7 @@
 #include "base/velmoraerror.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -167,6 +168,31 @@ void SetCodeItemDescription(TCodeItem *item, const QString &text);
 void SetCodeItemDescriptionUtf8(TCodeItem *item, QByteArrayView utf8, int plainLimit = 255);
 // Releases the description buffer; used when the item is freed.
 void FreeCodeItemDescription(TCodeItem *item);
+
+// A hash of a name or a type for the sets that share them: eight bytes at a time, multiplied
+// and folded. Names are short, and a general-purpose hash cost more than the rest of a
+// lookup.
+inline size_t CodeTextHash(QByteArrayView text) noexcept
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    size_t n = size_t(text.size());
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    for (; n >= 8; n -= 8, p += 8) {
+        uint64_t word = 0;
+        for (int i = 0; i < 8; ++i)
+            word |= uint64_t(p[i]) << (8 * i);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    if (n > 0) {
+        uint64_t word = 0;
+        for (size_t i = 0; i < n; ++i)
+            word |= uint64_t(p[i]) << (8 * i);
+        h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
+    }
+    h ^= h >> 29;
+    return size_t(h);
+}
 
 // Byte-wise order of names (unsigned bytes; a prefix sorts first).
 int CompareCodeNames(const char *a, qsizetype alen, const char *b, qsizetype blen);

@@ -123,7 +123,7 @@ private:
     // every name of the bucket's chain again.
     struct Hash
     {
-        size_t operator()(const QByteArray &text) const { return qHash(text); }
+        size_t operator()(const QByteArray &text) const { return CodeTextHash(text); }
     };
     std::unordered_set<QByteArray, Hash> Texts;
 };

@@ -177,10 +177,7 @@ private:
     struct TextHash
     {
         using is_transparent = void;
-        size_t operator()(QByteArrayView text) const
-        {
-            return qHashBits(text.data(), size_t(text.size()));
-        }
+        size_t operator()(QByteArrayView text) const { return CodeTextHash(text); }
     };
     struct TextEqual
     {
