@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
 
 class TCodeFileContainer;
 class TCodeContainerBase;
@@ -72,6 +73,29 @@ size_t TrimCodeBlocks();
 // The bytes the pools hold from the system: 0 where the blocks come from the general heap.
 size_t CodeBlockPoolBytes();
 
+// The namespace of a class, function or constant: one of its manager's interned names
+// (TCodeItemManager::InternNamespace), which last as long as the manager and never change,
+// so that an item holds a pointer where a string took three words. Null for other items.
+class TCodeNamespaceRef
+{
+public:
+    TCodeNamespaceRef() = default;
+    explicit TCodeNamespaceRef(const QByteArray &interned)
+        : Text(interned.isEmpty() ? nullptr : interned.constData())
+    {
+    }
+
+    bool isEmpty() const { return !Text; }
+    const char *constData() const { return Text ? Text : ""; }
+    qsizetype size() const { return Text ? qsizetype(std::strlen(Text)) : 0; }
+    // The name's bytes, not copied: for use while the manager lives.
+    QByteArray bytes() const { return Text ? QByteArray::fromRawData(Text, size()) : QByteArray(); }
+    operator QByteArray() const { return bytes(); }
+
+private:
+    const char *Text = nullptr;
+};
+
 // One declaration: a small record, never an object with virtual methods. The variant part
 // depends on Kind; only the member of the union named after the kind is meaningful.
 struct TCodeItem
@@ -79,7 +103,7 @@ struct TCodeItem
     // Pointers first and the small fields together: a project holds some hundred thousand
     // items, and the padding between fields would round each up to the next heap block.
     QByteArray Name;
-    QByteArray Namespace;
+    TCodeNamespaceRef Namespace;
     QByteArray TypeName;
     TCodeItem *Next = nullptr;
     TCodeItem *Last = nullptr;
@@ -152,7 +176,7 @@ struct TCodeItem
     void setDefaultValue(const QByteArray &text);
 };
 // A project holds some hundred thousand items, each a block of the pool of its size.
-static_assert(sizeof(TCodeItem) <= 144, "an item outgrows its pool's block size");
+static_assert(sizeof(TCodeItem) <= 128, "an item outgrows its pool's block size");
 using PCodeItem = TCodeItem *;
 
 // Appends an item to a chain linked through Next (parameters, constructors, same names);

@@ -118,7 +118,10 @@ public:
     // The namespace and the file the calling thread is filling.
     void SetCurrentNamespace(const QByteArray &name);
     const QByteArray &CurrentNamespace() const;
-    void ApplyNamespace(TCodeItem *item) const { item->Namespace = CurrentNamespace(); }
+    void ApplyNamespace(TCodeItem *item) const
+    {
+        item->Namespace = TCodeNamespaceRef(CurrentNamespace());
+    }
     void SetCurrentFile(TCodeFileContainer *file);
     TCodeFileContainer *CurrentFile() const;
     TCodeItem *FindOrAddNamespace(const QByteArray &name);

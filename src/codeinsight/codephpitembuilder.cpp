@@ -110,7 +110,8 @@ private:
 
 QByteArray LowerFqn(const TCodeItem *cls)
 {
-    QByteArray space = cls->Namespace.startsWith('\\') ? cls->Namespace.mid(1) : cls->Namespace;
+    const QByteArray ns = cls->Namespace.bytes();
+    const QByteArray space = ns.startsWith('\\') ? ns.mid(1) : ns;
     return (space.isEmpty() ? cls->Name : space + '\\' + cls->Name).toLower();
 }
 
@@ -170,8 +171,8 @@ public:
             for (TCodeItem *f : c->Items(cplFunctions)) {
                 if (f->Kind != cikFunction || f->Name.compare(name, Qt::CaseInsensitive) != 0)
                     continue;
-                const QByteArray own =
-                    f->Namespace.startsWith('\\') ? f->Namespace.mid(1) : f->Namespace;
+                const QByteArray ns = f->Namespace.bytes();
+                const QByteArray own = ns.startsWith('\\') ? ns.mid(1) : ns;
                 if (own.compare(space, Qt::CaseInsensitive) == 0)
                     return f;
                 if (global && f->Namespace.isEmpty() && !fallback)

@@ -275,7 +275,7 @@ TEST(CodePhpFileContainer, NamespaceRangesAndContainerStack)
     php->AddNamespace("A\\B", 1, 3);
     TCodeItem *f = php->AddFunction("f");
     m.ApplyNamespace(f);
-    EXPECT_EQ(f->Namespace, "A\\B");
+    EXPECT_EQ(f->Namespace.bytes(), "A\\B");
     EXPECT_EQ(f->OwnerFile, &file);
     php->AddGlobalNamespace(1, 10);
     EXPECT_EQ(php->GetNamespaceAt(5, 2), QByteArray());
