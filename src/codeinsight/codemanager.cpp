@@ -145,9 +145,10 @@ void populatePages(char *block, size_t size)
 // that keeps a line's bytes may keep the view itself.
 void TCodeManager::DiskFileLineViews(const char *data, qsizetype n, QByteArrayList &lines)
 {
-    // About the bytes of a line of code. A list kept from file to file grows by doubling
-    // at least, and its fresh pages are filled at once: each larger file moved it before.
-    const qsizetype want = n / 32 + 1;
+    // A line of code has some tens of bytes: room for more lines than that makes. A list
+    // kept from file to file grows by doubling at least, and its fresh pages are filled at
+    // once: each larger file moved it before.
+    const qsizetype want = lines.size() + n / 24 + 16;
     if (lines.capacity() < want) {
         lines.reserve(std::max(want, lines.capacity() * 2));
         populatePages(reinterpret_cast<char *>(lines.data()),
@@ -156,47 +157,41 @@ void TCodeManager::DiskFileLineViews(const char *data, qsizetype n, QByteArrayLi
     if (!std::memchr(data, '\r', size_t(n))) {
 #ifdef __SSE2__
         // Nearly every file breaks its lines with LF alone. The breaks are found sixteen
-        // bytes at a time, counted first, so that the list is sized once and its lines
-        // are set in place: a line of code is a few tens of bytes, and an append or a
-        // search call for each cost more than the looking.
+        // bytes at a time, and the lines set in place in a list sized ahead from the bytes
+        // (grown if the guess is short, cut to the lines at the end): a line of code is a
+        // few tens of bytes, and an append or a search call for each cost more than the
+        // looking.
         const __m128i lf = _mm_set1_epi8('\n');
-        const auto breaksAt = [&](qsizetype at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
-            return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        const qsizetype first = lines.size();
+        lines.resize(first + n / 24 + 16);
+        QByteArray *out = lines.data() + first;
+        QByteArray *limit = lines.data() + lines.size();
+        const char *start = data;
+        const auto put = [&](const char *stop) {
+            if (out == limit) {
+                const qsizetype at = out - lines.data();
+                lines.resize(lines.size() * 2);
+                out = lines.data() + at;
+                limit = lines.data() + lines.size();
+            }
+            *out++ = QByteArray::fromRawData(start, stop - start);
+            start = stop + 1;
         };
         const qsizetype whole = n & ~qsizetype(15);
-        qsizetype count = 0;
-        // A bit at a time: a line break or two in sixteen bytes, and no population-count
-        // instruction in the baseline instruction set.
         for (qsizetype at = 0; at < whole; at += 16) {
-            for (unsigned mask = breaksAt(at); mask; mask &= mask - 1)
-                ++count;
-        }
-        for (qsizetype at = whole; at < n; ++at)
-            count += data[at] == '\n';
-        // the text after the last break, when there is some
-        if (n > 0 && data[n - 1] != '\n')
-            ++count;
-        const qsizetype first = lines.size();
-        lines.resize(first + count);
-        QByteArray *out = lines.data() + first;
-        const char *start = data;
-        for (qsizetype at = 0; at < whole; at += 16) {
-            for (unsigned mask = breaksAt(at); mask; mask &= mask - 1) {
-                const char *stop = data + at + std::countr_zero(mask);
-                *out++ = QByteArray::fromRawData(start, stop - start);
-                start = stop + 1;
-            }
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+            for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))); mask;
+                 mask &= mask - 1)
+                put(data + at + std::countr_zero(mask));
         }
         for (qsizetype at = whole; at < n; ++at) {
-            if (data[at] == '\n') {
-                *out++ = QByteArray::fromRawData(start, data + at - start);
-                start = data + at + 1;
-            }
+            if (data[at] == '\n')
+                put(data + at);
         }
+        // the text after the last break, when there is some
         if (start < data + n)
-            *out++ = QByteArray::fromRawData(start, data + n - start);
-        Q_ASSERT(out == lines.data() + lines.size());
+            put(data + n);
+        lines.resize(out - lines.data());
 #else
         const char *start = data;
         const char *end = data + n;
