@@ -99,7 +99,8 @@ private:
         if (text.isEmpty())
             return;
         const auto [at, added] = Texts.insert(text);
-        if (!added)
+        // Most names come shared already, through the parser.
+        if (!added && at->constData() != text.constData())
             text = *at;
     }
     void ShareItem(TCodeItem *item)
@@ -119,13 +120,9 @@ private:
         }
     }
 
-    // Not noexcept, so that the set keeps each name's hash: without it a lookup hashed
-    // every name of the bucket's chain again.
-    struct Hash
-    {
-        size_t operator()(const QByteArray &text) const { return CodeTextHash(text); }
-    };
-    std::unordered_set<QByteArray, Hash> Texts;
+public:
+    // Also the parser's, which makes the names of the files through it.
+    TCodeParser::TSharedTexts Texts;
 };
 
 // Fills the whole pages of a fresh block in one call; a first touch of each would stop the
@@ -1483,6 +1480,12 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                 if (applied != nice)
                     ApplyThreadNice(applied);
                 TNamePool names;
+                parser->SharedPool = &names.Texts;
+                const struct TPoolEnd
+                {
+                    TCodeParser *Parser;
+                    ~TPoolEnd() { Parser->SharedPool = nullptr; }
+                } poolEnd{parser};
                 TDiskRead read;
                 std::unique_lock queue(queueLock);
                 for (;;) {

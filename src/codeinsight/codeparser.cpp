@@ -361,10 +361,11 @@ QByteArray TCodeParser::Shared(QByteArrayView text)
 {
     if (text.isEmpty())
         return {};
-    const auto found = SharedTexts.find(text);
-    if (found != SharedTexts.end())
+    TSharedTexts &texts = SharedPool ? *SharedPool : SharedTexts;
+    const auto found = texts.find(text);
+    if (found != texts.end())
         return *found;
-    return *SharedTexts.emplace(text.data(), text.size()).first;
+    return *texts.emplace(text.data(), text.size()).first;
 }
 
 inline int TCodeParser::X() const

@@ -49,8 +49,26 @@ public:
     void SetPhpVersion(int version);
     int PhpVersion() const;
 
+    // Not noexcept, so that the set keeps each name's hash: without it a lookup hashed
+    // every name of the bucket's chain again.
+    struct TextHash
+    {
+        using is_transparent = void;
+        size_t operator()(QByteArrayView text) const { return CodeTextHash(text); }
+    };
+    struct TextEqual
+    {
+        using is_transparent = void;
+        bool operator()(QByteArrayView a, QByteArrayView b) const noexcept { return a == b; }
+    };
+    using TSharedTexts = std::unordered_set<QByteArray, TextHash, TextEqual>;
+
     TCodeItemManager *Manager;
     TVmWebBase *ExternalHighlighter = nullptr;
+    // When set, the names of every file parsed are shared through it rather than through
+    // a set of the file's own: a project's files repeat their names, and a worker that
+    // reads many of them makes each name once.
+    TSharedTexts *SharedPool = nullptr;
     // Off for a file whose locals are dropped after the parse (a file no editor shows):
     // a method's "self", "parent", "this" and its parameters are then not made as locals,
     // nor the variables of the bodies TCodeFileContainer::DropLocals drops.
@@ -172,18 +190,6 @@ private:
     QByteArray PendingType;
     QByteArray QualifiedPrefix;
     bool DocHasProperty = false;
-    // Not noexcept, so that the set keeps each name's hash: without it a lookup hashed
-    // every name of the bucket's chain again.
-    struct TextHash
-    {
-        using is_transparent = void;
-        size_t operator()(QByteArrayView text) const { return CodeTextHash(text); }
-    };
-    struct TextEqual
-    {
-        using is_transparent = void;
-        bool operator()(QByteArrayView a, QByteArrayView b) const noexcept { return a == b; }
-    };
     // The names of the file in hand; emptied when its parse ends.
-    std::unordered_set<QByteArray, TextHash, TextEqual> SharedTexts;
+    TSharedTexts SharedTexts;
 };
