@@ -1160,8 +1160,13 @@ void TCodeParser::Variables(TCodeItemFlags flags)
                 if (Kind() == PhpMethod) {
                     int index;
                     TCodeItemSortedList *props = cls->GetList(cplVariables);
-                    TCodeItem *prop = props && props->Find(Text(), index) ? props->GetItem(index)
-                                                                          : nullptr;
+                    // looked up by the token's bytes in place
+                    const QByteArrayView name = View();
+                    TCodeItem *prop =
+                        props && props->Find(QByteArray::fromRawData(name.data(), name.size()),
+                                             index)
+                            ? props->GetItem(index)
+                            : nullptr;
                     Step();
                     if (prop && IsSym("=")) {
                         Step();
