@@ -142,6 +142,9 @@ public:
     static constexpr size_t MaxSize = 8192;
     static constexpr int Sizes = SmallSizes + 19;
     static constexpr size_t RegionSize = size_t(4) << 20;
+    // A size's first region: in small pages, and small itself, so that a size used much
+    // soon gets regions of huge pages, which the system fills far faster.
+    static constexpr size_t FirstRegionSize = size_t(1) << 20;
     static constexpr size_t HugePage = size_t(2) << 20;
     static constexpr int Batch = 128;
     // A batch of a large size holds about as many bytes as one of a small size.
@@ -247,7 +250,7 @@ public:
     size_t Trim()
     {
         std::lock_guard lock(Lock);
-        if (Regions.empty() || FreeCount * BlockSize < RegionSize)
+        if (Regions.empty() || FreeCount * BlockSize < FirstRegionSize)
             return 0;
         if (Bump)
             Regions.back().Handed = Bump;
@@ -293,8 +296,8 @@ public:
             Bump = BumpEnd = Populated = nullptr; // the next batch maps a new region
         for (const TRegion &region : Regions) {
             if (region.Unused) {
-                munmap(region.Start, RegionSize);
-                given += RegionSize;
+                munmap(region.Start, region.Size);
+                given += region.Size;
             }
         }
         Regions.erase(std::remove_if(Regions.begin(), Regions.end(),
@@ -306,7 +309,10 @@ public:
     size_t MappedBytes()
     {
         std::lock_guard lock(Lock);
-        return Regions.size() * RegionSize;
+        size_t bytes = 0;
+        for (const TRegion &region : Regions)
+            bytes += region.Size;
+        return bytes;
     }
 
 private:
@@ -332,8 +338,12 @@ private:
 
     void NewRegion()
     {
+        // A size's first region in small pages: a huge page is memory taken at its first
+        // touch, and most sizes never fill one region (a project of small files).
+        const bool first = Regions.empty();
+        const size_t size = first ? FirstRegionSize : RegionSize;
         // Aligned to the huge page size, so that the whole region may be made of them.
-        const size_t mapped = RegionSize + HugePage;
+        const size_t mapped = size + HugePage;
         void *at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                         -1, 0);
         if (at == MAP_FAILED)
@@ -342,18 +352,17 @@ private:
         const uintptr_t aligned = (start + HugePage - 1) & ~uintptr_t(HugePage - 1);
         if (aligned > start)
             munmap(at, aligned - start);
-        if (const uintptr_t tail = start + mapped - (aligned + RegionSize))
-            munmap(reinterpret_cast<void *>(aligned + RegionSize), tail);
-        // A size's first region in small pages: a huge page is memory taken at its first
-        // touch, and most sizes never fill one region (a project of small files).
+        if (const uintptr_t tail = start + mapped - (aligned + size))
+            munmap(reinterpret_cast<void *>(aligned + size), tail);
         // The last region is the bumped one while Bump is set; a trim may have taken it.
-        if (Bump && !Regions.empty())
+        if (Bump && !first)
             Regions.back().Handed = Bump;
-        HugeRegion = !Regions.empty() &&
-                     madvise(reinterpret_cast<void *>(aligned), RegionSize, MADV_HUGEPAGE) == 0;
-        Regions.push_back({reinterpret_cast<char *>(aligned), reinterpret_cast<char *>(aligned)});
+        HugeRegion =
+            !first && madvise(reinterpret_cast<void *>(aligned), size, MADV_HUGEPAGE) == 0;
+        Regions.push_back(
+            {reinterpret_cast<char *>(aligned), reinterpret_cast<char *>(aligned), size});
         Bump = reinterpret_cast<char *>(aligned);
-        BumpEnd = Bump + RegionSize;
+        BumpEnd = Bump + size;
         Populated = Bump;
     }
 
@@ -364,6 +373,7 @@ private:
     {
         char *Start;
         char *Handed; // the end of the blocks handed out; the bump pointer's in the last
+        size_t Size;
         size_t FreeBlocks = 0;
         bool Unused = false;
     };

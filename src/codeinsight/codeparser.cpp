@@ -1092,10 +1092,10 @@ void TCodeParser::Variables(TCodeItemFlags flags)
             v->TypeName = Shared(PendingType);
         if (inClass)
             v->Variable.OwnerClass = Current;
-        if (CurrentDropped)
-            DocText.resize(0);
-        else
+        if (!CurrentDropped)
             TakeDocInto(v);
+        else if (!DocText.isEmpty())
+            DocText.resize(0);
         Step();
         if (IsSym("=")) {
             v->Variable.Initialized = 1;
