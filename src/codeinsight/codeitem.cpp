@@ -36,13 +36,14 @@ constexpr int DeflateLevel = 1;
 
 // Deflating a doc comment of a few hundred bytes costs little next to setting up a deflate
 // state of the default size (a quarter of a megabyte, cleared) for it, which cost more than
-// the rest of the parse. So each thread keeps small states, each sized to the texts it
-// packs, and resets them; texts too long for the largest go through compress2.
+// the rest of the parse. So each thread keeps states, each sized to the texts it packs, and
+// resets them; the largest holds a whole description, and texts too long for it (none
+// reach it) go through compress2.
 class TSmallDeflaters
 {
 public:
     static constexpr int MinBits = 9;
-    static constexpr int MaxBits = 12;
+    static constexpr int MaxBits = 15;
 
     ~TSmallDeflaters()
     {
@@ -65,7 +66,7 @@ public:
             s = z_stream{};
             // The hash table grows with the window: a table larger than the text is cleared
             // for nothing at every reset.
-            Ready[i] = deflateInit2(&s, DeflateLevel, Z_DEFLATED, bits, bits - 6,
+            Ready[i] = deflateInit2(&s, DeflateLevel, Z_DEFLATED, bits, std::min(bits - 6, 8),
                                     Z_DEFAULT_STRATEGY) == Z_OK;
             return Ready[i] ? &s : nullptr;
         }

@@ -117,12 +117,18 @@ TEST(CodeItemDescription, ShortTextsPlainLongOnesDeflated)
         bool compressed;
         int keptBytes; // of the decoded text
     };
+    // Words in no order: a long doc comment as a file's header holds one.
+    QString words;
+    for (unsigned i = 1; words.size() < 20000; i = i * 1103515245u + 12345u)
+        words += QString::number(i % 997, 36) + QLatin1Char(i % 7 ? ' ' : '\n');
+    words.truncate(20000);
     const Case cases[] = {
         {"empty", QString(), false, 0},
         {"255 bytes", QString(255, QLatin1Char('a')), false, 255},
         {"256 repetitive bytes", QString(256, QLatin1Char('a')), true, 256},
         {"40000 bytes", QString(40000, QLatin1Char('b')), true, 32767},
         {"multi-byte text", QString(300, QChar(0x00E9)), true, 600},
+        {"20000 bytes of words", words, true, 20000},
     };
     TCodeItemManager m;
     for (const Case &c : cases) {
@@ -132,6 +138,11 @@ TEST(CodeItemDescription, ShortTextsPlainLongOnesDeflated)
         const QString back = GetCodeItemDescription(item);
         EXPECT_EQ(back.toUtf8().size(), c.keptBytes) << c.what;
         EXPECT_TRUE(c.text.startsWith(back)) << c.what;
+        // Packed and unpacked again: the same text for an item that is set the same.
+        TCodeItem *again = m.AllocItem("e", cikFunction, false, nullptr);
+        SetCodeItemDescription(again, c.text);
+        EXPECT_EQ(GetCodeItemDescription(again), back) << c.what;
+        m.FreeItem(again);
         SetCodeItemDescription(item, QString());
         EXPECT_EQ(item->DescriptionSize, 0) << c.what;
         EXPECT_EQ(item->Description, nullptr) << c.what;
