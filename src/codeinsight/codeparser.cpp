@@ -208,11 +208,24 @@ QByteArray firstWord(QByteArrayView text)
 }
 
 // A line of a doc comment without its blanks and leading "*".
+// QByteArrayView::trimmed in place: the blanks it trims are those of ASCII.
+[[gnu::always_inline]] inline QByteArrayView trimBlanks(QByteArrayView t)
+{
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype begin = 0;
+    qsizetype end = t.size();
+    while (begin < end && blank(t[begin]))
+        ++begin;
+    while (end > begin && blank(t[end - 1]))
+        --end;
+    return t.sliced(begin, end - begin);
+}
+
 QByteArrayView trimLeftStar(QByteArrayView t)
 {
-    t = t.trimmed();
+    t = trimBlanks(t);
     if (t.startsWith('*'))
-        t = t.sliced(1).trimmed();
+        t = trimBlanks(t.sliced(1));
     return t;
 }
 
@@ -1881,8 +1894,8 @@ void TCodeParser::ReadDoc()
         if (k != PhpDocComment && k != PhpDocCommentTag)
             return; // the comment ended without its closing token
         QByteArrayView t = View();
-        const bool closes =
-            k == PhpDocComment && t.endsWith("*/") && Highlighter->GetPhpRange() == 1;
+        const bool closes = k == PhpDocComment && t.size() >= 2 && t[t.size() - 2] == '*' &&
+                            t.back() == '/' && Highlighter->GetPhpRange() == 1;
         if (pendingTag != NoTag) {
             const QByteArrayView rest = closes ? t.chopped(2) : t;
             const QByteArray word = firstWord(rest);
@@ -1919,7 +1932,7 @@ void TCodeParser::ReadDoc()
         } else {
             appendDocText(DocText, t);
             if (k == PhpDocCommentTag) {
-                const TLowered tag(t.trimmed());
+                const TLowered tag(trimBlanks(t));
                 if (tag.Text == "@property" || tag.Text == "@property-read" ||
                     tag.Text == "@property-write")
                     DocHasProperty = true;
