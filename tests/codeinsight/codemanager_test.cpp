@@ -843,6 +843,43 @@ TEST_F(CodeManagerTest, AProjectParsedOnWorkerThreadsMatchesOneThreadsParse)
     EXPECT_TRUE(one.contains("classes 600"));
 }
 
+// Files are read from their folders whatever the order of the folders: neighbours, a folder
+// whose name begins another's, deeper and higher ones, a folder reached through a link and
+// one named in UTF-8. Every folder holds files of the same names, so that a file read from
+// the wrong folder shows.
+TEST_F(CodeManagerTest, TheFilesOfEveryFolderAreRead)
+{
+    const QStringList folders = {"p/a/b",      "p/a/bc", "p/a/b/c/d", "p/a",
+                                 "p/z",        "p/zz/y", "p",         QString::fromUtf8("p/\xc3\xa9t\xc3\xa9"),
+                                 "q/deep/down"};
+    QStringList functions;
+    for (int i = 0; i < folders.size(); ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const QString name = QStringLiteral("f%1_%2").arg(i).arg(j);
+            file(folders[i] + QStringLiteral("/file%1.php").arg(j),
+                 "<?php\nfunction " + name.toUtf8() + "() {}\n");
+            functions << name;
+        }
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath("q/deep"), dir.filePath("p/a/b/c/link")));
+    TProjectScanRequest request;
+    request.Roots = {{"TFSLocalDirectoryItem", dir.filePath("p")}};
+    for (const int threads : {1, 4}) {
+        manager->SetParseThreadCount(threads);
+        manager->LoadProjectFiles(request);
+        ASSERT_TRUE(idle());
+        QList<TCodeDeclaration> items;
+        TCodeDeclarationLookup(*manager).GetGlobalItems(CodeKindBit(cikFunction), items);
+        QStringList found;
+        for (const TCodeDeclaration &d : std::as_const(items))
+            found << d.Name;
+        found.sort();
+        QStringList expected = functions;
+        expected.sort();
+        EXPECT_EQ(found, expected) << threads;
+    }
+}
+
 // The project list keeps QString's order without regard to case and one path of those that
 // differ only in case, whatever the letters: ASCII, "_" between the cases, accents, a path
 // that begins another.
