@@ -808,7 +808,7 @@ void TCodeParser::PhpScan()
                     return;
                 break;
             }
-        } else if (k == PhpFunction && View().compare("define", Qt::CaseInsensitive) == 0) {
+        } else if (k == PhpFunction && sameTextNoCase(View(), "define")) {
             Define();
         } else if (k == PhpSymbol && IsSym("::")) {
             if (!Step(true) || (IsDollar() && !Step(true)))
