@@ -217,6 +217,8 @@ private:
     TVmWebAttribute *makeAttri(const char *name, TVmWebColor fg = {}, TVmWebColor bg = {},
                                uint8_t style = 0);
     void ApplyDeferredSwitch();
+    [[gnu::noinline, gnu::cold]] void SetOwnLine(std::string_view line, int lineNumber,
+                                                 bool highBytesAsLetters);
     void CssInstallWhitespace();
 
     // Markup lexer.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // An engine with one HTML adapter whose scan record is current.
@@ -141,6 +143,23 @@ TEST(WebEngine, SetLineFindsNulsAndHighBytesAtEveryPlace)
             f.engine.SetLine(line, 0, false);
             EXPECT_EQ(I.LineText, line);
         }
+    }
+    // Lines shorter and longer than the one before, in the buffer a line leaves behind:
+    // nothing of an earlier line shows, and a NUL ends each.
+    const size_t lengths[] = {40, 3, 0, 17, 200, 8, 9, 7, 1, 64};
+    char fill = 'A';
+    for (const size_t n : lengths) {
+        SCOPED_TRACE(testing::Message() << "length " << n);
+        std::string line(n, fill++);
+        if (n > 2)
+            line[n / 2] = '\0';
+        std::string expected = line;
+        std::replace(expected.begin(), expected.end(), '\0', ' ');
+        f.range() = 0;
+        f.engine.SetLine(line, 0, true);
+        EXPECT_EQ(I.LineText, expected);
+        EXPECT_EQ(I.LineText.size(), n);
+        EXPECT_EQ(I.Line[n], '\0');
     }
     // A part of its own line, as a caller may hand it back.
     f.engine.SetLine("0123456789abcdefghij", 0);
