@@ -24,6 +24,17 @@ constexpr auto kPhpWordBytes = vmWebCharTable<uint8_t>([](unsigned c) -> unsigne
     return (word ? PhpWordChar : 0) | (lower ? PhpWordLower : 0);
 });
 
+// Per byte, what it adds to the sum PhpWordProc takes over a word: 0 for a byte that ends
+// the word; else the byte's hash value in the word table (bits 0-31), 1 in bits 32-62 for a
+// lower-case letter, and bit 63, so that no byte of a word adds 0.
+constexpr uint64_t PhpWordSumLower = uint64_t(1) << 32;
+constexpr auto kPhpWordSums = vmWebCharTable<uint64_t>([](unsigned c) -> uint64_t {
+    if (!(kPhpWordBytes[c] & PhpWordChar))
+        return 0;
+    return VmWebHashValues[c] | ((kPhpWordBytes[c] & PhpWordLower) ? PhpWordSumLower : 0)
+           | (uint64_t(1) << 63);
+});
+
 // The NUL, "?" and "%": where a one-line comment may end.
 constexpr auto kLineCommentStops =
     vmWebCharTable<bool>([](unsigned c) { return c == 0 || c == '?' || c == '%'; });
@@ -379,12 +390,11 @@ void TVmWebEngine::PhpWordProc()
     }
     // The word's hash in the word table, and whether it has a lower-case letter, are
     // taken in the same pass over it.
-    int hash = 0;
-    unsigned seen = 0;
-    for (unsigned bits; (bits = phpWordByte(line[run])) & PhpWordChar; ++run) {
-        hash += VmWebHashValues[static_cast<unsigned char>(line[run])];
-        seen |= bits;
-    }
+    uint64_t sum = 0;
+    for (uint64_t add; (add = kPhpWordSums[static_cast<unsigned char>(line[run])]) != 0; ++run)
+        sum += add;
+    const int hash = int(uint32_t(sum));
+    unsigned seen = (sum >> 32) & 0x7FFFFFFFu ? PhpWordLower : 0;
     I.Run = run;
     if (ReadRangeBit(18)) {
         WriteRangeBit(18, false);
