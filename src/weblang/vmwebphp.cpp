@@ -217,13 +217,6 @@ void TVmWebEngine::PhpMarkerToken(int length)
     UseSpecialAttri(swsaPhpMarker);
 }
 
-void TVmWebEngine::PhpSymbolToken(int length, int symbolId)
-{
-    m_cur->Run += length;
-    m_cur->TokenKind = PhpSymbol;
-    m_cur->SymbolId = symbolId;
-}
-
 bool TVmWebEngine::PhpModern() const
 {
     return m_cur->Options.PhpVersion >= spvPhp8;
