@@ -20,6 +20,11 @@ class TVmWebLines;
 class TVmWebLineText
 {
 public:
+    // Bytes of the buffer after the NUL that may be read, never taken as the line's: a
+    // scan may look at 16 bytes at once from any place up to the NUL. They hold what an
+    // earlier line left there, or zeros.
+    static constexpr size_t Padding = 16;
+
     TVmWebLineText() = default;
     TVmWebLineText(const TVmWebLineText &other) { *this = other; }
     TVmWebLineText &operator=(const TVmWebLineText &other)
@@ -31,11 +36,12 @@ public:
         return *this;
     }
 
-    // Room for n bytes and the NUL after them, which is written; the bytes before it are
-    // left as they were, for the caller to fill. The line's size is then n.
+    // Room for n bytes, the NUL after them, which is written, and the padding; the bytes
+    // before the NUL are left as they were, for the caller to fill. The line's size is
+    // then n.
     char *prepare(size_t n)
     {
-        if (n >= m_capacity)
+        if (n + Padding >= m_capacity)
             grow(n);
         m_size = n;
         m_buffer[n] = '\0';
@@ -61,9 +67,10 @@ public:
 private:
     void grow(size_t n)
     {
-        // The bytes kept are of no use: the caller writes the whole line.
-        const size_t capacity = std::max(n + 1, m_capacity * 2);
-        m_buffer = std::make_unique_for_overwrite<char[]>(capacity);
+        // The bytes kept are of no use: the caller writes the whole line. Cleared once, so
+        // that the padding is never read unset.
+        const size_t capacity = std::max(n + 1 + Padding, m_capacity * 2);
+        m_buffer = std::make_unique<char[]>(capacity);
         m_capacity = capacity;
     }
 

@@ -35,10 +35,6 @@ constexpr auto kPhpWordSums = vmWebCharTable<uint64_t>([](unsigned c) -> uint64_
            | (uint64_t(1) << 63);
 });
 
-// The NUL, "?" and "%": where a one-line comment may end.
-constexpr auto kLineCommentStops =
-    vmWebCharTable<bool>([](unsigned c) { return c == 0 || c == '?' || c == '%'; });
-
 inline unsigned phpWordByte(char c)
 {
     return kPhpWordBytes[static_cast<unsigned char>(c)];
@@ -653,10 +649,7 @@ void TVmWebEngine::PhpOneLineComment()
     const TVmWebOptions &o = m_cur->Options;
     for (;;) {
         // Only a "?" or "%" may start the close marker that ends the comment early.
-        int at = run;
-        while (!kLineCommentStops[static_cast<unsigned char>(line[at])])
-            ++at;
-        run = at;
+        skipTo<'?', '%'>(line, run);
         if (line[run] == 0 || (o.PhpEmbeded && line[run + 1] == '>' &&
                                (line[run] == '?' || (line[run] == '%' && o.PhpAspTags))))
             break;
