@@ -10,6 +10,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr auto kUpperFold = vmWebCharTable<uint32_t>(
@@ -332,33 +336,57 @@ void TVmWebEngine::SetLine(std::string_view line, int lineNumber, bool highBytes
         SetOwnLine(line, lineNumber, highBytesAsLetters);
         return;
     }
-    // Most lines hold neither NULs nor bytes above ASCII: the copy notes both as it goes, a
-    // word of 8 bytes at a time, and spares such lines the passes that change bytes.
+    // Most lines hold neither NULs nor bytes above ASCII: the copy notes both as it goes, 16,
+    // 8 or 4 bytes at a time, the line's end again in part, and spares such lines the
+    // passes that change bytes.
     char *to = I.LineText.prepare(n);
     constexpr uint64_t Ones = 0x0101010101010101u;
     constexpr uint64_t Highs = 0x8080808080808080u;
     uint64_t bits = 0;
     uint64_t zeros = 0; // with Highs, some byte was NUL when not 0
-    auto word = [&](size_t at) {
-        uint64_t w;
-        std::memcpy(&w, from + at, 8);
-        std::memcpy(to + at, &w, 8);
+    auto word = [&]<typename W>(W, size_t at) {
+        W w;
+        std::memcpy(&w, from + at, sizeof w);
+        std::memcpy(to + at, &w, sizeof w);
         bits |= w;
-        zeros |= (w - Ones) & ~w;
+        zeros |= uint64_t(W(w - W(Ones)) & W(~w));
     };
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        word(i);
-    if (i < n) {
-        if (n >= 8) {
-            word(n - 8); // the last 8 bytes again: both notes only grow
-        } else {
-            for (; i < n; ++i) {
-                const auto b = static_cast<unsigned char>(from[i]);
-                to[i] = char(b);
-                bits |= b;
-                zeros |= b == 0 ? 0x80u : 0u;
-            }
+    if (n >= 16) {
+#ifdef __SSE2__
+        __m128i anyBits = _mm_setzero_si128();
+        __m128i anyNul = _mm_setzero_si128();
+        auto block = [&](size_t at) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), b);
+            anyBits = _mm_or_si128(anyBits, b);
+            anyNul = _mm_or_si128(anyNul, _mm_cmpeq_epi8(b, _mm_setzero_si128()));
+        };
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            block(i);
+        if (i < n)
+            block(n - 16); // the last 16 bytes again: both notes only grow
+        bits = _mm_movemask_epi8(anyBits) ? Highs : 0;
+        zeros = _mm_movemask_epi8(anyNul) ? Highs : 0;
+#else
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            word(uint64_t(), i);
+        if (i < n)
+            word(uint64_t(), n - 8);
+#endif
+    } else if (n >= 8) {
+        word(uint64_t(), 0);
+        word(uint64_t(), n - 8);
+    } else if (n >= 4) {
+        word(uint32_t(), 0);
+        word(uint32_t(), n - 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(from[i]);
+            to[i] = char(b);
+            bits |= b;
+            zeros |= b == 0 ? 0x80u : 0u;
         }
     }
     if (zeros & Highs)

@@ -118,13 +118,13 @@ TEST(WebEngine, SetLineBlanksNulsAndTakesTheLanguageFromTheRange)
     EXPECT_EQ(I.DefaultCommentAttri, f.engine.PhpCommentAttri);
 }
 
-// The line is copied and looked at several bytes at a time, its end again in part: a NUL
+// The line is copied and looked at 16, 8 or 4 bytes at a time, its end again in part: a NUL
 // or a byte above ASCII is found wherever it stands, in short and long lines alike.
 TEST(WebEngine, SetLineFindsNulsAndHighBytesAtEveryPlace)
 {
     Fixture f;
     TVmWebInstance &I = f.html.instance();
-    for (size_t n = 1; n <= 26; ++n) {
+    for (size_t n = 1; n <= 40; ++n) {
         for (size_t at = 0; at < n; ++at) {
             SCOPED_TRACE(testing::Message() << "length " << n << ", byte " << at);
             std::string line(n, 'x');
