@@ -46,6 +46,10 @@
 #include <string_view>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 class TVmWebBase;
 class TVmWebEngine;
 class TVmWebEngineOptions;
