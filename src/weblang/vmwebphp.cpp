@@ -40,6 +40,12 @@ inline unsigned phpWordByte(char c)
     return kPhpWordBytes[static_cast<unsigned char>(c)];
 }
 
+// A procedure of the engine as a plain function, for the table of character procedures.
+template <void (TVmWebEngine::*Proc)()> void charProc(TVmWebEngine *engine)
+{
+    (engine->*Proc)();
+}
+
 [[gnu::noinline]] bool lowerLetterIn(const char *line, int from, int to)
 {
     for (int i = from; i < to; ++i) {
@@ -56,36 +62,45 @@ static_assert(phpSymBackslash == 52 && phpSymAttributeOpen == 60);
 void TVmWebEngine::PhpInitTables()
 {
     for (int c = 0; c < 256; ++c) {
-        TVmWebProc proc = &TVmWebEngine::PhpUnknownProc;
+        PhpCharProc proc = charProc<&TVmWebEngine::PhpUnknownProc>;
         if (c == 0)
-            proc = &TVmWebEngine::SetEolToken;
+            proc = charProc<&TVmWebEngine::SetEolToken>;
         else if (isBlank(char(c)))
-            proc = &TVmWebEngine::PhpBlankProc;
+            proc = charProc<&TVmWebEngine::PhpBlankProc>;
         else if (isIdentStart(char(c)))
-            proc = &TVmWebEngine::PhpWordProc;
+            proc = charProc<&TVmWebEngine::PhpWordProc>;
         else if (isDigit(char(c)))
-            proc = &TVmWebEngine::PhpNumberProc;
+            proc = charProc<&TVmWebEngine::PhpNumberProc>;
         m_phpCharProcs[c] = proc;
     }
     const struct
     {
         char c;
-        TVmWebProc proc;
+        PhpCharProc proc;
     } special[] = {
-        {'$', &TVmWebEngine::PhpDollarProc},       {'@', &TVmWebEngine::PhpAtProc},
-        {'?', &TVmWebEngine::PhpQuestionProc},     {'%', &TVmWebEngine::PhpPercentProc},
-        {'<', &TVmWebEngine::PhpLessProc},         {'}', &TVmWebEngine::PhpRBraceProc},
-        {'{', &TVmWebEngine::PhpLBraceProc},       {';', &TVmWebEngine::PhpSemicolonProc},
-        {',', &TVmWebEngine::PhpCommaProc},        {'-', &TVmWebEngine::PhpMinusProc},
-        {':', &TVmWebEngine::PhpColonProc},        {'\\', &TVmWebEngine::PhpBackslashProc},
-        {'.', &TVmWebEngine::PhpDotProc},          {'#', &TVmWebEngine::PhpHashProc},
-        {'/', &TVmWebEngine::PhpSlashProc},        {'"', &TVmWebEngine::PhpDoubleQuoteProc},
-        {'\'', &TVmWebEngine::PhpSingleQuoteProc}, {'`', &TVmWebEngine::PhpBacktickProc},
+        {'$', charProc<&TVmWebEngine::PhpDollarProc>},
+        {'@', charProc<&TVmWebEngine::PhpAtProc>},
+        {'?', charProc<&TVmWebEngine::PhpQuestionProc>},
+        {'%', charProc<&TVmWebEngine::PhpPercentProc>},
+        {'<', charProc<&TVmWebEngine::PhpLessProc>},
+        {'}', charProc<&TVmWebEngine::PhpRBraceProc>},
+        {'{', charProc<&TVmWebEngine::PhpLBraceProc>},
+        {';', charProc<&TVmWebEngine::PhpSemicolonProc>},
+        {',', charProc<&TVmWebEngine::PhpCommaProc>},
+        {'-', charProc<&TVmWebEngine::PhpMinusProc>},
+        {':', charProc<&TVmWebEngine::PhpColonProc>},
+        {'\\', charProc<&TVmWebEngine::PhpBackslashProc>},
+        {'.', charProc<&TVmWebEngine::PhpDotProc>},
+        {'#', charProc<&TVmWebEngine::PhpHashProc>},
+        {'/', charProc<&TVmWebEngine::PhpSlashProc>},
+        {'"', charProc<&TVmWebEngine::PhpDoubleQuoteProc>},
+        {'\'', charProc<&TVmWebEngine::PhpSingleQuoteProc>},
+        {'`', charProc<&TVmWebEngine::PhpBacktickProc>},
     };
     for (const auto &s : special)
         m_phpCharProcs[static_cast<unsigned char>(s.c)] = s.proc;
     for (char c : std::string_view("!&()*+=>[]^|~"))
-        m_phpCharProcs[static_cast<unsigned char>(c)] = &TVmWebEngine::PhpOperatorProc;
+        m_phpCharProcs[static_cast<unsigned char>(c)] = charProc<&TVmWebEngine::PhpOperatorProc>;
 
     m_phpRangeProcs[0] = &TVmWebEngine::PhpRangeOpenProc;
     m_phpRangeProcs[1] = &TVmWebEngine::PhpRangeCodeProc;
@@ -108,7 +123,7 @@ void TVmWebEngine::PhpScanNext()
     // procedure.
     const int range = ReadPhpRange();
     if (range == 1) {
-        (this->*m_phpCharProcs[static_cast<unsigned char>(m_cur->Line[m_cur->Run])])();
+        m_phpCharProcs[static_cast<unsigned char>(m_cur->Line[m_cur->Run])](this);
         return;
     }
     (this->*m_phpRangeProcs[range])();
@@ -270,7 +285,7 @@ void TVmWebEngine::PhpRangeOpenProc()
             m_cur->TokenKind = PhpKey;
             m_cur->TokenId = phpIdOpenEcho;
         } else {
-            (this->*m_phpCharProcs[static_cast<unsigned char>(line[run])])();
+            m_phpCharProcs[static_cast<unsigned char>(line[run])](this);
         }
         return;
     }
@@ -320,7 +335,7 @@ void TVmWebEngine::PhpRangeOpenProc()
 
 void TVmWebEngine::PhpRangeCodeProc()
 {
-    (this->*m_phpCharProcs[static_cast<unsigned char>(m_cur->Line[m_cur->Run])])();
+    m_phpCharProcs[static_cast<unsigned char>(m_cur->Line[m_cur->Run])](this);
 }
 
 void TVmWebEngine::PhpBlankProc()
