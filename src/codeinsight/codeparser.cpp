@@ -312,8 +312,17 @@ int TCodeParser::PhpVersion() const
 bool TCodeParser::LoadLine(bool passBlanks)
 {
     CurrentLine = Lines->Line(LineIndex);
-    Highlighter->SetLine(std::string_view(CurrentLine.constData(), size_t(CurrentLine.size())),
-                         LineIndex, passBlanks);
+    const std::string_view line(CurrentLine.constData(), size_t(CurrentLine.size()));
+    if (!Engine) {
+        Highlighter->SetLine(line, LineIndex, passBlanks);
+        return true;
+    }
+    // What the highlighter's SetLine does, without the call: it runs for every line.
+    Engine->setCurrentInstance(&Highlighter->instance());
+    Engine->SetLine(line, LineIndex, true);
+    if (passBlanks)
+        Engine->PhpPassBlanks();
+    Engine->Next();
     return true;
 }
 

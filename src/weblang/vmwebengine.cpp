@@ -10,6 +10,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr auto kUpperFold = vmWebCharTable<uint32_t>(
@@ -304,69 +308,121 @@ uint8_t TVmWebEngine::LabelCrc8(std::string_view text)
     return v;
 }
 
+namespace {
+
+[[gnu::noinline, gnu::cold]] void blankNuls(char *text, size_t n)
+{
+    std::replace(text, text + n, '\0', ' ');
+}
+
+[[gnu::noinline]] void highBytesToLetters(char *text, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) // without a branch, so it runs many bytes at a time
+        text[i] = (static_cast<unsigned char>(text[i]) & 0x80) ? 'a' : text[i];
+}
+
+} // namespace
+
 void TVmWebEngine::SetLine(std::string_view line, int lineNumber, bool highBytesAsLetters)
 {
     TVmWebInstance &I = *m_cur;
-    // Most lines hold neither NULs nor bytes above ASCII: the copy notes both as it goes, a
-    // word of 8 bytes at a time, and spares such lines the passes that change bytes.
-    const auto ownStart = reinterpret_cast<uintptr_t>(I.LineText.data());
-    const auto lineStart = reinterpret_cast<uintptr_t>(line.data());
-    if (!line.empty() && lineStart >= ownStart && lineStart - ownStart < I.LineText.capacity()) {
+    const size_t n = line.size();
+    const char *from = line.data();
+    if (static_cast<size_t>(reinterpret_cast<uintptr_t>(from)
+                            - reinterpret_cast<uintptr_t>(I.LineText.data()))
+            < I.LineText.capacity()
+        && n > 0) {
         // Its own line again, or a part of it: copied through a string of its own first.
-        const std::string copy(line);
-        SetLine(copy, lineNumber, highBytesAsLetters);
+        SetOwnLine(line, lineNumber, highBytesAsLetters);
         return;
     }
-    const size_t n = line.size();
-    I.LineText.resize(n);
-    char *to = I.LineText.data();
-    const char *from = line.data();
+    // Most lines hold neither NULs nor bytes above ASCII: the copy notes both as it goes, 16,
+    // 8 or 4 bytes at a time, the line's end again in part, and spares such lines the
+    // passes that change bytes.
+    char *to = I.LineText.prepare(n);
     constexpr uint64_t Ones = 0x0101010101010101u;
     constexpr uint64_t Highs = 0x8080808080808080u;
     uint64_t bits = 0;
-    uint64_t zeros = 0; // some byte was NUL when not 0
-    auto word = [&](size_t at) {
-        uint64_t w;
-        std::memcpy(&w, from + at, 8);
-        std::memcpy(to + at, &w, 8);
+    uint64_t zeros = 0; // with Highs, some byte was NUL when not 0
+    auto word = [&]<typename W>(W, size_t at) {
+        W w;
+        std::memcpy(&w, from + at, sizeof w);
+        std::memcpy(to + at, &w, sizeof w);
         bits |= w;
-        zeros |= (w - Ones) & ~w & Highs;
+        zeros |= uint64_t(W(w - W(Ones)) & W(~w));
     };
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8)
-        word(i);
-    if (i < n) {
-        if (n >= 8) {
-            word(n - 8); // the last 8 bytes again: both notes only grow
-        } else {
-            for (; i < n; ++i) {
-                const auto b = static_cast<unsigned char>(from[i]);
-                to[i] = char(b);
-                bits |= b;
-                zeros |= b == 0 ? 0x80u : 0u;
-            }
+    if (n >= 16) {
+#ifdef __SSE2__
+        __m128i anyBits = _mm_setzero_si128();
+        __m128i anyNul = _mm_setzero_si128();
+        auto block = [&](size_t at) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), b);
+            anyBits = _mm_or_si128(anyBits, b);
+            anyNul = _mm_or_si128(anyNul, _mm_cmpeq_epi8(b, _mm_setzero_si128()));
+        };
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            block(i);
+        if (i < n)
+            block(n - 16); // the last 16 bytes again: both notes only grow
+        bits = _mm_movemask_epi8(anyBits) ? Highs : 0;
+        zeros = _mm_movemask_epi8(anyNul) ? Highs : 0;
+#else
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            word(uint64_t(), i);
+        if (i < n)
+            word(uint64_t(), n - 8);
+#endif
+    } else if (n >= 8) {
+        word(uint64_t(), 0);
+        word(uint64_t(), n - 8);
+    } else if (n >= 4) {
+        word(uint32_t(), 0);
+        word(uint32_t(), n - 4);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(from[i]);
+            to[i] = char(b);
+            bits |= b;
+            zeros |= b == 0 ? 0x80u : 0u;
         }
     }
-    if (zeros)
-        std::replace(I.LineText.begin(), I.LineText.end(), '\0', ' ');
-    I.Line = I.LineText.c_str();
+    if (zeros & Highs)
+        blankNuls(to, n);
+    I.Line = to;
     I.Run = 0;
     I.TokenStart = 0;
     I.LineNumber = lineNumber;
-    I.CurLanguage = TVmWebLanguage(I.Range >> vmweb::LanguageShift);
-    if (I.CurLanguage > swlPhpEs) // never written by the lexers; read as markup
-        I.CurLanguage = swlML;
-    I.PrevLanguage = I.CurLanguage;
+    auto language = TVmWebLanguage(I.Range >> vmweb::LanguageShift);
+    if (language > swlPhpEs) // never written by the lexers; read as markup
+        language = swlML;
+    I.CurLanguage = language;
+    I.PrevLanguage = language;
     I.Switched = false;
     I.VendorPropId = -1;
-    InstallLanguage(false);
-    if (I.CurLanguage >= swlPhpML && ReadPhpRange() == 7)
-        PhpHereDocLineStart();
-    // After the here-document test, which reads the label's own bytes.
-    if (highBytesAsLetters && (bits & Highs)) {
-        for (char &c : I.LineText) // without a branch, so it runs many bytes at a time
-            c = (static_cast<unsigned char>(c) & 0x80) ? 'a' : c;
+    if (language >= swlPhpML) {
+        // InstallLanguage(false) for PHP, the language of nearly every line the code
+        // parser reads.
+        I.NextProc = &TVmWebEngine::PhpScanNext;
+        I.DefaultCommentAttri = PhpCommentAttri;
+        I.DefaultStringAttri = PhpStringAttri;
+        I.DefaultWhitespaceAttri = PhpWhitespaceAttri;
+        if (ReadPhpRange() == 7)
+            PhpHereDocLineStart();
+    } else {
+        InstallLanguage(false);
     }
+    // After the here-document test, which reads the label's own bytes.
+    if (highBytesAsLetters && (bits & Highs))
+        highBytesToLetters(to, n);
+}
+
+void TVmWebEngine::SetOwnLine(std::string_view line, int lineNumber, bool highBytesAsLetters)
+{
+    const std::string copy(line);
+    SetLine(copy, lineNumber, highBytesAsLetters);
 }
 
 void TVmWebEngine::CopyTokenText(std::string &text) const

@@ -46,6 +46,10 @@
 #include <string_view>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 class TVmWebBase;
 class TVmWebEngine;
 class TVmWebEngineOptions;
@@ -217,6 +221,8 @@ private:
     TVmWebAttribute *makeAttri(const char *name, TVmWebColor fg = {}, TVmWebColor bg = {},
                                uint8_t style = 0);
     void ApplyDeferredSwitch();
+    [[gnu::noinline, gnu::cold]] void SetOwnLine(std::string_view line, int lineNumber,
+                                                 bool highBytesAsLetters);
     void CssInstallWhitespace();
 
     // Markup lexer.

@@ -24,13 +24,26 @@ constexpr auto kPhpWordBytes = vmWebCharTable<uint8_t>([](unsigned c) -> unsigne
     return (word ? PhpWordChar : 0) | (lower ? PhpWordLower : 0);
 });
 
-// The NUL, "?" and "%": where a one-line comment may end.
-constexpr auto kLineCommentStops =
-    vmWebCharTable<bool>([](unsigned c) { return c == 0 || c == '?' || c == '%'; });
+// Per byte, what it adds to the sum PhpWordProc takes over a word: 0 for a byte that ends
+// the word; else the byte's hash value in the word table (bits 0-31), 1 in bits 32-62 for a
+// lower-case letter, and bit 63, so that no byte of a word adds 0.
+constexpr uint64_t PhpWordSumLower = uint64_t(1) << 32;
+constexpr auto kPhpWordSums = vmWebCharTable<uint64_t>([](unsigned c) -> uint64_t {
+    if (!(kPhpWordBytes[c] & PhpWordChar))
+        return 0;
+    return VmWebHashValues[c] | ((kPhpWordBytes[c] & PhpWordLower) ? PhpWordSumLower : 0)
+           | (uint64_t(1) << 63);
+});
 
 inline unsigned phpWordByte(char c)
 {
     return kPhpWordBytes[static_cast<unsigned char>(c)];
+}
+
+// A procedure of the engine as a plain function, for the table of character procedures.
+template <void (TVmWebEngine::*Proc)()> void charProc(TVmWebEngine *engine)
+{
+    (engine->*Proc)();
 }
 
 [[gnu::noinline]] bool lowerLetterIn(const char *line, int from, int to)
@@ -49,36 +62,45 @@ static_assert(phpSymBackslash == 52 && phpSymAttributeOpen == 60);
 void TVmWebEngine::PhpInitTables()
 {
     for (int c = 0; c < 256; ++c) {
-        TVmWebProc proc = &TVmWebEngine::PhpUnknownProc;
+        PhpCharProc proc = charProc<&TVmWebEngine::PhpUnknownProc>;
         if (c == 0)
-            proc = &TVmWebEngine::SetEolToken;
+            proc = charProc<&TVmWebEngine::SetEolToken>;
         else if (isBlank(char(c)))
-            proc = &TVmWebEngine::PhpBlankProc;
+            proc = charProc<&TVmWebEngine::PhpBlankProc>;
         else if (isIdentStart(char(c)))
-            proc = &TVmWebEngine::PhpWordProc;
+            proc = charProc<&TVmWebEngine::PhpWordProc>;
         else if (isDigit(char(c)))
-            proc = &TVmWebEngine::PhpNumberProc;
+            proc = charProc<&TVmWebEngine::PhpNumberProc>;
         m_phpCharProcs[c] = proc;
     }
     const struct
     {
         char c;
-        TVmWebProc proc;
+        PhpCharProc proc;
     } special[] = {
-        {'$', &TVmWebEngine::PhpDollarProc},       {'@', &TVmWebEngine::PhpAtProc},
-        {'?', &TVmWebEngine::PhpQuestionProc},     {'%', &TVmWebEngine::PhpPercentProc},
-        {'<', &TVmWebEngine::PhpLessProc},         {'}', &TVmWebEngine::PhpRBraceProc},
-        {'{', &TVmWebEngine::PhpLBraceProc},       {';', &TVmWebEngine::PhpSemicolonProc},
-        {',', &TVmWebEngine::PhpCommaProc},        {'-', &TVmWebEngine::PhpMinusProc},
-        {':', &TVmWebEngine::PhpColonProc},        {'\\', &TVmWebEngine::PhpBackslashProc},
-        {'.', &TVmWebEngine::PhpDotProc},          {'#', &TVmWebEngine::PhpHashProc},
-        {'/', &TVmWebEngine::PhpSlashProc},        {'"', &TVmWebEngine::PhpDoubleQuoteProc},
-        {'\'', &TVmWebEngine::PhpSingleQuoteProc}, {'`', &TVmWebEngine::PhpBacktickProc},
+        {'$', charProc<&TVmWebEngine::PhpDollarProc>},
+        {'@', charProc<&TVmWebEngine::PhpAtProc>},
+        {'?', charProc<&TVmWebEngine::PhpQuestionProc>},
+        {'%', charProc<&TVmWebEngine::PhpPercentProc>},
+        {'<', charProc<&TVmWebEngine::PhpLessProc>},
+        {'}', charProc<&TVmWebEngine::PhpRBraceProc>},
+        {'{', charProc<&TVmWebEngine::PhpLBraceProc>},
+        {';', charProc<&TVmWebEngine::PhpSemicolonProc>},
+        {',', charProc<&TVmWebEngine::PhpCommaProc>},
+        {'-', charProc<&TVmWebEngine::PhpMinusProc>},
+        {':', charProc<&TVmWebEngine::PhpColonProc>},
+        {'\\', charProc<&TVmWebEngine::PhpBackslashProc>},
+        {'.', charProc<&TVmWebEngine::PhpDotProc>},
+        {'#', charProc<&TVmWebEngine::PhpHashProc>},
+        {'/', charProc<&TVmWebEngine::PhpSlashProc>},
+        {'"', charProc<&TVmWebEngine::PhpDoubleQuoteProc>},
+        {'\'', charProc<&TVmWebEngine::PhpSingleQuoteProc>},
+        {'`', charProc<&TVmWebEngine::PhpBacktickProc>},
     };
     for (const auto &s : special)
         m_phpCharProcs[static_cast<unsigned char>(s.c)] = s.proc;
     for (char c : std::string_view("!&()*+=>[]^|~"))
-        m_phpCharProcs[static_cast<unsigned char>(c)] = &TVmWebEngine::PhpOperatorProc;
+        m_phpCharProcs[static_cast<unsigned char>(c)] = charProc<&TVmWebEngine::PhpOperatorProc>;
 
     m_phpRangeProcs[0] = &TVmWebEngine::PhpRangeOpenProc;
     m_phpRangeProcs[1] = &TVmWebEngine::PhpRangeCodeProc;
@@ -101,7 +123,7 @@ void TVmWebEngine::PhpScanNext()
     // procedure.
     const int range = ReadPhpRange();
     if (range == 1) {
-        (this->*m_phpCharProcs[static_cast<unsigned char>(m_cur->Line[m_cur->Run])])();
+        m_phpCharProcs[static_cast<unsigned char>(m_cur->Line[m_cur->Run])](this);
         return;
     }
     (this->*m_phpRangeProcs[range])();
@@ -206,13 +228,6 @@ void TVmWebEngine::PhpMarkerToken(int length)
     UseSpecialAttri(swsaPhpMarker);
 }
 
-void TVmWebEngine::PhpSymbolToken(int length, int symbolId)
-{
-    m_cur->Run += length;
-    m_cur->TokenKind = PhpSymbol;
-    m_cur->SymbolId = symbolId;
-}
-
 bool TVmWebEngine::PhpModern() const
 {
     return m_cur->Options.PhpVersion >= spvPhp8;
@@ -270,7 +285,7 @@ void TVmWebEngine::PhpRangeOpenProc()
             m_cur->TokenKind = PhpKey;
             m_cur->TokenId = phpIdOpenEcho;
         } else {
-            (this->*m_phpCharProcs[static_cast<unsigned char>(line[run])])();
+            m_phpCharProcs[static_cast<unsigned char>(line[run])](this);
         }
         return;
     }
@@ -320,7 +335,7 @@ void TVmWebEngine::PhpRangeOpenProc()
 
 void TVmWebEngine::PhpRangeCodeProc()
 {
-    (this->*m_phpCharProcs[static_cast<unsigned char>(m_cur->Line[m_cur->Run])])();
+    m_phpCharProcs[static_cast<unsigned char>(m_cur->Line[m_cur->Run])](this);
 }
 
 void TVmWebEngine::PhpBlankProc()
@@ -379,12 +394,11 @@ void TVmWebEngine::PhpWordProc()
     }
     // The word's hash in the word table, and whether it has a lower-case letter, are
     // taken in the same pass over it.
-    int hash = 0;
-    unsigned seen = 0;
-    for (unsigned bits; (bits = phpWordByte(line[run])) & PhpWordChar; ++run) {
-        hash += VmWebHashValues[static_cast<unsigned char>(line[run])];
-        seen |= bits;
-    }
+    uint64_t sum = 0;
+    for (uint64_t add; (add = kPhpWordSums[static_cast<unsigned char>(line[run])]) != 0; ++run)
+        sum += add;
+    const int hash = int(uint32_t(sum));
+    unsigned seen = (sum >> 32) & 0x7FFFFFFFu ? PhpWordLower : 0;
     I.Run = run;
     if (ReadRangeBit(18)) {
         WriteRangeBit(18, false);
@@ -650,10 +664,7 @@ void TVmWebEngine::PhpOneLineComment()
     const TVmWebOptions &o = m_cur->Options;
     for (;;) {
         // Only a "?" or "%" may start the close marker that ends the comment early.
-        int at = run;
-        while (!kLineCommentStops[static_cast<unsigned char>(line[at])])
-            ++at;
-        run = at;
+        skipTo<'?', '%'>(line, run);
         if (line[run] == 0 || (o.PhpEmbeded && line[run + 1] == '>' &&
                                (line[run] == '?' || (line[run] == '%' && o.PhpAspTags))))
             break;

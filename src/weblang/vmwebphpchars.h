@@ -1,5 +1,11 @@
 #pragma once
 
+#include "weblang/vmwebinstance.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // Character classes of the PHP lexer. Lines end in a NUL, so look-ahead needs no
 // bounds: every test below is false for the NUL.
 
@@ -105,6 +111,36 @@ inline int numberEnd(const char *line, int pos, bool &ok, bool modern = false)
         run(isDigit);
     }
     return pos;
+}
+
+// Passes the bytes of comment or string text up to the first that the scan must look at
+// closer: the line's NUL or one of Stops. 16 bytes at a time where the processor compares
+// that many at once: the line's buffer may be read that far past any place up to its NUL
+// (TVmWebLineText::Padding), and a block that holds no stop ends before the NUL.
+template <char... Stops> inline void skipTo(const char *line, int &run)
+{
+    int at = run; // in a register: stores through run could alias the line
+#ifdef __SSE2__
+    static_assert(TVmWebLineText::Padding >= 16);
+    for (;;) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + at));
+        __m128i hits = _mm_cmpeq_epi8(block, _mm_setzero_si128());
+        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(Stops)))), ...);
+        if (const unsigned mask = unsigned(_mm_movemask_epi8(hits))) {
+            run = at + __builtin_ctz(mask);
+            return;
+        }
+        at += 16;
+    }
+#else
+    for (;;) {
+        const char c = line[at];
+        if (c == 0 || ((c == Stops) || ...))
+            break;
+        ++at;
+    }
+    run = at;
+#endif
 }
 
 } // namespace vmwebphp

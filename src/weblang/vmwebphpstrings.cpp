@@ -65,30 +65,6 @@ int embeddedExpressionEnd(const char *line, int from)
     }
 }
 
-// The bytes where the scans of comment and string text below must look closer: the
-// line's NUL and the bytes that may end or split the token. Every other byte is passed
-// over by one look into the table.
-template <size_t N> constexpr std::array<bool, 256> stopBytes(const char (&stops)[N])
-{
-    return vmWebCharTable<bool>([&stops](unsigned c) {
-        for (size_t i = 0; i < N; ++i) // the literal's own NUL is a stop too
-            if (static_cast<unsigned char>(stops[i]) == c)
-                return true;
-        return false;
-    });
-}
-constexpr auto kDocCommentStops = stopBytes("*@{");
-constexpr auto kCommentStops = stopBytes("*");
-constexpr auto kSingleQuotedStops = stopBytes("'\\");
-
-inline void skipTo(const std::array<bool, 256> &stops, const char *line, int &run)
-{
-    int at = run; // in a register: stores through run could alias the line
-    while (!stops[static_cast<unsigned char>(line[at])])
-        ++at;
-    run = at;
-}
-
 } // namespace
 
 void TVmWebEngine::PhpQuoteOpen(int range, std::string_view alone, TVmWebProc continueProc)
@@ -148,7 +124,7 @@ void TVmWebEngine::PhpRangeCommentProc()
         return;
     }
     for (;;) {
-        skipTo(kCommentStops, line, run);
+        skipTo<'*'>(line, run);
         if (line[run] == 0)
             return;
         if (line[run + 1] == '/') {
@@ -217,7 +193,7 @@ void TVmWebEngine::PhpRangeDocCommentProc()
     // Ordinary doc-comment text.
     m_cur->TokenKind = PhpDocComment;
     for (;;) {
-        skipTo(kDocCommentStops, line, run);
+        skipTo<'*', '@', '{'>(line, run);
         if (line[run] == 0)
             return;
         if (closesHere()) {
@@ -263,7 +239,7 @@ void TVmWebEngine::PhpRangeSingleQuotedProc()
     m_cur->TokenKind = PhpString;
     if (line[run] == '\\')
         ++run;
-    skipTo(kSingleQuotedStops, line, run);
+    skipTo<'\'', '\\'>(line, run);
     if (line[run] == '\'') {
         ++run;
         WritePhpRange(1);

@@ -325,6 +325,40 @@ TEST_F(PhpLexer, CommentsAndDocComments)
         EXPECT_EQ(lex(c.host, c.text, c.opts), c.expected) << c.name;
 }
 
+// Comment and string text is passed several bytes at a time: the byte that ends or splits
+// the token, and the line's end, are found wherever they stand.
+TEST_F(PhpLexer, TextEndsAtItsStopWhereverItStands)
+{
+    for (size_t k = 0; k <= 40; ++k) {
+        SCOPED_TRACE(testing::Message() << k << " bytes of text");
+        const std::string x(k, 'x');
+        struct Case
+        {
+            const char *name;
+            std::string text;
+            std::string expected;
+        };
+        const Case cases[] = {
+            {"single-quoted", "'" + x + "';", "String['" + x + "'] Symbol[;]"},
+            {"escaped quote", "'" + x + "\\'y'",
+             "String['" + x + "] StringSpecial[\\'] String[y']"},
+            {"string to the line end", "'" + x, "String['" + x + "]"},
+            {"block comment", "/*" + x + "*/ $a",
+             "Comment[/*" + x + "*/] Whitespace[ ] Key[$]-2* Variable[a]"},
+            {"star inside a block comment", "/*" + x + "*x*/",
+             "Comment[/*" + x + "*x*/]"},
+            {"comment to the line end", "/*" + x, "Comment[/*" + x + "]"},
+            {"doc comment", "/** " + x + " @var */",
+             "DocComment[/** " + x + " ] DocComment[@var */]"},
+            {"doc comment close", "/** " + x + "*/;",
+             "DocComment[/** " + x + "*/] Symbol[;]"},
+            {"one-line comment", "// " + x + "?x%y", "Comment[// " + x + "?x%y]"},
+        };
+        for (const Case &c : cases)
+            EXPECT_EQ(lex(Host::Plain, c.text), c.expected) << c.name;
+    }
+}
+
 // Embedded variables and expressions: the stretches PHP reads as code are special
 // sequences, and none is an error.
 TEST_F(PhpLexer, EmbeddedExpressionsAsPhpReadsThem)

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -165,6 +166,67 @@ TEST(PhpWordTable, EveryEntryIsFoundAtItsOwnIndexUnlessAKeywordShadowsIt)
         EXPECT_LE(T::hash(T::names[i], T::lengths[i]), T::MaxHash);
     }
     EXPECT_EQ(shadowed, 9);
+}
+
+// The lookup as the table's buckets define it: the first entry of the word's hash bucket
+// that exists in the version and names the word in either case.
+int bucketFind(const std::string &word, int version)
+{
+    const int h = T::hash(word.data(), int(word.size()));
+    if (h > T::MaxHash)
+        return -1;
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
+    for (int b = T::bucketStart[h]; b < T::bucketStart[h + 1]; ++b) {
+        const int index = T::bucketEntries[b];
+        if (!T::existsIn(index, version) || size_t(T::lengths[index]) != word.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < word.size() && same; ++i)
+            same = upper(T::names[index][i]) == upper(word[i]);
+        if (same)
+            return index;
+    }
+    return -1;
+}
+
+// Every name, and words of the same hash and length that are not names (its letters
+// swapped or shifted), in every version: found as the buckets find them.
+TEST(PhpWordTable, LookupByHashAndLengthFindsWhatTheBucketsHold)
+{
+    auto variants = [](std::string name) {
+        std::vector<std::string> words{name};
+        std::string upper = name;
+        for (char &c : upper)
+            c = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+        words.push_back(upper);
+        if (name.size() >= 2) {
+            std::swap(name[0], name[name.size() - 1]);
+            words.push_back(name); // same hash and length
+            std::swap(name[0], name[name.size() - 1]);
+            std::string shifted = name; // "b" one up, "a" one down: the same hash
+            for (size_t i = 0; i + 1 < shifted.size(); ++i) {
+                if (shifted[i] > 'a' && shifted[i] < 'z' && shifted[i + 1] > 'a'
+                    && shifted[i + 1] < 'z') {
+                    ++shifted[i];
+                    --shifted[i + 1];
+                    words.push_back(shifted);
+                    break;
+                }
+            }
+        }
+        words.push_back(name + "\x7f");
+        words.push_back("\xc3" + name);
+        return words;
+    };
+    for (int i = 0; i < T::WordCount; ++i) {
+        for (const std::string &word : variants(std::string(T::names[i], T::lengths[i]))) {
+            for (const int version : {Php4, Php5, Php8})
+                ASSERT_EQ(find(word, version), bucketFind(word, version))
+                    << word << " php" << 4 + version;
+        }
+    }
+    const std::string longWord(300, 'a');
+    EXPECT_EQ(find(longWord, Php8), -1);
 }
 
 TEST(PhpWordTable, NewestVersionHasTheWordsOfCurrentPhp)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // An engine with one HTML adapter whose scan record is current.
@@ -116,13 +118,54 @@ TEST(WebEngine, SetLineBlanksNulsAndTakesTheLanguageFromTheRange)
     EXPECT_EQ(I.DefaultCommentAttri, f.engine.PhpCommentAttri);
 }
 
-// The line is copied and looked at several bytes at a time, its end again in part: a NUL
+// The line is copied and looked at 16, 8 or 4 bytes at a time, its end again in part: a NUL
 // or a byte above ASCII is found wherever it stands, in short and long lines alike.
+// A reader that skips whitespace passes the blanks of PHP code (bytes 1..32) without a
+// token, several bytes at a time: the token after them, or the line's end, is found
+// wherever it stands, at the start of a line and within it.
+TEST(WebEngine, PassedBlanksEndWhereverTheTokenAfterThemStands)
+{
+    Fixture f;
+    TVmWebInstance &I = f.html.instance();
+    const uint32_t phpCode = (uint32_t(swlPhpML) << vmweb::LanguageShift) | (1u << 23);
+    const std::string blanks = std::string(" \t\x01 \x20\x1f", 6);
+    const struct
+    {
+        const char *after;
+        uint8_t kind; // of the token after the blanks
+    } ends[] = {{"", VmWebEol}, {"!", PhpSymbol}, {"\xc3\xa9", PhpIdentifier}, {"1", PhpNumber}};
+    for (size_t k = 0; k <= 40; ++k) {
+        std::string run;
+        for (size_t i = 0; i < k; ++i)
+            run += blanks[i % blanks.size()];
+        for (const auto &end : ends) {
+            SCOPED_TRACE(testing::Message() << k << " blanks, then \"" << end.after << "\"");
+            const std::string indented = run + end.after;
+            f.range() = phpCode;
+            f.html.SetLine(indented, 0, true);
+            EXPECT_EQ(I.TokenKind, end.kind);
+            EXPECT_EQ(I.TokenStart, int(k));
+            if (k == 0)
+                continue; // the bytes after would be part of the name below
+
+            const std::string inside = "$a" + run + end.after;
+            f.range() = phpCode;
+            f.html.SetLine(inside, 0, true);
+            f.html.Next(); // the variable's name
+            f.engine.setCurrentInstance(&I);
+            f.engine.PhpPassBlanks();
+            f.engine.Next();
+            EXPECT_EQ(I.TokenKind, end.kind);
+            EXPECT_EQ(I.TokenStart, int(2 + k));
+        }
+    }
+}
+
 TEST(WebEngine, SetLineFindsNulsAndHighBytesAtEveryPlace)
 {
     Fixture f;
     TVmWebInstance &I = f.html.instance();
-    for (size_t n = 1; n <= 26; ++n) {
+    for (size_t n = 1; n <= 40; ++n) {
         for (size_t at = 0; at < n; ++at) {
             SCOPED_TRACE(testing::Message() << "length " << n << ", byte " << at);
             std::string line(n, 'x');
@@ -141,6 +184,23 @@ TEST(WebEngine, SetLineFindsNulsAndHighBytesAtEveryPlace)
             f.engine.SetLine(line, 0, false);
             EXPECT_EQ(I.LineText, line);
         }
+    }
+    // Lines shorter and longer than the one before, in the buffer a line leaves behind:
+    // nothing of an earlier line shows, and a NUL ends each.
+    const size_t lengths[] = {40, 3, 0, 17, 200, 8, 9, 7, 1, 64};
+    char fill = 'A';
+    for (const size_t n : lengths) {
+        SCOPED_TRACE(testing::Message() << "length " << n);
+        std::string line(n, fill++);
+        if (n > 2)
+            line[n / 2] = '\0';
+        std::string expected = line;
+        std::replace(expected.begin(), expected.end(), '\0', ' ');
+        f.range() = 0;
+        f.engine.SetLine(line, 0, true);
+        EXPECT_EQ(I.LineText, expected);
+        EXPECT_EQ(I.LineText.size(), n);
+        EXPECT_EQ(I.Line[n], '\0');
     }
     // A part of its own line, as a caller may hand it back.
     f.engine.SetLine("0123456789abcdefghij", 0);
