@@ -1466,6 +1466,10 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
     std::deque<TDiskParse *> waiting;
     std::vector<TDiskParse *> done;
     bool closed = false;
+    // The queue is topped up below this many jobs, by twice as many: some milliseconds of
+    // work for every worker, so that none runs dry while the parse thread waits for the
+    // file list's lock, which the folder walk takes to add files, or for a merge.
+    const size_t low = size_t(threads) * 32;
     int running = threads;
     for (TDiskParse &job : jobs)
         waiting.push_back(&job);
@@ -1507,8 +1511,7 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                     done.push_back(job);
                     // Only the parse thread waits for a result, and only for these: a
                     // wake for each file cost more than the merge.
-                    if (done.size() >= size_t(threads) * 8 ||
-                        (!closed && waiting.size() < size_t(threads) * 8))
+                    if (done.size() >= size_t(threads) * 8 || (!closed && waiting.size() < low))
                         changed.notify_all();
                 }
                 --running;
@@ -1520,7 +1523,6 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
     // is left, and before results are merged: a merge waits for the main thread, and the
     // workers must not run dry meanwhile. Results go in several per worker at a time, since
     // each merge is a round trip to the main thread.
-    const size_t low = size_t(threads) * 8;
     std::unique_lock queue(queueLock);
     for (;;) {
         changed.wait_for(queue, std::chrono::milliseconds(20), [&] {
@@ -1534,7 +1536,7 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
         queue.unlock();
         if (topUp) {
             std::vector<TDiskParse> more;
-            const bool found = !Terminated && NextDiskFiles(more, size_t(threads) * 32);
+            const bool found = !Terminated && NextDiskFiles(more, low * 2);
             queue.lock();
             if (found) {
                 for (TDiskParse &job : more) {
