@@ -3,6 +3,7 @@
 // resident memory it added. In the same run, Debian's php-codesniffer fixer
 // ("phpcbf --standard=PSR12") over copies of the same files, timed as one process, with
 // its peak memory as the kernel counts it.
+#include "base/processheap.h"
 #include "benchmemory.h"
 #include "codeinsight/beautifier/vmwebcodeformat.h"
 
@@ -56,6 +57,7 @@ struct Source
 
 int main(int argc, char **argv)
 {
+    TuneProcessHeap(); // as the program does
     QCoreApplication app(argc, argv);
     const QStringList paths = corpusFiles();
     if (paths.isEmpty()) {

@@ -7,6 +7,7 @@
 // unpacked web tree and the PHP corpus) on one parse thread and on one thread per core,
 // next to token_get_all over exactly the files the manager listed, in one php process and
 // shared among four.
+#include "base/processheap.h"
 #include "benchcodemanager.h"
 #include "benchmemory.h"
 #include "codeinsight/codefilecontainer.h"
@@ -361,6 +362,7 @@ BENCHMARK(BM_PhpTokenGetAllIndexing)
 
 int main(int argc, char **argv)
 {
+    TuneProcessHeap(); // as the program does
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/processheap.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -15,6 +17,8 @@ enum class TBenchApplication { Core, Gui };
 inline int RunBenchmarks(int argc, char **argv, TBenchApplication kind,
                          void (*registerCases)() = nullptr)
 {
+    // The heap as the program sets it up.
+    TuneProcessHeap();
     std::unique_ptr<QCoreApplication> app;
     if (kind == TBenchApplication::Gui) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -6,6 +6,7 @@
 #include "app/ui/velmoraapplication.h"
 #include "authoring/ui/registerauthoringpart.h"
 #include "base/frmconstants.h"
+#include "base/processheap.h"
 #include "base/programfolders.h"
 #include "base/velmoraerror.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
@@ -55,6 +56,7 @@ void registerParts(IMainWindowHost &host)
 
 int main(int argc, char **argv)
 {
+    TuneProcessHeap();
     const QStringList parameters = parametersOf(argc, argv);
     const QString programFolder = ExecutableFolder();
 
