@@ -197,26 +197,34 @@ public:
     // Fills an empty cache with a batch: freed blocks if there are, else a fresh stretch.
     void Refill(TCache &cache)
     {
-        std::lock_guard lock(Lock);
-        const int batchSize = BatchSize();
-        for (int i = 0; i < batchSize && Free; ++i) {
-            TFree *block = Free;
-            Free = block->Next;
-            --FreeCount;
-            block->Next = cache.Head;
-            cache.Head = block;
-            ++cache.Count;
+        TStretch fill;
+        {
+            std::lock_guard lock(Lock);
+            const int batchSize = BatchSize();
+            for (int i = 0; i < batchSize && Free; ++i) {
+                TFree *block = Free;
+                Free = block->Next;
+                --FreeCount;
+                block->Next = cache.Head;
+                cache.Head = block;
+                ++cache.Count;
+            }
+            if (cache.Head)
+                return;
+            const size_t batch = size_t(batchSize) * BlockSize;
+            if (Bump + batch > BumpEnd)
+                NewRegion(); // the few blocks' room left at the old region's end is not worth a call
+            if (Bump + batch > Populated)
+                fill = PopulateAhead();
+            cache.Fresh = Bump;
+            cache.FreshEnd = Bump + batch;
+            Bump += batch;
         }
-        if (cache.Head)
-            return;
-        const size_t batch = size_t(batchSize) * BlockSize;
-        if (Bump + batch > BumpEnd)
-            NewRegion(); // the few blocks' room left at the old region's end is not worth a call
-        if (Bump + batch > Populated)
-            PopulateAhead();
-        cache.Fresh = Bump;
-        cache.FreshEnd = Bump + batch;
-        Bump += batch;
+        // Filled out of the lock: the other threads of this size go on meanwhile. A block
+        // of the stretch that one of them touches first is filled by that touch instead.
+        if (fill.Size > 0 && madvise(fill.Start, fill.Size, MADV_POPULATE_WRITE) != 0 &&
+            errno == EINVAL)
+            PopulateWorks.store(false, std::memory_order_relaxed);
     }
 
     // Hands a finished thread's fresh blocks back, as freed ones.
@@ -322,7 +330,14 @@ private:
     // where one call fills a stretch of pages for little more than the cost of clearing
     // them. A stretch is small next to a region, so a size seldom used holds little more
     // than it uses; it covers at least a batch.
-    void PopulateAhead()
+    struct TStretch
+    {
+        char *Start = nullptr;
+        size_t Size = 0;
+    };
+
+    // The stretch to fill, which counts as filled from here on.
+    TStretch PopulateAhead()
     {
         char *start = std::max(Populated, Bump);
         // The large sizes hold little each: a batch at a time.
@@ -331,10 +346,22 @@ private:
                              std::max(start + step, Bump + size_t(BatchSize()) * BlockSize));
         // Huge pages come whole at their first touch; systems without the call fill pages
         // as they are touched.
-        if (!HugeRegion && PopulateWorks.load(std::memory_order_relaxed) &&
-            madvise(start, size_t(Populated - start), MADV_POPULATE_WRITE) != 0 &&
-            errno == EINVAL)
-            PopulateWorks.store(false, std::memory_order_relaxed);
+        if (HugeRegion || !PopulateWorks.load(std::memory_order_relaxed))
+            return {};
+        return {start, size_t(Populated - start)};
+    }
+
+    // The first regions of all sizes, one after the other in one mapping made at the first
+    // block: each a mapping of its own took three calls at the start of a parse, when every
+    // worker takes its first blocks of many sizes, and each call made the others wait.
+    static char *FirstRegions()
+    {
+        static char *const regions = [] {
+            void *at = mmap(nullptr, size_t(Sizes) * FirstRegionSize, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            return at == MAP_FAILED ? nullptr : static_cast<char *>(at);
+        }();
+        return regions;
     }
 
     void NewRegion()
@@ -343,26 +370,34 @@ private:
         // touch, and most sizes never fill one region (a project of small files).
         const bool first = Regions.empty();
         const size_t size = first ? FirstRegionSize : RegionSize;
-        // Aligned to the huge page size, so that the whole region may be made of them.
-        const size_t mapped = size + HugePage;
-        void *at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                        -1, 0);
-        if (at == MAP_FAILED)
-            throw std::bad_alloc();
-        const auto start = reinterpret_cast<uintptr_t>(at);
-        const uintptr_t aligned = (start + HugePage - 1) & ~uintptr_t(HugePage - 1);
-        if (aligned > start)
-            munmap(at, aligned - start);
-        if (const uintptr_t tail = start + mapped - (aligned + size))
-            munmap(reinterpret_cast<void *>(aligned + size), tail);
+        char *region = nullptr;
+        if (first && !TookFirstRegion) {
+            // Its place in the shared mapping serves once: a trim unmaps it.
+            TookFirstRegion = true;
+            if (char *regions = FirstRegions())
+                region = regions + (this - &Of(0)) * FirstRegionSize;
+        }
+        if (!region) {
+            // Aligned to the huge page size, so that the whole region may be made of them.
+            const size_t mapped = size + HugePage;
+            void *at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (at == MAP_FAILED)
+                throw std::bad_alloc();
+            const auto start = reinterpret_cast<uintptr_t>(at);
+            const uintptr_t aligned = (start + HugePage - 1) & ~uintptr_t(HugePage - 1);
+            if (aligned > start)
+                munmap(at, aligned - start);
+            if (const uintptr_t tail = start + mapped - (aligned + size))
+                munmap(reinterpret_cast<void *>(aligned + size), tail);
+            region = reinterpret_cast<char *>(aligned);
+        }
         // The last region is the bumped one while Bump is set; a trim may have taken it.
         if (Bump && !first)
             Regions.back().Handed = Bump;
-        HugeRegion =
-            !first && madvise(reinterpret_cast<void *>(aligned), size, MADV_HUGEPAGE) == 0;
-        Regions.push_back(
-            {reinterpret_cast<char *>(aligned), reinterpret_cast<char *>(aligned), size});
-        Bump = reinterpret_cast<char *>(aligned);
+        HugeRegion = !first && madvise(region, size, MADV_HUGEPAGE) == 0;
+        Regions.push_back({region, region, size});
+        Bump = region;
         BumpEnd = Bump + size;
         Populated = Bump;
     }
@@ -388,6 +423,7 @@ private:
     char *Populated = nullptr;
     std::vector<TRegion> Regions; // in the order they were made; the last one is bumped
     bool HugeRegion = false;
+    bool TookFirstRegion = false;
 };
 
 thread_local TCodeBlockPool::TCache BlockCaches[TCodeBlockPool::Sizes];

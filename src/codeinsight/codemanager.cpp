@@ -495,7 +495,6 @@ TCodeManager::~TCodeManager()
     Files.clear();
     delete SpareContainer;
     BuiltIns.reset();
-    WorkerParsers.clear();
     Parser.reset();
     Items.reset();
 }
@@ -1447,15 +1446,11 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
 {
     SetProcessState(cpsProcessing);
     const int threads = ParseThreadCount();
+    // The workers' parsers follow the parse thread's settings.
+    int phpVersion = 0;
     {
-        // The workers' parsers follow the parse thread's settings.
         std::lock_guard parse(ParseLock);
-        while (int(WorkerParsers.size()) < threads)
-            WorkerParsers.push_back(std::make_unique<TCodeParser>(Items.get()));
-        for (const std::unique_ptr<TCodeParser> &parser : WorkerParsers) {
-            if (parser->PhpVersion() != Parser->PhpVersion())
-                parser->SetPhpVersion(Parser->PhpVersion());
-        }
+        phpVersion = Parser->PhpVersion();
     }
     // The jobs stay where they are while the workers hold them. The queue is guarded by a
     // lock of our own: the pool's locks are invisible to thread checkers.
@@ -1478,18 +1473,17 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
     {
         std::lock_guard queue(queueLock);
         for (int w = 0; w < threads; ++w) {
-            TCodeParser *parser = WorkerParsers[size_t(w)].get();
-            Workers.start([&, parser] {
+            Workers.start([&] {
                 int applied = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
                 if (applied != nice)
                     ApplyThreadNice(applied);
                 TNamePool names;
-                parser->SharedPool = &names.Texts;
-                const struct TPoolEnd
-                {
-                    TCodeParser *Parser;
-                    ~TPoolEnd() { Parser->SharedPool = nullptr; }
-                } poolEnd{parser};
+                // Each worker makes its own parser, all at once rather than one after
+                // the other before the first starts. A project is read once: the parser
+                // is not kept for the next.
+                TCodeParser parser(Items.get());
+                parser.SetPhpVersion(phpVersion);
+                parser.SharedPool = &names.Texts;
                 TDiskRead read;
                 std::unique_lock queue(queueLock);
                 for (;;) {
@@ -1500,7 +1494,7 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                     waiting.pop_front();
                     queue.unlock();
                     if (!Terminated) {
-                        ParseDiskFile(*parser, *job, userItems, read);
+                        ParseDiskFile(parser, *job, userItems, read);
                         if (TCodeFileContainer *result = job->Result) {
                             names.ShareItems(result->Php);
                             names.ShareItems(result->Js);
@@ -1557,11 +1551,6 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
     }
     queue.unlock();
     Workers.waitForDone();
-    {
-        // A project is read once: the workers' parsers are not kept for the next.
-        std::lock_guard parse(ParseLock);
-        WorkerParsers.clear();
-    }
     // What the workers left free in their heaps is kept for the next load: handing it back
     // (malloc_trim) gave back under 2 MB of a load of 5,000 files, and took the load's
     // end 10 to 80 ms, a look at every free block of every heap.

@@ -299,8 +299,6 @@ private:
     std::atomic<int> ThreadWaitAfterProcess{0};
     std::atomic<int> ThreadNice{0};
     std::atomic<int> ParseThreads{0};
-    // The workers' own parsers (under ParseLock); the parse thread uses Parser.
-    std::vector<std::unique_ptr<TCodeParser>> WorkerParsers;
     QThreadPool Workers;
     std::atomic<int> ProcessState{cpsEnd};
     TCodeFileRecord *ParsingRecord = nullptr; // under ListLock
