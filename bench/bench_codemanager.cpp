@@ -63,23 +63,35 @@ struct PhpOnly : IProjectScanFilter
 
 // The parse thread waits for the main thread to swap each result in, so the main thread
 // runs an event loop as the window does. It learns that the load ended as the window does,
-// from the thread's report that it rests, instead of asking on a timer.
-void pumpUntilIdle(TCodeManager &m)
+// from the thread's report that it rests, instead of asking on a timer. With a timer, the
+// time of that report: what this side then does to check that every file was parsed (a
+// look at each of thousands of records) is no part of the load.
+qint64 pumpUntilIdle(TCodeManager &m, const QElapsedTimer *timer = nullptr)
 {
+    const auto now = [timer] { return timer ? timer->nsecsElapsed() : 0; };
     if (codeManagerIdle(m))
-        return;
+        return now();
     // The manager keeps its handlers; this one outlives the wait.
     auto loop = std::make_shared<QEventLoop *>(nullptr);
-    m.AddThreadStatusHandler([loop, &m](bool working) {
-        if (*loop && !working && codeManagerIdle(m))
+    auto reported = std::make_shared<qint64>(0);
+    m.AddThreadStatusHandler([loop, reported, now, &m](bool working) {
+        if (!*loop || working)
+            return;
+        const qint64 at = now();
+        if (codeManagerIdle(m)) {
+            *reported = at;
             (*loop)->quit();
+        }
     });
     QEventLoop wait;
     *loop = &wait;
     // A report that came before the handler was added is not sent again.
-    if (!codeManagerIdle(m))
+    if (codeManagerIdle(m))
+        *reported = now();
+    else
         wait.exec();
     *loop = nullptr;
+    return *reported;
 }
 
 // The class whose parent chain through the parsed files is longest, and its file.
@@ -315,11 +327,11 @@ void BM_CodeManagerIndexing(benchmark::State &state)
         loader->wait();
         state.counters["listing_ms"] = listed;
         state.counters["listing_cpu_ms"] = listingCpu;
-        pumpUntilIdle(manager);
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        const double loaded = pumpUntilIdle(manager, &timer) / 1e6;
+        state.SetIterationTime(loaded / 1e3);
         // The parse goes on after the walk; token_get_all's files are listed and read before
         // its clock starts.
-        state.counters["after_listing_ms"] = timer.nsecsElapsed() / 1e6 - listed;
+        state.counters["after_listing_ms"] = loaded - listed;
         // Against the time taken, how many cores the load kept busy.
         state.counters["process_cpu_s"] = cpuMilliseconds() / 1e3 - cpu;
         state.counters["resident_added_MB"] = residentMegabytes() - before;

@@ -505,6 +505,13 @@ void FreeCodeBlock(void *block, size_t size)
     ::operator delete(block, size);
 }
 
+void ReleaseThreadCodeBlocks()
+{
+#if VELMORA_ITEM_POOL
+    flushBlockCaches();
+#endif
+}
+
 size_t TrimCodeBlocks()
 {
 #if VELMORA_ITEM_POOL

@@ -67,6 +67,8 @@ extern const char *const CodeItemKindNames[20];
 // by size; FreeCodeBlock takes the size the block was asked for with.
 void *AllocCodeBlock(size_t size);
 void FreeCodeBlock(void *block, size_t size);
+// Gives the calling thread's free blocks back to the pools, as its end does.
+void ReleaseThreadCodeBlocks();
 // Gives the system back the pools' regions whose blocks are all free, after the calling
 // thread's own free blocks went back to the pools; the bytes given back.
 size_t TrimCodeBlocks();

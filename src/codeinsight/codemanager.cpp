@@ -449,7 +449,6 @@ TCodeManager::TCodeManager(const QString &dataDir, QObject *parent)
         if (OnLoadError)
             OnLoadError(text);
     };
-    Workers.setMaxThreadCount(ParseThreadCount());
     ReparseTimer.setInterval(1500);
     ReparseTimer.setSingleShot(true);
     connect(&ReparseTimer, &QTimer::timeout, this, [this] { RequeueCurrentFile(); });
@@ -1456,8 +1455,18 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
     // lock of our own: the pool's locks are invisible to thread checkers.
     std::deque<TDiskParse> jobs(batch.begin(), batch.end());
     batch.clear();
-    std::mutex queueLock;
-    std::condition_variable changed;
+    // The lock, its condition and the count of workers still running are shared with the
+    // workers, which use them last: this call returns once none runs, while a worker may
+    // still be leaving the lock.
+    struct TWorkerSync
+    {
+        std::mutex Lock;
+        std::condition_variable Changed;
+        int Running = 0;
+    };
+    const auto sync = std::make_shared<TWorkerSync>();
+    std::mutex &queueLock = sync->Lock;
+    std::condition_variable &changed = sync->Changed;
     std::deque<TDiskParse *> waiting;
     std::vector<TDiskParse *> done;
     bool closed = false;
@@ -1465,54 +1474,55 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
     // work for every worker, so that none runs dry while the parse thread waits for the
     // file list's lock, which the folder walk takes to add files, or for a merge.
     const size_t low = size_t(threads) * 32;
-    int running = threads;
+    int &running = sync->Running;
+    running = threads;
     for (TDiskParse &job : jobs)
         waiting.push_back(&job);
     const int nice = ThreadNice;
-    Workers.setMaxThreadCount(threads);
-    {
-        std::lock_guard queue(queueLock);
-        for (int w = 0; w < threads; ++w) {
-            Workers.start([&] {
-                int applied = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
-                if (applied != nice)
-                    ApplyThreadNice(applied);
-                TNamePool names;
-                // Each worker makes its own parser, all at once rather than one after
-                // the other before the first starts. A project is read once: the parser
-                // is not kept for the next.
-                TCodeParser parser(Items.get());
-                parser.SetPhpVersion(phpVersion);
-                parser.SharedPool = &names.Texts;
-                TDiskRead read;
-                std::unique_lock queue(queueLock);
-                for (;;) {
-                    changed.wait(queue, [&] { return !waiting.empty() || closed; });
-                    if (waiting.empty())
-                        break;
-                    TDiskParse *job = waiting.front();
-                    waiting.pop_front();
-                    queue.unlock();
-                    if (!Terminated) {
-                        ParseDiskFile(parser, *job, userItems, read);
-                        if (TCodeFileContainer *result = job->Result) {
-                            names.ShareItems(result->Php);
-                            names.ShareItems(result->Js);
-                            names.ShareItems(result->Css);
-                        }
+    Workers.Run(threads, [&, sync] {
+        int applied = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+        if (applied != nice)
+            ApplyThreadNice(applied);
+        {
+            TNamePool names;
+            // Each worker makes its own parser, all at once rather than one after
+            // the other before the first starts. A project is read once: the parser
+            // is not kept for the next.
+            TCodeParser parser(Items.get());
+            parser.SetPhpVersion(phpVersion);
+            parser.SharedPool = &names.Texts;
+            TDiskRead read;
+            std::unique_lock queue(queueLock);
+            for (;;) {
+                changed.wait(queue, [&] { return !waiting.empty() || closed; });
+                if (waiting.empty())
+                    break;
+                TDiskParse *job = waiting.front();
+                waiting.pop_front();
+                queue.unlock();
+                if (!Terminated) {
+                    ParseDiskFile(parser, *job, userItems, read);
+                    if (TCodeFileContainer *result = job->Result) {
+                        names.ShareItems(result->Php);
+                        names.ShareItems(result->Js);
+                        names.ShareItems(result->Css);
                     }
-                    queue.lock();
-                    done.push_back(job);
-                    // Only the parse thread waits for a result, and only for these: a
-                    // wake for each file cost more than the merge.
-                    if (done.size() >= size_t(threads) * 8 || (!closed && waiting.size() < low))
-                        changed.notify_all();
                 }
-                --running;
-                changed.notify_all();
-            });
+                queue.lock();
+                done.push_back(job);
+                // Only the parse thread waits for a result, and only for these: a
+                // wake for each file cost more than the merge.
+                if (done.size() >= size_t(threads) * 8 || (!closed && waiting.size() < low))
+                    changed.notify_all();
+            }
         }
-    }
+        // The blocks this worker kept for itself go back to the pools: its thread waits for
+        // the next load.
+        ReleaseThreadCodeBlocks();
+        std::lock_guard queue(sync->Lock);
+        --sync->Running;
+        sync->Changed.notify_all();
+    });
     // The queue is topped up from the file list until a file in an editor is first or none
     // is left, and before results are merged: a merge waits for the main thread, and the
     // workers must not run dry meanwhile. Results go in several per worker at a time, since
@@ -1550,7 +1560,6 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
             break;
     }
     queue.unlock();
-    Workers.waitForDone();
     // What the workers left free in their heaps is kept for the next load: handing it back
     // (malloc_trim) gave back under 2 MB of a load of 5,000 files, and took the load's
     // end 10 to 80 ms, a look at every free block of every heap.

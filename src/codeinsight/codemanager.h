@@ -1,13 +1,13 @@
 #pragma once
 
 #include "codeinsight/api/icodeinsightservices.h"
+#include "codeinsight/codeworkerthreads.h"
 #include "codeinsight/editortextcopy.h"
 
 #include <QByteArrayList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -299,7 +299,7 @@ private:
     std::atomic<int> ThreadWaitAfterProcess{0};
     std::atomic<int> ThreadNice{0};
     std::atomic<int> ParseThreads{0};
-    QThreadPool Workers;
+    TCodeWorkerThreads Workers;
     std::atomic<int> ProcessState{cpsEnd};
     TCodeFileRecord *ParsingRecord = nullptr; // under ListLock
     QString ParsingName;

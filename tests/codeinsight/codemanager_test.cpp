@@ -3,6 +3,7 @@
 #include "codeinsight/codeitemmanager.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codephpbuiltincontainer.h"
+#include "codeinsight/codeworkerthreads.h"
 #include "weblang/vmwebtokenizer.h"
 #include "codemanageridle.h"
 #include "qtprint.h"
@@ -26,6 +27,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -1108,6 +1110,49 @@ TEST_F(CodeManagerTest, StressThenDestroyWhileParsing)
 }
 
 } // namespace
+
+// The parse threads of one load after another: each round runs on as many threads as it
+// asks for, each share once, on threads kept from the rounds before; a round asking for
+// more makes the threads it lacks, and a round asking for fewer leaves the others waiting.
+TEST(CodeWorkerThreads, EachRoundRunsItsSharesOnceOnThreadsKeptFromRoundToRound)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    int finished = 0;
+    int total = 0;
+    std::set<std::thread::id> seen;
+    std::set<std::thread::id> round;
+    int asked = 0;
+    {
+        TCodeWorkerThreads threads;
+        for (const int count : {4, 2, 4, 1, 6, 3}) {
+            {
+                std::lock_guard guard(lock);
+                finished = 0;
+                round.clear();
+            }
+            threads.Run(count, [&] {
+                std::lock_guard guard(lock);
+                seen.insert(std::this_thread::get_id());
+                round.insert(std::this_thread::get_id());
+                ++finished;
+                ++total;
+                changed.notify_all();
+            });
+            asked = std::max(asked, count);
+            std::unique_lock wait(lock);
+            ASSERT_TRUE(changed.wait_for(wait, std::chrono::milliseconds(testsupport::scaled(10000)),
+                                         [&] { return finished >= count; }));
+            // Each share on a thread of its own.
+            EXPECT_EQ(int(round.size()), count);
+            EXPECT_EQ(threads.ThreadCount(), asked);
+        }
+    }
+    // Once the threads ended, each share ran once: 4 + 2 + 4 + 1 + 6 + 3.
+    EXPECT_EQ(total, 20);
+    // The threads of every round: no more than the most one round asked for.
+    EXPECT_EQ(int(seen.size()), asked);
+}
 
 // Blocks of the code model's pools, taken and freed on several threads at once: no block
 // is handed out twice, what one thread frees another takes again, and a thread's unused
