@@ -120,14 +120,14 @@ namespace {
 
 #if VELMORA_ITEM_POOL
 // The pools of the code model's blocks (items, their lists and bodies, doc comments), one
-// for each size in steps of 16 bytes, and above 320 bytes four to each doubling. A parse of a file of tens of thousands of classes makes some
-// hundred thousand of them: from the general heap each took a block with its header, and
-// the parse thread's heap grew a little at a time, every step a system call and fresh
-// small pages, which took half of the parse. Here blocks come from large regions, in huge
-// pages where the system gives them, and a freed block is kept for the next of its size
-// (a reparse makes as many as it frees). Each thread keeps a few free blocks of its own
-// and exchanges them with the pool in batches, so that parse workers seldom wait on each
-// other.
+// for each size in steps of 16 bytes, and above 320 bytes four to each doubling. A parse
+// of a file of tens of thousands of classes makes some hundred thousand of them: from the
+// general heap each took a block with its header, and the parse thread's heap grew a
+// little at a time, every step a system call and fresh small pages, which took half of
+// the parse. Here blocks come from large regions, in huge pages where the system gives
+// them, and a freed block is kept for the next of its size (a reparse makes as many as it
+// frees). Each thread keeps a few free blocks of its own and exchanges them with the pool
+// in batches, so that parse workers seldom wait on each other.
 //
 // What a closed file freed serves the next parse; a region whose blocks are all free goes
 // back to the system when asked (TrimCodeBlocks), once freeing has paused. Under the
@@ -227,7 +227,7 @@ public:
             PopulateWorks.store(false, std::memory_order_relaxed);
     }
 
-    // Hands a finished thread's fresh blocks back, as freed ones.
+    // Hands the fresh blocks a thread no longer wants back, as freed ones.
     void ReturnFresh(TCache &cache)
     {
         std::lock_guard lock(Lock);

@@ -1451,8 +1451,7 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
         std::lock_guard parse(ParseLock);
         phpVersion = Parser->PhpVersion();
     }
-    // The jobs stay where they are while the workers hold them. The queue is guarded by a
-    // lock of our own: the pool's locks are invisible to thread checkers.
+    // The jobs stay where they are while the workers hold them.
     std::deque<TDiskParse> jobs(batch.begin(), batch.end());
     batch.clear();
     // The lock, its condition and the count of workers still running are shared with the
