@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Sets how the C library's heap grows and gives memory back, once, at the start of a
 // program: before its threads run. Its defaults suit a program that allocates little.
 // Here the threads that read a project, and the code explorer of a large file, allocate
@@ -12,3 +14,10 @@
 //   there. By default the library starts at 128 KB and raises both as it sees large
 //   blocks freed; until then every large block is made of fresh pages.
 void TuneProcessHeap();
+
+// Fills the first bytes of the calling thread's heap with pages at once, the first time the
+// thread calls it: the heap then keeps them for the blocks the thread takes next. A thread
+// that reads a project takes some megabytes in small blocks, and each fresh page the heap
+// touched stopped the thread in the system: one call for all of them costs a small part of
+// that. Does nothing where the heap does not keep what is freed (TuneProcessHeap not called).
+void PrefillThreadHeap(std::size_t bytes);

@@ -96,12 +96,11 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
     default:
         break;
     }
-    if (registry || isNamespace) {
+    if (registry) {
+        registry->Add(item);
+    } else if (isNamespace) {
         std::lock_guard registries(RegistryLock);
-        if (registry)
-            registry->Add(item);
-        else
-            Namespaces.Add(item);
+        Namespaces.Add(item);
     }
     if (list) {
         if (chained)
@@ -116,12 +115,11 @@ TCodeItem *TCodeItemManager::AllocItem(const QByteArray &name, uint8_t kind, boo
 void TCodeItemManager::ReleaseItem(TCodeItem *item)
 {
     --ItemCount;
-    // Only the kinds kept in a registry take its lock: the workers free the locals of every
+    // Only a namespace takes the registries' lock: the workers free the locals of every
     // function they read, and a lock per item had them wait on each other.
     const uint8_t kind = item->Kind;
     const bool registered = kind == cikNamespace || (item->isClassLike() && item->Class.Members);
     if (registered) {
-        std::lock_guard registries(RegistryLock);
         switch (kind) {
         case cikClass:
             Classes.Remove(item);
@@ -129,9 +127,11 @@ void TCodeItemManager::ReleaseItem(TCodeItem *item)
         case cikInterface:
             Interfaces.Remove(item);
             break;
-        case cikNamespace:
+        case cikNamespace: {
+            std::lock_guard registries(RegistryLock);
             Namespaces.Remove(item);
             break;
+        }
         case cikJsClass:
             JsClasses.Remove(item);
             break;

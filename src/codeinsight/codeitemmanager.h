@@ -9,19 +9,6 @@
 #include <mutex>
 #include <unordered_set>
 
-// Items kept by identity: adding and removing one costs the same however many the project
-// holds, since a reparse of a large file frees and adds every one of its classes.
-class TCodeItemRegistry
-{
-public:
-    void Add(TCodeItem *item) { Items.insert(item); }
-    void Remove(TCodeItem *item) { Items.erase(item); }
-    int count() const { return int(Items.size()); }
-
-private:
-    std::unordered_set<TCodeItem *> Items;
-};
-
 // The namespace blocks of every file, by identity, and the names they declare with how
 // many blocks declare each. A project may open one namespace in thousands of files (or one
 // file thousands of times), so neither freeing a block nor listing the names may walk the
@@ -96,6 +83,20 @@ private:
     TSlot Slots[SlotCount];
 };
 
+// The class-like items of one kind that have a body, counted: nothing lists them, and the
+// workers of a project load make thousands at once, which a lock of their own had wait on
+// each other.
+class TCodeItemRegistry
+{
+public:
+    void Add(TCodeItem *) { ++Count; }
+    void Remove(TCodeItem *) { --Count; }
+    int count() const { return Count; }
+
+private:
+    TSpreadCount Count;
+};
+
 // Allocates and frees every item and keeps the registries of classes, interfaces,
 // namespaces and JavaScript classes. One manager outlives all containers it fills.
 // Several threads may fill containers at once, each its own: the file and namespace being
@@ -134,9 +135,8 @@ public:
     // The items made and not yet freed.
     TSpreadCount ItemCount;
     QByteArrayList NamespaceNames; // sorted, case-sensitive; the interned strings
-    // Guards the registries above (Classes, Interfaces, Namespaces, JsClasses): the parse
-    // threads fill them while the main thread reads them and frees the items of dropped
-    // files. A leaf lock: nothing else is taken while it is held.
+    // Guards Namespaces: the parse threads fill it while the main thread reads it and frees
+    // the items of dropped files. A leaf lock: nothing else is taken while it is held.
     mutable std::mutex RegistryLock;
     // Guards NamespaceNames and NamespaceLookup; taken before RegistryLock, never after.
     std::mutex NamespaceLock;

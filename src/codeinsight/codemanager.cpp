@@ -1,5 +1,6 @@
 #include "codeinsight/codemanager.h"
 
+#include "base/processheap.h"
 #include "codeinsight/codebuiltindefinitions.h"
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeitemmanager.h"
@@ -71,6 +72,11 @@ int compareFileNames(const QString &a, const QString &b)
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
+
+// What a worker's heap, and that of the thread that walks a project's folders, take in a
+// project load of some thousand files: filled at once (PrefillThreadHeap).
+constexpr size_t WorkerHeapPrefill = 3 * 1024 * 1024;
+constexpr size_t WalkHeapPrefill = 5 * 1024 * 1024;
 
 // Names and types repeat across the files of a project ("__construct", "$this", "string"):
 // each worker keeps one copy of each for the files it reads, and their items share it.
@@ -218,9 +224,9 @@ void TCodeManager::DiskFileLineViews(const char *data, qsizetype n, QByteArrayLi
 
 namespace {
 
-// The files of a project come folder by folder: each is opened by its name in its folder,
-// which is kept open while the files read next are in it, so that the system does not
-// walk the folders above it again for each file.
+// The files of a project come folder by folder: where several are read from one folder,
+// each is opened by its name in its folder, which is kept open while the files read next
+// are in it, so that the system does not walk the folders above it again for each file.
 int openInFolder(const QString &name, TCodeManager::TDiskRead &read)
 {
     const QByteArray path = QFile::encodeName(name);
@@ -229,6 +235,9 @@ int openInFolder(const QString &name, TCodeManager::TDiskRead &read)
         return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     const QByteArrayView folder(path.constData(), slash);
     if (read.FolderFd < 0 || folder != QByteArrayView(read.Folder)) {
+        // For one or two files the folder costs more calls than it spares.
+        if (!read.ManyInFolder)
+            return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (read.FolderFd >= 0)
             ::close(read.FolderFd);
         read.Folder = folder.toByteArray();
@@ -241,7 +250,11 @@ int openInFolder(const QString &name, TCodeManager::TDiskRead &read)
 
 // Reads a whole file into the worker's buffer, which grows as needed and is kept for the
 // next file: a fresh block per file cost more in page faults than the read itself. False
-// when the file cannot be opened.
+// when the file cannot be opened, or is a folder.
+//
+// A file is read without asking its size first: a read that leaves room in the buffer has
+// reached the end, as it does for a regular file, and only one that fills it is followed
+// by another. A call to the system costs more than most files take to read.
 bool readWholeFile(const QString &name, TCodeManager::TDiskRead &read, qsizetype &size)
 {
     std::unique_ptr<char[]> &buffer = read.Buffer;
@@ -249,14 +262,8 @@ bool readWholeFile(const QString &name, TCodeManager::TDiskRead &read, qsizetype
     const int fd = openInFolder(name, read);
     if (fd < 0)
         return false;
-    struct stat info;
-    const bool known = ::fstat(fd, &info) == 0;
-    // A folder does not open as a file.
-    if (known && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    qsizetype want = known && info.st_size > 0 ? qsizetype(info.st_size) + 1 : qsizetype(4096);
+    // Room for most files of a project, and never less than the last one needed.
+    qsizetype want = 256 * 1024;
     size = 0;
     for (;;) {
         if (want > capacity) {
@@ -270,16 +277,20 @@ bool readWholeFile(const QString &name, TCodeManager::TDiskRead &read, qsizetype
             buffer = std::move(grown);
             capacity = want;
         }
-        const ssize_t got = ::read(fd, buffer.get() + size, size_t(capacity - size));
+        const qsizetype room = capacity - size;
+        const ssize_t got = ::read(fd, buffer.get() + size, size_t(room));
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0 && errno == EISDIR) {
+            ::close(fd);
+            return false; // a folder does not open as a file
+        }
         if (got <= 0)
             break;
         size += qsizetype(got);
-        if (size == capacity)
-            want = capacity * 2; // the file grew, or tells no size
-        else if (known && S_ISREG(info.st_mode) && size == qsizetype(info.st_size))
-            break; // all it holds, with room left for more: no call to find its end
+        if (got < room)
+            break;
+        want = capacity * 2;
     }
     ::close(fd);
     return true;
@@ -452,6 +463,8 @@ TCodeManager::TCodeManager(const QString &dataDir, QObject *parent)
     ReparseTimer.setInterval(1500);
     ReparseTimer.setSingleShot(true);
     connect(&ReparseTimer, &QTimer::timeout, this, [this] { RequeueCurrentFile(); });
+    // The workers come with the manager: a project load does not wait for them to start.
+    Workers.Prepare(ParseThreadCount());
     Thread = std::thread([this] { Execute(); });
 }
 
@@ -1031,6 +1044,8 @@ void TCodeManager::ReadCurrentFile(const std::function<void(TCodeFileContainer *
 
 void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
 {
+    LoadBegins = true;
+    Wake();
     ProjectScanCancelled = false;
     ClearFiles();
     // The walk runs without ListLock, so the window and the thread go on meanwhile; a
@@ -1071,6 +1086,9 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
             Files.insert(Files.begin(), batch.rbegin(), batch.rend());
         }
         Wake();
+        // The walk's lists and the records of the files take some megabytes on this
+        // thread: filled once the first files are in the workers' hands.
+        PrefillThreadHeap(WalkHeapPrefill);
     };
     scan.OnParseFile = [&] {
         if (scan.ParseFiles.size() - taken >= std::max<qsizetype>(64, taken / 8))
@@ -1183,6 +1201,24 @@ void TCodeManager::SetUserItemPrefixes(const QString &todo1, const QString &todo
     TodoPrefix2 = todo2;
     BugPrefix1 = bug1;
     BugPrefix2 = bug2;
+    UserItemScanStale = true;
+}
+
+const TCodeUserItemScan &TCodeManager::CurrentUserItemScan()
+{
+    QString todo1, todo2, bug1, bug2;
+    {
+        std::lock_guard settings(SettingsLock);
+        if (UserItemScan && !UserItemScanStale)
+            return *UserItemScan;
+        UserItemScanStale = false;
+        todo1 = TodoPrefix1;
+        todo2 = TodoPrefix2;
+        bug1 = BugPrefix1;
+        bug2 = BugPrefix2;
+    }
+    UserItemScan = std::make_unique<TCodeUserItemScan>(todo1, todo2, bug1, bug2);
+    return *UserItemScan;
 }
 
 void TCodeManager::SetWaitAfterFileChange(int ms)
@@ -1473,12 +1509,15 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
     // work for every worker, so that none runs dry while the parse thread waits for the
     // file list's lock, which the folder walk takes to add files, or for a merge.
     const size_t low = size_t(threads) * 32;
+    constexpr size_t MaxFolderRun = 8;
+    const size_t mergeAt = size_t(threads) * 16;
     int &running = sync->Running;
     running = threads;
     for (TDiskParse &job : jobs)
         waiting.push_back(&job);
     const int nice = ThreadNice;
     Workers.Run(threads, [&, sync] {
+        PrefillThreadHeap(WorkerHeapPrefill);
         int applied = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
         if (applied != nice)
             ApplyThreadNice(applied);
@@ -1491,15 +1530,32 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
             parser.SetPhpVersion(phpVersion);
             parser.SharedPool = &names.Texts;
             TDiskRead read;
+            std::vector<TDiskParse *> run;
             std::unique_lock queue(queueLock);
             for (;;) {
                 changed.wait(queue, [&] { return !waiting.empty() || closed; });
                 if (waiting.empty())
                     break;
-                TDiskParse *job = waiting.front();
+                // The files of one folder are taken together while the others have plenty
+                // left: they are opened from the one folder, which each worker opened again
+                // for nearly every file when the files of a folder went to all of them.
+                run.assign(1, waiting.front());
                 waiting.pop_front();
+                const QString &first = run.front()->Name;
+                const qsizetype folder = first.lastIndexOf(QLatin1Char('/')) + 1;
+                while (run.size() < MaxFolderRun && waiting.size() > size_t(threads) * 4) {
+                    const QString &next = waiting.front()->Name;
+                    if (folder == 0 || next.lastIndexOf(QLatin1Char('/')) + 1 != folder ||
+                        QStringView(next).first(folder) != QStringView(first).first(folder))
+                        break;
+                    run.push_back(waiting.front());
+                    waiting.pop_front();
+                }
                 queue.unlock();
-                if (!Terminated) {
+                read.ManyInFolder = run.size() >= 3;
+                for (TDiskParse *job : run) {
+                    if (Terminated)
+                        break;
                     ParseDiskFile(parser, *job, userItems, read);
                     if (TCodeFileContainer *result = job->Result) {
                         names.ShareItems(result->Php);
@@ -1508,11 +1564,15 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
                     }
                 }
                 queue.lock();
-                done.push_back(job);
+                done.insert(done.end(), run.begin(), run.end());
                 // Only the parse thread waits for a result, and only for these: a
-                // wake for each file cost more than the merge.
-                if (done.size() >= size_t(threads) * 8 || (!closed && waiting.size() < low))
+                // wake for each file cost more than the merge. It is woken out of the
+                // lock, which it would otherwise wait for at once.
+                if (done.size() >= mergeAt || (!closed && waiting.size() < low)) {
+                    queue.unlock();
                     changed.notify_all();
+                    queue.lock();
+                }
             }
         }
         // The blocks this worker kept for itself go back to the pools: its thread waits for
@@ -1529,7 +1589,7 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
     std::unique_lock queue(queueLock);
     for (;;) {
         changed.wait_for(queue, std::chrono::milliseconds(20), [&] {
-            return done.size() >= size_t(threads) * 8 || running == 0 ||
+            return done.size() >= mergeAt || running == 0 ||
                    (!closed && waiting.size() < low);
         });
         std::vector<TDiskParse *> finished;
@@ -1624,6 +1684,14 @@ void TCodeManager::MergeDiskFiles(const std::vector<TDiskParse *> &jobs)
     FreeRecords(std::move(dropped));
 }
 
+bool TCodeManager::HasQueuedFile() const
+{
+    std::lock_guard list(ListLock);
+    return std::any_of(Files.begin(), Files.end(), [](const TCodeFileRecord *record) {
+        return record->State == cfsQueued;
+    });
+}
+
 bool TCodeManager::NextFile()
 {
     std::lock_guard list(ListLock);
@@ -1699,12 +1767,15 @@ void TCodeManager::Execute()
         if (Terminated)
             break;
         ApplyThreadNice(appliedNice);
-        std::unique_ptr<TCodeUserItemScan> userItems;
-        {
-            std::lock_guard settings(SettingsLock);
-            userItems = std::make_unique<TCodeUserItemScan>(TodoPrefix1, TodoPrefix2, BugPrefix1,
-                                                            BugPrefix2);
+        if (LoadBegins.exchange(false)) {
+            // What the parse of a project's files needs is made while the walk lists the
+            // first of them.
+            CurrentUserItemScan();
+            // Woken for this alone: the load's files wake the thread again.
+            if (!PreloadWanted && !HasQueuedFile())
+                continue;
         }
+        const TCodeUserItemScan *userItems = &CurrentUserItemScan();
         if (PreloadWanted.exchange(false)) {
             // Before the status handlers are told: that step waits for the main thread,
             // which may be busy making the window the built-ins are read for.

@@ -218,6 +218,7 @@ private:
     };
     void Execute();
     bool NextFile();
+    bool HasQueuedFile() const;
     // Takes up to limit queued records without editors, in queue order, unless the first
     // queued record has one (under ListLock).
     bool NextDiskFiles(std::vector<TDiskParse> &batch, size_t limit);
@@ -239,6 +240,7 @@ public:
         QByteArrayList Lines;
         QByteArray Folder;
         int FolderFd = -1;
+        bool ManyInFolder = false; // the files read next share a folder: it is kept open
     };
 
 private:
@@ -268,6 +270,7 @@ private:
     bool PhpDefinitionsMissingTold = false; // under ParseLock
     QString PreloadError;                   // under ParseLock
     std::atomic<bool> PreloadWanted{false};
+    std::atomic<bool> LoadBegins{false}; // a project load began
     bool Preloading = false; // PreloadPhpBuiltIns was asked for (main thread)
     void LoadPhpBuiltInsAhead();
     std::mutex SettingsLock;
@@ -275,6 +278,11 @@ private:
     QString TodoPrefix2 = QStringLiteral("TODO:");
     QString BugPrefix1 = QStringLiteral("BUG:");
     QString BugPrefix2 = QStringLiteral("BUG:");
+    bool UserItemScanStale = false; // under SettingsLock: the prefixes changed
+    // The to-do scan of the prefixes, made again only when they change: making one compiles
+    // its patterns, which took a load's start some milliseconds. The parse thread's.
+    std::unique_ptr<TCodeUserItemScan> UserItemScan;
+    const TCodeUserItemScan &CurrentUserItemScan();
     std::function<void(TCodeFileContainer *)> PrepareCurrentResult; // under SettingsLock
 
     QTimer ReparseTimer;

@@ -5,15 +5,22 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
+
+// The largest entry a folder read gives: its fixed part and a name of 255 bytes with its
+// NUL, rounded up to eight bytes.
+constexpr size_t MaxEntrySize = (offsetof(dirent64, d_name) + 256 + 7) & ~size_t(7);
 
 bool isAscii(const char *name, size_t length)
 {
@@ -62,6 +69,34 @@ const QString &TCodeProjectScan::NameOf(const TEntry &entry)
     return Name;
 }
 
+// The local file systems whose folder reads give as many entries as fit, so that a read
+// that leaves room for another has given the last: the call that would tell so, one for
+// every folder of a project, is spared there. Others (network and user-space file
+// systems) may give a part of a folder at a time, and are read until they give nothing.
+bool TCodeProjectScan::FillsEachRead(int fd, quint64 device)
+{
+    for (const auto &[known, fills] : Devices) {
+        if (known == device)
+            return fills;
+    }
+    struct statfs system;
+    bool fills = false;
+    if (::fstatfs(fd, &system) == 0) {
+        switch (static_cast<unsigned long>(system.f_type)) {
+        case EXT4_SUPER_MAGIC: // also ext2 and ext3
+        case BTRFS_SUPER_MAGIC:
+        case XFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+            fills = true;
+            break;
+        default:
+            break;
+        }
+    }
+    Devices.emplace_back(device, fills);
+    return fills;
+}
+
 void TCodeProjectScan::Scan(int parent, const char *name, bool parse)
 {
     // The folder opened once: its identity on its device (where its canonical path would
@@ -89,10 +124,13 @@ void TCodeProjectScan::Scan(int parent, const char *name, bool parse)
     const size_t firstDecoded = Decoded.size();
     if (DirBuffer.empty())
         DirBuffer.resize(32768);
-    for (;;) {
+    const bool fills = FillsEachRead(fd, quint64(info.st_dev));
+    for (bool complete = false; !complete;) {
         const ssize_t got = ::getdents64(fd, DirBuffer.data(), DirBuffer.size());
         if (got <= 0)
             break;
+        // Where the next entry would have fitted, this read reached the end.
+        complete = fills && size_t(got) + MaxEntrySize <= DirBuffer.size();
         for (ssize_t at = 0; at < got;) {
             const auto *d = reinterpret_cast<const dirent64 *>(DirBuffer.data() + at);
             at += d->d_reclen;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The folder scan of a project load: lists the files to parse and the project's file list
@@ -51,9 +52,12 @@ private:
     // folder above it by its name where it has one (parent not -1), else by its path.
     void Scan(int parent, const char *name, bool parse);
     const QString &NameOf(const TEntry &entry);
+    // Whether a read of a folder on the device (open as fd) gives every entry that fits.
+    bool FillsEachRead(int fd, quint64 device);
 
     QSet<QPair<quint64, quint64>> Visited; // devices and inodes of the folders scanned
     std::vector<char> DirBuffer;           // a folder's entries as the system gives them
+    std::vector<std::pair<quint64, bool>> Devices; // what FillsEachRead found of each device
     // The folder in hand, each with a trailing "/", grown and cut back as the scan goes
     // down and up.
     QString Path;

@@ -3,10 +3,14 @@
 #include "codeinsight/codefilecontainer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 TCodeUserItemScan::TCodeUserItemScan(const QString &todoPrefix1, const QString &todoPrefix2,
@@ -101,6 +105,17 @@ inline __m128i load16(const char *data, qsizetype size, qsizetype at)
 
 } // namespace
 
+namespace {
+
+std::atomic<bool> WideSteps{true};
+
+} // namespace
+
+void TCodeUserItemScan::SetWideSteps(bool allowed)
+{
+    WideSteps = allowed;
+}
+
 // Where the heads of the words (their first bytes, lower-case) begin among sixteen bytes,
 // the case bit of the bytes ignored as mayHoldUpper ignores it: more places than the words
 // pass, never fewer.
@@ -154,6 +169,41 @@ public:
         }
         return _mm_movemask_epi8(found) != 0;
     }
+
+    // The first place from at, in steps of a stretch, where the stretch holds a byte above
+    // ASCII or begins a head, as Find tells it; the last place whose stretch and the three
+    // bytes after it are inside the text if none does. Nearly every stretch of a project
+    // holds neither and is passed here, thirty-two bytes at a time where the processor has
+    // the instructions for it. Two bytes of a head ("to", "bu") are in nearly every
+    // stretch, so the heads are compared whole.
+    qsizetype Skip(const char *data, qsizetype n, qsizetype at) const
+    {
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (Avx2)
+            return SkipAvx2(data, n, at);
+#endif
+        const __m128i caseBit = _mm_set1_epi8(0x20);
+        for (; at + 19 <= n; at += 16) {
+            __m128i bytes[4];
+            for (int j = 0; j < 4; ++j)
+                bytes[j] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at + j));
+            __m128i found = bytes[0];
+            for (int j = 0; j < 4; ++j)
+                bytes[j] = _mm_or_si128(bytes[j], caseBit);
+            for (qsizetype h = 0; h < Count; ++h) {
+                __m128i match = _mm_and_si128(_mm_cmpeq_epi8(bytes[0], Bytes[h][0]),
+                                              _mm_cmpeq_epi8(bytes[1], Bytes[h][1]));
+                for (int j = 2; j < 4; ++j) {
+                    if (j < Length[h])
+                        match = _mm_and_si128(match, _mm_cmpeq_epi8(bytes[j], Bytes[h][j]));
+                }
+                found = _mm_or_si128(found, match);
+            }
+            if (_mm_movemask_epi8(found) != 0)
+                break;
+        }
+        return at;
+    }
 #endif
 
     // Whether a head begins at data[i] (n bytes in all).
@@ -173,10 +223,43 @@ public:
     bool Overflow; // more heads than Find looks for: every place may hold one
 
 private:
+#if defined(__x86_64__) && defined(__GNUC__)
+    [[gnu::target("avx2")]] qsizetype SkipAvx2(const char *data, qsizetype n, qsizetype at) const
+    {
+        const __m256i caseBit = _mm256_set1_epi8(0x20);
+        __m256i wide[8][4];
+        for (qsizetype h = 0; h < Count; ++h) {
+            for (int j = 0; j < 4; ++j)
+                wide[h][j] = _mm256_broadcastsi128_si256(Bytes[h][j]);
+        }
+        for (; at + 35 <= n; at += 32) {
+            __m256i bytes[4];
+            for (int j = 0; j < 4; ++j)
+                bytes[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + at + j));
+            __m256i found = bytes[0];
+            for (int j = 0; j < 4; ++j)
+                bytes[j] = _mm256_or_si256(bytes[j], caseBit);
+            for (qsizetype h = 0; h < Count; ++h) {
+                __m256i match = _mm256_and_si256(_mm256_cmpeq_epi8(bytes[0], wide[h][0]),
+                                                 _mm256_cmpeq_epi8(bytes[1], wide[h][1]));
+                for (int j = 2; j < 4; ++j) {
+                    if (j < Length[h])
+                        match = _mm256_and_si256(match, _mm256_cmpeq_epi8(bytes[j], wide[h][j]));
+                }
+                found = _mm256_or_si256(found, match);
+            }
+            if (_mm256_movemask_epi8(found) != 0)
+                break;
+        }
+        return at;
+    }
+
+    bool Avx2 = WideSteps && __builtin_cpu_supports("avx2");
+#endif
     QByteArrayList Heads;
 #ifdef __SSE2__
     qsizetype Length[8] = {};
-    __m128i Bytes[8][4];
+    __m128i Bytes[8][4] = {};
 #endif
 };
 
@@ -423,14 +506,15 @@ void TCodeUserItemScan::Scan(QByteArrayView text, const QByteArrayList &lines,
         Scan(lines, container);
         return;
     }
-    // The text is looked at sixteen bytes at a time for a byte above ASCII or the head of
-    // a word; only the lines holding one are looked at further, as Scan(lines) looks at
-    // every line.
+    // The text is passed in long steps up to a byte above ASCII or the head of a word, and
+    // then looked at sixteen bytes at a time; only the lines holding one are looked at
+    // further, as Scan(lines) looks at every line.
     const char *data = text.data();
     const qsizetype n = text.size();
     int line = 0;
     qsizetype at = 0;
     while (at < n) {
+        at = heads.Skip(data, n, at);
         // Whole loads while seventeen bytes are left, else with the bytes past the end as NULs.
         const bool inside = at + 17 <= n;
         const __m128i v = inside ? _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at))

@@ -14,7 +14,7 @@ class TCodeFileContainer;
 class TCodeUserItemScan
 {
 public:
-    class THeadFinder; // the look for the heads of the words, sixteen bytes at a time
+    class THeadFinder; // the look for the heads of the words, many bytes at a time
 
     TCodeUserItemScan(const QString &todoPrefix1, const QString &todoPrefix2,
                       const QString &bugPrefix1, const QString &bugPrefix2);
@@ -35,6 +35,9 @@ public:
     // Whether the upper case of a line (UTF-8) holds an upper-case ASCII word, as
     // QString::fromUtf8(line).toUpper().contains(word) answers, mostly without decoding.
     static bool UpperHolds(const QByteArray &line, const QByteArray &upperWord);
+    // Whether scans made from now on pass the text thirty-two bytes at a time where the
+    // processor can (the default), or sixteen: both find the same.
+    static void SetWideSteps(bool allowed);
 
 private:
     struct Kind

@@ -20,10 +20,21 @@ void TCodeWorkerThreads::Run(int count, std::function<void()> work)
         Work = std::move(work);
         Shares = count;
         ++Round;
-        while (int(Threads.size()) < count)
-            Threads.emplace_back([this] { Loop(); });
+        AddThreads(count);
     }
     Wake.notify_all();
+}
+
+void TCodeWorkerThreads::Prepare(int count)
+{
+    std::lock_guard lock(Lock);
+    AddThreads(count);
+}
+
+void TCodeWorkerThreads::AddThreads(int count)
+{
+    while (int(Threads.size()) < count)
+        Threads.emplace_back([this] { Loop(); });
 }
 
 int TCodeWorkerThreads::ThreadCount() const

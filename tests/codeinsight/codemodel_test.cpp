@@ -371,6 +371,21 @@ TEST(CodeJsContainer, ReplaceFreesTheOldItemAndReuseFindsTheClass)
 
 } // namespace
 
+// The to-do and bug entries of a file as "kind line:column text".
+static QStringList entries(TCodeFileContainer &file)
+{
+    QStringList found;
+    if (IFileItemsNode node = file.GetUserItems(false)) {
+        for (const TProjectItemEntry &e : std::as_const(node->Entries))
+            found << QStringLiteral("%1 %2:%3 %4")
+                         .arg(e.Kind)
+                         .arg(e.Y)
+                         .arg(e.X)
+                         .arg(QString::fromUtf8(e.Text));
+    }
+    return found;
+}
+
 // The scan skips lines without decoding them; it must find exactly what its patterns find
 // when run on every line, whatever the case, the bytes around and the markers chosen.
 TEST(CodeUserItemScan, FindsWhatThePatternsFindOnEveryLine)
@@ -443,18 +458,6 @@ TEST(CodeUserItemScan, FindsWhatThePatternsFindOnEveryLine)
                         << QStringLiteral("%1 %2:%3 %4").arg(kind).arg(i + 1).arg(column).arg(text);
             }
         }
-        auto entries = [](TCodeFileContainer &file) {
-            QStringList found;
-            if (IFileItemsNode node = file.GetUserItems(false)) {
-                for (const TProjectItemEntry &e : std::as_const(node->Entries))
-                    found << QStringLiteral("%1 %2:%3 %4")
-                                 .arg(e.Kind)
-                                 .arg(e.Y)
-                                 .arg(e.X)
-                                 .arg(QString::fromUtf8(e.Text));
-            }
-            return found;
-        };
         TCodeFileContainer file(&m);
         scan.Scan(lines, &file);
         const QStringList found = entries(file);
@@ -475,6 +478,59 @@ TEST(CodeUserItemScan, FindsWhatThePatternsFindOnEveryLine)
             EXPECT_EQ(entries(whole), expected) << k.todo1.toStdString();
         }
     }
+}
+
+// The text of a file is passed many bytes at a time where nothing may begin a word or a
+// line that is not ASCII; what lies at any place of such a step, or in the last bytes of the
+// text, must be found as the scan of every line finds it, with the wide steps and without.
+TEST(CodeUserItemScan, TheWholeTextFindsWhatEveryLineFindsWhereverItLies)
+{
+    const auto filler = [](int length) {
+        QByteArray f;
+        while (f.size() < length)
+            f += "$x = [1, 2]; ";
+        return f.left(length);
+    };
+    // Words that share their first letters with the markers' words, and a line that is no
+    // ASCII, at every place of the first steps; the one line that ends the text at every
+    // distance from its end.
+    QByteArrayList lines;
+    for (int at = 0; at < 72; ++at) {
+        lines << filler(at) + "// TODO: at " + QByteArray::number(at);
+        lines << filler(at) + "$b = toString(button()); // debugged, today";
+        lines << filler(at) + "\xc3\xa9 // BUG: after an accent " + QByteArray::number(at);
+        lines << filler(at) + "\xc3\xa9 // no marker";
+        // found only through its byte above ASCII, by a marker that is no ASCII
+        lines << filler(at) + "<!-- \xc3\xa0 faire: at " + QByteArray::number(at) + " -->";
+    }
+    TCodeItemManager m;
+    for (const bool wide : {true, false}) {
+        TCodeUserItemScan::SetWideSteps(wide);
+        for (const QString &todo :
+             {QStringLiteral("TODO:"), QString::fromUtf8("\xc3\x80 FAIRE:")}) {
+            const TCodeUserItemScan scan(todo, todo, QStringLiteral("BUG:"),
+                                         QStringLiteral("BUG:"));
+            for (int tail = 0; tail < 48; ++tail) {
+                QByteArrayList all = lines;
+                all << filler(tail) + "// bug: the last line";
+                const QByteArray text = all.join('\n');
+                QByteArrayList views;
+                qsizetype at = 0;
+                for (const QByteArray &line : std::as_const(all)) {
+                    views << QByteArray::fromRawData(text.constData() + at, line.size());
+                    at += line.size() + 1;
+                }
+                TCodeFileContainer byLine(&m);
+                scan.Scan(all, &byLine);
+                TCodeFileContainer whole(&m);
+                scan.Scan(text, views, &whole);
+                const QStringList expected = entries(byLine);
+                EXPECT_EQ(expected.size(), 72 * 2 + 1);
+                EXPECT_EQ(entries(whole), expected) << "wide " << wide << ", tail " << tail;
+            }
+        }
+    }
+    TCodeUserItemScan::SetWideSteps(true);
 }
 
 // The scan looks for a word in a line's bytes unless the line holds a character whose upper

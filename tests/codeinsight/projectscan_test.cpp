@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -180,6 +181,39 @@ TEST(ProjectScan, EntriesComeInNameOrderAndOnlyFilesAndFoldersCount)
     }
     EXPECT_EQ(found, expected);
     EXPECT_EQ(scan.ParseFiles, scan.ProjectFiles);
+}
+
+// A folder of more entries than one read of the system gives is read to its end, on the
+// file system of the temporary folder and in memory where there is one; the counts are
+// about those one read holds of names this long.
+TEST(ProjectScan, AFolderOfMoreEntriesThanOneReadHoldsIsListedWhole)
+{
+    QStringList bases = {QString()};
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        bases << QStringLiteral("/dev/shm");
+    for (const QString &base : std::as_const(bases)) {
+        for (const int count : {1, 140, 144, 145, 146, 147, 148, 150, 290, 293, 600}) {
+            QTemporaryDir dir(base.isEmpty() ? QString()
+                                             : base + QStringLiteral("/velmora-scan-XXXXXX"));
+            ASSERT_TRUE(dir.isValid());
+            QStringList expected;
+            for (int i = 0; i < count; ++i) {
+                const QString name = QStringLiteral("%1%2.php")
+                                         .arg(i, 4, 10, QLatin1Char('0'))
+                                         .arg(QString(196, 'x'));
+                touch(dir.filePath(name));
+                expected << name;
+            }
+            TCodeProjectScan scan;
+            scan.MatchFile = [](const QString &, int) { return true; };
+            scan.MatchDirectory = [](const QString &, int) { return true; };
+            scan.ScanFolder(dir.path());
+            QStringList found = scan.ProjectFiles;
+            for (QString &path : found)
+                path = QFileInfo(path).fileName();
+            EXPECT_EQ(found, expected) << base.toStdString() << " " << count;
+        }
+    }
 }
 
 } // namespace
