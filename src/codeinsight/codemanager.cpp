@@ -73,10 +73,17 @@ int compareFileNames(const QString &a, const QString &b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// What a worker's heap, and that of the thread that walks a project's folders, take in a
-// project load of some thousand files: filled at once (PrefillThreadHeap).
-constexpr size_t WorkerHeapPrefill = 3 * 1024 * 1024;
-constexpr size_t WalkHeapPrefill = 5 * 1024 * 1024;
+// What the workers' heaps together, and that of the thread that walks a project's
+// folders, take in a project load of some thousand files: filled at once
+// (PrefillThreadHeap). The workers share the files, and so their part.
+constexpr size_t MB = 1024 * 1024;
+constexpr size_t WorkersHeapPrefill = 12 * MB;
+constexpr size_t WalkHeapPrefill = 5 * MB;
+
+size_t WorkerHeapPrefill(int workers)
+{
+    return std::clamp(WorkersHeapPrefill / size_t(std::max(workers, 1)), 1 * MB, 8 * MB);
+}
 
 // Names and types repeat across the files of a project ("__construct", "$this", "string"):
 // each worker keeps one copy of each for the files it reads, and their items share it.
@@ -463,8 +470,6 @@ TCodeManager::TCodeManager(const QString &dataDir, QObject *parent)
     ReparseTimer.setInterval(1500);
     ReparseTimer.setSingleShot(true);
     connect(&ReparseTimer, &QTimer::timeout, this, [this] { RequeueCurrentFile(); });
-    // The workers come with the manager: a project load does not wait for them to start.
-    Workers.Prepare(ParseThreadCount());
     Thread = std::thread([this] { Execute(); });
 }
 
@@ -1516,8 +1521,9 @@ void TCodeManager::ParseDiskFiles(std::vector<TDiskParse> &batch,
     for (TDiskParse &job : jobs)
         waiting.push_back(&job);
     const int nice = ThreadNice;
+    const size_t prefill = WorkerHeapPrefill(threads);
     Workers.Run(threads, [&, sync] {
-        PrefillThreadHeap(WorkerHeapPrefill);
+        PrefillThreadHeap(prefill);
         int applied = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
         if (applied != nice)
             ApplyThreadNice(applied);

@@ -20,21 +20,10 @@ void TCodeWorkerThreads::Run(int count, std::function<void()> work)
         Work = std::move(work);
         Shares = count;
         ++Round;
-        AddThreads(count);
+        while (int(Threads.size()) < count)
+            Threads.emplace_back([this] { Loop(); });
     }
     Wake.notify_all();
-}
-
-void TCodeWorkerThreads::Prepare(int count)
-{
-    std::lock_guard lock(Lock);
-    AddThreads(count);
-}
-
-void TCodeWorkerThreads::AddThreads(int count)
-{
-    while (int(Threads.size()) < count)
-        Threads.emplace_back([this] { Loop(); });
 }
 
 int TCodeWorkerThreads::ThreadCount() const

@@ -22,13 +22,10 @@ public:
     // Starts work on count threads, made as needed, and returns at once. The caller learns
     // of the work's end from the work itself, and starts the next only after it.
     void Run(int count, std::function<void()> work);
-    // Makes threads up to count, which wait for work, and returns at once.
-    void Prepare(int count);
     int ThreadCount() const;
 
 private:
     void Loop();
-    void AddThreads(int count); // under Lock
 
     mutable std::mutex Lock;
     std::condition_variable Wake;
