@@ -73,12 +73,10 @@ int compareFileNames(const QString &a, const QString &b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// What the workers' heaps together, and that of the thread that walks a project's
-// folders, take in a project load of some thousand files: filled at once
-// (PrefillThreadHeap). The workers share the files, and so their part.
+// What the workers' heaps together take in a project load of some thousand files: filled
+// at once (PrefillThreadHeap). The workers share the files, and so their part.
 constexpr size_t MB = 1024 * 1024;
 constexpr size_t WorkersHeapPrefill = 12 * MB;
-constexpr size_t WalkHeapPrefill = 5 * MB;
 
 size_t WorkerHeapPrefill(int workers)
 {
@@ -1091,9 +1089,6 @@ void TCodeManager::LoadProjectFiles(const TProjectScanRequest &request)
             Files.insert(Files.begin(), batch.rbegin(), batch.rend());
         }
         Wake();
-        // The walk's lists and the records of the files take some megabytes on this
-        // thread: filled once the first files are in the workers' hands.
-        PrefillThreadHeap(WalkHeapPrefill);
     };
     scan.OnParseFile = [&] {
         if (scan.ParseFiles.size() - taken >= std::max<qsizetype>(64, taken / 8))
