@@ -164,6 +164,34 @@ TEST_F(CodeManagerTest, FilesOnDiskAreListedOnceParsedAndUnreadableOnesAreNotRet
     EXPECT_EQ(manager->StateOf(missing), -1);
 }
 
+// A file is read without asking its size: each is read whole, also when it fills the
+// reader's first buffer exactly or needs it grown, and a folder with a PHP name is none.
+TEST_F(CodeManagerTest, FilesAreReadWholeWhateverTheirSizeAndAFolderIsNone)
+{
+    QStringList paths;
+    QStringList expected;
+    for (const int size : {262143, 262144, 262145, 600000}) {
+        const QByteArray head = "<?php\n";
+        const QByteArray tail = "function last_" + QByteArray::number(size) + "() {}\n";
+        const QByteArray text =
+            head + "//" + QByteArray(size - head.size() - tail.size() - 3, 'x') + "\n" + tail;
+        ASSERT_EQ(text.size(), size);
+        paths << file(QStringLiteral("sized/f%1.php").arg(size), text);
+        expected << QStringLiteral("last_%1").arg(size);
+    }
+    paths << file("sized/empty.php", QByteArray());
+    const QString folder = dir.filePath("sized/folder.php");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &path : std::as_const(paths))
+        manager->AddFile(path);
+    manager->AddFile(folder);
+    ASSERT_TRUE(pumpUntil([&] { return manager->StateOf(folder) == M::cfsRemoved; }));
+    ASSERT_TRUE(idle());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(functionsOf(paths[i]), QStringList{expected[i]}) << paths[i].toStdString();
+    EXPECT_EQ(manager->StateOf(paths.back()), M::cfsParsed);
+}
+
 // Each row moves a parsed record to the state the table says, by one of the calls that may.
 TEST_F(CodeManagerTest, ParsedRecordsGoBackToTheQueueOnEveryRequeueingCall)
 {
