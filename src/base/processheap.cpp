@@ -27,6 +27,20 @@ void TuneProcessHeap()
 #endif
 }
 
+void PopulatePages(void *block, std::size_t size)
+{
+#if defined(MADV_POPULATE_WRITE)
+    static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
+#else
+    (void)block;
+    (void)size;
+#endif
+}
+
 void PrefillThreadHeap(std::size_t bytes)
 {
 #if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
@@ -37,11 +51,7 @@ void PrefillThreadHeap(std::size_t bytes)
     void *block = std::malloc(bytes);
     if (!block)
         return;
-    static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
+    PopulatePages(block, bytes);
     // Freed at the end of the heap, the block joins its free end, which stays.
     std::free(block);
 #else

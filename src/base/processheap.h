@@ -15,6 +15,10 @@
 //   blocks freed; until then every large block is made of fresh pages.
 void TuneProcessHeap();
 
+// Fills the whole pages of a fresh block in one call: a first touch of each would stop the
+// thread in the system once a page. Systems without the call fill them as they are touched.
+void PopulatePages(void *block, std::size_t size);
+
 // Fills the first bytes of the calling thread's heap with pages at once, the first time the
 // thread calls it: the heap then keeps them for the blocks the thread takes next. A thread
 // that reads a project takes some megabytes in small blocks, and each fresh page the heap

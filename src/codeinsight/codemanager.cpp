@@ -20,9 +20,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -136,17 +134,6 @@ public:
     TCodeParser::TSharedTexts Texts;
 };
 
-// Fills the whole pages of a fresh block in one call; a first touch of each would stop the
-// thread once a page.
-void populatePages(char *block, size_t size)
-{
-    static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
-}
-
 } // namespace
 
 // One buffer for the file, not one per line. The bytes must outlive the views, and nothing
@@ -159,8 +146,7 @@ void TCodeManager::DiskFileLineViews(const char *data, qsizetype n, QByteArrayLi
     const qsizetype want = lines.size() + n / 24 + 16;
     if (lines.capacity() < want) {
         lines.reserve(std::max(want, lines.capacity() * 2));
-        populatePages(reinterpret_cast<char *>(lines.data()),
-                      size_t(lines.capacity()) * sizeof(QByteArray));
+        PopulatePages(lines.data(), size_t(lines.capacity()) * sizeof(QByteArray));
     }
     if (!std::memchr(data, '\r', size_t(n))) {
 #ifdef __SSE2__
@@ -276,7 +262,7 @@ bool readWholeFile(const QString &name, TCodeManager::TDiskRead &read, qsizetype
             // and its fresh pages filled at once rather than faulted in one by one.
             want = std::max(want, capacity + capacity / 2);
             std::unique_ptr<char[]> grown(new char[size_t(want)]);
-            populatePages(grown.get(), size_t(want));
+            PopulatePages(grown.get(), size_t(want));
             if (size > 0)
                 std::memcpy(grown.get(), buffer.get(), size_t(size));
             buffer = std::move(grown);
