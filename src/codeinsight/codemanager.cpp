@@ -1622,6 +1622,9 @@ void TCodeManager::MergeDiskFiles(const std::vector<TDiskParse *> &jobs)
             TCodeFileRecord *record = job->Record;
             if (record->State != cfsParsing || record->Removed || Terminated)
                 continue;
+            // Once out of the parsing state the record is the main thread's, which may
+            // drop it as soon as the lock is left: this thread does not read it again.
+            job->Record = nullptr;
             if (!job->Read) {
                 record->State = cfsRemoved;
                 continue;
@@ -1644,14 +1647,18 @@ void TCodeManager::MergeDiskFiles(const std::vector<TDiskParse *> &jobs)
             if (OnCurrentParsed)
                 OnCurrentParsed();
         });
+    if (OnDiskFilesMerged)
+        OnDiskFilesMerged();
     TRecordList dropped;
     {
-        // What was not swapped in is still this thread's: removed records, and every
+        // What was not handed over is still this thread's: removed records, and every
         // record when the manager is going.
         std::lock_guard list(ListLock);
         for (TDiskParse *job : jobs) {
             TCodeFileRecord *record = job->Record;
-            if (record->Removed) {
+            if (!record) {
+                // handed over above
+            } else if (record->Removed) {
                 Files.erase(std::find(Files.begin(), Files.end(), record));
                 dropped.push_back(record);
             } else if (record->State == cfsParsing) {

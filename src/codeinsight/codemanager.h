@@ -173,6 +173,9 @@ public:
 
     // Runs on the thread that frees the results of removed files, before it frees them.
     std::function<void()> OnFreeingRecords;
+    // Runs on the parse thread once a batch of files read from disk was handed to the
+    // main thread, before the thread tidies up what it kept of the batch.
+    std::function<void()> OnDiskFilesMerged;
     // How long that thread waits after its last freeing before it gives the freed memory
     // back to the system.
     static constexpr std::chrono::seconds TrimDelay{5};

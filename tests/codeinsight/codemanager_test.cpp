@@ -317,6 +317,47 @@ TEST_F(CodeManagerTest, TheThreadsOwnStepsTakeCopyFailRemoveAndSwapIn)
     EXPECT_EQ(manager->QueueOrder(), QStringList{b});
 }
 
+// A file read from disk is the main thread's once its result is merged: removed at once
+// and freed by the freeing thread, its record must not be read again by the parse thread
+// that merged it. The parse thread is held right after the merge until the record is gone.
+TEST_F(CodeManagerTest, AFileRemovedRightAfterItsMergeIsNotReadByTheParseThread)
+{
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "cleared" : "removed");
+        const QString a = file(clear ? "cleared.php" : "removed.php",
+                               "<?php\nfunction f() {}\n");
+        std::mutex lock;
+        std::condition_variable changed;
+        bool merged = false;
+        bool go = false;
+        manager->OnDiskFilesMerged = [&] {
+            std::unique_lock hold(lock);
+            merged = true;
+            changed.notify_all();
+            changed.wait_for(hold, std::chrono::seconds(30), [&] { return go; });
+        };
+        manager->AddFile(a);
+        ASSERT_TRUE(pumpUntil([&] {
+            std::lock_guard hold(lock);
+            return merged;
+        }));
+        ASSERT_EQ(manager->StateOf(a), M::cfsParsed);
+        if (clear)
+            manager->ClearFiles();
+        else
+            manager->RemoveFile(a);
+        ASSERT_TRUE(pumpUntil([&] { return !manager->IsFreeing(); }));
+        {
+            std::lock_guard hold(lock);
+            go = true;
+            changed.notify_all();
+        }
+        ASSERT_TRUE(idle());
+        manager->OnDiskFilesMerged = nullptr;
+        EXPECT_EQ(manager->StateOf(a), -1);
+    }
+}
+
 // A large file's result took the window more than a second to free: a removed or cleared
 // file's result is freed on a worker, after the call returned and after the popup that
 // listed its items was closed, also when the list is cleared off the main thread.
