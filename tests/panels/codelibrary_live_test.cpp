@@ -1,6 +1,8 @@
 // The shipped libraries against their sources on this machine: every internal function
 // that PHP lists, under the extension that defines it; and the generators that read
-// PHP's reflection and the web data write the files that are committed.
+// PHP's reflection and the web data write the files that are committed. PHP runs with the
+// pinned extensions this machine has (scripts/php-pinned) and the comparisons go over the
+// extensions both sides know, so what else is installed or enabled changes nothing.
 #include "panels/codelibrary.h"
 
 #include "testsupport.h"
@@ -10,12 +12,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+const QString PhpPinned = QStringLiteral(VELMORA_SOURCE_DIR "/scripts/php-pinned");
+
 // Extension name -> its functions, as PHP's reflection lists them.
 QMap<QString, QSet<QString>> codeLibPhpFunctions()
 {
@@ -24,9 +29,8 @@ QMap<QString, QSet<QString>> codeLibPhpFunctions()
         "foreach (get_loaded_extensions() as $e) { $r[$e] = get_extension_funcs($e) ?: []; }"
         "$r[' internal'] = get_defined_functions()['internal'];"
         "echo json_encode($r);";
-    const testsupport::ProcessResult p = testsupport::run(
-        QStringLiteral("php"), {QStringLiteral("-d"), QStringLiteral("xdebug.mode=off"),
-                                QStringLiteral("-r"), QString::fromLatin1(script)});
+    const testsupport::ProcessResult p =
+        testsupport::run(PhpPinned, {QStringLiteral("-r"), QString::fromLatin1(script)});
     EXPECT_TRUE(p.finished && p.exitCode == 0) << p.err.constData();
     QMap<QString, QSet<QString>> result;
     const QJsonObject object = QJsonDocument::fromJson(p.out).object();
@@ -34,6 +38,23 @@ QMap<QString, QSet<QString>> codeLibPhpFunctions()
         for (const QJsonValue &f : it.value().toArray())
             result[it.key()].insert(f.toString());
     return result;
+}
+
+// The extension groups of a written PHP library: name -> the group's text, and the
+// text around them under "".
+QMap<QString, QByteArray> phpLibraryGroups(const QByteArray &xml)
+{
+    QMap<QString, QByteArray> groups;
+    static const QRegularExpression group(
+        QStringLiteral("\n  <group value=\"([^\"]*)\"[^\n]*\n(?:   [^\n]*\n)*  </group>"));
+    const QString text = QString::fromUtf8(xml);
+    QString rest = text;
+    for (const QRegularExpressionMatch &m : group.globalMatch(text)) {
+        groups.insert(m.captured(1), m.captured(0).toUtf8());
+        rest.replace(m.captured(0), QString());
+    }
+    groups.insert(QString(), rest.toUtf8());
+    return groups;
 }
 } // namespace
 
@@ -52,6 +73,10 @@ TEST(CodeLibPhpLive, HoldsEveryFunctionOfEveryLoadedExtension)
                 shipped[extension.Value].insert(function.Value);
                 all.insert(function.Value);
             }
+    // A PHP developer's common extensions are there whatever this machine has.
+    for (const char *name : {"mbstring", "intl", "curl", "gd", "mysqli", "sqlite3", "zip",
+                             "bcmath", "dom", "xdebug"})
+        EXPECT_TRUE(shipped.contains(QLatin1String(name))) << name;
 
     const QMap<QString, QSet<QString>> php = codeLibPhpFunctions();
     ASSERT_GT(php.value(QStringLiteral("standard")).size(), 400);
@@ -80,9 +105,7 @@ TEST(CodeLibPhpLive, TheGeneratorsWriteTheCommittedFiles)
         QStringList arguments;
     };
     const Step steps[] = {
-        {QStringLiteral("php"),
-         {QStringLiteral("-d"), QStringLiteral("xdebug.mode=off"),
-          scripts + QStringLiteral("php-libraries.php"), out.path()}},
+        {PhpPinned, {scripts + QStringLiteral("php-libraries.php"), out.path()}},
         {QStringLiteral("python3"),
          {scripts + QStringLiteral("web-libraries.py"), out.path(),
           root + QStringLiteral("/build/npm")}},
@@ -93,8 +116,23 @@ TEST(CodeLibPhpLive, TheGeneratorsWriteTheCommittedFiles)
     }
     const QStringList written = QDir(out.path()).entryList(QDir::Files);
     EXPECT_EQ(written.size(), 6);
-    for (const QString &name : written)
-        EXPECT_EQ(testsupport::readFile(out.filePath(name)),
-                  testsupport::readFile(root + QStringLiteral("/data/Libraries/") + name))
-            << name.toStdString() << " differs: run scripts/gen-libraries/gen-libraries";
+    const QString hint = QStringLiteral(" differs: run scripts/gen-libraries/gen-libraries");
+    for (const QString &name : written) {
+        const QByteArray made = testsupport::readFile(out.filePath(name));
+        const QByteArray committed =
+            testsupport::readFile(root + QStringLiteral("/data/Libraries/") + name);
+        if (name != QLatin1String("codelib_php.xml")) {
+            EXPECT_EQ(made, committed) << (name + hint).toStdString();
+            continue;
+        }
+        // This machine may lack some of the extensions the library was made with: the
+        // groups it writes must be the committed ones, and nothing else may differ.
+        const QMap<QString, QByteArray> ours = phpLibraryGroups(made);
+        const QMap<QString, QByteArray> theirs = phpLibraryGroups(committed);
+        ASSERT_GT(ours.size(), 20);
+        for (auto it = ours.begin(); it != ours.end(); ++it)
+            EXPECT_EQ(it.value(), theirs.value(it.key()))
+                << (name + QStringLiteral(", group \"") + it.key() + QStringLiteral("\"") + hint)
+                       .toStdString();
+    }
 }
