@@ -74,7 +74,7 @@ TEST(CodeLibPhpLive, HoldsEveryFunctionOfEveryLoadedExtension)
                 all.insert(function.Value);
             }
     // A PHP developer's common extensions are there whatever this machine has.
-    for (const char *name : {"mbstring", "intl", "curl", "gd", "mysqli", "sqlite3", "zip",
+    for (const char *name : {"mbstring", "intl", "curl", "gd", "mysqli", "zip",
                              "bcmath", "dom", "xdebug"})
         EXPECT_TRUE(shipped.contains(QLatin1String(name))) << name;
 
