@@ -384,10 +384,10 @@ const TInsertCommandTable &PhpCode()
     return table;
 }
 
-#define PHPDOCTAG(tag)                                                                   \
-    {                                                                                    \
-        "", "@" tag, "btn_phpdoc_" tag, kTableInsert, "@" tag, "", "",                   \
-            "ToolbarPHP|DocBlock and Tags", true                                         \
+#define PHPDOCTAG(tag)                                                                             \
+    {                                                                                              \
+        "", "@" tag, "btn_phpdoc_" tag, kTableInsert, "@" tag, "", "",                             \
+            "ToolbarPHP|DocBlock and Tags", true                                                   \
     }
 
 const TInsertCommandTable &Documentation()

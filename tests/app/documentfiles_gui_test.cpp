@@ -29,9 +29,9 @@
 #include <QHash>
 #include <QImage>
 #include <QMenu>
-#include <QTabBar>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 

@@ -793,8 +793,7 @@ TEST(InsertCommandsDocumentation, MenusInTheirOrder)
     };
     QMenu *php = form->findChild<QMenu *>(QStringLiteral("btnDocumentation"));
     ASSERT_NE(php, nullptr);
-    EXPECT_EQ(texts(php).mid(0, 3),
-              QStringList({"phpDocumentor...", "-", "Class Documentation"}));
+    EXPECT_EQ(texts(php).mid(0, 3), QStringList({"phpDocumentor...", "-", "Class Documentation"}));
 
     QMenu *toolbarMenu = form->findChild<QMenu *>(QStringLiteral("btn_toolbar_phpdoc"));
     ASSERT_NE(toolbarMenu, nullptr);

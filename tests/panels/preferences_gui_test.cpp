@@ -2710,8 +2710,8 @@ QStringList schemeDifferences(const QString &path, const char *rows, const char 
             const QString found = ini.value(name, QLatin1String(keys[i]), QStringLiteral("-"));
             if (found != expected[i])
                 differences << QStringLiteral("%1 [%2] %3: %4, not %5")
-                                   .arg(QFileInfo(path).fileName(), name,
-                                        QLatin1String(keys[i]), found, expected[i]);
+                                   .arg(QFileInfo(path).fileName(), name, QLatin1String(keys[i]),
+                                        found, expected[i]);
         }
     }
     return differences;
@@ -2817,8 +2817,8 @@ TEST_F(PreferencesWindow, TabInsideAnOriginalSurvivesOkAndTheNextOpening)
     testsupport::writeFile(corrections, "a\tb\tc\n");
     runDialog([&](Tdlg_preferences &d) {
         ASSERT_TRUE(d.SelectNode("Auto Corrections"));
-        InputBoxAnswers answers({{"Original:", "", QString("p\tq")},
-                                 {"Correction:", "", QString("r\ts")}});
+        InputBoxAnswers answers(
+            {{"Original:", "", QString("p\tq")}, {"Correction:", "", QString("r\ts")}});
         control<QPushButton>(d, "btnAdd")->click();
         EXPECT_EQ(answers.count, 2);
         ok(d);

@@ -390,8 +390,7 @@ void TAuthoringCommands::buildDocumentationToolbar()
     for (const Generator &g : kGenerators) {
         const QString name = QLatin1String(g.name);
         // The wizard comes with the tools part; without it the menu has none.
-        QAction *shared =
-            m_host.Window()->findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+        QAction *shared = m_host.Window()->findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
         if (!shared)
             continue;
         QAction *item = menu->addAction(QLatin1String(g.caption));
@@ -416,7 +415,8 @@ void TAuthoringCommands::buildDocumentationToolbar()
             shown->setObjectName(QStringLiteral("btn_toolbar_phpdoc_tags"));
             shown->addActions(tags->actions());
             shown->addSeparator();
-            shown->addAction(QStringLiteral("Comment"))->setObjectName(QStringLiteral("TBXItem159"));
+            shown->addAction(QStringLiteral("Comment"))
+                ->setObjectName(QStringLiteral("TBXItem159"));
         }
         for (QAction *a : menu->actions())
             if (a->menu())

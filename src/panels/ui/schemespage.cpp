@@ -525,8 +525,7 @@ bool TSchemesPage::PickAt(long position)
     // their attributes.
     const int style = m_preview->styleAt(position);
     const QStringList attributes = lexer->property("AttributeNames").toStringList();
-    const QString name =
-        attributes.isEmpty() ? lexer->description(style) : attributes.value(style);
+    const QString name = attributes.isEmpty() ? lexer->description(style) : attributes.value(style);
     if (name.isEmpty())
         return false;
     // Names compare without regard to case; a token of another language is not listed.

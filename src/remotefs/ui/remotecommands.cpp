@@ -251,8 +251,8 @@ void TRemoteCommands::UploadFolder()
     // The picker is the tool commands'; without them there is no folder to upload.
     ISearchTemplateServices *tools = m_host.Services().SearchTemplates;
     QString chosen;
-    if (!tools || !tools->BrowseForUploadFolder(QStringLiteral("Upload directory"), QString(),
-                                                chosen))
+    if (!tools ||
+        !tools->BrowseForUploadFolder(QStringLiteral("Upload directory"), QString(), chosen))
         return;
     const IFSDirectoryItem local = TFSLocalDirectoryItem::GetItem(chosen, 2);
     if (!local || !local->GetParent())

@@ -81,9 +81,9 @@ TExternalTools::TExternalTools(IMainWindowHost &host)
         doc->setObjectName(QStringLiteral("btnDocumentation"));
     }
     // The wizard heads the submenu, whichever part filled it first.
-    QAction *wizard = host.AddAction({}, QStringLiteral("btnPhpdoc"),
-                                     QStringLiteral("phpDocumentor..."), {},
-                                     [this] { ShowPhpDocWizard(); });
+    QAction *wizard =
+        host.AddAction({}, QStringLiteral("btnPhpdoc"), QStringLiteral("phpDocumentor..."), {},
+                       [this] { ShowPhpDocWizard(); });
     QAction *first = doc->actions().value(0);
     doc->insertAction(first, wizard);
     if (first)

@@ -1,9 +1,9 @@
 #include "vmwebdocumenthighlighters.h"
 
 #include "base/highlighterscheme.h"
+#include "weblang/ui/vmwebdocumentscheme.h"
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebattribute.h"
-#include "weblang/ui/vmwebdocumentscheme.h"
 #include "weblang/vmweboptions.h"
 
 namespace {
