@@ -386,8 +386,8 @@ const TInsertCommandTable &PhpCode()
 
 #define PHPDOCTAG(tag)                                                                             \
     {                                                                                              \
-        "", tag, "btn_phpdoc_" tag, kTableInsert, "@" tag, "", "", "ToolbarPHP|DocBlock and Tags", \
-            true                                                                                   \
+        "", "@" tag, "btn_phpdoc_" tag, kTableInsert, "@" tag, "", "",                             \
+            "ToolbarPHP|DocBlock and Tags", true                                                   \
     }
 
 const TInsertCommandTable &Documentation()

@@ -85,11 +85,14 @@ bool SaveAutoCorrect(const QString &path, const TPairs &entries, QString &error)
 {
     QByteArray bytes;
     for (const auto &[original, correction] : entries) {
-        // A line per entry: tabs and line breaks inside would split it.
+        // A line per entry, read back split at its last tab: a tab of the original
+        // stays, one of the correction would move the split, and a line break would
+        // split the entry.
         QString o = original;
         QString c = correction;
+        c.replace(QLatin1Char('\t'), QLatin1Char(' '));
         for (QString *s : {&o, &c})
-            for (QChar ch : {QChar('\t'), QChar('\r'), QChar('\n')})
+            for (QChar ch : {QChar('\r'), QChar('\n')})
                 s->replace(ch, QLatin1Char(' '));
         if (o.isEmpty())
             continue;

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -653,6 +654,46 @@ TEST_F(DocumentFiles, FileTabChoices)
     theme->trigger();
     EXPECT_TRUE(form->Documents->documentMode());
     EXPECT_TRUE(plain->isChecked() == false && theme->isChecked());
+}
+
+// The tab menu's "Files" submenu lists the open documents as it opens, the
+// modified ones marked " *" and the active one checked; an entry activates its
+// document, modified or not.
+TEST_F(DocumentFiles, TabMenuFilesListsAndActivatesTheDocuments)
+{
+    const QString a = file("a.php", "<?php\n");
+    const QString b = file("b & c.php", "<?php\n");
+    TMainChildForm *first = open(a);
+    TMainChildForm *second = open(b);
+    first->EditMemo->insertAtCaret("x");
+    QTabBar *bar = form->Documents->tabBar();
+    auto *tabs = form->Documents->findChild<TTabPopupMenu *>("PopupTabs");
+    ASSERT_NE(tabs, nullptr);
+    // A right click on the second tab brings up the menu.
+    emit bar->customContextMenuRequested(bar->tabRect(1).center());
+    ASSERT_TRUE(testsupport::waitFor([&] { return tabs->isVisible(); }));
+    QMenu *files = tabs->findChild<QMenu *>("btnWindows");
+    ASSERT_NE(files, nullptr);
+    EXPECT_TRUE(tabs->actions().contains(files->menuAction()));
+    EXPECT_EQ(files->menuAction()->text(), "Files");
+    emit files->aboutToShow();
+    QStringList captions;
+    QList<bool> checked;
+    for (QAction *item : files->actions()) {
+        captions << item->text();
+        checked << item->isChecked();
+    }
+    EXPECT_EQ(captions, QStringList({a + " *", QString(b).replace("&", "&&")}));
+    EXPECT_EQ(checked, QList<bool>({false, true}));
+    tabs->close();
+    files->actions().value(0)->trigger();
+    EXPECT_EQ(form->ActiveDocument(), first);
+    // Opened again, it follows the documents as they are now.
+    emit files->aboutToShow();
+    ASSERT_EQ(files->actions().size(), 2);
+    EXPECT_TRUE(files->actions().value(0)->isChecked());
+    files->actions().value(1)->trigger();
+    EXPECT_EQ(form->ActiveDocument(), second);
 }
 
 // Exit closes the main window, asking the documents first.

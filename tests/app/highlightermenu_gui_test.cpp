@@ -249,11 +249,12 @@ TEST_F(HighlighterMenu, SqlDialectRestylesEverySqlDocument)
 }
 
 // A scheme file in the settings folder's "Syntax" folder sets the colours and
-// styles of the named attributes; what it does not name or cannot be read stays.
+// styles of the named attributes, each on the lexer styles of its kind of token;
+// what it does not name or cannot be read keeps its default.
 TEST_F(HighlighterMenu, SchemeFileSetsStyles)
 {
     apptest::writeFile(SettingsFolder + QStringLiteral("Syntax/syntax_sql.dat"),
-                       "[Keyword]\nForeground=#FF0000\nStyle=Bold,Underline\n"
+                       "[Reserved Word]\nForeground=#FF0000\nStyle=Bold,Underline\n"
                        "[Number]\nForeground=red\nBackground=#00FF00\n"
                        "[No such attribute]\nForeground=#123456\n");
     TMainChildForm *form = open(file("q.sql", "select 1;\n"));
@@ -264,8 +265,8 @@ TEST_F(HighlighterMenu, SchemeFileSetsStyles)
     EXPECT_TRUE(lexer->font(QsciLexerSQL::Keyword).bold());
     EXPECT_TRUE(lexer->font(QsciLexerSQL::Keyword).underline());
     EXPECT_EQ(lexer->paper(QsciLexerSQL::Number), QColor(0, 0xFF, 0));
-    QsciLexerSQL stock;
-    EXPECT_EQ(lexer->color(QsciLexerSQL::Number), stock.color(QsciLexerSQL::Number));
+    // The default of numbers: black.
+    EXPECT_EQ(lexer->color(QsciLexerSQL::Number), QColor(0, 0, 0));
     // Scintilla's own colour (0xBBGGRR) of the keyword style.
     EXPECT_EQ(form->EditMemo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE,
                                             long(QsciLexerSQL::Keyword)),

@@ -9,6 +9,7 @@
 #include "base/settingsstore.h"
 #include "codeinsight/ui/registercodeinsightpart.h"
 #include "platform/ui/editorcontrol.h"
+#include "tools/ui/registertoolspart.h"
 #include "weblang/api/iweblanguageservices.h"
 #include "weblang/ui/registerweblangpart.h"
 
@@ -764,6 +765,76 @@ TEST(InsertCommandsDocumentation, ToolbarGeneratorsAndTags)
     form->Documents->CloseAll();
     emit toolbarMenu->aboutToShow();
     EXPECT_FALSE(classDoc->isEnabled()) << "no document";
+    form.reset();
+    TMainChildForm::SetPrompts(nullptr);
+}
+
+// The phpDocumentor menus in their order: the PHP menu opens with the wizard; the
+// PHP toolbar's submenu holds the wizard, the generators under its own captions
+// and the tag submenu (the "@" tags, the inline tags and "Comment"), and only the
+// wizard is on without a document; the hidden submenu's tags carry their "@".
+TEST(InsertCommandsDocumentation, MenusInTheirOrder)
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TMainChildForm::SetPrompts(&prompts);
+    auto form = std::make_unique<TMainForm>(dir.path());
+    RegisterWebLangPart(*form);
+    RegisterCodeInsightPart(*form);
+    RegisterToolsPart(*form);
+    RegisterAuthoringPart(*form);
+    form->Create({});
+    form->show();
+    const auto texts = [](QMenu *menu) {
+        QStringList list;
+        for (QAction *a : menu->actions())
+            list << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return list;
+    };
+    QMenu *php = form->findChild<QMenu *>(QStringLiteral("btnDocumentation"));
+    ASSERT_NE(php, nullptr);
+    EXPECT_EQ(texts(php).mid(0, 3), QStringList({"phpDocumentor...", "-", "Class Documentation"}));
+
+    QMenu *toolbarMenu = form->findChild<QMenu *>(QStringLiteral("btn_toolbar_phpdoc"));
+    ASSERT_NE(toolbarMenu, nullptr);
+    emit toolbarMenu->aboutToShow();
+    EXPECT_EQ(texts(toolbarMenu),
+              QStringList({"phpDocumentor...", "-", "Add class documentation",
+                           "Add function documentation", "Add simple function documentation",
+                           "Add documentation to all classes in file",
+                           "Add Documentation to all functions in file",
+                           "Add simple documentation to all functions in file",
+                           "Add documentation to all classes in all opened files",
+                           "Add documentation to all functions in all opened files",
+                           "Add simple documentation to all functions in all opened files", "-",
+                           "phpDocumentor Tags"}));
+    QStringList enabled;
+    for (QAction *a : toolbarMenu->actions())
+        if (!a->isSeparator() && a->isEnabled())
+            enabled << a->text();
+    EXPECT_EQ(enabled, QStringList{"phpDocumentor..."}) << "no document";
+    // The wizard's item runs the wizard's command (counted here in place of the wizard).
+    int wizards = 0;
+    QAction *wizard = form->Action(QStringLiteral("btnPhpdoc"));
+    QObject::disconnect(wizard, &QAction::triggered, nullptr, nullptr);
+    QObject::connect(wizard, &QAction::triggered, [&wizards] { ++wizards; });
+    toolbarMenu->actions().value(0)->trigger();
+    EXPECT_EQ(wizards, 1);
+
+    QMenu *tags = form->findChild<QMenu *>(QStringLiteral("btn_toolbar_phpdoc_tags"));
+    ASSERT_NE(tags, nullptr);
+    const QStringList tagTexts = texts(tags);
+    ASSERT_EQ(tagTexts.size(), 31);
+    EXPECT_EQ(tagTexts.value(0), "@abstract");
+    EXPECT_EQ(tagTexts.value(27), "@version");
+    EXPECT_EQ(tagTexts.mid(28), QStringList({"Inline Tags", "-", "Comment"}));
+
+    QMenu *hidden = form->findChild<QMenu *>(QStringLiteral("ToolbarPHP_DocBlock and Tags"));
+    ASSERT_NE(hidden, nullptr);
+    const QStringList hiddenTexts = texts(hidden);
+    ASSERT_EQ(hiddenTexts.size(), 29);
+    EXPECT_EQ(hiddenTexts.value(0), "DocBlock");
+    EXPECT_EQ(hiddenTexts.mid(1), tagTexts.mid(0, 28));
     form.reset();
     TMainChildForm::SetPrompts(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "authoring/ui/registerauthoringpart.h"
 #include "base/codepages.h"
 #include "base/highlighterscheme.h"
+#include "base/inifile.h"
 #include "base/programfolders.h"
 #include "base/safefile.h"
 #include "base/settingsstore.h"
@@ -68,6 +69,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -1365,8 +1367,8 @@ TEST_F(PreferencesWindow, SchemeResetPutsBackOnlyTheChosenHighlighter)
             EXPECT_EQ(now->style, a.style) << a.name.toStdString();
         }
     EXPECT_GE(phpAttributes, 15);
-    // The engine's own, not an older table's (0x0000BB).
-    EXPECT_EQ(after.find("PHP: Keyword")->foreground, C(0x0000FF));
+    // The documents' colours, not the engine's built-in ones (0x0000FF).
+    EXPECT_EQ(after.find("PHP: Keyword")->foreground, C(0x0000BB));
     EXPECT_EQ(after.find("PHP: Symbol")->foreground, std::optional<C>(C())); // none of its own
     EXPECT_EQ(after.find("Global: Inactive")->foreground, C(0x808080));
     EXPECT_EQ(after.find("Global: Inactive")->background, C(0xFFFFFF));
@@ -1999,7 +2001,9 @@ TEST_F(PreferencesWindow, StockHighlighterPreviewShowsEditsAtOnce)
             ASSERT_GT(at, 0);
             preview->styleAll();
             const int style = preview->styleAt(at);
-            const QString name = preview->lexer()->description(style);
+            // The scheme's attribute that colours the token's style.
+            const QString name =
+                preview->lexer()->property("AttributeNames").toStringList().value(style);
             ASSERT_FALSE(name.isEmpty());
             ASSERT_FALSE(attributes->findItems(name, Qt::MatchExactly).isEmpty())
                 << name.toStdString();
@@ -2609,4 +2613,231 @@ TEST_F(PreferencesWindowWithAuthoring, CompletionItemsAreEnteredInTheirDialog)
             n << list->item(row, 0)->text();
         EXPECT_EQ(n, QStringList({"z", "y", "x"}));
     });
+}
+
+namespace {
+
+// The documented default colours, as the scheme files hold them. The web
+// highlighters' table gives each attribute as background/foreground/style; the
+// other highlighters' tables give foreground/background/style. "none" is
+// 536870911. The window colour of the desktop (-16777211) is written as none: the
+// editor's colours never come from the desktop.
+const char *const kWebDefaults =
+    "Css: Class selector=none/8388736/0;Css: Comment=none/33023/0;Css: Error=none/255/4;"
+    "Css: Id selector=none/8388736/0;Css: Number value=none/16711680/0;"
+    "Css: Property=none/4194432/0;Css: Ruleset whitespace=none/none/0;"
+    "Css: Selector=none/8388736/1;Css: Special=none/none/0;Css: String value=none/16711680/0;"
+    "Css: Symbol=none/16711680/0;Css: Undefined property=none/255/4;"
+    "Css: Undefined selector=none/255/0;Css: Undefined value=none/255/4;"
+    "Css: Value=none/16711680/0;Css: Whitespace=none/none/0;"
+    "Es: Comment=none/33023/0;Es: Error=none/255/5;Es: Identifier=none/16711680/0;"
+    "Es: Key=none/none/1;Es: Number=none/32768/0;Es: String=none/255/0;Es: Symbol=none/none/0;"
+    "Es: Whitespace=none/none/0;"
+    "Global: Inactive=16777215/8421504/0;"
+    "ML: Comment=none/33023/0;ML: Error=none/255/4;ML: Escaped amps=none/4227327/0;"
+    "ML: Key=none/5803053/0;ML: Quoted value=none/none/0;ML: Symbol=none/none/0;"
+    "ML: Tag=none/8388608/0;ML: Tag name=none/11432766/0;ML: Text=none/none/0;"
+    "ML: Undefined key=none/255/4;ML: Undefined tag name=none/255/4;ML: Value=none/16711935/0;"
+    "ML: Whitespace=none/none/0;"
+    "PHP: Comment=none/10855845/0;PHP: Constant=none/16711808/0;PHP: DocComment=none/33023/0;"
+    "PHP: DocComment Tag=none/16711680/0;PHP: Error=none/170/4;PHP: Function=none/32768/1;"
+    "PHP: Identifier=none/32768/0;PHP: Inline text=none/none/0;PHP: Keyword=none/12255232/0;"
+    "PHP: Method=none/16744448/0;PHP: Number=none/12255232/0;"
+    "PHP: String=14803425/221/0;PHP: String special=14803425/1842431/1;"
+    "PHP: Symbol=none/none/0;PHP: Variable=none/13395456/0;PHP: Whitespace=none/none/0";
+
+const struct
+{
+    const char *caption;
+    const char *file;
+    const char *rows;
+} kStockDefaults[] = {
+    {"SQL", "syntax_sql.dat",
+     "Comment=8421504/none/2;Data Type=8404992/none/1;Default Packages=none/none/1;"
+     "Exception=4210688/none/2;Function=4194432/none/1;Identifier=16744448/none/0;"
+     "Number=0/none/0;PL/SQL Reserved Word=none/none/1;Reserved Word=4194432/none/1;"
+     "Space=none/none/0;SQL*Plus Command=none/none/1;String=0/none/0;Symbol=0/none/0;"
+     "Table Name=none/none/0;Variable=16711808/none/0"},
+    {"URI", "syntax_uri.dat", "URI=16711680/none/4;Visited URI=8388736/none/4"},
+    {"MS-VBScript", "syntax_vb.dat",
+     "Comment=none/none/2;Identifier=none/none/0;Number=none/none/0;Space=none/none/0;"
+     "String=none/none/0;Symbol=none/none/0;Reserved Word=none/none/1"},
+    {"Perl", "syntax_perl.dat",
+     "Comment=none/none/2;Identifier=none/none/0;Illegal Char=none/none/0;Number=none/none/0;"
+     "Operator=none/none/0;String=none/none/0;Symbol=none/none/0;Pragma=none/none/1;"
+     "Reserved Word=none/none/1;Variable=none/none/1;Space=window/none/0"},
+    {"Java", "syntax_java.dat",
+     "Comment=none/none/2;Documentation=none/none/2;Identifier=none/none/0;"
+     "Invalid Symbol=none/none/0;Number=none/none/0;String=none/none/0;Symbol=none/none/0;"
+     "Reserved Word=none/none/1;Space=window/none/0"},
+    {"CSharp", "syntax_csharp.dat",
+     "Assembler=none/none/0;Identifier=none/none/0;Illegal Char=none/none/0;Number=none/none/0;"
+     "Preprocessor=none/none/0;String=none/none/0;Symbol=none/none/0;Comment=none/none/2;"
+     "Reserved Word=none/none/1;Space=window/none/0"},
+    {"Python", "syntax_python.dat",
+     "Comment=8421504/none/2;Documentation=8421376/none/0;Float=16711680/none/0;"
+     "Hexadecimal=16711680/none/0;Number=16711680/none/0;Octal=16711680/none/0;"
+     "String=16711680/none/0;Identifier=none/none/0;Space=none/none/0;Symbol=none/none/0;"
+     "Non-reserved Keyword=8388608/none/1;Reserved Word=none/none/1;"
+     "System Functions and Variables=none/none/1;Syntax Error=255/none/0"},
+    {"Ruby", "syntax_ruby.dat",
+     "Comment=128/none/0;Identifier=none/none/0;Second Reserved Word=none/none/0;"
+     "Space=none/none/0;Number=32768/none/0;Reserved Word=16711680/none/0;"
+     "Symbol=16711680/none/0;String=8388736/none/0"},
+};
+
+// What a scheme file holds against the documented rows ("name=a/b/style"; keys the
+// first two values are for): one line per difference, empty when it holds them all.
+QStringList schemeDifferences(const QString &path, const char *rows, const char *first,
+                              const char *second)
+{
+    TIniFile ini;
+    if (!ini.load(path))
+        return {path + QStringLiteral(" cannot be read")};
+    const auto colour = [](const QString &v) {
+        return v == QLatin1String("none") || v == QLatin1String("window")
+                   ? QStringLiteral("536870911")
+                   : v;
+    };
+    QStringList differences;
+    for (const QString &row : QString::fromUtf8(rows).split(QLatin1Char(';'))) {
+        const QString name = row.section(QLatin1Char('='), 0, 0);
+        const QStringList values = row.section(QLatin1Char('='), 1).split(QLatin1Char('/'));
+        const QString expected[] = {colour(values.value(0)), colour(values.value(1)),
+                                    values.value(2)};
+        const char *const keys[] = {first, second, "Style"};
+        for (int i = 0; i < 3; ++i) {
+            const QString found = ini.value(name, QLatin1String(keys[i]), QStringLiteral("-"));
+            if (found != expected[i])
+                differences << QStringLiteral("%1 [%2] %3: %4, not %5")
+                                   .arg(QFileInfo(path).fileName(), name, QLatin1String(keys[i]),
+                                        found, expected[i]);
+        }
+    }
+    return differences;
+}
+
+QStringList webDifferences(const QString &path)
+{
+    return schemeDifferences(path, kWebDefaults, "Background", "Foreground");
+}
+
+QStringList stockDifferences(const QString &syntax, int index)
+{
+    return schemeDifferences(syntax + QLatin1String(kStockDefaults[index].file),
+                             kStockDefaults[index].rows, "Foreground", "Background");
+}
+
+const char *const kWebFiles[] = {"syntax_php2.dat", "syntax_html2.dat", "syntax_css2.dat",
+                                 "syntax_js2.dat"};
+
+} // namespace
+
+// Every documented default colour is what a first start writes and what Reset
+// gives back, for the web highlighters (in each of their four files) and for the
+// others.
+TEST_F(PreferencesWindow, DefaultColoursAreTheDocumentedTables)
+{
+    const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
+    // The window started on a new settings folder: its files are a first start's. The
+    // link colours' file is the preferences' own, written at their first OK.
+    for (const char *file : kWebFiles)
+        EXPECT_EQ(webDifferences(syntax + file).join('\n').toStdString(), "");
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        ok(d);
+    });
+    for (int i = 0; i < int(std::size(kStockDefaults)); ++i)
+        EXPECT_EQ(stockDifferences(syntax, i).join('\n').toStdString(), "");
+
+    // Every attribute of every file changed, then each highlighter reset.
+    QDir folder(syntax);
+    for (const QString &file : folder.entryList({"*.dat"}, QDir::Files)) {
+        TIniFile ini;
+        ASSERT_TRUE(ini.load(syntax + file));
+        for (const QString &section : ini.sections())
+            for (const char *key : {"Foreground", "Background"})
+                ini.setValue(section, QLatin1String(key), QStringLiteral("66051"));
+        for (const QString &section : ini.sections())
+            ini.setValue(section, QStringLiteral("Style"), QStringLiteral("8"));
+        ASSERT_TRUE(ini.save(syntax + file));
+    }
+    restartWindow();
+    Tdlg_preferences::ConfirmReset = [](const QString &) { return true; };
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        TSchemesPage *page = d.SchemesPage();
+        for (const char *caption : {"PHP", "HTML/XHTML/XML", "CSS", "JavaScript"}) {
+            page->Select(QLatin1String(caption), QString());
+            control<QAbstractButton>(d, "btnReset")->click();
+        }
+        for (const auto &stock : kStockDefaults) {
+            page->Select(QLatin1String(stock.caption), QString());
+            control<QAbstractButton>(d, "btnReset")->click();
+        }
+        d.reject(); // the resets are written at once
+    });
+    for (const char *file : kWebFiles)
+        EXPECT_EQ(webDifferences(syntax + file).join('\n').toStdString(), "");
+    for (int i = 0; i < int(std::size(kStockDefaults)); ++i)
+        EXPECT_EQ(stockDifferences(syntax, i).join('\n').toStdString(), "");
+}
+
+// The page's lists carry their labels, whose access keys reach them.
+TEST_F(PreferencesWindow, SchemeListsHaveTheirLabels)
+{
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Syntax Highlighters"));
+        QMap<QString, QString> buddies;
+        for (QLabel *label : d.SchemesPage()->findChildren<QLabel *>())
+            if (label->buddy())
+                buddies.insert(label->text(), label->buddy()->objectName());
+        EXPECT_EQ(buddies.value("&Highlighter:"), "cbHighlighters");
+        EXPECT_EQ(buddies.value("A&ttribute:"), "lstAttributes");
+        EXPECT_EQ(buddies.value("&Foreground:"), "btnForeground");
+        EXPECT_EQ(buddies.value("Bac&kground:"), "btnBackground");
+        QStringList styles;
+        for (const char *name : {"chkStyle1", "chkStyle2", "chkStyle4", "chkStyle8"})
+            styles << control<QCheckBox>(d, name)->text();
+        EXPECT_EQ(styles, QStringList({"&Bold", "&Italic", "&Underline", "&Strike"}));
+        // Alt+T moves to the attribute list.
+        auto *attributes = control<QListWidget>(d, "lstAttributes");
+        d.SchemesPage()->Select("PHP", QString());
+        auto *highlighters = control<QComboBox>(d, "cbHighlighters");
+        d.activateWindow();
+        ASSERT_TRUE(testsupport::waitFor([&] { return QApplication::activeWindow() == &d; }));
+        highlighters->setFocus();
+        QTest::keyClick(highlighters, Qt::Key_T, Qt::AltModifier);
+        EXPECT_TRUE(testsupport::waitFor([&] { return attributes->hasFocus(); }));
+    });
+}
+
+// An original that holds a tab is written with it and read back split at the
+// last tab: the tab stays in the original.
+TEST_F(PreferencesWindow, TabInsideAnOriginalSurvivesOkAndTheNextOpening)
+{
+    const QString corrections = SettingsFolder + QStringLiteral("AutoCorrect.dat");
+    testsupport::writeFile(corrections, "a\tb\tc\n");
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Auto Corrections"));
+        InputBoxAnswers answers(
+            {{"Original:", "", QString("p\tq")}, {"Correction:", "", QString("r")}});
+        control<QPushButton>(d, "btnAdd")->click();
+        EXPECT_EQ(answers.count, 2);
+        ok(d);
+    });
+    EXPECT_EQ(testsupport::readFile(corrections), "a\tb\tc\np\tq\tr\n");
+    runDialog([&](Tdlg_preferences &d) {
+        ASSERT_TRUE(d.SelectNode("Auto Corrections"));
+        auto *list = control<QListWidget>(d, "lbxItems");
+        ASSERT_EQ(list->count(), 2);
+        for (int row = 0; row < 2; ++row) {
+            list->setCurrentRow(row);
+            InputBoxAnswers answers({{"Original:", row == 0 ? "a\tb" : "p\tq", {}}});
+            control<QPushButton>(d, "btnEdit")->click();
+            EXPECT_EQ(answers.count, 1);
+        }
+        ok(d);
+    });
+    EXPECT_EQ(testsupport::readFile(corrections), "a\tb\tc\np\tq\tr\n");
 }

@@ -27,6 +27,7 @@
 #include "remotefs/ui/ftppanel.h"
 #include "remotefs/ui/permissiondialog.h"
 #include "remotefs/ui/registerremotefspart.h"
+#include "tools/ui/registertoolspart.h"
 
 #include "fstesthelpers.h"
 #include "modalanswer.h"
@@ -201,6 +202,8 @@ protected:
         RegisterRemoteFsPart(*form);
         // The panel's tree is the projects' workspace frame.
         RegisterProjectsPart(*form);
+        // The upload commands' folder picker.
+        RegisterToolsPart(*form);
         form->Create({});
         auto *dock = form->findChild<QDockWidget *>("frmDockFTP_1");
         ASSERT_NE(dock, nullptr);
@@ -373,14 +376,29 @@ TEST_F(RemoteWindow, FtpPanelSaveAndUploadFolder)
     })) << form->ActiveDocument()->GetDocumentPath().toStdString();
     EXPECT_TRUE(form->ActiveDocument()->GetDocumentPath().endsWith("/doc.php"));
 
-    // Upload folder: the picker, then the account, then a queued copy.
+    // Upload folder: the picker, then the account, then a queued copy. The picker is the
+    // tool commands' folder picker: over the window, holding every other window, for
+    // folders only, starting at the desktop folder (home without one).
     const QString tree = dir.path() + "/site";
     writeFile(tree + "/index.php", "<?php echo 1;\n");
     writeFile(tree + "/css/a.css", "a{}\n");
     writeFile(tree + "/css/deep/b.css", "b{}\n");
     QDir().mkpath(root + "/up");
+    QString start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!QFileInfo(start).isDir())
+        start = QDir::homePath();
     {
         testsupport::ModalAnswer<QFileDialog> picker([&](QFileDialog *d) {
+            EXPECT_EQ(d->windowTitle(), "Upload directory");
+            EXPECT_EQ(d->parentWidget(), form.get());
+            EXPECT_EQ(d->windowModality(), Qt::ApplicationModal);
+            EXPECT_EQ(d->fileMode(), QFileDialog::Directory);
+            EXPECT_TRUE(d->testOption(QFileDialog::ShowDirsOnly));
+            EXPECT_FALSE(d->testOption(QFileDialog::ReadOnly)) << "a new folder can be made";
+            // No edit box unless asked for one.
+            auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            EXPECT_TRUE(name && name->isHidden());
+            EXPECT_EQ(QDir(d->directory()).absolutePath(), QDir(start).absolutePath());
             d->setDirectory(dir.path());
             testsupport::chooseFile(d, tree);
         });

@@ -4,6 +4,7 @@
 #include "base/programfolders.h"
 #include "weblang/api/iwebhighlighters.h"
 #include "app/ui/sqllexer.h"
+#include "app/ui/stockschemes.h"
 #include "app/ui/vbscriptlexer.h"
 #include "platform/ui/editorcontrol.h"
 #include "platform/ui/editorlexer.h"
@@ -30,6 +31,8 @@ namespace {
 
 IWebHighlighters *g_web = nullptr;
 const char kIdProperty[] = "HighlighterId";
+// Set on a stock lexer: its styles' attribute names (a QStringList by style).
+const char kAttributeNamesProperty[] = "AttributeNames";
 
 struct Row
 {
@@ -108,15 +111,24 @@ QColor toColor(unsigned rgb)
     return QColor(QRgb(0xFF000000u | rgb));
 }
 
-// Styles of a stock lexer by their descriptions.
-void applyToLexer(QsciLexer *lexer, const THighlighterScheme &scheme, const QColor &paper,
-                  const QColor &ink)
+// Styles of a stock lexer by the attributes of its table (in their defaults where
+// the scheme leaves them out), or by the styles' descriptions where it has none.
+void applyToLexer(THighlighterId id, QsciLexer *lexer, const THighlighterScheme &scheme,
+                  const QColor &paper, const QColor &ink)
 {
+    const QStringList names = StockSchemes::NamesByStyle(id);
+    THighlighterScheme merged = names.isEmpty() ? scheme : StockSchemes::Defaults(id);
+    if (!names.isEmpty())
+        for (const THighlighterScheme::TAttribute &a : scheme.attributes())
+            if (const THighlighterScheme::TAttribute *known = merged.find(a.name))
+                merged.set({a.name, a.foreground ? a.foreground : known->foreground,
+                            a.background ? a.background : known->background,
+                            a.style ? a.style : known->style});
     for (int style = 0; style < 128; ++style) {
-        const QString name = lexer->description(style);
+        const QString name = names.isEmpty() ? lexer->description(style) : names.value(style);
         if (name.isEmpty())
             continue;
-        const THighlighterScheme::TAttribute *a = scheme.find(name);
+        const THighlighterScheme::TAttribute *a = merged.find(name);
         if (!a)
             continue;
         if (a->foreground)
@@ -185,6 +197,11 @@ void Apply(EditorControl *editor, THighlighterId id)
         if (stock) {
             stock->setDefaultFont(editor->font());
             stock->setFont(editor->font());
+            // Which attribute of the scheme colours each style, for those who pick an
+            // attribute by a token (the preferences' preview).
+            const QStringList names = StockSchemes::NamesByStyle(id);
+            if (!names.isEmpty())
+                stock->setProperty(kAttributeNamesProperty, names);
         }
         editor->setLexer(stock);
     }
@@ -203,11 +220,11 @@ void LoadScheme(EditorControl *editor, THighlighterId id)
     QsciLexer *lexer = editor->lexer();
     if (web ? !g_web : (Current(editor) != id || !lexer || lexer == editor->highlighterLexer()))
         return;
+    // A stock highlighter with attributes of its own shows their defaults without a file.
+    const bool ownDefaults = !web && !StockSchemes::Attributes(id).isEmpty();
     const QString path = SchemePath(id);
-    if (path.isEmpty())
-        return;
     THighlighterScheme scheme;
-    if (!scheme.load(path))
+    if ((path.isEmpty() || !scheme.load(path)) && !ownDefaults)
         return;
     if (web) {
         bool changed = g_web->LoadScheme(WebItem(id), scheme);
@@ -225,7 +242,7 @@ void LoadScheme(EditorControl *editor, THighlighterId id)
                 e->highlighterLexer()->refreshStyles();
         return;
     }
-    applyToLexer(lexer, scheme, editor->backgroundColour(), editor->color());
+    applyToLexer(id, lexer, scheme, editor->backgroundColour(), editor->color());
 }
 
 void LoadWebSchemes()
@@ -266,7 +283,7 @@ void ShowScheme(EditorControl *editor, THighlighterId id, const THighlighterSche
         Apply(editor, id);
     if (row(id).webItem || !editor->lexer() || editor->lexer() == editor->highlighterLexer())
         return;
-    applyToLexer(editor->lexer(), scheme, editor->backgroundColour(), editor->color());
+    applyToLexer(id, editor->lexer(), scheme, editor->backgroundColour(), editor->color());
 }
 
 } // namespace DocumentHighlighters

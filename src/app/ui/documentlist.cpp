@@ -72,13 +72,18 @@ void TDocumentList::ShowFiles()
 
 void TDocumentList::FillFilesMenu()
 {
-    m_filesMenu->clear();
+    FillDocumentsMenu(m_filesMenu);
+}
+
+void TDocumentList::FillDocumentsMenu(QMenu *menu)
+{
+    menu->clear();
     TMainChildForm *active = m_documents->ActiveDocument();
     const QString activePath = active ? active->GetDocumentPath() : QString();
     for (TMainChildForm *form : m_documents->Documents()) {
         const QString path = form->GetDocumentPath();
         QString caption = path + (form->Modified() ? kModifiedMark : QLatin1String(""));
-        QAction *item = m_filesMenu->addAction(caption.replace(QLatin1Char('&'), "&&"));
+        QAction *item = menu->addAction(caption.replace(QLatin1Char('&'), "&&"));
         item->setCheckable(true);
         item->setChecked(path == activePath);
         // The path itself, not the caption: a name may hold " *" or "&".

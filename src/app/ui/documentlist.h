@@ -27,6 +27,9 @@ public:
     void ShowFiles();
     // Refills the submenu (done each time it opens).
     void FillFilesMenu();
+    // Fills a menu with one item per open document, as the submenu is filled: the
+    // tab menu's "Files" submenu has its own.
+    void FillDocumentsMenu(QMenu *menu);
     // Brings the document to the front and gives its editor the focus.
     static void ActivateDocument(TDocumentTabs *documents, TMainChildForm *form);
     // A part's own picker for "Files..."; the plain list without one.

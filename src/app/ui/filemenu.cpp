@@ -129,7 +129,7 @@ TFileMenu::TFileMenu(TMainForm *form)
     m_documentList = new TDocumentList(form->Documents, m_menu);
     m_menu->addAction(m_documentList->ShowFilesAction());
     m_menu->addMenu(m_documentList->FilesMenu());
-    new TTabPopupMenu(form->Documents, this, m_documentList->ShowFilesAction());
+    new TTabPopupMenu(form->Documents, this, m_documentList);
     m_menu->addSeparator();
     QAction *exit = m_menu->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("MenuItemFileExit"));

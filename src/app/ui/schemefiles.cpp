@@ -15,6 +15,7 @@
 #include <Qsci/qscilexerxml.h>
 
 #include "app/ui/sqllexer.h"
+#include "app/ui/stockschemes.h"
 #include "app/ui/vbscriptlexer.h"
 
 #include <QDir>
@@ -94,6 +95,9 @@ THighlighterScheme CurrentScheme(THighlighterId id)
         }
         return scheme;
     }
+    // A stock highlighter with attributes of its own starts in their defaults.
+    if (!StockSchemes::Attributes(id).isEmpty())
+        return StockSchemes::Defaults(id);
     const std::unique_ptr<QsciLexer> lexer = stockLexer(id);
     for (int style = 0; style < 128; ++style) {
         const QString name = lexer->description(style);

@@ -2,6 +2,7 @@
 
 #include "app/mainformcore.h"
 #include "base/settingsstore.h"
+#include "app/ui/documentlist.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/filemenu.h"
 
@@ -20,7 +21,8 @@ constexpr TFileMenu::TForwardedCommand kItems[] = {
 };
 } // namespace
 
-TTabPopupMenu::TTabPopupMenu(TDocumentTabs *documents, TFileMenu *fileMenu, QAction *selectFile)
+TTabPopupMenu::TTabPopupMenu(TDocumentTabs *documents, TFileMenu *fileMenu,
+                             TDocumentList *documentList)
     : QMenu(documents)
     , m_documents(documents)
     , m_fileMenu(fileMenu)
@@ -31,11 +33,15 @@ TTabPopupMenu::TTabPopupMenu(TDocumentTabs *documents, TFileMenu *fileMenu, QAct
         if (qstrcmp(item.name, "ItemTabClose") == 0)
             addSeparator();
     }
-    if (selectFile) {
+    if (documentList) {
         addSeparator();
         QAction *action = addAction(QStringLiteral("Select File..."));
         action->setObjectName(QStringLiteral("btnTabSelectFile"));
-        connect(action, &QAction::triggered, selectFile, &QAction::trigger);
+        connect(action, &QAction::triggered, documentList->ShowFilesAction(), &QAction::trigger);
+        QMenu *files = addMenu(QStringLiteral("Files"));
+        files->setObjectName(QStringLiteral("btnWindows"));
+        connect(files, &QMenu::aboutToShow, documentList,
+                [documentList, files] { documentList->FillDocumentsMenu(files); });
     }
     addSeparator();
     QMenu *tabs = addMenu(QStringLiteral("File Tabs"));

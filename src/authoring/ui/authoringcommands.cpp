@@ -360,14 +360,16 @@ void TAuthoringCommands::buildLibraryPages()
 
 void TAuthoringCommands::buildDocumentationToolbar()
 {
-    // The PHP toolbar's phpDocumentor submenu runs the PHP menu's generators under
-    // captions of its own; their states are the PHP menu's.
+    // The PHP toolbar's phpDocumentor submenu: the wizard, then the PHP menu's
+    // generators under captions of its own (their states are the PHP menu's), then
+    // the tags.
     struct Generator
     {
         const char *name;
         const char *caption;
     };
     static constexpr Generator kGenerators[] = {
+        {"btnPhpdoc", "phpDocumentor..."},
         {"btnPhpdoc_extract_class", "Add class documentation"},
         {"btnPhpdoc_extract_function", "Add function documentation"},
         {"btnPhpdoc_extract_simplefunction", "Add simple function documentation"},
@@ -384,24 +386,37 @@ void TAuthoringCommands::buildDocumentationToolbar()
     };
     QMenu *menu = toolbarMenuAt(QStringLiteral("ToolbarPHP|phpDocumentor"));
     menu->setObjectName(QStringLiteral("btn_toolbar_phpdoc"));
+    QAction *wizard = nullptr;
     for (const Generator &g : kGenerators) {
-        QAction *shared = m_host.Action(QLatin1String(g.name));
+        const QString name = QLatin1String(g.name);
+        // The wizard comes with the tools part; without it the menu has none.
+        QAction *shared = m_host.Window()->findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+        if (!shared)
+            continue;
         QAction *item = menu->addAction(QLatin1String(g.caption));
-        item->setObjectName(QStringLiteral("btn_toolbar_") + QLatin1String(g.name));
+        item->setObjectName(QStringLiteral("btn_toolbar_") + name);
         connect(item, &QAction::triggered, shared, &QAction::trigger);
         connect(shared, &QAction::changed, item,
                 [item, shared] { item->setEnabled(shared->isEnabled()); });
         item->setEnabled(shared->isEnabled());
+        if (name == QLatin1String("btnPhpdoc")) {
+            wizard = item;
+            menu->addSeparator();
+        }
     }
     menu->addSeparator();
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, wizard] {
         const bool open = !m_host.DocumentHost().Documents().isEmpty();
         QMenu *tags = m_host.Window()->findChild<QMenu *>(QStringLiteral("btnPhpdocTags"));
         if (tags && !menu->findChild<QMenu *>(QStringLiteral("btn_toolbar_phpdoc_tags"))) {
-            // The PHP menu's tag submenu, shown here as "phpDocumentor Tags".
+            // The PHP menu's tag submenu, shown here as "phpDocumentor Tags", and a
+            // "Comment" item that does nothing.
             QMenu *shown = menu->addMenu(QStringLiteral("phpDocumentor Tags"));
             shown->setObjectName(QStringLiteral("btn_toolbar_phpdoc_tags"));
             shown->addActions(tags->actions());
+            shown->addSeparator();
+            shown->addAction(QStringLiteral("Comment"))
+                ->setObjectName(QStringLiteral("TBXItem159"));
         }
         for (QAction *a : menu->actions())
             if (a->menu())
@@ -413,8 +428,10 @@ void TAuthoringCommands::buildDocumentationToolbar()
                 emit php->aboutToShow();
         if (!open)
             for (QAction *a : menu->actions())
-                if (!a->menu() && !a->isSeparator())
+                if (!a->menu() && !a->isSeparator() && a != wizard)
                     a->setEnabled(false);
+        if (wizard)
+            wizard->setEnabled(true);
     });
 }
 

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -207,27 +208,33 @@ TSchemesPage::TSchemesPage(QWidget *parent)
     });
     for (const TEntry &e : std::as_const(m_entries))
         m_highlighters->addItem(QLatin1String(e.caption));
-    layout->addWidget(m_highlighters);
+    const auto addLabelled = [this, layout](const QString &caption, QWidget *field, int stretch) {
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(field);
+        layout->addWidget(label);
+        layout->addWidget(field, stretch);
+    };
+    addLabelled(QStringLiteral("&Highlighter:"), m_highlighters, 0);
     m_attributes = new QListWidget(this);
     m_attributes->setObjectName(QStringLiteral("lstAttributes"));
     m_attributes->setAccessibleName(QStringLiteral("Attribute"));
-    layout->addWidget(m_attributes, 1);
+    addLabelled(QStringLiteral("A&ttribute:"), m_attributes, 1);
     auto *form = new QFormLayout;
     m_foreground = new QPushButton(this);
     m_foreground->setObjectName(QStringLiteral("btnForeground"));
     m_background = new QPushButton(this);
     m_background->setObjectName(QStringLiteral("btnBackground"));
-    form->addRow(QStringLiteral("Foreground:"), m_foreground);
-    form->addRow(QStringLiteral("Background:"), m_background);
+    form->addRow(QStringLiteral("&Foreground:"), m_foreground);
+    form->addRow(QStringLiteral("Bac&kground:"), m_background);
     auto *styles = new QHBoxLayout;
     const struct
     {
         const char *caption;
         int flag;
-    } kStyles[] = {{"Bold", THighlighterScheme::Bold},
-                   {"Italic", THighlighterScheme::Italic},
-                   {"Underline", THighlighterScheme::Underline},
-                   {"Strike Out", THighlighterScheme::StrikeOut}};
+    } kStyles[] = {{"&Bold", THighlighterScheme::Bold},
+                   {"&Italic", THighlighterScheme::Italic},
+                   {"&Underline", THighlighterScheme::Underline},
+                   {"&Strike", THighlighterScheme::StrikeOut}};
     for (const auto &st : kStyles) {
         auto *box = new QCheckBox(QLatin1String(st.caption), this);
         box->setObjectName(QStringLiteral("chkStyle") + QString::number(st.flag));
@@ -514,7 +521,11 @@ bool TSchemesPage::PickAt(long position)
     if (!lexer || position < 0)
         return false;
     m_preview->styleAll();
-    const QString name = lexer->description(m_preview->styleAt(position));
+    // A stock lexer names the attribute of each of its styles; the others' styles are
+    // their attributes.
+    const int style = m_preview->styleAt(position);
+    const QStringList attributes = lexer->property("AttributeNames").toStringList();
+    const QString name = attributes.isEmpty() ? lexer->description(style) : attributes.value(style);
     if (name.isEmpty())
         return false;
     // Names compare without regard to case; a token of another language is not listed.

@@ -25,9 +25,9 @@
 #include "remotefs/ui/frmsshkeymanager.h"
 #include "remotefs/ui/frmtaskqueuedialog.h"
 #include "remotefs/ui/ftppanel.h"
+#include "tools/api/isearchtemplateservices.h"
 
 #include <QDockWidget>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -248,15 +248,13 @@ void TRemoteCommands::SaveToFtp(bool saveAs)
 
 void TRemoteCommands::UploadFolder()
 {
-    QFileDialog picker(m_host.Window(), QStringLiteral("Upload directory"));
-    picker.setObjectName(QStringLiteral("UploadFolderPicker"));
-    picker.setFileMode(QFileDialog::Directory);
-    picker.setOption(QFileDialog::ShowDirsOnly);
-    picker.setOption(QFileDialog::DontUseNativeDialog);
-    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
+    // The picker is the tool commands'; without them there is no folder to upload.
+    ISearchTemplateServices *tools = m_host.Services().SearchTemplates;
+    QString chosen;
+    if (!tools ||
+        !tools->BrowseForUploadFolder(QStringLiteral("Upload directory"), QString(), chosen))
         return;
-    const IFSDirectoryItem local =
-        TFSLocalDirectoryItem::GetItem(picker.selectedFiles().first(), 2);
+    const IFSDirectoryItem local = TFSLocalDirectoryItem::GetItem(chosen, 2);
     if (!local || !local->GetParent())
         return;
     TFSFtpSettings settings = InitSettings(QString(), QString(), QString(), 0, true, false, 0);

@@ -51,9 +51,13 @@ public:
     // The focused snippet into editor at its caret.
     virtual void InsertSelectedTemplate(EditorControl *editor) = 0;
 
-    // The folder picker of the upload commands; true and the folder when chosen.
-    virtual bool BrowseForUploadFolder(const QString &title, const QString &root,
-                                       QString &path) = 0;
+    // The folder picker of the upload commands, over the main window and modal to
+    // the whole program: starts at path (cleared first when it is no folder), else at
+    // root, else at the desktop; offers a new-folder button unless newFolder is off,
+    // an edit box and the files only when asked. True and the folder when chosen.
+    virtual bool BrowseForUploadFolder(const QString &title, const QString &root, QString &path,
+                                       bool newFolder = true, bool editBox = false,
+                                       bool listFiles = false) = 0;
     // Stops the tools' command-line redirector (at destruction).
     virtual void StopRedirector() = 0;
 };

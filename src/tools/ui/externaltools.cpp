@@ -80,9 +80,14 @@ TExternalTools::TExternalTools(IMainWindowHost &host)
         doc = php->addMenu(QStringLiteral("phpDocumentor"));
         doc->setObjectName(QStringLiteral("btnDocumentation"));
     }
-    doc->addAction(host.AddAction({}, QStringLiteral("btnPhpdoc"),
-                                  QStringLiteral("phpDocumentor..."), {},
-                                  [this] { ShowPhpDocWizard(); }));
+    // The wizard heads the submenu, whichever part filled it first.
+    QAction *wizard =
+        host.AddAction({}, QStringLiteral("btnPhpdoc"), QStringLiteral("phpDocumentor..."), {},
+                       [this] { ShowPhpDocWizard(); });
+    QAction *first = doc->actions().value(0);
+    doc->insertAction(first, wizard);
+    if (first)
+        doc->insertSeparator(first);
 
     m_panel = new TfrmDockDebugPHPdoc(host.Window());
     m_dock = host.AddDockPanel(QStringLiteral("frmDockDebugPHPdoc_1"),

@@ -1,11 +1,16 @@
 #include "tools/ui/toolsservices.h"
 
 #include "app/api/mainwindowhost.h"
+#include "platform/ui/folderpicker.h"
 #include "tools/codetemplatetype.h"
 #include "tools/ui/codetemplatepanels.h"
 #include "tools/ui/searchcommands.h"
 #include "tools/ui/searchlistform.h"
 #include "tools/ui/searchopenfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 TToolsServices::TToolsServices(IMainWindowHost &host)
     : m_host(host)
@@ -94,12 +99,18 @@ void TToolsServices::InsertSelectedTemplate(EditorControl *editor)
 
 // ---- Tool commands ----
 
-bool TToolsServices::BrowseForUploadFolder(const QString &title, const QString &root, QString &path)
+bool TToolsServices::BrowseForUploadFolder(const QString &title, const QString &root, QString &path,
+                                           bool newFolder, bool editBox, bool listFiles)
 {
-    (void)title;
-    (void)root;
-    (void)path;
-    return false;
+    // Without a root the picker starts where the desktop's own would: the desktop
+    // folder, or home where there is none.
+    QString start = root;
+    if (start.isEmpty()) {
+        start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        if (!QFileInfo(start).isDir())
+            start = QDir::homePath();
+    }
+    return BrowseForFolder(m_host.Window(), title, start, path, editBox, listFiles, newFolder);
 }
 
 void TToolsServices::StopRedirector() {}

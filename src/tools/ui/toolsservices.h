@@ -35,7 +35,9 @@ public:
     void SetTemplatePanels(TCodeTemplatePanels *panels) { m_templates = panels; }
 
     // Tool commands.
-    bool BrowseForUploadFolder(const QString &title, const QString &root, QString &path) override;
+    bool BrowseForUploadFolder(const QString &title, const QString &root, QString &path,
+                               bool newFolder = true, bool editBox = false,
+                               bool listFiles = false) override;
     void StopRedirector() override;
 
     // The find commands the search members run; none until registered.

@@ -1,6 +1,7 @@
 #include "vmwebdocumenthighlighters.h"
 
 #include "base/highlighterscheme.h"
+#include "weblang/ui/vmwebdocumentscheme.h"
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebattribute.h"
 #include "weblang/vmweboptions.h"
@@ -29,6 +30,29 @@ uint8_t toWebStyle(int style)
     if (style & THighlighterScheme::StrikeOut)
         s |= TVmWebAttribute::StrikeOut;
     return s;
+}
+
+// Sets the engine's attributes that the scheme names; true when one changed.
+bool applyScheme(TVmWebEngine &engine, const THighlighterScheme &scheme)
+{
+    bool changed = false;
+    for (const THighlighterScheme::TAttribute &a : scheme.attributes()) {
+        TVmWebAttribute *attri = engine.attributeByName(a.name.toStdString());
+        if (!attri)
+            continue;
+        const TVmWebColor foreground = attri->foreground();
+        const TVmWebColor background = attri->background();
+        const uint8_t style = attri->style();
+        if (a.foreground)
+            attri->setForeground(toWebColor(*a.foreground));
+        if (a.background)
+            attri->setBackground(toWebColor(*a.background));
+        if (a.style)
+            attri->setStyle(toWebStyle(*a.style));
+        changed = changed || !(attri->foreground() == foreground) ||
+                  !(attri->background() == background) || attri->style() != style;
+    }
+    return changed;
 }
 
 } // namespace
@@ -66,28 +90,16 @@ IEditorHighlighter *TVmWebDocumentHighlighters::get(const QString &item)
     return m_made[item].highlighter.get();
 }
 
+TVmWebDocumentHighlighters::TVmWebDocumentHighlighters()
+{
+    applyScheme(m_engine, VmWebDocumentScheme());
+    for (int i = 0; TVmWebAttribute *a = m_engine.attribute(i); ++i)
+        a->saveDefaults();
+}
+
 bool TVmWebDocumentHighlighters::LoadScheme(const QString &item, const THighlighterScheme &scheme)
 {
-    if (!adapter(item))
-        return false;
-    bool changed = false;
-    for (const THighlighterScheme::TAttribute &a : scheme.attributes()) {
-        TVmWebAttribute *attri = m_engine.attributeByName(a.name.toStdString());
-        if (!attri)
-            continue;
-        const TVmWebColor foreground = attri->foreground();
-        const TVmWebColor background = attri->background();
-        const uint8_t style = attri->style();
-        if (a.foreground)
-            attri->setForeground(toWebColor(*a.foreground));
-        if (a.background)
-            attri->setBackground(toWebColor(*a.background));
-        if (a.style)
-            attri->setStyle(toWebStyle(*a.style));
-        changed = changed || !(attri->foreground() == foreground) ||
-                  !(attri->background() == background) || attri->style() != style;
-    }
-    return changed;
+    return adapter(item) && applyScheme(m_engine, scheme);
 }
 
 THighlighterScheme TVmWebDocumentHighlighters::FirstRunScheme(const QString &item)

@@ -17,6 +17,8 @@
 class TVmWebDocumentHighlighters : public IWebHighlighters
 {
 public:
+    // The engine starts in the documents' colours, which are also its defaults.
+    TVmWebDocumentHighlighters();
     // nullptr for an item that is not a web language (the stock lexers serve those).
     IEditorHighlighter *get(const QString &item) override;
     // The engine's attributes are shared by every highlighter: a scheme sets them
