@@ -29,7 +29,8 @@ struct FakeSearchTemplateServices : ISearchTemplateServices
     void LoadTemplates(const QString &) override {}
     void SaveTemplates(const QString &) override {}
     void InsertSelectedTemplate(EditorControl *) override {}
-    bool BrowseForUploadFolder(const QString &, const QString &, QString &) override
+    bool BrowseForUploadFolder(const QString &, const QString &, QString &, bool, bool,
+                               bool) override
     {
         return false;
     }
