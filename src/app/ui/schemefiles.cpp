@@ -106,8 +106,14 @@ THighlighterScheme CurrentScheme(THighlighterId id)
         const QFont f = lexer->font(style);
         THighlighterScheme::TAttribute a;
         a.name = name;
-        a.foreground = colorOf(lexer->color(style));
-        a.background = colorOf(lexer->paper(style));
+        // A lexer's default colours are the desktop palette's: the file says "the
+        // editor's colour" there, so that the editor's own text and background show.
+        const QColor ink = lexer->color(style);
+        const QColor paper = lexer->paper(style);
+        a.foreground =
+            ink == lexer->defaultColor() ? THighlighterScheme::TColorValue() : colorOf(ink);
+        a.background =
+            paper == lexer->defaultPaper() ? THighlighterScheme::TColorValue() : colorOf(paper);
         a.style = (f.bold() ? THighlighterScheme::Bold : 0) |
                   (f.italic() ? THighlighterScheme::Italic : 0) |
                   (f.underline() ? THighlighterScheme::Underline : 0) |

@@ -201,6 +201,9 @@ EditorControl::EditorControl(QWidget *parent)
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSize(10); // Scintilla sizes fonts in points
     setFont(font);
+    setColor(m_foreground);
+    setPaper(m_background);
+    setCaretForegroundColor(m_foreground);
     setAutoIndent(true);
     setIndentationsUseTabs(true);
     setTabIndents(true);
@@ -851,7 +854,7 @@ void EditorControl::setHighlighter(IEditorHighlighter *highlighter)
     if (m_lexer) {
         m_lexer->setDefaultFont(font());
         m_lexer->setDefaultPaper(m_background);
-        m_lexer->setDefaultColor(color());
+        m_lexer->setDefaultColor(m_foreground);
         // Binding the lexer restyles the whole text: a large file's open waited seconds
         // for lines nobody looks at. What shows (and a screenful below) is styled now,
         // the rest as Scintilla paints it or a caller asks for its styles.
@@ -972,6 +975,38 @@ void EditorControl::setBackgroundColour(const QColor &colour)
     m_background = colour;
     setPaper(colour); // without a lexer; a lexer takes it from rebuildLexer
     rebuildLexer();
+}
+
+void EditorControl::setTextColour(const QColor &colour)
+{
+    if (!colour.isValid() || colour == m_foreground)
+        return;
+    const QColor old = m_foreground;
+    m_foreground = colour;
+    setColor(colour); // without a lexer
+    setCaretForegroundColor(colour);
+    if (m_lexer) {
+        rebuildLexer();
+    } else if (QsciLexer *stock = lexer()) {
+        // The styles that showed the old default text colour show the new one.
+        stock->setDefaultColor(colour);
+        for (int style = 0; style < 128; ++style)
+            if (!stock->description(style).isEmpty() && stock->color(style) == old)
+                stock->setColor(colour, style);
+    }
+}
+
+void EditorControl::setStockLexer(QsciLexer *stock)
+{
+    if (stock) {
+        // Before any style is read: a lexer starts from the desktop palette's colours.
+        stock->setDefaultColor(m_foreground);
+        stock->setDefaultPaper(m_background);
+        stock->setDefaultFont(font());
+        stock->setFont(font());
+        stock->setPaper(m_background);
+    }
+    setLexer(stock);
 }
 
 void EditorControl::setActiveLineColour(const QColor &colour)
