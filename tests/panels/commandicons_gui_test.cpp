@@ -49,7 +49,8 @@ bool drawn(const QIcon &icon)
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 opaque += qAlpha(image.pixel(x, y)) > 128;
-        if (opaque < size * size / 10)
+        // A thin outline is a picture too.
+        if (opaque < size / 2)
             return false;
     }
     return true;

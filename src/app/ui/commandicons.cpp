@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QIcon>
 #include <QPalette>
+#include <QStandardPaths>
 #include <QMainWindow>
 #include <QToolBar>
 #include <QToolButton>
@@ -186,8 +188,18 @@ namespace CommandIcons {
 
 void FollowPalette()
 {
-    // The theme the desktop chose, before this program changed it.
-    static const QString desktop = QIcon::themeName();
+    // The theme the desktop chose, before this program changed it; the themes'
+    // folders of the XDG data folders, where a platform (the offscreen one) names none.
+    static const QString desktop = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString &folder : QStandardPaths::locateAll(
+                 QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                 QStandardPaths::LocateDirectory))
+            if (!paths.contains(folder))
+                paths << folder;
+        QIcon::setThemeSearchPaths(paths);
+        return QIcon::themeName();
+    }();
     const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
     const QString breeze = dark ? QStringLiteral("breeze-dark") : QStringLiteral("breeze");
     if (desktop.isEmpty() || desktop == QLatin1String("hicolor"))
@@ -206,18 +218,25 @@ const char *IconName(const char *command)
 void Apply(QMainWindow *window)
 {
     FollowPalette();
-    for (const CommandIconEntry &entry : kCommandIcons) {
-        const QString name = QLatin1String(entry.command);
-        for (QAction *action : window->findChildren<QAction *>(name))
-            if (action->icon().isNull())
-                action->setIcon(CommandIcon(QLatin1String(entry.icon)));
-        // Drop-down buttons a panel puts on its toolbar by hand.
-        for (QToolButton *button : window->findChildren<QToolButton *>(name))
-            if (button->icon().isNull()) {
-                button->setIcon(CommandIcon(QLatin1String(entry.icon)));
-                if (button->toolTip().isEmpty())
-                    button->setToolTip(button->text());
-            }
+    // One walk over the window's objects, each looked up by its name: a walk per
+    // command was a noticeable part of the start.
+    QHash<QString, const char *> icons;
+    for (const CommandIconEntry &entry : kCommandIcons)
+        if (!icons.contains(QLatin1String(entry.command))) // the first entry counts
+            icons.insert(QLatin1String(entry.command), entry.icon);
+    for (QAction *action : window->findChildren<QAction *>()) {
+        const auto found = icons.constFind(action->objectName());
+        if (found != icons.cend() && action->icon().isNull())
+            action->setIcon(CommandIcon(QLatin1String(*found)));
+    }
+    // Drop-down buttons a panel puts on its toolbar by hand.
+    for (QToolButton *button : window->findChildren<QToolButton *>()) {
+        const auto found = icons.constFind(button->objectName());
+        if (found == icons.cend() || !button->icon().isNull())
+            continue;
+        button->setIcon(CommandIcon(QLatin1String(*found)));
+        if (button->toolTip().isEmpty())
+            button->setToolTip(button->text());
     }
     // The panels' toolbars take the main toolbars' small icons, so that their
     // commands fit the panels' default width.

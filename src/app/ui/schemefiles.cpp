@@ -1,5 +1,6 @@
 #include "app/ui/schemefiles.h"
 
+#include "platform/ui/colourcontrast.h"
 #include "platform/ui/editorhighlighter.h"
 #include "weblang/api/iwebhighlighters.h"
 
@@ -99,6 +100,9 @@ THighlighterScheme CurrentScheme(THighlighterId id)
     if (!StockSchemes::Attributes(id).isEmpty())
         return StockSchemes::Defaults(id);
     const std::unique_ptr<QsciLexer> lexer = stockLexer(id);
+    // The editor component's colours of its rarer styles are made for white and
+    // some fade into it: the file starts with shades that read.
+    ColourContrast::MakeReadable(lexer.get(), Qt::white, 3.0);
     for (int style = 0; style < 128; ++style) {
         const QString name = lexer->description(style);
         if (name.isEmpty() || scheme.find(name))

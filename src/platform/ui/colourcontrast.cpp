@@ -1,5 +1,7 @@
 #include "platform/ui/colourcontrast.h"
 
+#include <Qsci/qscilexer.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,5 +49,19 @@ QColor Readable(const QColor &colour, const QColor &background, double ratio)
             return mixed;
     }
     return end;
+}
+
+void MakeReadable(QsciLexer *lexer, const QColor &editorBackground, double ratio)
+{
+    for (int style = 0; style < 128; ++style) {
+        if (lexer->description(style).isEmpty())
+            continue;
+        const QColor paper = lexer->paper(style);
+        const QColor on = paper == lexer->defaultPaper() ? editorBackground : paper;
+        const QColor ink = lexer->color(style);
+        const QColor readable = Readable(ink, on, ratio);
+        if (readable != ink)
+            lexer->setColor(readable, style);
+    }
 }
 } // namespace ColourContrast

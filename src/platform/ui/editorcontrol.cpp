@@ -1,6 +1,7 @@
 #include "editorcontrol.h"
 
 #include "editorlexer.h"
+#include "platform/ui/colourcontrast.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -19,6 +20,18 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringDecoder>
+
+namespace {
+// The default style, which the text between the lexer's styles and the blank area
+// show, takes the editor's pair too; attaching a lexer gives it the desktop
+// palette's text colour.
+void applyDefaultStyleColours(EditorControl &editor)
+{
+    const auto style = (unsigned long)QsciScintillaBase::STYLE_DEFAULT;
+    editor.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, editor.textColour());
+    editor.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, style, editor.backgroundColour());
+}
+} // namespace
 
 namespace {
 
@@ -866,6 +879,7 @@ void EditorControl::setHighlighter(IEditorHighlighter *highlighter)
     setLexer(m_lexer);
     if (m_lexer)
         m_lexer->setStylingLimit(-1);
+    applyDefaultStyleColours(*this);
     setMarginsFont(m_gutterFont); // a lexer brings its own margin font
     setMarginsBackgroundColor(m_gutterColour);
     updateGutterWidth();
@@ -994,6 +1008,7 @@ void EditorControl::setTextColour(const QColor &colour)
             if (!stock->description(style).isEmpty() && stock->color(style) == old)
                 stock->setColor(colour, style);
     }
+    applyDefaultStyleColours(*this);
 }
 
 void EditorControl::setStockLexer(QsciLexer *stock)
@@ -1005,9 +1020,16 @@ void EditorControl::setStockLexer(QsciLexer *stock)
         stock->setDefaultFont(font());
         stock->setFont(font());
         stock->setPaper(m_background);
+        // The editor component's own colours for the styles the schemes do not
+        // name (a lexer's rarer styles) are made for white and some fade into it:
+        // each is darkened (or lightened) until it reads on its background.
+        ColourContrast::MakeReadable(stock, m_background, 3.0);
     }
     setLexer(stock);
+    applyDefaultStyleColours(*this);
 }
+
+
 
 void EditorControl::setActiveLineColour(const QColor &colour)
 {
@@ -1066,6 +1088,7 @@ void EditorControl::rebuildLexer()
         stock->setFont(font());
         stock->setDefaultPaper(m_background);
         stock->setPaper(m_background);
+        applyDefaultStyleColours(*this);
     }
 }
 

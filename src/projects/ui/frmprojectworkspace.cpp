@@ -428,7 +428,7 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
 
     // Icons of their own, so the bar fits a narrow panel or the wizard's page.
     const std::pair<QAction *, const char *> bar[] = {
-        {acNew, "document-new"},         {acReload, "view-refresh"},
+        {acNew, "list-add"},         {acReload, "view-refresh"},
         {acDelete, "edit-delete"},       {acUpload, "document-import"},
         {acDownload, "document-export"}, {acSplitFileList, "velmora-split"}};
     for (const auto &[action, icon] : bar) {
