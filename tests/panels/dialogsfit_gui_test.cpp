@@ -14,6 +14,7 @@
 #include "testsupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -44,6 +45,15 @@ QString rectText(const QRect &r)
     return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
 }
 
+// Inside a scrolling area of the window: in sight once scrolled to.
+bool scrolled(const QWidget *widget, const QWidget *window)
+{
+    for (const QWidget *w = widget->parentWidget(); w && w != window; w = w->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea *>(w))
+            return true;
+    return false;
+}
+
 // What does not fit of a window that the window manager has placed.
 QStringList misfits(QWidget *window)
 {
@@ -54,7 +64,8 @@ QStringList misfits(QWidget *window)
         found << QStringLiteral("frame %1 outside the work area %2")
                      .arg(rectText(frame), rectText(area));
     for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
-        if (!button->isVisible() || qobject_cast<QToolButton *>(button))
+        if (!button->isVisible() || qobject_cast<QToolButton *>(button) ||
+            scrolled(button, window))
             continue;
         const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
         // Inside the window (not cut off by it) and on the screen.
