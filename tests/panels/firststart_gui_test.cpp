@@ -427,7 +427,7 @@ TEST(FirstStartUnderOpenbox, TheProgramFitsLaptopAndDesktopScreens)
 {
     for (const char *tool : {"xvfb-run", "openbox"})
         ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool;
-    for (const QSize screen : {QSize(1366, 768), QSize(1920, 1080)}) {
+    for (const QSize screen : {QSize(1366, 768), QSize(1280, 900), QSize(1920, 1080)}) {
         SCOPED_TRACE(screen.width());
         // A first start each time: a folder of its own.
         ProgramUnderOpenbox program;

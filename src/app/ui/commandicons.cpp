@@ -1,29 +1,52 @@
 #include "app/ui/commandicons.h"
 
+#include "platform/ui/commandicon.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QHash>
 #include <QIcon>
+#include <QPalette>
+#include <QStandardPaths>
 #include <QMainWindow>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <cstring>
 
-// Outside any namespace, as the resource's initialiser is declared there.
-static void initCommandIconResource()
-{
-    Q_INIT_RESOURCE(commandicons);
-}
-
 namespace {
-struct CommandIcon
+struct CommandIconEntry
 {
     const char *command;
     const char *icon;
 };
 
-// Standard names where the freedesktop list has a fitting one; "velmora-" names
-// for the web and PHP commands it has nothing for.
-constexpr CommandIcon kCommandIcons[] = {
+// Standard names where the freedesktop list has a fitting one, from the icon
+// theme; "velmora-" names, the program's own drawings, for the web and PHP
+// commands it has nothing for.
+constexpr CommandIconEntry kCommandIcons[] = {
+    // The menus' standard commands.
+    {"MenuItemFileOpen", "document-open"},
+    {"MenuItemFileSave", "document-save"},
+    {"MenuItemFileSaveAs", "document-save-as"},
+    {"MenuItemFileSaveAll", "velmora-document-save-all"},
+    {"MenuItemFileRevert", "document-revert"},
+    {"MenuItemFileClose", "document-close"},
+    {"MenuItemFilePrint", "document-print"},
+    {"MenuItemFileExit", "application-exit"},
+    {"MenuItemEditUndo", "edit-undo"},
+    {"MenuItemEditRedo", "edit-redo"},
+    {"MenuItemEditCut", "edit-cut"},
+    {"MenuItemEditCopy", "edit-copy"},
+    {"MenuItemEditPaste", "edit-paste"},
+    {"MenuItemEditSelectAll", "edit-select-all"},
+    {"MenuItemEditGoToLine", "go-jump"},
+    {"acSearchReplace", "edit-find"},
+    {"MenuItemSearchReplace", "edit-find-replace"},
+    {"MenuItemOptionsPreferences", "preferences-system"},
+    {"MenuItemHelpPHPContents", "help-contents"},
+    {"MenuItemHelpAbout", "help-about"},
+    // The toolbars' commands.
     {"ItemOpen", "document-open"},
     {"ItemSave", "document-save"},
     {"itemSaveAs", "document-save-as"},
@@ -159,23 +182,34 @@ constexpr CommandIcon kCommandIcons[] = {
     {"btnSaveFileSnapShot", "document-save"},
 };
 
-QIcon iconNamed(const char *name)
-{
-    static bool loaded = false;
-    if (!loaded) {
-        initCommandIconResource();
-        loaded = true;
-    }
-    const QString icon = QLatin1String(name);
-    return QIcon::fromTheme(icon, QIcon(QStringLiteral(":/velmora/icons/%1.svg").arg(icon)));
-}
 } // namespace
 
 namespace CommandIcons {
 
+void FollowPalette()
+{
+    // The theme the desktop chose, before this program changed it; the themes'
+    // folders of the XDG data folders, where a platform (the offscreen one) names none.
+    static const QString desktop = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString &folder : QStandardPaths::locateAll(
+                 QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                 QStandardPaths::LocateDirectory))
+            if (!paths.contains(folder))
+                paths << folder;
+        QIcon::setThemeSearchPaths(paths);
+        return QIcon::themeName();
+    }();
+    const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+    const QString breeze = dark ? QStringLiteral("breeze-dark") : QStringLiteral("breeze");
+    if (desktop.isEmpty() || desktop == QLatin1String("hicolor"))
+        QIcon::setThemeName(breeze);
+    QIcon::setFallbackThemeName(breeze);
+}
+
 const char *IconName(const char *command)
 {
-    for (const CommandIcon &entry : kCommandIcons)
+    for (const CommandIconEntry &entry : kCommandIcons)
         if (std::strcmp(entry.command, command) == 0)
             return entry.icon;
     return "";
@@ -183,18 +217,26 @@ const char *IconName(const char *command)
 
 void Apply(QMainWindow *window)
 {
-    for (const CommandIcon &entry : kCommandIcons) {
-        const QString name = QLatin1String(entry.command);
-        for (QAction *action : window->findChildren<QAction *>(name))
-            if (action->icon().isNull())
-                action->setIcon(iconNamed(entry.icon));
-        // Drop-down buttons a panel puts on its toolbar by hand.
-        for (QToolButton *button : window->findChildren<QToolButton *>(name))
-            if (button->icon().isNull()) {
-                button->setIcon(iconNamed(entry.icon));
-                if (button->toolTip().isEmpty())
-                    button->setToolTip(button->text());
-            }
+    FollowPalette();
+    // One walk over the window's objects, each looked up by its name: a walk per
+    // command was a noticeable part of the start.
+    QHash<QString, const char *> icons;
+    for (const CommandIconEntry &entry : kCommandIcons)
+        if (!icons.contains(QLatin1String(entry.command))) // the first entry counts
+            icons.insert(QLatin1String(entry.command), entry.icon);
+    for (QAction *action : window->findChildren<QAction *>()) {
+        const auto found = icons.constFind(action->objectName());
+        if (found != icons.cend() && action->icon().isNull())
+            action->setIcon(CommandIcon(QLatin1String(*found)));
+    }
+    // Drop-down buttons a panel puts on its toolbar by hand.
+    for (QToolButton *button : window->findChildren<QToolButton *>()) {
+        const auto found = icons.constFind(button->objectName());
+        if (found == icons.cend() || !button->icon().isNull())
+            continue;
+        button->setIcon(CommandIcon(QLatin1String(*found)));
+        if (button->toolTip().isEmpty())
+            button->setToolTip(button->text());
     }
     // The panels' toolbars take the main toolbars' small icons, so that their
     // commands fit the panels' default width.

@@ -2,10 +2,16 @@
 
 class QMainWindow;
 
-// The toolbar commands' icons: the desktop's icon theme by freedesktop name,
-// else the program's own small set (":/velmora/icons/NAME.svg").
-// A command no icon fits keeps its text on the button.
+// The icons of the toolbar and menu commands: the desktop's icon theme by
+// freedesktop name, the program's own drawings for the commands no standard name
+// fits (platform/ui/commandicon.h). A command with neither keeps its text on the
+// button.
 namespace CommandIcons {
+// Takes the icons from the desktop's icon theme, and from Breeze (installed with
+// the program) where the desktop names none or its theme lacks an icon: Breeze's
+// dark variant while the palette is dark, so the icons read on it. Called again
+// when the palette changes.
+void FollowPalette();
 // Gives each known command of the window (its toolbars, its panels) its icon,
 // unless the command carries one of its own already.
 void Apply(QMainWindow *window);

@@ -194,16 +194,12 @@ void Apply(EditorControl *editor, THighlighterId id)
     } else {
         editor->setHighlighter(nullptr);
         QsciLexer *stock = stockLexer(id, editor);
-        if (stock) {
-            stock->setDefaultFont(editor->font());
-            stock->setFont(editor->font());
-            // Which attribute of the scheme colours each style, for those who pick an
-            // attribute by a token (the preferences' preview).
-            const QStringList names = StockSchemes::NamesByStyle(id);
-            if (!names.isEmpty())
-                stock->setProperty(kAttributeNamesProperty, names);
-        }
-        editor->setLexer(stock);
+        // Which attribute of the scheme colours each style, for those who pick an
+        // attribute by a token (the preferences' preview).
+        const QStringList names = StockSchemes::NamesByStyle(id);
+        if (stock && !names.isEmpty())
+            stock->setProperty(kAttributeNamesProperty, names);
+        editor->setStockLexer(stock);
     }
     if (previousIsStock && previous != editor->lexer())
         previous->deleteLater();
@@ -242,7 +238,7 @@ void LoadScheme(EditorControl *editor, THighlighterId id)
                 e->highlighterLexer()->refreshStyles();
         return;
     }
-    applyToLexer(id, lexer, scheme, editor->backgroundColour(), editor->color());
+    applyToLexer(id, lexer, scheme, editor->backgroundColour(), editor->textColour());
 }
 
 void LoadWebSchemes()
@@ -283,7 +279,7 @@ void ShowScheme(EditorControl *editor, THighlighterId id, const THighlighterSche
         Apply(editor, id);
     if (row(id).webItem || !editor->lexer() || editor->lexer() == editor->highlighterLexer())
         return;
-    applyToLexer(id, editor->lexer(), scheme, editor->backgroundColour(), editor->color());
+    applyToLexer(id, editor->lexer(), scheme, editor->backgroundColour(), editor->textColour());
 }
 
 } // namespace DocumentHighlighters

@@ -2,6 +2,7 @@
 
 #include "base/settingsstore.h"
 #include "base/htmlcolors.h"
+#include "platform/ui/colourcontrast.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/api/iwebhighlighters.h"
 
@@ -85,7 +86,13 @@ void TEditorPreferences::ApplyView(EditorControl &editor, const TSettingsStore &
     editor.setMaxScrollWidth(s.value(Settings::intEditorMaxLeftCharUpDown_Position));
     editor.setWantTabs(s.value(Settings::chkEditorWantTabs_Checked));
     editor.setTabWidth(std::max(1, s.value(Settings::intEditorTabWidthUpDownSmall_Position)));
-    editor.setBackgroundColour(Colour(s.value(Settings::colEditorBackground_SelectedColor)));
+    const QColor background = Colour(s.value(Settings::colEditorBackground_SelectedColor));
+    editor.setBackgroundColour(background);
+    // The editor font's colour is the text's; a system colour (the first run's
+    // window-text colour) is the one that reads on the editor's own background,
+    // not the desktop's text colour, which a dark desktop makes light.
+    const quint32 ink = s.value(Settings::FontDialog1_Font).Color;
+    editor.setTextColour((ink & 0xFF000000u) ? ColourContrast::TextOn(background) : Colour(ink));
     editor.setActiveLineColour(s.value(Settings::chkEditorActiveLine_Checked)
                                    ? Colour(s.value(Settings::colEditorActiveLineColor_SelectedColor))
                                    : QColor());

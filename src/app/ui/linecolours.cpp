@@ -4,6 +4,7 @@
 #include "app/ui/errorhint.h"
 #include "app/ui/mainchildform.h"
 #include "base/settingsstore.h"
+#include "platform/ui/colourcontrast.h"
 #include "platform/ui/editorcontrol.h"
 
 #include <QPalette>
@@ -128,7 +129,10 @@ void TLineColours::defineColours()
         else
             e->markerDefine(QsciScintilla::Invisible, number);
     }
-    e->setIndicatorColour(kWindowTextIndicator, m_form->palette().color(QPalette::WindowText));
+    // The marked line's text in the window-text colour that reads on its light
+    // background: the desktop's own may be light.
+    e->setIndicatorColour(kWindowTextIndicator,
+                          ColourContrast::TextOn(m_back[TErrorHint::kMarkedLineMark]));
 }
 
 void TLineColours::queueRefresh()
@@ -218,7 +222,7 @@ QColor TLineColours::TextColour(int line) const
     const long position = e->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(line));
     if (e->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, long(kWindowTextIndicator),
                          position))
-        return m_form->palette().color(QPalette::WindowText);
+        return ColourContrast::TextOn(m_back[TErrorHint::kMarkedLineMark]);
     if (e->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, long(kWhiteTextIndicator),
                          position))
         return QColor(Qt::white);

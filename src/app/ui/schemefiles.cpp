@@ -1,5 +1,6 @@
 #include "app/ui/schemefiles.h"
 
+#include "platform/ui/colourcontrast.h"
 #include "platform/ui/editorhighlighter.h"
 #include "weblang/api/iwebhighlighters.h"
 
@@ -99,6 +100,9 @@ THighlighterScheme CurrentScheme(THighlighterId id)
     if (!StockSchemes::Attributes(id).isEmpty())
         return StockSchemes::Defaults(id);
     const std::unique_ptr<QsciLexer> lexer = stockLexer(id);
+    // The editor component's colours of its rarer styles are made for white and
+    // some fade into it: the file starts with shades that read.
+    ColourContrast::MakeReadable(lexer.get(), Qt::white, 3.0);
     for (int style = 0; style < 128; ++style) {
         const QString name = lexer->description(style);
         if (name.isEmpty() || scheme.find(name))
@@ -106,8 +110,14 @@ THighlighterScheme CurrentScheme(THighlighterId id)
         const QFont f = lexer->font(style);
         THighlighterScheme::TAttribute a;
         a.name = name;
-        a.foreground = colorOf(lexer->color(style));
-        a.background = colorOf(lexer->paper(style));
+        // A lexer's default colours are the desktop palette's: the file says "the
+        // editor's colour" there, so that the editor's own text and background show.
+        const QColor ink = lexer->color(style);
+        const QColor paper = lexer->paper(style);
+        a.foreground =
+            ink == lexer->defaultColor() ? THighlighterScheme::TColorValue() : colorOf(ink);
+        a.background =
+            paper == lexer->defaultPaper() ? THighlighterScheme::TColorValue() : colorOf(paper);
         a.style = (f.bold() ? THighlighterScheme::Bold : 0) |
                   (f.italic() ? THighlighterScheme::Italic : 0) |
                   (f.underline() ? THighlighterScheme::Underline : 0) |

@@ -1,6 +1,7 @@
 #include "app/ui/themes.h"
 
 #include "app/mainformcore.h"
+#include "app/ui/commandicons.h"
 #include "app/settings/settingspersistence.h"
 #include "base/frmconstants.h"
 #include "base/settingsstore.h"
@@ -259,6 +260,7 @@ void TThemes::applyLook()
         if (QStyle *s = QStyleFactory::create(style))
             QApplication::setStyle(s);
     QApplication::setPalette(chosen->window == 0 ? desktopPalette() : paletteOf(*chosen));
+    CommandIcons::FollowPalette();
 }
 
 void TThemes::applyAnimation()

@@ -1,6 +1,7 @@
 #include "codeinsight/ui/dlgcodebeautifier.h"
 
 #include "base/frmconstants.h"
+#include "platform/ui/commandicon.h"
 #include "platform/ui/editorcontrol.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
@@ -129,7 +132,16 @@ Tdlg_cb::Tdlg_cb(TXMLCodeFormatType document, const QByteArrayList &lines, QWidg
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     QWidget *profilePage = buildProfilePage();
     profilePage->setObjectName(QStringLiteral("TabSheet1"));
-    PageControl1->addTab(profilePage, QStringLiteral("Profile"));
+    // The options are taller than a laptop screen: they scroll, and the dialog's
+    // buttons stay in sight.
+    auto *profileScroll = new QScrollArea(this);
+    profileScroll->setWidget(profilePage);
+    profileScroll->setWidgetResizable(true);
+    profileScroll->setFrameShape(QFrame::NoFrame);
+    profileScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    profileScroll->setMinimumWidth(profilePage->sizeHint().width() +
+                                   profileScroll->verticalScrollBar()->sizeHint().width());
+    PageControl1->addTab(profileScroll, QStringLiteral("Profile"));
     SynEdit = new EditorControl(this);
     SynEdit->setObjectName(QStringLiteral("SynEdit"));
     SynEdit->setAccessibleName(QStringLiteral("Preview"));
@@ -233,20 +245,23 @@ QWidget *Tdlg_cb::buildProfilePage()
     top->addWidget(cbProfiles, 1);
     auto *tools = new QToolBar(page);
     tools->setObjectName(QStringLiteral("ToolBar1"));
+    // Icons, the captions as hints: the bar fits beside the list.
     auto addTool = [&](const char *name, const char *caption,
-                       void (TCodeFormatProfileEditor::*run)()) {
-        QAction *a = tools->addAction(QString::fromLatin1(caption));
+                       void (TCodeFormatProfileEditor::*run)(), const char *icon) {
+        QAction *a =
+            tools->addAction(CommandIcon(QLatin1String(icon)), QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         a->setToolTip(a->text());
         connect(a, &QAction::triggered, this, [this, run] { (m_editor.*run)(); });
         return a;
     };
-    acAdd = addTool("acAdd", "Add new profile", &TCodeFormatProfileEditor::Add);
-    acDelete = addTool("acDelete", "Delete selected profile", &TCodeFormatProfileEditor::Delete);
-    acDuplicate =
-        addTool("acDuplicate", "Duplicate current profile", &TCodeFormatProfileEditor::Duplicate);
-    acUp = addTool("acUp", "Move up", &TCodeFormatProfileEditor::MoveUp);
-    acDown = addTool("acDown", "Move down", &TCodeFormatProfileEditor::MoveDown);
+    acAdd = addTool("acAdd", "Add new profile", &TCodeFormatProfileEditor::Add, "list-add");
+    acDelete = addTool("acDelete", "Delete selected profile", &TCodeFormatProfileEditor::Delete,
+                       "list-remove");
+    acDuplicate = addTool("acDuplicate", "Duplicate current profile",
+                          &TCodeFormatProfileEditor::Duplicate, "velmora-document-duplicate");
+    acUp = addTool("acUp", "Move up", &TCodeFormatProfileEditor::MoveUp, "go-up");
+    acDown = addTool("acDown", "Move down", &TCodeFormatProfileEditor::MoveDown, "go-down");
     top->addWidget(tools);
     layout->addLayout(top);
     connect(cbProfiles, &QComboBox::currentIndexChanged, this, [this](int index) {

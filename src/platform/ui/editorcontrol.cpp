@@ -1,6 +1,7 @@
 #include "editorcontrol.h"
 
 #include "editorlexer.h"
+#include "platform/ui/colourcontrast.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -19,6 +20,18 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringDecoder>
+
+namespace {
+// The default style, which the text between the lexer's styles and the blank area
+// show, takes the editor's pair too; attaching a lexer gives it the desktop
+// palette's text colour.
+void applyDefaultStyleColours(EditorControl &editor)
+{
+    const auto style = (unsigned long)QsciScintillaBase::STYLE_DEFAULT;
+    editor.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, style, editor.textColour());
+    editor.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, style, editor.backgroundColour());
+}
+} // namespace
 
 namespace {
 
@@ -201,6 +214,9 @@ EditorControl::EditorControl(QWidget *parent)
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSize(10); // Scintilla sizes fonts in points
     setFont(font);
+    setColor(m_foreground);
+    setPaper(m_background);
+    setCaretForegroundColor(m_foreground);
     setAutoIndent(true);
     setIndentationsUseTabs(true);
     setTabIndents(true);
@@ -851,7 +867,7 @@ void EditorControl::setHighlighter(IEditorHighlighter *highlighter)
     if (m_lexer) {
         m_lexer->setDefaultFont(font());
         m_lexer->setDefaultPaper(m_background);
-        m_lexer->setDefaultColor(color());
+        m_lexer->setDefaultColor(m_foreground);
         // Binding the lexer restyles the whole text: a large file's open waited seconds
         // for lines nobody looks at. What shows (and a screenful below) is styled now,
         // the rest as Scintilla paints it or a caller asks for its styles.
@@ -863,6 +879,7 @@ void EditorControl::setHighlighter(IEditorHighlighter *highlighter)
     setLexer(m_lexer);
     if (m_lexer)
         m_lexer->setStylingLimit(-1);
+    applyDefaultStyleColours(*this);
     setMarginsFont(m_gutterFont); // a lexer brings its own margin font
     setMarginsBackgroundColor(m_gutterColour);
     updateGutterWidth();
@@ -974,6 +991,46 @@ void EditorControl::setBackgroundColour(const QColor &colour)
     rebuildLexer();
 }
 
+void EditorControl::setTextColour(const QColor &colour)
+{
+    if (!colour.isValid() || colour == m_foreground)
+        return;
+    const QColor old = m_foreground;
+    m_foreground = colour;
+    setColor(colour); // without a lexer
+    setCaretForegroundColor(colour);
+    if (m_lexer) {
+        rebuildLexer();
+    } else if (QsciLexer *stock = lexer()) {
+        // The styles that showed the old default text colour show the new one.
+        stock->setDefaultColor(colour);
+        for (int style = 0; style < 128; ++style)
+            if (!stock->description(style).isEmpty() && stock->color(style) == old)
+                stock->setColor(colour, style);
+    }
+    applyDefaultStyleColours(*this);
+}
+
+void EditorControl::setStockLexer(QsciLexer *stock)
+{
+    if (stock) {
+        // Before any style is read: a lexer starts from the desktop palette's colours.
+        stock->setDefaultColor(m_foreground);
+        stock->setDefaultPaper(m_background);
+        stock->setDefaultFont(font());
+        stock->setFont(font());
+        stock->setPaper(m_background);
+        // The editor component's own colours for the styles the schemes do not
+        // name (a lexer's rarer styles) are made for white and some fade into it:
+        // each is darkened (or lightened) until it reads on its background.
+        ColourContrast::MakeReadable(stock, m_background, 3.0);
+    }
+    setLexer(stock);
+    applyDefaultStyleColours(*this);
+}
+
+
+
 void EditorControl::setActiveLineColour(const QColor &colour)
 {
     setCaretLineVisible(colour.isValid());
@@ -1031,6 +1088,7 @@ void EditorControl::rebuildLexer()
         stock->setFont(font());
         stock->setDefaultPaper(m_background);
         stock->setPaper(m_background);
+        applyDefaultStyleColours(*this);
     }
 }
 

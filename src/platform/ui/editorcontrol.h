@@ -157,9 +157,15 @@ public:
     void setMaxScrollWidth(int characters);
     int maxScrollWidth() const { return m_maxScrollWidth; }
 
-    // Looks
+    // Looks. The text and background colours are the scheme's pair: styles without
+    // colours of their own take these, never the desktop palette's, which a dark
+    // desktop would give light text on the scheme's white.
     void setBackgroundColour(const QColor &colour);
     QColor backgroundColour() const { return m_background; }
+    void setTextColour(const QColor &colour);
+    QColor textColour() const { return m_foreground; }
+    // Sets a stock lexer, its default colours the editor's own first.
+    void setStockLexer(QsciLexer *lexer);
     void setActiveLineColour(const QColor &colour); // invalid: no active-line colour
     QColor activeLineColour() const;
     void setGutterColour(const QColor &colour);
@@ -269,6 +275,7 @@ private:
     int m_bookmarkHandles[kBookmarkCount];
     QColor m_gutterColour;
     QColor m_background = Qt::white;
+    QColor m_foreground = Qt::black;
     bool m_smartHome = true;
     bool m_smartEnd = true;
     bool m_dragDrop = true;

@@ -39,7 +39,7 @@ StyleInfo styleInfo(EditorControl *editor, int style)
         s.italic = f.italic();
         s.underline = f.underline();
     } else {
-        s.foreground = editor->color();
+        s.foreground = editor->textColour();
         s.background = editor->backgroundColour();
     }
     return s;

@@ -1,5 +1,7 @@
 #include "projects/ui/frmprojectworkspace.h"
 
+#include "platform/ui/commandicon.h"
+
 #include "projects/shellimageloader.h"
 #include "projects/ui/treelayout.h"
 #include "projects/ui/workspacefiltermodel.h"
@@ -424,12 +426,15 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
             m_layoutChanged();
     });
 
-    barTop->addAction(acNew);
-    barTop->addAction(acReload);
-    barTop->addAction(acDelete);
-    barTop->addAction(acUpload);
-    barTop->addAction(acDownload);
-    barTop->addAction(acSplitFileList);
+    // Icons of their own, so the bar fits a narrow panel or the wizard's page.
+    const std::pair<QAction *, const char *> bar[] = {
+        {acNew, "list-add"},         {acReload, "view-refresh"},
+        {acDelete, "edit-delete"},       {acUpload, "document-import"},
+        {acDownload, "document-export"}, {acSplitFileList, "velmora-split"}};
+    for (const auto &[action, icon] : bar) {
+        action->setIcon(CommandIcon(QLatin1String(icon)));
+        barTop->addAction(action);
+    }
     pmWorkspacePopup = new QMenu(this);
     pmWorkspacePopup->setObjectName(QStringLiteral("pmWorkspacePopup"));
     UpdateActions();

@@ -6,6 +6,7 @@
 #include "app/api/services.h"
 #include "base/settingsstore.h"
 #include "codeinsight/api/icodeinsightservices.h"
+#include "platform/ui/colourcontrast.h"
 #include "projects/ui/projectservices.h"
 #include "tools/api/isearchtemplateservices.h"
 
@@ -181,8 +182,16 @@ TProjectCommands::TProjectCommands(IMainWindowHost &host, TProjectServices &serv
     connect(&m_services, &TProjectServices::CurrentProjectChanged, this,
             &TProjectCommands::projectChanged);
     connect(&m_services, &TProjectServices::ActiveDocumentInProject, this, [this](bool in) {
-        QPalette palette = ProjectLabel->palette();
-        palette.setColor(QPalette::WindowText, in ? Qt::blue : Qt::black);
+        // Blue while the document belongs to the project, else the bar's own text
+        // colour; a dark bar gets a lighter blue, one it can be read on.
+        if (!in) {
+            ProjectLabel->setPalette(QPalette());
+            return;
+        }
+        const QWidget *bar = ProjectLabel->parentWidget();
+        QPalette palette = bar ? bar->palette() : ProjectLabel->palette();
+        palette.setColor(QPalette::WindowText,
+                         ColourContrast::Readable(Qt::blue, palette.color(QPalette::Window), 4.5));
         ProjectLabel->setPalette(palette);
     });
     refreshLists();

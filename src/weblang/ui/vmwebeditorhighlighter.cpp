@@ -4,8 +4,6 @@
 #include "weblang/vmwebattribute.h"
 #include "weblang/vmwebbase.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 
 #include <string_view>
 
@@ -16,10 +14,13 @@ QColor toColor(const TVmWebColor &c)
     switch (c.kind) {
     case TVmWebColor::Rgb:
         return QColor(QRgb(0xFF000000u | c.rgb));
+    // The system colours as the classic desktop has them, not the palette's: the
+    // scheme's other colours are made for the editor's white, and a dark desktop
+    // would put dark rule blocks or light dimmed text on it.
     case TVmWebColor::SystemTooltipBase:
-        return QGuiApplication::palette().color(QPalette::ToolTipBase);
+        return QColor(0xFF, 0xFF, 0xE1);
     case TVmWebColor::SystemInactiveCaptionText:
-        return QGuiApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+        return QColor(0x80, 0x80, 0x80);
     default:
         return {};
     }

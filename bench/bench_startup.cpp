@@ -1,0 +1,254 @@
+// The first start to the painted main window, beside another editor's on the same
+// machine: Velmora (a portable copy in a fresh folder, so each start is a first
+// start) and Geany ("geany -i", a fresh configuration folder), started in turn on
+// one X server (Xvfb, 1366x768, openbox managing it). The time of a start is read
+// from the X server's frames: from the start of the process to the last frame that
+// changed more than a caret's blink, once the screen has stayed still for a while.
+//
+// Counters: velmora_ms and geany_ms (medians of the runs), ratio (Velmora's median
+// over Geany's). Needs xvfb, openbox, x11-utils and geany (scripts/install-deps
+// bench); run it with scripts/bench bench-startup.
+#include "benchmain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
+// A frame that differs from the one before in more pixels than a blinking caret
+// covers is a change of the picture.
+constexpr int kChangedPixels = 400;
+// The picture is painted once it has stayed still this long.
+constexpr int kStillMs = 2000;
+constexpr int kTimeoutMs = 30000;
+
+QString g_display;
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        if (std::equal(pa, pa + a.width(), pb))
+            continue;
+        for (int x = 0; x < a.width(); ++x)
+            count += (pa[x] & 0xFFFFFF) != (pb[x] & 0xFFFFFF);
+    }
+    return count;
+}
+
+QImage frame()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+// Starts the program and returns the milliseconds to its painted window (-1 when
+// nothing was painted in time); ends the program afterwards.
+double timeStart(const QString &program, const QStringList &arguments,
+                 const QProcessEnvironment &env)
+{
+    const QImage empty = frame();
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    QImage last = empty;
+    qint64 lastChange = -1;
+    while (clock.elapsed() < kTimeoutMs) {
+        const QImage now = frame();
+        const qint64 at = clock.elapsed();
+        if (differingPixels(now, last) > kChangedPixels) {
+            last = now;
+            lastChange = at;
+        } else if (lastChange >= 0 && at - lastChange >= kStillMs &&
+                   differingPixels(last, empty) > kScreenWidth * kScreenHeight / 8) {
+            break;
+        }
+        QThread::msleep(5);
+    }
+    process.terminate();
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    // Back to the empty screen before the next start.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 5000 && differingPixels(frame(), empty) > kChangedPixels)
+        QThread::msleep(20);
+    return lastChange < 0 || clock.elapsed() >= kTimeoutMs ? -1.0 : double(lastChange);
+}
+
+QProcessEnvironment freshDesktop(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), g_display);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("HOME"), home);
+    for (const char *sub : {"data", "config", "cache"})
+        QDir(home).mkpath(QLatin1String(sub));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=/nonexistent/velmora-bench-bus"));
+    return env;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void BM_FirstStartBesideGeany(benchmark::State &state)
+{
+    const QString built = QStringLiteral(VELMORA_BINARY_DIR "/bin/velmora");
+    const QString geany = QStandardPaths::findExecutable(QStringLiteral("geany"));
+    if (!QFileInfo::exists(built) || geany.isEmpty()) {
+        state.SkipWithError("velmora not built or geany not installed (install-deps bench)");
+        return;
+    }
+    std::vector<double> velmora;
+    std::vector<double> other;
+    int run = 0;
+    for (auto _ : state) {
+        // A portable copy in a folder of its own: its settings start there afresh.
+        QTemporaryDir folder;
+        QTemporaryDir home;
+        const QString exe = QDir(folder.path()).filePath(QStringLiteral("velmora"));
+        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(exe).constData()))
+            QFile::copy(built, exe);
+        const QProcessEnvironment env = freshDesktop(home.path());
+        const auto startVelmora = [&] { return timeStart(exe, {}, env); };
+        const auto startGeany = [&] {
+            return timeStart(geany,
+                             {QStringLiteral("-i"), QStringLiteral("-c"),
+                              home.path() + QStringLiteral("/geany")},
+                             env);
+        };
+        // In turn, the first of each pair changing, so neither always meets a
+        // warmer machine.
+        double v = 0;
+        double g = 0;
+        if (run++ % 2 == 0) {
+            v = startVelmora();
+            g = startGeany();
+        } else {
+            g = startGeany();
+            v = startVelmora();
+        }
+        if (v < 0 || g < 0) {
+            state.SkipWithError("a window was not painted in time");
+            return;
+        }
+        velmora.push_back(v);
+        other.push_back(g);
+        state.SetIterationTime(v / 1000.0);
+    }
+    const double mv = median(velmora);
+    const double mg = median(other);
+    state.counters["velmora_ms"] = mv;
+    state.counters["geany_ms"] = mg;
+    state.counters["ratio"] = mg > 0 ? mv / mg : 0;
+    std::fprintf(stderr, "velmora ms:");
+    for (double v : velmora)
+        std::fprintf(stderr, " %.0f", v);
+    std::fprintf(stderr, "\ngeany ms:");
+    for (double g : other)
+        std::fprintf(stderr, " %.0f", g);
+    std::fprintf(stderr, "\n");
+}
+BENCHMARK(BM_FirstStartBesideGeany)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// An X server of the laptop screen's size with a window manager on it; ends with
+// the benchmark.
+class XSession
+{
+public:
+    bool start()
+    {
+        for (int n = 150; n < 250; ++n)
+            if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+                !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
+                g_display = QStringLiteral(":%1").arg(n);
+                break;
+            }
+        m_server.start(QStringLiteral("Xvfb"),
+                       {g_display, QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        const QString socket =
+            QStringLiteral("/tmp/.X11-unix/X%1").arg(g_display.mid(1));
+        for (int i = 0; i < 200 && !QFileInfo::exists(socket); ++i)
+            QThread::msleep(25);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), g_display);
+        m_wm.setProcessEnvironment(env);
+        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        for (int i = 0; i < 200; ++i) {
+            QProcess check;
+            check.setProcessEnvironment(env);
+            check.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            check.waitForFinished(5000);
+            if (check.readAllStandardOutput().contains("window id"))
+                return true;
+            QThread::msleep(25);
+        }
+        return false;
+    }
+    ~XSession()
+    {
+        for (QProcess *p : {&m_wm, &m_server}) {
+            p->terminate();
+            if (!p->waitForFinished(5000))
+                p->kill();
+        }
+    }
+
+private:
+    QProcess m_server;
+    QProcess m_wm;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    XSession session;
+    if (!session.start()) {
+        std::fprintf(stderr, "bench-startup: no X server with a window manager\n");
+        return 1;
+    }
+    qputenv("DISPLAY", g_display.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return RunBenchmarks(argc, argv, TBenchApplication::Gui);
+}

@@ -1,0 +1,134 @@
+// The commands' icons come from the desktop's icon theme by their freedesktop
+// names, from Breeze where the desktop names no theme (its dark variant on a dark
+// palette), and from the program's own drawings where no standard name fits;
+// those drawings are pictures, never words.
+#include "app/ui/commandicons.h"
+#include "app/ui/mainchildform.h"
+#include "app/ui/mainform.h"
+#include "base/settingsstore.h"
+#include "platform/ui/commandicon.h"
+
+#include "tests/app/scriptedprompts.h"
+#include "tests/support/everypart.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void collect(QMenu *menu, QList<QAction *> &actions)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->menu())
+            collect(action->menu(), actions);
+        else if (!action->isSeparator())
+            actions << action;
+    }
+}
+
+// Drawn: some of its pixels are not transparent, at the toolbar's size and at
+// twice that.
+bool drawn(const QIcon &icon)
+{
+    for (int size : {16, 32}) {
+        const QImage image = icon.pixmap(size, size).toImage();
+        if (image.isNull() || image.width() < size)
+            return false;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 128;
+        // A thin outline is a picture too.
+        if (opaque < size / 2)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(CommandIcons, MenusAndToolbarsTakeThemeIconsByStandardName)
+{
+    QTemporaryDir programDir;
+    ScriptedPrompts prompts;
+    TMainChildForm::SetPrompts(&prompts);
+    auto form = std::make_unique<TMainForm>(programDir.path());
+    testsupport::RegisterEveryPart(*form);
+    form->Create({});
+    form->Settings().setValue(Settings::up_xdebug_listenport_Position, 0);
+    form->show();
+
+    // The tests' desktop names no icon theme: Breeze stands in.
+    EXPECT_EQ(QIcon::themeName(), QStringLiteral("breeze"));
+
+    QList<QAction *> actions;
+    for (QAction *top : form->menuBar()->actions())
+        if (top->menu())
+            collect(top->menu(), actions);
+    for (QToolBar *toolbar : form->findChildren<QToolBar *>())
+        actions << toolbar->actions();
+    QStringList faults;
+    for (QAction *action : std::as_const(actions)) {
+        const QString icon =
+            QLatin1String(CommandIcons::IconName(action->objectName().toLatin1().constData()));
+        if (icon.isEmpty())
+            continue;
+        const QString where = action->objectName() + QStringLiteral(" (") + icon + ')';
+        if (!icon.startsWith(QLatin1String("velmora-")) && action->icon().name() != icon)
+            faults << where + QStringLiteral(": not the theme's icon but \"") +
+                          action->icon().name() + '"';
+        else if (!drawn(action->icon()))
+            faults << where + QStringLiteral(": nothing drawn");
+    }
+    EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+    // The standard menu commands have theirs.
+    for (const char *name : {"MenuItemFileOpen", "MenuItemFileSave", "MenuItemEditUndo",
+                             "MenuItemEditPaste", "MenuItemFileExit", "MenuItemHelpAbout"}) {
+        auto *action = form->findChild<QAction *>(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_FALSE(action->icon().name().isEmpty()) << name;
+    }
+
+    // A dark palette takes Breeze's light icons.
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    QApplication::setPalette(dark);
+    CommandIcons::FollowPalette();
+    EXPECT_EQ(QIcon::themeName(), QStringLiteral("breeze-dark"));
+    QApplication::setPalette(light);
+    CommandIcons::FollowPalette();
+    EXPECT_EQ(QIcon::themeName(), QStringLiteral("breeze"));
+
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    form.reset();
+    TMainChildForm::SetPrompts(nullptr);
+}
+
+TEST(CommandIcons, OwnDrawingsArePicturesNotWords)
+{
+    CommandIcon(QStringLiteral("velmora-split")); // the drawings are loaded
+    int drawings = 0;
+    for (QDirIterator it(QStringLiteral(":/velmora/icons")); it.hasNext();) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray svg = file.readAll();
+        EXPECT_FALSE(svg.contains("<text")) << "words in the picture";
+        EXPECT_TRUE(drawn(QIcon(path)));
+        ++drawings;
+    }
+    EXPECT_GE(drawings, 60);
+}
