@@ -286,8 +286,13 @@ void TSyntaxChecker::StartInterpreter(const std::shared_ptr<TTask> &running)
         process->setProcessEnvironment(command.Environment);
     if (!command.WorkingDirectory.isEmpty())
         process->setWorkingDirectory(command.WorkingDirectory);
+    // The output is read to its end, however long the interpreter takes to give it; only
+    // then is its end waited for, briefly. One that holds its output open beyond all
+    // reason is hung.
+    connect(process, &QProcess::readChannelFinished, killTimer,
+            [this, killTimer] { killTimer->start(PhpWait); });
     process->start(command.Program, command.Arguments);
-    killTimer->start(PhpWait);
+    killTimer->start(PhpHangLimit);
 }
 
 void TSyntaxChecker::InterpreterFinished(const std::shared_ptr<TTask> &task, int exitCode,

@@ -68,8 +68,11 @@ public:
 
     void SetSettings(const TVmWebSyntaxCheckSettings &settings);
     const TVmWebSyntaxCheckSettings &Settings() const { return CheckSettings; }
-    // How long the interpreter may run before it is killed (5000 ms).
+    // How long the interpreter may take to end once its output has ended (5000 ms), and
+    // how long it may keep its output open at all before it counts as hung (60000 ms).
+    // A slow start (a loaded machine, many extensions) or a large file still reports.
     void SetPhpWait(int ms) { PhpWait = ms; }
+    void SetPhpHangLimit(int ms) { PhpHangLimit = ms; }
 
     // A change, a new or another current document: cancels the check in hand and waits the
     // interval again.
@@ -120,6 +123,7 @@ private:
 
     TVmWebSyntaxCheckSettings CheckSettings;
     int PhpWait = 5000;
+    int PhpHangLimit = 60000;
     QTimer Timer;
     std::shared_ptr<TTask> Running;
     // The input taken so far, and the change it was begun after.

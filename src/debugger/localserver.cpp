@@ -75,8 +75,9 @@ int TLocalServer::Serve(const TPhpStartSettings &interpreter, const QString &roo
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     process->start();
-    // The server answers within a moment; the wait is short and bounded.
-    QDeadlineTimer deadline(5000);
+    // The server answers within a moment, or ends at once when it cannot serve; a busy
+    // machine with many extensions to load may take some seconds more.
+    QDeadlineTimer deadline(15000);
     bool up = false;
     while (!deadline.hasExpired() && process->state() != QProcess::NotRunning) {
         if (Answers(chosen, 100)) {

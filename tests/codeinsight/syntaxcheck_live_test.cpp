@@ -78,10 +78,8 @@ protected:
         checker->LintCommand = [this](const QString &program, const QString &iniPath,
                                       const QString &file) {
             lintIni = iniPath;
-            return TPhpCommand{program,
-                               {"-d", "display_errors=stdout", "-d", "log_errors=0", "-l", file},
-                               {},
-                               {}};
+            return TPhpCommand{
+                program, {"-d", "display_errors=stdout", "-d", "log_errors=0", "-l", file}, {}, {}};
         };
     }
     void TearDown() override
@@ -278,19 +276,42 @@ TEST_F(SyntaxCheck, NoLintCommandSkipsOnlyThePhpCheck)
     EXPECT_EQ(todo.back().size(), 1);
 }
 
+// A slow interpreter (a loaded machine, a large file) still reports: what counts is how long
+// it takes to end once its output has ended.
+TEST_F(SyntaxCheck, ASlowInterpreterStillReports)
+{
+    settings([&](TVmWebSyntaxCheckSettings &s) {
+        s.PhpPath = script("sleep 1\necho 'PHP Parse error:  syntax error, unexpected token \";\" "
+                           "in '\"$last\"' on line 2'\nexit 255\n");
+    });
+    checker->SetPhpWait(200);
+    text = "<?php\n$a = ;\n";
+    check();
+    ASSERT_EQ(php.size(), 1u);
+    ASSERT_EQ(php[0].size(), 1) << php[0].value(1);
+    EXPECT_EQ(php[0][0].Line, 2);
+}
+
 TEST_F(SyntaxCheck, AnInterpreterThatOutlivesTheWaitIsKilledAndReportsNothing)
 {
-    settings([&](TVmWebSyntaxCheckSettings &s) { s.PhpPath = script("exec sleep 30\n"); });
-    checker->SetPhpWait(200);
-    text = "<?php\n// TODO: still listed\n";
-    QElapsedTimer t;
-    t.start();
-    check();
-    EXPECT_LT(t.elapsed(), testsupport::scaled(10000));
-    EXPECT_TRUE(php.empty());
-    ASSERT_EQ(todo.size(), 1u);
-    ASSERT_EQ(todo[0].size(), 1);
-    EXPECT_TRUE(leftInTmp().isEmpty());
+    // One that holds its output open, and one that closes it but does not end.
+    for (const char *body : {"exec sleep 30\n", "exec sleep 30 >/dev/null 2>&1\n"}) {
+        SCOPED_TRACE(body);
+        php.clear();
+        todo.clear();
+        settings([&](TVmWebSyntaxCheckSettings &s) { s.PhpPath = script(body); });
+        checker->SetPhpWait(200);
+        checker->SetPhpHangLimit(400);
+        text = "<?php\n// TODO: still listed\n";
+        QElapsedTimer t;
+        t.start();
+        check();
+        EXPECT_LT(t.elapsed(), testsupport::scaled(10000));
+        EXPECT_TRUE(php.empty());
+        ASSERT_EQ(todo.size(), 1u);
+        ASSERT_EQ(todo[0].size(), 1);
+        EXPECT_TRUE(leftInTmp().isEmpty());
+    }
 }
 
 TEST_F(SyntaxCheck, AFailingInterpreterIsAnErrorNeverACleanFile)
