@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 namespace {
 const QString kCodeFormatRoot = QStringLiteral("codeFormat");
 const QString kCodeFormatProfiles = QStringLiteral("codeFormatProfiles");
@@ -206,15 +208,22 @@ QByteArray TXMLCodeFormatType::ToXml() const
     if (!Document)
         return QByteArray();
     // The reader lets through processing instructions that it refuses once written out
-    // ("<?~x?>" at the very start); none means anything in this file, so only the
-    // declaration is kept and the file written always reads again.
-    QDomNode node = Document->firstChild();
-    while (!node.isNull()) {
-        const QDomNode next = node.nextSibling();
-        if (node.isProcessingInstruction() && node.nodeName() != QLatin1String("xml"))
-            Document->removeChild(node);
-        node = next;
-    }
+    // ("<?~x?>", at the start or inside an element); none means anything in this file, so
+    // only the declaration is kept and the file written always reads again.
+    const std::function<void(QDomNode)> dropInstructions = [&](QDomNode parent) {
+        QDomNode node = parent.firstChild();
+        while (!node.isNull()) {
+            const QDomNode next = node.nextSibling();
+            if (node.isProcessingInstruction()) {
+                if (node.nodeName() != QLatin1String("xml") || !parent.isDocument())
+                    parent.removeChild(node);
+            } else if (node.hasChildNodes()) {
+                dropInstructions(node);
+            }
+            node = next;
+        }
+    };
+    dropInstructions(*Document);
     return Document->toByteArray(2);
 }
 
