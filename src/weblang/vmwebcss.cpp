@@ -15,6 +15,8 @@
 //          function range in bits 8..9)
 //   17..20 parenthesis depth inside a function argument list (range 8 only, cleared
 //          whenever CSS is left, so it never reaches markup or PHP)
+//   21..24 at-rule blocks open inside the one bit 11 marks ("@supports { @media {");
+//          a PHP block in between clears them, and the later "}" are then errors
 
 #include "weblang/vmwebcsstables.h"
 #include "weblang/vmwebengine.h"
@@ -48,6 +50,7 @@ constexpr int FlagB = 9;
 constexpr int FlagC = 10;
 constexpr int InBlock = 11;
 constexpr int InComment = 12;
+constexpr int NestedBlocksPos = 21;
 constexpr int VendorProp = 511;
 
 enum CharClass : uint16_t {
@@ -366,6 +369,29 @@ int TVmWebEngine::CssDepth() const
 void TVmWebEngine::CssSetDepth(int depth)
 {
     WriteRangeField(4, 17, uint32_t(depth < 0 ? 0 : (depth > 15 ? 15 : depth)));
+}
+
+void TVmWebEngine::CssOpenAtBlock()
+{
+    if (!ReadRangeBit(InBlock)) {
+        WriteRangeBit(InBlock, true);
+        return;
+    }
+    const uint32_t nested = ReadRangeField(4, NestedBlocksPos);
+    if (nested < 15)
+        WriteRangeField(4, NestedBlocksPos, nested + 1);
+}
+
+bool TVmWebEngine::CssCloseAtBlock()
+{
+    if (const uint32_t nested = ReadRangeField(4, NestedBlocksPos)) {
+        WriteRangeField(4, NestedBlocksPos, nested - 1);
+        return true;
+    }
+    if (!ReadRangeBit(InBlock))
+        return false;
+    WriteRangeBit(InBlock, false);
+    return true;
 }
 
 int TVmWebEngine::CssGetProp() const
@@ -982,11 +1008,7 @@ void TVmWebEngine::CssCharProc()
             CssSetRange(scrSelector);
             return one(CssSymbol);
         }
-        if (ReadRangeBit(InBlock)) {
-            WriteRangeBit(InBlock, false);
-            return one(CssSymbol);
-        }
-        return one(CssError);
+        return one(CssCloseAtBlock() ? CssSymbol : CssError);
     default:
         break;
     }
@@ -2016,7 +2038,7 @@ void TVmWebEngine::CssAtMedia()
         if (c == '{') {
             ++I.Run;
             I.TokenKind = CssSymbol;
-            WriteRangeBit(InBlock, true);
+            CssOpenAtBlock();
             CssSetRange(scrSelector);
             return;
         }
@@ -2038,13 +2060,16 @@ void TVmWebEngine::CssAtPrelude()
 {
     TVmWebInstance &I = *m_cur;
     const char *L = I.Line;
-    if (CssRangeStart())
-        return;
-    const char c = L[I.Run];
     const auto one = [&](uint8_t kind) {
         ++I.Run;
         I.TokenKind = kind;
     };
+    // A ratio ("aspect-ratio: 16 / 9") or a division in calc(); "/*" is a comment.
+    if (L[I.Run] == '/' && L[I.Run + 1] != '*')
+        return one(CssSymbol);
+    if (CssRangeStart())
+        return;
+    const char c = L[I.Run];
     switch (c) {
     case '{':
         one(CssSymbol);
@@ -2053,7 +2078,7 @@ void TVmWebEngine::CssAtPrelude()
             CssSetRange(scrDeclaration);
             return;
         }
-        WriteRangeBit(InBlock, true);
+        CssOpenAtBlock();
         CssSetRange(scrSelector);
         return;
     case ';':
@@ -2067,6 +2092,18 @@ void TVmWebEngine::CssAtPrelude()
     case '<':
     case '>':
     case '=':
+    // calc()'s operators and the selectors of "@supports selector(...)".
+    case '*':
+    case '#':
+    case '!':
+    case '%':
+    case '[':
+    case ']':
+    case '&':
+    case '|':
+    case '~':
+    case '^':
+    case '$':
         return one(CssSymbol);
     case '"':
     case '\'':
@@ -2099,7 +2136,8 @@ void TVmWebEngine::CssAtPrelude()
         I.TokenKind = CssVal;
         return;
     }
-    one(CssError);
+    // calc()'s "+" and "-", a class selector's ".", where no number or name follows.
+    one(c == '+' || c == '-' || c == '.' ? CssSymbol : CssError);
 }
 
 void TVmWebEngine::CssAtPage()

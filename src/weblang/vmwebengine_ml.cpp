@@ -231,6 +231,17 @@ int TVmWebEngine::MLAttrLookup()
         && (foldEqual(I.CaseFold, I.IdentPtr, "data-")
             || foldEqual(I.CaseFold, I.IdentPtr, "aria-")))
         return MLTagKey;
+    // The attributes HTML+RDFa allows on every element (Open Graph's <meta property>,
+    // schema.org's typeof and vocab).
+    static constexpr std::string_view rdfa[] = {"about",    "content", "datatype", "inlist",
+                                                "prefix",   "property", "rel",     "resource",
+                                                "rev",      "typeof",   "vocab"};
+    if (tag >= 0 && dialect == smlHtml5) {
+        for (const std::string_view name : rdfa) {
+            if (int(name.size()) == I.IdentLen && foldEqual(I.CaseFold, I.IdentPtr, name))
+                return MLTagKey;
+        }
+    }
     return MLTagKeyUndef;
 }
 

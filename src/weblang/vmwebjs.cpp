@@ -760,9 +760,10 @@ bool TVmWebEngine::EsRegExpEscape()
             && is(L[I.Run + 3], ccHex))
             I.Run += 4;
     } else if (c == 'x') {
-        if (!is(L[I.Run], ccHex) || !is(L[I.Run + 1], ccHex))
-            return false;
-        I.Run += 2;
+        // Without two hexadecimal digits "\x" matches the letter x, as browsers read a
+        // pattern without the "u" flag (which comes after the pattern, too late here).
+        if (is(L[I.Run], ccHex) && is(L[I.Run + 1], ccHex))
+            I.Run += 2;
     }
     return true;
 }

@@ -230,6 +230,21 @@ TEST(CssLexer, AtRules)
         {scvCss3, "@-ms-viewport { width: device-width; }",
          "Symbol:@ Special:-ms-viewport Symbol:{ Prop:width Symbol:: ValUndef:device-width "
          "Symbol:; Symbol:}"},
+        // A ratio in a condition; conditional rules nested in others close one by one.
+        {scvCss3, "@supports (aspect-ratio: 16 / 9) {",
+         "Symbol:@ Special:supports Symbol:( Val:aspect-ratio Symbol:: ValNumber:16 Symbol:/ "
+         "ValNumber:9 Symbol:) Symbol:{"},
+        {scvCss3, "@supports (display:flex) { @media (min-width:10px) { b { flex: 5px 0 0 } } }",
+         "Symbol:@ Special:supports Symbol:( Val:display Symbol:: Val:flex Symbol:) Symbol:{ "
+         "Symbol:@ Special:media Symbol:( Val:min-width Symbol:: ValNumber:10px Symbol:) "
+         "Symbol:{ Selector:b Symbol:{ Prop:flex Symbol:: ValNumber:5 Symbol:px ValNumber:0 "
+         "ValNumber:0 Symbol:} Symbol:} Symbol:}"},
+        {scvCss3, "@supports selector(a > b) and (color: #fff) {",
+         "Symbol:@ Special:supports Val:selector Symbol:( Val:a Symbol:> Val:b Symbol:) Val:and "
+         "Symbol:( Val:color Symbol:: Symbol:# Val:fff Symbol:) Symbol:{"},
+        // One "}" too many is still an error.
+        {scvCss3, "@media print { } }",
+         "Symbol:@ Special:media Val:print Symbol:{ Symbol:} Error:}"},
     };
     check(cases);
 }

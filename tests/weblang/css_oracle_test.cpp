@@ -104,8 +104,15 @@ Boundaries cssTreeBoundaries(const QString &file, const std::vector<std::string>
 
 struct Corpus
 {
-    const char *file;
+    const char *file; // under node_modules, or under tests/fixtures when it starts with "/"
 };
+
+QString corpusPath(const Corpus &c)
+{
+    return c.file[0] == '/'
+               ? QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures") + QString::fromLatin1(c.file)
+               : npmFile(QString::fromLatin1(c.file));
+}
 
 const Corpus Corpora[] = {
     {"bootstrap3/dist/css/bootstrap.css"},
@@ -114,6 +121,8 @@ const Corpus Corpora[] = {
     {"bootstrap5/dist/css/bootstrap.min.css"},
     {"font-awesome/css/font-awesome.css"},
     {"bulma/css/bulma.css"},
+    // Conditional rules nested in others, ratios and selector() in their conditions.
+    {"/weblang/css/modern.css"},
 };
 
 // Error tokens that stay in the sheets css-tree reports errors in too, with the reason:
@@ -152,7 +161,7 @@ std::unique_ptr<TVmWebBase> css3Adapter(TVmWebEngine &engine)
 TEST(CssOracle, TokenBoundariesAgreeWithCssTree)
 {
     for (const Corpus &c : Corpora) {
-        const QString file = npmFile(QString::fromLatin1(c.file));
+        const QString file = corpusPath(c);
         const auto lines = editorLines(file);
         ASSERT_FALSE(lines.empty()) << "missing corpus " << file.toStdString()
                                     << " (run scripts/install-deps)";
@@ -195,7 +204,7 @@ TEST(CssOracle, ValidCss3HasNoErrorTokens)
     int clean = 0;
     int cleanWithoutErrors = 0;
     for (const Corpus &c : Corpora) {
-        const QString file = npmFile(QString::fromLatin1(c.file));
+        const QString file = corpusPath(c);
         const auto lines = editorLines(file);
         ASSERT_FALSE(lines.empty()) << file.toStdString();
         // Only where css-tree itself finds errors may the named known errors stay.

@@ -24,14 +24,18 @@ namespace {
 QStringList html5Pages()
 {
     QStringList pages;
-    QDirIterator it(QStringLiteral(VELMORA_SOURCE_DIR "/build/corpus/weblang"),
-                    {QStringLiteral("*.html"), QStringLiteral("*.htm")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly) && f.read(300).toLower().contains("<!doctype html>"))
-            pages << path;
+    // The corpus, and the lexer's own HTML 5 fixtures (Open Graph and RDFa attributes,
+    // WAI-ARIA, embedded modules).
+    for (const char *root : {VELMORA_SOURCE_DIR "/build/corpus/weblang",
+                             VELMORA_SOURCE_DIR "/tests/fixtures/weblang/html5"}) {
+        QDirIterator it(QLatin1String(root), {QStringLiteral("*.html"), QStringLiteral("*.htm")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly) && f.read(300).toLower().contains("<!doctype html>"))
+                pages << path;
+        }
     }
     pages.sort();
     return pages;

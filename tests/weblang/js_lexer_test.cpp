@@ -74,7 +74,11 @@ TEST(JsLexer, RegularExpressionOrDivision)
                           "Symbol:( Identifier:s Symbol:)"},
         {"a[0] /= f(x) /= 2", "Identifier:a Symbol:[ Number:0 Symbol:] Symbol:/= Identifier:f "
                               "Symbol:( Identifier:x Symbol:) Symbol:/= Number:2"},
-        {"/\\x4/", "Symbol:/ Error:\\x4 Symbol:/"},
+        // Without two hexadecimal digits "\x" is the letter x, as browsers read a pattern
+        // without the "u" flag.
+        {"/\\x4/", "Symbol:/ String:\\x4 Symbol:/"},
+        {"/\\\\(?:[ntvfa\\\\\"]|[0-7]{1,3}|\\x[a-fA-F\\d]{1,2}|)/",
+         "Symbol:/ String:\\\\(?:[ntvfa\\\\\"]|[0-7]{1,3}|\\x[a-fA-F\\d]{1,2}|) Symbol:/"},
         {"/\\x41\\u0041\\cA/gimsuy", "Symbol:/ String:\\x41\\u0041\\cA Symbol:/ String:gimsuy"},
         {"x = /abc", "Identifier:x Symbol:= Symbol:/ Error:abc"},
         {"x = /", "Identifier:x Symbol:= Error:/"},

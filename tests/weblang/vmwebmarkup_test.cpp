@@ -178,6 +178,29 @@ TEST(WebMarkup, AttributesPerDialect)
          "MLTagKeyValueQuoted(\"b\") MLWhitespace( ) MLTag(/>) MLTag(<) MLTagName(br) MLTag(/>) "
          "MLTag(<) MLTagName(div) MLError(/) MLTag(>)"},
         {"html", {}, "<br/>", "MLTag(<) MLTagName(br) MLError(/) MLTag(>)"},
+        // The RDFa attributes of HTML+RDFa (Open Graph's "property") and WAI-ARIA's role,
+        // states and properties are known on every HTML 5 element, not in HTML 4.01.
+        {"html5", [](TVmWebBase &a) { a.Options()->SetHtml5XmlMode(false); },
+         "<meta property=\"og:title\" content=\"x\">",
+         "MLTag(<) MLTagName(meta) MLWhitespace( ) MLTagKey(property) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"og:title\") MLWhitespace( ) MLTagKey(content) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"x\") MLTag(>)"},
+        {"html5", [](TVmWebBase &a) { a.Options()->SetHtml5XmlMode(false); },
+         "<div vocab=v typeof=t about=a resource=r prefix=p datatype=d rev=r rel=l inlist "
+         "role=tab aria-selected=true aria-controls=c>",
+         "MLTag(<) MLTagName(div) MLWhitespace( ) MLTagKey(vocab) MLSymbol(=) MLTagKeyValue(v) "
+         "MLWhitespace( ) MLTagKey(typeof) MLSymbol(=) MLTagKeyValue(t) MLWhitespace( ) "
+         "MLTagKey(about) MLSymbol(=) MLTagKeyValue(a) MLWhitespace( ) MLTagKey(resource) "
+         "MLSymbol(=) MLTagKeyValue(r) MLWhitespace( ) MLTagKey(prefix) MLSymbol(=) "
+         "MLTagKeyValue(p) MLWhitespace( ) MLTagKey(datatype) MLSymbol(=) MLTagKeyValue(d) "
+         "MLWhitespace( ) MLTagKey(rev) MLSymbol(=) MLTagKeyValue(r) MLWhitespace( ) "
+         "MLTagKey(rel) MLSymbol(=) MLTagKeyValue(l) MLWhitespace( ) MLTagKey(inlist) "
+         "MLWhitespace( ) MLTagKey(role) MLSymbol(=) MLTagKeyValue(tab) MLWhitespace( ) "
+         "MLTagKey(aria-selected) MLSymbol(=) MLTagKeyValue(true) MLWhitespace( ) "
+         "MLTagKey(aria-controls) MLSymbol(=) MLTagKeyValue(c) MLTag(>)"},
+        {"html", {}, "<meta property=\"og:title\">",
+         "MLTag(<) MLTagName(meta) MLWhitespace( ) MLTagKeyUndef(property) MLSymbol(=) "
+         "MLTagKeyValueQuoted(\"og:title\") MLTag(>)"},
         {"xhtml", {}, "<div accesskey=\"k\">",
          "MLTag(<) MLTagName(div) MLWhitespace( ) MLTagKeyUndef(accesskey) MLSymbol(=) "
          "MLTagKeyValueQuoted(\"k\") MLTag(>)"},

@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,11 @@ TEST(WebLangDump, EveryFixtureGivesItsStoredDump)
     for (const auto &[adapter, path] : files) {
         const QString name = QString::fromStdString(adapter);
         const QString inAdapter = QDir(root.filePath(name)).relativeFilePath(path);
-        // Style sheets also at CSS 3 (NAME.css3.tokens), whose tables differ most.
+        // Style sheets at CSS 2.1 (NAME.tokens) and at CSS 3 (NAME.css3.tokens), whose
+        // tables differ most; the rest as the window reads them (CSS 3).
         QStringList versions = {QString()};
         if (name == QLatin1String("css"))
-            versions << QStringLiteral("3");
+            versions = {QStringLiteral("2.1"), QStringLiteral("3")};
         for (const QString &version : versions) {
             QStringList args = {QStringLiteral("--adapter"), name, path};
             if (!version.isEmpty())
@@ -34,7 +36,7 @@ TEST(WebLangDump, EveryFixtureGivesItsStoredDump)
             const auto r = testsupport::run(kDump, args);
             ASSERT_TRUE(r.finished) << path.toStdString();
             ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-            const QString suffix = version.isEmpty() ? QString() : ".css" + version;
+            const QString suffix = version == QLatin1String("3") ? ".css3" : QString();
             const QString dump = QStringLiteral("weblang/dumps/%1/%2%3.tokens")
                                      .arg(name, inAdapter, suffix);
             EXPECT_TRUE(testsupport::matchesGolden(dump, r.out));
@@ -57,6 +59,23 @@ TEST(WebLangDump, PrintsTokensAndRangeWords)
     EXPECT_TRUE(r.out.contains("\n0 range 0x00000000\n"));
     // The DOCTYPE declaration goes on on the next line: range 5, sub-state 1.
     EXPECT_TRUE(r.out.contains("\n1 range 0x0000A100\n")) << r.out.toStdString();
+}
+
+// HTML 5 is read as the window reads it by default: as HTML (a void element without
+// "/>"), with style sheets at CSS 3 and the attributes of RDFa and WAI-ARIA.
+TEST(WebLangDump, ReadsHtml5AsTheWindowDoes)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.html"));
+    testsupport::writeFile(page, "<!DOCTYPE html>\n<meta charset=utf-8>\n"
+                                 "<meta property=\"og:title\" content=\"x\">\n"
+                                 "<style>@supports (display:flex) { @media (min-width:10px) "
+                                 "{ b { flex: 5px 0 0 } } }</style>\n"
+                                 "<p role=note aria-live=polite>x<br></p>\n");
+    const auto r = testsupport::run(kDump, {QStringLiteral("--adapter"), QStringLiteral("html5"), page});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("Error")) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains("Undef")) << r.out.toStdString();
 }
 
 TEST(WebLangDump, XmlDeclarationIsMarkupInXml)

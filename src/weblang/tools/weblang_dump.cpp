@@ -6,7 +6,8 @@
 // offsets in the UTF-8 line, kind and attribute by name, the attribute in quotes), and
 // after each line's end-of-line token "line range 0xRRRRRRRR": the range word the next
 // line starts from. NAME is one of html xhtml html5 php xml wml xslt smarty css js phpcli
-// phpplain (default html). --css sets the CSS version of the adapter (default 2.1).
+// phpplain (default html). Markup is read as the window reads it by default: HTML 5 as
+// HTML (not as XML), style sheets at CSS 3; --css sets another CSS version.
 
 #include "weblang/vmwebadapters.h"
 #include "weblang/vmwebattribute.h"
@@ -59,8 +60,9 @@ int main(int argc, char **argv)
 
     TVmWebEngine engine;
     adapter->SetEngine(&engine);
-    if (cssVersion >= 0)
-        adapter->Options()->SetCssVersion(TVmWebCssVersion(cssVersion));
+    // The window's defaults (TWebEngineOptions): HTML 5 not as XML, CSS 3.
+    adapter->Options()->SetHtml5XmlMode(false);
+    adapter->Options()->SetCssVersion(TVmWebCssVersion(cssVersion >= 0 ? cssVersion : scvCss3));
     adapter->ResetRange();
     std::string out;
     char line[256];
