@@ -23,7 +23,7 @@ TSearchMatcher::TSearchMatcher(const QString &text, int method, bool caseSensiti
         m_error = QStringLiteral("unknown search method %1").arg(method);
         return;
     }
-    QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
     if (!caseSensitive)
         options |= QRegularExpression::CaseInsensitiveOption;
     m_re = QRegularExpression(pattern, options);
@@ -33,9 +33,18 @@ TSearchMatcher::TSearchMatcher(const QString &text, int method, bool caseSensiti
         m_error = QStringLiteral("%1 at position %2").arg(m_re.errorString()).arg(m_errorOffset);
         return;
     }
-    m_re.optimize();
     if (m_literal.isEmpty())
         m_required = TSearchRequiredText::FromPattern(pattern, caseSensitive);
+    // Lines are searched one at a time, without their line breaks.
+    const bool textBreak = method != RegularExpression && (text.contains(QLatin1Char('\n')) ||
+                                                          text.contains(QLatin1Char('\r')));
+    if (textBreak || m_required.lineBreak) {
+        m_valid = false;
+        m_error = QStringLiteral("The text to find holds a line break, but the search looks "
+                                 "within one line at a time");
+        return;
+    }
+    m_re.optimize();
 }
 
 QString TSearchMatcher::WildcardToRegularExpression(const QString &pattern)

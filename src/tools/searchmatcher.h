@@ -9,10 +9,12 @@
 // One compiled search: the text to find with its method and switches, matched
 // against one line at a time. Every method runs on one regular-expression
 // dialect, QRegularExpression (PCRE2):
-// - UTF mode with ASCII \w \d \s \b (as grep -P does);
+// - UTF mode with Unicode properties: \w, \d, \b, [[:alpha:]] and the case
+//   switch know every script's letters and digits, as plain text does;
 // - the case switch off means CaseInsensitiveOption;
 // - each line is matched alone: ^ and $ stand at its ends and no hit crosses a
-//   line break;
+//   line break; a text to find that holds one (or an expression every hit of
+//   which must) is refused with a message rather than finding nothing;
 // - wildcards: "*" is ".*", "?" is ".?", everything else literal;
 // - plain text is literal; only plain text honours whole words;
 // - a replacement takes $0-$99, ${name}, \0-\9, \n, \t, \\ and $$; with plain

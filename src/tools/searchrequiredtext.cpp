@@ -7,7 +7,13 @@ struct TPiece
 {
     QString text;
     bool caseless = false;
+    bool lineBreak = false; // stands for a line feed or carriage return, not a text
 };
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
 
 bool isAsciiAlnum(QChar c)
 {
@@ -43,7 +49,7 @@ public:
     }
 
 private:
-    enum AtomKind { Literal, Group, Other, OptionChange };
+    enum AtomKind { Literal, Group, Other, OptionChange, LineBreak };
     struct TAtom
     {
         AtomKind kind = Other;
@@ -104,6 +110,8 @@ private:
             endRun();
             if (atom.kind == Group && min > 0)
                 pieces += atom.pieces;
+            if (atom.kind == LineBreak && min > 0)
+                pieces << TPiece{QString(), false, true};
         }
         endRun();
         return alternation ? QList<TPiece>() : pieces;
@@ -163,7 +171,8 @@ private:
         if (c == u'\\')
             return readEscape();
         if (c == u'[') {
-            readClass();
+            if (readClass())
+                atom.kind = LineBreak;
             return atom;
         }
         if (c == u'(')
@@ -176,12 +185,40 @@ private:
             failed = true;
             return atom;
         }
-        atom.kind = Literal;
+        atom.kind = isLineBreak(c) ? LineBreak : Literal;
         atom.text = c;
         ++m_at;
         if (c.isHighSurrogate() && at(m_at).isLowSurrogate())
             atom.text += m_p.at(m_at++);
         return atom;
+    }
+
+    // The length of an escape at i that stands for a line feed or a carriage return
+    // ("\n", "\r", "\x0a", "\x{d}", "\012", "\cJ"), 0 for any other.
+    qsizetype lineBreakEscape(qsizetype i) const
+    {
+        if (at(i) != u'\\')
+            return 0;
+        const QChar e = at(i + 1);
+        if (e == u'n' || e == u'r')
+            return 2;
+        const auto codeIsBreak = [](const QString &digits, int base) {
+            bool ok = false;
+            const uint code = digits.toUInt(&ok, base);
+            return ok && (code == 10 || code == 13);
+        };
+        if (e == u'x' && at(i + 2) == u'{') {
+            const qsizetype close = m_p.indexOf(u'}', i + 3);
+            return close > 0 && codeIsBreak(m_p.mid(i + 3, close - i - 3), 16) ? close + 1 - i : 0;
+        }
+        if (e == u'x')
+            return codeIsBreak(m_p.mid(i + 2, 2), 16) ? 4 : 0;
+        if (e == u'0' && isDigit(at(i + 2)) && isDigit(at(i + 3)))
+            return codeIsBreak(m_p.mid(i + 1, 3), 8) ? 4 : 0;
+        if (e == u'c' && (at(i + 2) == u'J' || at(i + 2) == u'M' || at(i + 2) == u'j' ||
+                          at(i + 2) == u'm'))
+            return 3;
+        return 0;
     }
 
     TAtom readEscape()
@@ -190,6 +227,11 @@ private:
         const QChar e = at(m_at + 1);
         if (m_at + 1 >= m_n) {
             failed = true;
+            return atom;
+        }
+        if (const qsizetype length = lineBreakEscape(m_at)) {
+            m_at += length;
+            atom.kind = LineBreak;
             return atom;
         }
         m_at += 2;
@@ -209,21 +251,35 @@ private:
     }
 
     // A character class, up to its "]"; a "[" inside it other than a POSIX
-    // class name is given up on.
-    void readClass()
+    // class name is given up on. True when it matches a line feed or a carriage return
+    // and nothing else ("[\r\n]").
+    bool readClass()
     {
         ++m_at;
-        if (at(m_at) == u'^')
+        const bool negated = at(m_at) == u'^';
+        if (negated)
             ++m_at;
-        if (at(m_at) == u']')
+        bool onlyBreaks = !negated;
+        if (at(m_at) == u']') {
+            onlyBreaks = false;
             ++m_at;
+        }
         while (m_at < m_n && m_p.at(m_at) != u']') {
             const QChar c = m_p.at(m_at);
+            if (const qsizetype length = lineBreakEscape(m_at)) {
+                m_at += length;
+                continue;
+            }
+            if (isLineBreak(c)) {
+                ++m_at;
+                continue;
+            }
+            onlyBreaks = false;
             if (c == u'\\') {
                 const QChar e = at(m_at + 1);
                 if (e == u'Q' || e == u'E') {
                     failed = true;
-                    return;
+                    return false;
                 }
                 m_at += 2;
                 continue;
@@ -232,7 +288,7 @@ private:
                 const QChar kind = at(m_at + 1);
                 if (kind != u':') {
                     failed = true;
-                    return;
+                    return false;
                 }
                 qsizetype i = m_at + 2;
                 if (at(i) == u'^')
@@ -241,17 +297,19 @@ private:
                     ++i;
                 if (at(i) != u':' || at(i + 1) != u']') {
                     failed = true;
-                    return;
+                    return false;
                 }
                 m_at = i + 2;
                 continue;
             }
             ++m_at;
         }
-        if (m_at >= m_n)
+        if (m_at >= m_n) {
             failed = true;
-        else
-            ++m_at;
+            return false;
+        }
+        ++m_at;
+        return onlyBreaks;
     }
 
     TAtom readGroup(bool &caseless)
@@ -369,6 +427,8 @@ TSearchRequiredText TSearchRequiredText::FromPattern(const QString &pattern, boo
     const QList<TPiece> pieces = reader.Read(!caseSensitive);
     TSearchRequiredText best;
     qsizetype bestSize = 0;
+    for (const TPiece &piece : pieces)
+        best.lineBreak = best.lineBreak || piece.lineBreak;
     const auto consider = [&](const TPiece &piece) {
         if (!QStringView(piece.text).isValidUtf16())
             return;
@@ -383,6 +443,8 @@ TSearchRequiredText TSearchRequiredText::FromPattern(const QString &pattern, boo
         }
     };
     for (const TPiece &piece : pieces) {
+        if (piece.lineBreak)
+            continue;
         if (!piece.caseless) {
             consider(piece);
             continue;

@@ -18,6 +18,9 @@ struct TSearchRequiredText
     bool caseless = false;
     // The piece in UTF-8, in lower case when caseless.
     QByteArray utf8;
+    // Every hit holds a line feed or a carriage return ("a\nb", "x[\r\n]+y"): no hit
+    // lies within one line.
+    bool lineBreak = false;
 
     bool IsEmpty() const { return text.isEmpty(); }
     bool IsAscii() const;

@@ -114,17 +114,51 @@ TEST(SearchMatcher, HitsByMethodAndSwitches)
         {"^ab", 2, true, false, "ab ab", "0:2"},   // ^ at the line's start only
         {"b$", 2, true, false, "ab ab", "4:1"},
         {"\\bfoo\\b", 2, true, false, "foo foox foo", "0:3 9:3"},
-        {"\\w+", 2, true, false, "h\xc3\xa9llo", "0:1 2:3"},           // \w is ASCII
+        {"\\w+", 2, true, false, "h\xc3\xa9llo", "0:5"}, // \w knows every script's letters
         {"(?<=\\$)\\w+", 2, true, false, "$a = $bb;", "1:1 6:2"},      // look-behind sees the line
         {"x*", 2, true, false, "axb", "0:0 1:1 2:0 3:0"},              // empty hits move on by one
         {"\xc3\xa9", 2, false, false, "\xc3\x89t\xc3\xa9", "0:1 2:1"}, // caseless beyond ASCII
-        {"\\d", 2, true, false, "1\xd9\xa3", "0:1"},                   // \d is ASCII
+        {"\\d", 2, true, false, "1\xd9\xa3", "0:1 1:1"},               // and digits
+        // A repeated letter of any script; the same letters without regard to case.
+        {"(\\w)\\1{3,}", 2, true, false, "\xd0\x95\xd0\x95\xd0\x95\xd0\x95 "
+                                             "\xc4\x8c\xc4\x8c\xc4\x8c\xc4\x8c aaa", "0:4 5:4"},
+        {"(\\w)\\1{3,}", 2, false, false, "\xc4\x8c\xc4\x8d\xc4\x8c\xc4\x8d", "0:4"},
+        {"\\bcaf\\w\\b", 2, true, false, "caf\xc3\xa9 caf\xc3\xa9s", "0:4"},
+        {"[[:alpha:]]+", 2, true, false, "\xce\xa3\xcf\x83-1", "0:2"},
     };
     for (const Case &c : cases) {
         const TSearchMatcher m(QString::fromUtf8(c.pattern), c.method, c.caseSensitive, c.whole);
         ASSERT_TRUE(m.IsValid()) << c.pattern;
         EXPECT_EQ(hitsText(m.FindAll(QString::fromUtf8(c.line))), QLatin1String(c.hits))
             << c.pattern << " in " << c.line;
+    }
+}
+
+// Lines are searched one at a time: a text to find that every hit would take across a
+// line break is refused with a message, as finding nothing would mislead.
+TEST(SearchMatcher, TextsThatOnlyMatchAcrossLinesAreRefused)
+{
+    const struct
+    {
+        const char *text;
+        int method;
+        bool refused;
+    } cases[] = {
+        {"foo\\nbar", 2, true},      {"}\\s*\\r?\\n\\s*else", 2, true}, {"x[\\r\\n]+y", 2, true},
+        {"a\\x0ab", 2, true},        {"a\\x{D}b", 2, true},          {"(a\\nb)c", 2, true},
+        {"a\\012b", 2, true},        {"a\nb", 2, true},               {"two\nlines", 0, true},
+        {"a\r\nb", 0, true},         {"a*\nb", 1, true},
+        // Hits that may lie within a line are searched as usual.
+        {"a\\n?b", 2, false},        {"[^\\n]+", 2, false},          {"a|\\n", 2, false},
+        {"a(\\n)*b", 2, false},      {"\\s+", 2, false},             {"a\\\\nb", 2, false},
+        {"[\\n\\t]", 2, false},      {"a\\\\n", 0, false},
+    };
+    for (const auto &c : cases) {
+        const TSearchMatcher m(QString::fromUtf8(c.text), c.method, true, false);
+        EXPECT_EQ(!m.IsValid(), c.refused) << c.text;
+        if (c.refused) {
+            EXPECT_TRUE(m.ErrorText().contains(QLatin1String("line break"))) << c.text;
+        }
     }
 }
 

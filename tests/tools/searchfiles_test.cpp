@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -356,6 +360,147 @@ TEST(SearchFiles, AgreesWithGrepOnWebTrees)
         {"[Cc]lass[ ]+WP_Query", 2, true, "-E"},
     };
     compareWithGrep(trees, needles, {"*.php", "*.js", "*.css"});
+}
+
+namespace {
+
+// Text files of the corpora (the PHP packages and the web trees) that hold letters beyond
+// ASCII: well-formed UTF-8 without a byte-order mark, lone CR or U+2028 (lines end
+// there for us, not for ripgrep). Every one with VELMORA_WIDE_ORACLES set, else an even
+// spread of 60.
+QStringList nonAsciiCorpusFiles()
+{
+    QStringList files;
+    for (const char *root : {"build/corpus/php", "build/webtrees"}) {
+        QDirIterator it(QStringLiteral(VELMORA_SOURCE_DIR "/") + QLatin1String(root),
+                        QDir::Files, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileInfo().size() > 200000)
+                continue;
+            const QByteArray data = testsupport::readFile(path);
+            const bool ascii = std::all_of(data.begin(), data.end(),
+                                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            if (ascii || data.startsWith("\xef\xbb\xbf") || data.contains('\r') ||
+                data.contains('\0') || !QUtf8StringView(data).isValidUtf8() ||
+                data.contains("\xe2\x80\xa8") || data.contains("\xe2\x80\xa9") ||
+                data.contains("\xc2\x85"))
+                continue;
+            files << path;
+        }
+    }
+    files.sort();
+    files.removeDuplicates();
+    if (qEnvironmentVariableIsSet("VELMORA_WIDE_ORACLES") || files.size() <= 60)
+        return files;
+    QStringList spread;
+    for (int i = 0; i < 60; ++i)
+        spread << files.at(i * files.size() / 60);
+    return spread;
+}
+
+// ripgrep's hits (PCRE2 with Unicode properties, as ours), counted by file and line.
+// engine: "-P" (PCRE2, for expressions), "-F" (plain text) or empty (ripgrep's own).
+Triples ripgrepTriples(const QString &root, const QString &text, const QString &engine,
+                       bool caseSensitive, QByteArray *error)
+{
+    QStringList args = {"--no-config", "-uuu", "--null", "-o", "-n", "--no-heading"};
+    if (!engine.isEmpty())
+        args << engine;
+    if (!caseSensitive)
+        args << "-i";
+    args << "-e" << text << ".";
+    QProcess rg;
+    rg.setWorkingDirectory(root);
+    rg.start("rg", args);
+    EXPECT_TRUE(rg.waitForFinished(testsupport::scaled(120000)));
+    *error = rg.readAllStandardError();
+    Triples triples;
+    for (const QByteArray &line : rg.readAllStandardOutput().split('\n')) {
+        const qsizetype nul = line.indexOf('\0');
+        if (nul < 0)
+            continue;
+        const QString path = QString::fromUtf8(line.left(nul)).mid(2); // "./"
+        const qsizetype colon = line.indexOf(':', nul);
+        ++triples[path + ":" + QString::fromLatin1(line.mid(nul + 1, colon - nul - 1))];
+    }
+    return triples;
+}
+
+} // namespace
+
+// Letters, digits and case beyond ASCII, on the corpora's files that hold them: the hits
+// of each line equal ripgrep's. A pattern that needs a line break is refused by both.
+TEST(SearchFiles, UnicodeClassesAndCaseAgreeWithRipgrep)
+{
+    const QStringList files = nonAsciiCorpusFiles();
+    ASSERT_GE(files.size(), 20) << "corpora missing: run scripts/install-deps";
+    QTemporaryDir dir;
+    for (int i = 0; i < files.size(); ++i) {
+        const QString name = QStringLiteral("%1-%2").arg(i).arg(QFileInfo(files[i]).fileName());
+        ASSERT_TRUE(QFile::copy(files[i], dir.filePath(name))) << files[i].toStdString();
+    }
+    const struct
+    {
+        const char *text;
+        int method;
+        bool caseSensitive;
+    } needles[] = {
+        {"\\w+", 2, true},
+        {"(\\w)\\1{2,}", 2, true},
+        {"(\\w)\\1", 2, false},
+        {"\\b\\w{4}\\b", 2, true},
+        {"\\d+", 2, true},
+        {"[[:alpha:]]{6,}", 2, true},
+        {"\\W{2,}", 2, true},
+        {"[^\\x00-\\x7f]+", 2, true},
+        {"\\p{Lu}\\p{Ll}+", 2, true},
+        {"\xc3\xa9", 2, false},
+        {"MOGU\xc4\x86" "E", 2, false},                  // "MOGUĆE" finds "moguće"
+        {"GRE\xc5\xa0KA", 0, false},                  // "GREŠKA"
+        {"\xc5\xbd" "ELITE", 0, false},                  // "ŽELITE"
+        {"\xd7\x94\xd7\x95\xd7\x93\xd7\xa2\xd7\x94", 0, true}, // Hebrew
+    };
+    int hits = 0;
+    for (const auto &n : needles) {
+        const QString text = QString::fromUtf8(n.text);
+        SCOPED_TRACE(text.toStdString() + (n.caseSensitive ? "" : " (any case)"));
+        QByteArray rgError;
+        const Triples theirs = ripgrepTriples(dir.path(), text, n.method == 2 ? "-P" : "-F",
+                                              n.caseSensitive, &rgError);
+        ASSERT_TRUE(rgError.isEmpty()) << rgError.toStdString();
+        const Triples ours = engineTriples(dir.path(), text, n.method, n.caseSensitive, QString());
+        QStringList diff;
+        for (auto it = ours.cbegin(); it != ours.cend(); ++it)
+            if (theirs.value(it.key(), -1) != it.value())
+                diff << QStringLiteral("ours %1 = %2, rg %3")
+                            .arg(it.key())
+                            .arg(it.value())
+                            .arg(theirs.value(it.key(), 0));
+        for (auto it = theirs.cbegin(); it != theirs.cend(); ++it)
+            if (!ours.contains(it.key()))
+                diff << QStringLiteral("rg %1 = %2, ours none").arg(it.key()).arg(it.value());
+        EXPECT_FALSE(ours.isEmpty());
+        EXPECT_TRUE(diff.isEmpty()) << diff.size() << " lines differ:\n"
+                                    << diff.mid(0, 20).join('\n').toStdString();
+        for (const int count : ours)
+            hits += count;
+    }
+    std::cout << files.size() << " files, " << hits << " hits agree with ripgrep\n";
+
+    // Neither searches one line for a line break (ripgrep's own engine says so; with PCRE2
+    // it finds nothing without a word).
+    QByteArray rgError;
+    ripgrepTriples(dir.path(), QStringLiteral("\\w\\n\\w"), QString(), true, &rgError);
+    EXPECT_TRUE(rgError.contains("not allowed")) << rgError.toStdString();
+    TVmWebSearchEngine engine;
+    engine.Settings.searchScope = 5;
+    engine.Settings.directoryPath = dir.path();
+    engine.Settings.searchText = QStringLiteral("\\w\\n\\w");
+    engine.Settings.searchMethod = 2;
+    engine.Execute(2);
+    EXPECT_TRUE(engine.ErrorText.contains(QLatin1String("line break")))
+        << engine.ErrorText.toStdString();
 }
 
 // Replace in files rewrites only files with hits, each in its own encoding,
