@@ -280,7 +280,7 @@ QString ChosenFileAddress(const QString &file, bool fullPath)
     return fullPath ? file : QFileInfo(file).fileName();
 }
 
-QString PictureAddress(const QString &file, const QString &documentFile, bool fullPath)
+QString FileAddress(const QString &file, const QString &documentFile, bool fullPath)
 {
     const QString url = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
     if (fullPath || documentFile.isEmpty())

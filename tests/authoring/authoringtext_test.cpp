@@ -414,22 +414,22 @@ TEST(ElementDialogText, OutputPageMakesALiteral)
 TEST(ElementDialogText, BrowsedAddresses)
 {
     using ElementDialogText::ChosenFileAddress;
-    using ElementDialogText::PictureAddress;
+    using ElementDialogText::FileAddress;
     EXPECT_EQ(ChosenFileAddress("/srv/www/a\\b.swf", true), "/srv/www/a\\b.swf");
     EXPECT_EQ(ChosenFileAddress("/srv/www/a\\b.swf", false), "a\\b.swf");
-    EXPECT_EQ(PictureAddress("/srv/www/img/a b.png", "/srv/www/page.html", true),
+    EXPECT_EQ(FileAddress("/srv/www/img/a b.png", "/srv/www/page.html", true),
               "file:///srv/www/img/a%20b.png");
-    EXPECT_EQ(PictureAddress("/srv/www/img/a.png", "/srv/www/page.html", false), "img/a.png");
-    EXPECT_EQ(PictureAddress("/srv/img/x\\y.png", "/srv/www/sub/page.html", false),
+    EXPECT_EQ(FileAddress("/srv/www/img/a.png", "/srv/www/page.html", false), "img/a.png");
+    EXPECT_EQ(FileAddress("/srv/img/x\\y.png", "/srv/www/sub/page.html", false),
               "../../img/x%5Cy.png");
     // Relative addresses are encoded as absolute ones are.
-    EXPECT_EQ(PictureAddress("/srv/www/my pic#1.png", "/srv/www/page.html", false),
+    EXPECT_EQ(FileAddress("/srv/www/my pic#1.png", "/srv/www/page.html", false),
               "my%20pic%231.png");
-    EXPECT_EQ(PictureAddress("/srv/www/img/\xc3\xa9t\xc3\xa9?.png", "/srv/www/page.html", false),
+    EXPECT_EQ(FileAddress("/srv/www/img/\xc3\xa9t\xc3\xa9?.png", "/srv/www/page.html", false),
               "img/%C3%A9t%C3%A9%3F.png");
-    EXPECT_EQ(PictureAddress("/srv/www/a:b.png", "/srv/www/page.html", false), "./a:b.png");
+    EXPECT_EQ(FileAddress("/srv/www/a:b.png", "/srv/www/page.html", false), "./a:b.png");
     // A document without a file has nothing to be relative to.
-    EXPECT_EQ(PictureAddress("/srv/img/a.png", QString(), false), "file:///srv/img/a.png");
+    EXPECT_EQ(FileAddress("/srv/img/a.png", QString(), false), "file:///srv/img/a.png");
 }
 
 TEST(SpecialCharacterTable, EightySevenEntitiesSortedByCharacter)

@@ -16,6 +16,7 @@
 #include "authoring/ui/dlgfont.h"
 #include "authoring/ui/dlgiframe.h"
 #include "authoring/ui/dlgopenwindow.h"
+#include "authoring/ui/dialogfilepicker.h"
 #include "authoring/ui/dlgstylesheet.h"
 #include "authoring/ui/hslcolorpicker.h"
 #include "authoring/ui/registerauthoringpart.h"
@@ -49,6 +50,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -368,6 +370,60 @@ TEST_F(StyleDialogs, CancelAndEscapeLeaveTheDocumentAlone)
             EXPECT_EQ(editor->allText(), "one WORD two");
             EXPECT_EQ(editor->selectedText(), "WORD");
         }
+    }
+}
+
+// A style sheet chosen with "..." is linked by a URL: percent-encoded (a blank, "#", "%"
+// and letters beyond ASCII) and relative to the document's folder, so that the address
+// resolved against the document's location is the chosen file; with " Full path" the
+// file's own URL.
+TEST_F(StyleDialogs, BrowsedStyleSheetIsLinkedByAUrlTheBrowserFinds)
+{
+    const QString site = dir.filePath(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(site + QStringLiteral("/img dir")));
+    const QString pagePath = site + QStringLiteral("/page.html");
+    testsupport::writeFile(pagePath, "one WORD two");
+    const QString sheet = site + QStringLiteral("/img dir/st y \u00e9#50%.css");
+    testsupport::writeFile(sheet, "a{}");
+    form->OpenFile(pagePath);
+    ASSERT_TRUE(testsupport::waitFor([this] { return form->Documents->count() == 1; }));
+    EditorControl *editor = form->DocumentHost().ActiveDocument()->Editor();
+    const auto ask = TDialogFilePicker::Ask;
+    const std::unique_ptr<void, std::function<void(void *)>> restore(
+        this, [ask](void *) { TDialogFilePicker::Ask = ask; });
+    TDialogFilePicker::Ask = [&sheet](QWidget *, const QString &) { return sheet; };
+    const struct
+    {
+        const char *action;
+        bool fullPath;
+        const char *before; // the inserted text up to the address
+        const char *after;  // the text after it
+    } rows[] = {
+        {"btnCssImport", false, "<link href=\"", "\""},
+        {"btnCssImport", true, "<link href=\"", "\""},
+        {"btnCssImportRule", false, "@import url(\"", "\")"},
+        {"btnCssImportRule", true, "@import url(\"", "\")"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.action) + (row.fullPath ? " full path" : ""));
+        editor->setAllText(QString());
+        TStyleDialogCommands::OnShown = [&row](QDialog *d) {
+            auto *s = styleDialog<TDlgStyleSheet>(d);
+            s->CheckboxFullpath->setChecked(row.fullPath);
+            s->findChild<QToolButton *>(QStringLiteral("btnBrowse"))->click();
+            styleClickOk(d);
+        };
+        action(row.action)->trigger();
+        const QString text = editor->allText();
+        ASSERT_TRUE(text.startsWith(QLatin1String(row.before))) << text.toStdString();
+        const qsizetype start = qsizetype(qstrlen(row.before));
+        const QString address = text.mid(start, text.indexOf(QLatin1String(row.after), start) - start);
+        EXPECT_EQ(QUrl(address, QUrl::StrictMode).toString(QUrl::FullyEncoded), address)
+            << "not a URL as it stands: " << address.toStdString();
+        EXPECT_EQ(row.fullPath, address.startsWith(QLatin1String("file://")))
+            << address.toStdString();
+        EXPECT_EQ(QUrl::fromLocalFile(pagePath).resolved(QUrl(address)).toLocalFile(), sheet)
+            << address.toStdString();
     }
 }
 

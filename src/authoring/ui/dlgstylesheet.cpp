@@ -1,5 +1,6 @@
 #include "authoring/ui/dlgstylesheet.h"
 
+#include "authoring/elementdialogtext.h"
 #include "authoring/stylesheetrules.h"
 #include "authoring/ui/dialogfilepicker.h"
 
@@ -14,9 +15,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TDlgStyleSheet::TDlgStyleSheet(QWidget *parent, TKind kind)
+TDlgStyleSheet::TDlgStyleSheet(QWidget *parent, TKind kind, const QString &documentFile)
     : QDialog(parent)
     , m_kind(kind)
+    , m_documentFile(documentFile)
 {
     static const char *const names[] = {"Tdlg_cssimport", "Tdlg_cssimportrule",
                                         "Tdlg_cssmediarule"};
@@ -74,8 +76,11 @@ TDlgStyleSheet::TDlgStyleSheet(QWidget *parent, TKind kind)
 void TDlgStyleSheet::browseClick()
 {
     const QString file = TDialogFilePicker::Ask(this, QStringLiteral("CSS (*.css);;All Files (*)"));
-    if (!file.isEmpty())
-        edt_url->setText(TDialogFilePicker::Written(file, CheckboxFullpath->isChecked()));
+    // An address the browser finds the sheet by: encoded, and from the document's folder.
+    if (!file.isEmpty()) {
+        edt_url->setText(
+            ElementDialogText::FileAddress(file, m_documentFile, CheckboxFullpath->isChecked()));
+    }
 }
 
 QStringList TDlgStyleSheet::CheckedMedia() const

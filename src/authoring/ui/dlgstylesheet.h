@@ -12,7 +12,9 @@ class TDlgStyleSheet : public QDialog
     Q_OBJECT
 public:
     enum TKind { Link, ImportRule, MediaRule };
-    TDlgStyleSheet(QWidget *parent, TKind kind);
+    // documentFile: the active document's file, to which a browsed style sheet's
+    // address is relative (empty for a document not yet saved).
+    TDlgStyleSheet(QWidget *parent, TKind kind, const QString &documentFile = {});
 
     // What OK writes; lineBreak is the document's.
     QString Text(bool xhtml, const QString &lineBreak) const;
@@ -28,4 +30,5 @@ private:
     void browseClick();
 
     TKind m_kind;
+    QString m_documentFile;
 };

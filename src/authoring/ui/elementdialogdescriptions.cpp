@@ -251,7 +251,7 @@ TElementDialogDescription Image(TDocumentFileSource documentFile)
                       const bool full =
                           d.Field<QCheckBox>(QStringLiteral("CheckboxFullpath"))->isChecked();
                       d.Field<QLineEdit>(QStringLiteral("edt_url"))
-                          ->setText(ElementDialogText::PictureAddress(
+                          ->setText(ElementDialogText::FileAddress(
                               file, documentFile ? documentFile() : QString(), full));
                   });
     };

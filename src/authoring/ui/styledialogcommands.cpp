@@ -1,5 +1,6 @@
 #include "authoring/ui/styledialogcommands.h"
 
+#include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "authoring/api/iinsertionchannel.h"
@@ -141,7 +142,9 @@ void TStyleDialogCommands::styleSheetClick(int kind)
     IInsertionChannel *out = channel();
     if (!out)
         return;
-    TDlgStyleSheet dialog(m_host.Window(), TDlgStyleSheet::TKind(kind));
+    IHostDocument *active = m_host.DocumentHost().ActiveDocument();
+    const QString documentFile = active && !active->IsRemote() ? active->FileName() : QString();
+    TDlgStyleSheet dialog(m_host.Window(), TDlgStyleSheet::TKind(kind), documentFile);
     if (run(dialog) && channel()) {
         const TTemplateTags templateTags(out->IsTemplateMode());
         out->MemoInsert(dialog.Text(out->IsXhtmlMode(), out->LineBreak()));
