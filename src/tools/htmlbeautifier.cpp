@@ -246,6 +246,10 @@ QByteArray THtmlBeautifier::GetUnformatted(const QByteArray &delimiter, const QB
     QByteArray content;
     bool space = true;
     const qsizetype size = m_input.size();
+    // A quoted attribute value is copied byte for byte: a line break in a title or a value
+    // is part of it. So are the values of the tags inside a link.
+    char quote = delimiter.size() == 1 ? delimiter.front() : 0;
+    bool inTag = false;
     do {
         if (m_position >= size)
             return content;
@@ -272,7 +276,25 @@ QByteArray THtmlBeautifier::GetUnformatted(const QByteArray &delimiter, const QB
             space = true;
             continue;
         }
+        if (quote) {
+            const char c = m_input.at(m_position++);
+            content.append(c);
+            m_lineLength = c == '\n' ? 0 : m_lineLength + 1;
+            if (c == quote && delimiter.size() > 1)
+                quote = 0;
+            space = true;
+            continue;
+        }
         const char c = m_input.at(m_position++);
+        if (delimiter == "</a>") {
+            if (inTag && (c == '"' || c == '\''))
+                quote = c;
+            else if (c == '>')
+                inTag = false;
+            else if (c == '<' && m_position < size &&
+                     std::isalpha(static_cast<unsigned char>(m_input.at(m_position))))
+                inTag = true;
+        }
         if (htmlIsSpace(c)) {
             if (!space) {
                 continue;

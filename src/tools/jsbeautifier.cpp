@@ -286,16 +286,21 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
                 m_justAddedNewline = true;
             }
         }
-        m_wantedNewline = m_newlineCount > 0;
+        m_wantedNewline = m_newlineCount > 0 || m_newlineBeforeComment;
     }
+    m_newlineBeforeComment = false;
 
     if (jsbIsWordChar(c)) {
         QByteArray word(1, c);
         while (m_position < size && jsbIsWordChar(m_input.at(m_position)))
             word.append(m_input.at(m_position++));
-        // A decimal fraction is one word.
-        if (jsbIsDigits(word) && m_position + 1 < size && m_input.at(m_position) == '.' &&
-            m_input.at(m_position + 1) >= '0' && m_input.at(m_position + 1) <= '9') {
+        // A decimal number with its point is one word, also without a fraction ("1." of
+        // "1..toString()"); a legacy octal number ("07") takes no point.
+        const bool legacyOctal = word.size() > 1 && word.front() == '0' &&
+                                 std::all_of(word.begin(), word.end(),
+                                             [](char d) { return d >= '0' && d <= '7'; });
+        if (jsbIsDigits(word) && !legacyOctal && m_position < size &&
+            m_input.at(m_position) == '.') {
             word.append(m_input.at(m_position++));
             while (m_position < size && jsbIsWordChar(m_input.at(m_position)))
                 word.append(m_input.at(m_position++));
@@ -362,7 +367,8 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
         m_lastType == TK_START_EXPR || m_lastType == TK_START_BLOCK || m_lastType == TK_END_BLOCK ||
         m_lastType == TK_EQUALS || m_lastType == TK_EOF || m_lastType == TK_SEMICOLON ||
         m_lastType == TK_COMMENT ||
-        (m_lastType == TK_OPERATOR && m_lastText != "++" && m_lastText != "--");
+        (m_lastType == TK_OPERATOR && m_lastText != "++" && m_lastText != "--") ||
+        (m_lastType == TK_END_EXPR && m_lastText == ")" && m_lastParenWasCondition);
     if (c == '`') {
         const qsizetype start = m_position - 1;
         const qsizetype end = JsTemplateLiteralEnd(m_input, start);
@@ -480,7 +486,11 @@ void TJsBeautifier::handleStartExpr(const QByteArray &text)
             SetMode(ARRAY_EXPRESSION);
         }
     } else {
+        const bool condition = m_lastType == TK_WORD && !m_lastIsProperty &&
+                               (m_lastText == "if" || m_lastText == "while" ||
+                                m_lastText == "for" || m_lastText == "with");
         SetMode(EXPRESSION);
+        m_flags.ConditionParen = condition;
     }
     if (m_lastText == ";" || m_lastType == TK_START_BLOCK) {
         PrintNewLine();
@@ -499,6 +509,7 @@ void TJsBeautifier::handleStartExpr(const QByteArray &text)
 
 void TJsBeautifier::handleEndExpr(const QByteArray &text)
 {
+    m_lastParenWasCondition = text == ")" && m_flags.ConditionParen;
     if (text == "]") {
         if (m_options.KeepArrayIndentation) {
             if (m_lastText == "}") {
@@ -522,12 +533,15 @@ void TJsBeautifier::handleStartBlock()
 {
     SetMode(m_lastWord == "do" ? DO_BLOCK : BLOCK);
     if (m_options.BracesOnOwnLine) {
-        if (m_lastType != TK_OPERATOR) {
-            if (m_lastText == "return")
-                PrintSpace();
-            else
-                PrintNewLine(true);
-        }
+        // A line break after return, throw or yield would end the statement there; inside
+        // a kept array the input's line breaks stand as they are.
+        const bool restricted =
+            m_lastType == TK_WORD && !m_lastIsProperty && jsbIsRestrictedKeyword(m_lastText);
+        const bool keptArray = m_options.KeepArrayIndentation && IsArray(m_flags.PreviousMode);
+        if (restricted)
+            PrintSpace();
+        else if (m_lastType != TK_OPERATOR && !keptArray)
+            PrintNewLine(true);
         PrintToken("{");
         Indent();
         return;
@@ -550,22 +564,22 @@ void TJsBeautifier::handleStartBlock()
 void TJsBeautifier::handleEndBlock(const QByteArray &text)
 {
     RestoreMode();
-    if (m_options.BracesOnOwnLine) {
+    // A closing brace starts its line, inside a kept array too.
+    const auto newLine = [this] {
+        const bool keep = m_options.KeepArrayIndentation;
+        m_options.KeepArrayIndentation = false;
         PrintNewLine();
-        PrintToken(text);
-        return;
-    }
-    if (m_lastType == TK_START_BLOCK) {
+        m_options.KeepArrayIndentation = keep;
+    };
+    if (m_options.BracesOnOwnLine) {
+        newLine();
+    } else if (m_lastType == TK_START_BLOCK) {
         if (m_justAddedNewline)
             RemoveIndent();
         else
             TrimOutput();
-    } else if (IsArray(m_flags.Mode) && m_options.KeepArrayIndentation) {
-        m_options.KeepArrayIndentation = false;
-        PrintNewLine();
-        m_options.KeepArrayIndentation = true;
     } else {
-        PrintNewLine();
+        newLine();
     }
     PrintToken(text);
 }
@@ -865,7 +879,7 @@ QByteArray TJsBeautifier::Beautify()
             if (m_lastType == TK_START_BLOCK || m_lastType == TK_END_BLOCK ||
                 m_lastType == TK_SEMICOLON)
                 PrintNewLine();
-            else if (m_lastType == TK_WORD)
+            else if (m_lastType == TK_WORD || (m_lastType == TK_END_EXPR && m_lastParenWasCondition))
                 PrintSpace();
             PrintToken(text);
             break;
@@ -890,10 +904,12 @@ QByteArray TJsBeautifier::Beautify()
                 (m_lastType == TK_SEMICOLON || m_lastType == TK_START_BLOCK ||
                  m_lastType == TK_END_BLOCK || m_lastType == TK_COMMENT ||
                  m_lastType == TK_BLOCK_COMMENT) &&
-                !IsExpression(m_flags.Mode))
+                !IsExpression(m_flags.Mode)) {
                 PrintNewLine();
-            else
+            } else {
+                m_newlineBeforeComment = m_wantedNewline;
                 PrintSpace();
+            }
             PrintToken(text);
             PrintSpace();
             m_inlineCommentLast = true;

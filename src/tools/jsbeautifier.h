@@ -57,6 +57,7 @@ private:
         bool InHtmlComment = false;
         bool IfLine = false;
         bool InCase = false;
+        bool ConditionParen = false; // the parentheses of if, while, for or with
         int IndentationBaseline = -1;
         int IndentationLevel = 0;
     };
@@ -105,6 +106,12 @@ private:
     // The token being laid out follows a comment (one inside a line included).
     bool m_followsComment = false;
     bool m_inlineCommentLast = false;
+    // A line break stood before a comment inside a line and was not written: it counts
+    // for the token after the comment, which may need it to end its statement.
+    bool m_newlineBeforeComment = false;
+    // The last ")" closed the condition of if, while, for or with: a statement follows,
+    // and a slash there starts a regular expression.
+    bool m_lastParenWasCondition = false;
     bool m_doBlockJustClosed = false;
     TFlags m_flags;
     QList<TFlags> m_stack;

@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -290,6 +291,9 @@ void TJsMinifier::write(const TItem &item)
         return;
     }
     const char c = static_cast<char>(item.Code);
+    // "<!--" opens a comment in a classic script ("a < !--b" must not become "a<!--b").
+    if (c == '-' && m_output.endsWith("<!-"))
+        m_output.insert(m_output.size() - 2, ' ');
     if (c == '(') {
         qsizetype end = m_output.size();
         while (end > 0 && jsMinIsSpace(m_output.at(end - 1)))
@@ -411,6 +415,63 @@ bool TJsMinifier::regExpAllowed() const
     return !std::strchr(")]'\"`", prev);
 }
 
+// Where the next byte that is neither white space nor inside a comment stands, from the
+// pending look-ahead on; -1 at the end of the input.
+qsizetype TJsMinifier::nextSignificant() const
+{
+    if (m_hasLookAhead && m_lookAhead == EndOfInput)
+        return -1;
+    qsizetype i = m_hasLookAhead ? m_position - 1 : m_position;
+    const qsizetype size = m_input.size();
+    while (i < size) {
+        const char c = m_input.at(i);
+        if (jsMinIsBlank(c)) {
+            ++i;
+        } else if (c == '/' && i + 1 < size && m_input.at(i + 1) == '*') {
+            const qsizetype end = m_input.indexOf("*/", i + 2);
+            i = end < 0 ? size : end + 2;
+        } else if (c == '/' && i + 1 < size && m_input.at(i + 1) == '/') {
+            const qsizetype end = m_input.indexOf('\n', i);
+            i = end < 0 ? size : end;
+        } else {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Whether the line break that follows current may be where a statement ends without its
+// semicolon: current ends an operand (")", "]", "}", a quote, a postfix "++" or "--") and
+// the next line starts one (a name, a number, a string, "{", "!", "~", "++" or "--").
+// Level 3 drops the break after an operand only where the next line can only go on with
+// the expression ("(", "[", "+", "-", ".", an operator).
+bool TJsMinifier::breakMayEndStatement() const
+{
+    const int a = m_current.Code;
+    const bool postfix = (a == '+' || a == '-') && m_output.endsWith(static_cast<char>(a));
+    if (!postfix && !(a > 0 && std::strchr(")]}\"'`", a)))
+        return false;
+    const qsizetype at = nextSignificant();
+    if (at < 0)
+        return false;
+    const char b = m_input.at(at);
+    if (isAlphanumByte(static_cast<unsigned char>(b)) || std::strchr("{!~'\"`", b))
+        return true;
+    return (b == '+' || b == '-') && at + 1 < m_input.size() && m_input.at(at + 1) == b;
+}
+
+// Whether following is a dot that, written right after the output, would become the
+// decimal point of the integer the output ends with ("1 .toString()").
+bool TJsMinifier::dotWouldJoinNumber() const
+{
+    if (m_following.Code != '.')
+        return false;
+    bool afterDot = false;
+    const QByteArray word = jsMinWordBefore(m_output, m_output.size(), &afterDot);
+    return !afterDot && !word.isEmpty() &&
+           std::all_of(word.begin(), word.end(), [](char d) { return d >= '0' && d <= '9'; });
+}
+
 void TJsMinifier::takeFollowing()
 {
     m_following = nextToken();
@@ -465,7 +526,9 @@ void TJsMinifier::run()
         const int a = m_current.Code;
         const int b = m_following.Code;
         if (a == ' ') {
-            action(isAlphanum(m_following) ? 1 : 2);
+            action(isAlphanum(m_following) || dotWouldJoinNumber() ? 1 : 2);
+        } else if (a == '\n' && dotWouldJoinNumber()) {
+            action(1);
         } else if (a == '\n') {
             // Besides "{[(+-", a line break before "!", "~" or a quote may be where a
             // statement ends without its semicolon.
@@ -493,7 +556,7 @@ void TJsMinifier::run()
             if (m_level == 1) {
                 action(1);
             } else if (a >= 0 && a != 0 && std::strchr(")]}+-\"'`", a)) {
-                if (m_level == 3)
+                if (m_level == 3 && !breakMayEndStatement())
                     dropFollowing();
                 else
                     action(1);

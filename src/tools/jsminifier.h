@@ -52,6 +52,9 @@ private:
     void copyRegExp();
     void takeFollowing();
     bool regExpAllowed() const;
+    qsizetype nextSignificant() const;
+    bool breakMayEndStatement() const;
+    bool dotWouldJoinNumber() const;
     [[noreturn]] static void fail(const QString &message);
 
     QByteArray m_input;

@@ -111,6 +111,21 @@ const JsBeautifyCase kJsBeautifyCases[] = {
      "x = `a${e.replace(/\"/g, \"&quot;\")}b`;\n// it's\ny = 1;"},
     {"TemplateSubstitutionNesting", "y=`${a?`n${b}`:\"}`\"}${/`}/.test(c)/* ` */}`;z=a/b/c;",
      "y = `${a?`n${b}`:\"}`\"}${/`}/.test(c)/* ` */}`;\nz = a / b / c;"},
+    // The line break before a comment that shares the next statement's line ends the
+    // statement before it; without it "make(1) /* note */ var d" does not parse.
+    {"LineBreakBeforeCommentEndsStatement", "var c = make(\n  1\n)\n\n/* note */ var d = c;",
+     "var c = make(\n1) /* note */\nvar d = c;"},
+    {"ThrowObjectBracesOnOwnLine", "throw {a:1};", "throw {\n    a: 1\n};", 4, false, true},
+    {"YieldObjectBracesOnOwnLine", "function*g(){yield {a:1};}",
+     "function * g()\n{\n    yield {\n        a: 1\n    };\n}", 4, false, true},
+    {"RegExpAfterCondition", "if(a)/x/.test(b)&&f();while(a)/y/g.exec(b);",
+     "if (a) /x/.test(b) && f();\nwhile (a) /y/g.exec(b);"},
+    {"DivisionAfterCall", "if(a)f(b)/2;x=(a)/b/c;", "if (a) f(b) / 2;\nx = (a) / b / c;"},
+    {"NumberEndingInPoint", "x=1..toString()+1 .valueOf()+07 .a+1.5+1.e5;",
+     "x = 1..toString() + 1 .valueOf() + 07 .a + 1.5 + 1.e5;"},
+    // Objects inside a kept array keep their place on every run.
+    {"KeepArrayBracesOnOwnLine", "opts = [\n    {\n        id: 1\n    },\n    {\n        id: 2\n    }\n];",
+     "opts = [\n    {\n    id: 1\n},\n    {\n    id: 2\n}\n];", 4, false, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, JsBeautifierTable, testing::ValuesIn(kJsBeautifyCases),
@@ -224,6 +239,12 @@ const HtmlBeautifyCase kHtmlBeautifyCases[] = {
      "<div>\n\t<span>a</span><span>b</span><em>c</em>\n</div>"},
     {"CommentInsideWord", "<p>a<!-- c -->b</p>", "<p>\n\ta<!-- c -->b\n</p>"},
     {"PhpNextToText", "<p>Total:<?= $n ?>.</p>", "<p>\n\tTotal:<?= $n ?>.\n</p>"},
+    // A line break inside a quoted value is part of the value.
+    {"AttributeValueLineBreaks",
+     "<div><p title=\"first line\nsecond line\" style=\"a: b;\n  c: d\">x</p></div>",
+     "<div>\n\t<p title=\"first line\nsecond line\" style=\"a: b;\n  c: d\">\n\t\tx\n\t</p>\n</div>"},
+    {"AttributeValueInsideLink", "<p><a href=\"x\">a\n  <span title=\"t\n  u\">y</span></a></p>",
+     "<p>\n\t<a href=\"x\">a\n\t<span title=\"t\n  u\">y</span></a>\n</p>"},
     {"InlineInsideBlocks", "<ul><li><a href=\"x\">l</a>.</li><li>a<br>b</li></ul>",
      "<ul>\n\t<li>\n\t\t<a href=\"x\">l</a>.\n\t</li>\n\t<li>\n\t\ta\n\t\t<br>\n\t\tb\n\t"
      "</li>\n</ul>"},

@@ -1,13 +1,19 @@
-// The minifiers and beautifiers against independent parsers, over the scripts and style
-// sheets of jquery, lodash, underscore, bootstrap 5, bulma and font-awesome (npm packages
-// installed by scripts/deps/40-npm-oracles.sh): acorn reads the same tokens and the same
-// syntax tree from every minified and beautified script, css-tree generates the same
-// style sheet from every minified and beautified one, and beautifying a beautifier's
-// output again changes nothing. The HTML beautifier over the templates and pages of
-// Debian's dokuwiki and roundcube-core packages (scripts/unpack-web-trees): Python's
-// html.parser reads the same tags, attributes and text, the scripts and styles inside pass
-// the checks above, PHP blocks stay byte for byte, tidy finds no more errors, and with
-// every switch off the text is unchanged.
+// The minifiers and beautifiers against independent parsers. Scripts: acorn reads the same
+// tokens and the same syntax tree from every minified (each level) and beautified (each
+// set of the dialog's switches) script, and beautifying a beautifier's output again
+// changes nothing. Style sheets: css-tree generates the same sheet from every minified and
+// beautified one. HTML pages: Python's html.parser reads the same tags, attributes (values
+// byte for byte), and text, the scripts and styles inside pass the checks above, PHP blocks
+// stay byte for byte, tidy finds no more errors, and with every switch off the text is
+// unchanged; html5lib builds the same tree (attribute values byte for byte) and a browser
+// would render the same text.
+//
+// The suite's run takes a few files: scripts of jquery, lodash, underscore and bootstrap 5
+// and style sheets of bootstrap 5, bulma and font-awesome (npm packages installed by
+// scripts/deps/40-npm-oracles.sh), and the templates and pages of Debian's dokuwiki and
+// roundcube-core packages (scripts/unpack-web-trees). With VELMORA_WIDE_ORACLES set (as
+// scripts/formatter-oracles does) every script, style sheet and page of the npm corpus and
+// of the web trees is checked, with more option sets, and the figures are printed.
 #include "tools/cssbeautifier.h"
 #include "tools/cssminifier.h"
 #include "tools/formattertext.h"
@@ -20,11 +26,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -33,72 +42,198 @@ QString formatOracleNpm()
     return QStringLiteral(VELMORA_SOURCE_DIR "/build/npm");
 }
 
-QByteArray formatOracleRead(const QString &relative)
+QString formatOracleWebTrees()
 {
-    QFile file(formatOracleNpm() + QStringLiteral("/node_modules/") + relative);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
+    return QStringLiteral(VELMORA_SOURCE_DIR "/build/webtrees");
+}
+
+bool formatOracleWide()
+{
+    return qEnvironmentVariableIsSet("VELMORA_WIDE_ORACLES");
+}
+
+QByteArray formatOracleReadFile(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return FormatterText::NormalizeLineBreaks(file.readAll());
 }
 
-// Pairs of an original and a formatted text, written out and judged by one node run.
-class FormatOracleBatch
+bool formatOracleWrite(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(bytes) == bytes.size();
+}
+
+// Every file of the folders whose name matches, once: the web trees reach some files
+// through two links, and links that lead nowhere are passed over.
+QStringList formatOracleCorpus(const QStringList &roots, const QStringList &nameFilters)
+{
+    QSet<QString> seen;
+    QStringList files;
+    for (const QString &root : roots) {
+        QDirIterator it(root, nameFilters, QDir::Files,
+                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString canonical = it.fileInfo().canonicalFilePath();
+            if (canonical.isEmpty() || seen.contains(canonical))
+                continue;
+            seen.insert(canonical);
+            files << path;
+        }
+    }
+    files.sort();
+    return files;
+}
+
+// Failures of one test, reported together: the corpus run may find hundreds.
+class FormatOracleFailures
 {
 public:
-    void add(const char *kind, const QString &name, const QString &original, const QString &variant,
-             const QByteArray &formatted)
+    void add(const std::string &what)
     {
-        const QString formattedPath =
-            m_dir.filePath(QString::number(m_labels.size()) + QStringLiteral(".out"));
-        QFile out(formattedPath);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(formatted);
-        out.close();
-        m_list += QLatin1String(kind) + QLatin1Char(' ') + original + QLatin1Char(' ') +
-                  formattedPath + QLatin1Char('\n');
-        m_labels << name + QStringLiteral(" ") + variant;
+        if (++m_count <= 60)
+            ADD_FAILURE() << what;
     }
-    // Adds the script and style pairs that html-equivalence.py wrote ("js <a> <b>" lines).
-    void addListed(const QByteArray &lines)
+    int count() const { return m_count; }
+    // The answers of an oracle ("ok" or why not), one for each label: how many agree.
+    int judge(const QStringList &answers, const QStringList &labels)
     {
-        for (const QByteArray &line : lines.split('\n')) {
-            const QList<QByteArray> f = line.split(' ');
-            if (f.size() != 3)
-                continue;
-            m_list += QString::fromUtf8(line) + QLatin1Char('\n');
-            m_labels << QString::fromUtf8(f[1]);
+        if (answers.size() != labels.size()) {
+            add(std::to_string(answers.size()) + " answers for " + std::to_string(labels.size()));
+            return 0;
         }
-    }
-    QString folder() const { return m_dir.path(); }
-    void check()
-    {
-        const QString listPath = m_dir.filePath(QStringLiteral("list.txt"));
-        QFile list(listPath);
-        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-        list.write(m_list.toUtf8());
-        list.close();
-        if (m_labels.isEmpty())
-            return;
-        const auto r = testsupport::run(
-            QStringLiteral("node"),
-            {QStringLiteral(VELMORA_SOURCE_DIR "/tests/tools/oracle/format-equivalence.cjs"),
-             formatOracleNpm(), listPath},
-            600000);
-        ASSERT_TRUE(r.finished && r.exitCode == 0) << r.err.toStdString();
-        const QStringList answers =
-            QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        ASSERT_EQ(answers.size(), m_labels.size());
         int agree = 0;
         for (qsizetype i = 0; i < answers.size(); ++i) {
-            EXPECT_EQ(answers[i].toStdString(), "ok") << m_labels[i].toStdString();
-            agree += answers[i] == QLatin1String("ok");
+            if (answers[i] == QLatin1String("ok"))
+                ++agree;
+            else
+                add(labels[i].toStdString() + ": " + answers[i].toStdString());
         }
-        std::cout << "formatted texts: " << agree << " of " << answers.size() << " agree\n";
+        return agree;
     }
 
 private:
-    QTemporaryDir m_dir;
-    QString m_list;
-    QStringList m_labels;
+    int m_count = 0;
+};
+
+// Pairs of an original and a formatted text, judged by node (format-equivalence.cjs) in
+// chunks, three at a time, while the next texts are formatted. A chunk's files go when
+// its answers are in.
+class FormatOracleBatch
+{
+public:
+    explicit FormatOracleBatch(FormatOracleFailures &failures)
+        : m_failures(failures)
+    {}
+    ~FormatOracleBatch() { finish(); }
+
+    void add(const char *kind, const QString &originalPath, const QString &label,
+             const QByteArray &formatted)
+    {
+        if (!m_chunk)
+            m_chunk = std::make_unique<Chunk>();
+        const QString path =
+            m_chunk->dir.filePath(QString::number(m_chunk->labels.size()) + QStringLiteral(".out"));
+        if (!formatOracleWrite(path, formatted)) {
+            m_failures.add("cannot write " + path.toStdString());
+            return;
+        }
+        addPair(kind, originalPath, path, label);
+    }
+    // A pair whose texts are files already (the scripts and styles html-equivalence.py
+    // cut out of pages).
+    void addPair(const char *kind, const QString &originalPath, const QString &formattedPath,
+                 const QString &label)
+    {
+        if (!m_chunk)
+            m_chunk = std::make_unique<Chunk>();
+        m_chunk->list += QLatin1String(kind) + QLatin1Char(' ') + originalPath +
+                         QLatin1Char(' ') + formattedPath + QLatin1Char('\n');
+        m_chunk->labels << label;
+        if (m_chunk->labels.size() >= 400)
+            launch();
+    }
+    // Waits for every answer. Originals acorn cannot read are counted (skipped) and pass
+    // only where allowed (the corpus run takes every file, including a few broken ones).
+    void finish()
+    {
+        launch();
+        while (!m_running.isEmpty())
+            collect();
+    }
+    int agree() const { return m_agree; }
+    int judged() const { return m_judged; }
+    QSet<QString> skippedOriginals() const { return m_skipped; }
+
+private:
+    struct Chunk
+    {
+        QTemporaryDir dir;
+        QString list;
+        QStringList labels;
+        QStringList originals;
+        QProcess process;
+    };
+
+    void launch()
+    {
+        if (!m_chunk || m_chunk->labels.isEmpty())
+            return;
+        while (m_running.size() >= 3)
+            collect();
+        const QString listPath = m_chunk->dir.filePath(QStringLiteral("list.txt"));
+        if (!formatOracleWrite(listPath, m_chunk->list.toUtf8())) {
+            m_failures.add("cannot write " + listPath.toStdString());
+            m_chunk.reset();
+            return;
+        }
+        m_chunk->process.start(
+            QStringLiteral("node"),
+            {QStringLiteral(VELMORA_SOURCE_DIR "/tests/tools/oracle/format-equivalence.cjs"),
+             formatOracleNpm(), listPath});
+        m_running.append(m_chunk.release());
+    }
+
+    void collect()
+    {
+        std::unique_ptr<Chunk> chunk(m_running.takeFirst());
+        QProcess &p = chunk->process;
+        const bool done = p.waitForFinished(1800000);
+        if (!done || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            m_failures.add("format-equivalence.cjs: " + p.readAllStandardError().toStdString());
+            return;
+        }
+        const QStringList answers =
+            QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (answers.size() != chunk->labels.size()) {
+            m_failures.add("format-equivalence.cjs gave " + std::to_string(answers.size()) +
+                           " answers for " + std::to_string(chunk->labels.size()));
+            return;
+        }
+        const QStringList lines = chunk->list.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            if (answers[i].startsWith(QLatin1String("skip"))) {
+                m_skipped.insert(lines[i].section(QLatin1Char(' '), 1, 1));
+                continue;
+            }
+            ++m_judged;
+            if (answers[i] == QLatin1String("ok"))
+                ++m_agree;
+            else
+                m_failures.add(chunk->labels[i].toStdString() + ": " + answers[i].toStdString());
+        }
+    }
+
+    FormatOracleFailures &m_failures;
+    std::unique_ptr<Chunk> m_chunk;
+    QList<Chunk *> m_running;
+    QSet<QString> m_skipped;
+    int m_agree = 0;
+    int m_judged = 0;
 };
 
 const char *const kFormatOracleScripts[] = {
@@ -114,152 +249,212 @@ const char *const kFormatOracleSheets[] = {
     "font-awesome/css/font-awesome.css",
 };
 
-struct FormatOracleJsOptions
+QStringList formatOracleListed(const char *const *names, size_t count)
 {
-    const char *name;
-    int indentSize;
-    bool preserveEmptyLines;
-    bool bracesOnOwnLine;
-    bool keepArrayIndentation;
-};
-
-const FormatOracleJsOptions kFormatOracleJsOptions[] = {
-    {"tab", 1, false, false, false},
-    {"two-braces", 2, false, true, false},
-    {"keep-arrays-preserve", 4, true, false, true},
-};
-
-} // namespace
-
-namespace {
-
-// The scripts to check: the few above, or with VELMORA_WIDE_ORACLES set (as
-// scripts/formatter-oracles does) every script of the npm corpus under 400 kB that
-// is not already minified.
-QStringList formatOracleScripts(bool *wide)
-{
-    QStringList scripts;
-    *wide = qEnvironmentVariableIsSet("VELMORA_WIDE_ORACLES");
-    if (!*wide) {
-        for (const char *script : kFormatOracleScripts)
-            scripts << QLatin1String(script);
-        return scripts;
-    }
-    const QString root = formatOracleNpm() + QStringLiteral("/node_modules/");
-    QDirIterator it(root,
-                    {QStringLiteral("*.js"), QStringLiteral("*.mjs"), QStringLiteral("*.cjs")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!path.contains(QLatin1String(".min.")) && it.fileInfo().size() < 400000)
-            scripts << path.mid(root.size());
-    }
-    scripts.sort();
-    return scripts;
+    QStringList files;
+    for (size_t i = 0; i < count; ++i)
+        files << formatOracleNpm() + QStringLiteral("/node_modules/") + QLatin1String(names[i]);
+    return files;
 }
 
-// The style sheets to check: the few above, or in the wide run every sheet of the npm
-// corpus under 400 kB that is not already minified.
+// The scripts to check: the few above, or every script of the corpora.
+QStringList formatOracleScripts()
+{
+    if (!formatOracleWide())
+        return formatOracleListed(kFormatOracleScripts, std::size(kFormatOracleScripts));
+    return formatOracleCorpus({formatOracleNpm(), formatOracleWebTrees()},
+                              {QStringLiteral("*.js"), QStringLiteral("*.mjs"),
+                               QStringLiteral("*.cjs")});
+}
+
 QStringList formatOracleSheets()
 {
-    QStringList sheets;
-    if (!qEnvironmentVariableIsSet("VELMORA_WIDE_ORACLES")) {
-        for (const char *sheet : kFormatOracleSheets)
-            sheets << QLatin1String(sheet);
-        return sheets;
+    if (!formatOracleWide())
+        return formatOracleListed(kFormatOracleSheets, std::size(kFormatOracleSheets));
+    return formatOracleCorpus({formatOracleNpm(), formatOracleWebTrees()}, {QStringLiteral("*.css")});
+}
+
+// The formatter dialog's JavaScript options: every setting of its three switches, with the
+// indent sizes of its list taken in turn (start picks the first).
+QList<TJsBeautifyOptions> formatOracleJsOptionSets(int start)
+{
+    static const int sizes[] = {1, 2, 3, 4, 8};
+    QList<TJsBeautifyOptions> sets;
+    for (int switches = 0; switches < 8; ++switches) {
+        TJsBeautifyOptions options;
+        options.IndentSize = sizes[(start + switches) % 5];
+        options.IndentChar = options.IndentSize == 1 ? '\t' : ' ';
+        options.BracesOnOwnLine = switches & 1;
+        options.PreserveEmptyLines = switches & 2;
+        options.KeepArrayIndentation = switches & 4;
+        sets << options;
     }
-    const QString root = formatOracleNpm() + QStringLiteral("/node_modules/");
-    QDirIterator it(root, {QStringLiteral("*.css")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!path.contains(QLatin1String(".min.")) && it.fileInfo().size() < 400000)
-            sheets << path.mid(root.size());
+    return sets;
+}
+
+QString formatOracleJsLabel(const TJsBeautifyOptions &o)
+{
+    QString label = QStringLiteral("beautified, indent %1").arg(o.IndentSize);
+    if (o.BracesOnOwnLine)
+        label += QStringLiteral(", braces on own line");
+    if (o.PreserveEmptyLines)
+        label += QStringLiteral(", preserve empty lines");
+    if (o.KeepArrayIndentation)
+        label += QStringLiteral(", keep array indentation");
+    return label;
+}
+
+// Minifies a script at every level and beautifies it with every option set; the texts go to
+// the batch, a failure of the minifier or an unstable beautifier to the failures.
+void formatOracleScript(const QString &path, const QString &label, const QByteArray &text,
+                        int index, FormatOracleBatch &batch, FormatOracleFailures &failures)
+{
+    const std::string name = label.toStdString();
+    for (int level = 1; level <= 3; ++level) {
+        QString error;
+        const QByteArray out = JsMinify(text, level, &error);
+        if (!error.isEmpty())
+            failures.add(name + " minified " + std::to_string(level) + ": " + error.toStdString());
+        else
+            batch.add("js", path, label + QStringLiteral(" minified %1").arg(level), out);
     }
-    sheets.sort();
-    return sheets;
+    for (const TJsBeautifyOptions &options : formatOracleJsOptionSets(index)) {
+        const QString variant = formatOracleJsLabel(options);
+        const QByteArray once = JsBeautify(text, options);
+        batch.add("js", path, label + QLatin1Char(' ') + variant, once);
+        if (JsBeautify(once, options) != once)
+            failures.add(name + " " + variant.toStdString() + ": changes when beautified again");
+    }
+}
+
+void formatOracleReport(const char *what, int files, const FormatOracleBatch &batch,
+                        const FormatOracleFailures &failures)
+{
+    std::cout << what << ": " << files << " files (" << batch.skippedOriginals().size()
+              << " acorn does not read, passed over), " << batch.agree() << " of "
+              << batch.judged() << " formatted texts agree, " << failures.count()
+              << " failures\n";
 }
 
 } // namespace
 
 TEST(FormatterOracles, ScriptsKeepTheirMeaning)
 {
-    FormatOracleBatch batch;
-    bool wide = false;
-    for (const QString &name : formatOracleScripts(&wide)) {
-        const std::string script = name.toStdString();
-        const QString path = formatOracleNpm() + QStringLiteral("/node_modules/") + name;
-        const QByteArray text = formatOracleRead(name);
-        if (wide && text.isEmpty())
+    FormatOracleFailures failures;
+    FormatOracleBatch batch(failures);
+    const QStringList scripts = formatOracleScripts();
+    ASSERT_FALSE(scripts.isEmpty()) << "run scripts/install-deps";
+    int index = 0;
+    for (const QString &path : scripts) {
+        const QByteArray text = formatOracleReadFile(path);
+        if (text.isEmpty()) {
+            if (!formatOracleWide())
+                failures.add(path.toStdString() + " is empty or missing");
             continue;
-        ASSERT_FALSE(text.isEmpty()) << script;
-        // Level 3 drops line breaks the language may need; the wide run checks the
-        // levels that keep meaning.
-        for (int level = 1; level <= (wide ? 2 : 3); ++level) {
-            QString error;
-            const QByteArray out = JsMinify(text, level, &error);
-            EXPECT_TRUE(error.isEmpty()) << script << ": " << error.toStdString();
-            batch.add("js", name, path, QStringLiteral("minified %1").arg(level), out);
         }
-        for (const FormatOracleJsOptions &o : kFormatOracleJsOptions) {
-            TJsBeautifyOptions options;
-            options.IndentSize = o.indentSize;
-            options.IndentChar = o.indentSize == 1 ? '\t' : ' ';
-            options.PreserveEmptyLines = o.preserveEmptyLines;
-            options.BracesOnOwnLine = o.bracesOnOwnLine;
-            options.KeepArrayIndentation = o.keepArrayIndentation;
-            const QByteArray once = JsBeautify(text, options);
-            batch.add("js", name, path, QStringLiteral("beautified ") + QLatin1String(o.name),
-                      once);
-            EXPECT_TRUE(JsBeautify(once, options) == once)
-                << script << " beautified again with " << o.name;
-        }
+        formatOracleScript(path, QDir(QStringLiteral(VELMORA_SOURCE_DIR)).relativeFilePath(path),
+                           text, index++, batch, failures);
     }
-    batch.check();
+    batch.finish();
+    if (!formatOracleWide()) {
+        for (const QString &skipped : batch.skippedOriginals())
+            failures.add(skipped.toStdString() + ": acorn does not read the original");
+    }
+    formatOracleReport("scripts", int(scripts.size()), batch, failures);
+    EXPECT_EQ(failures.count(), 0);
+}
+
+namespace {
+
+// Small scripts that once lost their meaning in a formatter, each a row: every level and
+// every option set, judged by acorn like the corpus.
+const char *const kFormatOracleScriptRows[] = {
+    // Automatic semicolon insertion needs the break before the comment's line.
+    "var c = make(\n  1\n)\n\n/* note */ var d = c;\n",
+    "var c = make(\n  1\n)\n/* note */\nvar d = c;\n",
+    "throw {\n  name: 'x'\n};\n",
+    "function f() {\n  return {\n    a: 1\n  };\n}\n",
+    "if (a) /x/.test(b) && f();\nwhile (a) /y/g.exec(b);\n",
+    "x = 1..toString() + 1.5.toFixed() + 1 .valueOf() + 0x1.toString() + .5.toFixed();\n",
+    "a = b < !--c;\nd = e-- > f;\n",
+    "var util = _dereq_(\"util\")\nvar assert = _dereq_(\"assert\")\nvar x = [1]\n"
+    "var y = 'a'\nvar z = {}\nvar w = x++\nvar v = y\n++z\n",
+    "var a = [\n    [1, 2],\n      [3, 4]\n  ], b = [\n[5]\n];\nf([\n  1\n]);\n",
+};
+
+} // namespace
+
+TEST(FormatterOracles, KnownScriptRowsKeepTheirMeaning)
+{
+    QTemporaryDir dir;
+    FormatOracleFailures failures;
+    FormatOracleBatch batch(failures);
+    int row = 0;
+    for (const char *script : kFormatOracleScriptRows) {
+        const QString path = dir.filePath(QStringLiteral("row%1.js").arg(row));
+        ASSERT_TRUE(formatOracleWrite(path, script));
+        formatOracleScript(path, QStringLiteral("row %1").arg(row), script, row, batch, failures);
+        ++row;
+    }
+    batch.finish();
+    for (const QString &skipped : batch.skippedOriginals())
+        failures.add(skipped.toStdString() + ": acorn does not read the original");
+    EXPECT_EQ(failures.count(), 0);
 }
 
 TEST(FormatterOracles, StyleSheetsKeepTheirMeaning)
 {
-    FormatOracleBatch batch;
-    for (const QString &name : formatOracleSheets()) {
-        const std::string sheet = name.toStdString();
-        const QString path = formatOracleNpm() + QStringLiteral("/node_modules/") + name;
-        const QByteArray text = formatOracleRead(name);
-        ASSERT_FALSE(text.isEmpty()) << sheet;
+    FormatOracleFailures failures;
+    FormatOracleBatch batch(failures);
+    const QStringList sheets = formatOracleSheets();
+    ASSERT_FALSE(sheets.isEmpty()) << "run scripts/install-deps";
+    for (const QString &path : sheets) {
+        const std::string sheet = path.toStdString();
+        const QString label = QDir(QStringLiteral(VELMORA_SOURCE_DIR)).relativeFilePath(path);
+        const QByteArray text = formatOracleReadFile(path);
+        if (text.isEmpty()) {
+            if (!formatOracleWide())
+                failures.add(sheet + " is empty or missing");
+            continue;
+        }
         for (int level = 0; level <= 1; ++level) {
             for (int switches = 0; switches < 4; ++switches) {
-                batch.add("css", name, path,
-                          QStringLiteral("minified %1/%2").arg(level).arg(switches),
+                batch.add("css", path, label + QStringLiteral(" minified %1/%2").arg(level).arg(switches),
                           CssMinify(text, level, switches & 1, switches & 2));
             }
         }
         for (const int indent : {1, 4}) {
             const char indentChar = indent == 1 ? '\t' : ' ';
             const QByteArray once = CssBeautify(text, indent, indentChar, 0);
-            batch.add("css", name, path, QStringLiteral("beautified %1").arg(indent), once);
-            EXPECT_TRUE(CssBeautify(once, indent, indentChar, 0) == once)
-                << sheet << " beautified again";
+            batch.add("css", path, label + QStringLiteral(" beautified %1").arg(indent), once);
+            if (CssBeautify(once, indent, indentChar, 0) != once)
+                failures.add(sheet + " changes when beautified again");
         }
     }
-    batch.check();
+    batch.finish();
+    for (const QString &skipped : batch.skippedOriginals())
+        failures.add(skipped.toStdString() + ": css-tree does not read the original");
+    formatOracleReport("style sheets", int(sheets.size()), batch, failures);
+    EXPECT_EQ(failures.count(), 0);
 }
 
 namespace {
 
+// The templates and pages of the web trees; in the corpus run also the pages of the npm
+// corpus.
 QStringList formatOracleHtmlFiles()
 {
     QStringList files;
-    const QString root = QStringLiteral(VELMORA_SOURCE_DIR "/build/webtrees/");
-    for (const char *tree : {"roundcube-core", "dokuwiki"}) {
-        QDirIterator it(root + QLatin1String(tree),
-                        {QStringLiteral("*.html"), QStringLiteral("*.php")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (path.endsWith(QLatin1String(".html")) || path.contains(QLatin1String("/lib/tpl/")))
-                files << path;
-        }
+    for (const QString &path : formatOracleCorpus(
+             {formatOracleWebTrees()},
+             {QStringLiteral("*.html"), QStringLiteral("*.htm"), QStringLiteral("*.php")})) {
+        if (!path.endsWith(QLatin1String(".php")) || path.contains(QLatin1String("/lib/tpl/")))
+            files << path;
     }
-    files.sort();
+    if (formatOracleWide()) {
+        files << formatOracleCorpus({formatOracleNpm()},
+                                    {QStringLiteral("*.html"), QStringLiteral("*.htm")});
+    }
     return files;
 }
 
@@ -287,132 +482,196 @@ int formatOracleTidyErrors(const QString &path)
     return int(r.err.count("Error:"));
 }
 
+struct FormatOracleHtmlSet
+{
+    const char *name;
+    int indent;
+    int maxLength;
+    bool html;
+};
+
+THtmlBeautifyOptions formatOracleHtmlOptions(const FormatOracleHtmlSet &set)
+{
+    THtmlBeautifyOptions options;
+    options.IndentSize = set.indent;
+    options.IndentChar = set.indent == 1 ? '\t' : ' ';
+    options.MaxLineLength = set.maxLength;
+    options.FormatHtml = set.html;
+    return options;
+}
+
+// The HTML formatter's options, scripts and styles formatted too; the corpus run adds the
+// extremes of "Max char" and the embedded-only mode.
+QList<FormatOracleHtmlSet> formatOracleHtmlSets()
+{
+    QList<FormatOracleHtmlSet> sets = {{"tab", 1, 200, true}, {"two-spaces", 2, 60, true}};
+    if (formatOracleWide())
+        sets += {{"four-spaces-max-0", 4, 0, true}, {"eight-spaces-embedded", 8, 4000, false}};
+    return sets;
+}
+
 } // namespace
 
 TEST(FormatterOracles, HtmlPagesKeepTheirMeaning)
 {
     const QStringList files = formatOracleHtmlFiles();
     ASSERT_GT(files.size(), 50) << "run scripts/unpack-web-trees";
-    FormatOracleBatch scripts;
+    FormatOracleFailures failures;
+    FormatOracleBatch scripts(failures);
     QTemporaryDir dir;
     QString list;
     QStringList labels;
-    struct
-    {
-        const char *name;
-        int indent;
-        int maxLength;
-        bool html;
-    } sets[] = {{"tab", 1, 200, true}, {"two-spaces", 2, 60, true}};
     int n = 0;
     for (const QString &path : files) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray text = FormatterText::NormalizeLineBreaks(file.readAll());
+        const QByteArray text = formatOracleReadFile(path);
         const QString original = dir.filePath(QStringLiteral("%1.orig").arg(n));
-        QFile o(original);
-        ASSERT_TRUE(o.open(QIODevice::WriteOnly));
-        o.write(text);
-        o.close();
+        ASSERT_TRUE(formatOracleWrite(original, text));
         THtmlBeautifyOptions off;
         off.FormatHtml = false;
-        EXPECT_TRUE(HtmlBeautify(text, off) == text) << path.toStdString() << " switches off";
+        if (HtmlBeautify(text, off) != text)
+            failures.add(path.toStdString() + " changes with every switch off");
         const int tidyBefore = formatOracleTidyErrors(original);
-        for (const auto &set : sets) {
-            THtmlBeautifyOptions options;
-            options.IndentSize = set.indent;
-            options.IndentChar = set.indent == 1 ? '\t' : ' ';
-            options.MaxLineLength = set.maxLength;
-            options.FormatHtml = set.html;
+        for (const FormatOracleHtmlSet &set : formatOracleHtmlSets()) {
+            THtmlBeautifyOptions options = formatOracleHtmlOptions(set);
             options.FormatJavaScript = true;
             options.FormatCss = true;
             const QByteArray once = HtmlBeautify(text, options);
             const std::string label = path.toStdString() + " " + set.name;
-            EXPECT_TRUE(HtmlBeautify(once, options) == once) << label << " beautified again";
-            EXPECT_EQ(formatOraclePhpBlocks(once), formatOraclePhpBlocks(text)) << label;
+            if (HtmlBeautify(once, options) != once)
+                failures.add(label + " changes when beautified again");
+            if (formatOraclePhpBlocks(once) != formatOraclePhpBlocks(text))
+                failures.add(label + ": a PHP block changed");
             const QString out = dir.filePath(QStringLiteral("%1.%2").arg(n).arg(set.name));
-            QFile w(out);
-            ASSERT_TRUE(w.open(QIODevice::WriteOnly));
-            w.write(once);
-            w.close();
-            if (set.indent == 1) {
-                EXPECT_LE(formatOracleTidyErrors(out), tidyBefore) << label;
-            }
-            list += original + QLatin1Char(' ') + out + QLatin1Char(' ') + scripts.folder() +
-                    QLatin1Char('\n');
+            ASSERT_TRUE(formatOracleWrite(out, once));
+            if (set.indent == 1 && formatOracleTidyErrors(out) > tidyBefore)
+                failures.add(label + ": tidy finds more errors");
+            const QString folder = dir.filePath(QStringLiteral("%1.%2.blocks").arg(n).arg(set.name));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            list += original + QLatin1Char(' ') + out + QLatin1Char(' ') + folder + QLatin1Char('\n');
             labels << QString::fromStdString(label);
         }
         ++n;
     }
     const QString listPath = dir.filePath(QStringLiteral("list.txt"));
-    QFile l(listPath);
-    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
-    l.write(list.toUtf8());
-    l.close();
+    ASSERT_TRUE(formatOracleWrite(listPath, list.toUtf8()));
     const auto r = testsupport::run(
         QStringLiteral("python3"),
         {QStringLiteral(VELMORA_SOURCE_DIR "/tests/tools/oracle/html-equivalence.py"), listPath},
-        600000);
+        1800000);
     ASSERT_TRUE(r.finished && r.exitCode == 0) << r.err.toStdString();
-    const QStringList answers =
-        QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(answers.size(), labels.size());
-    for (qsizetype i = 0; i < answers.size(); ++i)
-        EXPECT_EQ(answers[i].toStdString(), "ok") << labels[i].toStdString();
-    scripts.addListed(r.err);
-    scripts.check();
+    const int agree = failures.judge(
+        QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts), labels);
+    // The scripts and styles of the pages, as html-equivalence.py cut them out.
+    for (const QByteArray &line : r.err.split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() == 3) {
+            scripts.addPair(f[0].constData(), QString::fromUtf8(f[1]), QString::fromUtf8(f[2]),
+                            QString::fromUtf8(f[1]));
+        }
+    }
+    scripts.finish();
+    std::cout << "pages: " << files.size() << " files, " << agree << " of " << labels.size()
+              << " formatted pages read the same; their scripts and styles: " << scripts.agree()
+              << " of " << scripts.judged() << " agree (" << scripts.skippedOriginals().size()
+              << " passed over: no script or style sheet)\n";
+    EXPECT_EQ(failures.count(), 0);
 }
 
-// The text a browser renders (html5lib's reading, white space collapsed as
-// "white-space: normal" does) is the same after beautifying, pre and textarea keep their
-// bytes, scripts and styles too when they are not formatted, and a second run changes
-// nothing. The pages and templates of the web trees.
-TEST(FormatterOracles, HtmlPagesRenderTheSameText)
+namespace {
+
+// Judges pairs of pages ("<original> <formatted>" lines) by html-rendered.py; the number
+// of pairs that agree.
+int formatOracleRendered(const QString &folder, const QString &list, const QStringList &labels,
+                         FormatOracleFailures &failures)
 {
-    const QStringList files = formatOracleHtmlFiles();
-    ASSERT_GT(files.size(), 50) << "run scripts/unpack-web-trees";
-    QTemporaryDir dir;
-    QString list;
-    QStringList labels;
-    int n = 0;
-    for (const QString &path : files) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray text = FormatterText::NormalizeLineBreaks(file.readAll());
-        THtmlBeautifyOptions options;
-        options.MaxLineLength = n % 2 ? 60 : 200;
-        const QByteArray once = HtmlBeautify(text, options);
-        EXPECT_TRUE(HtmlBeautify(once, options) == once) << path.toStdString() << " again";
-        const QString original = dir.filePath(QStringLiteral("%1.orig").arg(n));
-        const QString formatted = dir.filePath(QStringLiteral("%1.out").arg(n));
-        for (const auto &[name, bytes] : {std::pair{original, text}, std::pair{formatted, once}}) {
-            QFile w(name);
-            ASSERT_TRUE(w.open(QIODevice::WriteOnly));
-            w.write(bytes);
-        }
-        list += original + QLatin1Char(' ') + formatted + QLatin1Char('\n');
-        labels << path;
-        ++n;
+    const QString listPath = folder + QStringLiteral("/list.txt");
+    if (!formatOracleWrite(listPath, list.toUtf8())) {
+        failures.add("cannot write " + listPath.toStdString());
+        return 0;
     }
-    const QString listPath = dir.filePath(QStringLiteral("list.txt"));
-    QFile l(listPath);
-    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
-    l.write(list.toUtf8());
-    l.close();
     // html5lib is Debian's python3-html5lib, installed for the system's Python.
     const auto r =
         testsupport::run(QStringLiteral("/usr/bin/python3"),
                          {QStringLiteral(VELMORA_SOURCE_DIR "/tests/tools/oracle/html-rendered.py"),
                           QStringLiteral("--raw"), listPath},
-                         600000);
-    ASSERT_TRUE(r.finished && r.exitCode == 0) << r.err.toStdString();
-    const QStringList answers =
-        QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(answers.size(), labels.size());
-    int agree = 0;
-    for (qsizetype i = 0; i < answers.size(); ++i) {
-        EXPECT_EQ(answers[i].toStdString(), "ok") << labels[i].toStdString();
-        agree += answers[i] == QLatin1String("ok");
+                         1800000);
+    if (!r.finished || r.exitCode != 0) {
+        failures.add("html-rendered.py: " + r.err.toStdString());
+        return 0;
     }
-    std::cout << "rendered text: " << agree << " of " << labels.size() << " pages agree\n";
+    return failures.judge(QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                          labels);
+}
+
+// Small pages that once changed in the beautifier, each a row: every option set.
+const char *const kFormatOraclePageRows[] = {
+    "<div><p title=\"first line\nsecond line\">x</p>\n<input value=\"a\n  b\" "
+    "data-x='c\n\td' style=\"color: red;\n  margin: 0\"></div>\n",
+    "<p><a href=\"x\">link\n  <span title=\"t\n  u\">y</span> text\n</a></p>\n",
+};
+
+} // namespace
+
+TEST(FormatterOracles, KnownPageRowsRenderTheSame)
+{
+    QTemporaryDir dir;
+    FormatOracleFailures failures;
+    QString list;
+    QStringList labels;
+    const QList<FormatOracleHtmlSet> sets = {{"tab", 1, 200, true},
+                                             {"two-spaces", 2, 60, true},
+                                             {"four-spaces-max-0", 4, 0, true},
+                                             {"eight-spaces-embedded", 8, 4000, false}};
+    int row = 0;
+    for (const char *page : kFormatOraclePageRows) {
+        const QString original = dir.filePath(QStringLiteral("%1.orig").arg(row));
+        ASSERT_TRUE(formatOracleWrite(original, page));
+        for (const FormatOracleHtmlSet &set : sets) {
+            const THtmlBeautifyOptions options = formatOracleHtmlOptions(set);
+            const QString out = dir.filePath(QStringLiteral("%1.%2").arg(row).arg(set.name));
+            ASSERT_TRUE(formatOracleWrite(out, HtmlBeautify(page, options)));
+            list += original + QLatin1Char(' ') + out + QLatin1Char('\n');
+            labels << QStringLiteral("row %1 %2").arg(row).arg(QLatin1String(set.name));
+        }
+        ++row;
+    }
+    formatOracleRendered(dir.path(), list, labels, failures);
+    EXPECT_EQ(failures.count(), 0);
+}
+
+// The text a browser renders (html5lib's reading, white space collapsed as
+// "white-space: normal" does) and the tree html5lib builds (elements, attribute values byte
+// for byte, text and comments with white space collapsed) are the same after beautifying;
+// pre and textarea keep their bytes, scripts and styles too when they are not formatted,
+// and a second run changes nothing. The pages and templates of the web trees, every
+// "Max char" setting of the sets above.
+TEST(FormatterOracles, HtmlPagesRenderTheSameText)
+{
+    const QStringList files = formatOracleHtmlFiles();
+    ASSERT_GT(files.size(), 50) << "run scripts/unpack-web-trees";
+    FormatOracleFailures failures;
+    QTemporaryDir dir;
+    QString list;
+    QStringList labels;
+    const QList<FormatOracleHtmlSet> sets = formatOracleHtmlSets();
+    int n = 0;
+    for (const QString &path : files) {
+        const QByteArray text = formatOracleReadFile(path);
+        const FormatOracleHtmlSet &set = sets[n % sets.size()];
+        const THtmlBeautifyOptions options = formatOracleHtmlOptions(set);
+        const QByteArray once = HtmlBeautify(text, options);
+        if (HtmlBeautify(once, options) != once)
+            failures.add(path.toStdString() + " changes when beautified again");
+        const QString original = dir.filePath(QStringLiteral("%1.orig").arg(n));
+        const QString formatted = dir.filePath(QStringLiteral("%1.out").arg(n));
+        ASSERT_TRUE(formatOracleWrite(original, text));
+        ASSERT_TRUE(formatOracleWrite(formatted, once));
+        list += original + QLatin1Char(' ') + formatted + QLatin1Char('\n');
+        labels << path + QLatin1Char(' ') + QLatin1String(set.name);
+        ++n;
+    }
+    const int agree = formatOracleRendered(dir.path(), list, labels, failures);
+    std::cout << "rendered text and html5lib tree: " << agree << " of " << labels.size()
+              << " pages agree\n";
+    EXPECT_EQ(failures.count(), 0);
 }

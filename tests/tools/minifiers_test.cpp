@@ -36,7 +36,13 @@ const JsMinifyCase kJsMinifyCases[] = {
     {"IdentifierLinesKeepBreakLevel2", "a = b\nc = d", 2, "\na=b\nc=d"},
     {"IdentifierLinesKeepBreakLevel3", "a = b\nc = d", 3, "\na=b\nc=d"},
     {"ParenthesisLineKeptAtLevel2", "f()\ng()", 2, "\nf()\ng()"},
-    {"ParenthesisLineDroppedAtLevel3", "f()\ng()", 3, "\nf()g()"},
+    // Level 3 drops a line break after an operand only where the next line goes on with
+    // the expression; where a statement may end there, the break stays.
+    {"ParenthesisLineKeptAtLevel3", "f()\ng()", 3, "\nf()\ng()"},
+    {"Level3KeepsBreaksAsiNeeds", "x = [1]\n'use'\ny = z++\n++w\nv = {}\n!u", 3,
+     "\nx=[1]\n'use'\ny=z++\n++w\nv={}\n!u"},
+    {"Level3JoinsContinuedLines", "f()\n(g)\nh()\n.k()\na = 'x'\n+ 'y'", 3,
+     "\nf()(g)\nh().k()\na='x'+'y'"},
     {"OtherFirstCharacterNoBreakAtLevel2", "x = 1", 2, "\nx=1"},
     {"QuoteFirstStartsWithoutBreak", "'a';", 2, "'a';"},
     {"RegExpAfterEquals", "x = / a\\/b /g;", 2, "\nx=/ a\\/b /g;"},
@@ -75,6 +81,11 @@ const JsMinifyCase kJsMinifyCases[] = {
     {"EscapedQuote", "s = 'it\\'s';", 2, "\ns='it\\'s';"},
     {"StringKeepsTabsAndBlanks", "s = \"a\t  b\";", 2, "\ns=\"a\t  b\";"},
     {"EndsWithSlashAndOneMore", "a/b", 2, "\na/b"},
+    {"BlankBeforeDotAfterInteger", "x = 1 .toString() + 1..a + 1/**/.b + 1.5 .c;", 2,
+     "\nx=1 .toString()+1..a+1 .b+1.5.c;"},
+    {"LineBeforeDotAfterInteger", "x = 1\n.toString()", 2, "\nx=1\n.toString()"},
+    // "<!--" opens a comment in a classic script.
+    {"NoHtmlCommentOpener", "a < !--b", 2, "\na< !--b"},
     {"Utf8WordsKeepBlank", "\xc3\xa9 \xc3\xbc", 2, "\n\xc3\xa9 \xc3\xbc"},
     {"Utf8Operators", "\xc3\xa9 = \xc3\xbc + 1", 2, "\n\xc3\xa9=\xc3\xbc+1"},
 };

@@ -481,6 +481,16 @@ TEST_F(SearchWindow, ReplaceAllUndoesInOneStepAndReplaceAsks)
     ASSERT_EQ(answers.boxes.size(), 1);
     EXPECT_TRUE(answers.boxes.first().contains("at position 2"))
         << answers.boxes.first().toStdString();
+
+    // So does a pattern whose every hit would take a line break: lines are searched one
+    // at a time.
+    answers.boxes.clear();
+    w = findWindow("acSearchReplace");
+    w->cbSearch->setEditText("a\\nb");
+    w->btnFindAll->click();
+    ASSERT_EQ(answers.boxes.size(), 1);
+    EXPECT_TRUE(answers.boxes.first().contains("line break"))
+        << answers.boxes.first().toStdString();
 }
 
 // A search settings file that cannot be written is named as the window closes.

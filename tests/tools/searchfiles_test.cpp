@@ -90,6 +90,39 @@ Triples engineTriples(const QString &root, const QString &text, int method, bool
     return triples;
 }
 
+// The hits of grep's or ripgrep's "-o" output with the path ended by a NUL
+// ("./path\0line:match" a hit), counted by file and line.
+Triples countedHits(const QByteArray &output)
+{
+    Triples triples;
+    for (const QByteArray &line : output.split('\n')) {
+        const qsizetype nul = line.indexOf('\0');
+        if (nul < 0)
+            continue;
+        const QString path = QString::fromUtf8(line.left(nul)).mid(2); // "./"
+        const qsizetype colon = line.indexOf(':', nul);
+        ++triples[path + ":" + QString::fromLatin1(line.mid(nul + 1, colon - nul - 1))];
+    }
+    return triples;
+}
+
+// The lines whose hits differ between ours and another tool's ("grep", "rg").
+QStringList triplesDiff(const Triples &ours, const Triples &theirs, const QString &tool)
+{
+    QStringList diff;
+    for (auto it = ours.cbegin(); it != ours.cend(); ++it)
+        if (theirs.value(it.key(), -1) != it.value())
+            diff << QStringLiteral("ours %1 = %2, %3 %4")
+                        .arg(it.key())
+                        .arg(it.value())
+                        .arg(tool)
+                        .arg(theirs.value(it.key(), 0));
+    for (auto it = theirs.cbegin(); it != theirs.cend(); ++it)
+        if (!ours.contains(it.key()))
+            diff << QStringLiteral("%1 %2 = %3, ours none").arg(tool, it.key()).arg(it.value());
+    return diff;
+}
+
 // grep's view, and the files grep declined as binary (lines with bytes that
 // are no UTF-8).
 Triples grepTriples(const QString &root, const QString &text, const QStringList &mode,
@@ -110,15 +143,7 @@ Triples grepTriples(const QString &root, const QString &text, const QStringList 
     grep.setProcessEnvironment(env);
     grep.start("grep", args);
     EXPECT_TRUE(grep.waitForFinished(testsupport::scaled(120000)));
-    Triples triples;
-    for (const QByteArray &line : grep.readAllStandardOutput().split('\n')) {
-        const qsizetype nul = line.indexOf('\0');
-        if (nul < 0)
-            continue;
-        const QString path = QString::fromUtf8(line.left(nul)).mid(2); // "./"
-        const qsizetype colon = line.indexOf(':', nul);
-        ++triples[path + ":" + QString::fromLatin1(line.mid(nul + 1, colon - nul - 1))];
-    }
+    Triples triples = countedHits(grep.readAllStandardOutput());
     for (const QByteArray &line : grep.readAllStandardError().split('\n')) {
         const QByteArray tail = ": binary file matches";
         if (line.startsWith("grep: ./") && line.endsWith(tail))
@@ -180,16 +205,7 @@ void compareWithGrep(const QString &root, const QList<Needle> &needles, const QS
         dropFiles(theirs, byDesign + declined);
         dropFiles(ours, byDesign + declined);
         EXPECT_FALSE(ours.isEmpty());
-        QStringList diff;
-        for (auto it = ours.cbegin(); it != ours.cend(); ++it)
-            if (theirs.value(it.key(), -1) != it.value())
-                diff << QStringLiteral("ours %1 = %2, grep %3")
-                            .arg(it.key())
-                            .arg(it.value())
-                            .arg(theirs.value(it.key(), 0));
-        for (auto it = theirs.cbegin(); it != theirs.cend(); ++it)
-            if (!ours.contains(it.key()))
-                diff << QStringLiteral("grep %1 = %2, ours none").arg(it.key()).arg(it.value());
+        const QStringList diff = triplesDiff(ours, theirs, QStringLiteral("grep"));
         EXPECT_TRUE(diff.isEmpty()) << diff.mid(0, 20).join('\n').toStdString();
     }
 }
@@ -415,16 +431,7 @@ Triples ripgrepTriples(const QString &root, const QString &text, const QString &
     rg.start("rg", args);
     EXPECT_TRUE(rg.waitForFinished(testsupport::scaled(120000)));
     *error = rg.readAllStandardError();
-    Triples triples;
-    for (const QByteArray &line : rg.readAllStandardOutput().split('\n')) {
-        const qsizetype nul = line.indexOf('\0');
-        if (nul < 0)
-            continue;
-        const QString path = QString::fromUtf8(line.left(nul)).mid(2); // "./"
-        const qsizetype colon = line.indexOf(':', nul);
-        ++triples[path + ":" + QString::fromLatin1(line.mid(nul + 1, colon - nul - 1))];
-    }
-    return triples;
+    return countedHits(rg.readAllStandardOutput());
 }
 
 } // namespace
@@ -470,16 +477,7 @@ TEST(SearchFiles, UnicodeClassesAndCaseAgreeWithRipgrep)
                                               n.caseSensitive, &rgError);
         ASSERT_TRUE(rgError.isEmpty()) << rgError.toStdString();
         const Triples ours = engineTriples(dir.path(), text, n.method, n.caseSensitive, QString());
-        QStringList diff;
-        for (auto it = ours.cbegin(); it != ours.cend(); ++it)
-            if (theirs.value(it.key(), -1) != it.value())
-                diff << QStringLiteral("ours %1 = %2, rg %3")
-                            .arg(it.key())
-                            .arg(it.value())
-                            .arg(theirs.value(it.key(), 0));
-        for (auto it = theirs.cbegin(); it != theirs.cend(); ++it)
-            if (!ours.contains(it.key()))
-                diff << QStringLiteral("rg %1 = %2, ours none").arg(it.key()).arg(it.value());
+        const QStringList diff = triplesDiff(ours, theirs, QStringLiteral("rg"));
         EXPECT_FALSE(ours.isEmpty());
         EXPECT_TRUE(diff.isEmpty()) << diff.size() << " lines differ:\n"
                                     << diff.mid(0, 20).join('\n').toStdString();

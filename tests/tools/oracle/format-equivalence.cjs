@@ -1,8 +1,9 @@
 // Checks that formatted scripts and style sheets mean what their originals meant. Reads a
 // list of pairs, one a line: "js <original> <formatted>" or "css <original> <formatted>",
-// and prints one line a pair: "ok", or "diff <what differs>".
+// and prints one line a pair: "ok", "diff <what differs>", or "skip" when acorn does not
+// read the original script (there is no meaning to keep).
 // - js: acorn's tokens (comments aside; type and value) and its syntax tree without
-//   positions are the same (as a module, else as a script).
+//   positions are the same, as a module and as a script, whichever the original is.
 // - css: css-tree's parse of each, generated again (comments are not kept), is the same.
 // Usage: node format-equivalence.cjs <folder holding node_modules> <list>
 const path = require('path');
@@ -26,15 +27,18 @@ function withoutPositions(node) {
         key === 'start' || key === 'end' || key === 'loc' || key === 'range' ? undefined : value);
 }
 
+// Every reading acorn makes of the text: as a module and as a classic script (where "<!--"
+// opens a comment), each that parses.
 function jsParse(text) {
+    const readings = [];
     for (const sourceType of ['module', 'script']) {
         try {
-            return { tree: withoutPositions(acorn.parse(text, { ...jsOptions, sourceType })),
-                     tokens: jsTokens(text, sourceType), sourceType };
+            readings.push({ tree: withoutPositions(acorn.parse(text, { ...jsOptions, sourceType })),
+                            tokens: jsTokens(text, sourceType), sourceType });
         } catch (e) {
         }
     }
-    return null;
+    return readings;
 }
 
 function firstDifference(a, b) {
@@ -62,21 +66,23 @@ function once(kind, path, read) {
 }
 
 function compareJs(originalPath, formatted) {
-    const a = once('js', originalPath, () => jsParse(fs.readFileSync(originalPath, 'utf8')));
-    if (!a)
-        return 'original does not parse';
-    let b;
-    try {
-        b = { tree: withoutPositions(acorn.parse(formatted, { ...jsOptions,
-                                                              sourceType: a.sourceType })),
-              tokens: jsTokens(formatted, a.sourceType) };
-    } catch (e) {
-        return 'formatted does not parse: ' + e.message;
+    const readings = once('js', originalPath, () => jsParse(fs.readFileSync(originalPath, 'utf8')));
+    if (!readings.length)
+        return 'skip';
+    for (const a of readings) {
+        let b;
+        try {
+            b = { tree: withoutPositions(acorn.parse(formatted, { ...jsOptions,
+                                                                  sourceType: a.sourceType })),
+                  tokens: jsTokens(formatted, a.sourceType) };
+        } catch (e) {
+            return `formatted does not parse as a ${a.sourceType}: ${e.message}`;
+        }
+        if (a.tokens.join('\n') !== b.tokens.join('\n'))
+            return `${a.sourceType} tokens ${firstDifference(a.tokens, b.tokens)}`;
+        if (a.tree !== b.tree)
+            return `${a.sourceType} tree ${firstDifference(a.tree, b.tree)}`;
     }
-    if (a.tokens.join('\n') !== b.tokens.join('\n'))
-        return 'tokens ' + firstDifference(a.tokens, b.tokens);
-    if (a.tree !== b.tree)
-        return 'tree ' + firstDifference(a.tree, b.tree);
     return null;
 }
 
@@ -113,5 +119,5 @@ for (const line of lines) {
     } catch (e) {
         why = 'failed: ' + e.message;
     }
-    console.log(why ? 'diff ' + why.replace(/\n/g, ' ') : 'ok');
+    console.log(why === 'skip' ? why : why ? 'diff ' + why.replace(/\n/g, ' ') : 'ok');
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks that beautified HTML reads as its original did. Reads a list of pairs, one a line:
 "<original> <formatted> <folder>", and prints one line a pair: "ok" or "diff <what>".
-What Python's html.parser reads must be the same: tags, attributes (white-space runs in
-values collapsed), comments, declarations and processing instructions, and the text
-between them trimmed with white-space runs collapsed. The contents of script and style
+What Python's html.parser reads must be the same: tags, attributes (values byte for byte:
+a line break in a title or a value is part of it), comments, declarations and processing
+instructions (white-space runs collapsed), and the text between them trimmed with
+white-space runs collapsed. The contents of script and style
 elements are written into <folder> as "<n>.orig.js" and "<n>.out.js" (".css" for
 styles); every such pair is printed to standard error as "js <orig> <out>" or "css ...",
 for the script and style checks.
@@ -36,13 +37,13 @@ class Reader(html.parser.HTMLParser):
 
     def handle_starttag(self, tag, attrs):
         self.flush()
-        self.events.append(("start", tag, [(k, collapse(v or "")) for k, v in attrs]))
+        self.events.append(("start", tag, attrs))
         if tag in ("script", "style"):
             self.raw = [tag, ""]
 
     def handle_startendtag(self, tag, attrs):
         self.flush()
-        self.events.append(("startend", tag, [(k, collapse(v or "")) for k, v in attrs]))
+        self.events.append(("startend", tag, attrs))
 
     def handle_endtag(self, tag):
         if self.raw is not None and tag == self.raw[0]:

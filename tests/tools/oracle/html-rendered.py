@@ -2,6 +2,8 @@
 """Checks that beautified HTML renders as its original did, read the way a browser reads
 it (html5lib). Reads a list of pairs, one a line: "<original> <formatted>", and prints one
 line a pair: "ok" or "diff <what>".
+- The tree: elements in their places, with their attributes (values byte for byte), and
+  the text and comments between them with white-space runs collapsed and trimmed.
 - The rendered text: text of the body's visible elements, white-space runs collapsed to
   one blank as "white-space: normal" does, blanks next to the edge of a block element or
   a <br> dropped, pre/textarea/listing/xmp text kept exactly.
@@ -62,6 +64,29 @@ def rendered(doc):
     return text.strip(" " + BREAK).replace("\x03", " ")
 
 
+def tree(doc):
+    out = []
+
+    def text(t):
+        t = SPACE.sub(" ", t or "").strip()
+        if t:
+            out.append(("text", t))
+
+    def walk(el):
+        if not isinstance(el.tag, str):
+            out.append(("comment", SPACE.sub(" ", el.text or "").strip()))
+            return
+        out.append(("start", el.tag, sorted(el.attrib.items())))
+        text(el.text)
+        for child in el:
+            walk(child)
+            text(child.tail)
+        out.append(("end", el.tag))
+
+    walk(doc)
+    return out
+
+
 def raw_contents(doc, tags):
     out = []
     for el in doc.iter():
@@ -79,6 +104,12 @@ def first_difference(a, b):
 
 def compare(original, formatted, raw_tags):
     a, b = read(original), read(formatted)
+    tree_a, tree_b = tree(a), tree(b)
+    if tree_a != tree_b:
+        for x, y in zip(tree_a, tree_b):
+            if x != y:
+                return "tree %r / %r" % (x, y)
+        return "tree lengths %d / %d" % (len(tree_a), len(tree_b))
     ta, tb = rendered(a), rendered(b)
     if ta != tb:
         return "text " + first_difference(ta, tb)
