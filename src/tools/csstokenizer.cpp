@@ -107,6 +107,10 @@ TCssToken TCssTokenizer::GetNextToken()
             ++i;
         }
         i = qMin(i, size);
+        // White space before the ";" or "}" is no part of the value (an escaped blank is).
+        while (i > m_position && cssIsSpace(m_input.at(i - 1)) &&
+               !(i - 2 >= m_position && m_input.at(i - 2) == '\\'))
+            --i;
         if (i > m_position) {
             token.Text = m_input.mid(m_position, i - m_position);
             token.Type = TK_WORD;

@@ -164,6 +164,9 @@ const CssBeautifyCase kCssBeautifyCases[] = {
     {"StringVerbatim", "a{content:\"} x \"}", "a {\ncontent:\"} x \"\n}"},
     {"SelectorBlanks", ".a :hover, a[href]{x:y}", ".a :hover,a[href] {\nx:y\n}"},
     {"MediaBlock", "@media print{a{b:c}}", "@media print {\na {\nb:c\n}\n}"},
+    // A custom property's value ends before the line break in front of "}", so a second
+    // run adds no empty line.
+    {"CustomPropertyBeforeBrace", ":root{--a:1px;--b: x  y}", ":root {\n--a:1px;\n--b: x  y\n}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CssBeautifierTable, testing::ValuesIn(kCssBeautifyCases),

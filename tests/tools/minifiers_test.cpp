@@ -174,7 +174,7 @@ const CssMinifyCase kCssMinifyCases[] = {
     {"Utf8Word", "a{content:\xc3\xa9 \xc3\xbc}", 0, false, false, "a{content:\xc3\xa9 \xc3\xbc}"},
     {"EscapedColon", ".a\\:hover {x:y}", 0, false, false, ".a\\:hover{x:y}"},
     {"CustomPropertyValueAsWritten", ":root { --a: 1px  2px ; --b:x }", 0, false, false,
-     ":root{--a: 1px  2px ;--b:x }"},
+     ":root{--a: 1px  2px;--b:x}"},
     {"VarFallbackAsWritten", "a { color : var(--x, red) }", 0, false, false,
      "a{color:var(--x, red)}"},
     {"UnterminatedCommentEndsAtEnd", "a{} /* open", 1, false, false, "a{}/* open"},

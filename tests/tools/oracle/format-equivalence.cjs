@@ -92,13 +92,17 @@ function cssGenerated(text) {
         enter(node, item, list) {
             if (node.type === 'Comment' && list)
                 list.remove(item);
+            // A declaration's value ends before the white space in front of ";" or "}".
+            if (node.type === 'Raw' && !/\\\s*$/.test(node.value))
+                node.value = node.value.replace(/\s+$/, '');
             // Old Internet Explorer's "progid:" filters are raw text to css-tree; the only
             // reader of them ignores blanks next to their punctuation.
             if (node.type === 'Raw' && /^\s*progid:/i.test(node.value))
                 node.value = node.value.trim().replace(/\s*([,=()])\s*/g, '$1');
         },
     });
-    return csstree.generate(ast);
+    // A hex escape may end with one blank, which is part of it ("solid\9 }" is "solid\9}").
+    return csstree.generate(ast).replace(/(\\[0-9a-fA-F]{1,6})[ \t\n\r\f](?![0-9a-fA-F])/g, '$1');
 }
 
 function compareCss(originalPath, formatted) {
