@@ -12,6 +12,7 @@
 #include "tools/ui/searchcommands.h"
 #include "tools/ui/toolsservices.h"
 
+#include "ownsession.h"
 #include "tests/app/scriptedprompts.h"
 #include "tests/support/everypart.h"
 #include "testsupport.h"
@@ -45,46 +46,25 @@
 
 namespace {
 
-constexpr char kOwnSession[] = "VELMORA_TEST_OWN_SESSION";
+using testsupport::kOwnSession;
 
 // Runs this test again on an X server of its own (xvfb-run) under openbox; its result is
 // the child's.
 void runUnderOpenbox()
 {
-    for (const char *tool : {"xvfb-run", "openbox", "xprop"})
+    for (const char *tool : {"openbox", "xprop"})
         ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool;
-    QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kOwnSession), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     // The window manager's configuration and themes as installed; the child's test main
     // makes its own private folders again.
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
     env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    // An X server of another test may take or drop a display number meanwhile.
-    const int display = 300 + int(QRandomGenerator::global()->bounded(600));
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    child.start(QStringLiteral("xvfb-run"),
-                {QStringLiteral("-a"), QStringLiteral("-n"), QString::number(display),
-                 QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"),
-                 QStringLiteral("sh"), QStringLiteral("-c"),
-                 QStringLiteral("openbox --sm-disable & exec \"$0\" \"$@\""),
-                 QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
-    ASSERT_TRUE(child.waitForStarted(testsupport::scaled(10000)));
-    child.waitForFinished(testsupport::scaled(400000));
-    const QByteArray out = child.readAll();
-    ASSERT_EQ(child.state(), QProcess::NotRunning) << "the session did not end";
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    testsupport::RunCurrentTestAgain({QStringLiteral("xvfb-run"), QStringLiteral("-a"),
+                                      QStringLiteral("-n"), QStringLiteral("%display"),
+                                      QStringLiteral("-s"), QStringLiteral("-screen 0 1366x768x24"),
+                                      QStringLiteral("sh"), QStringLiteral("-c"),
+                                      QStringLiteral("openbox --sm-disable & exec \"$0\" \"$@\"")},
+                                     env);
 }
 
 // The windows a property of the root window names, as the X server holds it now.
@@ -117,6 +97,7 @@ public:
     struct Seen
     {
         QString text;
+        QString title;
         QString owner;   // the object name of the window that owns it
         QString problem; // empty when it stood on top with the focus
     };
@@ -141,6 +122,7 @@ private:
         QPointer<QMessageBox> alive(box);
         Seen s;
         s.text = box->text();
+        s.title = box->windowTitle();
         QWidget *owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
         s.owner = owner ? owner->objectName() : QStringLiteral("(none)");
         const bool settled =
@@ -343,6 +325,8 @@ TEST_F(OwnedBoxes, EachBoxStandsAboveTheWindowItCameFromWithTheFocus)
         const BoxJudge::Seen &s = judge.seen[i];
         SCOPED_TRACE(s.text.toStdString());
         EXPECT_TRUE(s.text.contains(expected[i])) << expected[i].toStdString();
+        // One title on every box: the program's.
+        EXPECT_EQ(s.title, QCoreApplication::applicationName());
         EXPECT_EQ(s.owner.toStdString(), i < 5 ? "frmSearchReplace" : "ModalDialog");
         EXPECT_EQ(s.problem.toStdString(), "");
     }

@@ -538,6 +538,7 @@ TEST_F(VcsWindow, ProgressWindowCancels)
 {
     write(folder + "/c.php", "x");
     open(folder + "/c.php");
+    ASSERT_TRUE(QDir(folder).mkdir(".git")); // a repository as git finds one
     const QString slow = stubs.filePath("slow-git");
     write(slow, "#!/bin/sh\necho partial\nexec sleep 60\n");
     QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -676,6 +677,7 @@ TEST_F(VcsWindow, ProgressWindowClosesBeforeTheOutputOpens)
     const QString file = folder + "/p.php";
     write(file, "<?php\n");
     open(file);
+    ASSERT_TRUE(QDir(folder).mkdir(".git")); // a repository as git finds one
     const QString go = stubs.filePath("go");
     const QString git = stubs.filePath("slowgit");
     write(git, "#!/bin/sh\nwhile [ ! -e '" + go.toUtf8() +

@@ -72,6 +72,9 @@ const QString kBackupFailed =
 // ("No such file or directory") names neither the file nor what is missing.
 QString saveFailedText(const QString &name, bool local, const QString &error)
 {
+    // A remote failure names the file, the host and the reason already.
+    if (!local && !error.isEmpty())
+        return error;
     QString why = error;
     if (local) {
         const QFileInfo file(name);
