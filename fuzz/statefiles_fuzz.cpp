@@ -1,37 +1,44 @@
 // The state files of the settings folder (recent files, grid layouts and texts, colours,
-// histories, templates, tool-bar and dock layouts): any content of one of them (the
-// first byte picks which) is read or set aside, and what was read is written and read
-// back unchanged.
+// histories, templates, tool-bar and dock layouts, the reopened documents' places): any content of
+// one of them (the first byte picks which) is read or set aside, and what was read is written and
+// read back unchanged.
 
 #include "fuzzsupport.h"
 
 #include "app/settings/statefiles.h"
+#include "app/settings/openedplaces.h"
 
 #include <QFile>
 
 namespace {
 
 const char *const kFiles[] = {
-    "mru.ini",          "debug_arguments.txt", "colors.txt",  "declarations_history.txt",
-    "filebrowser.txt",  "filelist_layout.dat", "LastOpenedFiles.txt", "Toolbars.ini",
-    "DockPanels.ini",   "php_default.txt",
+    "mru.ini",         "debug_arguments.txt", "colors.txt",           "declarations_history.txt",
+    "filebrowser.txt", "filelist_layout.dat", "LastOpenedFiles.txt",  "Toolbars.ini",
+    "DockPanels.ini",  "php_default.txt",     "LastOpenedPlaces.txt",
 };
 
 struct Snapshot
 {
     QStringList recent;
     QString toolbars, dockPanels;
-    QStringList debugArguments, declarations, fileBrowser, lastOpened;
+    QStringList debugArguments, declarations, fileBrowser, lastOpened, lastPlaces;
     TCustomColors colors{};
     QByteArray fileListLayout;
     QMap<QString, QString> templates;
 
     explicit Snapshot(const TStateFiles &s)
-        : recent(s.Recent.items()), toolbars(s.Toolbars.toText()),
-          dockPanels(s.DockPanels.toText()),
-          debugArguments(s.DebugArguments), declarations(s.DeclarationsHistory),
-          fileBrowser(s.FileBrowser), lastOpened(s.LastOpenedFiles), colors(s.Colors),
-          fileListLayout(s.FileListLayout), templates(s.Templates)
+        : recent(s.Recent.items())
+        , toolbars(s.Toolbars.toText())
+        , dockPanels(s.DockPanels.toText())
+        , debugArguments(s.DebugArguments)
+        , declarations(s.DeclarationsHistory)
+        , fileBrowser(s.FileBrowser)
+        , lastOpened(s.LastOpenedFiles)
+        , lastPlaces(s.LastOpenedPlaces)
+        , colors(s.Colors)
+        , fileListLayout(s.FileListLayout)
+        , templates(s.Templates)
     {}
     // The name of the first part that differs, empty when none does.
     QString differs(const Snapshot &o) const
@@ -44,6 +51,7 @@ struct Snapshot
             {"declarations", declarations != o.declarations},
             {"file browser", fileBrowser != o.fileBrowser},
             {"last opened files", lastOpened != o.lastOpened},
+            {"last opened places", lastPlaces != o.lastPlaces},
             {"colours", colors != o.colors},
             {"file list layout", fileListLayout != o.fileListLayout},
             {"templates", templates != o.templates},
@@ -90,5 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString part = Snapshot(first).differs(Snapshot(second));
     fuzz::check(part.isEmpty(), "statefiles",
                 QStringLiteral("%1 read back differently from %2").arg(part, name));
+    // The places that read are written as they read: reading their lines gives them again.
+    const QList<TOpenedPlace> places = TOpenedPlaces::Parse(first.LastOpenedPlaces);
+    fuzz::check(TOpenedPlaces::Parse(TOpenedPlaces::Lines(places)) == places, "statefiles",
+                QStringLiteral("places read back differently"));
     return 0;
 }

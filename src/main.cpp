@@ -19,6 +19,7 @@
 #include "remotefs/ui/registerremotefspart.h"
 #include "tools/ui/registertoolspart.h"
 #include "weblang/ui/registerweblangpart.h"
+#include "platform/ui/messagebox.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -126,7 +127,7 @@ int main(int argc, char **argv)
     } catch (const EVelmoraError &e) {
         if (splash)
             splash->close();
-        QMessageBox::critical(nullptr, app.applicationName(), e.Message());
+        MessageBox::Critical(e.Message());
         return 1;
     }
     receiver = &form->Core();

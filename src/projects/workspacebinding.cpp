@@ -69,8 +69,9 @@ bool readAccount(const TXMLWorkspaceItemType &e, TFSFtpSettings &s)
     if (e.Attribute(TFSSecretStore::MarkerAttribute) == TFSSecretStore::MarkerValue) {
         // Without the service the item reads as one without a password.
         const QString key = TFSSecretStore::KeyOf(s);
-        if (!TFSSecretStore::Available() || !TFSSecretStore::Read(key, s.Password))
-            TFSSecretStore::NoteUnreadable(key);
+        QString why;
+        if (!TFSSecretStore::ReadMarked(key, s.Password, &why))
+            TFSSecretStore::NoteUnreadable(key, why);
     } else {
         s.Password =
             PasswordDecoder ? PasswordDecoder(password) : QString::fromUtf8(HexDecode(password));

@@ -81,9 +81,10 @@ QString TXMLItemType::GetPassword2() const
     if (PasswordInKeyring()) {
         // Without the service the account reads as one without a password.
         QString secret;
-        if (TFSSecretStore::Available() && TFSSecretStore::Read(SecretKey(), secret))
+        QString why;
+        if (TFSSecretStore::ReadMarked(SecretKey(), secret, &why))
             return secret;
-        TFSSecretStore::NoteUnreadable(SecretKey());
+        TFSSecretStore::NoteUnreadable(SecretKey(), why);
         return QString();
     }
     return DecodeFtpPassword(Text("password2"), false);

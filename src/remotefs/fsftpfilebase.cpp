@@ -3,6 +3,7 @@
 #include "remotefs/fserror.h"
 #include "remotefs/fsfilebase.h"
 #include "remotefs/fsremotepaths.h"
+#include "remotefs/fssecretstore.h"
 
 TFSFtpFileBase::TFSFtpFileBase(const IFSFtpConnection &connection, TFSFileBase *item, char typeChar)
     : m_connection(connection)
@@ -95,6 +96,12 @@ TFSFtpFileBase::Use::~Use()
 
 bool TFSFtpFileBase::Use::Attempt(const std::function<bool()> &op)
 {
+    // A login whose secret the keyring kept back would only be refused by the server,
+    // or worse, tried without it: the user hears why instead.
+    const TFSFtpSettings settings = m_connection->GetSettings();
+    if (settings.Password.isEmpty() && TFSSecretStore::Unreadable(TFSSecretStore::KeyOf(settings)))
+        throw EFSError(TFSSecretStore::UnreadableText(settings), QStringLiteral("EFSError"),
+                       TFSFailure::Other);
     if (!m_connection->Connect())
         throw EFSError(QStringLiteral("Cannot connect to FTP!"), QStringLiteral("EFSError"),
                        TFSFailure::CannotConnect);

@@ -33,7 +33,7 @@ struct SecretState
     // What this process last wrote or read per entry: a workspace saved again and again
     // does not write the same passwords into the keyring each time.
     QHash<QString, QString> known;
-    QSet<QString> unreadable;
+    QHash<QString, QString> unreadable; // the reason by entry
 };
 
 SecretState &state()
@@ -164,6 +164,22 @@ bool TFSSecretStore::Read(const QString &key, QString &secret, QString *error)
     return false;
 }
 
+bool TFSSecretStore::ReadMarked(const QString &key, QString &secret, QString *error)
+{
+    secret.clear();
+    if (!Available()) {
+        *error = QStringLiteral("no keyring service answers");
+        return false;
+    }
+    if (!Read(key, secret, error))
+        return false;
+    if (!secret.isEmpty())
+        return true;
+    *error = QStringLiteral("it gave no password: it stayed locked, or the password was "
+                            "removed from it");
+    return false;
+}
+
 bool TFSSecretStore::Remove(const QString &key)
 {
     auto *job = new QKeychain::DeletePasswordJob(kService);
@@ -177,16 +193,34 @@ bool TFSSecretStore::Remove(const QString &key)
     return runJob(job, kJobTimeoutMs, &reason) || reason == QLatin1String("not found");
 }
 
-void TFSSecretStore::NoteUnreadable(const QString &key)
+void TFSSecretStore::NoteUnreadable(const QString &key, const QString &reason)
 {
     QMutexLocker lock(&state().mutex);
-    state().unreadable.insert(key);
+    state().unreadable.insert(key, reason);
 }
 
 bool TFSSecretStore::Unreadable(const QString &key)
 {
     QMutexLocker lock(&state().mutex);
     return state().unreadable.contains(key);
+}
+
+QString TFSSecretStore::UnreadableReason(const QString &key)
+{
+    QMutexLocker lock(&state().mutex);
+    return state().unreadable.value(key);
+}
+
+QString TFSSecretStore::UnreadableText(const TFSFtpSettings &settings)
+{
+    const bool passphrase = settings.ConnectionType == TFSFtpSettings::ctSftpKey;
+    const QString reason = UnreadableReason(KeyOf(settings));
+    return QStringLiteral("the %1 of %2@%3 is kept in the desktop's keyring, which could not "
+                          "be read%4. Connect again and unlock the keyring when it asks, or "
+                          "enter the %1 in the FTP Manager")
+        .arg(passphrase ? QStringLiteral("key passphrase") : QStringLiteral("password"),
+             settings.UserName, settings.Host,
+             reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason));
 }
 
 QString TFSSecretStore::KeyOf(const TFSFtpSettings &s)

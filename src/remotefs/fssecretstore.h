@@ -31,13 +31,23 @@ public:
     static bool Write(const QString &key, const QString &secret, QString *error = nullptr);
     // A missing entry reads as an empty secret and succeeds.
     static bool Read(const QString &key, QString &secret, QString *error = nullptr);
+    // The secret a file's marker says the keyring holds: without the service, or with no
+    // secret given (a locked keyring whose prompt was dismissed gives none, as does an
+    // entry removed since), false with the reason in words.
+    static bool ReadMarked(const QString &key, QString &secret, QString *error);
     static bool Remove(const QString &key);
 
     // Entries that a file names but that could not be read (no service, a refusal): a
     // writer that gets an empty password for one of them keeps the marker, so that a
     // session without the keyring does not cut the file's link to the password.
-    static void NoteUnreadable(const QString &key);
+    static void NoteUnreadable(const QString &key, const QString &reason = {});
     static bool Unreadable(const QString &key);
+    // Why an entry noted unreadable could not be read (the keyring stayed locked, its
+    // prompt was dismissed, no service answered); empty when it was not noted.
+    static QString UnreadableReason(const QString &key);
+    // What a login that needed that entry is told: whose secret, where it is, and why
+    // it could not be had.
+    static QString UnreadableText(const TFSFtpSettings &settings);
 
     // The entry of an account's password: one per protocol, user, host and port, and one
     // per private key for a key's passphrase, so that accounts, workspace items and

@@ -497,6 +497,7 @@ bool TVmWebSearchEngine::Execute(int mode)
     ErrorText.clear();
     UntouchedFiles.clear();
     ChangedFiles.clear();
+    ChangedDocuments.clear();
     if (Settings.searchText.isEmpty() || mode < mFind || mode > mFindPrevious)
         return false;
     const TSearchMatcher matcher(Settings.searchText, Settings.searchMethod, Settings.caseSensitivy,
@@ -546,12 +547,33 @@ bool TVmWebSearchEngine::Execute(int mode)
                     QStringLiteral("The folder \"%1\" does not exist.").arg(Settings.directoryPath);
                 return false;
             }
+            // A file open as a document is searched in its editor: the user's text,
+            // saved or not, is what a replace changes (as one undo step), and the
+            // file is never rewritten behind the editor's back.
+            QHash<QString, ISearchEditor *> open;
+            if (OnGetAllDocs)
+                OnGetAllDocs([&open](const QString &name, ISearchEditor *edit) {
+                    if (edit && !name.isEmpty())
+                        open.insert(QDir::cleanPath(name), edit);
+                });
+            const QSet<QString> openFiles(open.keyBegin(), open.keyEnd());
             Cancelled = false;
-            const auto work = [this, &projectFiles] { workerExecute(projectFiles); };
+            const auto work = [this, &projectFiles, &openFiles] {
+                workerExecute(projectFiles, openFiles);
+            };
             if (OnRunWorker)
                 OnRunWorker(work);
             else
                 work();
+            for (const QString &path : std::as_const(m_openInScope)) {
+                ISearchEditor *edit = open.value(QDir::cleanPath(path));
+                const int changed = ChangedDocCount;
+                if (edit)
+                    lineSearchEditor(path, edit, matcher);
+                if (ChangedDocCount > changed)
+                    ChangedDocuments << path;
+            }
+            m_openInScope.clear();
             break;
         }
         default:
@@ -974,7 +996,8 @@ bool TVmWebSearchEngine::MatchesMasks(const QString &path, const QStringList &ma
     return false;
 }
 
-void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
+void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles,
+                                       const QSet<QString> &openFiles)
 {
     const bool remote =
         Settings.searchScope == 5 && DocumentFiles::IsRemoteName(Settings.directoryPath);
@@ -1057,6 +1080,10 @@ void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
                 if (Cancelled)
                     break;
                 const QString path = mine.folder + name;
+                if (!openFiles.isEmpty() && openFiles.contains(QDir::cleanPath(path))) {
+                    out.OpenFiles << path;
+                    continue;
+                }
                 if (folder >= 0)
                     searchFile(path, folder, name, own, out);
                 else
@@ -1085,9 +1112,11 @@ void TVmWebSearchEngine::workerExecute(const QStringList &projectFiles)
         ChangedDocCount += out.ChangedDocCount;
         UntouchedFiles += out.UntouchedFiles;
         ChangedFiles += out.ChangedFiles;
+        m_openInScope += out.OpenFiles;
     }
     UntouchedFiles.sort();
     ChangedFiles.sort();
+    m_openInScope.sort();
 }
 
 void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QString &name,

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include <QSet>
 
 class ISearchEditor;
 class TSearchMatcher;
@@ -80,6 +81,9 @@ public:
     QStringList UntouchedFiles;
     // Files that a replace-all rewrote.
     QStringList ChangedFiles;
+    // Files of a file-scope replace-all that are open as documents: their text was
+    // changed in the editor as one undo step, and is not saved yet.
+    QStringList ChangedDocuments;
 
     // Files below folder (symbolic links and other non-regular entries are
     // left out; the four version-control folders are not entered).
@@ -103,7 +107,9 @@ private:
     bool searchEditor(const QString &name, ISearchEditor *edit, const TSearchMatcher &matcher);
     void lineSearchEditor(const QString &name, ISearchEditor *edit, const TSearchMatcher &matcher);
     bool singleSearchEditor(ISearchEditor *edit, const TSearchMatcher &matcher);
-    void workerExecute(const QStringList &projectFiles);
+    // openFiles: the files open as documents (by QDir::cleanPath), which the worker
+    // passes over; they are searched in their editors afterwards.
+    void workerExecute(const QStringList &projectFiles, const QSet<QString> &openFiles);
     // A hit line of a UTF-8 file, in the thread's read buffer until the file's
     // item takes it.
     struct THitLine
@@ -120,6 +126,8 @@ private:
         int ChangedDocCount = 0;
         QStringList UntouchedFiles;
         QStringList ChangedFiles;
+        // Files in scope that are open as documents.
+        QStringList OpenFiles;
         // The thread's read buffer, kept from file to file.
         QByteArray Buffer;
         // Kept from file to file as well: a file's hit lines, and a line decoded.
@@ -143,4 +151,6 @@ private:
 
     TSearchEngineList m_results;
     int m_mode = 0;
+    // The files of the last file-scope request that are open as documents.
+    QStringList m_openInScope;
 };

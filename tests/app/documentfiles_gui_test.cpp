@@ -44,6 +44,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <QProgressDialog>
 
 namespace {
 
@@ -330,6 +331,39 @@ TEST_F(DocumentFiles, RecentFilesFollowOpenSaveAndFailedOpens)
     // The menu was rebuilt when the list changed: find its item again.
     reopen->findChild<QAction *>("MenuItemFileReopenClearList")->trigger();
     EXPECT_TRUE(recent().isEmpty());
+}
+
+// Save As to a place that cannot take the file names the file and says what is wrong
+// in words; the document keeps its name and its changes.
+TEST_F(DocumentFiles, SaveAsToAnImpossiblePlaceSaysWhichFileAndWhy)
+{
+    const QString a = file("a.php");
+    const QString plain = file("plain.txt");
+    TMainChildForm *doc = open(a);
+    ASSERT_NE(doc, nullptr);
+    doc->EditMemo->insertAtCaret("x");
+    const struct
+    {
+        QString target;
+        QString why;
+    } cases[] = {
+        {dir.filePath("missing/b.php"),
+         "The folder \"" + dir.filePath("missing") + "\" does not exist."},
+        {plain + "/b.php", "\"" + plain + "\" is not a folder."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        prompts.errors.clear();
+        prompts.saveAsName.always(c.target);
+        doc->actSaveAs();
+        ASSERT_TRUE(testsupport::waitFor([&] { return !prompts.errors.isEmpty(); }));
+        EXPECT_EQ(prompts.errors.value(0),
+                  "The file " + c.target + " could not be saved.\r\n\r\n" + c.why);
+        EXPECT_EQ(doc->GetFileName(), a);
+        EXPECT_TRUE(doc->EditMemo->modified());
+        EXPECT_FALSE(QFileInfo::exists(c.target));
+    }
+    doc->EditMemo->setModified(false);
 }
 
 // The start page lists the existing recent files and opens the selected ones
@@ -732,6 +766,45 @@ TEST_F(DocumentFiles, SlowFileKeepsItsPlaceAmongTheTabs)
     EXPECT_EQ(documentNames(), (QStringList{"slow.php", "quick1.php", "quick2.php"}));
     EXPECT_EQ(form->Documents->OpenedFileNames(),
               (QStringList{"ftp://u@h:21/www/slow.php", quick1, quick2}));
+}
+
+// Files that load slowly side by side share one busy window, which counts them and goes
+// when the last has loaded: never a stack of windows over one another.
+TEST_F(DocumentFiles, SlowFilesShareOneProgressWindow)
+{
+    const QStringList asked = {"ftp://u@h:21/www/a.php", "ftp://u@h:21/www/b.php",
+                               "ftp://u@h:21/www/c.php"};
+    QHash<QString, std::shared_ptr<HeldRemoteFile>> slow;
+    for (const QString &name : asked)
+        slow.insert(name, std::make_shared<HeldRemoteFile>(QUrl(name).path()));
+    serveRemoteFiles([slow](const QString &name) { return slow.value(name); });
+    const auto shown = [this] {
+        QList<QProgressDialog *> dialogs;
+        for (QProgressDialog *d : form->findChildren<QProgressDialog *>())
+            if (d->isVisible())
+                dialogs << d;
+        return dialogs;
+    };
+    for (const QString &name : asked)
+        form->OpenFile(name);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !shown().isEmpty(); }));
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown()[0]->labelText().startsWith("0 of 3 files done\n"))
+        << shown()[0]->labelText().toStdString();
+    for (int i = 0; i < asked.size(); ++i) {
+        ASSERT_TRUE(slow[asked[i]]->held);
+        const IDocumentFile::Handler loaded = std::exchange(slow[asked[i]]->held, nullptr);
+        loaded({true, {}, QByteArray("<?php // slow\n")});
+        if (i + 1 < asked.size()) {
+            ASSERT_EQ(shown().size(), 1);
+            EXPECT_EQ(shown()[0]->value(), i + 1);
+            EXPECT_TRUE(shown()[0]->labelText().startsWith(
+                QStringLiteral("%1 of 3 files done\n").arg(i + 1)));
+        }
+    }
+    EXPECT_TRUE(testsupport::waitFor([&] { return shown().isEmpty(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 3; }));
+    serveRemoteFiles(nullptr);
 }
 
 // Several files that load late end their loads in any order; each tab still takes the place

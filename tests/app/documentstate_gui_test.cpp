@@ -390,7 +390,7 @@ TEST_F(DocumentState, SlowSaveShowsProgressUntilItEnds)
     doc->actSave();
     ASSERT_EQ(file->held.size(), 1u);
     auto progress = [doc] {
-        auto *dialog = doc->findChild<QProgressDialog *>("TaskProgressDialog");
+        auto *dialog = doc->window()->findChild<QProgressDialog *>("TaskProgressDialog");
         return dialog && dialog->isVisible();
     };
     EXPECT_TRUE(testsupport::waitFor(progress));

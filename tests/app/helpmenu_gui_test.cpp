@@ -27,6 +27,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -518,5 +522,60 @@ TEST_F(HelpMenu, ConfigurationFileSelectedByTheFileManagerElseItsFolder)
             EXPECT_EQ(QString::fromUtf8(testsupport::readFile(opened)),
                       QFileInfo(settingsFile).absolutePath() + "\n");
         }
+    }
+}
+
+// The desktop's opener fails after the command has returned (no program set for web pages,
+// a program that fails): each failure is told in a box with what was to be opened and why,
+// in words, with the opener's own line; an opener that succeeds tells nothing.
+TEST_F(HelpMenu, OpenerFailuresAreToldWithTheTargetAndTheCause)
+{
+    THelpMenu::SetShell(nullptr); // the desktop's own ways, not the scripted shell
+    QTemporaryDir tools;
+    QDir(tools.path()).mkpath("bin");
+    const QString code = tools.filePath("code.txt");
+    // The stand-in opener ends with the code the test puts in a file, saying why as
+    // xdg-open does.
+    const QString opener = tools.filePath("bin/xdg-open");
+    testsupport::writeFile(opener, "#!/bin/sh\ncode=$(cat '" + code.toUtf8() +
+                                       "')\n[ \"$code\" = 0 ] || echo \"xdg-open: failed "
+                                       "for '$1'\" >&2\nexit $code\n");
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    HelpMenuPathFirst path(tools.filePath("bin"));
+    start();
+    QStringList boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->windowTitle() + " | " + box->text();
+            box->buttons().first()->click();
+        }
+    });
+    answer.start(10);
+    const struct
+    {
+        const char *item;
+        QByteArray code;
+        QString target;
+        QString cause;
+    } cases[] = {
+        {"MenuItemHelpHomepage", "3", "https://www.velmora.org/",
+         "the desktop has no program set to open it"},
+        {"btn_datafolder", "4", SettingsFolder, "the program set to open it failed"},
+        {"btnTutorials", "0", {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        boxes.clear();
+        testsupport::writeFile(code, c.code);
+        action(c.item)->trigger();
+        if (c.target.isEmpty()) {
+            EXPECT_FALSE(testsupport::waitFor([&] { return !boxes.isEmpty(); }, 1000));
+            continue;
+        }
+        ASSERT_TRUE(testsupport::waitFor([&] { return !boxes.isEmpty(); }));
+        EXPECT_EQ(boxes, QStringList{QCoreApplication::applicationName() + " | \"" + c.target +
+                                     "\" could not be opened: " + c.cause +
+                                     ".\n\nxdg-open: failed for '" + c.target + "'"});
     }
 }

@@ -195,7 +195,10 @@ TEST_F(ChildForm, PendingSavesKeepTheDocumentModified)
     form->actSave();
     file->releaseOne();
     EXPECT_TRUE(form->Modified());
-    EXPECT_EQ(prompts.errors, QStringList{"disk full"});
+    // The file is named, the system's reason follows.
+    EXPECT_EQ(prompts.errors, QStringList{"The file " + form->GetFileName() +
+                                          " could not be saved.\r\n\r\nThe system says: disk "
+                                          "full"});
 }
 
 // A change made by another program is asked about once; Yes loads the new

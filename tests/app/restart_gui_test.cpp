@@ -6,6 +6,7 @@
 
 #include "scriptedprompts.h"
 #include "testsupport.h"
+#include "platform/ui/editorcontrol.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include <QRegularExpression>
 
 // The user's arrangement survives the real program's restarts: a window of this process
 // sets docks, toolbars, theme, language and open files and closes; the program itself is
@@ -361,5 +363,60 @@ TEST(RestartRoundTrip, ArrangementSurvivesTwoStartsOfTheProgram)
     // Back to the built-in language for the tests that follow in this process.
     restartMenuItem(*form, "MenuItemLanguage", "English")->trigger();
     scope.prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    form->close();
+}
+
+// The documents a start reopens come back where they were left: each caret, the lines in
+// view, and the document in front. The list of names keeps its form (one name a line); the
+// places are kept beside it.
+TEST(RestartRoundTrip, OpenDocumentsComeBackWhereTheyWereLeft)
+{
+    QTemporaryDir program;
+    QTemporaryDir files;
+    const QString one = files.filePath("one.php");
+    const QString two = files.filePath("two.php");
+    const QString three = files.filePath("three.php");
+    QByteArray many = "<?php\n";
+    for (int i = 1; i < 400; ++i)
+        many += "echo " + QByteArray::number(i) + ";\n";
+    testsupport::writeFile(one, many);
+    testsupport::writeFile(two, "<?php\n$a = 1;\n$bb = 2;\n");
+    testsupport::writeFile(three, "<?php\n");
+
+    RestartTestScope scope;
+    {
+        auto form = restartWindow(program.path());
+        for (const QString &name : {one, two, three}) {
+            form->OpenFile(name);
+            ASSERT_TRUE(testsupport::waitFor([&] { return form->IsDocumentOpen(name); }));
+        }
+        EditorControl *first = form->Documents->DocumentByPath(one)->EditMemo;
+        first->setCaret(185, 3);
+        first->setFirstVisibleLine(180);
+        form->Documents->DocumentByPath(two)->EditMemo->setCaret(2, 2);
+        form->Documents->setCurrentWidget(form->Documents->DocumentByPath(two));
+        form->close();
+    }
+    const QString user = QDir(program.path()).filePath("User");
+    EXPECT_EQ(QString::fromUtf8(testsupport::readFile(QDir(user).filePath("LastOpenedFiles.txt")))
+                  .split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts),
+              (QStringList{one, two, three}));
+
+    auto form = restartWindow(program.path());
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 3; }));
+    EXPECT_EQ(form->Documents->OpenedFileNames(), (QStringList{one, two, three}));
+    ASSERT_NE(form->ActiveDocument(), nullptr);
+    EXPECT_EQ(form->ActiveDocument()->GetFileName(), two);
+    const auto place = [&](const QString &name) {
+        const EditorControl *e = form->Documents->DocumentByPath(name)->EditMemo;
+        return QStringLiteral("%1:%2 top %3")
+            .arg(e->caretLine())
+            .arg(e->caretColumn())
+            .arg(e->firstVisibleLine());
+    };
+    EXPECT_EQ(place(two), "2:2 top 0");
+    EXPECT_EQ(place(three), "0:0 top 0");
+    form->Documents->setCurrentWidget(form->Documents->DocumentByPath(one));
+    EXPECT_EQ(place(one), "185:3 top 180");
     form->close();
 }

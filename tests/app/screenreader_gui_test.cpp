@@ -10,6 +10,7 @@
 #include "platform/ui/editorcontrol.h"
 #include "tools/ui/frmsearchreplace.h"
 
+#include "ownsession.h"
 #include "tests/app/scriptedprompts.h"
 #include "tests/app/typingreplay.h"
 #include "tests/support/everypart.h"
@@ -41,7 +42,7 @@
 
 namespace {
 
-constexpr char kOwnSession[] = "VELMORA_TEST_OWN_SESSION";
+using testsupport::kOwnSession;
 
 // What a screen reader knows of the editor's text: the text it read once, changed by
 // every notice it heard since. A notice that does not fit that text is a fault.
@@ -108,41 +109,22 @@ void hearUpdate(QAccessibleEvent *event)
 // Runs this test again under dbus-run-session and xvfb-run; its result is the child's.
 void runInOwnSession()
 {
-    for (const char *tool : {"dbus-run-session", "xvfb-run"})
-        ASSERT_FALSE(QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) << tool;
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty());
     ASSERT_TRUE(QFile::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher")))
         << "at-spi2-core is not installed";
-    QTemporaryDir runtime; // the accessibility bus puts its socket here
-    ASSERT_TRUE(runtime.isValid());
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kOwnSession), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     // The session bus finds the accessibility bus's service among the system's data;
-    // the child's test main makes its own private folders again.
+    // the child's test main makes its own private folders again. The accessibility bus
+    // puts its socket in the runtime folder.
     env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     env.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
     env.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const int display = 300 + int(QRandomGenerator::global()->bounded(600));
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    child.start(QStringLiteral("dbus-run-session"),
-                {QStringLiteral("--"), QStringLiteral("xvfb-run"), QStringLiteral("-a"),
-                 QStringLiteral("-n"), QString::number(display), QStringLiteral("-s"),
-                 QStringLiteral("-screen 0 1280x1024x24"), QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
-    ASSERT_TRUE(child.waitForStarted(testsupport::scaled(10000)));
-    child.waitForFinished(testsupport::scaled(400000));
-    const QByteArray out = child.readAll();
-    ASSERT_EQ(child.state(), QProcess::NotRunning) << "the session did not end";
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    testsupport::RunCurrentTestAgain(
+        {QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("xvfb-run"),
+         QStringLiteral("-a"), QStringLiteral("-n"), QStringLiteral("%display"),
+         QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24")},
+        env);
 }
 
 // Says on the session bus that a screen reader runs, as one does, and waits for Qt's

@@ -1,4 +1,5 @@
 #include "app/settings/colorsfile.h"
+#include "app/settings/openedplaces.h"
 #include "app/settings/statefiles.h"
 #include "base/safefile.h"
 
@@ -127,4 +128,31 @@ TEST(StateFiles, DamagedFilesAreKeptAndReportedOnce)
         EXPECT_FALSE(QFile::exists(settings.filePath(name))) << name;
         EXPECT_TRUE(QFile::exists(settings.filePath(QString(name) + ".bak"))) << name;
     }
+}
+
+// The places of the reopened documents: a line that does not read as one is passed over
+// (the document then opens at its start), and what reads is written back as it read.
+TEST(OpenedPlaces, LinesThatDoNotReadArePassedOver)
+{
+    const QStringList lines = {
+        "186\t4\t181\t*\t/w/index.php",
+        "1\t1\t1\t-\t/w/a\tb.php", // a tab in the name
+        "",
+        "0\t1\t1\t-\t/w/zero.php",  // counted from 1
+        "2\tx\t1\t-\t/w/column.php",
+        "2\t1\t1\t+\t/w/flag.php",
+        "2\t1\t1\t-\t",             // no name
+        "2\t1\t1\t-",                // too few fields
+        "2\t1\t-3\t-\t/w/top.php",
+        "3\t2\t1\t-\tftp://ann@h:21/www/x.php",
+    };
+    const QList<TOpenedPlace> places = TOpenedPlaces::Parse(lines);
+    const QList<TOpenedPlace> expected = {
+        {"/w/index.php", 185, 3, 180, true},
+        {"/w/a\tb.php", 0, 0, 0, false},
+        {"ftp://ann@h:21/www/x.php", 2, 1, 0, false},
+    };
+    EXPECT_EQ(places, expected);
+    EXPECT_EQ(TOpenedPlaces::Lines(places),
+              (QStringList{lines[0], lines[1], lines.last()}));
 }

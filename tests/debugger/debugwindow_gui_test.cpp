@@ -73,6 +73,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <QTextDocumentFragment>
 
 namespace {
 // Answers the window's modal questions as they come, keeping what they said.
@@ -890,8 +891,9 @@ TEST_F(DebugWindow, SessionsListAndPortInUse)
 }
 
 // A listener that cannot take its port says which port and why, in the status
-// bar and in a message that leaves the window usable; F9 then offers the
-// preferences instead of starting an engine aimed at whatever holds the port.
+// bar with a link to the preferences, and in the event log, with no box at all;
+// F9 then offers the preferences instead of starting an engine aimed at whatever
+// holds the port.
 TEST_F(DebugWindow, TakenPortIsToldAndF9OffersThePreferences)
 {
     QTcpServer holder;
@@ -903,15 +905,16 @@ TEST_F(DebugWindow, TakenPortIsToldAndF9OffersThePreferences)
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(testsupport::waitFor([&] { return panel->isVisible(); }));
     const QString told = "The debugger cannot listen on port " + port + ": ";
-    EXPECT_TRUE(panel->text().startsWith(told)) << panel->text().toStdString();
-    // The system's reason follows.
-    EXPECT_GT(panel->text().size(), told.size() + 5) << panel->text().toStdString();
-    auto *box = form->findChild<QMessageBox *>(QStringLiteral("ListenFailedBox"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->isVisible());
-    EXPECT_FALSE(box->isModal());
-    EXPECT_TRUE(box->text().startsWith(panel->text())) << box->text().toStdString();
+    const QString shown = QTextDocumentFragment::fromHtml(panel->text()).toPlainText();
+    EXPECT_TRUE(shown.startsWith(told)) << shown.toStdString();
+    // The system's reason follows, then the way out.
+    EXPECT_GT(shown.size(), told.size() + 5) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("Choose another port...")) << shown.toStdString();
+    EXPECT_EQ(form->findChildren<QMessageBox *>().size(), 0);
     EXPECT_TRUE(logHas("port " + port + ":"));
+    emit panel->linkActivated(QStringLiteral("port"));
+    EXPECT_EQ(answers.otherDialogs, QStringList{"dlg_preferences"});
+    answers.otherDialogs.clear();
 
     const QString path = dir.filePath("f9.php");
     writeFile(path, "<?php\n$a = 1;\n");
@@ -932,6 +935,57 @@ TEST_F(DebugWindow, TakenPortIsToldAndF9OffersThePreferences)
     ASSERT_TRUE(testsupport::waitFor([&] { return listener().Running(); }));
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(debug->ListenFailedPort, 0);
+}
+
+// A port taken when the window starts is told once, in the status bar and the event
+// log, never in a box: what the user types at once still reaches the document.
+TEST(DebugWindowStart, TakenPortAtStartIsToldOnceWithoutABox)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(holder.serverPort());
+    QTemporaryDir settingsDir;
+    QTemporaryDir dir;
+    auto form = std::make_unique<TMainForm>(settingsDir.path());
+    testsupport::RegisterEveryPart(*form);
+    form->Create({});
+    form->Settings().setValue(Settings::up_xdebug_listenport_Position, holder.serverPort());
+    form->Settings().setValue(Settings::chkxDebugServer_Checked, true);
+    // Every box that shows, modal or not, is seen and closed.
+    QStringList boxes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&boxes] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                boxes << box->text();
+                box->close();
+            }
+    });
+    watch.start(10);
+    const QString path = dir.filePath("typed.php");
+    writeFile(path, "<?php\n");
+    form->OpenFile(path);
+    form->show();
+    auto *debug = form->findChild<TDebugController *>(QStringLiteral("DebugController"));
+    ASSERT_NE(debug, nullptr);
+    auto *panel = form->findChild<QLabel *>(QStringLiteral("PanelListener"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(testsupport::waitFor([&] { return panel->isVisible(); }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return debug->Server().Thread()->Idle(); }));
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return form->ActiveDocument() && form->ActiveDocument()->GetFileName() == path; }));
+    TMainChildForm *doc = form->ActiveDocument();
+    doc->EditMemo->setFocus();
+    doc->EditMemo->setCaret(1, 0);
+    QTest::keyClicks(QApplication::focusWidget(), "abc");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(doc->EditMemo->text(), "<?php\nabc\n");
+    EXPECT_EQ(boxes, QStringList());
+    int told = 0;
+    for (const QString &line : debug->EventLog->Lines())
+        told += line.contains("port " + port + ":") ? 1 : 0;
+    EXPECT_EQ(told, 1);
+    doc->EditMemo->setModified(false);
 }
 
 // The script's output page appears in the document's preview.

@@ -1087,7 +1087,7 @@ TEST_F(PreferencesWindow, CorrectionsAreAskedForInInputBoxes)
         // Without a selection (the buttons are off, the commands still tell).
         EXPECT_FALSE(edit->isEnabled());
         const auto expectTold = [](QMessageBox *box) {
-            EXPECT_EQ(box->windowTitle(), "Error");
+            EXPECT_EQ(box->windowTitle(), QCoreApplication::applicationName());
             EXPECT_EQ(box->text(), "Please select an item before executing this command!");
             box->button(QMessageBox::Ok)->click();
         };

@@ -14,6 +14,7 @@
 
 #include "tests/support/modelchecker.h"
 #include "testsupport.h"
+#include "remotefs/ui/frmtaskqueuedialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -209,6 +210,18 @@ TEST_F(FtpPanelWindow, PanelAndBrowserShowTheWorkspaceFrame)
         EXPECT_EQ(c.action->isEnabled(), c.enabled) << c.action->objectName().toStdString();
     EXPECT_EQ(frame->acReload->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(frame->acReload->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+    // Opening the account's folder fails: the folder does not just lose its arrow, the
+    // failure is told with the host and the reason.
+    panel->Tree()->expand(panel->Model()->index(0, 0));
+    TFrmTaskQueueDialog *told = nullptr;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        const QList<TFrmTaskQueueDialog *> open = TFrmTaskQueueDialog::OpenDialogs();
+        told = open.isEmpty() ? nullptr : open.first();
+        return told && told->isVisible();
+    }));
+    EXPECT_EQ(told->Status(),
+              "Failed\nListing /www on 127.0.0.1 failed: the server cannot be reached");
+    told->close();
 
     TFSFtpSettings browsed = account("", "127.0.0.1", 0);
     browsed.Port = 1;

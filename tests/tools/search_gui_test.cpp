@@ -614,8 +614,15 @@ TEST_F(SearchWindow, FolderScopeSearchesAndReplacesFiles)
     write("one.php", "foo\r\nbar foo\r\n");
     write("two.txt", "foo\n");
     write("three.php", "nothing\n");
+    write("four.php", "foo foo\n");
     form->OpenFile(tree.filePath("one.php"));
     ASSERT_TRUE(testsupport::waitFor([&] { return form->ActiveDocument() != nullptr; }));
+    // An edit not saved yet: the search reads the document, not its file.
+    EditorControl *editor = form->ActiveDocument()->EditMemo;
+    editor->setCaret(2, 0);
+    editor->insertAtCaret("foo too\n");
+    const QString typed = editor->allText();
+    ASSERT_EQ(typed, "foo\nbar foo\nfoo too\n");
 
     TfrmSearchReplace *w = findWindow("MenuItemSearchReplace");
     w->rbSelectedDirectory->setChecked(true);
@@ -627,28 +634,41 @@ TEST_F(SearchWindow, FolderScopeSearchesAndReplacesFiles)
     w->cbSearch->setEditText("foo");
     w->cbReplace->setEditText("baz");
     EXPECT_TRUE(w->btnReplaceAll->isEnabled());
-    // Declined: the files stay as they are and what was found is listed.
+    // Declined: the files and the document stay as they are and what was found is listed.
     answers.press = QMessageBox::No;
     w->btnReplaceAll->click();
     ASSERT_FALSE(answers.boxes.isEmpty());
     EXPECT_EQ(answers.boxes.last(),
-              "Replace 2 occurrence(s) of \"foo\" with \"baz\" in 1 file(s)?");
+              "Replace 5 occurrence(s) of \"foo\" with \"baz\" in 2 file(s)?");
     EXPECT_EQ(testsupport::readFile(tree.filePath("one.php")), "foo\r\nbar foo\r\n");
+    EXPECT_EQ(editor->allText(), typed);
     QAbstractItemModel *model = results()->vt->model();
     ASSERT_EQ(model->rowCount(), 1);
-    EXPECT_EQ(model->rowCount(model->index(0, 0)), 1);
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 2);
     answers.press = QMessageBox::Yes;
+    answers.boxes.clear();
     w = findWindow("MenuItemSearchReplace");
     w->btnReplaceAll->click();
-    EXPECT_EQ(testsupport::readFile(tree.filePath("one.php")), "baz\r\nbar baz\r\n");
+    // The file nobody had open is rewritten; the open one's document takes the
+    // change as one undo step, and its file waits for the user's save: no question
+    // about a reload can come, and nothing typed is lost.
+    EXPECT_EQ(testsupport::readFile(tree.filePath("four.php")), "baz baz\n");
     EXPECT_EQ(testsupport::readFile(tree.filePath("two.txt")), "foo\n");
-    EXPECT_TRUE(answers.boxes.contains(
-        "Replaced 2 occurrence(s) of \"foo\" with \"baz\" in 1 document(s)."));
-    // The open document was asked about reloading and took the new text.
-    EXPECT_TRUE(testsupport::waitFor(
-        [&] { return form->ActiveDocument()->EditMemo->allText() == "baz\nbar baz\n"; }));
+    EXPECT_EQ(testsupport::readFile(tree.filePath("one.php")), "foo\r\nbar foo\r\n");
+    EXPECT_EQ(editor->allText(), "baz\nbar baz\nbaz too\n");
+    EXPECT_TRUE(editor->modified());
+    ASSERT_EQ(answers.boxes.size(), 2) << answers.boxes.join('|').toStdString();
+    EXPECT_EQ(answers.boxes.last(),
+              "Replaced 5 occurrence(s) of \"foo\" with \"baz\" in 2 document(s).\n\nThese "
+              "files are open: the change is in their documents, not saved yet:\n" +
+                  QFileInfo(tree.filePath("one.php")).absoluteFilePath());
+    // Coming back to the window asks nothing either.
+    emit form->Core().ApplicationActivated();
+    EXPECT_EQ(answers.boxes.size(), 2) << answers.boxes.join('|').toStdString();
     ASSERT_EQ(model->rowCount(), 1);
-    EXPECT_EQ(model->rowCount(model->index(0, 0)), 1);
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 2);
+    editor->undo();
+    EXPECT_EQ(editor->allText(), typed);
 }
 
 // File > "Files..." lists the open documents in "Go to File", filtered by the

@@ -151,6 +151,8 @@ TEST_F(VcsWindow, ArgumentListsCarryTextsVerbatim)
     const QString file = folder + "/" + name;
     write(file, "<?php\n");
     open(file);
+    // A repository as git finds it, for the stand-in client.
+    ASSERT_TRUE(QDir(folder).mkdir(".git"));
     form->Settings().setValue(Settings::edtGitPath_Text, stub("git"));
     form->Settings().setValue(Settings::edtSvnPath_Text, stub("svn"));
     const QString cwd = "cwd=" + folder;
@@ -283,6 +285,33 @@ TEST_F(VcsWindow, UnsavedDocumentsAndMissingClients)
     form->findChild<QAction *>(QStringLiteral("btn_svn_add"))->trigger();
     EXPECT_EQ(answers.boxes,
               QStringList({"Git not found!", "Git not found!", "TortoiseSVN not found!"}));
+}
+
+// Outside a repository the Git commands say so in words, naming the folder, instead of
+// git's own "fatal:" line; nothing runs.
+TEST_F(VcsWindow, GitOutsideARepositorySaysSoInWords)
+{
+    ASSERT_FALSE(QFileInfo::exists(dir.filePath(".git")));
+    write(folder + "/a.php", "<?php\n");
+    open(folder + "/a.php");
+    const QString told = "Git cannot work in \"" + folder +
+                         "\": the folder is not part of a Git repository (none holds it, nor "
+                         "any folder above it).\n\nMake one with \"git init\" in that "
+                         "folder, or open a file of a repository.";
+    for (const char *item : {"btnGitAddFolder", "btnGitStatus", "btnGitViewBranches"}) {
+        SCOPED_TRACE(item);
+        answers.boxes.clear();
+        form->findChild<QAction *>(QLatin1String(item))->trigger();
+        ASSERT_TRUE(testsupport::waitFor([&] { return !answers.boxes.isEmpty(); }));
+        EXPECT_EQ(answers.boxes, QStringList{told});
+    }
+    // Once the folder is a repository the same command runs git.
+    git({"init", "-q", "-b", "main"});
+    answers.boxes.clear();
+    answers.outputs.clear();
+    run("btnGitAddFolder");
+    EXPECT_EQ(answers.boxes, QStringList());
+    EXPECT_EQ(git({"ls-files"}), "a.php");
 }
 
 // Every Git command against a real repository, git found on PATH.
@@ -509,6 +538,7 @@ TEST_F(VcsWindow, ProgressWindowCancels)
 {
     write(folder + "/c.php", "x");
     open(folder + "/c.php");
+    ASSERT_TRUE(QDir(folder).mkdir(".git")); // a repository as git finds one
     const QString slow = stubs.filePath("slow-git");
     write(slow, "#!/bin/sh\necho partial\nexec sleep 60\n");
     QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -647,6 +677,7 @@ TEST_F(VcsWindow, ProgressWindowClosesBeforeTheOutputOpens)
     const QString file = folder + "/p.php";
     write(file, "<?php\n");
     open(file);
+    ASSERT_TRUE(QDir(folder).mkdir(".git")); // a repository as git finds one
     const QString go = stubs.filePath("go");
     const QString git = stubs.filePath("slowgit");
     write(git, "#!/bin/sh\nwhile [ ! -e '" + go.toUtf8() +

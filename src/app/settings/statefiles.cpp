@@ -121,6 +121,8 @@ void TStateFiles::load(const QString &settingsFolder, const QString &programFold
     }
     if (exists(path("LastOpenedFiles.txt")))
         LastOpenedFiles = readLines(path("LastOpenedFiles.txt"));
+    if (exists(path("LastOpenedPlaces.txt")))
+        LastOpenedPlaces = readLines(path("LastOpenedPlaces.txt"));
 }
 
 void TStateFiles::loadTemplates(const QString &settingsFolder, TDamagedFiles *)
@@ -184,6 +186,7 @@ bool TStateFiles::save(const QString &settingsFolder, QStringList *errors)
             return TSafeFile::write(p, FileListLayout, TSafeFile::Access::Normal, e);
         });
     write("LastOpenedFiles.txt", lines(LastOpenedFiles));
+    write("LastOpenedPlaces.txt", lines(LastOpenedPlaces));
     return allOk;
 }
 

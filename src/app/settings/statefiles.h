@@ -34,6 +34,7 @@ public:
     QByteArray SnapshotsContent;      // "filebrowsersnapshots_content.txt"
     QByteArray FileListLayout;        // "filelist_layout.dat"
     QStringList LastOpenedFiles;      // "LastOpenedFiles.txt", in tab order
+    QStringList LastOpenedPlaces;     // "LastOpenedPlaces.txt" (app/settings/openedplaces.h)
     QMap<QString, QString> Templates; // by file name
     TIniFile Toolbars;                // "Toolbars.ini"
     TIniFile DockPanels;              // "DockPanels.ini"

@@ -9,10 +9,12 @@
 
 class QTimer;
 class QWidget;
+class TProgressBoard;
 
 // A busy window for file work that is still running a quarter of a second
 // after it started; quick loads and saves never show one. It closes when the
-// work reports its end.
+// work reports its end. Work running side by side in one window (the files a
+// start reopens) shares one busy window that counts them, never a stack.
 class TDelayedProgress : public QObject
 {
     Q_OBJECT
@@ -25,14 +27,17 @@ public:
                                          IDocumentFile::Handler done);
 
     // The window while it is shown (tests look at it).
-    QProgressDialog *Dialog() const { return m_dialog; }
+    QProgressDialog *Dialog() const;
+
+    QString Text() const { return m_text; }
 
 private:
     TDelayedProgress(QWidget *parent, const QString &text);
+    ~TDelayedProgress() override;
     void finish();
 
-    QWidget *m_parent;
+    QPointer<TProgressBoard> m_board;
     QString m_text;
     QTimer *m_timer;
-    QPointer<QProgressDialog> m_dialog;
+    bool m_due = false;
 };

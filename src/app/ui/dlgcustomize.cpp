@@ -1,6 +1,7 @@
 #include "app/ui/dlgcustomize.h"
 
 #include "app/ui/toolbars.h"
+#include "platform/ui/messagebox.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -140,7 +141,7 @@ bool TDlgCustomize::AssignKey(const QString &command, const QKeySequence &key)
         if (ShowWarning)
             ShowWarning(text);
         else
-            QMessageBox::warning(this, windowTitle(), text);
+            MessageBox::Warning(text, this);
         return false;
     }
     m_toolbars->SetCommandKey(command, key);

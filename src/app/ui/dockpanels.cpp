@@ -5,6 +5,7 @@
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
 #include "platform/ui/captionkeys.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QChildEvent>
@@ -333,7 +334,7 @@ void TDockPanels::LayoutManager()
     if (ShowWarning)
         ShowWarning(text);
     else
-        QMessageBox::warning(m_window, m_window->windowTitle(), text);
+        MessageBox::Warning(text, m_window);
 }
 
 void TDockPanels::BringToFront(QDockWidget *dock)

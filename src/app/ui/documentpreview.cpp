@@ -2,8 +2,8 @@
 
 #include "app/ui/editortoolbar.h"
 #include "platform/embeddedbrowserstart.h"
+#include "platform/ui/desktopopen.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +21,7 @@
 #endif
 
 std::function<bool(const QUrl &)> TDocumentPreview::OpenInDesktop = [](const QUrl &url) {
-    return QDesktopServices::openUrl(url);
+    return DesktopOpen::OpenUrl(url);
 };
 
 TDocumentPreview *TDocumentPreview::Of(TEditorToolbar *toolbar)
@@ -132,7 +132,7 @@ void TDocumentPreview::ShowPage(const QUrl &url, const QString &source)
     // the preview shows its source.
     m_toolbar->SpTBXTabControl1->setCurrentWidget(m_toolbar->memoOutput);
     m_toolbar->lbl_statusbar->setText(url.toString());
-    QDesktopServices::openUrl(url);
+    OpenInDesktop(url);
     emit PageLoaded(true);
 #endif
 }

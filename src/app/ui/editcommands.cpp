@@ -11,10 +11,11 @@
 #include "codeinsight/api/icodeinsightservices.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/api/iweblanguageservices.h"
+#include "platform/ui/desktopopen.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -778,7 +779,7 @@ void TEditCommands::Count()
     if (ShowInformation)
         ShowInformation(text);
     else
-        QMessageBox::information(m_form, QStringLiteral("Velmora"), text);
+        MessageBox::Information(text, m_form);
 }
 
 bool TEditCommands::findMatch(long *open, long *close, int *closeLength, bool *tags) const
@@ -973,7 +974,7 @@ void TEditCommands::SearchWeb(WebSearch service)
     if (OpenUrl)
         OpenUrl(url);
     else
-        QDesktopServices::openUrl(QUrl(url));
+        DesktopOpen::Open(url);
 }
 
 void TEditCommands::SetWordWrap(bool on)

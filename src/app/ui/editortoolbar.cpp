@@ -10,10 +10,10 @@
 #include "debugger/api/idebuggerservices.h"
 #include "platform/ui/editorcontrol.h"
 #include "projects/api/iprojectservices.h"
+#include "platform/ui/desktopopen.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -255,8 +255,7 @@ void TEditorToolbar::buildMenus()
             QFileInfo(m_form->Settings().value(Settings::edt_localserverpath_Text)).isDir());
     });
     connect(rootFolder, &QAction::triggered, this, [this] {
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(m_form->Settings().value(Settings::edt_localserverpath_Text)));
+        DesktopOpen::Open(m_form->Settings().value(Settings::edt_localserverpath_Text));
         btn_editClick();
     });
     connect(localhostRoot, &QAction::triggered, this, [this] {
@@ -274,7 +273,7 @@ void TEditorToolbar::buildMenus()
         const QUrl url(base);
         // Only web addresses: the setting is no place for commands or files.
         if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-            QDesktopServices::openUrl(url);
+            DesktopOpen::OpenUrl(url);
         btn_editClick();
     });
     btn_preview->setMenu(PopupEditorRun);

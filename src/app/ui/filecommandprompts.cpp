@@ -1,4 +1,5 @@
 #include "app/ui/filecommandprompts.h"
+#include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -72,13 +73,10 @@ public:
     }
     bool Confirm(const QString &question) override
     {
-        return QMessageBox::question(owner(), QApplication::applicationName(), question,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return MessageBox::Show(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::NoButton) == QMessageBox::Yes;
     }
-    void ShowInformation(const QString &text) override
-    {
-        QMessageBox::information(owner(), QApplication::applicationName(), text);
-    }
+    void ShowInformation(const QString &text) override { MessageBox::Information(text); }
     int ChooseFromList(const QString &caption, const QStringList &names) override
     {
         return chooseFromList(caption, names);

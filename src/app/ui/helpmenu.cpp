@@ -11,12 +11,13 @@
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
 #include "panels/api/ipanelservices.h"
+#include "platform/ui/desktopopen.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -36,19 +37,12 @@ using L = TfrmConstants::Label;
 class TDesktopShell : public IHelpShell
 {
 public:
-    void ShowInformation(const QString &text) override
-    {
-        QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(),
-                                 text);
-    }
-    void ShowWarning(const QString &text) override
-    {
-        QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), text);
-    }
+    void ShowInformation(const QString &text) override { MessageBox::Information(text); }
+    void ShowWarning(const QString &text) override { MessageBox::Warning(text); }
     bool AskYesNo(const QString &text, const QString &checkText, bool *checked) override
     {
-        QMessageBox box(QMessageBox::Information, QApplication::applicationName(), text,
-                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        QMessageBox box(QMessageBox::Information, MessageBox::Title(), text,
+                        QMessageBox::Yes | QMessageBox::No, MessageBox::Owner());
         QCheckBox *check = nullptr;
         if (!checkText.isEmpty() && checked) {
             check = new QCheckBox(checkText, &box);
@@ -60,12 +54,9 @@ public:
             *checked = check->isChecked();
         return yes;
     }
-    bool OpenUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
-    bool OpenPath(const QString &path) override
-    {
-        // An argument list, never a shell line: the path may hold any character.
-        return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
-    }
+    // A failure of the desktop's opener is told when it shows, with the target.
+    bool OpenUrl(const QUrl &url) override { return DesktopOpen::OpenUrl(url); }
+    bool OpenPath(const QString &path) override { return DesktopOpen::Open(path); }
     bool ShowFileInFolder(const QString &file) override
     {
         // The freedesktop file-manager interface selects the file; without a

@@ -68,6 +68,33 @@ using L = TfrmConstants::Label;
 const QString kBackupFailed =
     QStringLiteral("Backup cannot be created. Set a valid path to your backup folder.");
 
+// "The file <name> could not be saved." and why, in words: a system's bare reason
+// ("No such file or directory") names neither the file nor what is missing.
+QString saveFailedText(const QString &name, bool local, const QString &error)
+{
+    // A remote failure names the file, the host and the reason already.
+    if (!local && !error.isEmpty())
+        return error;
+    QString why = error;
+    if (local) {
+        const QFileInfo file(name);
+        const QFileInfo folder(file.absolutePath());
+        if (!folder.exists())
+            why = QStringLiteral("The folder \"%1\" does not exist.").arg(folder.filePath());
+        else if (!folder.isDir())
+            why = QStringLiteral("\"%1\" is not a folder.").arg(folder.filePath());
+        else if (file.exists() && !file.isWritable())
+            why = caption(L::lblFileReadOnly);
+        else if (!file.exists() && !folder.isWritable())
+            why = QStringLiteral("The folder \"%1\" cannot be written to.").arg(folder.filePath());
+        else if (!error.isEmpty())
+            why = QStringLiteral("The system says: %1").arg(error);
+    }
+    return caption(L::lblFileSaveError1) + QLatin1Char(' ') + name + QLatin1Char(' ') +
+           caption(L::lblFileSaveError2) +
+           (why.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + why);
+}
+
 ICodeManager *codeManager()
 {
     return Services().CodeInsight ? Services().CodeInsight->CodeManager() : nullptr;
@@ -666,11 +693,8 @@ void TMainChildForm::DocumentSaved(const TDocumentFileResult &result)
         if (FileItem)
             FileItem->ReloadParent();
     } else {
-        QString message = result.error;
-        if (GetFileLocation() == flLocal && QFileInfo::exists(GetFileName()) &&
-            !QFileInfo(GetFileName()).isWritable())
-            message += QStringLiteral("\r\nThe file is read-only!");
-        Prompts().ShowError(message);
+        Prompts().ShowError(
+            saveFailedText(GetDocumentPath(), GetFileLocation() == flLocal, result.error));
     }
     finishSave(result.done);
 }
@@ -759,7 +783,7 @@ void TMainChildForm::FileItemChanged(const TDocumentFileResult &result,
         actCheckChanges();
         emit DocumentPathChanged(oldPath);
     } else {
-        Prompts().ShowError(result.error);
+        Prompts().ShowError(saveFailedText(DocumentPathOf(*item), item->IsLocal(), result.error));
     }
     finishSave(result.done);
 }

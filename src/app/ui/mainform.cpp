@@ -35,6 +35,8 @@
 #include "app/ui/toolbars.h"
 #include "platform/ui/fieldlabels.h"
 #include "tools/api/isearchtemplateservices.h"
+#include "app/settings/startupaction.h"
+#include "app/ui/openedplaceskeeper.h"
 
 #include <QAction>
 #include <QApplication>
@@ -176,23 +178,36 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     auto *openedTimer = new QTimer(this);
     openedTimer->setInterval(500);
     auto openedWritten = std::make_shared<QStringList>();
-    connect(openedTimer, &QTimer::timeout, this, [this, openedWritten] {
+    // The documents of the last run come back where they were left.
+    auto *places = new TOpenedPlacesKeeper(Documents);
+    m_core.AddStepHandler(TMainFormStep::ShowCodeLibrary, [this, places] {
+        if (TStartupAction::choice(m_settings->Store) == TStartupChoice::OpenedFiles)
+            places->Restore(TOpenedPlaces::Parse(m_settings->State.LastOpenedPlaces));
+    });
+    connect(openedTimer, &QTimer::timeout, this, [this, openedWritten, places] {
         const QStringList names = Documents->OpenedFileNames();
         if (SettingsFolder.isEmpty() || names == *openedWritten)
             return;
         if (TSafeFile::writeLines(
                 QDir(SettingsFolder).filePath(QStringLiteral("LastOpenedFiles.txt")), names,
-                TSafeFile::TextFormat::Utf8))
+                TSafeFile::TextFormat::Utf8)) {
             *openedWritten = names;
+            TSafeFile::writeLines(
+                QDir(SettingsFolder).filePath(QStringLiteral("LastOpenedPlaces.txt")),
+                TOpenedPlaces::Lines(places->Places(names)), TSafeFile::TextFormat::Utf8);
+        }
     });
     m_core.AddStepHandler(TMainFormStep::StartupAction, [this, openedTimer, openedWritten] {
         *openedWritten = m_settings->State.LastOpenedFiles;
         openedTimer->start();
     });
-    m_core.AddStepHandler(TMainFormStep::CloseLastOpenedFiles, [this, openedTimer] {
+    m_core.AddStepHandler(TMainFormStep::CloseLastOpenedFiles, [this, openedTimer, places] {
         openedTimer->stop();
-        if (AppSettings)
+        if (AppSettings) {
             AppSettings->State.LastOpenedFiles = Documents->OpenedFileNames();
+            AppSettings->State.LastOpenedPlaces =
+                TOpenedPlaces::Lines(places->Places(AppSettings->State.LastOpenedFiles));
+        }
     });
     // Back from another program every document is checked, the one in front
     // first; a document coming to the front is checked too, so that a save never

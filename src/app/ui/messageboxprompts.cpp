@@ -1,4 +1,5 @@
 #include "app/ui/messageboxprompts.h"
+#include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,8 +26,9 @@ void TMessageBoxPrompts::SetSaveFilters(const QStringList &filters)
 
 IDocumentPrompts::Answer TMessageBoxPrompts::AskSaveChanges(const QString &question)
 {
-    switch (QMessageBox::question(owner(), QApplication::applicationName(), question,
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    switch (MessageBox::Show(QMessageBox::Question, question,
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                             QMessageBox::NoButton)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
@@ -38,33 +40,31 @@ IDocumentPrompts::Answer TMessageBoxPrompts::AskSaveChanges(const QString &quest
 
 bool TMessageBoxPrompts::AskReload(const QString &question)
 {
-    return QMessageBox::question(owner(), QApplication::applicationName(), question,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return MessageBox::Show(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::NoButton) == QMessageBox::Yes;
 }
 
 bool TMessageBoxPrompts::AskSaveAsUtf8(const QString &question)
 {
-    return QMessageBox::warning(owner(), QApplication::applicationName(), question,
-                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return MessageBox::Show(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::NoButton) == QMessageBox::Yes;
 }
 
 bool TMessageBoxPrompts::AskOpenBinary(const QString &question)
 {
-    return QMessageBox::warning(owner(), QApplication::applicationName(), question,
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
+    return MessageBox::Show(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool TMessageBoxPrompts::AskEditLongLine(const QString &question)
 {
-    return QMessageBox::warning(owner(), QApplication::applicationName(), question,
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
+    return MessageBox::Show(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TMessageBoxPrompts::ShowError(const QString &text)
 {
-    QMessageBox::critical(owner(), QApplication::applicationName(), text);
+    MessageBox::Critical(text);
 }
 
 QString TMessageBoxPrompts::AskSaveAsName(const QString &startFolder, const QString &shortName,

@@ -2,6 +2,7 @@
 
 #include "app/windowfit.h"
 #include "base/htmlcolors.h"
+#include "platform/ui/messagebox.h"
 
 #include <QColorDialog>
 #include <QGuiApplication>
@@ -21,14 +22,14 @@ void TSettingsProblemReporter::reportDamagedFiles(const QList<TDamagedFile> &fil
                                   "a new name and the defaults are used instead:\n");
     for (const TDamagedFile &f : files)
         text += QStringLiteral("\n%1 (kept as %2): %3").arg(f.Path, f.BackupPath, f.Reason);
-    QMessageBox::warning(m_parent, QGuiApplication::applicationDisplayName(), text);
+    MessageBox::Warning(text, m_parent);
 }
 
 void TSettingsProblemReporter::reportWriteFailures(const QStringList &failures)
 {
-    QMessageBox::warning(m_parent, QGuiApplication::applicationDisplayName(),
-                         QStringLiteral("These settings files could not be written:\n\n") +
-                             failures.join(QLatin1Char('\n')));
+    MessageBox::Warning(QStringLiteral("These settings files could not be written:\n\n") +
+                            failures.join(QLatin1Char('\n')),
+                        m_parent);
 }
 
 void BindSettingsToWindow(TSettingsPersistence &settings, QMainWindow *window)
@@ -75,10 +76,8 @@ void BindSettingsToWindow(TSettingsPersistence &settings, QMainWindow *window)
         }
     };
     settings.OnConfirm = [window](const QString &question) {
-        return QMessageBox::warning(window, QGuiApplication::applicationDisplayName(), question,
-                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return MessageBox::Show(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::NoButton, window) == QMessageBox::Yes;
     };
-    settings.OnWarn = [window](const QString &message) {
-        QMessageBox::warning(window, QGuiApplication::applicationDisplayName(), message);
-    };
+    settings.OnWarn = [window](const QString &message) { MessageBox::Warning(message, window); };
 }

@@ -5,6 +5,7 @@
 #include "app/settings/settingspersistence.h"
 #include "base/frmconstants.h"
 #include "base/settingsstore.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -302,7 +303,7 @@ void TThemes::TransparentModeClick()
         if (ShowInformation)
             ShowInformation(text);
         else
-            QMessageBox::information(m_window, m_window->windowTitle(), text);
+            MessageBox::Information(text, m_window);
     };
     QAction *mode = item(QStringLiteral("TransparentMode"));
     if (m_transparentValue->isEnabled()) {

@@ -3,6 +3,7 @@
 #include "app/applogging.h"
 #include "base/busycursor.h"
 #include "base/velmoraerror.h"
+#include "platform/ui/messagebox.h"
 
 #include <QGuiApplication>
 
@@ -48,12 +49,12 @@ void TVelmoraApplication::HandleError(const QString &message)
         qCWarning(lcApp) << "An event handler failed:" << message;
         return;
     case ErrorMode::Splash:
-        QMessageBox::critical(nullptr, applicationDisplayName(),
-                              QStringLiteral("ERROR: ") + message,
-                              QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+        MessageBox::Show(QMessageBox::Critical, QStringLiteral("ERROR: ") + message,
+                         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+                         QMessageBox::NoButton);
         return;
     case ErrorMode::Report:
-        QMessageBox::critical(nullptr, applicationDisplayName(), message);
+        MessageBox::Critical(message);
         return;
     }
 }

@@ -14,13 +14,14 @@
 #include "base/tagcase.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/api/iweblanguageservices.h"
+#include "platform/ui/desktopopen.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -328,7 +329,7 @@ void TAuthoringCommands::buildLibraryPages()
                     if (OpenUrl)
                         OpenUrl(url);
                     else
-                        QDesktopServices::openUrl(QUrl(url));
+                        DesktopOpen::Open(url);
                 }));
         };
         page("Doc", QStringLiteral("Documentation"), QLatin1String(lib.documentation));
@@ -352,8 +353,7 @@ void TAuthoringCommands::buildLibraryPages()
                 if (ShowInformation)
                     ShowInformation(QStringLiteral("Information"), text);
                 else
-                    QMessageBox::information(QApplication::activeWindow(),
-                                             QStringLiteral("Information"), text);
+                    MessageBox::Information(text);
             }));
     }
 }
@@ -673,14 +673,16 @@ void TAuthoringCommands::runAlgorithm(const TInsertCommand &row)
             picked = PickScreenColour();
         else if (!Tdlg_colors::PickFromScreen(window, picked, reason))
             picked = QColor();
+        // The window comes back first: a box of a minimised window would not show.
+        if (minimise)
+            window->setWindowState(state);
         if (!picked.isValid() && !reason.isEmpty()) {
             if (ShowInformation)
                 ShowInformation(QStringLiteral("Color Picker"), reason);
             else
-                QMessageBox::information(window, QStringLiteral("Color Picker"), reason);
+                MessageBox::Show(QMessageBox::Information, reason, QMessageBox::Ok,
+                                 QMessageBox::NoButton, window, QStringLiteral("Color Picker"));
         }
-        if (minimise)
-            window->setWindowState(state);
         if (picked.isValid())
             Replace(paletteColourText(picked));
     }

@@ -10,6 +10,7 @@
 #include "authoring/ui/specialcharactersdialog.h"
 #include "base/programfolders.h"
 #include "base/velmoraerror.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -190,8 +191,8 @@ void TAuthoringDialogCommands::ImportBodyTag()
             return;
         }
         // Plain text: "<body>" and a file name are shown as they are, never read as markup.
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok,
-                        m_host.Window());
+        QMessageBox box(QMessageBox::Critical, MessageBox::Title(), text, QMessageBox::Ok,
+                        MessageBox::Owner(m_host.Window()));
         box.setTextFormat(Qt::PlainText);
         box.exec();
     };

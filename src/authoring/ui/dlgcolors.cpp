@@ -3,6 +3,7 @@
 #include "authoring/fontelement.h"
 #include "authoring/ui/hslcolorpicker.h"
 #include "authoring/ui/portalcolorpicker.h"
+#include "platform/ui/messagebox.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -37,9 +38,24 @@ public:
     explicit TScreenGrabWindow(const QPixmap &shot)
         : m_shot(shot)
     {
+        setObjectName(QStringLiteral("ScreenColourPick"));
         setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
         setCursor(Qt::CrossCursor);
         setMouseTracking(true);
+        // The screen stands still as a picture: the user is told why and how out.
+        m_hint = new QLabel(QStringLiteral("Click a colour on the screen to pick it, or press "
+                                           "Escape to cancel."),
+                            this);
+        m_hint->setObjectName(QStringLiteral("ScreenColourPickHint"));
+        m_hint->setAutoFillBackground(true);
+        m_hint->setMargin(8);
+        m_hint->setFrameShape(QFrame::Box);
+        m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QPalette palette = m_hint->palette();
+        palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
+        palette.setColor(QPalette::WindowText, Qt::black);
+        m_hint->setPalette(palette);
+        m_hint->adjustSize();
     }
     bool Picked = false;
     QColor Colour;
@@ -47,8 +63,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).drawPixmap(0, 0, m_shot); }
+    void resizeEvent(QResizeEvent *) override { m_hint->move((width() - m_hint->width()) / 2, 24); }
     void mouseMoveEvent(QMouseEvent *event) override
     {
+        // The hint makes way for the pixels the mouse comes to.
+        if (m_hint->geometry().adjusted(-40, -40, 40, 40).contains(event->position().toPoint())) {
+            const int top = m_hint->y() < height() / 2 ? height() - m_hint->height() - 24 : 24;
+            m_hint->move(m_hint->x(), top);
+        }
         const QColor c = colourAt(event->position().toPoint());
         setToolTip(QStringLiteral("RGB(%1, %2, %3)\nHex: %4")
                        .arg(c.red())
@@ -78,6 +100,7 @@ private:
         return image.valid(at) ? image.pixelColor(at) : QColor(Qt::black);
     }
     QPixmap m_shot;
+    QLabel *m_hint;
 };
 
 bool pickFromScreenDefault(QWidget *, QColor &colour, QString &message)
@@ -225,7 +248,7 @@ void Tdlg_colors::selectClick()
     if (PickFromScreen(this, colour, message))
         takeColour(colour, true);
     else if (!message.isEmpty())
-        QMessageBox::information(this, windowTitle(), message);
+        MessageBox::Information(message, this);
 }
 
 void Tdlg_colors::customClick()

@@ -11,6 +11,7 @@
 #include "codeinsight/ui/editorcodeformat.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/api/iweblanguageservices.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,12 +33,8 @@ TCodeBeautifierCommands::TCodeBeautifierCommands(IMainWindowHost &host)
     VmWebCodeFormat.OnProgress = [this](TCodeFormatCallbackType type, int position, int max) {
         progress(type, position, max);
     };
-    ShowError = [this](const QString &message) {
-        QMessageBox::critical(m_host.Window(), QApplication::applicationName(), message);
-    };
-    ShowWarning = [this](const QString &message) {
-        QMessageBox::warning(m_host.Window(), QApplication::applicationName(), message);
-    };
+    ShowError = [this](const QString &message) { MessageBox::Critical(message, m_host.Window()); };
+    ShowWarning = [this](const QString &message) { MessageBox::Warning(message, m_host.Window()); };
     RunDialog = [this](TXMLCodeFormatType document, const QByteArrayList &lines) {
         // The preview shows PHP as the documents do.
         IWebLanguageServices *web = m_host.Services().WebLanguage;

@@ -3,6 +3,7 @@
 #include "base/frmconstants.h"
 #include "platform/ui/commandicon.h"
 #include "platform/ui/editorcontrol.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -183,7 +184,8 @@ Tdlg_cb::Tdlg_cb(TXMLCodeFormatType document, const QByteArrayList &lines, QWidg
     m_editor.Ask = [this](const QString &question, bool withCancel) {
         const auto buttons = withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                                         : QMessageBox::Yes | QMessageBox::No;
-        switch (QMessageBox::warning(this, windowTitle(), question, buttons)) {
+        switch (MessageBox::Show(QMessageBox::Warning, question, buttons, QMessageBox::NoButton,
+                                 this)) {
         case QMessageBox::Yes:
             return TCodeFormatProfileEditor::Answer::Yes;
         case QMessageBox::No:

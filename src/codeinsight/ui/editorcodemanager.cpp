@@ -21,6 +21,7 @@
 #include "codeinsight/ui/codeparamhint.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/api/iweblanguageservices.h"
+#include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -120,9 +121,7 @@ TEditorCodeManager::TEditorCodeManager(const QString &dataDir, QWidget *window, 
     , m_popup(new TCodeCompletionPopup(nullptr))
     , m_hint(new TCodeParamHint(nullptr))
 {
-    ShowError = [this](const QString &text) {
-        QMessageBox::critical(m_window, QApplication::applicationName(), text);
-    };
+    ShowError = [this](const QString &text) { MessageBox::Critical(text, m_window); };
     m_manager->OnGetEditorLines = [](TCodeManager::TEditor handle, QByteArrayList &lines) {
         const EditorControl *editor = EditorOf(handle);
         const int count = editor->lineCount();

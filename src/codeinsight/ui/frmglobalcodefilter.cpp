@@ -2,6 +2,7 @@
 
 #include "codeinsight/globalcodefilter.h"
 #include "codeinsight/ui/globalcodelistmodel.h"
+#include "platform/ui/messagebox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -138,8 +139,8 @@ TfrmGlobalCodeFilter::TfrmGlobalCodeFilter(QWidget *parent)
     layout->addLayout(buttons);
 
     AskYesNo = [this](const QString &question) {
-        return QMessageBox::question(this, windowTitle(), question,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return MessageBox::Show(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::NoButton, this) == QMessageBox::Yes;
     };
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

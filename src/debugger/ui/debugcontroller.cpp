@@ -24,6 +24,7 @@
 #include "debugger/xdebugnewsessionthread.h"
 #include "panels/api/ipanelservices.h"
 #include "platform/ui/editorcontrol.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -224,6 +225,13 @@ void TDebugController::createWindows()
         PanelDebug->hide();
         PanelListener = new QLabel(main->statusBar());
         PanelListener->setObjectName(QStringLiteral("PanelListener"));
+        PanelListener->setTextFormat(Qt::RichText);
+        PanelListener->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                               Qt::LinksAccessibleByKeyboard);
+        connect(PanelListener, &QLabel::linkActivated, this, [this] {
+            if (IPanelServices *panels = m_host.Services().Panels)
+                panels->ShowPreferences({QStringLiteral("debugger")});
+        });
         main->statusBar()->addPermanentWidget(PanelListener);
         PanelListener->hide();
     }
@@ -364,9 +372,10 @@ void TDebugController::connectEvents()
         } else if (m_host.Settings().value(Settings::chkxDebugBreakFirstLine_Checked)) {
             const QString path = FileUriToPath(uri);
             if (HasBreakpointInFile(path) ||
-                QMessageBox::question(m_host.Window(), QStringLiteral("Run"),
-                                      QStringLiteral("Do you want to break on first line?"),
-                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                MessageBox::Show(QMessageBox::Question,
+                                 QStringLiteral("Do you want to break on first line?"),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton,
+                                 m_host.Window(), QStringLiteral("Run")) != QMessageBox::Yes)
                 Sessions().Run(-1);
             else
                 Sessions().BreakDelayed(Sessions().ActiveSessionId(), nullptr, path, 1, {}, {});
@@ -434,8 +443,8 @@ void TDebugController::connectEvents()
                 Sessions().Run(-1);
             } else {
                 EventLog->AddLine(exceptionType + QStringLiteral(": ") + exceptionMessage);
-                QMessageBox::warning(m_host.Window(), QStringLiteral("Velmora"),
-                                     exceptionType + QStringLiteral("\r\n\r\n") + exceptionMessage);
+                MessageBox::Warning(exceptionType + QStringLiteral("\r\n\r\n") + exceptionMessage,
+                                    m_host.Window());
             }
         }
         if (PanelDebug)
@@ -596,25 +605,15 @@ void TDebugController::listenFailed(int port, const QString &why)
 {
     ListenFailedPort = port;
     ListenFailedWhy = why;
-    const QString line = listenFailedText();
+    // No box: at start-up the window and its documents stay the user's, and the
+    // keys typed go where they were meant to. The event log has the line already
+    // (the listener's fatal error); the status bar keeps it in sight, with the way
+    // to another port.
     if (PanelListener) {
-        PanelListener->setText(line);
+        PanelListener->setText(listenFailedText().toHtmlEscaped() +
+                               QStringLiteral(". <a href=\"port\">Choose another port...</a>"));
         PanelListener->show();
     }
-    // Not modal: the window and its documents stay usable, and a start-up
-    // with the port taken waits on nobody.
-    if (!m_listenBox) {
-        m_listenBox = new QMessageBox(QMessageBox::Warning, QStringLiteral("Velmora"), QString(),
-                                      QMessageBox::Ok, m_host.Window());
-        m_listenBox->setObjectName(QStringLiteral("ListenFailedBox"));
-        m_listenBox->setAttribute(Qt::WA_DeleteOnClose);
-        m_listenBox->setWindowModality(Qt::NonModal);
-    }
-    m_listenBox->setText(line + QStringLiteral(".\r\n\r\nAnother program may hold the port. "
-                                               "Choose another listen port in the preferences "
-                                               "(Debug), or end that program and start the "
-                                               "server again."));
-    m_listenBox->show();
 }
 
 void TDebugController::DebugRun(bool withParameters)
@@ -626,19 +625,18 @@ void TDebugController::DebugRun(bool withParameters)
     QWidget *window = m_host.Window();
     // An engine started now would connect to whatever holds the port.
     if (ListenFailedPort > 0) {
-        const auto answer = QMessageBox::question(
-            window, QStringLiteral("Velmora"),
+        const auto answer = MessageBox::Show(
+            QMessageBox::Question,
             listenFailedText() + QStringLiteral(".\r\n\r\nOpen the preferences to choose "
                                                 "another listen port?"),
-            QMessageBox::Yes | QMessageBox::No);
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, window);
         if (answer == QMessageBox::Yes)
             if (IPanelServices *panels = m_host.Services().Panels)
                 panels->ShowPreferences({QStringLiteral("debugger")});
         return;
     }
     if (interpreterProgram().isEmpty()) {
-        QMessageBox::critical(window, QStringLiteral("Velmora"),
-                              text(L::lblPHPInterpreterNotFound));
+        MessageBox::Critical(text(L::lblPHPInterpreterNotFound), window);
         if (IPanelServices *panels = m_host.Services().Panels)
             panels->ShowPreferences({QStringLiteral("debugger")});
         return;
@@ -649,9 +647,9 @@ void TDebugController::DebugRun(bool withParameters)
     doc->ShowCodeView();
     const QString shortName = doc->ShortName();
     if (doc->IsRemote()) {
-        QMessageBox::critical(window, QStringLiteral("Velmora"),
-                              text(L::lblDebugStart) + QLatin1Char(' ') + shortName +
-                                  QLatin1Char(' ') + text(L::lblDebugStart2));
+        MessageBox::Critical(text(L::lblDebugStart) + QLatin1Char(' ') + shortName +
+                                 QLatin1Char(' ') + text(L::lblDebugStart2),
+                             window);
         return;
     }
     const auto start = [this, withParameters] {
@@ -661,11 +659,11 @@ void TDebugController::DebugRun(bool withParameters)
             NewSession(withParameters);
     };
     if (doc->FileName().isEmpty() || !QFileInfo::exists(doc->FileName())) {
-        const auto answer = QMessageBox(QMessageBox::Critical, QStringLiteral("Velmora"),
-                                        text(L::lblDebugStart) + QLatin1Char(' ') + shortName +
-                                            QLatin1Char(' ') + text(L::lblDebugStart5),
-                                        QMessageBox::Yes | QMessageBox::No, window)
-                                .exec();
+        const auto answer =
+            MessageBox::Show(QMessageBox::Critical,
+                             text(L::lblDebugStart) + QLatin1Char(' ') + shortName +
+                                 QLatin1Char(' ') + text(L::lblDebugStart5),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton, window);
         if (answer != QMessageBox::Yes)
             return;
         QPointer<QObject> guard(this);
@@ -677,10 +675,11 @@ void TDebugController::DebugRun(bool withParameters)
     }
     if (doc->IsModified()) {
         const auto answer =
-            QMessageBox::warning(window, QStringLiteral("Velmora"),
-                                 text(L::lblDebugStart3) + QLatin1Char(' ') + shortName +
-                                     QLatin1Char(' ') + text(L::lblDebugStart4),
-                                 QMessageBox::Yes | QMessageBox::Cancel | QMessageBox::Ignore);
+            MessageBox::Show(QMessageBox::Warning,
+                             text(L::lblDebugStart3) + QLatin1Char(' ') + shortName +
+                                 QLatin1Char(' ') + text(L::lblDebugStart4),
+                             QMessageBox::Yes | QMessageBox::Cancel | QMessageBox::Ignore,
+                             QMessageBox::NoButton, window);
         if (answer == QMessageBox::Yes) {
             if (doc->Save())
                 start();
@@ -708,8 +707,7 @@ void TDebugController::NewSession(bool withParameters)
     }
     launch.PhpPath = interpreterProgram();
     if (launch.PhpPath.isEmpty()) {
-        QMessageBox::critical(m_host.Window(), QStringLiteral("Velmora"),
-                              text(L::lblPHPInterpreterNotFound));
+        MessageBox::Critical(text(L::lblPHPInterpreterNotFound), m_host.Window());
         return;
     }
     const QString ini = m_host.Settings().value(Settings::edt_php_configuration_Text);
@@ -728,9 +726,11 @@ void TDebugController::NewSession(bool withParameters)
 
 void TDebugController::NewSessionFailed(const QString &file, int line, const QString &message)
 {
-    QMessageBox::critical(m_host.Window(), QStringLiteral("Xdebug"),
-                          QStringLiteral("Velmora 8 is unable to start PHP and Xdebug!") +
-                              QStringLiteral("\r\n\r\nOutput:\r\n") + message);
+    MessageBox::Show(QMessageBox::Critical,
+                     QStringLiteral("Velmora 8 is unable to start PHP and Xdebug!") +
+                         QStringLiteral("\r\n\r\nOutput:\r\n") + message,
+                     QMessageBox::Ok, QMessageBox::NoButton, m_host.Window(),
+                     QStringLiteral("Xdebug"));
     if (!file.isEmpty())
         ShowFileAtLine(file, line, false, QString());
 }

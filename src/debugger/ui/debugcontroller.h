@@ -19,7 +19,6 @@ class IHostDocument;
 class IMainWindowHost;
 class QAction;
 class QLabel;
-class QMessageBox;
 class QMenu;
 class QTimer;
 class TScriptRunner;
@@ -89,6 +88,7 @@ public:
     TfrmXdebugEvaluateTip *EvaluateTip = nullptr;
     QLabel *PanelDebug = nullptr;
     // Says in the status bar that the listener could not take its port, and why.
+    // The listener's trouble in the status bar, with a link to the preferences' port.
     QLabel *PanelListener = nullptr;
     QMenu *SessionsMenu = nullptr;
     // The port the listener last failed to take, and the reason; 0 while it listens.
@@ -114,7 +114,6 @@ private:
 
     IMainWindowHost &m_host;
     QPointer<TScriptRunner> m_runner;
-    QPointer<QMessageBox> m_listenBox;
     std::unique_ptr<TVmWebXdebugServer> m_server;
     TXdebugSynEditManager *m_marks;
     // Output pages this program wrote; no other file is overwritten.

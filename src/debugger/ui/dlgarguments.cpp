@@ -1,6 +1,7 @@
 #include "debugger/ui/dlgarguments.h"
 
 #include "debugger/argumentshistory.h"
+#include "platform/ui/messagebox.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -58,10 +59,10 @@ QString Tdlg_arguments::Text() const
 
 void Tdlg_arguments::clearHistory()
 {
-    const auto answer = QMessageBox::warning(
-        this, windowTitle(),
+    const auto answer = MessageBox::Show(
+        QMessageBox::Warning,
         QStringLiteral("You are about to clear the history of arguments. Continue?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton, this);
     if (answer != QMessageBox::Yes)
         return;
     const QString text = cb_arguments->currentText();

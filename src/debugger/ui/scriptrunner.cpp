@@ -17,6 +17,7 @@
 #include "panels/api/ipanelservices.h"
 #include "projects/api/iprojectservices.h"
 #include "platform/ui/editorcontrol.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -115,12 +116,12 @@ void TScriptRunner::SetAtBreak(bool atBreak)
 
 void TScriptRunner::error(const QString &text)
 {
-    QMessageBox::critical(m_host.Window(), QStringLiteral("Velmora"), text);
+    MessageBox::Critical(text, m_host.Window());
 }
 
 void TScriptRunner::information(const QString &text)
 {
-    QMessageBox::information(m_host.Window(), QStringLiteral("Velmora"), text);
+    MessageBox::Information(text, m_host.Window());
 }
 
 QString TScriptRunner::interpreter(TInterpreterSettings which)
@@ -558,10 +559,10 @@ void TScriptRunner::offerProfiles(const QString &folder, const QList<TProfileFil
         if (isProgram(viewer))
             QProcess::startDetached(viewer, {path}, folder);
         else
-            QMessageBox::warning(m_host.Window(), QStringLiteral("Velmora"),
-                                 TfrmConstants::Text(L::lblWinCacheGrindNotFound) +
-                                     QStringLiteral("\r\n\r\n") +
-                                     TfrmConstants::Text(L::lblWinCacheGrindNotFound2));
+            MessageBox::Warning(TfrmConstants::Text(L::lblWinCacheGrindNotFound) +
+                                    QStringLiteral("\r\n\r\n") +
+                                    TfrmConstants::Text(L::lblWinCacheGrindNotFound2),
+                                m_host.Window());
     }
     TCachegrindProfile profile;
     QString why;

@@ -4,8 +4,8 @@
 #include "panels/aboutcredits.h"
 #include "panels/badgecode.h"
 #include "platform/ui/listviewrows.h"
+#include "platform/ui/desktopopen.h"
 
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,7 +39,7 @@ QLabel *AboutText(const QString &text, QWidget *parent)
 } // namespace
 
 std::function<void(const QUrl &)> Tdlg_about::OpenUrl = [](const QUrl &url) {
-    QDesktopServices::openUrl(url);
+    DesktopOpen::OpenUrl(url);
 };
 
 Tdlg_about::Tdlg_about(QWidget *parent)

@@ -17,6 +17,7 @@
 #include "panels/ui/schemespage.h"
 #include "platform/ui/editorcontrol.h"
 #include "platform/ui/folderpicker.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -397,9 +398,9 @@ QWidget *Tdlg_preferences::buildPage(const QString &page)
         m_schemes->WriteMissingFiles = [this] { runCommand(QStringLiteral("actSetSyntax")); };
         m_schemes->Confirm = [this](const QString &question) {
             return ConfirmReset ? ConfirmReset(question)
-                                : QMessageBox::information(this, windowTitle(), question,
-                                                           QMessageBox::Yes | QMessageBox::No) ==
-                                      QMessageBox::Yes;
+                                : MessageBox::Show(QMessageBox::Information, question,
+                                                   QMessageBox::Yes | QMessageBox::No,
+                                                   QMessageBox::NoButton, this) == QMessageBox::Yes;
         };
         // A switch of highlighter writes the schemes; a failure is told, the dialog stays.
         m_schemes->ShowError = [this](const QString &error) { showError(error); };
@@ -971,7 +972,7 @@ void Tdlg_preferences::showError(const QString &message)
     if (ShowError)
         ShowError(message);
     else
-        QMessageBox::critical(this, windowTitle(), message);
+        MessageBox::Critical(message, this);
 }
 
 namespace {
@@ -1127,9 +1128,10 @@ void Tdlg_preferences::ButtonDefaultClick()
     const QString question =
         QStringLiteral("You are about to reset the preferences settings, do you wish to continue?");
     const bool yes =
-        ConfirmReset ? ConfirmReset(question)
-                     : QMessageBox::warning(this, windowTitle(), question,
-                                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        ConfirmReset
+            ? ConfirmReset(question)
+            : MessageBox::Show(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::NoButton, this) == QMessageBox::Yes;
     if (!yes)
         return;
     m_model.ResetToDefaults();

@@ -7,6 +7,7 @@
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
 #include "codeinsight/api/icodeinsightservices.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -401,8 +402,8 @@ void TfrmCodeLibrary::warn(const QString &text)
         return;
     }
     // Not modal to the application: a missing library never holds up the window.
-    auto *box = new QMessageBox(QMessageBox::Warning, m_host.Window()->windowTitle(), text,
-                                QMessageBox::Ok, m_host.Window());
+    auto *box = new QMessageBox(QMessageBox::Warning, MessageBox::Title(), text, QMessageBox::Ok,
+                                MessageBox::Owner(m_host.Window()));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

@@ -10,6 +10,7 @@
 #include "panels/databaseconnectiontest.h"
 #include "panels/ui/connectiontestrunner.h"
 #include "panels/ui/dlgdbedit.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -217,8 +218,7 @@ void TfrmDockDatabaseConnections::showMessage(QMessageBox::Icon icon, const QStr
         ShowMessage(icon, text);
         return;
     }
-    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, window());
-    box.exec();
+    MessageBox::Show(icon, text, QMessageBox::Ok, QMessageBox::NoButton, window());
 }
 
 bool TfrmDockDatabaseConnections::editInDialog(TDatabaseConnection &connection)
@@ -266,9 +266,10 @@ void TfrmDockDatabaseConnections::RemoveConnection()
     QApplication::beep();
     const QString question = QStringLiteral("Are you sure you wish to delete selected item(s)?");
     const bool yes =
-        Confirm ? Confirm(question)
-                : QMessageBox::question(window(), QApplication::applicationName(), question,
-                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        Confirm
+            ? Confirm(question)
+            : MessageBox::Show(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::NoButton, window()) == QMessageBox::Yes;
     QString error;
     m_connections->setCipher(cipher());
     // The file is written either way, as after every use of the command.

@@ -8,6 +8,7 @@
 #include "base/settingsstore.h"
 #include "panels/api/ipanelservices.h"
 #include "platform/embeddedbrowserstart.h"
+#include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -53,7 +54,7 @@ void TfrmDockDB::LoadDB()
         if (ShowWarning)
             ShowWarning(text);
         else
-            QMessageBox::warning(m_host.Window(), QApplication::applicationName(), text);
+            MessageBox::Warning(text, m_host.Window());
         if (IPanelServices *panels = m_host.Services().Panels)
             panels->ShowPreferences({QStringLiteral("integration")});
         return;

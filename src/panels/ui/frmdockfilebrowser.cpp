@@ -11,6 +11,7 @@
 #include "panels/filebrowsernames.h"
 #include "panels/filebrowserroots.h"
 #include "panels/ui/filebrowsermodel.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -412,7 +413,7 @@ void TfrmDockFileBrowser::error(const QString &text)
     if (ShowError)
         ShowError(text);
     else
-        QMessageBox::critical(window(), window()->windowTitle(), text);
+        MessageBox::Critical(text, window());
 }
 
 void TfrmDockFileBrowser::NewFile()
@@ -507,9 +508,11 @@ void TfrmDockFileBrowser::TrashSelected(QTreeView *view)
     if (paths.isEmpty())
         return;
     const QString question = fileBrowserText(TfrmConstants::Label::lblDeleteItems);
-    const bool yes = Confirm ? Confirm(question)
-                             : QMessageBox::question(window(), window()->windowTitle(), question) ==
-                                   QMessageBox::Yes;
+    const bool yes =
+        Confirm
+            ? Confirm(question)
+            : MessageBox::Show(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::NoButton, window()) == QMessageBox::Yes;
     if (!yes)
         return;
     QStringList failed;

@@ -3,6 +3,7 @@
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
 #include "panels/ui/frmdockfilebrowser.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -124,6 +125,6 @@ void TfrmDockFileSnapShots::write()
         if (TfrmDockFileBrowser::ShowError)
             TfrmDockFileBrowser::ShowError(error);
         else
-            QMessageBox::warning(window(), window()->windowTitle(), error);
+            MessageBox::Warning(error, window());
     }
 }

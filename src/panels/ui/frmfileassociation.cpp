@@ -1,4 +1,5 @@
 #include "panels/ui/frmfileassociation.h"
+#include "platform/ui/messagebox.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -79,7 +80,7 @@ void TfrmFileAssociation::btnApplyClick()
         if (ShowError)
             ShowError(error);
         else
-            QMessageBox::critical(this, windowTitle(), error);
+            MessageBox::Critical(error, this);
         return;
     }
     accept();

@@ -8,6 +8,7 @@
 #include "panels/todobughtmlexport.h"
 #include "panels/todobugrowsfile.h"
 #include "panels/ui/todobugcelldelegate.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,13 +30,13 @@ using TodoBugLabel = TfrmConstants::Label;
 
 bool TodoBugAskYesNo(QWidget *parent, const QString &question)
 {
-    return QMessageBox::warning(parent, QApplication::applicationName(), question,
-                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return MessageBox::Show(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::NoButton, parent) == QMessageBox::Yes;
 }
 
 void TodoBugShowError(QWidget *parent, const QString &text)
 {
-    QMessageBox::critical(parent, QApplication::applicationName(), text);
+    MessageBox::Critical(text, parent);
 }
 
 QString TodoBugAskSaveFile(QWidget *parent, const QString &filter, const QString &defaultName)

@@ -2,6 +2,7 @@
 
 #include "base/safefile.h"
 #include "panels/ui/dlgautocomplete.h"
+#include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -285,10 +286,11 @@ void TListsPage::DeleteItems()
         return;
     QApplication::beep();
     const bool yes =
-        QMessageBox::question(this, QStringLiteral("Confirm"),
-                              QStringLiteral("You are about to delete the selected item(s). Do "
-                                             "you wish to continue?"),
-                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        MessageBox::Show(QMessageBox::Question,
+                         QStringLiteral("You are about to delete the selected item(s). Do "
+                                        "you wish to continue?"),
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton,
+                         this) == QMessageBox::Yes;
     if (yes) {
         QList<int> rows;
         for (const QModelIndex &i : selected)
@@ -414,8 +416,8 @@ bool TListsPage::askText(const QString &label, QString &value)
 
 void TListsPage::tellNoSelection()
 {
-    QMessageBox::critical(this, QStringLiteral("Error"),
-                          QStringLiteral("Please select an item before executing this command!"));
+    MessageBox::Critical(QStringLiteral("Please select an item before executing this command!"),
+                         this);
 }
 
 void TListsPage::NewCorrection()
@@ -456,10 +458,11 @@ void TListsPage::DeleteCorrection()
 {
     if (!m_corrections)
         return;
-    const bool yes = QMessageBox::question(this, QStringLiteral("Confirm"),
-                                           QStringLiteral("Are you sure you wish to delete this "
-                                                          "item?"),
-                                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    const bool yes = MessageBox::Show(QMessageBox::Question,
+                                      QStringLiteral("Are you sure you wish to delete this "
+                                                     "item?"),
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton,
+                                      this) == QMessageBox::Yes;
     if (!yes)
         return;
     QListWidgetItem *item = m_corrections->currentItem();

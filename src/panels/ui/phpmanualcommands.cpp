@@ -10,11 +10,12 @@
 
 #ifdef VELMORA_WEBENGINE
 #include "panels/ui/frmdockhelp.h"
+#include "platform/ui/desktopopen.h"
+#include "platform/ui/messagebox.h"
 #endif
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -302,7 +303,7 @@ bool TPhpManualCommands::openExternal(const QUrl &url)
 {
     if (OpenUrl)
         return OpenUrl(url);
-    return QDesktopServices::openUrl(url);
+    return DesktopOpen::OpenUrl(url);
 }
 
 void TPhpManualCommands::error(const QString &text)
@@ -310,5 +311,5 @@ void TPhpManualCommands::error(const QString &text)
     if (ShowError)
         ShowError(text);
     else
-        QMessageBox::warning(m_host.Window(), QApplication::applicationName(), text);
+        MessageBox::Warning(text, m_host.Window());
 }

@@ -5,12 +5,13 @@
 #include "platform/ui/editorhighlighter.h"
 #include "platform/ui/editorlexer.h"
 #include "weblang/api/iwebhighlighters.h"
+#include "platform/ui/desktopopen.h"
+#include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -277,12 +278,12 @@ TSchemesPage::TSchemesPage(QWidget *parent)
             QStringLiteral("Are you sure you want to reset the selected highlighter to the "
                            "defaults?");
         if (Confirm ? Confirm(question)
-                    : QMessageBox::information(this, windowTitle(), question,
-                                               QMessageBox::Yes | QMessageBox::No) ==
-                          QMessageBox::Yes) {
+                    : MessageBox::Show(QMessageBox::Information, question,
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton,
+                                       this) == QMessageBox::Yes) {
             const QString error = ResetCurrent();
             if (!error.isEmpty())
-                QMessageBox::critical(this, windowTitle(), error);
+                MessageBox::Critical(error, this);
         }
     });
     files->addWidget(exportButton);
@@ -297,7 +298,7 @@ TSchemesPage::TSchemesPage(QWidget *parent)
             return;
         const QString error = Export(path);
         if (!error.isEmpty())
-            QMessageBox::critical(this, windowTitle(), error);
+            MessageBox::Critical(error, this);
     });
     connect(import, &QPushButton::clicked, this, [this] {
         const QString path = askFile(QFileDialog::AcceptOpen);
@@ -307,7 +308,7 @@ TSchemesPage::TSchemesPage(QWidget *parent)
     // The folder is "Syntax", as the program writes it.
     connect(folder, &QPushButton::clicked, this, [this] {
         if (QDir(m_folder).exists())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(m_folder));
+            DesktopOpen::Open(m_folder, this);
     });
 
     connect(m_highlighters, &QComboBox::currentIndexChanged, this, [this] {

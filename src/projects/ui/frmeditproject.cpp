@@ -6,6 +6,7 @@
 #include "projects/xmlprojects.h"
 #include "remotefs/fsbaseitem.h"
 #include "remotefs/fsvirtualitem.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -286,11 +287,11 @@ TfrmEditProject::TfrmEditProject(TXMLProjectType *project, QWidget *parent)
     layout->addWidget(buttons);
 
     AskEmptyFilters = [this] {
-        return QMessageBox::warning(
-            this, QStringLiteral("Warning"),
+        return MessageBox::Show(
+            QMessageBox::Warning,
             QStringLiteral("Empty filters are not recommended. Do you want to use default "
                            "filter set?"),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::NoButton, this);
     };
     resize(560, 440);
 }

@@ -1,4 +1,5 @@
 #include "projects/ui/frmprojectconfiguration.h"
+#include "platform/ui/messagebox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,9 +15,10 @@ TfrmProjectConfiguration::TfrmProjectConfiguration(TProjectManagerModel &model, 
     setObjectName(QStringLiteral("frmProjectConfiguration"));
     setWindowTitle(QStringLiteral("Project Manager"));
     ConfirmDelete = [this] {
-        return QMessageBox::question(this, QStringLiteral("Confirm"),
-                                     QStringLiteral("Are you sure you wish to delete this item?"),
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return MessageBox::Show(QMessageBox::Question,
+                                QStringLiteral("Are you sure you wish to delete this item?"),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton,
+                                this) == QMessageBox::Yes;
     };
     auto *layout = new QHBoxLayout(this);
     auto *left = new QVBoxLayout;

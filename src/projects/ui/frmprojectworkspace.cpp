@@ -25,13 +25,14 @@
 #include "remotefs/ui/frmtaskqueuedialog.h"
 #include "remotefs/ui/fsitemmodel.h"
 #include "remotefs/ui/permissiondialog.h"
+#include "platform/ui/desktopopen.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -201,12 +202,10 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     Confirm = [this](const QString &question, bool warning) {
         const auto icon = warning ? QMessageBox::Warning : QMessageBox::Question;
         QMessageBox box(icon, QStringLiteral("Delete"), question,
-                        QMessageBox::Yes | QMessageBox::No, this);
+                        QMessageBox::Yes | QMessageBox::No, MessageBox::Owner(this));
         return box.exec() == QMessageBox::Yes;
     };
-    OpenWithDesktop = [](const QString &path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    };
+    OpenWithDesktop = [](const QString &path) { DesktopOpen::Open(path); };
     EditFtpAccount = [this](TFSFtpSettings &settings, QString *path, bool folder) {
         if (!path)
             return TFrmFtpProperties::Edit(settings, this);

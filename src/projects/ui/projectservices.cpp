@@ -12,6 +12,7 @@
 #include "projects/projectsfile.h"
 #include "projects/ui/frmprojectworkspace.h"
 #include "projects/ui/projectloaddialog.h"
+#include "platform/ui/messagebox.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -39,7 +40,8 @@ TProjectServices::TProjectServices(IMainWindowHost &host, QObject *parent)
     , m_projects(ProjectsFile::NewProjects())
 {
     OnWarn = [this](const QString &text) {
-        QMessageBox::warning(m_host.Window(), QStringLiteral("Projects"), text);
+        MessageBox::Show(QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::NoButton,
+                         m_host.Window(), QStringLiteral("Projects"));
     };
 }
 

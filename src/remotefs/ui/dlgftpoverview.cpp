@@ -8,6 +8,7 @@
 
 #include "base/safefile.h"
 #include "platform/filechangewatch.h"
+#include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -453,7 +454,7 @@ void TDlgFtpOverview::deleteAccount()
     if (index < 0)
         return;
     QApplication::beep();
-    QMessageBox box(QMessageBox::Question, windowTitle(),
+    QMessageBox box(QMessageBox::Question, MessageBox::Title(),
                     QStringLiteral("Are you sure you wish to delete selected ftp connection?"),
                     QMessageBox::Yes | QMessageBox::No, this);
     if (nested([&] { return box.exec(); }) != QMessageBox::Yes)

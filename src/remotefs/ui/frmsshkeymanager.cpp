@@ -1,6 +1,7 @@
 #include "remotefs/ui/frmsshkeymanager.h"
 
 #include "remotefs/fserror.h"
+#include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -131,7 +132,8 @@ bool TFrmSSHKeyManager::report(const std::function<void()> &work)
         work();
         return true;
     } catch (const EFSError &e) {
-        QMessageBox box(QMessageBox::Critical, windowTitle(), e.Message(), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Critical, MessageBox::Title(), e.Message(), QMessageBox::Ok,
+                        this);
         box.exec();
         return false;
     }
@@ -258,7 +260,7 @@ void TFrmSSHKeyManager::deleteKey()
     Item *item = current();
     if (!item)
         return;
-    QMessageBox box(QMessageBox::Question, windowTitle(),
+    QMessageBox box(QMessageBox::Question, MessageBox::Title(),
                     QStringLiteral("Do you want delete \"%1\" key?").arg(item->key.Name),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("KeyDeleteQuestion"));
@@ -289,7 +291,7 @@ void TFrmSSHKeyManager::generate()
     if (!item || item->key.Server)
         return;
     if (!item->key.Fingerprint.isEmpty() && item->key.Ready) {
-        QMessageBox box(QMessageBox::Question, windowTitle(),
+        QMessageBox box(QMessageBox::Question, MessageBox::Title(),
                         QStringLiteral("Do you want regenarate \"%1\" key?").arg(item->key.Name),
                         QMessageBox::Yes | QMessageBox::No, this);
         if (box.exec() != QMessageBox::Yes)
@@ -358,7 +360,7 @@ void TFrmSSHKeyManager::done(int result)
             pending = pending || item.invalid;
         if (pending) {
             QMessageBox box(
-                QMessageBox::Question, windowTitle(),
+                QMessageBox::Question, MessageBox::Title(),
                 QStringLiteral(
                     "Invalid keys will not be saved. Do you want to generate and save them?"),
                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);

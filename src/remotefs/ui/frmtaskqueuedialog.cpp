@@ -4,6 +4,7 @@
 #include "remotefs/fsuserprompt.h"
 
 #include "platform/ui/captionkeys.h"
+#include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -31,7 +32,7 @@ void setProgress(QProgressBar *bar, qint64 position, qint64 max)
 } // namespace
 
 TFrmTaskQueueDialog::TFrmTaskQueueDialog(const IFSAction &action)
-    : QDialog(QApplication::activeWindow(), Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QDialog(MessageBox::Owner(), Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_action(action)
     , m_progress(new QProgressBar(this))
     , m_status(new QPlainTextEdit(this))
@@ -148,6 +149,11 @@ void TFrmTaskQueueDialog::showOrDelay(int delayMs)
     if (delayMs <= 0) {
         m_show->stop();
         show();
+        // A failure is what the user must read now.
+        if (m_action->GetState() == TFSAction::asFailed) {
+            raise();
+            activateWindow();
+        }
         return;
     }
     m_show->start(delayMs);

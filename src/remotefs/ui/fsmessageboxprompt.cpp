@@ -1,4 +1,5 @@
 #include "remotefs/ui/fsmessageboxprompt.h"
+#include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,8 +16,8 @@ TFSMessageBoxPrompt::~TFSMessageBoxPrompt()
 
 int TFSMessageBoxPrompt::Ask(const QString &text, Buttons buttons)
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
-                    QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Question, MessageBox::Title(), text, QMessageBox::NoButton,
+                    MessageBox::Owner());
     switch (buttons) {
     case OkCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

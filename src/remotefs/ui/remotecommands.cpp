@@ -26,11 +26,17 @@
 #include "remotefs/ui/frmtaskqueuedialog.h"
 #include "remotefs/ui/ftppanel.h"
 #include "tools/api/isearchtemplateservices.h"
+#include "platform/ui/messagebox.h"
 
 #include <QDockWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+
+namespace {
+// Names the handler that tells a failed listing.
+const char kListingFailedKey = 0;
+} // namespace
 
 TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
     : QObject(host.Window())
@@ -54,8 +60,21 @@ TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
     m_panel->OnShowTaskList = &TFrmQueue::ShowQueue;
     m_panel->OnAction = [this](const IFSAction &a) {
         // Listings show in the tree itself; other work gets its delayed progress.
-        if (!FSSupports<TFSActionReload>(a) && OnActionStarted)
-            OnActionStarted(a);
+        if (!FSSupports<TFSActionReload>(a)) {
+            if (OnActionStarted)
+                OnActionStarted(a);
+            return;
+        }
+        // A listing that fails is told with its reason (the server that cannot be reached,
+        // the refused login): in the tree the folder would only lose its arrow.
+        const auto told = [](const IFSAction &ended) {
+            if (ended->GetState() == TFSAction::asFailed)
+                TFrmTaskQueueDialog::ShowAction(ended, 0);
+        };
+        if (a->GetState() == TFSAction::asFailed)
+            told(a);
+        else if (a->GetState() != TFSAction::asDone)
+            a->AddHandler(TFSActionHandler(this, &kListingFailedKey, told));
     };
     m_dock = host.AddDockPanel(QStringLiteral("frmDockFTP_1"), QStringLiteral("FTP/SFTP"), m_panel);
     m_panel->OnManageConnections = [this] { ManageConnections(); };
@@ -144,12 +163,11 @@ void TRemoteCommands::ManageConnections()
 {
     TDlgFtpOverview dialog(SettingsFolder, m_host.Window());
     if (!dialog.LoadError().isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, dialog.windowTitle(),
-                        dialog.LoadError() +
-                            QStringLiteral("\n\nThe file is kept as \".bak\" when the list "
-                                           "is written."),
-                        QMessageBox::Ok, m_host.Window());
-        box.exec();
+        MessageBox::Show(
+            QMessageBox::Warning,
+            dialog.LoadError() + QStringLiteral("\n\nThe file is kept as \".bak\" when the list "
+                                                "is written."),
+            QMessageBox::Ok, QMessageBox::NoButton, m_host.Window(), dialog.windowTitle());
     }
     const bool connect = dialog.exec() == QDialog::Accepted;
     if (!m_panel)
@@ -180,7 +198,7 @@ bool TRemoteCommands::CheckRemoteFile(const TFSFtpSettings &settings, const QStr
                         QStringLiteral("The folder \"%1\" could not be listed:\n%2\n\n"
                                        "Write \"%3\" anyway?")
                             .arg(folderPath, error, name),
-                        QMessageBox::Ok | QMessageBox::Cancel, window);
+                        QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Owner(window));
         box.setObjectName(QStringLiteral("FtpListErrorQuestion"));
         return box.exec() == QMessageBox::Ok;
     }
@@ -188,7 +206,7 @@ bool TRemoteCommands::CheckRemoteFile(const TFSFtpSettings &settings, const QStr
         QMessageBox box(
             QMessageBox::Warning, QStringLiteral("Overwrite"),
             QStringLiteral("File \"%1\" already exists. Do you want to overwrite?").arg(path),
-            QMessageBox::Ok | QMessageBox::Cancel, window);
+            QMessageBox::Ok | QMessageBox::Cancel, MessageBox::Owner(window));
         box.setObjectName(QStringLiteral("FtpOverwriteQuestion"));
         return box.exec() == QMessageBox::Ok;
     }

@@ -1,4 +1,5 @@
 #include "tools/ui/codetemplatedialogprompts.h"
+#include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -36,19 +37,18 @@ bool TCodeTemplateDialogPrompts::InputQuery(const QString &caption, const QStrin
 
 bool TCodeTemplateDialogPrompts::Confirm(const QString &question)
 {
-    return QMessageBox::warning(parent(), QGuiApplication::applicationDisplayName(), question,
-                                QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::No) == QMessageBox::Yes;
+    return MessageBox::Show(QMessageBox::Warning, question, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No, parent()) == QMessageBox::Yes;
 }
 
 void TCodeTemplateDialogPrompts::ShowError(const QString &text)
 {
-    QMessageBox::critical(parent(), QGuiApplication::applicationDisplayName(), text);
+    MessageBox::Critical(text, parent());
 }
 
 void TCodeTemplateDialogPrompts::ShowWarning(const QString &text)
 {
-    QMessageBox::warning(parent(), QGuiApplication::applicationDisplayName(), text);
+    MessageBox::Warning(text, parent());
 }
 
 QString TCodeTemplateDialogPrompts::OpenFileName()

@@ -5,6 +5,7 @@
 #include "tools/formattertext.h"
 #include "tools/jsminifier.h"
 #include "tools/ui/formatterpreview.h"
+#include "platform/ui/messagebox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -135,7 +136,7 @@ void Tdlg_minifier::ShowError(QWidget *parent, const QString &message)
         g_minifierErrorPrompt(parent, message);
         return;
     }
-    QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), message);
+    MessageBox::Critical(message, parent);
 }
 
 void Tdlg_minifier::SetErrorPrompt(void (*prompt)(QWidget *, const QString &))

@@ -10,6 +10,7 @@
 #include "tools/programdetection.h"
 #include "tools/ui/dlgphpdoc.h"
 #include "tools/ui/frmdockdebugphpdoc.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,7 +127,7 @@ void TExternalTools::StartConfigured(TTextSetting setting, const QString &error)
     const QString program = m_host.Settings().value(setting);
     if (isProgram(program) && QProcess::startDetached(program, {}, QFileInfo(program).path()))
         return;
-    QMessageBox::critical(m_host.Window(), QApplication::applicationName(), error);
+    MessageBox::Critical(error, m_host.Window());
     showPreferences(QStringLiteral("integration"));
 }
 
@@ -143,28 +144,28 @@ QString TExternalTools::PhpInterpreter() const
 void TExternalTools::ShowPhpDocWizard()
 {
     if (PhpInterpreter().isEmpty()) {
-        QMessageBox::critical(
-            m_host.Window(), QApplication::applicationName(),
+        MessageBox::Critical(
             QStringLiteral("The phpDocumentor Wizard requires the PHP interpreter from the PHP "
                            "package, which is available free of charge from "
                            "https://www.php.net/downloads.\n\n"
                            "You must download and install this package in order to use the "
                            "phpDocumentor Wizard.\n\n"
                            "Enter the path of the PHP interpreter under Preferences -> Debug & "
-                           "Preview."));
+                           "Preview."),
+            m_host.Window());
         showPreferences(QStringLiteral("run"));
         return;
     }
     if (!QFileInfo(m_host.Settings().value(Settings::edt_documentation_Text)).isFile()) {
-        QMessageBox::critical(
-            m_host.Window(), QApplication::applicationName(),
+        MessageBox::Critical(
             QStringLiteral("The phpDocumentor Wizard requires the phpDocumentor script from the "
                            "phpDocumentor package, which is available free of charge from "
                            "https://www.phpdoc.org/.\n\n"
                            "You must download and unzip this package in order to use the "
                            "phpDocumentor Wizard.\n\n"
                            "Enter the path of the phpDocumentor script under Preferences -> "
-                           "Integrations."));
+                           "Integrations."),
+            m_host.Window());
         showPreferences(QStringLiteral("integration"));
         return;
     }
@@ -193,9 +194,8 @@ bool TExternalTools::Generate(TPhpDocRequest request, bool openFolder)
     const QStringList arguments = PhpDocArguments(request, &error);
     const QString php = PhpInterpreter();
     if (arguments.isEmpty() || php.isEmpty()) {
-        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
-                              error.isEmpty() ? QStringLiteral("No PHP interpreter found.")
-                                              : error);
+        MessageBox::Critical(error.isEmpty() ? QStringLiteral("No PHP interpreter found.") : error,
+                             m_host.Window());
         return false;
     }
     m_dock->show();

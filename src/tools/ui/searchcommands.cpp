@@ -14,6 +14,7 @@
 #include "tools/ui/searcheditoradapter.h"
 #include "tools/ui/searchopenfile.h"
 #include "tools/ui/searchresultspanel.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMutex>
 #include <QProgressDialog>
 #include <QScreen>
@@ -145,7 +145,7 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
         tell(message);
     };
     m_engine.OnConfirmReplace = [this](ISearchEditor *edit, const QString &found) {
-        TConfirmReplaceDialog dialog(m_host.Window());
+        TConfirmReplaceDialog dialog(MessageBox::Owner(m_host.Window()));
         // Below the hit (it is selected), so that the hit stays in sight.
         auto *adapted = dynamic_cast<TSearchEditorAdapter *>(edit);
         if (EditorControl *e = adapted ? adapted->Editor() : nullptr) {
@@ -377,16 +377,15 @@ TSearchEditorAdapter *TSearchCommands::adapter(IHostDocument *document)
 
 bool TSearchCommands::ask(const QString &question)
 {
-    return QMessageBox::question(m_host.Window(), QApplication::applicationName(), question,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return MessageBox::Confirm(question, m_host.Window());
 }
 
 void TSearchCommands::tell(const QString &message, bool warning)
 {
     if (warning)
-        QMessageBox::warning(m_host.Window(), QApplication::applicationName(), message);
+        MessageBox::Warning(message, m_host.Window());
     else
-        QMessageBox::information(m_host.Window(), QApplication::applicationName(), message);
+        MessageBox::Information(message, m_host.Window());
 }
 
 void TSearchCommands::LoadSettings(const QString &fileName)
@@ -414,10 +413,9 @@ void TSearchCommands::SaveSettings(const QString &fileName)
     if (m_engine.Settings.Save(fileName, &error))
         return;
     // Said as the window closes, so the message stands on its own.
-    QMessageBox::warning(nullptr, QApplication::applicationName(),
-                         QStringLiteral("The search settings and histories could not be saved "
-                                        "to \"%1\": %2")
-                             .arg(fileName, error));
+    MessageBox::Warning(QStringLiteral("The search settings and histories could not be saved "
+                                       "to \"%1\": %2")
+                            .arg(fileName, error));
 }
 
 void TSearchCommands::RefreshSearchList()
@@ -458,6 +456,10 @@ void TSearchCommands::RunSearchRequest(int mode)
                     .arg(m_engine.ReplacedCount)
                     .arg(s.searchText, s.replaceText)
                     .arg(m_engine.ChangedDocCount);
+            if (!m_engine.ChangedDocuments.isEmpty())
+                message += QStringLiteral("\n\nThese files are open: the change is in their "
+                                          "documents, not saved yet:\n") +
+                           m_engine.ChangedDocuments.join(QLatin1Char('\n'));
             if (!m_engine.UntouchedFiles.isEmpty())
                 message += QStringLiteral("\n\nThese files were left as they were:\n") +
                            m_engine.UntouchedFiles.join(QLatin1Char('\n'));
@@ -676,7 +678,8 @@ void TSearchCommands::resetFindPosition()
 
 void TSearchCommands::runWorker(const std::function<void()> &work)
 {
-    QProgressDialog wait(m_host.Window());
+    // Above the window the request came from (the find window stays on top).
+    QProgressDialog wait(MessageBox::Owner(m_host.Window()));
     wait.setObjectName(QStringLiteral("SearchWaitDialog"));
     wait.setWindowTitle(QStringLiteral("Velmora"));
     wait.setLabelText(QStringLiteral("Search/Replace in progress. Please wait..."));

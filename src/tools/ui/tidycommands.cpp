@@ -10,6 +10,7 @@
 #include "tools/tidyjob.h"
 #include "tools/ui/frmdockdebugtidy.h"
 #include "tools/ui/toolrunprogress.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +23,7 @@
 namespace {
 void tidyError(QWidget *window, const QString &text)
 {
-    QMessageBox::critical(window, QApplication::applicationName(), text);
+    MessageBox::Critical(text, window);
 }
 
 bool isLocalFile(const IHostDocument &document)

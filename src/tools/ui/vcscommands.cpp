@@ -10,6 +10,7 @@
 #include "tools/toolcommandsplit.h"
 #include "tools/ui/dlggit.h"
 #include "tools/ui/toolrunsequence.h"
+#include "platform/ui/messagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,6 +62,29 @@ bool isSavedLocal(const IHostDocument *document)
 QString folderOf(const QString &file)
 {
     return QFileInfo(file).absolutePath();
+}
+
+// Whether git finds a repository for folder: a ".git" folder (or the file a work
+// tree or submodule has in its place) in it or above it, or one named by GIT_DIR.
+bool inGitRepository(const QString &folder)
+{
+    if (qEnvironmentVariableIsSet("GIT_DIR"))
+        return true;
+    for (QDir dir(folder);;) {
+        if (QFileInfo::exists(dir.filePath(QStringLiteral(".git"))))
+            return true;
+        if (!dir.cdUp())
+            return false;
+    }
+}
+
+QString notInRepositoryText(const QString &folder)
+{
+    return QStringLiteral("Git cannot work in \"%1\": the folder is not part of a Git "
+                          "repository (none holds it, nor any folder above it).\n\nMake "
+                          "one with \"git init\" in that folder, or open a file of a "
+                          "repository.")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 // Subversion reads "name@rev" as a revision of name; a trailing "@" keeps a
@@ -210,7 +234,7 @@ IHostDocument *TVcsCommands::savedDocument(const QString &notSaved)
     if (!document)
         return nullptr;
     if (!isSavedLocal(document)) {
-        QMessageBox::critical(m_host.Window(), QApplication::applicationName(), notSaved);
+        MessageBox::Critical(notSaved, m_host.Window());
         document->Save();
         return nullptr;
     }
@@ -240,7 +264,7 @@ void TVcsCommands::show(const QString &caption, const QString &output, TShow how
         return;
     }
     if (how == TShow::Box) {
-        QMessageBox::information(m_host.Window(), QApplication::applicationName(), output);
+        MessageBox::Information(output, m_host.Window());
     } else {
         TdlgGit dialog(caption, output, m_host.Window());
         dialog.exec();
@@ -252,8 +276,7 @@ void TVcsCommands::runGit(const QList<QStringList> &runs, const QString &folder,
 {
     const QString git = GitProgram();
     if (git.isEmpty()) {
-        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
-                              TfrmConstants::Text(L::lblGitNotFound));
+        MessageBox::Critical(TfrmConstants::Text(L::lblGitNotFound), m_host.Window());
         return;
     }
     TToolRunSequence::Start(
@@ -279,12 +302,15 @@ void TVcsCommands::gitDocument(
     if (!document)
         return;
     if (GitProgram().isEmpty()) {
-        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
-                              TfrmConstants::Text(L::lblGitNotFound));
+        MessageBox::Critical(TfrmConstants::Text(L::lblGitNotFound), m_host.Window());
         return;
     }
     const QString file = document->FileName();
     const QString folder = folderOf(file);
+    if (!inGitRepository(folder)) {
+        MessageBox::Critical(notInRepositoryText(folder), m_host.Window());
+        return;
+    }
     const QList<QStringList> list = runs(file, folder);
     if (!list.isEmpty())
         runGit(list, folder, how);
@@ -413,9 +439,13 @@ void TVcsCommands::gitRepository(const QStringList &arguments)
 {
     const QString folder = RepositoryFolder();
     if (folder.isEmpty()) {
-        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
-                              QStringLiteral("Git needs a saved document or a project folder to "
-                                             "run in."));
+        MessageBox::Critical(QStringLiteral("Git needs a saved document or a project folder to "
+                                            "run in."),
+                             m_host.Window());
+        return;
+    }
+    if (!inGitRepository(folder)) {
+        MessageBox::Critical(notInRepositoryText(folder), m_host.Window());
         return;
     }
     runGit({arguments}, folder, TShow::Window);
@@ -428,8 +458,7 @@ bool gitReady(TVcsCommands &commands, QWidget *window)
     if (TToolRunSequence::Busy())
         return false;
     if (commands.GitProgram().isEmpty()) {
-        QMessageBox::critical(window, QApplication::applicationName(),
-                              TfrmConstants::Text(TfrmConstants::Label::lblGitNotFound));
+        MessageBox::Critical(TfrmConstants::Text(TfrmConstants::Label::lblGitNotFound), window);
         return false;
     }
     return true;
@@ -504,10 +533,10 @@ void TVcsCommands::gitDeleteStash()
     if (!gitReady(*this, m_host.Window()))
         return;
     // Clearing the stash list cannot be undone.
-    if (QMessageBox::question(m_host.Window(), QApplication::applicationName(),
-                              QStringLiteral("Delete all stashes? This cannot be undone."),
-                              QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::No) != QMessageBox::Yes)
+    if (MessageBox::Show(QMessageBox::Question,
+                         QStringLiteral("Delete all stashes? This cannot be undone."),
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                         m_host.Window()) != QMessageBox::Yes)
         return;
     gitRepository({QStringLiteral("stash"), QStringLiteral("clear")});
 }
@@ -543,16 +572,15 @@ void TVcsCommands::svnOnFile(const QStringList &head, bool askMessage, bool conf
     if (!document)
         return;
     if (SvnProgram().isEmpty()) {
-        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
-                              TfrmConstants::Text(L::lblTortoiseNotFound));
+        MessageBox::Critical(TfrmConstants::Text(L::lblTortoiseNotFound), m_host.Window());
         return;
     }
     const QString file = document->FileName();
     QStringList arguments = head;
-    if (confirm && QMessageBox::question(m_host.Window(), QApplication::applicationName(),
-                                         QStringLiteral("Revert the changes of %1?").arg(file),
-                                         QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::No) != QMessageBox::Yes)
+    if (confirm && MessageBox::Show(QMessageBox::Question,
+                                    QStringLiteral("Revert the changes of %1?").arg(file),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                                    m_host.Window()) != QMessageBox::Yes)
         return;
     if (askMessage) {
         const auto message = ask(QStringLiteral("Message"), QStringLiteral("Enter Message"),
@@ -573,16 +601,15 @@ QString TVcsCommands::svnFolderToWorkOn()
     if (!savedDocument(TfrmConstants::Text(L::lblFileNotSavedSVN)))
         return {};
     if (SvnProgram().isEmpty()) {
-        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
-                              TfrmConstants::Text(L::lblTortoiseNotFound));
+        MessageBox::Critical(TfrmConstants::Text(L::lblTortoiseNotFound), m_host.Window());
         return {};
     }
     const QString folder = SvnFolderTarget();
     if (folder.isEmpty())
-        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
-                              QStringLiteral("No folder to work on: load a project with a "
-                                             "local folder, or choose \"File\" under "
-                                             "Preferences."));
+        MessageBox::Critical(QStringLiteral("No folder to work on: load a project with a "
+                                            "local folder, or choose \"File\" under "
+                                            "Preferences."),
+                             m_host.Window());
     return folder;
 }
 
@@ -698,10 +725,10 @@ void TVcsCommands::svnResolve()
                                 }
                                 const QStringList files = SvnConflicts(outcome.Output.toUtf8());
                                 if (files.isEmpty()) {
-                                    QMessageBox::information(
-                                        m_host.Window(), QApplication::applicationName(),
+                                    MessageBox::Information(
                                         QStringLiteral("Nothing in %1 is in conflict.")
-                                            .arg(QDir::toNativeSeparators(folder)));
+                                            .arg(QDir::toNativeSeparators(folder)),
+                                        m_host.Window());
                                     emit CommandDone();
                                     return;
                                 }
@@ -753,12 +780,12 @@ void TVcsCommands::svnResolveChosen(const QStringList &files, const QString &fol
     const QString file = list->currentItem()->data(Qt::UserRole).toString();
     const QString accept = side->currentData().toString();
     if (accept == QLatin1String("working") && HasConflictMarkers(file) &&
-        QMessageBox::question(m_host.Window(), QApplication::applicationName(),
-                              QStringLiteral("%1 still holds conflict markers.\n"
-                                             "Mark it resolved as it stands?")
-                                  .arg(QDir::toNativeSeparators(file)),
-                              QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::No) != QMessageBox::Yes) {
+        MessageBox::Show(QMessageBox::Question,
+                         QStringLiteral("%1 still holds conflict markers.\n"
+                                        "Mark it resolved as it stands?")
+                             .arg(QDir::toNativeSeparators(file)),
+                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                         m_host.Window()) != QMessageBox::Yes) {
         emit CommandDone();
         return;
     }
@@ -781,8 +808,7 @@ void TVcsCommands::svnCustom()
     if (TToolRunSequence::Busy())
         return;
     if (SvnProgram().isEmpty()) {
-        QMessageBox::critical(m_host.Window(), QApplication::applicationName(),
-                              TfrmConstants::Text(L::lblTortoiseNotFound));
+        MessageBox::Critical(TfrmConstants::Text(L::lblTortoiseNotFound), m_host.Window());
         return;
     }
     QString folder = SvnFolderTarget();

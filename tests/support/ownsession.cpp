@@ -1,0 +1,47 @@
+#include "ownsession.h"
+
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+void RunCurrentTestAgain(const QStringList &launcher, QProcessEnvironment env)
+{
+    ASSERT_FALSE(launcher.isEmpty());
+    ASSERT_FALSE(QStandardPaths::findExecutable(launcher.first()).isEmpty())
+        << launcher.first().toStdString();
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QLatin1String(kOwnSession), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    const QString display = QString::number(300 + int(QRandomGenerator::global()->bounded(600)));
+    QStringList arguments = launcher.mid(1);
+    arguments.replaceInStrings(QStringLiteral("%display"), display);
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    arguments << QCoreApplication::applicationFilePath()
+              << QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(launcher.first(), arguments);
+    ASSERT_TRUE(child.waitForStarted(scaled(10000)));
+    child.waitForFinished(scaled(400000));
+    const QByteArray out = child.readAll();
+    ASSERT_EQ(child.state(), QProcess::NotRunning) << "the session did not end";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+} // namespace testsupport

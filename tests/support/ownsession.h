@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QStringList>
+
+namespace testsupport {
+
+// Set in the environment of a test run again in a session made for it alone (an X server,
+// a window manager, a session bus of its own); the test main then keeps those.
+inline constexpr char kOwnSession[] = "VELMORA_TEST_OWN_SESSION";
+
+inline bool InOwnSession()
+{
+    return qEnvironmentVariableIsSet(kOwnSession);
+}
+
+// Runs the current test again: launcher (a program and its arguments) runs this test
+// program with a filter naming the current test. An argument "%display" becomes an X
+// display number of its own (another test's server may take or drop a number meanwhile).
+// The child's environment is env with kOwnSession, the X platform and a private runtime
+// folder. The child's result is this test's.
+void RunCurrentTestAgain(const QStringList &launcher,
+                         QProcessEnvironment env = QProcessEnvironment::systemEnvironment());
+
+} // namespace testsupport
