@@ -81,15 +81,21 @@ BENCHMARK(BM_CssMinify)
     ->ArgNames({"level", "switches"})
     ->Unit(benchmark::kMillisecond);
 
-void BM_JsBeautify(benchmark::State &state)
+// The JavaScript beautifier on text, indenting by tabs.
+void jsBeautifyTimed(benchmark::State &state, const QByteArray &text)
 {
-    const QByteArray &text = formattersText(formattersScriptPath());
     TJsBeautifyOptions options;
     options.IndentSize = 1;
     options.IndentChar = '\t';
     for (auto _ : state)
         benchmark::DoNotOptimize(JsBeautify(text, options).data());
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+    state.counters["in_bytes"] = double(text.size());
+}
+
+void BM_JsBeautify(benchmark::State &state)
+{
+    jsBeautifyTimed(state, formattersText(formattersScriptPath()));
 }
 BENCHMARK(BM_JsBeautify)->Unit(benchmark::kMillisecond);
 
@@ -104,13 +110,7 @@ void BM_JsBeautifyBundle(benchmark::State &state)
         text += '"' + QByteArray::number(i) + "\": function (module, exports) {\n" + module +
                 "\n},\n";
     text += "};\n";
-    TJsBeautifyOptions options;
-    options.IndentSize = 1;
-    options.IndentChar = '\t';
-    for (auto _ : state)
-        benchmark::DoNotOptimize(JsBeautify(text, options).data());
-    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
-    state.counters["in_bytes"] = double(text.size());
+    jsBeautifyTimed(state, text);
 }
 BENCHMARK(BM_JsBeautifyBundle)->RangeMultiplier(4)->Range(1, 16)->Unit(benchmark::kMillisecond);
 
@@ -122,10 +122,7 @@ void BM_JsBeautifyTable(benchmark::State &state)
     for (int i = 0; i < state.range(0); ++i)
         text += 'k' + QByteArray::number(i) + ": [" + QByteArray::number(i % 97) + ", \"v\"],\n";
     text += "last: 0\n};\n";
-    for (auto _ : state)
-        benchmark::DoNotOptimize(JsBeautify(text, TJsBeautifyOptions()).data());
-    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
-    state.counters["in_bytes"] = double(text.size());
+    jsBeautifyTimed(state, text);
 }
 BENCHMARK(BM_JsBeautifyTable)
     ->RangeMultiplier(4)
