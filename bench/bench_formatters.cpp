@@ -1,9 +1,10 @@
 // The minifiers and beautifiers over jquery 3.7.1 and bootstrap 5.3.3's style sheet (npm
 // packages installed by scripts/deps/40-npm-oracles.sh): output bytes and time of the
 // JavaScript minifier at each level and the CSS minifier at each level and switch, and the
-// beautifiers' throughput. In the same run, timed by one node process after a warm-up,
-// esbuild (white space only) and terser (compress and mangle off) on the script and csso
-// with and without restructuring on the style sheet, reported as manual times.
+// beautifiers' throughput, the JavaScript beautifier's on files of up to 5 MB too. In
+// the same run, timed by one node process after a warm-up, esbuild (white space only) and
+// terser (compress and mangle off) on the script and csso with and without restructuring
+// on the style sheet, reported as manual times.
 #include "benchmain.h"
 
 #include "tools/cssbeautifier.h"
@@ -80,17 +81,53 @@ BENCHMARK(BM_CssMinify)
     ->ArgNames({"level", "switches"})
     ->Unit(benchmark::kMillisecond);
 
-void BM_JsBeautify(benchmark::State &state)
+// The JavaScript beautifier on text, indenting by tabs.
+void jsBeautifyTimed(benchmark::State &state, const QByteArray &text)
 {
-    const QByteArray &text = formattersText(formattersScriptPath());
     TJsBeautifyOptions options;
     options.IndentSize = 1;
     options.IndentChar = '\t';
     for (auto _ : state)
         benchmark::DoNotOptimize(JsBeautify(text, options).data());
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+    state.counters["in_bytes"] = double(text.size());
+}
+
+void BM_JsBeautify(benchmark::State &state)
+{
+    jsBeautifyTimed(state, formattersText(formattersScriptPath()));
 }
 BENCHMARK(BM_JsBeautify)->Unit(benchmark::kMillisecond);
+
+// A bundle of several megabytes: one object literal whose values are modules, jquery's
+// text in each, as bundlers write them. Its time per byte stays as copies are added when
+// the beautifier's cost is linear in the size of the file.
+void BM_JsBeautifyBundle(benchmark::State &state)
+{
+    const QByteArray &module = formattersText(formattersScriptPath());
+    QByteArray text = "var modules = {\n";
+    for (int i = 0; i < state.range(0); ++i)
+        text += '"' + QByteArray::number(i) + "\": function (module, exports) {\n" + module +
+                "\n},\n";
+    text += "};\n";
+    jsBeautifyTimed(state, text);
+}
+BENCHMARK(BM_JsBeautifyBundle)->RangeMultiplier(4)->Range(1, 16)->Unit(benchmark::kMillisecond);
+
+// A table of data as scripts hold them: one object literal of many keys, 300 KB to 5 MB.
+// Each key's ":" once cost a walk back over the keys before it.
+void BM_JsBeautifyTable(benchmark::State &state)
+{
+    QByteArray text = "var table = {\n";
+    for (int i = 0; i < state.range(0); ++i)
+        text += 'k' + QByteArray::number(i) + ": [" + QByteArray::number(i % 97) + ", \"v\"],\n";
+    text += "last: 0\n};\n";
+    jsBeautifyTimed(state, text);
+}
+BENCHMARK(BM_JsBeautifyTable)
+    ->RangeMultiplier(4)
+    ->Range(1 << 14, 1 << 18)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CssBeautify(benchmark::State &state)
 {

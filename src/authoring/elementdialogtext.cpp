@@ -275,11 +275,6 @@ QString Flash(const TDialogFields &f, bool xhtml)
     return text + QStringLiteral("</object>");
 }
 
-QString ChosenFileAddress(const QString &file, bool fullPath)
-{
-    return fullPath ? file : QFileInfo(file).fileName();
-}
-
 QString FileAddress(const QString &file, const QString &documentFile, bool fullPath)
 {
     const QString url = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);

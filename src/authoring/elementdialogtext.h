@@ -35,11 +35,8 @@ QString FormControl(TFormControl control, const TDialogFields &f, bool xhtml);
 QString DropDown(const TDialogFields &f);
 
 QString Flash(const TDialogFields &f, bool xhtml);
-// What a browse button puts into an address field for the chosen file: the whole
-// name with fullPath, else only its name part.
-QString ChosenFileAddress(const QString &file, bool fullPath);
-// What the image, style-sheet link and import-rule dialogs' browse puts into their
-// address field: a URL, percent-encoded ("my pic#1.png" must not end at the "#"). With
+// What every authoring dialog's browse button puts into its address field: a URL,
+// percent-encoded ("my pic#1.png" must not end at the "#"). With
 // fullPath a "file://" URL, else the path relative to the document's folder ("/" and
 // ".."), or the "file://" URL when the document has no file yet. A backslash is part of
 // a name here.

@@ -155,6 +155,12 @@ void TJsBeautifier::PrintSpace()
 void TJsBeautifier::PrintToken(const QByteArray &text)
 {
     m_justAddedNewline = false;
+    // Counted as written, so that telling a conditional's ":" costs nothing however long
+    // the block before it (a bundle's object of modules); brackets open a level of their own.
+    if (text == "?")
+        ++m_flags.OpenConditionals;
+    else if (text == ":" && m_flags.OpenConditionals > 0)
+        --m_flags.OpenConditionals;
     // Two tokens written together must not read as another token.
     if (!m_output.isEmpty() && jsbWouldJoin(m_output.last(), text))
         m_output.append(QByteArrayLiteral(" "));
@@ -187,30 +193,7 @@ void TJsBeautifier::RestoreMode()
 
 bool TJsBeautifier::IsTernaryOp() const
 {
-    int level = 0;
-    int colons = 0;
-    for (qsizetype i = m_output.size() - 1; i >= 0; --i) {
-        const QByteArray &item = m_output.at(i);
-        if (item == ":") {
-            if (level == 0)
-                ++colons;
-        } else if (item == "?") {
-            if (level == 0) {
-                if (colons == 0)
-                    return true;
-                --colons;
-            }
-        } else if (item == "{") {
-            if (level == 0)
-                return false;
-            --level;
-        } else if (item == "(" || item == "[") {
-            --level;
-        } else if (item == "}" || item == ")" || item == "]") {
-            ++level;
-        }
-    }
-    return false;
+    return m_flags.OpenConditionals > 0;
 }
 
 bool TJsBeautifier::lastIsLineStarter() const
@@ -680,8 +663,8 @@ void TJsBeautifier::handleWord(const QByteArray &text)
             PrintSpace();
         }
     } else if ((lineStarter || prefix == Newline) &&
-               !(text == "function" &&
-                 (m_lastType == TK_START_EXPR || m_lastText == "=" || m_lastText == ","))) {
+               !(text == "function" && (m_lastType == TK_START_EXPR || m_lastText == "=" ||
+                                        m_lastText == "," || m_lastText == "?"))) {
         // A word that takes an operand keeps it on its line: "typeof function () {}",
         // "new function () {}" (a break there would become an empty line on a second run).
         if (m_lastType == TK_WORD && jsbIsExpressionKeyword(m_lastText) && m_lastText != "do" &&

@@ -60,6 +60,9 @@ private:
         bool ConditionParen = false; // the parentheses of if, while, for or with
         int IndentationBaseline = -1;
         int IndentationLevel = 0;
+        // The "?" written at this level whose ":" has not come yet: a ":" while one is
+        // open ends a conditional expression, else it follows a key or a label.
+        int OpenConditionals = 0;
     };
     struct TToken
     {

@@ -1048,7 +1048,8 @@ void TVmWebEngine::CssCharProc()
             kind = MLTagLookup();
             I.Options.MLVersion = own;
         }
-        I.TokenKind = (kind == MLTagName && I.TokenId >= 0 && !MLTagNotCssSelector(I.TokenId))
+        // A known name without a table index is an element of inline SVG or MathML.
+        I.TokenKind = (kind == MLTagName && (I.TokenId < 0 || !MLTagNotCssSelector(I.TokenId)))
                           ? CssSelector
                           : CssSelectorUndef;
         // Key frame selectors "from" and "to", taken anywhere like "50%" above.

@@ -4,9 +4,74 @@
 #include "weblang/vmwebengine.h"
 #include "weblang/vmwebmltables.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
+
+// The SVG (1.1 and 2) and MathML elements an HTML 5 page may hold inline, lower case and
+// sorted; HTML's own names (a, script, style, title) are not here. "font" is, for SVG fonts:
+// HTML 5 dropped its own. Their attributes are all accepted, as on any tag the tables do not
+// know.
+constexpr std::string_view kForeignElements[] = {
+    "altglyph", "altglyphdef", "altglyphitem", "animate", "animatecolor", "animatemotion",
+    "animatetransform", "annotation", "annotation-xml", "apply", "bvar", "ci", "circle",
+    "clippath", "cn", "color-profile", "condition", "csymbol", "cursor", "defs", "degree",
+    "desc", "discard", "domainofapplication", "ellipse", "feblend", "fecolormatrix",
+    "fecomponenttransfer", "fecomposite", "feconvolvematrix", "fediffuselighting",
+    "fedisplacementmap", "fedistantlight", "fedropshadow", "feflood", "fefunca", "fefuncb",
+    "fefuncg", "fefuncr", "fegaussianblur", "feimage", "femerge", "femergenode",
+    "femorphology", "feoffset", "fepointlight", "fespecularlighting", "fespotlight", "fetile",
+    "feturbulence", "filter", "font", "font-face", "font-face-format", "font-face-name",
+    "font-face-src", "font-face-uri", "foreignobject", "g", "glyph", "glyphref", "hkern",
+    "image", "line", "lineargradient", "logbase", "lowlimit", "maction", "marker", "mask",
+    "menclose", "merror", "metadata", "mfenced", "mfrac", "mglyph", "mi", "missing-glyph",
+    "mlabeledtr", "mlongdiv", "mmultiscripts", "mn", "mo", "mover", "mpadded", "mpath",
+    "mphantom", "mprescripts", "mroot", "mrow", "ms", "mscarries", "mscarry", "msgroup",
+    "msline", "mspace", "msqrt", "msrow", "mstack", "mstyle", "msub", "msubsup", "msup",
+    "mtable", "mtd", "mtext", "mtr", "munder", "munderover", "none", "otherwise", "path",
+    "pattern", "piece", "piecewise", "polygon", "polyline", "radialgradient", "rect",
+    "semantics", "set", "stop", "switch", "symbol", "text", "textpath", "tref", "tspan",
+    "uplimit", "use", "view", "vkern"};
+
+bool foreignElement(const char *name, int len)
+{
+    char lower[24];
+    if (len <= 0 || len >= int(sizeof lower))
+        return false;
+    for (int i = 0; i < len; ++i)
+        lower[i] = char(std::tolower(static_cast<unsigned char>(name[i])));
+    return std::binary_search(std::begin(kForeignElements), std::end(kForeignElements),
+                              std::string_view(lower, size_t(len)));
+}
+
+// Whether an attribute of the XML namespaces: xmlns and xmlns:*, xml:* and xlink:*, which
+// HTML 5 allows on its foreign elements and reads on its own (xmlns, xml:lang).
+bool namespacedAttribute(const char *name, int len)
+{
+    const auto startsWith = [&](std::string_view prefix) {
+        if (len < int(prefix.size()))
+            return false;
+        for (size_t i = 0; i < prefix.size(); ++i) {
+            if (std::tolower(static_cast<unsigned char>(name[i])) != prefix[i])
+                return false;
+        }
+        return true;
+    };
+    return (len == 5 && startsWith("xmlns")) || (len > 6 && startsWith("xmlns:"))
+           || (len > 4 && startsWith("xml:")) || (len > 6 && startsWith("xlink:"));
+}
+
+// The table's index of a tag name, -1 when it has none.
+int tagIndex(std::string_view name)
+{
+    for (int i = 0; i < vmweb::MLTagCount; ++i) {
+        if (vmweb::MLTags[i].name == name)
+            return i;
+    }
+    return -1;
+}
 
 enum : uint32_t {
     cLetter = 1u << 0,
@@ -198,6 +263,8 @@ int TVmWebEngine::MLTagLookup()
     MLSetTag(found + 1);
     if (found >= 0)
         return MLTagName;
+    if (I.Options.MLVersion == smlHtml5 && foreignElement(I.IdentPtr, I.IdentLen))
+        return MLTagName;
     // "asp:" server controls count as known tags.
     if (I.Options.AllowASPTags && I.IdentLen > 4 && I.IdentPtr[3] == ':'
         && foldEqual(I.CaseFold, I.IdentPtr, "asp"))
@@ -230,6 +297,12 @@ int TVmWebEngine::MLAttrLookup()
     if (tag >= 0 && dialect == smlHtml5 && I.IdentLen > 5
         && (foldEqual(I.CaseFold, I.IdentPtr, "data-")
             || foldEqual(I.CaseFold, I.IdentPtr, "aria-")))
+        return MLTagKey;
+    // The root of inline SVG and MathML takes the attributes of its own language.
+    static const int svg = tagIndex("svg");
+    static const int math = tagIndex("math");
+    if (tag >= 0 && dialect == smlHtml5
+        && (tag == svg || tag == math || namespacedAttribute(I.IdentPtr, I.IdentLen)))
         return MLTagKey;
     // The attributes HTML+RDFa allows on every element (Open Graph's <meta property>,
     // schema.org's typeof and vocab).

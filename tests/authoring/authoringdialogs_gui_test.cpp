@@ -549,7 +549,9 @@ TEST_F(AuthoringDialogs, DropDownRowsAreEditedInPlace)
                       "\t<option value=\"3\">C</option>\n</select>");
 }
 
-// The browse buttons: what each puts into its address field and the picture's size.
+// The browse buttons: what each puts into its address field and the picture's size. The
+// address is a URL, percent-encoded and relative to the document's folder, or the file's
+// own URL with the full-path box: resolved against the page it is the chosen file.
 TEST_F(AuthoringDialogs, BrowseFillsAddressesAndSizes)
 {
     QDir(dir.path()).mkpath(QStringLiteral("site/img"));
@@ -558,7 +560,7 @@ TEST_F(AuthoringDialogs, BrowseFillsAddressesAndSizes)
         QFile f(pagePath);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    const QString picture = dir.filePath(QStringLiteral("site/img/a b.png"));
+    const QString picture = dir.filePath(QStringLiteral("site/img/a b#1\u00e9.png"));
     QImage image(4, 3, QImage::Format_RGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(picture));
@@ -589,25 +591,30 @@ TEST_F(AuthoringDialogs, BrowseFillsAddressesAndSizes)
     };
     const Browse rows[] = {
         {"ItemLink", "dlg_hyperlink", "chk_fullpath", true, picture,
-         "<a href=\"" + picture + "\"></a>"},
-        {"ItemLink", "dlg_hyperlink", "chk_fullpath", false, picture, "<a href=\"a b.png\"></a>"},
+         "<a href=\"" + pictureUrl + "\"></a>"},
+        {"ItemLink", "dlg_hyperlink", "chk_fullpath", false, picture,
+         "<a href=\"img/a%20b%231%C3%A9.png\"></a>"},
         {"ItemImage", "dlg_picture", "CheckboxFullpath", true, picture,
          "<img src=\"" + pictureUrl + "\" width=\"4\" height=\"3\">"},
-        // The relative address is percent-encoded like the absolute one.
         {"ItemImage", "dlg_picture", "CheckboxFullpath", false, picture,
-         "<img src=\"img/a%20b.png\" width=\"4\" height=\"3\">"},
+         "<img src=\"img/a%20b%231%C3%A9.png\" width=\"4\" height=\"3\">"},
         // A file that is no picture writes no size.
         {"ItemImage", "dlg_picture", "CheckboxFullpath", false, broken,
          "<img src=\"img/broken.png\">"},
         // The image button gives the full path when asked for it, like the others.
         {"ItemImageButton", "dlg_form_image", "CheckboxFullpath", true, picture,
-         "<input type=\"image\" src=\"" + picture + "\" width=\"4\" height=\"3\">"},
+         "<input type=\"image\" src=\"" + pictureUrl + "\" width=\"4\" height=\"3\">"},
         {"ItemImageButton", "dlg_form_image", "CheckboxFullpath", false, broken,
-         "<input type=\"image\" src=\"broken.png\" width=\"25\" height=\"25\">"},
-        {"btnFlash", "dlg_flash", "chk_fullpath", false, dir.filePath(QStringLiteral("m.swf")),
+         "<input type=\"image\" src=\"img/broken.png\" width=\"25\" height=\"25\">"},
+        // A file in the folder above the document's.
+        {"btnFlash", "dlg_flash", "chk_fullpath", false, dir.filePath(QStringLiteral("m 1.swf")),
          "<object type=\"application/x-shockwave-flash\" width=\"400\" height=\"400\">\n"
-         "\t<param name=\"movie\" value=\"m.swf\">\n"
-         "\t<embed src=\"m.swf\" width=\"400\" height=\"400\" >\n</object>"},
+         "\t<param name=\"movie\" value=\"../m%201.swf\">\n"
+         "\t<embed src=\"../m%201.swf\" width=\"400\" height=\"400\" >\n</object>"},
+        {"btnFlash", "dlg_flash", "chk_fullpath", true, picture,
+         "<object type=\"application/x-shockwave-flash\" width=\"400\" height=\"400\">\n"
+         "\t<param name=\"movie\" value=\"" + pictureUrl + "\">\n"
+         "\t<embed src=\"" + pictureUrl + "\" width=\"400\" height=\"400\" >\n</object>"},
     };
     for (const Browse &b : rows) {
         SCOPED_TRACE(std::string(b.item) + " " + b.file.toStdString());

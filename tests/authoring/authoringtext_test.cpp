@@ -413,10 +413,7 @@ TEST(ElementDialogText, OutputPageMakesALiteral)
 
 TEST(ElementDialogText, BrowsedAddresses)
 {
-    using ElementDialogText::ChosenFileAddress;
     using ElementDialogText::FileAddress;
-    EXPECT_EQ(ChosenFileAddress("/srv/www/a\\b.swf", true), "/srv/www/a\\b.swf");
-    EXPECT_EQ(ChosenFileAddress("/srv/www/a\\b.swf", false), "a\\b.swf");
     EXPECT_EQ(FileAddress("/srv/www/img/a b.png", "/srv/www/page.html", true),
               "file:///srv/www/img/a%20b.png");
     EXPECT_EQ(FileAddress("/srv/www/img/a.png", "/srv/www/page.html", false), "img/a.png");

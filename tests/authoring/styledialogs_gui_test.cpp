@@ -373,44 +373,68 @@ TEST_F(StyleDialogs, CancelAndEscapeLeaveTheDocumentAlone)
     }
 }
 
-// A style sheet chosen with "..." is linked by a URL: percent-encoded (a blank, "#", "%"
-// and letters beyond ASCII) and relative to the document's folder, so that the address
-// resolved against the document's location is the chosen file; with " Full path" the
-// file's own URL.
-TEST_F(StyleDialogs, BrowsedStyleSheetIsLinkedByAUrlTheBrowserFinds)
+// A file chosen with "..." in the style-sheet link, import-rule, iFrame and window.open
+// dialogs is written as a URL: percent-encoded (a blank, "#", "%" and letters beyond
+// ASCII) and relative to the document's folder, so that the address resolved against the
+// document's location is the chosen file; with " Full path" the file's own URL.
+TEST_F(StyleDialogs, BrowsedFilesAreWrittenAsUrlsTheBrowserFinds)
 {
     const QString site = dir.filePath(QStringLiteral("site"));
     ASSERT_TRUE(QDir().mkpath(site + QStringLiteral("/img dir")));
-    const QString pagePath = site + QStringLiteral("/page.html");
+    ASSERT_TRUE(QDir().mkpath(site + QStringLiteral("/pages")));
+    const QString pagePath = site + QStringLiteral("/pages/page.html");
     testsupport::writeFile(pagePath, "one WORD two");
-    const QString sheet = site + QStringLiteral("/img dir/st y \u00e9#50%.css");
-    testsupport::writeFile(sheet, "a{}");
+    const QString chosen = site + QStringLiteral("/img dir/st y \u00e9#50%.css");
+    testsupport::writeFile(chosen, "a{}");
     form->OpenFile(pagePath);
     ASSERT_TRUE(testsupport::waitFor([this] { return form->Documents->count() == 1; }));
     EditorControl *editor = form->DocumentHost().ActiveDocument()->Editor();
     const auto ask = TDialogFilePicker::Ask;
     const std::unique_ptr<void, std::function<void(void *)>> restore(
         this, [ask](void *) { TDialogFilePicker::Ask = ask; });
-    TDialogFilePicker::Ask = [&sheet](QWidget *, const QString &) { return sheet; };
+    TDialogFilePicker::Ask = [&chosen](QWidget *, const QString &) { return chosen; };
+    const auto styleSheet = [](bool fullPath) {
+        return [fullPath](QDialog *d) {
+            auto *s = styleDialog<TDlgStyleSheet>(d);
+            s->CheckboxFullpath->setChecked(fullPath);
+            s->findChild<QToolButton *>(QStringLiteral("btnBrowse"))->click();
+        };
+    };
+    const auto iframe = [](bool fullPath) {
+        return [fullPath](QDialog *d) {
+            auto *f = styleDialog<TdlgiFrame>(d);
+            f->chk_fullpath->setChecked(fullPath);
+            f->findChild<QToolButton *>(QStringLiteral("btn_browse"))->click();
+        };
+    };
     const struct
     {
         const char *action;
+        std::function<void(QDialog *)> browse;
         bool fullPath;
         const char *before; // the inserted text up to the address
         const char *after;  // the text after it
     } rows[] = {
-        {"btnCssImport", false, "<link href=\"", "\""},
-        {"btnCssImport", true, "<link href=\"", "\""},
-        {"btnCssImportRule", false, "@import url(\"", "\")"},
-        {"btnCssImportRule", true, "@import url(\"", "\")"},
+        {"btnCssImport", styleSheet(false), false, "<link href=\"", "\""},
+        {"btnCssImport", styleSheet(true), true, "<link href=\"", "\""},
+        {"btnCssImportRule", styleSheet(false), false, "@import url(\"", "\")"},
+        {"btnCssImportRule", styleSheet(true), true, "@import url(\"", "\")"},
+        {"btnIframe", iframe(false), false, "<iframe src=\"", "\""},
+        {"btnIframe", iframe(true), true, "<iframe src=\"", "\""},
+        // No full-path box: relative to the document, as the other dialogs by default.
+        {"btnJavaScriptWindowOpen",
+         [](QDialog *d) {
+             styleDialog<Tdlg_openwindow>(d)
+                 ->findChild<QToolButton *>(QStringLiteral("btnBrowse"))
+                 ->click();
+         },
+         false, "window.open(\"", "\""},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.action) + (row.fullPath ? " full path" : ""));
         editor->setAllText(QString());
         TStyleDialogCommands::OnShown = [&row](QDialog *d) {
-            auto *s = styleDialog<TDlgStyleSheet>(d);
-            s->CheckboxFullpath->setChecked(row.fullPath);
-            s->findChild<QToolButton *>(QStringLiteral("btnBrowse"))->click();
+            row.browse(d);
             styleClickOk(d);
         };
         action(row.action)->trigger();
@@ -422,7 +446,7 @@ TEST_F(StyleDialogs, BrowsedStyleSheetIsLinkedByAUrlTheBrowserFinds)
             << "not a URL as it stands: " << address.toStdString();
         EXPECT_EQ(row.fullPath, address.startsWith(QLatin1String("file://")))
             << address.toStdString();
-        EXPECT_EQ(QUrl::fromLocalFile(pagePath).resolved(QUrl(address)).toLocalFile(), sheet)
+        EXPECT_EQ(QUrl::fromLocalFile(pagePath).resolved(QUrl(address)).toLocalFile(), chosen)
             << address.toStdString();
     }
 }

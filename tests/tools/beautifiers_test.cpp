@@ -123,6 +123,15 @@ const JsBeautifyCase kJsBeautifyCases[] = {
     {"DivisionAfterCall", "if(a)f(b)/2;x=(a)/b/c;", "if (a) f(b) / 2;\nx = (a) / b / c;"},
     {"NumberEndingInPoint", "x=1..toString()+1 .valueOf()+07 .a+1.5+1.e5;",
      "x = 1..toString() + 1 .valueOf() + 07 .a + 1.5 + 1.e5;"},
+    // A ":" ends a conditional only while one of its level is open: keys, labels and
+    // cases around conditionals, in brackets and in functions, keep their layout.
+    {"ConditionalsBesideKeysLabelsAndCases",
+     "x={a:b?c:d,e:f?{g:h?1:2}:[i?3:4]};y=a?b?c:d:e?f:g;l:for(;;){break l;}"
+     "switch(a){case 1:z=b?c:d;break;}w=a?function(){return{k:1};}:b;",
+     "x = {\n    a: b ? c : d,\n    e: f ? {\n        g: h ? 1 : 2\n    } : [i ? 3 : 4]\n};\n"
+     "y = a ? b ? c : d : e ? f : g;\nl: for (;;) {\n    break l;\n}\nswitch (a) {\ncase 1:\n"
+     "    z = b ? c : d;\n    break;\n}\nw = a ? function() {\n    return {\n        k: 1\n"
+     "    };\n} : b;"},
     // Objects inside a kept array keep their place on every run.
     {"KeepArrayBracesOnOwnLine", "opts = [\n    {\n        id: 1\n    },\n    {\n        id: 2\n    }\n];",
      "opts = [\n    {\n    id: 1\n},\n    {\n    id: 2\n}\n];", 4, false, true, true},
@@ -132,6 +141,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsBeautifierTable, testing::ValuesIn(kJsBeautify
                          [](const testing::TestParamInfo<JsBeautifyCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// A module of a bundle of a megabyte or more (one object literal whose values are modules) is
+// laid out as the same module alone: its conditional chains, keys and labels too.
+TEST(JsBeautifier, ConditionalChainsInALongFileAsInAShortOne)
+{
+    const QByteArray module =
+        "\"m\": function (module, exports) {\n"
+        "var k = a ? b : c ? d : e, o = {x: a ? 1 : 2, y: b ? {z: c ? 3 : 4} : 5};\n"
+        "l: for (;;) { if (k ? o : 0) break l; }\n"
+        "switch (a) { case 1: r = b ? c : d; break; default: r = e ? f ? g : h : i; }\n"
+        "return a ? function () { return {k: a ? 1 : 2}; } : b ? c : d;\n}";
+    const auto bundle = [&module](int modules) {
+        QByteArrayList list;
+        for (int i = 0; i < modules; ++i)
+            list << module;
+        return JsBeautify("var modules = {\n" + list.join(",\n") + "\n};", TJsBeautifyOptions());
+    };
+    // The formatted bundle cut before each module's key.
+    const auto modulesOf = [](QByteArray formatted) {
+        return formatted.replace("\n    \"m\": ", "\1").split('\1');
+    };
+    const QByteArrayList shortParts = modulesOf(bundle(1));
+    ASSERT_EQ(shortParts.size(), 2);
+    ASSERT_TRUE(shortParts[1].endsWith("\n};"));
+    const QByteArray expected = shortParts[1].chopped(3) + ",";
+    const int count = 4000; // some 1.3 MB
+    const QByteArrayList parts = modulesOf(bundle(count));
+    ASSERT_EQ(parts.size(), count + 1);
+    EXPECT_EQ(parts[0], shortParts[0]);
+    for (int i = 1; i < count; ++i)
+        ASSERT_EQ(parts[i].toStdString(), expected.toStdString()) << "module " << i;
+    EXPECT_EQ(parts[count], shortParts[1]);
+}
 
 struct CssBeautifyCase
 {

@@ -355,6 +355,11 @@ TEST(CssLexer, EmbeddedInMarkup)
     EXPECT_EQ(tokens("xhtml", "<style>p{}</STYLE>"),
               "MLTag:< MLTagName:style MLTag:> CssSelector:p CssSymbol:{ CssSymbol:} CssError:< "
               "CssError:/ CssSelectorUndef:STYLE CssSymbol:>");
+    // The elements of inline SVG and MathML are type selectors of an HTML 5 page's styles.
+    EXPECT_EQ(tokens("html5", "<style>svg clipPath,mrow{}</style>"),
+              "MLTag:< MLTagName:style MLTag:> CssSelector:svg CssSelector:clipPath "
+              "CssSymbol:, CssSelector:mrow CssSymbol:{ CssSymbol:} MLTag:</ MLTagName:style "
+              "MLTag:>");
     // In a style sheet of its own "</style" is no end.
     EXPECT_EQ(tokens("css", "p{}</style>"),
               "CssSelector:p CssSymbol:{ CssSymbol:} CssError:< CssError:/ "

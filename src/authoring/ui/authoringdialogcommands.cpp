@@ -1,10 +1,10 @@
 #include "authoring/ui/authoringdialogcommands.h"
 
-#include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "authoring/api/iinsertionchannel.h"
 #include "authoring/ui/datetimedialog.h"
+#include "authoring/ui/dialogfilepicker.h"
 #include "authoring/ui/elementdialog.h"
 #include "authoring/ui/elementdialogdescriptions.h"
 #include "authoring/ui/specialcharactersdialog.h"
@@ -52,21 +52,18 @@ TAuthoringDialogCommands::TAuthoringDialogCommands(IMainWindowHost &host)
             runElementDialog(*h, channel(), description, seed);
         };
     };
-    const auto documentFile = [h]() -> QString {
-        IHostDocument *active = h->DocumentHost().ActiveDocument();
-        return active && !active->IsRemote() ? active->FileName() : QString();
-    };
+    const auto documentFile = [h] { return TDialogFilePicker::DocumentFile(*h); };
 
     QMenu *html = host.Menu(kHtmlMenu, QStringLiteral("&HTML"));
     // The hyperlink starts with the selected text as the text to display.
-    const auto link = element(ElementDialogDescriptions::Hyperlink(), [this](TElementDialog &d) {
+    const auto link = element(ElementDialogDescriptions::Hyperlink(documentFile), [this](TElementDialog &d) {
         d.Field<QLineEdit>(QStringLiteral("edt_description"))->setText(channel()->SelectedText());
     });
     const auto image = element(ElementDialogDescriptions::Image(documentFile));
     const auto table = element(ElementDialogDescriptions::Table());
     const auto list = element(ElementDialogDescriptions::List());
-    const auto flash = [this, h] {
-        runElementDialog(*h, channel(), ElementDialogDescriptions::Flash());
+    const auto flash = [this, h, documentFile] {
+        runElementDialog(*h, channel(), ElementDialogDescriptions::Flash(documentFile));
     };
     const auto meta = element(ElementDialogDescriptions::Meta());
     const auto chars = [this, h] {
@@ -122,7 +119,8 @@ TAuthoringDialogCommands::TAuthoringDialogCommands(IMainWindowHost &host)
         {"ItemSubmit", "btnSubmit", "&Submit Button...", button("Submit Button", "chk_submit")},
         {"ItemReset", "btnReset", "&Reset Button...", button("Reset Button", "chk_reset")},
         {"ItemImageButton", "btnImageButton", "I&mage Button...",
-         element(ElementDialogDescriptions::FormControl(TFormControl::ImageButton))},
+         element(ElementDialogDescriptions::FormControl(TFormControl::ImageButton,
+                                                       documentFile))},
         {"ItemRadiobutton", "btnRadio", "Ra&dio Button...",
          element(ElementDialogDescriptions::FormControl(TFormControl::Radio))},
         {"ItemCheckbox", "btnCheckbox", "&Checkbox...",

@@ -1,14 +1,17 @@
 #include "authoring/ui/dialogfilepicker.h"
 
+#include "app/api/documenthost.h"
+#include "app/api/mainwindowhost.h"
+
 #include <QFileDialog>
-#include <QFileInfo>
 
 std::function<QString(QWidget *, const QString &)> TDialogFilePicker::Ask =
     [](QWidget *parent, const QString &filter) {
         return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
     };
 
-QString TDialogFilePicker::Written(const QString &file, bool fullPath)
+QString TDialogFilePicker::DocumentFile(IMainWindowHost &host)
 {
-    return fullPath ? file : QFileInfo(file).fileName();
+    IHostDocument *active = host.DocumentHost().ActiveDocument();
+    return active && !active->IsRemote() ? active->FileName() : QString();
 }

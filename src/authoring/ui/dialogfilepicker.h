@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class IMainWindowHost;
 class QWidget;
 
 // The open-file question of the dialogs' browse buttons; tests may answer it.
@@ -12,7 +13,7 @@ class TDialogFilePicker
 public:
     // The chosen file's full name; empty when cancelled.
     static std::function<QString(QWidget *parent, const QString &filter)> Ask;
-    // The name a " Full path" box writes: the whole name when checked, else
-    // only the part after the last "/".
-    static QString Written(const QString &file, bool fullPath);
+    // The active document's file, to which a browsed file's address is relative; empty
+    // for a document not yet saved or a remote one.
+    static QString DocumentFile(IMainWindowHost &host);
 };

@@ -11,7 +11,9 @@ class TdlgiFrame : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TdlgiFrame(QWidget *parent);
+    // documentFile: the active document's file, to which a browsed file's address is
+    // relative (empty for a document not yet saved).
+    explicit TdlgiFrame(QWidget *parent, const QString &documentFile = {});
 
     QString Text() const;
 

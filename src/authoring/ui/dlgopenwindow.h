@@ -12,7 +12,9 @@ class Tdlg_openwindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Tdlg_openwindow(QWidget *parent);
+    // documentFile: the active document's file, to which a browsed file's address is
+    // relative (empty for a document not yet saved).
+    explicit Tdlg_openwindow(QWidget *parent, const QString &documentFile = {});
 
     QString Text() const;
 

@@ -91,6 +91,25 @@ void addBrowse(TElementDialog &d, int page, const QString &caption, const QStrin
     });
 }
 
+// A browse button that writes the chosen file's address into the address field: a URL
+// relative to the document, or the file's own with the full-path box checked. also, when
+// given, runs first (a picture's size).
+void addAddressBrowse(TElementDialog &d, const QString &caption, const QString &filter,
+                      const char *addressField, const char *fullPathBox,
+                      TDocumentFileSource documentFile,
+                      std::function<void(const QString &)> also = {})
+{
+    addBrowse(d, 0, caption, filter,
+              [&d, addressField, fullPathBox, documentFile, also](const QString &file) {
+                  if (also)
+                      also(file);
+                  const bool full = d.Field<QCheckBox>(QLatin1String(fullPathBox))->isChecked();
+                  d.Field<QLineEdit>(QLatin1String(addressField))
+                      ->setText(ElementDialogText::FileAddress(
+                          file, documentFile ? documentFile() : QString(), full));
+              });
+}
+
 // A grid of editable cells whose size follows the arrows of the rows (and columns)
 // up-downs, never fewer than one; typing a number alone resizes nothing.
 QTableWidget *addGrid(TElementDialog &d, int page, const QString &name, const QString &rows,
@@ -180,7 +199,7 @@ QStringList MediaTypes()
         .split(u',');
 }
 
-TElementDialogDescription Hyperlink()
+TElementDialogDescription Hyperlink(TDocumentFileSource documentFile)
 {
     TElementDialogDescription s;
     s.Name = QStringLiteral("dlg_hyperlink");
@@ -207,14 +226,9 @@ TElementDialogDescription Hyperlink()
     s.OutputPage = true;
     s.HelpUrl = kHelpBase + QStringLiteral("struct/links.html#h-12.2");
     s.Build = [](const TDialogFields &f, bool) { return ElementDialogText::Hyperlink(f); };
-    s.Setup = [](TElementDialog &d) {
-        addBrowse(
-            d, 0, QStringLiteral("Open"), QStringLiteral("All Files (*)"),
-            [&d](const QString &file) {
-                d.Field<QLineEdit>(QStringLiteral("edt_url"))
-                    ->setText(ElementDialogText::ChosenFileAddress(
-                        file, d.Field<QCheckBox>(QStringLiteral("chk_fullpath"))->isChecked()));
-            });
+    s.Setup = [documentFile](TElementDialog &d) {
+        addAddressBrowse(d, QStringLiteral("Open"), QStringLiteral("All Files (*)"), "edt_url",
+                         "chk_fullpath", documentFile);
     };
     return s;
 }
@@ -238,22 +252,17 @@ TElementDialogDescription Image(TDocumentFileSource documentFile)
     s.HelpUrl = kHelpBase + QStringLiteral("struct/objects.html#h-13.2");
     s.Build = [](const TDialogFields &f, bool xhtml) { return ElementDialogText::Image(f, xhtml); };
     s.Setup = [documentFile](TElementDialog &d) {
-        addBrowse(d, 0, QStringLiteral("Open Picture"), kPictureFilter,
-                  [&d, documentFile](const QString &file) {
-                      int width = 0;
-                      int height = 0;
-                      const bool loaded = GetImageSize(file, width, height);
-                      // A picture that does not load writes no size at all.
-                      d.Field<QLineEdit>(QStringLiteral("edt_width"))
-                          ->setText(loaded ? QString::number(width) : QString());
-                      d.Field<QLineEdit>(QStringLiteral("edt_height"))
-                          ->setText(loaded ? QString::number(height) : QString());
-                      const bool full =
-                          d.Field<QCheckBox>(QStringLiteral("CheckboxFullpath"))->isChecked();
-                      d.Field<QLineEdit>(QStringLiteral("edt_url"))
-                          ->setText(ElementDialogText::FileAddress(
-                              file, documentFile ? documentFile() : QString(), full));
-                  });
+        addAddressBrowse(d, QStringLiteral("Open Picture"), kPictureFilter, "edt_url",
+                         "CheckboxFullpath", documentFile, [&d](const QString &file) {
+                             int width = 0;
+                             int height = 0;
+                             const bool loaded = GetImageSize(file, width, height);
+                             // A picture that does not load writes no size at all.
+                             d.Field<QLineEdit>(QStringLiteral("edt_width"))
+                                 ->setText(loaded ? QString::number(width) : QString());
+                             d.Field<QLineEdit>(QStringLiteral("edt_height"))
+                                 ->setText(loaded ? QString::number(height) : QString());
+                         });
     };
     return s;
 }
@@ -346,7 +355,8 @@ TElementDialogDescription Form()
     return s;
 }
 
-TElementDialogDescription FormControl(ElementDialogText::TFormControl control)
+TElementDialogDescription FormControl(ElementDialogText::TFormControl control,
+                                      TDocumentFileSource documentFile)
 {
     TElementDialogDescription s;
     QList<TFieldDescription> general;
@@ -406,23 +416,19 @@ TElementDialogDescription FormControl(ElementDialogText::TFormControl control)
         general = {edit("edt_url", "Picture:"), check("CheckboxFullpath", " Full path"),
                    number("edt_width", "Width:", "25", 10000),
                    number("edt_height", "Height:", "25", 10000)};
-        s.Setup = [](TElementDialog &d) {
-            addBrowse(d, 0, QStringLiteral("Open Picture"), kPictureFilter,
-                      [&d](const QString &file) {
-                          int width = 0;
-                          int height = 0;
-                          // A picture that does not load keeps the sizes typed.
-                          if (GetImageSize(file, width, height)) {
-                              d.Field<QSpinBox>(QStringLiteral("edt_width_updown"))
-                                  ->setValue(qMin(width, 10000));
-                              d.Field<QSpinBox>(QStringLiteral("edt_height_updown"))
-                                  ->setValue(qMin(height, 10000));
-                          }
-                          const bool full =
-                              d.Field<QCheckBox>(QStringLiteral("CheckboxFullpath"))->isChecked();
-                          d.Field<QLineEdit>(QStringLiteral("edt_url"))
-                              ->setText(ElementDialogText::ChosenFileAddress(file, full));
-                      });
+        s.Setup = [documentFile](TElementDialog &d) {
+            addAddressBrowse(d, QStringLiteral("Open Picture"), kPictureFilter, "edt_url",
+                             "CheckboxFullpath", documentFile, [&d](const QString &file) {
+                                 int width = 0;
+                                 int height = 0;
+                                 // A picture that does not load keeps the sizes typed.
+                                 if (GetImageSize(file, width, height)) {
+                                     d.Field<QSpinBox>(QStringLiteral("edt_width_updown"))
+                                         ->setValue(qMin(width, 10000));
+                                     d.Field<QSpinBox>(QStringLiteral("edt_height_updown"))
+                                         ->setValue(qMin(height, 10000));
+                                 }
+                             });
         };
         break;
     case TFormControl::Radio:
@@ -522,7 +528,7 @@ TElementDialogDescription DropDown()
     return s;
 }
 
-TElementDialogDescription Flash()
+TElementDialogDescription Flash(TDocumentFileSource documentFile)
 {
     TElementDialogDescription s;
     s.Name = QStringLiteral("dlg_flash");
@@ -533,14 +539,9 @@ TElementDialogDescription Flash()
                  number("edt_height", "Height:", "400", 10000)}}};
     s.HelpUrl = kHelpBase + QStringLiteral("struct/objects.html#h-13.3");
     s.Build = [](const TDialogFields &f, bool xhtml) { return ElementDialogText::Flash(f, xhtml); };
-    s.Setup = [](TElementDialog &d) {
-        addBrowse(
-            d, 0, QStringLiteral("Open"), QStringLiteral("Flash (*.swf);;All Files (*)"),
-            [&d](const QString &file) {
-                d.Field<QLineEdit>(QStringLiteral("edt_url"))
-                    ->setText(ElementDialogText::ChosenFileAddress(
-                        file, d.Field<QCheckBox>(QStringLiteral("chk_fullpath"))->isChecked()));
-            });
+    s.Setup = [documentFile](TElementDialog &d) {
+        addAddressBrowse(d, QStringLiteral("Open"), QStringLiteral("Flash (*.swf);;All Files (*)"),
+                         "edt_url", "chk_fullpath", documentFile);
     };
     return s;
 }

@@ -11,14 +11,16 @@ namespace ElementDialogDescriptions {
 // The active document's file name, for addresses relative to it; empty for a new one.
 using TDocumentFileSource = std::function<QString()>;
 
-TElementDialogDescription Hyperlink();
+TElementDialogDescription Hyperlink(TDocumentFileSource documentFile);
 TElementDialogDescription Image(TDocumentFileSource documentFile);
 TElementDialogDescription Table();
 TElementDialogDescription List();
 TElementDialogDescription Form();
-TElementDialogDescription FormControl(ElementDialogText::TFormControl control);
+// documentFile: for the image button's browsed picture.
+TElementDialogDescription FormControl(ElementDialogText::TFormControl control,
+                                      TDocumentFileSource documentFile = {});
 TElementDialogDescription DropDown();
-TElementDialogDescription Flash();
+TElementDialogDescription Flash(TDocumentFileSource documentFile);
 TElementDialogDescription Meta();
 
 // The lists several dialogs share.

@@ -1,4 +1,5 @@
 // The layer, iFrame and window.open dialogs share their small layout helpers.
+#include "authoring/elementdialogtext.h"
 #include "authoring/positionedelements.h"
 #include "authoring/ui/dialogfilepicker.h"
 #include "authoring/ui/dlgdivcontainer.h"
@@ -105,7 +106,7 @@ QString Tdlg_divContainer::Text() const
     return TPositionedElements::Layer(layer, m_content);
 }
 
-TdlgiFrame::TdlgiFrame(QWidget *parent)
+TdlgiFrame::TdlgiFrame(QWidget *parent, const QString &documentFile)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TdlgiFrame"));
@@ -141,10 +142,12 @@ TdlgiFrame::TdlgiFrame(QWidget *parent)
     layout->addWidget(pages);
     layout->addWidget(help);
     positionedButtons(this, layout, "Ok", "Cancel");
-    connect(browse, &QToolButton::clicked, this, [this] {
+    connect(browse, &QToolButton::clicked, this, [this, documentFile] {
         const QString file = TDialogFilePicker::Ask(this, QStringLiteral("All Files (*)"));
-        if (!file.isEmpty())
-            edt_url->setText(TDialogFilePicker::Written(file, chk_fullpath->isChecked()));
+        if (!file.isEmpty()) {
+            edt_url->setText(
+                ElementDialogText::FileAddress(file, documentFile, chk_fullpath->isChecked()));
+        }
     });
     edt_url->setFocus();
 }
@@ -155,7 +158,7 @@ QString TdlgiFrame::Text() const
                                        positionedValue(edt_height));
 }
 
-Tdlg_openwindow::Tdlg_openwindow(QWidget *parent)
+Tdlg_openwindow::Tdlg_openwindow(QWidget *parent, const QString &documentFile)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Tdlg_openwindow"));
@@ -200,10 +203,11 @@ Tdlg_openwindow::Tdlg_openwindow(QWidget *parent)
     layout->addLayout(form);
     layout->addWidget(options);
     positionedButtons(this, layout, "&Ok", "&Cancel");
-    connect(browse, &QToolButton::clicked, this, [this] {
+    // Without a full-path box: the address relative to the document, as a page links.
+    connect(browse, &QToolButton::clicked, this, [this, documentFile] {
         const QString file = TDialogFilePicker::Ask(this, QStringLiteral("All Files (*)"));
         if (!file.isEmpty())
-            Edit1->setCurrentText(file);
+            Edit1->setCurrentText(ElementDialogText::FileAddress(file, documentFile, false));
     });
     Edit2->setFocus();
 }

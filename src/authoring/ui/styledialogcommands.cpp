@@ -1,10 +1,10 @@
 #include "authoring/ui/styledialogcommands.h"
 
-#include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "authoring/api/iinsertionchannel.h"
 #include "authoring/attributeescaper.h"
+#include "authoring/ui/dialogfilepicker.h"
 #include "authoring/ui/dlgcssselector.h"
 #include "authoring/ui/dlgdivcontainer.h"
 #include "authoring/ui/dlgfont.h"
@@ -142,9 +142,8 @@ void TStyleDialogCommands::styleSheetClick(int kind)
     IInsertionChannel *out = channel();
     if (!out)
         return;
-    IHostDocument *active = m_host.DocumentHost().ActiveDocument();
-    const QString documentFile = active && !active->IsRemote() ? active->FileName() : QString();
-    TDlgStyleSheet dialog(m_host.Window(), TDlgStyleSheet::TKind(kind), documentFile);
+    TDlgStyleSheet dialog(m_host.Window(), TDlgStyleSheet::TKind(kind),
+                          TDialogFilePicker::DocumentFile(m_host));
     if (run(dialog) && channel()) {
         const TTemplateTags templateTags(out->IsTemplateMode());
         out->MemoInsert(dialog.Text(out->IsXhtmlMode(), out->LineBreak()));
@@ -177,7 +176,7 @@ void TStyleDialogCommands::iframeClick()
     IInsertionChannel *out = channel();
     if (!out)
         return;
-    TdlgiFrame dialog(m_host.Window());
+    TdlgiFrame dialog(m_host.Window(), TDialogFilePicker::DocumentFile(m_host));
     if (run(dialog) && channel()) {
         const TTemplateTags templateTags(out->IsTemplateMode());
         out->MemoInsert(dialog.Text());
@@ -189,7 +188,7 @@ void TStyleDialogCommands::windowOpenClick()
     IInsertionChannel *out = channel();
     if (!out)
         return;
-    Tdlg_openwindow dialog(m_host.Window());
+    Tdlg_openwindow dialog(m_host.Window(), TDialogFilePicker::DocumentFile(m_host));
     if (run(dialog) && channel()) {
         const TTemplateTags templateTags(out->IsTemplateMode());
         out->MemoInsert(dialog.Text());

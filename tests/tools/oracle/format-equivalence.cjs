@@ -92,6 +92,12 @@ function cssGenerated(text) {
         enter(node, item, list) {
             if (node.type === 'Comment' && list)
                 list.remove(item);
+            // An empty declaration (";;") is nothing; css-tree keeps it as raw text.
+            if (node.type === 'Raw' && /^[\s;]*$/.test(node.value) && list)
+                list.remove(item);
+            // A comment is nothing wherever it stands; in a raw value css-tree keeps it.
+            if (node.type === 'Raw' && !/["']/.test(node.value))
+                node.value = node.value.replace(/\/\*[\s\S]*?\*\//g, '');
             // A declaration's value ends before the white space in front of ";" or "}".
             if (node.type === 'Raw' && !/\\\s*$/.test(node.value))
                 node.value = node.value.replace(/\s+$/, '');
