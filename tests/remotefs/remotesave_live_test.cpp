@@ -9,6 +9,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -144,6 +146,73 @@ TEST_F(RemoteSaveFtp, ARestartedServerTakesTheNextSaveUnaided)
     EXPECT_EQ(folderEntries(www), QStringList({"index.php"}));
 }
 
+// The server killed during a save and back later: the cut temporary goes with the next
+// operation on the account, whatever it is, and the file stays as it was.
+TEST_F(RemoteSaveFtp, AKilledSavesTemporaryGoesWhenTheServerIsBack)
+{
+    ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword, 512 * 1024))
+        << server.log().toStdString();
+    ASSERT_TRUE(fstest::writeFile(www + "/other.php", "<?php other;"));
+    IFSFileItem file = TFSFtpFileItem::GetItem(settings(), "/www/index.php");
+    const QString temp = www + "/" + TFSRemoteConnection::SaveTempName("index.php");
+    fstest::Ended ended;
+    IFSActionSaveStream save = file->SaveStream(edited, ended.handler());
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(temp).size() > 256 * 1024; }, 60000));
+    server.stop();
+    ASSERT_TRUE(ended.wait(120000));
+    EXPECT_EQ(save->GetState(), TFSAction::asFailed);
+    save->Remove();
+    EXPECT_TRUE(QFileInfo::exists(temp));
+
+    server.fixedPort = server.port();
+    ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword))
+        << server.log().toStdString();
+    IFSFileItem other = TFSFtpFileItem::GetItem(settings(), "/www/other.php");
+    fstest::Ended loaded;
+    IFSActionLoadStream load = other->LoadStream(loaded.handler());
+    ASSERT_TRUE(loaded.wait(60000));
+    ASSERT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
+    EXPECT_EQ(folderEntries(www), QStringList({"index.php", "other.php"}));
+    EXPECT_TRUE(testsupport::readFile(index) == old);
+}
+
+// A stalled server (stopped, not gone): removing the save, as the progress window's Cancel
+// does, ends it at once rather than when the server is given up; the file stays as it was,
+// and once the server runs again the temporary goes with the next operation.
+TEST_F(RemoteSaveFtp, AStalledSaveIsCancelledAtOnceAndLeavesNothing)
+{
+    ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword, 512 * 1024))
+        << server.log().toStdString();
+    ASSERT_TRUE(fstest::writeFile(www + "/other.php", "<?php other;"));
+    IFSFileItem file = TFSFtpFileItem::GetItem(settings(), "/www/index.php");
+    const QString temp = www + "/" + TFSRemoteConnection::SaveTempName("index.php");
+    fstest::Ended ended;
+    IFSActionSaveStream save = file->SaveStream(edited, ended.handler());
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(temp).size() > 256 * 1024; }, 60000));
+    ASSERT_EQ(::kill(pid_t(server.pid()), SIGSTOP), 0);
+    QElapsedTimer cancelled;
+    cancelled.start();
+    save->Remove();
+    // The server would be given up after a minute of silence.
+    const bool endedSoon = ended.wait(15000);
+    ::kill(pid_t(server.pid()), SIGCONT);
+    ASSERT_TRUE(endedSoon);
+    std::printf("the stalled save ended %lld ms after the cancel\n",
+                static_cast<long long>(cancelled.elapsed()));
+    EXPECT_EQ(save->GetState(), TFSAction::asFailed);
+    EXPECT_EQ(save->GetErrorMessage().toStdString(),
+              "Saving index.php to 127.0.0.1 failed: cancelled");
+    EXPECT_TRUE(testsupport::readFile(index) == old);
+
+    IFSFileItem other = TFSFtpFileItem::GetItem(settings(), "/www/other.php");
+    fstest::Ended loaded;
+    IFSActionLoadStream load = other->LoadStream(loaded.handler());
+    ASSERT_TRUE(loaded.wait(60000));
+    ASSERT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
+    EXPECT_EQ(folderEntries(www), QStringList({"index.php", "other.php"}));
+    EXPECT_TRUE(testsupport::readFile(index) == old);
+}
+
 class RemoteSaveSftp : public ::testing::Test
 {
 protected:
@@ -219,6 +288,85 @@ TEST_F(RemoteSaveSftp, ServerKilledMidSaveKeepsTheOldFileAndTheNextSaveLeavesNoT
     // OpenSSH renames over the old file in one step: it is never removed first.
     EXPECT_FALSE(tap.all().contains("removed first")) << tap.all().toStdString();
     EXPECT_FALSE(tap.all().contains("posix-rename")) << tap.all().toStdString();
+}
+
+// The SSH server gone during a save (its session killed, its listener stopped) and back
+// later: the cut temporary goes with the next operation on the account.
+TEST_F(RemoteSaveSftp, AKilledSavesTemporaryGoesWhenTheServerIsBack)
+{
+    IFSFileItem file = openFile();
+    ASSERT_TRUE(fstest::writeFile(work + "/other.php", "<?php other;"));
+    testsupport::run("chown", {SaveSftpUser, work + "/other.php"});
+    const QString temp = work + "/" + TFSRemoteConnection::SaveTempName("index.php");
+    const QList<qint64> sessions = server.sessionProcesses();
+    ASSERT_FALSE(sessions.isEmpty());
+    fstest::Ended ended;
+    IFSActionSaveStream save = file->SaveStream(edited, ended.handler());
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(temp).size() > 256 * 1024; }, 60000));
+    // Frozen first, so that the client cannot open a new session before the listener goes.
+    for (qint64 pid : sessions)
+        ::kill(pid_t(pid), SIGSTOP);
+    server.stop();
+    for (qint64 pid : sessions)
+        ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(ended.wait(120000));
+    EXPECT_EQ(save->GetState(), TFSAction::asFailed);
+    save->Remove();
+    EXPECT_TRUE(QFileInfo::exists(temp));
+
+    ASSERT_TRUE(server.start()) << server.log().toStdString();
+    IFSFileItem other = TFSFtpFileItem::GetItem(settings(), work + "/other.php");
+    fstest::Ended loaded;
+    IFSActionLoadStream load = other->LoadStream(loaded.handler());
+    ASSERT_TRUE(loaded.wait(60000));
+    ASSERT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
+    EXPECT_EQ(folderEntries(work), QStringList({"index.php", "other.php"}));
+    EXPECT_TRUE(testsupport::readFile(index) == old);
+}
+
+// The SSH server's session stalled (stopped, not gone): removing the save ends it at once,
+// the file as it was; once the session runs again the temporary goes with the next
+// operation, over a new session.
+TEST_F(RemoteSaveSftp, AStalledSaveIsCancelledAtOnceAndLeavesNothing)
+{
+    IFSFileItem file = openFile();
+    ASSERT_TRUE(fstest::writeFile(work + "/other.php", "<?php other;"));
+    testsupport::run("chown", {SaveSftpUser, work + "/other.php"});
+    const QString temp = work + "/" + TFSRemoteConnection::SaveTempName("index.php");
+    const QList<qint64> sessions = server.sessionProcesses();
+    ASSERT_FALSE(sessions.isEmpty());
+    fstest::Ended ended;
+    IFSActionSaveStream save = file->SaveStream(edited, ended.handler());
+    ASSERT_TRUE(testsupport::waitFor([&] { return save->GetProgressPosition() > 0; }, 60000));
+    for (qint64 pid : sessions)
+        ::kill(pid_t(pid), SIGSTOP);
+    QElapsedTimer cancelled;
+    cancelled.start();
+    save->Remove();
+    const bool endedSoon = ended.wait(15000);
+    for (qint64 pid : sessions)
+        ::kill(pid_t(pid), SIGCONT);
+    ASSERT_TRUE(endedSoon);
+    std::printf("the stalled save ended %lld ms after the cancel\n",
+                static_cast<long long>(cancelled.elapsed()));
+    EXPECT_EQ(save->GetState(), TFSAction::asFailed);
+    EXPECT_EQ(save->GetErrorMessage().toStdString(),
+              "Saving index.php to 127.0.0.1 failed: cancelled");
+    EXPECT_TRUE(testsupport::readFile(index) == old);
+
+    IFSFileItem other = TFSFtpFileItem::GetItem(settings(), work + "/other.php");
+    fstest::Ended loaded;
+    IFSActionLoadStream load = other->LoadStream(loaded.handler());
+    ASSERT_TRUE(loaded.wait(60000));
+    ASSERT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
+    // The stopped session, woken, may still be writing what it had: the removal wins.
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] {
+            return folderEntries(work) == QStringList({"index.php", "other.php"});
+        },
+        10000))
+        << folderEntries(work).join(' ').toStdString();
+    EXPECT_TRUE(testsupport::readFile(index) == old);
 }
 
 // The session dies between saves, or in the middle of one: the save makes a new
