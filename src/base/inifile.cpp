@@ -127,11 +127,8 @@ TFileRead TIniFile::read(const QString &path, TDamagedFiles *damaged, QString *r
                          TUserFiles::Empty empty)
 {
     QString why;
-    QByteArray data;
     QString text;
-    TFileRead found = TUserFiles::Read(path, data, &why, empty);
-    if (found == TFileRead::Whole)
-        found = TUserFiles::CheckLineText(data, &text, &why);
+    TFileRead found = TUserFiles::ReadText(path, text, &why, empty);
     int badLine = 0;
     TIniFile parsed;
     if (found == TFileRead::Whole && !parsed.parse(text, &badLine))

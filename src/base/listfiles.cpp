@@ -151,14 +151,11 @@ TListLoadResult LoadAutocompleteList(TListRows &rows, const QString &folder,
 TFileRead ReadAutoCorrectLines(const QString &path, QStringList *lines, QString *reason)
 {
     const auto damaged = [reason](const QString &why) { return FileDamaged(reason, why); };
-    QByteArray data;
     QString text;
     QString why;
     // No corrections are an empty file; a pair cut by a full disk or a crash has no
     // line break after it.
-    TFileRead found = TUserFiles::Read(path, data, &why, TUserFiles::Empty::Whole);
-    if (found == TFileRead::Whole)
-        found = TUserFiles::CheckLineText(data, &text, &why);
+    const TFileRead found = TUserFiles::ReadText(path, text, &why, TUserFiles::Empty::Whole);
     if (found == TFileRead::Missing)
         return found;
     if (found == TFileRead::Damaged)

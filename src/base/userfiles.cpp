@@ -157,15 +157,23 @@ TFileRead TUserFiles::CheckFreeText(const QByteArray &data, QString *text, QStri
     return checkText(data, text, reason, false);
 }
 
+TFileRead TUserFiles::ReadText(const QString &path, QString &text, QString *reason, Empty empty,
+                               Text kind)
+{
+    QByteArray data;
+    const TFileRead found = Read(path, data, reason, empty);
+    if (found != TFileRead::Whole)
+        return found;
+    return kind == Text::Lines ? CheckLineText(data, &text, reason)
+                               : CheckFreeText(data, &text, reason);
+}
+
 TFileRead TUserFiles::ReadLines(const QString &path, QStringList &lines, TDamagedFiles *damaged,
                                 QString *reason)
 {
     QString why;
-    QByteArray data;
     QString text;
-    TFileRead found = Read(path, data, &why, Empty::Whole);
-    if (found == TFileRead::Whole)
-        found = CheckLineText(data, &text, &why);
+    const TFileRead found = ReadText(path, text, &why, Empty::Whole);
     if (found == TFileRead::Whole)
         lines = TSafeFile::splitLines(text);
     else if (found == TFileRead::Damaged && damaged)

@@ -40,8 +40,14 @@ public:
     // tabs, line breaks and form feeds.
     static TFileRead CheckFreeText(const QByteArray &data, QString *text, QString *reason);
 
-    // Reads a file of lines (Empty::Whole): Read, then CheckLineText, split in lines
-    // without a byte-order mark. A damaged one is kept aside in damaged (when given).
+    // Read, then CheckLineText (Lines) or CheckFreeText (Free): text gets the decoded
+    // text of a whole file.
+    enum class Text { Lines, Free };
+    static TFileRead ReadText(const QString &path, QString &text, QString *reason,
+                              Empty empty = Empty::Damaged, Text kind = Text::Lines);
+
+    // Reads a file of lines (Empty::Whole): ReadText, split in lines without a
+    // byte-order mark. A damaged one is kept aside in damaged (when given).
     static TFileRead ReadLines(const QString &path, QStringList &lines, TDamagedFiles *damaged,
                                QString *reason = nullptr);
 

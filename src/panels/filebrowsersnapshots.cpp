@@ -128,7 +128,6 @@ bool TFileBrowserSnapshots::Load(const QString &folder, TDamagedFiles *damaged)
     const QString data = dir.filePath(DataFileName());
     const QString content = dir.filePath(ContentFileName());
     QByteArray dataBytes;
-    QByteArray contentBytes;
     QString dataWhy;
     QString contentWhy;
     TFileRead dataFound = TUserFiles::Read(data, dataBytes, &dataWhy);
@@ -141,10 +140,9 @@ bool TFileBrowserSnapshots::Load(const QString &folder, TDamagedFiles *damaged)
                                                   : QStringLiteral("It holds no views"));
     }
     // No snapshots are no names.
-    TFileRead contentFound =
-        TUserFiles::Read(content, contentBytes, &contentWhy, TUserFiles::Empty::Whole);
-    if (contentFound == TFileRead::Whole)
-        contentFound = TUserFiles::CheckLineText(contentBytes, nullptr, &contentWhy);
+    QString contentText;
+    const TFileRead contentFound =
+        TUserFiles::ReadText(content, contentText, &contentWhy, TUserFiles::Empty::Whole);
     if (damaged && dataFound == TFileRead::Damaged)
         damaged->keep(data, dataWhy);
     if (damaged && contentFound == TFileRead::Damaged)
@@ -153,7 +151,7 @@ bool TFileBrowserSnapshots::Load(const QString &folder, TDamagedFiles *damaged)
         return false;
     if (dataFound == TFileRead::Missing || contentFound == TFileRead::Missing)
         return true;
-    return Read(dataBytes, contentBytes);
+    return Read(dataBytes, contentText.toUtf8());
 }
 
 bool TFileBrowserSnapshots::Save(const QString &folder, QString *error) const

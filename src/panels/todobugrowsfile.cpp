@@ -72,8 +72,12 @@ QStringList TodoBugSplitLine(const QString &line)
 
 QList<QStringList> TTodoBugRowsFile::Decode(const QByteArray &data)
 {
+    return DecodeText(TSafeFile::decodeText(data));
+}
+
+QList<QStringList> TTodoBugRowsFile::DecodeText(const QString &text)
+{
     QList<QStringList> rows;
-    const QString text = TSafeFile::decodeText(data);
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
@@ -108,13 +112,10 @@ TFileRead TTodoBugRowsFile::Read(const QString &path, int columnCount, QList<QSt
                                  QString *reason)
 {
     const auto damaged = [reason](const QString &why) { return FileDamaged(reason, why); };
-    QByteArray data;
     QString text;
     QString why;
     // The grid writes its byte-order mark even with no rows: an empty file is not its own.
-    TFileRead found = TUserFiles::Read(path, data, &why);
-    if (found == TFileRead::Whole)
-        found = TUserFiles::CheckLineText(data, &text, &why);
+    const TFileRead found = TUserFiles::ReadText(path, text, &why);
     if (found == TFileRead::Missing)
         return found;
     if (found == TFileRead::Damaged)
@@ -123,7 +124,7 @@ TFileRead TTodoBugRowsFile::Read(const QString &path, int columnCount, QList<QSt
     for (int i = 0; i < lines.size(); ++i)
         if (lines[i].count(QLatin1Char('"')) % 2 != 0)
             return damaged(QStringLiteral("Row %1 leaves a quote open").arg(i + 1));
-    const QList<QStringList> read = Decode(data);
+    const QList<QStringList> read = DecodeText(text);
     for (int i = 0; i < read.size(); ++i)
         if (columnCount > 0 && read[i].size() != columnCount)
             return damaged(QStringLiteral("Row %1 has %2 cells, not %3")

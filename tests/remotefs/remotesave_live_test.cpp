@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -77,6 +78,35 @@ struct SaveLogTap
     }
 };
 
+// Loads another file of the account, as any next operation on it would.
+void loadAnother(const TFSFtpSettings &account, const QString &path)
+{
+    IFSFileItem other = TFSFtpFileItem::GetItem(account, path);
+    fstest::Ended loaded;
+    IFSActionLoadStream load = other->LoadStream(loaded.handler());
+    ASSERT_TRUE(loaded.wait(60000));
+    ASSERT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
+}
+
+// Removes a save whose server stall stopped (as the progress window's Cancel does), then
+// lets the server go on with resume: the save has ended long before the server would have
+// been given up (a minute of silence), as cancelled.
+void cancelStalledSave(const IFSActionSaveStream &save, fstest::Ended &ended,
+                       const std::function<void()> &resume)
+{
+    QElapsedTimer cancelled;
+    cancelled.start();
+    save->Remove();
+    const bool endedSoon = ended.wait(15000);
+    resume();
+    ASSERT_TRUE(endedSoon);
+    std::printf("the stalled save ended %lld ms after the cancel\n",
+                static_cast<long long>(cancelled.elapsed()));
+    EXPECT_EQ(save->GetState(), TFSAction::asFailed);
+    EXPECT_EQ(save->GetErrorMessage().toStdString(),
+              "Saving index.php to 127.0.0.1 failed: cancelled");
+}
+
 class RemoteSaveFtp : public ::testing::Test
 {
 protected:
@@ -84,6 +114,7 @@ protected:
     {
         www = root.path() + "/www";
         index = www + "/index.php";
+        temp = www + "/" + TFSRemoteConnection::SaveTempName("index.php");
         ASSERT_TRUE(fstest::writeFile(index, old));
         QFile::setPermissions(index, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     }
@@ -92,10 +123,23 @@ protected:
         return InitSettings("127.0.0.1", SaveFtpUser, SaveFtpPassword, server.port(), true, false,
                             0);
     }
+    // A save of the edited text half-way to a server slow enough to be stopped in the
+    // middle, beside another file of the folder.
+    void startSlowSave(fstest::Ended &ended, IFSActionSaveStream &save)
+    {
+        ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword, 512 * 1024))
+            << server.log().toStdString();
+        ASSERT_TRUE(fstest::writeFile(www + "/other.php", "<?php other;"));
+        IFSFileItem file = TFSFtpFileItem::GetItem(settings(), "/www/index.php");
+        save = file->SaveStream(edited, ended.handler());
+        ASSERT_TRUE(
+            testsupport::waitFor([&] { return QFileInfo(temp).size() > 256 * 1024; }, 60000));
+    }
 
     QTemporaryDir root;
     QString www;
     QString index;
+    QString temp; // what a save of index writes first
     const QByteArray old = saveContent(3 * 1024 * 1024, 1);
     const QByteArray edited = saveContent(3 * 1024 * 1024 + 17, 2);
     peers::FtpServer server;
@@ -106,7 +150,6 @@ TEST_F(RemoteSaveFtp, ServerKilledMidSaveKeepsTheOldFileAndTheNextSaveLeavesNoTe
     ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword, 512 * 1024))
         << server.log().toStdString();
     IFSFileItem file = TFSFtpFileItem::GetItem(settings(), "/www/index.php");
-    const QString temp = www + "/" + TFSRemoteConnection::SaveTempName("index.php");
     fstest::Ended ended;
     IFSActionSaveStream first = file->SaveStream(edited, ended.handler());
     ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(temp).size() > 256 * 1024; }, 60000));
@@ -150,14 +193,9 @@ TEST_F(RemoteSaveFtp, ARestartedServerTakesTheNextSaveUnaided)
 // operation on the account, whatever it is, and the file stays as it was.
 TEST_F(RemoteSaveFtp, AKilledSavesTemporaryGoesWhenTheServerIsBack)
 {
-    ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword, 512 * 1024))
-        << server.log().toStdString();
-    ASSERT_TRUE(fstest::writeFile(www + "/other.php", "<?php other;"));
-    IFSFileItem file = TFSFtpFileItem::GetItem(settings(), "/www/index.php");
-    const QString temp = www + "/" + TFSRemoteConnection::SaveTempName("index.php");
     fstest::Ended ended;
-    IFSActionSaveStream save = file->SaveStream(edited, ended.handler());
-    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(temp).size() > 256 * 1024; }, 60000));
+    IFSActionSaveStream save;
+    ASSERT_NO_FATAL_FAILURE(startSlowSave(ended, save));
     server.stop();
     ASSERT_TRUE(ended.wait(120000));
     EXPECT_EQ(save->GetState(), TFSAction::asFailed);
@@ -167,11 +205,7 @@ TEST_F(RemoteSaveFtp, AKilledSavesTemporaryGoesWhenTheServerIsBack)
     server.fixedPort = server.port();
     ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword))
         << server.log().toStdString();
-    IFSFileItem other = TFSFtpFileItem::GetItem(settings(), "/www/other.php");
-    fstest::Ended loaded;
-    IFSActionLoadStream load = other->LoadStream(loaded.handler());
-    ASSERT_TRUE(loaded.wait(60000));
-    ASSERT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
+    loadAnother(settings(), "/www/other.php");
     EXPECT_EQ(folderEntries(www), QStringList({"index.php", "other.php"}));
     EXPECT_TRUE(testsupport::readFile(index) == old);
 }
@@ -181,34 +215,14 @@ TEST_F(RemoteSaveFtp, AKilledSavesTemporaryGoesWhenTheServerIsBack)
 // and once the server runs again the temporary goes with the next operation.
 TEST_F(RemoteSaveFtp, AStalledSaveIsCancelledAtOnceAndLeavesNothing)
 {
-    ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword, 512 * 1024))
-        << server.log().toStdString();
-    ASSERT_TRUE(fstest::writeFile(www + "/other.php", "<?php other;"));
-    IFSFileItem file = TFSFtpFileItem::GetItem(settings(), "/www/index.php");
-    const QString temp = www + "/" + TFSRemoteConnection::SaveTempName("index.php");
     fstest::Ended ended;
-    IFSActionSaveStream save = file->SaveStream(edited, ended.handler());
-    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(temp).size() > 256 * 1024; }, 60000));
+    IFSActionSaveStream save;
+    ASSERT_NO_FATAL_FAILURE(startSlowSave(ended, save));
     ASSERT_EQ(::kill(pid_t(server.pid()), SIGSTOP), 0);
-    QElapsedTimer cancelled;
-    cancelled.start();
-    save->Remove();
-    // The server would be given up after a minute of silence.
-    const bool endedSoon = ended.wait(15000);
-    ::kill(pid_t(server.pid()), SIGCONT);
-    ASSERT_TRUE(endedSoon);
-    std::printf("the stalled save ended %lld ms after the cancel\n",
-                static_cast<long long>(cancelled.elapsed()));
-    EXPECT_EQ(save->GetState(), TFSAction::asFailed);
-    EXPECT_EQ(save->GetErrorMessage().toStdString(),
-              "Saving index.php to 127.0.0.1 failed: cancelled");
+    cancelStalledSave(save, ended, [&] { ::kill(pid_t(server.pid()), SIGCONT); });
     EXPECT_TRUE(testsupport::readFile(index) == old);
 
-    IFSFileItem other = TFSFtpFileItem::GetItem(settings(), "/www/other.php");
-    fstest::Ended loaded;
-    IFSActionLoadStream load = other->LoadStream(loaded.handler());
-    ASSERT_TRUE(loaded.wait(60000));
-    ASSERT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
+    loadAnother(settings(), "/www/other.php");
     EXPECT_EQ(folderEntries(www), QStringList({"index.php", "other.php"}));
     EXPECT_TRUE(testsupport::readFile(index) == old);
 }
@@ -315,11 +329,7 @@ TEST_F(RemoteSaveSftp, AKilledSavesTemporaryGoesWhenTheServerIsBack)
     EXPECT_TRUE(QFileInfo::exists(temp));
 
     ASSERT_TRUE(server.start()) << server.log().toStdString();
-    IFSFileItem other = TFSFtpFileItem::GetItem(settings(), work + "/other.php");
-    fstest::Ended loaded;
-    IFSActionLoadStream load = other->LoadStream(loaded.handler());
-    ASSERT_TRUE(loaded.wait(60000));
-    ASSERT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
+    loadAnother(settings(), work + "/other.php");
     EXPECT_EQ(folderEntries(work), QStringList({"index.php", "other.php"}));
     EXPECT_TRUE(testsupport::readFile(index) == old);
 }
@@ -340,25 +350,13 @@ TEST_F(RemoteSaveSftp, AStalledSaveIsCancelledAtOnceAndLeavesNothing)
     ASSERT_TRUE(testsupport::waitFor([&] { return save->GetProgressPosition() > 0; }, 60000));
     for (qint64 pid : sessions)
         ::kill(pid_t(pid), SIGSTOP);
-    QElapsedTimer cancelled;
-    cancelled.start();
-    save->Remove();
-    const bool endedSoon = ended.wait(15000);
-    for (qint64 pid : sessions)
-        ::kill(pid_t(pid), SIGCONT);
-    ASSERT_TRUE(endedSoon);
-    std::printf("the stalled save ended %lld ms after the cancel\n",
-                static_cast<long long>(cancelled.elapsed()));
-    EXPECT_EQ(save->GetState(), TFSAction::asFailed);
-    EXPECT_EQ(save->GetErrorMessage().toStdString(),
-              "Saving index.php to 127.0.0.1 failed: cancelled");
+    cancelStalledSave(save, ended, [&] {
+        for (qint64 pid : sessions)
+            ::kill(pid_t(pid), SIGCONT);
+    });
     EXPECT_TRUE(testsupport::readFile(index) == old);
 
-    IFSFileItem other = TFSFtpFileItem::GetItem(settings(), work + "/other.php");
-    fstest::Ended loaded;
-    IFSActionLoadStream load = other->LoadStream(loaded.handler());
-    ASSERT_TRUE(loaded.wait(60000));
-    ASSERT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
+    loadAnother(settings(), work + "/other.php");
     // The stopped session, woken, may still be writing what it had: the removal wins.
     EXPECT_TRUE(testsupport::waitFor(
         [&] {

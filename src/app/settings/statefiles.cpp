@@ -85,13 +85,11 @@ void TStateFiles::loadTemplates(const QString &settingsFolder, TDamagedFiles *da
 {
     for (const QString &name : templateFileNames()) {
         const QString path = in(settingsFolder, name);
-        QByteArray data;
         QString text;
         QString reason;
         // A template may be empty; its text is free, not lines.
-        TFileRead found = TUserFiles::Read(path, data, &reason, TUserFiles::Empty::Whole);
-        if (found == TFileRead::Whole)
-            found = TUserFiles::CheckFreeText(data, &text, &reason);
+        const TFileRead found = TUserFiles::ReadText(path, text, &reason, TUserFiles::Empty::Whole,
+                                                     TUserFiles::Text::Free);
         if (found == TFileRead::Whole) {
             Templates.insert(name, text);
             continue;
