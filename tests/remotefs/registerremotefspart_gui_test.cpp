@@ -191,7 +191,7 @@ TEST(RemoteDocumentSave, CancelInTheProgressWindowEndsAStalledSave)
     testsupport::writeFile(onServer, "<?php\n");
     testsupport::writeFile(serverRoot.filePath("www/other.php"), "<?php other;\n");
     peers::FtpServer server;
-    ASSERT_TRUE(server.start(serverRoot.path(), "velm", "s3cret-pw", 256 * 1024))
+    ASSERT_TRUE(server.start(serverRoot.path(), "velm", "s3cret-pw", 64 * 1024))
         << server.log().toStdString();
     RemoteExitPrompts prompts;
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
@@ -206,8 +206,9 @@ TEST(RemoteDocumentSave, CancelInTheProgressWindowEndsAStalledSave)
     ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 1; }, 30000))
         << server.log().toStdString();
     TMainChildForm *doc = form->ActiveDocument();
-    // Seconds of upload at the server's pace.
-    doc->EditMemo->insertAtCaret(QString(2 * 1024 * 1024, QLatin1Char('x')) + "\n");
+    // Many seconds of upload at the server's pace, in lines the editor lays out quickly on a
+    // busy machine.
+    doc->EditMemo->insertAtCaret((QString(79, QLatin1Char('x')) + "\n").repeated(16 * 1024));
     doc->actSave();
 
     QProgressDialog *progress = nullptr;
@@ -215,7 +216,8 @@ TEST(RemoteDocumentSave, CancelInTheProgressWindowEndsAStalledSave)
         progress = doc->findChild<QProgressDialog *>("TaskProgressDialog");
         return progress && progress->isVisible();
     }));
-    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(temp).size() > 64 * 1024; }, 60000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(temp).size() > 16 * 1024; }, 60000))
+        << server.log().toStdString();
     ASSERT_EQ(::kill(pid_t(server.pid()), SIGSTOP), 0);
     auto *cancel = progress->findChild<QPushButton *>();
     ASSERT_NE(cancel, nullptr);
