@@ -261,6 +261,17 @@ protected:
         EXPECT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
         return file;
     }
+    // A save of the edited file started over the open session, another file of the user
+    // beside it; sessions gets the server's processes of that session.
+    IFSActionSaveStream startSaveBesideAnother(fstest::Ended &ended, QList<qint64> &sessions)
+    {
+        IFSFileItem file = openFile();
+        EXPECT_TRUE(fstest::writeFile(work + "/other.php", "<?php other;"));
+        testsupport::run("chown", {SaveSftpUser, work + "/other.php"});
+        sessions = server.sessionProcesses();
+        EXPECT_FALSE(sessions.isEmpty());
+        return file->SaveStream(edited, ended.handler());
+    }
 
     fstest::ScriptedPrompt prompt{{IFSUserPrompt::Ok}};
     QString password;
@@ -308,14 +319,11 @@ TEST_F(RemoteSaveSftp, ServerKilledMidSaveKeepsTheOldFileAndTheNextSaveLeavesNoT
 // later: the cut temporary goes with the next operation on the account.
 TEST_F(RemoteSaveSftp, AKilledSavesTemporaryGoesWhenTheServerIsBack)
 {
-    IFSFileItem file = openFile();
-    ASSERT_TRUE(fstest::writeFile(work + "/other.php", "<?php other;"));
-    testsupport::run("chown", {SaveSftpUser, work + "/other.php"});
     const QString temp = work + "/" + TFSRemoteConnection::SaveTempName("index.php");
-    const QList<qint64> sessions = server.sessionProcesses();
-    ASSERT_FALSE(sessions.isEmpty());
+    QList<qint64> sessions;
     fstest::Ended ended;
-    IFSActionSaveStream save = file->SaveStream(edited, ended.handler());
+    IFSActionSaveStream save = startSaveBesideAnother(ended, sessions);
+    ASSERT_FALSE(sessions.isEmpty());
     ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(temp).size() > 256 * 1024; }, 60000));
     // Frozen first, so that the client cannot open a new session before the listener goes.
     for (qint64 pid : sessions)
@@ -339,14 +347,11 @@ TEST_F(RemoteSaveSftp, AKilledSavesTemporaryGoesWhenTheServerIsBack)
 // operation, over a new session.
 TEST_F(RemoteSaveSftp, AStalledSaveIsCancelledAtOnceAndLeavesNothing)
 {
-    IFSFileItem file = openFile();
-    ASSERT_TRUE(fstest::writeFile(work + "/other.php", "<?php other;"));
-    testsupport::run("chown", {SaveSftpUser, work + "/other.php"});
     const QString temp = work + "/" + TFSRemoteConnection::SaveTempName("index.php");
-    const QList<qint64> sessions = server.sessionProcesses();
-    ASSERT_FALSE(sessions.isEmpty());
+    QList<qint64> sessions;
     fstest::Ended ended;
-    IFSActionSaveStream save = file->SaveStream(edited, ended.handler());
+    IFSActionSaveStream save = startSaveBesideAnother(ended, sessions);
+    ASSERT_FALSE(sessions.isEmpty());
     ASSERT_TRUE(testsupport::waitFor([&] { return save->GetProgressPosition() > 0; }, 60000));
     for (qint64 pid : sessions)
         ::kill(pid_t(pid), SIGSTOP);
