@@ -2,15 +2,15 @@
 
 #include "base/safefile.h"
 
-#include <QFileInfo>
-
 QString TDamagedFiles::keep(const QString &path, const QString &reason)
 {
-    // Only a file is kept aside; anything else in its place (a folder) is left where it
-    // is and, as a file that cannot be moved, never written over.
-    if (!QFileInfo(path).isFile())
-        return {};
+    // Two readers of one file tell it once.
+    for (const TDamagedFile &f : std::as_const(m_files))
+        if (f.Path == path)
+            return f.BackupPath;
     const QString backup = TSafeFile::keepDamaged(path);
+    if (backup.isEmpty())
+        TSafeFile::holdDamaged(path);
     m_files.append({path, backup, reason});
     return backup;
 }

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // A settings or state file that could not be read: it was moved aside to
-// BackupPath and the program went on with defaults.
+// BackupPath (empty: it could not be moved and is left as it is) and the program
+// went on with defaults.
 struct TDamagedFile
 {
     QString Path;
@@ -40,8 +41,9 @@ public:
 class TDamagedFiles
 {
 public:
-    // Moves Path aside and records it; returns the backup path. Empty (nothing recorded)
-    // when Path is no file, or when it cannot be moved: the caller never writes there.
+    // Moves whatever stands at Path (a file, a folder, a link) aside whole and records
+    // it, once; returns the backup path. Empty when it cannot be moved: it is then left
+    // as it is, recorded all the same, and no write of this run replaces it.
     QString keep(const QString &path, const QString &reason);
     const QList<TDamagedFile> &files() const { return m_files; }
     bool isEmpty() const { return m_files.isEmpty(); }

@@ -104,14 +104,15 @@ bool THighlighterScheme::load(const QString &path)
 TFileRead THighlighterScheme::read(const QString &path, QString *reason)
 {
     m_attributes.clear();
-    if (!QFileInfo::exists(path))
-        return TFileRead::Missing;
     const auto damaged = [reason](const QString &why) { return FileDamaged(reason, why); };
     TIniFile ini;
-    int badLine = 0;
-    if (!ini.load(path, &badLine))
-        return damaged(badLine > 0 ? QStringLiteral("Line %1 is not an entry").arg(badLine)
-                                   : QStringLiteral("The file cannot be read"));
+    QString why;
+    // A scheme that sets no colour is written as an empty file.
+    const TFileRead found = ini.read(path, nullptr, &why, TUserFiles::Empty::Whole);
+    if (found == TFileRead::Missing)
+        return found;
+    if (found == TFileRead::Damaged)
+        return damaged(why);
     QString unreadable;
     const auto note = [&](const QString &section, const QString &key) {
         if (unreadable.isEmpty())

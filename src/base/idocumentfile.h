@@ -52,6 +52,12 @@ public:
     // and Name() answer with the new name. An existing entry of that name is never
     // replaced. Files that cannot be renamed answer with a failure.
     virtual void Rename(const QString &newName, QObject *context, Handler done);
+    // Whether Cancel can cut the file's load or save short (work on a server can stall;
+    // a local file's cannot be cut).
+    virtual bool CanCancel() const { return false; }
+    // Cuts the running load or save short: its handler then reports the failure, and the
+    // file stays as it was.
+    virtual void Cancel() {}
     // Refreshes the listing of the folder that holds the file, so that file
     // views show its new date and size; nothing where no such listing exists.
     virtual void ReloadParent() {}

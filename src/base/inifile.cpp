@@ -123,6 +123,25 @@ bool TIniFile::load(const QString &path, int *badLine)
     return parse(TSafeFile::decodeText(data), badLine);
 }
 
+TFileRead TIniFile::read(const QString &path, TDamagedFiles *damaged, QString *reason,
+                         TUserFiles::Empty empty)
+{
+    QString why;
+    QString text;
+    TFileRead found = TUserFiles::ReadText(path, text, &why, empty);
+    int badLine = 0;
+    TIniFile parsed;
+    if (found == TFileRead::Whole && !parsed.parse(text, &badLine))
+        found = FileDamaged(&why, QStringLiteral("Line %1 is not an entry").arg(badLine));
+    if (found == TFileRead::Whole)
+        *this = parsed;
+    else if (found == TFileRead::Damaged && damaged)
+        damaged->keep(path, why);
+    if (reason)
+        *reason = why;
+    return found;
+}
+
 bool TIniFile::save(const QString &path, QString *error) const
 {
     return TSafeFile::writeText(path, toText(), TSafeFile::TextFormat::Utf8,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/userfiles.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,11 @@ public:
     QString toText() const;
 
     bool load(const QString &path, int *badLine = nullptr);
+    // One of the user's files, read whole or found damaged (cut inside a line, no
+    // text, a line that is no entry, or something else at its name); the entries are
+    // set only from a whole file, and a damaged one is kept aside in damaged.
+    TFileRead read(const QString &path, TDamagedFiles *damaged, QString *reason = nullptr,
+                   TUserFiles::Empty empty = TUserFiles::Empty::Damaged);
     bool save(const QString &path, QString *error = nullptr) const;
 
     QStringList sections() const;

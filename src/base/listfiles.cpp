@@ -1,6 +1,7 @@
 #include "base/listfiles.h"
 
 #include "base/safefile.h"
+#include "base/userfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,10 +59,16 @@ bool saveList(const ListFormat &format, const TListRows &rows, const QString &pa
 TListLoadResult loadList(const ListFormat &format, TListRows &rows, const QString &path,
                          const TPasswordCipher *cipher, TDamagedFiles *damaged)
 {
-    bool ok = false;
-    const QByteArray data = TSafeFile::read(path, &ok);
-    if (!ok)
+    QByteArray data;
+    QString reason;
+    const TFileRead found = TUserFiles::Read(path, data, &reason);
+    if (found == TFileRead::Missing)
         return TListLoadResult::Missing;
+    if (found == TFileRead::Damaged) {
+        if (damaged)
+            damaged->keep(path, reason);
+        return TListLoadResult::Damaged;
+    }
     // Read everything first: a fault half-way must not cost the rows already shown.
     TListRows read;
     QXmlStreamReader xml(data);
@@ -143,26 +150,21 @@ TListLoadResult LoadAutocompleteList(TListRows &rows, const QString &folder,
 
 TFileRead ReadAutoCorrectLines(const QString &path, QStringList *lines, QString *reason)
 {
-    if (!QFileInfo::exists(path))
-        return TFileRead::Missing;
     const auto damaged = [reason](const QString &why) { return FileDamaged(reason, why); };
-    bool ok = false;
-    const QByteArray data = TSafeFile::read(path, &ok);
-    if (!ok)
-        return damaged(QStringLiteral("The file cannot be read"));
-    if (TSafeFile::endsInsideUtf8Character(data))
-        return damaged(QStringLiteral("The file ends inside a character"));
-    QString text = TSafeFile::decodeText(data);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    QString text;
+    QString why;
+    // No corrections are an empty file; a pair cut by a full disk or a crash has no
+    // line break after it.
+    const TFileRead found = TUserFiles::ReadText(path, text, &why, TUserFiles::Empty::Whole);
+    if (found == TFileRead::Missing)
+        return found;
+    if (found == TFileRead::Damaged)
+        return damaged(why);
     const QStringList read = TSafeFile::splitLines(text);
     for (int i = 0; i < read.size(); ++i) {
         const QString &line = read[i];
         if (line.isEmpty())
             continue;
-        for (const QChar c : line)
-            if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
-                return damaged(QStringLiteral("Line %1 holds control characters").arg(i + 1));
         if (line.lastIndexOf(QLatin1Char('\t')) <= 0)
             return damaged(QStringLiteral("Line %1 is not an original, a tab and its "
                                           "correction")

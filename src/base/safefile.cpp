@@ -1,17 +1,49 @@
 #include "base/safefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+QMutex g_heldLock;
+QSet<QString> g_held;
+
+// Anything at all at the name, a link to nothing included.
+bool entryExists(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool isHeld(const QString &path)
+{
+    QMutexLocker lock(&g_heldLock);
+    return !g_held.isEmpty() &&
+           g_held.contains(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+}
+
+} // namespace
+
 bool TSafeFile::write(const QString &path, const QByteArray &data, Access access, QString *error)
 {
+    if (isHeld(path) && entryExists(path)) {
+        if (error)
+            *error = QStringLiteral("%1 was found damaged and could not be moved aside; it is "
+                                    "left as it is and not written over")
+                         .arg(path);
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -213,7 +245,21 @@ QStringList TSafeFile::readLines(const QString &path, bool *ok)
 QString TSafeFile::keepDamaged(const QString &path)
 {
     QString target = path + QLatin1String(".bak");
-    for (int n = 2; QFileInfo::exists(target); ++n)
+    for (int n = 2; entryExists(target); ++n)
         target = path + QLatin1Char('.') + QString::number(n) + QLatin1String(".bak");
-    return QFile::rename(path, target) ? target : QString();
+    // The entry itself is renamed, whatever it is: a link is moved, not what it names.
+    const bool moved =
+        ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0;
+    return moved ? target : QString();
+}
+
+QString TSafeFile::namingFile(const QString &path, const QString &error)
+{
+    return error.contains(path) ? error : path + QLatin1String(": ") + error;
+}
+
+void TSafeFile::holdDamaged(const QString &path)
+{
+    QMutexLocker lock(&g_heldLock);
+    g_held.insert(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }

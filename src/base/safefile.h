@@ -39,7 +39,13 @@ public:
     static bool endsInsideUtf8Character(const QByteArray &data);
     static QStringList readLines(const QString &path, bool *ok = nullptr);
 
-    // Moves a damaged file aside as "<name>.bak" (or "<name>.<n>.bak" when that is
-    // taken) so that it is never overwritten; returns the new path, empty on failure.
+    // Moves a damaged file (or whatever stands at its name: a folder, a link) aside as
+    // "<name>.bak" (or "<name>.<n>.bak" when that is taken) so that it is never
+    // overwritten; returns the new path, empty on failure.
     static QString keepDamaged(const QString &path);
+    // An error of a write that names the file: "path: error", unless it names it already.
+    static QString namingFile(const QString &path, const QString &error);
+    // A damaged entry that could not be moved aside: while it stands at its name, no
+    // write replaces it (the write fails, saying why).
+    static void holdDamaged(const QString &path);
 };

@@ -1,6 +1,7 @@
 #include "base/settingsfile.h"
 
 #include "base/safefile.h"
+#include "base/userfiles.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
@@ -222,12 +223,12 @@ bool TSettingsFile::fromXml(const QByteArray &data, TSettingsStore &store, QStri
 TSettingsFile::Result TSettingsFile::load(const QString &path, TSettingsStore &store,
                                           TDamagedFiles *damaged, QSet<QString> *present)
 {
-    bool ok = false;
-    const QByteArray data = TSafeFile::read(path, &ok);
-    if (!ok)
-        return Result::Missing;
+    QByteArray data;
     QString error;
-    if (!fromXml(data, store, &error, present)) {
+    const TFileRead found = TUserFiles::Read(path, data, &error);
+    if (found == TFileRead::Missing)
+        return Result::Missing;
+    if (found == TFileRead::Damaged || !fromXml(data, store, &error, present)) {
         if (damaged)
             damaged->keep(path, error);
         return Result::Damaged;

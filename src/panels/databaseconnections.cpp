@@ -27,15 +27,15 @@ QString TDatabaseConnections::filePath() const
     return QDir(m_folder).filePath(fileName());
 }
 
-bool TDatabaseConnections::load(QString *error)
+bool TDatabaseConnections::load(QString *error, TDamagedFiles *damaged)
 {
     TListRows rows;
-    TDamagedFiles damaged;
+    TDamagedFiles own;
     const TListLoadResult result =
-        LoadDatabaseConnections(rows, m_folder, fileName(), m_cipher, &damaged);
+        LoadDatabaseConnections(rows, m_folder, fileName(), m_cipher, damaged ? damaged : &own);
     m_items.clear();
     if (result == TListLoadResult::Damaged) {
-        if (error)
+        if (error && !damaged)
             *error = QStringLiteral("%1 could not be read and was set aside.").arg(filePath());
         return false;
     }

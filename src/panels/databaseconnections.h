@@ -30,9 +30,10 @@ public:
 
     TDatabaseConnections(const QString &settingsFolder, const TPasswordCipher &cipher);
 
-    // Reads the file when it exists; a damaged one leaves the list empty and is
-    // reported in error. False only for a damaged file.
-    bool load(QString *error = nullptr);
+    // Reads the file when it exists; a damaged one leaves the list empty, is kept
+    // aside and recorded in damaged when given (told with the others of the start),
+    // else said in error. False only for a damaged file.
+    bool load(QString *error = nullptr, TDamagedFiles *damaged = nullptr);
 
     const QList<TDatabaseConnection> &items() const { return m_items; }
     int count() const { return int(m_items.size()); }

@@ -1,6 +1,7 @@
 #include "panels/filebrowsersnapshots.h"
 
 #include "base/safefile.h"
+#include "base/userfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,18 +122,36 @@ QByteArray TFileBrowserSnapshots::Content() const
     return text;
 }
 
-bool TFileBrowserSnapshots::Load(const QString &folder)
+bool TFileBrowserSnapshots::Load(const QString &folder, TDamagedFiles *damaged)
 {
     const QDir dir(folder);
     const QString data = dir.filePath(DataFileName());
     const QString content = dir.filePath(ContentFileName());
-    if (!QFileInfo::exists(data) || !QFileInfo::exists(content))
+    QByteArray dataBytes;
+    QString dataWhy;
+    QString contentWhy;
+    TFileRead dataFound = TUserFiles::Read(data, dataBytes, &dataWhy);
+    if (dataFound == TFileRead::Whole) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(dataBytes, &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            dataFound = FileDamaged(&dataWhy, error.error != QJsonParseError::NoError
+                                                  ? error.errorString()
+                                                  : QStringLiteral("It holds no views"));
+    }
+    // No snapshots are no names.
+    QString contentText;
+    const TFileRead contentFound =
+        TUserFiles::ReadText(content, contentText, &contentWhy, TUserFiles::Empty::Whole);
+    if (damaged && dataFound == TFileRead::Damaged)
+        damaged->keep(data, dataWhy);
+    if (damaged && contentFound == TFileRead::Damaged)
+        damaged->keep(content, contentWhy);
+    if (dataFound == TFileRead::Damaged || contentFound == TFileRead::Damaged)
+        return false;
+    if (dataFound == TFileRead::Missing || contentFound == TFileRead::Missing)
         return true;
-    bool dataOk = false;
-    bool contentOk = false;
-    const QByteArray dataBytes = TSafeFile::read(data, &dataOk);
-    const QByteArray contentBytes = TSafeFile::read(content, &contentOk);
-    return dataOk && contentOk && Read(dataBytes, contentBytes);
+    return Read(dataBytes, contentText.toUtf8());
 }
 
 bool TFileBrowserSnapshots::Save(const QString &folder, QString *error) const

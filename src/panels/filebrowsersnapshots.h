@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/damagedfiles.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -41,8 +43,10 @@ public:
     QByteArray Data() const;
     QByteArray Content() const;
 
-    // Reads both files of folder; nothing when one is missing. False when unreadable.
-    bool Load(const QString &folder);
+    // Reads both files of folder; nothing when one is missing. False when one is
+    // damaged (no JSON, names cut inside a line, something else at its name): it is
+    // kept aside in damaged when given.
+    bool Load(const QString &folder, TDamagedFiles *damaged = nullptr);
     bool Save(const QString &folder, QString *error = nullptr) const;
 
 private:

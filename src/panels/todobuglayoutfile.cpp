@@ -46,15 +46,12 @@ QList<TTodoBugLayoutFile::Column> TTodoBugLayoutFile::Defaults(int count)
     return columns;
 }
 
-bool TTodoBugLayoutFile::Load(const QString &path, int count, QList<Column> &columns)
+namespace {
+void fillColumns(const TIniFile &ini, int count, QList<TTodoBugLayoutFile::Column> &columns)
 {
-    columns = Defaults(count);
-    TIniFile ini;
-    if (!QFileInfo(path).isFile() || !ini.load(path))
-        return false;
     for (int i = 0; i < count; ++i) {
         const QString key = LayoutKey(i);
-        Column &c = columns[i];
+        TTodoBugLayoutFile::Column &c = columns[i];
         c.Ascending = ini.value(kLayoutSortKind, key).trimmed() == QLatin1String("Ascending");
         c.Visible = LayoutBool(ini, kLayoutVisible, key, true);
         c.Sorted = LayoutBool(ini, kLayoutSorted, key, false);
@@ -64,6 +61,16 @@ bool TTodoBugLayoutFile::Load(const QString &path, int count, QList<Column> &col
         if (c.Width < 8)
             c.Width = 80;
     }
+}
+} // namespace
+
+bool TTodoBugLayoutFile::Load(const QString &path, int count, QList<Column> &columns)
+{
+    columns = Defaults(count);
+    TIniFile ini;
+    if (!QFileInfo(path).isFile() || !ini.load(path))
+        return false;
+    fillColumns(ini, count, columns);
     return true;
 }
 
@@ -71,14 +78,14 @@ TFileRead TTodoBugLayoutFile::Read(const QString &path, int count, QList<Column>
                                    QString *reason)
 {
     columns = Defaults(count);
-    if (!QFileInfo::exists(path))
-        return TFileRead::Missing;
     const auto damaged = [reason](const QString &why) { return FileDamaged(reason, why); };
     TIniFile ini;
-    int badLine = 0;
-    if (!ini.load(path, &badLine))
-        return damaged(badLine > 0 ? QStringLiteral("Line %1 is not an entry").arg(badLine)
-                                   : QStringLiteral("The file cannot be read"));
+    QString why;
+    const TFileRead found = ini.read(path, nullptr, &why);
+    if (found == TFileRead::Missing)
+        return found;
+    if (found == TFileRead::Damaged)
+        return damaged(why);
     for (const QString &section : {kLayoutPositions, kLayoutSizes})
         for (const QString &key : ini.keys(section)) {
             bool number = false;
@@ -86,7 +93,7 @@ TFileRead TTodoBugLayoutFile::Read(const QString &path, int count, QList<Column>
             if (!number)
                 return damaged(QStringLiteral("[%1] %2 is not a number").arg(section, key));
         }
-    Load(path, count, columns);
+    fillColumns(ini, count, columns);
     return TFileRead::Whole;
 }
 

@@ -1,8 +1,7 @@
 #include "panels/todobugrowsfile.h"
 
 #include "base/safefile.h"
-
-#include <QFileInfo>
+#include "base/userfiles.h"
 
 QString TTodoBugRowsFile::CellText(const QString &cell)
 {
@@ -73,8 +72,12 @@ QStringList TodoBugSplitLine(const QString &line)
 
 QList<QStringList> TTodoBugRowsFile::Decode(const QByteArray &data)
 {
+    return DecodeText(TSafeFile::decodeText(data));
+}
+
+QList<QStringList> TTodoBugRowsFile::DecodeText(const QString &text)
+{
     QList<QStringList> rows;
-    const QString text = TSafeFile::decodeText(data);
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
@@ -108,37 +111,20 @@ bool TTodoBugRowsFile::Load(const QString &path, QList<QStringList> &rows)
 TFileRead TTodoBugRowsFile::Read(const QString &path, int columnCount, QList<QStringList> &rows,
                                  QString *reason)
 {
-    if (!QFileInfo::exists(path))
-        return TFileRead::Missing;
     const auto damaged = [reason](const QString &why) { return FileDamaged(reason, why); };
-    bool ok = false;
-    const QByteArray data = TSafeFile::read(path, &ok);
-    if (!ok)
-        return damaged(QStringLiteral("The file cannot be read"));
-    const bool utf16 = data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF");
-    if (utf16 && data.size() % 2 != 0)
-        return damaged(QStringLiteral("The file ends inside a character"));
-    if (!utf16 && TSafeFile::endsInsideUtf8Character(data))
-        return damaged(QStringLiteral("The file ends inside a character"));
-    const QString text = TSafeFile::decodeText(data);
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')))
-        return damaged(QStringLiteral("The last row has no line break: the file was cut"));
+    QString text;
+    QString why;
+    // The grid writes its byte-order mark even with no rows: an empty file is not its own.
+    const TFileRead found = TUserFiles::ReadText(path, text, &why);
+    if (found == TFileRead::Missing)
+        return found;
+    if (found == TFileRead::Damaged)
+        return damaged(why);
     const QStringList lines = TSafeFile::splitLines(text);
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString &line = lines[i];
-        for (qsizetype k = 0; k < line.size(); ++k) {
-            const QChar c = line[k];
-            const bool pairedHigh =
-                c.isHighSurrogate() && k + 1 < line.size() && line[k + 1].isLowSurrogate();
-            if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) ||
-                (c.isSurrogate() && !pairedHigh &&
-                 !(k > 0 && c.isLowSurrogate() && line[k - 1].isHighSurrogate())))
-                return damaged(QStringLiteral("Row %1 holds bytes that are no text").arg(i + 1));
-        }
-        if (line.count(QLatin1Char('"')) % 2 != 0)
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].count(QLatin1Char('"')) % 2 != 0)
             return damaged(QStringLiteral("Row %1 leaves a quote open").arg(i + 1));
-    }
-    const QList<QStringList> read = Decode(data);
+    const QList<QStringList> read = DecodeText(text);
     for (int i = 0; i < read.size(); ++i)
         if (columnCount > 0 && read[i].size() != columnCount)
             return damaged(QStringLiteral("Row %1 has %2 cells, not %3")

@@ -19,6 +19,7 @@ public:
     static QByteArray Encode(const QList<QStringList> &rows);
     // Takes a byte-order mark (UTF-16 either way, UTF-8) or, without one, 8-bit text.
     static QList<QStringList> Decode(const QByteArray &data);
+    static QList<QStringList> DecodeText(const QString &text);
 
     static bool Save(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);
     // False when the file cannot be read; rows is then left as it was.

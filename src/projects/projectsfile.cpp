@@ -1,6 +1,7 @@
 #include "projects/projectsfile.h"
 
 #include "base/safefile.h"
+#include "base/userfiles.h"
 #include "base/velmoraerror.h"
 
 #include <QDir>
@@ -225,8 +226,37 @@ TStartup Open(const QString &settingsFolder, TDamagedFiles *damaged)
     const QString current = folder.filePath(QLatin1String(kFileName));
     const QString older = folder.filePath(QLatin1String(kOldFileName));
     TStartup result;
+    // A damaged file goes aside whole, told with the other damaged files of the start
+    // (or in Problems); where it cannot be moved the list is not saved over it.
+    const auto keep = [&](const QString &path, const QString &reason, const QString &what) {
+        if (damaged)
+            return !damaged->keep(path, reason).isEmpty();
+        TDamagedFiles own;
+        const QString kept = own.keep(path, reason);
+        result.Problems << (kept.isEmpty()
+                                ? QStringLiteral("%1 cannot be read (%2). It is left as it is.")
+                                      .arg(what, reason)
+                                : QStringLiteral("%1 cannot be read (%2). It was kept as \"%3\".")
+                                      .arg(what, reason, kept));
+        return !kept.isEmpty();
+    };
+    QString reason;
+    const TFileRead currentFound = TUserFiles::Check(current, &reason);
+    if (currentFound == TFileRead::Damaged)
+        result.SaveAllowed = keep(current, reason, QStringLiteral("The projects file"));
+    const TFileRead olderFound = TUserFiles::Check(older, &reason);
+    if (olderFound == TFileRead::Damaged)
+        keep(older, reason, QStringLiteral("The older projects file"));
     // With both present the current file is the newer one: converting would replace it.
-    if (QFileInfo::exists(older) && !QFileInfo::exists(current)) {
+    // The older one is still read, so that one that is damaged is kept and told too.
+    if (olderFound == TFileRead::Whole && currentFound != TFileRead::Missing) {
+        try {
+            UpgradeProjectsV2(older);
+        } catch (const EVelmoraError &e) {
+            keep(older, e.Message(), QStringLiteral("The older projects file"));
+        }
+    }
+    if (olderFound == TFileRead::Whole && currentFound == TFileRead::Missing) {
         try {
             auto converted = UpgradeProjectsV2(older);
             QString error;
@@ -242,33 +272,15 @@ TStartup Open(const QString &settingsFolder, TDamagedFiles *damaged)
                 return result;
             }
         } catch (const EVelmoraError &e) {
-            const QString kept = TSafeFile::keepDamaged(older);
-            result.Problems << QStringLiteral("The older projects file cannot be read (%1). It "
-                                              "was kept as \"%2\".")
-                                   .arg(e.Message(), kept);
+            keep(older, e.Message(), QStringLiteral("The older projects file"));
         }
     }
-    if (QFileInfo::exists(current)) {
+    if (currentFound != TFileRead::Damaged && QFileInfo::exists(current)) {
         try {
             result.Projects = LoadProjects(current);
             return result;
         } catch (const EVelmoraError &e) {
-            if (damaged) {
-                result.SaveAllowed = !damaged->keep(current, e.Message()).isEmpty();
-                result.Projects = NewProjects();
-                return result;
-            }
-            const QString kept = TSafeFile::keepDamaged(current);
-            result.SaveAllowed = !kept.isEmpty();
-            result.Problems << (kept.isEmpty()
-                                    ? QStringLiteral("The projects file cannot be read (%1). "
-                                                     "It is left as it is and the projects "
-                                                     "are not saved in this run.")
-                                          .arg(e.Message())
-                                    : QStringLiteral("The projects file cannot be read (%1). "
-                                                     "It was kept as \"%2\"; the project list "
-                                                     "starts empty.")
-                                          .arg(e.Message(), kept));
+            result.SaveAllowed = keep(current, e.Message(), QStringLiteral("The projects file"));
         }
     }
     result.Projects = NewProjects();

@@ -3,6 +3,7 @@
 #include "base/mainthreadcall.h"
 #include "base/velmoraerror.h"
 #include "remotefs/fsaction.h"
+#include "remotefs/fserror.h"
 #include "remotefs/remotefslogging.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,40 @@ namespace {
 std::atomic<TFSActionExecutor *> g_executor{nullptr};
 std::atomic<bool> g_stopping{false};
 QMutex g_instanceLock;
+// How to cut short the worker's wait on a server, while it waits.
+std::mutex g_abortLock;
+std::function<void()> g_abort;
+
+void abortCurrentWait()
+{
+    std::lock_guard<std::mutex> lock(g_abortLock);
+    if (g_abort)
+        g_abort();
+}
 } // namespace
+
+TFSActionExecutor::AbortScope::AbortScope(std::function<void()> abort)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_abortLock);
+        g_abort = std::move(abort);
+    }
+    // Removed before the wait began: nothing will call the abort any more.
+    if (IsCurrentActionCancelled()) {
+        {
+            std::lock_guard<std::mutex> lock(g_abortLock);
+            g_abort = nullptr;
+        }
+        throw EFSError(QStringLiteral("Cancelled"), QStringLiteral("EFSError"),
+                       TFSFailure::Cancelled);
+    }
+}
+
+TFSActionExecutor::AbortScope::~AbortScope()
+{
+    std::lock_guard<std::mutex> lock(g_abortLock);
+    g_abort = nullptr;
+}
 
 TFSActionExecutor *TFSActionExecutor::Instance()
 {
@@ -230,6 +264,9 @@ bool TFSActionExecutor::Remove(const IFSAction &action)
             return false;
         if (action->m_state == TFSAction::asRunning || !m_queue.contains(action)) {
             action->m_removeRequested = true;
+            // A wait on a stalled server ends now, not when the server gives up.
+            if (action == m_current)
+                abortCurrentWait();
             return false;
         }
         m_queue.removeOne(action);

@@ -29,6 +29,20 @@ public:
     static bool IsCurrentActionCancelled();
     static bool IsMainThread();
 
+    // While the worker waits on a server for the action it runs, how to cut that wait
+    // short (the connection's sockets shut down): removing the action calls it at once,
+    // from the thread that removes, so that a stalled server holds a cancelled transfer
+    // no longer. Made on the worker around each wait; an action already cancelled when
+    // the scope starts raises Cancelled there.
+    class AbortScope
+    {
+    public:
+        explicit AbortScope(std::function<void()> abort);
+        ~AbortScope();
+        AbortScope(const AbortScope &) = delete;
+        AbortScope &operator=(const AbortScope &) = delete;
+    };
+
     bool Start(const IFSAction &action, bool atFront);
     void Pause(const IFSAction &action);
     bool Remove(const IFSAction &action);

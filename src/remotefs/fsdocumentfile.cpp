@@ -169,12 +169,25 @@ int TFSDocumentFile::Port() const
 
 void TFSDocumentFile::Load(QObject *context, Handler done)
 {
-    m_item->LoadStream(deliverTo(context, std::move(done)));
+    m_work = m_item->LoadStream(deliverTo(context, std::move(done)));
 }
 
 void TFSDocumentFile::Save(const QByteArray &data, QObject *context, Handler done)
 {
-    m_item->SaveStream(data, deliverTo(context, std::move(done)));
+    m_work = m_item->SaveStream(data, deliverTo(context, std::move(done)));
+}
+
+bool TFSDocumentFile::CanCancel() const
+{
+    return remotePart(m_item) != nullptr;
+}
+
+void TFSDocumentFile::Cancel()
+{
+    // Removing the action ends a wait on the server at once; the end then comes back as
+    // a failure, and a save never renames its temporary over the file.
+    if (const IFSAction work = m_work.lock())
+        work->Remove();
 }
 
 void TFSDocumentFile::Rename(const QString &newName, QObject *context, Handler done)

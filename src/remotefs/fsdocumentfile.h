@@ -37,6 +37,8 @@ public:
     void Load(QObject *context, Handler done) override;
     void Save(const QByteArray &data, QObject *context, Handler done) override;
     void Rename(const QString &newName, QObject *context, Handler done) override;
+    bool CanCancel() const override;
+    void Cancel() override;
     void ReloadParent() override;
     // Through the folder item of the path: the listed files by the address's
     // own scheme, account and host, so that ForRemoteName takes them back.
@@ -44,6 +46,8 @@ public:
 
 private:
     IFSFileItem m_item;
+    // The load or save that runs last, for Cancel.
+    std::weak_ptr<TFSAction> m_work;
     // The address up to its path ("ftp://user@host:port"), as it was given.
     QString m_addressPrefix;
 };

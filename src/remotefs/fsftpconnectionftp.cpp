@@ -21,6 +21,10 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 // A listing is parsed as it arrives, so that memory follows the entries kept, never the
 // raw text: a hostile server may send endless entries or one endless line.
@@ -228,6 +232,49 @@ int ftpProgress(void *self, qint64, qint64 dlnow, qint64, qint64 ulnow)
     return 0;
 }
 
+// curl's own socket calls, so that the connection knows the sockets it may shut down.
+int ftpOpenSocket(void *self, int, void *address)
+{
+    auto *a = static_cast<curl_sockaddr *>(address);
+    const int fd = ::socket(a->family, a->socktype | SOCK_CLOEXEC, a->protocol);
+    if (fd >= 0) {
+        auto *c = static_cast<TFSFtpConnectionFTP *>(self);
+        std::lock_guard<std::mutex> lock(c->m_socketsLock);
+        c->m_sockets.insert(fd);
+    }
+    return fd;
+}
+
+int ftpCloseSocket(void *self, int fd)
+{
+    auto *c = static_cast<TFSFtpConnectionFTP *>(self);
+    {
+        std::lock_guard<std::mutex> lock(c->m_socketsLock);
+        c->m_sockets.remove(fd);
+    }
+    return ::close(fd);
+}
+
+namespace {
+curl_socket_t openSocketCallback(void *self, curlsocktype purpose, curl_sockaddr *address)
+{
+    const int fd = ftpOpenSocket(self, int(purpose), address);
+    return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
+int closeSocketCallback(void *self, curl_socket_t fd)
+{
+    return ftpCloseSocket(self, int(fd));
+}
+} // namespace
+
+void TFSFtpConnectionFTP::AbortSockets()
+{
+    std::lock_guard<std::mutex> lock(m_socketsLock);
+    for (const int fd : std::as_const(m_sockets))
+        ::shutdown(fd, SHUT_RDWR);
+}
+
 struct TFSFtpConnectionFTP::Request
 {
     QByteArray url;
@@ -339,6 +386,9 @@ void TFSFtpConnectionFTP::Perform(Request &r)
         DoLog(message);
         CallLogHook(LogUrl(), QStringLiteral("*** ") + message, true);
         TFSFailure kind = failureOf(rc, m_lastResponse);
+        // The sockets of a cut wait are no good any more: the next request starts anew.
+        if (kind == TFSFailure::Cancelled)
+            Reset();
         // A certificate refused above is said in the program's words.
         if (rc == CURLE_PEER_FAILED_VERIFICATION && m_settings.Tls)
             kind = TFSFailure::Other;
@@ -383,6 +433,11 @@ bool TFSFtpConnectionFTP::AcceptCertificate(const QString &reason)
 
 int TFSFtpConnectionFTP::PerformOnce(Request &r, QString &message)
 {
+    // A removed action's wait on the server ends at once (first thing: the scope raises
+    // Cancelled for an action removed before it).
+    std::optional<TFSActionExecutor::AbortScope> abort;
+    if (Abortable())
+        abort.emplace([this] { AbortSockets(); });
     if (!m_curl)
         m_curl = curl_easy_init();
     if (!m_curl)
@@ -419,6 +474,10 @@ int TFSFtpConnectionFTP::PerformOnce(Request &r, QString &message)
             curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
         }
     }
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, openSocketCallback);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, closeSocketCallback);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, this);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, ftpProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
@@ -460,6 +519,9 @@ int TFSFtpConnectionFTP::PerformOnce(Request &r, QString &message)
     // A listing cut short on purpose is a result, not a failure.
     if (rc == CURLE_WRITE_ERROR && r.listing && r.listing->stopped)
         rc = CURLE_OK;
+    // A wait cut short for a removed action fails as whatever the cut socket gave.
+    if (rc != CURLE_OK && TFSActionExecutor::IsCurrentActionCancelled())
+        rc = CURLE_ABORTED_BY_CALLBACK;
     if (rc == CURLE_ABORTED_BY_CALLBACK)
         std::snprintf(errorBuffer, sizeof errorBuffer, "Cancelled");
     if (rc != CURLE_OK) {

@@ -2,8 +2,11 @@
 
 #include "remotefs/fsremoteconnection.h"
 
+#include <QSet>
 #include <QSslCertificate>
 #include <QStringList>
+
+#include <mutex>
 
 typedef void CURL;
 
@@ -60,7 +63,13 @@ private:
     void Quote(const QStringList &commands);
     void OnDebug(int type, const char *data, size_t size);
 
+    // Shuts every socket curl holds down: a removed action's wait ends at once.
+    void AbortSockets();
+
     CURL *m_curl = nullptr;
+    // The sockets curl opened and has not closed (control and passive data connections).
+    std::mutex m_socketsLock;
+    QSet<int> m_sockets;
     QString m_lastResponse;
     // Every reply line of the last request, for commands whose answer is the result.
     QStringList m_replies;
@@ -68,6 +77,8 @@ private:
     qint64 m_reported = 0;
     friend int ftpDebug(CURL *, int, char *, size_t, void *);
     friend int ftpProgress(void *, qint64, qint64, qint64, qint64);
+    friend int ftpOpenSocket(void *, int, void *);
+    friend int ftpCloseSocket(void *, int);
 };
 
 // The certificate an explicit-TLS FTP server presents, read without logging in; a

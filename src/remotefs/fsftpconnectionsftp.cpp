@@ -187,6 +187,7 @@ public:
             m_socket = socket;
             m_stop = false;
             m_passed = false;
+            m_cut = false;
         }
         m_thread = std::thread([this] { Run(); });
     }
@@ -227,6 +228,24 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_passed;
+    }
+
+    // Shuts the socket down for a removed action (from any thread): the blocked call fails
+    // at once, and the session is gone.
+    void Cut()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_socket == SSH_INVALID_SOCKET)
+            return;
+        m_cut = true;
+        ::shutdown(m_socket, SHUT_RDWR);
+    }
+
+    // True once Cut shut the socket down, until the next Bind.
+    bool WasCut()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_cut;
     }
 
     // The time-out the socket was shut down after.
@@ -291,15 +310,19 @@ private:
     int m_depth = 0;
     bool m_stop = true;
     bool m_passed = false;
+    bool m_cut = false;
     int m_passedAfter = 0;
     quint64 m_moved = 0;
     Clock::time_point m_lastMove;
     std::thread m_thread;
 };
 
-TFSFtpConnectionSFTP::Watch::Watch(TSftpWatchdog &watchdog)
+TFSFtpConnectionSFTP::Watch::Watch(TSftpWatchdog &watchdog, bool abortable)
     : m_watchdog(watchdog)
 {
+    // Before arming: an action removed already raises here, with nothing armed.
+    if (abortable)
+        m_abort.emplace([&watchdog] { watchdog.Cut(); });
     m_watchdog.Arm();
 }
 
@@ -446,16 +469,17 @@ void TFSFtpConnectionSFTP::Ready()
 TFSFtpConnectionSFTP::Watch TFSFtpConnectionSFTP::Request()
 {
     Ready();
-    return Watch(*m_watchdog);
+    return Watch(*m_watchdog, Abortable());
 }
 
 bool TFSFtpConnectionSFTP::Lost() const
 {
     // A request that failed without a status answer, or on a closed channel, means the
     // session is gone, whatever ssh_is_connected still says.
-    return !m_ssh || !m_sftp || m_watchdog->Passed() || !ssh_is_connected(m_ssh) ||
-           ssh_channel_is_closed(m_sftp->channel) || ssh_channel_is_eof(m_sftp->channel) ||
-           sftp_get_error(m_sftp) == SSH_FX_OK || sftp_get_error(m_sftp) == SSH_FX_NO_CONNECTION ||
+    return !m_ssh || !m_sftp || m_watchdog->Passed() || m_watchdog->WasCut() ||
+           !ssh_is_connected(m_ssh) || ssh_channel_is_closed(m_sftp->channel) ||
+           ssh_channel_is_eof(m_sftp->channel) || sftp_get_error(m_sftp) == SSH_FX_OK ||
+           sftp_get_error(m_sftp) == SSH_FX_NO_CONNECTION ||
            sftp_get_error(m_sftp) == SSH_FX_CONNECTION_LOST;
 }
 
@@ -479,7 +503,9 @@ void TFSFtpConnectionSFTP::RaiseSftp(const QString &operation, const QString &fi
     if (lost) {
         // A server that stopped answering is not worth a new connection at once: that
         // would only wait as long again.
-        kind = passed ? TFSFailure::TimedOut : TFSFailure::ConnectionLost;
+        kind = m_watchdog->WasCut() ? TFSFailure::Cancelled
+               : passed             ? TFSFailure::TimedOut
+                                    : TFSFailure::ConnectionLost;
         Disconnect();
     } else {
         switch (code) {
@@ -506,14 +532,15 @@ void TFSFtpConnectionSFTP::RaiseSftp(const QString &operation, const QString &fi
 
 bool TFSFtpConnectionSFTP::Connect()
 {
-    if (m_ssh && m_sftp && !m_watchdog->Passed() && ssh_is_connected(m_ssh)) {
+    if (m_ssh && m_sftp && !m_watchdog->Passed() && !m_watchdog->WasCut() &&
+        ssh_is_connected(m_ssh)) {
         // A session the server dropped is only noticed on use: test it, as FTP tests its
         // control connection, and open a new one when it is gone.
         sftp_attributes a = nullptr;
         {
             const Watch watch = Request();
             a = sftp_stat(m_sftp, ".");
-            if (!a && m_watchdog->Passed())
+            if (!a && (m_watchdog->Passed() || m_watchdog->WasCut()))
                 RaiseSftp(QStringLiteral("opRetrievingFileAttrs"), QStringLiteral("."));
         }
         if (a) {
@@ -588,7 +615,7 @@ void TFSFtpConnectionSFTP::StartSftp()
     }
     bool passed = false;
     {
-        const Watch watch(*m_watchdog);
+        const Watch watch(*m_watchdog, Abortable());
         rc = sftp_init(m_sftp);
         passed = m_watchdog->Passed();
     }

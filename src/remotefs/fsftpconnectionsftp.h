@@ -1,9 +1,11 @@
 #pragma once
 
+#include "remotefs/fsactionexecutor.h"
 #include "remotefs/fserror.h"
 #include "remotefs/fsremoteconnection.h"
 
 #include <memory>
+#include <optional>
 
 struct ssh_session_struct;
 struct sftp_session_struct;
@@ -54,15 +56,17 @@ protected:
 private:
     // While it lives, a server that moves no byte of the session for the time-out ends the
     // session (the blocked call fails and the failure is a time-out). Guards nest.
+    // With abortable, removing the action cuts the session at once as well.
     class [[nodiscard]] Watch
     {
     public:
-        explicit Watch(TSftpWatchdog &watchdog);
+        Watch(TSftpWatchdog &watchdog, bool abortable);
         ~Watch();
         Watch(const Watch &) = delete;
         Watch &operator=(const Watch &) = delete;
 
     private:
+        std::optional<TFSActionExecutor::AbortScope> m_abort;
         TSftpWatchdog &m_watchdog;
     };
 

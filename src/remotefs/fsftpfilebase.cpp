@@ -1,5 +1,6 @@
 #include "remotefs/fsftpfilebase.h"
 
+#include "remotefs/fsactionexecutor.h"
 #include "remotefs/fserror.h"
 #include "remotefs/fsfilebase.h"
 #include "remotefs/fsremotepaths.h"
@@ -105,6 +106,7 @@ bool TFSFtpFileBase::Use::Attempt(const std::function<bool()> &op)
     if (!m_connection->Connect())
         throw EFSError(QStringLiteral("Cannot connect to FTP!"), QStringLiteral("EFSError"),
                        TFSFailure::CannotConnect);
+    m_connection->RemoveLeftovers();
     return op();
 }
 
@@ -117,6 +119,9 @@ bool TFSFtpFileBase::Use::Run(const std::function<bool()> &op)
     try {
         return Attempt(op);
     } catch (const EFSError &first) {
+        // A wait the user cut short ends the operation, whatever the cut did to the session.
+        if (TFSActionExecutor::IsCurrentActionCancelled())
+            fail(EFSError(QStringLiteral("Cancelled"), first.ClassName(), TFSFailure::Cancelled));
         if (first.Kind() != TFSFailure::ConnectionLost)
             fail(first);
         m_connection->Reset();

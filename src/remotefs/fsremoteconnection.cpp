@@ -1,5 +1,6 @@
 #include "remotefs/fsremoteconnection.h"
 
+#include "remotefs/fsactionexecutor.h"
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fserror.h"
 #include "remotefs/fsftpconnectionftp.h"
@@ -9,6 +10,7 @@
 #include <QCryptographicHash>
 
 #include <QList>
+#include <QMultiHash>
 #include <QMutex>
 #include <QReadWriteLock>
 
@@ -22,11 +24,31 @@ QList<TFSRemoteConnection *> g_connections;
 QReadWriteLock g_hookLock(QReadWriteLock::Recursive);
 TFSRemoteLogHook g_logHook;
 
-// The session is gone (lost, or closed because the server stopped answering): the rest of
-// a save must not go on as if it were there.
+// The session is gone (lost, closed because the server stopped answering, or cut by a
+// cancel): the rest of a save must not go on as if it were there.
 bool SessionEnded(const EFSError &e)
 {
-    return e.Kind() == TFSFailure::ConnectionLost || e.Kind() == TFSFailure::TimedOut;
+    return e.Kind() == TFSFailure::ConnectionLost || e.Kind() == TFSFailure::TimedOut ||
+           e.Kind() == TFSFailure::Cancelled;
+}
+
+// Temporary entries of cut saves, by account: (folder, name) each. They outlive the
+// connection object, which goes with its last item.
+QMutex g_leftoversLock;
+QMultiHash<QString, QPair<QString, QString>> g_leftovers;
+
+void noteLeftover(const QString &key, const QString &folder, const QString &name)
+{
+    QMutexLocker lock(&g_leftoversLock);
+    const QPair<QString, QString> entry{folder, name};
+    if (!g_leftovers.contains(key, entry))
+        g_leftovers.insert(key, entry);
+}
+
+void dropLeftover(const QString &key, const QString &folder, const QString &name)
+{
+    QMutexLocker lock(&g_leftoversLock);
+    g_leftovers.remove(key, {folder, name});
 }
 } // namespace
 
@@ -151,28 +173,84 @@ QString TFSRemoteConnection::SaveTempName(const QString &name)
     return QLatin1Char('.') + QString::fromLatin1(digest) + suffix;
 }
 
+QString TFSRemoteConnection::LeftoverKey() const
+{
+    return SettingsToUrl(m_settings) + QLatin1Char('#') +
+           QString::number(m_settings.ConnectionType);
+}
+
+void TFSRemoteConnection::RemoveLeftovers()
+{
+    QList<QPair<QString, QString>> left;
+    {
+        QMutexLocker lock(&g_leftoversLock);
+        left = g_leftovers.values(LeftoverKey());
+    }
+    if (left.isEmpty())
+        return;
+    const QString folder = m_currentDir;
+    for (const auto &[dir, name] : std::as_const(left)) {
+        m_currentDir = dir;
+        try {
+            DeleteFile(name);
+            LogLine(QStringLiteral("%1 left by a save cut short is removed").arg(EntryPath(name)));
+        } catch (const EFSError &e) {
+            // Still away: tried again with the next operation.
+            if (SessionEnded(e) || e.Kind() == TFSFailure::CannotConnect) {
+                m_currentDir = folder;
+                throw;
+            }
+            // Gone already, or not ours to remove: nothing more to do.
+        }
+        dropLeftover(LeftoverKey(), dir, name);
+    }
+    m_currentDir = folder;
+}
+
 bool TFSRemoteConnection::SaveFile(const QString &name, const QByteArray &stream, int knownMode)
 {
     CheckEntryName(name, true);
     const QString temp = SaveTempName(name);
+    const QString folder = m_currentDir;
+    // Taken over (written again, renamed or removed) by this save.
+    dropLeftover(LeftoverKey(), folder, temp);
+    // Whatever ends this save early, the temporary must not stay on the server: removed now
+    // while the session lives, else once the connection works again.
+    const auto removeTemp = [&](bool sessionLives) {
+        noteLeftover(LeftoverKey(), folder, temp);
+        if (!sessionLives)
+            return;
+        try {
+            DeleteFile(temp);
+            dropLeftover(LeftoverKey(), folder, temp);
+        } catch (const EFSError &) {
+        }
+    };
     qint64 oldSize = -1;
     int mode = -1;
     EntryFacts(name, oldSize, mode);
     if (mode < 0)
         mode = knownMode;
-    Upload(temp, stream);
+    try {
+        Upload(temp, stream);
+    } catch (const EFSError &e) {
+        removeTemp(!SessionEnded(e));
+        throw;
+    }
     qint64 size = -1;
     int tempMode = -1;
-    EntryFacts(temp, size, tempMode);
+    try {
+        EntryFacts(temp, size, tempMode);
+    } catch (const EFSError &e) {
+        removeTemp(!SessionEnded(e));
+        throw;
+    }
     if (size >= 0 && size != stream.size()) {
         LogLine(QStringLiteral("%1 holds %2 of the %3 bytes sent")
                     .arg(temp)
                     .arg(size)
                     .arg(stream.size()));
-        try {
-            DeleteFile(temp);
-        } catch (const EFSError &) {
-        }
+        removeTemp(true);
         throw EFSError(QStringLiteral("Incomplete upload"), QStringLiteral("EFSError"),
                        TFSFailure::Incomplete);
     }
@@ -180,31 +258,40 @@ bool TFSRemoteConnection::SaveFile(const QString &name, const QByteArray &stream
         try {
             ChangeMode(temp, mode);
         } catch (const EFSError &e) {
-            if (SessionEnded(e))
+            if (SessionEnded(e)) {
+                removeTemp(false);
                 throw;
+            }
             LogLine(
                 QStringLiteral("The permissions %1 could not be given to %2").arg(mode).arg(name));
         }
     }
-    if (RenameOver(temp, name))
+    // Cancelled once the data was sent: the file stays as it was.
+    if (TFSActionExecutor::IsCurrentActionCancelled()) {
+        removeTemp(true);
+        throw EFSError(QStringLiteral("Cancelled"), QStringLiteral("EFSError"),
+                       TFSFailure::Cancelled);
+    }
+    bool renamed = false;
+    ++m_renaming;
+    try {
+        renamed = RenameOver(temp, name);
+    } catch (const EFSError &e) {
+        --m_renaming;
+        removeTemp(!SessionEnded(e));
+        throw;
+    }
+    --m_renaming;
+    if (renamed)
         return true;
     LogLine(QStringLiteral("The server renames no files: %1 is written in place").arg(name));
-    auto removeTemp = [&] {
-        try {
-            DeleteFile(temp);
-        } catch (const EFSError &e) {
-            if (SessionEnded(e))
-                throw;
-        }
-    };
     try {
         Upload(name, stream);
     } catch (const EFSError &e) {
-        if (!SessionEnded(e))
-            removeTemp();
+        removeTemp(!SessionEnded(e));
         throw;
     }
-    removeTemp();
+    removeTemp(true);
     return true;
 }
 

@@ -72,6 +72,10 @@ public:
     // The temporary entry a save of name writes first. It is the same for every save of
     // name, so a save cut short leaves one such entry, which the next save takes over.
     static QString SaveTempName(const QString &name);
+    // Removes the temporary entries that saves cut short (a server gone, a stalled one
+    // given up, a cancel) left on this account's server: run once the connection works
+    // again, before its next operation. What cannot be removed yet is tried next time.
+    void RemoveLeftovers();
 
     static void SetRemoteLogHook(TFSRemoteLogHook hook);
     // The address the protocol log shows for this connection.
@@ -93,11 +97,20 @@ protected:
     // The full path of an entry of the current folder.
     QString EntryPath(const QString &name) const;
 
+    // Whether a wait on the server may be cut short when the user removes the action:
+    // not while a save renames its temporary over the file, which the server may do
+    // whatever the client then does.
+    bool Abortable() const { return m_renaming == 0; }
+
     TFSFtpSettings m_settings;
     QString m_currentDir;
 
 private:
+    // The key under which this account's leftovers are kept.
+    QString LeftoverKey() const;
+
     std::weak_ptr<TFSRemoteConnection> m_self;
+    int m_renaming = 0;
     TFSProgressCallback m_onProgress;
     TFSLogCallback m_onLog;
 };

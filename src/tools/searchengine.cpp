@@ -1251,6 +1251,15 @@ void TVmWebSearchEngine::searchFile(const QString &path, int folder, const QStri
     }
     if (!why.isEmpty()) {
         out.UntouchedFiles << QStringLiteral("%1: %2").arg(path, why);
+        // The results show the file as it still is: its own lines with the hits that
+        // were not replaced, and why.
+        out.Results.Remove(path);
+        QStringList unchanged = decoded.text.split(QLatin1Char('\n'));
+        if (finalBreak)
+            unchanged.removeLast();
+        SearchLines(path, unchanged, 0, matcher, mFindAll, nullptr, nullptr, &out.Results);
+        if (TSearchEngineFileItem *item = out.Results.Find(path))
+            item->NotReplaced = why;
         return;
     }
     ++out.ChangedDocCount;

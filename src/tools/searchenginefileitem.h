@@ -58,6 +58,9 @@ public:
 
     QString FileName;
     int HitCount = 0;
+    // Why a replace-all left the file as it was (its lines are then the file's own,
+    // with the hits that were not replaced); empty when it was replaced or only found.
+    QString NotReplaced;
 
 private:
     struct TLine

@@ -36,6 +36,15 @@ TSearchEngineFileItem *TSearchEngineList::Find(const QString &fileName) const
     return it != m_items.end() && (*it)->FileName == fileName ? it->get() : nullptr;
 }
 
+void TSearchEngineList::Remove(const QString &fileName)
+{
+    auto it = std::lower_bound(
+        m_items.begin(), m_items.end(), fileName,
+        [](const auto &item, const QString &name) { return nameLess(item->FileName, name); });
+    if (it != m_items.end() && (*it)->FileName == fileName)
+        m_items.erase(it);
+}
+
 TSearchEngineFileItem *TSearchEngineList::GetFileItem(const QString &fileName)
 {
     // Files mostly come in order: the last item is looked at first.
@@ -75,6 +84,8 @@ void TSearchEngineList::Merge(TSearchEngineList &&other)
             const TSearchEngineFileItem &item = **theirs++;
             for (int l = 0; l < item.LineCount(); ++l)
                 (*mine)->AddLine(item.LineText(l), item.LineItem(l));
+            if (!item.NotReplaced.isEmpty())
+                (*mine)->NotReplaced = item.NotReplaced;
         }
         merged.push_back(std::move(*mine++));
     }
@@ -94,6 +105,15 @@ int TSearchEngineList::TotalCount() const
     int total = 0;
     for (const auto &item : m_items)
         total += item->HitCount;
+    return total;
+}
+
+int TSearchEngineList::ReplacedCount() const
+{
+    int total = 0;
+    for (const auto &item : m_items)
+        if (item->NotReplaced.isEmpty())
+            total += item->HitCount;
     return total;
 }
 

@@ -19,12 +19,16 @@ public:
     TSearchEngineFileItem *GetFileItem(const QString &fileName);
     // The item of that name, or nullptr.
     TSearchEngineFileItem *Find(const QString &fileName) const;
+    // Takes out the item of that name, when there is one.
+    void Remove(const QString &fileName);
     void Clear();
     // Takes the items of other, which is left empty; the lines of a file both
     // hold are appended to this list's item.
     void Merge(TSearchEngineList &&other);
     // The hits of every file.
     int TotalCount() const;
+    // The hits a replace-all replaced: those of the files it did not leave as they were.
+    int ReplacedCount() const;
 
     // A copy that does not change with the engine's list (for a panel).
     std::shared_ptr<TSearchEngineList> Snapshot() const;

@@ -26,7 +26,8 @@ void TSearchResultsModel::SetResults(std::shared_ptr<const TSearchEngineList> li
 {
     beginResetModel();
     m_list = std::move(list);
-    const int total = m_list ? m_list->TotalCount() : 0;
+    // A replace counts what it replaced; the files it left as they were say so below.
+    const int total = !m_list ? 0 : replace ? m_list->ReplacedCount() : m_list->TotalCount();
     if (replace) {
         m_rootText = QStringLiteral("\"%1\" -> \"%2\" (%3)        ")
                          .arg(searchText, replaceText, QString::number(total));
@@ -176,10 +177,21 @@ QVariant TSearchResultsModel::fileData(const TSearchEngineFileItem &file, int ro
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+        if (!file.NotReplaced.isEmpty())
+            return QStringLiteral("%1 (%2) not replaced: %3        ")
+                .arg(file.FileName, QString::number(file.HitCount), file.NotReplaced);
         return QStringLiteral("%1 (%2)        ").arg(file.FileName, QString::number(file.HitCount));
     case HtmlRole:
         // File names on Linux may hold "<" or "&".
+        if (!file.NotReplaced.isEmpty())
+            return QStringLiteral("%1 %2 <font color=\"#FF0000\">not replaced: %3</font>")
+                .arg(HtmlEscapeText(file.FileName), red(file.HitCount),
+                     HtmlEscapeText(file.NotReplaced));
         return QStringLiteral("%1 %2").arg(HtmlEscapeText(file.FileName), red(file.HitCount));
+    case Qt::ToolTipRole:
+        if (!file.NotReplaced.isEmpty())
+            return QStringLiteral("Not replaced: %1").arg(file.NotReplaced);
+        return {};
     case FileRole:
         return file.FileName;
     case LineRole:

@@ -231,7 +231,7 @@ TEST(DockPanels, LayoutSurvivesARestart)
     form->close();
 }
 
-// A damaged layout file gives the first start's arrangement.
+// A damaged layout file gives the first start's arrangement, and is told and kept.
 TEST(DockPanels, DamagedLayoutFileGivesTheDefault)
 {
     const std::pair<const char *, QByteArray> cases[] = {
@@ -260,9 +260,10 @@ TEST(DockPanels, DamagedLayoutFileGivesTheDefault)
         RecordingReporter reporter;
         auto form = openWindow(dir.path(), &reporter);
         expectDefaultLayout(*form);
-        // Only a file that is not an INI file at all is reported (and kept aside).
-        EXPECT_EQ(reporter.damaged.contains("DockPanels.ini"),
-                  qstrcmp(what, "not an INI file") == 0);
+        // Every damaged file is reported (and kept aside); another version's layout is
+        // the program's own, left for the default one.
+        EXPECT_EQ(reporter.damaged.contains("DockPanels.ini"), qstrcmp(what, "other version") != 0);
+        EXPECT_EQ(QFile::exists(file.fileName() + ".bak"), qstrcmp(what, "other version") != 0);
         form->close();
     }
 }

@@ -49,15 +49,11 @@ TEST(StateFiles, EverythingWrittenIsReadBack)
     out.FileBrowser = {"/home/me/www"};
     out.FileListLayout = QByteArray("\x00\x01layout", 8);
     out.LastOpenedFiles = {"/w/a.php", "/w/ü.php"};
-    out.Toolbars.setValue("MainForm", "State", "AAAA==");
-    out.DockPanels.setValue("MainForm", "State", "line1\nline2");
     QStringList errors;
     ASSERT_TRUE(out.save(settings.path(), &errors)) << errors.join("\n").toStdString();
-    ASSERT_TRUE(out.saveLayouts(settings.path(), &errors));
 
     TStateFiles in;
     TDamagedFiles damaged;
-    in.loadLayouts(settings.path(), &damaged);
     in.load(settings.path(), program.path(), &damaged);
     EXPECT_TRUE(damaged.isEmpty());
     EXPECT_EQ(in.Recent.items(), out.Recent.items());
@@ -67,8 +63,6 @@ TEST(StateFiles, EverythingWrittenIsReadBack)
     EXPECT_EQ(in.FileBrowser, out.FileBrowser);
     EXPECT_EQ(in.FileListLayout, out.FileListLayout);
     EXPECT_EQ(in.LastOpenedFiles, out.LastOpenedFiles);
-    EXPECT_EQ(in.Toolbars.value("MainForm", "State"), "AAAA==");
-    EXPECT_EQ(in.DockPanels.value("MainForm", "State"), "line1\nline2");
 }
 
 TEST(StateFiles, TemplatesAreUtf16AndReadBack)

@@ -30,10 +30,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -365,15 +367,19 @@ TEST_F(BeautifierWindow, ProfilesFileAtStartAndExit)
     EXPECT_EQ(commands->Beautifier().Options.IndentLen, 4);
     closeWindow();
 
-    // A damaged file is kept aside, the user hears of it once, and "Default" is used.
+    // A damaged file is kept aside, the user hears of it once (with the start's other
+    // damaged files, in the status bar), and "Default" is used.
     {
         QFile f(settingsFile());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("<codeFormat><lastProfileName>Tabs");
     }
     start();
-    EXPECT_TRUE(testsupport::waitFor([&] { return !warnings.isEmpty(); }));
-    EXPECT_EQ(warnings.size(), 1);
+    auto *told = form->statusBar()->findChild<QToolButton *>("btnDamagedSettings");
+    ASSERT_NE(told, nullptr);
+    EXPECT_TRUE(told->toolTip().contains(settingsFile() + ".bak")) << told->toolTip().toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(warnings.isEmpty());
     EXPECT_TRUE(QFile::exists(settingsFile() + ".bak"));
     EXPECT_EQ(testsupport::readFile(settingsFile() + ".bak"),
               QByteArray("<codeFormat><lastProfileName>Tabs"));

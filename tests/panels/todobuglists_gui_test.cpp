@@ -327,8 +327,8 @@ TEST_F(TodoBugWindow, RowsAndLayoutSurviveARestart)
     EXPECT_EQ(todo->View()->horizontalHeader()->sortIndicatorOrder(), order);
 }
 
-// A rows file that is there but cannot be read (here a folder in its place) is
-// left alone at close: writing the empty grid over it would lose the user's list.
+// A rows file that is there but cannot be read (here a folder in its place) is moved
+// aside whole, never written over; the list the user then keeps is saved in its place.
 TEST_F(TodoBugWindow, AnUnreadableRowsFileIsNotWrittenOver)
 {
     const QString folder = SettingsFolder;
@@ -340,11 +340,17 @@ TEST_F(TodoBugWindow, AnUnreadableRowsFileIsNotWrittenOver)
     TfrmTodoBugGrid *bugs = show("MenuItemViewBug", "frmDockBug_1");
     ASSERT_NE(bugs, nullptr);
     EXPECT_EQ(bugs->Model().rowCount(), 0);
+    bugs->InsertItem();
+    bugs->Model().setData(bugs->Model().index(0, 0), "Added after the damage");
     closeWindow();
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
-    EXPECT_TRUE(QFileInfo(rowsPath + "/kept").isDir());
+    EXPECT_TRUE(QFileInfo(rowsPath + ".bak/kept").isDir());
+    QList<QStringList> rows;
+    ASSERT_EQ(TTodoBugRowsFile::Read(rowsPath, 0, rows), TFileRead::Whole);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(0), "Added after the damage");
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath("bug.ini")));
-    QDir(rowsPath).removeRecursively();
+    QDir(rowsPath + ".bak").removeRecursively();
 }
 
 TEST_F(TodoBugWindow, ExportsAndOpenFileGoWhereTheRowSays)

@@ -3,6 +3,7 @@
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "platform/ui/editorcontrol.h"
+#include "remotefs/fsremoteconnection.h"
 #include "remotefs/fsuserprompt.h"
 #include "remotefs/ui/registerremotefspart.h"
 
@@ -13,11 +14,18 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QDir>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <csignal>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -167,4 +175,73 @@ TEST(RemoteDocumentExit, YesSavesOnTheServerFirstAndARefusedSaveStopsTheExit)
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
         form.reset();
     }
+}
+
+// The progress window of a remote save has a Cancel: with the server stalled in the
+// middle of the upload it ends the save at once, rather than when the server is given up;
+// the document stays modified and the server's file as it was, and the temporary upload
+// goes once the server answers again, with the next remote operation.
+TEST(RemoteDocumentSave, CancelInTheProgressWindowEndsAStalledSave)
+{
+    QTemporaryDir serverRoot;
+    ASSERT_TRUE(QDir(serverRoot.path()).mkpath("www"));
+    const QString onServer = serverRoot.filePath("www/index.php");
+    const QString temp =
+        serverRoot.filePath("www/" + TFSRemoteConnection::SaveTempName("index.php"));
+    testsupport::writeFile(onServer, "<?php\n");
+    testsupport::writeFile(serverRoot.filePath("www/other.php"), "<?php other;\n");
+    peers::FtpServer server;
+    ASSERT_TRUE(server.start(serverRoot.path(), "velm", "s3cret-pw", 64 * 1024))
+        << server.log().toStdString();
+    RemoteExitPrompts prompts;
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    QTemporaryDir program;
+    auto form = std::make_unique<TMainForm>(program.path());
+    RegisterRemoteFsPart(*form);
+    form->Create({});
+    form->show();
+    const QString address =
+        QStringLiteral("ftp://velm:s3cret-pw@127.0.0.1:%1/www/").arg(server.port());
+    form->OpenFile(address + "index.php");
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 1; }, 30000))
+        << server.log().toStdString();
+    TMainChildForm *doc = form->ActiveDocument();
+    // Many seconds of upload at the server's pace, in lines the editor lays out quickly on a
+    // busy machine.
+    doc->EditMemo->insertAtCaret((QString(79, QLatin1Char('x')) + "\n").repeated(16 * 1024));
+    doc->actSave();
+
+    QProgressDialog *progress = nullptr;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        progress = doc->findChild<QProgressDialog *>("TaskProgressDialog");
+        return progress && progress->isVisible();
+    }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(temp).size() > 16 * 1024; }, 60000))
+        << server.log().toStdString();
+    ASSERT_EQ(::kill(pid_t(server.pid()), SIGSTOP), 0);
+    auto *cancel = progress->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    QElapsedTimer cancelled;
+    cancelled.start();
+    cancel->click();
+    // The server would be given up after a minute of silence.
+    const bool endedSoon = testsupport::waitFor([&] { return doc->PendingSaves == 0; }, 15000);
+    ::kill(pid_t(server.pid()), SIGCONT);
+    ASSERT_TRUE(endedSoon);
+    std::printf("the stalled save ended %lld ms after Cancel\n",
+                static_cast<long long>(cancelled.elapsed()));
+    EXPECT_TRUE(doc->Modified());
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains("cancelled")) << prompts.errors[0].toStdString();
+    EXPECT_EQ(testsupport::readFile(onServer), "<?php\n");
+
+    form->OpenFile(address + "other.php");
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 2; }, 30000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return !QFileInfo::exists(temp); }, 10000));
+    EXPECT_EQ(QDir(serverRoot.filePath("www")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"index.php", "other.php"}));
+    EXPECT_EQ(testsupport::readFile(onServer), "<?php\n");
+    form->close();
+    form.reset();
 }

@@ -57,6 +57,11 @@ bool FtpServer::start(const QString &root, const QString &user, const QString &p
     return m_port != 0;
 }
 
+qint64 FtpServer::pid() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
 void FtpServer::stop()
 {
     if (!m_process)

@@ -18,6 +18,8 @@ public:
                int throttleBytesPerSecond = 0);
     void stop();
     quint16 port() const { return m_port; }
+    // The server's process (0 when it is not running), for a test that stops it.
+    qint64 pid() const;
     QString log() const;
     // A PEM file with certificate and key: the next start requires explicit TLS.
     QString tlsCertificate;

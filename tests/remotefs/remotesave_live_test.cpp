@@ -9,6 +9,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -75,6 +78,35 @@ struct SaveLogTap
     }
 };
 
+// Loads another file of the account, as any next operation on it would.
+void loadAnother(const TFSFtpSettings &account, const QString &path)
+{
+    IFSFileItem other = TFSFtpFileItem::GetItem(account, path);
+    fstest::Ended loaded;
+    IFSActionLoadStream load = other->LoadStream(loaded.handler());
+    ASSERT_TRUE(loaded.wait(60000));
+    ASSERT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
+}
+
+// Removes a save whose server stall stopped (as the progress window's Cancel does), then
+// lets the server go on with resume: the save has ended long before the server would have
+// been given up (a minute of silence), as cancelled.
+void cancelStalledSave(const IFSActionSaveStream &save, fstest::Ended &ended,
+                       const std::function<void()> &resume)
+{
+    QElapsedTimer cancelled;
+    cancelled.start();
+    save->Remove();
+    const bool endedSoon = ended.wait(15000);
+    resume();
+    ASSERT_TRUE(endedSoon);
+    std::printf("the stalled save ended %lld ms after the cancel\n",
+                static_cast<long long>(cancelled.elapsed()));
+    EXPECT_EQ(save->GetState(), TFSAction::asFailed);
+    EXPECT_EQ(save->GetErrorMessage().toStdString(),
+              "Saving index.php to 127.0.0.1 failed: cancelled");
+}
+
 class RemoteSaveFtp : public ::testing::Test
 {
 protected:
@@ -82,6 +114,7 @@ protected:
     {
         www = root.path() + "/www";
         index = www + "/index.php";
+        temp = www + "/" + TFSRemoteConnection::SaveTempName("index.php");
         ASSERT_TRUE(fstest::writeFile(index, old));
         QFile::setPermissions(index, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     }
@@ -90,10 +123,23 @@ protected:
         return InitSettings("127.0.0.1", SaveFtpUser, SaveFtpPassword, server.port(), true, false,
                             0);
     }
+    // A save of the edited text half-way to a server slow enough to be stopped in the
+    // middle, beside another file of the folder.
+    void startSlowSave(fstest::Ended &ended, IFSActionSaveStream &save)
+    {
+        ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword, 512 * 1024))
+            << server.log().toStdString();
+        ASSERT_TRUE(fstest::writeFile(www + "/other.php", "<?php other;"));
+        IFSFileItem file = TFSFtpFileItem::GetItem(settings(), "/www/index.php");
+        save = file->SaveStream(edited, ended.handler());
+        ASSERT_TRUE(
+            testsupport::waitFor([&] { return QFileInfo(temp).size() > 256 * 1024; }, 60000));
+    }
 
     QTemporaryDir root;
     QString www;
     QString index;
+    QString temp; // what a save of index writes first
     const QByteArray old = saveContent(3 * 1024 * 1024, 1);
     const QByteArray edited = saveContent(3 * 1024 * 1024 + 17, 2);
     peers::FtpServer server;
@@ -104,7 +150,6 @@ TEST_F(RemoteSaveFtp, ServerKilledMidSaveKeepsTheOldFileAndTheNextSaveLeavesNoTe
     ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword, 512 * 1024))
         << server.log().toStdString();
     IFSFileItem file = TFSFtpFileItem::GetItem(settings(), "/www/index.php");
-    const QString temp = www + "/" + TFSRemoteConnection::SaveTempName("index.php");
     fstest::Ended ended;
     IFSActionSaveStream first = file->SaveStream(edited, ended.handler());
     ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(temp).size() > 256 * 1024; }, 60000));
@@ -144,6 +189,44 @@ TEST_F(RemoteSaveFtp, ARestartedServerTakesTheNextSaveUnaided)
     EXPECT_EQ(folderEntries(www), QStringList({"index.php"}));
 }
 
+// The server killed during a save and back later: the cut temporary goes with the next
+// operation on the account, whatever it is, and the file stays as it was.
+TEST_F(RemoteSaveFtp, AKilledSavesTemporaryGoesWhenTheServerIsBack)
+{
+    fstest::Ended ended;
+    IFSActionSaveStream save;
+    ASSERT_NO_FATAL_FAILURE(startSlowSave(ended, save));
+    server.stop();
+    ASSERT_TRUE(ended.wait(120000));
+    EXPECT_EQ(save->GetState(), TFSAction::asFailed);
+    save->Remove();
+    EXPECT_TRUE(QFileInfo::exists(temp));
+
+    server.fixedPort = server.port();
+    ASSERT_TRUE(server.start(root.path(), SaveFtpUser, SaveFtpPassword))
+        << server.log().toStdString();
+    loadAnother(settings(), "/www/other.php");
+    EXPECT_EQ(folderEntries(www), QStringList({"index.php", "other.php"}));
+    EXPECT_TRUE(testsupport::readFile(index) == old);
+}
+
+// A stalled server (stopped, not gone): removing the save, as the progress window's Cancel
+// does, ends it at once rather than when the server is given up; the file stays as it was,
+// and once the server runs again the temporary goes with the next operation.
+TEST_F(RemoteSaveFtp, AStalledSaveIsCancelledAtOnceAndLeavesNothing)
+{
+    fstest::Ended ended;
+    IFSActionSaveStream save;
+    ASSERT_NO_FATAL_FAILURE(startSlowSave(ended, save));
+    ASSERT_EQ(::kill(pid_t(server.pid()), SIGSTOP), 0);
+    cancelStalledSave(save, ended, [&] { ::kill(pid_t(server.pid()), SIGCONT); });
+    EXPECT_TRUE(testsupport::readFile(index) == old);
+
+    loadAnother(settings(), "/www/other.php");
+    EXPECT_EQ(folderEntries(www), QStringList({"index.php", "other.php"}));
+    EXPECT_TRUE(testsupport::readFile(index) == old);
+}
+
 class RemoteSaveSftp : public ::testing::Test
 {
 protected:
@@ -177,6 +260,17 @@ protected:
         EXPECT_TRUE(loaded.wait(60000));
         EXPECT_EQ(load->GetState(), TFSAction::asDone) << load->GetErrorMessage().toStdString();
         return file;
+    }
+    // A save of the edited file started over the open session, another file of the user
+    // beside it; sessions gets the server's processes of that session.
+    IFSActionSaveStream startSaveBesideAnother(fstest::Ended &ended, QList<qint64> &sessions)
+    {
+        IFSFileItem file = openFile();
+        EXPECT_TRUE(fstest::writeFile(work + "/other.php", "<?php other;"));
+        testsupport::run("chown", {SaveSftpUser, work + "/other.php"});
+        sessions = server.sessionProcesses();
+        EXPECT_FALSE(sessions.isEmpty());
+        return file->SaveStream(edited, ended.handler());
     }
 
     fstest::ScriptedPrompt prompt{{IFSUserPrompt::Ok}};
@@ -219,6 +313,63 @@ TEST_F(RemoteSaveSftp, ServerKilledMidSaveKeepsTheOldFileAndTheNextSaveLeavesNoT
     // OpenSSH renames over the old file in one step: it is never removed first.
     EXPECT_FALSE(tap.all().contains("removed first")) << tap.all().toStdString();
     EXPECT_FALSE(tap.all().contains("posix-rename")) << tap.all().toStdString();
+}
+
+// The SSH server gone during a save (its session killed, its listener stopped) and back
+// later: the cut temporary goes with the next operation on the account.
+TEST_F(RemoteSaveSftp, AKilledSavesTemporaryGoesWhenTheServerIsBack)
+{
+    const QString temp = work + "/" + TFSRemoteConnection::SaveTempName("index.php");
+    QList<qint64> sessions;
+    fstest::Ended ended;
+    IFSActionSaveStream save = startSaveBesideAnother(ended, sessions);
+    ASSERT_FALSE(sessions.isEmpty());
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(temp).size() > 256 * 1024; }, 60000));
+    // Frozen first, so that the client cannot open a new session before the listener goes.
+    for (qint64 pid : sessions)
+        ::kill(pid_t(pid), SIGSTOP);
+    server.stop();
+    for (qint64 pid : sessions)
+        ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(ended.wait(120000));
+    EXPECT_EQ(save->GetState(), TFSAction::asFailed);
+    save->Remove();
+    EXPECT_TRUE(QFileInfo::exists(temp));
+
+    ASSERT_TRUE(server.start()) << server.log().toStdString();
+    loadAnother(settings(), work + "/other.php");
+    EXPECT_EQ(folderEntries(work), QStringList({"index.php", "other.php"}));
+    EXPECT_TRUE(testsupport::readFile(index) == old);
+}
+
+// The SSH server's session stalled (stopped, not gone): removing the save ends it at once,
+// the file as it was; once the session runs again the temporary goes with the next
+// operation, over a new session.
+TEST_F(RemoteSaveSftp, AStalledSaveIsCancelledAtOnceAndLeavesNothing)
+{
+    const QString temp = work + "/" + TFSRemoteConnection::SaveTempName("index.php");
+    QList<qint64> sessions;
+    fstest::Ended ended;
+    IFSActionSaveStream save = startSaveBesideAnother(ended, sessions);
+    ASSERT_FALSE(sessions.isEmpty());
+    ASSERT_TRUE(testsupport::waitFor([&] { return save->GetProgressPosition() > 0; }, 60000));
+    for (qint64 pid : sessions)
+        ::kill(pid_t(pid), SIGSTOP);
+    cancelStalledSave(save, ended, [&] {
+        for (qint64 pid : sessions)
+            ::kill(pid_t(pid), SIGCONT);
+    });
+    EXPECT_TRUE(testsupport::readFile(index) == old);
+
+    loadAnother(settings(), work + "/other.php");
+    // The stopped session, woken, may still be writing what it had: the removal wins.
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] {
+            return folderEntries(work) == QStringList({"index.php", "other.php"});
+        },
+        10000))
+        << folderEntries(work).join(' ').toStdString();
+    EXPECT_TRUE(testsupport::readFile(index) == old);
 }
 
 // The session dies between saves, or in the middle of one: the save makes a new

@@ -32,9 +32,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -529,7 +531,7 @@ TEST_F(TemplatePanels, LoadFromFileAsksAndKeepsTheTreeOnABadFile)
 }
 
 // Destroying the window writes both files; a file that could not be read at
-// start-up is kept aside first, and the user hears of it once.
+// start-up is kept aside first, and the user hears of it once, without a box.
 TEST_F(TemplatePanels, FilesAreWrittenAtDestructionAndDamagedOnesKept)
 {
     snippets->Model()->Append(
@@ -552,9 +554,13 @@ TEST_F(TemplatePanels, FilesAreWrittenAtDestructionAndDamagedOnesKept)
     create();
     EXPECT_TRUE(names(snippets).isEmpty());
     EXPECT_EQ(names(templates).size(), 3);
-    ASSERT_TRUE(testsupport::waitFor([&] { return !prompts.warnings.isEmpty(); }));
-    EXPECT_EQ(prompts.warnings.size(), 1);
-    EXPECT_TRUE(prompts.warnings[0].contains(QStringLiteral("codeSnippets.xml")));
+    // Told with the start's other damaged files, in the status bar.
+    auto *told = form->statusBar()->findChild<QToolButton *>(QStringLiteral("btnDamagedSettings"));
+    ASSERT_NE(told, nullptr);
+    EXPECT_TRUE(told->toolTip().contains(userFile("codeSnippets.xml.bak")))
+        << told->toolTip().toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.warnings.isEmpty());
     EXPECT_EQ(testsupport::readFile(userFile("codeSnippets.xml.bak")), damaged);
     destroy();
     EXPECT_EQ(testsupport::readFile(userFile("codeSnippets.xml.bak")), damaged);

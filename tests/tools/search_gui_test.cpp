@@ -55,9 +55,11 @@
 #include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUuid>
@@ -290,9 +292,13 @@ TEST_F(SearchWindow, DamagedSettingsFileIsKept)
     }
     answers.boxes.clear();
     SetUp();
-    EXPECT_TRUE(testsupport::waitFor([&] { return answers.boxes.size() == 1; }));
-    EXPECT_TRUE(answers.boxes.value(0).contains("searchReplace.xml.bak"))
-        << answers.boxes.value(0).toStdString();
+    // Told with the start's other damaged files in the status bar, where no box holds
+    // the start.
+    auto *told = form->statusBar()->findChild<QToolButton *>("btnDamagedSettings");
+    ASSERT_NE(told, nullptr);
+    EXPECT_TRUE(told->toolTip().contains("searchReplace.xml.bak")) << told->toolTip().toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(answers.boxes.isEmpty());
     EXPECT_EQ(testsupport::readFile(file + ".bak"), "<searchEngine><searchText>half");
     form.reset();
     TSearchSettings reread;
@@ -669,6 +675,51 @@ TEST_F(SearchWindow, FolderScopeSearchesAndReplacesFiles)
     EXPECT_EQ(model->rowCount(model->index(0, 0)), 2);
     editor->undo();
     EXPECT_EQ(editor->allText(), typed);
+}
+
+// Replace in Files that leaves a file as it was (its code page cannot hold the
+// replacement) shows that file in the results as it is: its lines with the hits not
+// replaced, and why; the total counts only what was replaced.
+TEST_F(SearchWindow, ResultsShowARefusedFileAsNotReplaced)
+{
+    QTemporaryDir tree;
+    testsupport::writeFile(tree.filePath("sign.php"), "qux \xa9\n"); // Windows-1252
+    testsupport::writeFile(tree.filePath("utf8.php"), "qux caf\xc3\xa9\n");
+    TfrmSearchReplace *w = findWindow("MenuItemSearchReplace");
+    w->rbSelectedDirectory->setChecked(true);
+    w->cbDirectory->setEditText(tree.path());
+    w->cbMasks->setEditText("*.php");
+    w->cbSearch->setEditText("qux");
+    w->cbReplace->setEditText(QString::fromUtf8("\xce\xa9"));
+    answers.press = QMessageBox::Yes;
+    w->btnReplaceAll->click();
+    EXPECT_EQ(testsupport::readFile(tree.filePath("sign.php")), "qux \xa9\n");
+    EXPECT_EQ(testsupport::readFile(tree.filePath("utf8.php")), "\xce\xa9 caf\xc3\xa9\n");
+
+    QAbstractItemModel *model = results()->vt->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    const QModelIndex root = model->index(0, 0);
+    EXPECT_TRUE(root.data().toString().contains("(1)")) << root.data().toString().toStdString();
+    ASSERT_EQ(model->rowCount(root), 2);
+    QMap<QString, QModelIndex> files;
+    for (int i = 0; i < 2; ++i)
+        files[QFileInfo(model->index(i, 0, root).data(TSearchResultsModel::FileRole).toString())
+                  .fileName()] = model->index(i, 0, root);
+    const QModelIndex refused = files.value("sign.php");
+    const QModelIndex replaced = files.value("utf8.php");
+    ASSERT_TRUE(refused.isValid() && replaced.isValid());
+    EXPECT_TRUE(refused.data().toString().contains(
+        "not replaced: the file's code page cannot hold the replacement"))
+        << refused.data().toString().toStdString();
+    EXPECT_TRUE(refused.data(TSearchResultsModel::HtmlRole).toString().contains("not replaced"));
+    EXPECT_FALSE(replaced.data().toString().contains("not replaced"));
+    ASSERT_EQ(model->rowCount(refused), 1);
+    EXPECT_TRUE(
+        model->index(0, 0, refused).data().toString().contains(QString::fromUtf8("qux \xc2\xa9")))
+        << model->index(0, 0, refused).data().toString().toStdString();
+    EXPECT_TRUE(
+        model->index(0, 0, replaced).data().toString().contains(QString::fromUtf8("\xce\xa9 caf")))
+        << model->index(0, 0, replaced).data().toString().toStdString();
 }
 
 // File > "Files..." lists the open documents in "Go to File", filtered by the

@@ -1,6 +1,7 @@
 #include "app/settings/colorsfile.h"
 
 #include "base/safefile.h"
+#include "base/userfiles.h"
 
 #include <QRegularExpression>
 
@@ -45,11 +46,16 @@ bool TColorsFile::save(const QString &path, const TCustomColors &colors, QString
 
 bool TColorsFile::load(const QString &path, TCustomColors &colors, TDamagedFiles *damaged)
 {
-    bool ok = false;
-    const QStringList lines = TSafeFile::readLines(path, &ok);
-    if (!ok)
+    QStringList lines;
+    if (TUserFiles::ReadLines(path, lines, damaged) != TFileRead::Whole)
         return false;
-    if (!fromLines(lines, colors) && damaged)
-        damaged->keep(path, QStringLiteral("A line is not a colour entry"));
+    // Only a whole file sets the colours.
+    TCustomColors read{};
+    if (!fromLines(lines, read)) {
+        if (damaged)
+            damaged->keep(path, QStringLiteral("A line is not a colour entry"));
+        return false;
+    }
+    colors = read;
     return true;
 }

@@ -21,5 +21,6 @@ public:
     static bool fromLines(const QStringList &lines, TCustomColors &colors);
 
     static bool save(const QString &path, const TCustomColors &colors, QString *error = nullptr);
+    // True when the file was read whole; a damaged one is kept aside in damaged.
     static bool load(const QString &path, TCustomColors &colors, TDamagedFiles *damaged = nullptr);
 };

@@ -8,17 +8,22 @@ const QString kVersion = QStringLiteral("Version");
 const QString kState = QStringLiteral("State");
 } // namespace
 
-QByteArray TDockLayoutFile::Read(const QString &path)
+QByteArray TDockLayoutFile::Read(const QString &path, TDamagedFiles *damaged)
 {
     TIniFile ini;
-    if (!ini.load(path))
+    if (ini.read(path, damaged) != TFileRead::Whole)
         return {};
+    // Another version's arrangement is the program's own, not damage: it is left for
+    // the default one.
     if (ini.value(kSection, kVersion) != QString::number(Version))
         return {};
     const auto decoded = QByteArray::fromBase64Encoding(ini.value(kSection, kState).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    if (!decoded || decoded.decoded.isEmpty()) {
+        if (damaged)
+            damaged->keep(path, QStringLiteral("Its arrangement does not decode"));
         return {};
+    }
     return *decoded;
 }
 

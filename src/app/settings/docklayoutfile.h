@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/damagedfiles.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,9 +12,10 @@ class TDockLayoutFile
 {
 public:
     static QString FileName() { return QStringLiteral("DockPanels.ini"); }
-    // The saved arrangement; empty when the file is missing, not an INI file,
-    // of another version, or its value does not decode.
-    static QByteArray Read(const QString &path);
+    // The saved arrangement; empty when the file is missing, damaged (cut, not an
+    // INI file, its value does not decode, something else at its name: kept aside in
+    // damaged when given), or of another version.
+    static QByteArray Read(const QString &path, TDamagedFiles *damaged = nullptr);
     static bool Write(const QString &path, const QByteArray &state, QString *error = nullptr);
     // The version the arrangement is saved and restored with.
     static constexpr int Version = 1;

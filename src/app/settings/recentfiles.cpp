@@ -63,15 +63,10 @@ void TRecentFiles::prune(const std::function<bool(const QString &)> &exists)
 
 bool TRecentFiles::load(const QString &path, TDamagedFiles *damaged)
 {
-    if (!QFileInfo::exists(path))
-        return false;
     TIniFile ini;
-    int badLine = 0;
-    if (!ini.load(path, &badLine)) {
-        if (damaged && badLine > 0)
-            damaged->keep(path, QStringLiteral("Line %1 is not an entry").arg(badLine));
+    // No recent files is an empty file.
+    if (ini.read(path, damaged, nullptr, TUserFiles::Empty::Whole) != TFileRead::Whole)
         return false;
-    }
     QStringList items;
     for (int n = 1; n <= kMaxItems; ++n) {
         const QString value = ini.value(kRecentFilesSection, key(n));

@@ -108,8 +108,9 @@ TSettingsPersistence::TSettingsPersistence(TMainFormCore &core, const QString &p
     core.AddStepHandler(TMainFormStep::CreateTemplates,
                         [this] { State.loadTemplates(SettingsFolder, &StartupDamagedFiles()); });
     core.AddStepHandler(TMainFormStep::RestoreSettings, [this] { restore(); });
-    // Every part has read its files by now: the user hears of the damaged ones once.
-    core.AddStepHandler(TMainFormStep::ShowDockLayout,
+    // Every part has read its files by now (the panels theirs as they were shown): the
+    // user hears of the damaged ones once.
+    core.AddStepHandler(TMainFormStep::ShowCodeLibrary,
                         [this] { StartupDamagedFiles().reportTo(Reporter); });
     core.AddStepHandler(TMainFormStep::StartupAction, [this] { runStartupAction(); });
     core.AddStepHandler(TMainFormStep::SaveSettings, [this] { saveSettings(); });
@@ -143,7 +144,6 @@ void TSettingsPersistence::restore()
     EnsureDataFolders();
     TDamagedFiles &damaged = StartupDamagedFiles();
     keepDamagedSchemes(damaged);
-    State.loadLayouts(SettingsFolder, &damaged);
     StoredNames.clear();
     TSettingsFile::load(settingsFilePath(), Store, &damaged, &StoredNames);
     Cipher.setKey(Store.value(Settings::PasswordCipherKey));
@@ -175,7 +175,10 @@ void TSettingsPersistence::keepDamagedSchemes(TDamagedFiles &damaged)
     // Before the missing schemes are written from the highlighters' colours: a
     // damaged one is moved aside, so a fresh one takes its place.
     const QDir syntax(QDir(SettingsFolder).filePath(QStringLiteral("Syntax")));
-    const QStringList names = syntax.entryList({QStringLiteral("*.dat")}, QDir::Files);
+    // A folder or a link to nothing in a scheme's place is damage too.
+    const QStringList names =
+        syntax.entryList({QStringLiteral("*.dat")},
+                         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         THighlighterScheme scheme;
         QString reason;
@@ -240,7 +243,6 @@ void TSettingsPersistence::saveStateFiles()
         OnStateSaving();
     QStringList errors;
     State.save(SettingsFolder, &errors);
-    State.saveLayouts(SettingsFolder, &errors);
     State.saveTemplates(SettingsFolder, &errors);
     if (!errors.isEmpty() && Reporter)
         Reporter->reportWriteFailures(errors);

@@ -43,10 +43,10 @@ bool parseBool(const QString &text, bool def)
 }
 } // namespace
 
-bool TToolbarLayoutFile::Read(const QString &path)
+bool TToolbarLayoutFile::Read(const QString &path, TDamagedFiles *damaged)
 {
     TIniFile ini;
-    if (!ini.load(path))
+    if (ini.read(path, damaged) != TFileRead::Whole)
         return false;
     QList<Toolbar> toolbars;
     for (const QString &section : ini.sections()) {

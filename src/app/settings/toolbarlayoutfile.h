@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/damagedfiles.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -30,6 +32,8 @@ public:
     // Where the document windows' editor toolbar sits: Top or Bottom.
     Area EditorToolbar = Area::Top;
 
-    bool Read(const QString &path);
+    // False, leaving everything as it was, when the file is missing or damaged (cut,
+    // not an INI file, something else at its name: kept aside in damaged when given).
+    bool Read(const QString &path, TDamagedFiles *damaged = nullptr);
     bool Write(const QString &path, QString *error = nullptr) const;
 };

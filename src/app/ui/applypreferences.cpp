@@ -14,6 +14,7 @@
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
+#include "base/userfiles.h"
 #include "codeinsight/api/icodeinsightservices.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/api/iwebhighlighters.h"
@@ -41,7 +42,9 @@ TApplyPreferences::TApplyPreferences(TMainForm *form)
     form->AddStepHandler(TMainFormStep::CreateTemplates, [] {
         const QString own = QDir(SettingsFolder).filePath(QStringLiteral("autocomplete.xml"));
         const QString shipped = ProgramFolder + QStringLiteral("Data/autocomplete.xml");
-        if (!SettingsFolder.isEmpty() && !QFileInfo::exists(own) && QFileInfo::exists(shipped))
+        // Only where nothing stands: a damaged list is kept and told when it is read.
+        if (!SettingsFolder.isEmpty() && TUserFiles::Check(own, nullptr) == TFileRead::Missing &&
+            QFileInfo::exists(shipped))
             QFile::copy(shipped, own);
     });
     // Before the first showing's later steps: the documents reopened at start-up

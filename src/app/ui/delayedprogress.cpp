@@ -1,9 +1,11 @@
 #include "app/ui/delayedprogress.h"
 
+#include <QList>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
-#include <QList>
+
+#include <algorithm>
 
 // The one busy window of a window, and the work it stands for.
 class TProgressBoard : public QObject
@@ -62,12 +64,24 @@ private:
             m_dialog->setMinimumDuration(0);
             m_dialog->setAutoClose(false);
             m_dialog->setAutoReset(false);
+            // The works' ends, which follow at once, close the window and say what happened.
+            connect(m_dialog, &QProgressDialog::canceled, this, [this] {
+                const QList<QPointer<TDelayedProgress>> work(m_work.cbegin(), m_work.cend());
+                for (const QPointer<TDelayedProgress> &w : work)
+                    if (w)
+                        w->Cancel();
+            });
         }
         update();
         m_dialog->show();
     }
     void update()
     {
+        // A Cancel only while some of the work can be cut short.
+        const bool cancellable =
+            std::any_of(m_work.cbegin(), m_work.cend(),
+                        [](const TDelayedProgress *w) { return w->CanCancel(); });
+        m_dialog->setCancelButtonText(cancellable ? QStringLiteral("Cancel") : QString());
         if (m_total <= 1) {
             m_dialog->setRange(0, 0);
             m_dialog->setLabelText(m_work.value(0) ? m_work.value(0)->Text() : QString());
@@ -88,10 +102,12 @@ private:
     QPointer<QProgressDialog> m_dialog;
 };
 
-TDelayedProgress::TDelayedProgress(QWidget *parent, const QString &text)
+TDelayedProgress::TDelayedProgress(QWidget *parent, const QString &text,
+                                   std::function<void()> cancel)
     : QObject(parent)
     , m_board(TProgressBoard::Of(parent ? parent->window() : nullptr))
     , m_text(text)
+    , m_cancel(std::move(cancel))
     , m_timer(new QTimer(this))
 {
     setObjectName(QStringLiteral("DelayedProgress"));
@@ -121,7 +137,20 @@ QProgressDialog *TDelayedProgress::Dialog() const
 IDocumentFile::Handler TDelayedProgress::Around(QWidget *parent, const QString &text,
                                                 IDocumentFile::Handler done)
 {
-    QPointer<TDelayedProgress> progress = new TDelayedProgress(parent, text);
+    return Around(parent, text, nullptr, std::move(done));
+}
+
+IDocumentFile::Handler TDelayedProgress::Around(QWidget *parent, const QString &text,
+                                                const TDocumentFilePtr &file,
+                                                IDocumentFile::Handler done)
+{
+    std::function<void()> cancel;
+    if (file && file->CanCancel())
+        cancel = [work = std::weak_ptr<IDocumentFile>(file)] {
+            if (const TDocumentFilePtr f = work.lock())
+                f->Cancel();
+        };
+    QPointer<TDelayedProgress> progress = new TDelayedProgress(parent, text, std::move(cancel));
     return [progress, done = std::move(done)](const TDocumentFileResult &result) {
         if (progress)
             progress->finish();

@@ -7,6 +7,8 @@
 #include <QProgressDialog>
 #include <QString>
 
+#include <functional>
+
 class QTimer;
 class QWidget;
 class TProgressBoard;
@@ -25,19 +27,30 @@ public:
     // handler runs (or with parent, when the work never reports back).
     static IDocumentFile::Handler Around(QWidget *parent, const QString &text,
                                          IDocumentFile::Handler done);
+    // The same for work on file: when the file's work can be cut short (a server can
+    // stall), the window has a Cancel that does it.
+    static IDocumentFile::Handler Around(QWidget *parent, const QString &text,
+                                         const TDocumentFilePtr &file, IDocumentFile::Handler done);
 
     // The window while it is shown (tests look at it).
     QProgressDialog *Dialog() const;
 
     QString Text() const { return m_text; }
+    bool CanCancel() const { return bool(m_cancel); }
+    void Cancel()
+    {
+        if (m_cancel)
+            m_cancel();
+    }
 
 private:
-    TDelayedProgress(QWidget *parent, const QString &text);
+    TDelayedProgress(QWidget *parent, const QString &text, std::function<void()> cancel);
     ~TDelayedProgress() override;
     void finish();
 
     QPointer<TProgressBoard> m_board;
     QString m_text;
+    std::function<void()> m_cancel;
     QTimer *m_timer;
     bool m_due = false;
 };

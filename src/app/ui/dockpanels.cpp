@@ -280,10 +280,12 @@ void TDockPanels::LoadDefaultLayout()
 
 bool TDockPanels::LoadSavedLayout()
 {
-    const QByteArray state = TDockLayoutFile::Read(layoutPath());
+    const QByteArray state = TDockLayoutFile::Read(layoutPath(), &StartupDamagedFiles());
     if (state.isEmpty())
         return false;
     if (!m_window->restoreState(state, TDockLayoutFile::Version)) {
+        StartupDamagedFiles().keep(layoutPath(),
+                                   QStringLiteral("Its arrangement is not one of this window"));
         LoadDefaultLayout();
         return false;
     }

@@ -257,7 +257,7 @@ void TDocumentTabs::OpenFile(const QString &Name)
                 Qt::QueuedConnection);
         }).detach();
     };
-    item->Load(this, TDelayedProgress::Around(this, Name, decodeAside));
+    item->Load(this, TDelayedProgress::Around(this, Name, item, decodeAside));
     QTimer::singleShot(1100, this, [this] { finishOpensInOrder(); });
 }
 

@@ -619,7 +619,7 @@ bool TMainChildForm::SaveToFSItem(const TDocumentFilePtr &item, IDocumentFile::H
             handler(result);
     };
     item->Save(*bytes, this,
-               TDelayedProgress::Around(this, DocumentPathOf(*item), std::move(saved)));
+               TDelayedProgress::Around(this, DocumentPathOf(*item), item, std::move(saved)));
     return true;
 }
 
@@ -864,7 +864,7 @@ void TMainChildForm::ReloadDocument()
 {
     if (!FileItem)
         return;
-    FileItem->Load(this, TDelayedProgress::Around(this, GetDocumentPath(),
+    FileItem->Load(this, TDelayedProgress::Around(this, GetDocumentPath(), FileItem,
                                                   [this](const TDocumentFileResult &r) {
                                                       if (r.done)
                                                           LoadFromStream(r.data);

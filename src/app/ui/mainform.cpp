@@ -137,14 +137,14 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     new TDocumentWindows(this);
     new TApplyPreferences(this);
     new TCommandStates(this);
-    // The snippets and code templates panels' trees, read at creation (when
-    // their files exist) and written at destruction.
+    // The snippets and code templates panels' trees, read at creation (whatever
+    // stands at their names: a damaged one is kept aside) and written at destruction.
     m_core.AddStepHandler(TMainFormStep::CreateSnippets, [this] {
         ISearchTemplateServices *templates = ::Services().SearchTemplates;
-        if (templates && QFileInfo::exists(m_core.SnippetsFile))
+        if (templates && !SettingsFolder.isEmpty()) {
             templates->LoadSnippets(m_core.SnippetsFile);
-        if (templates && QFileInfo::exists(m_core.TemplatesFile))
             templates->LoadTemplates(m_core.TemplatesFile);
+        }
     });
     m_core.AddStepHandler(TMainFormStep::DestroyTrees, [this] {
         ISearchTemplateServices *templates = ::Services().SearchTemplates;

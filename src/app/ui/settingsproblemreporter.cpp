@@ -1,14 +1,19 @@
 #include "app/ui/settingsproblemreporter.h"
 
+#include "app/applogging.h"
 #include "app/windowfit.h"
 #include "base/htmlcolors.h"
 #include "platform/ui/messagebox.h"
 
 #include <QColorDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
 
 TSettingsProblemReporter::TSettingsProblemReporter(QWidget *parent)
     : QObject(parent)
@@ -16,13 +21,51 @@ TSettingsProblemReporter::TSettingsProblemReporter(QWidget *parent)
 {
 }
 
+QString TSettingsProblemReporter::DamagedText(const TDamagedFile &file)
+{
+    const QString kept = file.BackupPath.isEmpty()
+                             ? QStringLiteral("left as it is and not written over")
+                             : QStringLiteral("kept as %1").arg(file.BackupPath);
+    return QStringLiteral("%1 (%2): %3").arg(file.Path, kept, file.Reason);
+}
+
 void TSettingsProblemReporter::reportDamagedFiles(const QList<TDamagedFile> &files)
 {
-    QString text = QStringLiteral("These settings files could not be read. Each was kept under "
-                                  "a new name and the defaults are used instead:\n");
-    for (const TDamagedFile &f : files)
-        text += QStringLiteral("\n%1 (kept as %2): %3").arg(f.Path, f.BackupPath, f.Reason);
-    MessageBox::Warning(text, m_parent);
+    QStringList lines;
+    for (const TDamagedFile &f : files) {
+        lines << DamagedText(f);
+        qCWarning(lcApp) << "Damaged settings file:" << lines.last();
+    }
+    const QString details = QStringLiteral("These settings files could not be read. The "
+                                           "defaults are used instead:\n\n") +
+                            lines.join(QLatin1Char('\n'));
+    // The start is not held up by a box: the status bar says it until the user looks.
+    auto *window = qobject_cast<QMainWindow *>(m_parent);
+    if (!window)
+        return;
+    QStatusBar *bar = window->statusBar();
+    auto *button = bar->findChild<QToolButton *>(QStringLiteral("btnDamagedSettings"));
+    if (!button) {
+        button = new QToolButton(bar);
+        button->setObjectName(QStringLiteral("btnDamagedSettings"));
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIcon(QIcon::fromTheme(QStringLiteral("dialog-warning"),
+                                         bar->style()->standardIcon(QStyle::SP_MessageBoxWarning)));
+        bar->addPermanentWidget(button);
+    }
+    button->setText(
+        files.size() == 1
+            ? QStringLiteral("%1 could not be read").arg(QFileInfo(files.first().Path).fileName())
+            : QStringLiteral("%1 settings files could not be read").arg(files.size()));
+    button->setToolTip(details);
+    button->disconnect(this);
+    connect(button, &QToolButton::clicked, this, [window, button, details] {
+        MessageBox::Warning(details, window);
+        button->hide();
+        button->deleteLater();
+    });
+    button->show();
 }
 
 void TSettingsProblemReporter::reportWriteFailures(const QStringList &failures)

@@ -7,8 +7,9 @@
 
 class QMainWindow;
 
-// Tells the user, in one message box each time, about settings files that
-// could not be read (and were kept aside) or could not be written.
+// Tells the user about settings files that could not be read at start (and were
+// kept aside): once, in the status bar, whose button shows every file and its
+// fault; and, in a message box, about files that could not be written.
 class TSettingsProblemReporter : public QObject, public IFileProblemReporter
 {
     Q_OBJECT
@@ -16,6 +17,8 @@ public:
     explicit TSettingsProblemReporter(QWidget *parent);
     void reportDamagedFiles(const QList<TDamagedFile> &files) override;
     void reportWriteFailures(const QStringList &failures) override;
+    // One damaged file as the user reads it: its path, where it went, what is wrong.
+    static QString DamagedText(const TDamagedFile &file);
 
 private:
     QWidget *m_parent;

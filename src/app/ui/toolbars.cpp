@@ -199,7 +199,7 @@ void TToolbars::LoadLayout()
 {
     if (SettingsFolder.isEmpty())
         return;
-    m_layoutLoaded = m_layout.Read(layoutPath());
+    m_layoutLoaded = m_layout.Read(layoutPath(), &StartupDamagedFiles());
     if (m_layoutLoaded)
         applyPlacement();
     if (QStatusBar *bar = m_window->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly))

@@ -3,7 +3,9 @@
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
+#include "base/damagedfiles.h"
 #include "base/safefile.h"
+#include "base/userfiles.h"
 #include "codeinsight/api/icodeinsightservices.h"
 #include "codeinsight/codeitem.h"
 #include "codeinsight/ui/cfprogressform.h"
@@ -83,29 +85,20 @@ TCodeBeautifierCommands::~TCodeBeautifierCommands()
 
 void TCodeBeautifierCommands::LoadProfiles(const QString &fileName)
 {
-    bool damaged = false;
-    if (QFile::exists(fileName)) {
+    QString reason;
+    TFileRead found = TUserFiles::Check(fileName, &reason);
+    if (found == TFileRead::Whole) {
         try {
             m_profiles = LoadCodeFormat(fileName);
         } catch (const ECodeError &e) {
-            // Kept whole beside the new file, said once, and the defaults used meanwhile.
-            const QString kept = TSafeFile::keepDamaged(fileName);
-            damaged = true;
-            const QString message =
-                kept.isEmpty()
-                    ? QStringLiteral("The beautifier profiles \"%1\" could not be read (%2). "
-                                     "The \"Default\" profile is used.")
-                          .arg(fileName, e.Message())
-                    : QStringLiteral("The beautifier profiles \"%1\" could not be read (%2). "
-                                     "They were kept as \"%3\"; the \"Default\" profile is "
-                                     "used.")
-                          .arg(fileName, e.Message(), kept);
-            QTimer::singleShot(0, this, [this, message] {
-                if (ShowWarning)
-                    ShowWarning(message);
-            });
+            found = FileDamaged(&reason, e.Message());
         }
     }
+    // Kept whole beside the new file, told with the start's other damaged files, and
+    // the defaults used meanwhile.
+    const bool damaged = found == TFileRead::Damaged;
+    if (damaged)
+        StartupDamagedFiles().keep(fileName, reason);
     if (m_profiles.IsNull()) {
         m_profiles = NewCodeFormat();
         AddDefaultCodeFormatProfile(m_profiles);
@@ -123,8 +116,12 @@ void TCodeBeautifierCommands::SaveProfiles(const QString &fileName)
     const QByteArray xml = m_profiles.ToXml();
     if (xml == m_loadedXml && QFile::exists(fileName))
         return;
-    if (m_profiles.SaveToFile(fileName))
+    QString error;
+    if (m_profiles.SaveToFile(fileName, &error))
         m_loadedXml = xml;
+    else if (ShowWarning)
+        ShowWarning(QStringLiteral("The beautifier profiles could not be saved: %1")
+                        .arg(TSafeFile::namingFile(fileName, error)));
 }
 
 bool TCodeBeautifierCommands::FormatDocument(IHostDocument *document)

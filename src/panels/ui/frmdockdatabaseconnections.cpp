@@ -5,6 +5,7 @@
 #include "app/api/services.h"
 #include "authoring/api/iinsertionchannel.h"
 #include "authoring/databaseconnectioncode.h"
+#include "base/damagedfiles.h"
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
 #include "panels/databaseconnectiontest.h"
@@ -171,8 +172,9 @@ void TfrmDockDatabaseConnections::LoadConnections()
     if (QObject *tabs = m_host.Window()->findChild<QObject *>(QStringLiteral("TabMDI")))
         connect(tabs, SIGNAL(DocumentCountChanged(int)), this, SLOT(UpdateCommands()),
                 Qt::UniqueConnection);
+    // Read as the window first shows: a damaged list is told with the start's others.
     QString error;
-    if (!m_connections->load(&error))
+    if (!m_connections->load(&error, &StartupDamagedFiles()) && !error.isEmpty())
         showMessage(QMessageBox::Warning, error);
     refill(-1);
 }

@@ -4,6 +4,7 @@
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
 #include "authoring/api/iinsertionchannel.h"
+#include "base/damagedfiles.h"
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
 #include "base/settingsstore.h"
@@ -596,9 +597,16 @@ void TfrmDockFileBrowser::RestoreState()
     const TSettingsStore &settings = m_host.Settings();
     SetWebFilter(settings.value(Settings::btn_filebrowser_filter_web_Checked) ||
                  !settings.value(Settings::btn_filebrowser_filter_all_Checked));
-    const QByteArray layout = m_host.FileListLayout();
-    if (!layout.isEmpty())
-        m_list->header()->restoreState(layout);
+    // Whether the file list's own layout file is whole only the list can tell: one it
+    // refuses is kept aside ("filelist_layout.dat") and told with the start's others.
+    QByteArray &layout = m_host.FileListLayout();
+    if (!layout.isEmpty() && !m_list->header()->restoreState(layout)) {
+        layout.clear();
+        if (!SettingsFolder.isEmpty())
+            StartupDamagedFiles().keep(
+                QDir(SettingsFolder).filePath(QStringLiteral("filelist_layout.dat")),
+                QStringLiteral("It is not a column layout of the file list"));
+    }
     const QString folder = fileBrowserCleanFolder(m_host.FileBrowserFolders().value(0).trimmed());
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         // Shown when the panel first shows; until then it is the selected folder.

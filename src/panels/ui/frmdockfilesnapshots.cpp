@@ -53,8 +53,9 @@ void TfrmDockFileSnapShots::updateActions()
 void TfrmDockFileSnapShots::LoadSnapshots()
 {
     TFileBrowserSnapshots stored;
-    // Unreadable files leave the list empty; they are only replaced on the next change.
-    if (!stored.Load(SettingsFolder))
+    // Read as the window first shows: damaged files are kept aside and told with the
+    // start's others, and the list starts empty.
+    if (!stored.Load(SettingsFolder, &StartupDamagedFiles()))
         return;
     m_snapshots = stored;
     m_list->clear();

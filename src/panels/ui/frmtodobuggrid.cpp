@@ -389,43 +389,45 @@ void TfrmTodoBugGrid::LoadFiles(const QString &folder, TDamagedFiles *damaged)
     const QDir dir(folder);
     QList<TTodoBugLayoutFile::Column> layout;
     // The first start has no layout file: the columns keep their own widths. A
-    // damaged one is moved aside (a new one is written at exit); one that cannot be
-    // moved is never written over.
+    // damaged file is moved aside (a new one is written at exit); one that cannot be
+    // moved is never written over, and the exit says so.
+    TDamagedFiles own;
+    TDamagedFiles &kept = damaged ? *damaged : own;
     const QString layoutPath = dir.filePath(LayoutFileName());
     QString reason;
-    m_layoutUnreadable = false;
     const TFileRead layoutRead =
         TTodoBugLayoutFile::Read(layoutPath, m_model.columnCount(), layout, &reason);
     if (layoutRead != TFileRead::Whole) {
         layout = defaultLayout();
         if (layoutRead == TFileRead::Damaged)
-            m_layoutUnreadable = !keepDamaged(layoutPath, reason, damaged);
+            kept.keep(layoutPath, reason);
     }
     QList<QStringList> rows;
     const QString rowsPath = dir.filePath(RowsFileName());
-    m_rowsUnreadable = false;
     const TFileRead rowsRead =
         TTodoBugRowsFile::Read(rowsPath, m_model.columnCount(), rows, &reason);
     if (rowsRead == TFileRead::Whole)
         m_model.SetRows(rows);
     else if (rowsRead == TFileRead::Damaged)
-        m_rowsUnreadable = !keepDamaged(rowsPath, reason, damaged);
+        kept.keep(rowsPath, reason);
     ApplyLayout(layout);
-}
-
-bool TfrmTodoBugGrid::keepDamaged(const QString &path, const QString &reason,
-                                  TDamagedFiles *damaged)
-{
-    if (damaged)
-        return !damaged->keep(path, reason).isEmpty();
-    return !TSafeFile::keepDamaged(path).isEmpty();
 }
 
 bool TfrmTodoBugGrid::SaveFiles(const QString &folder, QString *error)
 {
     const QDir dir(folder);
-    const bool rowsKept = m_rowsUnreadable || TTodoBugRowsFile::Save(dir.filePath(RowsFileName()),
-                                                                     m_model.Rows(), error);
-    return rowsKept && (m_layoutUnreadable ||
-                        TTodoBugLayoutFile::Save(dir.filePath(LayoutFileName()), Layout(), error));
+    QString why;
+    const QString rowsPath = dir.filePath(RowsFileName());
+    const QString layoutPath = dir.filePath(LayoutFileName());
+    if (!TTodoBugRowsFile::Save(rowsPath, m_model.Rows(), &why)) {
+        if (error)
+            *error = TSafeFile::namingFile(rowsPath, why);
+        return false;
+    }
+    if (!TTodoBugLayoutFile::Save(layoutPath, Layout(), &why)) {
+        if (error)
+            *error = TSafeFile::namingFile(layoutPath, why);
+        return false;
+    }
+    return true;
 }

@@ -72,8 +72,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Moves a damaged file aside (recorded in Damaged when given); false when it stays.
-    static bool keepDamaged(const QString &path, const QString &reason, TDamagedFiles *damaged);
     void selectRow(int row);
     void updateEmptyLabel();
     QList<TTodoBugLayoutFile::Column> defaultLayout() const;
@@ -86,7 +84,4 @@ private:
     QLabel *m_empty;
     // Sort directions the header does not show (columns not sorted by now).
     QList<TTodoBugLayoutFile::Column> m_layout;
-    // A rows file that exists but could not be read is never written over.
-    bool m_rowsUnreadable = false;
-    bool m_layoutUnreadable = false;
 };

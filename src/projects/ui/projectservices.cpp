@@ -58,7 +58,6 @@ void TProjectServices::OpenProjectsFile(const QString &settingsFolder)
     // A damaged file is told with the other damaged files of the start.
     ProjectsFile::TStartup startup = ProjectsFile::Open(settingsFolder, &StartupDamagedFiles());
     m_projects = std::move(startup.Projects);
-    m_saveAllowed = startup.SaveAllowed;
     m_current = nullptr;
     m_lastProjectIdx = -1;
     m_sync.Reset(*m_projects);
@@ -87,7 +86,9 @@ void TProjectServices::SaveProjectsFile()
 
 void TProjectServices::writeProjectsFile(bool last)
 {
-    if (m_settingsFolder.isEmpty() || !m_saveAllowed)
+    // A damaged file that could not be moved aside is not written over: the write
+    // fails and the user hears of it.
+    if (m_settingsFolder.isEmpty())
         return;
     const TProjectsFileSync::TResult result = m_sync.Write(
         *m_projects, QDir(m_settingsFolder).filePath(QLatin1String(ProjectsFile::kFileName)),

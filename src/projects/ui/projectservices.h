@@ -103,7 +103,6 @@ private:
     QDateTime m_loadTime;
     QSet<QString> m_projectFiles;
     QString m_settingsFolder;
-    bool m_saveAllowed = true;
     TProjectsFileSync m_sync;
     QTimer *m_syncTimer = nullptr;
     bool m_writeFailureTold = false;

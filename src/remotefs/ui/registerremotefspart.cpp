@@ -3,13 +3,12 @@
 #include "app/api/mainwindowhost.h"
 #include "base/damagedfiles.h"
 #include "base/programfolders.h"
+#include "base/userfiles.h"
 #include "remotefs/fsdocumentfile.h"
 #include "remotefs/fserror.h"
 #include "remotefs/fsftpaccounts.h"
 #include "remotefs/ui/fsmessageboxprompt.h"
 #include "remotefs/ui/remotecommands.h"
-
-#include <QFileInfo>
 
 #include <memory>
 
@@ -22,8 +21,14 @@ void RegisterRemoteFsPart(IMainWindowHost &host)
     // is kept and told at start with the other damaged files, before the Manager
     // could write its list over it.
     host.AddStepHandler(TMainFormStep::RestoreSettings, [] {
+        if (SettingsFolder.isEmpty())
+            return;
         const QString file = FtpAccountsFileName(SettingsFolder);
-        if (SettingsFolder.isEmpty() || !QFileInfo::exists(file))
+        QString reason;
+        const TFileRead found = TUserFiles::Check(file, &reason);
+        if (found == TFileRead::Damaged)
+            StartupDamagedFiles().keep(file, reason);
+        if (found != TFileRead::Whole)
             return;
         try {
             LoadFtpAccounts(file);

@@ -2,8 +2,9 @@
 
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
-#include "base/safefile.h"
+#include "base/damagedfiles.h"
 #include "base/settingsstore.h"
+#include "base/userfiles.h"
 #include "platform/ui/editorcontrol.h"
 #include "tools/codetemplateerror.h"
 #include "tools/codetemplatemodel.h"
@@ -186,44 +187,35 @@ void TCodeTemplatePanels::Load(TfrmCodeTemplates *frame, const QString &fileName
 {
     if (!frame)
         return;
-    try {
-        frame->LoadFromFile(fileName);
-    } catch (const ECodeTemplateError &e) {
-        // The file goes aside whole, so the tree saved at exit never replaces
-        // it; where it cannot be moved it is not written over at all.
-        const QString kept = TSafeFile::keepDamaged(fileName);
-        if (kept.isEmpty()) {
-            m_unsaved << fileName;
-            m_damaged << QStringLiteral("%1: %2").arg(fileName, e.Message());
-        } else {
-            m_damaged << QStringLiteral("%1 (kept as %2): %3").arg(fileName, kept, e.Message());
-        }
-        if (m_damaged.size() == 1)
-            QTimer::singleShot(0, this, &TCodeTemplatePanels::reportDamaged);
-    }
-}
-
-void TCodeTemplatePanels::reportDamaged()
-{
-    if (m_damaged.isEmpty())
+    QString reason;
+    const TFileRead found = TUserFiles::Check(fileName, &reason);
+    if (found == TFileRead::Missing)
         return;
-    TfrmCodeTemplates::Prompts().ShowWarning(
-        QStringLiteral("These snippet or template files could not be read; the panels start "
-                       "without them:\n\n") +
-        m_damaged.join(QLatin1Char('\n')));
-    m_damaged.clear();
+    if (found == TFileRead::Whole) {
+        try {
+            frame->LoadFromFile(fileName);
+            return;
+        } catch (const ECodeTemplateError &e) {
+            reason = e.Message();
+        }
+    }
+    // The file goes aside whole, so the tree saved at exit never replaces it; where
+    // it cannot be moved it is not written over at all. The user hears of it with the
+    // other damaged files of the start.
+    StartupDamagedFiles().keep(fileName, reason);
 }
 
 void TCodeTemplatePanels::Save(TfrmCodeTemplates *frame, const QString &fileName)
 {
     // An untouched tree leaves its file as it is, byte for byte.
-    if (!frame || m_unsaved.contains(fileName) || !frame->IsModified())
+    if (!frame || !frame->IsModified())
         return;
     try {
         frame->SaveToFile(fileName);
     } catch (const ECodeTemplateError &e) {
-        // The window is going; the old file stays whole.
-        qWarning("%s", qPrintable(e.Message()));
+        // The window is going; the old file stays whole, and the user hears why the
+        // tree was not kept.
+        TfrmCodeTemplates::Prompts().ShowWarning(e.Message());
     }
 }
 

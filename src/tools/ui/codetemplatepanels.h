@@ -21,10 +21,11 @@ public:
     TfrmCodeTemplates *Snippets() const;
     TfrmCodeTemplates *Templates() const;
 
-    // Appends the file's tree; a file that cannot be read is kept aside as
-    // ".bak" and the user hears of it once.
+    // Appends the file's tree; a file that cannot be read is kept aside as ".bak"
+    // and recorded with the start's damaged files, which the user hears of once.
     void Load(TfrmCodeTemplates *frame, const QString &fileName);
-    // Writes the tree, unless its file could not be read and not be kept aside.
+    // Writes a changed tree; a failure (a damaged file that could not be kept aside
+    // is not written over) is told.
     void Save(TfrmCodeTemplates *frame, const QString &fileName);
 
     // The snippet into the active document at its caret.
@@ -39,13 +40,10 @@ protected:
 
 private:
     QWidget *makePanel(TfrmCodeTemplates *frame, QToolBar *toolbar);
-    void reportDamaged();
     void applyEditorSettings(EditorControl *editor);
     EditorControl *activeEditor() const;
 
     IMainWindowHost &m_host;
     QPointer<TfrmCodeTemplates> frmCodeSnippets;
     QPointer<TfrmCodeTemplates> frmCodeTemplates;
-    QStringList m_damaged;
-    QStringList m_unsaved; // files whose damaged copy could not be moved aside
 };

@@ -3,9 +3,11 @@
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "app/api/services.h"
+#include "base/damagedfiles.h"
 #include "base/frmconstants.h"
 #include "base/safefile.h"
 #include "base/settingsstore.h"
+#include "base/userfiles.h"
 #include "codeinsight/api/icodeinsightservices.h"
 #include "platform/ui/editorcontrol.h"
 #include "projects/api/iprojectservices.h"
@@ -391,20 +393,16 @@ void TSearchCommands::tell(const QString &message, bool warning)
 void TSearchCommands::LoadSettings(const QString &fileName)
 {
     QString error;
-    if (m_engine.Settings.Load(fileName, &error)) {
+    const TFileRead found = TUserFiles::Check(fileName, &error);
+    if (found == TFileRead::Missing ||
+        (found == TFileRead::Whole && m_engine.Settings.Load(fileName, &error))) {
         RefreshSearchList();
         return;
     }
-    // Kept whole beside the new settings, and said once.
-    const QString backup = TSafeFile::keepDamaged(fileName);
+    // Kept whole beside the new settings, and told with the start's other damaged files.
+    StartupDamagedFiles().keep(fileName, error);
     m_engine.Settings = TSearchSettings();
     RefreshSearchList();
-    QTimer::singleShot(0, this, [this, fileName, backup, error] {
-        tell(QStringLiteral("The search settings \"%1\" could not be read (%2). They were "
-                            "kept as \"%3\"; the search starts with its defaults.")
-                 .arg(fileName, error, backup),
-             true);
-    });
 }
 
 void TSearchCommands::SaveSettings(const QString &fileName)
