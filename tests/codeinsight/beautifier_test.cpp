@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <functional>
 
@@ -548,21 +547,21 @@ TEST(CodeFormatEngine, CaretFollowsItsToken)
 
 TEST(CodeFormatEngine, ProgressIsReportedOnlyForLongRuns)
 {
+    // Long enough to outlast a delay of 0 ms in any build.
     QByteArrayList lines{"<?php"};
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 4000; ++i)
         lines << "$a = array(1, 2, 3); if ($a) { foo($a, $b); }";
     lines << "?>";
     TVmWebCodeFormat f;
     QList<int> types;
     f.OnProgress = [&](TCodeFormatCallbackType type, int, int) { types << type; };
+    // A run shorter than the delay shows nothing.
+    f.ProgressUpdateTime = 3600 * 1000;
     QByteArray text;
     ASSERT_TRUE(f.Format(lines, text));
     EXPECT_TRUE(types.isEmpty());
+    // A run longer than the delay shows the progress once and hides it at its end.
     f.ProgressUpdateTime = 0;
-    f.OnProgress = [&](TCodeFormatCallbackType type, int, int) {
-        types << type;
-        QThread::usleep(200);
-    };
     ASSERT_TRUE(f.Format(lines, text));
     ASSERT_GE(types.size(), 2);
     EXPECT_EQ(types.first(), cfctShow);

@@ -7,6 +7,7 @@
 #include "weblang/vmwebtokenizer.h"
 #include "codemanageridle.h"
 #include "qtprint.h"
+#include "tests/support/eventticks.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -97,18 +98,10 @@ protected:
         return path;
     }
 
-    // Runs the event loop until done holds; false on timeout.
-    bool pumpUntil(const std::function<bool()> &done, int timeoutMs = 10000)
+    // Runs the event loop until done holds; false on timeout (scaled).
+    bool pumpUntil(const std::function<bool()> &done, int timeoutMs = 20000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
-        return true;
+        return testsupport::waitFor(done, timeoutMs);
     }
     bool parsed(const QString &path)
     {
@@ -272,7 +265,7 @@ TEST_F(CodeManagerTest, HeldRecordsStayUntilReleasedAndGoStaleWhileThePopupShows
     const int copies = editors.copies;
     manager->ReleaseHeldFiles();
     EXPECT_EQ(manager->StateOf(path), M::cfsQueued);
-    EXPECT_TRUE(manager->WaitForFile(path, 5000));
+    EXPECT_TRUE(manager->WaitForFile(path, testsupport::scaled(20000)));
     EXPECT_GT(editors.copies, copies);
 
     // 4 -> 0 when no popup shows.
@@ -280,7 +273,7 @@ TEST_F(CodeManagerTest, HeldRecordsStayUntilReleasedAndGoStaleWhileThePopupShows
     manager->ReadParsedFiles([](M::TCodeFileRecord &, bool) {}, true);
     manager->RequeueCurrentFile();
     EXPECT_EQ(manager->StateOf(path), M::cfsQueued);
-    EXPECT_TRUE(manager->WaitForCurrentFile(5000));
+    EXPECT_TRUE(manager->WaitForCurrentFile(testsupport::scaled(20000)));
 }
 
 TEST_F(CodeManagerTest, TheThreadsOwnStepsTakeCopyFailRemoveAndSwapIn)
@@ -470,7 +463,8 @@ TEST_F(CodeManagerTest, ResultsDroppedAsTheManagerGoesAreFreedOnce)
 
 TEST_F(CodeManagerTest, TypingInTheCurrentFileWaitsForThePauseOtherFilesQueueAtOnce)
 {
-    manager->SetWaitAfterFileChange(300);
+    // A pause that outlasts the test until it is set shorter below.
+    manager->SetWaitAfterFileChange(3600 * 1000);
     const QString a = file("a.php", "<?php\n");
     const QString b = file("b.php", "<?php\n");
     const TEditor ea = editors.add(1, "<?php function one() {}");
@@ -485,11 +479,16 @@ TEST_F(CodeManagerTest, TypingInTheCurrentFileWaitsForThePauseOtherFilesQueueAtO
     editors.texts[ea] = {"<?php function two() {}"};
     manager->EditorChanged(ea);
     EXPECT_EQ(manager->StateOf(a), M::cfsParsed);
-    QElapsedTimer typing;
-    typing.start();
-    pumpUntil([] { return false; }, 100);
+    // The window serves its events meanwhile; the file waits.
+    testsupport::EventTicks ticks;
+    ASSERT_TRUE(pumpUntil([&] { return ticks.Ticks() >= 10; }));
     EXPECT_EQ(manager->StateOf(a), M::cfsParsed);
     EXPECT_EQ(functionsOf(a), QStringList{"one"});
+    // A pause set shorter starts again with its own length; once it is over, the file
+    // is parsed.
+    QElapsedTimer typing;
+    typing.start();
+    manager->SetWaitAfterFileChange(300);
     ASSERT_TRUE(pumpUntil([&] { return functionsOf(a) == QStringList{"two"}; }));
     EXPECT_GE(typing.elapsed(), 250);
 

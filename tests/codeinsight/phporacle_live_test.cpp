@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <set>
 
@@ -162,8 +163,11 @@ OracleRun runOracle(const QStringList &files, const QString &root)
     OracleRun run;
     const QString script =
         QStringLiteral(VELMORA_SOURCE_DIR "/tests/codeinsight/oracle/php-reflect.php");
+    // This machine's PHP with the pinned extensions only: what else it has installed or
+    // enabled (a debugger in develop mode slows every include) changes nothing.
     const testsupport::ProcessResult r =
-        testsupport::run(QStringLiteral("php"), {script, QStringLiteral("--root"), root}, 600000,
+        testsupport::run(QStringLiteral(VELMORA_SOURCE_DIR "/scripts/php-pinned"),
+                         {script, QStringLiteral("--root"), root}, 600000,
                          files.join(QLatin1Char('\n')).toUtf8() + "\n");
     EXPECT_TRUE(r.finished && r.exitCode == 0) << r.err.toStdString();
     TCodeItemManager manager;
@@ -202,12 +206,14 @@ TEST(PhpReflectionOracle, FixturesMatchReflection)
     EXPECT_TRUE(run.mismatches.isEmpty()) << run.mismatches.join('\n').toStdString();
 }
 
-// The corpus of PHP applications: a fixed sample keeps the run short under sanitizers.
+// The corpus of PHP applications: an even sample of its files keeps the suite's run short
+// under sanitizers on a small machine; with VELMORA_WIDE_ORACLES set every file is compared.
 TEST(PhpReflectionOracle, CorpusMatchesReflection)
 {
     const QString root = QStringLiteral(VELMORA_SOURCE_DIR "/build/corpus/php");
     ASSERT_TRUE(QDir(root).exists()) << "run scripts/install-deps to unpack the PHP corpus";
-    const QStringList files = corpusSample(root, 1000);
+    const bool wide = qEnvironmentVariableIsSet("VELMORA_WIDE_ORACLES");
+    const QStringList files = corpusSample(root, wide ? std::numeric_limits<int>::max() : 250);
     ASSERT_GT(files.size(), 100);
     const OracleRun run = runOracle(files, root);
     std::printf("compared %d files; skipped %d:\n%s\n", run.compared, int(run.skipped.size()),

@@ -22,7 +22,8 @@ QByteArray get(int port, const char *path)
         QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(QLatin1String(path)))));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    // Only a server that never answers reaches this bound.
+    QTimer::singleShot(testsupport::scaled(30000), &loop, &QEventLoop::quit);
     loop.exec();
     const QByteArray body = reply->readAll();
     delete reply;

@@ -10,12 +10,10 @@
 #include "debugger/ui/registerdebuggerpart.h"
 #include "debugger/ui/scriptrunner.h"
 
-#include "tests/support/pausemeter.h"
 #include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -91,8 +89,6 @@ protected:
 } // namespace
 
 namespace {
-using testsupport::PauseMeter;
-
 // An interpreter that writes each command line it gets to a log, then sleeps.
 QString sleepingInterpreter(const QTemporaryDir &dir, const QString &log)
 {
@@ -126,19 +122,20 @@ TEST_F(RunProbeWindow, SlowInterpreterNeverHoldsTheWindow)
 
     bool ended = false;
     auto c = QObject::connect(runner, &TScriptRunner::Finished, [&ended] { ended = true; });
-    {
-        PauseMeter meter;
-        form->Action("MenuItemRunDebug")->trigger();
-        EXPECT_TRUE(runner->IsRunning());
-        EXPECT_TRUE(stop->isEnabled());
-        // "-v" gets no answer within its bound; the run then starts all the same.
-        ASSERT_TRUE(testsupport::waitFor([&] { return lines().size() == 2; },
-                                         TPhpProbes::AskTimeoutMs + 20000));
-        // A loaded machine may stall any thread for a moment; a wait on the sleeping
-        // interpreter would last seconds.
-        EXPECT_LT(meter.Longest(), testsupport::scaled(100))
-            << "ending " << meter.At() << " ms after Run";
-    }
+    form->Action("MenuItemRunDebug")->trigger();
+    // The ask ends only at its bound, seconds from now: a window that waited for it
+    // would come back here with its answer known.
+    EXPECT_FALSE(TPhpProbes::Cached(php).has_value());
+    EXPECT_TRUE(runner->IsRunning());
+    EXPECT_TRUE(stop->isEnabled());
+    // Meanwhile the window serves its events.
+    ASSERT_TRUE(testsupport::waitFor([&] { return lines().size() == 1; }));
+    bool served = false;
+    QTimer::singleShot(0, form.get(), [&served] { served = true; });
+    ASSERT_TRUE(testsupport::waitFor([&] { return served; }));
+    // "-v" gets no answer within its bound; the run then starts all the same.
+    ASSERT_TRUE(testsupport::waitFor([&] { return lines().size() == 2; },
+                                     TPhpProbes::AskTimeoutMs + 20000));
     EXPECT_EQ(lines().first(), "-v");
     EXPECT_TRUE(lines().last().endsWith(path)) << lines().last().toStdString();
     EXPECT_EQ(TPhpProbes::MainThreadWaits(), waits);

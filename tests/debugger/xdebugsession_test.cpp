@@ -49,7 +49,7 @@ public:
             QTcpSocket socket;
             m_socket = &socket;
             socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-            if (socket.waitForConnected(5000))
+            if (socket.waitForConnected(testsupport::scaled(20000)))
                 script(*this);
             socket.abort();
             m_socket = nullptr;
@@ -67,8 +67,10 @@ public:
     void Send(const QByteArray &bytes)
     {
         m_socket->write(bytes);
-        // Each wait returns once some bytes went out; a large packet needs many.
-        while (m_socket->bytesToWrite() > 0 && m_socket->waitForBytesWritten(5000)) {
+        // Each wait returns once some bytes went out; a large packet needs many, and the
+        // session may be parsing one for a while before it reads on.
+        while (m_socket->bytesToWrite() > 0 &&
+               m_socket->waitForBytesWritten(testsupport::scaled(60000))) {
         }
     }
     void SendPacket(const QByteArray &xml) { Send(framed(xml)); }
@@ -81,8 +83,9 @@ public:
         m_socket->abort();
     }
 
-    // The next command without its NUL; empty when the connection ends first.
-    QByteArray ReadCommand(int timeoutMs = 5000)
+    // The next command without its NUL; empty when the connection ends first (or
+    // nothing came for timeoutMs, scaled; a script that paces itself passes its own).
+    QByteArray ReadCommand(int timeoutMs = testsupport::scaled(60000))
     {
         // Writing may already have pulled incoming bytes into the socket's buffer.
         m_buffer += m_socket->readAll();
@@ -182,22 +185,26 @@ TEST(SessionFaults, SlowPacketsEndTheSession)
 {
     const int gap = TXdebugSessionThread::PacketGapMs;
     const int total = TXdebugSessionThread::PacketTotalMs;
-    TXdebugSessionThread::PacketGapMs = 400;
-    TXdebugSessionThread::PacketTotalMs = 1500;
+    // Each case shortens only the bound it shows, so that a stall of the engine's
+    // thread on a busy machine cannot reach the other.
     struct Case
     {
         const char *name;
         int pauseMs; // between single bytes after the first part
+        int gapMs;
+        int totalMs;
         const char *error;
     };
     const std::vector<Case> cases = {
-        {"stops", 0,
+        {"stops", 0, 400, total,
          "The debugger engine sent nothing for 0.4 s in the middle of a packet; the session is "
          "ended."},
-        {"trickles", 150,
+        {"trickles", 150, gap, 1500,
          "The debugger engine took longer than 1.5 s to send one packet; the session is ended."},
     };
     for (const Case &c : cases) {
+        TXdebugSessionThread::PacketGapMs = c.gapMs;
+        TXdebugSessionThread::PacketTotalMs = c.totalMs;
         XdebugHarness h;
         FakeEngine engine(h.Port(), [&](FakeEngine &e) {
             e.SendPacket(init("velm"));

@@ -52,7 +52,7 @@
 #include "tests/app/openwritten.h"
 #include "tests/app/scriptedprompts.h"
 #include "tests/support/everypart.h"
-#include "tests/support/pausemeter.h"
+#include "tests/support/eventticks.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
@@ -852,18 +852,12 @@ TEST_F(PreferencesWindow, SlowPhpNeverHoldsTheWindow)
     };
     const QString folder = dir.filePath("profiles/");
     runDialog([&](Tdlg_preferences &d) {
-        // The meter starts once the dialog's first showing is done.
-        std::optional<testsupport::PauseMeter> meter(std::in_place);
-        ASSERT_TRUE(testsupport::waitFor([&] { return meter->Ticks() >= 10; }));
-        meter.emplace();
-        // While an ask is held the window serves many events, none late.
+        // While an ask is held the window serves many events: a wait on the
+        // interpreter would last until it is let go.
+        testsupport::EventTicks ticks;
         const auto serves = [&] {
-            const int ticks = meter->Ticks() + 30;
-            EXPECT_TRUE(testsupport::waitFor([&] { return meter->Ticks() >= ticks; }));
-            // A loaded machine may stall any thread for a moment; a wait on the
-            // interpreter would last until it is let go.
-            EXPECT_LT(meter->Longest(), testsupport::scaled(100))
-                << "ending at " << meter->At() << " ms";
+            const int after = ticks.Ticks() + 30;
+            EXPECT_TRUE(testsupport::waitFor([&] { return ticks.Ticks() >= after; }));
         };
         control<QLineEdit>(d, "edt_xdebug_output")->setText(folder);
         control<QAbstractButton>(d, "btnUseDefaultPhp")->click();

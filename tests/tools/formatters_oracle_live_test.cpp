@@ -9,11 +9,13 @@
 // would render the same text.
 //
 // The suite's run takes a few files: scripts of jquery, lodash, underscore and bootstrap 5
-// and style sheets of bootstrap 5, bulma and font-awesome (npm packages installed by
-// scripts/deps/40-npm-oracles.sh), and the templates and pages of Debian's dokuwiki and
-// roundcube-core packages (scripts/unpack-web-trees). With VELMORA_WIDE_ORACLES set (as
-// scripts/formatter-oracles does) every script, style sheet and page of the npm corpus and
-// of the web trees is checked, with more option sets, and the figures are printed.
+// (each beautified with two of the dialog's switch settings, the four files together
+// taking all eight) and style sheets of bootstrap 5, bulma and font-awesome (npm packages
+// installed by scripts/deps/40-npm-oracles.sh), and the templates and pages of Debian's
+// dokuwiki and roundcube-core packages (scripts/unpack-web-trees). With
+// VELMORA_WIDE_ORACLES set (as scripts/formatter-oracles does) every script, style sheet
+// and page of the npm corpus and of the web trees is checked, with every option set, and
+// the figures are printed.
 #include "tools/cssbeautifier.h"
 #include "tools/cssminifier.h"
 #include "tools/formattertext.h"
@@ -304,10 +306,12 @@ QString formatOracleJsLabel(const TJsBeautifyOptions &o)
     return label;
 }
 
-// Minifies a script at every level and beautifies it with every option set; the texts go to
-// the batch, a failure of the minifier or an unstable beautifier to the failures.
+// Minifies a script at every level and beautifies it with every option set, or with two of
+// them (the index picks which) where not every set is wanted; the texts go to the batch, a
+// failure of the minifier or an unstable beautifier to the failures.
 void formatOracleScript(const QString &path, const QString &label, const QByteArray &text,
-                        int index, FormatOracleBatch &batch, FormatOracleFailures &failures)
+                        int index, bool everySet, FormatOracleBatch &batch,
+                        FormatOracleFailures &failures)
 {
     const std::string name = label.toStdString();
     for (int level = 1; level <= 3; ++level) {
@@ -318,7 +322,11 @@ void formatOracleScript(const QString &path, const QString &label, const QByteAr
         else
             batch.add("js", path, label + QStringLiteral(" minified %1").arg(level), out);
     }
-    for (const TJsBeautifyOptions &options : formatOracleJsOptionSets(index)) {
+    const QList<TJsBeautifyOptions> sets = formatOracleJsOptionSets(index);
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+        if (!everySet && i / 2 != index % (sets.size() / 2))
+            continue;
+        const TJsBeautifyOptions &options = sets[i];
         const QString variant = formatOracleJsLabel(options);
         const QByteArray once = JsBeautify(text, options);
         batch.add("js", path, label + QLatin1Char(' ') + variant, once);
@@ -353,7 +361,7 @@ TEST(FormatterOracles, ScriptsKeepTheirMeaning)
             continue;
         }
         formatOracleScript(path, QDir(QStringLiteral(VELMORA_SOURCE_DIR)).relativeFilePath(path),
-                           text, index++, batch, failures);
+                           text, index++, formatOracleWide(), batch, failures);
     }
     batch.finish();
     if (!formatOracleWide()) {
@@ -393,7 +401,8 @@ TEST(FormatterOracles, KnownScriptRowsKeepTheirMeaning)
     for (const char *script : kFormatOracleScriptRows) {
         const QString path = dir.filePath(QStringLiteral("row%1.js").arg(row));
         ASSERT_TRUE(formatOracleWrite(path, script));
-        formatOracleScript(path, QStringLiteral("row %1").arg(row), script, row, batch, failures);
+        formatOracleScript(path, QStringLiteral("row %1").arg(row), script, row, true, batch,
+                           failures);
         ++row;
     }
     batch.finish();

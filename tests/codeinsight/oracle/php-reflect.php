@@ -107,7 +107,10 @@ while (($line = fgets(STDIN)) !== false) {
         $GLOBALS['done'] = false;
         $GLOBALS['file'] = $file;
         fclose(STDIN);
-        pcntl_alarm(3);
+        // A file that spins is stopped after 3 s of its own processor time, which a busy
+        // machine does not shorten; one that waits on something is stopped after 60 s.
+        set_time_limit(3);
+        pcntl_alarm(60);
         spl_autoload_register(function ($class) use ($map) {
             $f = $map[strtolower(ltrim($class, '\\'))] ?? null;
             if ($f !== null) require_once $f;
