@@ -6,6 +6,7 @@
 // thread's processor time for it); "longest_pause_ms", the window's
 // longest pause meanwhile; "undo_ms", the one Undo that takes the large file back; "blocks",
 // the blocks written into the large file. The goal: at most 1 s for the command.
+#include "benchevents.h"
 #include "benchmain.h"
 #include "benchmemory.h"
 
@@ -23,20 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-template <typename Done> bool pumpUntil(Done done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wake;
-    wake.start(5);
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 // One function of a generated library, about 870 bytes; every fifth is a method of the
 // class that the functions before it close.

@@ -14,8 +14,10 @@
 // Memory: "added_MB" is what the open file with its filled tree adds to the process's
 // resident set ("heap_added_MB" to the heap in use), "kept_MB" what of it stays once the
 // file is closed ("heap_kept_MB" of the heap in use). "emptied_ms" is the longest time the
-// tree did not list every class while the keys were typed (0: it was updated in place). BM_ExplorerSmallClasses does the
-// same on a file of classes of one line each (75,000 make 4.6 MB).
+// tree did not list every class while the keys were typed (0: it was updated in place).
+// BM_ExplorerSmallClasses does the same on a file of classes of one line each (75,000 make
+// 4.6 MB).
+#include "benchevents.h"
 #include "benchmain.h"
 #include "benchmemory.h"
 #include "generatedphp.h"
@@ -47,22 +49,6 @@
 #include <memory>
 
 namespace {
-
-// Waits for events rather than spinning: a spinning loop took a core from the parse
-// thread the figures wait for.
-template <typename Done> bool pumpUntil(Done done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wake;
-    wake.start(5);
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 QModelIndex classesGroup(const TCodeExplorerModel &model)
 {
