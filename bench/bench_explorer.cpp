@@ -11,6 +11,13 @@
 // the fill, "key_cpu_ms" the window thread's processor time for a key, and the "_cpu_ms"
 // pauses the window thread's processor time between two of its ticks. Closing the file
 // at the end gives "close_ms" and "close_cpu_ms": the window thread's time for the close.
+// Memory: "added_MB" is what the open file with its filled tree adds to the process's
+// resident set ("heap_added_MB" to the heap in use), "kept_MB" what of it stays once the
+// file is closed ("heap_kept_MB" of the heap in use). "emptied_ms" is the longest time the
+// tree did not list every class while the keys were typed (0: it was updated in place).
+// BM_ExplorerSmallClasses does the same on a file of classes of one line each (75,000 make
+// 4.6 MB).
+#include "benchevents.h"
 #include "benchmain.h"
 #include "benchmemory.h"
 #include "generatedphp.h"
@@ -32,6 +39,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -41,22 +49,6 @@
 #include <memory>
 
 namespace {
-
-// Waits for events rather than spinning: a spinning loop took a core from the parse
-// thread the figures wait for.
-template <typename Done> bool pumpUntil(Done done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wake;
-    wake.start(5);
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 QModelIndex classesGroup(const TCodeExplorerModel &model)
 {
@@ -93,12 +85,22 @@ int sortedRow(int classes, int which)
     return int(std::find(names.begin(), names.end(), name) - names.begin());
 }
 
-void BM_ExplorerLargeFile(benchmark::State &state)
+// One line a class, as a generated file of small classes holds them (75,000 make 4.6 MB).
+QByteArray smallClassesFile(int classes)
+{
+    QByteArray text = "<?php\n";
+    for (int i = 0; i < classes; ++i)
+        text += "class Item" + QByteArray::number(i) +
+                " { function getValue($factor) { return 1; } }\n";
+    return text;
+}
+
+void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
+                         const QByteArray &edited)
 {
     const int classes = int(state.range(0));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("generated.php"));
-    const QByteArray content = generatedFile(classes);
     {
         QFile f(path);
         f.open(QIODevice::WriteOnly);
@@ -124,6 +126,11 @@ void BM_ExplorerLargeFile(benchmark::State &state)
     int keys = 0;
     double close = 0;
     double closeCpu = 0;
+    double added = 0;
+    double heapAdded = 0;
+    double kept = 0;
+    double heapKept = 0;
+    qint64 emptied = 0;
     for (auto _ : state) {
         QTemporaryDir program;
         const QString data = QDir(program.path()).filePath(QStringLiteral("Data"));
@@ -146,6 +153,8 @@ void BM_ExplorerLargeFile(benchmark::State &state)
         QCoreApplication::processEvents();
         TCodeExplorerModel &model = panel->Model();
 
+        const double residentBefore = residentMegabytes();
+        const double heapBefore = heapMegabytes();
         form.OpenFile(path);
         if (!pumpUntil([&] { return form.IsDocumentOpen(path) && form.ActiveDocument(); },
                        timeoutMs)) {
@@ -162,6 +171,9 @@ void BM_ExplorerLargeFile(benchmark::State &state)
         // loaded machine, where a gap may be time the thread waited for a core.
         QElapsedTimer sinceTick;
         QTimer ticker;
+        // While the keys are typed: how long the tree has not listed every class.
+        bool typing = false;
+        QElapsedTimer notWhole;
         qint64 *pause = &longestPause;
         double *pauseCpu = &longestPauseCpu;
         double tickCpu = cpuMilliseconds(RUSAGE_THREAD);
@@ -170,6 +182,15 @@ void BM_ExplorerLargeFile(benchmark::State &state)
             const double cpu = cpuMilliseconds(RUSAGE_THREAD);
             *pauseCpu = std::max(*pauseCpu, cpu - tickCpu);
             tickCpu = cpu;
+            if (!typing)
+                return;
+            const QModelIndex group = classesGroup(model);
+            if (group.isValid() && model.rowCount(group) == classes)
+                notWhole.invalidate();
+            else if (!notWhole.isValid())
+                notWhole.start();
+            else
+                emptied = std::max(emptied, notWhole.elapsed());
         });
         QElapsedTimer clock;
         clock.start();
@@ -191,6 +212,9 @@ void BM_ExplorerLargeFile(benchmark::State &state)
         pauseCpu = &keyPauseCpu;
         sinceTick.restart();
         tickCpu = cpuMilliseconds(RUSAGE_THREAD);
+        added = residentMegabytes() - residentBefore;
+        heapAdded = heapMegabytes() - heapBefore;
+        typing = true;
 
         // Keys typed into a method name in the middle of the file: each reparse renames one
         // node. The time is what the window's thread spends from the parse result's arrival
@@ -209,8 +233,7 @@ void BM_ExplorerLargeFile(benchmark::State &state)
             keyMs = double(t.nsecsElapsed()) / 1e6;
             keyCpuMs = cpuMilliseconds(RUSAGE_THREAD) - cpu;
         };
-        const QByteArray anchor = "public function getValue";
-        const QByteArray edited = generatedClass(classes / 2);
+        const QByteArray anchor = "function getValue";
         const qsizetype middle = content.indexOf(edited) + edited.indexOf(anchor);
         const long at = middle + anchor.size();
         const QModelIndex group = classesGroup(model);
@@ -222,8 +245,14 @@ void BM_ExplorerLargeFile(benchmark::State &state)
         const QString typed = QStringLiteral("getValueXYZWV");
         for (int k = 1; k <= 5; ++k) {
             const QByteArray key(1, "XYZWV"[k - 1]);
-            editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, (unsigned long)(at + k - 1),
-                                  key.constData());
+            // Typed as the keyboard types it, with everything a key sets going.
+            editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, (unsigned long)(at + k - 1));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X + (key[0] - 'X'), Qt::ShiftModifier,
+                            QString::fromLatin1(key));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X + (key[0] - 'X'), Qt::ShiftModifier,
+                              QString::fromLatin1(key));
+            QApplication::sendEvent(editor, &press);
+            QApplication::sendEvent(editor, &release);
             // Shown with its parameters, as the preferences ask by default.
             const QString name = typed.left(8 + k) + QStringLiteral("($factor)");
             keyMs = -1;
@@ -250,8 +279,19 @@ void BM_ExplorerLargeFile(benchmark::State &state)
         closing.start();
         const double closingCpu = cpuMilliseconds(RUSAGE_THREAD);
         form.Documents->CloseAll();
+        // The closed window goes as the window's event loop would let it go.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         close = double(closing.nsecsElapsed()) / 1e6;
         closeCpu = cpuMilliseconds(RUSAGE_THREAD) - closingCpu;
+        // What the close hands to other threads or defers has its time to go: the results
+        // of a closed file are freed on a worker once freeing pauses.
+        QElapsedTimer settle;
+        settle.start();
+        const int settleMs =
+            int(std::chrono::milliseconds(TCodeManager::TrimDelay).count()) + 5000;
+        pumpUntil([&] { return settle.elapsed() > settleMs; }, settleMs + 5000);
+        kept = residentMegabytes() - residentBefore;
+        heapKept = heapMegabytes() - heapBefore;
         form.close();
     }
     state.counters["classes"] = classes;
@@ -268,7 +308,28 @@ void BM_ExplorerLargeFile(benchmark::State &state)
     state.counters["key_shown_ms"] = keys ? shownTotal / keys : 0;
     state.counters["close_ms"] = close;
     state.counters["close_cpu_ms"] = closeCpu;
+    state.counters["added_MB"] = added;
+    state.counters["heap_added_MB"] = heapAdded;
+    state.counters["kept_MB"] = kept;
+    state.counters["heap_kept_MB"] = heapKept;
+    state.counters["emptied_ms"] = double(emptied);
 }
+
+void BM_ExplorerLargeFile(benchmark::State &state)
+{
+    const int classes = int(state.range(0));
+    explorerOnLargeFile(state, generatedFile(classes), generatedClass(classes / 2));
+}
+
+void BM_ExplorerSmallClasses(benchmark::State &state)
+{
+    const int classes = int(state.range(0));
+    const QByteArray content = smallClassesFile(classes);
+    const QByteArray name = "class Item" + QByteArray::number(classes / 2) + " {";
+    const qsizetype at = content.indexOf(name);
+    explorerOnLargeFile(state, content, content.mid(at, content.indexOf('\n', at) - at));
+}
+BENCHMARK(BM_ExplorerSmallClasses)->Arg(75000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ExplorerLargeFile)
     ->Arg(2500)
     ->Arg(5000)

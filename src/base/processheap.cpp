@@ -58,3 +58,10 @@ void PrefillThreadHeap(std::size_t bytes)
     (void)bytes;
 #endif
 }
+
+void GiveBackFreeHeap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

@@ -25,3 +25,8 @@ void PopulatePages(void *block, std::size_t size);
 // touched stopped the thread in the system: one call for all of them costs a small part of
 // that. Does nothing where the heap does not keep what is freed (TuneProcessHeap not called).
 void PrefillThreadHeap(std::size_t bytes);
+
+// Hands the free pages inside every heap back to the system, not only those at a heap's
+// end: after a large file closed, most of what it took lies between blocks still in use.
+// Looks at every free block of every heap, so it is for a pause after much was freed.
+void GiveBackFreeHeap();

@@ -663,6 +663,8 @@ void TCodeManager::FreeingLoop()
                 freed = false;
                 lock.unlock();
                 TrimCodeBlocks();
+                // Also what the file's other copies (its text, its tree) took of the heaps.
+                GiveBackFreeHeap();
                 lock.lock();
                 continue;
             }
@@ -849,6 +851,9 @@ void TCodeManager::EditorChanged(TEditor editor, int kind)
             } else {
                 if (record->State == cfsParsed)
                     record->State = cfsQueued;
+                // A parse under way may have read the text before this change.
+                if (record->State == cfsParsing)
+                    record->ChangedInParse = true;
                 MoveToFront(record);
                 wake = true;
             }
@@ -1027,6 +1032,24 @@ void TCodeManager::ReadCurrentFile(const std::function<void(TCodeFileContainer *
     std::lock_guard list(ListLock);
     if (CurrentFile && CountsAsParsed(CurrentFile->State))
         visit(CurrentFile->Container);
+}
+
+bool TCodeManager::ReadEditorFile(TEditor editor,
+                                  const std::function<void(TCodeFileContainer *)> &visit)
+{
+    std::lock_guard list(ListLock);
+    const int index = editor ? IndexOfEditor(editor) : -1;
+    if (index < 0)
+        return false;
+    TCodeFileRecord *record = Files[size_t(index)];
+    // Another file's change queues it at once; the current file's waits for the pause
+    // before its parse.
+    if (record->State != cfsParsed && record->State != cfsHeld)
+        return false;
+    if (record == CurrentFile && ReparseTimer.isActive())
+        return false;
+    visit(record->Container);
+    return true;
 }
 
 // ---- project scan ----
@@ -1900,7 +1923,9 @@ void TCodeManager::Execute()
                     const QString name = record->Container->FileName;
                     std::swap(SpareContainer, record->Container);
                     record->Container->FileName = name;
-                    record->State = cfsParsed;
+                    // Text changed since it was read is parsed again.
+                    record->State = record->ChangedInParse ? cfsQueued : cfsParsed;
+                    record->ChangedInParse = false;
                     refresh = record == CurrentFile;
                     swapped = true;
                 });

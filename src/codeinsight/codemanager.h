@@ -65,6 +65,8 @@ public:
         bool HasTreeState = false;
         // Removed while the thread parsed it: the thread frees it.
         bool Removed = false;
+        // The editor's text changed while the thread parsed it (not current).
+        bool ChangedInParse = false;
         // Made by the project walk and still under the name it listed, which the walk's
         // own bookkeeping holds.
         bool Walked = false;
@@ -170,6 +172,9 @@ public:
                          bool hold);
     // The current record's container when it counts as parsed, under ListLock.
     void ReadCurrentFile(const std::function<void(TCodeFileContainer *)> &visit);
+    // The container of editor's record, current or not, under ListLock, when it was parsed
+    // from the editor's text as it stands (no change waits for a parse); false otherwise.
+    bool ReadEditorFile(TEditor editor, const std::function<void(TCodeFileContainer *)> &visit);
 
     // Runs on the thread that frees the results of removed files, before it frees them.
     std::function<void()> OnFreeingRecords;

@@ -10,8 +10,8 @@ public:
     QString command() const { return AttrText("command"); }
     int transaction_id() const { return AttrInt("transaction_id"); }
     int context() const { return AttrInt("context"); }
-    int Count() const { return int(PropertyChildren().size()); }
-    TXMLPropertyType Property(int i) const { return {m_doc, PropertyChildren().value(i)}; }
+    int Count() const { return int(Items("property").size()); }
+    TXMLPropertyType Property(int i) const { return {m_doc, Items("property").value(i)}; }
 };
 
 TXMLResponseContextType GetXdebugContext(const QDomDocument &doc);

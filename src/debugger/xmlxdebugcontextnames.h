@@ -17,8 +17,8 @@ public:
     using TXMLNode::TXMLNode;
     QString command() const { return AttrText("command"); }
     int transaction_id() const { return AttrInt("transaction_id"); }
-    int Count() const { return int(Children("context").size()); }
-    TXMLContextType Context(int i) const { return {m_doc, Children("context").value(i)}; }
+    int Count() const { return int(Items("context").size()); }
+    TXMLContextType Context(int i) const { return {m_doc, Items("context").value(i)}; }
 };
 
 TXMLResponseContextNamesType GetXdebugContextNames(const QDomDocument &doc);

@@ -58,21 +58,18 @@ QDomElement TXMLNode::Child(const char *localName) const
     return {};
 }
 
-QList<QDomElement> TXMLNode::Children(const char *localName) const
+const QList<QDomElement> &TXMLNode::Items(const char *localName) const
 {
-    QList<QDomElement> list;
-    for (QDomElement e = m_element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (localNameOf(e) == QLatin1String(localName))
-            list.append(e);
+    if (!m_items) {
+        QList<QDomElement> list;
+        for (QDomElement e = m_element.firstChildElement(); !e.isNull();
+             e = e.nextSiblingElement()) {
+            if (localNameOf(e) == QLatin1String(localName))
+                list.append(e);
+        }
+        m_items = std::make_shared<const QList<QDomElement>>(std::move(list));
     }
-    return list;
-}
-
-const QList<QDomElement> &TXMLNode::PropertyChildren() const
-{
-    if (!m_properties)
-        m_properties = std::make_shared<const QList<QDomElement>>(Children("property"));
-    return *m_properties;
+    return *m_items;
 }
 
 QDomElement XdebugRoot(const QDomDocument &doc, const char *localName)

@@ -29,16 +29,16 @@ protected:
     int AttrInt(const char *name) const;
     int AttrInt(const char *name, int fallback) const;
     QDomElement Child(const char *localName) const;
-    QList<QDomElement> Children(const char *localName) const;
-    // The "property" children, listed once per binding: a loop over Count() and
-    // Property(i) stays linear in the number of members.
-    const QList<QDomElement> &PropertyChildren() const;
+    // The child elements of a collection's item name, listed once per binding: a
+    // loop over Count() and Item(i) stays linear in the number of items. A binding
+    // is a collection of one item name.
+    const QList<QDomElement> &Items(const char *localName) const;
 
     QDomDocument m_doc;
     QDomElement m_element;
 
 private:
-    mutable std::shared_ptr<const QList<QDomElement>> m_properties;
+    mutable std::shared_ptr<const QList<QDomElement>> m_items;
 };
 
 // Root element of a packet after checking its local name; throws EXdebugError when

@@ -19,8 +19,8 @@ public:
     QString encoding() const { return AttrText("encoding"); }
     int page() const { return AttrInt("page"); }
     int pagesize() const { return AttrInt("pagesize"); }
-    int Count() const { return int(PropertyChildren().size()); }
-    TXMLPropertyType Property(int i) const { return {m_doc, PropertyChildren().value(i)}; }
+    int Count() const { return int(Items("property").size()); }
+    TXMLPropertyType Property(int i) const { return {m_doc, Items("property").value(i)}; }
     // The value decoded from its transfer encoding.
     QString Value() const;
 };

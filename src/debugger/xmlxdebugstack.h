@@ -21,8 +21,8 @@ public:
     using TXMLNode::TXMLNode;
     QString command() const { return AttrText("command"); }
     int transaction_id() const { return AttrInt("transaction_id"); }
-    int Count() const { return int(Children("stack").size()); }
-    TXMLStackType Stack(int i) const { return {m_doc, Children("stack").value(i)}; }
+    int Count() const { return int(Items("stack").size()); }
+    TXMLStackType Stack(int i) const { return {m_doc, Items("stack").value(i)}; }
 };
 
 TXMLResponseStackType GetXdebugStack(const QDomDocument &doc);

@@ -49,6 +49,8 @@ struct FakeEditors
     int copies = 0;
     bool failNextCopy = false;
     std::function<void()> duringCopy;
+    // Runs once the text is taken: a change the parse under way does not hold.
+    std::function<void()> afterCopy;
 
     TEditor add(int id, const QByteArray &text)
     {
@@ -69,6 +71,11 @@ struct FakeEditors
             return false;
         }
         lines = texts.at(editor);
+        if (afterCopy) {
+            auto work = std::move(afterCopy);
+            afterCopy = nullptr;
+            work();
+        }
         return true;
     }
 };
@@ -496,6 +503,54 @@ TEST_F(CodeManagerTest, TypingInTheCurrentFileWaitsForThePauseOtherFilesQueueAtO
     manager->EditorChanged(eb);
     EXPECT_EQ(manager->StateOf(b), M::cfsQueued);
     EXPECT_EQ(manager->QueueOrder().first(), b);
+}
+
+// A command that writes into every open file reads each editor's parse in place, without
+// making it current: only a parse of the text as it stands is read.
+TEST_F(CodeManagerTest, AnEditorsParseIsReadOnlyWhileItHoldsTheTextAsItStands)
+{
+    manager->SetWaitAfterFileChange(300);
+    const QString a = file("a.php", "<?php\n");
+    const QString b = file("b.php", "<?php\n");
+    const TEditor ea = editors.add(1, "<?php function one() {}");
+    const TEditor eb = editors.add(2, "<?php function other() {}");
+    for (auto [p, e] : {std::pair{a, ea}, std::pair{b, eb}}) {
+        manager->AddFile(p);
+        manager->AttachEditor(p, e);
+    }
+    manager->SetActiveEditor(ea);
+    ASSERT_TRUE(idle());
+    const auto read = [&](TEditor e) {
+        QStringList names;
+        const bool got = manager->ReadEditorFile(e, [&](TCodeFileContainer *file) {
+            for (TCodeItem *f : file->Php->Items(cplFunctions))
+                names << QString::fromUtf8(f->Name);
+        });
+        return got ? names : QStringList{"(none)"};
+    };
+    EXPECT_EQ(read(ea), QStringList{"one"});
+    EXPECT_EQ(read(eb), QStringList{"other"});
+    EXPECT_EQ(read(reinterpret_cast<TEditor>(quintptr(0x9999))), QStringList{"(none)"});
+
+    // The current file's change waits for the pause: its last parse is not read meanwhile.
+    editors.texts[ea] = {"<?php function two() {}"};
+    manager->EditorChanged(ea);
+    EXPECT_EQ(read(ea), QStringList{"(none)"});
+    ASSERT_TRUE(pumpUntil([&] { return read(ea) == QStringList{"two"}; }));
+
+    // Another file changed after its parse took the text is parsed again, not left as
+    // parsed with the text before the change.
+    editors.texts[eb] = {"<?php function first() {}"};
+    editors.afterCopy = [&] {
+        editors.texts[eb] = {"<?php function second() {}"};
+        manager->EditorChanged(eb);
+    };
+    manager->EditorChanged(eb);
+    EXPECT_EQ(read(eb), QStringList{"(none)"});
+    EXPECT_TRUE(pumpUntil([&] { return read(eb) == QStringList{"second"}; }))
+        << read(eb).join(',').toStdString();
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(functionsOf(b), QStringList{"second"});
 }
 
 TEST_F(CodeManagerTest, SwitchingEditorsRequeuesTheOldAndFrontsTheNew)

@@ -988,7 +988,8 @@ TEST(DebugWindowStart, TakenPortAtStartIsToldOnceWithoutABox)
     doc->EditMemo->setModified(false);
 }
 
-// The script's output page appears in the document's preview.
+// The script's output page appears in the preview of the document the session started
+// in, also when another document became active meanwhile.
 TEST_F(DebugWindow, OutputPageShowsInThePreview)
 {
     settings().setValue(Settings::chkxDebugShowOutput_Checked, true);
@@ -998,10 +999,20 @@ TEST_F(DebugWindow, OutputPageShowsInThePreview)
     const QString path = fixtureCopy("window.php");
     TMainChildForm *doc = open(path);
     ASSERT_NE(doc, nullptr);
+    IHostDocument *host = form->DocumentHost().ActiveDocument();
+    doc->EditMemo->setCursorPosition(5, 0);
+    trigger("acDebugToggleBreakpoint");
+    trigger("acDebugRun");
+    ASSERT_TRUE(waitBreakAt(6)) << debug->EventLog->Lines().join('\n').toStdString();
+    const QString otherPath = fixtureCopy("script.php");
+    TMainChildForm *other = open(otherPath);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(form->ActiveDocument(), other);
     trigger("acDebugRun");
     ASSERT_TRUE(testsupport::waitFor([&] { return logHas("finished"); }));
-    IHostDocument *host = form->DocumentHost().ActiveDocument();
     ASSERT_TRUE(testsupport::waitFor([&] { return host->IsPreviewShown(); }));
+    EXPECT_FALSE(form->DocumentHost().ActiveDocument()->IsPreviewShown());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(otherPath).dir().filePath("~script.php.htm")));
     // Shown by the embedded browser itself, also when the tests run as root.
     QLabel *status = doc->EditorToolbar->lbl_statusbar;
     EXPECT_TRUE(testsupport::waitFor([&] { return status->text() == "Done"; }))

@@ -169,6 +169,10 @@ TMainChildForm::TMainChildForm(QWidget *parent)
     connect(EditMemo, &QsciScintilla::selectionChanged, this,
             &TMainChildForm::updateSelectionCommands);
     connect(EditMemo, &QsciScintilla::textChanged, this, &TMainChildForm::updateSelectionCommands);
+    connect(EditMemo, &EditorControl::updatesResumed, this, [this] {
+        if (m_selectionCommandsDue)
+            updateSelectionCommands();
+    });
     // Every edit restarts the code manager's pause before its parse and its checks.
     connect(EditMemo, &QsciScintilla::textChanged, this, [this] {
         if (CodeChanged)
@@ -1260,6 +1264,11 @@ void TMainChildForm::UpdateEditCommands()
 
 void TMainChildForm::updateSelectionCommands()
 {
+    // A command that changes the text thousands of times holds the editor's updates:
+    // the position and the commands, each a search of the window, follow once at its end.
+    m_selectionCommandsDue = EditMemo->isUpdating();
+    if (m_selectionCommandsDue)
+        return;
     showPosition();
     if (!IsActiveDocument())
         return;

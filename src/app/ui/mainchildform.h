@@ -259,4 +259,6 @@ private:
     bool m_lastModified = false;
     QPoint m_lastCaret{-1, -1};
     bool m_activating = false;
+    // The selection commands wait for the end of the editor's held updates.
+    bool m_selectionCommandsDue = false;
 };

@@ -406,6 +406,9 @@ void TCodeExplorerPanel::Refresh()
         SaveState();
         if (m_model->Built())
             m_model->Clear();
+        // A closed file's copy goes with its tree: for a large file it is tens of megabytes.
+        std::lock_guard lock(m_threadTexts->Lock);
+        m_threadTexts->Last.reset();
         return;
     }
     m_model->SetTexts(texts);

@@ -426,16 +426,36 @@ void TCodeNavigationCommands::WriteBlocks(EditorControl *editor, const QList<TCo
         editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, first);
 }
 
+bool TCodeNavigationCommands::ReadParse(EditorControl *editor, bool mayWait,
+                                        const std::function<void(TCodeFileContainer *)> &visit)
+{
+    if (!editor)
+        return false;
+    // The editor's own parse when nothing changed since: no file becomes current, and a
+    // large file is not parsed again.
+    if (m_manager.Manager().ReadEditorFile(editor, visit))
+        return true;
+    // Writing waits for the text as it stands: a function typed just now is the one meant.
+    if (!PrepareEditor(editor, mayWait, mayWait))
+        return false;
+    bool read = false;
+    m_manager.Manager().ReadCurrentFile([&](TCodeFileContainer *file) {
+        read = true;
+        visit(file);
+    });
+    return read;
+}
+
 bool TCodeNavigationCommands::InsertFunctionDoc(EditorControl *editor, bool checkOnly, bool simple)
 {
-    // Writing waits for the text as it stands: a function typed just now is the one meant.
-    if (!PrepareEditor(editor, !checkOnly, !checkOnly))
-        return false;
     TCodeDocBlock block;
-    const QByteArrayList lines = LinesOf(editor);
-    if (!TCodeNavigator(m_manager.Manager())
-             .FunctionDocAt(lines, StartKindOf(editor),
-                            QPoint(editor->caretColumn(), editor->caretLine()), simple, block))
+    bool found = false;
+    if (!ReadParse(editor, !checkOnly, [&](TCodeFileContainer *file) {
+            found = TCodeNavigator::FunctionDocIn(
+                file, LinesOf(editor), StartKindOf(editor),
+                QPoint(editor->caretColumn(), editor->caretLine()), simple, block);
+        }) ||
+        !found)
         return false;
     if (!checkOnly)
         WriteBlocks(editor, {block}, true);
@@ -444,14 +464,14 @@ bool TCodeNavigationCommands::InsertFunctionDoc(EditorControl *editor, bool chec
 
 bool TCodeNavigationCommands::InsertClassDoc(EditorControl *editor, bool checkOnly)
 {
-    if (!PrepareEditor(editor, !checkOnly, !checkOnly))
-        return false;
     TCodeDocBlock block;
-    const QByteArrayList lines = LinesOf(editor);
-    if (!TCodeNavigator(m_manager.Manager())
-             .ClassDocAt(lines, StartKindOf(editor),
-                         QPoint(editor->caretColumn(), editor->caretLine()), ClassDocValues(),
-                         block))
+    bool found = false;
+    if (!ReadParse(editor, !checkOnly, [&](TCodeFileContainer *file) {
+            found = TCodeNavigator::ClassDocIn(file, LinesOf(editor), StartKindOf(editor),
+                                               QPoint(editor->caretColumn(), editor->caretLine()),
+                                               ClassDocValues(), block);
+        }) ||
+        !found)
         return false;
     if (!checkOnly)
         WriteBlocks(editor, {block}, true);
@@ -461,11 +481,12 @@ bool TCodeNavigationCommands::InsertClassDoc(EditorControl *editor, bool checkOn
 bool TCodeNavigationCommands::InsertAllFunctionDocs(EditorControl *editor, bool checkOnly,
                                                     bool simple)
 {
-    if (!PrepareEditor(editor, !checkOnly, !checkOnly))
+    QList<TCodeDocBlock> blocks;
+    if (!ReadParse(editor, !checkOnly, [&](TCodeFileContainer *file) {
+            blocks = TCodeNavigator::AllFunctionDocsIn(file, LinesOf(editor),
+                                                       StartKindOf(editor), simple);
+        }))
         return false;
-    const QList<TCodeDocBlock> blocks =
-        TCodeNavigator(m_manager.Manager())
-            .AllFunctionDocs(LinesOf(editor), StartKindOf(editor), simple);
     if (!checkOnly)
         WriteBlocks(editor, blocks, false);
     return !blocks.isEmpty();
@@ -473,11 +494,11 @@ bool TCodeNavigationCommands::InsertAllFunctionDocs(EditorControl *editor, bool 
 
 bool TCodeNavigationCommands::InsertAllClassDocs(EditorControl *editor, bool checkOnly)
 {
-    if (!PrepareEditor(editor, !checkOnly, !checkOnly))
+    QList<TCodeDocBlock> blocks;
+    if (!ReadParse(editor, !checkOnly, [&](TCodeFileContainer *file) {
+            blocks = TCodeNavigator::AllClassDocsIn(file, LinesOf(editor), ClassDocValues());
+        }))
         return false;
-    const QList<TCodeDocBlock> blocks =
-        TCodeNavigator(m_manager.Manager())
-            .AllClassDocs(LinesOf(editor), StartKindOf(editor), ClassDocValues());
     if (!checkOnly)
         WriteBlocks(editor, blocks, false);
     return !blocks.isEmpty();

@@ -52,6 +52,10 @@ private:
     // Makes editor the code manager's current one and waits for its parse (unless
     // mayWait is off: then only a finished parse counts).
     bool PrepareEditor(EditorControl *editor, bool alwaysWait, bool mayWait = true);
+    // Visits the parse of editor's text as it stands (mayWait: waiting for one when a
+    // change is not parsed yet, otherwise the last one); false when there is none.
+    bool ReadParse(EditorControl *editor, bool mayWait,
+                   const std::function<void(TCodeFileContainer *)> &visit);
     int StartKindOf(EditorControl *editor) const;
     void WriteBlocks(EditorControl *editor, const QList<TCodeDocBlock> &blocks, bool caretToBlock);
 

@@ -379,6 +379,7 @@ void TEditorCodeManager::AttachEditor(const QString &documentPath, EditorControl
         connect(editor, &QObject::destroyed, this, [this, editor] {
             m_watched.remove(editor);
             m_manager->DetachEditor(Handle(editor));
+            ReleaseTextCopies();
         });
     }
 }
@@ -395,6 +396,14 @@ void TEditorCodeManager::DetachEditor(EditorControl *editor)
         m_hint->hide();
     }
     m_manager->DetachEditor(Handle(editor));
+    ReleaseTextCopies();
+}
+
+void TEditorCodeManager::ReleaseTextCopies()
+{
+    // The buffers kept for the next copy may hold a closed large file's text.
+    m_textCopy = QByteArray();
+    m_checkCopy = QByteArray();
 }
 
 bool TEditorCodeManager::SetActiveEditor(EditorControl *editor)

@@ -125,6 +125,7 @@ private:
     bool InDocComment(EditorControl *editor) const;
     void CharAdded(int ch);
     void Hook(EditorControl *editor, bool on);
+    void ReleaseTextCopies();
     void AutoTimerFired();
     void HintTimerFired();
     // The caret moved while the hint shows: it follows the argument, or goes.

@@ -357,9 +357,14 @@ void TDebugController::connectEvents()
     thread->OnListenFailed = [this](int port, const QString &why) { listenFailed(port, why); };
 
     TXdebugSessions &s = Sessions();
-    s.OnSessionStart = [this](QObject *, const QString &name, const QString &uri, QObject *&) {
-        if (IHostDocument *doc = m_host.DocumentHost().ActiveDocument())
+    s.OnSessionStart = [this](QObject *, const QString &name, const QString &uri,
+                              QObject *&userData) {
+        // The session belongs to the document it started in: its output page goes there,
+        // whichever document is active when the script ends.
+        if (IHostDocument *doc = m_host.DocumentHost().ActiveDocument()) {
             doc->ShowCodeView();
+            userData = doc->Editor();
+        }
         EventLog->AddLine(text(L::lblXdebugSession) + QStringLiteral(" \"") + name +
                           QStringLiteral("\" ") + text(L::lblXdebugSession3) + QLatin1Char(' ') +
                           uri);
@@ -530,9 +535,9 @@ void TDebugController::connectEvents()
         BreakpointsWindow->Fill();
     };
     s.OnCanAccept = [](QObject *, const QString &, bool &accept) { accept = true; };
-    s.OnStdout = [this](QObject *, const QString &, const QString &stream, bool done) {
+    s.OnStdout = [this](QObject *userData, const QString &, const QString &stream, bool done) {
         if (done && m_host.Settings().value(Settings::chkxDebugShowOutput_Checked))
-            showOutput(stream);
+            showOutput(userData, stream);
     };
 }
 
@@ -914,9 +919,17 @@ void TDebugController::HideEvaluateTipIfMouseOutside()
     EvaluateTip->HideIfMouseOutside();
 }
 
-void TDebugController::showOutput(const QString &stream)
+void TDebugController::showOutput(QObject *sessionEditor, const QString &stream)
 {
-    IHostDocument *doc = m_host.DocumentHost().ActiveDocument();
+    IHostDocument *doc = nullptr;
+    if (!sessionEditor) {
+        doc = m_host.DocumentHost().ActiveDocument();
+    } else {
+        // Compared with the open documents only: the session's may have been closed.
+        for (IHostDocument *open : m_host.DocumentHost().Documents())
+            if (open->Editor() == sessionEditor)
+                doc = open;
+    }
     if (!doc)
         return;
     QStringList lines = stream.split(QLatin1Char('\n'));

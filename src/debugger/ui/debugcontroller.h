@@ -103,7 +103,9 @@ private:
     void ClearDebuggerViews();
     bool FindDebuggerDocument(QString &file, QStringList &names);
     bool HasBreakpointInFile(const QString &file) const;
-    void showOutput(const QString &stream);
+    // Shows the output page in the document the session started in (sessionEditor, its
+    // editor), or in the active one for a session that started with none open.
+    void showOutput(QObject *sessionEditor, const QString &stream);
     void listenFailed(int port, const QString &why);
     QString listenFailedText() const;
     QString interpreterProgram() const;

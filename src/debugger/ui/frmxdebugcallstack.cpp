@@ -46,16 +46,22 @@ void TfrmXdebugCallStack::Fill(const TXMLResponseStackType *stack)
     m_tree->clear();
     if (!stack || stack->IsNull())
         return;
+    // The rows go in at once: one by one, the view took each as a change of its own.
+    QList<QTreeWidgetItem *> rows;
+    const int count = stack->Count();
+    rows.reserve(count);
     try {
-        for (int i = 0; i < stack->Count(); ++i) {
+        for (int i = 0; i < count; ++i) {
             const TXMLStackType level = stack->Stack(i);
             const int line = level.lineno();
-            auto *row = new QTreeWidgetItem(m_tree);
+            auto *row = new QTreeWidgetItem;
             row->setText(0, level.where());
             row->setText(1, QString::number(line));
             row->setText(2, FileUriToPath(level.filename()));
+            rows.append(row);
         }
     } catch (const EXdebugError &) {
         // A level without a line number ends the list; the levels before it stay.
     }
+    m_tree->addTopLevelItems(rows);
 }

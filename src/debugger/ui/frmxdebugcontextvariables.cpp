@@ -71,11 +71,13 @@ void TfrmXdebugContextVariables::AddContext(const TXMLResponseContextType &conte
             index = i;
     if (index < 0)
         return;
-    auto *top = new QTreeWidgetItem(m_tree);
+    // Filled before it joins the tree, so the view takes the variables as one change.
+    auto *top = new QTreeWidgetItem;
     top->setText(0, Contexts[index].first);
     top->setData(0, ContextRole, index);
     for (int i = 0; i < context.Count(); ++i)
         AddPropertyNode(m_tree, top, context.Property(i));
+    m_tree->addTopLevelItem(top);
     top->setExpanded(true);
     ExpandRows(m_tree, m_expanded);
 }

@@ -7,6 +7,8 @@
 #include <Qsci/qscicommandset.h>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 #include <cstring>
 
 #include <dlfcn.h>
@@ -406,6 +408,52 @@ void EditorControl::replaceInLines(const QList<Replacement> &pieces)
         edit();
         return;
     }
+    // Pieces one after another go in as one replacement of the text from the first's start
+    // to the last's end, the text between them copied: a hundred thousand hits cost the
+    // editor a few changes, and their Undo a few steps. The lines of such a run go and come
+    // again, so a run ends before a line with a mark (a bookmark, a breakpoint), which would
+    // join the run's first line; that line's own pieces start the next run. A run from the
+    // start of a marked line stays in that line: line breaks put in at a line's start push
+    // its marks down.
+    struct Run
+    {
+        long start = 0;
+        long end = 0;
+        QByteArray text;
+    };
+    std::vector<Run> runs;
+    {
+        const char *text = reinterpret_cast<const char *>(SendScintilla(SCI_GETCHARACTERPOINTER));
+        const long lastLine = SendScintilla(SCI_LINEFROMPOSITION, pieces.last().end);
+        const long anyMark = -1;
+        qsizetype i = 0;
+        while (i < pieces.size()) {
+            const long line = SendScintilla(SCI_LINEFROMPOSITION, pieces.at(i).start);
+            const bool fromMarkedStart =
+                pieces.at(i).start == SendScintilla(SCI_POSITIONFROMLINE, line) &&
+                SendScintilla(SCI_MARKERGET, line) != 0;
+            const long marked =
+                fromMarkedStart ? line + 1
+                : line < lastLine ? SendScintilla(SCI_MARKERNEXT, line + 1, anyMark)
+                                  : -1;
+            const long limit = marked >= 0 && marked <= lastLine
+                                   ? SendScintilla(SCI_POSITIONFROMLINE, marked)
+                                   : std::numeric_limits<long>::max();
+            Run run{pieces.at(i).start, pieces.at(i).end, pieces.at(i).text};
+            for (++i; i < pieces.size() && pieces.at(i).end < limit; ++i) {
+                run.text.append(text + run.end, qsizetype(pieces.at(i).start - run.end));
+                run.text.append(pieces.at(i).text);
+                run.end = pieces.at(i).end;
+            }
+            runs.push_back(std::move(run));
+        }
+    }
+    const auto merged = [this, &runs] {
+        beginUndoBlock();
+        for (auto it = runs.crbegin(); it != runs.crend(); ++it)
+            replaceRange(it->start, it->end, it->text);
+        endUndoBlock();
+    };
     // Last piece ends last: pieces come in the order of the text.
     const long start = pieces.first().start;
     const long end = pieces.last().end;
@@ -416,7 +464,7 @@ void EditorControl::replaceInLines(const QList<Replacement> &pieces)
     // A screen reader hears the span once; read only for it, as it costs a copy.
     const bool reader = QAccessible::isActive();
     const QString oldText = reader ? textRange(start, end) : QString();
-    quietly(edit, start);
+    quietly(merged, start);
     m_quietStep = QuietStep::Undo;
     if (reader)
         announceReplacedSpan(start, oldText, after);
@@ -458,10 +506,10 @@ void EditorControl::quietly(const std::function<void()> &edit, long firstChanged
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
     edit();
     SendScintilla(SCI_SETMODEVENTMASK, mask);
-    if (wrap != WrapNone) {
+    if (wrap != WrapNone)
         setWrapMode(wrap);
-        SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, topLine));
-    }
+    // Lines that went and came again would have taken the view back to the top.
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, topLine));
     // Without a known start, Scintilla's end of valid styles has come back to the
     // first change.
     if (firstChanged < 0)
@@ -499,7 +547,10 @@ void EditorControl::undo()
         return;
     m_undoRedoRunning = true;
     if (m_quietStep != QuietStep::Undo) {
+        // One step may hold thousands of changes.
+        beginUpdate();
         QsciScintilla::undo();
+        endUpdate();
     } else {
         const bool reader = QAccessible::isActive();
         const QuietSpan span = m_quietSpan;
@@ -519,7 +570,9 @@ void EditorControl::redo()
         return;
     m_undoRedoRunning = true;
     if (m_quietStep != QuietStep::Redo) {
+        beginUpdate();
         QsciScintilla::redo();
+        endUpdate();
     } else {
         const bool reader = QAccessible::isActive();
         const QuietSpan span = m_quietSpan;
@@ -698,8 +751,10 @@ void EditorControl::beginUpdate()
 
 void EditorControl::endUpdate()
 {
-    if (m_updateLock > 0 && --m_updateLock == 0)
+    if (m_updateLock > 0 && --m_updateLock == 0) {
         setUpdatesEnabled(true);
+        emit updatesResumed();
+    }
 }
 
 void EditorControl::setModifiedFlag(bool modified)

@@ -91,7 +91,10 @@ public:
     void insertAtCaret(const QString &text);
     void beginUndoBlock();
     void endUndoBlock();
-    void beginUpdate(); // holds painting until the matching endUpdate
+    // Holds painting until the matching endUpdate. In between, a command may change the
+    // text thousands of times: what only shows the state (status bar, command states)
+    // may wait for updatesResumed instead of following every change.
+    void beginUpdate();
     void endUpdate();
     bool isUpdating() const { return m_updateLock > 0; }
     bool modified() const { return isModified(); }
@@ -198,6 +201,8 @@ public:
 signals:
     // A line break was typed and processed (auto indentation included).
     void lineBreakTyped();
+    // The last endUpdate of a nest.
+    void updatesResumed();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

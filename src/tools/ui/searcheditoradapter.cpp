@@ -2,6 +2,8 @@
 
 #include "platform/ui/editorcontrol.h"
 
+#include <algorithm>
+
 TSearchEditorAdapter::TSearchEditorAdapter(EditorControl *editor)
     : m_editor(editor)
 {
@@ -65,11 +67,37 @@ void TSearchEditorAdapter::ReplacePieces(const QList<TSearchPiece> &pieces)
     // their lines.
     QList<EditorControl::Replacement> edits;
     edits.reserve(pieces.size());
+    // The line of the pieces before, read once however many hits it holds; in a line
+    // of ASCII a column is its byte, in others the bytes are counted on from the last
+    // piece's column.
+    int line = -1;
+    long lineStart = 0;
+    bool ascii = true;
+    QString text;
+    int column = 0;
+    long byte = 0;
     for (const TSearchPiece &p : pieces) {
-        const QString line = m_editor->lineText(p.Line);
-        const long start = m_editor->positionAt(p.Line, 0) +
-                           long(QStringView(line).left(p.Column).toUtf8().size());
-        const long end = start + long(QStringView(line).mid(p.Column, p.Length).toUtf8().size());
+        if (p.Line != line) {
+            line = p.Line;
+            lineStart = m_editor->positionAt(line, 0);
+            const QByteArray bytes = m_editor->lineUtf8(line);
+            ascii = std::none_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
+            text = ascii ? QString() : QString::fromUtf8(bytes);
+            column = 0;
+            byte = 0;
+        }
+        long start = lineStart + p.Column;
+        long end = start + p.Length;
+        if (!ascii) {
+            if (p.Column < column) {
+                column = 0;
+                byte = 0;
+            }
+            byte += long(QStringView(text).mid(column, p.Column - column).toUtf8().size());
+            column = p.Column;
+            start = lineStart + byte;
+            end = start + long(QStringView(text).mid(p.Column, p.Length).toUtf8().size());
+        }
         edits.append({start, end, p.Text.toUtf8()});
     }
     m_editor->replaceInLines(edits);
