@@ -1584,6 +1584,11 @@ TEST_F(CompletionWindow, ABlankAfterAKeywordListsWhatMayStandThere)
          "class \x1b"
          "Basket implements Priced"},
         {"function f() { global ", "var \x1b$cart", "function \x1bhelper()"},
+        // The names in scope, as after any other blank-free start of a name.
+        {"$ok = $cart instanceof ",
+         "class \x1b"
+         "Basket implements Priced",
+         ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.typed);
@@ -1597,7 +1602,8 @@ TEST_F(CompletionWindow, ABlankAfterAKeywordListsWhatMayStandThere)
             return QString::fromUtf8(display).remove(QChar(27));
         };
         EXPECT_TRUE(rows.contains(shown(row.present))) << rows.join('\n').toStdString();
-        EXPECT_FALSE(rows.contains(shown(row.absent)));
+        if (*row.absent)
+            EXPECT_FALSE(rows.contains(shown(row.absent)));
         QTest::keyClick(editor, Qt::Key_Escape);
     }
 }
@@ -1710,4 +1716,64 @@ TEST_F(CompletionWindow, ScriptChainsBeginAtLiteralsNewAndAssignedNames)
         }));
         QTest::keyClick(editor, Qt::Key_Escape);
     }
+}
+
+// Ctrl+Space in a class body lists what may be declared there: the parent's methods and the
+// magic methods, not the file's variables, functions or another file's classes. A name
+// class_alias() gives is the class it names: its static members after "::", its constructor
+// after "new".
+TEST_F(CompletionWindow, ClassBodiesListDeclarationsAndAliasesAreTheirClasses)
+{
+    manager->SetCompletionOptions(DefaultCompletionOptions);
+    open("other.php", "<?php\nclass Elsewhere {}\n$elsewhere = 1;\n");
+    EditorControl *editor =
+        open("shop.php", "<?php\n"
+                         "namespace Shop;\n"
+                         "class Book {\n"
+                         "    public static function find($id) {}\n"
+                         "    public function __construct($title, $year = 0) {}\n"
+                         "    protected function shelve() {}\n"
+                         "}\n"
+                         "class_alias('Shop\\Book', 'Old_Book');\n"
+                         "function helper() {}\n"
+                         "$cart = 1;\n"
+                         "class Zs extends Book {\n"
+                         "    \n"
+                         "}\n");
+    // Both files parsed: the other one's names would show up if the body took them.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return manager->Manager().StateOf(dir.filePath("other.php")) == TCodeManager::cfsParsed;
+    }, 60000));
+    editor->setCaret(11, 4);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    QStringList rows = popup().Rows();
+    auto any = [&](const char *text) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const QString &r) { return r.contains(QLatin1String(text)); });
+    };
+    EXPECT_TRUE(any("__toString")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(any("shelve"));
+    for (const char *absent : {"$cart", "$elsewhere", "Elsewhere", "helper", "strlen"})
+        EXPECT_FALSE(any(absent)) << absent;
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    const int last = editor->lineCount() - 1;
+    editor->setLineText(last, QStringLiteral("\\Old_Book:"));
+    editor->setCaret(last, int(editor->lineUtf8(last).size()));
+    type(editor, QStringLiteral(":"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    rows = popup().Rows();
+    EXPECT_TRUE(any("find")) << rows.join('\n').toStdString();
+    EXPECT_FALSE(any("shelve"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    editor->setLineText(last, QStringLiteral("$old = new \\Old_Book("));
+    editor->setCaret(last, int(editor->lineUtf8(last).size()));
+    TCodeParamHint &hint = manager->ParamHint();
+    hint.hide();
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(testsupport::waitFor([&] { return hint.isVisible(); }));
+    EXPECT_EQ(hint.PlainLines().value(0), QStringLiteral("Book::__construct( title; [year='0']; )"));
+    hint.hide();
 }
