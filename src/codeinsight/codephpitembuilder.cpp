@@ -1115,6 +1115,37 @@ template <typename F> void ForEachClass(const Classes &classes, F &&visit)
     walk(classes.BuiltIns);
 }
 
+// The classes of the parsed files, the current file's first (held until released); the
+// current file's container.
+TCodeFileContainer *ReadClasses(TCodeManager &manager, Classes &classes)
+{
+    TCodeFileContainer *current = nullptr;
+    manager.ReadParsedFiles(
+        [&](TCodeManager::TCodeFileRecord &record, bool isCurrent) {
+            if (isCurrent) {
+                current = record.Container;
+                classes.Files.prepend(record.Container);
+            } else {
+                classes.Files << record.Container;
+            }
+        },
+        true);
+    return current;
+}
+
+// The class a name written at a place of the current file means; "self", "static" and
+// "parent" by the class around that place.
+TCodeItem *ClassNamed(const Classes &classes, TCodeFileContainer *current,
+                      const QByteArray &written, int x, int y)
+{
+    const QByteArray lower = written.toLower();
+    if (lower == "self" || lower == "static" || lower == "parent") {
+        const Scope scope = ScopeAt(current, x, y);
+        return lower == "parent" ? classes.ParentOf(scope.Class) : scope.Class;
+    }
+    return classes.Find(written, current, x, y);
+}
+
 // The constructor "new" calls for a class: its own, else the nearest ancestor's.
 TCodeItem *ConstructorOf(const Classes &classes, TCodeItem *cls)
 {
@@ -1158,17 +1189,7 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
     TCodePhpBuiltInContainer *builtIns = Manager.PhpBuiltIns();
     Classes classes;
     classes.BuiltIns = builtIns;
-    TCodeFileContainer *current = nullptr;
-    Manager.ReadParsedFiles(
-        [&](TCodeManager::TCodeFileRecord &record, bool isCurrent) {
-            if (isCurrent) {
-                current = record.Container;
-                classes.Files.prepend(record.Container);
-            } else {
-                classes.Files << record.Container;
-            }
-        },
-        true);
+    TCodeFileContainer *current = ReadClasses(Manager, classes);
     TCodeItemManager *items = Manager.ItemManager();
 
     Collector out(Provider.AllItems, &Provider.MadeItems);
@@ -1453,26 +1474,9 @@ void TCodePhpItemBuilder::FindFunctions(const QString &before, int x, int y,
         // "new Name(": the constructor the class has or inherits.
         Classes classes;
         classes.BuiltIns = Manager.PhpBuiltIns();
-        TCodeFileContainer *current = nullptr;
-        Manager.ReadParsedFiles(
-            [&](TCodeManager::TCodeFileRecord &record, bool isCurrent) {
-                if (isCurrent) {
-                    current = record.Container;
-                    classes.Files.prepend(record.Container);
-                } else {
-                    classes.Files << record.Container;
-                }
-            },
-            true);
-        const QByteArray lower = name.toLower();
-        TCodeItem *cls = nullptr;
-        if (lower == "self" || lower == "static" || lower == "parent") {
-            const Scope scope = ScopeAt(current, x, y);
-            cls = lower == "parent" ? classes.ParentOf(scope.Class) : scope.Class;
-        } else {
-            cls = classes.Find(name, current, x, y);
-        }
-        if (TCodeItem *constructor = ConstructorOf(classes, cls)) {
+        TCodeFileContainer *current = ReadClasses(Manager, classes);
+        if (TCodeItem *constructor =
+                ConstructorOf(classes, ClassNamed(classes, current, name, x, y))) {
             Provider.AllItems << constructor;
             Provider.FilteredItems << constructor;
         }
@@ -1517,23 +1521,8 @@ TCodeItem *TCodePhpItemBuilder::ResolveClass(TCodeManager &manager, const QByteA
 {
     Classes classes;
     classes.BuiltIns = manager.PhpBuiltIns();
-    TCodeFileContainer *current = nullptr;
-    manager.ReadParsedFiles(
-        [&](TCodeManager::TCodeFileRecord &record, bool isCurrent) {
-            if (isCurrent) {
-                current = record.Container;
-                classes.Files.prepend(record.Container);
-            } else {
-                classes.Files << record.Container;
-            }
-        },
-        true);
+    TCodeFileContainer *current = ReadClasses(manager, classes);
     if (absolute)
         return classes.FindFqn(written);
-    const QByteArray lower = written.toLower();
-    if (lower == "self" || lower == "static" || lower == "parent") {
-        const Scope scope = ScopeAt(current, x, y);
-        return lower == "parent" ? classes.ParentOf(scope.Class) : scope.Class;
-    }
-    return classes.Find(written, current, x, y);
+    return ClassNamed(classes, current, written, x, y);
 }
