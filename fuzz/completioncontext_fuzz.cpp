@@ -1,17 +1,18 @@
 // What completion reads of the text before the caret and of a file's comments, on any text:
-// the name being typed is the end of the text, a dotted chain reads back to names, the PHP
-// chain scan names only links before the caret within the lines it reads, a
-// declaration block, a selector or a place in markup gives a list whose accepted entries stay
-// inside the line, and the to-do scan finds entries inside the lines it was given.
+// the name being typed is the end of the text, the PHP and script chain scans name only
+// links before the caret within the lines they read, the keyword before the caret gives a
+// known context, a declaration block, a selector or a place in markup gives a list whose
+// accepted entries stay inside the line, and the to-do scan finds entries inside the lines
+// it was given.
 
 #include "fuzzsupport.h"
 
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeinsightcss.h"
 #include "codeinsight/codeinsighthtml.h"
+#include "codeinsight/codeinsightjs.h"
 #include "codeinsight/codeinsightphp.h"
 #include "codeinsight/codeitemmanager.h"
-#include "codeinsight/codejsitembuilder.h"
 #include "codeinsight/codephpitembuilder.h"
 #include "codeinsight/codeuseritemscan.h"
 
@@ -25,31 +26,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString ident = TCodePhpItemBuilder::IdentifierBefore(text);
     fuzz::check(text.endsWith(ident), "completioncontext",
                 QStringLiteral("the typed name is not the end of the text"));
-    QString jsIdent;
-    const QStringList chain = TCodeJsItemBuilder::ChainBefore(text, jsIdent);
-    fuzz::check(text.endsWith(jsIdent), "completioncontext",
-                QStringLiteral("the script name is not the end of the text"));
-    for (const QString &name : chain)
-        fuzz::check(!name.isEmpty(), "completioncontext", QStringLiteral("an empty chain link"));
-
-    TCodeInsightPhp php;
-    php.PrepareTyped(typed, text);
-
-    // The chain before the end of the text names only what stands within the lines read.
+    // The chains before the end of the text (read as a page, and as its script) name only
+    // what stands within the lines read.
     const QByteArrayList textLines = bytes.split('\n');
     const int caretY = int(textLines.size());
     const int caretX = int(textLines.last().size()) + 1;
+    QByteArrayList scriptLines = textLines;
+    scriptLines.first().prepend("<script>");
+    const int scriptX = caretY == 1 ? caretX + 8 : caretX;
     for (const bool pop : {false, true}) {
-        const TCodeCompletionChainRef scope = TCodeInsightPhp::BuildScope(textLines, caretX, caretY, pop);
-        for (int i = 0; i < scope->Count(); ++i) {
-            const QPoint at = scope->Position(i);
-            fuzz::check(!scope->Name(i).isEmpty() && scope->Kind(i) <= cckIndex,
-                        "completioncontext", QStringLiteral("an empty or unknown chain link"));
-            fuzz::check(at.y() <= caretY && at.y() >= caretY - TCodeInsightPhp::ScopeLines
-                            && (at.y() < caretY || at.x() < caretX),
-                        "completioncontext", QStringLiteral("a chain link outside the lines read"));
+        for (const bool script : {false, true}) {
+            const int x = script ? scriptX : caretX;
+            const TCodeCompletionChainRef scope =
+                script ? TCodeInsightJs::BuildScope(scriptLines, x, caretY, pop)
+                       : TCodeInsightPhp::BuildScope(textLines, x, caretY, pop);
+            for (int i = 0; i < scope->Count(); ++i) {
+                const QPoint at = scope->Position(i);
+                fuzz::check(!scope->Name(i).isEmpty() && scope->Kind(i) <= cckIndex,
+                            "completioncontext", QStringLiteral("an empty or unknown chain link"));
+                fuzz::check(at.y() <= caretY && at.y() >= caretY - TCodeInsightPhp::ScopeLines &&
+                                (at.y() < caretY || at.x() < x),
+                            "completioncontext",
+                            QStringLiteral("a chain link outside the lines read"));
+            }
         }
     }
+    const int keyword = TCodeInsightPhp::ContextAtCaret(textLines, caretX, caretY);
+    fuzz::check(keyword >= TCodeInsightPhp::kcNone &&
+                    keyword <= TCodeInsightPhp::kcInterfaceExtends,
+                "completioncontext", QStringLiteral("an unknown keyword context"));
 
     TCodeInsightCss css;
     if (css.PrepareDeclaration(QChar(0), text) && css.FilteredCount() > 0) {

@@ -1,5 +1,9 @@
 #include "codeinsight/codecompletionchain.h"
 
+#include "weblang/vmwebadapters.h"
+#include "weblang/vmwebengine.h"
+#include "weblang/vmwebtokenizer.h"
+
 int TCodeCompletionStackItem::Counter(int k) const
 {
     switch (k) {
@@ -47,4 +51,37 @@ void TCodeCompletionStackItem::Reset()
 {
     ParamIndexValue = 0;
     Elements.reset();
+}
+
+struct TCodeLinesTokenizer::TState
+{
+    explicit TState(const QByteArrayList &lines)
+        : Lines(lines)
+    {
+        Engine.Options()->SetPhpAspTags(true);
+        Html.SetEngine(&Engine);
+        Html.Options()->SetUseEngineOptions(true);
+        Stream = TVmWebTokenizer::Create(&Lines, 0, {1, 1}, &Html);
+    }
+    TVmWebStringLines Lines;
+    TVmWebEngine Engine;
+    TVmWebHtmlSyn Html;
+    IVmWebTokenStreamRef Stream;
+};
+
+TCodeLinesTokenizer::TCodeLinesTokenizer(const QByteArrayList &lines)
+    : State(std::make_unique<TState>(lines))
+{
+}
+
+TCodeLinesTokenizer::~TCodeLinesTokenizer() = default;
+
+TVmWebTokenizerInfo TCodeLinesTokenizer::Current() const
+{
+    return State->Stream->GetToken();
+}
+
+bool TCodeLinesTokenizer::Next()
+{
+    return State->Stream->Next();
 }

@@ -3,6 +3,7 @@
 #include "weblang/api/iweblanguageservices.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QPoint>
 
@@ -85,3 +86,19 @@ public:
     uint8_t Access = 0;
 };
 using TCodeCompletionChainRef = std::shared_ptr<TCodeCompletionStackItem>;
+
+// A token stream over lines held in memory, read the way the parser reads them (a page:
+// markup, with its scripts, styles and PHP).
+class TCodeLinesTokenizer : public IWebTokenizer
+{
+public:
+    explicit TCodeLinesTokenizer(const QByteArrayList &lines);
+    ~TCodeLinesTokenizer() override;
+    TVmWebTokenizerInfo Current() const override;
+    bool Next() override;
+    bool Previous() override { return false; }
+
+private:
+    struct TState;
+    std::unique_ptr<TState> State;
+};

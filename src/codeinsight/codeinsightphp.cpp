@@ -45,28 +45,10 @@ QString Modifiers(const TCodeItem *item)
     return text;
 }
 
-// A stream over lines in memory, read the way the parser reads them.
-class LinesTokenizer : public IWebTokenizer
+bool IsMarkupTagKind(int kind)
 {
-public:
-    explicit LinesTokenizer(const QByteArrayList &lines)
-        : Lines(lines)
-    {
-        Engine.Options()->SetPhpAspTags(true);
-        Html.SetEngine(&Engine);
-        Html.Options()->SetUseEngineOptions(true);
-        Stream = TVmWebTokenizer::Create(&Lines, 0, {1, 1}, &Html);
-    }
-    TVmWebTokenizerInfo Current() const override { return Stream->GetToken(); }
-    bool Next() override { return Stream->Next(); }
-    bool Previous() override { return false; }
-
-private:
-    TVmWebStringLines Lines;
-    TVmWebEngine Engine;
-    TVmWebHtmlSyn Html;
-    IVmWebTokenStreamRef Stream;
-};
+    return kind >= MLTag && kind <= MLTagKeyValueQuoted;
+}
 
 bool IsChainName(int kind)
 {
@@ -79,7 +61,7 @@ bool IsChainName(int kind)
 TCodeCompletionChainRef TCodeInsightPhp::BuildScope(const QByteArrayList &lines, int x, int y,
                                                     bool pop)
 {
-    LinesTokenizer tokens(lines);
+    TCodeLinesTokenizer tokens(lines);
     return BuildScope(tokens, x, y, pop);
 }
 
@@ -115,6 +97,7 @@ TCodeCompletionChainRef TCodeInsightPhp::BuildScope(IWebTokenizer &tokens, int x
         pending.clear();
         pendingMade = false;
     };
+    QPoint pendingEnd; // where the last name ended: column after it, line
     for (bool more = true; more; more = tokens.Next()) {
         const TVmWebTokenizerInfo t = tokens.Current();
         if (t.Line < firstLine)
@@ -140,6 +123,7 @@ TCodeCompletionChainRef TCodeInsightPhp::BuildScope(IWebTokenizer &tokens, int x
             if ((kind == PhpVariable || sigil) && !name.startsWith('$'))
                 name.prepend('$');
             sigil = false;
+            pendingEnd = QPoint(t.Column + t.Length, t.Line);
             if (glue) {
                 pending += name;
                 glue = false;
@@ -181,11 +165,20 @@ TCodeCompletionChainRef TCodeInsightPhp::BuildScope(IWebTokenizer &tokens, int x
             operatorPending = 2;
             break;
         case phpSymBackslash:
-            // A qualified name: its parts are one name.
-            if (!pending.isEmpty() && !pending.endsWith('\\'))
-                pending += '\\';
-            else if (pending.isEmpty())
+            // A qualified name: its parts are one name. A "\\" apart from the name before it
+            // starts a fully qualified one ("new \\A\\B").
+            if (!pending.isEmpty() && (t.Line != pendingEnd.y() || t.Column != pendingEnd.x())) {
+                const bool made = pending.compare("new", Qt::CaseInsensitive) == 0;
+                if (current().Count() > 0 && !operatorPending)
+                    current().Reset();
+                pendingReached = current().Count() > 0 ? operatorPending : 0;
                 pending = "\\";
+                pendingMade = made;
+            } else if (!pending.isEmpty() && !pending.endsWith('\\')) {
+                pending += '\\';
+            } else if (pending.isEmpty()) {
+                pending = "\\";
+            }
             glue = true;
             break;
         case phpSymLParen:
@@ -267,6 +260,110 @@ TCodeCompletionChainRef TCodeInsightPhp::BuildScope(IWebTokenizer &tokens, int x
     return levels.back();
 }
 
+int TCodeInsightPhp::ContextAtCaret(const QByteArrayList &lines, int x, int y)
+{
+    TCodeLinesTokenizer tokens(lines);
+    return ContextAtCaret(tokens, x, y);
+}
+
+int TCodeInsightPhp::ContextAtCaret(IWebTokenizer &tokens, int x, int y)
+{
+    // The tokens that start before the point, blanks and comments left out.
+    QList<TVmWebTokenizerInfo> seen;
+    const int firstLine = std::max(1, y - ScopeLines);
+    for (bool more = true; more; more = tokens.Next()) {
+        const TVmWebTokenizerInfo t = tokens.Current();
+        if (t.Line < firstLine)
+            continue;
+        if (t.Line > y || (t.Line == y && t.Column >= x))
+            break;
+        const int kind = t.Kind;
+        if (kind == VmWebEol || kind == PhpWhitespace || kind == PhpComment ||
+            kind == PhpDocComment || kind == PhpDocCommentTag)
+            continue;
+        if (kind == PhpKey && t.PhpKeywordId == phpIdVarPrefix)
+            continue; // a variable's "$" belongs to its name
+        seen << t;
+    }
+    auto endOf = [](const TVmWebTokenizerInfo &t) { return t.Column + t.Length; };
+    auto touches = [&](const TVmWebTokenizerInfo &t) { return t.Line == y && endOf(t) >= x; };
+    auto isWord = [](const TVmWebTokenizerInfo &t, const char *word) {
+        return t.Kind == PhpKey && t.Text.compare(word, Qt::CaseInsensitive) == 0;
+    };
+    auto isSymbol = [](const TVmWebTokenizerInfo &t, int id) {
+        return t.Kind == PhpSymbol && t.PhpSymbolId == id;
+    };
+    if (seen.isEmpty())
+        return kcNone;
+    // "global $a, $b": anywhere in the statement once a blank followed the keyword.
+    for (qsizetype i = seen.size() - 1; i >= 0; --i) {
+        const TVmWebTokenizerInfo &t = seen.at(i);
+        if (isWord(t, "global"))
+            return (t.Line == y && endOf(t) == x) ? kcNone : kcGlobal;
+        const bool typing = i == seen.size() - 1 && touches(t) && IsChainName(t.Kind);
+        if (t.Kind != PhpVariable && !isSymbol(t, phpSymComma) && !typing)
+            break;
+    }
+    // The token that precedes the name position: the one before the word being typed, or
+    // the last one, which must be followed by a blank (or be a comma).
+    qsizetype k = seen.size() - 1;
+    if (touches(seen.at(k))) {
+        if (!IsChainName(seen.at(k).Kind) || k == 0)
+            return kcNone;
+        const TVmWebTokenizerInfo &word = seen.at(k);
+        --k;
+        const TVmWebTokenizerInfo &key = seen.at(k);
+        const bool blank = key.Line != word.Line || endOf(key) < word.Column;
+        if (!blank && !isSymbol(key, phpSymComma))
+            return kcNone;
+    } else if (seen.at(k).Line == y && endOf(seen.at(k)) == x &&
+               !isSymbol(seen.at(k), phpSymComma)) {
+        return kcNone; // "new|": the keyword itself is being typed
+    }
+    const TVmWebTokenizerInfo &key = seen.at(k);
+    if (isWord(key, "new"))
+        return kcNew;
+    // A header: "class Name extends", "class Name [extends Parent] implements A, B",
+    // "interface Name extends A, B". Names are words other than keywords, and may be
+    // qualified.
+    auto isName = [&](qsizetype i) {
+        const TVmWebTokenizerInfo &t = seen.at(i);
+        return (IsChainName(t.Kind) && t.Kind != PhpKey) || isSymbol(t, phpSymBackslash);
+    };
+    qsizetype i = k;
+    const bool list = isSymbol(key, phpSymComma);
+    while (i >= 0 && (isSymbol(seen.at(i), phpSymComma) || isName(i)))
+        --i; // back over "A, B\C," to the keyword that opened the list
+    if (i < 0 || (!list && i != k))
+        return kcNone;
+    const TVmWebTokenizerInfo &opener = seen.at(i);
+    qsizetype j = i - 1;
+    auto skipName = [&] {
+        const qsizetype from = j;
+        while (j >= 0 && isName(j))
+            --j;
+        return j < from;
+    };
+    if (isWord(opener, "implements")) {
+        if (!skipName())
+            return kcNone;
+        if (j >= 0 && isWord(seen.at(j), "extends")) {
+            --j;
+            if (!skipName())
+                return kcNone;
+        }
+        return j >= 0 && isWord(seen.at(j), "class") ? kcImplements : kcNone;
+    }
+    if (isWord(opener, "extends")) {
+        if (!skipName() || j < 0)
+            return kcNone;
+        if (isWord(seen.at(j), "interface"))
+            return kcInterfaceExtends;
+        return isWord(seen.at(j), "class") && !list ? kcExtends : kcNone;
+    }
+    return kcNone;
+}
+
 QString TCodeInsightPhp::ParameterList(const TCodeItem *function)
 {
     QStringList parts;
@@ -305,28 +402,48 @@ void TCodeInsightPhp::Clear()
     MadeItems.clear();
 }
 
-bool TCodeInsightPhp::PrepareTyped(QChar typed, const QString &before)
+bool TCodeInsightPhp::Prepare(QChar typed, const TVmWebTokenizerInfo &caretToken,
+                              const QString &before)
 {
+    const int kind = caretToken.Kind;
+    const QByteArray &text = caretToken.Text;
+    if (typed == QLatin1Char(' ')) {
+        // A blank after a keyword that a class, interface or variable name follows.
+        if (!HasOption(Options, ccoAutoTrigger) || kind != PhpKey)
+            return false;
+        const QByteArray word = text.toLower();
+        return word == "extends" || word == "global" || word == "implements" ||
+               word == "instanceof" || word == "new";
+    }
+    // The pause after a letter lists nothing inside a string or a comment.
+    if (typed.unicode() == 1 &&
+        (kind == PhpString || kind == PhpStringSpecial || kind == PhpComment ||
+         kind == PhpDocComment || kind == PhpDocCommentTag))
+        return false;
     const bool base = TCodeInsight::Prepare(typed);
     if (base)
         return true;
-    if (typed == QLatin1Char('$') && HasOption(Options, ccoPhpTriggerVariable)) {
-        // A lone "$" or "$$": the start of a variable name.
-        QString run;
-        for (int i = int(before.size()) - 1; i >= 0 && IsPhpWordChar(before.at(i)); --i)
-            run.prepend(before.at(i));
-        const bool lone = before.endsWith(QLatin1String("$$"))
-                              ? before.size() == 2 || !IsPhpWordChar(before.at(before.size() - 3))
-                              : before.size() == 1 || !IsPhpWordChar(before.at(before.size() - 2));
-        return run.isEmpty() && lone;
+    if (IsMarkupTagKind(kind) && typed == QLatin1Char('{'))
+        return HasOption(Options, ccoAutoTrigger);
+    if ((kind == PhpKey || kind == PhpError) && (text == "$" || text == "$$") &&
+        typed == QLatin1Char('$'))
+        return HasOption(Options, ccoPhpTriggerVariable);
+    if ((kind == PhpDocComment || kind == PhpDocCommentTag) && typed == QLatin1Char('@'))
+        return HasOption(Options, ccoAutoTrigger) &&
+               before.indexOf(QLatin1Char('@')) == before.size() - 1;
+    if (kind != PhpSymbol)
+        return false;
+    switch (caretToken.PhpSymbolId) {
+    case phpSymArrow:
+    case phpSymNullsafeArrow:
+        return typed == QLatin1Char('>') && HasOption(Options, ccoPhpTriggerObjectMethod);
+    case phpSymDoubleColon:
+        return typed == QLatin1Char(':') && HasOption(Options, ccoPhpTriggerClassMethod);
+    case phpSymBackslash:
+        return typed == QLatin1Char('\\');
+    default:
+        return false;
     }
-    if (typed == QLatin1Char('>') && before.endsWith(QLatin1String("->")))
-        return HasOption(Options, ccoPhpTriggerObjectMethod);
-    if (typed == QLatin1Char(':') && before.endsWith(QLatin1String("::")))
-        return HasOption(Options, ccoPhpTriggerClassMethod);
-    if (typed == QLatin1Char('\\'))
-        return true;
-    return false;
 }
 
 bool TCodeInsightPhp::IsWordBreakChar(QChar c)

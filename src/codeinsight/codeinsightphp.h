@@ -22,9 +22,11 @@ public:
     int FilteredCount() const override { return int(FilteredItems.size()); }
     void SetFilter(const QString &filter) override;
     void Clear() override;
-    // typed: the character just typed; before: the caret line's text before the caret,
-    // that character included.
-    bool PrepareTyped(QChar typed, const QString &before);
+    // Whether a list opens: typed is the character just typed (0 the shortcut, 1 the
+    // pause after a letter); caretToken the token that holds the character before the
+    // caret (for a typed blank, the one before the blank); before the caret line's text
+    // before the caret.
+    bool Prepare(QChar typed, const TVmWebTokenizerInfo &caretToken, const QString &before);
     TCodeInsightEdit Accept(int filteredIndex, QChar &ch, const QString &line,
                             int caret) override;
     bool IsWordBreakChar(QChar c) override;
@@ -45,6 +47,20 @@ public:
     static TCodeCompletionChainRef BuildScope(IWebTokenizer &tokens, int x, int y, bool pop);
     // The same over lines held in memory (0-based list, the point as above).
     static TCodeCompletionChainRef BuildScope(const QByteArrayList &lines, int x, int y, bool pop);
+    // What the keyword before a point asks for (the point as for BuildScope): 1 a
+    // variable after "global", 2 a class after "new", 3 the parent after a class header's
+    // "extends", 4 an interface after "implements" (and each comma after it), 5 an
+    // interface after an interface header's "extends" (and each comma); 0 anything else.
+    enum TKeywordContext {
+        kcNone = 0,
+        kcGlobal,
+        kcNew,
+        kcExtends,
+        kcImplements,
+        kcInterfaceExtends
+    };
+    static int ContextAtCaret(IWebTokenizer &tokens, int x, int y);
+    static int ContextAtCaret(const QByteArrayList &lines, int x, int y);
     // How many lines above the point a chain may start.
     static constexpr int ScopeLines = 40;
 

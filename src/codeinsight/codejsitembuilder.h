@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 
+class TCodeCompletionStackItem;
 class TCodeInsightJs;
 class TCodeManager;
 
-// Fills the JavaScript provider for the caret: after a dotted chain ("document.body.")
-// the members of the chain's type, found through the browser's definitions (the globals
-// are the members of Window) and the ancestors of each type; otherwise the globals, the
-// classes, the reserved words and the declarations of the parsed files.
+// Fills the JavaScript provider for the caret from the chain before it (TCodeInsightJs::
+// BuildScope): after "document.body." the members of the chain's type, found through the
+// browser's definitions (the globals are the members of Window), the types the files' own
+// assignments give and the ancestors of each type; a literal ("'abc'.", "[1, 2].") or "new
+// Date()." starts with an instance of its class. Without a chain, or when nothing tells the
+// type, the names of the parsed files and every built-in.
 class TCodeJsItemBuilder
 {
 public:
@@ -19,14 +22,18 @@ public:
     {
     }
 
-    // before: the caret line up to the caret.
-    void Fill(const QString &before);
-
-    // The names of the chain before the identifier at the end of before ("document",
-    // "body" for "document.body.fi"); empty when the identifier follows no ".".
-    static QStringList ChainBefore(const QString &before, QString &identifier);
+    // chain: what stands before the word being typed (none: nothing); identifier: that
+    // word; x, y: the caret (1-based byte column and line), for the assignments before it.
+    void Fill(const TCodeCompletionStackItem *chain, const QString &identifier, int x = 0,
+              int y = 0);
+    // The functions named name that a call with the chain before it reaches: for the
+    // parameter hint.
+    void FindFunctions(const TCodeCompletionStackItem *chain, const QByteArray &name, int x = 0,
+                       int y = 0);
 
 private:
+    void Build(const TCodeCompletionStackItem *chain, const QByteArray *name, int x, int y);
+
     TCodeManager &Manager;
     TCodeInsightJs &Provider;
 };

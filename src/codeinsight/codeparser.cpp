@@ -819,6 +819,8 @@ void TCodeParser::PhpScan()
             }
         } else if (k == PhpFunction && sameTextNoCase(View(), "define")) {
             Define();
+        } else if (k == PhpFunction && sameTextNoCase(View(), "class_alias")) {
+            ClassAlias();
         } else if (k == PhpSymbol && IsSym("::")) {
             if (!Step(true) || (IsDollar() && !Step(true)))
                 return;
@@ -1847,6 +1849,61 @@ void TCodeParser::Define()
     }
 }
 
+void TCodeParser::ClassAlias()
+{
+    const int x = X();
+    const int y = Y();
+
+    if (!Step(true) || !IsSym("(") || !Step(true))
+        return;
+    const QByteArray original = ClassNameArgument(x, y);
+
+    if (original.isEmpty() || !IsSym(",") || !Step(true))
+        return;
+    const QByteArray alias = ClassNameArgument(x, y);
+    if (alias.isEmpty() || alias.compare(original, Qt::CaseInsensitive) == 0)
+        return;
+    PhpFile()->ClassAliases.append({alias, original, x, y});
+}
+
+QByteArray TCodeParser::ClassNameArgument(int x, int y)
+{
+    if (Kind() == PhpString) {
+        // The lexer parts a string at its escapes: the literal is read from the line.
+        const qsizetype start = Highlighter->GetTokenPos();
+        const char quote = start < CurrentLine.size() ? CurrentLine.at(start) : 0;
+        if (quote != '\'' && quote != '"')
+            return {};
+        QByteArray name;
+        qsizetype i = start + 1;
+        for (; i < CurrentLine.size() && CurrentLine.at(i) != quote; ++i) {
+            const char c = CurrentLine.at(i);
+            // "\\" is one backslash in either kind of quotes.
+            if (c == '\\' && i + 1 < CurrentLine.size() && CurrentLine.at(i + 1) == '\\')
+                ++i;
+            else if (!isIdentByte(c) && c != '\\')
+                return {}; // a variable or an escape: not a name known here
+            name += CurrentLine.at(i);
+        }
+        if (i >= CurrentLine.size() || name.isEmpty())
+            return {};
+        const int line = LineIndex;
+        while (Step(true) && LineIndex == line && Highlighter->GetTokenPos() <= i) {
+        }
+        return name.startsWith('\\') ? name.mid(1) : name;
+    }
+    if (!IsIdentLike() && Kind() != PhpKey)
+        return {};
+    const QByteArray written = QualifiedText();
+    const QByteArray lower = written.toLower();
+    if (lower == "self" || lower == "static" || lower == "parent")
+        return {};
+    if (!Step(true) || !IsSym("::") || !Step(true) || !sameTextNoCase(View(), "class") ||
+        !Step(true))
+        return {};
+    return PhpFile()->ResolveName(written, TCodePhpUse::Class, x, y);
+}
+
 void TCodeParser::ReadDoc()
 {
     DocText.resize(0);
@@ -2057,6 +2114,8 @@ void TCodeParser::JsScan()
                 v->TypeName = "String";
             } else if (Kind() == EsNumber || IsEsSym("+") || IsEsSym("-")) {
                 v->TypeName = "Number";
+            } else if (IsEsSym("[")) {
+                v->TypeName = "Array";
             } else {
                 if (Kind() == EsKey && View() == "new" && !JsStep())
                     return;

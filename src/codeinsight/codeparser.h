@@ -130,6 +130,10 @@ private:
     void Namespace();
     void Use();
     void Define();
+    void ClassAlias();
+    // A class named by a call's argument, a string or "Name::class", fully qualified
+    // without the leading "\"; the token after it is current. Empty for anything else.
+    QByteArray ClassNameArgument(int x, int y);
     void ReadDoc();
     // The text of the last doc comment, trimmed, and forgotten.
     QByteArray TakeDoc();

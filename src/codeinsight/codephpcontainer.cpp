@@ -125,6 +125,7 @@ void TCodePhpFileContainer::Clear()
     TCodePhpContainer::Clear();
     Namespaces.clear();
     Uses.clear();
+    ClassAliases.clear();
 }
 
 TCodeItem *TCodePhpFileContainer::AddInclude(const QByteArray &name)

@@ -141,6 +141,17 @@ struct TCodePhpUse
 };
 Q_DECLARE_TYPEINFO(TCodePhpUse, Q_RELOCATABLE_TYPE);
 
+// A name class_alias() gives a class or interface; both fully qualified, without the
+// leading "\".
+struct TCodePhpClassAlias
+{
+    QByteArray Alias;
+    QByteArray Original;
+    int32_t X = 0;
+    int32_t Y = 0;
+};
+Q_DECLARE_TYPEINFO(TCodePhpClassAlias, Q_RELOCATABLE_TYPE);
+
 using TCodePhpContainerStack = QList<TCodePhpContainer *>;
 
 class TCodePhpFileContainer : public TCodePhpContainer
@@ -168,6 +179,7 @@ public:
 
     QList<TCodePhpNamespace> Namespaces;
     QList<TCodePhpUse> Uses;
+    QList<TCodePhpClassAlias> ClassAliases;
 };
 
 // The class, interface or function a PHP method, property or constant belongs

@@ -77,6 +77,26 @@ public:
         Made->push_back(std::move(item));
         return Made->back().get();
     }
+    // A class or interface under the name class_alias() gives it: a copy that lives as long
+    // as the list. Null when this list keeps none.
+    TCodeItem *Alias(const TCodeItem *cls, const QByteArray &name, TCodeNamespaceRef space)
+    {
+        if (!Made)
+            return nullptr;
+        auto item = std::make_unique<TCodeItem>();
+        item->Name = name;
+        item->Namespace = space;
+        item->Kind = cls->Kind;
+        item->Flags = cls->Flags;
+        item->X = cls->X;
+        item->Y = cls->Y;
+        item->DescriptionSize = cls->DescriptionSize;
+        item->Description = cls->Description;
+        item->OwnerFile = cls->OwnerFile;
+        item->Class = cls->Class;
+        Made->push_back(std::move(item));
+        return Made->back().get();
+    }
     void Add(TCodeItem *item) { Items << item; }
     bool AddUnique(TCodeItem *item)
     {
@@ -225,22 +245,129 @@ private:
         for (const TCodeFileContainer *f : Files)
             add(f->Php);
         add(BuiltIns);
+        // The names class_alias() gives, once what they name is known: an alias of an
+        // alias waits for a later round.
+        QList<const TCodePhpClassAlias *> pending;
+        for (const TCodeFileContainer *f : Files) {
+            if (f->Php) {
+                for (const TCodePhpClassAlias &alias : f->Php->ClassAliases)
+                    pending << &alias;
+            }
+        }
+        for (int round = 0; round < 8 && !pending.isEmpty(); ++round) {
+            QList<const TCodePhpClassAlias *> later;
+            for (const TCodePhpClassAlias *alias : std::as_const(pending)) {
+                const QByteArray key = alias->Alias.toLower();
+                if (ByName.contains(key))
+                    continue; // a declared class of that name wins, as PHP refuses the alias
+                if (TCodeItem *target = ByName.value(alias->Original.toLower(), nullptr)) {
+                    ByName.insert(key, target);
+                    AliasList << TAlias{alias, target};
+                } else {
+                    later << alias;
+                }
+            }
+            if (later.size() == pending.size())
+                break;
+            pending = later;
+        }
     }
 
+public:
+    struct TAlias
+    {
+        const TCodePhpClassAlias *Alias;
+        TCodeItem *Target;
+    };
+    // The aliases that name a known class or interface.
+    const QList<TAlias> &Aliases() const
+    {
+        if (!Indexed)
+            Index();
+        return AliasList;
+    }
+
+private:
     mutable bool Indexed = false;
     mutable QHash<QByteArray, TCodeItem *> ByName;
+    mutable QList<TAlias> AliasList;
 };
 
-enum Access { Public = 0, Protected = 1, Private = 2 };
+// Which members of a class a list admits: what code at the caret may reach.
+enum TMemberFilter {
+    mfAll = 0,             // every item (an interface, a declaration list)
+    mfPublicStatic = 1,    // "Name::" from outside the class
+    mfOwnStatic = 2,       // "self::" (or the class's own name) inside it
+    mfInheritedStatic = 3, // "parent::" (or an ancestor's name) inside a descendant
+    mfPublic = 4,          // "$x->" from outside the class
+    mfOwn = 5,             // "$this->" inside it
+    mfInherited = 6,       // what "$this->" reaches of an ancestor
+};
 
-bool Visible(const TCodeItem *member, int access)
+// A member declared without a visibility is public. staticMethods: "::" reaches only the
+// static methods (the class is not the caller's own nor one of its ancestors).
+bool AdmitsFlags(int filter, uint8_t kind, TCodeItemFlags flags, bool staticMethods = false)
 {
-    if (member->Flags & cifPrivate)
-        return access >= Private;
-    if (member->Flags & cifProtected)
-        return access >= Protected;
-    return true;
+    const bool isPrivate = flags & cifPrivate;
+    const bool isPublic = !isPrivate && !(flags & cifProtected);
+    const bool isStatic = flags & cifStatic;
+    // Through "::" a property is a static one and through "->" an instance one; a
+    // constant counts as static.
+    const bool property = kind == cikVariable;
+    const bool valueMember = property || kind == cikConst;
+    const bool method = kind == cikFunction;
+    switch (filter) {
+    case mfPublicStatic:
+        return isPublic && isStatic;
+    case mfOwnStatic:
+        return (!property || isStatic) && !(method && staticMethods && !isStatic);
+    case mfInheritedStatic:
+        return !isPrivate && (!property || isStatic) && !(method && staticMethods && !isStatic);
+    case mfPublic:
+        return isPublic && !(valueMember && isStatic);
+    case mfOwn:
+        return !(valueMember && isStatic);
+    case mfInherited:
+        return !isPrivate && !(valueMember && isStatic);
+    default:
+        return true;
+    }
 }
+
+// Whether one class descends from the other.
+bool Related(const Classes &classes, TCodeItem *a, TCodeItem *b);
+
+// What code of a class (Scope; none: code outside every class) reaches of the classes of a
+// chain: at each class up the hierarchy, its own members when it is the scope, what it
+// shares with a related class, else the public ones; "::" gives static properties and
+// constants, and instance methods only on the scope's own class or an ancestor.
+struct TReach
+{
+    TCodeItem *Scope = nullptr;
+    bool Static = false;
+    bool AllMethods = false;
+    int Fixed = -1; // one filter for every class, whatever the scope
+
+    int FilterAt(const Classes &classes, TCodeItem *level) const
+    {
+        if (Fixed >= 0)
+            return Fixed;
+        const int visibility = level == Scope ? 2 : Scope && Related(classes, Scope, level) ? 1 : 0;
+        if (Static)
+            return visibility == 2   ? mfOwnStatic
+                   : visibility == 1 ? mfInheritedStatic
+                                     : mfPublicStatic;
+        return visibility == 2 ? mfOwn : visibility == 1 ? mfInherited : mfPublic;
+    }
+    static TReach Of(int filter)
+    {
+        TReach reach;
+        reach.Fixed = filter;
+        return reach;
+    }
+};
+
+constexpr TCodeItemFlags VisibilityFlags = cifPublic | cifProtected | cifPrivate;
 
 // The traits a class body uses, with the methods each must leave out ("insteadof") and
 // those it renames or gives another visibility ("as").
@@ -294,34 +421,27 @@ TCodeItem *TraitMethod(const Classes &classes, const TCodeItem *trait, const QBy
     return nullptr;
 }
 
-constexpr TCodeItemFlags VisibilityFlags = cifPublic | cifProtected | cifPrivate;
-
-// Members of cls and its ancestors; a name met in a descendant hides the ancestor's.
-// Trait members count as the class's own.
-void AddMembers(const Classes &classes, TCodeItem *cls, int access, bool staticAccess,
-                bool allMethods, Collector &out, QSet<TCodeItem *> &visited,
-                const QList<QByteArray> &hidden = {})
+// Members of cls and its ancestors that the reach admits; a name met in a descendant hides
+// the ancestor's. Trait members count as the using class's own (level).
+void AddMembers(const Classes &classes, TCodeItem *cls, const TReach &reach, Collector &out,
+                QSet<TCodeItem *> &visited, const QList<QByteArray> &hidden = {},
+                TCodeItem *level = nullptr)
 {
     if (!cls || visited.contains(cls) || visited.size() > 64 || !cls->Class.Members)
         return;
     visited.insert(cls);
+    const int filter = reach.FilterAt(classes, level ? level : cls);
+    const bool staticMethods = reach.Static && !reach.AllMethods;
     const TCodeContainerBase *members = cls->Class.Members;
     for (TCodeItem *f : members->Items(cplFunctions)) {
-        const bool isStatic = f->Flags & cifStatic;
-        if (hidden.contains(f->Name.toLower()))
-            continue;
-        if (Visible(f, access) && (!staticAccess || isStatic || allMethods))
+        if (!hidden.contains(f->Name.toLower()) &&
+            AdmitsFlags(filter, f->Kind, f->Flags, staticMethods))
             out.AddUnique(f);
     }
-    for (TCodeItem *v : members->Items(cplVariables)) {
-        const bool isStatic = v->Flags & cifStatic;
-        if (Visible(v, access) && isStatic == staticAccess)
-            out.AddUnique(v);
-    }
-    if (staticAccess) {
-        for (TCodeItem *c : members->Items(cplConstants)) {
-            if (Visible(c, access))
-                out.AddUnique(c);
+    for (int list : {int(cplVariables), int(cplConstants)}) {
+        for (TCodeItem *v : members->Items(list)) {
+            if (AdmitsFlags(filter, v->Kind, v->Flags))
+                out.AddUnique(v);
         }
     }
     for (const TraitUse &use : TraitsOf(classes, cls)) {
@@ -337,28 +457,20 @@ void AddMembers(const Classes &classes, TCodeItem *cls, int access, bool staticA
             // "x as protected" changes x itself; "x as y" adds y beside x.
             if (alias.Alias.isEmpty())
                 traitHidden << alias.Method.toLower();
-            const bool isStatic = flags & cifStatic;
-            if (flags & cifPrivate ? access < Private
-                                   : (flags & cifProtected) && access < Protected)
-                continue;
-            if (staticAccess && !isStatic && !allMethods)
+            if (!AdmitsFlags(filter, cikFunction, flags, staticMethods))
                 continue;
             if (TCodeItem *renamed =
                     out.Rename(method, alias.Alias.isEmpty() ? method->Name : alias.Alias, flags))
                 out.AddUnique(renamed);
         }
-        AddMembers(classes, use.Trait, access, staticAccess, allMethods, out, visited, traitHidden);
+        AddMembers(classes, use.Trait, reach, out, visited, traitHidden, level ? level : cls);
     }
-    // Private members of an ancestor are not reachable from here.
-    const int inherited = std::min(access, int(Protected));
     if (cls->Kind == cikClass)
-        AddMembers(classes, classes.ParentOf(cls), inherited, staticAccess, allMethods, out,
-                   visited);
+        AddMembers(classes, classes.ParentOf(cls), reach, out, visited);
     const auto *object = static_cast<const TCodePhpObjectContainer *>(members);
     if (object->Heritage) {
         for (const QString &name : *object->Heritage)
-            AddMembers(classes, classes.FindFrom(name.toUtf8(), cls), inherited, staticAccess,
-                       allMethods, out, visited);
+            AddMembers(classes, classes.FindFrom(name.toUtf8(), cls), reach, out, visited);
     }
 }
 
@@ -371,6 +483,11 @@ bool DescendsFrom(const Classes &classes, TCodeItem *derived, TCodeItem *cls)
         derived = classes.ParentOf(derived);
     }
     return false;
+}
+
+bool Related(const Classes &classes, TCodeItem *a, TCodeItem *b)
+{
+    return DescendsFrom(classes, a, b) || DescendsFrom(classes, b, a);
 }
 
 // Every item of that name a variable of a scope holds, parameters first.
@@ -905,20 +1022,105 @@ QString TCodePhpItemBuilder::NamespacePrefix(const QString &head,
     return space + run;
 }
 
-void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
-                               const TCodeCompletionStackItem *chain)
-{
-    Provider.Clear();
-    const QString ident = IdentifierBefore(before);
-    const QString head = before.left(before.size() - ident.size());
-    const TCodeCompletionOptions options = Provider.Options;
+namespace {
 
-    // The built-ins first: they are loaded under the parse lock, never inside the list lock.
-    TCodePhpBuiltInContainer *builtIns = Manager.PhpBuiltIns();
-    Classes classes;
-    classes.BuiltIns = builtIns;
+void SortByName(QList<TCodeItem *> &items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const TCodeItem *a, const TCodeItem *b) {
+        return TCodeInsight::UpperAscii(QString::fromUtf8(a->Name)) <
+               TCodeInsight::UpperAscii(QString::fromUtf8(b->Name));
+    });
+}
+
+bool IsTrait(const TCodeItem *cls)
+{
+    const TCodePhpClassContainer *body = Classes::Body(cls);
+    return body && body->TypeKind == TCodePhpClassContainer::TypeTrait;
+}
+
+// The namespaces declared anywhere, by their names as typed without the "\"; with the
+// keyword, "namespace" leads them.
+void AddNamespaces(TCodeItemManager *items, const TCodePhpBuiltInContainer *builtIns,
+                   Collector &out, bool keyword)
+{
+    if (keyword && builtIns && cplKeywords < builtIns->ListCount()) {
+        for (TCodeItem *item : builtIns->Items(cplKeywords)) {
+            if (item->Name == "namespace")
+                out.AddUnique(item);
+        }
+    }
+    QList<QByteArray> names;
+    {
+        std::lock_guard registries(items->RegistryLock);
+        items->Namespaces.ForEachName([&](const QByteArray &name) {
+            const QByteArray bare = name.startsWith('\\') ? name.mid(1) : name;
+            if (!bare.isEmpty() && !names.contains(bare))
+                names << bare;
+        });
+    }
+    for (const QByteArray &name : std::as_const(names))
+        out.AddUnique(items->FindOrAddNamespace(name));
+}
+
+// The classes PHP declares ("new" and "extends" take them, not traits or interfaces), or the
+// interfaces, of the files and the built-ins, with the names class_alias() gives them.
+void AddClassList(const Classes &classes, TCodeItemManager *items, Collector &out, bool interfaces)
+{
+    const int list = interfaces ? int(cplInterfaces) : int(cplClasses);
+    const uint8_t kind = interfaces ? uint8_t(cikInterface) : uint8_t(cikClass);
+    auto add = [&](const TCodeContainerBase *c) {
+        if (!c || list >= c->ListCount())
+            return;
+        for (TCodeItem *item : c->Items(list)) {
+            if (item->Kind == kind && item->Class.Members && !IsTrait(item))
+                out.AddUnique(item);
+        }
+    };
+    for (const TCodeFileContainer *f : classes.Files)
+        add(f->Php);
+    // The built-in definitions do not tell a class from an interface: both lists hold them.
+    if (classes.BuiltIns && cplClasses < classes.BuiltIns->ListCount()) {
+        for (TCodeItem *item : classes.BuiltIns->Items(cplClasses))
+            out.AddUnique(item);
+    }
+    for (const Classes::TAlias &alias : classes.Aliases()) {
+        if (alias.Target->Kind != kind || IsTrait(alias.Target))
+            continue;
+        const QByteArray &fqn = alias.Alias->Alias;
+        const qsizetype slash = fqn.lastIndexOf('\\');
+        const QByteArray space = slash > 0 ? fqn.left(slash) : QByteArray();
+        if (TCodeItem *made = out.Alias(alias.Target, fqn.mid(slash + 1),
+                                        TCodeNamespaceRef(items->InternNamespace(space))))
+            out.AddUnique(made);
+    }
+}
+
+// Every class-like item of the files and the built-ins.
+template <typename F> void ForEachClass(const Classes &classes, F &&visit)
+{
+    auto walk = [&](const TCodeContainerBase *c) {
+        if (!c)
+            return;
+        for (int list : {int(cplClasses), int(cplInterfaces)}) {
+            if (list >= c->ListCount())
+                continue;
+            for (TCodeItem *item : c->Items(list)) {
+                if (item->isClassLike() && item->Class.Members)
+                    visit(item);
+            }
+        }
+    };
+    for (const TCodeFileContainer *f : classes.Files)
+        walk(f->Php);
+    walk(classes.BuiltIns);
+}
+
+// The classes of the parsed files, the current file's first (held until released); the
+// current file's container.
+TCodeFileContainer *ReadClasses(TCodeManager &manager, Classes &classes)
+{
     TCodeFileContainer *current = nullptr;
-    Manager.ReadParsedFiles(
+    manager.ReadParsedFiles(
         [&](TCodeManager::TCodeFileRecord &record, bool isCurrent) {
             if (isCurrent) {
                 current = record.Container;
@@ -928,13 +1130,86 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
             }
         },
         true);
+    return current;
+}
+
+// The class a name written at a place of the current file means; "self", "static" and
+// "parent" by the class around that place.
+TCodeItem *ClassNamed(const Classes &classes, TCodeFileContainer *current,
+                      const QByteArray &written, int x, int y)
+{
+    const QByteArray lower = written.toLower();
+    if (lower == "self" || lower == "static" || lower == "parent") {
+        const Scope scope = ScopeAt(current, x, y);
+        return lower == "parent" ? classes.ParentOf(scope.Class) : scope.Class;
+    }
+    return classes.Find(written, current, x, y);
+}
+
+// The constructor "new" calls for a class: its own, else the nearest ancestor's.
+TCodeItem *ConstructorOf(const Classes &classes, TCodeItem *cls)
+{
+    QSet<TCodeItem *> seen;
+    for (; cls && !seen.contains(cls) && seen.size() < 64; cls = classes.ParentOf(cls)) {
+        seen.insert(cls);
+        const TCodePhpClassContainer *body = Classes::Body(cls);
+        if (!body)
+            return nullptr;
+        TCodeItem *own = nullptr;
+        for (TCodeItem *f : body->Items(cplFunctions)) {
+            if (f->Name.compare("__construct", Qt::CaseInsensitive) == 0)
+                return f;
+            if (!own && f->Name.compare(cls->Name, Qt::CaseInsensitive) == 0 &&
+                cls->Namespace.isEmpty())
+                own = f; // the old style, named after its class, where no namespace is
+        }
+        if (own)
+            return own;
+        // A trait's constructor is the class's own.
+        for (const TraitUse &use : TraitsOf(classes, cls)) {
+            if (TCodeItem *f = TraitMethod(classes, use.Trait, "__construct"))
+                return f;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
+                               const TCodeCompletionStackItem *chain, int keywordContext)
+{
+    Provider.Clear();
+    const QString ident = IdentifierBefore(before);
+    const QString head = before.left(before.size() - ident.size());
+    const TCodeCompletionOptions options = Provider.Options;
+    const bool dedupe = HasOption(options, ccoPhpRemoveDuplicatedVariables);
+
+    // The built-ins first: they are loaded under the parse lock, never inside the list lock.
+    TCodePhpBuiltInContainer *builtIns = Manager.PhpBuiltIns();
+    Classes classes;
+    classes.BuiltIns = builtIns;
+    TCodeFileContainer *current = ReadClasses(Manager, classes);
+    TCodeItemManager *items = Manager.ItemManager();
 
     Collector out(Provider.AllItems, &Provider.MadeItems);
     const Scope scope = ScopeAt(current, x, y);
+    Provider.Mode = TCodeInsight::ModePhp;
+    Provider.DeclarationContext = context;
+    auto finish = [&] {
+        if (HasOption(options, ccoPhpSortItems))
+            SortByName(Provider.AllItems);
+        Provider.SetFilter(ident);
+    };
     if (context == ctxDocComment || context == ctxSmarty) {
         if (builtIns)
             out.AddList(builtIns, context == ctxDocComment ? cplPhpDocTags : cplSmarty, false);
     }
+    // The container whose locals the caret sees: a function's, or the file's.
+    const TCodeContainerBase *locals = scope.Function
+                                           ? static_cast<TCodeContainerBase *>(scope.Function)
+                                       : current ? current->Php
+                                                 : nullptr;
     // A namespace qualifier before the name: its child namespaces and the names declared
     // in it.
     const QByteArray fileNamespace =
@@ -948,7 +1223,6 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
             absolute.chop(1);
         const QByteArray space = absolute.toUtf8();
         const QByteArray lead = space.isEmpty() ? QByteArray() : space + '\\';
-        TCodeItemManager *items = Manager.ItemManager();
         QList<QByteArray> children;
         {
             std::lock_guard registries(items->RegistryLock);
@@ -974,23 +1248,52 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
                 }
             }
         }
+        for (const Classes::TAlias &alias : classes.Aliases()) {
+            const QByteArray &fqn = alias.Alias->Alias;
+            const qsizetype slash = fqn.lastIndexOf('\\');
+            if ((slash > 0 ? fqn.left(slash) : QByteArray()) != space)
+                continue;
+            if (TCodeItem *made = out.Alias(alias.Target, fqn.mid(slash + 1),
+                                            TCodeNamespaceRef(items->InternNamespace(space))))
+                out.AddUnique(made);
+        }
         if (space.isEmpty() && builtIns) {
             out.AddList(builtIns, cplClasses, true);
             out.AddList(builtIns, cplInterfaces, true);
             out.AddList(builtIns, cplFunctions, true);
             out.AddList(builtIns, cplConstants, true);
         }
-        Provider.Mode = TCodeInsight::ModePhp;
-        Provider.DeclarationContext = context;
-        if (HasOption(options, ccoPhpSortItems)) {
-            std::stable_sort(Provider.AllItems.begin(), Provider.AllItems.end(),
-                             [](const TCodeItem *a, const TCodeItem *b) {
-                                 return TCodeInsight::UpperAscii(QString::fromUtf8(a->Name))
-                                        < TCodeInsight::UpperAscii(QString::fromUtf8(b->Name));
-                             });
-        }
-        Provider.SetFilter(ident);
+        finish();
         return;
+    }
+    // A keyword before the name says what may stand there.
+    switch (keywordContext) {
+    case TCodeInsightPhp::kcGlobal:
+        // The variables of the files' top levels.
+        for (const TCodeFileContainer *file : std::as_const(classes.Files))
+            out.AddList(file->Php, cplVariables, true);
+        finish();
+        return;
+    case TCodeInsightPhp::kcNew:
+        AddNamespaces(items, builtIns, out, true);
+        AddClassList(classes, items, out, false);
+        // "new $class".
+        out.AddList(locals, cplParams, dedupe);
+        out.AddList(locals, cplVariables, dedupe);
+        finish();
+        return;
+    case TCodeInsightPhp::kcExtends:
+        AddNamespaces(items, builtIns, out, true);
+        AddClassList(classes, items, out, false);
+        finish();
+        return;
+    case TCodeInsightPhp::kcImplements:
+    case TCodeInsightPhp::kcInterfaceExtends:
+        AddClassList(classes, items, out, true);
+        finish();
+        return;
+    default:
+        break;
     }
     QString trimmed = head;
     while (trimmed.endsWith(QLatin1Char(' ')) || trimmed.endsWith(QLatin1Char('\t')))
@@ -1000,8 +1303,11 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
     if (member || staticAccess) {
         Provider.Mode = member ? TCodeInsight::ModePhpMember : TCodeInsight::ModePhpStatic;
         const QList<Link> links = chain ? LinksOf(*chain) : ChainBefore(trimmed);
+        // The classes the chain gives, and what the caret's code may reach of them.
         QList<TCodeItem *> targets;
-        bool allMethods = false;
+        TReach reach;
+        reach.Scope = scope.Class;
+        reach.Static = staticAccess;
         const QByteArray lower = links.size() == 1 && !links.first().Call && !links.first().Made &&
                                          links.first().Indexes == 0
                                      ? links.first().Name.toLower()
@@ -1009,11 +1315,9 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
         if (lower == "$this" || lower == "self" || lower == "static") {
             if (scope.Class)
                 targets << scope.Class;
-            allMethods = true;
         } else if (lower == "parent") {
             if (TCodeItem *parent = classes.ParentOf(scope.Class))
                 targets << parent;
-            allMethods = true;
         } else if (!links.isEmpty()) {
             ChainResolver resolver(classes);
             TypeContext at;
@@ -1022,99 +1326,141 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
             at.Y = y;
             at.Self = scope.Class;
             at.Static = scope.Class;
-            at.Locals = scope.Function ? static_cast<const TCodeContainerBase *>(scope.Function)
-                        : current      ? current->Php
-                                       : nullptr;
+            at.Locals = locals;
             targets = resolver.Resolve(links, at);
+            if (targets.isEmpty() && links.size() > 1) {
+                // The type of the chain is not known: a member of that name in any class
+                // may tell it.
+                const Link &last = links.last();
+                const QByteArray plain = last.Name.startsWith('$') ? last.Name.mid(1) : last.Name;
+                ForEachClass(classes, [&](TCodeItem *cls) {
+                    const TCodeContainerBase *body = cls->Class.Members;
+                    const QList<int> lists = last.Call ? QList<int>{cplFunctions}
+                                                       : QList<int>{cplVariables, cplConstants};
+                    for (int list : lists) {
+                        for (TCodeItem *m : body->Items(list)) {
+                            const bool same =
+                                list == cplFunctions
+                                    ? m->Name.compare(last.Name, Qt::CaseInsensitive) == 0
+                                    : m->Name == plain;
+                            if (!same || m->TypeName.isEmpty())
+                                continue;
+                            for (TCodeItem *t : resolver.TypeClasses(
+                                     m->TypeName, resolver.ContextOf(m, cls), 1, last.Indexes)) {
+                                if (!targets.contains(t))
+                                    targets << t;
+                            }
+                        }
+                    }
+                });
+                reach = TReach::Of(staticAccess ? mfPublicStatic : mfPublic);
+            }
+        }
+        if (targets.isEmpty()) {
+            // Nothing tells the class: the members of every class.
+            const TReach any = TReach::Of(staticAccess ? mfPublicStatic : mfPublic);
+            ForEachClass(classes, [&](TCodeItem *cls) {
+                QSet<TCodeItem *> visited;
+                AddMembers(classes, cls, any, out, visited);
+            });
         }
         for (TCodeItem *cls : std::as_const(targets)) {
-            int access = Public;
-            if (scope.Class == cls)
-                access = Private;
-            else if (scope.Class && DescendsFrom(classes, scope.Class, cls))
-                access = Protected;
+            // "::" on the caller's own class or an ancestor reaches its instance methods too.
+            TReach at = reach;
+            at.AllMethods = scope.Class && DescendsFrom(classes, scope.Class, cls);
             QSet<TCodeItem *> visited;
-            AddMembers(classes, cls, access, staticAccess, allMethods, out, visited);
+            AddMembers(classes, cls, at, out, visited);
+        }
+        finish();
+        return;
+    }
+    if (!ident.startsWith(QLatin1Char('$')))
+        AddNamespaces(items, builtIns, out, false);
+    if (scope.Class && !scope.Function) {
+        // A class or interface body: what may be declared here, the methods of its
+        // ancestors to implement or override among them.
+        if (context == ctxCode)
+            Provider.DeclarationContext = scope.Class->Kind == cikInterface ? 4 : 3;
+        QList<TCodeItem *> inherited;
+        Collector methods(inherited);
+        QSet<TCodeItem *> visited{scope.Class};
+        const auto *object =
+            static_cast<const TCodePhpObjectContainer *>(scope.Class->Class.Members);
+        QList<TCodeItem *> ancestors;
+        if (TCodeItem *parent = classes.ParentOf(scope.Class))
+            ancestors << parent;
+        if (object && object->Heritage) {
+            for (const QString &name : *object->Heritage)
+                ancestors << classes.FindFrom(name.toUtf8(), scope.Class);
+        }
+        for (TCodeItem *ancestor : ancestors)
+            AddMembers(classes, ancestor, TReach::Of(mfInheritedStatic), methods, visited);
+        for (TCodeItem *item : std::as_const(inherited)) {
+            if (item->Kind == cikFunction)
+                out.AddUnique(item);
+        }
+        if (builtIns) {
+            out.AddList(builtIns, cplMagicMethods, true);
+            out.AddList(builtIns, cplClassKeywords, true);
+        }
+        finish();
+        return;
+    }
+    // Plain code: the names in scope.
+    const bool variables = ident.isEmpty() || ident.startsWith(QLatin1Char('$'));
+    const bool others = !ident.startsWith(QLatin1Char('$'));
+    auto addDeclared = [&](const TCodeContainerBase *c) {
+        out.AddList(c, cplFunctions, true);
+        out.AddList(c, cplConstants, true);
+        out.AddList(c, cplClasses, true);
+        out.AddList(c, cplInterfaces, true);
+    };
+    if (scope.Function || scope.Class) {
+        // A function or method sees its own locals; of the files, no variables.
+        if (variables) {
+            out.AddList(locals, cplParams, dedupe);
+            out.AddList(locals, cplVariables, dedupe);
+        }
+        if (others) {
+            addDeclared(locals);
+            for (const TCodeFileContainer *file : std::as_const(classes.Files))
+                addDeclared(file->Php);
         }
     } else {
-        Provider.Mode = TCodeInsight::ModePhp;
-        Provider.DeclarationContext = context;
-        if (!ident.startsWith(QLatin1Char('$'))) {
-            // The namespaces declared anywhere, by their names as typed without the "\\".
-            TCodeItemManager *items = Manager.ItemManager();
-            QList<QByteArray> names;
-            {
-                std::lock_guard registries(items->RegistryLock);
-                items->Namespaces.ForEachName([&](const QByteArray &name) {
-                    const QByteArray bare = name.startsWith('\\') ? name.mid(1) : name;
-                    if (!bare.isEmpty() && !names.contains(bare))
-                        names << bare;
-                });
-            }
-            for (const QByteArray &name : std::as_const(names))
-                out.AddUnique(items->FindOrAddNamespace(name));
-        }
-        if (context == ctxCode && scope.Class && !scope.Function) {
-            // A class or interface body: the methods of its ancestors may be declared here.
-            Provider.DeclarationContext = scope.Class->Kind == cikInterface ? 4 : 3;
-            QList<TCodeItem *> inherited;
-            Collector methods(inherited);
-            QSet<TCodeItem *> visited{scope.Class};
-            const auto *object =
-                static_cast<const TCodePhpObjectContainer *>(scope.Class->Class.Members);
-            QList<TCodeItem *> ancestors;
-            if (TCodeItem *parent = classes.ParentOf(scope.Class))
-                ancestors << parent;
-            if (object && object->Heritage) {
-                for (const QString &name : *object->Heritage)
-                    ancestors << classes.FindFrom(name.toUtf8(), scope.Class);
-            }
-            for (TCodeItem *ancestor : ancestors)
-                AddMembers(classes, ancestor, Protected, false, true, methods, visited);
-            for (TCodeItem *item : std::as_const(inherited)) {
-                if (item->Kind == cikFunction)
-                    out.AddUnique(item);
-            }
-        }
-        const bool dedupe = HasOption(options, ccoPhpRemoveDuplicatedVariables);
-        if (ident.isEmpty() || ident.startsWith(QLatin1Char('$'))) {
-            if (scope.Function) {
-                out.AddList(scope.Function, cplParams, dedupe);
-                out.AddList(scope.Function, cplVariables, dedupe);
-            } else if (current && current->Php) {
-                out.AddList(current->Php, cplVariables, dedupe);
-            }
-            if (builtIns)
-                out.AddList(builtIns, cplSuperGlobals, dedupe);
-        }
-        if (!ident.startsWith(QLatin1Char('$'))) {
-            for (const TCodeFileContainer *file : std::as_const(classes.Files)) {
-                if (!file->Php)
-                    continue;
-                out.AddList(file->Php, cplFunctions, true);
-                out.AddList(file->Php, cplClasses, true);
-                out.AddList(file->Php, cplInterfaces, true);
-                out.AddList(file->Php, cplConstants, true);
-            }
-            if (builtIns) {
-                out.AddList(builtIns, cplFunctions, true);
-                out.AddList(builtIns, cplClasses, true);
-                out.AddList(builtIns, cplInterfaces, true);
-                if (HasOption(options, ccoPhpUseBuildinConstants))
-                    out.AddList(builtIns, cplConstants, true);
-                if (HasOption(options, ccoPhpUseKeywords))
-                    out.AddList(builtIns, cplKeywords, true);
-            }
+        for (const TCodeFileContainer *file : std::as_const(classes.Files)) {
+            if (variables)
+                out.AddList(file->Php, cplVariables, dedupe);
+            if (others)
+                addDeclared(file->Php);
         }
     }
-    if (HasOption(options, ccoPhpSortItems)) {
-        std::stable_sort(Provider.AllItems.begin(), Provider.AllItems.end(),
-                         [](const TCodeItem *a, const TCodeItem *b) {
-                             return TCodeInsight::UpperAscii(QString::fromUtf8(a->Name))
-                                    < TCodeInsight::UpperAscii(QString::fromUtf8(b->Name));
-                         });
+    if (others) {
+        for (const Classes::TAlias &alias : classes.Aliases()) {
+            const QByteArray &fqn = alias.Alias->Alias;
+            const qsizetype slash = fqn.lastIndexOf('\\');
+            if (TCodeItem *made = out.Alias(alias.Target, fqn.mid(slash + 1),
+                                            TCodeNamespaceRef(items->InternNamespace(
+                                                slash > 0 ? fqn.left(slash) : QByteArray()))))
+                out.AddUnique(made);
+        }
     }
-    Provider.SetFilter(ident);
+    if (builtIns) {
+        if (variables) {
+            out.AddList(builtIns, cplSuperGlobals, dedupe);
+            if (!scope.Function)
+                out.AddList(builtIns, cplVariables, dedupe);
+        }
+        if (others) {
+            out.AddList(builtIns, cplFunctions, true);
+            out.AddList(builtIns, cplClasses, true);
+            out.AddList(builtIns, cplInterfaces, true);
+            if (HasOption(options, ccoPhpUseBuildinConstants))
+                out.AddList(builtIns, cplConstants, true);
+            if (HasOption(options, ccoPhpUseKeywords))
+                out.AddList(builtIns, cplKeywords, true);
+        }
+    }
+    finish();
 }
 
 void TCodePhpItemBuilder::FindFunctions(const QString &before, int x, int y,
@@ -1124,6 +1470,18 @@ void TCodePhpItemBuilder::FindFunctions(const QString &before, int x, int y,
     Provider.Clear();
     if (name.isEmpty())
         return;
+    if (chain && (chain->Flags() & ccfNew) && chain->Count() == 0) {
+        // "new Name(": the constructor the class has or inherits.
+        Classes classes;
+        classes.BuiltIns = Manager.PhpBuiltIns();
+        TCodeFileContainer *current = ReadClasses(Manager, classes);
+        if (TCodeItem *constructor =
+                ConstructorOf(classes, ClassNamed(classes, current, name, x, y))) {
+            Provider.AllItems << constructor;
+            Provider.FilteredItems << constructor;
+        }
+        return;
+    }
     Fill(before + QString::fromUtf8(name), x, y, ctxCode, chain);
     QList<TCodeItem *> matches;
     for (TCodeItem *item : std::as_const(Provider.AllItems)) {
@@ -1138,28 +1496,33 @@ void TCodePhpItemBuilder::FindFunctions(const QString &before, int x, int y,
     Provider.FilteredItems = matches;
 }
 
+void TCodePhpItemBuilder::FindCalled(TCodeCompletionStackItem &call, const QString &head, int x,
+                                     int y)
+{
+    Provider.Clear();
+    if (call.Count() == 0)
+        return;
+    QString text = head;
+    while (text.endsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char('\t')))
+        text.chop(1);
+    const QString name = IdentifierBefore(text);
+    // What stands before the called name: the chain with the name taken off, reached as the
+    // name was.
+    const uint8_t reached = call.Element(call.Count() - 1).Reached;
+    const QByteArray called = call.PopName();
+    call.Access = reached;
+    // After "new" the name is the class, whose constructor the call runs.
+    const bool made = (call.Flags() & ccfNew) && call.Count() == 0;
+    FindFunctions(text.left(text.size() - name.size()), x, y, made ? called : name.toUtf8(), &call);
+}
+
 TCodeItem *TCodePhpItemBuilder::ResolveClass(TCodeManager &manager, const QByteArray &written,
                                              int x, int y, bool absolute)
 {
     Classes classes;
     classes.BuiltIns = manager.PhpBuiltIns();
-    TCodeFileContainer *current = nullptr;
-    manager.ReadParsedFiles(
-        [&](TCodeManager::TCodeFileRecord &record, bool isCurrent) {
-            if (isCurrent) {
-                current = record.Container;
-                classes.Files.prepend(record.Container);
-            } else {
-                classes.Files << record.Container;
-            }
-        },
-        true);
+    TCodeFileContainer *current = ReadClasses(manager, classes);
     if (absolute)
         return classes.FindFqn(written);
-    const QByteArray lower = written.toLower();
-    if (lower == "self" || lower == "static" || lower == "parent") {
-        const Scope scope = ScopeAt(current, x, y);
-        return lower == "parent" ? classes.ParentOf(scope.Class) : scope.Class;
-    }
-    return classes.Find(written, current, x, y);
+    return ClassNamed(classes, current, written, x, y);
 }

@@ -31,8 +31,10 @@ public:
     // 1-based line; chain: what the token scan found before the caret (without one, the
     // chain is read from before alone). Sets the provider's Mode, declaration context and
     // filter.
+    // keywordContext: what the keyword before the name asks for
+    // (TCodeInsightPhp::ContextAtCaret).
     void Fill(const QString &before, int x, int y, int context = ctxCode,
-              const TCodeCompletionStackItem *chain = nullptr);
+              const TCodeCompletionStackItem *chain = nullptr, int keywordContext = 0);
 
     // The qualifier typed before the identifier ("App\Models\" in "App\Models\Us"), made
     // absolute for a file namespace: "namespace\" becomes the namespace, and a relative
@@ -43,9 +45,15 @@ public:
     static QString IdentifierBefore(const QString &before);
 
     // Every function of that name a call may reach: for the parameter hint; chain, when
-    // given, is what stands before the name. Empty name: nothing.
+    // given, is what stands before the name. After "new" (the chain's flag, no names) the
+    // constructor the class has or inherits. Empty name: nothing.
     void FindFunctions(const QString &before, int x, int y, const QByteArray &name,
                        const TCodeCompletionStackItem *chain = nullptr);
+
+    // The functions the call around the caret reaches (x, y): call is the chain level that
+    // holds it (BuildScope with pop), whose last name is the one called; head the call's line
+    // up to its "(". The name is taken off the chain.
+    void FindCalled(TCodeCompletionStackItem &call, const QString &head, int x, int y);
 
     // The class, interface, trait or enumeration a name written at a place of the current
     // file means, through its namespace and imports (absolute: the name is fully qualified,

@@ -15,6 +15,7 @@
 #include "tests/app/scriptedprompts.h"
 #include "tests/app/typingreplay.h"
 #include "tests/support/everypart.h"
+#include "tests/support/modalanswer.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -23,8 +24,10 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -51,6 +54,8 @@ protected:
         form = std::make_unique<TMainForm>(programDir.path());
         testsupport::RegisterEveryPart(*form);
         form->Create({});
+        // Another program may hold the debugger's port: its message would take the keys.
+        form->Settings().setValue(Settings::chkxDebugServer_Checked, false);
         form->show();
         QApplication::setActiveWindow(form.get());
     }
@@ -99,7 +104,7 @@ protected:
         for (QChar c : text) {
             // As a user would: a list whose entry the key would write is closed first.
             if (TCodeCompletionPopup *list = typingreplay::completionPopup();
-                list && list->IsShown() && !typingreplay::isWordChar(c))
+                list && list->IsShown() && !typingreplay::filtersWith(c))
                 QTest::keyClick(w, Qt::Key_Escape);
             switch (c.unicode()) {
             case '\b':
@@ -457,3 +462,43 @@ TEST_F(TypingWindow, TypedFilesComeOutAsTheyAre)
     }
 }
 
+// A tab closed with its button leaves the keyboard with the documents: a file opened with
+// Ctrl+O next takes what the user types.
+TEST_F(TypingWindow, AfterATabClosesByItsButtonTheNextOpenedFileTakesTheKeys)
+{
+    const QString path = dataDir.filePath(QStringLiteral("next.php"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?php\n");
+    f.close();
+    EditorControl *first = document("PHP", "<?php\n|");
+    document("PHP", "<?php\n|");
+    for (TMainChildForm *doc : form->Documents->Documents())
+        doc->EditMemo->setModifiedFlag(false);
+    ASSERT_EQ(QApplication::focusWidget(), form->Documents->ActiveDocument()->EditMemo);
+
+    QTabBar *bar = form->Documents->tabBar();
+    QWidget *close = bar->tabButton(bar->currentIndex(), QTabBar::RightSide);
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_EQ(form->Documents->count(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+
+    testsupport::ModalAnswer<QFileDialog> answer(
+        [path](QFileDialog *dialog) { testsupport::chooseFile(dialog, path); });
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(answer.count, 1);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 2; }, 60000));
+    TMainChildForm *opened = form->ActiveDocument();
+    ASSERT_EQ(opened->GetFileName(), path);
+    opened->EditMemo->setCaret(1, 0);
+    // The window system gives the main window back the keys once the dialog has gone.
+    QApplication::setActiveWindow(form.get());
+    QWidget *typedInto = QApplication::focusWidget();
+    ASSERT_NE(typedInto, nullptr);
+    QTest::keyClicks(typedInto, QStringLiteral("echo 1;"));
+    EXPECT_EQ(opened->EditMemo->allText(), QStringLiteral("<?php\necho 1;"));
+    opened->EditMemo->setModifiedFlag(false);
+}

@@ -7,6 +7,7 @@
 // Shift+Home and Delete before typing the line's own leading whitespace.
 
 #include "app/services/services.h"
+#include "codeinsight/codeinsight.h"
 #include "codeinsight/ui/codecompletionpopup.h"
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/editorcodemanager.h"
@@ -45,11 +46,23 @@ inline bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+// Whether the open list would take next into its filter rather than end the word with it
+// (a digit ends a script name, "\\" continues a PHP one): as the list's provider says.
+inline bool filtersWith(QChar next)
+{
+    TCodeCompletionPopup *popup = completionPopup();
+    TCodeInsight *insight = popup ? popup->Insight() : nullptr;
+    if (!insight || next == QLatin1Char('\n'))
+        return isWordChar(next);
+    QChar copy = next;
+    return insight->ClassifyChar(copy) == 0;
+}
+
 // A list is open and the next key (a character, Enter or Tab) would write its entry.
 inline void closeListBefore(QWidget *target, QChar next)
 {
     TCodeCompletionPopup *popup = completionPopup();
-    if (popup && popup->IsShown() && popup->FocusedRow() >= 0 && !isWordChar(next))
+    if (popup && popup->IsShown() && popup->FocusedRow() >= 0 && !filtersWith(next))
         press(target, Qt::Key_Escape);
 }
 

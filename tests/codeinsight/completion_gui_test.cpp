@@ -1474,3 +1474,306 @@ TEST_F(CompletionWindow, TemplatesCopiesNewNamesReloadsAndTabSwitchesOfferTheirO
     }
 }
 } // namespace
+
+namespace {
+
+// Types text key by key as a user who does not look at lists would: nothing is closed or
+// picked, and a pause after each "|" lets the list that waits for one open. Counts the keys
+// after which a list was open.
+int typeBlind(TEditorCodeManager *manager, EditorControl *editor, const QString &text)
+{
+    int listed = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('|')) {
+            QTest::qWait(manager->CompletionAutoTimer() + 150);
+        } else if (c == QLatin1Char('\n')) {
+            QTest::keyClick(editor, Qt::Key_Return);
+            // What the editor put on the new line goes; the line's own text follows.
+            if (editor->caretColumn() > 0) {
+                QTest::keyClick(editor, Qt::Key_Home);
+                QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+                if (editor->hasSelection())
+                    QTest::keyClick(editor, Qt::Key_Delete);
+            }
+        } else {
+            QTest::keyClicks(editor, QString(c));
+        }
+        QApplication::processEvents();
+        if (manager->Popup().IsShown())
+            ++listed;
+    }
+    return listed;
+}
+
+} // namespace
+
+// Inside strings and comments no list opens, whatever the text holds ("\", "$", "->",
+// "::", regular expressions), and after a pause either; whole lines typed with the lists
+// that code opens on the way come out as typed.
+TEST_F(CompletionWindow, StringsAndCommentsOpenNoListAndKeepTheirText)
+{
+    manager->SetCompletionOptions(DefaultCompletionOptions);
+    manager->SetTimings(100, 1500, 0, 0);
+    struct Row
+    {
+        const char *file;
+        const char *start;
+        const char *typed; // "|": a pause
+        bool inside;       // all of it inside strings or comments: no list may open
+    };
+    const Row rows[] = {
+        {"a.php", "<?php\n$r = preg_match(", "\"/(\\w|+)\\s*/\"", true},
+        {"a.php", "<?php\n$s = ", "\" \\t\" . ' \\test(' . \"\\App\\Mo|del\"", true},
+        {"a.php", "<?php\n$t = ", "\"$na|me->value {$o::X} $$x\"", true},
+        {"a.php", "<?php\n$p = ", "'C:\\temp\\new\\$x->y::z'", true},
+        {"a.php", "<?php\n", "// $a->b and A::c and \\Foo\\ba|r and new Foo", true},
+        {"a.php", "<?php\n", "/* $x->y \\App\\Mo| */", true},
+        {"a.php", "<?php\n", "# \\App\\Models and $x->y", true},
+        {"a.php", "<?php\n", "/**\n * \\App\\Mo|del $x->y and A::b\n */", true},
+        {"a.php", "<?php\n$h = <<<EOT\n", "\\App\\Mo|del $a->b A::c", true},
+        {"a.php", "<?php\n", "$r = preg_match(\"/(\\w+)\\s*/\", $k);", false},
+        {"a.php", "<?php\n", "$s = \" \\t\";", false},
+        {"a.js", "", "var re = /a\\.b\\$|c/g;", true},
+        {"a.js", "", "var s = \"x.y $a \\\\ b.c|\" + 'q.r';", true},
+        {"a.js", "", "// obj.mem|ber and $.ajax", true},
+        {"a.js", "", "/* a.b */ var n = 1.5 + 2.|25;", true},
+        {"p.html", "<p>\n<script>\n", "var t = 'a.b'; // c.d|", true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed);
+        EditorControl *editor = open(row.file, row.start);
+        const QString typed = QString::fromUtf8(row.typed);
+        const int listed = typeBlind(manager, editor, typed);
+        if (row.inside)
+            EXPECT_EQ(listed, 0);
+        QString expected = QString::fromUtf8(row.start) + typed;
+        expected.remove(QLatin1Char('|'));
+        EXPECT_EQ(editor->allText(), expected);
+        editor->setModifiedFlag(false);
+        form->Documents->CloseAll();
+    }
+}
+
+// A blank after "new", "extends", "implements" and "global" opens the list of what may
+// stand there, in the real window.
+TEST_F(CompletionWindow, ABlankAfterAKeywordListsWhatMayStandThere)
+{
+    manager->SetCompletionOptions(DefaultCompletionOptions);
+    EditorControl *editor = open("k.php", "<?php\n"
+                                          "namespace Shop;\n"
+                                          "interface Priced {}\n"
+                                          "class Basket implements Priced {}\n"
+                                          "function helper() {}\n"
+                                          "$cart = 1;\n");
+    struct Row
+    {
+        const char *typed;
+        const char *present;
+        const char *absent;
+    };
+    const Row rows[] = {
+        {"$b = new ",
+         "class \x1b"
+         "Basket implements Priced",
+         "function \x1bhelper()"},
+        {"class Big extends ",
+         "class \x1b"
+         "Basket implements Priced",
+         "interface \x1bPriced"},
+        {"class Big implements ", "interface \x1bPriced",
+         "class \x1b"
+         "Basket implements Priced"},
+        {"function f() { global ", "var \x1b$cart", "function \x1bhelper()"},
+        // The names in scope, as after any other blank-free start of a name.
+        {"$ok = $cart instanceof ",
+         "class \x1b"
+         "Basket implements Priced",
+         ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed);
+        editor->setLineText(editor->lineCount() - 1, QString());
+        editor->setCaret(editor->lineCount() - 1, 0);
+        type(editor, QString::fromLatin1(row.typed));
+        ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+        const QStringList rows = popup().Rows();
+        // A row shows the entry without its label's ESC.
+        auto shown = [](const char *display) {
+            return QString::fromUtf8(display).remove(QChar(27));
+        };
+        EXPECT_TRUE(rows.contains(shown(row.present))) << rows.join('\n').toStdString();
+        if (*row.absent)
+            EXPECT_FALSE(rows.contains(shown(row.absent)));
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
+// "new Name(" hints the constructor the class has or inherits, none when there is none; the
+// argument index counts the commas of the call on the lines above too; the list's key is the
+// popup's own setting.
+TEST_F(CompletionWindow, ConstructorHintsArgumentsOverLinesAndTheListKeyFromItsSetting)
+{
+    manager->SetCompletionOptions(DefaultCompletionOptions);
+    EditorControl *editor =
+        open("c.php", "<?php\n"
+                      "namespace Vendor\\Http;\n"
+                      "class Message { public function __construct($body, "
+                      "$headers = []) {} }\n"
+                      "class Request extends Message {}\n"
+                      "class Runner { public function __construct(int $jobs) {} }\n"
+                      "class Plain {}\n"
+                      "class Logger { public function log($level, $message, "
+                      "$context = []) {} }\n"
+                      "$logger = new Logger;\n");
+    TCodeParamHint &hint = manager->ParamHint();
+    struct Row
+    {
+        const char *typed;
+        const char *line; // empty: no hint
+        int index;
+    };
+    const Row rows[] = {
+        {"$r = new Runner(", "Runner::__construct( int jobs; )", 0},
+        {"$q = new \\Vendor\\Http\\Request(1, ", "Message::__construct( body; [headers='[]']; )",
+         1},
+        {"$m = new Message(", "Message::__construct( body; [headers='[]']; )", 0},
+        {"$p = new Plain(", "", 0},
+        {"$logger->log(1,\n    ", "Logger::log( level; message; [context='[]']; )", 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed);
+        hint.hide();
+        const int last = editor->lineCount() - 1;
+        editor->setLineText(last, QString());
+        editor->insertAt(QString::fromLatin1(row.typed), last, 0);
+        const int end = editor->lineCount() - 1;
+        editor->setCaret(end, int(editor->lineUtf8(end).size()));
+        if (popup().IsShown())
+            QTest::keyClick(editor, Qt::Key_Escape);
+        QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+        if (QByteArray(row.line).isEmpty()) {
+            QTest::qWait(100);
+            EXPECT_FALSE(hint.isVisible()) << hint.PlainLines().join('\n').toStdString();
+            continue;
+        }
+        ASSERT_TRUE(testsupport::waitFor([&] { return hint.isVisible(); }));
+        EXPECT_EQ(hint.PlainLines().value(0), QString::fromLatin1(row.line));
+        EXPECT_EQ(hint.ParamIndex(), row.index);
+        // An argument and its comma typed on the later line move the highlight on.
+        if (QByteArray(row.typed).contains('\n')) {
+            type(editor, "'m',");
+            EXPECT_TRUE(testsupport::waitFor([&] { return hint.ParamIndex() == 2; }));
+            EXPECT_TRUE(hint.isVisible());
+        }
+    }
+    hint.hide();
+
+    // The list's key is the one the popup is set to; Ctrl+Space is then an ordinary key.
+    const int last = editor->lineCount() - 1;
+    editor->setLineText(last, QStringLiteral("$logger->"));
+    editor->setCaret(last, 9);
+    popup().ShortCut = QKeySequence(QStringLiteral("Ctrl+Alt+K"));
+    ctrlSpace(editor);
+    QTest::qWait(50);
+    EXPECT_FALSE(popup().IsShown());
+    QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    EXPECT_TRUE(popup().Rows().contains("public function log(level, message, [context = []])"))
+        << popup().Rows().join('\n').toStdString();
+    QTest::keyClick(editor, Qt::Key_Escape);
+    popup().ShortCut = QKeySequence(QStringLiteral("Ctrl+Space"));
+}
+
+// Script chains begin at literals and at "new", and at names the script assigned before.
+TEST_F(CompletionWindow, ScriptChainsBeginAtLiteralsNewAndAssignedNames)
+{
+    EditorControl *editor = open("s.js", "var when = new Date();\n");
+    struct Row
+    {
+        const char *typed;
+        const char *member; // a member of the value's class
+    };
+    const Row rows[] = {
+        {"'abc'.", "function \x1btoUpperCase()"}, {"[1, 2].", "function \x1bjoin("},
+        {"/a+/g.", "function \x1btest("},         {"new Date().", "function \x1bgetFullYear()"},
+        {"when.", "function \x1bgetFullYear()"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed);
+        const int last = editor->lineCount() - 1;
+        editor->setLineText(last, QString());
+        editor->setCaret(last, 0);
+        type(editor, QString::fromLatin1(row.typed));
+        ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+        const QStringList rows = popup().Rows();
+        const QString member = QString::fromUtf8(row.member).section(QChar(27), 1);
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const QString &r) {
+            return r.contains(member);
+        })) << rows.mid(0, 20).join('\n').toStdString();
+        // Only the value's members: no global function.
+        EXPECT_FALSE(std::any_of(rows.begin(), rows.end(), [](const QString &r) {
+            return r.contains(QLatin1String("alert("));
+        }));
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
+// Ctrl+Space in a class body lists what may be declared there: the parent's methods and the
+// magic methods, not the file's variables, functions or another file's classes. A name
+// class_alias() gives is the class it names: its static members after "::", its constructor
+// after "new".
+TEST_F(CompletionWindow, ClassBodiesListDeclarationsAndAliasesAreTheirClasses)
+{
+    manager->SetCompletionOptions(DefaultCompletionOptions);
+    open("other.php", "<?php\nclass Elsewhere {}\n$elsewhere = 1;\n");
+    EditorControl *editor =
+        open("shop.php", "<?php\n"
+                         "namespace Shop;\n"
+                         "class Book {\n"
+                         "    public static function find($id) {}\n"
+                         "    public function __construct($title, $year = 0) {}\n"
+                         "    protected function shelve() {}\n"
+                         "}\n"
+                         "class_alias('Shop\\Book', 'Old_Book');\n"
+                         "function helper() {}\n"
+                         "$cart = 1;\n"
+                         "class Zs extends Book {\n"
+                         "    \n"
+                         "}\n");
+    // Both files parsed: the other one's names would show up if the body took them.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return manager->Manager().StateOf(dir.filePath("other.php")) == TCodeManager::cfsParsed;
+    }, 60000));
+    editor->setCaret(11, 4);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    QStringList rows = popup().Rows();
+    auto any = [&](const char *text) {
+        return std::any_of(rows.begin(), rows.end(),
+                           [&](const QString &r) { return r.contains(QLatin1String(text)); });
+    };
+    EXPECT_TRUE(any("__toString")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(any("shelve"));
+    for (const char *absent : {"$cart", "$elsewhere", "Elsewhere", "helper", "strlen"})
+        EXPECT_FALSE(any(absent)) << absent;
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    const int last = editor->lineCount() - 1;
+    editor->setLineText(last, QStringLiteral("\\Old_Book:"));
+    editor->setCaret(last, int(editor->lineUtf8(last).size()));
+    type(editor, QStringLiteral(":"));
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    rows = popup().Rows();
+    EXPECT_TRUE(any("find")) << rows.join('\n').toStdString();
+    EXPECT_FALSE(any("shelve"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    editor->setLineText(last, QStringLiteral("$old = new \\Old_Book("));
+    editor->setCaret(last, int(editor->lineUtf8(last).size()));
+    TCodeParamHint &hint = manager->ParamHint();
+    hint.hide();
+    QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(testsupport::waitFor([&] { return hint.isVisible(); }));
+    EXPECT_EQ(hint.PlainLines().value(0), QStringLiteral("Book::__construct( title; [year='0']; )"));
+    hint.hide();
+}

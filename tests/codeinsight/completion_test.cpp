@@ -259,24 +259,37 @@ TEST(CompletionContext, TheTypedNameAndTheChainBeforeItAreFound)
     EXPECT_EQ(TCodePhpItemBuilder::IdentifierBefore("$x = $$na"), "$$na");
     EXPECT_EQ(TCodePhpItemBuilder::IdentifierBefore("echo größe"), "größe");
     EXPECT_EQ(TCodePhpItemBuilder::IdentifierBefore("$this->"), "");
+    // The script chain is read from the tokens before the caret, as the page's lexer gives
+    // them: a literal or "new" starts it with an instance (marked "*").
     struct Row
     {
         const char *before;
         QStringList chain;
-        const char *identifier;
     };
     const std::vector<Row> rows = {
-        {"document.getE", {"document"}, "getE"},
-        {"x = window.document.body.", {"window", "document", "body"}, ""},
-        {"document.getElementById('a').sty", {"document", "getElementById"}, "sty"},
-        {"a[0].b", {"a"}, "b"},
-        {"plain", {}, "plain"},
+        {"document.getE", {"document"}},
+        {"x = window.document.body.", {"window", "document", "body"}},
+        {"document.getElementById('a').sty", {"document", "getElementById"}},
+        {"a[0].b", {"a"}},
+        {"plain", {}},
+        {"'abc'.", {"*String"}},
+        {"x = [1, 2].jo", {"*Array"}},
+        {"/x+/g.te", {"*RegExp"}},
+        {"new Date().", {"*Date"}},
+        {"f(1.5).", {"f"}},
+        {"var s = 'a' + 'b'.", {"*String"}},
+        // Not a chain: "." after a number's own dot, a division, an operator.
+        {"a / b.", {"b"}},
+        {"a + .", {}},
     };
     for (const Row &row : rows) {
-        QString identifier;
-        EXPECT_EQ(TCodeJsItemBuilder::ChainBefore(row.before, identifier), row.chain)
-            << row.before;
-        EXPECT_EQ(identifier, row.identifier) << row.before;
+        const QByteArray line = "<script>" + QByteArray(row.before);
+        const TCodeCompletionChainRef chain =
+            TCodeInsightJs::BuildScope(QByteArrayList{line}, int(line.size()) + 1, 1, false);
+        QStringList names;
+        for (int i = 0; i < chain->Count(); ++i)
+            names << QString::fromUtf8((chain->Element(i).Made ? "*" : "") + chain->Name(i));
+        EXPECT_EQ(names, row.chain) << row.before;
     }
 }
 

@@ -158,7 +158,9 @@ TEST_F(PhpSameShortName, EachDocumentCompletesTheClassItImports)
          {"KIND"}},
         {"static, relative", "<?php\nnamespace App;\nModels\\Title::|", {"KIND"}, {"TAG"}},
         {"static, own namespace", "<?php\nnamespace App\\Models;\nTitle::|", {"KIND"}, {"TAG"}},
-        {"static, not imported", "<?php\nnamespace App\\Http;\nTitle::|", {}, {"KIND", "TAG"}},
+        // A name PHP cannot resolve picks neither class: the static members of every class
+        // stand in.
+        {"static, not imported", "<?php\nnamespace App\\Http;\nTitle::|", {"KIND", "TAG"}, {}},
         {"new", "<?php\nnamespace A;\nuse App\\Html\\Title;\n$t = new Title();\n$t->|", html,
          models},
         {"new, qualified", "<?php\n$t = new \\App\\Models\\Title();\n$t->|", models, html},

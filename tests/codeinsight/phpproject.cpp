@@ -1,8 +1,10 @@
 #include "phpproject.h"
 
 #include "codeinsight/codedeclarationlookup.h"
+#include "codeinsight/codeinsightjs.h"
 #include "codeinsight/codeinsightphp.h"
 #include "codeinsight/codeitem.h"
+#include "codeinsight/codejsitembuilder.h"
 #include "codeinsight/codephpitembuilder.h"
 
 #include <QDir>
@@ -18,6 +20,7 @@ const auto *const Editor = reinterpret_cast<TCodeManager::TEditor>(quintptr(0x40
 PhpProject::PhpProject()
     : Manager(std::make_unique<TCodeManager>(QStringLiteral(VELMORA_SOURCE_DIR "/data")))
     , Provider(std::make_unique<TCodeInsightPhp>())
+    , ScriptProvider(std::make_unique<TCodeInsightJs>())
 {
     Manager->OnGetEditorLines = [this](TCodeManager::TEditor, QByteArrayList &out) {
         out = Lines;
@@ -27,6 +30,7 @@ PhpProject::PhpProject()
 
 PhpProject::~PhpProject()
 {
+    ScriptProvider->Clear();
     Provider->Clear();
     Manager->ReleaseHeldFiles();
 }
@@ -78,15 +82,52 @@ void PhpProject::open(const QString &name, const QByteArray &text)
         throw std::runtime_error("the document was not parsed");
 }
 
-QList<TCodeItem *> PhpProject::completeItems()
+QList<TCodeItem *> PhpProject::completeScriptItems()
+{
+    ScriptProvider->Clear();
+    Manager->ReleaseHeldFiles();
+    const QByteArray line = Lines.at(CaretY).left(CaretX);
+    qsizetype start = line.size();
+    while (start > 0 && (isalnum(uchar(line.at(start - 1))) || line.at(start - 1) == '_' ||
+                         line.at(start - 1) == '$'))
+        --start;
+    const TCodeCompletionChainRef chain =
+        TCodeInsightJs::BuildScope(Lines, CaretX + 1, CaretY + 1, false);
+    TCodeJsItemBuilder(*Manager, *ScriptProvider)
+        .Fill(chain.get(), QString::fromUtf8(line.mid(start)), CaretX + 1, CaretY + 1);
+    return ScriptProvider->AllItems;
+}
+
+int PhpProject::declarationContext() const
+{
+    return Provider->DeclarationContext;
+}
+
+QList<TCodeItem *> PhpProject::hintItems()
+{
+    Provider->Clear();
+    Manager->ReleaseHeldFiles();
+    const TCodeCompletionChainRef call =
+        TCodeInsightPhp::BuildScope(Lines, CaretX + 1, CaretY + 1, true);
+    const int last = call->Count() - 1;
+    if (last < 0 || call->Kind(last) != cckCall)
+        return {};
+    const QPoint open = call->Position(last);
+    const QString head = QString::fromUtf8(Lines.at(open.y() - 1).left(open.x() - 1));
+    TCodePhpItemBuilder(*Manager, *Provider).FindCalled(*call, head, CaretX + 1, CaretY + 1);
+    return Provider->AllItems;
+}
+
+QList<TCodeItem *> PhpProject::completeItems(int context)
 {
     Provider->Clear();
     Manager->ReleaseHeldFiles();
     const QString before = QString::fromUtf8(Lines.at(CaretY).left(CaretX));
     const TCodeCompletionChainRef chain =
         TCodeInsightPhp::BuildScope(Lines, CaretX + 1, CaretY + 1, false);
+    const int keyword = TCodeInsightPhp::ContextAtCaret(Lines, CaretX + 1, CaretY + 1);
     TCodePhpItemBuilder(*Manager, *Provider)
-        .Fill(before, CaretX + 1, CaretY + 1, TCodePhpItemBuilder::ctxCode, chain.get());
+        .Fill(before, CaretX + 1, CaretY + 1, context, chain.get(), keyword);
     return Provider->AllItems;
 }
 

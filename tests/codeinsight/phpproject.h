@@ -11,8 +11,8 @@
 
 struct TCodeItem;
 
-// A small PHP project on disk, parsed by a real code manager, with one document open in a
-// made-up editor. The caret of the open document is marked by the last "|" in its text.
+// A small PHP (or script) project on disk, parsed by a real code manager, with one document open in
+// a made-up editor. The caret of the open document is marked by the last "|" in its text.
 class PhpProject
 {
 public:
@@ -27,8 +27,15 @@ public:
 
     // What completion offers at the caret, as "name" for every item, sorted.
     QStringList complete();
-    // The items offered at the caret; the caller reads them before the next call.
-    QList<TCodeItem *> completeItems();
+    // The items offered at the caret; the caller reads them before the next call. context:
+    // plain code, a doc comment or a template (TCodePhpItemBuilder::TContext).
+    QList<TCodeItem *> completeItems(int context = 0);
+    // The context the last list was made for: 3 a class body, 4 an interface body, ...
+    int declarationContext() const;
+    // The functions the parameter hint shows for the call around the caret.
+    QList<TCodeItem *> hintItems();
+    // What script completion offers at the caret of a page's script.
+    QList<TCodeItem *> completeScriptItems();
     // The declarations Go to Declaration finds for the word at the caret.
     QList<TCodeDeclaration> declarations();
 
@@ -46,4 +53,5 @@ private:
     int CaretX = 0;
     int CaretY = 0;
     std::unique_ptr<class TCodeInsightPhp> Provider;
+    std::unique_ptr<class TCodeInsightJs> ScriptProvider;
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/editorcontrol.h"
 #include "projects/api/iprojectservices.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
@@ -322,10 +323,20 @@ TMainChildForm *TDocumentTabs::CreateDocumentWindow(const TDocumentFilePtr &item
     // The window became active before its text and highlighter were there: the
     // shared highlighter still follows the caret of the document active before.
     // Activated again now, it follows this document's own caret from its first paint.
-    if (ActiveDocument() == form)
+    if (ActiveDocument() == form) {
         form->FormActivate();
+        // The file opened in front takes the keys, wherever they were.
+        FocusEditor(form);
+    }
     emit DocumentWindowCreated(form);
     return form;
+}
+
+void TDocumentTabs::FocusEditor(TMainChildForm *form)
+{
+    // A document showing its preview keeps it.
+    if (form && (!form->EditorToolbar || form->EditorToolbar->IsCodeView()))
+        form->EditMemo->setFocus();
 }
 
 TMainChildForm *TDocumentTabs::NewDocumentWindow(const QString &Name, bool inFront)
@@ -341,6 +352,11 @@ TMainChildForm *TDocumentTabs::NewDocumentWindow(const QString &Name, bool inFro
         const int i = indexOf(form);
         if (i >= 0)
             removeTab(i);
+        // The keys go on to the document now in front, not to the tab bar the closed one
+        // left them with.
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus == this || focus == tabBar() || form->isAncestorOf(focus))
+            FocusEditor(ActiveDocument());
         emit DocumentCountChanged(count());
     });
     updateTab(form);

@@ -124,6 +124,8 @@ signals:
 private:
     void exitSaveFinished(bool done, const std::function<void()> &closeAgain);
     void updateTab(TMainChildForm *form);
+    // Gives the keys to the document's editor unless it shows its preview.
+    static void FocusEditor(TMainChildForm *form);
 
     TSettingsStore *m_settings = nullptr;
     int m_newDocumentCount = 0;

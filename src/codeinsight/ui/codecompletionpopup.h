@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QKeySequence>
 
 #include <functional>
 
@@ -38,6 +39,9 @@ public:
     // Accepts the focused row with a character (0 for Enter, Tab and double click).
     // False when no row was focused.
     bool AcceptFocused(QChar &ch);
+
+    // The key that asks for the list; the code manager compares key presses with it.
+    QKeySequence ShortCut{QKeyCombination(Qt::ControlModifier, Qt::Key_Space)};
 
     // Before an entry is written: set handled to write nothing.
     std::function<void(TCodeInsight *, int filteredIndex, bool &handled)> OnCompletionAccept;

@@ -67,8 +67,13 @@ void TCodeEditorCaret::Apply(EditorControl *editor, const TCodeInsightEdit &edit
 
 QPoint TCodeEditorCaret::ScreenPoint(const EditorControl *editor, int charIndex)
 {
-    const int line = editor->caretLine();
-    const long pos = editor->positionAt(line, ByteColumn(Line(editor), charIndex));
+    return ScreenPointAt(editor, QPoint(charIndex, editor->caretLine()));
+}
+
+QPoint TCodeEditorCaret::ScreenPointAt(const EditorControl *editor, QPoint place)
+{
+    const int line = place.y();
+    const long pos = editor->positionAt(line, ByteColumn(editor->lineText(line), place.x()));
     auto *e = const_cast<EditorControl *>(editor);
     const int x = int(e->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, pos));
     const int y = int(e->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, pos));

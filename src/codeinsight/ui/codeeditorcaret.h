@@ -22,5 +22,7 @@ public:
     static void Apply(EditorControl *editor, const TCodeInsightEdit &edit);
     // The caret's place on the screen: the left and the top of the caret line.
     static QPoint ScreenPoint(const EditorControl *editor, int charIndex);
+    // The same for a place of any line: x its character index, y the 0-based line.
+    static QPoint ScreenPointAt(const EditorControl *editor, QPoint place);
     static int LineHeight(const EditorControl *editor);
 };

@@ -22,6 +22,7 @@
 #include "platform/ui/editorcontrol.h"
 #include "weblang/api/iweblanguageservices.h"
 #include "platform/ui/messagebox.h"
+#include "weblang/vmwebtypes.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -71,40 +72,68 @@ bool ArmsAutoTrigger(const QString &text)
     return text.size() == 1 && (text.at(0).isLetter() || text.at(0) == QLatin1Char('_'));
 }
 
-// The call the caret stands in on its line: the text before its "(" and the index of the
-// parameter at the caret. False outside a call.
-bool FindCall(const QString &before, QString &head, int &paramIndex)
+// The script name being typed at the end of before.
+QString JsIdentifierBefore(const QString &before)
 {
-    int depth = 0;
-    int commas = 0;
-    QChar quote;
-    for (int i = int(before.size()) - 1; i >= 0; --i) {
-        const QChar c = before.at(i);
-        if (!quote.isNull()) {
-            if (c == quote && (i == 0 || before.at(i - 1) != QLatin1Char('\\')))
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-        } else if (c == QLatin1Char(')') || c == QLatin1Char(']')) {
-            ++depth;
-        } else if (c == QLatin1Char('(') || c == QLatin1Char('[')) {
-            if (depth == 0) {
-                if (c == QLatin1Char('['))
-                    return false;
-                head = before.left(i);
-                paramIndex = commas;
-                return !TCodePhpItemBuilder::IdentifierBefore(head).isEmpty();
-            }
-            --depth;
-        } else if (c == QLatin1Char(',') && depth == 0) {
-            ++commas;
-        } else if (c == QLatin1Char(';') && depth == 0) {
-            return false;
-        }
+    qsizetype start = before.size();
+    while (start > 0) {
+        const QChar c = before.at(start - 1);
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+              c.unicode() >= 128))
+            break;
+        --start;
     }
-    return false;
+    return before.mid(start);
+}
+
+// The chain of an event attribute's script before the caret: the value alone, read as
+// script. Positions count in the value's bytes, from 1.
+TCodeCompletionChainRef ScriptChainOf(const QString &value, bool pop)
+{
+    static const QByteArray open = "<script>";
+    const QByteArray bytes = value.toUtf8();
+    TCodeCompletionChainRef chain = TCodeInsightJs::BuildScope(
+        QByteArrayList{open + bytes}, int(open.size() + bytes.size()) + 1, 1, pop);
+    if (chain->Elements) {
+        for (TCodeCompletionStackItem::TElement &e : *chain->Elements)
+            e.X -= int(open.size());
+    }
+    return chain;
+}
+
+// The same in an event attribute's script before the caret (the value alone).
+TVmWebTokenizerInfo ScriptCaretToken(const QString &value)
+{
+    TVmWebTokenizerInfo token;
+    token.Kind = VmWebEol;
+    if (value.isEmpty())
+        return token;
+    const QByteArray line = "<script>" + value.toUtf8();
+    const int last = int(line.size()); // the 1-based column of the value's last byte
+    TCodeLinesTokenizer tokens(QByteArrayList{line});
+    for (bool more = true; more; more = tokens.Next()) {
+        const TVmWebTokenizerInfo t = tokens.Current();
+        if (t.Line != 1 || t.Kind == VmWebEol)
+            break;
+        if (t.Column <= last && last < t.Column + t.Length)
+            return t;
+    }
+    return token;
+}
+
+// The token that holds the character before the caret, or for a typed blank the one
+// before the blank: an end of line when there is none.
+TVmWebTokenizerInfo CaretToken(IWebLanguageServices *web, EditorControl *editor, bool blank)
+{
+    TVmWebTokenizerInfo token;
+    token.Kind = VmWebEol;
+    const int column = editor->caretColumn() - (blank ? 2 : 1);
+    if (column < 0)
+        return token;
+    if (const std::unique_ptr<IWebTokenizer> tokens =
+            web->CreateTokenizer(editor, QPoint(column, editor->caretLine())))
+        token = tokens->Current();
+    return token;
 }
 
 } // namespace
@@ -600,7 +629,7 @@ bool TEditorCodeManager::eventFilter(QObject *watched, QEvent *event)
         // the focus, before any menu command of the same key.
         auto *key = static_cast<QKeyEvent *>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
-        const bool shortcut = key->key() == Qt::Key_Space && ctrl;
+        const bool shortcut = IsCompletionKey(key) || IsHintKey(key);
         bool listKey = m_popup->IsShown() && key->key() != Qt::Key_Control;
         if (listKey && ctrl) {
             // The editor's clipboard and undo keys and Ctrl+Left stay with the list; any
@@ -632,6 +661,22 @@ bool TEditorCodeManager::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool TEditorCodeManager::IsCompletionKey(const QKeyEvent *event) const
+{
+    const QKeySequence &shortcut = m_popup->ShortCut;
+    if (shortcut.isEmpty())
+        return false;
+    const QKeyCombination key = shortcut[0];
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return event->key() == key.key() && mods == key.keyboardModifiers();
+}
+
+bool TEditorCodeManager::IsHintKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return event->key() == Qt::Key_Space && mods == (Qt::ControlModifier | Qt::ShiftModifier);
 }
 
 bool TEditorCodeManager::EditorKeyPressed(EditorControl *editor, QKeyEvent *event)
@@ -666,16 +711,14 @@ bool TEditorCodeManager::EditorKeyPressed(EditorControl *editor, QKeyEvent *even
             m_autoTimer.stop();
         }
     }
-    if (event->key() == Qt::Key_Space && (mods & Qt::ControlModifier)) {
-        if (mods == Qt::ControlModifier) {
-            if (!editor->isReadOnly())
-                ShowCompletion(QChar(0), true);
-            return true;
-        }
-        if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
-            ShowParamHint();
-            return true;
-        }
+    if (IsCompletionKey(event)) {
+        if (!editor->isReadOnly())
+            ShowCompletion(QChar(0), true);
+        return true;
+    }
+    if (IsHintKey(event)) {
+        ShowParamHint();
+        return true;
     }
     if (event->key() == Qt::Key_Escape && m_hint->isVisible())
         m_hint->hide();
@@ -737,23 +780,80 @@ void TEditorCodeManager::FollowParamHint()
 {
     if (!m_current)
         return;
-    QString head;
-    int paramIndex = 0;
-    const QString before = TCodeEditorCaret::Before(m_current);
-    if (!FindCall(before, head, paramIndex)) {
+    const TCallAtCaret call = CallAtCaret(m_current);
+    if (!call.Found) {
         m_hint->hide();
         return;
     }
-    const QString name = TCodePhpItemBuilder::IdentifierBefore(head);
-    const int callStart = int(head.size() - name.size());
-    if (m_current->caretLine() != m_hintLine || callStart != m_hintCallStart) {
+    if (call.Position != m_hintCall) {
         // Another call: looked up anew after the pause.
         RestartCodeHintTimer();
         return;
     }
-    if (paramIndex != m_hint->ParamIndex())
-        m_hint->ShowAt(m_hintSignatures, paramIndex, m_hintDescribe,
-                       TCodeEditorCaret::ScreenPoint(m_current, callStart));
+    if (call.ParamIndex != m_hint->ParamIndex())
+        m_hint->ShowAt(m_hintSignatures, call.ParamIndex, m_hintDescribe,
+                       TCodeEditorCaret::ScreenPointAt(m_current, call.NameStart));
+}
+
+TEditorCodeManager::TCallAtCaret TEditorCodeManager::CallAtCaret(EditorControl *editor)
+{
+    TCallAtCaret call;
+    IWebLanguageServices *web = m_services.WebLanguage;
+    if (!editor || !web)
+        return call;
+    const unsigned languages = web->GetLanguagesAtCaret(editor, nullptr);
+    call.Script = (languages & LanguageJs) && !(languages & LanguagePhp);
+    const QPoint point = TCodeEditorCaret::ModelPoint(editor);
+    if (!call.Script && !(languages & LanguagePhp)) {
+        // An event attribute's value is script.
+        static const QRegularExpression event(
+            QStringLiteral("\\son[\\w-]*\\s*=\\s*([\"'])([^\"'<>]*)$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = event.match(TCodeEditorCaret::Before(editor));
+        if (!(languages & LanguageMarkup) || !m.hasMatch())
+            return call;
+        call.Script = true;
+        call.Chain = ScriptChainOf(m.captured(2), true);
+        // Back to the caret line's columns.
+        const int valueStart = point.x() - int(m.captured(2).toUtf8().size());
+        if (call.Chain->Elements) {
+            for (TCodeCompletionStackItem::TElement &e : *call.Chain->Elements) {
+                e.X += valueStart - 1;
+                e.Y = point.y();
+            }
+        }
+    } else {
+        // The call around the caret, whose name and arguments may stand on the lines above.
+        const int scopeLines =
+            call.Script ? TCodeInsightJs::ScopeLines : TCodeInsightPhp::ScopeLines;
+        const std::unique_ptr<IWebTokenizer> tokens =
+            web->CreateTokenizer(editor, QPoint(0, std::max(0, editor->caretLine() - scopeLines)));
+        if (!tokens)
+            return call;
+        call.Chain = call.Script ? TCodeInsightJs::BuildScope(*tokens, point.x(), point.y(), true)
+                                 : TCodeInsightPhp::BuildScope(*tokens, point.x(), point.y(), true);
+    }
+    const int last = call.Chain->Count() - 1;
+    // Not after "function": a name being declared takes no hint.
+    if (last < 0 || call.Chain->Kind(last) != cckCall ||
+        (!call.Script && (call.Chain->Flags() & ccfFunction)))
+        return call;
+    call.Position = call.Chain->Position(last);
+    call.ParamIndex = call.Chain->ParamIndex();
+    // The call's line up to its "(": the name ends it.
+    const QByteArray line = editor->lineUtf8(call.Position.y() - 1);
+    QString head = QString::fromUtf8(line.left(call.Position.x() - 1));
+    while (head.endsWith(QLatin1Char(' ')) || head.endsWith(QLatin1Char('\t')))
+        head.chop(1);
+    call.Name = TCodePhpItemBuilder::IdentifierBefore(head);
+    if (call.Name.isEmpty() || (!call.Script && call.Name.startsWith(QLatin1Char('$'))))
+        return call;
+    call.Head = head.left(head.size() - call.Name.size());
+    if (call.Script && call.Head.trimmed().endsWith(QLatin1String("function")))
+        return call;
+    call.NameStart = QPoint(int(call.Head.size()), call.Position.y() - 1);
+    call.Found = true;
+    return call;
 }
 
 void TEditorCodeManager::HintTimerFired()
@@ -782,6 +882,9 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
         context = TCodePhpItemBuilder::ctxSmarty;
         languages = LanguagePhp;
     }
+    // The script of an event attribute's value before the caret.
+    QString eventValue;
+    bool inEvent = false;
     // The engine may already call a style or event attribute's value CSS or script.
     if ((languages & (LanguageMarkup | LanguageCss | LanguageJs)) && !(languages & LanguagePhp)) {
         // Inside style="..." the style sheet is completed, inside on...="..." the script,
@@ -797,6 +900,8 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
             return ShowCss(editor, QLatin1Char('{') + m.captured(4), typed, force);
         } else if (name.startsWith(QLatin1String("on"))) {
             languages = LanguageJs;
+            eventValue = m.captured(4);
+            inEvent = true;
         } else if (languages & LanguageMarkup) {
             if (HasOption(m_options, ccoDisableHtmlCompletion))
                 return false;
@@ -833,18 +938,17 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
     TCodeInsight *provider = php ? static_cast<TCodeInsight *>(m_php.get()) : m_js.get();
     if (php && context == TCodePhpItemBuilder::ctxCode && InDocComment(editor))
         context = TCodePhpItemBuilder::ctxDocComment;
-    bool prepared = php ? m_php->PrepareTyped(typed, before) : m_js->PrepareTyped(typed, before);
-    if (context == TCodePhpItemBuilder::ctxDocComment) {
-        // The pause lists nothing in a comment; an "@" that is the line's first asks for
-        // the tags.
-        if (typed.unicode() == 1)
-            prepared = false;
-        else if (typed == QLatin1Char('@'))
-            prepared = HasOption(m_options, ccoAutoTrigger) &&
-                       before.indexOf(QLatin1Char('@')) == before.size() - 1;
-    } else if (context == TCodePhpItemBuilder::ctxSmarty && typed == QLatin1Char('{')) {
+    // What the typed character stands in decides: a "\" in a string or a "." in a number
+    // opens nothing.
+    const bool blank = typed == QLatin1Char(' ');
+    const TVmWebTokenizerInfo token =
+        inEvent
+            ? ScriptCaretToken(blank ? eventValue.chopped(std::min<qsizetype>(1, eventValue.size()))
+                                     : eventValue)
+            : CaretToken(web, editor, blank);
+    bool prepared = php ? m_php->Prepare(typed, token, before) : m_js->Prepare(typed, token);
+    if (context == TCodePhpItemBuilder::ctxSmarty && typed == QLatin1Char('{'))
         prepared = HasOption(m_options, ccoAutoTrigger);
-    }
     if (!prepared)
         return false;
     if (WaitsForList(editor, typed, force))
@@ -860,14 +964,25 @@ bool TEditorCodeManager::ShowCompletion(QChar typed, bool force)
         const QPoint point = TCodeEditorCaret::ModelPoint(editor);
         // The chain before the caret may start on the lines above it.
         TCodeCompletionChainRef chain;
-        const int caretLine = editor->caretLine();
-        if (const std::unique_ptr<IWebTokenizer> tokens = web->CreateTokenizer(
-                editor, QPoint(0, std::max(0, caretLine - TCodeInsightPhp::ScopeLines))))
+        int keyword = TCodeInsightPhp::kcNone;
+        const QPoint scopeStart(0, std::max(0, editor->caretLine() - TCodeInsightPhp::ScopeLines));
+        if (const std::unique_ptr<IWebTokenizer> tokens = web->CreateTokenizer(editor, scopeStart))
             chain = TCodeInsightPhp::BuildScope(*tokens, point.x(), point.y(), false);
+        if (const std::unique_ptr<IWebTokenizer> tokens = web->CreateTokenizer(editor, scopeStart))
+            keyword = TCodeInsightPhp::ContextAtCaret(*tokens, point.x(), point.y());
         TCodePhpItemBuilder(*m_manager, *m_php)
-            .Fill(before, point.x(), point.y(), context, chain.get());
+            .Fill(before, point.x(), point.y(), context, chain.get(), keyword);
     } else {
-        TCodeJsItemBuilder(*m_manager, *m_js).Fill(before);
+        const QPoint point = TCodeEditorCaret::ModelPoint(editor);
+        TCodeCompletionChainRef chain;
+        if (inEvent)
+            chain = ScriptChainOf(eventValue, false);
+        else if (const std::unique_ptr<IWebTokenizer> tokens = web->CreateTokenizer(
+                     editor,
+                     QPoint(0, std::max(0, editor->caretLine() - TCodeInsightJs::ScopeLines))))
+            chain = TCodeInsightJs::BuildScope(*tokens, point.x(), point.y(), false);
+        TCodeJsItemBuilder(*m_manager, *m_js)
+            .Fill(chain.get(), JsIdentifierBefore(before), point.x(), point.y());
         if (!IsCurrent(editor))
             return false; // a load error box let the user move on
     }
@@ -1120,32 +1235,12 @@ void TEditorCodeManager::GetHtmlAttribValues(const QString &tag, const QString &
 bool TEditorCodeManager::ShowParamHint()
 {
     EditorControl *editor = m_current;
-    IWebLanguageServices *web = m_services.WebLanguage;
-    if (!editor || !web)
+    if (!editor)
         return false;
-    const unsigned languages = web->GetLanguagesAtCaret(editor, nullptr);
-    const QString before = TCodeEditorCaret::Before(editor);
-    bool script = (languages & LanguageJs) && !(languages & LanguagePhp);
-    if (!script && !(languages & LanguagePhp)) {
-        // An event attribute's value is script.
-        static const QRegularExpression event(
-            QStringLiteral("\\son[\\w-]*\\s*=\\s*([\"'])[^\"'<>]*$"),
-            QRegularExpression::CaseInsensitiveOption);
-        if (!(languages & LanguageMarkup) || !event.match(before).hasMatch())
-            return false;
-        script = true;
-    }
-    if (HasOption(m_options, script ? ccoDisableJsCodeHint : ccoDisablePhpCodeHint))
+    TCallAtCaret call = CallAtCaret(editor);
+    if (!call.Found)
         return false;
-    QString head;
-    int paramIndex = 0;
-    if (!FindCall(before, head, paramIndex))
-        return false;
-    const QString name = TCodePhpItemBuilder::IdentifierBefore(head);
-    if (name.startsWith(QLatin1Char('$')) && !script)
-        return false;
-    const QString context = head.left(head.size() - name.size());
-    if (context.trimmed().endsWith(QLatin1String("function")))
+    if (HasOption(m_options, call.Script ? ccoDisableJsCodeHint : ccoDisablePhpCodeHint))
         return false;
     if (WaitsForParse(editor, true, [this] {
             if (!ShowParamHint())
@@ -1154,35 +1249,23 @@ bool TEditorCodeManager::ShowParamHint()
         return false;
     if (!IsCurrent(editor))
         return false;
+    TCodeCompletionStackItem &chain = *call.Chain;
     QList<const TCodeItem *> functions;
     TCodeInsightPhp phpLookup;
     TCodeInsightJs jsLookup;
-    if (script) {
+    const QPoint point = TCodeEditorCaret::ModelPoint(editor);
+    if (call.Script) {
         // The members of the chain before the name, or the globals.
         jsLookup.Options = m_options;
-        TCodeJsItemBuilder(*m_manager, jsLookup).Fill(context);
-        for (const TCodeItem *item : std::as_const(jsLookup.AllItems)) {
-            if (item->Kind == cikJsFunction && QString::fromUtf8(item->Name) == name)
-                functions << item;
-        }
+        chain.PopName();
+        TCodeJsItemBuilder(*m_manager, jsLookup)
+            .FindFunctions(&chain, call.Name.toUtf8(), point.x(), point.y());
+        for (const TCodeItem *item : std::as_const(jsLookup.AllItems))
+            functions << item;
     } else {
-        const QPoint point = TCodeEditorCaret::ModelPoint(editor);
         phpLookup.Options = m_options;
-        // The call around the caret, with what stands before its name on earlier lines.
-        TCodeCompletionChainRef chain;
-        if (const std::unique_ptr<IWebTokenizer> tokens = web->CreateTokenizer(
-                editor, QPoint(0, std::max(0, editor->caretLine() - TCodeInsightPhp::ScopeLines))))
-            chain = TCodeInsightPhp::BuildScope(*tokens, point.x(), point.y(), true);
-        const int last = chain ? chain->Count() - 1 : -1;
-        if (last >= 1 && chain->Kind(last) == cckCall && chain->Element(last).Reached &&
-            chain->Name(last).compare(name.toUtf8(), Qt::CaseInsensitive) == 0) {
-            chain->Access = chain->Element(last).Reached;
-            chain->PopName();
-        } else {
-            chain.reset();
-        }
         TCodePhpItemBuilder(*m_manager, phpLookup)
-            .FindFunctions(context, point.x(), point.y(), name.toUtf8(), chain.get());
+            .FindCalled(chain, call.Head + call.Name, point.x(), point.y());
         for (const TCodeItem *item : std::as_const(phpLookup.AllItems))
             functions << item;
     }
@@ -1190,7 +1273,7 @@ bool TEditorCodeManager::ShowParamHint()
     for (const TCodeItem *f : std::as_const(functions)) {
         TCodeParamHint::TSignature s;
         s.Name = QString::fromUtf8(f->Name);
-        if (!script) {
+        if (!call.Script) {
             if (auto *owner = dynamic_cast<const TCodePhpContainerEx *>(f->Function.OwnerClass))
                 s.ClassName = QString::fromUtf8(owner->GetOwnerName());
         }
@@ -1203,13 +1286,11 @@ bool TEditorCodeManager::ShowParamHint()
     m_manager->ReleaseHeldFiles();
     if (signatures.isEmpty())
         return false;
-    const bool describe = !script && HasOption(m_options, ccoPhpShowDescInParamHint);
-    const int callStart = int(head.size() - name.size());
-    m_hintLine = editor->caretLine();
-    m_hintCallStart = callStart;
+    const bool describe = !call.Script && HasOption(m_options, ccoPhpShowDescInParamHint);
+    m_hintCall = call.Position;
     m_hintDescribe = describe;
     m_hintSignatures = signatures;
-    m_hint->ShowAt(signatures, paramIndex, describe,
-                   TCodeEditorCaret::ScreenPoint(editor, callStart));
+    m_hint->ShowAt(signatures, call.ParamIndex, describe,
+                   TCodeEditorCaret::ScreenPointAt(editor, call.NameStart));
     return true;
 }

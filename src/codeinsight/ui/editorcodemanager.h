@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeinsight/api/icodeinsightservices.h"
+#include "codeinsight/codecompletionchain.h"
 #include "codeinsight/codeinsight.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/ui/codeparamhint.h"
@@ -117,6 +118,9 @@ protected:
 
 private:
     bool EditorKeyPressed(EditorControl *editor, QKeyEvent *event);
+    // The popup's shortcut, exactly with its modifiers; the hint's Ctrl+Shift+Space.
+    bool IsCompletionKey(const QKeyEvent *event) const;
+    static bool IsHintKey(const QKeyEvent *event);
     bool ShowCss(EditorControl *editor, const QString &declaration, QChar typed, bool force);
     bool ShowMarkup(EditorControl *editor, QChar typed, bool force);
     bool ShowSelectors(EditorControl *editor, const QString &before, QChar typed, bool force);
@@ -130,6 +134,20 @@ private:
     void HintTimerFired();
     // The caret moved while the hint shows: it follows the argument, or goes.
     void FollowParamHint();
+    // The call whose arguments the caret stands in, its name and "(" on this line or on
+    // one above it.
+    struct TCallAtCaret
+    {
+        bool Found = false;
+        bool Script = false;
+        TCodeCompletionChainRef Chain; // the level that holds the call
+        QPoint Position;               // its "(": 1-based byte column and line
+        int ParamIndex = 0;
+        QString Name;     // the called name as written before the "("
+        QString Head;     // the call's line before the name
+        QPoint NameStart; // where the name starts: character index and 0-based line
+    };
+    TCallAtCaret CallAtCaret(EditorControl *editor);
     // What a list, a hint or a jump needs of the current file's parse. Small files are
     // parsed again while the window waits (false). In a large one the request is kept
     // and a parse asked for (true): repeat runs once the parse of the text typed
@@ -166,9 +184,8 @@ private:
     TCodeCompletionOptions m_options = DefaultCompletionOptions;
     QTimer m_autoTimer;
     QTimer m_hintTimer;
-    // The call the hint shows: its line, where its name starts and what it shows.
-    int m_hintLine = -1;
-    int m_hintCallStart = -1;
+    // The call the hint shows: where its "(" stands and what it shows.
+    QPoint m_hintCall{-1, -1};
     bool m_hintDescribe = false;
     QList<TCodeParamHint::TSignature> m_hintSignatures;
     QPoint m_autoCaret;
