@@ -57,7 +57,7 @@ TAuthoringDialogCommands::TAuthoringDialogCommands(IMainWindowHost &host)
         return active && !active->IsRemote() ? active->FileName() : QString();
     };
 
-    QMenu *html = host.Menu(kHtmlMenu, QStringLiteral("&HTML"));
+    QMenu *html = host.Menu(kHtmlMenu, QStringLiteral("HT&ML"));
     // The hyperlink starts with the selected text as the text to display.
     const auto link = element(ElementDialogDescriptions::Hyperlink(), [this](TElementDialog &d) {
         d.Field<QLineEdit>(QStringLiteral("edt_description"))->setText(channel()->SelectedText());
