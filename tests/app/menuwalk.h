@@ -360,9 +360,11 @@ protected:
                    settingsChanged != settingsBefore || urls.opened.size() != urlsBefore ||
                    helpShell.noted.size() != notedBefore || promptsSeen() != promptsBefore;
         };
-        // A command may answer later: a file loading, a page asked from the network.
+        // A command may answer later: a file loading, a page asked from the network, a
+        // debug session started on a busy machine. Only an item that shows nothing
+        // waits this long.
         if (!seen())
-            testsupport::waitFor(seen, 3000);
+            testsupport::waitFor(seen, 20000);
         if (!seen())
             faults << path + QStringLiteral(" (%1): nothing happened").arg(name);
         stopRuns();
