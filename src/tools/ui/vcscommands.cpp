@@ -115,11 +115,13 @@ TVcsCommands::TVcsCommands(IMainWindowHost &host)
     addSvn(svn, "btn_svn_merge", "Diff...", &TVcsCommands::svnDiff, true);
     addSvn(svn, "btn_svn_revert", "Revert...", &TVcsCommands::svnRevert, true);
     svn->addSeparator();
-    // Resolve and Log work in the document's folder as the others do; a custom
-    // command may run in the project's folder without one.
-    addSvn(svn, "btnSVNResolve", "Resolve...", &TVcsCommands::svnResolve, true);
-    addSvn(svn, "btnSvnLog", "Log...", &TVcsCommands::svnLog, true);
-    addSvn(svn, "btnSvnLogFile", "Log File...", &TVcsCommands::svnLogFile, true);
+    // Resolve and Log start from the active document, asking to save it first; a
+    // custom command may run in the project's folder without one.
+    for (QAction *a :
+         {addSvn(svn, "btnSVNResolve", "Resolve...", &TVcsCommands::svnResolve, false),
+          addSvn(svn, "btnSvnLog", "Log...", &TVcsCommands::svnLog, false),
+          addSvn(svn, "btnSvnLogFile", "Log File...", &TVcsCommands::svnLogFile, false)})
+        m_svnAnyDocumentItems << a;
     addSvn(svn, "btnSVNCustom", "Custom...", &TVcsCommands::svnCustom, false);
     host.AddCommandStateHandler([this] { svnMenuShown(); });
     // The same commands under their long names, for the customizer's command
@@ -167,14 +169,15 @@ void TVcsCommands::addGit(QMenu *menu, const char *name, const char *caption,
                                      [this, run] { (this->*run)(); }));
 }
 
-void TVcsCommands::addSvn(QMenu *menu, const char *name, const char *caption,
-                          void (TVcsCommands::*run)(), bool needsDocument)
+QAction *TVcsCommands::addSvn(QMenu *menu, const char *name, const char *caption,
+                              void (TVcsCommands::*run)(), bool needsDocument)
 {
     QAction *a = m_host.AddAction({}, QLatin1String(name), QLatin1String(caption), {},
                                   [this, run] { (this->*run)(); });
     menu->addAction(a);
     if (needsDocument)
         m_svnDocumentItems << a;
+    return a;
 }
 
 void TVcsCommands::addSvnCommand(const char *name, const char *caption, void (TVcsCommands::*run)())
@@ -837,9 +840,12 @@ void TVcsCommands::svnCustom()
 
 void TVcsCommands::svnMenuShown()
 {
-    const bool local = isSavedLocal(m_host.DocumentHost().ActiveDocument());
+    IHostDocument *document = m_host.DocumentHost().ActiveDocument();
+    const bool local = isSavedLocal(document);
     for (QAction *a : std::as_const(m_svnDocumentItems))
         a->setEnabled(local);
+    for (QAction *a : std::as_const(m_svnAnyDocumentItems))
+        a->setEnabled(document != nullptr);
 }
 
 void RegisterVcsCommands(IMainWindowHost &host)
