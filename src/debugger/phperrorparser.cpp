@@ -47,6 +47,14 @@ const QStringList &TPhpErrorParser::Kinds()
     return kinds;
 }
 
+bool TPhpErrorParser::EndsTheScript(const QList<TPhpErrorRow> &rows)
+{
+    for (const TPhpErrorRow &row : rows)
+        if (row.Kind == QLatin1String("Fatal error") || row.Kind == QLatin1String("Parse error"))
+            return true;
+    return false;
+}
+
 QString TPhpErrorParser::LineNumberOf(const QString &text)
 {
     const qsizetype on = text.lastIndexOf(kOnLine);

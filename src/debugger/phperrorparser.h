@@ -36,6 +36,10 @@ public:
     static QList<TPhpErrorRow> Parse(const QStringList &lines, const QString &documentFile,
                                      const QHash<QString, QString> &copies = {});
 
+    // Whether a row is an error that ends the script (a fatal or parse error), so that
+    // what it wrote is not its page.
+    static bool EndsTheScript(const QList<TPhpErrorRow> &rows);
+
     // The number after the last " on line " of text, else the last run of digits
     // after its first character; empty when there is none.
     static QString LineNumberOf(const QString &text);

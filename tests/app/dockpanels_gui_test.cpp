@@ -268,8 +268,9 @@ TEST(DockPanels, DamagedLayoutFileGivesTheDefault)
     }
 }
 
-// "Layout Manager..." runs the companion program beside ours, else says it is
-// missing.
+// "Layout Manager..." is offered where the companion program lies beside ours, and
+// runs it; without the program the View menu does not show the item (run by other
+// means, it says the program is missing).
 TEST(DockPanels, LayoutManagerRunsTheCompanionOrWarns)
 {
     QTemporaryDir dir;
@@ -278,6 +279,10 @@ TEST(DockPanels, LayoutManagerRunsTheCompanionOrWarns)
     form->DockPanels().ShowWarning = [&warnings](const QString &text) { warnings << text; };
     QAction *manager = form->findChild<QAction *>("btnViewLayoutManager");
     ASSERT_NE(manager, nullptr);
+    QMenu *view = form->findChild<QMenu *>("MenuItemView");
+    ASSERT_NE(view, nullptr);
+    emit view->aboutToShow();
+    EXPECT_FALSE(manager->isVisible());
     manager->trigger();
     EXPECT_EQ(warnings, QStringList{"The Layout Manager could not found!"});
 
@@ -288,6 +293,8 @@ TEST(DockPanels, LayoutManagerRunsTheCompanionOrWarns)
     script.write("#!/bin/sh\necho \"$#\" > '" + marker.toUtf8() + "'\n");
     script.close();
     script.setPermissions(script.permissions() | QFile::ExeOwner);
+    emit view->aboutToShow();
+    EXPECT_TRUE(manager->isVisible());
     manager->trigger();
     EXPECT_EQ(warnings.size(), 1);
     ASSERT_TRUE(

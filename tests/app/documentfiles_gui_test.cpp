@@ -394,7 +394,7 @@ TEST_F(DocumentFiles, StartPageOpensSelectedRecentFiles)
 }
 
 // Rename moves the file and the window follows; an existing name is refused
-// and nothing changes; a new document only changes its name.
+// and nothing changes; a new document has no file to rename, and the command is off.
 TEST_F(DocumentFiles, RenameMovesTheFileAndTheWindowFollows)
 {
     const QString page = file("old.php", "<?php echo 1;\n");
@@ -434,10 +434,11 @@ TEST_F(DocumentFiles, RenameMovesTheFileAndTheWindowFollows)
     EXPECT_EQ(doc->GetDocumentPath(), renamed);
 
     TMainChildForm *fresh = form->Documents->NewExecute();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(action("MenuItemFileRename")->isEnabled());
     filePrompts.text.always("index.php");
     action("MenuItemFileRename")->trigger();
-    EXPECT_EQ(fresh->GetShortFileName(), "index.php");
-    EXPECT_EQ(form->Documents->tabText(form->Documents->indexOf(fresh)), "index.php");
+    EXPECT_NE(fresh->GetShortFileName(), "index.php");
     EXPECT_FALSE(QFile::exists(dir.filePath("index.php")));
 }
 
@@ -709,7 +710,7 @@ TEST_F(DocumentFiles, TabMenuFilesListsAndActivatesTheDocuments)
     QMenu *files = tabs->findChild<QMenu *>("btnWindows");
     ASSERT_NE(files, nullptr);
     EXPECT_TRUE(tabs->actions().contains(files->menuAction()));
-    EXPECT_EQ(files->menuAction()->text(), "Files");
+    EXPECT_EQ(files->menuAction()->text().remove('&'), "Files");
     emit files->aboutToShow();
     QStringList captions;
     QList<bool> checked;

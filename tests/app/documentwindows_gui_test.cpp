@@ -250,6 +250,32 @@ TEST_F(DocumentWindows, ArrangeTheDocumentsAsWindows)
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
 }
 
+// After Minimize All a click on a tab brings the documents back, the tab in front
+// too, as one or several documents: the editor fills the area again.
+TEST_F(DocumentWindows, ATabClickAfterMinimizeAllShowsTheDocument)
+{
+    auto *stack =
+        form->Documents->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(stack, nullptr);
+    for (int count : {1, 2}) {
+        SCOPED_TRACE(count);
+        while (form->Documents->count() < count)
+            form->Documents->NewExecute();
+        settle();
+        TMainChildForm *active = form->ActiveDocument();
+        action("MenuItemWindowMinimizeAll")->trigger();
+        settle();
+        ASSERT_FALSE(active->isVisible());
+        QTabBar *bar = form->Documents->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(bar->currentIndex()).center());
+        settle();
+        EXPECT_EQ(windows->CurrentArrangement(), TDocumentWindows::Maximized);
+        EXPECT_TRUE(active->isVisible());
+        EXPECT_TRUE(active->EditMemo->isVisible());
+        EXPECT_EQ(active->geometry(), stack->contentsRect());
+    }
+}
+
 // Tiled or cascaded, every document is a window: a title bar naming it and a
 // border, one editor toolbar of its own, the title bars of those behind in
 // sight; its title bar chooses it, maximises it and closes it. Filling the area

@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -142,7 +144,7 @@ TEST_F(EditMenu, ItemsKeysAndStates)
     }
     QMenu *edit = form->findChild<QMenu *>(QStringLiteral("MenuItemEdit"));
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->title(), "&Edit");
+    EXPECT_EQ(edit->title(), "E&dit");
     QToolBar *clip = form->findChild<QToolBar *>(QStringLiteral("ToolbarClipboard"));
     ASSERT_NE(clip, nullptr);
     EXPECT_TRUE(clip->actions().contains(action("ItemPaste")));
@@ -285,6 +287,44 @@ TEST_F(EditMenu, Bookmarks)
     }
     popupItem("btnClearBookmarks")->trigger();
     EXPECT_EQ(e->bookmarkLine(3), -1);
+}
+
+// Each of the ten bookmarks has a gutter mark of its own: set on ten lines from the
+// menu, the ten marks look different from each other, and the mark moves with its
+// bookmark.
+TEST_F(EditMenu, TenBookmarksAreDrawnApart)
+{
+    QStringList lines;
+    for (int i = 0; i < 12; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    EditorControl *e = document(lines.join('\n'));
+    for (int n = 0; n < 10; ++n) {
+        e->setCaret(n, 0);
+        action(qPrintable(QStringLiteral("T%1").arg(n)))->trigger();
+        ASSERT_EQ(e->bookmarkLine(n), n);
+    }
+    const int numbers = int(e->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0L));
+    const int marks = int(e->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 1L));
+    const int height = int(e->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0L));
+    ASSERT_GT(marks, 0);
+    // The mark of a line, as the gutter shows it.
+    const auto markOf = [&](int line) {
+        const QImage shown = e->viewport()->grab().toImage();
+        return shown.copy(numbers, line * height, marks, height);
+    };
+    QList<QImage> drawn;
+    for (int n = 0; n < 10; ++n)
+        drawn << markOf(n);
+    const QImage none = markOf(11);
+    for (int n = 0; n < 10; ++n) {
+        EXPECT_NE(drawn[n], none) << "bookmark " << n << " shows";
+        for (int m = 0; m < n; ++m)
+            EXPECT_NE(drawn[n], drawn[m]) << "bookmarks " << m << " and " << n;
+    }
+    e->setCaret(11, 0);
+    action("T7")->trigger();
+    EXPECT_EQ(markOf(11), drawn[7]);
+    EXPECT_EQ(markOf(7), none);
 }
 
 TEST_F(EditMenu, Count)

@@ -53,7 +53,8 @@ TEST(FileMenu, CommandsWorkOnTheDocuments)
                                            dir.filePath("missing/x.html")));
 
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
-    menu->Action("MenuItemFileCloseAll")->trigger();
+    EXPECT_FALSE(menu->Action("MenuItemFileCloseAll")->isEnabled()); // needs two documents
+    menu->Action("MenuItemFileClose")->trigger();
     EXPECT_EQ(form->Documents->count(), 0);
     EXPECT_FALSE(menu->Action("MenuItemFileClose")->isEnabled());
     form.reset();

@@ -472,7 +472,7 @@ TEST_F(HelpMenu, LanguageAndCodePageComeBackAtTheStart)
     // Back to the built-in language: the built-in captions come back.
     languageItem("English")->trigger();
     EXPECT_EQ(action("MenuItemHelpHelp")->text(), "&Help...");
-    EXPECT_EQ(form->Menu("MenuHelp")->title(), "&Help");
+    EXPECT_EQ(form->Menu("MenuHelp")->title(), "He&lp");
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
     prompts.saveChanges.always(IDocumentPrompts::Answer::No);
     form->Documents->CloseAll();

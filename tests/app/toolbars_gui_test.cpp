@@ -237,7 +237,7 @@ TEST(Toolbars, EveryDefaultKeyRunsItsCommandOnly)
     for (QAction *a : bound)
         keys << a->shortcut().toString();
     for (const char *key :
-         {"Ctrl+O", "Ctrl+S", "F12", "Ctrl+Shift+S", "Ctrl+N", "Ctrl+W", "Alt+F4", "Ctrl+C",
+         {"Ctrl+O", "Ctrl+S", "F12", "Ctrl+Shift+S", "Ctrl+N", "Ctrl+W", "Ctrl+Q", "Ctrl+C",
           "Ctrl+Alt+F", "F3"})
         EXPECT_TRUE(keys.contains(QLatin1String(key))) << key;
     EXPECT_EQ(keys.size(), QSet<QString>(keys.begin(), keys.end()).size())

@@ -492,7 +492,8 @@ TEST_F(DebugWindow, EditorMenuRunsTheOtherPartsCommands)
         ASSERT_NE(item(s.item), nullptr);
         EXPECT_TRUE(item(s.item)->isVisible());
         EXPECT_TRUE(item(s.item)->isEnabled());
-        EXPECT_EQ(item(s.item)->text(), QLatin1String(s.caption));
+        // Shown, the menu underlines a key of each item.
+        EXPECT_EQ(item(s.item)->text().remove(QLatin1Char('&')), QLatin1String(s.caption));
         EXPECT_EQ(item(s.item)->shortcut().toString(QKeySequence::PortableText),
                   QLatin1String(s.key));
     }

@@ -106,7 +106,7 @@ TEST_F(RunProbeWindow, SlowInterpreterNeverHoldsTheWindow)
 {
     const QString log = dir.filePath("asked.log");
     const QString php = sleepingInterpreter(dir, log);
-    settings().setValue(Settings::edt_php_debug_Text, php);
+    settings().setValue(Settings::editDebugPathPHPInterpreter_Text, php);
     const QString path = dir.filePath("p.php");
     writeFile(path, "<?php echo 'page';\n");
     ASSERT_NE(open(path), nullptr);

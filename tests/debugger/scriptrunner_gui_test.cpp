@@ -210,6 +210,45 @@ TEST_F(ScriptRunnerWindow, RunShowsThePage)
     EXPECT_TRUE(QFileInfo::exists(path));
 }
 
+// Run takes the interpreter named under Preferences > Run (the debugger's is not
+// asked), and shows the page the script wrote though it printed warnings on its error
+// output; the warnings are listed. An error that ended the script shows the code.
+TEST_F(ScriptRunnerWindow, RunUsesTheRunInterpreterAndShowsThePageDespiteWarnings)
+{
+    const QString used = dir.filePath("used.txt");
+    const QString php = dir.filePath("run-php.sh");
+    writeFile(php, "#!/bin/sh\necho run >> '" + used.toUtf8() + "'\nexec /usr/bin/php -n \"$@\"\n");
+    QFile::setPermissions(php, QFile::permissions(php) | QFileDevice::ExeOwner);
+    settings().setValue(Settings::editDebugPathPHPInterpreter_Text, php);
+    settings().setValue(Settings::chkDebugUsePHP_Checked, false);
+    settings().setValue(Settings::edt_php_debug_Text, dir.filePath("no-debugger-php"));
+
+    const QString path = dir.filePath("w.php");
+    writeFile(path, "<?php\nini_set('display_errors', 'stderr');\n"
+                    "echo $_SERVER['NO_SUCH_KEY'] ?? '', $_GET['page'];\n"
+                    "echo '<p>page</p>';\n");
+    TMainChildForm *doc = open(path);
+    ASSERT_NE(doc, nullptr);
+    run("MenuItemRunDebug");
+    EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
+    EXPECT_FALSE(testsupport::readFile(used).isEmpty()) << "the Run page's interpreter ran";
+    TEditorToolbar *bar = doc->EditorToolbar;
+    EXPECT_FALSE(bar->IsCodeView());
+    EXPECT_TRUE(bar->memoOutput->toPlainText().contains("<p>page</p>"))
+        << bar->memoOutput->toPlainText().toStdString();
+    ASSERT_EQ(panel->RowCount(), 1);
+    EXPECT_EQ(panel->Rows().first().Kind, "Warning");
+    EXPECT_TRUE(panel->Rows().first().Message.contains("Undefined array key \"page\""));
+
+    form->Action("MenuItemPageViewCode")->trigger();
+    doc->EditMemo->selectAll();
+    doc->EditMemo->replaceSelectedText("<?php\necho '<p>before</p>';\nno_such_function();\n");
+    run("MenuItemRunDebug");
+    EXPECT_TRUE(bar->IsCodeView());
+    ASSERT_GE(panel->RowCount(), 1);
+    EXPECT_EQ(panel->Rows().first().Kind, "Fatal error");
+}
+
 // The page shows in the embedded browser also for the root user (the browser
 // then runs without its sandbox); when the browser stops, the preview says so
 // and offers the desktop's browser, and the window and its document stay.

@@ -620,7 +620,7 @@ TEST_F(TemplatePanels, ItemEditorAndPreview)
         d.popInsert->close();
         for (QAction *a : d.popInsert->actions())
             if (!a->isSeparator())
-                menu << a->text();
+                menu << a->text().remove(QLatin1Char('&')); // the shown menu keys each
         // The query entry asks for its prompt and default.
         prompts.input.then({QStringLiteral("Name"), QStringLiteral("you")});
         d.popInsert->findChild<QAction *>(QStringLiteral("marker_query"))->trigger();

@@ -131,6 +131,54 @@ TEST_F(FormatterCommandsWindow, CommandsSitInTheirMenus)
     EXPECT_FALSE(run<QDialog>("btnMinifierCSS", [](QDialog *) {}));
 }
 
+// Each formatter and minifier is offered for its own language only: a document in it,
+// or a selection within a style or script block of a page, which it then formats
+// alone. Elsewhere, without a document too, its item and key are off.
+TEST_F(FormatterCommandsWindow, OfferedOnlyForTheirLanguage)
+{
+    const char *const css[] = {"btnMinifierCSS", "SpTBXItem317"};
+    const char *const js[] = {"btnJavaScriptMinifier", "btnJavaScriptFormatter"};
+    const auto offered = [this](std::initializer_list<const char *> names) {
+        QApplication::processEvents();
+        QStringList on;
+        for (const char *name : names)
+            if (action(name)->isEnabled())
+                on << QLatin1String(name);
+        return on;
+    };
+    const auto all = {css[0], css[1], js[0], js[1], "btnFormatterHTML"};
+    EXPECT_EQ(offered(all), QStringList());
+
+    const QString page = QStringLiteral("<html><head>\n<style>\np{color:red}\n</style>\n"
+                                        "<script>\nif(a){b();}\n</script>\n</head>\n"
+                                        "<body><p>x</p></body></html>\n");
+    EditorControl *editor = newDocument("btn_newfile_html", page);
+    editor->setCaret(7, 2);
+    EXPECT_EQ(offered(all), QStringList{"btnFormatterHTML"});
+    const auto select = [editor](const QString &text) {
+        const long start = editor->text().toUtf8().indexOf(text.toUtf8());
+        editor->setSelectionPositions(start, start + text.toUtf8().size());
+    };
+    select(QStringLiteral("p{color:red}"));
+    EXPECT_EQ(offered(all), (QStringList{css[0], css[1], "btnFormatterHTML"}));
+    ASSERT_TRUE(run<Tdlg_formatter>("SpTBXItem317", [](Tdlg_formatter *d) {
+        EXPECT_EQ(d->SynEdit->text(), QStringLiteral("p {\ncolor:red\n}"));
+        d->btnOk->click();
+    }));
+    EXPECT_EQ(editor->text(), QString(page).replace(QStringLiteral("p{color:red}"),
+                                                    QStringLiteral("p {\ncolor:red\n}")));
+    select(QStringLiteral("if(a){b();}"));
+    EXPECT_EQ(offered(all), (QStringList{js[0], js[1], "btnFormatterHTML"}));
+    // A selection reaching out of the block is the page's.
+    select(QStringLiteral("if(a){b();}\n</script>"));
+    EXPECT_EQ(offered(all), QStringList{"btnFormatterHTML"});
+
+    newDocument("btn_newfile_css", QStringLiteral("a{b:c}"));
+    EXPECT_EQ(offered(all), (QStringList{css[0], css[1]}));
+    newDocument("btn_newfile_js", QStringLiteral("x();"));
+    EXPECT_EQ(offered(all), (QStringList{js[0], js[1]}));
+}
+
 // The whole document: the options follow in the preview, OK writes it as one undo step and
 // the caret comes back to its line and column.
 TEST_F(FormatterCommandsWindow, CssMinifierOnTheDocument)

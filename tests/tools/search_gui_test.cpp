@@ -1454,16 +1454,20 @@ TEST_F(FullWindowFindKeys, KeysSharedWithTheMainWindowWorkTheToolWindowsControls
         const char *window;
         const char *control;
         int tab; // of the Find window
+        const char *scope = "rbCurrentCaret"; // where every control of the tab works
     };
     const Case cases[] = {
-        {"frmSearchReplace", "cbCaseSensitive", 0},  // Alt+E: "&Edit", "Vi&ew"
+        {"frmSearchReplace", "cbCaseSensitive", 0},  // Alt+E: "Vi&ew"
         {"frmSearchReplace", "cbWholeWordsOnly", 0}, // Alt+O: "F&ormat"
         {"frmSearchReplace", "rbPlainText", 0},      // Alt+T: "&Tools"
+        {"frmSearchReplace", "cbBackward", 0},       // Alt+B: "De&bug"
         {"frmSearchReplace", "rbWildcards", 0},      // Alt+I: "F&ind"
-        {"frmSearchReplace", "rbSelectedText", 0},   // Alt+D: "&Debug"
+        {"frmSearchReplace", "rbSelectedText", 0},   // Alt+D: "E&dit"
         {"frmSearchReplace", "rbCurrentGlobal", 0},  // Alt+G: go to declaration
-        {"frmSearchReplace", "rbAllOpened", 0},      // Alt+P: "&PHP", "&Project"
+        {"frmSearchReplace", "rbAllOpened", 0},      // Alt+P: "&Project"
         {"frmSearchReplace", "btnFind", 0},          // Alt+F: "&File"
+        {"frmSearchReplace", "btnFindAll", 0},       // Alt+L: "He&lp"
+        {"frmSearchReplace", "cbMasks", 0, "rbSelectedDirectory"}, // Alt+M: "HT&ML"
         {"frmSearchReplace", "cbReplace", 1},        // Alt+W: "&Window"
         {"frmSearchReplace", "btnReplaceAll", 1},    // Alt+A: "P&aragraph"
         {"frmSearchReplace", "btnClose", 1},         // Alt+C: "&CSS"
@@ -1503,7 +1507,7 @@ TEST_F(FullWindowFindKeys, KeysSharedWithTheMainWindowWorkTheToolWindowsControls
         } else {
             // From the caret: every control of the tab is there to be worked.
             find->SetLayout(c.tab);
-            find->rbCurrentCaret->setChecked(true);
+            find->findChild<QRadioButton *>(QLatin1String(c.scope))->setChecked(true);
             find->cbSearch->setEditText("zzz");
             box = find->cbSearch;
         }

@@ -3,6 +3,7 @@
 #include "app/api/mainformstep.h"
 #include "base/idocumentfile.h"
 
+#include <QList>
 #include <QByteArray>
 #include <QKeySequence>
 #include <QString>
@@ -71,6 +72,19 @@ public:
     // (none when menu is empty).
     virtual QAction *AddAction(const QString &menu, const QString &name, const QString &caption,
                                const QKeySequence &shortcut, std::function<void()> run) = 0;
+    // Work that sets commands' states (enabled, checked) from the open documents,
+    // the active one and its selection, and the part's own state. It runs whenever
+    // these change, before a menu of the menu bar opens and before a key reaches a
+    // command, so that an item, its key and its toolbar button always agree.
+    virtual void AddCommandStateHandler(std::function<void()> handler) { (void)handler; }
+    // A part's own state that its commands follow has changed (a run started, a
+    // project loaded): the handlers run again.
+    virtual void CommandStatesChanged() {}
+    // Commands that work on the active document: off while none is open.
+    virtual void AddDocumentCommands(const QList<QAction *> &commands) { (void)commands; }
+    // Says in the status bar, for some seconds, why a command found nothing to do:
+    // where the user looks while typing, not a box to dismiss.
+    virtual void ShowStatusText(const QString &text) { (void)text; }
     // The toolbar of that name, made with the caption on the first call.
     virtual QToolBar *Toolbar(const QString &name, const QString &caption = {}) = 0;
     virtual void AddToolbarButton(const QString &toolbar, QAction *action) = 0;

@@ -68,14 +68,14 @@ bool TAutoCorrect::correctBefore(int line, int byteColumn)
     return true;
 }
 
-void TAutoCorrect::CorrectAll()
+bool TAutoCorrect::CorrectAll()
 {
     if (!m_editor)
-        return;
+        return false;
     const QString text = m_editor->allText();
     const QString corrected = m_list.CorrectText(text, m_options);
     if (corrected == text)
-        return;
+        return false;
     const int line = m_editor->caretLine();
     const int column = m_editor->caretColumn();
     const QByteArray bytes = corrected.toUtf8();
@@ -87,6 +87,7 @@ void TAutoCorrect::CorrectAll()
     m_editor->endUndoBlock();
     const int l = std::min(line, m_editor->lineCount() - 1);
     m_editor->setCaret(l, std::min(column, int(m_editor->lineUtf8(l).size())));
+    return true;
 }
 
 bool TAutoCorrect::eventFilter(QObject *watched, QEvent *event)

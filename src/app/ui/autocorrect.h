@@ -31,7 +31,8 @@ public:
     // Corrects the word that ends at the caret; true when something was replaced.
     bool CorrectAtCaret();
     // Corrects the whole text in one undo step; the caret stays where it was.
-    void CorrectAll();
+    // False when nothing needed correcting.
+    bool CorrectAll();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

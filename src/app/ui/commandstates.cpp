@@ -1,21 +1,110 @@
 #include "app/ui/commandstates.h"
 
 #include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
+#include "platform/ui/editorcontrol.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 
 TCommandStates::TCommandStates(TMainForm *form)
     : QObject(form)
     , m_form(form)
 {
+    setObjectName(QStringLiteral("CommandStates"));
     connect(m_form->Action(QStringLiteral("UpdateCommandStates")), &QAction::triggered, this,
             [this] { UpdateCommandStates(-1); });
-    connect(m_form->Documents, &TDocumentTabs::DocumentCountChanged, this,
-            &TCommandStates::UpdateCommandStates);
+    // After the window's own menus have followed the documents, so that the
+    // handlers' finer states stand.
+    form->AddStepHandler(TMainFormStep::CreateEnd, [this] {
+        connect(m_form->Documents, &TDocumentTabs::DocumentCountChanged, this, [this](int count) {
+            UpdateCommandStates(count);
+            followActiveDocument();
+        });
+        connect(m_form->Documents, &QTabWidget::currentChanged, this,
+                &TCommandStates::followActiveDocument);
+    });
     // The commands exist once every part has registered its own.
-    form->AddStepHandler(TMainFormStep::ShowPanels, [this] { UpdateCommandStates(-1); });
+    form->AddStepHandler(TMainFormStep::ShowPanels, [this] {
+        UpdateCommandStates(-1);
+        // A menu shows what its commands would do now.
+        for (QAction *title : m_form->menuBar()->actions())
+            if (QMenu *menu = title->menu())
+                connect(menu, &QMenu::aboutToShow, this, &TCommandStates::Flush);
+    });
+    qApp->installEventFilter(this);
+}
+
+void TCommandStates::AddHandler(std::function<void()> handler)
+{
+    m_handlers.push_back(std::move(handler));
+    Schedule();
+}
+
+void TCommandStates::Schedule()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    QTimer::singleShot(0, this, &TCommandStates::Flush);
+}
+
+void TCommandStates::Flush()
+{
+    if (m_pending)
+        Refresh();
+}
+
+void TCommandStates::Refresh()
+{
+    // Asked again by a handler: once more after this event.
+    if (m_running) {
+        m_pending = true;
+        return;
+    }
+    m_running = true;
+    m_pending = false;
+    // A handler may add another.
+    for (std::size_t i = 0; i < m_handlers.size(); ++i)
+        m_handlers[i]();
+    m_running = false;
+    if (m_pending) {
+        m_pending = false;
+        Schedule();
+    }
+}
+
+bool TCommandStates::eventFilter(QObject *watched, QEvent *event)
+{
+    // A key asks here before any command takes it.
+    if (event->type() == QEvent::ShortcutOverride && m_pending)
+        Flush();
+    return QObject::eventFilter(watched, event);
+}
+
+void TCommandStates::followActiveDocument()
+{
+    TMainChildForm *active = m_form->Documents->ActiveDocument();
+    if (active != m_followed) {
+        for (const QMetaObject::Connection &c : std::as_const(m_followedConnections))
+            disconnect(c);
+        m_followedConnections.clear();
+        m_followed = active;
+        // A selection changes with every step of a drag: the states follow once the
+        // step has been handled (or a key asks first).
+        if (active) {
+            m_followedConnections
+                << connect(active->EditMemo, &QsciScintilla::selectionChanged, this,
+                           &TCommandStates::Schedule)
+                << connect(active, &TMainChildForm::StateChanged, this, &TCommandStates::Refresh);
+        }
+    }
+    Refresh();
 }
 
 const QStringList &TCommandStates::DocumentCommands()
@@ -154,8 +243,6 @@ void TCommandStates::UpdateCommandStates(int childCount)
     const int count = childCount >= 0 ? childCount : int(m_form->Documents->Documents().size());
     for (const char *name : {"btn_save_all", "MenuItemFileSaveAll"})
         setEnabled(QLatin1String(name), count >= 2);
-    for (const char *name : {"btn_menu_ftp_upload_file", "btn_menu_ftp_copy_file"})
-        setEnabled(QLatin1String(name), true);
     for (const QString &name : DocumentCommands())
         setEnabled(name, count > 0);
     if (count == 0) {
@@ -163,4 +250,5 @@ void TCommandStates::UpdateCommandStates(int childCount)
             setEnabled(name, false);
         m_form->setWindowTitle(m_form->Core().Caption());
     }
+    Refresh();
 }

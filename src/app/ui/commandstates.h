@@ -1,13 +1,24 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
+class QEvent;
 class TMainForm;
+class TMainChildForm;
 
 // Enables the window's commands by the number of open documents, on every
 // opening and closing: with none the document commands are off and the
 // caption is the program's title; "Save All" needs two documents.
+// The parts' own state handlers run after it, whenever the documents, the active
+// one or its selection change or a part says its state changed: at the latest
+// before a key reaches a command, so that no key runs a command its menu shows
+// disabled.
 class TCommandStates : public QObject
 {
     Q_OBJECT
@@ -17,6 +28,17 @@ public:
     // childCount: the open documents, or -1 to count them.
     void UpdateCommandStates(int childCount);
 
+    void AddHandler(std::function<void()> handler);
+    // Runs the handlers once the current event has been handled.
+    void Schedule();
+    // Runs the handlers now when they were scheduled.
+    void Flush();
+    // Runs the handlers now.
+    void Refresh();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // The commands that need a document (menus by their names too).
     static const QStringList &DocumentCommands();
     // Off without a document; with documents their state is the document's.
@@ -24,6 +46,12 @@ public:
 
 private:
     void setEnabled(const QString &name, bool enabled);
+    void followActiveDocument();
 
     TMainForm *m_form;
+    std::vector<std::function<void()>> m_handlers;
+    bool m_pending = false;
+    bool m_running = false;
+    QPointer<TMainChildForm> m_followed;
+    QList<QMetaObject::Connection> m_followedConnections;
 };

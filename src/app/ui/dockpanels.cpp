@@ -152,6 +152,11 @@ TDockPanels::TDockPanels(QMainWindow *window, QMenu *viewMenu, TMainFormCore &co
     QAction *manager = viewMenu->addAction(QStringLiteral("Layout Manager..."));
     manager->setObjectName(QStringLiteral("btnViewLayoutManager"));
     connect(manager, &QAction::triggered, this, &TDockPanels::LayoutManager);
+    // The layout program is a separate one, shipped with some installations only;
+    // the item is offered where it is.
+    manager->setVisible(false);
+    connect(viewMenu, &QMenu::aboutToShow, this,
+            [this, manager] { manager->setVisible(!layoutManagerProgram().isEmpty()); });
 
     core.AddStepHandler(TMainFormStep::ShowDockLayout, [this] {
         LoadDefaultLayout();
@@ -323,14 +328,18 @@ void TDockPanels::ToolPanelsPopup()
     }
 }
 
+QString TDockPanels::layoutManagerProgram() const
+{
+    const QFileInfo info(LayoutManagerProgram.isEmpty()
+                             ? ProgramFolder + QStringLiteral("LayoutManager")
+                             : LayoutManagerProgram);
+    return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+}
+
 void TDockPanels::LayoutManager()
 {
-    const QString program = LayoutManagerProgram.isEmpty()
-                                ? ProgramFolder + QStringLiteral("LayoutManager")
-                                : LayoutManagerProgram;
-    const QFileInfo info(program);
-    if (info.isFile() && info.isExecutable() &&
-        QProcess::startDetached(info.absoluteFilePath(), QStringList()))
+    const QString program = layoutManagerProgram();
+    if (!program.isEmpty() && QProcess::startDetached(program, QStringList()))
         return;
     const QString text = TfrmConstants::Text(TfrmConstants::Label::lblLayoutManagerNotFound);
     if (ShowWarning)

@@ -49,7 +49,8 @@ public:
     void BringToFront(QDockWidget *dock);
     // Shown and not tabbed behind another dock of its group.
     bool InFront(const QDockWidget *dock) const;
-    // Runs the companion layout program beside ours, or says it is missing.
+    // Runs the companion layout program beside ours, or says it is missing. Its
+    // item of the View menu shows only where the program is.
     void LayoutManager();
 
     // The warning of a missing layout program; a message box unless set.
@@ -65,6 +66,8 @@ private:
     QAction *addItem(const QString &item, const QString &caption, QDockWidget *dock);
     void hideUnregistered();
     QString layoutPath() const;
+    // The layout program when it is there to run; empty otherwise.
+    QString layoutManagerProgram() const;
 
     QMainWindow *m_window;
     QMenu *m_menu;

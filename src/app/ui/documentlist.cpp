@@ -8,6 +8,7 @@
 #include "platform/ui/editorcontrol.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 
 namespace {
@@ -80,11 +81,15 @@ void TDocumentList::FillDocumentsMenu(QMenu *menu)
     menu->clear();
     TMainChildForm *active = m_documents->ActiveDocument();
     const QString activePath = active ? active->GetDocumentPath() : QString();
+    // One of them is in front: choosing it again keeps it there.
+    if (!m_front)
+        m_front = new QActionGroup(m_filesMenu);
     for (TMainChildForm *form : m_documents->Documents()) {
         const QString path = form->GetDocumentPath();
         QString caption = path + (form->Modified() ? kModifiedMark : QLatin1String(""));
         QAction *item = menu->addAction(caption.replace(QLatin1Char('&'), "&&"));
         item->setCheckable(true);
+        m_front->addAction(item);
         item->setChecked(path == activePath);
         // The path itself, not the caption: a name may hold " *" or "&".
         connect(item, &QAction::triggered, this, [this, path] {

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class TDocumentTabs;
 class TMainChildForm;
@@ -39,4 +40,6 @@ private:
     TDocumentTabs *m_documents;
     QAction *m_showFiles;
     QMenu *m_filesMenu;
+    // The items of the open documents, the one in front checked.
+    QActionGroup *m_front = nullptr;
 };

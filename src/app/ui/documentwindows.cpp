@@ -65,6 +65,12 @@ TDocumentWindows::TDocumentWindows(TMainForm *form)
             m_tabs->ActiveDocument()->raise();
         frameWindows();
     });
+    // A click on the tab in front, which changes no tab, brings minimised
+    // documents back as well.
+    connect(m_tabs->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && m_arrangement == Minimized)
+            Arrange(Maximized);
+    });
     // Tiles follow the tabs when these are dragged to a new order.
     connect(m_tabs->tabBar(), &QTabBar::tabMoved, this, [this] { placeWindows(); });
     // Clicking into a tiled document selects its tab.
@@ -161,15 +167,24 @@ void TDocumentWindows::documentCountChanged(int count)
 {
     for (const char *name : {"MenuItemWindowNext", "MenuItemWindowPrevious"})
         m_form->Action(QLatin1String(name))->setEnabled(count > 1);
-    for (const char *name :
-         {"MenuItemWindowTileHorizontal", "MenuItemWindowTileVertical", "MenuItemWindowCascade",
-          "MenuItemWindowArrangeIcons", "MenuItemWindowMinimizeAll", "MenuItemWindowMaxAll"})
+    for (const char *name : {"MenuItemWindowTileHorizontal", "MenuItemWindowTileVertical",
+                             "MenuItemWindowCascade", "MenuItemWindowMinimizeAll"})
         m_form->Action(QLatin1String(name))->setEnabled(count > 0);
     forgetClosed(m_tabs->Documents());
     if (count == 0 && m_arrangement != Maximized)
         Arrange(Maximized);
     else if (m_arrangement != Maximized)
         placeWindows();
+    arrangementChanged();
+}
+
+void TDocumentWindows::arrangementChanged()
+{
+    // Filling the area, the documents are already maximised and have no places to
+    // line up again.
+    const bool placed = m_tabs->count() > 0 && m_arrangement != Maximized;
+    for (const char *name : {"MenuItemWindowArrangeIcons", "MenuItemWindowMaxAll"})
+        m_form->Action(QLatin1String(name))->setEnabled(placed);
 }
 
 void TDocumentWindows::Arrange(Arrangement arrangement)
@@ -177,11 +192,16 @@ void TDocumentWindows::Arrange(Arrangement arrangement)
     if (!m_layout)
         return;
     m_arrangement = arrangement;
+    arrangementChanged();
     if (arrangement == Maximized) {
         frameWindows();
         m_layout->setEnabled(true);
         m_layout->setStackingMode(QStackedLayout::StackOne);
         m_layout->setGeometry(m_stack->contentsRect());
+        // Minimised, the page in front was hidden; the layout shows a page only
+        // when it comes to the front.
+        if (QWidget *current = m_layout->currentWidget())
+            current->show();
         if (TMainChildForm *active = m_tabs->ActiveDocument())
             m_form->ActivateDocument(active);
         return;

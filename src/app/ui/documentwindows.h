@@ -45,6 +45,8 @@ private:
     QAction *addCommand(const char *name, const char *caption, std::function<void()> run);
     void step(bool forward);
     void documentCountChanged(int count);
+    // Arrange Icons and Maximize All need documents placed as windows.
+    void arrangementChanged();
     void forgetClosed(const QList<TMainChildForm *> &documents);
     void placeWindows();
     void frameWindows();

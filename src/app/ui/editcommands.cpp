@@ -33,6 +33,8 @@ std::function<void(const QString &)> TEditCommands::OpenUrl;
 std::function<void(const QString &)> TEditCommands::ShowOpenDialog;
 
 namespace {
+// Said when a tag or bracket command finds no partner at the caret.
+const QString kNoMatch = QStringLiteral("There is no bracket or tag at the caret to match.");
 // The PHP string token kind of the web engine.
 constexpr int PhpStringKind = 43;
 
@@ -156,7 +158,8 @@ void TEditCommands::buildPopup()
         };
     };
     addItem(p, "btn_jumptodeclaration", QStringLiteral("Go to Declaration"), [this] {
-        GotoDeclarationAt(QPoint(editor()->caretColumn(), editor()->caretLine()));
+        if (!GotoDeclarationAt(QPoint(editor()->caretColumn(), editor()->caretLine())))
+            tell(QStringLiteral("There is no name at the caret to look up."));
     });
     addItem(p, "EditPopupOpenInclude", QStringLiteral("Open File at Cursor..."),
             [this] { actOpenInclude(); });
@@ -828,13 +831,21 @@ bool TEditCommands::findMatch(long *open, long *close, int *closeLength, bool *t
     return false;
 }
 
+void TEditCommands::tell(const QString &text) const
+{
+    if (MainForm)
+        MainForm->ShowStatusText(text);
+}
+
 bool TEditCommands::GotoMatchingBracket()
 {
     long open = 0, close = 0;
     int closeLength = 0;
     bool tags = false;
-    if (!findMatch(&open, &close, &closeLength, &tags))
+    if (!findMatch(&open, &close, &closeLength, &tags)) {
+        tell(kNoMatch);
         return false;
+    }
     EditorControl *e = editor();
     const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     // On the closing token: to the opening one; otherwise to the closing one.
@@ -848,8 +859,10 @@ bool TEditCommands::SelectToMatchingBracket()
     long open = 0, close = 0;
     int closeLength = 0;
     bool tags = false;
-    if (!findMatch(&open, &close, &closeLength, &tags))
+    if (!findMatch(&open, &close, &closeLength, &tags)) {
+        tell(kNoMatch);
         return false;
+    }
     long start = open;
     long end = close + closeLength;
     if (tags) {
@@ -875,6 +888,13 @@ void TEditCommands::ToggleBookmark(int number)
         m_form->StoreBookmarks(number, -1);
     }
     e->viewport()->update();
+    bookmarksChanged();
+}
+
+void TEditCommands::bookmarksChanged() const
+{
+    if (MainForm)
+        MainForm->CommandStatesChanged();
 }
 
 void TEditCommands::GotoBookmark(int number)
@@ -927,6 +947,7 @@ void TEditCommands::actClearBookmarks()
         e->clearMarks(n);
     }
     e->viewport()->update();
+    bookmarksChanged();
 }
 
 void TEditCommands::actClearMarks()

@@ -116,6 +116,10 @@ private:
     void setCaretClamped(int line, int column);
     QString wordAtCaret() const;
     bool findMatch(long *open, long *close, int *closeLength, bool *tags) const;
+    // Says in the status bar why a command did nothing.
+    void tell(const QString &text) const;
+    // The commands that need a bookmark follow.
+    void bookmarksChanged() const;
 
     TMainChildForm *m_form;
     int m_bookmarkColumns[10];

@@ -16,7 +16,7 @@ TEditMenu::TEditMenu(TMainForm *form)
     , m_form(form)
 {
     setObjectName(QStringLiteral("EditMenu"));
-    m_menu = form->Menu(QStringLiteral("MenuItemEdit"), QStringLiteral("&Edit"));
+    m_menu = form->Menu(QStringLiteral("MenuItemEdit"), QStringLiteral("E&dit"));
     QMenu *m = m_menu;
     add(m, "MenuItemEditUndo", QStringLiteral("&Undo"), &TEditMenu::undo,
         QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -148,6 +148,26 @@ TEditMenu::TEditMenu(TMainForm *form)
     connect(form->Documents, &TDocumentTabs::DocumentCountChanged, this,
             &TEditMenu::updateStates);
     updateStates();
+    // Going to a bookmark, the next one or clearing them needs one set.
+    form->AddCommandStateHandler([this] {
+        const EditorControl *editor = document() ? document()->EditMemo : nullptr;
+        bool any = false;
+        for (int n = 0; n < 10; ++n) {
+            const bool set = editor && editor->bookmarkLine(n) >= 0;
+            m_goto[n]->setEnabled(set);
+            any = any || set;
+        }
+        for (const char *name :
+             {"btnBookmarkNext", "btnBookmarkPrev", "btn_bookmark_next", "btn_bookmark_prev"})
+            Action(name)->setEnabled(any);
+        if (TEditCommands *c = commands())
+            c->Action(QStringLiteral("btnClearBookmarks"))->setEnabled(any);
+        // The selection's case needs a selection.
+        const bool selection = editor && editor->hasSelection();
+        for (const char *name : {"MenuItemEditCaseSelUppercase", "MenuItemEditCaseSelLowercase",
+                                 "MenuItemEditCapFirstLetterSel"})
+            Action(name)->setEnabled(selection);
+    });
 }
 
 QAction *TEditMenu::Action(const char *name) const

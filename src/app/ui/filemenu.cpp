@@ -24,6 +24,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <tuple>
+
 namespace {
 struct NewItem
 {
@@ -102,7 +104,7 @@ TFileMenu::TFileMenu(TMainForm *form)
         QKeySequence(Qt::Key_F12));
     add(m_menu, "MenuItemFileSaveAll", QStringLiteral("Save A&ll"), &TFileMenu::saveAll,
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    add(m_menu, "MenuItemFileRevert", QStringLiteral("&Revert"), &TFileMenu::revert);
+    add(m_menu, "MenuItemFileRevert", QStringLiteral("Re&vert"), &TFileMenu::revert);
     add(m_menu, "MenuItemFileRename", QStringLiteral("Rena&me..."), &TFileMenu::rename);
     m_menu->addSeparator();
     add(m_menu, "MenuItemFileClose", QStringLiteral("&Close"), &TFileMenu::closeDocument,
@@ -114,13 +116,13 @@ TFileMenu::TFileMenu(TMainForm *form)
     m_menu->addSeparator();
     QMenu *exports = m_menu->addMenu(QStringLiteral("&Export"));
     exports->setObjectName(QStringLiteral("MenuItemFileExport"));
-    const std::pair<const char *, ExportKind> kinds[] = {{"HTML...", ExportKind::Html},
-                                                         {"RTF...", ExportKind::Rtf},
-                                                         {"LaTeX...", ExportKind::Latex}};
-    for (const auto &[text, kind] : kinds) {
+    const std::tuple<const char *, const char *, ExportKind> kinds[] = {
+        {"HTML...", "MenuItemFileExportHTML", ExportKind::Html},
+        {"RTF...", "MenuItemFileExportRTF", ExportKind::Rtf},
+        {"LaTeX...", "MenuItemFileExportLATEX", ExportKind::Latex}};
+    for (const auto &[text, name, kind] : kinds) {
         QAction *action = exports->addAction(QLatin1String(text));
-        action->setObjectName(QStringLiteral("MenuItemFileExport") +
-                              QLatin1String(text).chopped(3));
+        action->setObjectName(QLatin1String(name));
         const ExportKind k = kind;
         connect(action, &QAction::triggered, this, [this, k] { exportAs(k); });
     }
@@ -133,7 +135,9 @@ TFileMenu::TFileMenu(TMainForm *form)
     m_menu->addSeparator();
     QAction *exit = m_menu->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("MenuItemFileExit"));
-    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    // Ctrl+Q as on the rest of the desktop, and Alt+F4 where the window manager
+    // leaves that key to the program.
+    exit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::ALT | Qt::Key_F4)});
     connect(exit, &QAction::triggered, form, &QWidget::close);
     // The parts add their File items before the window is created; Exit then goes
     // back to the end, behind a separator.
@@ -145,6 +149,7 @@ TFileMenu::TFileMenu(TMainForm *form)
         m_menu->addAction(exit);
     });
     connect(m_menu, &QMenu::aboutToShow, this, &TFileMenu::menuPopup);
+    form->AddCommandStateHandler([this] { menuPopup(); });
     connect(form->Documents, &TDocumentTabs::DocumentCountChanged, this, &TFileMenu::updateStates);
     connect(form->Documents, &QTabWidget::currentChanged, this, &TFileMenu::updateStates);
     updateStates();
@@ -221,6 +226,8 @@ void TFileMenu::menuPopup()
     Action(QStringLiteral("MenuItemFileRename"))->setEnabled(withFile);
     Action(QStringLiteral("MenuItemFileCloseAll"))->setEnabled(count > 1);
     Action(QStringLiteral("MenuItemFileSaveAll"))->setEnabled(count > 1);
+    // The others are needed to close them.
+    Action(QStringLiteral("MenuItemFileCloseOther"))->setEnabled(count > 1);
 }
 
 QString TFileMenu::OpenDialogFolder(const TSettingsStore &settings, const QStringList &fileBrowser,

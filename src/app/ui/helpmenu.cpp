@@ -96,7 +96,7 @@ THelpMenu::THelpMenu(TMainForm *form)
     , m_check(new TUpdateCheck(this))
 {
     setObjectName(QStringLiteral("HelpMenu"));
-    m_menu = form->Menu(QStringLiteral("MenuHelp"), QStringLiteral("&Help"));
+    m_menu = form->Menu(QStringLiteral("MenuHelp"), QStringLiteral("He&lp"));
     form->AddAction(QStringLiteral("MenuHelp"), QStringLiteral("MenuItemHelpHelp"),
                     QStringLiteral("&Help..."), {}, [this] { ShowHelp(); });
     m_menu->addSeparator();

@@ -197,6 +197,9 @@ void THighlighterMenu::check(TItem item)
     }
     m_items[item]->setChecked(true);
     m_form->Highlighter = ItemName(item);
+    // Commands of a language follow the document's.
+    if (MainForm)
+        MainForm->CommandStatesChanged();
 }
 
 void THighlighterMenu::setHighlighter(THighlighterId id)

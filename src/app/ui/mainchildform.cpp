@@ -349,7 +349,8 @@ void TMainChildForm::loadAutoCorrections(const QString &path)
 
 void TMainChildForm::actAutoCorrectAll()
 {
-    acrAutoCorrect->CorrectAll();
+    if (!acrAutoCorrect->CorrectAll() && MainForm)
+        MainForm->ShowStatusText(QStringLiteral("There is nothing to correct in the document."));
 }
 
 QStringList TMainChildForm::AutoCompleteLoadLines()

@@ -26,7 +26,9 @@
 #include "app/ui/jumphistorycommands.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainstatusbar.h"
+#include "app/ui/menuaccesskeys.h"
 #include "app/ui/newfilecommands.h"
+#include "app/ui/panelkeys.h"
 #include "app/ui/pendingjump.h"
 #include "app/ui/printcommand.h"
 #include "app/ui/settingsproblemreporter.h"
@@ -47,6 +49,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QGuiApplication>
@@ -91,6 +94,8 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     Documents->hide();
     connect(Documents, &TDocumentTabs::DocumentCountChanged, this,
             &TMainForm::showDocumentsOrStartPage);
+    // Before the commands: they register their states' handlers with it.
+    m_commandStates = new TCommandStates(this);
     addToolBar(new TFileToolbar(new TFileMenu(this), this));
     new TEditMenu(this);
     new TPrintCommand(this);
@@ -136,7 +141,8 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     new THelpMenu(this);
     new TDocumentWindows(this);
     new TApplyPreferences(this);
-    new TCommandStates(this);
+    new TMenuAccessKeys(this);
+    new TPanelKeys(this);
     // The snippets and code templates panels' trees, read at creation (whatever
     // stands at their names: a damaged one is kept aside) and written at destruction.
     m_core.AddStepHandler(TMainFormStep::CreateSnippets, [this] {
@@ -317,6 +323,32 @@ QAction *TMainForm::AddAction(const QString &menu, const QString &name, const QS
     if (!menu.isEmpty())
         Menu(menu)->addAction(action);
     return action;
+}
+
+void TMainForm::AddCommandStateHandler(std::function<void()> handler)
+{
+    m_commandStates->AddHandler(std::move(handler));
+}
+
+void TMainForm::CommandStatesChanged()
+{
+    m_commandStates->Refresh();
+}
+
+void TMainForm::ShowStatusText(const QString &text)
+{
+    statusBar()->showMessage(text, 5000);
+}
+
+void TMainForm::AddDocumentCommands(const QList<QAction *> &commands)
+{
+    QList<QPointer<QAction>> kept(commands.cbegin(), commands.cend());
+    m_commandStates->AddHandler([this, kept] {
+        const bool open = ActiveDocument() != nullptr;
+        for (const QPointer<QAction> &command : kept)
+            if (command)
+                command->setEnabled(open);
+    });
 }
 
 QToolBar *TMainForm::Toolbar(const QString &name, const QString &caption)

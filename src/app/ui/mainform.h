@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class TCommandStates;
 class TDockPanels;
 class TJumpHistoryCommands;
 class TDocumentTabs;
@@ -49,6 +50,10 @@ public:
     QAction *Action(const QString &name) override;
     QAction *AddAction(const QString &menu, const QString &name, const QString &caption,
                        const QKeySequence &shortcut, std::function<void()> run) override;
+    void AddCommandStateHandler(std::function<void()> handler) override;
+    void CommandStatesChanged() override;
+    void AddDocumentCommands(const QList<QAction *> &commands) override;
+    void ShowStatusText(const QString &text) override;
     QToolBar *Toolbar(const QString &name, const QString &caption = {}) override;
     void AddToolbarButton(const QString &toolbar, QAction *action) override;
     QDockWidget *AddDockPanel(const QString &name, const QString &caption,
@@ -133,6 +138,7 @@ private:
     TMainStatusBar *m_statusBar = nullptr;
     TDockPanels *m_docks = nullptr;
     TToolbars *m_toolbars = nullptr;
+    TCommandStates *m_commandStates = nullptr;
     std::vector<std::shared_ptr<void>> m_kept;
     QList<TPreferencePage> m_preferencePages;
 };

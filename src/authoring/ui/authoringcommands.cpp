@@ -45,9 +45,9 @@ struct TopMenu
 };
 constexpr TopMenu kAuthoringTopMenus[] = {
     {"Format", "Menu_Format", "F&ormat"},     {"Paragraph", "Menu_Paragraph", "P&aragraph"},
-    {"Insert", "Menu_HTML", "&Insert"},       {"PHP", "MenuItemPHP", "&PHP"},
+    {"Insert", "Menu_HTML", "HT&ML"},         {"PHP", "MenuItemPHP", "P&HP"},
     {"JavaScript", "Menu_JS", "&JavaScript"}, {"CSS", "Menu_CSS", "&CSS"},
-    {"Tools", "MenuTools", "&Tools"},         {"Edit", "MenuItemEdit", "&Edit"},
+    {"Tools", "MenuTools", "&Tools"},         {"Edit", "MenuItemEdit", "E&dit"},
     {"Menu_Search", "Menu_Search", "F&ind"},
 };
 
@@ -856,7 +856,8 @@ void TAuthoringCommands::uncommentAtCaret()
 
 void TAuthoringCommands::removeCommentAtCaret()
 {
-    deleteCommentAtCaret();
+    if (editor() && !deleteCommentAtCaret())
+        m_host.ShowStatusText(QStringLiteral("There is no comment at the caret to remove."));
 }
 
 void TAuthoringCommands::RunCommentCommand(IAuthoringServices::TCommentCommand command)
@@ -928,8 +929,16 @@ void TAuthoringCommands::trimDocument(int mode)
     if (!e)
         return;
     QStringList lines;
-    for (int i = e->lineCount() - 1; i >= 0; --i)
-        lines.prepend(DocumentText::TrimLine(e->lineText(i), mode));
+    bool changed = false;
+    for (int i = e->lineCount() - 1; i >= 0; --i) {
+        const QString line = e->lineText(i);
+        lines.prepend(DocumentText::TrimLine(line, mode));
+        changed = changed || lines.front() != line;
+    }
+    if (!changed) {
+        m_host.ShowStatusText(QStringLiteral("There are no blanks to trim."));
+        return;
+    }
     const QString joined = lines.join(lineBreak());
     transformDocument([&joined](const QString &) { return joined; });
 }

@@ -54,7 +54,7 @@ TAuthoringDialogCommands::TAuthoringDialogCommands(IMainWindowHost &host)
     };
     const auto documentFile = [h] { return TDialogFilePicker::DocumentFile(*h); };
 
-    QMenu *html = host.Menu(kHtmlMenu, QStringLiteral("&HTML"));
+    QMenu *html = host.Menu(kHtmlMenu, QStringLiteral("HT&ML"));
     // The hyperlink starts with the selected text as the text to display.
     const auto link = element(ElementDialogDescriptions::Hyperlink(documentFile), [this](TElementDialog &d) {
         d.Field<QLineEdit>(QStringLiteral("edt_description"))->setText(channel()->SelectedText());

@@ -31,7 +31,7 @@ TStyleDialogCommands::TStyleDialogCommands(IMainWindowHost &host)
     , m_host(host)
 {
     host.Menu(kStyleFormatMenu, QStringLiteral("F&ormat"));
-    host.Menu(kStyleInsertMenu, QStringLiteral("&Insert"));
+    host.Menu(kStyleInsertMenu, QStringLiteral("HT&ML"));
     host.Menu(kStyleCssMenu, QStringLiteral("&CSS"));
     host.Menu(kStyleJsMenu, QStringLiteral("&JavaScript"));
 

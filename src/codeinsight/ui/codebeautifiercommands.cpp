@@ -44,7 +44,7 @@ TCodeBeautifierCommands::TCodeBeautifierCommands(IMainWindowHost &host)
                                         web ? web->HighlighterOf(QStringLiteral("PHP")) : nullptr);
     };
 
-    QMenu *php = host.Menu(QStringLiteral("MenuItemPHP"), QStringLiteral("&PHP"));
+    QMenu *php = host.Menu(QStringLiteral("MenuItemPHP"), QStringLiteral("P&HP"));
     QMenu *cb = php->addMenu(QStringLiteral("Code Beautifier for PHP"));
     cb->setObjectName(QStringLiteral("ItemCB"));
     QAction *file = host.AddAction(QString(), QStringLiteral("btn_cb_current"),

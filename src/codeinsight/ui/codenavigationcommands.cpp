@@ -86,6 +86,13 @@ QString AccountFullName()
     return qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
 }
 
+const char *const kNoClass = "There is no class at the caret to document.";
+const char *const kNoFunction = "There is no function at the caret to document.";
+const char *const kNoClasses = "The file has no class without its documentation.";
+const char *const kNoFunctions = "The file has no function without its documentation.";
+const char *const kNoNextDeclaration = "There is no declaration after the caret.";
+const char *const kNoPreviousDeclaration = "There is no declaration before the caret.";
+
 QByteArrayList LinesOf(const EditorControl *editor)
 {
     QByteArrayList lines;
@@ -110,7 +117,7 @@ TCodeNavigationCommands::TCodeNavigationCommands(IMainWindowHost &host, TEditorC
 void TCodeNavigationCommands::CreateCommands()
 {
     IMainWindowHost &h = m_host;
-    QMenu *edit = h.Menu(QStringLiteral("MenuItemEdit"), QStringLiteral("&Edit"));
+    QMenu *edit = h.Menu(QStringLiteral("MenuItemEdit"), QStringLiteral("E&dit"));
     edit->addSeparator();
     // The document's own jump item does the work, so both show one key.
     edit->addAction(h.AddAction(
@@ -132,6 +139,7 @@ void TCodeNavigationCommands::CreateCommands()
     projectMenu->setObjectName(QStringLiteral("MenuItemProjectDeclarations"));
     QMenu *filePhp = nullptr;
     QMenu *projectPhp = nullptr;
+    QList<QAction *> documentCommands;
     const QString toolbar = QStringLiteral("ToolbarDeclarations");
     for (const DeclarationCommand &c : kDeclarationCommands) {
         const uint8_t flags = c.flags;
@@ -146,6 +154,7 @@ void TCodeNavigationCommands::CreateCommands()
             h.AddAction({}, QLatin1String(c.project), QLatin1String(c.projectCaption),
                         all ? QKeySequence(Qt::CTRL | Qt::Key_G) : QKeySequence(),
                         [this, flags] { ShowDeclarationList(flags, QString()); });
+        documentCommands << fileAction;
         if (c.php) {
             if (!filePhp) {
                 filePhp = fileMenu->addMenu(QStringLiteral("PHP"));
@@ -165,17 +174,20 @@ void TCodeNavigationCommands::CreateCommands()
     }
     QAction *next =
         h.AddAction({}, QStringLiteral("btn_declaration_next"), QStringLiteral("Next Declaration"),
-                    QKeySequence(Qt::ALT | Qt::Key_Down), [this] { GotoNextDeclaration(true); });
+                    QKeySequence(Qt::ALT | Qt::Key_Down),
+                    [this] { tellWhenNothing(GotoNextDeclaration(true), kNoNextDeclaration); });
     QAction *previous = h.AddAction(
         {}, QStringLiteral("btn_declaration_previous"), QStringLiteral("Previous Declaration"),
-        QKeySequence(Qt::ALT | Qt::Key_Up), [this] { GotoNextDeclaration(false); });
+        QKeySequence(Qt::ALT | Qt::Key_Up),
+        [this] { tellWhenNothing(GotoNextDeclaration(false), kNoPreviousDeclaration); });
     edit->addAction(next);
     edit->addAction(previous);
     h.AddToolbarButton(toolbar, previous);
     h.AddToolbarButton(toolbar, next);
+    documentCommands << next << previous;
 
     // The phpDocumentor commands of the PHP menu.
-    QMenu *php = h.Menu(QStringLiteral("MenuItemPHP"), QStringLiteral("&PHP"));
+    QMenu *php = h.Menu(QStringLiteral("MenuItemPHP"), QStringLiteral("P&HP"));
     // The wizard's item may have made the submenu already.
     QMenu *doc = php->findChild<QMenu *>(QStringLiteral("btnDocumentation"));
     if (!doc) {
@@ -192,26 +204,34 @@ void TCodeNavigationCommands::CreateCommands()
     const QList<DocCommand> docCommands = {
         {"btnPhpdoc_extract_class", "Class Documentation",
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
-         [this] { InsertClassDoc(ActiveEditor(), false); }},
+         [this] { tellWhenNothing(InsertClassDoc(ActiveEditor(), false), kNoClass); }},
         {"btnPhpdoc_extract_function", "Function Documentation",
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D),
-         [this] { InsertFunctionDoc(ActiveEditor(), false, false); }},
+         [this] {
+             tellWhenNothing(InsertFunctionDoc(ActiveEditor(), false, false), kNoFunction);
+         }},
         {"btnPhpdoc_extract_simplefunction",
          "Simple Function Documentation",
          {},
-         [this] { InsertFunctionDoc(ActiveEditor(), false, true); }},
+         [this] {
+             tellWhenNothing(InsertFunctionDoc(ActiveEditor(), false, true), kNoFunction);
+         }},
         {"btnPhpdoc_extract_all_class",
          "Add Documentation to All Classes",
          {},
-         [this] { InsertAllClassDocs(ActiveEditor(), false); }},
+         [this] { tellWhenNothing(InsertAllClassDocs(ActiveEditor(), false), kNoClasses); }},
         {"btnPhpdoc_extract_all_function",
          "Add Documentation to All Functions",
          {},
-         [this] { InsertAllFunctionDocs(ActiveEditor(), false, false); }},
+         [this] {
+             tellWhenNothing(InsertAllFunctionDocs(ActiveEditor(), false, false), kNoFunctions);
+         }},
         {"btnPhpdoc_extract_all_simple_function",
          "Add Simple Documentation to All Functions",
          {},
-         [this] { InsertAllFunctionDocs(ActiveEditor(), false, true); }},
+         [this] {
+             tellWhenNothing(InsertAllFunctionDocs(ActiveEditor(), false, true), kNoFunctions);
+         }},
         {"btnPhpdoc_extract_all_class_allfiles",
          "Add Documentation to All Classes in Opened Files",
          {},
@@ -254,15 +274,22 @@ void TCodeNavigationCommands::CreateCommands()
         connect(a, &QAction::triggered, this,
                 [insertTag, tag] { insertTag(QLatin1String(tag) + QLatin1Char(' ')); });
     }
+    // The open menu tells from the text where the caret is what it can document; that
+    // state holds until the document or its selection changes. Then any command may
+    // apply again, and says so when there is nothing to document.
     connect(doc, &QMenu::aboutToShow, this, [this, doc] { UpdateDocumentationMenu(doc); });
-    // The states hold while the menu shows; a key pressed later asks the text as it is
-    // then, so a state from an older parse must not keep the key from working.
-    QStringList docNames;
     for (const DocCommand &c : docCommands)
-        docNames << QLatin1String(c.name);
-    connect(doc, &QMenu::aboutToHide, this, [this, docNames] {
-        for (const QString &name : docNames)
-            m_host.Action(name)->setEnabled(true);
+        documentCommands << m_host.Action(QLatin1String(c.name));
+    for (QAction *a : tags->actions() + inlineTags->actions())
+        if (!a->menu())
+            documentCommands << a;
+    h.AddDocumentCommands(documentCommands);
+    h.AddCommandStateHandler([this] {
+        const bool several = m_host.DocumentHost().Documents().size() > 1;
+        for (const char *name :
+             {"btnPhpdoc_extract_all_class_allfiles", "btnPhpdoc_extract_all_function_allfiles",
+              "btnPhpdoc_extract_all_simple_function_allfiles"})
+            m_host.Action(QLatin1String(name))->setEnabled(several);
     });
 }
 
@@ -290,6 +317,12 @@ void TCodeNavigationCommands::UpdateDocumentationMenu(QMenu *menu)
             a->setEnabled(enabled);
     }
     (void)menu;
+}
+
+void TCodeNavigationCommands::tellWhenNothing(bool done, const char *why)
+{
+    if (!done)
+        m_host.ShowStatusText(QLatin1String(why));
 }
 
 EditorControl *TCodeNavigationCommands::ActiveEditor() const

@@ -49,6 +49,8 @@ private:
     void CreateCommands();
     void UpdateDocumentationMenu(QMenu *menu);
     EditorControl *ActiveEditor() const;
+    // A command that found nothing to do says why in the status bar.
+    void tellWhenNothing(bool done, const char *why);
     // Makes editor the code manager's current one and waits for its parse (unless
     // mayWait is off: then only a finished parse counts).
     bool PrepareEditor(EditorControl *editor, bool alwaysWait, bool mayWait = true);

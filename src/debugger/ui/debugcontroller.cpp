@@ -240,7 +240,7 @@ void TDebugController::createWindows()
 void TDebugController::createActions()
 {
     IMainWindowHost &h = m_host;
-    h.Menu(kMenuDebug, QStringLiteral("&Debug"));
+    h.Menu(kMenuDebug, QStringLiteral("De&bug"));
     const auto add = [&h](const char *name, const QString &caption, QKeySequence key,
                           std::function<void()> run) {
         return h.AddAction(kMenuDebug, QLatin1String(name), caption, key, std::move(run));
@@ -283,6 +283,8 @@ void TDebugController::createActions()
         StopServer();
     })->setEnabled(false);
     add("acDebugServerRestart", QStringLiteral("Restart server"), {}, [this] {
+        // The menu looks the same before and after: the status bar says it is done.
+        m_announceListener = true;
         RestartServer();
     })->setEnabled(false);
 
@@ -312,18 +314,18 @@ void TDebugController::createActions()
         }
     });
 
-    // Only with a document the toggle has a line to act on.
-    connect(h.Menu(kMenuDebug), &QMenu::aboutToShow, this, [this] {
+    // A debug run starts from the active document, which has the line a breakpoint,
+    // the cursor or a new session act on; a running session continues without one.
+    h.AddCommandStateHandler([this] {
         IHostDocument *doc = m_host.DocumentHost().ActiveDocument();
-        action("acDebugToggleBreakpoint")->setEnabled(doc != nullptr);
-        if (doc) {
-            const QString file = doc->FileName();
-            action("acDebugNewSession")
-                ->setEnabled(doc->IsRemote() || (!file.isEmpty() && QFileInfo::exists(file)));
-        }
+        action("acDebugRun")->setEnabled(doc != nullptr || SessionsTag > 0);
+        for (const char *name :
+             {"acDebugXParameters", "acDebugRunToCursor", "acDebugToggleBreakpoint"})
+            action(name)->setEnabled(doc != nullptr);
+        const QString file = doc ? doc->FileName() : QString();
+        action("acDebugNewSession")
+            ->setEnabled(doc && (doc->IsRemote() || (!file.isEmpty() && QFileInfo::exists(file))));
     });
-    connect(h.Menu(kMenuDebug), &QMenu::aboutToHide, this,
-            [this] { action("acDebugToggleBreakpoint")->setEnabled(true); });
 
     h.Toolbar(kDebugToolbar, QStringLiteral("Debug"));
     for (const char *name : {"acDebugRun", "acDebugStepInto", "acDebugStepOver", "acDebugStepOut",
@@ -344,6 +346,10 @@ void TDebugController::connectEvents()
         action("acDebugServerStop")->setEnabled(true);
         action("acDebugServerRestart")->setEnabled(true);
         EventLog->AddLine(text(L::lblXdebug2));
+        if (m_announceListener)
+            m_host.ShowStatusText(text(L::lblXdebug2) + QStringLiteral(" (port %1)").arg(
+                                                            m_server->Thread()->ListeningPort()));
+        m_announceListener = false;
     };
     thread->OnServerStop = [this](QObject *) {
         action("acDebugServerStart")->setEnabled(true);
@@ -462,6 +468,7 @@ void TDebugController::connectEvents()
         for (const char *name : kStepActions)
             action(name)->setEnabled(SessionsTag > 0);
         action("acDebugStop")->setEnabled(SessionsTag > 0);
+        m_host.CommandStatesChanged();
         if (sessions.isEmpty()) {
             SessionsMenu->addAction(text(L::lblXdebugNoActiveSession))->setEnabled(false);
             return;

@@ -120,4 +120,6 @@ private:
     TXdebugSynEditManager *m_marks;
     // Output pages this program wrote; no other file is overwritten.
     QSet<QString> m_outputPages;
+    // The user restarted the listener: its start is told in the status bar.
+    bool m_announceListener = false;
 };

@@ -50,13 +50,15 @@ void addPageView(IMainWindowHost &host, TScriptRunner *runner)
                      [runner] { runner->PreviewInBrowser(TScriptRunner::Internal); });
     QObject::connect(actions[2], &QAction::triggered, runner,
                      [runner] { runner->PreviewLocalhost(TScriptRunner::Internal); });
-    QObject::connect(pages, &QMenu::aboutToShow, runner, [&host, actions] {
+    const auto update = [&host, actions] {
         IHostDocument *doc = host.DocumentHost().ActiveDocument();
         for (QAction *a : actions)
             a->setEnabled(doc != nullptr);
         actions[0]->setChecked(doc && !doc->IsPreviewShown());
         actions[1]->setChecked(doc && doc->IsPreviewShown());
-    });
+    };
+    QObject::connect(pages, &QMenu::aboutToShow, runner, update);
+    host.AddCommandStateHandler(update);
 }
 } // namespace
 
@@ -104,8 +106,9 @@ void RegisterDebuggerPart(IMainWindowHost &host)
     QObject::connect(run, &TScriptRunner::Finished, stop,
                      [stop, run] { stop->setEnabled(run->IsRunning()); });
     host.Menu(kDebugMenu)->addSeparator();
+    // Alt+P opens the PHP menu.
     host.AddAction(kDebugMenu, QStringLiteral("acDebugProfiling"), QStringLiteral("Profiler"),
-                   QKeySequence(Qt::ALT | Qt::Key_P), [run] { run->Profile(false); });
+                   QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), [run] { run->Profile(false); });
     host.AddAction(kDebugMenu, QStringLiteral("acDebugProfilingParameter"),
                    QStringLiteral("Profiler with Parameters..."), QKeySequence(),
                    [run] { run->Profile(true); });
@@ -115,17 +118,11 @@ void RegisterDebuggerPart(IMainWindowHost &host)
                    [run] { run->OpenPhpIni(); });
     addPageView(host, run);
 
-    // The open menu shows the runs disabled without a document; the keys stay
-    // live (a run without a document does nothing).
-    QMenu *debugMenu = host.Menu(kDebugMenu);
-    const auto enableRuns = [&host](bool enabled) {
-        for (const char *name :
-             {"MenuItemRunDebug", "MenuItemRunDebugParameters", "acDebugRunWithoutDebugger",
-              "btn_SyntaxCheck", "acDebugProfiling", "acDebugProfilingParameter"})
-            host.Action(QLatin1String(name))->setEnabled(enabled);
-    };
-    QObject::connect(debugMenu, &QMenu::aboutToShow, run, [&host, enableRuns] {
-        enableRuns(host.DocumentHost().ActiveDocument() != nullptr);
-    });
-    QObject::connect(debugMenu, &QMenu::aboutToHide, run, [enableRuns] { enableRuns(true); });
+    // Runs, checks and profiles are of the active document.
+    QList<QAction *> runs;
+    for (const char *name :
+         {"MenuItemRunDebug", "MenuItemRunDebugParameters", "acDebugRunWithoutDebugger",
+          "btn_SyntaxCheck", "acDebugProfiling", "acDebugProfilingParameter"})
+        runs << host.Action(QLatin1String(name));
+    host.AddDocumentCommands(runs);
 }

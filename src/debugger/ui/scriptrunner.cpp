@@ -136,8 +136,10 @@ QString TScriptRunner::interpreter(TInterpreterSettings which)
                               : QStandardPaths::findExecutable(program);
     if (found.isEmpty()) {
         error(TfrmConstants::Text(L::lblPHPInterpreterNotFound));
+        // The page where that interpreter is named.
         if (IPanelServices *panels = m_host.Services().Panels)
-            panels->ShowPreferences({QStringLiteral("debugger")});
+            panels->ShowPreferences({which == DebuggerInterpreter ? QStringLiteral("debugger")
+                                                                  : QStringLiteral("run")});
     }
     return found;
 }
@@ -176,7 +178,9 @@ bool TScriptRunner::writeCopy(IHostDocument *doc, const QString &path)
 
 void TScriptRunner::PreviewInBrowser(TBrowser browser)
 {
-    start(ModeRun, DebuggerInterpreter, false, browser);
+    // A run is made with the interpreter of Preferences > Run, as a run with
+    // arguments is; the debugger's is for debugging.
+    start(ModeRun, RunInterpreter, false, browser);
 }
 
 void TScriptRunner::RunScript(bool askArguments, TBrowser browser)
@@ -326,7 +330,9 @@ void TScriptRunner::launch(TMode mode, TBrowser browser, const TRunPlan &plan,
                             information(QStringLiteral("No syntax error(s) found!"));
                     } else if (alive) {
                         IHostDocument *current = dynamic_cast<IHostDocument *>(alive.data());
-                        if (!rows.isEmpty() && browser == Internal)
+                        // Warnings and notices leave the page the script wrote; an
+                        // error that ended it sends the user to the code.
+                        if (browser == Internal && TPhpErrorParser::EndsTheScript(rows))
                             current->ShowCodeView();
                         else
                             show(current, plan, browser, output);

@@ -3,10 +3,11 @@
 #include <QObject>
 
 class IMainWindowHost;
+class QAction;
 
 // The main window's small commands that run a command of the active document: the Edit
-// menu's "Matching Tag" (Ctrl+M) and "Clear Bookmarks"; without a document they do nothing.
-// Besides, the toolbar customizer in the Tools menu.
+// menu's "Matching Tag" (Ctrl+M) and "Clear Bookmarks"; each is enabled as the document's
+// own command is. Besides, the toolbar customizer in the Tools menu.
 class TPanelMenuCommands : public QObject
 {
 public:
@@ -15,6 +16,8 @@ public:
     // Triggers the active document window's own command of that name; false when there
     // is no document or the command is missing or disabled there.
     static bool TriggerDocumentCommand(IMainWindowHost &host, const QString &name);
+    // The active document window's own command of that name; none without one.
+    static QAction *DocumentCommand(IMainWindowHost &host, const QString &name);
 
 private:
     IMainWindowHost &m_host;

@@ -111,7 +111,7 @@ TPhpManualCommands::~TPhpManualCommands() = default;
 
 void TPhpManualCommands::addMenus()
 {
-    QMenu *help = m_host.Menu(QStringLiteral("MenuHelp"), QStringLiteral("&Help"));
+    QMenu *help = m_host.Menu(QStringLiteral("MenuHelp"), QStringLiteral("He&lp"));
     auto *references = new QMenu(QStringLiteral("References"), help);
     references->setObjectName(QStringLiteral("MenuItemHelpReferences"));
     // Right after "Help...", ahead of the web links.

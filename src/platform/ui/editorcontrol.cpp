@@ -15,10 +15,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QSet>
 #include <QStringDecoder>
@@ -39,6 +42,30 @@ namespace {
 
 constexpr int kMarkMargin = 1;
 constexpr int kNumberMargin = 0;
+
+// The gutter mark of a numbered bookmark: a tag with its number, drawn for the
+// screen's scale (the editor is told the scale), so that ten bookmarks are told
+// apart and stay crisp.
+QImage bookmarkImage(int number, qreal scale)
+{
+    const int side = qRound(14 * scale);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x20, 0x4A, 0x87), scale));
+    painter.setBrush(QColor(0x34, 0x65, 0xA4));
+    const qreal inset = scale / 2;
+    painter.drawRoundedRect(QRectF(inset, inset, side - 2 * inset, side - 2 * inset), 2 * scale,
+                            2 * scale);
+    QFont font;
+    font.setBold(true);
+    font.setPixelSize(qRound(11 * scale));
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, QString::number(number));
+    return image;
+}
 
 // The editor component's own accessible interface counts the characters from the
 // start of the document at every caret move and every change it hears of, and Qt
@@ -240,8 +267,12 @@ EditorControl::EditorControl(QWidget *parent)
     setMarginWidth(kMarkMargin, 16);
     setMarginMarkerMask(kMarkMargin, (1 << (kMaxMark + 1)) - 1);
     setMarginSensitivity(kMarkMargin, true);
-    for (int i = 0; i <= kMaxMark; ++i)
-        markerDefine(i < kBookmarkCount ? QsciScintilla::Bookmark : QsciScintilla::Circle, i);
+    const qreal scale = qMax(qreal(1), devicePixelRatioF());
+    SendScintilla(SCI_RGBAIMAGESETSCALE, long(qRound(scale * 100)));
+    for (int i = 0; i < kBookmarkCount; ++i)
+        markerDefine(bookmarkImage(i, scale), i);
+    for (int i = kBookmarkCount; i <= kMaxMark; ++i)
+        markerDefine(QsciScintilla::Circle, i);
     markerDefine(QsciScintilla::Background, 17);
     setMarkerBackgroundColor(QColor(0xFF, 0xFF, 0xA0), 17);
     connect(this, &QsciScintilla::linesChanged, this, &EditorControl::updateGutterWidth);

@@ -131,6 +131,7 @@ TProjectCommands::TProjectCommands(IMainWindowHost &host, TProjectServices &serv
         host.AddAction(QStringLiteral("btnProject"), QStringLiteral("btnProjectUnload"),
                        QStringLiteral("Close"), {}, [this] { m_services.UnloadProject(true); });
     connect(btnProject, &QMenu::aboutToShow, this, &TProjectCommands::updateMenuStates);
+    host.AddCommandStateHandler([this] { updateMenuStates(); });
 
     // The projects overview panel.
     auto *overview = new QWidget;
@@ -181,6 +182,8 @@ TProjectCommands::TProjectCommands(IMainWindowHost &host, TProjectServices &serv
             &TProjectCommands::refreshLists);
     connect(&m_services, &TProjectServices::CurrentProjectChanged, this,
             &TProjectCommands::projectChanged);
+    connect(&m_services, &TProjectServices::CurrentProjectChanged, this,
+            [this] { m_host.CommandStatesChanged(); });
     connect(&m_services, &TProjectServices::ActiveDocumentInProject, this, [this](bool in) {
         // Blue while the document belongs to the project, else the bar's own text
         // colour; a dark bar gets a lighter blue, one it can be read on.

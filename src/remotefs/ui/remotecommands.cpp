@@ -113,12 +113,15 @@ TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
     ftp->setObjectName(QStringLiteral("MenuItemFileFtp"));
     ftp->addAction(host.AddAction({}, QStringLiteral("btn_open_from_ftp"),
                                   QStringLiteral("Open file from &FTP..."), {}, manage));
-    ftp->addAction(host.AddAction({}, QStringLiteral("btn_menu_ftp_upload_file"),
-                                  QStringLiteral("Save to FTP/SFTP"), {},
-                                  [this] { SaveToFtp(true); }));
-    ftp->addAction(host.AddAction({}, QStringLiteral("btn_menu_ftp_copy_file"),
-                                  QStringLiteral("Copy to FTP/SFTP"), {},
-                                  [this] { SaveToFtp(false); }));
+    QAction *saveTo = host.AddAction({}, QStringLiteral("btn_menu_ftp_upload_file"),
+                                     QStringLiteral("Save to FTP/SFTP"), {},
+                                     [this] { SaveToFtp(true); });
+    QAction *copyTo = host.AddAction({}, QStringLiteral("btn_menu_ftp_copy_file"),
+                                     QStringLiteral("Copy to FTP/SFTP"), {},
+                                     [this] { SaveToFtp(false); });
+    ftp->addAction(saveTo);
+    ftp->addAction(copyTo);
+    host.AddDocumentCommands({saveTo, copyTo});
     ftp->addAction(host.AddAction({}, QStringLiteral("btn_menu_ftp_upload_folder"),
                                   QStringLiteral("Upload folder to FTP..."), {},
                                   [this] { UploadFolder(); }));

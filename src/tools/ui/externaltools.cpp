@@ -75,7 +75,7 @@ TExternalTools::TExternalTools(IMainWindowHost &host)
     connect(tools, &QMenu::aboutToShow, this, &TExternalTools::UpdateCaptions);
     host.AddStepHandler(TMainFormStep::RestoreSettings, [this] { UpdateCaptions(); });
 
-    QMenu *php = host.Menu(QStringLiteral("MenuItemPHP"), QStringLiteral("&PHP"));
+    QMenu *php = host.Menu(QStringLiteral("MenuItemPHP"), QStringLiteral("P&HP"));
     QMenu *doc = php->findChild<QMenu *>(QStringLiteral("btnDocumentation"));
     if (!doc) {
         doc = php->addMenu(QStringLiteral("phpDocumentor"));

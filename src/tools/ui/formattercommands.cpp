@@ -11,6 +11,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPoint>
+#include <QStringList>
 
 #include <memory>
 
@@ -26,6 +28,36 @@ QByteArray formatterLineBreakOf(const EditorControl *editor)
     default:
         return QByteArrayLiteral("\n");
     }
+}
+
+// Languages of the web engine's sets (GetLanguagesAt).
+constexpr TVmWebLanguageSet kCss = 2;
+constexpr TVmWebLanguageSet kJavaScript = 4;
+
+// Whether a formatter or minifier of one language has something of that language in
+// the active document: a document of that highlighter, or a selection that lies
+// within that language's code (a style or script block of a page).
+bool offeredFor(IMainWindowHost &host, const QStringList &highlighters,
+                TVmWebLanguageSet language)
+{
+    IHostDocument *document = host.DocumentHost().ActiveDocument();
+    EditorControl *editor = document ? document->Editor() : nullptr;
+    if (!editor)
+        return false;
+    if (highlighters.contains(document->Highlighter()))
+        return true;
+    IWebLanguageServices *web = host.Services().WebLanguage;
+    if (!language || !web || !editor->hasSelection())
+        return false;
+    const auto languagesAt = [editor, web](long position) {
+        const int line =
+            int(editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position));
+        const long lineStart = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                                     long(line));
+        return web->GetLanguagesAt(editor, nullptr, QPoint(int(position - lineStart), line));
+    };
+    return (languagesAt(editor->selectionStartPosition()) & language) &&
+           (languagesAt(editor->selectionEndPosition() - 1) & language);
 }
 
 } // namespace
@@ -168,4 +200,17 @@ void RegisterFormatterCommands(IMainWindowHost &host)
     host.AddAction(QStringLiteral("MenuTools"), QStringLiteral("btnFormatterHTML"),
                    QStringLiteral("HTML, CSS and JavaScript Formatter"), {},
                    [c] { c->btnFormatterHTMLClick(); });
+    // Each is offered only where it has its language to work on: a CSS formatter
+    // would rewrite a whole page as if it were a style sheet.
+    host.AddCommandStateHandler([&host] {
+        const bool css = offeredFor(host, {QStringLiteral("CSS")}, kCss);
+        const bool js = offeredFor(host, {QStringLiteral("JavaScript")}, kJavaScript);
+        for (const char *name : {"btnMinifierCSS", "SpTBXItem317"})
+            host.Action(QLatin1String(name))->setEnabled(css);
+        for (const char *name : {"btnJavaScriptMinifier", "btnJavaScriptFormatter"})
+            host.Action(QLatin1String(name))->setEnabled(js);
+        host.Action(QStringLiteral("btnFormatterHTML"))
+            ->setEnabled(offeredFor(
+                host, {QStringLiteral("HTML"), QStringLiteral("Intelligent highlighting")}, 0));
+    });
 }

@@ -278,10 +278,8 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
                                        m_silent->isChecked());
         });
     m_silent->setCheckable(true);
-    connect(find, &QMenu::aboutToShow, this, [this, clear, clearAll] {
-        const bool open = m_host.DocumentHost().ActiveDocument() != nullptr;
-        clear->setEnabled(open);
-        clearAll->setEnabled(open);
+    host.AddDocumentCommands({clear, clearAll, host.Action(QStringLiteral("btn_searchlist"))});
+    connect(find, &QMenu::aboutToShow, this, [this] {
         m_silent->setChecked(m_host.Settings().value(Settings::btn_search_options_silent_Checked));
     });
 
@@ -505,8 +503,13 @@ bool TSearchCommands::confirmReplaceInFiles()
 void TSearchCommands::FindAgain(bool backward)
 {
     IHostDocument *d = m_host.DocumentHost().ActiveDocument();
-    if (!d || m_engine.Settings.searchText.isEmpty())
+    if (!d)
         return;
+    // Nothing searched yet: the user is asked what to find.
+    if (m_engine.Settings.searchText.isEmpty()) {
+        ShowFindWindow(0);
+        return;
+    }
     if (!backward)
         m_results->Clear();
     bool wrapped = false;
@@ -545,6 +548,10 @@ void TSearchCommands::FindAgain(bool backward)
 void TSearchCommands::searchListEnter()
 {
     const QString typed = m_searchList->currentText();
+    if (typed.isEmpty()) {
+        FocusSearchList();
+        return;
+    }
     m_engine.Settings.searchScope = 2;
     m_engine.Settings.searchText = typed;
     FindAgain(false);

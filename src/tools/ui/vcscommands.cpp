@@ -87,6 +87,10 @@ QString notInRepositoryText(const QString &folder)
         .arg(QDir::toNativeSeparators(folder));
 }
 
+const QString kNoSvnFolder = QStringLiteral("No folder to work on: load a project with a "
+                                           "local folder, or choose \"File\" under "
+                                           "Preferences.");
+
 // Subversion reads "name@rev" as a revision of name; a trailing "@" keeps a
 // name that holds "@" itself intact.
 QString svnPath(const QString &path)
@@ -111,11 +115,15 @@ TVcsCommands::TVcsCommands(IMainWindowHost &host)
     addSvn(svn, "btn_svn_merge", "Diff...", &TVcsCommands::svnDiff, true);
     addSvn(svn, "btn_svn_revert", "Revert...", &TVcsCommands::svnRevert, true);
     svn->addSeparator();
-    addSvn(svn, "btnSVNResolve", "Resolve...", &TVcsCommands::svnResolve, false);
-    addSvn(svn, "btnSvnLog", "Log...", &TVcsCommands::svnLog, false);
-    addSvn(svn, "btnSvnLogFile", "Log File...", &TVcsCommands::svnLogFile, false);
+    // Resolve and Log start from the active document, asking to save it first; a
+    // custom command may run in the project's folder without one.
+    for (QAction *a :
+         {addSvn(svn, "btnSVNResolve", "Resolve...", &TVcsCommands::svnResolve, false),
+          addSvn(svn, "btnSvnLog", "Log...", &TVcsCommands::svnLog, false),
+          addSvn(svn, "btnSvnLogFile", "Log File...", &TVcsCommands::svnLogFile, false)})
+        m_svnAnyDocumentItems << a;
     addSvn(svn, "btnSVNCustom", "Custom...", &TVcsCommands::svnCustom, false);
-    connect(svn, &QMenu::aboutToShow, this, &TVcsCommands::svnMenuShown);
+    host.AddCommandStateHandler([this] { svnMenuShown(); });
     // The same commands under their long names, for the customizer's command
     // list and the keys; each runs the menu item's handler.
     addSvnCommand("aSvnAdd", "TortoiseSVN :: Add File", &TVcsCommands::svnAdd);
@@ -161,20 +169,22 @@ void TVcsCommands::addGit(QMenu *menu, const char *name, const char *caption,
                                      [this, run] { (this->*run)(); }));
 }
 
-void TVcsCommands::addSvn(QMenu *menu, const char *name, const char *caption,
-                          void (TVcsCommands::*run)(), bool needsDocument)
+QAction *TVcsCommands::addSvn(QMenu *menu, const char *name, const char *caption,
+                              void (TVcsCommands::*run)(), bool needsDocument)
 {
     QAction *a = m_host.AddAction({}, QLatin1String(name), QLatin1String(caption), {},
                                   [this, run] { (this->*run)(); });
     menu->addAction(a);
     if (needsDocument)
         m_svnDocumentItems << a;
+    return a;
 }
 
 void TVcsCommands::addSvnCommand(const char *name, const char *caption, void (TVcsCommands::*run)())
 {
-    m_host.AddAction({}, QLatin1String(name), QLatin1String(caption), {},
-                     [this, run] { (this->*run)(); });
+    // Each stands for an item of the menu that works in the document's folder.
+    m_svnDocumentItems << m_host.AddAction({}, QLatin1String(name), QLatin1String(caption), {},
+                                           [this, run] { (this->*run)(); });
 }
 
 QString TVcsCommands::GitProgram() const
@@ -606,10 +616,7 @@ QString TVcsCommands::svnFolderToWorkOn()
     }
     const QString folder = SvnFolderTarget();
     if (folder.isEmpty())
-        MessageBox::Critical(QStringLiteral("No folder to work on: load a project with a "
-                                            "local folder, or choose \"File\" under "
-                                            "Preferences."),
-                             m_host.Window());
+        MessageBox::Critical(kNoSvnFolder, m_host.Window());
     return folder;
 }
 
@@ -812,6 +819,10 @@ void TVcsCommands::svnCustom()
         return;
     }
     QString folder = SvnFolderTarget();
+    if (folder.isEmpty() && !m_host.DocumentHost().ActiveDocument()) {
+        MessageBox::Critical(kNoSvnFolder, m_host.Window());
+        return;
+    }
     if (folder.isEmpty()) {
         IHostDocument *document = savedDocument(TfrmConstants::Text(L::lblFileNotSavedSVN));
         if (!document)
@@ -829,9 +840,12 @@ void TVcsCommands::svnCustom()
 
 void TVcsCommands::svnMenuShown()
 {
-    const bool local = isSavedLocal(m_host.DocumentHost().ActiveDocument());
+    IHostDocument *document = m_host.DocumentHost().ActiveDocument();
+    const bool local = isSavedLocal(document);
     for (QAction *a : std::as_const(m_svnDocumentItems))
         a->setEnabled(local);
+    for (QAction *a : std::as_const(m_svnAnyDocumentItems))
+        a->setEnabled(document != nullptr);
 }
 
 void RegisterVcsCommands(IMainWindowHost &host)

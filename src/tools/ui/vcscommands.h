@@ -45,8 +45,8 @@ signals:
 private:
     QString projectRootFolder() const;
     void addGit(QMenu *menu, const char *name, const char *caption, void (TVcsCommands::*run)());
-    void addSvn(QMenu *menu, const char *name, const char *caption, void (TVcsCommands::*run)(),
-                bool needsDocument);
+    QAction *addSvn(QMenu *menu, const char *name, const char *caption,
+                    void (TVcsCommands::*run)(), bool needsDocument);
     void addSvnCommand(const char *name, const char *caption, void (TVcsCommands::*run)());
 
     // The active document when it is a saved local file; otherwise the user is
@@ -109,7 +109,10 @@ private:
     void svnMenuShown();
 
     IMainWindowHost &m_host;
+    // Enabled for a saved local document; those below for any open document (they
+    // ask to save it).
     QList<QAction *> m_svnDocumentItems;
+    QList<QAction *> m_svnAnyDocumentItems;
 };
 
 void RegisterVcsCommands(IMainWindowHost &host);
