@@ -423,11 +423,7 @@ TEST(Toolbars, ViewEditorMenuSwitchesTheDocumentToolbars)
     }
     // The Run group goes from both documents' toolbars, and comes back.
     const auto runShown = [](TMainChildForm *doc) {
-        TEditorToolbar *bar = doc->EditorToolbar;
-        for (QAction *a : bar->actions())
-            if (bar->widgetForAction(a) == bar->btn_preview)
-                return a->isVisible();
-        return false;
+        return !doc->EditorToolbar->btn_preview->isHidden();
     };
     item("btnEditorToolbarRunBtn")->trigger();
     EXPECT_FALSE(form->Documents->Settings().value(Settings::btnEditorToolbarRunBtn_Checked));

@@ -12,6 +12,7 @@
 #include "panels/ui/frmdockdb.h"
 #include "panels/ui/panelservices.h"
 #include "panels/ui/registerpanelspart.h"
+#include "platform/ui/browserview.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/ui/registerweblangpart.h"
 
