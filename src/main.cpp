@@ -13,7 +13,6 @@
 #include "debugger/ui/registerdebuggerpart.h"
 #include "panels/markerfiles.h"
 #include "panels/ui/registerpanelspart.h"
-#include "platform/embeddedbrowserstart.h"
 #include "platform/terminationwatcher.h"
 #include "projects/ui/registerprojectspart.h"
 #include "remotefs/ui/registerremotefspart.h"
@@ -77,10 +76,9 @@ int main(int argc, char **argv)
         }
     }
 
-    // The embedded browser shares its graphics contexts with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // As root the browser's engine would end the process at its first page.
-    TEmbeddedBrowserStart::Prepare();
+    // No OpenGL context is made here: the embedded browser, which shares its
+    // contexts with the windows, sets that up when its first page is shown
+    // (BrowserModule), and a start without it loads no OpenGL driver.
     TVelmoraApplication app(argc, argv);
     // The first instance takes hand-overs from here on: building the window takes
     // seconds, and a second start in that time would give up before anyone listened.

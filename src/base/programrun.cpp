@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
+#include <sys/resource.h>
+
 TProgramRun::TProgramRun(QObject *parent)
     : QObject(parent)
 {
@@ -65,6 +67,10 @@ void TProgramRun::Start()
             env.insert(entry.left(eq), entry.mid(eq + 1));
     }
     m_process.setProcessEnvironment(env);
+    m_process.setChildProcessModifier(Background ? std::function<void()>([] {
+        ::setpriority(PRIO_PROCESS, 0, 19);
+    })
+                                                 : std::function<void()>());
     m_result.Started = true;
     if (TimeoutMs > 0)
         m_limit.start(TimeoutMs);

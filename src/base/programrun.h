@@ -44,6 +44,8 @@ public:
     bool MergeErrors = true;
     // 0 or less: no time-out.
     int TimeoutMs = 120000;
+    // Runs at the lowest processor priority, behind the user's own work.
+    bool Background = false;
 
     void Start();
     // Kills the program; Finished follows with Cancelled set.

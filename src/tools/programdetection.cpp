@@ -60,6 +60,13 @@ TProgramDetection::~TProgramDetection() = default;
 
 void TProgramDetection::Detect()
 {
+    FindPrograms();
+    AskInterpreters();
+}
+
+void TProgramDetection::FindPrograms()
+{
+    m_askPending = true;
     for (const ProgramOnPath &entry : kProgramsOnPath) {
         if (!m_settings.value(entry.setting).isEmpty())
             continue;
@@ -79,6 +86,13 @@ void TProgramDetection::Detect()
     if (m_settings.value(Settings::edt_localserverpath_Text).isEmpty() &&
         QFileInfo(LocalServerFolder).isDir())
         m_settings.setValue(Settings::edt_localserverpath_Text, LocalServerFolder);
+}
+
+void TProgramDetection::AskInterpreters()
+{
+    if (!m_askPending)
+        return;
+    m_askPending = false;
     for (const auto &pair : kIniOfInterpreter)
         askIni(pair.interpreter, pair.ini);
     if (m_asks.empty())
@@ -109,6 +123,7 @@ void TProgramDetection::askIni(TTextSetting interpreter, TTextSetting ini)
     raw->run->WorkingDirectory = m_scriptFolder->path();
     raw->run->MergeErrors = false;
     raw->run->TimeoutMs = 20000;
+    raw->run->Background = true;
     connect(
         raw->run, &TProgramRun::Finished, this, [this, raw] { answered(raw); },
         Qt::QueuedConnection);

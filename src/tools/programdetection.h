@@ -27,7 +27,12 @@ public:
     // Fills what is found at once; the PHP configurations follow when their
     // interpreters have answered (Finished).
     void Detect();
-    bool IsRunning() const { return !m_asks.empty(); }
+    // The two halves of Detect: the programs on PATH at once, and the questions
+    // to the interpreters, which may wait until the window is up. Until they are
+    // answered the detection counts as running.
+    void FindPrograms();
+    void AskInterpreters();
+    bool IsRunning() const { return m_askPending || !m_asks.empty(); }
 
     // The settings folder, whose "Backup/Ftp/" keeps the remote files' copies.
     QString SettingsFolder;
@@ -46,4 +51,5 @@ private:
     TSettingsStore &m_settings;
     std::unique_ptr<QTemporaryDir> m_scriptFolder;
     std::vector<std::unique_ptr<Ask>> m_asks;
+    bool m_askPending = false;
 };

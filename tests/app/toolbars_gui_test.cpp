@@ -341,6 +341,51 @@ TEST(Toolbars, EditorToolbarPlaceIsKept)
 
 // View > "Editor" shows or hides the document toolbars and their button groups in every
 // open document; its button items are enabled while the active document shows its toolbar.
+// A larger font in a narrow window: the editor toolbar's buttons go into further
+// rows, each whole and in sight; none is left out behind an overflow button.
+TEST(Toolbars, EditorToolbarWrapsItsButtonsIntoRows)
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TMainChildForm::SetPrompts(&prompts);
+    auto form = openToolbarsWindow(dir.path());
+    TMainChildForm *doc = form->Documents->NewExecute();
+    TEditorToolbar *bar = doc->EditorToolbar;
+    form->resize(1800, 700);
+    QList<QToolButton *> shown;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        shown.clear();
+        for (QToolButton *button : bar->findChildren<QToolButton *>())
+            if (button->isVisible() && !button->objectName().startsWith(QLatin1String("qt_")))
+                shown << button;
+        return shown.size() >= 10;
+    })) << shown.size();
+    const int oneRow = bar->height();
+
+    QFont large = form->font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    form->setFont(large);
+    form->resize(640, 700);
+    EXPECT_TRUE(testsupport::waitFor([&] { return bar->height() >= 2 * oneRow; }))
+        << oneRow << " " << bar->height();
+    QCoreApplication::processEvents();
+    for (QToolButton *button : std::as_const(shown)) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_TRUE(button->isVisible());
+        const QRect at(button->mapTo(bar, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(bar->rect().contains(at));
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        EXPECT_TRUE(QRect(QPoint(0, 0), doc->size())
+                        .contains(QRect(button->mapTo(doc, QPoint(0, 0)), button->size())));
+    }
+    const auto overflow = QStringLiteral("qt_toolbar_ext_button");
+    for (QToolButton *more : bar->findChildren<QToolButton *>(overflow))
+        EXPECT_FALSE(more->isVisible());
+    form->close();
+    form.reset();
+    TMainChildForm::SetPrompts(nullptr);
+}
+
 TEST(Toolbars, ViewEditorMenuSwitchesTheDocumentToolbars)
 {
     QTemporaryDir dir;
@@ -378,11 +423,7 @@ TEST(Toolbars, ViewEditorMenuSwitchesTheDocumentToolbars)
     }
     // The Run group goes from both documents' toolbars, and comes back.
     const auto runShown = [](TMainChildForm *doc) {
-        TEditorToolbar *bar = doc->EditorToolbar;
-        for (QAction *a : bar->actions())
-            if (bar->widgetForAction(a) == bar->btn_preview)
-                return a->isVisible();
-        return false;
+        return !doc->EditorToolbar->btn_preview->isHidden();
     };
     item("btnEditorToolbarRunBtn")->trigger();
     EXPECT_FALSE(form->Documents->Settings().value(Settings::btnEditorToolbarRunBtn_Checked));

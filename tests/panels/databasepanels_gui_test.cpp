@@ -12,6 +12,7 @@
 #include "panels/ui/frmdockdb.h"
 #include "panels/ui/panelservices.h"
 #include "panels/ui/registerpanelspart.h"
+#include "platform/ui/browserview.h"
 #include "platform/ui/editorcontrol.h"
 #include "weblang/ui/registerweblangpart.h"
 
@@ -40,9 +41,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#ifdef VELMORA_DATABASE_PAGE
-#include <QWebEngineView>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -595,8 +593,8 @@ TEST_F(DatabasePanelWindow, AdminPageShowsTheConfiguredAddress)
     EXPECT_EQ(pagePanel->RequestedUrl(), QUrl(server.url("index.php")));
     ASSERT_NE(pagePanel->BrowserDB, nullptr);
     EXPECT_TRUE(
-        testsupport::waitFor([&] { return pagePanel->BrowserDB->title() == "Admin 42"; }, 60000))
-        << pagePanel->BrowserDB->title().toStdString();
+        testsupport::waitFor([&] { return pagePanel->BrowserDB->Title() == "Admin 42"; }, 60000))
+        << pagePanel->BrowserDB->Title().toStdString();
     // A new address while the panel is open shows at once.
     form->Settings().setValue(Settings::edt_database_Text, server.url("index.php?second"));
     EXPECT_EQ(pagePanel->RequestedUrl(), QUrl(server.url("index.php?second")));

@@ -8,10 +8,10 @@
 #include "base/settingsstore.h"
 #include "panels/ui/dlgpreferences.h"
 #include "panels/ui/frmdockhelp.h"
-#include "panels/ui/manualrequestinterceptor.h"
 #include "panels/ui/panelservices.h"
 #include "panels/ui/phpmanualcommands.h"
 #include "panels/ui/registerpanelspart.h"
+#include "platform/ui/browserview.h"
 #include "platform/ui/editorcontrol.h"
 
 #include "manualchm.h"
@@ -29,8 +29,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -107,7 +105,7 @@ protected:
     {
         QString text;
         bool done = false;
-        panel->BrowserHelpPHP->page()->toPlainText([&](const QString &t) {
+        panel->BrowserHelpPHP->ToPlainText([&](const QString &t) {
             text = t;
             done = true;
         });
@@ -178,7 +176,7 @@ TEST_F(ManualPanelWindow, LookupShowsPagesAndMissingWords)
     EXPECT_TRUE(pageText().contains("Replace all occurrences"));
     EXPECT_EQ(panel->CurrentManualUrl, load.first);
     // A link to the web goes to the desktop's browser.
-    panel->BrowserHelpPHP->page()->runJavaScript(
+    panel->BrowserHelpPHP->RunJavaScript(
         QStringLiteral("document.getElementById('out').click()"));
     EXPECT_TRUE(testsupport::waitFor([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://www.php.net/manual/en/"))});
@@ -252,13 +250,13 @@ TEST_F(ManualPanelWindow, LoadsNothingFromTheNetwork)
     lookup->setData(QStringLiteral("phpinfo"));
     EXPECT_TRUE(runAndWait(lookup).second);
     // A page that is no manual page (inline here) meets the interceptor.
-    panel->BrowserHelpPHP->setHtml(body);
+    panel->BrowserHelpPHP->SetHtml(body);
     const QUrl pic(secure + QStringLiteral("pic.png"));
-    EXPECT_TRUE(testsupport::waitFor([&] { return panel->Interceptor->Blocked.contains(pic); }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return panel->Blocked.contains(pic); }));
     // And so does a page load.
     panel->ShowUrl(QUrl(base), false);
     EXPECT_TRUE(
-        testsupport::waitFor([&] { return panel->Interceptor->Blocked.contains(QUrl(base)); }));
+        testsupport::waitFor([&] { return panel->Blocked.contains(QUrl(base)); }));
     EXPECT_TRUE(testsupport::waitFor([&] { return !finished.last().second; }));
     QTest::qWait(200);
     EXPECT_FALSE(server.hasPendingConnections());

@@ -1,7 +1,8 @@
 #include "app/ui/documentpreview.h"
 
 #include "app/ui/editortoolbar.h"
-#include "platform/embeddedbrowserstart.h"
+#include "platform/ui/browsermodule.h"
+#include "platform/ui/browserview.h"
 #include "platform/ui/desktopopen.h"
 
 #include <QHBoxLayout>
@@ -15,10 +16,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#ifdef VELMORA_WEBENGINE
-#include <QWebEnginePage>
-#include <QWebEngineView>
-#endif
 
 std::function<bool(const QUrl &)> TDocumentPreview::OpenInDesktop = [](const QUrl &url) {
     return DesktopOpen::OpenUrl(url);
@@ -33,11 +30,7 @@ TDocumentPreview *TDocumentPreview::Of(TEditorToolbar *toolbar)
 
 bool TDocumentPreview::Embedded()
 {
-#ifdef VELMORA_WEBENGINE
-    return true;
-#else
-    return false;
-#endif
+    return BrowserModule::Built();
 }
 
 TDocumentPreview::TDocumentPreview(TEditorToolbar *toolbar)
@@ -46,7 +39,9 @@ TDocumentPreview::TDocumentPreview(TEditorToolbar *toolbar)
 {
     connect(toolbar->btnBrowserGo, &QToolButton::clicked, this, &TDocumentPreview::go);
     connect(toolbar->edURL, &QLineEdit::returnPressed, this, &TDocumentPreview::go);
-#ifdef VELMORA_WEBENGINE
+    IBrowserModule *module = BrowserModule::Get();
+    if (!module)
+        return;
     auto *page = toolbar->panel_preview->findChild<QWidget *>(QStringLiteral("BrowserPreview"));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -67,34 +62,28 @@ TDocumentPreview::TDocumentPreview(TEditorToolbar *toolbar)
     failureLayout->addWidget(desktop);
     m_failure->hide();
     layout->addWidget(m_failure);
-    TEmbeddedBrowserStart::Prepare();
-    auto *view = new QWebEngineView(page);
-    view->setObjectName(QStringLiteral("WebBrowser"));
-    layout->addWidget(view);
-    m_view = view;
+    m_view = module->CreateView(page, QStringLiteral("WebBrowser"));
+    m_viewWidget = m_view->Widget();
+    layout->addWidget(m_viewWidget);
     QLabel *status = toolbar->lbl_statusbar;
-    connect(view, &QWebEngineView::loadStarted, this, [this, status] {
+    m_view->OnLoadStarted = [this, status] {
         status->setText(QString());
         m_failure->hide();
-    });
-    connect(view->page(), &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus state, int code) {
-                if (state == QWebEnginePage::NormalTerminationStatus)
-                    return;
-                ShowFailure(QStringLiteral("The embedded browser stopped (exit code %1) and cannot "
-                                           "show this page. Your documents are not affected.")
-                                .arg(code));
-            });
-    connect(view, &QWebEngineView::loadProgress, this, [status](int percent) {
+    };
+    m_view->OnRendererFailed = [this](int code) {
+        ShowFailure(QStringLiteral("The embedded browser stopped (exit code %1) and cannot "
+                                   "show this page. Your documents are not affected.")
+                        .arg(code));
+    };
+    m_view->OnLoadProgress = [status](int percent) {
         status->setText(QString::number(percent) + QLatin1Char('%'));
-    });
-    connect(view, &QWebEngineView::urlChanged, this,
-            [this](const QUrl &url) { m_toolbar->edURL->setText(url.toString()); });
-    connect(view, &QWebEngineView::loadFinished, this, [this, status, view](bool ok) {
+    };
+    m_view->OnUrlChanged = [this](const QUrl &url) { m_toolbar->edURL->setText(url.toString()); };
+    m_view->OnLoadFinished = [this, status](bool ok) {
         status->setText(ok ? QStringLiteral("Done") : QStringLiteral("Failed"));
         // A run's own output stays in the Text tab; other pages (localhost,
         // links followed) show their document there.
-        if (m_sourceGiven && view->url() == m_url) {
+        if (m_sourceGiven && m_view->Url() == m_url) {
             emit PageLoaded(ok);
             return;
         }
@@ -103,7 +92,7 @@ TDocumentPreview::TDocumentPreview(TEditorToolbar *toolbar)
         // hands back its pending answers while the document's widgets are being
         // deleted: the answer only comes back through the event loop, where a deleted
         // preview drops it.
-        view->page()->toHtml([self = QPointer<TDocumentPreview>(this), ok](const QString &html) {
+        m_view->ToHtml([self = QPointer<TDocumentPreview>(this), ok](const QString &html) {
             if (!self)
                 return;
             QMetaObject::invokeMethod(
@@ -114,8 +103,15 @@ TDocumentPreview::TDocumentPreview(TEditorToolbar *toolbar)
                 },
                 Qt::QueuedConnection);
         });
-    });
-#endif
+    };
+}
+
+TDocumentPreview::~TDocumentPreview()
+{
+    // The view lives in the document window, which may outlast this object by a
+    // moment.
+    if (m_viewWidget)
+        m_view->ClearHandlers();
 }
 
 void TDocumentPreview::ShowPage(const QUrl &url, const QString &source)
@@ -125,16 +121,16 @@ void TDocumentPreview::ShowPage(const QUrl &url, const QString &source)
     m_toolbar->edURL->setText(url.toString());
     m_toolbar->lbl_statusbar->setText(url.toString());
     m_toolbar->memoOutput->setPlainText(source);
-#ifdef VELMORA_WEBENGINE
-    static_cast<QWebEngineView *>(m_view)->load(url);
-#else
+    if (m_viewWidget) {
+        m_view->Load(url);
+        return;
+    }
     // Without the embedded browser the page opens in the desktop's browser and
     // the preview shows its source.
     m_toolbar->SpTBXTabControl1->setCurrentWidget(m_toolbar->memoOutput);
     m_toolbar->lbl_statusbar->setText(url.toString());
     OpenInDesktop(url);
     emit PageLoaded(true);
-#endif
 }
 
 void TDocumentPreview::ShowFailure(const QString &text)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
 
+class IBrowserView;
 class QLabel;
 class QWidget;
 class TEditorToolbar;
@@ -38,10 +40,12 @@ signals:
 
 private:
     explicit TDocumentPreview(TEditorToolbar *toolbar);
+    ~TDocumentPreview() override;
     void go();
 
     TEditorToolbar *m_toolbar;
-    QObject *m_view = nullptr;
+    IBrowserView *m_view = nullptr; // a child widget of the page area
+    QPointer<QWidget> m_viewWidget;
     QWidget *m_failure = nullptr;
     QLabel *m_failureText = nullptr;
     QUrl m_url;

@@ -9,6 +9,7 @@
 #include "base/settingsstore.h"
 #include "debugger/api/idebuggerservices.h"
 #include "platform/ui/editorcontrol.h"
+#include "platform/ui/flowlayout.h"
 #include "projects/api/iprojectservices.h"
 #include "platform/ui/desktopopen.h"
 
@@ -16,6 +17,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QEvent>
+#include <QFrame>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,12 +76,21 @@ TEditorToolbar *TEditorToolbar::Install(TMainChildForm *form)
 }
 
 TEditorToolbar::TEditorToolbar(TMainChildForm *form)
-    : QToolBar(QStringLiteral("Editor"), form)
+    : QWidget(form)
     , m_form(form)
 {
     setObjectName(QStringLiteral("EditorToolbarMain"));
-    setMovable(false);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setWindowTitle(QStringLiteral("Editor"));
+    // The buttons in rows that wrap; the close button stays at the right end.
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(2, 1, 2, 1);
+    outer->setSpacing(2);
+    auto *buttons = new QWidget(this);
+    buttons->setObjectName(QStringLiteral("EditorToolbarButtons"));
+    m_rows = new TFlowLayout(buttons);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(1);
+    outer->addWidget(buttons, 1);
 
     btn_edit = addButton("btn_edit", QStringLiteral(" Code"), true);
     btn_edit->setToolTip(QStringLiteral("Code View"));
@@ -104,11 +115,9 @@ TEditorToolbar::TEditorToolbar(TMainChildForm *form)
         addButton("SyntaxItemMulti", QStringLiteral("Intelligent highlighting"), true);
     TBXButton2 = addButton("TBXButton2", QStringLiteral("Select files..."));
     TBXButton1 = addButton("TBXButton1", QStringLiteral("Project files..."));
-    // The close button sits at the right end.
-    auto *spacer = new QWidget(this);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    addWidget(spacer);
     Edit_Close = addButton("Edit_Close", QString());
+    m_rows->removeWidget(Edit_Close);
+    outer->addWidget(Edit_Close, 0, Qt::AlignTop);
     Edit_Close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     Edit_Close->setToolButtonStyle(Qt::ToolButtonIconOnly);
     Edit_Close->setToolTip(QStringLiteral("Close document"));
@@ -162,8 +171,17 @@ QToolButton *TEditorToolbar::addButton(const char *name, const QString &caption,
     button->setText(caption);
     button->setCheckable(checkable);
     button->setAutoRaise(true);
-    addWidget(button);
+    m_rows->addWidget(button);
     return button;
+}
+
+void TEditorToolbar::addSeparator()
+{
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setFixedWidth(6);
+    m_rows->addWidget(line);
 }
 
 void TEditorToolbar::buildMenus()
@@ -419,10 +437,7 @@ void TEditorToolbar::SetDock(TDock dock)
 
 void TEditorToolbar::setButtonVisible(QToolButton *button, bool visible)
 {
-    // A toolbar shows its widgets through their actions.
-    for (QAction *a : actions())
-        if (widgetForAction(a) == button)
-            a->setVisible(visible);
+    button->setVisible(visible);
 }
 
 void TEditorToolbar::InstallViewMenu(TMainForm *form, QMenu *view)
@@ -513,5 +528,5 @@ bool TEditorToolbar::eventFilter(QObject *watched, QEvent *event)
                     });
         });
     }
-    return QToolBar::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }

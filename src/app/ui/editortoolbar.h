@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QToolBar>
+#include <QWidget>
 
 class EditorControl;
 class QAction;
@@ -15,13 +15,15 @@ class QVBoxLayout;
 class THighlighterMenu;
 class TMainChildForm;
 class TMainForm;
+class TFlowLayout;
 
 // The editor toolbar of a document window ("Editor"): code view, debug, run and
 // localhost previews, the highlighter menu, word wrap, gutter and close. It also
 // owns the window's two panels, the code view (`panel_edit`, the editor) and the
 // preview (`panel_preview` with its "Web" and "Text" pages); exactly one of them
-// is visible.
-class TEditorToolbar : public QToolBar
+// is visible. Its buttons wrap into further rows where the window is too narrow
+// for them (a large font, a narrow screen), so none is ever out of reach.
+class TEditorToolbar : public QWidget
 {
     Q_OBJECT
 public:
@@ -104,12 +106,14 @@ protected:
 private:
     explicit TEditorToolbar(TMainChildForm *form);
     QToolButton *addButton(const char *name, const QString &caption, bool checkable = false);
+    void addSeparator();
     void buildPanels(QVBoxLayout *layout);
     void buildMenus();
     void previewIn(int target);
     void setButtonVisible(QToolButton *button, bool visible);
 
     TMainChildForm *m_form;
+    TFlowLayout *m_rows = nullptr;
     QButtonGroup *m_views = nullptr;
     TDock m_dock = DockTop;
     bool m_mainRun = true;

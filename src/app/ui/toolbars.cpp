@@ -8,6 +8,7 @@
 #include "base/programfolders.h"
 
 #include <QAction>
+#include <QHash>
 #include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
@@ -267,16 +268,23 @@ void TToolbars::KeepEditorToolbarPlace(bool bottom)
 
 QList<QAction *> TToolbars::commandItems() const
 {
+    // One walk over the window's objects: a search by name for each of the
+    // table's hundreds of items made the start slow.
+    const QList<QAction *> all = m_window->findChildren<QAction *>();
+    QHash<QString, QList<QAction *>> named;
+    for (QAction *action : all)
+        if (!action->objectName().isEmpty())
+            named[action->objectName()].append(action);
     QList<QAction *> items;
     QSet<QAction *> seen;
     // The table's items first, in its order, then every other named command.
     for (const TShortcutTable::Pair &pair : TShortcutTable::Pairs())
-        for (QAction *action : m_window->findChildren<QAction *>(QLatin1String(pair.item)))
+        for (QAction *action : named.value(QLatin1String(pair.item)))
             if (!action->menu() && !seen.contains(action) && isWindowCommand(action)) {
                 items.append(action);
                 seen.insert(action);
             }
-    for (QAction *action : m_window->findChildren<QAction *>())
+    for (QAction *action : all)
         if (!action->objectName().isEmpty() && !action->isSeparator() && !action->menu() &&
             !seen.contains(action) && isWindowCommand(action)) {
             items.append(action);

@@ -7,13 +7,13 @@
 #include "app/api/services.h"
 #include "base/settingsstore.h"
 #include "panels/api/ipanelservices.h"
-#include "platform/embeddedbrowserstart.h"
+#include "platform/ui/browsermodule.h"
+#include "platform/ui/browserview.h"
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 std::function<void(const QString &)> TfrmDockDB::ShowWarning;
 
@@ -34,12 +34,13 @@ void TfrmDockDB::load(const QUrl &url)
     if (!BrowserDB) {
         if (blank)
             return; // nothing shown yet is as blank
-        TEmbeddedBrowserStart::Prepare();
-        BrowserDB = new QWebEngineView(this);
-        BrowserDB->setObjectName(QStringLiteral("BrowserDB"));
-        layout()->addWidget(BrowserDB);
+        IBrowserModule *module = BrowserModule::Get();
+        if (!module)
+            return;
+        BrowserDB = module->CreateView(this, QStringLiteral("BrowserDB"));
+        layout()->addWidget(BrowserDB->Widget());
     }
-    BrowserDB->load(url);
+    BrowserDB->Load(url);
 }
 
 void TfrmDockDB::LoadDB()

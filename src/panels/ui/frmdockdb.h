@@ -6,7 +6,7 @@
 #include <functional>
 
 class IMainWindowHost;
-class QWebEngineView;
+class IBrowserView;
 
 // The "phpMyAdmin" panel: the user's database administration page, at the
 // address of the preferences, in an embedded browser.
@@ -26,7 +26,7 @@ public:
 
     // Made when the first page is shown: the browser engine starts only for
     // users of the panel.
-    QWebEngineView *BrowserDB = nullptr;
+    IBrowserView *BrowserDB = nullptr;
 
     // Shows the warning; tests answer here (the window's box otherwise).
     static std::function<void(const QString &)> ShowWarning;

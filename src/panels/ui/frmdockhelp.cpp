@@ -1,10 +1,8 @@
 #include "panels/ui/frmdockhelp.h"
-#include "platform/embeddedbrowserstart.h"
 
 #include "panels/phpmanual.h"
-#include "panels/ui/manualpage.h"
-#include "panels/ui/manualrequestinterceptor.h"
-#include "panels/ui/manualschemehandler.h"
+#include "platform/ui/browsermodule.h"
+#include "platform/ui/browserview.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,10 +11,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 namespace {
 struct HelpPageItem
@@ -38,7 +32,7 @@ TfrmDockHelp::TfrmDockHelp(const TPhpManual &manual, QWidget *parent)
     , m_manual(manual)
 {
     setObjectName(QStringLiteral("frmDockHelp"));
-    TManualSchemeHandler::RegisterScheme();
+    BrowserModule::RegisterScheme(TPhpManual::Scheme());
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("TBXToolbarHelp"));
@@ -108,46 +102,43 @@ TfrmDockHelp::TfrmDockHelp(const TPhpManual &manual, QWidget *parent)
     layout->addWidget(m_browserPlace, 1);
 }
 
-void TfrmDockHelp::ensureBrowser()
+bool TfrmDockHelp::ensureBrowser()
 {
     if (BrowserHelpPHP)
-        return;
-    // A profile of its own: nothing is kept on disk, and its interceptor and
-    // address handler touch no other browser of the program.
-    TEmbeddedBrowserStart::Prepare();
-    m_profile = new QWebEngineProfile(this);
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    Interceptor = new TManualRequestInterceptor(this);
-    m_profile->setUrlRequestInterceptor(Interceptor);
-    m_handler = new TManualSchemeHandler(m_manual, this);
-    m_profile->installUrlSchemeHandler(TPhpManual::Scheme().toLatin1(), m_handler);
-
-    BrowserHelpPHP = new QWebEngineView(m_browserPlace);
-    BrowserHelpPHP->setObjectName(QStringLiteral("BrowserHelpPHP"));
-    auto *page = new TManualPage(m_profile, BrowserHelpPHP);
-    page->OnExternalLink = [this](const QUrl &url) {
+        return true;
+    IBrowserModule *module = BrowserModule::Get();
+    if (!module)
+        return false;
+    TManualViewSetup setup;
+    setup.Scheme = TPhpManual::Scheme();
+    setup.Read = [this](const QUrl &url) { return m_manual.Read(url); };
+    setup.MimeType = &TPhpManual::MimeType;
+    setup.OnExternalLink = [this](const QUrl &url) {
         if (OnExternalLink)
             OnExternalLink(url);
     };
-    BrowserHelpPHP->setPage(page);
-    QAction *back = BrowserHelpPHP->pageAction(QWebEnginePage::Back);
-    QAction *forward = BrowserHelpPHP->pageAction(QWebEnginePage::Forward);
-    connect(back, &QAction::changed, btnBack,
-            [this, back] { btnBack->setEnabled(back->isEnabled()); });
-    connect(forward, &QAction::changed, btnNext,
-            [this, forward] { btnNext->setEnabled(forward->isEnabled()); });
-    connect(btnBack, &QToolButton::clicked, BrowserHelpPHP, &QWebEngineView::back);
-    connect(btnNext, &QToolButton::clicked, BrowserHelpPHP, &QWebEngineView::forward);
-    connect(page, &QWebEnginePage::loadingChanged, this, &TfrmDockHelp::loadingChanged);
-
-    m_browserPlace->addWidget(BrowserHelpPHP);
+    setup.OnBlocked = [this](const QUrl &url) {
+        if (Blocked.size() >= 256)
+            Blocked.removeFirst();
+        Blocked.append(url);
+    };
+    BrowserHelpPHP = module->CreateManualView(m_browserPlace, QStringLiteral("BrowserHelpPHP"),
+                                              setup);
+    BrowserHelpPHP->OnHistoryChanged = [this](bool back, bool forward) {
+        btnBack->setEnabled(back);
+        btnNext->setEnabled(forward);
+    };
+    BrowserHelpPHP->OnLoadEnded = [this](const QUrl &url, bool ok) { loadEnded(url, ok); };
+    connect(btnBack, &QToolButton::clicked, this, [this] { BrowserHelpPHP->Back(); });
+    connect(btnNext, &QToolButton::clicked, this, [this] { BrowserHelpPHP->Forward(); });
+    m_browserPlace->addWidget(BrowserHelpPHP->Widget());
+    return true;
 }
 
 TfrmDockHelp::~TfrmDockHelp()
 {
-    // The page must go before its profile.
-    delete BrowserHelpPHP;
+    if (BrowserHelpPHP)
+        delete BrowserHelpPHP->Widget();
     BrowserHelpPHP = nullptr;
 }
 
@@ -160,8 +151,10 @@ void TfrmDockHelp::ShowUrl(const QUrl &url, bool reportMissing)
 {
     m_reportMissing = reportMissing;
     m_pending = url;
-    ensureBrowser();
-    BrowserHelpPHP->load(url);
+    if (ensureBrowser())
+        BrowserHelpPHP->Load(url);
+    else
+        loadEnded(url, false);
 }
 
 namespace {
@@ -172,11 +165,8 @@ bool manualSameAddress(const QUrl &a, const QUrl &b)
 }
 } // namespace
 
-void TfrmDockHelp::loadingChanged(const QWebEngineLoadingInfo &info)
+void TfrmDockHelp::loadEnded(const QUrl &url, bool ok)
 {
-    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
-        return;
-    const QUrl url = info.url();
     // A load that a newer one of ours replaced ends as well: only the newest
     // tells whether the page was found.
     if (!m_pending.isEmpty() && !manualSameAddress(url, m_pending))
@@ -184,7 +174,6 @@ void TfrmDockHelp::loadingChanged(const QWebEngineLoadingInfo &info)
     const bool report = m_reportMissing && !m_pending.isEmpty();
     m_pending.clear();
     m_reportMissing = false;
-    const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
     if (!ok) {
         // The engine's error page is never shown: a blank page covers it (no
         // load of its own, which could cut off the next one).
@@ -193,7 +182,7 @@ void TfrmDockHelp::loadingChanged(const QWebEngineLoadingInfo &info)
             PanelError->show();
     } else {
         CurrentManualUrl = url;
-        m_browserPlace->setCurrentWidget(BrowserHelpPHP);
+        m_browserPlace->setCurrentWidget(BrowserHelpPHP->Widget());
         if (report)
             PanelError->hide();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -11,11 +12,7 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class QToolButton;
-class QWebEngineLoadingInfo;
-class QWebEngineProfile;
-class QWebEngineView;
-class TManualRequestInterceptor;
-class TManualSchemeHandler;
+class IBrowserView;
 class TPhpManual;
 
 // The "PHP Manual" panel: the manual's pages in an embedded browser that loads
@@ -35,14 +32,15 @@ public:
     bool ShowsBlank() const;
 
     // Made with the first page shown.
-    QWebEngineView *BrowserHelpPHP = nullptr;
+    IBrowserView *BrowserHelpPHP = nullptr;
     QToolButton *btnNavigation = nullptr;
     QToolButton *btnBack = nullptr;
     QToolButton *btnNext = nullptr;
     QMenu *NavigationMenu = nullptr;
     QAction *itemConfigure = nullptr;
     QLabel *PanelError = nullptr;
-    TManualRequestInterceptor *Interceptor = nullptr; // with the browser
+    // The latest addresses the browser refused to load (not the manual's own).
+    QList<QUrl> Blocked;
     // The address of the page last shown.
     QUrl CurrentManualUrl;
 
@@ -59,13 +57,11 @@ signals:
     void PageFinished(const QUrl &url, bool found);
 
 private:
-    void ensureBrowser();
-    void loadingChanged(const QWebEngineLoadingInfo &info);
+    bool ensureBrowser();
+    void loadEnded(const QUrl &url, bool ok);
 
     const TPhpManual &m_manual;
     QStackedWidget *m_browserPlace = nullptr;
-    QWebEngineProfile *m_profile = nullptr;
-    TManualSchemeHandler *m_handler = nullptr;
     bool m_reportMissing = false;
     // The address of our own load still under way.
     QUrl m_pending;

@@ -52,7 +52,13 @@ TExternalTools::TExternalTools(IMainWindowHost &host)
     host.AddAction({}, QStringLiteral("actDetectPrograms"), QStringLiteral("Detect Programs"), {},
                    [this] { DetectPrograms(); });
     // The settings have just been read: paths the user cleared are found again.
-    host.AddStepHandler(TMainFormStep::RestoreSettings, [this] { DetectPrograms(); });
+    // The interpreters are asked for their configuration once the window is up,
+    // so that their start does not hold up its first painting.
+    host.AddStepHandler(TMainFormStep::RestoreSettings, [this] {
+        m_detection->SettingsFolder = SettingsFolder;
+        m_detection->FindPrograms();
+    });
+    host.AddStepHandler(TMainFormStep::StartupAction, [this] { m_detection->AskInterpreters(); });
 
     QMenu *tools = host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
     m_textDiff =
