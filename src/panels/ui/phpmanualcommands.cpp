@@ -6,12 +6,12 @@
 #include "base/frmconstants.h"
 #include "base/settingsstore.h"
 #include "panels/api/ipanelservices.h"
+#include "platform/ui/desktopopen.h"
 #include "platform/ui/editorcontrol.h"
+#include "platform/ui/messagebox.h"
 
 #ifdef VELMORA_WEBENGINE
 #include "panels/ui/frmdockhelp.h"
-#include "platform/ui/desktopopen.h"
-#include "platform/ui/messagebox.h"
 #endif
 
 #include <QAction>
