@@ -307,7 +307,8 @@ TEST_F(CodeLibWindow, WithoutADocumentNothingIsWrittenAndThePhpManualIsAsked)
     ASSERT_TRUE(insert && manual);
     EXPECT_FALSE(insert->isEnabled());
     EXPECT_TRUE(manual->isVisible());
-    EXPECT_EQ(manual->text(), QStringLiteral("str_replace » PHP Manual"));
+    // The menu gives the caption an access key as it opens.
+    EXPECT_EQ(manual->text().remove(QLatin1Char('&')), QStringLiteral("str_replace » PHP Manual"));
     manual->trigger();
     EXPECT_EQ(looked.size(), 2);
     EXPECT_EQ(online, QList<QUrl>(2, QUrl(QStringLiteral(

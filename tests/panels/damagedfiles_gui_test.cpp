@@ -362,6 +362,7 @@ QByteArray wholeSample(const FirstStart &first, const QString &name, const QStri
          "\"selected\":\"/tmp\",\"top\":\"/tmp\"}}}\n"},
         {"filebrowsersnapshots_content.txt", "Home\nWork\n"},
         {"LastOpenedFiles.txt", QFile::encodeName(program) + "/one.txt\r\n"},
+        {"LastOpenedPlaces.txt", "3\t5\t1\t*\t" + QFile::encodeName(program) + "/one.txt\r\n"},
         {"codeSnippets.xml", "<?xml version=\"1.0\"?>\n<codeTemplates><childs><node name=\"a\" "
                              "isFolder=\"False\" hlType=\"PHP\"><data>x</data><childs/></node>"
                              "</childs></codeTemplates>\n"},

@@ -349,7 +349,9 @@ TEST_F(DatabasePanelWindow, PopupAndDoubleClickFollowTheSelection)
     QTimer::singleShot(0, panel, [&] {
         for (QAction *a : panel->PopupMenuDB->actions())
             if (!a->isSeparator())
-                seen << QStringLiteral("%1=%2").arg(a->text()).arg(a->isEnabled());
+                seen << QStringLiteral("%1=%2")
+                            .arg(a->text().remove(QLatin1Char('&')))
+                            .arg(a->isEnabled());
         panel->PopupMenuDB->close();
     });
     panel->PopupMenuDB->exec(QPoint(0, 0));

@@ -213,7 +213,8 @@ TEST(RemoteDocumentSave, CancelInTheProgressWindowEndsAStalledSave)
 
     QProgressDialog *progress = nullptr;
     ASSERT_TRUE(testsupport::waitFor([&] {
-        progress = doc->findChild<QProgressDialog *>("TaskProgressDialog");
+        // The busy window belongs to the main window, shared by the work running in it.
+        progress = doc->window()->findChild<QProgressDialog *>("TaskProgressDialog");
         return progress && progress->isVisible();
     }));
     ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(temp).size() > 16 * 1024; }, 60000))
