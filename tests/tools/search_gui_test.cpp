@@ -587,6 +587,16 @@ TEST_F(SearchWindow, ReplaceConfirmationStandsBelowTheHit)
     w->cbReplace->setEditText("a1");
     w->rbRegExpr->setChecked(true);
     w->rbCurrentGlobal->setChecked(true);
+    // The window's layout settles first (as it has long before a user replaces): the
+    // question is placed where the line stands then, and the test measures it after.
+    QPoint origin(-1, -1);
+    int same = 0;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        const QPoint now = e->viewport()->mapToGlobal(QPoint(0, 0));
+        same = now == origin ? same + 1 : 0;
+        origin = now;
+        return same >= 3;
+    }));
     w->btnReplace->click();
     EXPECT_EQ(answers.confirmed, 1);
     EXPECT_EQ(answers.confirmQuestions, QStringList{"Replace this occurence of \"a2\"?"});
