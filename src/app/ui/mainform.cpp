@@ -305,8 +305,12 @@ void TMainForm::childEvent(QChildEvent *event)
 {
     QMainWindow::childEvent(event);
     // Not yet an action here, nor named: looked at when an action is next asked for.
-    if (event->added())
-        m_unindexedChildren.append(event->child());
+    if (!event->added())
+        return;
+    // Dialogs and menus come and go long after the parts have registered.
+    if (m_unindexedChildren.size() >= 1024)
+        m_unindexedChildren.removeAll(nullptr);
+    m_unindexedChildren.append(event->child());
 }
 
 void TMainForm::indexNewActions()
