@@ -155,6 +155,18 @@ bool TXDebugNewSessionThread::ParseError(const QString &output, const QString &p
     return found;
 }
 
+int TXDebugNewSessionThread::ExitCode() const
+{
+    std::lock_guard lock(m_resultLock);
+    return m_exitCode;
+}
+
+QString TXDebugNewSessionThread::Output() const
+{
+    std::lock_guard lock(m_resultLock);
+    return m_output;
+}
+
 void TXDebugNewSessionThread::run()
 {
     // Building the engine options may run the interpreter once (up to 15 s).
@@ -165,8 +177,9 @@ void TXDebugNewSessionThread::run()
     process.setProcessEnvironment(m_environment);
     process.start(m_interpreter, m_arguments);
     QByteArray captured;
+    int exitCode = -1;
     if (!process.waitForStarted(10000)) {
-        m_exitCode = -1;
+        exitCode = -1;
     } else {
         while (!process.waitForFinished(100)) {
             captured += process.readAll();
@@ -184,11 +197,16 @@ void TXDebugNewSessionThread::run()
         captured += process.readAll();
         if (captured.size() > MaxCapturedOutput)
             captured.remove(0, captured.size() - MaxCapturedOutput);
-        m_exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        if (m_exitCode == -1 && process.error() != QProcess::FailedToStart)
-            m_exitCode = 255; // killed or crashed, but it did start
+        exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        if (exitCode == -1 && process.error() != QProcess::FailedToStart)
+            exitCode = 255; // killed or crashed, but it did start
     }
-    m_output = QString::fromUtf8(captured);
+    const QString output = QString::fromUtf8(captured);
+    {
+        std::lock_guard lock(m_resultLock);
+        m_exitCode = exitCode;
+        m_output = output;
+    }
     if (m_abort)
         return;
 
@@ -198,7 +216,7 @@ void TXDebugNewSessionThread::run()
     int line = 0;
     bool matched = false;
     for (const QString &pattern : ErrorPatterns()) {
-        if (ParseError(m_output, pattern, &type, &text, &file, &line)) {
+        if (ParseError(output, pattern, &type, &text, &file, &line)) {
             matched = true;
             break;
         }
@@ -206,12 +224,12 @@ void TXDebugNewSessionThread::run()
     // A run that ended normally worked: what matched is a warning or notice, or the
     // script's own text, and the session (if any) already showed it. Only a run
     // that could not start or was stopped by an error is a failed start.
-    if (m_exitCode == 0 || (!matched && m_exitCode != -1))
+    if (exitCode == 0 || (!matched && exitCode != -1))
         return;
     QString message;
-    if (m_exitCode == -1) {
+    if (exitCode == -1) {
         message = TPhpInterpreter::CommandLineText(m_interpreter, m_arguments) +
-                  QStringLiteral("\r\n") + m_output + QStringLiteral("\r\n");
+                  QStringLiteral("\r\n") + output + QStringLiteral("\r\n");
         if (!matched) {
             file.clear();
             line = 0;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 // Runs the interpreter on a script with the debugger enabled, on a thread of its own,
@@ -42,8 +43,9 @@ public:
     // Whether a launch's interpreter still runs (or its report is on its way);
     // main thread only.
     static bool AnyRunning();
-    int ExitCode() const { return m_exitCode; }
-    QString Output() const { return m_output; }
+    // The run's result, read by its owner once the thread has ended.
+    int ExitCode() const;
+    QString Output() const;
 
     // Error patterns tried in order on the captured output.
     static const QStringList &ErrorPatterns();
@@ -66,6 +68,9 @@ private:
     // Set for a debug launch: the arguments are built by the thread.
     std::optional<TXdebugLaunchSettings> m_launch;
     std::atomic<bool> m_abort{false};
+    // The result is handed over under a lock of its own: QThread tells of a thread's
+    // end through locks the thread checker cannot see.
+    mutable std::mutex m_resultLock;
     int m_exitCode = -1;
     QString m_output;
 };

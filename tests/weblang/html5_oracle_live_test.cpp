@@ -240,7 +240,9 @@ TEST(Html5Oracle, InlineSvgAndMathMlAreKnown)
     std::set<std::string> attributes;
     int undefined = 0;
     for (int p = 0; p < pages.size(); ++p) {
-        const auto &[theirElements, theirAttributes] = names[size_t(p)];
+        // Named references, not a structured binding: clang 14 cannot capture those.
+        const auto &theirElements = names[size_t(p)].first;
+        const auto &theirAttributes = names[size_t(p)].second;
         elements.insert(theirElements.begin(), theirElements.end());
         attributes.insert(theirAttributes.begin(), theirAttributes.end());
         html5Tokens(pages[p], [&](int line, int kind, const std::string &token,
