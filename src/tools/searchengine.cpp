@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QThread>
 
 #include <algorithm>
@@ -243,11 +244,11 @@ const char *findPiece(const char *p, size_t n, QByteArrayView needle, bool casel
 
 enum TBytesKind { bytesBinary, bytesUtf8, bytesOther };
 
-// What a file's bytes are: binary with a NUL byte, else UTF-8 when every
-// sequence is well formed (no overlong form, surrogate or code point past
-// U+10FFFF: what the decoder accepts), else other text. One pass, sixteen
-// bytes of ASCII at a time.
-TBytesKind classifyBytes(const char *data, size_t n)
+// What a file's bytes are: binary with a NUL byte (unless nulIsText, as in a
+// document), else UTF-8 when every sequence is well formed (no overlong form,
+// surrogate or code point past U+10FFFF: what the decoder accepts), else other
+// text. One pass, sixteen bytes of ASCII at a time.
+TBytesKind classifyBytes(const char *data, size_t n, bool nulIsText = false)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     size_t i = 0;
@@ -255,14 +256,16 @@ TBytesKind classifyBytes(const char *data, size_t n)
 #if defined(__SSE2__)
         for (; i + 16 <= n; i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-            if (_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())))
+            const int nul =
+                nulIsText ? 0 : _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
+            if (_mm_movemask_epi8(v) | nul)
                 break;
         }
         if (i >= n)
             break;
 #endif
         const unsigned char b = p[i];
-        if (b == 0)
+        if (b == 0 && !nulIsText)
             return bytesBinary;
         if (b < 0x80) {
             ++i;
@@ -286,7 +289,7 @@ TBytesKind classifyBytes(const char *data, size_t n)
         for (size_t k = 2; wellFormed && k < length; ++k)
             wellFormed = (p[i + k] & 0xC0) == 0x80;
         if (!wellFormed)
-            return std::memchr(p + i, 0, n - i) ? bytesBinary : bytesOther;
+            return !nulIsText && std::memchr(p + i, 0, n - i) ? bytesBinary : bytesOther;
         i += length;
     }
     return bytesUtf8;
@@ -374,17 +377,22 @@ constexpr qsizetype kAdoptSize = 65536;
 const char kLineSeparatorUtf8[] = "\xE2\x80\xA8";
 
 // The lines of a UTF-8 text with the breaks a document splits at: CR LF, LF,
-// CR and U+2028.
+// CR and U+2028 (the editor's lines end at the first three only: without
+// separatorBreaks). The first line starts at begin and has the number firstLine.
 class TUtf8Lines
 {
 public:
-    TUtf8Lines(const char *data, qsizetype size, qsizetype begin)
+    TUtf8Lines(const char *data, qsizetype size, qsizetype begin, int firstLine = 0,
+               bool separatorBreaks = true)
         : m_data(data)
         , m_size(size)
         , m_start(begin)
+        , m_line(firstLine)
+        , m_separatorBreaks(separatorBreaks)
     {
         m_onlyLineFeeds = !std::memchr(data + begin, '\r', size_t(size - begin)) &&
-                          !findBytes(data + begin, size_t(size - begin), kLineSeparatorUtf8, 3);
+                          !(separatorBreaks &&
+                            findBytes(data + begin, size_t(size - begin), kLineSeparatorUtf8, 3));
     }
 
     // Moves to the line that holds the byte at (at or after the current line's
@@ -428,19 +436,31 @@ public:
 private:
     void findBreak()
     {
-        const char *from = m_data + m_start;
-        const void *lf = std::memchr(from, '\n', size_t(m_size - m_start));
-        m_end = lf ? static_cast<const char *>(lf) - m_data : m_size;
-        m_breakLength = lf ? 1 : 0;
-        if (const void *cr = std::memchr(from, '\r', size_t(m_end - m_start))) {
-            const qsizetype at = static_cast<const char *>(cr) - m_data;
-            m_breakLength = at + 1 < m_size && m_data[at + 1] == '\n' ? 2 : 1;
-            m_end = at;
-        }
-        if (const char *ls = findBytes(from, size_t(m_end - m_start), kLineSeparatorUtf8, 3)) {
-            m_end = ls - m_data;
-            m_breakLength = 3;
-        }
+        // Each kind of break is looked for once up to its next place, which is kept
+        // until the lines pass it: a text of one kind of break is read once, not
+        // once a line.
+        const auto next = [this](qsizetype &kept, auto &&find) {
+            if (kept < m_start) {
+                const char *at = find(m_data + m_start, size_t(m_size - m_start));
+                kept = at ? at - m_data : m_size;
+            }
+            return kept;
+        };
+        const qsizetype lf = next(m_nextLf, [](const char *p, size_t n) {
+            return static_cast<const char *>(std::memchr(p, '\n', n));
+        });
+        const qsizetype cr = next(m_nextCr, [](const char *p, size_t n) {
+            return static_cast<const char *>(std::memchr(p, '\r', n));
+        });
+        const qsizetype ls =
+            !m_separatorBreaks ? m_size : next(m_nextLs, [](const char *p, size_t n) {
+                return findBytes(p, n, kLineSeparatorUtf8, 3);
+            });
+        m_end = std::min({lf, cr, ls});
+        m_breakLength = m_end == m_size                                                  ? 0
+                        : m_end == ls                                                    ? 3
+                        : m_end == cr && m_end + 1 < m_size && m_data[m_end + 1] == '\n' ? 2
+                                                                                         : 1;
     }
 
     const char *m_data;
@@ -449,7 +469,11 @@ private:
     qsizetype m_end = 0;
     int m_breakLength = 0;
     int m_line = 0;
+    bool m_separatorBreaks = true;
     bool m_onlyLineFeeds = true;
+    qsizetype m_nextLf = -1;
+    qsizetype m_nextCr = -1;
+    qsizetype m_nextLs = -1;
 };
 
 // The threads a local find in files runs on. Files read from the cache are
@@ -601,60 +625,223 @@ bool TVmWebSearchEngine::searchEditor(const QString &name, ISearchEditor *edit,
 void TVmWebSearchEngine::lineSearchEditor(const QString &name, ISearchEditor *edit,
                                           const TSearchMatcher &matcher)
 {
+    // The document is searched in its UTF-8 bytes, in place: only the lines a hit
+    // (or a piece every hit holds) is on are looked at, and only those the matcher
+    // must see are decoded. A replace builds the new text of the changed lines and
+    // what lies between them into one buffer, which the editor takes in a few slices
+    // and the results keep as the store of their lines.
     TPoint s;
     TPoint e;
     edit->GetSelection(&s.line, &s.column, &e.line, &e.column);
     const int scope = Settings.searchScope;
-    QStringList lines;
+    const bool replacing = m_mode == mReplaceAll;
+    const QByteArrayView text = edit->Utf8Text();
+    // A selection end in bytes: its line's start and the bytes of the characters
+    // before it.
+    const auto bytePlace = [edit](const TPoint &p) {
+        return edit->LineStartByte(p.line) +
+               QStringView(edit->LineText(p.line)).left(p.column).toUtf8().size();
+    };
+    // Searched: the bytes [from, to), on the lines first to last, each line (an
+    // entry) cut to that range; a hit's place is in its entry.
     int first = 0;
-    int firstColumn = 0; // where the first entry starts in its line
-    const int count = edit->LineCount();
+    int last = edit->LineCount() - 1;
+    qsizetype from = 0;
+    qsizetype to = text.size();
     if (scope == 0) {
         first = s.line;
-        firstColumn = s.column;
-        if (s.line == e.line) {
-            lines << edit->LineText(s.line).mid(s.column, e.column - s.column);
-        } else {
-            lines << edit->LineText(s.line).mid(s.column);
-            for (int l = s.line + 1; l < e.line; ++l)
-                lines << edit->LineText(l);
-            lines << edit->LineText(e.line).left(e.column);
-        }
+        last = e.line;
+        from = bytePlace(s);
+        to = bytePlace(e);
     } else if (scope == 2 && !Settings.searchBackward) {
         first = s.line;
-        firstColumn = s.column;
-        lines << edit->LineText(s.line).mid(s.column);
-        for (int l = s.line + 1; l < count; ++l)
-            lines << edit->LineText(l);
+        from = bytePlace(s);
     } else if (scope == 2) {
-        for (int l = 0; l < s.line; ++l)
-            lines << edit->LineText(l);
-        lines << edit->LineText(s.line).left(s.column);
-    } else {
-        for (int l = 0; l < count; ++l)
-            lines << edit->LineText(l);
+        last = s.line;
+        to = bytePlace(s);
+    }
+    if (last < first)
+        return;
+
+    // Plain text with the case switch on is found in the bytes: well-formed UTF-8
+    // text is found in well-formed UTF-8 lines at character boundaries only, where
+    // the decoded line has it too, so its places are the hits. Otherwise a piece
+    // every hit holds picks the lines to decode, or every line is.
+    const QByteArray &literal = matcher.LiteralUtf8();
+    const bool bytesAreHits = !literal.isEmpty() && matcher.Literal().isValidUtf16();
+    const TSearchRequiredText &piece = matcher.Required();
+    const QByteArrayView needle = bytesAreHits ? QByteArrayView(literal) : piece.utf8;
+    const bool caseless = !bytesAreHits && piece.caseless;
+    const qsizetype literalUnits = matcher.Literal().size();
+    const QByteArray replacement = Settings.replaceText.toUtf8();
+    const qsizetype replacementUnits = Settings.replaceText.size();
+
+    // The hit lines go straight into an item of their own, which takes store at
+    // the end and joins the results.
+    TSearchEngineList found;
+    TSearchEngineFileItem *fileItem = nullptr;
+    QVarLengthArray<TSearchEngineLineItem, 16> places; // a line's hits
+    TSearchUtf8Edits edits;
+    // The stored text of each hit line, the new one after a replace, where the
+    // document's text between hit lines not far apart stands between them too:
+    // their changes are then one piece, one change of the editor's, which costs
+    // less than a change each. Where a line break may come, each line is a piece.
+    QByteArray &store = edits.Texts;
+    if (replacing)
+        store.reserve(to - from);
+    constexpr qsizetype joinedGap = 4096;
+    const QString &with = Settings.replaceText;
+    edits.SameLines = !with.contains(QLatin1Char('\n')) && !with.contains(QLatin1Char('\r')) &&
+                      !(Settings.searchMethod == TSearchMatcher::RegularExpression &&
+                        with.contains(QLatin1String("\\n")));
+    qsizetype copied = -1; // the document's text up to here is in store
+    bool joined = false;   // everything since the last piece's end is
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                      QStringConverter::Flag::ConvertInitialBom);
+    QStringEncoder encode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString wide;
+    int hits = 0;
+    TUtf8Lines lines(text.data(), text.size(), edit->LineStartByte(first), first, false);
+    qsizetype at = from;
+    for (;;) {
+        if (!needle.isEmpty()) {
+            const char *place =
+                at < to ? findPiece(text.data() + at, size_t(to - at), needle, caseless) : nullptr;
+            if (!place)
+                break;
+            lines.MoveTo(place - text.data());
+        } else {
+            lines.MoveTo(lines.Start());
+        }
+        const int line = lines.Line();
+        const qsizetype start = std::max(lines.Start(), from);
+        const qsizetype end = std::max(std::min(lines.End(), to), start);
+        const QByteArrayView bytes = text.sliced(start, end - start);
+        places.clear();
+        // Where the line's stored text starts, once it has a hit; before it, in a
+        // replace, the gap since the line before is copied when it is not far.
+        qsizetype stored = -1;
+        bool gapCopied = false;
+        const auto storeLine = [&] {
+            if (replacing && copied >= 0 && start - copied <= joinedGap) {
+                store.append(text.sliced(copied, start - copied));
+                gapCopied = true;
+            }
+            stored = store.size();
+        };
+        const bool ascii = bytesAreHits && isAscii(bytes.data(), bytes.size());
+        if (ascii || (bytesAreHits &&
+                      classifyBytes(bytes.data(), size_t(bytes.size()), true) == bytesUtf8)) {
+            qsizetype next = 0;
+            qsizetype done = 0;  // bytes before this are counted (and copied)
+            qsizetype units = 0; // in the stored line up to done
+            while (const char *hit = findBytes(bytes.data() + next, size_t(bytes.size() - next),
+                                               literal.data(), size_t(literal.size()))) {
+                const qsizetype offset = hit - bytes.data();
+                const qsizetype hitEnd = offset + literal.size();
+                next = hitEnd;
+                if (matcher.WholeWords() &&
+                    !(delimiterBefore(bytes, offset) && delimiterAt(bytes, hitEnd))) {
+                    next = offset + 1;
+                    continue;
+                }
+                if (stored < 0)
+                    storeLine();
+                units += ascii ? offset - done : utf16Units(bytes.data() + done, offset - done);
+                if (replacing) {
+                    store.append(bytes.data() + done, offset - done);
+                    store.append(replacement);
+                    places.push_back({int(units) + 1, int(replacementUnits)});
+                    units += replacementUnits;
+                } else {
+                    places.push_back({int(units) + 1, int(literalUnits)});
+                    units += literalUnits;
+                }
+                done = hitEnd;
+            }
+            if (stored >= 0)
+                store.append(replacing ? bytes.sliced(done) : bytes);
+        } else {
+            const qsizetype room = decode.requiredSpace(bytes.size());
+            if (wide.size() < room)
+                wide.resize(room);
+            const QStringView entry(wide.constData(),
+                                    decode.appendToBuffer(wide.data(), bytes) - wide.constData());
+            const QList<TSearchMatcher::Hit> lineHits = matcher.FindAll(entry);
+            if (!lineHits.isEmpty())
+                storeLine();
+            if (!replacing) {
+                for (const TSearchMatcher::Hit &hit : lineHits)
+                    places.push_back({int(hit.offset) + 1, int(hit.length)});
+                if (!lineHits.isEmpty())
+                    store.append(bytes);
+            } else if (!lineHits.isEmpty()) {
+                // The new line is built from the old one; what a replacement
+                // inserts is never searched again.
+                QString out;
+                qsizetype done = 0;
+                for (const TSearchMatcher::Hit &hit : lineHits) {
+                    out += entry.mid(done, hit.offset - done);
+                    const QString inserted = matcher.Replacement(hit, with);
+                    places.push_back({int(out.size()) + 1, int(inserted.size())});
+                    out += inserted;
+                    done = hit.offset + hit.length;
+                }
+                out += entry.mid(done);
+                store.resize(stored + encode.requiredSpace(out.size()));
+                store.truncate(encode.appendToBuffer(store.data() + stored, out) -
+                               store.constData());
+            }
+        }
+        if (stored >= 0) {
+            const qsizetype length = store.size() - stored;
+            if (replacing) {
+                joined = joined && gapCopied;
+                copied = end;
+                if (QByteArrayView(store).sliced(stored) != bytes) {
+                    if (joined && edits.SameLines) {
+                        edits.Pieces.back().End = end;
+                        edits.Pieces.back().TextLength =
+                            store.size() - edits.Pieces.back().TextStart;
+                    } else {
+                        if (edits.Pieces.empty())
+                            edits.Caret = start + length;
+                        edits.Pieces.push_back({start, end, stored, length});
+                    }
+                    joined = true;
+                }
+            }
+            if (!fileItem) {
+                fileItem = found.GetFileItem(name);
+                // Room for every line that could hit, made at once: the untouched part
+                // costs no memory, and the list is not copied as it grows.
+                fileItem->ReserveUtf8(last - line + 1, 0);
+            }
+            fileItem->AddUtf8LineAt(stored, length, line, places.constData(), places.size());
+            hits += int(places.size());
+        }
+        if (line >= last)
+            break;
+        lines.Next();
+        at = lines.Start();
     }
 
-    const QStringList original = lines;
-    QList<int> hitLines;
-    int hits = 0;
-    const bool changed = SearchLines(name, lines, first, matcher, m_mode, &hitLines, &hits);
-    if (m_mode == mReplaceAll && changed) {
+    if (fileItem) {
+        if (store.capacity() > 2 * store.size())
+            store.squeeze();
+        fileItem->AdoptUtf8(store);
+    }
+    // The text read in place is no longer looked at: the edit changes it.
+    if (replacing && !edits.Pieces.empty()) {
         ++ChangedDocCount;
-        QList<TSearchPiece> pieces;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (lines.at(i) == original.at(i))
-                continue;
-            pieces.append({first + int(i), i == 0 ? firstColumn : 0, int(original.at(i).size()),
-                           lines.at(i)});
-        }
         ReplacedCount += hits;
-        edit->ReplacePieces(pieces);
+        edit->ReplaceUtf8(edits);
     }
     edit->ClearSearchMarks();
-    if (Settings.markResults)
-        for (int line : hitLines)
-            edit->AddSearchMark(line);
+    if (Settings.markResults && fileItem)
+        for (int i = 0; i < fileItem->LineCount(); ++i)
+            edit->AddSearchMark(fileItem->LineItem(i).Line);
+    m_results.Merge(std::move(found));
 }
 
 bool TVmWebSearchEngine::SearchLines(const QString &name, QStringList &lines, int first,

@@ -2,17 +2,25 @@
 
 #include <QStringDecoder>
 
-void TSearchEngineFileItem::AddLine(QStringView text, const TSearchEngineItem &item)
+void TSearchEngineFileItem::addLine(qsizetype start, qsizetype length, bool utf8, int line,
+                                    const TSearchEngineLineItem *hits, qsizetype count)
 {
-    m_lines.append({item, m_wide.size(), text.size(), false});
-    m_wide += text;
-    HitCount += int(item.Items.size());
+    m_lines.append({start, length, line, int(m_hits.size()), int(count), utf8});
+    for (qsizetype i = 0; i < count; ++i)
+        m_hits.append(hits[i]);
+    HitCount += int(count);
 }
 
-void TSearchEngineFileItem::AddUtf8Line(QByteArrayView text, TSearchEngineItem &&item)
+void TSearchEngineFileItem::AddLine(QStringView text, const TSearchEngineItem &item)
 {
-    HitCount += int(item.Items.size());
-    m_lines.append({std::move(item), m_utf8.size(), text.size(), true});
+    addLine(m_wide.size(), text.size(), false, item.Line, item.Items.constData(),
+            item.Items.size());
+    m_wide += text;
+}
+
+void TSearchEngineFileItem::AddUtf8Line(QByteArrayView text, const TSearchEngineItem &item)
+{
+    addLine(m_utf8.size(), text.size(), true, item.Line, item.Items.constData(), item.Items.size());
     m_utf8 += text;
 }
 
@@ -30,11 +38,10 @@ void TSearchEngineFileItem::AdoptUtf8(QByteArray text)
     m_utf8 = std::move(text);
 }
 
-void TSearchEngineFileItem::AddUtf8LineAt(qsizetype start, qsizetype length,
-                                          TSearchEngineItem &&item)
+void TSearchEngineFileItem::AddUtf8LineAt(qsizetype start, qsizetype length, int line,
+                                          const TSearchEngineLineItem *hits, qsizetype count)
 {
-    HitCount += int(item.Items.size());
-    m_lines.append({std::move(item), start, length, true});
+    addLine(start, length, true, line, hits, count);
 }
 
 QString TSearchEngineFileItem::LineText(int index) const
@@ -47,9 +54,19 @@ QString TSearchEngineFileItem::LineText(int index) const
     return decode(QByteArrayView(m_utf8).sliced(line.Start, line.Length));
 }
 
+TSearchEngineItem TSearchEngineFileItem::LineItem(int index) const
+{
+    const TLine &line = m_lines.at(index);
+    TSearchEngineItem item;
+    item.Line = line.Line;
+    item.Items.append(m_hits.constData() + line.FirstHit, line.Hits);
+    return item;
+}
+
 void TSearchEngineFileItem::Clear()
 {
     m_lines.clear();
+    m_hits.clear();
     m_utf8.clear();
     m_wide.clear();
     HitCount = 0;

@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QDirIterator>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +56,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStringDecoder>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +68,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -573,6 +576,85 @@ TEST_F(SearchWindow, ReplaceAllKeepsMarksOnTheirLines)
     e->insertAtCaret("x");
     key(Qt::Key_Z);
     EXPECT_EQ(e->allText(), QString::fromUtf8(text));
+}
+
+// Replace all in a large document (PHP files of the corpus one after another) changes
+// what ripgrep's replacement of the same file changes, for plain text with and without
+// case, hits far apart, and expressions with groups; bookmarks stay on their lines, and
+// Undo gives the document back.
+TEST_F(SearchWindow, ReplaceAllInALargeDocumentAgreesWithRipgrep)
+{
+    QByteArray content;
+    QDirIterator it(QStringLiteral(VELMORA_SOURCE_DIR "/build/corpus/php"), {"*.php"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext() && content.size() < 3 * 1024 * 1024) {
+        QByteArray bytes = testsupport::readFile(it.next());
+        QStringDecoder utf8(QStringConverter::Utf8);
+        utf8.decode(bytes);
+        // UTF-8 text with line feeds only, as the editor keeps it.
+        if (utf8.hasError() || bytes.contains('\0'))
+            continue;
+        bytes.replace("\r", "");
+        content += bytes;
+        if (!content.endsWith('\n'))
+            content += '\n';
+    }
+    ASSERT_GT(content.size(), 1024 * 1024) << "no PHP corpus: run scripts/install-deps";
+    const QString path = dir.filePath("large.php");
+    EditorControl *e = open("large.php", content);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->allText().toUtf8(), content);
+    const int lines = e->lineCount();
+    const QList<int> marked = {lines / 3, lines / 3 + 1, lines / 2};
+    for (int i = 0; i < marked.size(); ++i)
+        e->setBookmark(i + 1, marked.at(i));
+
+    struct Case
+    {
+        const char *find;
+        const char *replace;
+        int method;
+        bool caseSensitive;
+        QStringList rg; // ripgrep's switches, pattern and replacement
+    };
+    const Case cases[] = {
+        {"function", "fn", 0, true, {"-F", "-e", "function", "-r", "fn"}},
+        {"ARRAY", "list", 0, false, {"-F", "-i", "-e", "ARRAY", "-r", "list"}},
+        {"namespace", "package", 0, true, {"-F", "-e", "namespace", "-r", "package"}},
+        {"array\\((\\d+)\\)", "[$1]", 2, true, {"-e", "array\\((\\d+)\\)", "-r", "[${1}]"}},
+        {"\\$(\\w+)->", "$1.", 2, true, {"-e", "\\$(\\w+)->", "-r", "${1}."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.find);
+        const testsupport::ProcessResult rg =
+            testsupport::run("rg", QStringList{"--no-config", "--passthru", "-N", "--no-filename"} +
+                                       c.rg + QStringList{path});
+        ASSERT_EQ(rg.exitCode, 0) << rg.err.toStdString();
+        ASSERT_NE(rg.out, content);
+        TfrmSearchReplace *w = findWindow("MenuItemSearchReplace");
+        w->cbSearch->setEditText(QString::fromUtf8(c.find));
+        w->cbReplace->setEditText(QString::fromUtf8(c.replace));
+        (c.method == 2 ? w->rbRegExpr : w->rbPlainText)->setChecked(true);
+        w->cbCaseSensitive->setChecked(c.caseSensitive);
+        w->cbWholeWordsOnly->setChecked(false);
+        w->rbCurrentGlobal->setChecked(true);
+        w->btnReplaceAll->click();
+        const QByteArray ours = e->allText().toUtf8();
+        // Where they part, rather than megabytes of text.
+        const qsizetype same =
+            std::mismatch(ours.begin(), ours.begin() + std::min(ours.size(), rg.out.size()),
+                          rg.out.begin())
+                .first -
+            ours.begin();
+        EXPECT_EQ(ours.size(), rg.out.size());
+        EXPECT_EQ(ours.mid(same, 80), rg.out.mid(same, 80)) << "at byte " << same;
+        for (int i = 0; i < marked.size(); ++i)
+            EXPECT_EQ(e->bookmarkLine(i + 1), marked.at(i));
+        e->undo();
+        EXPECT_TRUE(e->allText().toUtf8() == content);
+        for (int i = 0; i < marked.size(); ++i)
+            EXPECT_EQ(e->bookmarkLine(i + 1), marked.at(i));
+    }
 }
 
 // Confirmed replacing: the question stands below the hit's line, a hit that the

@@ -61,6 +61,31 @@ public:
     }
     void ClearSearchMarks() override { marks.clear(); }
     void AddSearchMark(int line) override { marks << line; }
+    QByteArrayView Utf8Text() const override { return utf8(); }
+    qsizetype LineStartByte(int line) const override
+    {
+        utf8();
+        return starts.at(line);
+    }
+    void ReplaceUtf8(const TSearchUtf8Edits &edits) override
+    {
+        undo.append(lines);
+        QByteArray all = utf8();
+        // Pieces ascend; with SameLines each keeps its lines.
+        for (size_t i = 0; i < edits.Pieces.size(); ++i) {
+            const TSearchUtf8Edits::Piece &p = edits.Pieces.at(i);
+            if (i > 0) {
+                EXPECT_LE(edits.Pieces.at(i - 1).End, p.Start);
+            }
+            if (edits.SameLines) {
+                EXPECT_EQ(edits.Texts.mid(p.TextStart, p.TextLength).count('\n'),
+                          all.mid(p.Start, p.End - p.Start).count('\n'));
+            }
+        }
+        for (auto p = edits.Pieces.rbegin(); p != edits.Pieces.rend(); ++p)
+            all.replace(p->Start, p->End - p->Start, edits.Texts.mid(p->TextStart, p->TextLength));
+        lines = QString::fromUtf8(all).split(QLatin1Char('\n'));
+    }
 
     QStringList lines;
     QList<QStringList> undo;
@@ -69,6 +94,27 @@ public:
     int anchorColumn = 0;
     int caretLine = 0;
     int caretColumn = 0;
+
+private:
+    // The lines joined by line feeds in UTF-8, made again only when they changed, so
+    // that the text read in place stays valid while they do not.
+    const QByteArray &utf8() const
+    {
+        if (joined != lines || starts.isEmpty()) {
+            joined = lines;
+            bytes = lines.join(QLatin1Char('\n')).toUtf8();
+            starts.clear();
+            qsizetype at = 0;
+            for (const QString &line : lines) {
+                starts << at;
+                at += line.toUtf8().size() + 1;
+            }
+        }
+        return bytes;
+    }
+    mutable QStringList joined;
+    mutable QByteArray bytes;
+    mutable QList<qsizetype> starts;
 };
 
 QString hitsText(const QList<TSearchMatcher::Hit> &hits)
@@ -227,8 +273,8 @@ QString withSurrogates(const char *text)
 
 // An expression finds its hits in a line that holds a lone surrogate, as though
 // each were one U+FFFD, at the same places; a replacement keeps the surrogates,
-// inside groups as well, and a whole replace-all in a document, and Find and
-// Replace in it, do the same.
+// inside groups as well, and a whole replace-all of a file's lines, and Find and
+// Replace in a document, do the same.
 TEST(SearchMatcher, ExpressionsSearchLinesWithLoneSurrogates)
 {
     struct Case
@@ -280,12 +326,16 @@ TEST(SearchMatcher, ExpressionsSearchLinesWithLoneSurrogates)
                       .arg(first.section(QLatin1Char(':'), 0, 0).toInt())
                       .arg(first.section(QLatin1Char(':'), 0, 0).toInt() +
                            first.section(QLatin1Char(':'), 1, 1).toInt()));
-        // Find all lists the line as it is; replace all changes the hits only.
-        engine.Execute(2);
-        ASSERT_EQ(engine.Results().GetCount(), 1);
-        EXPECT_EQ(engine.Results().Items(0)->LineText(0), line);
-        engine.Execute(4);
-        EXPECT_EQ(editor.lines, (QStringList{QString(), withSurrogates(c.replaced)}));
+        // Find all lists the line as it is; replace all changes the hits only. (The
+        // line search of a file, a UTF-16 one: an editor's text is UTF-8, which holds
+        // no lone surrogate.)
+        QStringList lines{QString(), line};
+        TSearchEngineList found;
+        EXPECT_FALSE(engine.SearchLines("/doc.php", lines, 0, m, 2, nullptr, nullptr, &found));
+        ASSERT_EQ(found.GetCount(), 1);
+        EXPECT_EQ(found.Items(0)->LineText(0), line);
+        EXPECT_TRUE(engine.SearchLines("/doc.php", lines, 0, m, 4, nullptr, nullptr, &found));
+        EXPECT_EQ(lines, (QStringList{QString(), withSurrogates(c.replaced)}));
         // Confirmed replace, one hit at a time, gives the same line.
         editor.lines = QStringList{QString(), line};
         editor.SetSelection(0, 0, 0, 0);
@@ -669,6 +719,140 @@ TEST(SearchEngine, LineSearchEdgeCases)
             EXPECT_EQ(engine.ReplacedCount, engine.Results().TotalCount());
         } else {
             EXPECT_EQ(editor.lines, c.text);
+        }
+    }
+}
+
+// A document is searched in its UTF-8 bytes; what it finds and replaces is what the
+// line search over the same lines, decoded, finds and replaces: the same hit lines,
+// places in UTF-16 units, stored texts and new text, for every method and switch, in
+// every scope, over text beyond ASCII (two-byte and four-byte characters, a U+FEFF
+// starting a line, the three delimiters beyond ASCII, letters that fold beyond it).
+TEST(SearchEngine, DocumentSearchAgreesWithTheLineSearch)
+{
+    // A long line between hits as well: the editor is handed a text between hits
+    // that are not far apart, not between these.
+    const QStringList text = QString::fromUtf8("foo Foo FOO foofoo\n"
+                                               "caf\xc3\xa9 foo \xc2\xa7"
+                                               "foo\xc2\xb0 \xc2\xb4"
+                                               "foo\xc2\xb4 _foo\n"
+                                               "\xf0\x9f\x98\x80"
+                                               "foo\xf0\x9f\x98\x80 \xc3\xa9"
+                                               "foo\xc3\xa9\n"
+                                               "\xef\xbb\xbf"
+                                               "foo starts after a mark\n"
+                                               "\n"
+                                               "stra\xc3\x9f"
+                                               "e STRASSE \xe1\xba\x9e f\xc3\xb6o\n"
+                                               "a\tfoo\tfo\n" +
+                                               QByteArray(5000, '-') + "\nx foo")
+                                 .split(QLatin1Char('\n'));
+    struct Search
+    {
+        const char *find;
+        const char *replace;
+        int method;
+        bool caseSensitive;
+        bool whole;
+    };
+    const Search searches[] = {
+        {"foo", "bar", 0, true, false},      {"foo", "\xc3\x9f", 0, true, true},
+        {"foo", "x", 0, false, false},       {"foo", "foo", 0, true, false},
+        {"\xc3\xa9", "e", 0, true, false},   {"\xc3\x9f", "ss", 0, false, false},
+        {"f(o+)", "<$1>", 2, true, false},   {"x*", "-", 2, true, false},
+        {"\\bfoo\\b", "F", 2, false, false}, {"fo?", "W", 1, true, false},
+    };
+    struct Scope
+    {
+        int scope;
+        bool backward;
+        int anchorLine, anchorColumn, caretLine, caretColumn;
+    };
+    const Scope scopes[] = {
+        {1, false, 0, 0, 0, 0}, {0, false, 1, 3, 2, 4}, {0, false, 2, 2, 2, 9},
+        {2, false, 2, 2, 2, 2}, {2, true, 5, 6, 5, 6},  {0, false, 6, 1, 1, 5},
+    };
+    for (const Search &search : searches) {
+        for (const Scope &scope : scopes) {
+            for (const int mode : {2, 4}) {
+                SCOPED_TRACE(
+                    QStringLiteral("%1 -> %2, method %3, scope %4%5 from %6,%7, mode %8")
+                        .arg(QString::fromUtf8(search.find), QString::fromUtf8(search.replace))
+                        .arg(search.method)
+                        .arg(scope.scope)
+                        .arg(scope.backward ? " backward" : "")
+                        .arg(scope.anchorLine)
+                        .arg(scope.anchorColumn)
+                        .arg(mode)
+                        .toStdString());
+                FakeEditor editor(text);
+                editor.SetSelection(scope.anchorLine, scope.anchorColumn, scope.caretLine,
+                                    scope.caretColumn);
+                TVmWebSearchEngine engine;
+                engine.Settings.searchText = QString::fromUtf8(search.find);
+                engine.Settings.replaceText = QString::fromUtf8(search.replace);
+                engine.Settings.searchMethod = search.method;
+                engine.Settings.caseSensitivy = search.caseSensitive;
+                engine.Settings.wholeWordsOnly = search.whole;
+                engine.Settings.searchScope = scope.scope;
+                engine.Settings.searchBackward = scope.backward;
+                engine.OnGetCurrentDoc = [&](TVmWebSearchEngine::TSearchEngineCurrentDoc &doc) {
+                    doc.FileName = QStringLiteral("/doc.php");
+                    doc.Edit = &editor;
+                };
+                engine.Execute(mode);
+
+                // The lines' parts in scope, from line first on; the first starts at
+                // column start of its line.
+                int sl = 0, sc = 0, el = 0, ec = 0;
+                editor.GetSelection(&sl, &sc, &el, &ec);
+                int first = 0;
+                int last = int(text.size()) - 1;
+                int start = 0;
+                int end = -1; // the last part's end in its line, -1 its line's end
+                if (scope.scope == 0) {
+                    first = sl, start = sc, last = el, end = ec;
+                } else if (scope.scope == 2 && !scope.backward) {
+                    first = sl, start = sc;
+                } else if (scope.scope == 2) {
+                    last = sl, end = sc;
+                }
+                QStringList parts;
+                for (int l = first; l <= last; ++l) {
+                    const int from = l == first ? start : 0;
+                    const int to = l == last && end >= 0 ? end : int(text.at(l).size());
+                    parts << text.at(l).mid(from, to - from);
+                }
+                QStringList replaced = parts;
+                TVmWebSearchEngine lineSearch;
+                lineSearch.Settings = engine.Settings;
+                const TSearchMatcher matcher(lineSearch.Settings.searchText, search.method,
+                                             search.caseSensitive, search.whole);
+                TSearchEngineList expected;
+                int hits = 0;
+                const bool changed = lineSearch.SearchLines("/doc.php", replaced, first, matcher,
+                                                            mode, nullptr, &hits, &expected);
+                ASSERT_EQ(engine.Results().GetCount(), expected.GetCount());
+                if (expected.GetCount() == 0)
+                    continue;
+                const TSearchEngineFileItem *ours = engine.Results().Items(0);
+                const TSearchEngineFileItem *theirs = expected.Items(0);
+                ASSERT_EQ(ours->LineCount(), theirs->LineCount());
+                for (int i = 0; i < ours->LineCount(); ++i) {
+                    EXPECT_EQ(ours->LineItem(i).Line, theirs->LineItem(i).Line);
+                    EXPECT_EQ(ours->LineText(i), theirs->LineText(i));
+                    EXPECT_EQ(itemsText(ours->LineItem(i)), itemsText(theirs->LineItem(i)));
+                }
+                EXPECT_EQ(ours->HitCount, theirs->HitCount);
+                QStringList after = text;
+                for (int l = first; l <= last; ++l) {
+                    const int from = l == first ? start : 0;
+                    after[l].replace(from, parts.at(l - first).size(), replaced.at(l - first));
+                }
+                EXPECT_EQ(editor.lines, mode == 4 ? after : text);
+                EXPECT_EQ(editor.undo.size(), mode == 4 && changed ? 1 : 0);
+                EXPECT_EQ(engine.ReplacedCount, mode == 4 && changed ? hits : 0);
+            }
         }
     }
 }

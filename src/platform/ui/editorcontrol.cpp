@@ -414,69 +414,84 @@ void EditorControl::setLineText(int line, const QString &text)
     endUndoBlock();
 }
 
-void EditorControl::replaceRange(long start, long end, const QByteArray &utf8)
+void EditorControl::replaceRange(long start, long end, QByteArrayView utf8)
 {
     SendScintilla(SCI_SETTARGETRANGE, start, end);
-    SendScintilla(SCI_REPLACETARGET, long(utf8.size()), utf8.constData());
+    SendScintilla(SCI_REPLACETARGET, long(utf8.size()), utf8.data());
 }
 
-void EditorControl::replaceInLines(const QList<Replacement> &pieces)
+void EditorControl::replaceInLines(const QByteArray &texts, const QList<Replacement> &pieces,
+                                   bool sameLines)
 {
     if (pieces.isEmpty())
         return;
-    const bool canBeQuiet = std::none_of(pieces.begin(), pieces.end(), [](const Replacement &p) {
-        return p.text.contains('\n') || p.text.contains('\r');
-    });
-    const auto edit = [this, &pieces] {
+    const auto textOf = [&texts](const Replacement &p) {
+        return QByteArrayView(texts).sliced(p.textStart, p.textLength);
+    };
+    if (!sameLines) {
+        // Line breaks come or go: the listeners that follow lines need every notice.
         beginUndoBlock();
         // Last piece first, so the positions of the earlier ones hold.
         for (qsizetype i = pieces.size() - 1; i >= 0; --i)
-            replaceRange(pieces.at(i).start, pieces.at(i).end, pieces.at(i).text);
+            replaceRange(pieces.at(i).start, pieces.at(i).end, textOf(pieces.at(i)));
         endUndoBlock();
-    };
-    if (!canBeQuiet) {
-        // Line breaks come or go: the listeners that follow lines need every notice.
-        edit();
         return;
     }
-    // Pieces one after another go in as one replacement of the text from the first's start
-    // to the last's end, the text between them copied: a hundred thousand hits cost the
-    // editor a few changes, and their Undo a few steps. The lines of such a run go and come
-    // again, so a run ends before a line with a mark (a bookmark, a breakpoint), which would
-    // join the run's first line; that line's own pieces start the next run. A run from the
-    // start of a marked line stays in that line: line breaks put in at a line's start push
-    // its marks down.
+    // A piece goes in as one replacement, however many lines and hits it holds: a hundred
+    // thousand hits cost the editor a few changes, and their Undo a few steps. The lines of
+    // a piece go and come again, so it is cut before a line with a mark (a bookmark, a
+    // breakpoint), which would join the piece's first line, and the marked line starts the
+    // next part. A part from the start of a marked line stays in that line: line breaks put
+    // in at a line's start push its marks down. The new text has its line breaks where the
+    // old one has them, so its lines are cut at the same places.
     struct Run
     {
         long start = 0;
         long end = 0;
-        QByteArray text;
+        QByteArrayView text;
     };
     std::vector<Run> runs;
-    {
-        const char *text = reinterpret_cast<const char *>(SendScintilla(SCI_GETCHARACTERPOINTER));
-        const long lastLine = SendScintilla(SCI_LINEFROMPOSITION, pieces.last().end);
-        const long anyMark = -1;
-        qsizetype i = 0;
-        while (i < pieces.size()) {
-            const long line = SendScintilla(SCI_LINEFROMPOSITION, pieces.at(i).start);
-            const bool fromMarkedStart =
-                pieces.at(i).start == SendScintilla(SCI_POSITIONFROMLINE, line) &&
-                SendScintilla(SCI_MARKERGET, line) != 0;
+    const long anyMark = -1;
+    for (const Replacement &piece : pieces) {
+        const QByteArrayView text = textOf(piece);
+        // The end of the line that starts at from in text, and of its line break.
+        const auto lineEnd = [&text](qsizetype from) {
+            const char *p = text.data() + from;
+            const size_t n = size_t(text.size() - from);
+            const void *lf = std::memchr(p, '\n', n);
+            const void *cr =
+                std::memchr(p, '\r', lf ? size_t(static_cast<const char *>(lf) - p) : n);
+            const void *end = cr ? cr : lf;
+            return end ? static_cast<const char *>(end) - text.data() : text.size();
+        };
+        const auto breakLength = [&text](qsizetype at) {
+            return text.sliced(at).startsWith("\r\n") ? 2 : 1;
+        };
+        long position = piece.start;
+        qsizetype at = 0; // position's place in text
+        long line = SendScintilla(SCI_LINEFROMPOSITION, piece.start);
+        const long lastLine = SendScintilla(SCI_LINEFROMPOSITION, piece.end);
+        for (;;) {
+            const bool fromMarkedStart = position == SendScintilla(SCI_POSITIONFROMLINE, line) &&
+                                         SendScintilla(SCI_MARKERGET, line) != 0;
             const long marked =
-                fromMarkedStart ? line + 1
-                : line < lastLine ? SendScintilla(SCI_MARKERNEXT, line + 1, anyMark)
-                                  : -1;
-            const long limit = marked >= 0 && marked <= lastLine
-                                   ? SendScintilla(SCI_POSITIONFROMLINE, marked)
-                                   : std::numeric_limits<long>::max();
-            Run run{pieces.at(i).start, pieces.at(i).end, pieces.at(i).text};
-            for (++i; i < pieces.size() && pieces.at(i).end < limit; ++i) {
-                run.text.append(text + run.end, qsizetype(pieces.at(i).start - run.end));
-                run.text.append(pieces.at(i).text);
-                run.end = pieces.at(i).end;
+                line < lastLine ? SendScintilla(SCI_MARKERNEXT, line + 1, anyMark) : -1;
+            // The part's last line.
+            const long stop = fromMarkedStart                     ? line
+                              : marked >= 0 && marked <= lastLine ? marked - 1
+                                                                  : lastLine;
+            if (stop >= lastLine) {
+                runs.push_back({position, piece.end, text.sliced(at)});
+                break;
             }
-            runs.push_back(std::move(run));
+            qsizetype end = lineEnd(at);
+            for (long l = line; l < stop; ++l)
+                end = lineEnd(end + breakLength(end));
+            runs.push_back({position, long(SendScintilla(SCI_GETLINEENDPOSITION, stop)),
+                            text.sliced(at, end - at)});
+            line = stop + 1;
+            position = SendScintilla(SCI_POSITIONFROMLINE, line);
+            at = end + breakLength(end);
         }
     }
     const auto merged = [this, &runs] {
@@ -490,7 +505,7 @@ void EditorControl::replaceInLines(const QList<Replacement> &pieces)
     const long end = pieces.last().end;
     long after = end - start;
     for (const Replacement &p : pieces)
-        after += long(p.text.size()) - (p.end - p.start);
+        after += long(p.textLength) - (p.end - p.start);
     m_quietSpan = {start, end - start, after};
     // A screen reader hears the span once; read only for it, as it costs a copy.
     const bool reader = QAccessible::isActive();

@@ -66,17 +66,20 @@ public:
     void lineColumnAt(long position, int *line, int *column) const;
     // Replaces the bytes [start, end) without moving the caret or scrolling; no undo
     // block of its own, so many calls inside one block undo as one step.
-    void replaceRange(long start, long end, const QByteArray &utf8);
-    // Many replacements inside lines (ascending, not overlapping, no line break in
-    // any new text) as one undo step, with one change notice for all of them; Undo
-    // and Redo of the step are as quick.
+    void replaceRange(long start, long end, QByteArrayView utf8);
+    // Many replacements (ascending, not overlapping) as one undo step, each new text a
+    // slice of texts. With sameLines (each new text breaks lines where the text it
+    // replaces does) there is one change notice for all of them, and Undo and Redo of
+    // the step are as quick.
     struct Replacement
     {
         long start = 0;
         long end = 0;
-        QByteArray text;
+        qsizetype textStart = 0;
+        qsizetype textLength = 0;
     };
-    void replaceInLines(const QList<Replacement> &pieces);
+    void replaceInLines(const QByteArray &texts, const QList<Replacement> &pieces,
+                        bool sameLines);
 
     // Caret and selection
     int caretLine() const;

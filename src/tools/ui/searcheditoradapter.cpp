@@ -2,8 +2,6 @@
 
 #include "platform/ui/editorcontrol.h"
 
-#include <algorithm>
-
 TSearchEditorAdapter::TSearchEditorAdapter(EditorControl *editor)
     : m_editor(editor)
 {
@@ -61,48 +59,57 @@ void TSearchEditorAdapter::ReplacePieces(const QList<TSearchPiece> &pieces)
 {
     if (!m_editor || pieces.isEmpty())
         return;
-    // All pieces go in as one edit of the editor's: replacing them one by one through
-    // the selection brought the caret into view and announced each change, a pass
-    // over the whole document per hit. Pieces stay within their lines, so marks keep
-    // their lines.
-    QList<EditorControl::Replacement> edits;
-    edits.reserve(pieces.size());
-    // The line of the pieces before, read once however many hits it holds; in a line
-    // of ASCII a column is its byte, in others the bytes are counted on from the last
-    // piece's column.
+    // Columns become bytes in the line's text (a line read once for its pieces).
+    TSearchUtf8Edits edits;
     int line = -1;
     long lineStart = 0;
-    bool ascii = true;
     QString text;
-    int column = 0;
-    long byte = 0;
     for (const TSearchPiece &p : pieces) {
         if (p.Line != line) {
             line = p.Line;
             lineStart = m_editor->positionAt(line, 0);
-            const QByteArray bytes = m_editor->lineUtf8(line);
-            ascii = std::none_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
-            text = ascii ? QString() : QString::fromUtf8(bytes);
-            column = 0;
-            byte = 0;
+            text = m_editor->lineText(line);
         }
-        long start = lineStart + p.Column;
-        long end = start + p.Length;
-        if (!ascii) {
-            if (p.Column < column) {
-                column = 0;
-                byte = 0;
-            }
-            byte += long(QStringView(text).mid(column, p.Column - column).toUtf8().size());
-            column = p.Column;
-            start = lineStart + byte;
-            end = start + long(QStringView(text).mid(p.Column, p.Length).toUtf8().size());
-        }
-        edits.append({start, end, p.Text.toUtf8()});
+        const long start = lineStart + long(QStringView(text).left(p.Column).toUtf8().size());
+        const long end = start + long(QStringView(text).mid(p.Column, p.Length).toUtf8().size());
+        const QByteArray bytes = p.Text.toUtf8();
+        edits.Pieces.push_back({start, end, edits.Texts.size(), bytes.size()});
+        edits.Texts += bytes;
     }
-    m_editor->replaceInLines(edits);
+    // Pieces within lines.
+    edits.SameLines = !edits.Texts.contains('\n') && !edits.Texts.contains('\r');
+    ReplaceUtf8(edits);
+}
+
+QByteArrayView TSearchEditorAdapter::Utf8Text() const
+{
+    if (!m_editor)
+        return {};
+    const auto *text = reinterpret_cast<const char *>(
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return QByteArrayView(text, m_editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+}
+
+qsizetype TSearchEditorAdapter::LineStartByte(int line) const
+{
+    return m_editor ? m_editor->positionAt(line, 0) : 0;
+}
+
+void TSearchEditorAdapter::ReplaceUtf8(const TSearchUtf8Edits &edits)
+{
+    if (!m_editor || edits.Pieces.empty())
+        return;
+    // All pieces go in as one edit of the editor's: replacing them one by one through
+    // the selection brought the caret into view and announced each change, a pass
+    // over the whole document per hit. Marks keep their lines.
+    QList<EditorControl::Replacement> pieces;
+    pieces.reserve(qsizetype(edits.Pieces.size()));
+    for (const TSearchUtf8Edits::Piece &p : edits.Pieces)
+        pieces.append({long(p.Start), long(p.End), p.TextStart, p.TextLength});
+    m_editor->replaceInLines(edits.Texts, pieces, edits.SameLines);
     // The caret ends behind the first replacement, as replacing it by hand leaves it.
-    const long caret = edits.first().start + long(edits.first().text.size());
+    const long caret = edits.Caret >= 0 ? long(edits.Caret)
+                                        : pieces.first().start + long(pieces.first().textLength);
     m_editor->setSelectionPositions(caret, caret);
 }
 

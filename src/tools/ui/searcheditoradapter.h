@@ -26,6 +26,9 @@ public:
     void ReplacePieces(const QList<TSearchPiece> &pieces) override;
     void ClearSearchMarks() override;
     void AddSearchMark(int line) override;
+    QByteArrayView Utf8Text() const override;
+    qsizetype LineStartByte(int line) const override;
+    void ReplaceUtf8(const TSearchUtf8Edits &edits) override;
 
 private:
     int toBytes(int line, int column) const;
