@@ -927,6 +927,12 @@ TCodeManager::TEditor TCodeManager::CurrentEditor() const
     return CurrentFile ? CurrentFile->Editor : nullptr;
 }
 
+QString TCodeManager::CurrentFileName() const
+{
+    std::lock_guard list(ListLock);
+    return CurrentFile ? CurrentFile->Container->FileName : QString();
+}
+
 void TCodeManager::RequeueCurrentFile()
 {
     ReparseTimer.stop();

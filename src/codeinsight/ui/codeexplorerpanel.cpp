@@ -403,6 +403,11 @@ void TCodeExplorerPanel::Refresh()
         parsed = true;
     });
     if (!parsed) {
+        // The file is being parsed again (a key, a requeue): its tree stays until the new
+        // result comes, rather than empty meanwhile.
+        if (m_model->Built() && !m_model->FileName().isEmpty() &&
+            m_manager.Manager().CurrentFileName() == m_model->FileName())
+            return;
         SaveState();
         if (m_model->Built())
             m_model->Clear();
