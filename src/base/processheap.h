@@ -10,9 +10,11 @@
 // - Each heap grows by some megabytes at a time. By default a thread's heap grows by the
 //   page it needs: one system call for every few blocks, each of which stops every
 //   other thread of the process that touches a new page.
-// - Blocks up to 32 MB come from the heap, and up to 64 MB kept free at its end stay
-//   there. By default the library starts at 128 KB and raises both as it sees large
-//   blocks freed; until then every large block is made of fresh pages.
+// - Blocks up to 32 MB come from the heap. By default the library starts at 128 KB and
+//   raises it as it sees large blocks freed; until then every large block is made of
+//   fresh pages.
+// - A heap's free end goes back to the system once it passes a few megabytes: a thread's
+//   heap is given back no other way.
 void TuneProcessHeap();
 
 // Fills the whole pages of a fresh block in one call: a first touch of each would stop the

@@ -45,8 +45,10 @@ TCodeListCombos::TCodeListCombos(TEditorCodeManager &manager, QWidget *parent)
 
 void TCodeListCombos::Refill(const QString &fileName)
 {
-    m_classItems.clear();
-    m_functionItems.clear();
+    // Emptied with their blocks: clear() keeps a list's room, which for a closed large
+    // file's lists is tens of megabytes.
+    m_classItems = {};
+    m_functionItems = {};
     TCodeExplorerNames classNames;
     TCodeExplorerNames functionNames;
     bool made = false;
