@@ -28,6 +28,11 @@ void TuneProcessHeap()
     // alone. At 64 MB, the heaps of the threads that parsed and listed a large file kept
     // some 150 MB after it was closed.
     mallopt(M_TRIM_THRESHOLD, 2 * MB);
+    // Small blocks freed join their neighbours at once rather than wait in the "fast"
+    // lists: a thread heap whose last blocks waited there kept its whole free end, as only
+    // a free that joins the end gives it back. The per-thread cache still serves the
+    // blocks freed and taken again at once.
+    mallopt(M_MXFAST, 0);
     Tuned = true;
 #endif
 }

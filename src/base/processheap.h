@@ -14,7 +14,8 @@
 //   raises it as it sees large blocks freed; until then every large block is made of
 //   fresh pages.
 // - A heap's free end goes back to the system once it passes a few megabytes: a thread's
-//   heap is given back no other way.
+//   heap is given back no other way. Small blocks freed join their free neighbours at
+//   once, so that the last of them reach the free end too.
 void TuneProcessHeap();
 
 // Fills the whole pages of a fresh block in one call: a first touch of each would stop the
