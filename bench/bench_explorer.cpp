@@ -13,7 +13,8 @@
 // at the end gives "close_ms" and "close_cpu_ms": the window thread's time for the close.
 // Memory: "added_MB" is what the open file with its filled tree adds to the process's
 // resident set ("heap_added_MB" to the heap in use), "kept_MB" what of it stays once the
-// file is closed ("heap_kept_MB" of the heap in use). "emptied_ms" is the longest time the
+// file is closed ("heap_kept_MB" of the heap in use); "pool_added_MB" and "pool_kept_MB" are
+// the same of the code model's block pools. "emptied_ms" is the longest time the
 // tree did not list every class while the keys were typed (0: it was updated in place).
 // BM_ExplorerSmallClasses does the same on a file of classes of one line each (75,000 make
 // 4.6 MB).
@@ -130,6 +131,8 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
     double heapAdded = 0;
     double kept = 0;
     double heapKept = 0;
+    double poolAdded = 0;
+    double poolKept = 0;
     qint64 emptied = 0;
     for (auto _ : state) {
         QTemporaryDir program;
@@ -155,6 +158,7 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
 
         const double residentBefore = residentMegabytes();
         const double heapBefore = heapMegabytes();
+        const double poolBefore = double(CodeBlockPoolBytes()) / 1048576.0;
         form.OpenFile(path);
         if (!pumpUntil([&] { return form.IsDocumentOpen(path) && form.ActiveDocument(); },
                        timeoutMs)) {
@@ -214,6 +218,7 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
         tickCpu = cpuMilliseconds(RUSAGE_THREAD);
         added = residentMegabytes() - residentBefore;
         heapAdded = heapMegabytes() - heapBefore;
+        poolAdded = double(CodeBlockPoolBytes()) / 1048576.0 - poolBefore;
         typing = true;
 
         // Keys typed into a method name in the middle of the file: each reparse renames one
@@ -292,6 +297,7 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
         pumpUntil([&] { return settle.elapsed() > settleMs; }, settleMs + 5000);
         kept = residentMegabytes() - residentBefore;
         heapKept = heapMegabytes() - heapBefore;
+        poolKept = double(CodeBlockPoolBytes()) / 1048576.0 - poolBefore;
         form.close();
     }
     state.counters["classes"] = classes;
@@ -312,6 +318,8 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
     state.counters["heap_added_MB"] = heapAdded;
     state.counters["kept_MB"] = kept;
     state.counters["heap_kept_MB"] = heapKept;
+    state.counters["pool_added_MB"] = poolAdded;
+    state.counters["pool_kept_MB"] = poolKept;
     state.counters["emptied_ms"] = double(emptied);
 }
 

@@ -7,12 +7,15 @@
 // Here the threads that read a project, and the code explorer of a large file, allocate
 // tens of megabytes in many small blocks, and an editor holds texts of several megabytes
 // that it copies and frees again.
-// - Each heap grows by some megabytes at a time. By default a thread's heap grows by the
+// - Each heap grows by a megabyte at a time. By default a thread's heap grows by the
 //   page it needs: one system call for every few blocks, each of which stops every
 //   other thread of the process that touches a new page.
-// - Blocks up to 32 MB come from the heap, and up to 64 MB kept free at its end stay
-//   there. By default the library starts at 128 KB and raises both as it sees large
-//   blocks freed; until then every large block is made of fresh pages.
+// - Blocks up to 32 MB come from the heap. By default the library starts at 128 KB and
+//   raises it as it sees large blocks freed; until then every large block is made of
+//   fresh pages.
+// - A heap's free end goes back to the system once it passes a few megabytes: a thread's
+//   heap is given back no other way. Small blocks freed join their free neighbours at
+//   once, so that the last of them reach the free end too.
 void TuneProcessHeap();
 
 // Fills the whole pages of a fresh block in one call: a first touch of each would stop the

@@ -667,8 +667,12 @@ void TCodeExplorerNames::Take(const QList<TCodeDeclaration> &items, const TCodeE
 {
     Names.clear();
     Names.reserve(items.size());
-    for (const TCodeDeclaration &item : items)
+    Places.clear();
+    Places.reserve(items.size());
+    for (const TCodeDeclaration &item : items) {
         Names << item.Name;
+        Places << TCodeExplorerPlace{item.Line, item.Column};
+    }
     Base = last ? last->Names : QStringList();
     Same = Compare(Names, Base);
     if (last && Same.Head == Names.size() && Same.Head == Base.size())

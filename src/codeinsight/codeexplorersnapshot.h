@@ -121,14 +121,22 @@ struct TCodeExplorerUnchanged
     bool operator==(const TCodeExplorerUnchanged &) const = default;
 };
 
+// Where a declaration a list box shows stands (0-based line, byte column).
+struct TCodeExplorerPlace
+{
+    int Line = 0;
+    int Column = 0;
+};
+
 // Names as a list box shows them, and what they share with the list made before them
 // (Base): its first Same.Head and last Same.Tail names. Where nothing changed, Names is
-// Base itself.
+// Base itself. Places holds where each name stands.
 struct TCodeExplorerNames
 {
     QStringList Names;
     QStringList Base;
     TCodeExplorerUnchanged Same;
+    QList<TCodeExplorerPlace> Places;
 
     void Take(const QList<TCodeDeclaration> &items, const TCodeExplorerNames *last);
     static TCodeExplorerUnchanged Compare(const QStringList &now, const QStringList &before);
@@ -154,8 +162,6 @@ struct TCodeExplorerSnapshot
     // The PHP toolbar's boxes, where made with the snapshot: the file's classes, and its
     // functions with the classes' methods; the names compared with the last snapshot's.
     bool HasBoxLists = false;
-    QList<TCodeDeclaration> BoxClasses;
-    QList<TCodeDeclaration> BoxFunctions;
     TCodeExplorerNames BoxClassNames;
     TCodeExplorerNames BoxFunctionNames;
 

@@ -927,6 +927,12 @@ TCodeManager::TEditor TCodeManager::CurrentEditor() const
     return CurrentFile ? CurrentFile->Editor : nullptr;
 }
 
+QString TCodeManager::CurrentFileName() const
+{
+    std::lock_guard list(ListLock);
+    return CurrentFile ? CurrentFile->Container->FileName : QString();
+}
+
 void TCodeManager::RequeueCurrentFile()
 {
     ReparseTimer.stop();
@@ -1959,6 +1965,10 @@ void TCodeManager::Execute()
             if (const int pause = ThreadWaitAfterProcess; pause > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(pause));
         }
+        // The blocks the thread kept for itself go back to the pools while it waits: kept,
+        // they were spread over most of the pools' regions, and a closed file's regions
+        // could not go back to the system.
+        ReleaseThreadCodeBlocks();
         SetWorking(false);
     }
 }

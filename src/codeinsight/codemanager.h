@@ -120,6 +120,8 @@ public:
     void RenameFile(TEditor editor, const QString &newName);
     bool SetActiveEditor(TEditor editor);
     TEditor CurrentEditor() const;
+    // The name of the current file, parsed or not; empty when there is none.
+    QString CurrentFileName() const;
     // Queues the current file at once (the typing pause is over).
     void RequeueCurrentFile();
     bool WaitForCurrentFile(int timeoutMs);

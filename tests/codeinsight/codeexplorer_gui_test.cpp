@@ -1010,6 +1010,11 @@ TEST_F(ExplorerWindow, TypingKeepsTheCollapsedGroupAndTheFilterBoxFilters)
     EXPECT_TRUE(functions.isValid());
     EXPECT_FALSE(tree->isExpanded(functions));
     EXPECT_TRUE(tree->isExpanded(cls));
+    // A report that comes while the file waits for its next parse leaves the tree as it is.
+    insight->Manager().Manager().RequeueCurrentFile();
+    panel->Refresh();
+    EXPECT_TRUE(cls.isValid());
+    EXPECT_TRUE(panel->Model().FindText("$greeting").isValid());
 
     // The filter box: the results after the pause, the normal tree when emptied.
     panel->Filter()->setText("greet");

@@ -180,12 +180,13 @@ struct TBoxLists
     }
     void Give(TCodeExplorerSnapshot &snapshot, const TCodeExplorerSnapshot *last)
     {
+        // Only the names and their places are kept: the declarations, with texts the
+        // boxes never show, took a large file's copy tens of megabytes.
         const bool same = last && last->HasBoxLists && last->FileName == snapshot.FileName;
-        snapshot.BoxClasses = std::move(Classes);
-        snapshot.BoxFunctions = std::move(Functions);
-        snapshot.BoxClassNames.Take(snapshot.BoxClasses, same ? &last->BoxClassNames : nullptr);
-        snapshot.BoxFunctionNames.Take(snapshot.BoxFunctions,
-                                       same ? &last->BoxFunctionNames : nullptr);
+        snapshot.BoxClassNames.Take(Classes, same ? &last->BoxClassNames : nullptr);
+        snapshot.BoxFunctionNames.Take(Functions, same ? &last->BoxFunctionNames : nullptr);
+        Classes = {};
+        Functions = {};
         snapshot.HasBoxLists = true;
     }
 };
@@ -403,6 +404,11 @@ void TCodeExplorerPanel::Refresh()
         parsed = true;
     });
     if (!parsed) {
+        // The file is being parsed again (a key, a requeue): its tree stays until the new
+        // result comes, rather than empty meanwhile.
+        if (m_model->Built() && !m_model->FileName().isEmpty() &&
+            m_manager.Manager().CurrentFileName() == m_model->FileName())
+            return;
         SaveState();
         if (m_model->Built())
             m_model->Clear();

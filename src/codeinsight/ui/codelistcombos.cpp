@@ -38,15 +38,13 @@ TCodeListCombos::TCodeListCombos(TEditorCodeManager &manager, QWidget *parent)
         layout->addWidget(box);
     }
     connect(m_classList, &QComboBox::activated, this,
-            [this](int index) { Choose(m_classItems, index); });
+            [this](int index) { Choose(m_classNames, m_classPlaces, index); });
     connect(m_functionList, &QComboBox::activated, this,
-            [this](int index) { Choose(m_functionItems, index); });
+            [this](int index) { Choose(m_functionNames, m_functionPlaces, index); });
 }
 
 void TCodeListCombos::Refill(const QString &fileName)
 {
-    m_classItems.clear();
-    m_functionItems.clear();
     TCodeExplorerNames classNames;
     TCodeExplorerNames functionNames;
     bool made = false;
@@ -57,24 +55,26 @@ void TCodeListCombos::Refill(const QString &fileName)
             const auto &snapshot = file->ExplorerSnapshot;
             if (!snapshot || !snapshot->HasBoxLists || QDir::cleanPath(file->FileName) != wanted)
                 return;
-            m_classItems = snapshot->BoxClasses;
-            m_functionItems = snapshot->BoxFunctions;
             classNames = snapshot->BoxClassNames;
             functionNames = snapshot->BoxFunctionNames;
             made = true;
         });
     }
     if (!made) {
+        QList<TCodeDeclaration> classes;
+        QList<TCodeDeclaration> functions;
         if (!fileName.isEmpty()) {
             TCodeDeclarationLookup lookup(m_manager.Manager());
-            lookup.GetGlobalItems(CodeKindBit(cikClass), m_classItems, {}, fileName);
-            lookup.GetGlobalItems(CodeKindBit(cikFunction), m_functionItems, {}, fileName);
+            lookup.GetGlobalItems(CodeKindBit(cikClass), classes, {}, fileName);
+            lookup.GetGlobalItems(CodeKindBit(cikFunction), functions, {}, fileName);
         }
-        classNames.Take(m_classItems, nullptr);
-        functionNames.Take(m_functionItems, nullptr);
+        classNames.Take(classes, nullptr);
+        functionNames.Take(functions, nullptr);
     }
     Fill(m_classList, classNames, m_classNames);
     Fill(m_functionList, functionNames, m_functionNames);
+    m_classPlaces = classNames.Places;
+    m_functionPlaces = functionNames.Places;
 }
 
 void TCodeListCombos::Fill(QComboBox *box, const TCodeExplorerNames &names, QStringList &shown)
@@ -115,14 +115,15 @@ void TCodeListCombos::Fill(QComboBox *box, const TCodeExplorerNames &names, QStr
     box->setCurrentIndex(-1);
 }
 
-void TCodeListCombos::Choose(const QList<TCodeDeclaration> &items, int index)
+void TCodeListCombos::Choose(const QStringList &names, const QList<TCodeExplorerPlace> &places,
+                             int index)
 {
     EditorControl *editor = ActiveEditor ? ActiveEditor() : nullptr;
-    if (!editor || index < 0 || index >= items.size())
+    if (!editor || index < 0 || index >= places.size() || index >= names.size())
         return;
-    const TCodeDeclaration &item = items.at(index);
-    const long start = editor->positionAt(item.Line, item.Column);
-    editor->setSelectionPositions(start + item.Name.toUtf8().size(), start);
+    const TCodeExplorerPlace &place = places.at(index);
+    const long start = editor->positionAt(place.Line, place.Column);
+    editor->setSelectionPositions(start + names.at(index).toUtf8().size(), start);
     editor->SendScintilla(QsciScintillaBase::SCI_VERTICALCENTRECARET);
     editor->setFocus();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codeinsight/api/icodeinsightservices.h"
+#include "codeinsight/codeexplorersnapshot.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +13,6 @@
 class EditorControl;
 class QComboBox;
 class TEditorCodeManager;
-struct TCodeExplorerNames;
 
 // The PHP toolbar's "Classes" and "Functions" boxes: the classes and the functions of the
 // file the code explorer shows; choosing one selects its name in the editor.
@@ -26,8 +26,6 @@ public:
 
     QComboBox *ClassList() const { return m_classList; }
     QComboBox *FunctionList() const { return m_functionList; }
-    const QList<TCodeDeclaration> &ClassListItems() const { return m_classItems; }
-    const QList<TCodeDeclaration> &FunctionListItems() const { return m_functionItems; }
 
     // The editor a choice moves; nullptr when no document is open.
     std::function<EditorControl *()> ActiveEditor;
@@ -37,13 +35,13 @@ public:
 
 private:
     static void Fill(QComboBox *box, const TCodeExplorerNames &names, QStringList &shown);
-    void Choose(const QList<TCodeDeclaration> &items, int index);
+    void Choose(const QStringList &names, const QList<TCodeExplorerPlace> &places, int index);
 
     TEditorCodeManager &m_manager;
     QComboBox *m_classList;
     QComboBox *m_functionList;
-    QList<TCodeDeclaration> m_classItems;
-    QList<TCodeDeclaration> m_functionItems;
     QStringList m_classNames; // what each box lists
     QStringList m_functionNames;
+    QList<TCodeExplorerPlace> m_classPlaces; // where each of them stands
+    QList<TCodeExplorerPlace> m_functionPlaces;
 };
