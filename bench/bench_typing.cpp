@@ -144,7 +144,8 @@ QList<QPair<Kind, QString>> corpusFiles(int perKind)
 }
 
 // Every chosen file typed into a new document; a file that does not come out as it is
-// is named on stderr with its first differing line.
+// is named on stderr with its first differing line. Eighty of each kind: the corpora hold
+// few pages with PHP, and the others make up well over two hundred files.
 void BM_TypingReplayCorpus(benchmark::State &state)
 {
     // VELMORA_TYPING_PER_KIND types fewer (or more) files of each kind.
@@ -190,7 +191,7 @@ void BM_TypingReplayCorpus(benchmark::State &state)
     state.counters["differing"] = differing;
     state.counters["keys"] = double(keys);
 }
-BENCHMARK(BM_TypingReplayCorpus)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TypingReplayCorpus)->Arg(80)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A big text of a kind: a small PHP file, a 20 MB PHP file, a 5 MB HTML page with inline
 // scripts and styles.

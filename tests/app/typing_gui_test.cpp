@@ -437,7 +437,9 @@ TEST_F(TypingWindow, NewDocumentsFromTemplates)
 // are, byte for byte: between them they hold every closer, quote and language.
 TEST_F(TypingWindow, TypedFilesComeOutAsTheyAre)
 {
-    // endtag.php: an end tag typed where the editor closed another one;
+    // classes.php: a bracket opened in a doc comment that nothing closes (the user
+    // deletes the closer the editor added); endtag.php: an end tag typed where the editor
+    // closed another one;
     // important.css: the "important" the editor offers after "!"; czech.php: letters
     // whose codes end in a line break's byte, typed on an indented line.
     for (const char *name : {"classes.php", "page.php", "app.js", "style.css", "endtag.php",

@@ -3,8 +3,9 @@
 // Types a text into an editor of the real window key by key, as a user types a file
 // into a new document: only keys a user presses, popups allowed to open. It never
 // accepts a popup entry (Escape closes a list whose focused entry the next key would
-// write), and on a new line it removes the indentation the editor put there with Home,
-// Shift+Home and Delete before typing the line's own leading whitespace.
+// write), before a line break it deletes a bracket the editor closed that nothing further
+// in the text closes, and on a new line it removes the indentation the editor put there
+// with Home, Shift+Home and Delete before typing the line's own leading whitespace.
 
 #include "app/services/services.h"
 #include "codeinsight/codeinsight.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/editorcontrol.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QString>
 #include <QStringList>
@@ -75,13 +78,50 @@ inline void typeCharacter(EditorControl *editor, QChar c)
     press(editor, key, Qt::NoModifier, QString(c));
 }
 
+// How many of closer the text still has to type beyond the openers it types, counted
+// plainly (strings and comments included).
+inline int closersOwed(QStringView rest, QChar closer)
+{
+    const QChar opener = closer == QLatin1Char(')')   ? QLatin1Char('(')
+                         : closer == QLatin1Char(']') ? QLatin1Char('[')
+                                                      : QLatin1Char('{');
+    return int(qMax<qsizetype>(0, rest.count(closer) - rest.count(opener)));
+}
+
+// The line is typed whole: brackets still standing after the caret the editor closed
+// itself. A user deletes one that nothing further in the file closes (a bracket opened
+// in a comment, say) and lets the others travel on to be typed over where the file
+// closes them.
+inline void dropUnownedClosers(EditorControl *editor, QStringView rest)
+{
+    const QString after =
+        QString::fromUtf8(editor->lineUtf8(editor->caretLine()).mid(editor->caretColumn()));
+    if (after.isEmpty() || after.contains(QRegularExpression(QStringLiteral("[^)\\]}]"))))
+        return;
+    QHash<QChar, int> kept;
+    int moved = 0;
+    for (QChar c : after) {
+        if (kept[c] < closersOwed(rest, c)) {
+            ++kept[c];
+            press(editor, Qt::Key_Right);
+            ++moved;
+        } else {
+            press(editor, Qt::Key_Delete);
+        }
+    }
+    for (; moved > 0; --moved)
+        press(editor, Qt::Key_Left);
+}
+
 // Types text (lines split at "\n") at the caret.
 inline void typeText(EditorControl *editor, const QString &text)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype lineEnd = 0; // where the line being typed ends in text
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             closeListBefore(editor, QLatin1Char('\n'));
+            dropUnownedClosers(editor, QStringView(text).mid(lineEnd));
             press(editor, Qt::Key_Return);
             // Whatever the editor indented goes; the file's own whitespace follows.
             if (editor->caretColumn() > 0) {
@@ -93,6 +133,7 @@ inline void typeText(EditorControl *editor, const QString &text)
         }
         for (QChar c : lines.at(i))
             typeCharacter(editor, c);
+        lineEnd += lines.at(i).size() + 1;
     }
 }
 

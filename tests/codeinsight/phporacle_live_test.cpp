@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -154,6 +155,8 @@ QStringList corpusSample(const QString &root, int cap)
 struct OracleRun
 {
     int compared = 0;
+    int classes = 0; // the classes PHP loaded from the compared files
+    int classesDiffering = 0;
     QStringList skipped;
     QStringList mismatches;
 };
@@ -187,9 +190,16 @@ OracleRun runOracle(const QStringList &files, const QString &root)
         QStringList conditional;
         for (const QJsonValue &v : o.value("conditional").toArray())
             conditional << v.toString();
-        for (const QString &m :
-             compare(ourShape(file), reflectedShape(o.value("classes").toObject()), conditional))
+        const FileShape reflected = reflectedShape(o.value("classes").toObject());
+        const QStringList differences = compare(ourShape(file), reflected, conditional);
+        for (const QString &m : differences)
             run.mismatches << path + ": " + m;
+        QSet<QString> differing;
+        for (const QString &m : differences)
+            differing.insert(m.section(QLatin1Char(':'), 0, 0).section(QLatin1Char(' '), -1));
+        run.classes += int(reflected.size());
+        for (const auto &entry : reflected)
+            run.classesDiffering += differing.contains(entry.first) ? 1 : 0;
         ++run.compared;
     }
     return run;
@@ -216,7 +226,9 @@ TEST(PhpReflectionOracle, CorpusMatchesReflection)
     const QStringList files = corpusSample(root, wide ? std::numeric_limits<int>::max() : 250);
     ASSERT_GT(files.size(), 100);
     const OracleRun run = runOracle(files, root);
-    std::printf("compared %d files; skipped %d:\n%s\n", run.compared, int(run.skipped.size()),
+    std::printf("compared %d files (%d classes PHP loaded, %d of them differing); skipped %d:\n"
+                "%s\n",
+                run.compared, run.classes, run.classesDiffering, int(run.skipped.size()),
                 run.skipped.join('\n').toUtf8().constData());
     EXPECT_GT(run.compared, files.size() / 2);
     EXPECT_TRUE(run.mismatches.isEmpty()) << run.mismatches.size() << " differences:\n"

@@ -130,20 +130,28 @@ Agreement Compare(PhpProject &project, const QByteArray &oracleOutput)
                 if (f->Kind != cikFunction)
                     continue;
                 const QString method = QString::fromUtf8(f->Name);
+                // A method of PHP's own (inherited from a built-in class) comes from the
+                // library of built-ins, which spells a parameter with its type ("Traversable
+                // $iterator") and carries no default values: its names and optionality are
+                // compared.
+                const bool builtIn = !f->OwnerFile;
                 QStringList got;
                 for (const TCodeItem *p = f->Function.FirstParam; p; p = p->Next) {
                     const QString value = p->Param.Optional && !p->defaultValue().isEmpty()
                                               ? NormalDefault(QString::fromUtf8(p->defaultValue()))
                                               : QString();
+                    QString name = QString::fromUtf8(p->Name);
+                    if (builtIn)
+                        name = name.mid(name.lastIndexOf(QLatin1Char('$')) + 1);
                     got << QStringLiteral("%1%2%3").arg(
-                        QString::fromUtf8(p->Name),
-                        p->Param.Optional ? QStringLiteral("?") : QString(),
+                        name, p->Param.Optional ? QStringLiteral("?") : QString(),
                         value.isEmpty() ? QString() : QLatin1Char('=') + value);
                 }
                 QStringList want;
                 for (const QJsonValue &v : params.value(method.toLower()).toArray()) {
                     const QJsonObject p = v.toObject();
-                    const QString value = p.value(QStringLiteral("default")).toString();
+                    const QString value =
+                        builtIn ? QString() : p.value(QStringLiteral("default")).toString();
                     want << QStringLiteral("%1%2%3").arg(
                         p.value(QStringLiteral("name")).toString(),
                         p.value(QStringLiteral("optional")).toBool() ? QStringLiteral("?")
@@ -185,11 +193,13 @@ TEST(PhpReflection, CompletionAndHintsAgreeWithReflectionClassByClass)
 }
 
 // Real libraries, loaded by PHP through their own autoloaders; every class PHP can load is
-// compared. Only with VELMORA_LARGE_ORACLE=1: the trees come from scripts/ into build/corpus.
+// compared. Only with VELMORA_WIDE_ORACLES (or VELMORA_LARGE_ORACLE=1) set: the trees come
+// from scripts/ into build/corpus.
 TEST(PhpReflection, CorpusLibrariesAgreeWithReflection)
 {
-    if (qEnvironmentVariable("VELMORA_LARGE_ORACLE") != QLatin1String("1"))
-        GTEST_SKIP() << "set VELMORA_LARGE_ORACLE=1 for the corpus";
+    if (!qEnvironmentVariableIsSet("VELMORA_WIDE_ORACLES") &&
+        qEnvironmentVariable("VELMORA_LARGE_ORACLE") != QLatin1String("1"))
+        GTEST_SKIP() << "set VELMORA_WIDE_ORACLES=1 for the corpus";
     const QString root = QStringLiteral(VELMORA_SOURCE_DIR "/build/corpus/php/usr/share/php");
     // Tree under root, and the namespace its classes live in.
     const struct
@@ -230,8 +240,10 @@ foreach ($files as $f) {
                                  .replace(QLatin1String("\\"), QLatin1String("\\\\"))))
                     .toUtf8());
         b.close();
-        const testsupport::ProcessResult php = testsupport::run(
-            QStringLiteral("php"), {Script, boot, QString::fromLatin1(library.space)});
+        // The pinned PHP: what else this machine has installed or enabled changes nothing.
+        const testsupport::ProcessResult php =
+            testsupport::run(QStringLiteral(VELMORA_SOURCE_DIR "/scripts/php-pinned"),
+                             {Script, boot, QString::fromLatin1(library.space)});
         ASSERT_TRUE(php.finished && php.exitCode == 0)
             << php.out.toStdString() << php.err.toStdString();
 
