@@ -349,7 +349,8 @@ TEST_F(CompletionWindow, TheParseTakesTheEditorsTextAPartAtATime)
              const QByteArray now = text();
              const long one = long(now.indexOf("part1("));
              const long two = long(now.indexOf("part2("));
-             editor->replaceInLines({{one, one + 4, "PART"}, {two, two + 4, "PART"}});
+             editor->replaceInLines("PARTPART", {{one, one + 4, 0, 4}, {two, two + 4, 4, 4}},
+                                    true);
          }},
     };
     for (const ChangeCase &c : changes) {
