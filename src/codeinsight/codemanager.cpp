@@ -577,6 +577,11 @@ void TCodeManager::RequeueLocked(TCodeFileRecord *record)
         MoveToFront(record);
         break;
     }
+    case cfsParsing:
+        // The parse under way may have read the text before the change this call is
+        // for: its result goes back to the queue rather than standing as current.
+        record->ChangedInParse = true;
+        break;
     default:
         break;
     }

@@ -551,6 +551,21 @@ TEST_F(CodeManagerTest, AnEditorsParseIsReadOnlyWhileItHoldsTheTextAsItStands)
         << read(eb).join(',').toStdString();
     ASSERT_TRUE(idle());
     EXPECT_EQ(functionsOf(b), QStringList{"second"});
+
+    // So is the current file asked for again while a parse of its earlier text is under
+    // way (a list asked for, or the pause ending, right after a revert): the parse in hand
+    // does not stand for the text as it is now.
+    manager->SetActiveEditor(ea);
+    ASSERT_TRUE(pumpUntil([&] { return read(ea) == QStringList{"two"}; }));
+    editors.texts[ea] = {"<?php function three() {}"};
+    editors.afterCopy = [&] {
+        editors.texts[ea] = {"<?php function four() {}"};
+        manager->EditorChanged(ea);
+        manager->RequeueCurrentFile();
+    };
+    manager->RequeueCurrentFile();
+    EXPECT_TRUE(pumpUntil([&] { return read(ea) == QStringList{"four"}; }))
+        << read(ea).join(',').toStdString();
 }
 
 TEST_F(CodeManagerTest, SwitchingEditorsRequeuesTheOldAndFrontsTheNew)
