@@ -45,7 +45,7 @@ protected:
     static const QStringList &EditingCommands();
 
 private:
-    static void setEnabled(const QList<QObject *> &objects, bool enabled);
+    void setEnabled(const QString &name, bool enabled);
     void followActiveDocument();
 
     TMainForm *m_form;
