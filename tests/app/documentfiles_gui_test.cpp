@@ -101,7 +101,7 @@ void serveRemoteFiles(std::function<TDocumentFilePtr(const QString &)> factory)
     DocumentFiles::SetRemoteFactory(std::move(factory));
 }
 
-class DocumentFiles : public ::testing::Test
+class DocumentFilesWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -175,7 +175,7 @@ protected:
 
 // With no document open every dropped file opens, once each; the drop reaches
 // the main window through a real drop event.
-TEST_F(DocumentFiles, DroppedFilesOpenWhenNoDocumentIsOpen)
+TEST_F(DocumentFilesWindow, DroppedFilesOpenWhenNoDocumentIsOpen)
 {
     const QString a = file("a.php");
     const QString b = file("b.html");
@@ -196,7 +196,7 @@ TEST_F(DocumentFiles, DroppedFilesOpenWhenNoDocumentIsOpen)
 // size, relative to the document; a name with quote, "<" and "&" cannot break
 // out of the attribute; a style sheet gets url(); an unsaved document the full
 // path.
-TEST_F(DocumentFiles, DroppedPictureBecomesAnEscapedReference)
+TEST_F(DocumentFilesWindow, DroppedPictureBecomesAnEscapedReference)
 {
     const QString page = file("site/index.html", "");
     const QString png = picture("site/img/logo.png", 7, 3);
@@ -237,7 +237,7 @@ TEST_F(DocumentFiles, DroppedPictureBecomesAnEscapedReference)
 
 // Dropped on the editor, the text lands at the drop point; a non-picture file
 // opens, or with "Insert as a link" becomes an img element without a size.
-TEST_F(DocumentFiles, DropOnTheEditorInsertsAtTheDropPoint)
+TEST_F(DocumentFilesWindow, DropOnTheEditorInsertsAtTheDropPoint)
 {
     const QString page = file("index.php", "");
     const QString other = file("lib/other.php", "<?php\n");
@@ -285,7 +285,7 @@ TEST_F(DocumentFiles, DropOnTheEditorInsertsAtTheDropPoint)
 
 // Opening and Save As put the document at the top of the recent list; a name
 // that fails to open leaves it; "Clear..." asks first.
-TEST_F(DocumentFiles, RecentFilesFollowOpenSaveAndFailedOpens)
+TEST_F(DocumentFilesWindow, RecentFilesFollowOpenSaveAndFailedOpens)
 {
     const QString a = file("a.php");
     const QString b = file("b.php");
@@ -335,7 +335,7 @@ TEST_F(DocumentFiles, RecentFilesFollowOpenSaveAndFailedOpens)
 
 // Save As to a place that cannot take the file names the file and says what is wrong
 // in words; the document keeps its name and its changes.
-TEST_F(DocumentFiles, SaveAsToAnImpossiblePlaceSaysWhichFileAndWhy)
+TEST_F(DocumentFilesWindow, SaveAsToAnImpossiblePlaceSaysWhichFileAndWhy)
 {
     const QString a = file("a.php");
     const QString plain = file("plain.txt");
@@ -368,7 +368,7 @@ TEST_F(DocumentFiles, SaveAsToAnImpossiblePlaceSaysWhichFileAndWhy)
 
 // The start page lists the existing recent files and opens the selected ones
 // in list order; a recent-menu entry of a missing file opens nothing.
-TEST_F(DocumentFiles, StartPageOpensSelectedRecentFiles)
+TEST_F(DocumentFilesWindow, StartPageOpensSelectedRecentFiles)
 {
     const QString a = file("a.php");
     const QString b = file("b.php");
@@ -395,7 +395,7 @@ TEST_F(DocumentFiles, StartPageOpensSelectedRecentFiles)
 
 // Rename moves the file and the window follows; an existing name is refused
 // and nothing changes; a new document has no file to rename, and the command is off.
-TEST_F(DocumentFiles, RenameMovesTheFileAndTheWindowFollows)
+TEST_F(DocumentFilesWindow, RenameMovesTheFileAndTheWindowFollows)
 {
     const QString page = file("old.php", "<?php echo 1;\n");
     const QString taken = file("taken.php", "keep\n");
@@ -444,7 +444,7 @@ TEST_F(DocumentFiles, RenameMovesTheFileAndTheWindowFollows)
 
 // "Files..." lists every document and activates the chosen one; the "Files"
 // submenu marks modified documents and checks the active one.
-TEST_F(DocumentFiles, FilesListAndSubmenuSwitchDocuments)
+TEST_F(DocumentFilesWindow, FilesListAndSubmenuSwitchDocuments)
 {
     const QString a = file("a.php");
     const QString b = file("b&c.php");
@@ -488,7 +488,7 @@ TEST_F(DocumentFiles, FilesListAndSubmenuSwitchDocuments)
 
 // File Information shows the path and the three dates; a document without a
 // local file shows the zero date.
-TEST_F(DocumentFiles, FileInformationShowsTheFileDates)
+TEST_F(DocumentFilesWindow, FileInformationShowsTheFileDates)
 {
     const QString page = file("info.php");
     QFile f(page);
@@ -526,7 +526,7 @@ TEST_F(DocumentFiles, FileInformationShowsTheFileDates)
 
 // Revert asks first and only for documents with a file; the File menu's
 // popup enables Rename/Revert by file and the multi-document commands by count.
-TEST_F(DocumentFiles, RevertAsksAndMenuStatesFollowTheDocuments)
+TEST_F(DocumentFilesWindow, RevertAsksAndMenuStatesFollowTheDocuments)
 {
     const QString page = file("r.php", "one\n");
     TMainChildForm *doc = open(page);
@@ -572,7 +572,7 @@ TEST_F(DocumentFiles, RevertAsksAndMenuStatesFollowTheDocuments)
 
 // The Open dialog starts in the file browser's folder or the active document's,
 // as the preferences say.
-TEST_F(DocumentFiles, OpenDialogStartFolder)
+TEST_F(DocumentFilesWindow, OpenDialogStartFolder)
 {
     const QString page = file("sub/p.php");
     TMainChildForm *doc = open(page);
@@ -588,7 +588,7 @@ TEST_F(DocumentFiles, OpenDialogStartFolder)
 
 // A jump waits for its file's window: other windows leave it pending, the
 // file's own window gets the caret on the place with the word selected.
-TEST_F(DocumentFiles, PendingJumpWaitsForItsDocument)
+TEST_F(DocumentFilesWindow, PendingJumpWaitsForItsDocument)
 {
     const QString a = file("a.php", "<?php\n");
     const QString b = file("b.php", "<?php\nfunction render_page() {}\n");
@@ -608,7 +608,7 @@ TEST_F(DocumentFiles, PendingJumpWaitsForItsDocument)
 
 // A file created in a project folder opens in a window; a failed creation
 // opens nothing.
-TEST_F(DocumentFiles, CreatedFileOpensInAWindow)
+TEST_F(DocumentFilesWindow, CreatedFileOpensInAWindow)
 {
     const QString made = file("made.php", "");
     TDocumentFileResult failed;
@@ -627,7 +627,7 @@ TEST_F(DocumentFiles, CreatedFileOpensInAWindow)
 
 // Save All brings each never-saved document to the front and writes only the
 // modified ones; the File toolbar's buttons are the File menu's commands.
-TEST_F(DocumentFiles, SaveAllAndTheFileToolbar)
+TEST_F(DocumentFilesWindow, SaveAllAndTheFileToolbar)
 {
     const QString a = file("a.php", "old\n");
     TMainChildForm *saved = open(a);
@@ -665,7 +665,7 @@ TEST_F(DocumentFiles, SaveAllAndTheFileToolbar)
 
 // The tab menu's "File Tabs" choices are kept in the settings and take effect
 // at once.
-TEST_F(DocumentFiles, FileTabChoices)
+TEST_F(DocumentFilesWindow, FileTabChoices)
 {
     auto *tabs = form->Documents->findChild<TTabPopupMenu *>("PopupTabs");
     ASSERT_NE(tabs, nullptr);
@@ -694,7 +694,7 @@ TEST_F(DocumentFiles, FileTabChoices)
 // The tab menu's "Files" submenu lists the open documents as it opens, the
 // modified ones marked " *" and the active one checked; an entry activates its
 // document, modified or not.
-TEST_F(DocumentFiles, TabMenuFilesListsAndActivatesTheDocuments)
+TEST_F(DocumentFilesWindow, TabMenuFilesListsAndActivatesTheDocuments)
 {
     const QString a = file("a.php", "<?php\n");
     const QString b = file("b & c.php", "<?php\n");
@@ -732,7 +732,7 @@ TEST_F(DocumentFiles, TabMenuFilesListsAndActivatesTheDocuments)
 }
 
 // Exit closes the main window, asking the documents first.
-TEST_F(DocumentFiles, ExitClosesTheMainWindow)
+TEST_F(DocumentFilesWindow, ExitClosesTheMainWindow)
 {
     TMainChildForm *doc = open(file("e.php"));
     doc->EditMemo->insertAtCaret("x");
@@ -748,7 +748,7 @@ TEST_F(DocumentFiles, ExitClosesTheMainWindow)
 // A file that loads slowly does not hold up the ones opened after it, and its tab still
 // comes first once it has loaded: the tabs (and the next start's list) keep the order the
 // files were asked for in.
-TEST_F(DocumentFiles, SlowFileKeepsItsPlaceAmongTheTabs)
+TEST_F(DocumentFilesWindow, SlowFileKeepsItsPlaceAmongTheTabs)
 {
     auto slow = std::make_shared<HeldRemoteFile>(QStringLiteral("/www/slow.php"));
     serveRemoteFiles([slow](const QString &) { return slow; });
@@ -771,7 +771,7 @@ TEST_F(DocumentFiles, SlowFileKeepsItsPlaceAmongTheTabs)
 
 // Files that load slowly side by side share one busy window, which counts them and goes
 // when the last has loaded: never a stack of windows over one another.
-TEST_F(DocumentFiles, SlowFilesShareOneProgressWindow)
+TEST_F(DocumentFilesWindow, SlowFilesShareOneProgressWindow)
 {
     const QStringList asked = {"ftp://u@h:21/www/a.php", "ftp://u@h:21/www/b.php",
                                "ftp://u@h:21/www/c.php"};
@@ -812,7 +812,7 @@ TEST_F(DocumentFiles, SlowFilesShareOneProgressWindow)
 // its file was asked for in, after the late files asked for before it: the next start then
 // reopens them in the order the user left them. The file asked for last stays in front (as
 // the next start's window shows it), whichever load ends last.
-TEST_F(DocumentFiles, LateFilesKeepTheirOrderWhicheverLoadsFirst)
+TEST_F(DocumentFilesWindow, LateFilesKeepTheirOrderWhicheverLoadsFirst)
 {
     const QString quick1 = file("quick1.php", "<?php\n");
     const QString quick2 = file("quick2.php", "<?php\n");
@@ -860,7 +860,7 @@ TEST_F(DocumentFiles, LateFilesKeepTheirOrderWhicheverLoadsFirst)
 
 // A late file comes to the front when nothing asked for after it is shown yet, and goes in
 // behind the document in front when something is: the user is looking at that one.
-TEST_F(DocumentFiles, LateFileComesToTheFrontOnlyWhenAskedForLast)
+TEST_F(DocumentFilesWindow, LateFileComesToTheFrontOnlyWhenAskedForLast)
 {
     const QString quick = file("quick.php", "<?php\n");
     const QStringList asked = {"ftp://u@h:21/www/a.php", quick, "ftp://u@h:21/www/b.php"};
@@ -892,7 +892,7 @@ TEST_F(DocumentFiles, LateFileComesToTheFrontOnlyWhenAskedForLast)
 
 // The program closed while a file still loads reopens that file at the next start, in the
 // place it was asked for.
-TEST_F(DocumentFiles, FileStillLoadingAtTheCloseIsReopenedNextTime)
+TEST_F(DocumentFilesWindow, FileStillLoadingAtTheCloseIsReopenedNextTime)
 {
     const QString remote = QStringLiteral("ftp://u@h:21/www/slow.php");
     auto slow = std::make_shared<HeldRemoteFile>(QStringLiteral("/www/slow.php"));

@@ -420,9 +420,10 @@ TEST(LoadedRowsChecker, ReadsOnlyLoadedRowsAndFindsPlantedFaults)
 // Both panels are docks with their View > Tool Panels items, which show and hide them.
 TEST_F(FileBrowserWindow, ToolPanelItemsToggleBothDocks)
 {
-    for (const auto &[itemName, dockName] :
-         {std::pair{"itemTabFileBrowser", "frmDockFileBrowser"},
-          std::pair{"MenuItemFileBrowserSnapshots", "frmDockFileSnapShots_1"}}) {
+    for (const auto &names : {std::pair{"itemTabFileBrowser", "frmDockFileBrowser"},
+                              std::pair{"MenuItemFileBrowserSnapshots", "frmDockFileSnapShots_1"}}) {
+        const char *itemName = names.first;
+        const char *dockName = names.second;
         QAction *toggle = item(itemName);
         ASSERT_NE(toggle, nullptr);
         EXPECT_TRUE(toggle->isEnabled()) << itemName;
