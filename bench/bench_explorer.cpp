@@ -6,8 +6,9 @@
 // "key_max_ms"): the merge into the tree with whatever the tree's update starts; beside it
 // the wall time from the parse result's arrival until the tree lists the typed name
 // ("key_shown_ms", which includes the polls of the wait), and the window's longest pause
-// while the keys are typed ("key_pause_ms"). On a loaded machine the wall
-// times stretch: "fill_cpu_s" is the processor time of all the program's threads during
+// while the keys are typed ("key_pause_ms"); before the keys, the caret goes to the edited
+// class, and the window's longest pause for that is "jump_pause_ms". On a loaded machine the
+// wall times stretch: "fill_cpu_s" is the processor time of all the program's threads during
 // the fill, "key_cpu_ms" the window thread's processor time for a key, and the "_cpu_ms"
 // pauses the window thread's processor time between two of its ticks. Closing the file
 // at the end gives "close_ms" and "close_cpu_ms": the window thread's time for the close.
@@ -127,6 +128,8 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
     int keys = 0;
     double close = 0;
     double closeCpu = 0;
+    double jump = 0;
+    double jumpCpu = 0;
     double added = 0;
     double heapAdded = 0;
     double kept = 0;
@@ -247,6 +250,27 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
             state.SkipWithError("the edited class is not where it sorts");
             break;
         }
+        // The caret goes to the class first, as a click in the explorer takes it there: the
+        // editor styles the text up to it, which on a large file is a pause of its own, the
+        // jump's ("jump_pause_ms"), before the keys' pauses are taken.
+        qint64 jumpPause = 0;
+        double jumpPauseCpu = 0;
+        pause = &jumpPause;
+        pauseCpu = &jumpPauseCpu;
+        sinceTick.restart();
+        tickCpu = cpuMilliseconds(RUSAGE_THREAD);
+        editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, (unsigned long)at);
+        pumpUntil([&] { return editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) > at; },
+                  5000);
+        QElapsedTimer settled;
+        settled.start();
+        pumpUntil([&] { return settled.elapsed() > 200; }, 1000);
+        jump = double(jumpPause);
+        jumpCpu = jumpPauseCpu;
+        pause = &keyPause;
+        pauseCpu = &keyPauseCpu;
+        sinceTick.restart();
+        tickCpu = cpuMilliseconds(RUSAGE_THREAD);
         const QString typed = QStringLiteral("getValueXYZWV");
         for (int k = 1; k <= 5; ++k) {
             const QByteArray key(1, "XYZWV"[k - 1]);
@@ -312,6 +336,8 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
     state.counters["longest_pause_cpu_ms"] = longestPauseCpu;
     state.counters["key_pause_cpu_ms"] = keyPauseCpu;
     state.counters["key_shown_ms"] = keys ? shownTotal / keys : 0;
+    state.counters["jump_pause_ms"] = jump;
+    state.counters["jump_pause_cpu_ms"] = jumpCpu;
     state.counters["close_ms"] = close;
     state.counters["close_cpu_ms"] = closeCpu;
     state.counters["added_MB"] = added;

@@ -26,13 +26,14 @@ struct TCodeExplorerModel::TNode
     // parents are asked for all the time, and counting them was quadratic in long groups.
     mutable size_t Position = 0;
     mutable size_t ValidPositions = 0;
-    TCodeExplorerEntry Entry;
+    // Shared with the snapshot it came from.
+    TCodeExplorerEntryRef Entry;
 };
 
 struct TCodeExplorerModel::TMergeStep
 {
     TNode *Group = nullptr;
-    const QList<TCodeExplorerEntry> *Items = nullptr;
+    const QList<TCodeExplorerEntryRef> *Items = nullptr;
     TCodeNodeType Type = cntNone;
     // What the group shows already: its first Head and last Tail nodes stay as they are.
     TCodeExplorerUnchanged Unchanged;
@@ -57,6 +58,13 @@ struct TCodeExplorerModel::TUpdateJob
 namespace {
 
 using TExplorerNode = TCodeExplorerModel::TNode;
+
+// The entry a node shows; an empty one for a group.
+const TCodeExplorerEntry &EntryOf(const TExplorerNode *node)
+{
+    static const TCodeExplorerEntry none;
+    return node->HasEntry ? *node->Entry : none;
+}
 
 constexpr TCodeNodeTypes ExplorerTypeBit(TCodeNodeType type)
 {
@@ -266,7 +274,7 @@ TCodeExplorerModel::TNode *TCodeExplorerModel::InsertNode(TNode *parent, size_t 
     return raw;
 }
 
-void TCodeExplorerModel::MakeRun(TNode *group, const QList<TCodeExplorerEntry> &items,
+void TCodeExplorerModel::MakeRun(TNode *group, const QList<TCodeExplorerEntryRef> &items,
                                  qsizetype from, qsizetype to, TCodeNodeType type,
                                  std::vector<std::unique_ptr<TNode>> &run)
 {
@@ -303,7 +311,7 @@ void TCodeExplorerModel::PutRun(TNode *group, size_t position,
 }
 
 void TCodeExplorerModel::InsertRun(TNode *group, size_t position,
-                                   const QList<TCodeExplorerEntry> &items, qsizetype from,
+                                   const QList<TCodeExplorerEntryRef> &items, qsizetype from,
                                    qsizetype to, TCodeNodeType type)
 {
     std::vector<std::unique_ptr<TNode>> run;
@@ -424,8 +432,7 @@ void TCodeExplorerModel::MakeMembers(TNode *node) const
     const bool detached = node->Detached;
     node->Detached = true;
     self->AddObjectGroups(node);
-    static const TCodeExplorerScope noMembers;
-    self->UpdatePhpGroups(node, node->Entry.Members ? node->Entry.Members->Scope() : noMembers,
+    self->UpdatePhpGroups(node, UnpackCodeExplorerMembers(node->Entry->Members, m_hintTexts),
                           &node->Entry);
     node->Detached = detached;
 }
@@ -486,7 +493,7 @@ void TCodeExplorerModel::UpdateTree(const TCodeExplorerSnapshot &snapshot)
         case cntJavascript:
         case cntCSS:
             for (const auto &inner : group->Children) {
-                const QList<TCodeExplorerEntry> *items = nullptr;
+                const QList<TCodeExplorerEntryRef> *items = nullptr;
                 TCodeNodeType type = cntNone;
                 switch (inner->Type) {
                 case cntJSFunctions:
@@ -579,8 +586,9 @@ void TCodeExplorerModel::FinishUpdate()
 }
 
 void TCodeExplorerModel::UpdatePhpGroups(TNode *node, const TCodeExplorerScope &scope,
-                                         const TCodeExplorerEntry *owner)
+                                         const TCodeExplorerEntryRef *ownerRef)
 {
+    const TCodeExplorerEntry *owner = ownerRef ? ownerRef->get() : nullptr;
     const bool isClass = owner && owner->IsClass;
     const bool isInterface = owner && !owner->IsClass;
     for (const auto &child : node->Children) {
@@ -609,22 +617,22 @@ void TCodeExplorerModel::UpdatePhpGroups(TNode *node, const TCodeExplorerScope &
             break;
         case cntTraits:
         case cntEnums: {
-            const QList<TCodeExplorerEntry> &items =
+            const QList<TCodeExplorerEntryRef> &items =
                 group->Type == cntTraits ? scope.Traits : scope.Enums;
             MergeGroup(group, items, group->Type == cntTraits ? cntTrait : cntEnum);
             SetHidden(group, items.isEmpty());
             break;
         }
         case cntClassContructor:
-            SetGroupEntry(group, isClass ? owner->Constructor.get() : nullptr,
+            SetGroupEntry(group, isClass ? &owner->Constructor : nullptr,
                           isClass && owner->Constructor);
             break;
         case cntClassDestructor:
-            SetGroupEntry(group, isClass ? owner->Destructor.get() : nullptr,
+            SetGroupEntry(group, isClass ? &owner->Destructor : nullptr,
                           isClass && owner->Destructor);
             break;
         case cntClassExtends:
-            SetGroupEntry(group, owner, isClass && !owner->ParentName.isEmpty());
+            SetGroupEntry(group, ownerRef, isClass && !owner->ParentName.isEmpty());
             break;
         case cntClassImplements:
         case cntInterfaceExtends: {
@@ -633,9 +641,9 @@ void TCodeExplorerModel::UpdatePhpGroups(TNode *node, const TCodeExplorerScope &
             if (shown) {
                 const TCodeNodeType type =
                     group->Type == cntClassImplements ? cntClassImplement : cntInterfaceExtend;
-                QList<TCodeExplorerEntry> names;
+                QList<TCodeExplorerEntryRef> names;
                 for (qsizetype i = 0; i < owner->Heritage.size(); ++i)
-                    names << *owner;
+                    names << *ownerRef;
                 ReuseChildren(group, names, type);
                 for (size_t i = 0; i < group->Children.size(); ++i) {
                     if (group->Children[i]->Index == int(i))
@@ -646,7 +654,7 @@ void TCodeExplorerModel::UpdatePhpGroups(TNode *node, const TCodeExplorerScope &
             } else {
                 DeleteChildren(group);
             }
-            SetGroupEntry(group, owner, shown);
+            SetGroupEntry(group, ownerRef, shown);
             break;
         }
         default:
@@ -658,16 +666,16 @@ void TCodeExplorerModel::UpdatePhpGroups(TNode *node, const TCodeExplorerScope &
     }
 }
 
-void TCodeExplorerModel::SetGroupEntry(TNode *node, const TCodeExplorerEntry *entry, bool shown)
+void TCodeExplorerModel::SetGroupEntry(TNode *node, const TCodeExplorerEntryRef *entry, bool shown)
 {
-    if (shown && entry) {
-        const bool sameLook = node->HasEntry && SameExplorerLook(node->Entry, *entry);
+    if (shown && entry && *entry) {
+        const bool sameLook = node->HasEntry && SameExplorerLook(*node->Entry, **entry);
         node->Entry = *entry;
         node->HasEntry = true;
         if (!sameLook)
             Changed(node);
     }
-    SetHidden(node, !(shown && entry));
+    SetHidden(node, !(shown && entry && *entry));
 }
 
 void TCodeExplorerModel::OpenGroup(TNode *group)
@@ -679,7 +687,7 @@ void TCodeExplorerModel::OpenGroup(TNode *group)
         group->Expanded = true;
 }
 
-void TCodeExplorerModel::MergeGroup(TNode *group, const QList<TCodeExplorerEntry> &items,
+void TCodeExplorerModel::MergeGroup(TNode *group, const QList<TCodeExplorerEntryRef> &items,
                                     TCodeNodeType type)
 {
     size_t n = 0;
@@ -687,7 +695,7 @@ void TCodeExplorerModel::MergeGroup(TNode *group, const QList<TCodeExplorerEntry
     MergeGroupSlice(group, items, type, n, i, nullptr, 0, nullptr);
 }
 
-bool TCodeExplorerModel::MergeGroupSlice(TNode *group, const QList<TCodeExplorerEntry> &items,
+bool TCodeExplorerModel::MergeGroupSlice(TNode *group, const QList<TCodeExplorerEntryRef> &items,
                                          TCodeNodeType type, size_t &n, qsizetype &i, TSlice *slice,
                                          size_t tail, std::vector<std::unique_ptr<TNode>> *run)
 {
@@ -724,7 +732,7 @@ bool TCodeExplorerModel::MergeGroupSlice(TNode *group, const QList<TCodeExplorer
             continue;
         }
         const TNode *node = group->Children[n].get();
-        const int order = CompareCodeNames(items.at(i).Name, node->Entry.Name);
+        const int order = CompareCodeNames(items.at(i)->Name, node->Entry->Name);
         if (order == 0 && node->Type == type) {
             putRun();
             TakeEntry(group->Children[n].get(), items.at(i));
@@ -733,7 +741,7 @@ bool TCodeExplorerModel::MergeGroupSlice(TNode *group, const QList<TCodeExplorer
         } else if (order < 0) {
             qsizetype to = i + 1;
             while (to < itemEnd && (!slice || to - i < longestStep) &&
-                   CompareCodeNames(items.at(to).Name, node->Entry.Name) < 0)
+                   CompareCodeNames(items.at(to)->Name, node->Entry->Name) < 0)
                 ++to;
             addRun(to);
         } else {
@@ -741,7 +749,7 @@ bool TCodeExplorerModel::MergeGroupSlice(TNode *group, const QList<TCodeExplorer
             size_t end = n + 1;
             while (end < nodeEnd) {
                 const TNode *next = group->Children[end].get();
-                const int o = CompareCodeNames(items.at(i).Name, next->Entry.Name);
+                const int o = CompareCodeNames(items.at(i)->Name, next->Entry->Name);
                 if (o < 0 || (o == 0 && next->Type == type))
                     break;
                 ++end;
@@ -754,7 +762,7 @@ bool TCodeExplorerModel::MergeGroupSlice(TNode *group, const QList<TCodeExplorer
     return true;
 }
 
-void TCodeExplorerModel::ReuseChildren(TNode *parent, const QList<TCodeExplorerEntry> &items,
+void TCodeExplorerModel::ReuseChildren(TNode *parent, const QList<TCodeExplorerEntryRef> &items,
                                        TCodeNodeType type)
 {
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -766,13 +774,17 @@ void TCodeExplorerModel::ReuseChildren(TNode *parent, const QList<TCodeExplorerE
     DeleteChildren(parent, size_t(items.size()));
 }
 
-void TCodeExplorerModel::TakeEntry(TNode *node, const TCodeExplorerEntry &entry)
+void TCodeExplorerModel::TakeEntry(TNode *node, const TCodeExplorerEntryRef &ref)
 {
+    const TCodeExplorerEntry &entry = *ref;
     // Typing changes a few declarations of many: the others keep their nodes untouched.
-    if (node->HasEntry && SameCodeExplorerEntry(node->Entry, entry))
+    if (node->HasEntry &&
+        (node->Entry.get() == ref.get() || SameCodeExplorerEntry(*node->Entry, entry))) {
+        node->Entry = ref; // the one the snapshot shown holds, so that one copy stays
         return;
-    const bool sameLook = node->HasEntry && SameExplorerLook(node->Entry, entry);
-    node->Entry = entry;
+    }
+    const bool sameLook = node->HasEntry && SameExplorerLook(*node->Entry, entry);
+    node->Entry = ref;
     node->HasEntry = true;
     switch (node->Type) {
     case cntFunction:
@@ -790,8 +802,7 @@ void TCodeExplorerModel::TakeEntry(TNode *node, const TCodeExplorerEntry &entry)
         // were made, else left for when they are asked for.
         if (node->Parent && node->Parent->Parent == m_root) {
             if (node->MembersMade) {
-                static const TCodeExplorerScope noMembers;
-                UpdatePhpGroups(node, entry.Members ? entry.Members->Scope() : noMembers,
+                UpdatePhpGroups(node, UnpackCodeExplorerMembers(entry.Members, m_hintTexts),
                                 &node->Entry);
             } else {
                 node->MembersPending = true;
@@ -865,7 +876,7 @@ void TCodeExplorerModel::CopyMatches(TNode *node, TNode *target)
         TNode *c = child.get();
         MakeMembers(c);
         const bool matches = IsExplorerDeclaration(c->Type) && c->HasEntry &&
-                             QString::fromUtf8(c->Entry.Name).toUpper().contains(m_filterText);
+                             QString::fromUtf8(c->Entry->Name).toUpper().contains(m_filterText);
         if (!matches) {
             CopyMatches(c, target);
             continue;
@@ -880,7 +891,7 @@ void TCodeExplorerModel::CopyMatches(TNode *node, TNode *target)
         const bool variable = c->Type == cntVariable || c->Type == cntJSVariable;
         if (variable && !c->Children.empty()) {
             for (const auto &occurrence : c->Children) {
-                if (!QString::fromUtf8(occurrence->Entry.Name).toUpper().contains(m_filterText))
+                if (!QString::fromUtf8(occurrence->Entry->Name).toUpper().contains(m_filterText))
                     continue;
                 auto inner = std::make_unique<TNode>();
                 inner->Type = occurrence->Type;
@@ -954,7 +965,7 @@ const TCodeExplorerEntry *TCodeExplorerModel::Entry(const QModelIndex &index) co
     if (!index.isValid())
         return nullptr;
     const TNode *node = NodeOf(index);
-    return node->HasEntry ? &node->Entry : nullptr;
+    return node->HasEntry ? node->Entry.get() : nullptr;
 }
 
 QByteArray TCodeExplorerModel::HeritageName(const QModelIndex &index) const
@@ -965,10 +976,10 @@ QByteArray TCodeExplorerModel::HeritageName(const QModelIndex &index) const
     if (!node->HasEntry)
         return {};
     if (node->Type == cntClassExtends)
-        return node->Entry.ParentName;
+        return node->Entry->ParentName;
     if ((node->Type == cntClassImplement || node->Type == cntInterfaceExtend) && node->Index >= 0 &&
-        node->Index < node->Entry.Heritage.size())
-        return node->Entry.Heritage.at(node->Index);
+        node->Index < node->Entry->Heritage.size())
+        return node->Entry->Heritage.at(node->Index);
     return {};
 }
 
@@ -997,7 +1008,8 @@ QModelIndex TCodeExplorerModel::FindText(const QString &text, const QModelIndex 
 
 QString TCodeExplorerModel::NodeText(const TNode *node) const
 {
-    const QString name = QString::fromUtf8(node->Entry.Name);
+    const TCodeExplorerEntry &entry = EntryOf(node);
+    const QString name = QString::fromUtf8(entry.Name);
     switch (node->Type) {
     case cntRoot:
         return m_fileTitle;
@@ -1010,7 +1022,7 @@ QString TCodeExplorerModel::NodeText(const TNode *node) const
         return m_texts.Functions;
     case cntFunction:
     case cntJSFunction:
-        return m_showParams && !node->Entry.Signature.isEmpty() ? node->Entry.Signature : name;
+        return m_showParams && !entry.Signature.isEmpty() ? entry.Signature : name;
     case cntConsts:
         return m_texts.Consts;
     case cntVariables:
@@ -1025,13 +1037,13 @@ QString TCodeExplorerModel::NodeText(const TNode *node) const
     case cntClassDestructor:
         return m_texts.ClassDestructor;
     case cntClassExtends:
-        return m_texts.Extends + QStringLiteral(": ") + QString::fromUtf8(node->Entry.ParentName);
+        return m_texts.Extends + QStringLiteral(": ") + QString::fromUtf8(entry.ParentName);
     case cntClassImplements:
         return m_texts.Implements;
     case cntClassImplement:
     case cntInterfaceExtend:
-        return node->Index < node->Entry.Heritage.size()
-                   ? QString::fromUtf8(node->Entry.Heritage.at(node->Index))
+        return node->Index < entry.Heritage.size()
+                   ? QString::fromUtf8(entry.Heritage.at(node->Index))
                    : QString();
     case cntInterfaces:
         return m_texts.Interfaces;
@@ -1072,7 +1084,7 @@ QString TCodeExplorerModel::StaticText(const TNode *node) const
     if (node->Type == cntRootFilter)
         return QStringLiteral("(%1)").arg(ExplorerVisibleChildCount(node));
     if (node->Type == cntIncludeFile)
-        return node->Entry.Dynamic ? QStringLiteral("(%1)").arg(m_texts.Dynamic) : QString();
+        return EntryOf(node).Dynamic ? QStringLiteral("(%1)").arg(m_texts.Dynamic) : QString();
     if (ExplorerShowsChildCount(node->Type) && !node->Children.empty())
         return QStringLiteral("(%1)").arg(ExplorerVisibleChildCount(node));
     return {};
@@ -1106,7 +1118,7 @@ int TCodeExplorerModel::ImageIndex(const TNode *node) const
         return 8;
     case cntIncludeFile: {
         static const int kinds[4] = {13, 14, 11, 12};
-        const int kind = node->Entry.IncludeKind;
+        const int kind = EntryOf(node).IncludeKind;
         return kind >= 0 && kind < 4 ? kinds[kind] : -1;
     }
     case cntRootFilter:
@@ -1195,7 +1207,7 @@ QVariant TCodeExplorerModel::data(const QModelIndex &index, int role) const
         return NodeText(node);
     case Qt::ToolTipRole:
         if (IsExplorerDeclaration(node->Type) && node->HasEntry)
-            return CodeExplorerHint(node->Entry, m_hintTexts, m_fileTitle);
+            return CodeExplorerHint(*node->Entry, m_hintTexts, m_fileTitle);
         return {};
     case NodeTypeRole:
         return int(node->Type);

@@ -154,21 +154,22 @@ private:
     void AddObjectGroups(TNode *node);
     void MakeMembers(TNode *node) const;
     void UpdatePhpGroups(TNode *node, const TCodeExplorerScope &scope,
-                         const TCodeExplorerEntry *owner);
-    void MergeGroup(TNode *group, const QList<TCodeExplorerEntry> &items, TCodeNodeType type);
-    bool MergeGroupSlice(TNode *group, const QList<TCodeExplorerEntry> &items, TCodeNodeType type,
-                         size_t &n, qsizetype &i, TSlice *slice, size_t tail,
+                         const TCodeExplorerEntryRef *owner);
+    void MergeGroup(TNode *group, const QList<TCodeExplorerEntryRef> &items, TCodeNodeType type);
+    bool MergeGroupSlice(TNode *group, const QList<TCodeExplorerEntryRef> &items,
+                         TCodeNodeType type, size_t &n, qsizetype &i, TSlice *slice, size_t tail,
                          std::vector<std::unique_ptr<TNode>> *run);
-    void MakeRun(TNode *group, const QList<TCodeExplorerEntry> &items, qsizetype from, qsizetype to,
-                 TCodeNodeType type, std::vector<std::unique_ptr<TNode>> &run);
+    void MakeRun(TNode *group, const QList<TCodeExplorerEntryRef> &items, qsizetype from,
+                 qsizetype to, TCodeNodeType type, std::vector<std::unique_ptr<TNode>> &run);
     void PutRun(TNode *group, size_t position, std::vector<std::unique_ptr<TNode>> &run);
-    void InsertRun(TNode *group, size_t position, const QList<TCodeExplorerEntry> &items,
+    void InsertRun(TNode *group, size_t position, const QList<TCodeExplorerEntryRef> &items,
                    qsizetype from, qsizetype to, TCodeNodeType type);
     void DeleteRun(TNode *parent, size_t from, size_t to);
     void RunSlice();
-    void ReuseChildren(TNode *parent, const QList<TCodeExplorerEntry> &items, TCodeNodeType type);
-    void TakeEntry(TNode *node, const TCodeExplorerEntry &entry);
-    void SetGroupEntry(TNode *node, const TCodeExplorerEntry *entry, bool shown);
+    void ReuseChildren(TNode *parent, const QList<TCodeExplorerEntryRef> &items,
+                       TCodeNodeType type);
+    void TakeEntry(TNode *node, const TCodeExplorerEntryRef &entry);
+    void SetGroupEntry(TNode *node, const TCodeExplorerEntryRef *entry, bool shown);
     void OpenGroup(TNode *group);
     void CopyMatches(TNode *node, TNode *target);
     QString NodeText(const TNode *node) const;

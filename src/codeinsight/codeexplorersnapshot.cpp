@@ -157,9 +157,9 @@ public:
         }
     }
 
-    QList<TCodeExplorerEntry> Entries()
+    QList<TCodeExplorerEntryRef> Entries()
     {
-        QList<TCodeExplorerEntry> list;
+        QList<TCodeExplorerEntryRef> list;
         const uint32_t count = Number();
         list.reserve(count);
         for (uint32_t i = 0; i < count; ++i)
@@ -314,7 +314,6 @@ class TExplorerSnapshotBuilder
 public:
     TExplorerSnapshotBuilder(const TCodeExplorerTexts &texts, const QString &title)
         : Texts(texts)
-        , SharedTexts(std::make_shared<const TCodeExplorerTexts>(texts))
         , Title(title)
     {
     }
@@ -401,28 +400,27 @@ public:
         if (cls) {
             e.ParentName = cls->ParentName;
             if (cls->Constructor)
-                e.Constructor = std::make_shared<TCodeExplorerEntry>(Function(cls->Constructor));
+                e.Constructor = Function(cls->Constructor);
             if (cls->Destructor)
-                e.Destructor = std::make_shared<TCodeExplorerEntry>(Function(cls->Destructor));
+                e.Destructor = Function(cls->Destructor);
         }
         if (object)
-            e.Members = std::make_shared<const TCodeExplorerMembers>(PackExplorerMembers(object),
-                                                                     SharedTexts);
+            e.Members = PackExplorerMembers(object);
         return e;
     }
 
     // The copies of many classes are made on a few threads at once: a file of tens of
     // thousands of classes kept the parse thread at it for seconds. Only the items are
     // read, and each copy is a thread's own. Made in place in the list the snapshot keeps.
-    QList<TCodeExplorerEntry> ClassLikes(const TCodeItemList &items) const
+    QList<TCodeExplorerEntryRef> ClassLikes(const TCodeItemList &items) const
     {
         constexpr size_t perThread = 4096;
         const size_t n = size_t(items.count());
         const size_t threads =
             std::clamp<size_t>((n + perThread - 1) / perThread, 1,
                                std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-        QList<TCodeExplorerEntry> out(static_cast<qsizetype>(n));
-        TCodeExplorerEntry *at = out.data();
+        QList<TCodeExplorerEntryRef> out(static_cast<qsizetype>(n));
+        TCodeExplorerEntryRef *at = out.data();
         const auto work = [&](size_t part) {
             for (size_t i = part * n / threads; i < (part + 1) * n / threads; ++i)
                 at[i] = ClassLike(items.GetItem(int(i)));
@@ -486,37 +484,22 @@ public:
     }
 
     const TCodeExplorerTexts &Texts;
-    std::shared_ptr<const TCodeExplorerTexts> SharedTexts;
     QString Title;
 };
 
 } // namespace
 
-TCodeExplorerMembers::TCodeExplorerMembers(QByteArray packed,
-                                           std::shared_ptr<const TCodeExplorerTexts> texts)
-    : Packed(std::move(packed))
-    , Texts(std::move(texts))
+TCodeExplorerScope UnpackCodeExplorerMembers(const QByteArray &packed,
+                                             const TCodeExplorerTexts &texts)
 {
-}
-
-TCodeExplorerMembers::~TCodeExplorerMembers() = default;
-
-const TCodeExplorerScope &TCodeExplorerMembers::Scope() const
-{
-    std::call_once(Unpacked, [this] {
-        auto scope = std::make_unique<TCodeExplorerScope>();
-        TExplorerUnpacker unpack(Packed, *Texts);
-        scope->Functions = unpack.Entries();
-        scope->Consts = unpack.Entries();
-        scope->Variables = unpack.Entries();
-        Members = std::move(scope);
-    });
-    return *Members;
-}
-
-bool TCodeExplorerMembers::Same(const TCodeExplorerMembers &other) const
-{
-    return Packed == other.Packed && (Texts == other.Texts || *Texts == *other.Texts);
+    TCodeExplorerScope scope;
+    if (packed.isEmpty())
+        return scope;
+    TExplorerUnpacker unpack(packed, texts);
+    scope.Functions = unpack.Entries();
+    scope.Consts = unpack.Entries();
+    scope.Variables = unpack.Entries();
+    return scope;
 }
 
 TCodeExplorerTexts TCodeExplorerTexts::Current()
@@ -574,30 +557,23 @@ TCodeExplorerSnapshot BuildCodeExplorerSnapshot(const TCodeFileContainer &file,
 
 namespace {
 
-bool SameExplorerEntries(const QList<TCodeExplorerEntry> &a, const QList<TCodeExplorerEntry> &b)
+bool SameExplorerEntry(const TCodeExplorerEntryRef &a, const TCodeExplorerEntryRef &b)
+{
+    if (a.get() == b.get())
+        return true;
+    return a && b && SameCodeExplorerEntry(*a, *b);
+}
+
+bool SameExplorerEntries(const QList<TCodeExplorerEntryRef> &a,
+                         const QList<TCodeExplorerEntryRef> &b)
 {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!SameCodeExplorerEntry(a.at(i), b.at(i)))
+        if (!SameExplorerEntry(a.at(i), b.at(i)))
             return false;
     }
     return true;
-}
-
-bool SameExplorerMembers(const TCodeExplorerMembers *a, const TCodeExplorerMembers *b)
-{
-    if (a == b)
-        return true;
-    return a && b && a->Same(*b);
-}
-
-bool SameExplorerEntry(const std::shared_ptr<const TCodeExplorerEntry> &a,
-                       const std::shared_ptr<const TCodeExplorerEntry> &b)
-{
-    if (a == b)
-        return true;
-    return a && b && SameCodeExplorerEntry(*a, *b);
 }
 
 } // namespace
@@ -622,13 +598,12 @@ bool SameCodeExplorerEntry(const TCodeExplorerEntry &a, const TCodeExplorerEntry
            a.Description == b.Description && a.Signature == b.Signature &&
            a.ParentName == b.ParentName && a.Heritage == b.Heritage &&
            SameExplorerEntries(a.Occurrences, b.Occurrences) &&
-           SameExplorerEntries(a.Locals, b.Locals) &&
-           SameExplorerMembers(a.Members.get(), b.Members.get()) &&
+           SameExplorerEntries(a.Locals, b.Locals) && a.Members == b.Members &&
            SameExplorerEntry(a.Constructor, b.Constructor) &&
            SameExplorerEntry(a.Destructor, b.Destructor);
 }
 
-std::array<const QList<TCodeExplorerEntry> *, TCodeExplorerSnapshot::ListCount>
+std::array<const QList<TCodeExplorerEntryRef> *, TCodeExplorerSnapshot::ListCount>
 TCodeExplorerSnapshot::Lists() const
 {
     return {&Php.Includes, &Php.Functions,  &Php.Consts, &Php.Variables,
@@ -648,16 +623,19 @@ void TCodeExplorerSnapshot::Compare(const TCodeExplorerSnapshot *base)
     const auto mine = Lists();
     const auto theirs = base->Lists();
     for (int l = 0; l < ListCount; ++l) {
-        const QList<TCodeExplorerEntry> &a = *theirs[size_t(l)];
-        const QList<TCodeExplorerEntry> &b = *mine[size_t(l)];
+        const QList<TCodeExplorerEntryRef> &a = *theirs[size_t(l)];
+        // This snapshot's own lists, not shared yet: the entries that are the same take
+        // the base's, which the tree holds.
+        auto &b = const_cast<QList<TCodeExplorerEntryRef> &>(*mine[size_t(l)]);
         const qsizetype common = std::min(a.size(), b.size());
         qsizetype head = 0;
-        while (head < common && SameCodeExplorerEntry(a.at(head), b.at(head)))
-            ++head;
+        for (; head < common && SameExplorerEntry(a.at(head), b.at(head)); ++head)
+            b[head] = a.at(head);
         qsizetype tail = 0;
-        while (tail < common - head &&
-               SameCodeExplorerEntry(a.at(a.size() - 1 - tail), b.at(b.size() - 1 - tail)))
-            ++tail;
+        for (; tail < common - head &&
+               SameExplorerEntry(a.at(a.size() - 1 - tail), b.at(b.size() - 1 - tail));
+             ++tail)
+            b[b.size() - 1 - tail] = a.at(a.size() - 1 - tail);
         Unchanged[l] = {head, tail};
     }
     Base = base->Serial;

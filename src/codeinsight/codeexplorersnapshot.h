@@ -13,9 +13,31 @@
 #include <mutex>
 
 class TCodeFileContainer;
-class TCodeExplorerMembers;
 struct TCodeExplorerScope;
 struct TCodeExplorerTexts;
+
+struct TCodeExplorerEntry;
+
+// An entry as the snapshot's lists and the tree's nodes hold it: shared, never copied, and
+// never changed once made. A file of many thousands of classes holds one entry for each,
+// not one in the snapshot and another in its tree node; the entries of a snapshot that are
+// the same in the snapshot before it are that one's (TCodeExplorerSnapshot::Compare), so
+// that the tree's nodes keep sharing them while keys are typed.
+class TCodeExplorerEntryRef
+{
+public:
+    TCodeExplorerEntryRef() = default;
+    TCodeExplorerEntryRef(TCodeExplorerEntry entry);
+
+    const TCodeExplorerEntry &operator*() const { return *Entry; }
+    const TCodeExplorerEntry *operator->() const { return Entry.get(); }
+    operator const TCodeExplorerEntry &() const { return *Entry; }
+    const TCodeExplorerEntry *get() const { return Entry.get(); }
+    explicit operator bool() const { return Entry != nullptr; }
+
+private:
+    std::shared_ptr<const TCodeExplorerEntry> Entry;
+};
 
 // What the code explorer shows of one declaration. A copy, never the item itself: the parse
 // thread frees a file's items when it swaps in a newer result, and the tree must not read
@@ -30,52 +52,39 @@ struct TCodeExplorerEntry
     // it stands is added when the hint is shown (CodeExplorerHint), not kept in every copy.
     QString HintHead;
     QString Description;
-    bool Dynamic = false;                  // an include whose path is no plain quoted literal
-    int IncludeKind = -1;                  // 0 include, 1 include_once, 2 require, 3 require_once
-    QList<TCodeExplorerEntry> Occurrences; // further places of the same variable
-    QList<TCodeExplorerEntry> Locals;      // a function's local variables, sorted
-    // Classes and interfaces.
-    std::shared_ptr<const TCodeExplorerMembers> Members;
-    bool IsClass = false;
+    bool Dynamic = false; // an include whose path is no plain quoted literal
+    bool IsClass = false; // a class, not an interface
+    int IncludeKind = -1; // 0 include, 1 include_once, 2 require, 3 require_once
+    QList<TCodeExplorerEntryRef> Occurrences; // further places of the same variable
+    QList<TCodeExplorerEntryRef> Locals;      // a function's local variables, sorted
+    // Classes and interfaces. The body's members, packed as the parse left them until
+    // someone asks for them (a view opening the class, a filter) and unpacked then
+    // (UnpackCodeExplorerMembers): a file of many thousands of classes is copied and
+    // shown with a few blocks per class.
+    QByteArray Members;
     QByteArray ParentName;
     QByteArrayList Heritage; // implemented (class) or extended (interface) interfaces
-    std::shared_ptr<const TCodeExplorerEntry> Constructor;
-    std::shared_ptr<const TCodeExplorerEntry> Destructor;
+    TCodeExplorerEntryRef Constructor;
+    TCodeExplorerEntryRef Destructor;
 };
+
+inline TCodeExplorerEntryRef::TCodeExplorerEntryRef(TCodeExplorerEntry entry)
+    : Entry(std::make_shared<const TCodeExplorerEntry>(std::move(entry)))
+{
+}
 
 // The PHP declarations of a file or of a class body; every list sorted as the code model
 // sorts names, but Includes, which keep their order.
 struct TCodeExplorerScope
 {
-    QList<TCodeExplorerEntry> Includes;
-    QList<TCodeExplorerEntry> Functions;
-    QList<TCodeExplorerEntry> Consts;
-    QList<TCodeExplorerEntry> Variables;
-    QList<TCodeExplorerEntry> Classes;
-    QList<TCodeExplorerEntry> Interfaces;
-    QList<TCodeExplorerEntry> Traits;
-    QList<TCodeExplorerEntry> Enums;
-};
-
-// A class body's members, kept packed in one block as the parse left them until someone
-// asks for them (a view opening the class, a filter): a file of many thousands of classes
-// is copied and shown with a few blocks per class. Made on any thread, read on any; the
-// members are unpacked once, on the first call of Scope.
-class TCodeExplorerMembers
-{
-public:
-    TCodeExplorerMembers(QByteArray packed, std::shared_ptr<const TCodeExplorerTexts> texts);
-    ~TCodeExplorerMembers();
-
-    const TCodeExplorerScope &Scope() const;
-    // Whether both show the same members, unpacked or not.
-    bool Same(const TCodeExplorerMembers &other) const;
-
-private:
-    QByteArray Packed;
-    std::shared_ptr<const TCodeExplorerTexts> Texts;
-    mutable std::once_flag Unpacked;
-    mutable std::unique_ptr<const TCodeExplorerScope> Members;
+    QList<TCodeExplorerEntryRef> Includes;
+    QList<TCodeExplorerEntryRef> Functions;
+    QList<TCodeExplorerEntryRef> Consts;
+    QList<TCodeExplorerEntryRef> Variables;
+    QList<TCodeExplorerEntryRef> Classes;
+    QList<TCodeExplorerEntryRef> Interfaces;
+    QList<TCodeExplorerEntryRef> Traits;
+    QList<TCodeExplorerEntryRef> Enums;
 };
 
 // The texts of the tree and its hints; the program-wide ones follow the message texts.
@@ -149,10 +158,10 @@ struct TCodeExplorerSnapshot
     QString FileName;
     TCodeExplorerTexts Texts; // those it was made with
     TCodeExplorerScope Php;
-    QList<TCodeExplorerEntry> JsFunctions;
-    QList<TCodeExplorerEntry> JsVariables;
-    QList<TCodeExplorerEntry> CssClasses;
-    QList<TCodeExplorerEntry> CssIds;
+    QList<TCodeExplorerEntryRef> JsFunctions;
+    QList<TCodeExplorerEntryRef> JsVariables;
+    QList<TCodeExplorerEntryRef> CssClasses;
+    QList<TCodeExplorerEntryRef> CssIds;
     // Told apart by Serial. Where Base is not 0, Unchanged says, for each of Lists(), what
     // this snapshot shares with snapshot Base: a tree that shows Base whole merges only the
     // entries between, so a typed key costs the window the declarations it changed.
@@ -166,7 +175,7 @@ struct TCodeExplorerSnapshot
     TCodeExplorerNames BoxFunctionNames;
 
     // Every list, always in the same order.
-    std::array<const QList<TCodeExplorerEntry> *, ListCount> Lists() const;
+    std::array<const QList<TCodeExplorerEntryRef> *, ListCount> Lists() const;
     // Takes a new Serial and, when base is of the same file and texts, compares with it.
     void Compare(const TCodeExplorerSnapshot *base);
 };
@@ -174,6 +183,10 @@ struct TCodeExplorerSnapshot
 // The hint of a declaration of the file named title, as shown over its node.
 QString CodeExplorerHint(const TCodeExplorerEntry &entry, const TCodeExplorerTexts &texts,
                          const QString &title);
+
+// The members of a class body as an entry keeps them packed (TCodeExplorerEntry::Members).
+TCodeExplorerScope UnpackCodeExplorerMembers(const QByteArray &packed,
+                                             const TCodeExplorerTexts &texts);
 
 // Whether a tree node showing a shows b the same, children included.
 bool SameCodeExplorerEntry(const TCodeExplorerEntry &a, const TCodeExplorerEntry &b);

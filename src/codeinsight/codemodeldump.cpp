@@ -82,8 +82,10 @@ public:
         if (i->isClassLike() && i->Class.Members && i->Kind != cikJsClass)
             container(static_cast<const TCodePhpContainer *>(i->Class.Members),
                       QString::fromUtf8(i->Name), depth + 1, false);
-        if (Locals && i->Kind == cikFunction && i->Function.Locals)
+        if (Locals && i->Kind == cikFunction && i->Function.Locals) {
+            i->Function.Locals->MakeImplicitLocals();
             container(i->Function.Locals, QString(), depth + 1, true);
+        }
     }
 
     void list(const TCodeContainerBase *c, int index, const QString &owner, int depth)

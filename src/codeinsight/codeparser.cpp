@@ -1310,40 +1310,6 @@ void TCodeParser::Function(TCodeItemFlags flags)
     if (!KeepLocals && (CurrentDropped || Current == PhpFile() || FileClassBodies.count(Current)))
         DroppedScopes.insert(locals);
     Push(locals);
-    if (!KeepLocals) {
-        Step();
-        return;
-    }
-    if (auto *cls = asClass(owner)) {
-        TCodeItem *clsItem = cls->OwnerItem;
-        const int cx = clsItem ? clsItem->X : 0;
-        const int cy = clsItem ? clsItem->Y : 0;
-        // The names every method repeats share one constant text.
-        static const QByteArray selfName = QByteArrayLiteral("self");
-        static const QByteArray parentName = QByteArrayLiteral("parent");
-        static const QByteArray thisName = QByteArrayLiteral("this");
-        TCodeItem *self = locals->AddClassAlias(selfName);
-        self->TypeName = cls->GetOwnerName();
-        self->X = cx;
-        self->Y = cy;
-        if (!cls->ParentName.isEmpty()) {
-            TCodeItem *parent = locals->AddClassAlias(parentName);
-            parent->TypeName = cls->ParentName;
-            parent->X = cx;
-            parent->Y = cy;
-        }
-        TCodeItem *self2 =
-            Manager->AllocItem(thisName, cikVariable, true, locals->NeedList(cplParams));
-        self2->TypeName = cls->GetOwnerName();
-        self2->X = cx;
-        self2->Y = cy;
-    }
-    for (TCodeItem *p = f->Function.FirstParam; p; p = p->Next) {
-        TCodeItem *v = Manager->AllocItem(p->Name, cikVariable, true, locals->NeedList(cplParams));
-        v->X = p->X;
-        v->Y = p->Y;
-        v->TypeName = p->TypeName;
-    }
     Step();
 }
 
@@ -1777,7 +1743,7 @@ void TCodeParser::TraitUse()
     auto *members = asObject(Current);
     Step();
     while (IsIdentLike()) {
-        members->Traits << QualifiedText();
+        members->NeedTraitUses().Traits << QualifiedText();
         Step();
         if (!IsSym(","))
             break;
@@ -1802,7 +1768,7 @@ void TCodeParser::TraitUse()
         if (IsKey("insteadof")) {
             Step();
             while (IsIdentLike()) {
-                members->TraitExclusions.append({method, QualifiedText()});
+                members->NeedTraitUses().Exclusions.append({method, QualifiedText()});
                 Step();
                 if (!IsSym(","))
                     break;
@@ -1824,7 +1790,7 @@ void TCodeParser::TraitUse()
                 alias.Alias = Text();
                 Step();
             }
-            members->TraitAliases.append(alias);
+            members->NeedTraitUses().Aliases.append(alias);
         }
         while (!IsSym(";") && !IsSym("}") && Kind() != MLTag && IsPhpLanguage())
             Step();

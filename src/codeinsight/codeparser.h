@@ -70,8 +70,7 @@ public:
     // reads many of them makes each name once.
     TSharedTexts *SharedPool = nullptr;
     // Off for a file whose locals are dropped after the parse (a file no editor shows):
-    // a method's "self", "parent", "this" and its parameters are then not made as locals,
-    // nor the variables of the bodies TCodeFileContainer::DropLocals drops.
+    // the variables of the bodies TCodeFileContainer::DropLocals drops are then not made.
     bool KeepLocals = true;
 
 private:

@@ -3,6 +3,8 @@
 #include "codeinsight/codeitem.h"
 #include "codeinsight/codeitemmanager.h"
 
+#include <mutex>
+
 TCodePhpContainer::TCodePhpContainer(TCodeItemManager *manager, int listCount)
     : TCodeContainerBase(manager, listCount)
 {
@@ -56,6 +58,51 @@ TCodeItem *TCodePhpContainer::AddClassAlias(const QByteArray &name)
     return Manager->AllocItem(name, cikClass, false, NeedList(cplClasses), false);
 }
 
+void TCodePhpFunctionContainer::MakeImplicitLocals() const
+{
+    if (ImplicitMade.load(std::memory_order_acquire))
+        return;
+    // Readers of one file take turns under the code manager's list lock; this lock keeps
+    // two that do not from making the items twice.
+    static std::mutex making;
+    std::lock_guard lock(making);
+    if (ImplicitMade.load(std::memory_order_relaxed))
+        return;
+    auto *self = const_cast<TCodePhpFunctionContainer *>(this);
+    const TCodeItem *f = OwnerItem;
+    auto made = [&](const QByteArray &name, uint8_t kind, int list, const QByteArray &type, int x,
+                    int y) {
+        TCodeItem *item = kind == cikClass
+                              ? self->AddClassAlias(name)
+                              : Manager->AllocItem(name, kind, true, self->NeedList(list));
+        item->OwnerFile = f->OwnerFile;
+        item->TypeName = type;
+        item->X = x;
+        item->Y = y;
+    };
+    // A function without a body (abstract, in an interface, given by PHP) has none.
+    if (f && f->Kind == cikFunction && StartY > 0) {
+        const TCodePhpContainer *owner = f->Function.OwnerClass;
+        if (owner && owner->Shape() == ClassShape) {
+            const auto *cls = static_cast<const TCodePhpClassContainer *>(owner);
+            const TCodeItem *clsItem = cls->OwnerItem;
+            const int cx = clsItem ? clsItem->X : 0;
+            const int cy = clsItem ? clsItem->Y : 0;
+            // The names every method repeats share one constant text.
+            static const QByteArray selfName = QByteArrayLiteral("self");
+            static const QByteArray parentName = QByteArrayLiteral("parent");
+            static const QByteArray thisName = QByteArrayLiteral("this");
+            made(selfName, cikClass, cplClasses, cls->GetOwnerName(), cx, cy);
+            if (!cls->ParentName.isEmpty())
+                made(parentName, cikClass, cplClasses, cls->ParentName, cx, cy);
+            made(thisName, cikVariable, cplParams, cls->GetOwnerName(), cx, cy);
+        }
+        for (const TCodeItem *p = f->Function.FirstParam; p; p = p->Next)
+            made(p->Name, cikVariable, cplParams, p->TypeName, p->X, p->Y);
+    }
+    ImplicitMade.store(true, std::memory_order_release);
+}
+
 TCodePhpContainerEx::~TCodePhpContainerEx()
 {
     TCodePhpContainerEx::Clear();
@@ -87,6 +134,13 @@ void TCodePhpObjectContainer::Clear()
     TCodePhpContainerEx::Clear();
     if (Heritage)
         Heritage->clear();
+}
+
+TCodePhpObjectContainer::TTraitUses &TCodePhpObjectContainer::NeedTraitUses()
+{
+    if (!TraitUses)
+        TraitUses = std::make_unique<TTraitUses>();
+    return *TraitUses;
 }
 
 void TCodePhpObjectContainer::AddHeritage(const QString &name)
@@ -246,8 +300,11 @@ void collectStack(TCodePhpContainer *container, int x, int y, TCodePhpContainerS
         }
     }
     for (TCodeItem *item : container->Items(cplFunctions)) {
-        if (item->Kind == cikFunction)
+        if (item->Kind == cikFunction && item->Function.Locals &&
+            strictlyInside(item->Function.Locals, x, y)) {
+            item->Function.Locals->MakeImplicitLocals();
             visit(item->Function.Locals);
+        }
     }
 }
 } // namespace

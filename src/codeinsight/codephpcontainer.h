@@ -7,6 +7,9 @@
 
 #include <QList>
 
+#include <atomic>
+#include <memory>
+
 // Lists of every PHP container.
 enum TCodePhpListIndex {
     cplFunctions = 0,
@@ -63,6 +66,15 @@ class TCodePhpFunctionContainer : public TCodePhpContainerEx
 public:
     using TCodePhpContainerEx::TCodePhpContainerEx;
     TShape Shape() const override { return FunctionShape; }
+    // Makes, once, the locals every body has without writing them: a method's "self",
+    // "parent" and "$this", and the parameters seen as variables. They follow from the
+    // function and its class, so they are made when a scope is first looked into (the
+    // container stack, a dump) rather than by the parse: a file of many thousands of
+    // methods kept them all, at some 480 bytes a method, for the few ever looked into.
+    void MakeImplicitLocals() const;
+
+private:
+    mutable std::atomic<bool> ImplicitMade{false};
 };
 
 // A class or interface body; Heritage holds the implemented or extended names.
@@ -77,8 +89,6 @@ public:
     TShape Shape() const override { return ObjectShape; }
 
     QStringList *Heritage = nullptr; // sorted, no duplicates, created on first use
-    // The traits the body brings in with "use", as written, in order.
-    QByteArrayList Traits;
     // "name as [visibility] alias" of a trait use; Alias empty when only the visibility
     // changes.
     struct TraitAlias
@@ -88,14 +98,24 @@ public:
         QByteArray Alias;
         TCodeItemFlags Visibility = 0;
     };
-    QList<TraitAlias> TraitAliases;
     // "A::name insteadof B": the method name taken from the trait A, hidden in B.
     struct TraitExclusion
     {
         QByteArray Method;
         QByteArray Excluded; // the trait whose method is not used, as written
     };
-    QList<TraitExclusion> TraitExclusions;
+    // What the body's "use" of traits brings in.
+    struct TTraitUses
+    {
+        // The traits, as written, in order.
+        QByteArrayList Traits;
+        QList<TraitAlias> Aliases;
+        QList<TraitExclusion> Exclusions;
+    };
+    // Null where the body uses no trait: most do not, and the lists took 72 bytes in
+    // every class body of a file of many thousands.
+    std::unique_ptr<TTraitUses> TraitUses;
+    TTraitUses &NeedTraitUses();
 };
 
 class TCodePhpInterfaceContainer : public TCodePhpObjectContainer

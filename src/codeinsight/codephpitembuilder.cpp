@@ -384,18 +384,19 @@ QList<TraitUse> TraitsOf(const Classes &classes, const TCodeItem *cls)
     if (!cls || !cls->Class.Members)
         return traits;
     const auto *object = dynamic_cast<const TCodePhpObjectContainer *>(cls->Class.Members);
-    if (!object)
+    if (!object || !object->TraitUses)
         return traits;
-    for (const QByteArray &name : object->Traits) {
+    const TCodePhpObjectContainer::TTraitUses &uses = *object->TraitUses;
+    for (const QByteArray &name : uses.Traits) {
         TCodeItem *trait = classes.FindFrom(name, cls);
         if (!trait)
             continue;
         TraitUse use{trait, {}, {}};
-        for (const auto &rule : object->TraitExclusions) {
+        for (const auto &rule : uses.Exclusions) {
             if (classes.FindFrom(rule.Excluded, cls) == trait)
                 use.Hidden << rule.Method.toLower();
         }
-        for (const auto &alias : object->TraitAliases) {
+        for (const auto &alias : uses.Aliases) {
             if (alias.Trait.isEmpty() || classes.FindFrom(alias.Trait, cls) == trait)
                 use.Aliases << alias;
         }
@@ -810,6 +811,8 @@ public:
             const TCodePhpContainer *cls = owner->OwnerItem->Function.OwnerClass;
             if (auto *ex = dynamic_cast<const TCodePhpContainerEx *>(cls))
                 at.Self = ex->OwnerItem;
+            if (owner->Shape() == TCodePhpContainer::FunctionShape)
+                static_cast<const TCodePhpFunctionContainer *>(owner)->MakeImplicitLocals();
             at.Locals = owner;
         }
         at.Static = through ? through : at.Self;

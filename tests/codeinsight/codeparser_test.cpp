@@ -199,6 +199,52 @@ TEST_F(ParseText, ScopeRangesFeedTheContainerStack)
     EXPECT_EQ(p->GetContainerStack(1, 8).size(), 1);
 }
 
+// A method's "self", "parent", "$this" and its parameters as variables are made when its
+// scope is first looked into, once, for that method only: a file of many thousands of
+// methods keeps them for the few looked into.
+TEST_F(ParseText, ImplicitLocalsAreMadeWhenTheScopeIsFirstLookedInto)
+{
+    TCodePhpFileContainer *p =
+        php("<?php\nclass K extends Base\n{\n"
+            "    function m(int $a, &$b)\n    {\n        $v = 1;\n    }\n"
+            "    function other($c) { }\n}\nfunction plain($d)\n{\n    return $d;\n}\n");
+    auto *members = find(p, cplClasses, "K")->Class.Members;
+    const TCodePhpFunctionContainer *m = find(members, cplFunctions, "m")->Function.Locals;
+    const TCodePhpFunctionContainer *other = find(members, cplFunctions, "other")->Function.Locals;
+    const TCodePhpFunctionContainer *plain = find(p, cplFunctions, "plain")->Function.Locals;
+    const auto names = [](const TCodeContainerBase *c, int list) {
+        QStringList out;
+        for (const TCodeItem *item : c->Items(list))
+            out << QString::fromUtf8(item->Name + ":" + item->TypeName);
+        return out;
+    };
+    for (const TCodePhpFunctionContainer *f : {m, other, plain}) {
+        EXPECT_TRUE(names(f, cplParams).isEmpty());
+        EXPECT_TRUE(names(f, cplClasses).isEmpty());
+    }
+    EXPECT_EQ(names(m, cplVariables), QStringList{"v:"});
+    const int parsed = Manager.ItemCount;
+
+    // Asked for twice at a place in m: made once, with the same model the parse made.
+    for (int round = 0; round < 2; ++round) {
+        const TCodePhpContainerStack stack = p->GetContainerStack(9, 6);
+        ASSERT_EQ(stack.size(), 3);
+        EXPECT_EQ(stack.last(), m);
+    }
+    EXPECT_EQ(names(m, cplParams), (QStringList{"a:int", "b:", "this:K"}));
+    EXPECT_EQ(names(m, cplClasses), (QStringList{"parent:Base", "self:K"}));
+    EXPECT_EQ(names(m, cplVariables), QStringList{"v:"});
+    EXPECT_EQ(find(m, cplParams, "this")->Y, 2);
+    EXPECT_EQ(find(m, cplParams, "a")->OwnerFile, &File);
+    EXPECT_EQ(Manager.ItemCount, parsed + 5);
+    EXPECT_TRUE(names(other, cplParams).isEmpty());
+
+    // A function outside a class: its parameters only.
+    EXPECT_EQ(p->GetContainerStack(5, 12).last(), plain);
+    EXPECT_EQ(names(plain, cplParams), QStringList{"d:"});
+    EXPECT_TRUE(names(plain, cplClasses).isEmpty());
+}
+
 // PHP reads its keywords in any case: the scan acts on each of them written in capitals
 // as it does on the same word in small letters.
 TEST_F(ParseText, KeywordsInCapitalsDeclareTheSame)

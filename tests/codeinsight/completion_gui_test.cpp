@@ -403,10 +403,10 @@ TEST_F(CompletionWindow, TheParseTakesTheEditorsTextAPartAtATime)
 // A list the user left before then stays shut.
 TEST_F(CompletionWindow, InALargeFileDollarListsTheVariablesWhenTheNewParseArrives)
 {
-    EditorControl *editor = openLarge("function run() {\n  \n}\n");
+    EditorControl *editor = openLarge("class Runner {\nfunction run($given) {\n  \n}\n}\n");
     ASSERT_NE(editor, nullptr);
     TCodeManager &parses = manager->Manager();
-    const int body = editor->lineCount() - 3;
+    const int body = editor->lineCount() - 4;
 
     // The variable declared just now is in the parse the list waits for.
     editor->setLineText(body, "  $fresh = 1; ");
@@ -421,6 +421,20 @@ TEST_F(CompletionWindow, InALargeFileDollarListsTheVariablesWhenTheNewParseArriv
     EXPECT_EQ(popup().Rows().value(popup().FocusedRow()), "var $fresh");
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(caretLine(editor), "  $fresh = 1; $fresh");
+
+    // The method's parameter and "$this", which a parse leaves to be made when the method
+    // is first looked into, come with each new parse too.
+    for (const QString name : {"$given", "$this"}) {
+        SCOPED_TRACE(name.toStdString());
+        editor->setLineText(body, "  $fresh = 1; ");
+        editor->setCaret(body, 14);
+        QTest::keyClicks(editor, "$");
+        type(editor, name.mid(1, 2));
+        ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }, 60000));
+        EXPECT_TRUE(popup().Rows().contains("var " + name))
+            << popup().Rows().join('\n').toStdString();
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
 
     ParseArrivals arrivals(parses);
     struct LeftCase
