@@ -13,6 +13,12 @@
 #   program of its own in the build's bin/ ("weblang_dump.cpp" builds
 #   weblang-dump), linking NAME_core; not installed.
 #
+# velmora_add_module(NAME FOR target [SOURCES ...] [LIBS ...])
+#   The program's module NAME (bin/libvelmora-NAME.so, installed in lib/velmora):
+#   SOURCES (below src/SUB/modules/, left out of the folder's libraries) linking
+#   LIBS, loaded with ProgramModule::Entry by the library FOR, whose programs
+#   therefore build it.
+#
 # velmora_check_layering()
 #   Fails the configuration when a core library reaches a window library, Qt Gui
 #   or Qt Widgets, and writes layering.txt (one "name: dep..." line per folder)
@@ -112,7 +118,7 @@ function(velmora_add_subsystem name)
     set(dir ${CMAKE_CURRENT_SOURCE_DIR})
     file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.inc
          ${dir}/*.qrc)
-    list(FILTER core_sources EXCLUDE REGEX "^${dir}/(api|ui|tools)/")
+    list(FILTER core_sources EXCLUDE REGEX "^${dir}/(api|ui|tools|modules)/")
     file(GLOB_RECURSE gui_sources CONFIGURE_DEPENDS ${dir}/ui/*.cpp ${dir}/ui/*.h ${dir}/ui/*.qrc)
     file(GLOB_RECURSE api_sources CONFIGURE_DEPENDS ${dir}/api/*.h)
 
@@ -202,6 +208,18 @@ function(velmora_add_subsystem name)
         # The tools' own tests run them.
         set_property(GLOBAL APPEND PROPERTY VELMORA_HEADLESS_PROGRAMS ${tool})
     endforeach()
+endfunction()
+
+function(velmora_add_module name)
+    cmake_parse_arguments(ARG "" "FOR" "SOURCES;LIBS" ${ARGN})
+    set(target velmora_${name}_module)
+    add_library(${target} MODULE ${ARG_SOURCES})
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME velmora-${name}
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${target} PRIVATE Qt6::Core ${ARG_LIBS})
+    add_dependencies(${ARG_FOR} ${target})
+    install(TARGETS ${target} LIBRARY DESTINATION lib/velmora)
 endfunction()
 
 # Every library a target links, however deep, into the variable named out.

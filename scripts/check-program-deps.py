@@ -5,7 +5,7 @@ Configures the program alone (no tests, no benchmarks) in BUILD_FOLDER, then map
 build found to the Debian packages that hold it:
 - the CMake package folders and programs of its cache (every absolute path it holds),
 - the pkg-config modules (the libraries FindPkgConfig found, also in the cache),
-- every library the program's link command names.
+- every library the link commands of the program and its modules name.
 Each such package must be in one of the LISTs (by default scripts/deps/program.txt) or be
 pulled in by the dependencies of one there. Prints every package that is not, with a file
 that needs it, and exits with 1.
@@ -65,10 +65,12 @@ def cache_paths(build):
 
 
 def linked_paths(build):
-    """The libraries of the program's link command: named by path or by -l."""
+    """The libraries of the link commands of the program and of the modules it loads (which
+    it builds): named by path or by -l."""
     out = subprocess.run(['ninja', '-C', build, '-t', 'commands', 'velmora'], check=True,
                          capture_output=True, text=True).stdout
-    link = [c for c in out.splitlines() if ' -o bin/velmora' in c]
+    link = [c for c in out.splitlines()
+            if ' -o bin/velmora' in c or re.search(r' -o bin/libvelmora-[^ ]*\.so', c)]
     paths = set()
     search = ['/usr/lib/x86_64-linux-gnu', '/usr/lib', '/lib/x86_64-linux-gnu']
     multiarch = subprocess.run(['gcc', '-print-multiarch'], capture_output=True,

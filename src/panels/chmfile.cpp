@@ -1,5 +1,8 @@
 #include "panels/chmfile.h"
 
+#include "panels/chmapi.h"
+#include "platform/programmodule.h"
+
 #include <QFile>
 
 #include <chm_lib.h>
@@ -241,6 +244,12 @@ private:
 };
 } // namespace
 
+const TChmApi *ChmApi(QString *error)
+{
+    static const ProgramModule::TLoaded<const TChmApi> loaded("chm", VELMORA_CHM_MODULE_ENTRY);
+    return loaded.Get(error);
+}
+
 TChmFile::TChmFile() = default;
 
 TChmFile::~TChmFile()
@@ -253,14 +262,19 @@ bool TChmFile::Open(const QString &fileName)
     Close();
     if (fileName.isEmpty() || !TChmPreflight(fileName).Sound())
         return false;
-    m_file = chm_open(QFile::encodeName(fileName).constData());
+    // The reader's module is loaded only for a file that looks like help; without it no
+    // file opens (the reason is in the log).
+    const TChmApi *chm = ChmApi();
+    if (!chm)
+        return false;
+    m_file = chm->Open(QFile::encodeName(fileName).constData());
     return m_file != nullptr;
 }
 
 void TChmFile::Close()
 {
     if (m_file)
-        chm_close(m_file);
+        ChmApi()->Close(m_file);
     m_file = nullptr;
 }
 
@@ -272,7 +286,7 @@ std::optional<QByteArray> TChmFile::Read(const QString &path) const
     if (name.size() > CHM_MAX_PATHLEN)
         return std::nullopt;
     chmUnitInfo info{};
-    if (chm_resolve_object(m_file, name.constData(), &info) != CHM_RESOLVE_SUCCESS)
+    if (ChmApi()->ResolveObject(m_file, name.constData(), &info) != CHM_RESOLVE_SUCCESS)
         return std::nullopt;
     // Folders end in "/" and hold no data.
     if (name.endsWith('/') || info.length > LONGUINT64(MaxObjectSize))
@@ -280,7 +294,7 @@ std::optional<QByteArray> TChmFile::Read(const QString &path) const
     QByteArray data(qsizetype(info.length), Qt::Uninitialized);
     if (info.length == 0)
         return data;
-    const LONGINT64 got = chm_retrieve_object(
+    const LONGINT64 got = ChmApi()->RetrieveObject(
         m_file, &info, reinterpret_cast<unsigned char *>(data.data()), 0, LONGINT64(info.length));
     if (got != LONGINT64(info.length))
         return std::nullopt;
@@ -302,6 +316,7 @@ QStringList TChmFile::Files() const
 {
     QStringList files;
     if (m_file)
-        chm_enumerate(m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, chmCollectFile, &files);
+        ChmApi()->Enumerate(m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, chmCollectFile,
+                            &files);
     return files;
 }

@@ -1,11 +1,10 @@
 #include "panels/databaseconnectiontest.h"
 
-#include <QAtomicInt>
+#include "panels/sqlapi.h"
+#include "platform/programmodule.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 bool namesLocalFile(const QString &server)
@@ -22,7 +21,12 @@ QString expandHome(const QString &path)
     return path.startsWith(QLatin1String("~/")) ? QDir::homePath() + path.mid(1) : path;
 }
 
-QAtomicInt databaseTestSerial;
+// Qt Sql, loaded with the first check.
+const ISqlApi *sqlApi(QString *error)
+{
+    static const ProgramModule::TLoaded<ISqlApi> loaded("sql", VELMORA_SQL_MODULE_ENTRY);
+    return loaded.Get(error);
+}
 } // namespace
 
 QString TDatabaseConnectionTest::DriverFor(const TDatabaseConnection &connection)
@@ -47,7 +51,13 @@ TDatabaseConnectionTest::TResult TDatabaseConnectionTest::Run(const TDatabaseCon
 {
     TResult result;
     result.Driver = DriverFor(c);
-    if (!QSqlDatabase::isDriverAvailable(result.Driver)) {
+    QString missing;
+    const ISqlApi *sql = sqlApi(&missing);
+    if (!sql) {
+        result.Message = QStringLiteral("The database drivers cannot be used: %1.").arg(missing);
+        return result;
+    }
+    if (!sql->DriverAvailable(result.Driver)) {
         result.Message =
             QStringLiteral("The database driver %1 is not installed.").arg(result.Driver);
         return result;
@@ -60,37 +70,27 @@ TDatabaseConnectionTest::TResult TDatabaseConnectionTest::Run(const TDatabaseCon
             QStringLiteral("The port \"%1\" is not a number from 1 to 65535.").arg(c.Port);
         return result;
     }
-    const QString name =
-        QStringLiteral("velmora-connection-test-%1").arg(databaseTestSerial.fetchAndAddOrdered(1));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(result.Driver, name);
-        if (result.Driver == QLatin1String("QSQLITE")) {
-            db.setDatabaseName(expandHome(c.Server.trimmed()));
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        } else {
-            db.setHostName(c.Server.trimmed());
-            db.setUserName(c.UserName);
-            db.setPassword(c.Password);
-            db.setDatabaseName(c.Database);
-            if (portNumber > 0)
-                db.setPort(portNumber);
-            const int seconds = qMax(1, timeoutSeconds);
-            db.setConnectOptions(result.Driver == QLatin1String("QPSQL")
-                                     ? QStringLiteral("connect_timeout=%1").arg(seconds)
-                                     : QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(seconds));
-        }
-        result.Ok = db.open();
+    TSqlTryRequest request;
+    request.Driver = result.Driver;
+    if (result.Driver == QLatin1String("QSQLITE")) {
+        request.DatabaseName = expandHome(c.Server.trimmed());
+        request.ConnectOptions = QStringLiteral("QSQLITE_OPEN_READONLY");
         // SQLite opens lazily: only a query shows whether the file is a database.
-        QSqlError error = db.lastError();
-        if (result.Ok && result.Driver == QLatin1String("QSQLITE")) {
-            QSqlQuery probe(db);
-            result.Ok = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            error = probe.lastError();
-        }
-        if (!result.Ok)
-            result.Message = Masked(error.text(), c.Password);
-        db.close();
+        request.Probe = QStringLiteral("SELECT count(*) FROM sqlite_master");
+    } else {
+        request.HostName = c.Server.trimmed();
+        request.UserName = c.UserName;
+        request.Password = c.Password;
+        request.DatabaseName = c.Database;
+        request.Port = portNumber;
+        const int seconds = qMax(1, timeoutSeconds);
+        request.ConnectOptions = result.Driver == QLatin1String("QPSQL")
+                                     ? QStringLiteral("connect_timeout=%1").arg(seconds)
+                                     : QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(seconds);
     }
-    QSqlDatabase::removeDatabase(name);
+    QString error;
+    result.Ok = sql->Try(request, error);
+    if (!result.Ok)
+        result.Message = Masked(error, c.Password);
     return result;
 }

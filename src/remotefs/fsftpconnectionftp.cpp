@@ -1,6 +1,8 @@
 #include "remotefs/fsftpconnectionftp.h"
 
 #include "base/velmoraerror.h"
+#include "platform/programmodule.h"
+#include "remotefs/curlapi.h"
 #include "remotefs/fsactionexecutor.h"
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fserror.h"
@@ -69,16 +71,6 @@ struct ListingSink
 };
 
 namespace {
-
-struct CurlGlobal
-{
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
-
-void ensureCurl()
-{
-    static CurlGlobal global;
-}
 
 size_t appendData(char *data, size_t size, size_t count, void *target)
 {
@@ -169,6 +161,12 @@ TFSFailure failureOf(int rc, const QString &reply)
 }
 
 } // namespace
+
+const TCurlApi *CurlApi(QString *error)
+{
+    static const ProgramModule::TLoaded<const TCurlApi> loaded("ftp", VELMORA_FTP_MODULE_ENTRY);
+    return loaded.Get(error);
+}
 
 QSslCertificate FetchFtpsCertificate(const QString &host, quint16 port, QString &error)
 {
@@ -289,13 +287,12 @@ struct TFSFtpConnectionFTP::Request
 TFSFtpConnectionFTP::TFSFtpConnectionFTP(const TFSFtpSettings &settings)
     : TFSRemoteConnection(settings)
 {
-    ensureCurl();
 }
 
 TFSFtpConnectionFTP::~TFSFtpConnectionFTP()
 {
     if (m_curl)
-        curl_easy_cleanup(m_curl);
+        CurlApi()->EasyCleanup(m_curl);
 }
 
 QString TFSFtpConnectionFTP::LogUrl() const
@@ -438,84 +435,88 @@ int TFSFtpConnectionFTP::PerformOnce(Request &r, QString &message)
     std::optional<TFSActionExecutor::AbortScope> abort;
     if (Abortable())
         abort.emplace([this] { AbortSockets(); });
+    QString missing;
+    const TCurlApi *curl = CurlApi(&missing);
+    if (!curl)
+        throw EFSError(QStringLiteral("Cannot start the FTP client: %1").arg(missing));
     if (!m_curl)
-        m_curl = curl_easy_init();
+        m_curl = curl->EasyInit();
     if (!m_curl)
         throw EFSError(QStringLiteral("Cannot start the FTP client"));
     CURL *c = m_curl;
-    curl_easy_reset(c);
+    curl->EasyReset(c);
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     const QByteArray user = m_settings.UserName.toUtf8();
     const QByteArray password = m_settings.Password.toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, r.url.constData());
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, ftpDebug);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    curl->EasySetopt(c, CURLOPT_URL, r.url.constData());
+    curl->EasySetopt(c, CURLOPT_USERNAME, user.constData());
+    curl->EasySetopt(c, CURLOPT_PASSWORD, password.constData());
+    curl->EasySetopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl->EasySetopt(c, CURLOPT_VERBOSE, 1L);
+    curl->EasySetopt(c, CURLOPT_DEBUGFUNCTION, ftpDebug);
+    curl->EasySetopt(c, CURLOPT_DEBUGDATA, this);
+    curl->EasySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl->EasySetopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     // A dead server must not hold the worker for ever.
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl->EasySetopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl->EasySetopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl->EasySetopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
     if (!m_settings.Passive)
-        curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+        curl->EasySetopt(c, CURLOPT_FTPPORT, "-");
     const QByteArray pinFile =
         QFile::encodeName(CertificatePinFile(m_settings.Host, m_settings.Port));
     if (m_settings.Tls) {
-        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl->EasySetopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
         // An accepted certificate is the only one trusted for this server; its name is
         // not checked again (the user accepted it under this host name).
         if (QFile::exists(QFile::decodeName(pinFile))) {
-            curl_easy_setopt(c, CURLOPT_CAINFO, pinFile.constData());
-            curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
-            curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+            curl->EasySetopt(c, CURLOPT_CAINFO, pinFile.constData());
+            curl->EasySetopt(c, CURLOPT_CAPATH, nullptr);
+            curl->EasySetopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
         }
     }
-    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, openSocketCallback);
-    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
-    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, closeSocketCallback);
-    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, this);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, ftpProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    curl->EasySetopt(c, CURLOPT_OPENSOCKETFUNCTION, openSocketCallback);
+    curl->EasySetopt(c, CURLOPT_OPENSOCKETDATA, this);
+    curl->EasySetopt(c, CURLOPT_CLOSESOCKETFUNCTION, closeSocketCallback);
+    curl->EasySetopt(c, CURLOPT_CLOSESOCKETDATA, this);
+    curl->EasySetopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl->EasySetopt(c, CURLOPT_XFERINFOFUNCTION, ftpProgress);
+    curl->EasySetopt(c, CURLOPT_XFERINFODATA, this);
     m_reported = 0;
     curl_slist *quote = nullptr;
     QList<QByteArray> quoteTexts;
     for (const QString &q : std::as_const(r.quote)) {
         quoteTexts.append(q.toUtf8());
-        quote = curl_slist_append(quote, quoteTexts.last().constData());
+        quote = curl->SlistAppend(quote, quoteTexts.last().constData());
     }
     if (quote)
-        curl_easy_setopt(c, CURLOPT_QUOTE, quote);
+        curl->EasySetopt(c, CURLOPT_QUOTE, quote);
     QByteArray sink;
     UploadSource source{r.upload};
     if (r.listing) {
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendListing);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, r.listing);
+        curl->EasySetopt(c, CURLOPT_WRITEFUNCTION, appendListing);
+        curl->EasySetopt(c, CURLOPT_WRITEDATA, r.listing);
     } else if (r.download) {
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendData);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, r.download);
+        curl->EasySetopt(c, CURLOPT_WRITEFUNCTION, appendData);
+        curl->EasySetopt(c, CURLOPT_WRITEDATA, r.download);
     } else {
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendData);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+        curl->EasySetopt(c, CURLOPT_WRITEFUNCTION, appendData);
+        curl->EasySetopt(c, CURLOPT_WRITEDATA, &sink);
     }
     if (!r.customList.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, r.customList.constData());
+        curl->EasySetopt(c, CURLOPT_CUSTOMREQUEST, r.customList.constData());
     if (r.upload) {
-        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(c, CURLOPT_READFUNCTION, readData);
-        curl_easy_setopt(c, CURLOPT_READDATA, &source);
-        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.upload->size()));
+        curl->EasySetopt(c, CURLOPT_UPLOAD, 1L);
+        curl->EasySetopt(c, CURLOPT_READFUNCTION, readData);
+        curl->EasySetopt(c, CURLOPT_READDATA, &source);
+        curl->EasySetopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.upload->size()));
     } else if (r.noBody) {
-        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        curl->EasySetopt(c, CURLOPT_NOBODY, 1L);
     }
     m_lastResponse.clear();
     m_replies.clear();
-    CURLcode rc = curl_easy_perform(c);
-    curl_slist_free_all(quote);
+    CURLcode rc = curl->EasyPerform(c);
+    curl->SlistFreeAll(quote);
     // A listing cut short on purpose is a result, not a failure.
     if (rc == CURLE_WRITE_ERROR && r.listing && r.listing->stopped)
         rc = CURLE_OK;
@@ -527,7 +528,7 @@ int TFSFtpConnectionFTP::PerformOnce(Request &r, QString &message)
     if (rc != CURLE_OK) {
         message = QString::fromUtf8(errorBuffer);
         if (message.isEmpty())
-            message = QString::fromUtf8(curl_easy_strerror(rc));
+            message = QString::fromUtf8(curl->EasyStrerror(rc));
         if (!m_lastResponse.isEmpty() && !message.contains(m_lastResponse))
             message += QStringLiteral(" (%1)").arg(m_lastResponse);
     }
@@ -542,7 +543,7 @@ bool TFSFtpConnectionFTP::Connect()
     Perform(r);
     if (m_currentDir.isEmpty()) {
         char *entry = nullptr;
-        curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry);
+        CurlApi()->EasyGetinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry);
         m_currentDir = entry && *entry ? QString::fromUtf8(entry) : QStringLiteral("/");
     }
     return true;
@@ -765,7 +766,7 @@ bool TFSFtpConnectionFTP::RenameOver(const QString &from, const QString &to)
 void TFSFtpConnectionFTP::Reset()
 {
     if (m_curl) {
-        curl_easy_cleanup(m_curl);
+        CurlApi()->EasyCleanup(m_curl);
         m_curl = nullptr;
     }
 }

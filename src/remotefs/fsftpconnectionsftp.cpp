@@ -2,6 +2,7 @@
 
 #include "base/programfolders.h"
 #include "base/velmoraerror.h"
+#include "platform/programmodule.h"
 #include "remotefs/fsactionexecutor.h"
 #include "remotefs/fsactionkinds.h"
 #include "remotefs/fserror.h"
@@ -10,14 +11,12 @@
 #include "remotefs/fsremotepaths.h"
 #include "remotefs/fsuserprompt.h"
 #include "remotefs/remotefslogging.h"
+#include "remotefs/sshapi.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QTemporaryFile>
-
-#include <libssh/libssh.h>
-#include <libssh/sftp.h>
 
 #include <atomic>
 #include <chrono>
@@ -38,22 +37,12 @@ QMutex g_keyStoreLock;
 QString g_keyStoreFolder;
 std::atomic<int> g_timeoutSeconds{30};
 
-struct SshGlobal
-{
-    SshGlobal() { ssh_init(); }
-};
-
-void ensureSsh()
-{
-    static SshGlobal global;
-}
-
 constexpr size_t BlockSize = 64 * 1024;
 
 // Length in bits of the key in its SSH wire form (RSA: the modulus); 0 when not known.
 int keyBits(ssh_key key)
 {
-    switch (ssh_key_type(key)) {
+    switch (SshApi()->ssh_key_type(key)) {
     case SSH_KEYTYPE_ED25519:
         return 256;
     case SSH_KEYTYPE_ECDSA_P256:
@@ -66,10 +55,10 @@ int keyBits(ssh_key key)
         break;
     }
     char *base64 = nullptr;
-    if (ssh_pki_export_pubkey_base64(key, &base64) != SSH_OK || !base64)
+    if (SshApi()->ssh_pki_export_pubkey_base64(key, &base64) != SSH_OK || !base64)
         return 0;
     const QByteArray data = QByteArray::fromBase64(QByteArray(base64));
-    ssh_string_free_char(base64);
+    SshApi()->ssh_string_free_char(base64);
     // string type, mpint e, mpint n
     int pos = 0;
     auto next = [&](QByteArray &out) {
@@ -134,8 +123,8 @@ bool readExactly(ssh_channel channel, char *buffer, int size)
 {
     int got = 0;
     while (got < size) {
-        const int n = ssh_channel_read_timeout(channel, buffer + got, uint32_t(size - got), 0,
-                                               TFSFtpConnectionSFTP::Timeout() * 1000);
+        const int n = SshApi()->ssh_channel_read_timeout(
+            channel, buffer + got, uint32_t(size - got), 0, TFSFtpConnectionSFTP::Timeout() * 1000);
         if (n <= 0)
             return false;
         got += n;
@@ -159,7 +148,8 @@ bool readPacket(ssh_channel channel, QByteArray &packet)
 bool writePacket(ssh_channel channel, const QByteArray &body)
 {
     const QByteArray packet = u32(quint32(body.size())) + body;
-    return ssh_channel_write(channel, packet.constData(), uint32_t(packet.size())) == packet.size();
+    return SshApi()->ssh_channel_write(channel, packet.constData(), uint32_t(packet.size())) ==
+           packet.size();
 }
 
 } // namespace
@@ -331,6 +321,21 @@ TFSFtpConnectionSFTP::Watch::~Watch()
     m_watchdog.Disarm();
 }
 
+const TSshApi *SshApi(QString *error)
+{
+    static const ProgramModule::TLoaded<const TSshApi> loaded("ssh", VELMORA_SSH_MODULE_ENTRY);
+    return loaded.Get(error);
+}
+
+const TSshApi &Ssh()
+{
+    QString missing;
+    if (const TSshApi *api = SshApi(&missing))
+        return *api;
+    throw EFSError(QStringLiteral("Cannot start the SSH client: %1").arg(missing),
+                   QStringLiteral("ESshError"));
+}
+
 int ModeToUnixBits(int mode)
 {
     const QString digits = (QStringLiteral("000") + QString::number(mode)).right(4);
@@ -348,7 +353,6 @@ TFSFtpConnectionSFTP::TFSFtpConnectionSFTP(const TFSFtpSettings &settings)
     : TFSRemoteConnection(settings)
     , m_watchdog(std::make_unique<TSftpWatchdog>())
 {
-    ensureSsh();
     if (m_settings.ServerKey.isEmpty())
         m_settings.ServerKey = m_settings.Host;
     m_settings.Port = settings.Port == 0 ? 22 : settings.Port;
@@ -423,19 +427,19 @@ void TFSFtpConnectionSFTP::Disconnect()
     // The watchdog lets go of the socket before it is closed.
     m_watchdog->Unbind();
     if (m_renameChannel) {
-        ssh_channel_free(m_renameChannel);
+        SshApi()->ssh_channel_free(m_renameChannel);
         m_renameChannel = nullptr;
     }
     if (m_sftp) {
-        sftp_free(m_sftp);
+        SshApi()->sftp_free(m_sftp);
         m_sftp = nullptr;
     }
     if (m_ssh) {
-        if (ssh_is_connected(m_ssh)) {
-            ssh_disconnect(m_ssh);
+        if (SshApi()->ssh_is_connected(m_ssh)) {
+            SshApi()->ssh_disconnect(m_ssh);
             Status(QStringLiteral("Disconnected from: %1").arg(m_settings.Host));
         }
-        ssh_free(m_ssh);
+        SshApi()->ssh_free(m_ssh);
         m_ssh = nullptr;
     }
 }
@@ -444,7 +448,7 @@ void TFSFtpConnectionSFTP::RaiseSsh(const QString &what, TFSFailure kind)
 {
     QString message = what;
     if (m_ssh) {
-        const QString detail = QString::fromUtf8(ssh_get_error(m_ssh));
+        const QString detail = QString::fromUtf8(SshApi()->ssh_get_error(m_ssh));
         if (!detail.isEmpty())
             message += QStringLiteral(": ") + detail;
     }
@@ -477,15 +481,16 @@ bool TFSFtpConnectionSFTP::Lost() const
     // A request that failed without a status answer, or on a closed channel, means the
     // session is gone, whatever ssh_is_connected still says.
     return !m_ssh || !m_sftp || m_watchdog->Passed() || m_watchdog->WasCut() ||
-           !ssh_is_connected(m_ssh) || ssh_channel_is_closed(m_sftp->channel) ||
-           ssh_channel_is_eof(m_sftp->channel) || sftp_get_error(m_sftp) == SSH_FX_OK ||
-           sftp_get_error(m_sftp) == SSH_FX_NO_CONNECTION ||
-           sftp_get_error(m_sftp) == SSH_FX_CONNECTION_LOST;
+           !SshApi()->ssh_is_connected(m_ssh) || SshApi()->ssh_channel_is_closed(m_sftp->channel) ||
+           SshApi()->ssh_channel_is_eof(m_sftp->channel) ||
+           SshApi()->sftp_get_error(m_sftp) == SSH_FX_OK ||
+           SshApi()->sftp_get_error(m_sftp) == SSH_FX_NO_CONNECTION ||
+           SshApi()->sftp_get_error(m_sftp) == SSH_FX_CONNECTION_LOST;
 }
 
 void TFSFtpConnectionSFTP::RaiseSftp(const QString &operation, const QString &fileName)
 {
-    const int code = m_sftp ? sftp_get_error(m_sftp) : -1;
+    const int code = m_sftp ? SshApi()->sftp_get_error(m_sftp) : -1;
     const bool lost = Lost();
     const bool passed = m_watchdog->Passed();
     QString line =
@@ -493,7 +498,7 @@ void TFSFtpConnectionSFTP::RaiseSftp(const QString &operation, const QString &fi
     if (passed)
         line += QStringLiteral("; no answer within %1 s").arg(m_watchdog->Seconds());
     else if (lost && m_ssh) {
-        const QString detail = QString::fromUtf8(ssh_get_error(m_ssh));
+        const QString detail = QString::fromUtf8(SshApi()->ssh_get_error(m_ssh));
         if (!detail.isEmpty())
             line += QStringLiteral("; ") + detail;
     }
@@ -533,18 +538,18 @@ void TFSFtpConnectionSFTP::RaiseSftp(const QString &operation, const QString &fi
 bool TFSFtpConnectionSFTP::Connect()
 {
     if (m_ssh && m_sftp && !m_watchdog->Passed() && !m_watchdog->WasCut() &&
-        ssh_is_connected(m_ssh)) {
+        SshApi()->ssh_is_connected(m_ssh)) {
         // A session the server dropped is only noticed on use: test it, as FTP tests its
         // control connection, and open a new one when it is gone.
         sftp_attributes a = nullptr;
         {
             const Watch watch = Request();
-            a = sftp_stat(m_sftp, ".");
+            a = SshApi()->sftp_stat(m_sftp, ".");
             if (!a && (m_watchdog->Passed() || m_watchdog->WasCut()))
                 RaiseSftp(QStringLiteral("opRetrievingFileAttrs"), QStringLiteral("."));
         }
         if (a) {
-            sftp_attributes_free(a);
+            SshApi()->sftp_attributes_free(a);
             return true;
         }
         // ssh_is_connected may still say yes after the session died: a failed test means a
@@ -552,7 +557,7 @@ bool TFSFtpConnectionSFTP::Connect()
         Status(QStringLiteral("Disconnected from: %1").arg(m_settings.Host));
     }
     Disconnect();
-    m_ssh = ssh_new();
+    m_ssh = Ssh().ssh_new();
     if (!m_ssh)
         throw EFSError(QStringLiteral("Cannot start the SSH client"));
     const QByteArray host = m_settings.Host.toUtf8();
@@ -562,23 +567,23 @@ bool TFSFtpConnectionSFTP::Connect()
     const QByteArray sshDir = QFile::encodeName(KeyStoreFolder());
     const int no = 0;
     const long timeout = Timeout();
-    ssh_options_set(m_ssh, SSH_OPTIONS_HOST, host.constData());
-    ssh_options_set(m_ssh, SSH_OPTIONS_PORT, &port);
-    ssh_options_set(m_ssh, SSH_OPTIONS_USER, user.constData());
-    ssh_options_set(m_ssh, SSH_OPTIONS_SSH_DIR, sshDir.constData());
-    ssh_options_set(m_ssh, SSH_OPTIONS_KNOWNHOSTS, known.constData());
-    ssh_options_set(m_ssh, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
-    ssh_options_set(m_ssh, SSH_OPTIONS_PROCESS_CONFIG, &no);
-    ssh_options_set(m_ssh, SSH_OPTIONS_TIMEOUT, &timeout);
-    if (ssh_connect(m_ssh) != SSH_OK)
+    SshApi()->ssh_options_set(m_ssh, SSH_OPTIONS_HOST, host.constData());
+    SshApi()->ssh_options_set(m_ssh, SSH_OPTIONS_PORT, &port);
+    SshApi()->ssh_options_set(m_ssh, SSH_OPTIONS_USER, user.constData());
+    SshApi()->ssh_options_set(m_ssh, SSH_OPTIONS_SSH_DIR, sshDir.constData());
+    SshApi()->ssh_options_set(m_ssh, SSH_OPTIONS_KNOWNHOSTS, known.constData());
+    SshApi()->ssh_options_set(m_ssh, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null");
+    SshApi()->ssh_options_set(m_ssh, SSH_OPTIONS_PROCESS_CONFIG, &no);
+    SshApi()->ssh_options_set(m_ssh, SSH_OPTIONS_TIMEOUT, &timeout);
+    if (SshApi()->ssh_connect(m_ssh) != SSH_OK)
         RaiseSsh(QStringLiteral("Cannot connect to %1").arg(m_settings.Host),
                  TFSFailure::CannotConnect);
-    m_watchdog->Bind(ssh_get_fd(m_ssh));
+    m_watchdog->Bind(SshApi()->ssh_get_fd(m_ssh));
     CheckHostKey();
     Authenticate();
-    if (char *banner = ssh_get_issue_banner(m_ssh)) {
+    if (char *banner = SshApi()->ssh_get_issue_banner(m_ssh)) {
         const QString text = QString::fromUtf8(banner).trimmed();
-        ssh_string_free_char(banner);
+        SshApi()->ssh_string_free_char(banner);
         if (!text.isEmpty())
             Status(text);
     }
@@ -586,9 +591,9 @@ bool TFSFtpConnectionSFTP::Connect()
     Status(QStringLiteral("Connected: %1").arg(m_settings.Host));
     if (m_currentDir.isEmpty()) {
         const Watch watch = Request();
-        if (char *home = sftp_canonicalize_path(m_sftp, ".")) {
+        if (char *home = SshApi()->sftp_canonicalize_path(m_sftp, ".")) {
             m_currentDir = QString::fromUtf8(home);
-            ssh_string_free_char(home);
+            SshApi()->ssh_string_free_char(home);
         } else if (m_watchdog->Passed()) {
             RaiseSftp(QStringLiteral("opResolvingPath"), QStringLiteral("."));
         }
@@ -601,22 +606,22 @@ void TFSFtpConnectionSFTP::StartSftp()
     const QString what = QStringLiteral("Cannot start SFTP on %1").arg(m_settings.Host);
     // The channel is opened here, not by sftp_new, to tell a server that did not answer in
     // time (SSH_AGAIN of a blocking session) from one that refused.
-    ssh_channel channel = ssh_channel_new(m_ssh);
+    ssh_channel channel = SshApi()->ssh_channel_new(m_ssh);
     if (!channel)
         RaiseSsh(what, TFSFailure::Protocol);
-    int rc = ssh_channel_open_session(channel);
+    int rc = SshApi()->ssh_channel_open_session(channel);
     if (rc == SSH_OK)
-        rc = ssh_channel_request_sftp(channel);
+        rc = SshApi()->ssh_channel_request_sftp(channel);
     if (rc == SSH_OK)
-        m_sftp = sftp_new_channel(m_ssh, channel);
+        m_sftp = SshApi()->sftp_new_channel(m_ssh, channel);
     if (!m_sftp) {
-        ssh_channel_free(channel);
+        SshApi()->ssh_channel_free(channel);
         RaiseSsh(what, rc == SSH_AGAIN ? TFSFailure::TimedOut : TFSFailure::Protocol);
     }
     bool passed = false;
     {
         const Watch watch(*m_watchdog, Abortable());
-        rc = sftp_init(m_sftp);
+        rc = SshApi()->sftp_init(m_sftp);
         passed = m_watchdog->Passed();
     }
     if (passed)
@@ -629,21 +634,23 @@ void TFSFtpConnectionSFTP::StartSftp()
 void TFSFtpConnectionSFTP::CheckHostKey()
 {
     ssh_key key = nullptr;
-    if (ssh_get_server_publickey(m_ssh, &key) != SSH_OK)
+    if (SshApi()->ssh_get_server_publickey(m_ssh, &key) != SSH_OK)
         RaiseSsh(QStringLiteral("The server %1 sent no host key").arg(m_settings.Host),
                  TFSFailure::Protocol);
     unsigned char *hash = nullptr;
     size_t hashLength = 0;
     QString fingerprint;
-    if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength) == SSH_OK) {
-        char *text = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, hashLength);
+    if (SshApi()->ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength) ==
+        SSH_OK) {
+        char *text =
+            SshApi()->ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, hashLength);
         fingerprint = QString::fromUtf8(text);
-        ssh_string_free_char(text);
-        ssh_clean_pubkey_hash(&hash);
+        SshApi()->ssh_string_free_char(text);
+        SshApi()->ssh_clean_pubkey_hash(&hash);
     }
     const int bits = keyBits(key);
-    ssh_key_free(key);
-    const ssh_known_hosts_e state = ssh_session_is_known_server(m_ssh);
+    SshApi()->ssh_key_free(key);
+    const ssh_known_hosts_e state = SshApi()->ssh_session_is_known_server(m_ssh);
     switch (state) {
     case SSH_KNOWN_HOSTS_OK:
         return;
@@ -690,7 +697,7 @@ void TFSFtpConnectionSFTP::CheckHostKey()
             QStringLiteral("ESshHostKeyError"));
     }
     const QString file = KnownHostsFile(m_settings.ServerKey);
-    if (ssh_session_update_known_hosts(m_ssh) != SSH_OK)
+    if (SshApi()->ssh_session_update_known_hosts(m_ssh) != SSH_OK)
         RaiseSsh(QStringLiteral("Cannot store the host key of %1").arg(m_settings.Host),
                  TFSFailure::Protocol);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
@@ -700,7 +707,7 @@ void TFSFtpConnectionSFTP::Authenticate()
 {
     // The time-out as it is now: the host key question before may have taken long.
     const long timeout = Timeout();
-    ssh_options_set(m_ssh, SSH_OPTIONS_TIMEOUT, &timeout);
+    SshApi()->ssh_options_set(m_ssh, SSH_OPTIONS_TIMEOUT, &timeout);
     int rc = SSH_AUTH_ERROR;
     if (m_settings.ConnectionType == TFSFtpSettings::ctSftpKey) {
         QString keyPath = m_settings.PrivateKey;
@@ -709,19 +716,20 @@ void TFSFtpConnectionSFTP::Authenticate()
         ssh_key key = nullptr;
         // The account's password, when given, unlocks the key; it is never sent.
         const QByteArray passphrase = m_settings.Password.toUtf8();
-        if (ssh_pki_import_privkey_file(QFile::encodeName(keyPath).constData(),
-                                        passphrase.isEmpty() ? nullptr : passphrase.constData(),
-                                        nullptr, nullptr, &key) != SSH_OK) {
+        if (SshApi()->ssh_pki_import_privkey_file(QFile::encodeName(keyPath).constData(),
+                                                  passphrase.isEmpty() ? nullptr
+                                                                       : passphrase.constData(),
+                                                  nullptr, nullptr, &key) != SSH_OK) {
             Disconnect();
             throw EFSError(
                 QStringLiteral("Cannot read the private key \"%1\"").arg(m_settings.PrivateKey),
                 QStringLiteral("ESshError"));
         }
-        rc = ssh_userauth_publickey(m_ssh, nullptr, key);
-        ssh_key_free(key);
+        rc = SshApi()->ssh_userauth_publickey(m_ssh, nullptr, key);
+        SshApi()->ssh_key_free(key);
     } else {
         const QByteArray password = m_settings.Password.toUtf8();
-        rc = ssh_userauth_password(m_ssh, nullptr, password.constData());
+        rc = SshApi()->ssh_userauth_password(m_ssh, nullptr, password.constData());
     }
     // A blocking session answers SSH_AUTH_AGAIN when the server's answer did not come in
     // time: that is no refusal.
@@ -740,10 +748,10 @@ bool TFSFtpConnectionSFTP::ChangeDir(const QString &path)
 {
     const QString target = path.isEmpty() ? QStringLiteral("/") : path;
     const Watch watch = Request();
-    sftp_dir dir = sftp_opendir(m_sftp, target.toUtf8().constData());
+    sftp_dir dir = SshApi()->sftp_opendir(m_sftp, target.toUtf8().constData());
     if (!dir)
         RaiseSftp(QStringLiteral("opOpeningDir"), target);
-    sftp_closedir(dir);
+    SshApi()->sftp_closedir(dir);
     m_currentDir = path;
     return true;
 }
@@ -753,8 +761,8 @@ bool TFSFtpConnectionSFTP::RenameFile(const QString &oldName, const QString &new
     CheckEntryName(oldName, true);
     CheckEntryName(newName, true);
     const Watch watch = Request();
-    if (sftp_rename(m_sftp, EntryPath(oldName).toUtf8().constData(),
-                    EntryPath(newName).toUtf8().constData()) != SSH_OK)
+    if (SshApi()->sftp_rename(m_sftp, EntryPath(oldName).toUtf8().constData(),
+                              EntryPath(newName).toUtf8().constData()) != SSH_OK)
         RaiseSftp(QStringLiteral("opRenamingFile"), EntryPath(oldName));
     return true;
 }
@@ -768,30 +776,30 @@ bool TFSFtpConnectionSFTP::Download(const QString &name, QByteArray &stream)
     if (!temp.open())
         throw EFSError(QStringLiteral("Cannot create a transfer file: %1").arg(temp.errorString()));
     const Watch watch = Request();
-    sftp_file file = sftp_open(m_sftp, path.toUtf8().constData(), O_RDONLY, 0);
+    sftp_file file = SshApi()->sftp_open(m_sftp, path.toUtf8().constData(), O_RDONLY, 0);
     if (!file)
         RaiseSftp(QStringLiteral("opOpeningFile"), path);
     QByteArray buffer(BlockSize, Qt::Uninitialized);
     for (;;) {
         m_sftp->errnum = SSH_FX_OK;
-        const ssize_t n = sftp_read(file, buffer.data(), BlockSize);
+        const ssize_t n = SshApi()->sftp_read(file, buffer.data(), BlockSize);
         if (n < 0) {
             // Closing answers with a status of its own; the read's is the one that tells.
-            const int error = sftp_get_error(m_sftp);
-            sftp_close(file);
+            const int error = SshApi()->sftp_get_error(m_sftp);
+            SshApi()->sftp_close(file);
             m_sftp->errnum = error;
             RaiseSftp(QStringLiteral("opReadingFile"), path);
         }
         if (n == 0)
             break;
         if (temp.write(buffer.constData(), n) != n) {
-            sftp_close(file);
+            SshApi()->sftp_close(file);
             throw EFSError(
                 QStringLiteral("Cannot write the transfer file: %1").arg(temp.errorString()));
         }
         DoProgress(n);
     }
-    sftp_close(file);
+    SshApi()->sftp_close(file);
     temp.seek(0);
     stream.append(temp.readAll());
     return true;
@@ -807,7 +815,7 @@ bool TFSFtpConnectionSFTP::Upload(const QString &name, const QByteArray &stream)
             QStringLiteral("Cannot write the transfer file: %1").arg(temp.errorString()));
     const Watch watch = Request();
     sftp_file file =
-        sftp_open(m_sftp, path.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        SshApi()->sftp_open(m_sftp, path.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!file)
         RaiseSftp(QStringLiteral("opOpeningFile"), path);
     QByteArray buffer(BlockSize, Qt::Uninitialized);
@@ -816,16 +824,16 @@ bool TFSFtpConnectionSFTP::Upload(const QString &name, const QByteArray &stream)
         if (n <= 0)
             break;
         m_sftp->errnum = SSH_FX_OK;
-        if (sftp_write(file, buffer.constData(), size_t(n)) != n) {
-            const int error = sftp_get_error(m_sftp);
-            sftp_close(file);
+        if (SshApi()->sftp_write(file, buffer.constData(), size_t(n)) != n) {
+            const int error = SshApi()->sftp_get_error(m_sftp);
+            SshApi()->sftp_close(file);
             m_sftp->errnum = error;
             RaiseSftp(QStringLiteral("opWritingFile"), path);
         }
         DoProgress(n);
     }
     m_sftp->errnum = SSH_FX_OK;
-    if (sftp_close(file) != SSH_OK)
+    if (SshApi()->sftp_close(file) != SSH_OK)
         RaiseSftp(QStringLiteral("opClosingHandle"), path);
     return true;
 }
@@ -834,7 +842,7 @@ bool TFSFtpConnectionSFTP::CreateDir(const QString &name)
 {
     CheckEntryName(name, true);
     const Watch watch = Request();
-    if (sftp_mkdir(m_sftp, EntryPath(name).toUtf8().constData(), 0755) != SSH_OK)
+    if (SshApi()->sftp_mkdir(m_sftp, EntryPath(name).toUtf8().constData(), 0755) != SSH_OK)
         RaiseSftp(QStringLiteral("opMakingDirectory"), EntryPath(name));
     return true;
 }
@@ -843,11 +851,11 @@ bool TFSFtpConnectionSFTP::CreateFile(const QString &name)
 {
     CheckEntryName(name, true);
     const Watch watch = Request();
-    sftp_file file =
-        sftp_open(m_sftp, EntryPath(name).toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    sftp_file file = SshApi()->sftp_open(m_sftp, EntryPath(name).toUtf8().constData(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!file)
         RaiseSftp(QStringLiteral("opOpeningFile"), EntryPath(name));
-    sftp_close(file);
+    SshApi()->sftp_close(file);
     return true;
 }
 
@@ -855,7 +863,7 @@ bool TFSFtpConnectionSFTP::DeleteFile(const QString &name)
 {
     CheckEntryName(name, true);
     const Watch watch = Request();
-    if (sftp_unlink(m_sftp, EntryPath(name).toUtf8().constData()) != SSH_OK)
+    if (SshApi()->sftp_unlink(m_sftp, EntryPath(name).toUtf8().constData()) != SSH_OK)
         RaiseSftp(QStringLiteral("opRemovingFile"), EntryPath(name));
     return true;
 }
@@ -864,7 +872,7 @@ bool TFSFtpConnectionSFTP::DeleteDir(const QString &name)
 {
     CheckEntryName(name, true);
     const Watch watch = Request();
-    if (sftp_rmdir(m_sftp, EntryPath(name).toUtf8().constData()) != SSH_OK)
+    if (SshApi()->sftp_rmdir(m_sftp, EntryPath(name).toUtf8().constData()) != SSH_OK)
         RaiseSftp(QStringLiteral("opRemovingDirectory"), EntryPath(name));
     return true;
 }
@@ -874,14 +882,14 @@ bool TFSFtpConnectionSFTP::ListDir(IFSReloadList &list)
     list = std::make_shared<TFSReloadList>();
     const QString folder = m_currentDir.isEmpty() ? QStringLiteral("/") : m_currentDir;
     const Watch watch = Request();
-    sftp_dir dir = sftp_opendir(m_sftp, folder.toUtf8().constData());
+    sftp_dir dir = SshApi()->sftp_opendir(m_sftp, folder.toUtf8().constData());
     if (!dir)
         RaiseSftp(QStringLiteral("opOpeningDir"), folder);
     m_sftp->errnum = SSH_FX_OK;
-    while (sftp_attributes a = sftp_readdir(m_sftp, dir)) {
+    while (sftp_attributes a = SshApi()->sftp_readdir(m_sftp, dir)) {
         const QString name = QString::fromUtf8(a->name);
         if (!IsListableEntryName(name)) {
-            sftp_attributes_free(a);
+            SshApi()->sftp_attributes_free(a);
             continue;
         }
         TFSReloadRecord record;
@@ -903,12 +911,12 @@ bool TFSFtpConnectionSFTP::ListDir(IFSReloadList &list)
             text[0] = record.TypeChar;
             record.PermissionsText = text;
         }
-        sftp_attributes_free(a);
+        SshApi()->sftp_attributes_free(a);
         list->Add(record);
     }
-    const bool complete = sftp_dir_eof(dir);
-    const int error = sftp_get_error(m_sftp);
-    sftp_closedir(dir);
+    const bool complete = SshApi()->sftp_dir_eof(dir);
+    const int error = SshApi()->sftp_get_error(m_sftp);
+    SshApi()->sftp_closedir(dir);
     m_sftp->errnum = error;
     if (!complete)
         RaiseSftp(QStringLiteral("opReadingDir"), folder);
@@ -919,8 +927,8 @@ bool TFSFtpConnectionSFTP::ChangeMode(const QString &name, int mode)
 {
     CheckEntryName(name, true);
     const Watch watch = Request();
-    if (sftp_chmod(m_sftp, EntryPath(name).toUtf8().constData(), mode_t(ModeToUnixBits(mode))) !=
-        SSH_OK)
+    if (SshApi()->sftp_chmod(m_sftp, EntryPath(name).toUtf8().constData(),
+                             mode_t(ModeToUnixBits(mode))) != SSH_OK)
         RaiseSftp(QStringLiteral("opSettingFileAttrs"), EntryPath(name));
     return true;
 }
@@ -931,7 +939,7 @@ void TFSFtpConnectionSFTP::EntryFacts(const QString &name, qint64 &size, int &mo
     mode = -1;
     const QString path = EntryPath(name);
     const Watch watch = Request();
-    sftp_attributes a = sftp_stat(m_sftp, path.toUtf8().constData());
+    sftp_attributes a = SshApi()->sftp_stat(m_sftp, path.toUtf8().constData());
     if (!a) {
         if (Lost())
             RaiseSftp(QStringLiteral("opRetrievingFileAttrs"), path);
@@ -939,7 +947,7 @@ void TFSFtpConnectionSFTP::EntryFacts(const QString &name, qint64 &size, int &mo
     }
     // Only a file's facts count: a folder in the file's place is no old version.
     if (a->type == SSH_FILEXFER_TYPE_DIRECTORY) {
-        sftp_attributes_free(a);
+        SshApi()->sftp_attributes_free(a);
         return;
     }
     if (a->flags & SSH_FILEXFER_ATTR_SIZE)
@@ -949,7 +957,7 @@ void TFSFtpConnectionSFTP::EntryFacts(const QString &name, qint64 &size, int &mo
         mode = int((p >> 9) & 7) * 1000 + int((p >> 6) & 7) * 100 + int((p >> 3) & 7) * 10 +
                int(p & 7);
     }
-    sftp_attributes_free(a);
+    SshApi()->sftp_attributes_free(a);
 }
 
 int TFSFtpConnectionSFTP::PosixRename(const QByteArray &from, const QByteArray &to)
@@ -958,17 +966,17 @@ int TFSFtpConnectionSFTP::PosixRename(const QByteArray &from, const QByteArray &
     // session carries it.
     auto drop = [this] {
         if (m_renameChannel) {
-            ssh_channel_free(m_renameChannel);
+            SshApi()->ssh_channel_free(m_renameChannel);
             m_renameChannel = nullptr;
         }
     };
     if (!m_renameChannel) {
-        m_renameChannel = ssh_channel_new(m_ssh);
+        m_renameChannel = SshApi()->ssh_channel_new(m_ssh);
         if (!m_renameChannel)
             return -1;
         QByteArray version;
-        if (ssh_channel_open_session(m_renameChannel) != SSH_OK ||
-            ssh_channel_request_subsystem(m_renameChannel, "sftp") != SSH_OK ||
+        if (SshApi()->ssh_channel_open_session(m_renameChannel) != SSH_OK ||
+            SshApi()->ssh_channel_request_subsystem(m_renameChannel, "sftp") != SSH_OK ||
             !writePacket(m_renameChannel, QByteArray(1, char(1)) + u32(3)) // SSH_FXP_INIT
             || !readPacket(m_renameChannel, version) || quint8(version[0]) != 2) {
             drop();
@@ -993,7 +1001,7 @@ bool TFSFtpConnectionSFTP::RenameOver(const QString &from, const QString &to)
     const QByteArray fromPath = EntryPath(from).toUtf8();
     const QByteArray toPath = EntryPath(to).toUtf8();
     const Watch watch = Request();
-    if (sftp_extension_supported(m_sftp, "posix-rename@openssh.com", "1")) {
+    if (SshApi()->sftp_extension_supported(m_sftp, "posix-rename@openssh.com", "1")) {
         const int status = PosixRename(fromPath, toPath);
         if (status == SSH_FX_OK)
             return true;
@@ -1001,16 +1009,16 @@ bool TFSFtpConnectionSFTP::RenameOver(const QString &from, const QString &to)
     }
     // A plain rename of protocol 3 does not replace an existing file.
     Ready();
-    if (sftp_rename(m_sftp, fromPath.constData(), toPath.constData()) == SSH_OK)
+    if (SshApi()->sftp_rename(m_sftp, fromPath.constData(), toPath.constData()) == SSH_OK)
         return true;
     if (Lost())
         RaiseSftp(QStringLiteral("opRenamingFile"), EntryPath(from));
     LogLine(QStringLiteral("The server does not rename over %1; it is removed first").arg(to));
     Ready();
-    if (sftp_unlink(m_sftp, toPath.constData()) != SSH_OK && Lost())
+    if (SshApi()->sftp_unlink(m_sftp, toPath.constData()) != SSH_OK && Lost())
         RaiseSftp(QStringLiteral("opRemovingFile"), EntryPath(to));
     Ready();
-    if (sftp_rename(m_sftp, fromPath.constData(), toPath.constData()) == SSH_OK)
+    if (SshApi()->sftp_rename(m_sftp, fromPath.constData(), toPath.constData()) == SSH_OK)
         return true;
     if (Lost())
         RaiseSftp(QStringLiteral("opRenamingFile"), EntryPath(from));

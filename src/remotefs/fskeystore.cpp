@@ -1,13 +1,12 @@
 #include "remotefs/fskeystore.h"
 
 #include "remotefs/fserror.h"
+#include "remotefs/sshapi.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <libssh/libssh.h>
 
 namespace {
 
@@ -17,7 +16,7 @@ struct KeyHolder
     ~KeyHolder()
     {
         if (key)
-            ssh_key_free(key);
+            SshApi()->ssh_key_free(key);
     }
 };
 
@@ -34,7 +33,7 @@ QString safeName(const QString &name)
 
 QString algorithmOf(ssh_key key)
 {
-    switch (ssh_key_type(key)) {
+    switch (SshApi()->ssh_key_type(key)) {
     case SSH_KEYTYPE_RSA:
         return QStringLiteral("RSA");
     case SSH_KEYTYPE_ED25519:
@@ -44,7 +43,7 @@ QString algorithmOf(ssh_key key)
     case SSH_KEYTYPE_ECDSA_P521:
         return QStringLiteral("ECDSA");
     default:
-        return QString::fromLatin1(ssh_key_type_to_char(ssh_key_type(key)));
+        return QString::fromLatin1(SshApi()->ssh_key_type_to_char(SshApi()->ssh_key_type(key)));
     }
 }
 
@@ -52,12 +51,12 @@ QString fingerprintOf(ssh_key key)
 {
     unsigned char *hash = nullptr;
     size_t length = 0;
-    if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &length) != 0)
+    if (SshApi()->ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &length) != 0)
         return {};
-    char *text = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, length);
+    char *text = SshApi()->ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, length);
     const QString result = QString::fromUtf8(text);
-    ssh_string_free_char(text);
-    ssh_clean_pubkey_hash(&hash);
+    SshApi()->ssh_string_free_char(text);
+    SshApi()->ssh_clean_pubkey_hash(&hash);
     return result;
 }
 
@@ -78,7 +77,7 @@ QByteArray wireField(const QByteArray &blob, int &at)
 
 int bitsOf(ssh_key key)
 {
-    switch (ssh_key_type(key)) {
+    switch (SshApi()->ssh_key_type(key)) {
     case SSH_KEYTYPE_ED25519:
     case SSH_KEYTYPE_ECDSA_P256:
         return 256;
@@ -93,10 +92,10 @@ int bitsOf(ssh_key key)
     }
     // RSA: the modulus, the third field of the public blob.
     char *base64 = nullptr;
-    if (ssh_pki_export_pubkey_base64(key, &base64) != SSH_OK)
+    if (SshApi()->ssh_pki_export_pubkey_base64(key, &base64) != SSH_OK)
         return 0;
     const QByteArray wire = QByteArray::fromBase64(base64);
-    ssh_string_free_char(base64);
+    SshApi()->ssh_string_free_char(base64);
     int at = 0;
     wireField(wire, at);
     wireField(wire, at);
@@ -117,7 +116,7 @@ void describe(ssh_key key, TFSKeyStore::Key &info)
     info.Algorithm = algorithmOf(key);
     info.Bits = bitsOf(key);
     info.Fingerprint = fingerprintOf(key);
-    info.Private = ssh_key_is_private(key) == 1;
+    info.Private = SshApi()->ssh_key_is_private(key) == 1;
     info.Ready = true;
 }
 
@@ -171,6 +170,9 @@ QString TFSKeyStore::FileOf(const QString &name, bool server) const
 
 bool TFSKeyStore::ReadKnownHosts(const QByteArray &text, Key &key)
 {
+    // Without libssh no key is read (the reason is in the log).
+    if (!SshApi())
+        return false;
     for (const QByteArray &raw : text.split('\n')) {
         const QByteArray line = raw.trimmed();
         if (line.isEmpty() || line.startsWith('#'))
@@ -179,9 +181,9 @@ bool TFSKeyStore::ReadKnownHosts(const QByteArray &text, Key &key)
         if (fields.size() < 3)
             continue;
         KeyHolder holder;
-        const enum ssh_keytypes_e type = ssh_key_type_from_name(fields[1].constData());
-        if (type == SSH_KEYTYPE_UNKNOWN ||
-            ssh_pki_import_pubkey_base64(fields[2].constData(), type, &holder.key) != SSH_OK)
+        const enum ssh_keytypes_e type = SshApi()->ssh_key_type_from_name(fields[1].constData());
+        if (type == SSH_KEYTYPE_UNKNOWN || SshApi()->ssh_pki_import_pubkey_base64(
+                                               fields[2].constData(), type, &holder.key) != SSH_OK)
             continue;
         // A blob the library takes but cannot hash (an RSA key of zero length, say)
         // is no key the user could check: the line is not read.
@@ -214,8 +216,9 @@ QList<TFSKeyStore::Key> TFSKeyStore::Keys() const
         } else {
             key.Name = f;
             KeyHolder holder;
-            if (ssh_pki_import_privkey_file(QFile::encodeName(path).constData(), nullptr, nullptr,
-                                            nullptr, &holder.key) == SSH_OK)
+            if (SshApi() &&
+                SshApi()->ssh_pki_import_privkey_file(QFile::encodeName(path).constData(), nullptr,
+                                                      nullptr, nullptr, &holder.key) == SSH_OK)
                 describe(holder.key, key);
         }
         keys.append(key);
@@ -225,6 +228,7 @@ QList<TFSKeyStore::Key> TFSKeyStore::Keys() const
 
 void TFSKeyStore::Generate(const QString &name, const QString &algorithm, int bits)
 {
+    Ssh();
     enum ssh_keytypes_e type = SSH_KEYTYPE_ED25519;
     if (algorithm == QLatin1String("RSA"))
         type = SSH_KEYTYPE_RSA;
@@ -236,13 +240,14 @@ void TFSKeyStore::Generate(const QString &name, const QString &algorithm, int bi
         throw EFSError(
             QStringLiteral("%1 keys of %2 bits are not offered").arg(algorithm).arg(bits));
     KeyHolder holder;
-    if (ssh_pki_generate(type, type == SSH_KEYTYPE_ED25519 ? 0 : bits, &holder.key) != SSH_OK)
+    if (SshApi()->ssh_pki_generate(type, type == SSH_KEYTYPE_ED25519 ? 0 : bits, &holder.key) !=
+        SSH_OK)
         throw EFSError(QStringLiteral("The key could not be generated"));
     const QString file = FileOf(name, false);
     const QString temp = file + QStringLiteral(".new");
     QFile::remove(temp);
-    if (ssh_pki_export_privkey_file(holder.key, nullptr, nullptr, nullptr,
-                                    QFile::encodeName(temp).constData()) != SSH_OK) {
+    if (SshApi()->ssh_pki_export_privkey_file(holder.key, nullptr, nullptr, nullptr,
+                                              QFile::encodeName(temp).constData()) != SSH_OK) {
         QFile::remove(temp);
         throw EFSError(QStringLiteral("Cannot write \"%1\"").arg(file));
     }
@@ -254,39 +259,42 @@ void TFSKeyStore::Generate(const QString &name, const QString &algorithm, int bi
 
 void TFSKeyStore::Import(const QString &name, const QString &source)
 {
+    Ssh();
     KeyHolder holder;
     const QByteArray path = QFile::encodeName(source);
-    if (ssh_pki_import_privkey_file(path.constData(), nullptr, nullptr, nullptr, &holder.key) ==
-        SSH_OK) {
+    if (SshApi()->ssh_pki_import_privkey_file(path.constData(), nullptr, nullptr, nullptr,
+                                              &holder.key) == SSH_OK) {
         const QString file = FileOf(name, false);
         QFile::remove(file);
-        if (ssh_pki_export_privkey_file(holder.key, nullptr, nullptr, nullptr,
-                                        QFile::encodeName(file).constData()) != SSH_OK)
+        if (SshApi()->ssh_pki_export_privkey_file(holder.key, nullptr, nullptr, nullptr,
+                                                  QFile::encodeName(file).constData()) != SSH_OK)
             throw EFSError(QStringLiteral("Cannot write \"%1\"").arg(file));
         makePrivate(file);
         return;
     }
     // A public key becomes a server key of that name.
-    if (ssh_pki_import_pubkey_file(path.constData(), &holder.key) != SSH_OK)
+    if (SshApi()->ssh_pki_import_pubkey_file(path.constData(), &holder.key) != SSH_OK)
         throw EFSError(QStringLiteral("\"%1\" holds no key this program can read").arg(source));
     char *base64 = nullptr;
-    if (ssh_pki_export_pubkey_base64(holder.key, &base64) != SSH_OK)
+    if (SshApi()->ssh_pki_export_pubkey_base64(holder.key, &base64) != SSH_OK)
         throw EFSError(QStringLiteral("The key of \"%1\" could not be read").arg(source));
     const QByteArray line = safeName(name).toUtf8() + ' ' +
-                            ssh_key_type_to_char(ssh_key_type(holder.key)) + ' ' + base64 + '\n';
-    ssh_string_free_char(base64);
+                            SshApi()->ssh_key_type_to_char(SshApi()->ssh_key_type(holder.key)) +
+                            ' ' + base64 + '\n';
+    SshApi()->ssh_string_free_char(base64);
     writeText(FileOf(name, true), line, true);
 }
 
 void TFSKeyStore::ExportPrivate(const QString &name, const QString &file) const
 {
+    Ssh();
     KeyHolder holder;
-    if (ssh_pki_import_privkey_file(QFile::encodeName(FileOf(name, false)).constData(), nullptr,
-                                    nullptr, nullptr, &holder.key) != SSH_OK)
+    if (SshApi()->ssh_pki_import_privkey_file(QFile::encodeName(FileOf(name, false)).constData(),
+                                              nullptr, nullptr, nullptr, &holder.key) != SSH_OK)
         throw EFSError(QStringLiteral("The private key \"%1\" cannot be read").arg(name));
     QFile::remove(file);
-    if (ssh_pki_export_privkey_file(holder.key, nullptr, nullptr, nullptr,
-                                    QFile::encodeName(file).constData()) != SSH_OK)
+    if (SshApi()->ssh_pki_export_privkey_file(holder.key, nullptr, nullptr, nullptr,
+                                              QFile::encodeName(file).constData()) != SSH_OK)
         throw EFSError(QStringLiteral("Cannot write \"%1\"").arg(file));
     // A private key leaves the store as private as it was in it.
     makePrivate(file);
@@ -294,11 +302,12 @@ void TFSKeyStore::ExportPrivate(const QString &name, const QString &file) const
 
 void TFSKeyStore::ExportPublic(const QString &name, const QString &file) const
 {
+    Ssh();
     KeyHolder holder;
     const QString own = FileOf(name, false);
     if (QFile::exists(own)) {
-        if (ssh_pki_import_privkey_file(QFile::encodeName(own).constData(), nullptr, nullptr,
-                                        nullptr, &holder.key) != SSH_OK)
+        if (SshApi()->ssh_pki_import_privkey_file(QFile::encodeName(own).constData(), nullptr,
+                                                  nullptr, nullptr, &holder.key) != SSH_OK)
             throw EFSError(QStringLiteral("The key \"%1\" cannot be read").arg(name));
     } else {
         QFile known(FileOf(name, true));
@@ -317,11 +326,12 @@ void TFSKeyStore::ExportPublic(const QString &name, const QString &file) const
         }
     }
     char *base64 = nullptr;
-    if (ssh_pki_export_pubkey_base64(holder.key, &base64) != SSH_OK)
+    if (SshApi()->ssh_pki_export_pubkey_base64(holder.key, &base64) != SSH_OK)
         throw EFSError(QStringLiteral("The key \"%1\" cannot be read").arg(name));
-    const QByteArray line = QByteArray(ssh_key_type_to_char(ssh_key_type(holder.key))) + ' ' +
-                            base64 + ' ' + safeName(name).toUtf8() + '\n';
-    ssh_string_free_char(base64);
+    const QByteArray line =
+        QByteArray(SshApi()->ssh_key_type_to_char(SshApi()->ssh_key_type(holder.key))) + ' ' +
+        base64 + ' ' + safeName(name).toUtf8() + '\n';
+    SshApi()->ssh_string_free_char(base64);
     writeText(file, line, false);
 }
 

@@ -1,16 +1,13 @@
 #include "remotefs/fssecretstore.h"
 
+#include "platform/programmodule.h"
+#include "remotefs/keyringapi.h"
 #include "remotefs/remotefslogging.h"
 
-#include <qt6keychain/keychain.h>
-
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QHash>
 #include <QMutex>
-#include <QPointer>
 #include <QSet>
-#include <QTimer>
 
 #include <optional>
 
@@ -48,45 +45,21 @@ void remember(const QString &key, const QString &secret)
     state().known.insert(key, secret);
 }
 
-// Runs job until it finishes or the time-out passes; the job deletes itself either way.
-bool runJob(QKeychain::Job *job, int timeoutMs, QString *error)
+// Runs one job of the keyring's module, loaded with the first one.
+bool runJob(IKeyringApi::TJob job, const QString &key, QString &secret, int timeoutMs,
+            QString *error)
 {
     // Without an application object there is no event loop to wait in (a command-line
     // tool reading the files): no service, and the files keep their own fields.
     if (!QCoreApplication::instance()) {
-        delete job;
         if (error)
             *error = QStringLiteral("No application to wait for the secret service in");
         return false;
     }
-    job->setAutoDelete(true);
-    QPointer<QKeychain::Job> guard(job);
-    QEventLoop loop;
-    bool finished = false;
-    QKeychain::Error code = QKeychain::NoError;
-    QString text;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *j) {
-        finished = true;
-        code = j->error();
-        text = j->errorString();
-        loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    job->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!finished) {
-        // Nobody waits any more: the late answer must not reach this frame.
-        if (guard)
-            QObject::disconnect(guard, &QKeychain::Job::finished, nullptr, nullptr);
-        if (error)
-            *error = QStringLiteral("The secret service did not answer");
-        return false;
-    }
-    if (code == QKeychain::NoError)
-        return true;
-    if (error)
-        *error = code == QKeychain::EntryNotFound ? QStringLiteral("not found") : text;
-    return false;
+    static const ProgramModule::TLoaded<IKeyringApi> keyring("keyring",
+                                                             VELMORA_KEYRING_MODULE_ENTRY);
+    const IKeyringApi *api = keyring.Get(error);
+    return api && api->Run(job, kService, key, secret, timeoutMs, error);
 }
 
 } // namespace
@@ -98,11 +71,10 @@ bool TFSSecretStore::Available(bool fresh)
         if (state().available && !fresh)
             return *state().available;
     }
-    auto *job = new QKeychain::ReadPasswordJob(kService);
-    job->setKey(QStringLiteral("velmora-probe"));
-    job->setInsecureFallback(false);
     QString error;
-    const bool read = runJob(job, kProbeTimeoutMs, &error);
+    QString secret;
+    const bool read = runJob(IKeyringApi::TJob::Read, QStringLiteral("velmora-probe"), secret,
+                             kProbeTimeoutMs, &error);
     // A missing entry is an answer too.
     const bool available = read || error == QLatin1String("not found");
     if (!available)
@@ -120,12 +92,9 @@ bool TFSSecretStore::Write(const QString &key, const QString &secret, QString *e
         if (known != state().known.constEnd() && *known == secret)
             return true;
     }
-    auto *job = new QKeychain::WritePasswordJob(kService);
-    job->setKey(key);
-    job->setInsecureFallback(false);
-    job->setTextData(secret);
     QString reason;
-    const bool ok = runJob(job, kJobTimeoutMs, &reason);
+    QString data = secret;
+    const bool ok = runJob(IKeyringApi::TJob::Write, key, data, kJobTimeoutMs, &reason);
     if (ok) {
         remember(key, secret);
         QMutexLocker lock(&state().mutex);
@@ -142,16 +111,9 @@ bool TFSSecretStore::Write(const QString &key, const QString &secret, QString *e
 bool TFSSecretStore::Read(const QString &key, QString &secret, QString *error)
 {
     secret.clear();
-    auto *job = new QKeychain::ReadPasswordJob(kService);
-    job->setKey(key);
-    job->setInsecureFallback(false);
     QString reason;
-    QPointer<QKeychain::ReadPasswordJob> guard(job);
     QString text;
-    QObject::connect(job, &QKeychain::Job::finished, job, [&text](QKeychain::Job *j) {
-        text = static_cast<QKeychain::ReadPasswordJob *>(j)->textData();
-    });
-    if (runJob(job, kJobTimeoutMs, &reason)) {
+    if (runJob(IKeyringApi::TJob::Read, key, text, kJobTimeoutMs, &reason)) {
         secret = text;
         remember(key, secret);
         return true;
@@ -182,15 +144,14 @@ bool TFSSecretStore::ReadMarked(const QString &key, QString &secret, QString *er
 
 bool TFSSecretStore::Remove(const QString &key)
 {
-    auto *job = new QKeychain::DeletePasswordJob(kService);
-    job->setKey(key);
-    job->setInsecureFallback(false);
     QString reason;
     {
         QMutexLocker lock(&state().mutex);
         state().known.remove(key);
     }
-    return runJob(job, kJobTimeoutMs, &reason) || reason == QLatin1String("not found");
+    QString none;
+    return runJob(IKeyringApi::TJob::Remove, key, none, kJobTimeoutMs, &reason) ||
+           reason == QLatin1String("not found");
 }
 
 void TFSSecretStore::NoteUnreadable(const QString &key, const QString &reason)

@@ -1,12 +1,10 @@
 #include "platform/ui/browsermodule.h"
 
 #include "platform/embeddedbrowserstart.h"
+#include "platform/programmodule.h"
 #include "platform/ui/browserview.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QStringList>
@@ -35,16 +33,6 @@ bool &browserModuleTried()
 }
 
 #ifdef VELMORA_BROWSER_MODULE
-// Beside the program (a build or an unpacked copy), in the installed library
-// folder, or where this build put it.
-QStringList browserModulePaths()
-{
-    const QString name = QStringLiteral(VELMORA_BROWSER_MODULE);
-    const QString here = QCoreApplication::applicationDirPath();
-    return {QDir(here).filePath(name), QDir(here).filePath(QStringLiteral("../lib/velmora/") + name),
-            QStringLiteral(VELMORA_BROWSER_MODULE_INSTALLED), QStringLiteral(VELMORA_BROWSER_MODULE_BUILT)};
-}
-
 void shareOpenGLContexts()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -79,27 +67,21 @@ IBrowserModule *BrowserModule::Get()
         return module;
     browserModuleTried() = true;
 #ifdef VELMORA_BROWSER_MODULE
-    QString path;
-    for (const QString &candidate : browserModulePaths())
-        if (QFileInfo(candidate).isFile()) {
-            path = candidate;
-            break;
-        }
-    if (path.isEmpty()) {
+    const QString name = QStringLiteral("browser");
+    // What the engine needs is set up before its libraries load, and only when they can.
+    if (ProgramModule::Find(name).isEmpty()) {
         qCWarning(lcBrowserModule, "The embedded browser's module %s is missing",
-                  VELMORA_BROWSER_MODULE);
+                  qPrintable(ProgramModule::FileName(name)));
         return nullptr;
     }
     TEmbeddedBrowserStart::Prepare();
     shareOpenGLContexts();
-    QLibrary library(path);
     using Entry = IBrowserModule *(*)(const QStringList &);
-    const auto entry = reinterpret_cast<Entry>(library.resolve(VELMORA_BROWSER_MODULE_ENTRY));
-    if (!entry) {
-        qCWarning(lcBrowserModule, "The embedded browser's module cannot be loaded: %s",
-                  qPrintable(library.errorString()));
+    QString error;
+    const auto entry =
+        reinterpret_cast<Entry>(ProgramModule::Entry(name, VELMORA_BROWSER_MODULE_ENTRY, &error));
+    if (!entry)
         return nullptr;
-    }
     // Kept loaded to the end of the process, as its views are.
     module = entry(browserSchemes());
 #endif
