@@ -6,7 +6,10 @@
 // changed more than a caret's blink, once the screen has stayed still for a while.
 //
 // Counters: velmora_ms and geany_ms (medians of the runs), ratio (Velmora's median
-// over Geany's). Needs xvfb, openbox, x11-utils and geany (scripts/install-deps
+// over Geany's), and the processor time each had used by that frame (medians):
+// velmora_main_cpu_ms and geany_main_cpu_ms of the thread that paints the window,
+// velmora_cpu_ms and geany_cpu_ms of all its threads. On a loaded machine the wall
+// times vary with the load; the processor times much less. Needs xvfb, openbox, x11-utils and geany (scripts/install-deps
 // bench); run it with scripts/bench bench-startup.
 #include "benchmain.h"
 
@@ -59,16 +62,49 @@ int differingPixels(const QImage &a, const QImage &b)
     return count;
 }
 
+// The processor time of a process in milliseconds: of its first thread (the one
+// that makes and paints the window) and of all its threads.
+struct ProcessorTime
+{
+    double main = 0;
+    double all = 0;
+};
+
+double runtimeMs(const QString &schedstat)
+{
+    QFile file(schedstat);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    // The first field is the time the thread has run, in nanoseconds.
+    return file.readAll().split(' ').value(0).toDouble() / 1e6;
+}
+
+ProcessorTime processorTime(qint64 pid)
+{
+    ProcessorTime time;
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    time.main = runtimeMs(proc + QStringLiteral("/schedstat"));
+    const QDir tasks(proc + QStringLiteral("/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        time.all += runtimeMs(tasks.filePath(task) + QStringLiteral("/schedstat"));
+    return time;
+}
+
 QImage frame()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
         QImage::Format_RGB32);
 }
 
-// Starts the program and returns the milliseconds to its painted window (-1 when
-// nothing was painted in time); ends the program afterwards.
-double timeStart(const QString &program, const QStringList &arguments,
-                 const QProcessEnvironment &env)
+struct Start
+{
+    double ms = -1; // to the painted window, -1 when nothing was painted in time
+    ProcessorTime cpu; // used by then
+};
+
+// Starts the program and times it to its painted window; ends the program afterwards.
+Start timeStart(const QString &program, const QStringList &arguments,
+                const QProcessEnvironment &env)
 {
     const QImage empty = frame();
     QProcess process;
@@ -80,10 +116,12 @@ double timeStart(const QString &program, const QStringList &arguments,
     process.start(program, arguments);
     QImage last = empty;
     qint64 lastChange = -1;
+    ProcessorTime used;
     while (clock.elapsed() < kTimeoutMs) {
         const QImage now = frame();
         const qint64 at = clock.elapsed();
         if (differingPixels(now, last) > kChangedPixels) {
+            used = processorTime(process.processId());
             last = now;
             lastChange = at;
         } else if (lastChange >= 0 && at - lastChange >= kStillMs &&
@@ -102,7 +140,9 @@ double timeStart(const QString &program, const QStringList &arguments,
     settle.start();
     while (settle.elapsed() < 5000 && differingPixels(frame(), empty) > kChangedPixels)
         QThread::msleep(20);
-    return lastChange < 0 || clock.elapsed() >= kTimeoutMs ? -1.0 : double(lastChange);
+    if (lastChange < 0 || clock.elapsed() >= kTimeoutMs)
+        return {};
+    return {double(lastChange), used};
 }
 
 QProcessEnvironment freshDesktop(const QString &home)
@@ -136,8 +176,8 @@ void BM_FirstStartBesideGeany(benchmark::State &state)
         state.SkipWithError("velmora not built or geany not installed (install-deps bench)");
         return;
     }
-    std::vector<double> velmora;
-    std::vector<double> other;
+    std::vector<Start> velmora;
+    std::vector<Start> other;
     int run = 0;
     for (auto _ : state) {
         // A portable copy in a folder of its own: its settings start there afresh.
@@ -156,8 +196,8 @@ void BM_FirstStartBesideGeany(benchmark::State &state)
         };
         // In turn, the first of each pair changing, so neither always meets a
         // warmer machine.
-        double v = 0;
-        double g = 0;
+        Start v;
+        Start g;
         if (run++ % 2 == 0) {
             v = startVelmora();
             g = startGeany();
@@ -165,26 +205,38 @@ void BM_FirstStartBesideGeany(benchmark::State &state)
             g = startGeany();
             v = startVelmora();
         }
-        if (v < 0 || g < 0) {
+        if (v.ms < 0 || g.ms < 0) {
             state.SkipWithError("a window was not painted in time");
             return;
         }
         velmora.push_back(v);
         other.push_back(g);
-        state.SetIterationTime(v / 1000.0);
+        state.SetIterationTime(v.ms / 1000.0);
     }
-    const double mv = median(velmora);
-    const double mg = median(other);
+    const auto medianOf = [](const std::vector<Start> &starts, auto field) {
+        std::vector<double> values;
+        for (const Start &s : starts)
+            values.push_back(field(s));
+        return median(values);
+    };
+    const auto wall = [](const Start &s) { return s.ms; };
+    const auto mainCpu = [](const Start &s) { return s.cpu.main; };
+    const auto allCpu = [](const Start &s) { return s.cpu.all; };
+    const double mv = medianOf(velmora, wall);
+    const double mg = medianOf(other, wall);
     state.counters["velmora_ms"] = mv;
     state.counters["geany_ms"] = mg;
     state.counters["ratio"] = mg > 0 ? mv / mg : 0;
-    std::fprintf(stderr, "velmora ms:");
-    for (double v : velmora)
-        std::fprintf(stderr, " %.0f", v);
-    std::fprintf(stderr, "\ngeany ms:");
-    for (double g : other)
-        std::fprintf(stderr, " %.0f", g);
-    std::fprintf(stderr, "\n");
+    state.counters["velmora_main_cpu_ms"] = medianOf(velmora, mainCpu);
+    state.counters["geany_main_cpu_ms"] = medianOf(other, mainCpu);
+    state.counters["velmora_cpu_ms"] = medianOf(velmora, allCpu);
+    state.counters["geany_cpu_ms"] = medianOf(other, allCpu);
+    for (const auto &[name, starts] : {std::pair{"velmora", &velmora}, {"geany", &other}}) {
+        std::fprintf(stderr, "%s ms (main thread / all threads' processor ms):", name);
+        for (const Start &s : *starts)
+            std::fprintf(stderr, " %.0f (%.0f/%.0f)", s.ms, s.cpu.main, s.cpu.all);
+        std::fprintf(stderr, "\n");
+    }
 }
 BENCHMARK(BM_FirstStartBesideGeany)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,10 @@
+#include "app/ui/documenthighlighters.h"
+#include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "app/ui/schemefiles.h"
 #include "base/programfolders.h"
+#include "platform/ui/editorcontrol.h"
 
 #include "apptesthelpers.h"
 #include "scriptedprompts.h"
@@ -13,11 +16,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <Qsci/qscilexer.h>
+
 #include <gtest/gtest.h>
 
 // A first start writes the twelve colour-scheme files into the "Syntax"
-// folder, each an INI file that Python's configparser reads; a later start
-// keeps what is there.
+// folder, each an INI file that Python's configparser reads, once the window has
+// painted; a later start keeps what is there.
 TEST(ApplyPreferences, FirstStartWritesTheSchemeFiles)
 {
     QTemporaryDir dir;
@@ -27,8 +32,11 @@ TEST(ApplyPreferences, FirstStartWritesTheSchemeFiles)
     form->Create({});
     const QString syntax = SettingsFolder + QStringLiteral("Syntax/");
     form->show();
-    EXPECT_TRUE(prompts.errors.isEmpty());
     ASSERT_EQ(SchemeFiles::Files().size(), 12);
+    const QString last = syntax + QLatin1String(SchemeFiles::Files().last().name);
+    EXPECT_FALSE(QFileInfo::exists(last));
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo::exists(last); }));
+    EXPECT_TRUE(prompts.errors.isEmpty());
     QStringList paths;
     for (const SchemeFiles::TFile &file : SchemeFiles::Files()) {
         const QString path = syntax + QLatin1String(file.name);
@@ -53,6 +61,38 @@ TEST(ApplyPreferences, FirstStartWritesTheSchemeFiles)
     TMainChildForm::SetPrompts(nullptr);
 }
 
+// A stock highlighter that reads its scheme before the window has painted has the
+// files written first and shows the file's colours, as on any later start.
+TEST(ApplyPreferences, ASchemeReadBeforeTheFirstPaintIsWrittenFirst)
+{
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TMainChildForm::SetPrompts(&prompts);
+    auto form = std::make_unique<TMainForm>(dir.path());
+    form->Create({});
+    form->show();
+    TMainChildForm *early = form->NewDocumentWindow(QStringLiteral("Untitled"));
+    DocumentHighlighters::Apply(early->EditMemo, DocumentHighlighters::syntax_java);
+    EXPECT_TRUE(QFileInfo::exists(SettingsFolder + QStringLiteral("Syntax/syntax_java.dat")));
+    // A document of the same language once the files are there.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return QFileInfo::exists(SettingsFolder + QStringLiteral("Syntax/syntax_ruby.dat"));
+    }));
+    TMainChildForm *later = form->NewDocumentWindow(QStringLiteral("Untitled 2"));
+    DocumentHighlighters::Apply(later->EditMemo, DocumentHighlighters::syntax_java);
+    const QsciLexer *a = early->EditMemo->lexer();
+    const QsciLexer *b = later->EditMemo->lexer();
+    ASSERT_TRUE(a && b && a != b);
+    for (int style = 0; style < 128; ++style) {
+        EXPECT_EQ(a->color(style), b->color(style)) << style;
+        EXPECT_EQ(a->paper(style), b->paper(style)) << style;
+    }
+    prompts.saveChanges.always(IDocumentPrompts::Answer::No);
+    form->Documents->CloseAll();
+    form.reset();
+    TMainChildForm::SetPrompts(nullptr);
+}
+
 // A "Syntax" folder that cannot be made is reported as "Syntax Error!".
 TEST(ApplyPreferences, UnmakeableSchemeFolderIsReported)
 {
@@ -65,7 +105,8 @@ TEST(ApplyPreferences, UnmakeableSchemeFolderIsReported)
     QDir().mkpath(SettingsFolder);
     apptest::writeFile(SettingsFolder + QStringLiteral("Syntax"), "a file, not a folder");
     form->show();
-    EXPECT_TRUE(prompts.errors.contains(QStringLiteral("Syntax Error!")));
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return prompts.errors.contains(QStringLiteral("Syntax Error!")); }));
     form.reset();
     TMainChildForm::SetPrompts(nullptr);
 }

@@ -646,6 +646,8 @@ TEST_F(DocumentFilesWindow, SaveAllAndTheFileToolbar)
     prompts.saveAsName.always(freshName);
     saveAll->trigger();
     ASSERT_TRUE(testsupport::waitFor([&] { return fresh->GetFileName() == freshName; }));
+    // Each file is written in the background; a document is unmodified once its own is.
+    ASSERT_TRUE(testsupport::waitFor([&] { return !saved->Modified() && !fresh->Modified(); }));
     EXPECT_EQ(testsupport::readFile(a), "new\n");
     EXPECT_EQ(testsupport::readFile(freshName), "text");
     EXPECT_EQ(untouched->GetFileLocation(), TMainChildForm::flNone);

@@ -121,3 +121,45 @@ TEST(MainForm, HostSharesNamedCommandsAndReleasesPartsLast)
     EXPECT_EQ(gone, (std::vector<std::string>{"second", "first"}));
     EXPECT_EQ(Services().Debugger, nullptr);
 }
+
+// A command asked for by name is the window's own action of that name, whoever
+// made it, as long as it is there: one gone, moved away or renamed is not given
+// out again, and the first of two of a name is the one found.
+TEST(MainForm, CommandsByNameFollowTheWindowsActions)
+{
+    QTemporaryDir dir;
+    TMainForm form(dir.path());
+    IMainWindowHost &host = form;
+
+    QAction *made = host.Action("actMade");
+    EXPECT_EQ(made->parent(), &form);
+    EXPECT_EQ(host.Action("actMade"), made);
+
+    // Made by a part itself, named after it was made.
+    auto *own = new QAction(&form);
+    own->setObjectName("actOwn");
+    auto *second = new QAction(&form);
+    second->setObjectName("actOwn");
+    EXPECT_EQ(host.Action("actOwn"), own);
+
+    delete own;
+    EXPECT_EQ(host.Action("actOwn"), second);
+
+    second->setParent(nullptr);
+    QAction *fresh = host.Action("actOwn");
+    EXPECT_NE(fresh, second);
+    EXPECT_EQ(fresh->parent(), &form);
+    delete second;
+
+    made->setObjectName("actRenamed");
+    QAction *again = host.Action("actMade");
+    EXPECT_NE(again, made);
+    EXPECT_EQ(again->objectName(), "actMade");
+    EXPECT_EQ(form.findChild<QAction *>("actMade", Qt::FindDirectChildrenOnly), again);
+    EXPECT_EQ(host.Action("actRenamed"), made);
+    own = new QAction(&form);
+    own->setObjectName("actNamedLater");
+    EXPECT_EQ(host.Action("actOwn"), fresh);
+    own->setObjectName("actNamedAgain");
+    EXPECT_EQ(host.Action("actNamedAgain"), own);
+}

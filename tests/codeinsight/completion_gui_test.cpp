@@ -1,6 +1,9 @@
 #include "app/services/services.h"
 #include "app/singleinstance.h"
+#include "app/ui/documenthighlighters.h"
 #include "app/ui/documenttabs.h"
+#include "app/ui/editortoolbar.h"
+#include "app/ui/highlightermenu.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "base/settingsstore.h"
@@ -998,8 +1001,14 @@ TEST_F(CompletionWindow, TagsStillOpenComeFirstAndAcceptedTagsAreClosed)
     editor->undo();
     EXPECT_EQ(caretLine(editor), "<span");
 
-    // An XML document knows no HTML tags: only its own still open.
+    // An XML document knows no HTML tags: only its own still open. Once its window is up
+    // it shows the stock XML highlighter, which knows no tags; its highlighter menu's XML
+    // item gives it the one that does. A key typed at once raced that pick.
     editor = open("x.xml", "<?xml version=\"1.0\"?>\n<catalog>\n<book>\n");
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return DocumentHighlighters::Current(editor) == DocumentHighlighters::syntax_xml; }));
+    form->ActiveDocument()->EditorToolbar->PopupEditorHighlighters->Item(THighlighterMenu::hmXML)
+        ->trigger();
     QTest::keyClicks(editor, "<");
     ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
     EXPECT_EQ(popup().Rows(), QStringList({"</book>", "</catalog>"}));

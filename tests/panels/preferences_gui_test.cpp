@@ -263,6 +263,10 @@ protected:
             RegisterAuthoringPart(*form);
         form->Create({});
         form->show();
+        // A first start writes its scheme files once the window has painted.
+        ASSERT_TRUE(testsupport::waitFor([] {
+            return QFileInfo::exists(SettingsFolder + QStringLiteral("Syntax/syntax_ruby.dat"));
+        }));
         panels = static_cast<TPanelServices *>(Services().Panels);
     }
     // Closes the window, its documents unsaved, and opens it anew on the same settings.

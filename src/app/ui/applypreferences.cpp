@@ -21,8 +21,11 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 
 TApplyPreferences::TApplyPreferences(TMainForm *form)
     : QObject(form)
@@ -50,11 +53,45 @@ TApplyPreferences::TApplyPreferences(TMainForm *form)
     // Before the first showing's later steps: the documents reopened at start-up
     // are styled with the stored versions.
     form->AddStepHandler(TMainFormStep::ShowDockLayout, [this] {
-        actSetSyntax();
-        DocumentHighlighters::LoadWebSchemes();
+        if (!SettingsFolder.isEmpty() && SchemeFiles::AllMissing(SettingsFolder)) {
+            // A first start: the files would only hold the colours the highlighters
+            // have already. They are written once the window has painted, or before
+            // a document reads one.
+            writeSchemesAfterFirstFrame();
+        } else {
+            actSetSyntax();
+            DocumentHighlighters::LoadWebSchemes();
+        }
         actLoadFileExtension();
         ApplyPreferences();
     });
+}
+
+void TApplyPreferences::writeSchemesAfterFirstFrame()
+{
+    QPointer<TApplyPreferences> self(this);
+    DocumentHighlighters::SetBeforeSchemeRead([self] {
+        if (!self)
+            return;
+        self->actSetSyntax();
+        // Read as on any later start, which tells of a file damaged meanwhile.
+        DocumentHighlighters::LoadWebSchemes();
+    });
+    m_form->installEventFilter(this);
+    // A window that paints nothing (shown minimised) has them written at the start-up
+    // action, one closed at once when it saves its settings.
+    for (const TMainFormStep step : {TMainFormStep::StartupAction, TMainFormStep::SaveSettings})
+        m_form->AddStepHandler(step, [] { DocumentHighlighters::RunBeforeSchemeRead(); });
+}
+
+bool TApplyPreferences::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_form && event->type() == QEvent::Paint) {
+        m_form->removeEventFilter(this);
+        // After this frame has reached the screen.
+        QTimer::singleShot(0, this, [] { DocumentHighlighters::RunBeforeSchemeRead(); });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QAction *TApplyPreferences::command(const char *name, void (TApplyPreferences::*run)())

@@ -38,8 +38,12 @@ public:
     // engine's own (HTML 5, CSS 3).
     static TWebEngineOptions EngineOptions(const TSettingsStore &settings);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QAction *command(const char *name, void (TApplyPreferences::*run)());
+    void writeSchemesAfterFirstFrame();
 
     TMainForm *m_form;
     std::optional<TWebEngineOptions> m_applied;

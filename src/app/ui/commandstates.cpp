@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTimer>
 
 TCommandStates::TCommandStates(TMainForm *form)
@@ -227,27 +229,44 @@ const QStringList &TCommandStates::EditingCommands()
     return names;
 }
 
-void TCommandStates::setEnabled(const QString &name, bool enabled)
+void TCommandStates::setEnabled(const QList<QObject *> &objects, bool enabled)
 {
-    for (QAction *action : m_form->findChildren<QAction *>(name))
-        action->setEnabled(enabled);
-    for (QMenu *menu : m_form->findChildren<QMenu *>(name))
-        menu->menuAction()->setEnabled(enabled);
-    for (QWidget *widget : m_form->findChildren<QWidget *>(name))
-        if (!qobject_cast<QMenu *>(widget))
+    for (QObject *object : objects) {
+        if (auto *action = qobject_cast<QAction *>(object))
+            action->setEnabled(enabled);
+        else if (auto *menu = qobject_cast<QMenu *>(object))
+            menu->menuAction()->setEnabled(enabled);
+        else if (auto *widget = qobject_cast<QWidget *>(object))
             widget->setEnabled(enabled);
+    }
 }
 
 void TCommandStates::UpdateCommandStates(int childCount)
 {
     const int count = childCount >= 0 ? childCount : int(m_form->Documents->Documents().size());
-    for (const char *name : {"btn_save_all", "MenuItemFileSaveAll"})
-        setEnabled(QLatin1String(name), count >= 2);
+    static const QStringList saveAll = {QStringLiteral("btn_save_all"),
+                                        QStringLiteral("MenuItemFileSaveAll")};
+    static const QSet<QString> named = [] {
+        QSet<QString> names(saveAll.cbegin(), saveAll.cend());
+        for (const QStringList *list : {&DocumentCommands(), &EditingCommands()})
+            names.unite(QSet<QString>(list->cbegin(), list->cend()));
+        return names;
+    }();
+    // One walk over the window's objects for all the names: a search by name walks
+    // them all, and the window holds thousands.
+    QHash<QString, QList<QObject *>> byName;
+    for (QObject *object : m_form->findChildren<QObject *>()) {
+        const QString name = object->objectName();
+        if (!name.isEmpty() && named.contains(name))
+            byName[name].append(object);
+    }
+    for (const QString &name : saveAll)
+        setEnabled(byName.value(name), count >= 2);
     for (const QString &name : DocumentCommands())
-        setEnabled(name, count > 0);
+        setEnabled(byName.value(name), count > 0);
     if (count == 0) {
         for (const QString &name : EditingCommands())
-            setEnabled(name, false);
+            setEnabled(byName.value(name), false);
         m_form->setWindowTitle(m_form->Core().Caption());
     }
     Refresh();

@@ -45,7 +45,7 @@ protected:
     static const QStringList &EditingCommands();
 
 private:
-    void setEnabled(const QString &name, bool enabled);
+    static void setEnabled(const QList<QObject *> &objects, bool enabled);
     void followActiveDocument();
 
     TMainForm *m_form;

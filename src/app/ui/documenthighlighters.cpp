@@ -25,11 +25,14 @@
 #include <QDir>
 #include <QFont>
 
+#include <utility>
+
 namespace DocumentHighlighters {
 
 namespace {
 
 IWebHighlighters *g_web = nullptr;
+std::function<void()> g_beforeSchemeRead;
 const char kIdProperty[] = "HighlighterId";
 // Set on a stock lexer: its styles' attribute names (a QStringList by style).
 const char kAttributeNamesProperty[] = "AttributeNames";
@@ -210,6 +213,7 @@ void Apply(EditorControl *editor, THighlighterId id)
 
 void LoadScheme(EditorControl *editor, THighlighterId id)
 {
+    RunBeforeSchemeRead();
     // Whether the scheme has anywhere to go before the file is read: the menu
     // asks for it before it switches the editor's lexer, too.
     const bool web = row(id).webItem;
@@ -262,6 +266,17 @@ void LoadWebSchemes()
     for (QWidget *w : widgets)
         if (auto *e = qobject_cast<EditorControl *>(w); e && e->highlighterLexer())
             e->highlighterLexer()->refreshStyles();
+}
+
+void SetBeforeSchemeRead(std::function<void()> work)
+{
+    g_beforeSchemeRead = std::move(work);
+}
+
+void RunBeforeSchemeRead()
+{
+    if (const std::function<void()> work = std::exchange(g_beforeSchemeRead, nullptr))
+        work();
 }
 
 std::optional<THighlighterId> StockByScheme(const QString &file)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class EditorControl;
@@ -61,5 +62,10 @@ std::optional<THighlighterId> StockByScheme(const QString &file);
 // Shows the stock highlighter id in the editor in the colours of scheme rather
 // than its file's (an unsaved scheme); the lexer stays when it shows id already.
 void ShowScheme(EditorControl *editor, THighlighterId id, const THighlighterScheme &scheme);
+// Work that must run before a scheme file is next read (the first start's files,
+// written once the window has shown): LoadScheme runs it first, once.
+void SetBeforeSchemeRead(std::function<void()> work);
+// Runs that work now when it still waits.
+void RunBeforeSchemeRead();
 
 } // namespace DocumentHighlighters

@@ -42,6 +42,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -300,10 +301,53 @@ QMenu *TMainForm::Menu(const QString &name, const QString &caption)
     return menu;
 }
 
+void TMainForm::childEvent(QChildEvent *event)
+{
+    QMainWindow::childEvent(event);
+    // Not yet an action here, nor named: looked at when an action is next asked for.
+    if (!event->added())
+        return;
+    // Dialogs and menus come and go long after the parts have registered.
+    if (m_unindexedChildren.size() >= 1024)
+        m_unindexedChildren.removeAll(nullptr);
+    m_unindexedChildren.append(event->child());
+}
+
+void TMainForm::indexNewActions()
+{
+    const auto index = [this](QAction *action) {
+        const QString name = action->objectName();
+        if (!name.isEmpty() && !m_actionsByName.value(name))
+            m_actionsByName.insert(name, action);
+    };
+    for (const QPointer<QObject> &child : std::exchange(m_unindexedChildren, {})) {
+        auto *action = qobject_cast<QAction *>(child.data());
+        if (!action || action->parent() != this)
+            continue;
+        // A name given or changed later counts from then on.
+        connect(action, &QObject::objectNameChanged, this,
+                [this, action] { m_renamedActions.append(action); });
+        index(action);
+    }
+    for (const QPointer<QAction> &action : std::exchange(m_renamedActions, {}))
+        if (action && action->parent() == this)
+            index(action);
+}
+
 QAction *TMainForm::Action(const QString &name)
 {
-    if (QAction *action = findChild<QAction *>(name, Qt::FindDirectChildrenOnly))
-        return action;
+    indexNewActions();
+    if (const auto it = m_actionsByName.constFind(name); it != m_actionsByName.cend()) {
+        QAction *known = it->data();
+        if (known && known->parent() == this && known->objectName() == name)
+            return known;
+        // Gone, moved or renamed: another child may hold the name now.
+        m_actionsByName.erase(it);
+        if (QAction *action = findChild<QAction *>(name, Qt::FindDirectChildrenOnly)) {
+            m_actionsByName.insert(name, action);
+            return action;
+        }
+    }
     auto *action = new QAction(name, this);
     action->setObjectName(name);
     // Shortcuts work while any document or panel of the window has the focus.

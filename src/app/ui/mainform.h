@@ -5,9 +5,11 @@
 #include "app/settings/settingspersistence.h"
 #include "base/idocumentfile.h"
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPair>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
@@ -128,9 +130,11 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void childEvent(QChildEvent *event) override;
 
 private:
     void showDocumentsOrStartPage(int documentCount);
+    void indexNewActions();
 
     TMainFormCore m_core;
     std::unique_ptr<IDocumentHost> m_documentHost;
@@ -141,6 +145,13 @@ private:
     TCommandStates *m_commandStates = nullptr;
     std::vector<std::shared_ptr<void>> m_kept;
     QList<TPreferencePage> m_preferencePages;
+    // The window's own actions by name (the first of a name, as findChild finds it):
+    // the parts ask for well over a thousand by name while they register, and a
+    // search walks every child of the window. Children are indexed when an action
+    // is next asked for, by the name they have then, and again when renamed.
+    QHash<QString, QPointer<QAction>> m_actionsByName;
+    QList<QPointer<QObject>> m_unindexedChildren;
+    QList<QPointer<QAction>> m_renamedActions;
 };
 
 // The one main window while it lives (nullptr otherwise).

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 
 namespace SchemeFiles {
@@ -125,6 +126,14 @@ THighlighterScheme CurrentScheme(THighlighterId id)
         scheme.set(a);
     }
     return scheme;
+}
+
+bool AllMissing(const QString &settingsFolder)
+{
+    const QDir folder(QDir(settingsFolder).filePath(QStringLiteral("Syntax")));
+    return std::none_of(Files().cbegin(), Files().cend(), [&folder](const TFile &file) {
+        return QFileInfo::exists(folder.filePath(QLatin1String(file.name)));
+    });
 }
 
 bool WriteMissing(const QString &settingsFolder, QString *error)

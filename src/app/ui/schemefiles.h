@@ -26,5 +26,7 @@ THighlighterScheme CurrentScheme(DocumentHighlighters::THighlighterId id);
 // Makes the "Syntax" folder and writes every file that is missing. False, with
 // the reason, when the folder cannot be made or a file cannot be written.
 bool WriteMissing(const QString &settingsFolder, QString *error = nullptr);
+// Whether none of the files is there yet, as on a first start.
+bool AllMissing(const QString &settingsFolder);
 
 } // namespace SchemeFiles
