@@ -363,8 +363,15 @@ protected:
         // A command may answer later: a file loading, a page asked from the network, a
         // debug session started on a busy machine. Only an item that shows nothing
         // waits this long.
-        if (!seen())
+        if (!seen()) {
             testsupport::waitFor(seen, 20000);
+            // A late answer names what changed, so that one that came by chance shows.
+            if (seen())
+                fprintf(stderr, "LATE %s: %s\n", qPrintable(path),
+                        qPrintable(changedLines(before,
+                                                picture(form.get(), seenWindows,
+                                                        messages - messagesBefore))));
+        }
         if (!seen())
             faults << path + QStringLiteral(" (%1): nothing happened").arg(name);
         stopRuns();
@@ -372,6 +379,15 @@ protected:
         restore();
         if (took.elapsed() > 2000)
             fprintf(stderr, "SLOW %s %lld\n", qPrintable(path), took.elapsed());
+    }
+
+    static QString changedLines(const QStringList &before, const QStringList &after)
+    {
+        QStringList changed;
+        for (const QString &line : after)
+            if (!before.contains(line))
+                changed << line.left(160);
+        return changed.join(QStringLiteral(" | "));
     }
 
     // An item the menu shows disabled: its key and its toolbar buttons are off too.
