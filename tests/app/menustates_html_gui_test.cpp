@@ -57,6 +57,7 @@ TEST_F(MenuStatesHtml, ItemsWithNothingToDoSayWhy)
         {"btn_php_uncomment", "There is no comment on the line to uncomment."},
         {"btnEscapeSingleQuotes", "There is no selected text to escape."},
         {"btnEscapeSingleQuotesExtended", "There is no selected text to escape."},
+        {"btnHtmlRemoveTagsSel", "There is no selected text to change."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);

@@ -902,8 +902,12 @@ void TAuthoringCommands::RunCommentCommand(IAuthoringServices::TCommentCommand c
 void TAuthoringCommands::transformSelection(QString (*transform)(const QString &))
 {
     EditorControl *e = editor();
-    if (!e || !e->hasSelection())
+    if (!e)
         return;
+    if (!e->hasSelection()) {
+        m_host.ShowStatusText(QStringLiteral("There is no selected text to change."));
+        return;
+    }
     e->beginUpdate();
     Replace(transform(e->selectedText()));
     e->endUpdate();
