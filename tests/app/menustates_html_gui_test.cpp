@@ -58,6 +58,7 @@ TEST_F(MenuStatesHtml, ItemsWithNothingToDoSayWhy)
         {"btnEscapeSingleQuotes", "There is no selected text to escape."},
         {"btnEscapeSingleQuotesExtended", "There is no selected text to escape."},
         {"btnHtmlRemoveTagsSel", "There is no selected text to change."},
+        {"MenuItemEditDeleteEOL", "There is nothing after the caret on the line to delete."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);

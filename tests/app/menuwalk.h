@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QSet>
 #include <QStatusBar>
@@ -142,10 +143,14 @@ QStringList picture(TMainForm *form, const QStringList &seenWindows, int message
         lines << QStringLiteral("toolbar %1 %2").arg(bar->objectName()).arg(bar->isVisible());
     QStatusBar *status = form->statusBar();
     lines << QStringLiteral("status %1 %2").arg(status->isVisible()).arg(status->currentMessage());
+    // The parse indicator and the syntax error of the last parse change by themselves,
+    // whenever a parse ends: they tell nothing of what an item did.
     for (QLabel *label : status->findChildren<QLabel *>())
-        lines << QStringLiteral("status label %1 %2 %3")
-                     .arg(label->objectName(), label->text())
-                     .arg(label->isVisible());
+        if (label->objectName() != QLatin1String("ParsingLabel") &&
+            label->objectName() != QLatin1String("lblSyntaxError"))
+            lines << QStringLiteral("status label %1 %2 %3")
+                         .arg(label->objectName(), label->text())
+                         .arg(label->isVisible());
     for (QAction *a : form->findChildren<QAction *>())
         if (!a->objectName().isEmpty())
             lines << QStringLiteral("command %1 %2 %3 %4 %5")
@@ -350,9 +355,22 @@ protected:
         const int promptsBefore = promptsSeen();
         const int notedBefore = int(helpShell.noted.size());
         const QStringList before = picture(form.get(), {}, 0);
+        const QList<QProcess *> processesBefore = startedProcesses();
         QElapsedTimer took;
         took.start();
         action->trigger();
+        settle();
+        // What the item started (the desktop's opener) ends, and what it tells of that
+        // end, before anything is judged: it belongs to this item, never to the next.
+        testsupport::waitFor(
+            [&] {
+                for (QProcess *process : startedProcesses())
+                    if (!processesBefore.contains(process) &&
+                        process->state() != QProcess::NotRunning)
+                        return false;
+                return true;
+            },
+            20000);
         settle();
         const auto seen = [&] {
             closeNewWindows();
@@ -379,6 +397,12 @@ protected:
         restore();
         if (took.elapsed() > 2000)
             fprintf(stderr, "SLOW %s %lld\n", qPrintable(path), took.elapsed());
+    }
+
+    // The processes started for the program as a whole (the desktop's opener).
+    static QList<QProcess *> startedProcesses()
+    {
+        return QCoreApplication::instance()->findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
     }
 
     static QString changedLines(const QStringList &before, const QStringList &after)
