@@ -385,10 +385,16 @@ protected:
             testsupport::waitFor(seen, 20000);
             // A late answer names what changed, so that one that came by chance shows.
             if (seen())
-                fprintf(stderr, "LATE %s: %s\n", qPrintable(path),
+                fprintf(stderr, "LATE %s: %s%s%s%s%s\n", qPrintable(path),
                         qPrintable(changedLines(before,
                                                 picture(form.get(), seenWindows,
-                                                        messages - messagesBefore))));
+                                                        messages - messagesBefore))),
+                        settingsChanged != settingsBefore
+                            ? qPrintable(QStringLiteral(" | setting ") + lastSetting)
+                            : "",
+                        urls.opened.size() != urlsBefore ? " | page opened" : "",
+                        helpShell.noted.size() != notedBefore ? " | told by help" : "",
+                        promptsSeen() != promptsBefore ? " | document asked" : "");
         }
         if (!seen())
             faults << path + QStringLiteral(" (%1): nothing happened").arg(name);
