@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QSet>
 #include <QStatusBar>
@@ -142,10 +143,14 @@ QStringList picture(TMainForm *form, const QStringList &seenWindows, int message
         lines << QStringLiteral("toolbar %1 %2").arg(bar->objectName()).arg(bar->isVisible());
     QStatusBar *status = form->statusBar();
     lines << QStringLiteral("status %1 %2").arg(status->isVisible()).arg(status->currentMessage());
+    // The parse indicator and the syntax error of the last parse change by themselves,
+    // whenever a parse ends: they tell nothing of what an item did.
     for (QLabel *label : status->findChildren<QLabel *>())
-        lines << QStringLiteral("status label %1 %2 %3")
-                     .arg(label->objectName(), label->text())
-                     .arg(label->isVisible());
+        if (label->objectName() != QLatin1String("ParsingLabel") &&
+            label->objectName() != QLatin1String("lblSyntaxError"))
+            lines << QStringLiteral("status label %1 %2 %3")
+                         .arg(label->objectName(), label->text())
+                         .arg(label->isVisible());
     for (QAction *a : form->findChildren<QAction *>())
         if (!a->objectName().isEmpty())
             lines << QStringLiteral("command %1 %2 %3 %4 %5")
@@ -350,9 +355,22 @@ protected:
         const int promptsBefore = promptsSeen();
         const int notedBefore = int(helpShell.noted.size());
         const QStringList before = picture(form.get(), {}, 0);
+        const QList<QProcess *> processesBefore = startedProcesses();
         QElapsedTimer took;
         took.start();
         action->trigger();
+        settle();
+        // What the item started (the desktop's opener) ends, and what it tells of that
+        // end, before anything is judged: it belongs to this item, never to the next.
+        testsupport::waitFor(
+            [&] {
+                for (QProcess *process : startedProcesses())
+                    if (!processesBefore.contains(process) &&
+                        process->state() != QProcess::NotRunning)
+                        return false;
+                return true;
+            },
+            20000);
         settle();
         const auto seen = [&] {
             closeNewWindows();
@@ -363,8 +381,21 @@ protected:
         // A command may answer later: a file loading, a page asked from the network, a
         // debug session started on a busy machine. Only an item that shows nothing
         // waits this long.
-        if (!seen())
+        if (!seen()) {
             testsupport::waitFor(seen, 20000);
+            // A late answer names what changed, so that one that came by chance shows.
+            if (seen())
+                fprintf(stderr, "LATE %s: %s%s%s%s%s\n", qPrintable(path),
+                        qPrintable(changedLines(before,
+                                                picture(form.get(), seenWindows,
+                                                        messages - messagesBefore))),
+                        settingsChanged != settingsBefore
+                            ? qPrintable(QStringLiteral(" | setting ") + lastSetting)
+                            : "",
+                        urls.opened.size() != urlsBefore ? " | page opened" : "",
+                        helpShell.noted.size() != notedBefore ? " | told by help" : "",
+                        promptsSeen() != promptsBefore ? " | document asked" : "");
+        }
         if (!seen())
             faults << path + QStringLiteral(" (%1): nothing happened").arg(name);
         stopRuns();
@@ -372,6 +403,21 @@ protected:
         restore();
         if (took.elapsed() > 2000)
             fprintf(stderr, "SLOW %s %lld\n", qPrintable(path), took.elapsed());
+    }
+
+    // The processes started for the program as a whole (the desktop's opener).
+    static QList<QProcess *> startedProcesses()
+    {
+        return QCoreApplication::instance()->findChildren<QProcess *>(Qt::FindDirectChildrenOnly);
+    }
+
+    static QString changedLines(const QStringList &before, const QStringList &after)
+    {
+        QStringList changed;
+        for (const QString &line : after)
+            if (!before.contains(line))
+                changed << line.left(160);
+        return changed.join(QStringLiteral(" | "));
     }
 
     // An item the menu shows disabled: its key and its toolbar buttons are off too.

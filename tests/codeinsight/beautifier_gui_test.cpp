@@ -156,11 +156,21 @@ TEST_F(BeautifierWindow, FileFormatsAsOneUndoStepAndDropsTheMarks)
     EXPECT_TRUE(errors.isEmpty());
     editor->undo();
     EXPECT_EQ(editor->allText().toUtf8(), source);
-    // Formatting text that is already formatted changes nothing.
+    // Formatting text that is already formatted changes nothing, marks included, and
+    // says so.
     editor->redo();
+    editor->setBookmark(1, 2);
     const bool modified = editor->modified();
+    form->statusBar()->clearMessage();
     file->trigger();
     EXPECT_EQ(editor->modified(), modified);
+    EXPECT_EQ(editor->bookmarkLine(1), 2);
+    EXPECT_EQ(form->statusBar()->currentMessage(), "There is nothing to format in the document.");
+    form->statusBar()->clearMessage();
+    menuItem("All Files")->trigger();
+    EXPECT_EQ(editor->bookmarkLine(1), 2);
+    EXPECT_EQ(form->statusBar()->currentMessage(),
+              "There is nothing to format in the open documents.");
 }
 
 TEST_F(BeautifierWindow, AllFilesShowsTheFailureAndFormatsTheOthers)

@@ -533,6 +533,9 @@ void TEditCommands::aUnCommentMoreLines()
         if (after != before) {
             e->setLineText(line, after);
             setCaretClamped(line, std::max(0, column - 2));
+        } else if (MainForm) {
+            MainForm->ShowStatusText(
+                QStringLiteral("There is no comment on the line to uncomment."));
         }
     }
     e->ensureCursorVisible();

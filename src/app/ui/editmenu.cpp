@@ -297,8 +297,20 @@ void TEditMenu::deleteLine()
 
 void TEditMenu::deleteEndOfLine()
 {
-    if (TMainChildForm *doc = document())
-        doc->EditMemo->SendScintilla(QsciScintillaBase::SCI_DELLINERIGHT);
+    TMainChildForm *doc = document();
+    if (!doc)
+        return;
+    EditorControl *e = doc->EditMemo;
+    const long caret = e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const long lineEnd =
+        e->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
+                         e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, caret));
+    if (caret >= lineEnd) {
+        m_form->ShowStatusText(
+            QStringLiteral("There is nothing after the caret on the line to delete."));
+        return;
+    }
+    e->SendScintilla(QsciScintillaBase::SCI_DELLINERIGHT);
 }
 
 void TEditMenu::autoCorrect()

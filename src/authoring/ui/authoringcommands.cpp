@@ -809,8 +809,12 @@ void TAuthoringCommands::convertLines(const TInsertCommand &row)
 void TAuthoringCommands::escapeSelection(QChar quote, bool around)
 {
     EditorControl *e = editor();
-    if (!e || !e->hasSelection())
+    if (!e)
         return;
+    if (!e->hasSelection()) {
+        m_host.ShowStatusText(QStringLiteral("There is no selected text to escape."));
+        return;
+    }
     e->beginUpdate();
     Replace(TCodeCommandText::EscapeQuotes(e->selectedText(), quote, around));
     e->endUpdate();
@@ -837,17 +841,20 @@ void TAuthoringCommands::uncommentAtCaret()
         return;
     const int line = e->caretLine();
     int column = e->caretColumn();
+    const auto nothing = [this] {
+        m_host.ShowStatusText(QStringLiteral("There is no comment at the caret to uncomment."));
+    };
     if (!isPhpCommentAt(web, e, line, column)) {
         --column;
         if (!isPhpCommentAt(web, e, line, column))
-            return;
+            return nothing();
     }
     while (column > 0 && isPhpCommentAt(web, e, line, column - 1))
         --column;
     const QByteArray text = e->lineUtf8(line).mid(column);
     const int marker = text.startsWith("//") ? 2 : text.startsWith('#') ? 1 : 0;
     if (!marker)
-        return;
+        return nothing();
     const long at = e->positionAt(line, column);
     e->beginUndoBlock();
     e->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, at, long(marker));
@@ -895,8 +902,12 @@ void TAuthoringCommands::RunCommentCommand(IAuthoringServices::TCommentCommand c
 void TAuthoringCommands::transformSelection(QString (*transform)(const QString &))
 {
     EditorControl *e = editor();
-    if (!e || !e->hasSelection())
+    if (!e)
         return;
+    if (!e->hasSelection()) {
+        m_host.ShowStatusText(QStringLiteral("There is no selected text to change."));
+        return;
+    }
     e->beginUpdate();
     Replace(transform(e->selectedText()));
     e->endUpdate();

@@ -124,15 +124,19 @@ void TCodeBeautifierCommands::SaveProfiles(const QString &fileName)
                         .arg(TSafeFile::namingFile(fileName, error)));
 }
 
-bool TCodeBeautifierCommands::FormatDocument(IHostDocument *document)
+TCodeBeautifierCommands::TFormatResult TCodeBeautifierCommands::FormatDocument(
+    IHostDocument *document)
 {
     EditorControl *editor = document ? document->Editor() : nullptr;
     if (!editor)
-        return false;
-    if (FormatEditor(VmWebCodeFormat, editor, editor, true)) {
+        return TFormatResult::Failed;
+    bool changed = false;
+    if (FormatEditor(VmWebCodeFormat, editor, editor, true, &changed)) {
+        if (!changed)
+            return TFormatResult::Unchanged;
         // The code manager hears of the new text from the document window, as of any edit.
         editor->markerDeleteAll();
-        return true;
+        return TFormatResult::Formatted;
     }
     m_host.DocumentHost().Activate(document);
     // The reason goes with the message, so a refused file can be mended.
@@ -141,19 +145,25 @@ bool TCodeBeautifierCommands::FormatDocument(IHostDocument *document)
         ShowError(why.isEmpty() ? QStringLiteral("Formatting failed!")
                                 : QStringLiteral("Formatting failed!\n%1").arg(why));
     }
-    return false;
+    return TFormatResult::Failed;
 }
 
 void TCodeBeautifierCommands::FormatCurrent()
 {
+    // Text already formatted stays as it is, marks and all; the user is told why.
     if (IHostDocument *document = m_host.DocumentHost().ActiveDocument())
-        FormatDocument(document);
+        if (FormatDocument(document) == TFormatResult::Unchanged)
+            m_host.ShowStatusText(QStringLiteral("There is nothing to format in the document."));
 }
 
 void TCodeBeautifierCommands::FormatAll()
 {
+    bool unchanged = true;
     for (IHostDocument *document : m_host.DocumentHost().Documents())
-        FormatDocument(document);
+        unchanged = FormatDocument(document) == TFormatResult::Unchanged && unchanged;
+    if (unchanged && !m_host.DocumentHost().Documents().isEmpty())
+        m_host.ShowStatusText(
+            QStringLiteral("There is nothing to format in the open documents."));
 }
 
 void TCodeBeautifierCommands::Configure()

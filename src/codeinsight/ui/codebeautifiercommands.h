@@ -27,8 +27,9 @@ public:
     void LoadProfiles(const QString &fileName);
     void SaveProfiles(const QString &fileName);
 
+    enum class TFormatResult { Formatted, Unchanged, Failed };
     // Formats one document as one undo step; a failure brings it to the front and says so.
-    bool FormatDocument(IHostDocument *document);
+    TFormatResult FormatDocument(IHostDocument *document);
     void FormatCurrent();
     void FormatAll();
     // The profiles dialog, then the formatting it asked for.

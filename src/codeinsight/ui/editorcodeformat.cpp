@@ -4,8 +4,10 @@
 #include "platform/ui/editorcontrol.h"
 
 bool FormatEditor(TVmWebCodeFormat &format, EditorControl *source, EditorControl *target,
-                  bool asUndoable)
+                  bool asUndoable, bool *changed)
 {
+    if (changed)
+        *changed = false;
     QByteArrayList lines;
     const int count = source->lineCount();
     lines.reserve(count);
@@ -34,6 +36,8 @@ bool FormatEditor(TVmWebCodeFormat &format, EditorControl *source, EditorControl
     const QByteArray old = target == source ? lines.join(format.LineBreak) : QByteArray();
     if (target == source && text == old)
         return true;
+    if (changed)
+        *changed = true;
     target->beginUpdate();
     const QString newText = QString::fromUtf8(text);
     if (asUndoable) {
