@@ -320,6 +320,27 @@ TEST_F(RemoteSaveSftp, ServerKilledMidSaveKeepsTheOldFileAndTheNextSaveLeavesNoT
 TEST_F(RemoteSaveSftp, AKilledSavesTemporaryGoesWhenTheServerIsBack)
 {
     const QString temp = work + "/" + TFSRemoteConnection::SaveTempName("index.php");
+    // The server takes the first MB of what the client sends and no more, so the save is
+    // still under way when it is frozen, however long this thread waits before that: over
+    // loopback the whole 16 MB can pass in a moment.
+    const QString gate = server.folder() + "/gate.py";
+    ASSERT_TRUE(fstest::writeFile(
+        gate, "import os, subprocess, threading\n"
+              "server = subprocess.Popen(['/usr/lib/openssh/sftp-server'], stdin=subprocess.PIPE)\n"
+              "passed = 0\n"
+              "while passed < 1024 * 1024:\n"
+              "    data = os.read(0, 65536)\n"
+              "    if not data:\n"
+              "        break\n"
+              "    server.stdin.write(data)\n"
+              "    server.stdin.flush()\n"
+              "    passed += len(data)\n"
+              "threading.Event().wait()\n"));
+    QFile::setPermissions(gate, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    server.stop();
+    server.sftpSubsystem = "/usr/bin/python3 " + gate;
+    ASSERT_TRUE(server.start()) << server.log().toStdString();
+    server.sftpSubsystem = "internal-sftp";
     QList<qint64> sessions;
     fstest::Ended ended;
     IFSActionSaveStream save = startSaveBesideAnother(ended, sessions);
@@ -335,6 +356,7 @@ TEST_F(RemoteSaveSftp, AKilledSavesTemporaryGoesWhenTheServerIsBack)
     EXPECT_EQ(save->GetState(), TFSAction::asFailed);
     save->Remove();
     EXPECT_TRUE(QFileInfo::exists(temp));
+    EXPECT_LE(QFileInfo(temp).size(), 2 * 1024 * 1024);
 
     ASSERT_TRUE(server.start()) << server.log().toStdString();
     loadAnother(settings(), work + "/other.php");
