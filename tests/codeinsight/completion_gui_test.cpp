@@ -1352,8 +1352,10 @@ TEST_F(CompletionWindow, DroppedAndHandedOverFilesOfferTheirOwnFunctions)
         f.write(Declaring(function));
         return f.fileName();
     };
+    // Every open document's functions are offered in the others once its parse is merged,
+    // so the two names start differently: each document's own is the one its prefix finds.
     // Dropped on the window as the window system delivers it.
-    const QString dropped = write("dropped.php", "from_drop");
+    const QString dropped = write("dropped.php", "drop_fn");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(dropped)});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -1362,10 +1364,10 @@ TEST_F(CompletionWindow, DroppedAndHandedOverFilesOfferTheirOwnFunctions)
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &drop);
     ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == 1; }));
-    ExpectOffersOwnFunction(*manager, form->ActiveDocument()->EditMemo, "from_drop");
+    ExpectOffersOwnFunction(*manager, form->ActiveDocument()->EditMemo, "drop_fn");
 
     // Handed over by a second start through the running window's socket.
-    const QString handed = write("handed.php", "from_hand_over");
+    const QString handed = write("handed.php", "hand_over_fn");
     const QString name = QStringLiteral("velmora-test-%1").arg(QCoreApplication::applicationPid());
     TSingleInstance instance;
     ASSERT_FALSE(instance.AlreadyRunning(name, false, {}));
@@ -1380,7 +1382,7 @@ TEST_F(CompletionWindow, DroppedAndHandedOverFilesOfferTheirOwnFunctions)
     second.join();
     EXPECT_EQ(sent, int(TSingleInstance::TSendResult::Delivered));
     ASSERT_TRUE(opened);
-    ExpectOffersOwnFunction(*manager, form->ActiveDocument()->EditMemo, "from_hand_over");
+    ExpectOffersOwnFunction(*manager, form->ActiveDocument()->EditMemo, "hand_over_fn");
 }
 
 TEST_F(CompletionWindow, AReopenedRecentFileOffersItsOwnFunctions)
