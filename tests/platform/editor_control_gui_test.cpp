@@ -13,6 +13,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,31 @@ TEST_F(EditorControlTest, AHighlighterSetOnALongTextStylesWhatShowsFirst)
     editor->styleAll();
     EXPECT_EQ(styleOfLine(20001), EditorLexer::styleOfAttribute(1));
     EXPECT_EQ(editor->lineRange(20001), 1u);
+}
+
+// Going to the end of a long text paints at once: painting styles a slice of the text
+// above, and the rest is styled while the window idles, each line from the state the
+// line before it ended in.
+TEST_F(EditorControlTest, ALongTextIsStyledASliceAtATimeWhileTheWindowIdles)
+{
+    // More lines than one slice may ever take.
+    constexpr int kLines = 200000;
+    // Unwrapped, as by default: wrapping styles the lines it measures.
+    editor->setWordWrap(false);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    editor->setAllText(QStringLiteral("code\nopen /* here\n") + manyLines(kLines));
+    editor->setHighlighter(&highlighter);
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, length);
+    editor->viewport()->repaint();
+    const auto endStyled = [this] {
+        return editor->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    };
+    EXPECT_LT(endStyled(), editor->positionAt(kLines / 2, 0));
+    ASSERT_TRUE(testsupport::waitFor([&] { return endStyled() >= length; }));
+    EXPECT_EQ(styleOfLine(kLines + 1), EditorLexer::styleOfAttribute(1));
+    EXPECT_EQ(editor->lineRange(kLines + 1), 1u);
 }
 
 TEST_F(EditorControlTest, InsertedLinesKeepStatesOfFollowingLines)

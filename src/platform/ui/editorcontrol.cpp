@@ -294,6 +294,10 @@ EditorControl::EditorControl(QWidget *parent)
         setIndicatorColour(FirstWordFrameIndicator + i, QColor(0xFF, 0xFF, 0x00));
     }
 
+    // Text away from the screen is styled a slice at a time while the window is idle, so
+    // that going to the middle of a large file finds its styles made, and painting styles
+    // only a slice before it shows.
+    SendScintilla(SCI_SETIDLESTYLING, long(SC_IDLESTYLING_ALL));
     applyKeyBindings();
     setSmartHome(m_smartHome);
     SendScintilla(SCI_SETVIRTUALSPACEOPTIONS, long(SCVS_RECTANGULARSELECTION));
