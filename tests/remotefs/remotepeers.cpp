@@ -111,6 +111,35 @@ SshServer::~SshServer()
     stop();
 }
 
+QString SshServer::gatedSftpSubsystem(qint64 upBytes, qint64 downBytes) const
+{
+    const QString gate = folder() + QStringLiteral("/sftp-gate.py");
+    QFile file(gate);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    file.write("import os, subprocess, sys, threading\n"
+               "server = subprocess.Popen(['/usr/lib/openssh/sftp-server'],\n"
+               "                          stdin=subprocess.PIPE, stdout=subprocess.PIPE)\n"
+               "def pump(source, target, limit):\n"
+               "    passed = 0\n"
+               "    while limit < 0 or passed < limit:\n"
+               "        data = os.read(source, 65536)\n"
+               "        if not data:\n"
+               "            os._exit(0)\n"
+               "        view = memoryview(data)\n"
+               "        while view:\n"
+               "            view = view[os.write(target, view):]\n"
+               "        passed += len(data)\n"
+               "    threading.Event().wait()\n"
+               "threading.Thread(target=pump, daemon=True,\n"
+               "                 args=(0, server.stdin.fileno(), int(sys.argv[1]))).start()\n"
+               "pump(server.stdout.fileno(), 1, int(sys.argv[2]))\n");
+    file.close();
+    // Read by the session, which runs as the test user.
+    QFile::setPermissions(gate, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    return QStringLiteral("/usr/bin/python3 %1 %2 %3").arg(gate).arg(upBytes).arg(downBytes);
+}
+
 QString SshServer::makeUserKey(const QString &name, const QString &passphrase)
 {
     const QString key = m_dir.path() + QLatin1Char('/') + name;

@@ -58,6 +58,11 @@ public:
     // The command behind the "sftp" subsystem at the next start ("/bin/sleep 1000": a
     // server that opens the channel and never answers).
     QString sftpSubsystem = QStringLiteral("internal-sftp");
+    // A "sftp" subsystem of OpenSSH's sftp-server behind a gate that passes the first bytes
+    // of each way (up: from the client, down: to it; -1 for all) and then holds that way:
+    // a transfer over loopback is still under way when a test cuts the server, however
+    // long the test's thread waits first. Set it before start().
+    QString gatedSftpSubsystem(qint64 upBytes, qint64 downBytes) const;
 
 private:
     QTemporaryDir m_dir;

@@ -323,22 +323,8 @@ TEST_F(RemoteSaveSftp, AKilledSavesTemporaryGoesWhenTheServerIsBack)
     // The server takes the first MB of what the client sends and no more, so the save is
     // still under way when it is frozen, however long this thread waits before that: over
     // loopback the whole 16 MB can pass in a moment.
-    const QString gate = server.folder() + "/gate.py";
-    ASSERT_TRUE(fstest::writeFile(
-        gate, "import os, subprocess, threading\n"
-              "server = subprocess.Popen(['/usr/lib/openssh/sftp-server'], stdin=subprocess.PIPE)\n"
-              "passed = 0\n"
-              "while passed < 1024 * 1024:\n"
-              "    data = os.read(0, 65536)\n"
-              "    if not data:\n"
-              "        break\n"
-              "    server.stdin.write(data)\n"
-              "    server.stdin.flush()\n"
-              "    passed += len(data)\n"
-              "threading.Event().wait()\n"));
-    QFile::setPermissions(gate, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     server.stop();
-    server.sftpSubsystem = "/usr/bin/python3 " + gate;
+    server.sftpSubsystem = server.gatedSftpSubsystem(1024 * 1024, -1);
     ASSERT_TRUE(server.start()) << server.log().toStdString();
     server.sftpSubsystem = "internal-sftp";
     QList<qint64> sessions;

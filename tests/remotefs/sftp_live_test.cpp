@@ -464,6 +464,12 @@ TEST_F(SftpLive, ServerGoneMidTransferLeavesTheLocalFileAlone)
     fstest::ScriptedPrompt prompt({IFSUserPrompt::Ok, IFSUserPrompt::Yes});
     QByteArray content(96 * 1024 * 1024, 'x');
     fstest::writeFile(work + "/huge.bin", content);
+    // The server sends the first MB and no more, so the download is still under way when
+    // the server goes, however long this thread waits before that: over loopback the whole
+    // file can pass in a moment.
+    server.stop();
+    server.sftpSubsystem = server.gatedSftpSubsystem(-1, 1024 * 1024);
+    ASSERT_TRUE(server.start()) << server.log().toStdString();
     QTemporaryDir local;
     fstest::writeFile(local.path() + "/huge.bin", "precious");
     IFSDirectoryItem localRoot = TFSLocalDirectoryItem::GetItem(local.path());
