@@ -13,7 +13,8 @@
 // pauses the window thread's processor time between two of its ticks. Closing the file
 // at the end gives "close_ms" and "close_cpu_ms": the window thread's time for the close.
 // Memory: "added_MB" is what the open file with its filled tree adds to the process's
-// resident set ("heap_added_MB" to the heap in use), "kept_MB" what of it stays once the
+// resident set ("heap_added_MB" to the heap in use), "idle_added_MB" the same once the keys
+// were typed and the window stayed idle a while, "kept_MB" what of it stays once the
 // file is closed ("heap_kept_MB" of the heap in use); "pool_added_MB" and "pool_kept_MB" are
 // the same of the code model's block pools. "emptied_ms" is the longest time the
 // tree did not list every class while the keys were typed (0: it was updated in place).
@@ -131,6 +132,7 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
     double jump = 0;
     double jumpCpu = 0;
     double added = 0;
+    double idleAdded = 0;
     double heapAdded = 0;
     double kept = 0;
     double heapKept = 0;
@@ -158,6 +160,11 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
         dock->show();
         QCoreApplication::processEvents();
         TCodeExplorerModel &model = panel->Model();
+        // The window's own start-up work is done first: the parse thread reads PHP's
+        // built-ins beside the making of the window, and what they take is not the file's.
+        TCodeManager &startup = insight->Manager().Manager();
+        startup.PhpBuiltIns();
+        pumpUntil([&] { return !startup.IsThreadWorking(); }, timeoutMs);
 
         const double residentBefore = residentMegabytes();
         const double heapBefore = heapMegabytes();
@@ -303,6 +310,15 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
         }
         ticker.stop();
         manager.OnCurrentParsed = explorerParsed;
+        // The file open, the user pausing: what the parses and fills left free goes back.
+        {
+            QElapsedTimer idle;
+            idle.start();
+            const int idleMs =
+                int(std::chrono::milliseconds(TCodeManager::TrimDelay).count()) + 3000;
+            pumpUntil([&] { return idle.elapsed() > idleMs; }, idleMs + 5000);
+            idleAdded = residentMegabytes() - residentBefore;
+        }
         editor->setModifiedFlag(false);
         QElapsedTimer closing;
         closing.start();
@@ -341,6 +357,7 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
     state.counters["close_ms"] = close;
     state.counters["close_cpu_ms"] = closeCpu;
     state.counters["added_MB"] = added;
+    state.counters["idle_added_MB"] = idleAdded;
     state.counters["heap_added_MB"] = heapAdded;
     state.counters["kept_MB"] = kept;
     state.counters["heap_kept_MB"] = heapKept;

@@ -131,51 +131,63 @@ void AddLookupList(const TCodeContainerBase *container, int list, const QByteArr
     }
 }
 
-void AddPhpKinds(const TCodeContainerBase *php, TCodeItemKinds kinds, const QByteArray &name,
-                 bool withNamespaces, QList<TCodeDeclaration> &out)
+// The lists of a PHP container that hold the kinds, in the order lookups list them.
+template<typename Each>
+void ForPhpKindLists(const TCodeContainerBase *php, TCodeItemKinds kinds, bool withNamespaces,
+                     const Each &each)
 {
     if (!php)
         return;
     if (withNamespaces && (kinds & CodeKindBit(cikNamespace)))
-        AddLookupList(php, cplNamespaces, name, out);
+        each(php, int(cplNamespaces));
     if (kinds & CodeKindBit(cikFunction))
-        AddLookupList(php, cplFunctions, name, out);
+        each(php, int(cplFunctions));
     if (kinds & CodeKindBit(cikClass))
-        AddLookupList(php, cplClasses, name, out);
+        each(php, int(cplClasses));
     if (kinds & CodeKindBit(cikInterface))
-        AddLookupList(php, cplInterfaces, name, out);
+        each(php, int(cplInterfaces));
     if (kinds & CodeKindBit(cikConst))
-        AddLookupList(php, cplConstants, name, out);
+        each(php, int(cplConstants));
     if (kinds & CodeKindBit(cikVariable))
-        AddLookupList(php, cplVariables, name, out);
+        each(php, int(cplVariables));
+}
+
+// The lists of a file that hold the kinds, in the order lookups list them: the PHP
+// file's, its classes' and interfaces' members, then JavaScript's and CSS's.
+template<typename Each>
+void ForFileKindLists(const TCodeFileContainer *file, TCodeItemKinds kinds, const Each &each)
+{
+    if (const TCodePhpFileContainer *php = file->Php) {
+        ForPhpKindLists(php, kinds, true, each);
+        for (int list : {int(cplClasses), int(cplInterfaces)}) {
+            for (const TCodeItem *object : php->Items(list))
+                ForPhpKindLists(object->Class.Members, kinds, false, each);
+        }
+    }
+    if (const TCodeJsFileContainer *js = file->Js) {
+        if (kinds & CodeKindBit(cikJsFunction))
+            each(js, int(cjlFunctions));
+        if (kinds & CodeKindBit(cikJsVariable))
+            each(js, int(cjlVariables));
+        if (kinds & CodeKindBit(cikJsConst))
+            each(js, int(cjlConstants));
+        if (kinds & CodeKindBit(cikJsClass))
+            each(js, int(cjlClasses));
+    }
+    if (const TCodeCssFileContainer *css = file->Css) {
+        if (kinds & CodeKindBit(cikCssId))
+            each(css, int(cclIds));
+        if (kinds & CodeKindBit(cikCssClass))
+            each(css, int(cclClasses));
+    }
 }
 
 void AddFileItems(const TCodeFileContainer *file, TCodeItemKinds kinds, const QByteArray &name,
                   QList<TCodeDeclaration> &out)
 {
-    if (const TCodePhpFileContainer *php = file->Php) {
-        AddPhpKinds(php, kinds, name, true, out);
-        for (int list : {int(cplClasses), int(cplInterfaces)}) {
-            for (const TCodeItem *object : php->Items(list))
-                AddPhpKinds(object->Class.Members, kinds, name, false, out);
-        }
-    }
-    if (const TCodeJsFileContainer *js = file->Js) {
-        if (kinds & CodeKindBit(cikJsFunction))
-            AddLookupList(js, cjlFunctions, name, out);
-        if (kinds & CodeKindBit(cikJsVariable))
-            AddLookupList(js, cjlVariables, name, out);
-        if (kinds & CodeKindBit(cikJsConst))
-            AddLookupList(js, cjlConstants, name, out);
-        if (kinds & CodeKindBit(cikJsClass))
-            AddLookupList(js, cjlClasses, name, out);
-    }
-    if (const TCodeCssFileContainer *css = file->Css) {
-        if (kinds & CodeKindBit(cikCssId))
-            AddLookupList(css, cclIds, name, out);
-        if (kinds & CodeKindBit(cikCssClass))
-            AddLookupList(css, cclClasses, name, out);
-    }
+    ForFileKindLists(file, kinds, [&](const TCodeContainerBase *container, int list) {
+        AddLookupList(container, list, name, out);
+    });
 }
 
 } // namespace
@@ -218,6 +230,25 @@ void TCodeDeclarationLookup::ListItems(const TCodeContainerBase *container, int 
                                        QList<TCodeDeclaration> &out)
 {
     AddLookupList(container, list, {}, out);
+}
+
+void TCodeDeclarationLookup::VisitFileItems(const TCodeFileContainer *file, TCodeItemKinds kinds,
+                                            const std::function<void(const TCodeItem *)> &visit)
+{
+    if (!file)
+        return;
+    ForFileKindLists(file, kinds, [&](const TCodeContainerBase *container, int list) {
+        VisitListItems(container, list, visit);
+    });
+}
+
+void TCodeDeclarationLookup::VisitListItems(const TCodeContainerBase *container, int list,
+                                            const std::function<void(const TCodeItem *)> &visit)
+{
+    if (!container || list >= container->ListCount() || !container->GetList(list))
+        return;
+    for (const TCodeItem *item : *container->GetList(list))
+        visit(item);
 }
 
 TCodeDeclaration TCodeDeclarationLookup::ResolveParentClass(const TCodeDeclaration &item)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class TCodeContainerBase;
 class TCodeFileContainer;
@@ -65,6 +66,13 @@ public:
     // Appends every item of one list of a container (cplFunctions...), as FileItems does.
     static void ListItems(const TCodeContainerBase *container, int list,
                           QList<TCodeDeclaration> &out);
+    // The items FileItems and ListItems would list, in their order, handed to visit one
+    // by one without their declarations: a list box needs only names and places, and the
+    // declarations of a file of many thousands of classes took tens of megabytes.
+    static void VisitFileItems(const TCodeFileContainer *file, TCodeItemKinds kinds,
+                               const std::function<void(const TCodeItem *)> &visit);
+    static void VisitListItems(const TCodeContainerBase *container, int list,
+                               const std::function<void(const TCodeItem *)> &visit);
     // The class a PHP name at [wordStart, wordEnd) of a line (0-based y) of the current
     // file means; false when the word is no class name or names no parsed class.
     bool PhpClassAt(const QByteArray &line, int wordStart, int wordEnd, int y,

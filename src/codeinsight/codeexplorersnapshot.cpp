@@ -651,6 +651,17 @@ void TCodeExplorerNames::Take(const QList<TCodeDeclaration> &items, const TCodeE
         Names << item.Name;
         Places << TCodeExplorerPlace{item.Line, item.Column};
     }
+    CompareWith(last);
+}
+
+void TCodeExplorerNames::Append(const TCodeItem *item)
+{
+    Names << QString::fromUtf8(item->Name);
+    Places << TCodeExplorerPlace{std::max(0, item->Y - 1), std::max(0, item->X - 1)};
+}
+
+void TCodeExplorerNames::CompareWith(const TCodeExplorerNames *last)
+{
     Base = last ? last->Names : QStringList();
     Same = Compare(Names, Base);
     if (last && Same.Head == Names.size() && Same.Head == Base.size())

@@ -13,6 +13,7 @@
 #include <mutex>
 
 class TCodeFileContainer;
+struct TCodeItem;
 struct TCodeExplorerScope;
 struct TCodeExplorerTexts;
 
@@ -148,6 +149,10 @@ struct TCodeExplorerNames
     QList<TCodeExplorerPlace> Places;
 
     void Take(const QList<TCodeDeclaration> &items, const TCodeExplorerNames *last);
+    // Appends an item's name and place (0-based line and column), as Take takes them.
+    void Append(const TCodeItem *item);
+    // Once the names are in: what they share with the last list's.
+    void CompareWith(const TCodeExplorerNames *last);
     static TCodeExplorerUnchanged Compare(const QStringList &now, const QStringList &before);
 };
 

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -129,8 +130,10 @@ namespace {
 // frees). Each thread keeps a few free blocks of its own and exchanges them with the pool
 // in batches, so that parse workers seldom wait on each other.
 //
-// What a closed file freed serves the next parse; a region whose blocks are all free goes
-// back to the system when asked (TrimCodeBlocks), once freeing has paused. Under the
+// What a closed file freed serves the next parse. When asked (TrimCodeBlocks), once freeing
+// has paused, a region whose blocks are all free goes back to the system, and in the others
+// the pages that only free blocks cover: a few blocks still in use (another file's, made
+// while the large one was parsed) would otherwise keep whole regions in memory. Under the
 // address sanitizer blocks come from the general heap, where it watches their use.
 class TCodeBlockPool
 {
@@ -212,6 +215,19 @@ public:
             if (cache.Head)
                 return;
             const size_t batch = size_t(batchSize) * BlockSize;
+            // Free blocks whose pages went back to the system, before fresh ones: their
+            // place is still mapped, and a touch takes a page again.
+            if (!Released.empty()) {
+                TStretch &stretch = Released.back();
+                const size_t taken = std::min(batch, stretch.Size);
+                cache.Fresh = stretch.Start;
+                cache.FreshEnd = stretch.Start + taken;
+                stretch.Start += taken;
+                stretch.Size -= taken;
+                if (stretch.Size < BlockSize)
+                    Released.pop_back();
+                return;
+            }
             if (Bump + batch > BumpEnd)
                 NewRegion(); // the few blocks' room left at the old region's end is not worth a call
             if (Bump + batch > Populated)
@@ -254,12 +270,13 @@ public:
         }
     }
 
-    // Unmaps the regions all of whose handed-out blocks are back in the pool; the bytes
-    // given back. Blocks a thread keeps for itself keep their region.
+    // Unmaps the regions all of whose handed-out blocks are back in the pool, and gives back
+    // the pages of the others that only free blocks cover; the bytes given back. Blocks a
+    // thread keeps for itself keep their pages.
     size_t Trim()
     {
         std::lock_guard lock(Lock);
-        if (Regions.empty() || FreeCount * BlockSize < FirstRegionSize)
+        if (Regions.empty() || (FreeCount == 0 && Released.empty()))
             return 0;
         if (Bump)
             Regions.back().Handed = Bump;
@@ -281,38 +298,53 @@ public:
             if (TRegion *region = regionOf(block))
                 ++region->FreeBlocks;
         }
+        for (const TStretch &stretch : Released) {
+            if (TRegion *region = regionOf(stretch.Start))
+                region->FreeBlocks += stretch.Size / BlockSize;
+        }
         bool any = false;
         for (TRegion &region : Regions) {
             const size_t handed = size_t(region.Handed - region.Start) / BlockSize;
             region.Unused = handed > 0 && region.FreeBlocks == handed;
             any = any || region.Unused;
         }
-        if (!any)
-            return 0;
-        // The free list without the blocks of the regions that go.
-        TFree **link = &Free;
-        while (TFree *block = *link) {
-            const TRegion *region = regionOf(block);
-            if (region && region->Unused) {
-                *link = block->Next;
-                --FreeCount;
-            } else {
-                link = &block->Next;
-            }
-        }
         size_t given = 0;
-        if (Bump && Regions.back().Unused)
-            Bump = BumpEnd = Populated = nullptr; // the next batch maps a new region
-        for (const TRegion &region : Regions) {
-            if (region.Unused) {
-                munmap(region.Start, region.Size);
-                given += region.Size;
+        if (any) {
+            // The free list without the blocks of the regions that go.
+            TFree **link = &Free;
+            while (TFree *block = *link) {
+                const TRegion *region = regionOf(block);
+                if (region && region->Unused) {
+                    *link = block->Next;
+                    --FreeCount;
+                } else {
+                    link = &block->Next;
+                }
             }
+            Released.erase(std::remove_if(Released.begin(), Released.end(),
+                                          [&](const TStretch &stretch) {
+                                              const TRegion *region = regionOf(stretch.Start);
+                                              return region && region->Unused;
+                                          }),
+                           Released.end());
+            if (Bump && Regions.back().Unused)
+                Bump = BumpEnd = Populated = nullptr; // the next batch maps a new region
+            for (const TRegion &region : Regions) {
+                if (region.Unused) {
+                    munmap(region.Start, region.Size);
+                    given += region.Size;
+                }
+            }
+            Regions.erase(std::remove_if(Regions.begin(), Regions.end(),
+                                         [](const TRegion &r) { return r.Unused; }),
+                          Regions.end());
+            byStart.clear();
+            for (TRegion &region : Regions)
+                byStart.push_back(&region);
+            std::sort(byStart.begin(), byStart.end(),
+                      [](const TRegion *a, const TRegion *b) { return a->Start < b->Start; });
         }
-        Regions.erase(std::remove_if(Regions.begin(), Regions.end(),
-                                     [](const TRegion &r) { return r.Unused; }),
-                      Regions.end());
-        return given;
+        return given + ReleaseFreePages(regionOf);
     }
 
     size_t MappedBytes()
@@ -325,6 +357,54 @@ public:
     }
 
 private:
+    // Gives back the whole pages that runs of neighbouring free blocks cover; the blocks of
+    // such a run leave the free list for a released stretch, as their links went with the
+    // pages. The lock is held.
+    template<typename RegionOf>
+    size_t ReleaseFreePages(const RegionOf &regionOf)
+    {
+        static const auto page = size_t(sysconf(_SC_PAGESIZE));
+        if (FreeCount * BlockSize < 2 * page)
+            return 0;
+        std::vector<char *> blocks;
+        blocks.reserve(FreeCount);
+        for (TFree *block = Free; block; block = block->Next)
+            blocks.push_back(reinterpret_cast<char *>(block));
+        std::sort(blocks.begin(), blocks.end());
+        Free = nullptr;
+        FreeCount = 0;
+        const auto link = [this](char *at) {
+            auto *block = reinterpret_cast<TFree *>(at);
+            block->Next = Free;
+            Free = block;
+            ++FreeCount;
+        };
+        size_t given = 0;
+        for (size_t i = 0; i < blocks.size();) {
+            // A run of neighbours within one region: a stretch never spans two, which a trim
+            // may unmap apart.
+            const TRegion *region = regionOf(blocks[i]);
+            size_t j = i + 1;
+            while (j < blocks.size() && blocks[j] == blocks[j - 1] + BlockSize &&
+                   regionOf(blocks[j]) == region)
+                ++j;
+            char *const start = blocks[i];
+            char *const end = blocks[j - 1] + BlockSize;
+            const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
+            const uintptr_t last = reinterpret_cast<uintptr_t>(end) & ~(page - 1);
+            if (last > first &&
+                madvise(reinterpret_cast<void *>(first), last - first, MADV_DONTNEED) == 0) {
+                Released.push_back({start, size_t(end - start)});
+                given += last - first;
+            } else {
+                for (size_t k = i; k < j; ++k)
+                    link(blocks[k]);
+            }
+            i = j;
+        }
+        return given;
+    }
+
     // Fresh memory is taken from the system a stretch at a time: a first touch of each page
     // would stop the thread once per page (in a virtual machine, some microseconds each),
     // where one call fills a stretch of pages for little more than the cost of clearing
@@ -422,6 +502,8 @@ private:
     char *BumpEnd = nullptr;
     char *Populated = nullptr;
     std::vector<TRegion> Regions; // in the order they were made; the last one is bumped
+    // Runs of free blocks whose pages went back to the system, each within one region.
+    std::vector<TStretch> Released;
     bool HugeRegion = false;
     bool TookFirstRegion = false;
 };

@@ -76,6 +76,17 @@ int compareFileNames(const QString &a, const QString &b)
 constexpr size_t MB = 1024 * 1024;
 constexpr size_t WorkersHeapPrefill = 12 * MB;
 
+// An editor's text at least this large has the heaps trimmed after its parse.
+constexpr qsizetype TrimHeapsTextBytes = 1 * MB;
+
+qsizetype TextBytes(const QByteArrayList &lines)
+{
+    qsizetype bytes = 0;
+    for (const QByteArray &line : lines)
+        bytes += line.size() + 1;
+    return bytes;
+}
+
 size_t WorkerHeapPrefill(int workers)
 {
     return std::clamp(WorkersHeapPrefill / size_t(std::max(workers, 1)), 1 * MB, 8 * MB);
@@ -655,10 +666,23 @@ void TCodeManager::StartFreeing(TRecordList records)
     FreeingWake.notify_one();
 }
 
+void TCodeManager::TrimHeapsLater()
+{
+    {
+        std::lock_guard lock(FreeingLock);
+        if (FreeingStop)
+            return;
+        TrimWanted = true;
+        if (!FreeingThread.joinable())
+            FreeingThread = std::thread([this] { FreeingLoop(); });
+    }
+    FreeingWake.notify_one();
+}
+
 void TCodeManager::FreeingLoop()
 {
     std::unique_lock lock(FreeingLock);
-    const auto due = [this] { return FreeingStop || !ToFree.empty(); };
+    const auto due = [this] { return FreeingStop || TrimWanted || !ToFree.empty(); };
     bool freed = false;
     for (;;) {
         // The memory of what was freed goes back to the system once nothing more was freed
@@ -670,12 +694,19 @@ void TCodeManager::FreeingLoop()
                 TrimCodeBlocks();
                 // Also what the file's other copies (its text, its tree) took of the heaps.
                 GiveBackFreeHeap();
+                if (OnHeapsTrimmed)
+                    OnHeapsTrimmed();
                 lock.lock();
                 continue;
             }
         } else {
             FreeingWake.wait(lock, due);
         }
+        // A trim asked for counts as something freed: the wait starts again.
+        freed = freed || TrimWanted;
+        TrimWanted = false;
+        if (ToFree.empty() && !FreeingStop)
+            continue;
         // Asked to stop, it still frees every batch handed over before.
         if (ToFree.empty())
             return;
@@ -1945,6 +1976,10 @@ void TCodeManager::Execute()
                         if (OnCurrentParsed)
                             OnCurrentParsed();
                     });
+                // The copies of a large text and what its parse and the explorer's lists
+                // made on the way lie free in the heaps now.
+                if (swapped && hasEditor && TextBytes(lines) >= TrimHeapsTextBytes)
+                    TrimHeapsLater();
                 // Once swapped in, the record is the main thread's. Otherwise it is still
                 // this thread's: removed while the result waited, or the manager is going.
                 if (!swapped) {

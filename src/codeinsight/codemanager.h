@@ -183,9 +183,11 @@ public:
     // Runs on the parse thread once a batch of files read from disk was handed to the
     // main thread, before the thread tidies up what it kept of the batch.
     std::function<void()> OnDiskFilesMerged;
-    // How long that thread waits after its last freeing before it gives the freed memory
-    // back to the system.
+    // How long that thread waits after its last freeing, or after the parse of a large
+    // editor text, before it gives the free memory back to the system; then it runs
+    // OnHeapsTrimmed.
     static constexpr std::chrono::seconds TrimDelay{5};
+    std::function<void()> OnHeapsTrimmed;
 
     // For tests and tools: the state of the listed record of that name (-1 when none), the
     // names in queue order, and the number of records.
@@ -327,11 +329,15 @@ private:
     // ListLock) for the main thread to hand them over. The batches reach the worker
     // under FreeingLock, a lock the thread checker sees, unlike a thread pool's own.
     void FreeingLoop();
+    // Asks that worker to give the heaps' free memory back once nothing more happens for a
+    // while: the parse of a large text leaves tens of megabytes free in them.
+    void TrimHeapsLater();
     std::thread FreeingThread; // started with the first batch, under FreeingLock
     std::mutex FreeingLock;
     std::condition_variable FreeingWake;
     std::deque<TRecordList> ToFree; // under FreeingLock
     bool FreeingStop = false;       // under FreeingLock
+    bool TrimWanted = false;        // under FreeingLock
     TRecordList PostedToFree;
     std::atomic<int> RecordsToFree{0};
 };

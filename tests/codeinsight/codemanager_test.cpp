@@ -20,12 +20,16 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <set>
@@ -1377,6 +1381,115 @@ TEST(CodeBlocks, BlocksOfManyThreadsNeverOverlapAndFreedOnesAreTakenAgain)
     EXPECT_TRUE(apart(kept));
     for (const Block &b : kept)
         FreeCodeBlock(b.at, b.size);
+}
+
+// Freed blocks between blocks still in use: their region stays mapped, but the pages only
+// free blocks cover go back to the system when the pools are trimmed, and are taken again
+// for the next blocks without a new region and without touching the ones in use.
+TEST(CodeBlocks, PagesOfFreedBlocksGoBackWhileTheirRegionHoldsOthers)
+{
+    constexpr size_t Size = 48;
+    constexpr int Count = 200000; // some 9 MB: the size's first region and two more
+    constexpr int Every = 4096;   // one block in use every 192 KB
+    TrimCodeBlocks();
+    std::vector<unsigned char *> blocks;
+    for (int i = 0; i < Count; ++i) {
+        auto *at = static_cast<unsigned char *>(AllocCodeBlock(Size));
+        std::memset(at, 0x5a, Size);
+        blocks.push_back(at);
+    }
+    const size_t mapped = CodeBlockPoolBytes();
+    if (mapped == 0) {
+        for (unsigned char *at : blocks)
+            FreeCodeBlock(at, Size);
+        GTEST_SKIP() << "the blocks come from the general heap in this build";
+    }
+    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char *> live;
+    std::set<uintptr_t> pages; // the pages the freed blocks lie on alone
+    for (int i = 0; i < Count; ++i) {
+        if (i % Every == 0) {
+            std::memset(blocks[size_t(i)], 0xa5, Size);
+            live.push_back(blocks[size_t(i)]);
+        } else {
+            FreeCodeBlock(blocks[size_t(i)], Size);
+        }
+    }
+    std::sort(live.begin(), live.end());
+    for (int i = 0; i < Count; ++i) {
+        const auto at = reinterpret_cast<uintptr_t>(blocks[size_t(i)]);
+        const uintptr_t first = at & ~(page - 1);
+        const uintptr_t last = (at + Size - 1) & ~(page - 1);
+        const auto onPage = [&](uintptr_t p) {
+            auto l = std::lower_bound(live.begin(), live.end(),
+                                      reinterpret_cast<unsigned char *>(p - Size));
+            return l != live.end() && reinterpret_cast<uintptr_t>(*l) < p + page;
+        };
+        if (i % Every != 0 && first == last && !onPage(first))
+            pages.insert(first);
+    }
+    const auto resident = [&] {
+        size_t count = 0;
+        for (uintptr_t p : pages) {
+            unsigned char in = 0;
+            if (mincore(reinterpret_cast<void *>(p), page, &in) == 0 && (in & 1))
+                ++count;
+        }
+        return count;
+    };
+    ASSERT_GT(pages.size(), size_t(Count * Size / page / 2));
+    EXPECT_GT(resident(), pages.size() * 9 / 10) << "the freed pages were never in memory";
+
+    TrimCodeBlocks();
+    EXPECT_LT(resident(), pages.size() / 10) << "of " << pages.size() << " pages";
+    EXPECT_EQ(CodeBlockPoolBytes(), mapped) << "each region holds a block in use";
+
+    // As many again: they fit where the freed ones were, apart from the blocks in use.
+    std::vector<unsigned char *> again;
+    for (int i = 0; i < Count - int(live.size()); ++i) {
+        auto *at = static_cast<unsigned char *>(AllocCodeBlock(Size));
+        std::memset(at, 0x3c, Size);
+        again.push_back(at);
+    }
+    EXPECT_EQ(CodeBlockPoolBytes(), mapped);
+    std::set<unsigned char *> taken(again.begin(), again.end());
+    EXPECT_EQ(taken.size(), again.size());
+    bool apart = true;
+    for (unsigned char *at : live) {
+        apart = apart && !taken.count(at);
+        for (size_t i = 0; i < Size; ++i)
+            apart = apart && at[i] == 0xa5;
+    }
+    EXPECT_TRUE(apart) << "a block in use was handed out again or written";
+    for (unsigned char *at : again)
+        FreeCodeBlock(at, Size);
+    for (unsigned char *at : live)
+        FreeCodeBlock(at, Size);
+    TrimCodeBlocks();
+}
+
+// The parse of a large editor text leaves its copies and the old result free in the heaps
+// and pools: they are given back once the parses pause, with the file still open.
+TEST_F(CodeManagerTest, ALargeEditorTextHasTheHeapsTrimmedOnceItsParsesPause)
+{
+    QByteArray large = "<?php\n";
+    while (large.size() < (qsizetype(1) << 20))
+        large += "class C" + QByteArray::number(large.size()) + " { function m($x) {} }\n";
+    const QString path = file("large.php", large);
+    const TEditor editor = editors.add(1, large);
+    // Shared with the freeing thread, which may outlive the test's body until tear-down.
+    const auto trims = std::make_shared<std::atomic<int>>(0);
+    manager->OnHeapsTrimmed = [trims] { ++*trims; };
+    manager->AddFile(path);
+    manager->AttachEditor(path, editor);
+    manager->SetActiveEditor(editor);
+    ASSERT_TRUE(parsed(path));
+    // A change parsed again, as typing does: the trim waits for the last parse.
+    manager->EditorChanged(editor);
+    const int wait =
+        testsupport::scaled(int(std::chrono::milliseconds(TCodeManager::TrimDelay).count()) + 20000);
+    EXPECT_TRUE(pumpUntil([&] { return *trims > 0; }, wait));
+    EXPECT_EQ(manager->StateOf(path), M::cfsParsed);
 }
 
 // A large file's items go back to the system once the file is closed and freeing pauses;

@@ -24,9 +24,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -127,18 +129,26 @@ QString ExplorerNodePath(const QString &path, const QModelIndex &index)
 }
 
 // The toolbar's lists of the file, made off the window's thread: a file of many thousands
-// of classes took the window a long moment to list after each key.
+// of classes took the window a long moment to list after each key. Only the names and
+// their places are made: the declarations, with texts the boxes never show, took a large
+// file's copy tens of megabytes.
 struct TBoxLists
 {
-    QList<TCodeDeclaration> Classes;
-    QList<TCodeDeclaration> Functions;
+    TCodeExplorerNames Classes;
+    TCodeExplorerNames Functions;
+
+    static std::function<void(const TCodeItem *)> Into(TCodeExplorerNames &names)
+    {
+        return [&names](const TCodeItem *item) { names.Append(item); };
+    }
 
     void Make(const TCodeFileContainer &file)
     {
         const TCodePhpFileContainer *php = file.Php;
         if (!php) {
-            TCodeDeclarationLookup::FileItems(&file, CodeKindBit(cikClass), Classes);
-            TCodeDeclarationLookup::FileItems(&file, CodeKindBit(cikFunction), Functions);
+            TCodeDeclarationLookup::VisitFileItems(&file, CodeKindBit(cikClass), Into(Classes));
+            TCodeDeclarationLookup::VisitFileItems(&file, CodeKindBit(cikFunction),
+                                                   Into(Functions));
             return;
         }
         // The methods of a file of many classes are listed in parts on a few threads, each
@@ -152,41 +162,44 @@ struct TBoxLists
         const size_t parts = std::clamp<size_t>(
             (objects.size() + perPart - 1) / perPart, 1,
             std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-        std::vector<QList<TCodeDeclaration>> methods(parts);
+        std::vector<TCodeExplorerNames> methods(parts);
         const auto listPart = [&](size_t part) {
             const size_t from = part * objects.size() / parts;
             const size_t to = (part + 1) * objects.size() / parts;
+            const auto into = Into(methods[part]);
             for (size_t i = from; i < to; ++i)
-                TCodeDeclarationLookup::ListItems(objects[i]->Class.Members, cplFunctions,
-                                                  methods[part]);
+                TCodeDeclarationLookup::VisitListItems(objects[i]->Class.Members, cplFunctions,
+                                                       into);
         };
         std::vector<std::thread> helpers;
         for (size_t part = 1; part < parts; ++part)
             helpers.emplace_back(listPart, part);
         // The classes meanwhile, beside the first part.
-        Classes.reserve(php->Items(cplClasses).count());
-        TCodeDeclarationLookup::FileItems(&file, CodeKindBit(cikClass), Classes);
+        Classes.Names.reserve(php->Items(cplClasses).count());
+        Classes.Places.reserve(php->Items(cplClasses).count());
+        TCodeDeclarationLookup::VisitFileItems(&file, CodeKindBit(cikClass), Into(Classes));
         listPart(0);
         for (std::thread &helper : helpers)
             helper.join();
-        // Sized first: a list that grows copies every declaration it holds each time.
+        // Sized first: a list that grows copies what it holds each time.
         qsizetype count = php->Items(cplFunctions).count();
-        for (const QList<TCodeDeclaration> &part : methods)
-            count += part.size();
-        Functions.reserve(count);
-        TCodeDeclarationLookup::ListItems(php, cplFunctions, Functions);
-        for (QList<TCodeDeclaration> &part : methods)
-            std::move(part.begin(), part.end(), std::back_inserter(Functions));
+        for (const TCodeExplorerNames &part : methods)
+            count += part.Names.size();
+        Functions.Names.reserve(count);
+        Functions.Places.reserve(count);
+        TCodeDeclarationLookup::VisitListItems(php, cplFunctions, Into(Functions));
+        for (TCodeExplorerNames &part : methods) {
+            Functions.Names.append(std::move(part.Names));
+            Functions.Places.append(std::move(part.Places));
+        }
     }
     void Give(TCodeExplorerSnapshot &snapshot, const TCodeExplorerSnapshot *last)
     {
-        // Only the names and their places are kept: the declarations, with texts the
-        // boxes never show, took a large file's copy tens of megabytes.
         const bool same = last && last->HasBoxLists && last->FileName == snapshot.FileName;
-        snapshot.BoxClassNames.Take(Classes, same ? &last->BoxClassNames : nullptr);
-        snapshot.BoxFunctionNames.Take(Functions, same ? &last->BoxFunctionNames : nullptr);
-        Classes = {};
-        Functions = {};
+        snapshot.BoxClassNames = std::exchange(Classes, {});
+        snapshot.BoxClassNames.CompareWith(same ? &last->BoxClassNames : nullptr);
+        snapshot.BoxFunctionNames = std::exchange(Functions, {});
+        snapshot.BoxFunctionNames.CompareWith(same ? &last->BoxFunctionNames : nullptr);
         snapshot.HasBoxLists = true;
     }
 };
