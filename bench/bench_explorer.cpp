@@ -7,7 +7,8 @@
 // the wall time from the parse result's arrival until the tree lists the typed name
 // ("key_shown_ms", which includes the polls of the wait), and the window's longest pause
 // while the keys are typed ("key_pause_ms"); before the keys, the caret goes to the edited
-// class, and the window's longest pause for that is "jump_pause_ms". On a loaded machine the
+// class, and the window's longest pause for that is "jump_pause_ms"; "open_jump_pause_ms" is
+// the same for a jump to the end as soon as the text shows. On a loaded machine the
 // wall times stretch: "fill_cpu_s" is the processor time of all the program's threads during
 // the fill, "key_cpu_ms" the window thread's processor time for a key, and the "_cpu_ms"
 // pauses the window thread's processor time between two of its ticks. Closing the file
@@ -139,6 +140,8 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
     double poolAdded = 0;
     double poolKept = 0;
     qint64 emptied = 0;
+    qint64 openJump = 0;
+    double openJumpCpu = 0;
     for (auto _ : state) {
         QTemporaryDir program;
         const QString data = QDir(program.path()).filePath(QStringLiteral("Data"));
@@ -212,6 +215,24 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
         sinceTick.start();
         tickCpu = cpuMilliseconds(RUSAGE_THREAD);
         ticker.start(1);
+        // As soon as the text shows, the caret goes to its end, as Ctrl+End takes it there
+        // while the parse and the idle styling have just begun: the window's longest
+        // pause in the second after, or until the tree is filled, is "open_jump_pause_ms".
+        {
+            pause = &openJump;
+            pauseCpu = &openJumpCpu;
+            editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS,
+                                  (unsigned long)editor->length());
+            QElapsedTimer second;
+            second.start();
+            pumpUntil(
+                [&] {
+                    return second.elapsed() > 1000 || filled(model, classes, lastRow, lastName);
+                },
+                2000);
+            pause = &longestPause;
+            pauseCpu = &longestPauseCpu;
+        }
         const bool done =
             pumpUntil([&] { return filled(model, classes, lastRow, lastName); }, timeoutMs);
         fill = double(clock.nsecsElapsed()) / 1e9;
@@ -353,6 +374,8 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
     state.counters["key_pause_cpu_ms"] = keyPauseCpu;
     state.counters["key_shown_ms"] = keys ? shownTotal / keys : 0;
     state.counters["jump_pause_ms"] = jump;
+    state.counters["open_jump_pause_ms"] = double(openJump);
+    state.counters["open_jump_pause_cpu_ms"] = openJumpCpu;
     state.counters["jump_pause_cpu_ms"] = jumpCpu;
     state.counters["close_ms"] = close;
     state.counters["close_cpu_ms"] = closeCpu;

@@ -407,6 +407,29 @@ TEST_F(EditorEvents, PhpDocStar)
     }
 }
 
+// A caret that goes to the end of a large text just opened does not have the window style
+// the whole text at once for the languages and the token at the caret: they wait for the
+// styling done while the window idles, and then show for the caret.
+TEST_F(EditorEvents, ACaretFarAheadOfTheStylingWaitsForTheIdleStyling)
+{
+    QString text = QStringLiteral("<?php\n");
+    for (int i = 0; i < 200000; ++i)
+        text += QStringLiteral("$v%1 = 1; // a line\n").arg(i);
+    text += QStringLiteral("$last|Name = 2;");
+    EditorControl *e = document("Intelligent highlighting", text);
+    QCoreApplication::processEvents();
+    const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const auto endStyled = [e] { return e->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED); };
+    EXPECT_LT(endStyled(), length / 2);
+    // The label is made at the first token shown.
+    const auto shown = [this] {
+        auto *label = form->findChild<QLabel *>(QStringLiteral("lblTokenAttribute"));
+        return label ? label->text() : QStringLiteral("no label");
+    };
+    EXPECT_TRUE(testsupport::waitFor([&] { return shown().endsWith(QLatin1String("PHP: Variable")); }))
+        << shown().toStdString();
+}
+
 // The status bar names the token at the caret; markup as "HTML: " (or "XHTML: ").
 TEST_F(EditorEvents, TokenAttributeInStatusBar)
 {

@@ -784,11 +784,28 @@ void TEditorEvents::schedulePaint()
     if (m_paintQueued)
         return;
     m_paintQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_paintQueued = false;
-        PaintMatchingTokens();
-        ShowTokenAttribute();
-    });
+    m_styleWait.invalidate();
+    QTimer::singleShot(0, this, &TEditorEvents::paintAtCaret);
+}
+
+void TEditorEvents::paintAtCaret()
+{
+    // Both marks need the lexer's state at the caret, which only the styling of every line
+    // above gives: a caret far ahead of the idle styling waits for it, and for the languages
+    // at the caret that the styles follow.
+    EditorControl *e = editor();
+    const bool behind =
+        !e->styledNear(e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)) &&
+        (!m_styleWait.isValid() || m_styleWait.elapsed() < EditorControl::StyleWaitMaxMs);
+    if (behind || m_form->LanguagesWaiting()) {
+        if (!m_styleWait.isValid())
+            m_styleWait.start();
+        QTimer::singleShot(EditorControl::StyleWaitStepMs, this, &TEditorEvents::paintAtCaret);
+        return;
+    }
+    m_paintQueued = false;
+    PaintMatchingTokens();
+    ShowTokenAttribute();
 }
 
 void TEditorEvents::ShowTokenAttribute()

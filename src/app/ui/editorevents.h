@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 
@@ -87,12 +88,14 @@ private:
     void leaveBlankLine();
     bool closeTag();
     void schedulePaint();
+    void paintAtCaret();
     void showMatch(int result, const TTokenMatch &match);
 
     TMainChildForm *m_form;
     EditorControl *m_editor = nullptr;
     QWidget *m_viewport = nullptr;
     bool m_paintQueued = false;
+    QElapsedTimer m_styleWait; // since when the caret's marks wait for styling to reach it
     bool m_releasing = false; // the editor handles a Ctrl+click's release itself first
     int m_lastMatch = 0;
     int m_matchSearch = 0;  // counts the painting searches, so a late answer finds its own

@@ -1218,10 +1218,31 @@ void TMainChildForm::EditMemoStatusChange()
     const QPoint caret(EditMemo->caretColumn(), EditMemo->caretLine());
     if (caret != m_lastCaret) {
         m_lastCaret = caret;
-        if (IWebLanguageServices *web = Services().WebLanguage;
-            web && Highlighter == QLatin1String("Intelligent highlighting"))
-            web->UpdateActiveLanguagesAtCaret(EditMemo, nullptr);
+        if (!m_languagesWait.isValid())
+            updateActiveLanguages();
     }
+}
+
+void TMainChildForm::updateActiveLanguages()
+{
+    IWebLanguageServices *web = Services().WebLanguage;
+    if (!web || Highlighter != QLatin1String("Intelligent highlighting")) {
+        m_languagesWait.invalidate();
+        return;
+    }
+    // The languages at the caret need the styling of every line above it: a caret far
+    // ahead of the idle styling waits for it, and then the caret of that moment counts.
+    if (!EditMemo->styledNear(EditMemo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)) &&
+        (!m_languagesWait.isValid() ||
+         m_languagesWait.elapsed() < EditorControl::StyleWaitMaxMs)) {
+        if (!m_languagesWait.isValid())
+            m_languagesWait.start();
+        QTimer::singleShot(EditorControl::StyleWaitStepMs, this,
+                           &TMainChildForm::updateActiveLanguages);
+        return;
+    }
+    m_languagesWait.invalidate();
+    web->UpdateActiveLanguagesAtCaret(EditMemo, nullptr);
 }
 
 void TMainChildForm::UpdateMainWindow()

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPoint>
 #include <QStringList>
@@ -175,6 +176,9 @@ public:
     void ShowFileFormat();
     // Caret, selection or modified state changed.
     void EditMemoStatusChange();
+    // Whether the languages at the caret wait for the styling to come near it; the marks at
+    // the caret, which read the styles those languages give, wait with them.
+    bool LanguagesWaiting() const { return m_languagesWait.isValid(); }
     // A command of the main window (menus, toolbars) or of this window by
     // object name; every action of that name, none when it does not exist yet.
     QList<QAction *> FindCommands(const QString &name) const;
@@ -257,7 +261,10 @@ private:
     bool m_updateQueued = false;
     QMetaObject::Connection m_settingsWatch;
     bool m_lastModified = false;
+    void updateActiveLanguages();
     QPoint m_lastCaret{-1, -1};
+    // Set while the languages at the caret wait for the styling to come near it: since when.
+    QElapsedTimer m_languagesWait;
     bool m_activating = false;
     // The selection commands wait for the end of the editor's held updates.
     bool m_selectionCommandsDue = false;

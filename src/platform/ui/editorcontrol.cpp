@@ -1007,6 +1007,14 @@ void EditorControl::restyle()
     SendScintilla(SCI_COLOURISE, 0L, SendScintilla(SCI_GETLINEENDPOSITION, lastVisible));
 }
 
+bool EditorControl::styledNear(long position) const
+{
+    // Some milliseconds of styling.
+    constexpr long UnstyledAhead = 256 * 1024;
+    return SendScintilla(SCI_GETIDLESTYLING) == SC_IDLESTYLING_NONE ||
+           position - long(SendScintilla(SCI_GETENDSTYLED)) <= UnstyledAhead;
+}
+
 int EditorControl::styleAt(long position) const
 {
     return int(SendScintilla(SCI_GETSTYLEAT, position));

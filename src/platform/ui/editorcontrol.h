@@ -195,6 +195,13 @@ public:
     // Styles the whole document now (used when the caller needs every style, e.g.
     // exporters and tests).
     void styleAll();
+    // Whether styling has come near position, so that the lexer's state there is had
+    // without styling much text at once; always where text is not styled in idle time. A
+    // caret that went far into a large text just opened waits for the idle styling,
+    // checking every StyleWaitStepMs, for StyleWaitMaxMs at most.
+    bool styledNear(long position) const;
+    static constexpr int StyleWaitStepMs = 40;
+    static constexpr int StyleWaitMaxMs = 1500;
     // Styles the text again although no line state changed: the lines on screen at
     // once, the rest as Scintilla reaches them.
     void restyle();
