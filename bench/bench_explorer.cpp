@@ -142,6 +142,13 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
     qint64 emptied = 0;
     qint64 openJump = 0;
     double openJumpCpu = 0;
+    // The window's events run for the freeing worker's trim delay and extraMs more.
+    const auto idleBeyondTrim = [](int extraMs) {
+        QElapsedTimer idle;
+        idle.start();
+        const int ms = int(std::chrono::milliseconds(TCodeManager::TrimDelay).count()) + extraMs;
+        pumpUntil([&] { return idle.elapsed() > ms; }, ms + 5000);
+    };
     for (auto _ : state) {
         QTemporaryDir program;
         const QString data = QDir(program.path()).filePath(QStringLiteral("Data"));
@@ -332,14 +339,8 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
         ticker.stop();
         manager.OnCurrentParsed = explorerParsed;
         // The file open, the user pausing: what the parses and fills left free goes back.
-        {
-            QElapsedTimer idle;
-            idle.start();
-            const int idleMs =
-                int(std::chrono::milliseconds(TCodeManager::TrimDelay).count()) + 3000;
-            pumpUntil([&] { return idle.elapsed() > idleMs; }, idleMs + 5000);
-            idleAdded = residentMegabytes() - residentBefore;
-        }
+        idleBeyondTrim(3000);
+        idleAdded = residentMegabytes() - residentBefore;
         editor->setModifiedFlag(false);
         QElapsedTimer closing;
         closing.start();
@@ -351,11 +352,7 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
         closeCpu = cpuMilliseconds(RUSAGE_THREAD) - closingCpu;
         // What the close hands to other threads or defers has its time to go: the results
         // of a closed file are freed on a worker once freeing pauses.
-        QElapsedTimer settle;
-        settle.start();
-        const int settleMs =
-            int(std::chrono::milliseconds(TCodeManager::TrimDelay).count()) + 5000;
-        pumpUntil([&] { return settle.elapsed() > settleMs; }, settleMs + 5000);
+        idleBeyondTrim(5000);
         kept = residentMegabytes() - residentBefore;
         heapKept = heapMegabytes() - heapBefore;
         poolKept = double(CodeBlockPoolBytes()) / 1048576.0 - poolBefore;
