@@ -237,6 +237,9 @@ void explorerOnLargeFile(benchmark::State &state, const QByteArray &content,
                     return second.elapsed() > 1000 || filled(model, classes, lastRow, lastName);
                 },
                 2000);
+            // It counts among the pauses of the open and fill too.
+            longestPause = openJump;
+            longestPauseCpu = openJumpCpu;
             pause = &longestPause;
             pauseCpu = &longestPauseCpu;
         }
