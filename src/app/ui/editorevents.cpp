@@ -793,13 +793,7 @@ void TEditorEvents::paintAtCaret()
     // Both marks need the lexer's state at the caret, which only the styling of every line
     // above gives: a caret far ahead of the idle styling waits for it, and for the languages
     // at the caret that the styles follow.
-    EditorControl *e = editor();
-    const bool behind =
-        !e->styledNear(e->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)) &&
-        (!m_styleWait.isValid() || m_styleWait.elapsed() < EditorControl::StyleWaitMaxMs);
-    if (behind || m_form->LanguagesWaiting()) {
-        if (!m_styleWait.isValid())
-            m_styleWait.start();
+    if (editor()->waitForStylingAtCaret(m_styleWait) || m_form->LanguagesWaiting()) {
         QTimer::singleShot(EditorControl::StyleWaitStepMs, this, &TEditorEvents::paintAtCaret);
         return;
     }

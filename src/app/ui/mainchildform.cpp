@@ -1232,11 +1232,7 @@ void TMainChildForm::updateActiveLanguages()
     }
     // The languages at the caret need the styling of every line above it: a caret far
     // ahead of the idle styling waits for it, and then the caret of that moment counts.
-    if (!EditMemo->styledNear(EditMemo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)) &&
-        (!m_languagesWait.isValid() ||
-         m_languagesWait.elapsed() < EditorControl::StyleWaitMaxMs)) {
-        if (!m_languagesWait.isValid())
-            m_languagesWait.start();
+    if (EditMemo->waitForStylingAtCaret(m_languagesWait)) {
         QTimer::singleShot(EditorControl::StyleWaitStepMs, this,
                            &TMainChildForm::updateActiveLanguages);
         return;

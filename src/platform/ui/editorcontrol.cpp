@@ -1007,12 +1007,19 @@ void EditorControl::restyle()
     SendScintilla(SCI_COLOURISE, 0L, SendScintilla(SCI_GETLINEENDPOSITION, lastVisible));
 }
 
-bool EditorControl::styledNear(long position) const
+bool EditorControl::waitForStylingAtCaret(QElapsedTimer &since) const
 {
     // Some milliseconds of styling.
     constexpr long UnstyledAhead = 256 * 1024;
-    return SendScintilla(SCI_GETIDLESTYLING) == SC_IDLESTYLING_NONE ||
-           position - long(SendScintilla(SCI_GETENDSTYLED)) <= UnstyledAhead;
+    const bool near = SendScintilla(SCI_GETIDLESTYLING) == SC_IDLESTYLING_NONE ||
+                      long(SendScintilla(SCI_GETCURRENTPOS)) -
+                              long(SendScintilla(SCI_GETENDSTYLED)) <=
+                          UnstyledAhead;
+    if (near || (since.isValid() && since.elapsed() >= StyleWaitMaxMs))
+        return false;
+    if (!since.isValid())
+        since.start();
+    return true;
 }
 
 int EditorControl::styleAt(long position) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <Qsci/qsciscintilla.h>
 
 #include <QByteArray>
@@ -195,11 +196,11 @@ public:
     // Styles the whole document now (used when the caller needs every style, e.g.
     // exporters and tests).
     void styleAll();
-    // Whether styling has come near position, so that the lexer's state there is had
-    // without styling much text at once; always where text is not styled in idle time. A
-    // caret that went far into a large text just opened waits for the idle styling,
-    // checking every StyleWaitStepMs, for StyleWaitMaxMs at most.
-    bool styledNear(long position) const;
+    // Whether what needs the lexer's state at the caret should wait for the idle styling
+    // and ask again in StyleWaitStepMs: the caret went far into a large text just opened,
+    // and styling all the text above it at once would hold the window. since is started at
+    // the first wait; after StyleWaitMaxMs it waits no more.
+    bool waitForStylingAtCaret(QElapsedTimer &since) const;
     static constexpr int StyleWaitStepMs = 40;
     static constexpr int StyleWaitMaxMs = 1500;
     // Styles the text again although no line state changed: the lines on screen at
