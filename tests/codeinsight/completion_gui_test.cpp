@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -932,12 +933,27 @@ TEST_F(CompletionWindow, TheStatusBarShowsWhileTheParseThreadWorks)
     auto *label = form->findChild<QLabel *>("ParsingLabel");
     ASSERT_NE(label, nullptr);
     QStringList seen;
-    manager->AddThreadStatusHandler([&seen, label](bool) { seen << label->text(); });
+    // The room the indicator asks of the status bar, with its text and without: the
+    // same, or the items beside it would move at every parse.
+    QSet<int> widths;
+    QSet<int> leastWidths;
+    const auto measure = [&] {
+        widths << label->sizeHint().width();
+        leastWidths << label->minimumSizeHint().width();
+    };
+    manager->AddThreadStatusHandler([&seen, &measure, label](bool) {
+        seen << label->text();
+        measure();
+    });
+    measure();
     open("w.php", "<?php\nfunction w() {}\n");
     ASSERT_TRUE(testsupport::waitFor([&] { return seen.size() >= 2; }));
     EXPECT_EQ(seen.first(), "Parsing...");
     EXPECT_TRUE(testsupport::waitFor([&] { return !manager->IsThreadWorking(); }));
     EXPECT_TRUE(testsupport::waitFor([&] { return label->text().isEmpty(); }));
+    EXPECT_EQ(widths.size(), 1) << "the parse indicator changes its width";
+    EXPECT_EQ(leastWidths.size(), 1) << "the parse indicator changes its width";
+    EXPECT_GE(*widths.begin(), label->fontMetrics().horizontalAdvance("Parsing..."));
 }
 
 TEST_F(CompletionWindow, AnInheritedMethodPickedInAClassBodyIsDeclaredWithTheFilesLineBreaks)

@@ -30,6 +30,29 @@ QString DataFolder()
     const QString folder = ProgramFolder.isEmpty() ? ExecutableFolder() : ProgramFolder;
     return QDir(folder).filePath(QStringLiteral("Data"));
 }
+
+// The parse indicator keeps the room of its text while it is empty, so that the
+// status bar's other items stay where they are as parses start and end.
+class TParsingLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    static QString Text() { return QStringLiteral("Parsing..."); }
+    QSize sizeHint() const override { return QLabel::sizeHint().expandedTo(room()); }
+    QSize minimumSizeHint() const override
+    {
+        return QLabel::minimumSizeHint().expandedTo(room());
+    }
+
+private:
+    QSize room() const
+    {
+        // Measured as the label measures its text.
+        const QMargins m = contentsMargins();
+        const int text = fontMetrics().boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, Text()).width();
+        return {text + m.left() + m.right() + 2 * margin(), 0};
+    }
+};
 } // namespace
 
 void RegisterCodeInsightPart(IMainWindowHost &host)
@@ -56,12 +79,12 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
         auto *bar = window->findChild<QStatusBar *>(QStringLiteral("StatusBar"));
         if (!bar)
             return;
-        QPointer<QLabel> label = new QLabel(bar);
+        QPointer<QLabel> label = new TParsingLabel(bar);
         label->setObjectName(QStringLiteral("ParsingLabel"));
         bar->addPermanentWidget(label);
         insight->Manager().AddThreadStatusHandler([label](bool working) {
             if (label)
-                label->setText(working ? QStringLiteral("Parsing...") : QString());
+                label->setText(working ? TParsingLabel::Text() : QString());
         });
     });
     TSyntaxCheckWiring::Register(host, insight->Manager());
