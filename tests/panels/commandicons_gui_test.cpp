@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -131,4 +132,40 @@ TEST(CommandIcons, OwnDrawingsArePicturesNotWords)
         ++drawings;
     }
     EXPECT_GE(drawings, 60);
+}
+
+// The icons are read when first drawn; drawn later, they are what they were: a name
+// with no icon behind it stays a null icon (its button keeps its words), a drawing
+// is crisp at twice the size and greyed when disabled.
+TEST(CommandIcons, IconsReadWhenFirstDrawnKeepTheirSourcesLook)
+{
+    EXPECT_TRUE(CommandIcon(QStringLiteral("velmora-no-such-drawing")).isNull());
+    EXPECT_TRUE(CommandIcon(QStringLiteral("no-such-standard-name")).isNull());
+    EXPECT_TRUE(CommandIcon(QString()).isNull());
+
+    const QIcon drawing = CommandIcon(QStringLiteral("velmora-split"));
+    ASSERT_FALSE(drawing.isNull());
+    EXPECT_TRUE(drawing.name().isEmpty());
+    const QPixmap doubled = drawing.pixmap(QSize(16, 16), 2.0);
+    EXPECT_EQ(doubled.size(), QSize(32, 32));
+    EXPECT_EQ(doubled.devicePixelRatio(), 2.0);
+    EXPECT_TRUE(drawn(drawing));
+    // The same picture as the file gives, disabled or not.
+    const QIcon file(QStringLiteral(":/velmora/icons/velmora-split.svg"));
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+        SCOPED_TRACE(int(mode));
+        EXPECT_EQ(drawing.pixmap(22, mode).toImage().convertToFormat(QImage::Format_ARGB32),
+                  file.pixmap(22, mode).toImage().convertToFormat(QImage::Format_ARGB32));
+    }
+    EXPECT_NE(drawing.pixmap(22, QIcon::Disabled).toImage(),
+              drawing.pixmap(22, QIcon::Normal).toImage());
+    // Painted into a place, as the file paints.
+    const auto painted = [](const QIcon &icon) {
+        QImage canvas(40, 30, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        icon.paint(&painter, QRect(2, 3, 36, 24));
+        return canvas;
+    };
+    EXPECT_EQ(painted(drawing), painted(file));
 }
