@@ -6,7 +6,10 @@
 // changed more than a caret's blink, once the screen has stayed still for a while.
 //
 // Counters: velmora_ms and geany_ms (medians of the runs), ratio (Velmora's median
-// over Geany's), and the processor time each had used by that frame (medians):
+// over Geany's), velmora_late_frames and geany_late_frames (the changes of the picture
+// after the largest one, the window's content, summed over the runs: a status bar
+// that moves after the window is painted makes the start end later), and the
+// processor time each had used by that frame (medians):
 // velmora_main_cpu_ms and geany_main_cpu_ms of the thread that paints the window,
 // velmora_cpu_ms and geany_cpu_ms of all its threads. On a loaded machine the wall
 // times vary with the load; the processor times much less. Needs xvfb, openbox, x11-utils and geany (scripts/install-deps
@@ -100,6 +103,8 @@ struct Start
 {
     double ms = -1; // to the painted window, -1 when nothing was painted in time
     ProcessorTime cpu; // used by then
+    int frames = 0; // changes of the picture up to then
+    int lateFrames = 0; // of them, after the largest change
 };
 
 // Starts the program and times it to its painted window; ends the program afterwards.
@@ -117,11 +122,21 @@ Start timeStart(const QString &program, const QStringList &arguments,
     QImage last = empty;
     qint64 lastChange = -1;
     ProcessorTime used;
+    int frames = 0;
+    int largest = 0;
+    int lateFrames = 0;
     while (clock.elapsed() < kTimeoutMs) {
         const QImage now = frame();
         const qint64 at = clock.elapsed();
-        if (differingPixels(now, last) > kChangedPixels) {
+        if (const int changed = differingPixels(now, last); changed > kChangedPixels) {
             used = processorTime(process.processId());
+            ++frames;
+            if (changed >= largest) {
+                largest = changed;
+                lateFrames = 0;
+            } else {
+                ++lateFrames;
+            }
             last = now;
             lastChange = at;
         } else if (lastChange >= 0 && at - lastChange >= kStillMs &&
@@ -142,7 +157,7 @@ Start timeStart(const QString &program, const QStringList &arguments,
         QThread::msleep(20);
     if (lastChange < 0 || clock.elapsed() >= kTimeoutMs)
         return {};
-    return {double(lastChange), used};
+    return {double(lastChange), used, frames, lateFrames};
 }
 
 QProcessEnvironment freshDesktop(const QString &home)
@@ -227,14 +242,25 @@ void BM_FirstStartBesideGeany(benchmark::State &state)
     state.counters["velmora_ms"] = mv;
     state.counters["geany_ms"] = mg;
     state.counters["ratio"] = mg > 0 ? mv / mg : 0;
+    const auto lateFrames = [](const std::vector<Start> &starts) {
+        int late = 0;
+        for (const Start &s : starts)
+            late += s.lateFrames;
+        return late;
+    };
+    state.counters["velmora_late_frames"] = lateFrames(velmora);
+    state.counters["geany_late_frames"] = lateFrames(other);
     state.counters["velmora_main_cpu_ms"] = medianOf(velmora, mainCpu);
     state.counters["geany_main_cpu_ms"] = medianOf(other, mainCpu);
     state.counters["velmora_cpu_ms"] = medianOf(velmora, allCpu);
     state.counters["geany_cpu_ms"] = medianOf(other, allCpu);
     for (const auto &[name, starts] : {std::pair{"velmora", &velmora}, {"geany", &other}}) {
-        std::fprintf(stderr, "%s ms (main thread / all threads' processor ms):", name);
+        std::fprintf(stderr,
+                     "%s ms (main thread / all threads' processor ms, frames / late ones):",
+                     name);
         for (const Start &s : *starts)
-            std::fprintf(stderr, " %.0f (%.0f/%.0f)", s.ms, s.cpu.main, s.cpu.all);
+            std::fprintf(stderr, " %.0f (%.0f/%.0f, %d/%d)", s.ms, s.cpu.main, s.cpu.all,
+                         s.frames, s.lateFrames);
         std::fprintf(stderr, "\n");
     }
 }
