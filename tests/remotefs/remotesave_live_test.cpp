@@ -286,6 +286,12 @@ protected:
 
 TEST_F(RemoteSaveSftp, ServerKilledMidSaveKeepsTheOldFileAndTheNextSaveLeavesNoTemporary)
 {
+    // The server takes the first MB of what the client sends and no more: over loopback the
+    // whole 16 MB could otherwise be written and renamed before the server is frozen.
+    server.stop();
+    server.sftpSubsystem = server.gatedSftpSubsystem(1024 * 1024, -1);
+    ASSERT_TRUE(server.start()) << server.log().toStdString();
+    server.sftpSubsystem = "internal-sftp";
     IFSFileItem file = openFile();
     const QList<qint64> sessions = server.sessionProcesses();
     ASSERT_FALSE(sessions.isEmpty());
