@@ -8,8 +8,10 @@
 // Counters: velmora_ms and geany_ms (medians of the runs), ratio (Velmora's median
 // over Geany's), velmora_late_frames and geany_late_frames (the changes of the picture
 // after the largest one, the window's content, summed over the runs: a status bar
-// that moves after the window is painted makes the start end later), and the
-// processor time each had used by that frame (medians):
+// that moves after the window is painted makes the start end later),
+// velmora_first_frame_ms and geany_first_frame_ms (medians of the time to the first
+// change of the picture, Velmora's splash, Geany's window or its frame), and the
+// processor time each had used by the window's frame (medians):
 // velmora_main_cpu_ms and geany_main_cpu_ms of the thread that paints the window,
 // velmora_cpu_ms and geany_cpu_ms of all its threads. On a loaded machine the wall
 // times vary with the load; the processor times much less. Needs xvfb, openbox, x11-utils and geany (scripts/install-deps
@@ -105,6 +107,7 @@ struct Start
     ProcessorTime cpu; // used by then
     int frames = 0; // changes of the picture up to then
     int lateFrames = 0; // of them, after the largest change
+    double firstMs = -1; // to the first change of the picture: the first sign of the start
 };
 
 // Starts the program and times it to its painted window; ends the program afterwards.
@@ -125,6 +128,7 @@ Start timeStart(const QString &program, const QStringList &arguments,
     int frames = 0;
     int largest = 0;
     int lateFrames = 0;
+    qint64 firstChange = -1;
     while (clock.elapsed() < kTimeoutMs) {
         const QImage now = frame();
         const qint64 at = clock.elapsed();
@@ -139,6 +143,8 @@ Start timeStart(const QString &program, const QStringList &arguments,
             }
             last = now;
             lastChange = at;
+            if (firstChange < 0)
+                firstChange = at;
         } else if (lastChange >= 0 && at - lastChange >= kStillMs &&
                    differingPixels(last, empty) > kScreenWidth * kScreenHeight / 8) {
             break;
@@ -157,7 +163,7 @@ Start timeStart(const QString &program, const QStringList &arguments,
         QThread::msleep(20);
     if (lastChange < 0 || clock.elapsed() >= kTimeoutMs)
         return {};
-    return {double(lastChange), used, frames, lateFrames};
+    return {double(lastChange), used, frames, lateFrames, double(firstChange)};
 }
 
 QProcessEnvironment freshDesktop(const QString &home)
@@ -252,15 +258,19 @@ void BM_FirstStartBesideGeany(benchmark::State &state)
     state.counters["geany_late_frames"] = lateFrames(other);
     state.counters["velmora_main_cpu_ms"] = medianOf(velmora, mainCpu);
     state.counters["geany_main_cpu_ms"] = medianOf(other, mainCpu);
+    const auto first = [](const Start &s) { return s.firstMs; };
+    state.counters["velmora_first_frame_ms"] = medianOf(velmora, first);
+    state.counters["geany_first_frame_ms"] = medianOf(other, first);
     state.counters["velmora_cpu_ms"] = medianOf(velmora, allCpu);
     state.counters["geany_cpu_ms"] = medianOf(other, allCpu);
     for (const auto &[name, starts] : {std::pair{"velmora", &velmora}, {"geany", &other}}) {
         std::fprintf(stderr,
-                     "%s ms (main thread / all threads' processor ms, frames / late ones):",
+                     "%s ms (main thread / all threads' processor ms, frames / late ones, "
+                     "first frame ms):",
                      name);
         for (const Start &s : *starts)
-            std::fprintf(stderr, " %.0f (%.0f/%.0f, %d/%d)", s.ms, s.cpu.main, s.cpu.all,
-                         s.frames, s.lateFrames);
+            std::fprintf(stderr, " %.0f (%.0f/%.0f, %d/%d, %.0f)", s.ms, s.cpu.main, s.cpu.all,
+                         s.frames, s.lateFrames, s.firstMs);
         std::fprintf(stderr, "\n");
     }
 }

@@ -101,9 +101,7 @@ int main(int argc, char **argv)
     std::unique_ptr<TSplash> splash;
     if (!TMarkerFiles::Present(programFolder, QStringLiteral("nosplashscreen.dat"))) {
         splash = std::make_unique<TSplash>(DetectPortable(programFolder));
-        splash->show();
-        splash->repaint();
-        QCoreApplication::processEvents();
+        splash->ShowPainted();
         if (!debug)
             app.SetErrorMode(TVelmoraApplication::ErrorMode::Splash);
     }

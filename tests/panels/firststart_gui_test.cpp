@@ -14,12 +14,14 @@
 
 #include "tests/app/scriptedprompts.h"
 #include "tests/support/everypart.h"
+#include "tests/support/windowmanagersession.h"
 #include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -34,6 +36,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -448,4 +451,74 @@ TEST(FirstStartUnderOpenbox, TheProgramFitsLaptopAndDesktopScreens)
         EXPECT_EQ(listOf(report[QStringLiteral("elidedDockTabs")]), QStringList());
         EXPECT_EQ(listOf(report[QStringLiteral("objectNameCaptions")]), QStringList());
     }
+}
+
+// The splash reaches the screen, painted, while the main window is still being built:
+// it is the first sign of the start, not a flash beside the finished window.
+TEST(FirstStartUnderOpenbox, TheSplashShowsWhileTheWindowIsBuilt)
+{
+    if (!testsupport::InWindowManagerSession(QSize(1366, 768)))
+        return; // the child ran the test; its result is this one's
+    // A portable copy in a folder of its own, so that its settings go there.
+    QTemporaryDir folder;
+    QTemporaryDir home;
+    const QString exe = QDir(folder.path()).filePath(QStringLiteral("velmora"));
+    const QString built = QStringLiteral(VELMORA_BINARY_DIR "/bin/velmora");
+    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(exe).constData()))
+        ASSERT_TRUE(QFile::copy(built, exe));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const std::pair<const char *, const char *> folders[] = {{"XDG_DATA_HOME", "data"},
+                                                             {"XDG_CONFIG_HOME", "config"},
+                                                             {"XDG_CACHE_HOME", "cache"},
+                                                             {"XDG_RUNTIME_DIR", "run"}};
+    for (const auto &[variable, sub] : folders) {
+        QDir(home.path()).mkpath(QLatin1String(sub));
+        env.insert(QLatin1String(variable), home.filePath(QLatin1String(sub)));
+    }
+    QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QImage empty = screen->grabWindow(0).toImage();
+    const QRect splash = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(420, 220),
+                                             screen->availableGeometry());
+    // The splash's band, and two places of the screen it leaves free.
+    const QColor band(0x2b, 0x57, 0x97);
+    const QList<QPoint> bandPoints = {splash.topLeft() + QPoint(12, 12),
+                                      splash.topLeft() + QPoint(408, 70)};
+    const QList<QPoint> elsewhere = {QPoint(40, 200), QPoint(1300, 650)};
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(exe, {});
+    ASSERT_TRUE(program.waitForStarted(testsupport::scaled(10000)));
+    bool splashSeen = false;
+    bool windowSeen = false;
+    bool restEmptyWithSplash = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!windowSeen && clock.elapsed() < testsupport::scaled(60000) &&
+           program.state() == QProcess::Running) {
+        const QImage now = screen->grabWindow(0).toImage();
+        bool restEmpty = true;
+        for (const QPoint &p : elsewhere)
+            restEmpty = restEmpty && now.pixel(p) == empty.pixel(p);
+        bool bandShown = true;
+        for (const QPoint &p : bandPoints)
+            bandShown = bandShown && QColor(now.pixel(p)) == band;
+        if (bandShown && !splashSeen) {
+            splashSeen = true;
+            restEmptyWithSplash = restEmpty;
+        }
+        windowSeen = !restEmpty;
+    }
+    EXPECT_TRUE(splashSeen);
+    EXPECT_TRUE(restEmptyWithSplash) << "the splash came with the main window";
+    EXPECT_TRUE(windowSeen);
+    // Closed the user's way.
+    program.terminate();
+    if (!program.waitForFinished(testsupport::scaled(60000)))
+        program.kill();
+    program.waitForFinished();
 }

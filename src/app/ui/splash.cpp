@@ -1,12 +1,45 @@
 #include "app/ui/splash.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+// Ends a wait once its window is on the screen.
+class TExposedWait : public QObject
+{
+public:
+    TExposedWait(QWindow *window, QEventLoop &loop)
+        : m_window(window)
+        , m_loop(loop)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Seen before the window handles it: the check comes after.
+        if (watched == m_window && event->type() == QEvent::Expose)
+            QTimer::singleShot(0, &m_loop, [this] {
+                if (m_window->isExposed())
+                    m_loop.quit();
+            });
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+    QEventLoop &m_loop;
+};
+} // namespace
 
 TSplash::TSplash(bool portable, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -35,6 +68,22 @@ TSplash::TSplash(bool portable, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         screen->availableGeometry()));
+}
+
+void TSplash::ShowPainted(int timeoutMs)
+{
+    show();
+    QWindow *window = windowHandle();
+    if (window && !window->isExposed()) {
+        // Nothing but the window system's events and the listeners made before the
+        // splash (hand-overs from a second start, termination) can run here; the
+        // user's input waits for the main window.
+        QEventLoop loop;
+        TExposedWait exposed(window, loop);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    repaint();
 }
 
 void TSplash::changeEvent(QEvent *event)

@@ -11,6 +11,12 @@ class TSplash : public QWidget
 public:
     explicit TSplash(bool portable, QWidget *parent = nullptr);
 
+    // Shows the window and paints it on the screen before returning. A window
+    // manager maps a new window in its own time, after the program asks; without
+    // waiting for it the splash would reach the screen only once the main window
+    // is built, when it has nothing left to cover. Waits at most timeoutMs.
+    void ShowPainted(int timeoutMs = 500);
+
 protected:
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
