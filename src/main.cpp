@@ -95,6 +95,12 @@ int main(int argc, char **argv)
                      qPrintable(TSingleInstance::EndpointPath(TSingleInstance::InstanceName)));
     // Logout, shutdown or a terminal's Ctrl+C close the window the user's way.
     TTerminationWatcher termination;
+    // One that comes while the splash waits for the screen, before the window exists,
+    // closes the window as soon as it is shown.
+    bool terminationEarly = false;
+    const QMetaObject::Connection earlyTermination =
+        QObject::connect(&termination, &TTerminationWatcher::TerminationRequested,
+                         [&terminationEarly](int) { terminationEarly = true; });
     app.setQuitOnLastWindowClosed(false);
     const bool debug = HasDebugSwitch(parameters);
 
@@ -132,9 +138,12 @@ int main(int argc, char **argv)
     early.clear();
 
     QObject::connect(form.get(), &TMainForm::Closed, &app, &QCoreApplication::quit);
+    QObject::disconnect(earlyTermination);
     QObject::connect(&termination, &TTerminationWatcher::TerminationRequested, form.get(),
                      [&form](int) { form->close(); });
     form->show();
+    if (terminationEarly)
+        QTimer::singleShot(0, form.get(), [&form] { form->close(); });
     if (const QString report = LayoutReport::RequestedPath(); !report.isEmpty())
         LayoutReport::WriteWhenSettled(form.get(), report);
     if (splash) {

@@ -453,53 +453,91 @@ TEST(FirstStartUnderOpenbox, TheProgramFitsLaptopAndDesktopScreens)
     }
 }
 
+namespace {
+
+// The program of this build as a portable copy in a folder of its own (its settings
+// go there), with private user folders, started on the session's screen.
+class PortableStart
+{
+public:
+    PortableStart()
+        : m_exe(QDir(m_folder.path()).filePath(QStringLiteral("velmora")))
+    {
+        const QString built = QStringLiteral(VELMORA_BINARY_DIR "/bin/velmora");
+        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(m_exe).constData()))
+            QFile::copy(built, m_exe);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const std::pair<const char *, const char *> folders[] = {{"XDG_DATA_HOME", "data"},
+                                                                 {"XDG_CONFIG_HOME", "config"},
+                                                                 {"XDG_CACHE_HOME", "cache"},
+                                                                 {"XDG_RUNTIME_DIR", "run"}};
+        for (const auto &[variable, sub] : folders) {
+            QDir(m_home.path()).mkpath(QLatin1String(sub));
+            env.insert(QLatin1String(variable), m_home.filePath(QLatin1String(sub)));
+        }
+        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+    }
+    ~PortableStart()
+    {
+        if (program.state() == QProcess::NotRunning)
+            return;
+        // Closed the user's way.
+        program.terminate();
+        if (!program.waitForFinished(testsupport::scaled(60000)))
+            program.kill();
+        program.waitForFinished();
+    }
+    bool start()
+    {
+        program.start(m_exe, {});
+        return program.waitForStarted(testsupport::scaled(10000));
+    }
+
+    QProcess program;
+
+private:
+    QTemporaryDir m_folder;
+    QTemporaryDir m_home;
+    QString m_exe;
+};
+
+// The screen's place of the splash, centred in the work area.
+QRect splashPlace()
+{
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(420, 220),
+                               QGuiApplication::primaryScreen()->availableGeometry());
+}
+
+} // namespace
+
 // The splash reaches the screen, painted, while the main window is still being built:
 // it is the first sign of the start, not a flash beside the finished window.
 TEST(FirstStartUnderOpenbox, TheSplashShowsWhileTheWindowIsBuilt)
 {
     if (!testsupport::InWindowManagerSession(QSize(1366, 768)))
         return; // the child ran the test; its result is this one's
-    // A portable copy in a folder of its own, so that its settings go there.
-    QTemporaryDir folder;
-    QTemporaryDir home;
-    const QString exe = QDir(folder.path()).filePath(QStringLiteral("velmora"));
-    const QString built = QStringLiteral(VELMORA_BINARY_DIR "/bin/velmora");
-    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(exe).constData()))
-        ASSERT_TRUE(QFile::copy(built, exe));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const std::pair<const char *, const char *> folders[] = {{"XDG_DATA_HOME", "data"},
-                                                             {"XDG_CONFIG_HOME", "config"},
-                                                             {"XDG_CACHE_HOME", "cache"},
-                                                             {"XDG_RUNTIME_DIR", "run"}};
-    for (const auto &[variable, sub] : folders) {
-        QDir(home.path()).mkpath(QLatin1String(sub));
-        env.insert(QLatin1String(variable), home.filePath(QLatin1String(sub)));
-    }
-    QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    PortableStart velmora;
 
     QScreen *screen = QGuiApplication::primaryScreen();
     const QImage empty = screen->grabWindow(0).toImage();
-    const QRect splash = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(420, 220),
-                                             screen->availableGeometry());
+    const QRect splash = splashPlace();
     // The splash's band, and two places of the screen it leaves free.
     const QColor band(0x2b, 0x57, 0x97);
     const QList<QPoint> bandPoints = {splash.topLeft() + QPoint(12, 12),
                                       splash.topLeft() + QPoint(408, 70)};
     const QList<QPoint> elsewhere = {QPoint(40, 200), QPoint(1300, 650)};
 
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(exe, {});
-    ASSERT_TRUE(program.waitForStarted(testsupport::scaled(10000)));
+    ASSERT_TRUE(velmora.start());
     bool splashSeen = false;
     bool windowSeen = false;
     bool restEmptyWithSplash = false;
     QElapsedTimer clock;
     clock.start();
     while (!windowSeen && clock.elapsed() < testsupport::scaled(60000) &&
-           program.state() == QProcess::Running) {
+           velmora.program.state() == QProcess::Running) {
         const QImage now = screen->grabWindow(0).toImage();
         bool restEmpty = true;
         for (const QPoint &p : elsewhere)
@@ -516,9 +554,53 @@ TEST(FirstStartUnderOpenbox, TheSplashShowsWhileTheWindowIsBuilt)
     EXPECT_TRUE(splashSeen);
     EXPECT_TRUE(restEmptyWithSplash) << "the splash came with the main window";
     EXPECT_TRUE(windowSeen);
-    // Closed the user's way.
-    program.terminate();
-    if (!program.waitForFinished(testsupport::scaled(60000)))
-        program.kill();
-    program.waitForFinished();
+}
+
+// A logout or a terminal's Ctrl+C while the splash waits for the window manager is
+// not lost: the window closes as soon as it is built.
+TEST(FirstStartUnderOpenbox, AnEndAskedWhileTheSplashWaitsClosesTheWindow)
+{
+    if (!testsupport::InWindowManagerSession(QSize(1366, 768)))
+        return; // the child ran the test; its result is this one's
+    // The session's window manager, a child of the shell that runs this test.
+    pid_t wm = 0;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const QByteArray stat = testsupport::readFile(QStringLiteral("/proc/%1/stat").arg(entry));
+        const int close = stat.lastIndexOf(')');
+        if (close < 0 || !stat.contains("(openbox)"))
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toInt() == int(::getppid()))
+            wm = pid_t(entry.toInt());
+    }
+    ASSERT_GT(wm, 0);
+    // Stopped, it maps nothing: the splash stays unmapped and the program waits for it.
+    ::kill(wm, SIGSTOP);
+    const struct Resume
+    {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{wm};
+    PortableStart velmora;
+    ASSERT_TRUE(velmora.start());
+    const QRect splash = splashPlace();
+    const QString place = QStringLiteral("%1x%2+%3+%4")
+                              .arg(splash.width())
+                              .arg(splash.height())
+                              .arg(splash.x())
+                              .arg(splash.y());
+    const bool made = testsupport::waitFor(
+        [&] {
+            return testsupport::run(QStringLiteral("xwininfo"),
+                                    {QStringLiteral("-root"), QStringLiteral("-children")})
+                .out.contains(place.toLatin1());
+        },
+        60000);
+    ::kill(velmora.program.processId(), SIGTERM);
+    ::kill(wm, SIGCONT);
+    ASSERT_TRUE(made) << "no splash window at " << place.toStdString();
+    EXPECT_TRUE(velmora.program.waitForFinished(testsupport::scaled(60000)))
+        << "the end asked for was lost";
+    EXPECT_EQ(velmora.program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(velmora.program.exitCode(), 0);
 }
