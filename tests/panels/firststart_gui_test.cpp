@@ -308,21 +308,30 @@ TEST_F(FirstStartWindow, PreferencesNameTheirGroupsAndFitALaptopScreen)
 
 namespace {
 
+// The program of this build linked (or copied) into folder, a portable copy whose
+// settings go there; the user's folders "data", "config", "cache" and "run" made in
+// home. Returns the program's path.
+QString makePortableCopy(const QTemporaryDir &folder, const QTemporaryDir &home)
+{
+    const QString exe = QDir(folder.path()).filePath(QStringLiteral("velmora"));
+    const QString built = QStringLiteral(VELMORA_BINARY_DIR "/bin/velmora");
+    if (::link(QFile::encodeName(built).constData(), QFile::encodeName(exe).constData()))
+        QFile::copy(built, exe);
+    for (const char *sub : {"data", "config", "cache", "run"})
+        QDir(home.path()).mkpath(QLatin1String(sub));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return exe;
+}
+
 // The program of this build in a folder of its own (a portable copy with its
 // settings there), started under openbox on an X server of the given size.
 class ProgramUnderOpenbox
 {
 public:
     ProgramUnderOpenbox()
-        : m_exe(QDir(m_folder.path()).filePath(QStringLiteral("velmora")))
+        : m_exe(makePortableCopy(m_folder, m_home))
     {
-        const QString built = QStringLiteral(VELMORA_BINARY_DIR "/bin/velmora");
-        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(m_exe).constData()))
-            QFile::copy(built, m_exe);
-        for (const char *sub : {"data", "config", "cache", "run"})
-            QDir(m_home.path()).mkpath(QLatin1String(sub));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // The window manager starts the program once it manages the screen; the
         // shells tell the process ids for the ending.
         writeScript(QStringLiteral("session.sh"),
@@ -461,22 +470,15 @@ class PortableStart
 {
 public:
     PortableStart()
-        : m_exe(QDir(m_folder.path()).filePath(QStringLiteral("velmora")))
+        : m_exe(makePortableCopy(m_folder, m_home))
     {
-        const QString built = QStringLiteral(VELMORA_BINARY_DIR "/bin/velmora");
-        if (::link(QFile::encodeName(built).constData(), QFile::encodeName(m_exe).constData()))
-            QFile::copy(built, m_exe);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const std::pair<const char *, const char *> folders[] = {{"XDG_DATA_HOME", "data"},
                                                                  {"XDG_CONFIG_HOME", "config"},
                                                                  {"XDG_CACHE_HOME", "cache"},
                                                                  {"XDG_RUNTIME_DIR", "run"}};
-        for (const auto &[variable, sub] : folders) {
-            QDir(m_home.path()).mkpath(QLatin1String(sub));
+        for (const auto &[variable, sub] : folders)
             env.insert(QLatin1String(variable), m_home.filePath(QLatin1String(sub)));
-        }
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
     }
