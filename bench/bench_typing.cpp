@@ -229,6 +229,10 @@ void BM_KeyLatency(benchmark::State &state)
     const QString text = latencyText(int(state.range(0)));
     Window &w = window();
     std::vector<double> times;
+    // To the key's own repaint, and on until what it posted (the status bar's new
+    // texts, and any layout they ask for) has been handled, as the event loop does
+    // before the next key.
+    std::vector<double> settled;
     for (auto _ : state) {
         TMainChildForm *doc = w.newDocument(state.range(0) == 2 ? QStringLiteral("page.html")
                                                                 : QStringLiteral("big.php"));
@@ -245,12 +249,20 @@ void BM_KeyLatency(benchmark::State &state)
             typingreplay::typeCharacter(e, keys.at(i % keys.size()));
             e->viewport()->repaint();
             times.push_back(double(clock.nsecsElapsed()) / 1e6);
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::sendPostedEvents();
+            settled.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
         w.close(doc);
     }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    const auto percentile = [](std::vector<double> &values, int percent) {
+        std::sort(values.begin(), values.end());
+        return values[std::min(values.size() - 1, values.size() * size_t(percent) / 100)];
+    };
+    state.counters["median_ms"] = percentile(times, 50);
+    state.counters["p99_ms"] = percentile(times, 99);
+    state.counters["settled_median_ms"] = percentile(settled, 50);
+    state.counters["settled_p99_ms"] = percentile(settled, 99);
 }
 BENCHMARK(BM_KeyLatency)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@
 #include "tests/app/scriptedprompts.h"
 #include "tests/app/typingreplay.h"
 #include "tests/support/everypart.h"
+#include "tests/support/layoutrequests.h"
 #include "tests/support/modalanswer.h"
 #include "testsupport.h"
 
@@ -26,7 +27,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -503,4 +506,52 @@ TEST_F(TypingWindow, AfterATabClosesByItsButtonTheNextOpenedFileTakesTheKeys)
     QTest::keyClicks(typedInto, QStringLiteral("echo 1;"));
     EXPECT_EQ(opened->EditMemo->allText(), QStringLiteral("<?php\necho 1;"));
     opened->EditMemo->setModifiedFlag(false);
+}
+
+// Typing and moving the caret change the status bar's texts at every key: the labels
+// redraw, but the window is not laid out again for them, and the status bar's items
+// stay where they are.
+TEST_F(TypingWindow, KeysAndCaretMovesLeaveTheWindowsLayoutAlone)
+{
+    EditorControl *e = document("PHP", "<?php\n|");
+    // The first change marks the document modified and enables its commands.
+    // and the name of the token at the caret takes its place on the status bar.
+    type(e, QStringLiteral("$a = 1;\n"));
+    auto *bar = form->findChild<QStatusBar *>(QStringLiteral("StatusBar"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(testsupport::waitFor([bar] {
+        auto *token = bar->findChild<QLabel *>(QStringLiteral("lblTokenAttribute"));
+        return token && token->isVisible() && token->geometry().right() < bar->width();
+    }));
+    QList<QPair<QWidget *, QRect>> items;
+    for (QWidget *item : bar->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        if (item->isVisible())
+            items.append({item, item->geometry()});
+    ASSERT_GE(items.size(), 3);
+
+    testsupport::LayoutRequests requests(form.get());
+    const QString typed = QStringLiteral("$total = $a + 12;\nfunction f($x) { return $x; }\n"
+                                         "echo f($total);\n");
+    // Between two keys the window handles what the first posted, as it does while the
+    // user types: requests posted for several keys would count as one.
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents();
+    };
+    for (QChar c : typed) {
+        type(e, QString(c));
+        settle();
+    }
+    const Qt::Key moves[] = {Qt::Key_Up,   Qt::Key_Left, Qt::Key_Left,  Qt::Key_End,
+                             Qt::Key_Home, Qt::Key_Up,   Qt::Key_Right, Qt::Key_Down};
+    for (Qt::Key key : moves) {
+        QTest::keyClick(e, key);
+        settle();
+    }
+    const int keys = int(typed.size() + std::size(moves));
+    ASSERT_TRUE(e->allText().endsWith(typed));
+    // A few for what a key may start (a list, a hint), not one for every key.
+    EXPECT_LT(requests.count, keys / 8) << requests.count << " layouts for " << keys << " keys";
+    for (const auto &[item, geometry] : items)
+        EXPECT_EQ(item->geometry(), geometry) << item->objectName().toStdString();
 }

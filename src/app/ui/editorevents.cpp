@@ -11,6 +11,9 @@
 #include "codeinsight/api/icodeinsightservices.h"
 #include "debugger/api/idebuggerservices.h"
 #include "platform/ui/editorcontrol.h"
+#include "platform/ui/editorhighlighter.h"
+#include "platform/ui/editorlexer.h"
+#include "platform/ui/statuslabel.h"
 #include "weblang/api/iweblanguageservices.h"
 
 #include <QCoreApplication>
@@ -809,18 +812,30 @@ void TEditorEvents::ShowTokenAttribute()
     if (!main || !m_form->IsActiveDocument())
         return;
     QStatusBar *bar = main->statusBar();
-    auto *label = bar->findChild<QLabel *>(QStringLiteral("lblTokenAttribute"));
+    auto *label = bar->findChild<TStatusLabel *>(QStringLiteral("lblTokenAttribute"));
     if (!label) {
-        label = new QLabel(bar);
+        label = new TStatusLabel(bar);
         label->setObjectName(QStringLiteral("lblTokenAttribute"));
         bar->addPermanentWidget(label);
     }
     IWebLanguageServices *web = Services().WebLanguage;
-    QString name = web ? web->AttributeNameAt(editor(), caretPoint(editor())) : QString();
-    if (name.startsWith(QLatin1String("ML: ")))
-        name.replace(0, 4, web->IsXhtmlMode() ? QStringLiteral("XHTML: ")
-                                              : QStringLiteral("HTML: "));
-    label->setText(name);
+    // The markup's names say which markup the document is written in.
+    const auto shown = [web](QString name) {
+        if (name.startsWith(QLatin1String("ML: ")))
+            name.replace(0, 4,
+                         web->IsXhtmlMode() ? QStringLiteral("XHTML: ") : QStringLiteral("HTML: "));
+        return name;
+    };
+    // The label keeps the room of the longest name the highlighter may give, so that the
+    // status bar's items stay where they are as the caret moves from token to token.
+    QStringList names;
+    if (EditorLexer *lexer = editor()->highlighterLexer(); lexer && web) {
+        const IEditorHighlighter *highlighter = lexer->highlighter();
+        for (int i = 0; i < highlighter->attributeCount(); ++i)
+            names.append(shown(highlighter->attributeName(i)));
+    }
+    label->SetReservedTexts(names);
+    label->SetText(web ? shown(web->AttributeNameAt(editor(), caretPoint(editor()))) : QString());
 }
 
 void TEditorEvents::PaintMatchingTokens()

@@ -29,9 +29,11 @@
 #include "app/ui/highlightermenu.h"
 #include "app/ui/longlineview.h"
 #include "app/ui/mainform.h"
+#include "app/ui/mainstatusbar.h"
 #include "app/ui/messageboxprompts.h"
 #include "base/safefile.h"
 #include "platform/ui/editorcontrol.h"
+#include "platform/ui/statuslabel.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -101,11 +103,6 @@ ICodeManager *codeManager()
 }
 
 // The status bar's modified mark.
-QString modifiedText()
-{
-    return QLatin1Char(' ') + caption(L::lblStatusModified) + QStringLiteral("   ");
-}
-
 // The auto-corrections of the settings folder; empty without one.
 QString settingsAutoCorrectFile()
 {
@@ -1176,7 +1173,10 @@ void TMainChildForm::setStatusText(const char *labelName, const QString &text) c
     QWidget *top = window();
     if (top == this || !IsActiveDocument())
         return;
-    if (auto *label = top->findChild<QLabel *>(QLatin1String(labelName)))
+    auto *label = top->findChild<QLabel *>(QLatin1String(labelName));
+    if (auto *status = qobject_cast<TStatusLabel *>(label))
+        status->SetText(text);
+    else if (label)
         label->setText(text);
 }
 
@@ -1187,17 +1187,14 @@ void TMainChildForm::showPosition() const
         qsizetype top = 0;
         qsizetype column = 0;
         m_longLineView->TopPosition(&top, &column);
-        setStatusText("PositionLabel",
-                      QStringLiteral("      ")
-                          + QString::asprintf("Ln %6lld : Col %3lld", top + 1LL, column + 1LL));
+        setStatusText("PositionLabel", TMainStatusBar::PositionText(top + 1, column + 1));
         return;
     }
     // The column is shown in characters, counted from 1 like the line.
     const int line = EditMemo->caretLine();
     const int column =
         int(QString::fromUtf8(EditMemo->lineUtf8(line).left(EditMemo->caretColumn())).size());
-    setStatusText("PositionLabel", QStringLiteral("      ") +
-                                       QString::asprintf("Ln %6d : Col %3d", line + 1, column + 1));
+    setStatusText("PositionLabel", TMainStatusBar::PositionText(line + 1, column + 1));
 }
 
 void TMainChildForm::EditMemoStatusChange()
@@ -1261,7 +1258,7 @@ void TMainChildForm::UpdateMainWindow()
             : QColor());
     actCheckChanges();
     const bool modified = Modified();
-    setStatusText("ModifiedLabel", modified ? modifiedText() : QString());
+    setStatusText("ModifiedLabel", modified ? TMainStatusBar::ModifiedText() : QString());
     if (active) {
         setCommandsEnabled({"MenuItemFileSave", "ItemSave"}, modified);
         setCommandsEnabled({"MenuItemEditUndo", "ItemUndo", "EditPopupUndo"},
@@ -1299,7 +1296,7 @@ void TMainChildForm::updateSelectionCommands()
 void TMainChildForm::actCheckChanges()
 {
     if (Modified() && (!FileItem || Settings().value(Settings::chkFilesystemShowFile_Checked))) {
-        setStatusText("ModifiedLabel", modifiedText());
+        setStatusText("ModifiedLabel", TMainStatusBar::ModifiedText());
         if (IsActiveDocument())
             setCommandsEnabled({"MenuItemFileSave", "ItemSave"}, true);
     }

@@ -14,6 +14,7 @@
 #include "codeinsight/ui/codelistcombos.h"
 #include "codeinsight/ui/editorcodemanager.h"
 #include "codeinsight/ui/syntaxcheckwiring.h"
+#include "platform/ui/statuslabel.h"
 
 #include <QDir>
 #include <QLabel>
@@ -30,29 +31,6 @@ QString DataFolder()
     const QString folder = ProgramFolder.isEmpty() ? ExecutableFolder() : ProgramFolder;
     return QDir(folder).filePath(QStringLiteral("Data"));
 }
-
-// The parse indicator keeps the room of its text while it is empty, so that the
-// status bar's other items stay where they are as parses start and end.
-class TParsingLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-    static QString Text() { return QStringLiteral("Parsing..."); }
-    QSize sizeHint() const override { return QLabel::sizeHint().expandedTo(room()); }
-    QSize minimumSizeHint() const override
-    {
-        return QLabel::minimumSizeHint().expandedTo(room());
-    }
-
-private:
-    QSize room() const
-    {
-        // Measured as the label measures its text.
-        const QMargins m = contentsMargins();
-        const int text = fontMetrics().boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, Text()).width();
-        return {text + m.left() + m.right() + 2 * margin(), 0};
-    }
-};
 } // namespace
 
 void RegisterCodeInsightPart(IMainWindowHost &host)
@@ -79,12 +57,16 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
         auto *bar = window->findChild<QStatusBar *>(QStringLiteral("StatusBar"));
         if (!bar)
             return;
-        QPointer<QLabel> label = new TParsingLabel(bar);
+        // It keeps the room of its text while it is empty, so that the status bar's
+        // other items stay where they are as parses start and end.
+        const QString text = QStringLiteral("Parsing...");
+        QPointer<TStatusLabel> label = new TStatusLabel(bar);
         label->setObjectName(QStringLiteral("ParsingLabel"));
+        label->SetReservedTexts({text});
         bar->addPermanentWidget(label);
-        insight->Manager().AddThreadStatusHandler([label](bool working) {
+        insight->Manager().AddThreadStatusHandler([label, text](bool working) {
             if (label)
-                label->setText(working ? TParsingLabel::Text() : QString());
+                label->SetText(working ? text : QString());
         });
     });
     TSyntaxCheckWiring::Register(host, insight->Manager());
