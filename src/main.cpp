@@ -107,7 +107,7 @@ int main(int argc, char **argv)
     std::unique_ptr<TSplash> splash;
     if (!TMarkerFiles::Present(programFolder, QStringLiteral("nosplashscreen.dat"))) {
         splash = std::make_unique<TSplash>(DetectPortable(programFolder));
-        splash->ShowPainted();
+        splash->Show();
         if (!debug)
             app.SetErrorMode(TVelmoraApplication::ErrorMode::Splash);
     }
@@ -118,6 +118,10 @@ int main(int argc, char **argv)
     TfrmConstants constants;
 
     auto form = std::make_unique<TMainForm>(programFolder);
+    // The window manager has mapped the splash while the window's frame was made:
+    // painted now, it shows while the parts build the rest.
+    if (splash)
+        splash->WaitPainted();
     constants.SetLanguageManager(&form->Core().LanguageController);
     form->Core().AddStepHandler(TMainFormStep::CreateErrorHandler, [&app, debug] {
         app.SetErrorMode(debug ? TVelmoraApplication::ErrorMode::Report

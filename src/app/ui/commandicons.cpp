@@ -182,6 +182,9 @@ constexpr CommandIconEntry kCommandIcons[] = {
     {"btnSaveFileSnapShot", "document-save"},
 };
 
+// Marks what a walk gave its command icon.
+constexpr char kGivenIcon[] = "velmoraCommandIcon";
+
 } // namespace
 
 namespace CommandIcons {
@@ -224,17 +227,25 @@ void Apply(QMainWindow *window)
     for (const CommandIconEntry &entry : kCommandIcons)
         if (!icons.contains(QLatin1String(entry.command))) // the first entry counts
             icons.insert(QLatin1String(entry.command), entry.icon);
+    // What has its icon from an earlier walk is passed over: asking a command icon
+    // whether it is null reads it, which waits for its first drawing otherwise.
+    const auto wants = [](QObject *object, const QIcon &icon) {
+        return !object->property(kGivenIcon).toBool() && icon.isNull();
+    };
     for (QAction *action : window->findChildren<QAction *>()) {
         const auto found = icons.constFind(action->objectName());
-        if (found != icons.cend() && action->icon().isNull())
-            action->setIcon(CommandIcon(QLatin1String(*found)));
+        if (found == icons.cend() || !wants(action, action->icon()))
+            continue;
+        action->setIcon(CommandIcon(QLatin1String(*found)));
+        action->setProperty(kGivenIcon, true);
     }
     // Drop-down buttons a panel puts on its toolbar by hand.
     for (QToolButton *button : window->findChildren<QToolButton *>()) {
         const auto found = icons.constFind(button->objectName());
-        if (found == icons.cend() || !button->icon().isNull())
+        if (found == icons.cend() || !wants(button, button->icon()))
             continue;
         button->setIcon(CommandIcon(QLatin1String(*found)));
+        button->setProperty(kGivenIcon, true);
         if (button->toolTip().isEmpty())
             button->setToolTip(button->text());
     }

@@ -1,5 +1,7 @@
 #include "app/ui/mainform.h"
 
+#include "app/ui/commandicons.h"
+
 #include "app/document/autocompletelist.h"
 #include "app/document/localdocumentfile.h"
 #include "app/services/services.h"
@@ -73,6 +75,9 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                         screen->availableGeometry()));
     MainForm = this;
+    // The icon theme is chosen before any widget asks for an icon: a widget that asked
+    // earlier would have the desktop's theme read as well as ours.
+    CommandIcons::FollowPalette();
     // Every dialog's caption labels name their fields for screen readers.
     FieldLabels::LabelEveryDialog(qApp);
 

@@ -70,14 +70,21 @@ TSplash::TSplash(bool portable, QWidget *parent)
                                         screen->availableGeometry()));
 }
 
-void TSplash::ShowPainted(int timeoutMs)
+void TSplash::Show()
 {
     show();
+    // The request to map the window goes out now, not when the program next waits
+    // for events.
+    QGuiApplication::sync();
+}
+
+void TSplash::WaitPainted(int timeoutMs)
+{
     QWindow *window = windowHandle();
     if (window && !window->isExposed()) {
-        // Nothing but the window system's events and the listeners made before the
-        // splash (hand-overs from a second start, termination) can run here; the
-        // user's input waits for the main window.
+        // The window system's events, the listeners made before the splash (hand-overs
+        // from a second start, termination) and what the caller has posted run here;
+        // the user's input waits for the main window.
         QEventLoop loop;
         TExposedWait exposed(window, loop);
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);

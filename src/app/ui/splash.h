@@ -11,11 +11,14 @@ class TSplash : public QWidget
 public:
     explicit TSplash(bool portable, QWidget *parent = nullptr);
 
-    // Shows the window and paints it on the screen before returning. A window
-    // manager maps a new window in its own time, after the program asks; without
-    // waiting for it the splash would reach the screen only once the main window
-    // is built, when it has nothing left to cover. Waits at most timeoutMs.
-    void ShowPainted(int timeoutMs = 500);
+    // Shows the window. A window manager maps a new window in its own time, after
+    // the program asks: the program goes on with its work meanwhile, and then has the
+    // splash painted with WaitPainted.
+    void Show();
+    // Paints the shown window on the screen before returning, waiting at most timeoutMs
+    // for the window manager to map it; without waiting the splash would reach the
+    // screen only once the main window is built, when it has nothing left to cover.
+    void WaitPainted(int timeoutMs = 500);
 
 protected:
     void changeEvent(QEvent *event) override;

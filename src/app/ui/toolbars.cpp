@@ -295,7 +295,12 @@ QList<QAction *> TToolbars::commandItems() const
 
 void TToolbars::rememberDefaults()
 {
-    for (QAction *action : commandItems()) {
+    rememberDefaults(commandItems());
+}
+
+void TToolbars::rememberDefaults(const QList<QAction *> &items)
+{
+    for (QAction *action : items) {
         if (action->property(kDefaultSeen).toBool())
             continue;
         action->setProperty(kDefaultSeen, true);
@@ -371,9 +376,10 @@ QString TToolbars::CommandWithKey(const QKeySequence &key, const QString &except
 
 void TToolbars::aSetShortcut()
 {
-    rememberDefaults();
+    const QList<QAction *> items = commandItems();
+    rememberDefaults(items);
     QHash<QString, QAction *> taken;
-    for (QAction *action : commandItems()) {
+    for (QAction *action : items) {
         const QKeySequence key = CommandKey(TShortcutTable::CommandOf(action->objectName()));
         const QString text = key.toString(QKeySequence::PortableText);
         if (!key.isEmpty() && taken.contains(text)) {

@@ -75,7 +75,9 @@ private:
     void scheduleWrap();
     void applyPlacement();
     QList<QAction *> commandItems() const;
+    // The default keys of the commands not seen before (of items, one walk's list).
     void rememberDefaults();
+    void rememberDefaults(const QList<QAction *> &items);
     QString layoutPath() const;
 
     QMainWindow *m_window;
