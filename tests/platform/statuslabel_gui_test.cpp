@@ -77,8 +77,7 @@ TEST_F(StatusLabelWindow, TextsWithinTheRoomLeaveTheLayoutAlone)
 TEST_F(StatusLabelWindow, WiderTextsAndFontsChangeTheRoom)
 {
     const QString wide = QStringLiteral("Ln 12345678901 : Col 123456");
-    const int before = position->width();
-    ASSERT_LT(before, position->RoomFor(wide).width());
+    ASSERT_LT(position->width(), position->RoomFor(wide).width());
     position->SetText(wide);
     settle();
     EXPECT_GE(position->width(), position->RoomFor(wide).width());
@@ -103,4 +102,10 @@ TEST_F(StatusLabelWindow, WiderTextsAndFontsChangeTheRoom)
     settle();
     EXPECT_LT(modified->width(), largeWidth);
     EXPECT_GE(modified->width(), modified->RoomFor(QStringLiteral(" Modified   ")).width());
+
+    // Wider contents margins widen the room by as much.
+    const int before = modified->width();
+    modified->setContentsMargins(10, 0, 10, 0);
+    settle();
+    EXPECT_EQ(modified->width(), before + 20);
 }

@@ -827,14 +827,19 @@ void TEditorEvents::ShowTokenAttribute()
         return name;
     };
     // The label keeps the room of the longest name the highlighter may give, so that the
-    // status bar's items stay where they are as the caret moves from token to token.
-    QStringList names;
-    if (EditorLexer *lexer = editor()->highlighterLexer(); lexer && web) {
-        const IEditorHighlighter *highlighter = lexer->highlighter();
-        for (int i = 0; i < highlighter->attributeCount(); ++i)
-            names.append(shown(highlighter->attributeName(i)));
+    // status bar's items stay where they are as the caret moves from token to token. The
+    // names are read when the highlighter or the markup changes, not at every move.
+    EditorLexer *lexer = web ? editor()->highlighterLexer() : nullptr;
+    const IEditorHighlighter *highlighter = lexer ? lexer->highlighter() : nullptr;
+    const bool xhtml = web && web->IsXhtmlMode();
+    if (highlighter != m_tokenNamesFor || xhtml != m_tokenNamesXhtml) {
+        m_tokenNamesFor = highlighter;
+        m_tokenNamesXhtml = xhtml;
+        m_tokenNames.clear();
+        for (int i = 0; highlighter && i < highlighter->attributeCount(); ++i)
+            m_tokenNames.append(shown(highlighter->attributeName(i)));
     }
-    label->SetReservedTexts(names);
+    label->SetReservedTexts(m_tokenNames);
     label->SetText(web ? shown(web->AttributeNameAt(editor(), caretPoint(editor()))) : QString());
 }
 

@@ -3,10 +3,12 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
+#include <QStringList>
 
 class QKeyEvent;
 
 class EditorControl;
+class IEditorHighlighter;
 class QTimer;
 class QWidget;
 class TMainChildForm;
@@ -95,6 +97,11 @@ private:
     EditorControl *m_editor = nullptr;
     QWidget *m_viewport = nullptr;
     bool m_paintQueued = false;
+    // The names the token label reserves room for, and the highlighter and markup
+    // (XHTML or not) they were read for.
+    QStringList m_tokenNames;
+    const IEditorHighlighter *m_tokenNamesFor = nullptr;
+    bool m_tokenNamesXhtml = false;
     QElapsedTimer m_styleWait; // since when the caret's marks wait for styling to reach it
     bool m_releasing = false; // the editor handles a Ctrl+click's release itself first
     int m_lastMatch = 0;

@@ -102,7 +102,6 @@ ICodeManager *codeManager()
     return Services().CodeInsight ? Services().CodeInsight->CodeManager() : nullptr;
 }
 
-// The status bar's modified mark.
 // The auto-corrections of the settings folder; empty without one.
 QString settingsAutoCorrectFile()
 {

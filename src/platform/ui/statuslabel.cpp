@@ -1,7 +1,6 @@
 #include "platform/ui/statuslabel.h"
 
 #include <QEvent>
-#include <QTimer>
 
 TStatusLabel::TStatusLabel(QWidget *parent)
     : QLabel(parent)
@@ -39,21 +38,16 @@ QSize TStatusLabel::RoomFor(const QString &text) const
             qMax(box.height(), metrics.height()) + m.top() + m.bottom() + 2 * margin()};
 }
 
-void TStatusLabel::changeEvent(QEvent *event)
+bool TStatusLabel::event(QEvent *event)
 {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    const bool handled = QLabel::event(event);
+    // What the room is measured with: the font, the style (a style sheet's margins) and
+    // the contents margins.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FontChange || type == QEvent::StyleChange ||
+        type == QEvent::ContentsRectChange)
         measureAgain();
-}
-
-void TStatusLabel::paintEvent(QPaintEvent *event)
-{
-    // A text that does not fit (a font set without a change event reaching the label,
-    // a style sheet's margins) is never drawn cut: the label grows once it has drawn.
-    const QSize room = RoomFor(text());
-    if (room.width() > width() || room.height() > height())
-        QTimer::singleShot(0, this, [this] { grow(RoomFor(text())); });
-    QLabel::paintEvent(event);
+    return handled;
 }
 
 void TStatusLabel::measureAgain()

@@ -25,8 +25,7 @@ public:
     QSize RoomFor(const QString &text) const;
 
 protected:
-    void changeEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // Measures the room again (the font or the style changed): the reserved texts and
