@@ -169,3 +169,41 @@ TEST(CommandIcons, IconsReadWhenFirstDrawnKeepTheirSourcesLook)
     };
     EXPECT_EQ(painted(drawing), painted(file));
 }
+
+// The toolbars' icons are read and drawn on a worker thread while the window is
+// built; what they paint is what the theme's own loader paints, greyed or not, at
+// the toolbars' size on a plain and a doubled screen. Other sizes are read as before.
+TEST(CommandIcons, DrawnAheadAsTheThemeDrawsThem)
+{
+    CommandIcons::FollowPalette();
+    ASSERT_EQ(QIcon::themeName(), QStringLiteral("breeze"));
+    const QSize size = CommandIcons::ToolbarIconSize();
+    const auto image = [](const QIcon &icon, const QSize &at, qreal scale, QIcon::Mode mode) {
+        return icon.pixmap(at, scale, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    for (qreal scale : {1.0, 2.0}) {
+        PrefetchCommandIcons(CommandIcons::IconNames(), size, scale);
+        ASSERT_TRUE(WaitForPrefetchedCommandIcons(testsupport::scaled(20000)));
+        QStringList faults;
+        for (const QString &name : CommandIcons::IconNames()) {
+            const QIcon ours = CommandIcon(name);
+            const QIcon theirs = name.startsWith(QLatin1String("velmora-"))
+                                     ? QIcon(QStringLiteral(":/velmora/icons/%1.svg").arg(name))
+                                     : QIcon::fromTheme(name);
+            if (ours.isNull() != theirs.isNull()) {
+                faults << name + QStringLiteral(": null ") + QString::number(ours.isNull());
+                continue;
+            }
+            for (const QSize &at : {size, QSize(22, 22)})
+                for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
+                    if (image(ours, at, scale, mode) != image(theirs, at, scale, mode))
+                        faults << QStringLiteral("%1 at %2 x%3, mode %4")
+                                      .arg(name)
+                                      .arg(at.width())
+                                      .arg(scale)
+                                      .arg(int(mode));
+        }
+        EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
+    }
+    CommandIcons::FollowPalette();
+}

@@ -290,10 +290,10 @@ qint64 ftpPeakResident(bool reset)
 class FtpHostile : public ::testing::Test
 {
 protected:
-    bool startWith(const QString &listing)
+    bool startWith(const QString &listing, int throttleBytesPerSecond = 0)
     {
         server.hostileListing = listing;
-        return server.start(root.path(), User, Password);
+        return server.start(root.path(), User, Password, throttleBytesPerSecond);
     }
     IFSDirectoryItem top()
     {
@@ -349,7 +349,9 @@ TEST_F(FtpHostile, AHundredMegabyteLineIsDroppedWithoutBeingHeld)
 
 TEST_F(FtpHostile, RemovingAnEndlessListingFromTheQueueStopsIt)
 {
-    ASSERT_TRUE(startWith("endless")) << server.log().toStdString();
+    // Slowed, so that the listing cannot reach the bound of entries (and end as done)
+    // before it is removed, however fast the machine.
+    ASSERT_TRUE(startWith("endless", 256 * 1024)) << server.log().toStdString();
     IFSDirectoryItem folder = top();
     fstest::Ended listed;
     IFSAction action = folder->Reload(listed.handler());

@@ -67,6 +67,10 @@ TApplyPreferences::TApplyPreferences(TMainForm *form)
     });
 }
 
+namespace {
+constexpr int kSettleMs = 500;
+} // namespace
+
 void TApplyPreferences::writeSchemesAfterFirstFrame()
 {
     QPointer<TApplyPreferences> self(this);
@@ -88,8 +92,10 @@ bool TApplyPreferences::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_form && event->type() == QEvent::Paint) {
         m_form->removeEventFilter(this);
-        // After this frame has reached the screen.
-        QTimer::singleShot(0, this, [] { DocumentHighlighters::RunBeforeSchemeRead(); });
+        // Once the start has settled: the panels fill in and repaint just after the
+        // window's first frame, and writing the files first would hold them back.
+        // A document that reads a scheme before then has them written first.
+        QTimer::singleShot(kSettleMs, this, [] { DocumentHighlighters::RunBeforeSchemeRead(); });
     }
     return QObject::eventFilter(watched, event);
 }

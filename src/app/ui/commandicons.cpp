@@ -208,6 +208,25 @@ void FollowPalette()
     if (desktop.isEmpty() || desktop == QLatin1String("hicolor"))
         QIcon::setThemeName(breeze);
     QIcon::setFallbackThemeName(breeze);
+    // Read and drawn for the toolbars while the window is built.
+    PrefetchCommandIcons(IconNames(), ToolbarIconSize(), qApp->devicePixelRatio());
+}
+
+QStringList IconNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const CommandIconEntry &entry : kCommandIcons)
+            if (!list.contains(QLatin1String(entry.icon)))
+                list << QLatin1String(entry.icon);
+        return list;
+    }();
+    return names;
+}
+
+QSize ToolbarIconSize()
+{
+    return {16, 16};
 }
 
 const char *IconName(const char *command)

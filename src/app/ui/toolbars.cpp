@@ -152,7 +152,7 @@ TToolbars::TToolbars(QMainWindow *window, IMainWindowHost &host, QMenu *viewMenu
 
     // Icons of the desktop's size for menus, small ones on the buttons: the
     // default toolbars then fit a laptop screen in two rows.
-    window->setIconSize(QSize(16, 16));
+    window->setIconSize(CommandIcons::ToolbarIconSize());
     core.AddStepHandler(TMainFormStep::CreateToolbars, [this] {
         CommandIcons::Apply(m_window);
         LoadLayout();
