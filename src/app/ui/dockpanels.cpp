@@ -249,9 +249,22 @@ void TDockPanels::LoadDefaultLayout()
             m_window->tabifyDockWidget(group.first(), dock);
         group.append(dock);
     }
-    for (QDockWidget *dock : group)
-        if (isRegistered(dock))
-            dock->show();
+    // The area takes the width of its widest dock; held fixed until the window has
+    // laid the group out, then free for the user to drag. The layout is told the
+    // width too: it keeps what it was told, not what the fixed size forced, and a
+    // later pass of the window's layout would widen the area again. Fixed before the
+    // dock shows, its panel is laid out once, at that width.
+    for (QDockWidget *dock : group) {
+        if (!isRegistered(dock))
+            continue;
+        dock->setFixedWidth(kDefaultWidth);
+        dock->show();
+        QTimer::singleShot(0, dock, [this, dock] {
+            dock->setMinimumWidth(0);
+            dock->setMaximumWidth(QWIDGETSIZE_MAX);
+            m_window->resizeDocks({dock}, {kDefaultWidth}, Qt::Horizontal);
+        });
+    }
     // The output panels below the documents (the debugger's windows among them)
     // share one tab group across the area, so that each opens as wide as it.
     QDockWidget *firstBelow = nullptr;
@@ -267,20 +280,6 @@ void TDockPanels::LoadDefaultLayout()
     }
     if (isRegistered(group.first()))
         group.first()->raise();
-    // The area takes the width of its widest dock; held fixed until the window
-    // has laid the group out, then free for the user to drag. The layout is told
-    // the width too: it keeps what it was told, not what the fixed size forced,
-    // and a later pass of the window's layout would widen the area again.
-    for (QDockWidget *dock : group) {
-        if (dock->isHidden())
-            continue;
-        dock->setFixedWidth(kDefaultWidth);
-        QTimer::singleShot(0, dock, [this, dock] {
-            dock->setMinimumWidth(0);
-            dock->setMaximumWidth(QWIDGETSIZE_MAX);
-            m_window->resizeDocks({dock}, {kDefaultWidth}, Qt::Horizontal);
-        });
-    }
 }
 
 bool TDockPanels::LoadSavedLayout()
