@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QSet>
 #include <QStatusBar>
 #include <QTimer>
@@ -61,7 +62,6 @@ constexpr ToolbarInfo kToolbars[] = {
 };
 
 const char *const kToolbarOfItem = "velmoraToolbar";
-const char *const kDefaultSeen = "velmoraDefaultKeySeen";
 
 Qt::ToolBarArea toQt(TToolbarLayoutFile::Area area)
 {
@@ -301,9 +301,12 @@ void TToolbars::rememberDefaults()
 void TToolbars::rememberDefaults(const QList<QAction *> &items)
 {
     for (QAction *action : items) {
-        if (action->property(kDefaultSeen).toBool())
+        // An action gone since leaves its entry empty, so one made later at the
+        // same address counts as new.
+        QPointer<QAction> &seen = m_defaultsSeen[action];
+        if (seen == action)
             continue;
-        action->setProperty(kDefaultSeen, true);
+        seen = action;
         const QString command = TShortcutTable::CommandOf(action->objectName());
         if (!action->shortcut().isEmpty() && m_defaults.value(command).isEmpty())
             m_defaults.insert(command, action->shortcut());

@@ -3,6 +3,7 @@
 #include "app/settings/toolbarlayoutfile.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QKeySequence>
 #include <QObject>
 
@@ -88,4 +89,5 @@ private:
     bool m_layoutLoaded = false;
     bool m_wrapPending = false;
     QHash<QString, QKeySequence> m_defaults; // command -> its part's key
+    QHash<const QAction *, QPointer<QAction>> m_defaultsSeen; // whose keys are in m_defaults
 };

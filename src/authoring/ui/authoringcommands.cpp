@@ -192,6 +192,8 @@ void TAuthoringCommands::build()
 
 QMenu *TAuthoringCommands::menuAt(const QString &path)
 {
+    if (QMenu *known = m_menusByPath.value(path))
+        return known;
     const QStringList parts = path.split(QLatin1Char('|'));
     QMenu *menu = nullptr;
     for (const TopMenu &m : kAuthoringTopMenus)
@@ -210,6 +212,7 @@ QMenu *TAuthoringCommands::menuAt(const QString &path)
         }
         menu = child;
     }
+    m_menusByPath.insert(path, menu);
     return menu;
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 
@@ -99,6 +100,9 @@ private:
     QColor m_palette = Qt::black;
     QAction *m_default = nullptr;
     QMenu *m_caseSelection = nullptr;
+    // The menus found or made by their paths: the tables name a few dozen menus for
+    // hundreds of commands.
+    QHash<QString, QPointer<QMenu>> m_menusByPath;
     QAction *m_specialToCodeSelection = nullptr;
     QAction *m_codeToSpecialSelection = nullptr;
 };
