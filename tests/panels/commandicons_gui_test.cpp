@@ -205,5 +205,22 @@ TEST(CommandIcons, DrawnAheadAsTheThemeDrawsThem)
         }
         EXPECT_EQ(faults.join(QLatin1Char('\n')).toStdString(), "");
     }
+    // A theme changed under an icon already drawn (the palette unchanged) draws it
+    // from the new theme, before and after that theme's drawings are ready.
+    PrefetchCommandIcons(CommandIcons::IconNames(), size, 1.0);
+    ASSERT_TRUE(WaitForPrefetchedCommandIcons(testsupport::scaled(20000)));
+    const QIcon open = CommandIcon(QStringLiteral("document-open"));
+    const QImage light = image(open, size, 1.0, QIcon::Normal);
+    EXPECT_EQ(light, image(QIcon::fromTheme(QStringLiteral("document-open")), size, 1.0,
+                           QIcon::Normal));
+    QIcon::setThemeName(QStringLiteral("breeze-dark"));
+    const QImage dark = image(QIcon::fromTheme(QStringLiteral("document-open")), size, 1.0,
+                              QIcon::Normal);
+    EXPECT_NE(dark, light);
+    EXPECT_EQ(image(open, size, 1.0, QIcon::Normal), dark);
+    // And once the new theme's drawings are made ahead too.
+    PrefetchCommandIcons(CommandIcons::IconNames(), size, 1.0);
+    ASSERT_TRUE(WaitForPrefetchedCommandIcons(testsupport::scaled(20000)));
+    EXPECT_EQ(image(open, size, 1.0, QIcon::Normal), dark);
     CommandIcons::FollowPalette();
 }

@@ -274,10 +274,14 @@ public:
                 return {};
         }
         const QSize device = ready.isNull() ? actualSize(size, mode, state) : ready.size();
-        // Greyed and active pictures follow the palette: a new one draws them anew.
-        if (const qint64 palette = QApplication::palette().cacheKey(); palette != m_palette) {
+        // Greyed and active pictures follow the palette, a theme's pictures the theme:
+        // a new one draws them anew.
+        const qint64 palette = QApplication::palette().cacheKey();
+        const QString theme = isDrawing() ? QString() : QIcon::themeName();
+        if (palette != m_palette || theme != m_themeName) {
             m_pixmaps.clear();
             m_palette = palette;
+            m_themeName = theme;
         }
         const quint64 key = (quint64(device.width()) & 0xFFFFF) << 44 |
                             (quint64(device.height()) & 0xFFFFF) << 24 |
@@ -364,6 +368,7 @@ private:
     // The pictures drawn, by size, scale, mode and state.
     QHash<quint64, QPixmap> m_pixmaps;
     qint64 m_palette = 0;
+    QString m_themeName;
 };
 
 } // namespace
