@@ -3,18 +3,18 @@
 #include "platform/ui/iconthemefiles.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <QIconEngine>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPaintDevice>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
-#include <QDeadlineTimer>
 #include <QThreadPool>
 #include <QWaitCondition>
 #include <QtMath>
@@ -123,11 +123,10 @@ public:
             TIconThemeFiles theme(paths, batch->theme, batch->fallback);
             QHash<QString, QString> files;
             for (const QString &name : names) {
-                QString file = isDrawingName(name) ? drawingFile(name)
-                                                   : theme.Find(name, logical, integerScale);
-                if (!file.isEmpty() && !QFile::exists(file))
-                    file.clear();
-                files.insert(name, file);
+                if (!isDrawingName(name))
+                    files.insert(name, theme.Find(name, logical, integerScale));
+                else if (const QString file = drawingFile(name); QFile::exists(file))
+                    files.insert(name, file);
             }
             {
                 QMutexLocker lock(&batch->mutex);
@@ -155,18 +154,10 @@ public:
 
     // The drawing made for the name at this size (in device pixels) and scale; null
     // when there is none for them, or it is not ready yet.
-    QImage image(const QString &name, const QSize &device, qreal scale)
+    QImage image(const QString &name, const QSize &device, qreal scale) const
     {
-        std::shared_ptr<Batch> batch;
-        {
-            QMutexLocker lock(&m_mutex);
-            batch = m_batch;
-        }
+        const std::shared_ptr<Batch> batch = answering(name);
         if (!batch || batch->device != device || !qFuzzyCompare(batch->scale, scale))
-            return {};
-        // A drawing of the program's own does not depend on the theme.
-        if (!isDrawingName(name) && (batch->theme != QIcon::themeName() ||
-                                     batch->fallback != QIcon::fallbackThemeName()))
             return {};
         QMutexLocker lock(&batch->mutex);
         return batch->images.value(name);
@@ -175,13 +166,8 @@ public:
     // Whether the name has a picture for the current theme, as far as known yet.
     bool found(const QString &name) const
     {
-        std::shared_ptr<Batch> batch;
-        {
-            QMutexLocker lock(&m_mutex);
-            batch = m_batch;
-        }
-        if (!batch || (!isDrawingName(name) && (batch->theme != QIcon::themeName() ||
-                                                batch->fallback != QIcon::fallbackThemeName())))
+        const std::shared_ptr<Batch> batch = answering(name);
+        if (!batch)
             return false;
         QMutexLocker lock(&batch->mutex);
         return batch->found.contains(name);
@@ -189,11 +175,7 @@ public:
 
     bool wait(int ms)
     {
-        std::shared_ptr<Batch> batch;
-        {
-            QMutexLocker lock(&m_mutex);
-            batch = m_batch;
-        }
+        const std::shared_ptr<Batch> batch = current();
         if (!batch)
             return false;
         QMutexLocker lock(&batch->mutex);
@@ -203,6 +185,25 @@ public:
     }
 
 private:
+    struct Batch;
+
+    std::shared_ptr<Batch> current() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_batch;
+    }
+
+    // The batch asked for last, where it speaks for the name: for the theme chosen
+    // now, unless the name is one of the program's own drawings.
+    std::shared_ptr<Batch> answering(const QString &name) const
+    {
+        std::shared_ptr<Batch> batch = current();
+        if (batch && !isDrawingName(name) &&
+            (batch->theme != QIcon::themeName() || batch->fallback != QIcon::fallbackThemeName()))
+            return {};
+        return batch;
+    }
+
     struct Batch
     {
         QString theme;

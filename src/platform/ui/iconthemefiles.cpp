@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 
 TIconThemeFiles::TIconThemeFiles(const QStringList &searchPaths, const QString &theme,
@@ -89,7 +90,7 @@ bool TIconThemeFiles::matchesSize(const Directory &dir, int size, int scale)
     return false;
 }
 
-QString TIconThemeFiles::Find(const QString &name, int size, int scale)
+QString TIconThemeFiles::Find(const QString &name, int size, int scale) const
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return {};

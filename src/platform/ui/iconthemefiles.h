@@ -18,7 +18,7 @@ public:
     // The drawing (SVG) for the icon at this size (in device-independent pixels) and
     // scale; empty where the theme has none made for this size, or where a pixel
     // (PNG) picture comes first.
-    QString Find(const QString &name, int size, int scale);
+    QString Find(const QString &name, int size, int scale) const;
 
 private:
     enum class Type { Fixed, Scalable, Threshold };
