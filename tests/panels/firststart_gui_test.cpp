@@ -38,6 +38,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -533,6 +534,37 @@ TEST(FirstStartUnderOpenbox, TheSplashShowsWhileTheWindowIsBuilt)
     const QList<QPoint> elsewhere = {QPoint(40, 200), QPoint(1300, 650)};
 
     ASSERT_TRUE(velmora.start());
+    const qint64 pid = velmora.program.processId();
+    // The program is held still while the screen is read, and let go on for a few
+    // milliseconds of its processor time between readings: on a loaded machine a
+    // reading may take longer than the splash shows, and the splash must not come and
+    // go between two readings.
+    const auto stat = [pid](const char *file) {
+        return testsupport::readFile(
+            QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+    };
+    const auto holdStill = [&] {
+        ::kill(pid_t(pid), SIGSTOP);
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < testsupport::scaled(5000)) {
+            const QByteArray state = stat("stat");
+            const int close = state.lastIndexOf(')');
+            if (close < 0 || state.mid(close + 2, 1) == "T" || state.mid(close + 2, 1) == "Z")
+                return;
+            QThread::yieldCurrentThread();
+        }
+    };
+    const auto runAWhile = [&] {
+        ::kill(pid_t(pid), SIGCONT);
+        const auto used = [&] { return stat("schedstat").split(' ').value(0).toLongLong(); };
+        const qint64 from = used();
+        QElapsedTimer wait;
+        wait.start();
+        // Five milliseconds of its work, or its wait for the window manager.
+        while (used() - from < 5000000 && wait.elapsed() < 20)
+            QThread::usleep(200);
+    };
     bool splashSeen = false;
     bool windowSeen = false;
     bool restEmptyWithSplash = false;
@@ -540,7 +572,9 @@ TEST(FirstStartUnderOpenbox, TheSplashShowsWhileTheWindowIsBuilt)
     clock.start();
     while (!windowSeen && clock.elapsed() < testsupport::scaled(60000) &&
            velmora.program.state() == QProcess::Running) {
+        holdStill();
         const QImage now = screen->grabWindow(0).toImage();
+        runAWhile();
         bool restEmpty = true;
         for (const QPoint &p : elsewhere)
             restEmpty = restEmpty && now.pixel(p) == empty.pixel(p);
