@@ -4,6 +4,9 @@
 // one X server (Xvfb, 1366x768, openbox managing it). The time of a start is read
 // from the X server's frames: from the start of the process to the last frame that
 // changed more than a caret's blink, once the screen has stayed still for a while.
+// The server reports each drawing on the screen as it happens (the DAMAGE
+// extension); the screen is read after each report, and a change dates from the
+// report that showed it.
 //
 // Counters: velmora_ms and geany_ms (medians of the runs), ratio (Velmora's median
 // over Geany's), velmora_late_frames and geany_late_frames (the changes of the picture
@@ -14,8 +17,9 @@
 // processor time each had used by the window's frame (medians):
 // velmora_main_cpu_ms and geany_main_cpu_ms of the thread that paints the window,
 // velmora_cpu_ms and geany_cpu_ms of all its threads. On a loaded machine the wall
-// times vary with the load; the processor times much less. Needs xvfb, openbox, x11-utils and geany (scripts/install-deps
-// bench); run it with scripts/bench bench-startup.
+// times vary with the load; the processor times much less. Needs xvfb, openbox,
+// x11-utils, geany and the XCB damage library (scripts/install-deps bench); run it
+// with scripts/bench bench-startup.
 #include "benchmain.h"
 
 #include <QDir>
@@ -36,7 +40,11 @@
 #include <vector>
 
 #include <csignal>
+#include <poll.h>
 #include <unistd.h>
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -101,12 +109,84 @@ QImage frame()
         QImage::Format_RGB32);
 }
 
+// Tells when the X server's screen is drawn on: a damage object on the root window
+// over a connection of its own. The server reports the drawing as it happens, so the
+// screen is read only after something was drawn, and the drawing's time is the
+// report's, not that of the reading that found it. Reading the whole screen over and
+// over would load the server and the processors that the timed program needs.
+class TScreenDamage
+{
+public:
+    bool open()
+    {
+        int screenNumber = 0;
+        m_connection = xcb_connect(g_display.toLocal8Bit().constData(), &screenNumber);
+        if (xcb_connection_has_error(m_connection))
+            return false;
+        const xcb_query_extension_reply_t *extension =
+            xcb_get_extension_data(m_connection, &xcb_damage_id);
+        if (!extension || !extension->present)
+            return false;
+        m_firstEvent = extension->first_event;
+        free(xcb_damage_query_version_reply(m_connection,
+                                            xcb_damage_query_version(m_connection, 1, 1), nullptr));
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+        for (int i = 0; i < screenNumber; ++i)
+            xcb_screen_next(&screens);
+        m_damage = xcb_generate_id(m_connection);
+        xcb_damage_create(m_connection, m_damage, screens.data->root,
+                          XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        xcb_flush(m_connection);
+        return true;
+    }
+    ~TScreenDamage()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+    }
+    // Waits up to timeoutMs for drawing; true when some was reported since the last
+    // call, its time (on clock) in at: the last report's.
+    bool wait(const QElapsedTimer &clock, int timeoutMs, qint64 *at)
+    {
+        bool drawn = drain(clock, at);
+        if (!drawn) {
+            pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+            if (::poll(&fd, 1, timeoutMs) > 0)
+                drawn = drain(clock, at);
+        }
+        return drawn;
+    }
+
+private:
+    bool drain(const QElapsedTimer &clock, qint64 *at)
+    {
+        bool drawn = false;
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+            if ((event->response_type & 0x7f) == m_firstEvent + XCB_DAMAGE_NOTIFY) {
+                drawn = true;
+                *at = clock.elapsed();
+            }
+            free(event);
+        }
+        if (drawn) {
+            // Emptied, the region reports the next drawing again.
+            xcb_damage_subtract(m_connection, m_damage, XCB_NONE, XCB_NONE);
+            xcb_flush(m_connection);
+        }
+        return drawn;
+    }
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_damage_damage_t m_damage = 0;
+    uint8_t m_firstEvent = 0;
+};
+
 struct Start
 {
-    double ms = -1; // to the painted window, -1 when nothing was painted in time
-    ProcessorTime cpu; // used by then
-    int frames = 0; // changes of the picture up to then
-    int lateFrames = 0; // of them, after the largest change
+    double ms = -1;      // to the painted window, -1 when nothing was painted in time
+    ProcessorTime cpu;   // used by then
+    int frames = 0;      // changes of the picture up to then
+    int lateFrames = 0;  // of them, after the largest change
     double firstMs = -1; // to the first change of the picture: the first sign of the start
 };
 
@@ -115,6 +195,9 @@ Start timeStart(const QString &program, const QStringList &arguments,
                 const QProcessEnvironment &env)
 {
     const QImage empty = frame();
+    TScreenDamage damage;
+    if (!damage.open())
+        return {};
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -130,26 +213,29 @@ Start timeStart(const QString &program, const QStringList &arguments,
     int lateFrames = 0;
     qint64 firstChange = -1;
     while (clock.elapsed() < kTimeoutMs) {
-        const QImage now = frame();
-        const qint64 at = clock.elapsed();
-        if (const int changed = differingPixels(now, last); changed > kChangedPixels) {
-            used = processorTime(process.processId());
-            ++frames;
-            if (changed >= largest) {
-                largest = changed;
-                lateFrames = 0;
-            } else {
-                ++lateFrames;
+        qint64 drawnAt = -1;
+        if (damage.wait(clock, 50, &drawnAt)) {
+            // What was drawn up to the report: a change of the picture when it covers
+            // more than a caret.
+            const QImage now = frame();
+            if (const int changed = differingPixels(now, last); changed > kChangedPixels) {
+                used = processorTime(process.processId());
+                ++frames;
+                if (changed >= largest) {
+                    largest = changed;
+                    lateFrames = 0;
+                } else {
+                    ++lateFrames;
+                }
+                last = now;
+                lastChange = drawnAt;
+                if (firstChange < 0)
+                    firstChange = drawnAt;
             }
-            last = now;
-            lastChange = at;
-            if (firstChange < 0)
-                firstChange = at;
-        } else if (lastChange >= 0 && at - lastChange >= kStillMs &&
+        } else if (lastChange >= 0 && clock.elapsed() - lastChange >= kStillMs &&
                    differingPixels(last, empty) > kScreenWidth * kScreenHeight / 8) {
             break;
         }
-        QThread::msleep(5);
     }
     process.terminate();
     if (!process.waitForFinished(20000)) {
