@@ -1,7 +1,9 @@
 #include "app/ui/mainform.h"
 
 #include "app/settings/docklayoutfile.h"
+#include "app/shortcuttable.h"
 #include "app/ui/dockpanels.h"
+#include "app/ui/toolbars.h"
 #include "base/programfolders.h"
 
 #include "testsupport.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -189,6 +192,97 @@ TEST(DockPanels, ItemBringsATabBehindForward)
         [&] { return frontTabOfGroup(*form, fileBrowser) == fileBrowser->windowTitle(); }));
     item(*form, "itemTabFileBrowser")->trigger();
     EXPECT_TRUE(fileBrowser->isHidden());
+    form->close();
+}
+
+// A panel added with a maker is made when its dock first shows (its tab brought
+// forward, or the dock shown from the menu) or when the part asks for it, once; a
+// start that shows it not does without it. Made late, its commands take what the
+// start gave the window's others: the icon of the command table and the user's key.
+TEST(DockPanels, DeferredPanelsAreMadeOnFirstNeed)
+{
+    QTemporaryDir dir;
+    auto form = std::make_unique<TMainForm>(dir.path());
+    QMap<QString, int> made;
+    const auto maker = [&made](const QString &name) {
+        return [&made, name]() -> QWidget * {
+            ++made[name];
+            auto *panel = new QLabel(name);
+            auto *insert = new QAction(QStringLiteral("Insert"), panel);
+            insert->setObjectName(name == "frmDockTemplates" ? QStringLiteral("actTodoInsert")
+                                                             : QStringLiteral("actBugInsert"));
+            panel->addAction(insert);
+            return panel;
+        };
+    };
+    for (const QString &name : kRegistered)
+        if (name == "frmDockTemplates" || name == "frmDockHelp_1")
+            form->AddDockPanel(name, name + " panel", maker(name));
+        else
+            form->AddDockPanel(name, name + " panel", new QLabel(name));
+    form->Create({});
+    // The user's own key for a command of a panel not made yet.
+    const QKeySequence key(QStringLiteral("Ctrl+Alt+F9"));
+    const QString command = TShortcutTable::CommandOf(QStringLiteral("actTodoInsert"));
+    form->Toolbars().SetCommandKey(command, key);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+
+    QDockWidget *templates = dock(*form, "frmDockTemplates");
+    QDockWidget *help = dock(*form, "frmDockHelp_1");
+    // A tab behind another and a hidden dock: neither made, both offered.
+    EXPECT_EQ(made.value("frmDockTemplates"), 0);
+    EXPECT_EQ(made.value("frmDockHelp_1"), 0);
+    EXPECT_EQ(templates->widget(), nullptr);
+    EXPECT_TRUE(item(*form, "itemTabTemplate")->isEnabled());
+    EXPECT_TRUE(item(*form, "MenuItemViewPHPManual")->isEnabled());
+
+    // Brought forward: made, in its dock, with the table's icon and the user's key.
+    item(*form, "itemTabTemplate")->trigger();
+    EXPECT_EQ(made.value("frmDockTemplates"), 1);
+    auto *panel = qobject_cast<QLabel *>(templates->widget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(), "frmDockTemplates");
+    QAction *insert = panel->findChild<QAction *>(QStringLiteral("actTodoInsert"));
+    ASSERT_NE(insert, nullptr);
+    EXPECT_TRUE(testsupport::waitFor([&] { return !insert->icon().isNull(); }));
+    EXPECT_EQ(insert->shortcut(), key);
+    // Hidden and shown again: the same panel.
+    form->DockPanels().BringToFront(dock(*form, "frmDockFileBrowser"));
+    item(*form, "itemTabTemplate")->trigger();
+    EXPECT_EQ(made.value("frmDockTemplates"), 1);
+    EXPECT_EQ(templates->widget(), panel);
+
+    // Asked for while hidden: made there, and not again when the dock shows.
+    form->MakeDockPanel(help);
+    EXPECT_EQ(made.value("frmDockHelp_1"), 1);
+    EXPECT_NE(help->widget(), nullptr);
+    EXPECT_TRUE(help->isHidden());
+    form->MakeDockPanel(help);
+    item(*form, "MenuItemViewPHPManual")->trigger();
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(made.value("frmDockHelp_1"), 1);
+    // The code explorer in front again, and the manual shown: so they come back.
+    form->DockPanels().BringToFront(dock(*form, "frmDockCodeExplorer"));
+    form->close();
+    form.reset();
+
+    // A layout that shows a deferred panel makes it at the start; one behind a tab
+    // waits for its tab.
+    made.clear();
+    form = std::make_unique<TMainForm>(dir.path());
+    for (const QString &name : kRegistered)
+        if (name == "frmDockTemplates" || name == "frmDockHelp_1")
+            form->AddDockPanel(name, name + " panel", maker(name));
+        else
+            form->AddDockPanel(name, name + " panel", new QLabel(name));
+    form->Create({});
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_TRUE(testsupport::waitFor([&] { return made.value("frmDockHelp_1") == 1; }));
+    EXPECT_NE(dock(*form, "frmDockHelp_1")->widget(), nullptr);
+    EXPECT_EQ(made.value("frmDockTemplates"), 0);
     form->close();
 }
 

@@ -19,6 +19,7 @@
 #include "tests/support/everypart.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -237,9 +238,14 @@ public:
     QStringList writeFailures;
 };
 
+// The todo list, shown through its View item as the user reaches it: a start that
+// had no list to read makes it only then.
 TfrmTodoBugGrid *todoGrid(TMainForm &form)
 {
     auto *dock = form.findChild<QDockWidget *>(QStringLiteral("frmDockTodo_1"));
+    auto *item = form.findChild<QAction *>(QStringLiteral("MenuItemViewToDo"));
+    if (dock && !dock->isVisible() && item)
+        item->trigger();
     return dock ? qobject_cast<TfrmTodoBugGrid *>(dock->widget()) : nullptr;
 }
 

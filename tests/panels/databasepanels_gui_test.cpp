@@ -139,6 +139,13 @@ protected:
         form->Create({});
         form->show();
         QApplication::setActiveWindow(form.get());
+        // Shown and closed as the user does it: a start without a list makes the panel
+        // only then. The dock is hidden again, as the start left it.
+        if (!form->findChild<TfrmDockDatabaseConnections *>()) {
+            QAction *item = form->findChild<QAction *>(QStringLiteral("itemTabDB"));
+            item->trigger();
+            item->trigger();
+        }
         panel = form->findChild<TfrmDockDatabaseConnections *>();
         ASSERT_NE(panel, nullptr);
     }

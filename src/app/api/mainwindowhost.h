@@ -92,6 +92,13 @@ public:
     // goes to the "Tool Panels" menu.
     virtual QDockWidget *AddDockPanel(const QString &name, const QString &caption,
                                       QWidget *panel) = 0;
+    // The same, with the panel made when it is first needed: make runs once, when
+    // the dock first shows or when MakeDockPanel asks for it, and returns the panel.
+    // A panel that the start does not show costs the start nothing.
+    virtual QDockWidget *AddDockPanel(const QString &name, const QString &caption,
+                                      std::function<QWidget *()> make) = 0;
+    // Makes the panel of a dock added with a maker now, unless it is made already.
+    virtual void MakeDockPanel(QDockWidget *dock) = 0;
     // A page of the preferences dialog, made by factory inside the dialog.
     virtual void AddPreferencePage(const QString &name,
                                    std::function<QWidget *(QWidget *parent)> factory) = 0;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTimer>
 
@@ -234,8 +235,50 @@ QDockWidget *TDockPanels::AddDockPanel(const QString &name, const QString &capti
     return dock;
 }
 
+QDockWidget *TDockPanels::AddDockPanel(const QString &name, const QString &caption,
+                                       std::function<QWidget *()> make)
+{
+    QDockWidget *dock = AddDockPanel(name, caption, static_cast<QWidget *>(nullptr));
+    m_makers.insert(dock, std::move(make));
+    // Shown, or its tab brought forward: it shows its panel from the first frame on.
+    // While an arrangement is put in place docks show and hide in passing; which
+    // show is known once it stands (makeShownPanels).
+    connect(dock, &QDockWidget::visibilityChanged, this, [this, dock](bool visible) {
+        if (visible && !m_arranging)
+            MakeDockPanel(dock);
+    });
+    return dock;
+}
+
+void TDockPanels::makeShownPanels()
+{
+    if (m_makers.isEmpty())
+        return;
+    // Laid out, the arrangement hides the docks behind another's tab.
+    if (m_window->layout())
+        m_window->layout()->activate();
+    const QList<QDockWidget *> pending = m_makers.keys();
+    for (QDockWidget *dock : pending)
+        if (dock->isVisible() && InFront(dock))
+            MakeDockPanel(dock);
+}
+
+void TDockPanels::MakeDockPanel(QDockWidget *dock)
+{
+    const auto it = m_makers.find(dock);
+    if (it == m_makers.end())
+        return;
+    // Out of the table before it runs, so that it runs once.
+    const std::function<QWidget *()> make = std::move(*it);
+    m_makers.erase(it);
+    dock->setWidget(make());
+    emit PanelMade(dock);
+}
+
 void TDockPanels::LoadDefaultLayout()
 {
+    const QScopedValueRollback arranging(m_arranging, true);
+    QTimer::singleShot(0, this, &TDockPanels::makeShownPanels);
     for (QDockWidget *dock : m_docks) {
         if (dock->isFloating())
             dock->setFloating(false);
@@ -284,6 +327,8 @@ void TDockPanels::LoadDefaultLayout()
 
 bool TDockPanels::LoadSavedLayout()
 {
+    const QScopedValueRollback arranging(m_arranging, true);
+    QTimer::singleShot(0, this, &TDockPanels::makeShownPanels);
     const QByteArray state = TDockLayoutFile::Read(layoutPath(), &StartupDamagedFiles());
     if (state.isEmpty())
         return false;

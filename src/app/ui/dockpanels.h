@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -30,6 +31,11 @@ public:
     // The dock of that layout name holding panel; a name the program does not
     // know gets a dock and an item of its own.
     QDockWidget *AddDockPanel(const QString &name, const QString &caption, QWidget *panel);
+    // The same with the panel made by make when the dock first shows, or when
+    // MakeDockPanel is called for it, whichever comes first.
+    QDockWidget *AddDockPanel(const QString &name, const QString &caption,
+                              std::function<QWidget *()> make);
+    void MakeDockPanel(QDockWidget *dock);
     QDockWidget *Dock(const QString &name) const;
     // The docks in creation order.
     const QList<QDockWidget *> &Docks() const { return m_docks; }
@@ -58,6 +64,10 @@ public:
     // The layout program (ProgramFolder + "LayoutManager" unless set).
     QString LayoutManagerProgram;
 
+signals:
+    // A panel added with a maker was made and put in its dock.
+    void PanelMade(QDockWidget *dock);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -65,6 +75,8 @@ private:
     QDockWidget *makeDock(const QString &name, const QString &caption, bool bottom);
     QAction *addItem(const QString &item, const QString &caption, QDockWidget *dock);
     void hideUnregistered();
+    // Makes the deferred panels that the arrangement put in view.
+    void makeShownPanels();
     QString layoutPath() const;
     // The layout program when it is there to run; empty otherwise.
     QString layoutManagerProgram() const;
@@ -72,4 +84,8 @@ private:
     QMainWindow *m_window;
     QMenu *m_menu;
     QList<QDockWidget *> m_docks;
+    // The makers of the panels not made yet.
+    QHash<QDockWidget *, std::function<QWidget *()>> m_makers;
+    // An arrangement is being put in place.
+    bool m_arranging = false;
 };

@@ -37,6 +37,7 @@
 #include "app/ui/startrecenttree.h"
 #include "app/ui/themes.h"
 #include "app/ui/toolbars.h"
+#include "app/ui/windowtranslation.h"
 #include "platform/ui/fieldlabels.h"
 #include "tools/api/isearchtemplateservices.h"
 #include "app/settings/startupaction.h"
@@ -111,6 +112,7 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     TEditorToolbar::InstallViewMenu(this, view);
     THighlighterMenu::InstallMainMenu(this, view);
     m_docks = new TDockPanels(this, view, m_core);
+    connect(m_docks, &TDockPanels::PanelMade, this, &TMainForm::adoptPanels);
     new TThemes(this, view, m_core);
     new TFileDrop(this);
     PendingJump = new TPendingJump(this);
@@ -418,6 +420,35 @@ void TMainForm::AddToolbarButton(const QString &toolbar, QAction *action)
 QDockWidget *TMainForm::AddDockPanel(const QString &name, const QString &caption, QWidget *panel)
 {
     return m_docks->AddDockPanel(name, caption, panel);
+}
+
+void TMainForm::adoptPanels()
+{
+    // A panel made after the start's walks over the window's commands takes what they
+    // gave the others: the command icons, the user's keys and the language's captions.
+    // Panels made together are walked over once, before the window next paints.
+    if (m_adoptPending)
+        return;
+    m_adoptPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_adoptPending = false;
+        CommandIcons::Apply(this);
+        m_toolbars->aSetShortcut();
+        if (auto *translation = findChild<TWindowTranslation *>())
+            translation->Apply();
+        CommandStatesChanged();
+    });
+}
+
+QDockWidget *TMainForm::AddDockPanel(const QString &name, const QString &caption,
+                                     std::function<QWidget *()> make)
+{
+    return m_docks->AddDockPanel(name, caption, std::move(make));
+}
+
+void TMainForm::MakeDockPanel(QDockWidget *dock)
+{
+    m_docks->MakeDockPanel(dock);
 }
 
 void TMainForm::AddPreferencePage(const QString &name,

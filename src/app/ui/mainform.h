@@ -60,6 +60,9 @@ public:
     void AddToolbarButton(const QString &toolbar, QAction *action) override;
     QDockWidget *AddDockPanel(const QString &name, const QString &caption,
                               QWidget *panel) override;
+    QDockWidget *AddDockPanel(const QString &name, const QString &caption,
+                              std::function<QWidget *()> make) override;
+    void MakeDockPanel(QDockWidget *dock) override;
     void AddPreferencePage(const QString &name,
                            std::function<QWidget *(QWidget *parent)> factory) override;
     void SetWebHighlighters(IWebHighlighters *highlighters) override;
@@ -134,6 +137,8 @@ protected:
 
 private:
     void showDocumentsOrStartPage(int documentCount);
+    // Gives panels made late what the start gave the window's commands.
+    void adoptPanels();
     void indexNewActions();
 
     TMainFormCore m_core;
@@ -141,6 +146,7 @@ private:
     TSettingsPersistence *m_settings = nullptr;
     TMainStatusBar *m_statusBar = nullptr;
     TDockPanels *m_docks = nullptr;
+    bool m_adoptPending = false;
     TToolbars *m_toolbars = nullptr;
     TCommandStates *m_commandStates = nullptr;
     std::vector<std::shared_ptr<void>> m_kept;

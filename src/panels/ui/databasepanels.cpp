@@ -1,21 +1,39 @@
 #include "panels/ui/databasepanels.h"
 
+#include "app/api/deferredpanel.h"
 #include "app/api/mainwindowhost.h"
+#include "base/programfolders.h"
 #include "base/settingsstore.h"
+#include "base/userfiles.h"
+#include "panels/databaseconnections.h"
 #include "panels/ui/frmdockdatabaseconnections.h"
 #include "panels/ui/frmdockdb.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 
 void RegisterDatabasePanels(IMainWindowHost &host)
 {
-    auto *connections = new TfrmDockDatabaseConnections(host, host.Window());
-    host.AddDockPanel(QStringLiteral("frmDockDatabaseConnections"),
-                      QStringLiteral("Database Connections"), connections);
-    // The settings folder and the password key are known once the settings are read.
-    host.AddStepHandler(TMainFormStep::ShowPanels,
-                        [connections] { connections->LoadConnections(); });
+    // The settings folder and the password key are known once the settings are read;
+    // a panel made before then reads its list then, one made later at once. Made when
+    // first shown, or at the start where its list is there to read.
+    auto settingsRead = std::make_shared<bool>(false);
+    auto connections = std::make_shared<TDeferredPanel<TfrmDockDatabaseConnections>>(
+        host, QStringLiteral("frmDockDatabaseConnections"), QStringLiteral("Database Connections"),
+        [&host, settingsRead] {
+            auto *panel = new TfrmDockDatabaseConnections(host, host.Window());
+            if (*settingsRead)
+                panel->LoadConnections();
+            return panel;
+        });
+    host.Keep(connections);
+    host.AddStepHandler(TMainFormStep::ShowPanels, [connections, settingsRead] {
+        *settingsRead = true;
+        const QString list = QDir(SettingsFolder).filePath(TDatabaseConnections::fileName());
+        if (connections->Made() || TUserFiles::Check(list, nullptr) != TFileRead::Missing)
+            connections->Get()->LoadConnections();
+    });
 
 #ifdef VELMORA_DATABASE_PAGE
     auto *page = new TfrmDockDB(host, host.Window());

@@ -1,10 +1,12 @@
 #include "panels/ui/frmtodobuggrid.h"
 
+#include "app/api/deferredpanel.h"
 #include "app/api/documenthost.h"
 #include "app/api/mainwindowhost.h"
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
 #include "base/safefile.h"
+#include "base/userfiles.h"
 #include "panels/todobughtmlexport.h"
 #include "panels/todobugrowsfile.h"
 #include "panels/ui/todobugcelldelegate.h"
@@ -165,22 +167,42 @@ void TfrmTodoBugGrid::Register(IMainWindowHost &host)
     } grids[] = {{GridType::Todo, "frmDockTodo_1", "Todo Manager", "MenuItemViewToDo"},
                  {GridType::Bug, "frmDockBug_1", "Bug Manager", "MenuItemViewBug"}};
     for (const auto &g : grids) {
-        auto *grid = new TfrmTodoBugGrid(g.type);
-        host.AddDockPanel(QLatin1String(g.dock), QLatin1String(g.caption), grid);
+        // Made when first shown, or at the start where its files are there to read:
+        // a first start does without it.
+        auto grid = std::make_shared<TDeferredPanel<TfrmTodoBugGrid>>(
+            host, QLatin1String(g.dock), QLatin1String(g.caption), [type = g.type, hostPtr] {
+                auto *grid = new TfrmTodoBugGrid(type);
+                grid->ActiveDocumentPath = [hostPtr]() -> QString {
+                    IHostDocument *document = hostPtr->DocumentHost().ActiveDocument();
+                    return document ? document->DocumentPath() : QString();
+                };
+                grid->OpenDocument = [hostPtr](const QString &name) {
+                    hostPtr->OpenDocument(name);
+                };
+                return grid;
+            });
+        host.Keep(grid);
         if (QAction *item = host.Window()->findChild<QAction *>(QLatin1String(g.item)))
             item->setText(QLatin1String(g.caption));
-        grid->ActiveDocumentPath = [hostPtr]() -> QString {
-            IHostDocument *document = hostPtr->DocumentHost().ActiveDocument();
-            return document ? document->DocumentPath() : QString();
-        };
-        grid->OpenDocument = [hostPtr](const QString &name) { hostPtr->OpenDocument(name); };
-        QPointer<TfrmTodoBugGrid> kept = grid;
-        host.AddStepHandler(TMainFormStep::RestoreSettings, [kept] {
-            if (kept)
-                kept->LoadFiles(SettingsFolder, &StartupDamagedFiles());
+        const GridType type = g.type;
+        host.AddStepHandler(TMainFormStep::RestoreSettings, [grid, type] {
+            // Whatever stands at either name, a link to nothing or a folder too, is
+            // read, and told of where it is no list.
+            const QDir folder(SettingsFolder);
+            const auto there = [&folder](const QString &name) {
+                return TUserFiles::Check(folder.filePath(name), nullptr) != TFileRead::Missing;
+            };
+            // Both are looked at, in the order the list reads them.
+            const bool layout = there(LayoutFileNameOf(type));
+            const bool rows = there(RowsFileNameOf(type));
+            if (layout || rows)
+                grid->Get()->LoadFiles(SettingsFolder, &StartupDamagedFiles());
         });
-        host.AddStepHandler(TMainFormStep::CloseStateFiles, [kept] {
+        // Written at every close, made for it where it was not: the next start finds
+        // the lists as this one left them.
+        host.AddStepHandler(TMainFormStep::CloseStateFiles, [grid] {
             QString error;
+            TfrmTodoBugGrid *kept = grid->Get();
             // Closing goes on; the user hears why the list was not kept.
             if (kept && !kept->SaveFiles(SettingsFolder, &error))
                 ShowError(kept, error);
@@ -190,14 +212,22 @@ void TfrmTodoBugGrid::Register(IMainWindowHost &host)
 
 QString TfrmTodoBugGrid::RowsFileName() const
 {
-    return m_model.Type() == GridType::Todo ? QStringLiteral("todo.txt")
-                                            : QStringLiteral("bug.txt");
+    return RowsFileNameOf(m_model.Type());
 }
 
 QString TfrmTodoBugGrid::LayoutFileName() const
 {
-    return m_model.Type() == GridType::Todo ? QStringLiteral("todo.ini")
-                                            : QStringLiteral("bug.ini");
+    return LayoutFileNameOf(m_model.Type());
+}
+
+QString TfrmTodoBugGrid::RowsFileNameOf(GridType type)
+{
+    return type == GridType::Todo ? QStringLiteral("todo.txt") : QStringLiteral("bug.txt");
+}
+
+QString TfrmTodoBugGrid::LayoutFileNameOf(GridType type)
+{
+    return type == GridType::Todo ? QStringLiteral("todo.ini") : QStringLiteral("bug.ini");
 }
 
 int TfrmTodoBugGrid::SelectedRow() const

@@ -53,6 +53,9 @@ public:
 
     QString RowsFileName() const;
     QString LayoutFileName() const;
+    // The files of a list of that type, in the settings folder.
+    static QString RowsFileNameOf(GridType type);
+    static QString LayoutFileNameOf(GridType type);
     int SelectedRow() const;
 
     // Where the panel reaches the window: the active document's path, opening a
