@@ -134,7 +134,8 @@ TEST_F(TidyWindow, MenuAndPanel)
     EXPECT_TRUE(tools->actions().contains(tidy->menuAction()));
     QDockWidget *dock = form->findChild<QDockWidget *>(QStringLiteral("frmDockDebugTidy"));
     ASSERT_NE(dock, nullptr);
-    EXPECT_EQ(dock->widget(), commands->Panel());
+    TfrmDockDebugTidy *panel = commands->Panel();
+    EXPECT_EQ(dock->widget(), panel);
 }
 
 // Each command's result is what the tidier makes of the text with that

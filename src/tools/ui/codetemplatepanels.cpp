@@ -64,8 +64,20 @@ TCodeTemplatePanels::TCodeTemplatePanels(IMainWindowHost &host)
 {
     if (!TCodeTemplateType::Input())
         TCodeTemplateType::SetInput(&TfrmCodeTemplates::Prompts());
-    const auto settings = [this](EditorControl *editor) { applyEditorSettings(editor); };
+    // Each tree is made when its panel first shows, or when its file is there to read.
+    m_snippetsDock =
+        host.AddDockPanel(QStringLiteral("frmDockCodeSnippets"), QStringLiteral("Code Snippets"),
+                          [this] { return makeSnippets(); });
+    m_templatesDock =
+        host.AddDockPanel(QStringLiteral("frmDockTemplates"), QStringLiteral("Templates"),
+                          [this] { return makeTemplates(); });
+    // A snippet dragged onto the active document's editor lands at the drop point.
+    qApp->installEventFilter(this);
+}
 
+QWidget *TCodeTemplatePanels::makeSnippets()
+{
+    const auto settings = [this](EditorControl *editor) { applyEditorSettings(editor); };
     // Snippets: inserted at the caret of the active document.
     frmCodeSnippets = new TfrmCodeTemplates;
     frmCodeSnippets->setObjectName(QStringLiteral("frmCodeSnippets"));
@@ -93,9 +105,15 @@ TCodeTemplatePanels::TCodeTemplatePanels(IMainWindowHost &host)
     snippetBar->addAction(frmCodeSnippets->acCTEdit);
     snippetBar->addAction(frmCodeSnippets->acCTRemove);
     snippetBar->addAction(templateImportExportMenu(frmCodeSnippets, snippetBar));
-    host.AddDockPanel(QStringLiteral("frmDockCodeSnippets"), QStringLiteral("Code Snippets"),
-                      makePanel(frmCodeSnippets, snippetBar));
+    // The frame's own "Insert" entry and toolbar are not used here.
+    frmCodeSnippets->acCTInsert->setVisible(false);
+    frmCodeSnippets->ToolBar->hide();
+    return makePanel(frmCodeSnippets, snippetBar);
+}
 
+QWidget *TCodeTemplatePanels::makeTemplates()
+{
+    const auto settings = [this](EditorControl *editor) { applyEditorSettings(editor); };
     // Templates: each opens a new document of its language.
     frmCodeTemplates = new TfrmCodeTemplates;
     frmCodeTemplates->setObjectName(QStringLiteral("frmCodeTemplates"));
@@ -126,16 +144,9 @@ TCodeTemplatePanels::TCodeTemplatePanels(IMainWindowHost &host)
     templateBar->addAction(frmCodeTemplates->acCTEdit);
     templateBar->addAction(frmCodeTemplates->acCTRemove);
     templateBar->addAction(templateImportExportMenu(frmCodeTemplates, templateBar));
-    host.AddDockPanel(QStringLiteral("frmDockTemplates"), QStringLiteral("Templates"),
-                      makePanel(frmCodeTemplates, templateBar));
-
-    // The frames' own "Insert" entries and toolbars are not used here.
-    for (TfrmCodeTemplates *frame : {frmCodeSnippets.data(), frmCodeTemplates.data()}) {
-        frame->acCTInsert->setVisible(false);
-        frame->ToolBar->hide();
-    }
-    // A snippet dragged onto the active document's editor lands at the drop point.
-    qApp->installEventFilter(this);
+    frmCodeTemplates->acCTInsert->setVisible(false);
+    frmCodeTemplates->ToolBar->hide();
+    return makePanel(frmCodeTemplates, templateBar);
 }
 
 TCodeTemplatePanels::~TCodeTemplatePanels()
@@ -144,13 +155,17 @@ TCodeTemplatePanels::~TCodeTemplatePanels()
     TCodeTemplateType::ClearLanguages();
 }
 
-TfrmCodeTemplates *TCodeTemplatePanels::Snippets() const
+TfrmCodeTemplates *TCodeTemplatePanels::Snippets()
 {
+    if (!frmCodeSnippets && m_snippetsDock)
+        m_host.MakeDockPanel(m_snippetsDock);
     return frmCodeSnippets;
 }
 
-TfrmCodeTemplates *TCodeTemplatePanels::Templates() const
+TfrmCodeTemplates *TCodeTemplatePanels::Templates()
 {
+    if (!frmCodeTemplates && m_templatesDock)
+        m_host.MakeDockPanel(m_templatesDock);
     return frmCodeTemplates;
 }
 
@@ -183,13 +198,14 @@ EditorControl *TCodeTemplatePanels::activeEditor() const
     return doc ? doc->Editor() : nullptr;
 }
 
-void TCodeTemplatePanels::Load(TfrmCodeTemplates *frame, const QString &fileName)
+void TCodeTemplatePanels::Load(Tree tree, const QString &fileName)
 {
-    if (!frame)
-        return;
     QString reason;
     const TFileRead found = TUserFiles::Check(fileName, &reason);
     if (found == TFileRead::Missing)
+        return;
+    TfrmCodeTemplates *frame = tree == Tree::Snippets ? Snippets() : Templates();
+    if (!frame)
         return;
     if (found == TFileRead::Whole) {
         try {
@@ -205,9 +221,10 @@ void TCodeTemplatePanels::Load(TfrmCodeTemplates *frame, const QString &fileName
     StartupDamagedFiles().keep(fileName, reason);
 }
 
-void TCodeTemplatePanels::Save(TfrmCodeTemplates *frame, const QString &fileName)
+void TCodeTemplatePanels::Save(Tree tree, const QString &fileName)
 {
-    // An untouched tree leaves its file as it is, byte for byte.
+    // An untouched tree, or one never made, leaves its file as it is, byte for byte.
+    TfrmCodeTemplates *frame = tree == Tree::Snippets ? frmCodeSnippets : frmCodeTemplates;
     if (!frame || !frame->IsModified())
         return;
     try {

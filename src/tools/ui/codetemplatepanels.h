@@ -5,6 +5,7 @@
 #include <QString>
 
 class EditorControl;
+class QDockWidget;
 class IMainWindowHost;
 class QToolBar;
 class TfrmCodeTemplates;
@@ -18,15 +19,18 @@ public:
     explicit TCodeTemplatePanels(IMainWindowHost &host);
     ~TCodeTemplatePanels() override;
 
-    TfrmCodeTemplates *Snippets() const;
-    TfrmCodeTemplates *Templates() const;
+    // The trees, each made with its panel when first shown or asked for.
+    TfrmCodeTemplates *Snippets();
+    TfrmCodeTemplates *Templates();
 
-    // Appends the file's tree; a file that cannot be read is kept aside as ".bak"
-    // and recorded with the start's damaged files, which the user hears of once.
-    void Load(TfrmCodeTemplates *frame, const QString &fileName);
+    enum class Tree { Snippets, Templates };
+    // Appends the file's tree (its panel made for it where the file is there); a file
+    // that cannot be read is kept aside as ".bak" and recorded with the start's
+    // damaged files, which the user hears of once.
+    void Load(Tree tree, const QString &fileName);
     // Writes a changed tree; a failure (a damaged file that could not be kept aside
     // is not written over) is told.
-    void Save(TfrmCodeTemplates *frame, const QString &fileName);
+    void Save(Tree tree, const QString &fileName);
 
     // The snippet into the active document at its caret.
     void frmCodeSnippetsVSTDblClick();
@@ -39,6 +43,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *makeSnippets();
+    QWidget *makeTemplates();
     QWidget *makePanel(TfrmCodeTemplates *frame, QToolBar *toolbar);
     void applyEditorSettings(EditorControl *editor);
     EditorControl *activeEditor() const;
@@ -46,4 +52,6 @@ private:
     IMainWindowHost &m_host;
     QPointer<TfrmCodeTemplates> frmCodeSnippets;
     QPointer<TfrmCodeTemplates> frmCodeTemplates;
+    QPointer<QDockWidget> m_snippetsDock;
+    QPointer<QDockWidget> m_templatesDock;
 };

@@ -96,10 +96,20 @@ TExternalTools::TExternalTools(IMainWindowHost &host)
     if (first)
         doc->insertSeparator(first);
 
-    m_panel = new TfrmDockDebugPHPdoc(host.Window());
     m_dock = host.AddDockPanel(QStringLiteral("frmDockDebugPHPdoc_1"),
-                               QStringLiteral("phpDocumentor"), m_panel);
-    connect(m_panel->btnStop, &QPushButton::clicked, this, &TExternalTools::StopGenerate);
+                               QStringLiteral("phpDocumentor"), [this, &host]() -> QWidget * {
+                                   m_panel = new TfrmDockDebugPHPdoc(host.Window());
+                                   connect(m_panel->btnStop, &QPushButton::clicked, this,
+                                           &TExternalTools::StopGenerate);
+                                   return m_panel;
+                               });
+}
+
+TfrmDockDebugPHPdoc *TExternalTools::PhpDocPanel()
+{
+    if (!m_panel)
+        m_host.MakeDockPanel(m_dock);
+    return m_panel;
 }
 
 void TExternalTools::DetectPrograms()
@@ -206,28 +216,31 @@ bool TExternalTools::Generate(TPhpDocRequest request, bool openFolder)
     }
     m_dock->show();
     m_dock->raise();
-    m_panel->Clear();
-    m_panel->Append(displayCommand(php, arguments) + u'\n');
+    TfrmDockDebugPHPdoc *panel = PhpDocPanel();
+    panel->Clear();
+    panel->Append(displayCommand(php, arguments) + u'\n');
     auto *run = new TProgramRun(this);
     m_run = run;
     run->Program = php;
     run->Arguments = arguments;
     run->WorkingDirectory = request.OutputDir;
     run->TimeoutMs = 0; // a large project takes its time; Stop ends it
-    connect(run, &TProgramRun::OutputArrived, m_panel,
-            [this](const QByteArray &chunk) { m_panel->Append(QString::fromLocal8Bit(chunk)); });
+    connect(run, &TProgramRun::OutputArrived, panel,
+            [panel](const QByteArray &chunk) { panel->Append(QString::fromLocal8Bit(chunk)); });
     const QString output = request.OutputDir;
     connect(run, &TProgramRun::Finished, this, [this, run, openFolder, output] {
         const TProgramRunResult &r = run->Result();
-        if (!r.ErrorText.isEmpty())
-            m_panel->Append(u'\n' + r.ErrorText + u'\n');
-        m_panel->btnStop->setEnabled(false);
+        if (m_panel) {
+            if (!r.ErrorText.isEmpty())
+                m_panel->Append(u'\n' + r.ErrorText + u'\n');
+            m_panel->btnStop->setEnabled(false);
+        }
         if (openFolder && r.Exited && QFileInfo(output).isDir())
             ShellOpen(output);
         run->deleteLater();
         emit GenerateFinished();
     });
-    m_panel->btnStop->setEnabled(true);
+    panel->btnStop->setEnabled(true);
     run->Start();
     return true;
 }

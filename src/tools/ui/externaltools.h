@@ -37,7 +37,8 @@ public:
     // when the request cannot be run.
     bool Generate(TPhpDocRequest request, bool openFolder);
     void StopGenerate();
-    TfrmDockDebugPHPdoc *PhpDocPanel() const { return m_panel; }
+    // The output panel, made when first shown or asked for.
+    TfrmDockDebugPHPdoc *PhpDocPanel();
     bool IsGenerating() const;
 
     // The interpreter the wizard runs: the command-line PHP when set, else the
@@ -54,7 +55,7 @@ private:
     QPointer<QAction> m_ftp;
     QPointer<QAction> m_textDiff;
     TProgramDetection *m_detection = nullptr;
-    TfrmDockDebugPHPdoc *m_panel = nullptr;
+    QPointer<TfrmDockDebugPHPdoc> m_panel;
     QDockWidget *m_dock = nullptr;
     QPointer<TProgramRun> m_run;
 };

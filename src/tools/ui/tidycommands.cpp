@@ -37,10 +37,13 @@ TTidyCommands::TTidyCommands(IMainWindowHost &host)
     : QObject(host.Window())
     , m_host(host)
 {
-    m_panel = new TfrmDockDebugTidy(host.Window());
-    m_dock =
-        host.AddDockPanel(QStringLiteral("frmDockDebugTidy"), QStringLiteral("HTML Tidy"), m_panel);
-    connect(m_panel, &TfrmDockDebugTidy::JumpRequested, this, &TTidyCommands::JumpToMessage);
+    m_dock = host.AddDockPanel(QStringLiteral("frmDockDebugTidy"), QStringLiteral("HTML Tidy"),
+                               [this, &host]() -> QWidget * {
+                                   m_panel = new TfrmDockDebugTidy(host.Window());
+                                   connect(m_panel, &TfrmDockDebugTidy::JumpRequested, this,
+                                           &TTidyCommands::JumpToMessage);
+                                   return m_panel;
+                               });
 
     QMenu *tools = host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
     QMenu *tidy = tools->addMenu(QStringLiteral("HTML Tidy"));
@@ -132,19 +135,31 @@ void TTidyCommands::finished(const QString &fileName)
         e->setCaret(last, qMin(column, int(e->lineUtf8(last).size())));
     }
 
-    m_panel->Clear();
-    for (const QString &message : job->Messages())
-        m_panel->AddMessage(message, fileName);
-    if (m_panel->Count() > 0 && m_dock) {
-        m_dock->show();
-        m_dock->raise();
+    // A run without messages clears what an earlier one showed; none showed before the
+    // panel was made.
+    if (m_panel || !job->Messages().isEmpty()) {
+        TfrmDockDebugTidy *panel = Panel();
+        panel->Clear();
+        for (const QString &message : job->Messages())
+            panel->AddMessage(message, fileName);
+        if (panel->Count() > 0 && m_dock) {
+            m_dock->show();
+            m_dock->raise();
+        }
     }
     emit RunDone();
 }
 
+TfrmDockDebugTidy *TTidyCommands::Panel()
+{
+    if (!m_panel && m_dock)
+        m_host.MakeDockPanel(m_dock);
+    return m_panel;
+}
+
 void TTidyCommands::JumpToMessage(int row)
 {
-    if (row < 0 || row >= m_panel->Count())
+    if (!m_panel || row < 0 || row >= m_panel->Count())
         return;
     const QString fileName = m_panel->FileName(row);
     const int line = TidyMessageLine(m_panel->Message(row));

@@ -24,7 +24,8 @@ public:
     // the row's line, when the message names one.
     void JumpToMessage(int row);
 
-    TfrmDockDebugTidy *Panel() const { return m_panel; }
+    // The messages panel, made when first shown or asked for.
+    TfrmDockDebugTidy *Panel();
     bool IsRunning() const { return m_job != nullptr; }
     // Where the tidier is looked for: beside the program, then on PATH; empty
     // when it is in neither place.
@@ -38,7 +39,7 @@ private:
     void finished(const QString &fileName);
 
     IMainWindowHost &m_host;
-    TfrmDockDebugTidy *m_panel = nullptr;
+    QPointer<TfrmDockDebugTidy> m_panel;
     QDockWidget *m_dock = nullptr;
     QPointer<TTidyJob> m_job;
 };

@@ -70,25 +70,25 @@ void TToolsServices::RegisterTemplateLanguage(const QString &language,
 void TToolsServices::LoadSnippets(const QString &fileName)
 {
     if (m_templates)
-        m_templates->Load(m_templates->Snippets(), fileName);
+        m_templates->Load(TCodeTemplatePanels::Tree::Snippets, fileName);
 }
 
 void TToolsServices::SaveSnippets(const QString &fileName)
 {
     if (m_templates)
-        m_templates->Save(m_templates->Snippets(), fileName);
+        m_templates->Save(TCodeTemplatePanels::Tree::Snippets, fileName);
 }
 
 void TToolsServices::LoadTemplates(const QString &fileName)
 {
     if (m_templates)
-        m_templates->Load(m_templates->Templates(), fileName);
+        m_templates->Load(TCodeTemplatePanels::Tree::Templates, fileName);
 }
 
 void TToolsServices::SaveTemplates(const QString &fileName)
 {
     if (m_templates)
-        m_templates->Save(m_templates->Templates(), fileName);
+        m_templates->Save(TCodeTemplatePanels::Tree::Templates, fileName);
 }
 
 void TToolsServices::InsertSelectedTemplate(EditorControl *editor)
