@@ -7,6 +7,7 @@
 #include "app/ui/editortoolbar.h"
 #include "app/ui/filedrop.h"
 #include "app/ui/mainchildform.h"
+#include "app/ui/dockpanels.h"
 #include "app/ui/mainform.h"
 #include "base/settingsstore.h"
 #include "debugger/api/idebuggerservices.h"
@@ -254,6 +255,16 @@ protected:
         return main->Documents->DocumentByPath(path);
     }
     TXMLProjectType *project(int i) { return services->Projects()->Project(i); }
+    // The workspace panel, shown through its View item as the user shows it where no
+    // project made it yet.
+    TfrmProjectWorkspace *workspace()
+    {
+        // A panel the window shows at the start is made once the start is through.
+        QCoreApplication::processEvents();
+        if (!main->DockPanels().Dock("frmDockProjects")->isVisible())
+            main->findChild<QAction *>("itemTabProject")->trigger();
+        return main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    }
 
     QTemporaryDir programDir;
     QTemporaryDir dir;
@@ -500,7 +511,7 @@ QModelIndex find(QTreeView *tree, const QString &text, const QModelIndex &parent
 // it is closed.
 TEST_F(ProjectsWindow, WorkspacePanelShowsAndEditsTheProject)
 {
-    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    auto *frame = workspace();
     ASSERT_NE(frame, nullptr);
     QTreeView *tree = frame->vtWorkspace;
     QStringList asked;
@@ -594,7 +605,7 @@ TEST_F(ProjectsWindow, WorkspacePanelShowsAndEditsTheProject)
 // workspace panel, or the folder of a focused file; nothing without a local focus.
 TEST_F(ProjectsWindow, FocusedLocalFolderFollowsTheWorkspaceTree)
 {
-    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    auto *frame = workspace();
     ASSERT_NE(frame, nullptr);
     QTreeView *tree = frame->vtWorkspace;
     EXPECT_EQ(services->FocusedLocalFolder(), QString());
@@ -629,7 +640,7 @@ TEST_F(ProjectsWindow, LargeTreeListsInTheBackground)
         item.SetAttribute("path", folder);
         p->Workspace().Root().Items().Add().SetId(folder);
     }
-    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    auto *frame = workspace();
     QTreeView *tree = frame->vtWorkspace;
     int listings = 0;
     int inline_ = 0;
@@ -1084,7 +1095,7 @@ TEST_F(ProjectsWindowWithDebugger, DebuggerStateIsKeptInTheProject)
 TEST_F(ProjectsWindow, WorkspaceNamesAreInsertedAtTheCaret)
 {
     writeFile(dir.filePath("a/three.php"), "<?php\n");
-    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    auto *frame = workspace();
     ASSERT_NE(frame, nullptr);
     QTreeView *tree = frame->vtWorkspace;
     QStringList toolbar;
@@ -1138,7 +1149,7 @@ TEST_F(ProjectsWindow, WorkspaceTreeItemsDroppedOnTheEditor)
     }
     ASSERT_TRUE(services->Projects()->SaveToFile(programDir.filePath("User/velmora_projects.xml")));
     restartWindow();
-    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    auto *frame = workspace();
     ASSERT_NE(frame, nullptr);
     QTreeView *tree = frame->vtWorkspace;
     auto *drop = main->findChild<TFileDrop *>();
@@ -1205,7 +1216,7 @@ TEST_F(ProjectsWindow, RemoteLinksAndPermissionsOnARealServer)
         return QString::fromUtf8(testsupport::run("stat", {"-c", "%a", path}).out.trimmed());
     };
 
-    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    auto *frame = workspace();
     QTreeView *tree = frame->vtWorkspace;
     QStringList asked;
     bool passive = true;
@@ -1555,7 +1566,7 @@ TEST_F(ProjectsWindow, ImportAndExportCopyThroughRealFolders)
     writeFile(dir.filePath("outside/new.php"), "<?php // new\n");
     writeFile(dir.filePath("outside/lib/x.php"), "<?php\n");
     QDir().mkpath(dir.filePath("export"));
-    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    auto *frame = workspace();
     QTreeView *tree = frame->vtWorkspace;
     QList<IFSAction> started;
     frame->OnAction = [&](const IFSAction &a) { started << a; };
@@ -1619,7 +1630,7 @@ TEST_F(ProjectsWindow, ImportAndExportCopyThroughRealFolders)
 // project, and a project without them keeps the panel as it is.
 TEST_F(ProjectsWindow, SplitFileListIsKeptInTheProject)
 {
-    auto *frame = main->findChild<TfrmProjectWorkspace *>("frmWorkspace");
+    auto *frame = workspace();
     QTreeView *tree = frame->vtWorkspace;
     QTreeView *list = frame->vtFileList;
     auto listRowsOf = [list] {

@@ -539,6 +539,8 @@ TEST_F(RemoteWindow, UploadActiveDocumentFromThePanel)
     EXPECT_EQ(form->ActiveDocument()->GetDocumentPath(), kept);
 
     // The projects panel offers it as "Upload file" on a remote folder linked there.
+    // Shown through its View item, as the user reaches it.
+    form->findChild<QAction *>("itemTabProject")->trigger();
     auto *workspace = form->findChild<TfrmProjectWorkspace *>("frmWorkspace");
     ASSERT_NE(workspace, nullptr);
     const IFSVirtualItem project = TFSVirtualItem::New("Site");
@@ -581,6 +583,8 @@ TEST_F(RemoteWindow, DragsBetweenTheWorkspaceAndThePanel)
     account.Name = "Drops";
     writeAccount(account, "/");
 
+    // Shown through its View item, as the user reaches it.
+    form->findChild<QAction *>("itemTabProject")->trigger();
     auto *workspace = form->findChild<TfrmProjectWorkspace *>("frmWorkspace");
     ASSERT_NE(workspace, nullptr);
     const IFSVirtualItem project = TFSVirtualItem::New("Site");

@@ -394,6 +394,8 @@ void TDockPanels::LayoutManager()
 
 void TDockPanels::BringToFront(QDockWidget *dock)
 {
+    // Made before it shows, also where the window itself is not on the screen.
+    MakeDockPanel(dock);
     dock->show();
     dock->raise();
     const Qt::DockWidgetArea area = m_window->dockWidgetArea(dock);

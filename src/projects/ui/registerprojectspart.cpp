@@ -1,5 +1,6 @@
 #include "projects/ui/registerprojectspart.h"
 
+#include "app/api/deferredpanel.h"
 #include "app/api/documenthost.h"
 #include "app/api/mainformstep.h"
 #include "app/api/mainwindowhost.h"
@@ -63,19 +64,10 @@ void insertWorkspaceNames(IMainWindowHost &host, TfrmProjectWorkspace *panel, bo
 }
 } // namespace
 
-void RegisterProjectsPart(IMainWindowHost &host)
+// The workspace panel with the window's own entries on its toolbar.
+TfrmProjectWorkspace *makeWorkspacePanel(IMainWindowHost &host, TProjectCommands *commands,
+                                         TWorkspaceWatch *watch)
 {
-    auto services = std::make_shared<TProjectServices>(host);
-    host.Keep(services);
-    host.Services().Projects = services.get();
-    TProjectServices *projects = services.get();
-
-    // One thread finds the icons of every workspace panel's local items.
-    auto loader = std::make_shared<TShellImageLoader>();
-    host.Keep(loader);
-    TShellImageLoader::SetShared(loader.get());
-
-    auto *commands = new TProjectCommands(host, *projects);
     auto *panel = new TfrmProjectWorkspace;
     panel->setObjectName(QStringLiteral("frmWorkspace"));
     // Files open as documents: local ones by path, remote ones by their address.
@@ -106,9 +98,53 @@ void RegisterProjectsPart(IMainWindowHost &host)
                                                host.Window()->findChild<TRemoteCommands *>())
                                            remote->UploadActiveDocumentInto(folder);
                                    });
-    commands->ProjectsDock =
-        host.AddDockPanel(QStringLiteral("frmDockProjects"), QStringLiteral("Project"), panel);
-    projects->FocusedLocalFolderOf = [view = QPointer<TfrmProjectWorkspace>(panel)] {
+    panel->barTop->addSeparator();
+    panel->barTop->addAction(commands->btnProjectManager);
+    auto *insert = new QAction(QStringLiteral("Insert"), panel);
+    insert->setObjectName(QStringLiteral("acInsert"));
+    auto *insertMenu = new QMenu(panel);
+    insertMenu->setObjectName(QStringLiteral("pmInsert"));
+    QAction *insertName = insertMenu->addAction(QStringLiteral("Insert filename"));
+    insertName->setObjectName(QStringLiteral("acInsertFilename"));
+    QObject::connect(insertName, &QAction::triggered, panel,
+                     [&host, panel] { insertWorkspaceNames(host, panel, false); });
+    QAction *insertPath = insertMenu->addAction(QStringLiteral("Insert full filename"));
+    insertPath->setObjectName(QStringLiteral("acInsertFullFilename"));
+    QObject::connect(insertPath, &QAction::triggered, panel,
+                     [&host, panel] { insertWorkspaceNames(host, panel, true); });
+    insert->setMenu(insertMenu);
+    panel->barTop->addAction(insert);
+    panel->barTop->addAction(commands->btnProjectFiles);
+    panel->OnWatchChanged = [watch] { watch->ScheduleRebuild(); };
+    return panel;
+}
+
+void RegisterProjectsPart(IMainWindowHost &host)
+{
+    auto services = std::make_shared<TProjectServices>(host);
+    host.Keep(services);
+    host.Services().Projects = services.get();
+    TProjectServices *projects = services.get();
+
+    // One thread finds the icons of every workspace panel's local items.
+    auto loader = std::make_shared<TShellImageLoader>();
+    host.Keep(loader);
+    TShellImageLoader::SetShared(loader.get());
+
+    auto *commands = new TProjectCommands(host, *projects);
+    // The folders linked into the workspace are watched for changes on disk.
+    auto watch = std::make_shared<TWorkspaceWatch>();
+    host.Keep(watch);
+    watch->setObjectName(QStringLiteral("dmProjectWorkspace"));
+    // The workspace panel is made when it first shows or a project is shown in it: a
+    // start without a project does without it.
+    auto workspace = std::make_shared<TDeferredPanel<TfrmProjectWorkspace>>(
+        host, QStringLiteral("frmDockProjects"), QStringLiteral("Project"),
+        [&host, commands, w = watch.get()] { return makeWorkspacePanel(host, commands, w); });
+    host.Keep(workspace);
+    commands->ProjectsDock = workspace->Dock();
+    projects->FocusedLocalFolderOf = [workspace] {
+        TfrmProjectWorkspace *view = workspace->Made();
         const IFSBaseItem item = view ? view->FocusedItem() : IFSBaseItem();
         if (const auto folder = FSSupports<TFSLocalDirectoryItem>(item))
             return QFileInfo(folder->GetPath()).absoluteFilePath();
@@ -138,29 +174,10 @@ void RegisterProjectsPart(IMainWindowHost &host)
         }
         return items;
     };
-    // The main window's own entries on the panel's toolbar.
-    panel->barTop->addSeparator();
-    panel->barTop->addAction(commands->btnProjectManager);
-    auto *insert = new QAction(QStringLiteral("Insert"), panel);
-    insert->setObjectName(QStringLiteral("acInsert"));
-    auto *insertMenu = new QMenu(panel);
-    insertMenu->setObjectName(QStringLiteral("pmInsert"));
-    QAction *insertName = insertMenu->addAction(QStringLiteral("Insert filename"));
-    insertName->setObjectName(QStringLiteral("acInsertFilename"));
-    QObject::connect(insertName, &QAction::triggered, panel,
-                     [&host, panel] { insertWorkspaceNames(host, panel, false); });
-    QAction *insertPath = insertMenu->addAction(QStringLiteral("Insert full filename"));
-    insertPath->setObjectName(QStringLiteral("acInsertFullFilename"));
-    QObject::connect(insertPath, &QAction::triggered, panel,
-                     [&host, panel] { insertWorkspaceNames(host, panel, true); });
-    insert->setMenu(insertMenu);
-    panel->barTop->addAction(insert);
-    panel->barTop->addAction(commands->btnProjectFiles);
-    // The folders linked into the workspace are watched for changes on disk.
-    auto watch = std::make_shared<TWorkspaceWatch>();
-    host.Keep(watch);
-    watch->setObjectName(QStringLiteral("dmProjectWorkspace"));
-    watch->LinkedFolders = [panel] { return panel->LinkedLocalFolders(); };
+    watch->LinkedFolders = [workspace] {
+        TfrmProjectWorkspace *panel = workspace->Made();
+        return panel ? panel->LinkedLocalFolders() : QStringList();
+    };
     watch->OnReload = [](const QStringList &folders) {
         TFSLocalDirectoryItem::ReloadChanged(folders);
     };
@@ -168,12 +185,18 @@ void RegisterProjectsPart(IMainWindowHost &host)
         if (projects->OnWarn)
             projects->OnWarn(text);
     };
-    panel->OnWatchChanged = [w = watch.get()] { w->ScheduleRebuild(); };
-    projects->OnShowWorkspace = [panel](TXMLProjectType *project) { panel->LoadProject(project); };
-    projects->OnSaveWorkspace = [panel](TXMLProjectType *project) { panel->SaveProject(project); };
+    projects->OnShowWorkspace = [workspace](TXMLProjectType *project) {
+        workspace->Get()->LoadProject(project);
+    };
+    // A panel never made holds nothing of the project's to save.
+    projects->OnSaveWorkspace = [workspace](TXMLProjectType *project) {
+        if (TfrmProjectWorkspace *panel = workspace->Made())
+            panel->SaveProject(project);
+    };
 
     // The project manager works on a copy; what it hands back replaces the list.
-    commands->OnProjectManager = [&host, projects, panel] {
+    commands->OnProjectManager = [&host, projects, workspace] {
+        TfrmProjectWorkspace *panel = workspace->Get();
         if (TXMLProjectType *current = projects->Current())
             panel->SaveProject(current);
         TProjectManagerModel model(*projects->Projects(), projects->Current());
@@ -201,14 +224,15 @@ void RegisterProjectsPart(IMainWindowHost &host)
         else if (outcome.Result == TProjectManagerModel::Closed)
             projects->UnloadProject(true);
         else
-            panel->LoadProject(projects->Current());
+            workspace->Get()->LoadProject(projects->Current());
         projects->RefreshProjectList();
     };
     // The label edits the loaded project; a confirmed edit loads it again.
-    commands->OnEditProject = [&host, projects, panel] {
+    commands->OnEditProject = [&host, projects, workspace] {
         TXMLProjectType *current = projects->Current();
         if (!current)
             return;
+        TfrmProjectWorkspace *panel = workspace->Get();
         panel->SaveProject(current);
         TfrmEditProject editor(current, host.Window());
         if (editor.exec() != QDialog::Accepted)
