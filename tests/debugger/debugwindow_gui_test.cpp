@@ -611,8 +611,11 @@ TEST_F(DebugWindow, DebugSessionRoundTrip)
                      e->viewport()->mapToGlobal(QPointF(x + 2, y + 3)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(e->viewport(), &move);
+    // Made by the first value asked for under the mouse.
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return debug->EvaluateTip && debug->EvaluateTip->isVisible(); }));
     TfrmXdebugEvaluateTip *tip = debug->EvaluateTip;
-    ASSERT_TRUE(testsupport::waitFor([&] { return tip->isVisible(); }));
+    checker.Attach(tip->Tree()->model());
     ASSERT_EQ(tip->Tree()->topLevelItemCount(), 1);
     EXPECT_EQ(tip->Tree()->topLevelItem(0)->text(0), "$a");
     EXPECT_EQ(tip->Tree()->topLevelItem(0)->text(2), "6");
@@ -707,7 +710,7 @@ TEST_F(DebugWindow, EvaluationTipTakesTheVariableOrSelectionUnderTheMouse)
     EditorControl *e = doc->EditMemo;
     auto *events = doc->findChild<TEditorEvents *>();
     ASSERT_NE(events, nullptr);
-    TfrmXdebugEvaluateTip *tip = debug->EvaluateTip;
+    TfrmXdebugEvaluateTip *tip = debug->Tip();
     // The viewport point inside the character at a line and column.
     auto pointAt = [e](int line, int column) {
         const long position = e->positionAt(line, column);

@@ -217,7 +217,6 @@ void TDebugController::createWindows()
     m_host.AddDockPanel(QStringLiteral("frmXdebugContextVariables"),
                         QStringLiteral("Context Variables"), ContextVariables);
     m_host.AddDockPanel(QStringLiteral("frmXdebugEventLog"), QStringLiteral("Event Log"), EventLog);
-    EvaluateTip = new TfrmXdebugEvaluateTip(&sessions, m_host.Window());
     if (auto *main = qobject_cast<QMainWindow *>(m_host.Window())) {
         PanelDebug = new QLabel(QStringLiteral("debugging..."), main->statusBar());
         PanelDebug->setObjectName(QStringLiteral("PanelDebug"));
@@ -528,7 +527,7 @@ void TDebugController::connectEvents()
     s.OnEvaluate = [this](QObject *, int transactionId, const TXMLPropertyType &property) {
         if (transactionId == EvaluateWindow->TransactionId)
             EvaluateWindow->ShowResult(property);
-        else if (transactionId == EvaluateTip->TransactionId)
+        else if (EvaluateTip && transactionId == EvaluateTip->TransactionId)
             EvaluateTip->ShowResult(property);
     };
     s.OnBreakpoints = [this](TXdebugBreakpointList *, TXdebugBreakpoint *breakpoint,
@@ -554,7 +553,8 @@ void TDebugController::ClearDebuggerViews()
     ContextVariables->SetContextNames(nullptr);
     EvaluateWindow->Clear();
     Watches->Fill();
-    EvaluateTip->Reset();
+    if (EvaluateTip)
+        EvaluateTip->Reset();
     action("acDebugShowExecutionPoint")->setEnabled(false);
     ExecutionFile.clear();
     ExecutionLine = 0;
@@ -911,19 +911,28 @@ void TDebugController::ApplyBreakpointMarks(EditorControl *editor, const QString
     m_marks->ApplyBreakpointMarks(editor, fileName);
 }
 
+TfrmXdebugEvaluateTip *TDebugController::Tip()
+{
+    // The tip window is made the first time a value is asked for under the mouse.
+    if (!EvaluateTip)
+        EvaluateTip = new TfrmXdebugEvaluateTip(&Sessions(), m_host.Window());
+    return EvaluateTip;
+}
+
 void TDebugController::Evaluate(const QString &expression, QPoint screenPoint)
 {
-    EvaluateTip->Evaluate(expression, screenPoint);
+    Tip()->Evaluate(expression, screenPoint);
 }
 
 QString TDebugController::EvaluateTipExpression() const
 {
-    return EvaluateTip->Expression;
+    return EvaluateTip ? EvaluateTip->Expression : QString();
 }
 
 void TDebugController::HideEvaluateTipIfMouseOutside()
 {
-    EvaluateTip->HideIfMouseOutside();
+    if (EvaluateTip)
+        EvaluateTip->HideIfMouseOutside();
 }
 
 void TDebugController::showOutput(QObject *sessionEditor, const QString &stream)

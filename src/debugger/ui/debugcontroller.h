@@ -70,6 +70,8 @@ public:
     void ApplyBreakpointMarks(EditorControl *editor, const QString &fileName);
     void Evaluate(const QString &expression, QPoint screenPoint);
     QString EvaluateTipExpression() const;
+    // The evaluation tip, made on first use.
+    TfrmXdebugEvaluateTip *Tip();
     void HideEvaluateTipIfMouseOutside();
 
     // Where the last break was shown.
@@ -85,7 +87,8 @@ public:
     TfrmXdebugEvaluate *EvaluateWindow = nullptr;
     TfrmXdebugContextVariables *ContextVariables = nullptr;
     TfrmXdebugEventLog *EventLog = nullptr;
-    TfrmXdebugEvaluateTip *EvaluateTip = nullptr;
+    // Made on first use.
+    QPointer<TfrmXdebugEvaluateTip> EvaluateTip;
     QLabel *PanelDebug = nullptr;
     // Says in the status bar that the listener could not take its port, and why.
     // The listener's trouble in the status bar, with a link to the preferences' port.
