@@ -15,7 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTimer>
 
@@ -250,6 +250,21 @@ QDockWidget *TDockPanels::AddDockPanel(const QString &name, const QString &capti
     return dock;
 }
 
+QScopeGuard<std::function<void()>> TDockPanels::arranging()
+{
+    // Docks show and hide in passing while an arrangement is put in place. Which show
+    // is known once the window has laid it out: the check is posted after the window's
+    // own request to lay itself out.
+    const bool outermost = !m_arranging;
+    m_arranging = true;
+    return QScopeGuard<std::function<void()>>([this, outermost] {
+        if (!outermost)
+            return;
+        m_arranging = false;
+        QTimer::singleShot(0, this, &TDockPanels::makeShownPanels);
+    });
+}
+
 void TDockPanels::makeShownPanels()
 {
     if (m_makers.isEmpty())
@@ -277,8 +292,7 @@ void TDockPanels::MakeDockPanel(QDockWidget *dock)
 
 void TDockPanels::LoadDefaultLayout()
 {
-    const QScopedValueRollback arranging(m_arranging, true);
-    QTimer::singleShot(0, this, &TDockPanels::makeShownPanels);
+    const auto arranged = arranging();
     for (QDockWidget *dock : m_docks) {
         if (dock->isFloating())
             dock->setFloating(false);
@@ -327,8 +341,7 @@ void TDockPanels::LoadDefaultLayout()
 
 bool TDockPanels::LoadSavedLayout()
 {
-    const QScopedValueRollback arranging(m_arranging, true);
-    QTimer::singleShot(0, this, &TDockPanels::makeShownPanels);
+    const auto arranged = arranging();
     const QByteArray state = TDockLayoutFile::Read(layoutPath(), &StartupDamagedFiles());
     if (state.isEmpty())
         return false;

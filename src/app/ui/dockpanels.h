@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QScopeGuard>
 #include <QString>
 
 #include <functional>
@@ -75,6 +76,8 @@ private:
     QDockWidget *makeDock(const QString &name, const QString &caption, bool bottom);
     QAction *addItem(const QString &item, const QString &caption, QDockWidget *dock);
     void hideUnregistered();
+    // Marks an arrangement under way until the guard goes.
+    QScopeGuard<std::function<void()>> arranging();
     // Makes the deferred panels that the arrangement put in view.
     void makeShownPanels();
     QString layoutPath() const;
