@@ -216,7 +216,7 @@ TEST(DockPanels, DeferredPanelsAreMadeOnFirstNeed)
         };
     };
     for (const QString &name : kRegistered)
-        if (name == "frmDockTemplates" || name == "frmDockHelp_1")
+        if (name == "frmDockTemplates" || name == "frmDockHelp_1" || name == "frmDockCodeSnippets")
             form->AddDockPanel(name, name + " panel", maker(name));
         else
             form->AddDockPanel(name, name + " panel", new QLabel(name));
@@ -237,6 +237,23 @@ TEST(DockPanels, DeferredPanelsAreMadeOnFirstNeed)
     EXPECT_EQ(templates->widget(), nullptr);
     EXPECT_TRUE(item(*form, "itemTabTemplate")->isEnabled());
     EXPECT_TRUE(item(*form, "MenuItemViewPHPManual")->isEnabled());
+
+    // Its tab clicked: made.
+    QDockWidget *snippets = dock(*form, "frmDockCodeSnippets");
+    EXPECT_EQ(made.value("frmDockCodeSnippets"), 0);
+    QTabBar *tabs = nullptr;
+    int tab = -1;
+    for (QTabBar *bar : form->findChildren<QTabBar *>(QString(), Qt::FindDirectChildrenOnly))
+        for (int i = 0; i < bar->count(); ++i)
+            if (!bar->isHidden() && bar->tabText(i) == snippets->windowTitle()) {
+                tabs = bar;
+                tab = i;
+            }
+    ASSERT_NE(tabs, nullptr);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    EXPECT_EQ(made.value("frmDockCodeSnippets"), 1);
+    EXPECT_NE(snippets->widget(), nullptr);
+    EXPECT_TRUE(snippets->isVisible());
 
     // Brought forward: made, in its dock, with the table's icon and the user's key.
     item(*form, "itemTabTemplate")->trigger();
@@ -273,7 +290,7 @@ TEST(DockPanels, DeferredPanelsAreMadeOnFirstNeed)
     made.clear();
     form = std::make_unique<TMainForm>(dir.path());
     for (const QString &name : kRegistered)
-        if (name == "frmDockTemplates" || name == "frmDockHelp_1")
+        if (name == "frmDockTemplates" || name == "frmDockHelp_1" || name == "frmDockCodeSnippets")
             form->AddDockPanel(name, name + " panel", maker(name));
         else
             form->AddDockPanel(name, name + " panel", new QLabel(name));
@@ -283,6 +300,7 @@ TEST(DockPanels, DeferredPanelsAreMadeOnFirstNeed)
     EXPECT_TRUE(testsupport::waitFor([&] { return made.value("frmDockHelp_1") == 1; }));
     EXPECT_NE(dock(*form, "frmDockHelp_1")->widget(), nullptr);
     EXPECT_EQ(made.value("frmDockTemplates"), 0);
+    EXPECT_EQ(made.value("frmDockCodeSnippets"), 0);
     form->close();
 }
 
