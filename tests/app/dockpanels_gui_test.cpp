@@ -202,25 +202,30 @@ TEST(DockPanels, ItemBringsATabBehindForward)
 TEST(DockPanels, DeferredPanelsAreMadeOnFirstNeed)
 {
     QTemporaryDir dir;
-    auto form = std::make_unique<TMainForm>(dir.path());
     QMap<QString, int> made;
-    const auto maker = [&made](const QString &name) {
-        return [&made, name]() -> QWidget * {
-            ++made[name];
-            auto *panel = new QLabel(name);
-            auto *insert = new QAction(QStringLiteral("Insert"), panel);
-            insert->setObjectName(name == "frmDockTemplates" ? QStringLiteral("actTodoInsert")
-                                                             : QStringLiteral("actBugInsert"));
-            panel->addAction(insert);
-            return panel;
-        };
+    // The window with three panels made by makers that count their runs.
+    const auto create = [&dir, &made] {
+        auto form = std::make_unique<TMainForm>(dir.path());
+        for (const QString &name : kRegistered) {
+            if (name != "frmDockTemplates" && name != "frmDockHelp_1" &&
+                name != "frmDockCodeSnippets") {
+                form->AddDockPanel(name, name + " panel", new QLabel(name));
+                continue;
+            }
+            form->AddDockPanel(name, name + " panel", [&made, name]() -> QWidget * {
+                ++made[name];
+                auto *panel = new QLabel(name);
+                auto *insert = new QAction(QStringLiteral("Insert"), panel);
+                insert->setObjectName(name == "frmDockTemplates" ? QStringLiteral("actTodoInsert")
+                                                                 : QStringLiteral("actBugInsert"));
+                panel->addAction(insert);
+                return panel;
+            });
+        }
+        form->Create({});
+        return form;
     };
-    for (const QString &name : kRegistered)
-        if (name == "frmDockTemplates" || name == "frmDockHelp_1" || name == "frmDockCodeSnippets")
-            form->AddDockPanel(name, name + " panel", maker(name));
-        else
-            form->AddDockPanel(name, name + " panel", new QLabel(name));
-    form->Create({});
+    auto form = create();
     // The user's own key for a command of a panel not made yet.
     const QKeySequence key(QStringLiteral("Ctrl+Alt+F9"));
     const QString command = TShortcutTable::CommandOf(QStringLiteral("actTodoInsert"));
@@ -288,13 +293,7 @@ TEST(DockPanels, DeferredPanelsAreMadeOnFirstNeed)
     // A layout that shows a deferred panel makes it at the start; one behind a tab
     // waits for its tab.
     made.clear();
-    form = std::make_unique<TMainForm>(dir.path());
-    for (const QString &name : kRegistered)
-        if (name == "frmDockTemplates" || name == "frmDockHelp_1" || name == "frmDockCodeSnippets")
-            form->AddDockPanel(name, name + " panel", maker(name));
-        else
-            form->AddDockPanel(name, name + " panel", new QLabel(name));
-    form->Create({});
+    form = create();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_TRUE(testsupport::waitFor([&] { return made.value("frmDockHelp_1") == 1; }));
