@@ -13,6 +13,7 @@
 #include "remotefs/ui/frmftpproperties.h"
 #include "remotefs/ui/ftppanel.h"
 #include "remotefs/ui/registerremotefspart.h"
+#include "remotefs/ui/remotecommands.h"
 
 #include "modalanswer.h"
 #include "testsupport.h"
@@ -83,8 +84,8 @@ std::unique_ptr<TMainForm> newWindow(const QString &program)
 
 TFtpPanel *ftpPanel(TMainForm &form)
 {
-    auto *dock = form.findChild<QDockWidget *>("frmDockFTP_1");
-    return dock ? qobject_cast<TFtpPanel *>(dock->widget()) : nullptr;
+    auto *commands = form.findChild<TRemoteCommands *>();
+    return commands ? commands->Panel() : nullptr;
 }
 
 // The window of a child process that holds the accounts file's lock, as another

@@ -15,6 +15,7 @@
 #include "tests/support/modelchecker.h"
 #include "testsupport.h"
 #include "remotefs/ui/frmtaskqueuedialog.h"
+#include "remotefs/ui/remotecommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,6 +106,9 @@ protected:
         settings = SettingsFolder;
         dock = form->findChild<QDockWidget *>("frmDockFTP_1");
         ASSERT_NE(dock, nullptr);
+        // Made when the user first asks for it (View > Tool Panels > FTP Browser).
+        ASSERT_EQ(dock->widget(), nullptr);
+        form->findChild<QAction *>("MenuItemViewFTP")->trigger();
         panel = qobject_cast<TFtpPanel *>(dock->widget());
         ASSERT_NE(panel, nullptr);
         // The panel's rows are checked while accounts load and folders list.
@@ -261,8 +265,7 @@ TEST_F(FtpPanelWindow, ColumnsAndSplitAreKeptInTheSettings)
     RegisterProjectsPart(*form);
     form->Create({});
     form->show();
-    auto *again =
-        qobject_cast<TFtpPanel *>(form->findChild<QDockWidget *>("frmDockFTP_1")->widget());
+    TFtpPanel *again = form->findChild<TRemoteCommands *>()->Panel();
     ASSERT_TRUE(again && again->Frame());
     EXPECT_TRUE(again->Frame()->SplitFileList());
     EXPECT_EQ(again->Tree()->header()->logicalIndex(0), 2);

@@ -16,6 +16,7 @@
 #include "remotefs/ui/fsitemmodel.h"
 #include "remotefs/ui/ftppanel.h"
 #include "remotefs/ui/registerremotefspart.h"
+#include "remotefs/ui/remotecommands.h"
 
 #include "fstesthelpers.h"
 #include "modalanswer.h"
@@ -66,9 +67,7 @@ protected:
         // The panel's tree is the projects' workspace frame.
         RegisterProjectsPart(*form);
         form->Create({});
-        auto *dock = form->findChild<QDockWidget *>("frmDockFTP_1");
-        ASSERT_NE(dock, nullptr);
-        panel = qobject_cast<TFtpPanel *>(dock->widget());
+        panel = form->findChild<TRemoteCommands *>()->Panel();
         ASSERT_NE(panel, nullptr);
     }
     void TearDown() override { form.reset(); }

@@ -13,6 +13,7 @@
 #include "remotefs/ui/frmtaskqueuedialog.h"
 #include "remotefs/ui/ftppanel.h"
 #include "remotefs/ui/registerremotefspart.h"
+#include "remotefs/ui/remotecommands.h"
 
 #include "remotepeers.h"
 #include "testsupport.h"
@@ -35,9 +36,7 @@ TEST(LockedKeyringConnect, TheUserHearsWhyThereIsNoPassword)
     RegisterRemoteFsPart(form);
     RegisterProjectsPart(form);
     form.Create({});
-    auto *dock = form.findChild<QDockWidget *>("frmDockFTP_1");
-    ASSERT_NE(dock, nullptr);
-    auto *panel = qobject_cast<TFtpPanel *>(dock->widget());
+    auto *panel = form.findChild<TRemoteCommands *>()->Panel();
     ASSERT_NE(panel, nullptr);
 
     // Nothing listens there: a login tried without the password would fail only as an

@@ -27,6 +27,7 @@
 #include "remotefs/ui/ftppanel.h"
 #include "remotefs/ui/permissiondialog.h"
 #include "remotefs/ui/registerremotefspart.h"
+#include "remotefs/ui/remotecommands.h"
 #include "tools/ui/registertoolspart.h"
 
 #include "fstesthelpers.h"
@@ -205,9 +206,7 @@ protected:
         // The upload commands' folder picker.
         RegisterToolsPart(*form);
         form->Create({});
-        auto *dock = form->findChild<QDockWidget *>("frmDockFTP_1");
-        ASSERT_NE(dock, nullptr);
-        panel = qobject_cast<TFtpPanel *>(dock->widget());
+        panel = form->findChild<TRemoteCommands *>()->Panel();
         ASSERT_NE(panel, nullptr);
         // The panel's rows are checked while accounts load and folders list.
         checker.AttachWithSources(panel->Model());

@@ -7,6 +7,7 @@
 #include "remotefs/ui/frmtaskqueuedialog.h"
 #include "remotefs/ui/ftppanel.h"
 #include "remotefs/ui/registerremotefspart.h"
+#include "remotefs/ui/remotecommands.h"
 
 #include "remotepeers.h"
 
@@ -23,9 +24,12 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -39,9 +43,7 @@ protected:
         form = std::make_unique<TMainForm>(dir.path());
         RegisterRemoteFsPart(*form);
         form->Create({});
-        auto *dock = form->findChild<QDockWidget *>("frmDockFTP_1");
-        ASSERT_NE(dock, nullptr);
-        panel = qobject_cast<TFtpPanel *>(dock->widget());
+        panel = form->findChild<TRemoteCommands *>()->Panel();
         ASSERT_NE(panel, nullptr);
     }
     void TearDown() override { form.reset(); }
@@ -72,24 +74,26 @@ TEST(TaskListTexts, ProgressAndStatusCells)
     EXPECT_EQ(TFrmQueue::StatusText("Listing", "refused"), "[refused] Listing");
 }
 
-// The task list exists from the start: the panel's menu shows it, its log
-// collects connection lines in batches with a header at each change of
-// account and is trimmed to the newest 512 lines past 544.
-TEST_F(TaskListWindow, MadeAtStartAndItsLogIsTrimmed)
+// The task list's log collects from the start, though the window is made only when
+// the panel's menu shows it: lines come in batches with a header at each change of
+// account, and the pane is trimmed to the newest 512 lines past 544.
+TEST_F(TaskListWindow, ItsLogCollectsFromTheStartAndIsTrimmed)
 {
-    TFrmQueue *queue = TFrmQueue::Instance();
-    ASSERT_NE(queue, nullptr);
-    EXPECT_FALSE(queue->isVisible());
+    EXPECT_EQ(TFrmQueue::Instance(), nullptr);
+    TFrmQueue::AddLogLine("ftp://a@h:21", "USER a", true);
+    TFrmQueue::AddLogLine("ftp://a@h:21", "331 Password required", false);
+    TFrmQueue::AddLogLine("sftp://b@h:22", "*** Status: Connected: h", true);
+
     QMenu *menu = panel->ConnectionMenu();
     QAction *show = menu->findChild<QAction *>("btn_ftp_task_list");
     ASSERT_NE(show, nullptr);
     show->trigger();
+    TFrmQueue *queue = TFrmQueue::Instance();
+    ASSERT_NE(queue, nullptr);
     EXPECT_TRUE(queue->isVisible());
     EXPECT_EQ(queue->windowTitle(), "Task list");
+    EXPECT_EQ(queue->parentWidget(), form.get());
 
-    queue->AddLogLine("ftp://a@h:21", "USER a", true);
-    queue->AddLogLine("ftp://a@h:21", "331 Password required", false);
-    queue->AddLogLine("sftp://b@h:22", "*** Status: Connected: h", true);
     ASSERT_TRUE(waitFor([&] { return queue->Log()->document()->blockCount() >= 5; }));
     const QStringList lines = queue->Log()->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 5);
@@ -98,24 +102,47 @@ TEST_F(TaskListWindow, MadeAtStartAndItsLogIsTrimmed)
     EXPECT_TRUE(lines[2].startsWith("< ") && lines[2].endsWith(": 331 Password required"));
     EXPECT_EQ(lines[3], "*** sftp://b@h:22");
 
-    for (int i = 0; i < 600; ++i)
-        queue->AddLogLine("sftp://b@h:22", QStringLiteral("line %1").arg(i), false);
+    // Lines from a connection's own thread.
+    std::thread([] {
+        for (int i = 0; i < 600; ++i)
+            TFrmQueue::AddLogLine("sftp://b@h:22", QStringLiteral("line %1").arg(i), false);
+    }).join();
     ASSERT_TRUE(waitFor([&] { return queue->Log()->toPlainText().endsWith("line 599"); }));
     EXPECT_EQ(queue->Log()->document()->blockCount(), TFrmQueue::kLogKeep);
 }
 
-// A listing that fails stays in the list with its error; "Clean up" removes it;
-// its progress dialog shows "Failed" and the error; a second call reuses it.
-TEST_F(TaskListWindow, FailedActionRowsDetailsAndCleanUp)
+// Before the window is made, the waiting lines are trimmed as the pane would be.
+TEST_F(TaskListWindow, LinesBeforeTheWindowAreTrimmedAlike)
 {
+    for (int i = 0; i < 600; ++i)
+        TFrmQueue::AddLogLine("ftp://a@h:21", QStringLiteral("line %1").arg(i), false);
+    TFrmQueue::ShowQueue();
     TFrmQueue *queue = TFrmQueue::Instance();
     ASSERT_NE(queue, nullptr);
+    ASSERT_TRUE(waitFor([&] { return queue->Log()->toPlainText().endsWith("line 599"); }));
+    const int kept = queue->Log()->document()->blockCount();
+    EXPECT_GE(kept, TFrmQueue::kLogKeep);
+    EXPECT_LE(kept, TFrmQueue::kLogMax);
+    // The newest lines, in order.
+    EXPECT_TRUE(queue->Log()->document()->firstBlock().text().endsWith(
+        QStringLiteral(": line %1").arg(600 - kept)));
+}
+
+// A listing that fails stays in the list with its error, in a window made after it;
+// "Clean up" removes it; its progress dialog shows "Failed" and the error; a second
+// call reuses it.
+TEST_F(TaskListWindow, FailedActionRowsDetailsAndCleanUp)
+{
     const quint16 closed = peers::freePort();
     IFSDirectoryItem folder = TFSFtpDirectoryItem::GetItem(
         InitSettings("127.0.0.1", "nobody", "secret", closed, true, false, 0), "/");
     IFSActionReload reload = folder->Reload();
     ASSERT_TRUE(reload);
     ASSERT_TRUE(waitFor([&] { return reload->GetState() == TFSAction::asFailed; }));
+    ASSERT_EQ(TFrmQueue::Instance(), nullptr);
+    TFrmQueue::ShowQueue();
+    TFrmQueue *queue = TFrmQueue::Instance();
+    ASSERT_NE(queue, nullptr);
     queue->Refresh();
     ASSERT_EQ(queue->List()->topLevelItemCount(), 1);
     QTreeWidgetItem *row = queue->List()->topLevelItem(0);
@@ -181,7 +208,7 @@ TEST_F(TaskListWindow, TheProgressWindowsKeysWorkItsButtons)
     EXPECT_TRUE(waitFor([&] { return cancelled.size() == 1; }));
     if (dialog)
         dialog->close();
-    TFrmQueue::Instance()->Command("acCleanUp")->trigger();
+    reload->Remove();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMutex>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSplitter>
@@ -20,6 +21,24 @@
 
 namespace {
 QPointer<TFrmQueue> g_instance;
+// The window the task list belongs to, once it is made.
+QPointer<QWidget> g_owner;
+
+// The connections' log lines on their way to the window's pane. Until the window is
+// made they wait here, the newest of them as many as the pane keeps.
+struct TPendingLog
+{
+    QMutex lock;
+    QStringList lines;
+    QString lastUrl;
+    bool drainPosted = false;
+};
+
+TPendingLog &pendingLog()
+{
+    static TPendingLog log;
+    return log;
+}
 constexpr int kActionRole = Qt::UserRole;
 constexpr int kQueueIndexRole = Qt::UserRole + 1;
 
@@ -136,20 +155,21 @@ TFrmQueue::TFrmQueue(QWidget *parent)
     TFSAction::AddQueueHandler(m_queueHandler);
     for (const IFSAction &a : TFSAction::GetQueuedActions())
         addActionRow(a);
-    TFSRemoteConnection::SetRemoteLogHook([](const QString &url, const QString &line, bool out) {
-        // The window may go while a worker logs: the pointer is read once.
-        if (TFrmQueue *queue = g_instance.data())
-            queue->AddLogLine(url, line, out);
-    });
     m_refresh->setInterval(kRefreshMs);
     connect(m_refresh, &QTimer::timeout, this, &TFrmQueue::Refresh);
     m_refresh->start();
     updateActionStates();
+    // What the connections logged before the window was made.
+    TPendingLog &log = pendingLog();
+    QMutexLocker lock(&log.lock);
+    if (!log.lines.isEmpty() && !log.drainPosted) {
+        log.drainPosted = true;
+        QMetaObject::invokeMethod(this, &TFrmQueue::drainLog, Qt::QueuedConnection);
+    }
 }
 
 TFrmQueue::~TFrmQueue()
 {
-    TFSRemoteConnection::SetRemoteLogHook({});
     TFSAction::RemoveQueueHandler(m_queueHandler);
     for (const IFSAction &a : allActions())
         a->SetViewData(0);
@@ -161,10 +181,22 @@ TFrmQueue *TFrmQueue::Instance()
     return g_instance.data();
 }
 
+void TFrmQueue::CollectLog(QWidget *owner)
+{
+    g_owner = owner;
+    {
+        TPendingLog &log = pendingLog();
+        QMutexLocker lock(&log.lock);
+        log.lines.clear();
+        log.lastUrl.clear();
+    }
+    TFSRemoteConnection::SetRemoteLogHook(&TFrmQueue::AddLogLine);
+}
+
 void TFrmQueue::ShowQueue()
 {
     if (!g_instance)
-        new TFrmQueue;
+        new TFrmQueue(g_owner);
     g_instance->show();
     g_instance->raise();
     g_instance->activateWindow();
@@ -285,29 +317,40 @@ void TFrmQueue::updateActionStates()
 
 void TFrmQueue::AddLogLine(const QString &url, const QString &line, bool outgoing)
 {
-    QMutexLocker lock(&m_logLock);
-    if (url != m_lastUrl) {
-        m_lastUrl = url;
-        m_pendingLog.append(QStringLiteral("*** %1").arg(url));
+    TPendingLog &log = pendingLog();
+    QMutexLocker lock(&log.lock);
+    if (url != log.lastUrl) {
+        log.lastUrl = url;
+        log.lines.append(QStringLiteral("*** %1").arg(url));
     }
-    m_pendingLog.append(QStringLiteral("%1 %2: %3")
-                            .arg(outgoing ? QStringLiteral(">") : QStringLiteral("<"),
-                                 QDateTime::currentDateTime().toString(Qt::ISODate), line));
-    if (m_drainPosted)
+    log.lines.append(QStringLiteral("%1 %2: %3")
+                         .arg(outgoing ? QStringLiteral(">") : QStringLiteral("<"),
+                              QDateTime::currentDateTime().toString(Qt::ISODate), line));
+    // The window may go while a worker logs: the pointer is read once. The window takes
+    // the waiting lines when it is made, under the same lock.
+    TFrmQueue *queue = g_instance.data();
+    if (!queue) {
+        if (log.lines.size() > kLogMax)
+            log.lines.erase(log.lines.begin(), log.lines.end() - kLogKeep);
         return;
-    m_drainPosted = true;
+    }
+    if (log.drainPosted)
+        return;
+    log.drainPosted = true;
     // A burst of lines arrives in one update of the pane.
     QMetaObject::invokeMethod(
-        this, [this] { QTimer::singleShot(50, this, &TFrmQueue::drainLog); }, Qt::QueuedConnection);
+        queue, [queue] { QTimer::singleShot(50, queue, &TFrmQueue::drainLog); },
+        Qt::QueuedConnection);
 }
 
 void TFrmQueue::drainLog()
 {
     QStringList lines;
     {
-        QMutexLocker lock(&m_logLock);
-        lines.swap(m_pendingLog);
-        m_drainPosted = false;
+        TPendingLog &log = pendingLog();
+        QMutexLocker lock(&log.lock);
+        lines.swap(log.lines);
+        log.drainPosted = false;
     }
     if (lines.isEmpty())
         return;

@@ -2,7 +2,6 @@
 
 #include "remotefs/fstypes.h"
 
-#include <QMutex>
 #include <QStringList>
 #include <QWidget>
 
@@ -14,8 +13,8 @@ class QTreeWidgetItem;
 
 // The task list: every action of the executor's queue with its progress and
 // status, commands to pause, restart, reorder and remove them, and below the
-// protocol log of the FTP and SFTP connections. One window for the whole run,
-// made at start-up so that the log collects from the start.
+// protocol log of the FTP and SFTP connections. One window for the whole run, made
+// when first shown; the log collects from the start (CollectLog).
 class TFrmQueue : public QWidget
 {
     Q_OBJECT
@@ -29,6 +28,9 @@ public:
 
     // The one window, none before it is made.
     static TFrmQueue *Instance();
+    // The connections' log collects from now on, for a window made later as a tool
+    // window of owner.
+    static void CollectLog(QWidget *owner);
     static void ShowQueue();
 
     QTreeWidget *List() const { return m_list; }
@@ -36,7 +38,7 @@ public:
     QAction *Command(const QString &name) const;
 
     // A log line from any thread; shown on the main thread in batches.
-    void AddLogLine(const QString &url, const QString &line, bool outgoing);
+    static void AddLogLine(const QString &url, const QString &line, bool outgoing);
     // The refresh the timer runs (tests call it to avoid waiting).
     void Refresh();
 
@@ -62,8 +64,4 @@ private:
     QTimer *m_refresh;
     QList<QAction *> m_commands;
     TFSActionHandler m_queueHandler;
-    QMutex m_logLock;
-    QStringList m_pendingLog;
-    QString m_lastUrl;
-    bool m_drainPosted = false;
 };

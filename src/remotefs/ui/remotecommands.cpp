@@ -41,9 +41,11 @@ const char kListingFailedKey = 0;
 TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
     : QObject(host.Window())
     , m_host(host)
+    , m_panel(host, QStringLiteral("frmDockFTP_1"), QStringLiteral("FTP/SFTP"),
+              [this] { return makePanel(); })
 {
-    // Made now, so that its log collects from the start.
-    new TFrmQueue(host.Window());
+    // The task list's log collects from the start; the window is made when shown.
+    TFrmQueue::CollectLog(host.Window());
     TFrmQueue::ShowDetails = [](const IFSAction &a) { TFrmTaskQueueDialog::ShowAction(a, 0); };
     TFrmTaskQueueDialog::ShowTasks = &TFrmQueue::ShowQueue;
     OnActionStarted = [](const IFSAction &a) {
@@ -56,55 +58,28 @@ TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
 
     TFrmFtpProperties::Browse = &TFrmFtpBrowser::Browse;
 
-    m_panel = new TFtpPanel(host.Window());
-    m_panel->OnShowTaskList = &TFrmQueue::ShowQueue;
-    m_panel->OnAction = [this](const IFSAction &a) {
-        // Listings show in the tree itself; other work gets its delayed progress.
-        if (!FSSupports<TFSActionReload>(a)) {
-            if (OnActionStarted)
-                OnActionStarted(a);
-            return;
-        }
-        // A listing that fails is told with its reason (the server that cannot be reached,
-        // the refused login): in the tree the folder would only lose its arrow.
-        const auto told = [](const IFSAction &ended) {
-            if (ended->GetState() == TFSAction::asFailed)
-                TFrmTaskQueueDialog::ShowAction(ended, 0);
-        };
-        if (a->GetState() == TFSAction::asFailed)
-            told(a);
-        else if (a->GetState() != TFSAction::asDone)
-            a->AddHandler(TFSActionHandler(this, &kListingFailedKey, told));
-    };
-    m_dock = host.AddDockPanel(QStringLiteral("frmDockFTP_1"), QStringLiteral("FTP/SFTP"), m_panel);
-    m_panel->OnManageConnections = [this] { ManageConnections(); };
-    m_panel->OnOpenFile = [this](const QString &name) { m_host.OpenDocument(name); };
-    m_panel->CanUploadActiveDocument = [this] { return !m_host.ActiveDocumentName().isEmpty(); };
-    m_panel->OnUploadActiveDocument = [this](const IFSBaseItem &folder) {
-        UploadActiveDocumentInto(folder);
-    };
     // The panel's tree and the FTP Browser's are the projects' workspace frame,
     // made once every part is registered.
     host.AddStepHandler(TMainFormStep::CreateRemoteColumns, [this] {
-        IProjectServices *projects = m_host.Services().Projects;
-        if (!projects)
-            return;
-        if (m_panel)
-            m_panel->SetFrame(projects->CreateWorkspaceFrame(m_panel));
-        TFrmFtpBrowser::FrameFactory = [projects](QWidget *parent) {
-            return projects->CreateWorkspaceFrame(parent);
-        };
+        m_framesMade = true;
+        if (TFtpPanel *panel = m_panel.Made())
+            setFrame(panel);
+        if (IProjectServices *projects = m_host.Services().Projects)
+            TFrmFtpBrowser::FrameFactory = [projects](QWidget *parent) {
+                return projects->CreateWorkspaceFrame(parent);
+            };
     });
     host.AddStepHandler(TMainFormStep::ShowPanels, [this] {
-        if (!m_panel)
-            return;
-        restorePanelLayout();
-        m_panel->LoadFtpConnections();
+        m_panelsShown = true;
+        if (TFtpPanel *panel = m_panel.Made()) {
+            restorePanelLayout(panel);
+            panel->LoadFtpConnections();
+        }
     });
     // The settings go before the panel's views: they stop following them first.
     host.AddStepHandler(TMainFormStep::DestroyTrees, [this] {
-        if (m_panel && m_panel->Frame())
-            m_panel->Frame()->SetLayoutChangedHandler({});
+        if (TFtpPanel *panel = m_panel.Made(); panel && panel->Frame())
+            panel->Frame()->SetLayoutChangedHandler({});
     });
 
     auto manage = [this] { ManageConnections(); };
@@ -145,9 +120,52 @@ TRemoteCommands::TRemoteCommands(IMainWindowHost &host)
     host.AddToolbarButton(QStringLiteral("ToolbarStandard"), button);
 }
 
-void TRemoteCommands::restorePanelLayout()
+TFtpPanel *TRemoteCommands::makePanel()
 {
-    IWorkspaceFrame *frame = m_panel->Frame();
+    auto *panel = new TFtpPanel(m_host.Window());
+    panel->OnShowTaskList = &TFrmQueue::ShowQueue;
+    panel->OnAction = [this](const IFSAction &a) {
+        // Listings show in the tree itself; other work gets its delayed progress.
+        if (!FSSupports<TFSActionReload>(a)) {
+            if (OnActionStarted)
+                OnActionStarted(a);
+            return;
+        }
+        // A listing that fails is told with its reason (the server that cannot be reached,
+        // the refused login): in the tree the folder would only lose its arrow.
+        const auto told = [](const IFSAction &ended) {
+            if (ended->GetState() == TFSAction::asFailed)
+                TFrmTaskQueueDialog::ShowAction(ended, 0);
+        };
+        if (a->GetState() == TFSAction::asFailed)
+            told(a);
+        else if (a->GetState() != TFSAction::asDone)
+            a->AddHandler(TFSActionHandler(this, &kListingFailedKey, told));
+    };
+    panel->OnManageConnections = [this] { ManageConnections(); };
+    panel->OnOpenFile = [this](const QString &name) { m_host.OpenDocument(name); };
+    panel->CanUploadActiveDocument = [this] { return !m_host.ActiveDocumentName().isEmpty(); };
+    panel->OnUploadActiveDocument = [this](const IFSBaseItem &folder) {
+        UploadActiveDocumentInto(folder);
+    };
+    if (m_framesMade)
+        setFrame(panel);
+    if (m_panelsShown) {
+        restorePanelLayout(panel);
+        panel->LoadFtpConnections();
+    }
+    return panel;
+}
+
+void TRemoteCommands::setFrame(TFtpPanel *panel)
+{
+    if (IProjectServices *projects = m_host.Services().Projects)
+        panel->SetFrame(projects->CreateWorkspaceFrame(panel));
+}
+
+void TRemoteCommands::restorePanelLayout(TFtpPanel *panel)
+{
+    IWorkspaceFrame *frame = panel->Frame();
     if (!frame)
         return;
     // The panel's columns and split list are kept in the settings whenever they change.
@@ -173,16 +191,17 @@ void TRemoteCommands::ManageConnections()
             QMessageBox::Ok, QMessageBox::NoButton, m_host.Window(), dialog.windowTitle());
     }
     const bool connect = dialog.exec() == QDialog::Accepted;
-    if (!m_panel)
-        return;
     if (connect && dialog.SelectedIndex() >= 0) {
-        if (m_dock) {
-            m_dock->show();
-            m_dock->raise();
+        TFtpPanel *panel = m_panel.Get();
+        if (QDockWidget *dock = m_panel.Dock()) {
+            dock->show();
+            dock->raise();
         }
-        m_panel->SetShownAccount(dialog.SelectedIndex());
-    } else {
-        m_panel->LoadFtpConnections();
+        if (panel)
+            panel->SetShownAccount(dialog.SelectedIndex());
+    } else if (TFtpPanel *panel = m_panel.Made()) {
+        // A panel made later reads the accounts then.
+        panel->LoadFtpConnections();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/api/deferredpanel.h"
 #include "remotefs/fsftpsettings.h"
 #include "remotefs/fstypes.h"
 #include "remotefs/ui/ftppanel.h"
@@ -22,7 +23,8 @@ public:
     explicit TRemoteCommands(IMainWindowHost &host);
     ~TRemoteCommands() override;
 
-    TFtpPanel *Panel() const { return m_panel; }
+    // The FTP panel, made now if it was not.
+    TFtpPanel *Panel() { return m_panel.Get(); }
 
     // The FTP Manager; "Connect" shows the panel with only the chosen account.
     void ManageConnections();
@@ -41,10 +43,16 @@ public:
     std::function<void(const IFSAction &)> OnActionStarted;
 
 private:
-    // The FTP panel's columns and file list as the settings keep them.
-    void restorePanelLayout();
+    // The panel's own wiring, when it is made.
+    TFtpPanel *makePanel();
+    // What the start gives the panel: its tree from the projects, its columns and file
+    // list as the settings keep them, and the accounts.
+    void setFrame(TFtpPanel *panel);
+    void restorePanelLayout(TFtpPanel *panel);
 
     IMainWindowHost &m_host;
-    QPointer<TFtpPanel> m_panel;
-    QPointer<QDockWidget> m_dock;
+    TDeferredPanel<TFtpPanel> m_panel;
+    // How far the start has come for a panel made late.
+    bool m_framesMade = false;
+    bool m_panelsShown = false;
 };
