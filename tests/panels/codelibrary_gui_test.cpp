@@ -72,9 +72,13 @@ protected:
         RegisterPanelsPart(*form);
         form->Create({});
         form->show();
+        takePanel();
+    }
+    // The panel where it is made.
+    void takePanel()
+    {
         panel = form->findChild<TfrmCodeLibrary *>();
-        ASSERT_NE(panel, nullptr);
-        tree = panel->Tree();
+        tree = panel ? panel->Tree() : nullptr;
     }
     void TearDown() override
     {
@@ -91,6 +95,8 @@ protected:
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->isEnabled());
         item->trigger();
+        takePanel();
+        ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(testsupport::waitFor([&] { return panel->Model()->rowCount() > 0; }));
     }
     // Types text into the search box; Enter searches at once while no node is
@@ -169,7 +175,7 @@ TEST_F(CodeLibWindow, ToolPanelsItemShowsThePhpLibraryAndSearchFillsTheResults)
     auto *dock = form->findChild<QDockWidget *>(QStringLiteral("frmDockCodeLibraries"));
     ASSERT_NE(dock, nullptr);
     EXPECT_FALSE(dock->isVisible());
-    EXPECT_EQ(panel->Model()->rowCount(), 0) << "nothing is read before the panel shows";
+    EXPECT_EQ(panel, nullptr) << "nothing is made or read before the panel shows";
     showPanel();
     EXPECT_TRUE(dock->isVisible());
     EXPECT_EQ(panel->Selector()->currentText(), QStringLiteral("PHP"));
@@ -333,6 +339,8 @@ TEST_F(CodeLibWindow, MissingAndEmptyLibrariesWarn)
     ASSERT_TRUE(QFile::rename(php, php + QStringLiteral(".away")));
     action("itemTabCodeLib")->trigger();
     EXPECT_EQ(messages, QStringList{QStringLiteral("The code library was not initiated!")});
+    takePanel();
+    ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->Model()->rowCount(), 0);
     // Shown again once the file is back, the panel reads it.
     ASSERT_TRUE(QFile::rename(php + QStringLiteral(".away"), php));
@@ -382,7 +390,11 @@ TEST_F(CodeLibWindow, APanelLeftShownIsFilledAtTheNextStart)
     auto *dock = form->findChild<QDockWidget *>(QStringLiteral("frmDockCodeLibraries"));
     EXPECT_TRUE(dock->isVisible());
     EXPECT_TRUE(action("itemTabCodeLib")->isChecked());
-    ASSERT_GT(panel->Model()->rowCount(), 0);
+    // Made once the window has laid out the layout that shows it.
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        takePanel();
+        return panel && panel->Model()->rowCount() > 0;
+    }));
     EXPECT_EQ(panel->Model()->item(0)->text(), QStringLiteral("PHP Functions"));
     EXPECT_TRUE(messages.isEmpty());
 }

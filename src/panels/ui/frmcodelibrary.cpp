@@ -178,20 +178,25 @@ TfrmCodeLibrary::TfrmCodeLibrary(IMainWindowHost &host, QWidget *parent)
             &TfrmCodeLibrary::cb_lib_selectorChange);
 }
 
-TfrmCodeLibrary *TfrmCodeLibrary::Register(IMainWindowHost &host)
+void TfrmCodeLibrary::Register(IMainWindowHost &host)
+{
+    // Made when its dock first shows; the library is read then, not at start.
+    auto dock = std::make_shared<QPointer<QDockWidget>>();
+    *dock = host.AddDockPanel(QStringLiteral("frmDockCodeLibraries"),
+                              QStringLiteral("Code Libraries"),
+                              [&host, dock] { return make(host, *dock); });
+}
+
+TfrmCodeLibrary *TfrmCodeLibrary::make(IMainWindowHost &host, QDockWidget *dock)
 {
     auto *panel = new TfrmCodeLibrary(host, host.Window());
-    QDockWidget *dock = host.AddDockPanel(QStringLiteral("frmDockCodeLibraries"),
-                                          QStringLiteral("Code Libraries"), panel);
     connect(dock, &QDockWidget::visibilityChanged, panel, [panel](bool visible) {
         if (visible)
             panel->EnsureLoaded();
     });
-    // A layout that shows the panel at start loads its library with the window.
-    host.AddStepHandler(TMainFormStep::ShowCodeLibrary, [panel, dock] {
-        if (dock->isVisible())
-            panel->EnsureLoaded();
-    });
+    // Made as its dock shows, or just before.
+    if (dock->isVisible())
+        panel->EnsureLoaded();
     return panel;
 }
 

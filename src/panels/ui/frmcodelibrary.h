@@ -36,9 +36,9 @@ public:
 
     explicit TfrmCodeLibrary(IMainWindowHost &host, QWidget *parent = nullptr);
 
-    // Docks the panel as "frmDockCodeLibraries" and loads the PHP library when it
-    // is first shown.
-    static TfrmCodeLibrary *Register(IMainWindowHost &host);
+    // Adds the dock "frmDockCodeLibraries"; the panel is made, and loads the PHP
+    // library, when the dock first shows.
+    static void Register(IMainWindowHost &host);
 
     // Shows warnings and messages instead of a message box (tests).
     static std::function<void(const QString &)> ShowMessage;
@@ -65,6 +65,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static TfrmCodeLibrary *make(IMainWindowHost &host, QDockWidget *dock);
     bool loadLibrary(int index);
     void fillTree();
     void expandFirst();
