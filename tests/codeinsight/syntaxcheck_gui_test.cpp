@@ -316,6 +316,57 @@ TEST_F(SyntaxCheckWindow, CommentsFillFileTodoAndFileBugAndLeadTheCaretThere)
         [&] { return todo->topLevelItemCount() == 0 && bug->topLevelItemCount() == 0; }));
 }
 
+// The lists are made when first shown; what the checks found before shows at once, and a
+// document left meanwhile leaves nothing behind.
+TEST_F(SyntaxCheckWindow, ListsMadeLaterShowWhatTheChecksFoundMeanwhile)
+{
+    // A dock whose list is made.
+    const auto made = [&](const char *dock) {
+        auto *d = form->findChild<QDockWidget *>(dock);
+        return d && d->widget();
+    };
+    for (const char *dock : {"frmVmWebSyntaxCheck", "frmDockInlineTodo_1", "frmDockInlineBug_1"})
+        EXPECT_FALSE(made(dock)) << dock;
+    int reports = 0;
+    const auto inner = checker().OnUserItemsCheck;
+    checker().OnUserItemsCheck = [&](const TCodeUserItems &todo, const TCodeUserItems &bug) {
+        inner(todo, bug);
+        ++reports;
+    };
+    const auto restore = qScopeGuard([&] { checker().OnUserItemsCheck = inner; });
+
+    open("b.html", "<p><foo>x</p>\n");
+    ASSERT_TRUE(testsupport::waitFor([&] { return reports > 0; }));
+    EXPECT_FALSE(made("frmVmWebSyntaxCheck"));
+    showDock("MenuItemViewSyntaxCheck", "frmVmWebSyntaxCheck");
+    QTreeWidget *errors = list("VmWebSyntaxCheckList");
+    ASSERT_TRUE(errors);
+    ASSERT_EQ(errors->topLevelItemCount(), 1);
+    EXPECT_EQ(row(errors, 0).value(2), "Invalid tag \"foo\"");
+
+    const int before = reports;
+    TMainChildForm *child =
+        open("f.php", "<?php\n// TODO: write tests\n$a = 1; // BUG: off by one\n");
+    ASSERT_TRUE(testsupport::waitFor([&] { return reports > before; }));
+    EXPECT_FALSE(made("frmDockInlineTodo_1"));
+    showDock("MenuItemViewInsideToDo", "frmDockInlineTodo_1");
+    QTreeWidget *todo = list("vstTodoItems");
+    ASSERT_TRUE(todo);
+    EXPECT_EQ(row(todo, 0), QStringList({"Ln 2 : Col 9", "write tests"}));
+    // Its rows lead to the comment as those of a list made at the start.
+    todo->setCurrentItem(todo->topLevelItem(0));
+    EXPECT_EQ(child->EditMemo->selectedText(), " write tests");
+
+    // The bug found in f.php goes with it, though no list showed it.
+    EXPECT_FALSE(made("frmDockInlineBug_1"));
+    open("g.php", "<?php\necho 1;\n");
+    showDock("MenuItemViewInsideBug", "frmDockInlineBug_1");
+    QTreeWidget *bug = list("vstBugItems");
+    ASSERT_TRUE(bug);
+    EXPECT_EQ(bug->topLevelItemCount(), 0) << row(bug, 0).join(" | ").toStdString();
+    EXPECT_EQ(todo->topLevelItemCount(), 0);
+}
+
 TEST_F(SyntaxCheckWindow, MissingInterpreterIsToldOnceOnTheStatusBar)
 {
     form->Settings().setValue(Settings::edtSyntaxCheckPHP_Text, dir.filePath("no/php"));

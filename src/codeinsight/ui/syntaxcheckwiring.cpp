@@ -18,6 +18,7 @@
 #include <QStatusBar>
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -61,6 +62,41 @@ bool ListsWebErrors(const QString &highlighter)
                                        QStringLiteral("CSS"), QStringLiteral("JavaScript")};
     return listed.contains(highlighter);
 }
+
+// The latest findings of the check, kept while their lists are not made: a list made
+// later shows what it would show had it been there from the start.
+struct TSyntaxCheckLists
+{
+    TCodeSyntaxErrorItems Errors;
+    bool ErrorsListed = false;
+    TCodeUserItems TodoItems;
+    TCodeUserItems BugItems;
+    QPointer<TfrmVmWebSyntaxCheck> Syntax;
+    QPointer<TFileUserItemsPanel> Todo;
+    QPointer<TFileUserItemsPanel> Bug;
+
+    void SetErrors(const TCodeSyntaxErrorItems &errors, bool listed)
+    {
+        Errors = errors;
+        ErrorsListed = listed;
+        if (Syntax)
+            Syntax->Fill(Errors, ErrorsListed);
+    }
+    void SetUserItems(const TCodeUserItems &todo, const TCodeUserItems &bug)
+    {
+        TodoItems = todo;
+        BugItems = bug;
+        if (Todo)
+            Todo->Fill(TodoItems);
+        if (Bug)
+            Bug->Fill(BugItems);
+    }
+    void Clear()
+    {
+        SetErrors({}, false);
+        SetUserItems({}, {});
+    }
+};
 } // namespace
 
 void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &manager)
@@ -68,15 +104,6 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
     QPointer<QWidget> window = host.Window();
     TCodeManager &codeManager = manager.Manager();
     TSyntaxChecker &checker = codeManager.SyntaxCheck();
-
-    auto *syntaxPanel = new TfrmVmWebSyntaxCheck;
-    host.AddDockPanel(QStringLiteral("frmVmWebSyntaxCheck"), QStringLiteral("Syntax Check"),
-                      syntaxPanel);
-    auto *todoPanel = new TFileUserItemsPanel(QStringLiteral("vstTodoItems"));
-    host.AddDockPanel(QStringLiteral("frmDockInlineTodo_1"), QStringLiteral("File Todo"),
-                      todoPanel);
-    auto *bugPanel = new TFileUserItemsPanel(QStringLiteral("vstBugItems"));
-    host.AddDockPanel(QStringLiteral("frmDockInlineBug_1"), QStringLiteral("File Bug"), bugPanel);
 
     IMainWindowHost *hostPtr = &host;
     // The active document, when the window is still there.
@@ -87,9 +114,37 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
         IHostDocument *document = activeDocument();
         return document ? document->Editor() : nullptr;
     };
-    syntaxPanel->ActiveEditor = activeEditor;
-    todoPanel->ActiveEditor = activeEditor;
-    bugPanel->ActiveEditor = activeEditor;
+
+    // The lists are made when first shown; the findings wait here until then.
+    auto lists = std::make_shared<TSyntaxCheckLists>();
+    host.AddDockPanel(QStringLiteral("frmVmWebSyntaxCheck"), QStringLiteral("Syntax Check"),
+                      [lists, activeEditor]() -> QWidget * {
+                          auto *panel = new TfrmVmWebSyntaxCheck;
+                          panel->ActiveEditor = activeEditor;
+                          panel->Fill(lists->Errors, lists->ErrorsListed);
+                          lists->Syntax = panel;
+                          return panel;
+                      });
+    const auto makeUserItems = [activeEditor](const QString &listName,
+                                              const TCodeUserItems &items) {
+        auto *panel = new TFileUserItemsPanel(listName);
+        panel->ActiveEditor = activeEditor;
+        panel->Fill(items);
+        return panel;
+    };
+    host.AddDockPanel(QStringLiteral("frmDockInlineTodo_1"), QStringLiteral("File Todo"),
+                      [lists, makeUserItems]() -> QWidget * {
+                          lists->Todo =
+                              makeUserItems(QStringLiteral("vstTodoItems"), lists->TodoItems);
+                          return lists->Todo;
+                      });
+    host.AddDockPanel(QStringLiteral("frmDockInlineBug_1"), QStringLiteral("File Bug"),
+                      [lists, makeUserItems]() -> QWidget * {
+                          lists->Bug =
+                              makeUserItems(QStringLiteral("vstBugItems"), lists->BugItems);
+                          return lists->Bug;
+                      });
+
     // The active document when it is the one the check looked at.
     auto checkedDocument = [activeDocument, &codeManager]() -> IHostDocument * {
         IHostDocument *document = activeDocument();
@@ -99,22 +154,13 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
         return current == static_cast<const void *>(document->Editor()) ? document : nullptr;
     };
 
-    QPointer<TfrmVmWebSyntaxCheck> syntax = syntaxPanel;
-    QPointer<TFileUserItemsPanel> todo = todoPanel;
-    QPointer<TFileUserItemsPanel> bug = bugPanel;
-    checker.OnGetInput = [window, &manager, &codeManager, syntax, todo,
-                          bug](TSyntaxCheckInput &input) {
+    checker.OnGetInput = [window, &manager, &codeManager, lists](TSyntaxCheckInput &input) {
         const auto *editor = static_cast<const EditorControl *>(codeManager.CurrentEditor());
         if (!window)
             return false;
         if (!editor) {
             // Without a document the lists of the last one go.
-            if (syntax)
-                syntax->Fill({}, false);
-            if (todo)
-                todo->Fill({});
-            if (bug)
-                bug->Fill({});
+            lists->Clear();
             return false;
         }
         // Whole, as the parse thread takes it, a part at each turn of the event loop; the
@@ -129,14 +175,7 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
         return true;
     };
     // The lists show one document's findings: they go with it, not at its next check.
-    checker.OnCurrentChanged = [syntax, todo, bug] {
-        if (syntax)
-            syntax->Fill({}, false);
-        if (todo)
-            todo->Fill({});
-        if (bug)
-            bug->Fill({});
-    };
+    checker.OnCurrentChanged = [lists] { lists->Clear(); };
     checker.OnIsCurrent = [window, &codeManager](const void *record) {
         return window && record == codeManager.CurrentEditor();
     };
@@ -148,18 +187,13 @@ void TSyntaxCheckWiring::Register(IMainWindowHost &host, TEditorCodeManager &man
                 document->ShowPhpError(errors.first().Line, errors.first().Message);
         }
     };
-    checker.OnVmWebSyntaxCheck = [checkedDocument, syntax](const TCodeSyntaxErrorItems &errors) {
-        if (!syntax)
-            return;
+    checker.OnVmWebSyntaxCheck = [checkedDocument, lists](const TCodeSyntaxErrorItems &errors) {
         IHostDocument *document = checkedDocument();
-        syntax->Fill(errors, document && ListsWebErrors(document->Highlighter()));
+        lists->SetErrors(errors, document && ListsWebErrors(document->Highlighter()));
     };
-    checker.OnUserItemsCheck = [todo, bug](const TCodeUserItems &todoItems,
-                                           const TCodeUserItems &bugItems) {
-        if (todo)
-            todo->Fill(todoItems);
-        if (bug)
-            bug->Fill(bugItems);
+    checker.OnUserItemsCheck = [lists](const TCodeUserItems &todoItems,
+                                       const TCodeUserItems &bugItems) {
+        lists->SetUserItems(todoItems, bugItems);
     };
     // One builder for every start of the interpreter: the debugger's. Without the
     // debugger part there is no interpreter setting to run, so no PHP check.
