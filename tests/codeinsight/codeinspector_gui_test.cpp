@@ -20,6 +20,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
@@ -182,8 +183,6 @@ protected:
             TApplyPreferences::EngineOptions(form->Settings()));
         dock = form->findChild<QDockWidget *>(QStringLiteral("frmCodeInspector"));
         ASSERT_NE(dock, nullptr);
-        panel = dynamic_cast<TCodeInspectorPanel *>(dock->widget());
-        ASSERT_NE(panel, nullptr);
     }
     void TearDown() override
     {
@@ -203,6 +202,9 @@ protected:
         if (!dock->isVisible())
             item->trigger();
         ASSERT_TRUE(testsupport::waitFor([&] { return dock->isVisible(); }));
+        // Made as it shows.
+        panel = dynamic_cast<TCodeInspectorPanel *>(dock->widget());
+        ASSERT_NE(panel, nullptr);
     }
     QTreeWidgetItem *row(const QString &name)
     {
@@ -297,6 +299,31 @@ TEST_F(InspectorWindow, GridFollowsTheCaretAndWritesValuesAsOneUndoStep)
     // Elsewhere the grid is empty.
     editor->setCaret(4, 4);
     ASSERT_TRUE(testsupport::waitFor([&] { return panel->Grid()->topLevelItemCount() == 0; }));
+}
+
+// The panel is made when first shown; the caret's moves before leave it unmade, and it
+// shows the tag at the caret as it comes.
+TEST_F(InspectorWindow, APanelFirstShownTakesTheTagAtTheCaret)
+{
+    EXPECT_EQ(dock->widget(), nullptr);
+    TMainChildForm *page = openWritten(*form, dir.filePath("page.html"), kInspectorPage);
+    EditorControl *editor = page->EditMemo;
+    editor->setCaret(2, 3);
+    editor->setCaret(3, 3);
+    QApplication::processEvents();
+    EXPECT_EQ(dock->widget(), nullptr);
+
+    showDock();
+    ASSERT_TRUE(testsupport::waitFor([&] { return row("href") != nullptr; }));
+    EXPECT_EQ(panel->Editor(), editor);
+    EXPECT_EQ(panel->Tag().TagName, "a");
+    EXPECT_EQ(row("href")->text(1), "old.html");
+    // It follows the caret from then on, and writes into the document.
+    caretAt(editor, 2, 3);
+    EXPECT_EQ(panel->Tag().TagName, "body");
+    ASSERT_NE(row("bgcolor"), nullptr);
+    row("bgcolor")->setText(1, "#0000ff");
+    EXPECT_EQ(xpath(editor, "string(//body/@bgcolor)"), "#0000ff");
 }
 
 TEST_F(InspectorWindow, UrlAndColourEditorsAndTheirCancel)

@@ -112,20 +112,25 @@ void RegisterCodeInsightPart(IMainWindowHost &host)
         if (lists)
             lists->Refill(file);
     };
-    auto *inspector = new TCodeInspectorPanel;
+    // The inspector follows the editor only while it shows, and takes the active one as
+    // it shows: made when first shown, it has nothing to catch up on.
+    auto inspector = std::make_shared<QPointer<TCodeInspectorPanel>>();
     host.AddDockPanel(QStringLiteral("frmCodeInspector"), QStringLiteral("Code Inspector"),
-                      inspector);
-    inspector->AttributeValuesFile = [insight] {
-        return QDir(insight->Manager().Manager().DataDir())
-            .filePath(QStringLiteral("html_attr.xml"));
-    };
-    inspector->ActiveEditor = [&host]() -> EditorControl * {
-        IHostDocument *active = host.DocumentHost().ActiveDocument();
-        return active ? active->Editor() : nullptr;
-    };
-    insight->OnInspectorEditor = [panel = QPointer<TCodeInspectorPanel>(inspector)](
-                                     EditorControl *editor) {
-        if (panel)
+                      [&host, insight, inspector]() -> QWidget * {
+                          auto *panel = new TCodeInspectorPanel;
+                          panel->AttributeValuesFile = [insight] {
+                              return QDir(insight->Manager().Manager().DataDir())
+                                  .filePath(QStringLiteral("html_attr.xml"));
+                          };
+                          panel->ActiveEditor = [&host]() -> EditorControl * {
+                              IHostDocument *active = host.DocumentHost().ActiveDocument();
+                              return active ? active->Editor() : nullptr;
+                          };
+                          *inspector = panel;
+                          return panel;
+                      });
+    insight->OnInspectorEditor = [inspector](EditorControl *editor) {
+        if (TCodeInspectorPanel *panel = *inspector)
             panel->SetEditor(editor);
     };
     host.Keep(services);
