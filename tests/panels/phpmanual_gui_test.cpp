@@ -59,11 +59,19 @@ protected:
         };
         commands = panels->PhpManual;
         ASSERT_NE(commands, nullptr);
-        panel = commands->Panel();
-        ASSERT_NE(panel, nullptr);
-        QObject::connect(panel, &TfrmDockHelp::PageFinished, [this](const QUrl &url, bool found) {
-            finished << qMakePair(url, found);
-        });
+        ASSERT_NE(commands->Dock(), nullptr);
+        EXPECT_EQ(commands->Dock()->widget(), nullptr) << "the panel waits for a page or its dock";
+        EXPECT_EQ(form->findChild<TfrmDockHelp *>(), nullptr);
+    }
+    // The panel once a command has made it; its page loads are recorded from then on
+    // (a load ends after the command has returned).
+    TfrmDockHelp *madePanel()
+    {
+        if (!panel && (panel = form->findChild<TfrmDockHelp *>()))
+            QObject::connect(
+                panel, &TfrmDockHelp::PageFinished,
+                [this](const QUrl &url, bool found) { finished << qMakePair(url, found); });
+        return panel;
     }
     void TearDown() override
     {
@@ -97,6 +105,7 @@ protected:
     {
         const qsizetype before = finished.size();
         command->trigger();
+        EXPECT_NE(madePanel(), nullptr) << command->objectName().toStdString();
         EXPECT_TRUE(testsupport::waitFor([&] { return finished.size() > before; }))
             << command->objectName().toStdString();
         return finished.size() > before ? finished.last() : QPair<QUrl, bool>();
@@ -166,6 +175,7 @@ TEST_F(ManualPanelWindow, LookupShowsPagesAndMissingWords)
     form->ActiveDocument()->EditMemo->setFocus();
     const qsizetype before = finished.size();
     QTest::keyClick(form->ActiveDocument()->EditMemo, Qt::Key_F1);
+    ASSERT_NE(madePanel(), nullptr);
     ASSERT_TRUE(testsupport::waitFor([&] { return finished.size() > before; }));
     QPair<QUrl, bool> load = finished.last();
     EXPECT_TRUE(load.second);
@@ -278,7 +288,7 @@ TEST_F(ManualPanelWindow, ExternalAndOnlineLookups)
     EXPECT_EQ(opened[1], opened[0]);
     EXPECT_EQ(opened[2].toString(), "https://www.php.net/search.php?pattern=str_replace");
     EXPECT_FALSE(commands->Dock()->isVisible());
-    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_EQ(form->findChild<TfrmDockHelp *>(), nullptr) << "no page to show, no panel";
 
     // External with a CHM: the desktop's viewer gets the file.
     settings().setValue(Settings::rb_phpmanual_display_external_Checked, true);
@@ -366,8 +376,11 @@ TEST_F(ManualPanelWindow, ReferenceMenusAndMessages)
     // browser engine starts only with a page.
     QAction *view = action("MenuItemViewPHPManual");
     EXPECT_TRUE(view->isEnabled());
+    EXPECT_EQ(form->findChild<TfrmDockHelp *>(), nullptr);
     view->trigger();
     EXPECT_TRUE(commands->Dock()->isVisible());
+    ASSERT_NE(madePanel(), nullptr);
+    EXPECT_EQ(commands->Dock()->widget(), panel);
     view->trigger();
     EXPECT_FALSE(commands->Dock()->isVisible());
     EXPECT_EQ(panel->BrowserHelpPHP, nullptr);

@@ -145,11 +145,16 @@ class SearchWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
+        makeWindow();
+        checkResults();
+    }
+    void makeWindow()
+    {
         form = std::make_unique<TMainForm>(settingsDir.path());
         RegisterToolsPart(*form);
         form->Create({});
         form->show();
-        checkResults();
+        ASSERT_EQ(results(), nullptr) << "the results panel waits for results or its dock";
     }
     void TearDown() override
     {
@@ -165,8 +170,12 @@ protected:
     // The results' tree is checked while searches fill, refill and clear it.
     void checkResults()
     {
-        ASSERT_NE(results(), nullptr);
+        ASSERT_NE(search().ResultsPanel(), nullptr);
         checker.Attach(results()->vt->model());
+    }
+    TSearchCommands &search()
+    {
+        return *static_cast<TToolsServices *>(form->Services().SearchTemplates)->Search;
     }
 
     EditorControl *open(const QString &name, const QByteArray &text)
@@ -408,6 +417,80 @@ TEST_F(SearchWindow, FindAllFillsThePanelAndJumps)
     enterOn(root);
     QCoreApplication::processEvents();
     EXPECT_EQ(e->caretLine(), 2);
+}
+
+// The results panel is made for the first results the user asks for, not at the
+// start: a find next leaves it unmade, a replace-all fills it behind its hidden dock
+// (the View item then shows what was replaced), and a find-all shows it at once,
+// its lines opening their places.
+TEST_F(SearchWindow, ResultsPanelIsMadeForTheFirstResults)
+{
+    const auto freshWindow = [this] {
+        form.reset();
+        makeWindow();
+        auto *dock = form->findChild<QDockWidget *>(QStringLiteral("frmSearchResults"));
+        EXPECT_NE(dock, nullptr);
+        EXPECT_EQ(dock ? dock->widget() : nullptr, nullptr);
+        return dock;
+    };
+    QDockWidget *dock = freshWindow();
+    ASSERT_NE(dock, nullptr);
+    EditorControl *e = open("r.php", "one two\none\n");
+    TfrmSearchReplace *w = findWindow("acSearchReplace");
+    w->cbSearch->setEditText("one");
+    w->rbCurrentCaret->setChecked(true);
+    w->btnFind->click();
+    action("acSearchNext")->trigger();
+    EXPECT_EQ(selectionOf(e), "1,0-1,3");
+    EXPECT_EQ(results(), nullptr);
+
+    w = findWindow("MenuItemSearchReplace");
+    w->cbSearch->setEditText("one");
+    w->cbReplace->setEditText("one!");
+    w->rbCurrentGlobal->setChecked(true);
+    w->btnReplaceAll->click();
+    EXPECT_EQ(e->allText(), "one! two\none!\n");
+    ASSERT_NE(results(), nullptr);
+    EXPECT_EQ(dock->widget(), results());
+    EXPECT_FALSE(dock->isVisible());
+    QAction *view = action("MenuItemViewSearchResult");
+    ASSERT_NE(view, nullptr);
+    view->trigger();
+    EXPECT_TRUE(dock->isVisible());
+    QAbstractItemModel *model = results()->vt->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_TRUE(model->index(0, 0).data().toString().startsWith("\"one\" -> \"one!\" (2)"))
+        << model->index(0, 0).data().toString().toStdString();
+    // Once made, a find next empties it as before.
+    e->setCaret(0, 0);
+    action("acSearchNext")->trigger();
+    EXPECT_EQ(selectionOf(e), "0,0-0,3");
+    EXPECT_EQ(model->rowCount(), 0);
+    // Closed again, so that the next start's layout does not show it.
+    view->trigger();
+    EXPECT_FALSE(dock->isVisible());
+
+    dock = freshWindow();
+    ASSERT_NE(dock, nullptr);
+    e = open("s.php", "one\ntwo one\n");
+    w = findWindow("acSearchReplace");
+    w->cbSearch->setEditText("one");
+    w->rbCurrentGlobal->setChecked(true);
+    w->btnFindAll->click();
+    ASSERT_NE(results(), nullptr);
+    EXPECT_TRUE(dock->isVisible());
+    QTreeView *tree = results()->vt;
+    model = tree->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    const QModelIndex root = model->index(0, 0);
+    EXPECT_EQ(root.data().toString(), "\"one\"  (2)");
+    const QModelIndex file = model->index(0, 0, root);
+    ASSERT_EQ(model->rowCount(file), 2);
+    e->setCaret(0, 0);
+    tree->setCurrentIndex(model->index(1, 0, file));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(tree, &enter);
+    EXPECT_TRUE(testsupport::waitFor([&] { return e->caretLine() == 1; }));
 }
 
 // F3 past the last hit says so and asks whether to start over; Yes finds the

@@ -60,24 +60,21 @@ TPhpManualCommands::TPhpManualCommands(IMainWindowHost &host)
 {
     setObjectName(QStringLiteral("PhpManualCommands"));
 #ifdef VELMORA_WEBENGINE
-    m_panel = new TfrmDockHelp(m_manual);
-    m_panel->OnShowPage = [this](const QString &page) { ShowManualPage(page); };
-    m_panel->OnConfigure = [this] {
-        if (IPanelServices *panels = m_host.Services().Panels)
-            panels->ShowPreferences({QStringLiteral("php manual")});
-    };
-    m_panel->OnExternalLink = [this](const QUrl &url) { openExternal(url); };
-    m_panel->HasManual = [this] {
-        configure();
-        return m_manual.GetKind() != TPhpManual::Kind::None;
-    };
-    m_dock =
-        host.AddDockPanel(QStringLiteral("frmDockHelp_1"), QStringLiteral("PHP Manual"), m_panel);
-    // The window's panels go before its parts' objects.
-    connect(m_panel, &QObject::destroyed, this, [this] {
-        m_panel = nullptr;
-        m_dock = nullptr;
-    });
+    m_panel = std::make_unique<TDeferredPanel<TfrmDockHelp>>(
+        host, QStringLiteral("frmDockHelp_1"), QStringLiteral("PHP Manual"), [this] {
+            auto *panel = new TfrmDockHelp(m_manual);
+            panel->OnShowPage = [this](const QString &page) { ShowManualPage(page); };
+            panel->OnConfigure = [this] {
+                if (IPanelServices *panels = m_host.Services().Panels)
+                    panels->ShowPreferences({QStringLiteral("php manual")});
+            };
+            panel->OnExternalLink = [this](const QUrl &url) { openExternal(url); };
+            panel->HasManual = [this] {
+                configure();
+                return m_manual.GetKind() != TPhpManual::Kind::None;
+            };
+            return panel;
+        });
 #endif
     host.AddAction({}, QStringLiteral("actPHPManual"), QStringLiteral("PHP Manual"), {},
                    [this] { LookupEmbedded(LookupWord(), true); });
@@ -96,7 +93,8 @@ TPhpManualCommands::TPhpManualCommands(IMainWindowHost &host)
             index != Settings::chk_extended_phpmanual_Checked.index)
             return;
         // Path and switch change in one batch: one load after both.
-        if (m_indexPending || !m_dock || !m_dock->isVisible())
+        QDockWidget *dock = Dock();
+        if (m_indexPending || !dock || !dock->isVisible())
             return;
         m_indexPending = true;
         QTimer::singleShot(0, this, [this] {
@@ -108,6 +106,20 @@ TPhpManualCommands::TPhpManualCommands(IMainWindowHost &host)
 }
 
 TPhpManualCommands::~TPhpManualCommands() = default;
+
+TfrmDockHelp *TPhpManualCommands::Panel()
+{
+#ifdef VELMORA_WEBENGINE
+    return m_panel ? m_panel->Get() : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+QDockWidget *TPhpManualCommands::Dock() const
+{
+    return m_panel ? m_panel->Dock() : nullptr;
+}
 
 void TPhpManualCommands::addMenus()
 {
@@ -208,10 +220,11 @@ void TPhpManualCommands::SearchFunction()
 
 void TPhpManualCommands::showPanel()
 {
-    if (!m_dock)
+    QDockWidget *dock = Dock();
+    if (!dock)
         return;
-    m_dock->show();
-    m_dock->raise();
+    dock->show();
+    dock->raise();
 }
 
 void TPhpManualCommands::LookupEmbedded(const QString &word, bool reportMissing)
@@ -220,13 +233,15 @@ void TPhpManualCommands::LookupEmbedded(const QString &word, bool reportMissing)
     if (trimmed.isEmpty())
         return;
     configure();
-    if (m_manual.GetKind() == TPhpManual::Kind::None || !m_panel) {
+    // Without a manual the panel is not needed, and so not made.
+    TfrmDockHelp *panel = m_manual.GetKind() == TPhpManual::Kind::None ? nullptr : Panel();
+    if (!panel) {
         openExternal(TPhpManual::OnlineFunctionUrl(trimmed));
         return;
     }
 #ifdef VELMORA_WEBENGINE
     showPanel();
-    m_panel->ShowUrl(m_manual.PageUrl(TPhpManual::FunctionPage(trimmed)), reportMissing);
+    panel->ShowUrl(m_manual.PageUrl(TPhpManual::FunctionPage(trimmed)), reportMissing);
 #else
     (void)reportMissing;
 #endif
@@ -259,11 +274,12 @@ void TPhpManualCommands::LookupExternal(const QString &word)
 void TPhpManualCommands::ShowManualPage(const QString &name)
 {
     configure();
-    if (m_manual.GetKind() == TPhpManual::Kind::None || !m_panel)
+    TfrmDockHelp *panel = m_manual.GetKind() == TPhpManual::Kind::None ? nullptr : Panel();
+    if (!panel)
         return;
 #ifdef VELMORA_WEBENGINE
     showPanel();
-    m_panel->ShowUrl(m_manual.PageUrl(name), false);
+    panel->ShowUrl(m_manual.PageUrl(name), false);
 #endif
 }
 

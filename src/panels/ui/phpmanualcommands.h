@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/api/deferredpanel.h"
 #include "panels/phpmanual.h"
 
 #include <QObject>
@@ -7,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class IMainWindowHost;
 class QAction;
@@ -49,8 +51,9 @@ public:
     void OpenManual();
 
     const TPhpManual &Manual() const { return m_manual; }
-    TfrmDockHelp *Panel() const { return m_panel; }
-    QDockWidget *Dock() const { return m_dock; }
+    // The manual panel, made now if it was not; none in a build without the browser.
+    TfrmDockHelp *Panel();
+    QDockWidget *Dock() const;
 
 private:
     void configure();
@@ -63,8 +66,8 @@ private:
 
     IMainWindowHost &m_host;
     TPhpManual m_manual;
-    TfrmDockHelp *m_panel = nullptr;
-    QDockWidget *m_dock = nullptr;
+    // Made when its dock first shows or a page is looked up in it.
+    std::unique_ptr<TDeferredPanel<TfrmDockHelp>> m_panel;
     QMenu *m_phpMenu = nullptr;
     QAction *m_searchFunction = nullptr;
     QList<QAction *> m_pageItems;

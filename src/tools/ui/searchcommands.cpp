@@ -124,8 +124,14 @@ QString withoutPassword(const QString &name)
 
 TSearchCommands::TSearchCommands(IMainWindowHost &host)
     : m_host(host)
+    , m_results(host, QStringLiteral("frmSearchResults"), QStringLiteral("Search Results"), [this] {
+        auto *panel = new TfrmSearchResults(m_host.Window());
+        panel->OnOpen = [this](const QString &fileName, int line) {
+            m_host.DocumentHost().OpenFileAtLine(fileName, line);
+        };
+        return panel;
+    })
 {
-    QWidget *window = host.Window();
     m_engine.OnGetCurrentDoc = [this](TVmWebSearchEngine::TSearchEngineCurrentDoc &doc) {
         if (IHostDocument *d = m_host.DocumentHost().ActiveDocument()) {
             doc.FileName = documentName(d);
@@ -240,13 +246,6 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
             return TfrmOpenProjectFile::Execute(names, caption, m_host.Window());
         });
 
-    m_results = new TfrmSearchResults(window);
-    m_results->OnOpen = [this](const QString &fileName, int line) {
-        m_host.DocumentHost().OpenFileAtLine(fileName, line);
-    };
-    m_resultsDock = host.AddDockPanel(QStringLiteral("frmSearchResults"),
-                                      QStringLiteral("Search Results"), m_results);
-
     const QString menu = QStringLiteral("Menu_Search");
     QMenu *find = host.Menu(menu, QStringLiteral("F&ind"));
     QAction *findAction =
@@ -319,6 +318,11 @@ TSearchCommands::TSearchCommands(IMainWindowHost &host)
                 break;
             }
     });
+}
+
+TfrmSearchResults *TSearchCommands::ResultsPanel()
+{
+    return m_results.Get();
 }
 
 bool TSearchCommands::FocusSearchList()
@@ -424,7 +428,9 @@ void TSearchCommands::RefreshSearchList()
 
 void TSearchCommands::runEngine(int mode)
 {
-    m_results->Clear();
+    // A panel not made yet has shown nothing to clear.
+    if (TfrmSearchResults *panel = m_results.Made())
+        panel->Clear();
     m_engine.Execute(mode);
 }
 
@@ -443,7 +449,9 @@ void TSearchCommands::RunSearchRequest(int mode)
     if (!m_engine.ErrorText.isEmpty()) {
         tell(m_engine.ErrorText, true);
     } else if (mode == 2 || mode == 4) {
-        m_results->ShowResults(m_engine.Results(), s.searchText, s.replaceText, mode == 4);
+        // The results are the user's to see: the panel is made for them.
+        if (TfrmSearchResults *panel = m_results.Get())
+            panel->ShowResults(m_engine.Results(), s.searchText, s.replaceText, mode == 4);
         if (m_engine.Results().GetCount() == 0) {
             QApplication::beep();
         } else if (mode == 4) {
@@ -461,10 +469,10 @@ void TSearchCommands::RunSearchRequest(int mode)
                            m_engine.UntouchedFiles.join(QLatin1Char('\n'));
             tell(message, !m_engine.UntouchedFiles.isEmpty());
         }
-        if (mode == 2) {
-            m_resultsDock->show();
+        if (mode == 2 && m_results.Dock()) {
+            m_results.Dock()->show();
             if (m_engine.Results().GetCount() > 0)
-                m_resultsDock->raise();
+                m_results.Dock()->raise();
         }
         // Editors of files just rewritten on disk notice it, background tabs too.
         if (mode == 4 && s.searchScope >= 4 && !m_engine.ChangedFiles.isEmpty())
@@ -493,10 +501,12 @@ bool TSearchCommands::confirmReplaceInFiles()
         return false;
     }
     // Declined, or nothing to replace: what was found stays in the results panel.
-    m_results->ShowResults(found, s.searchText, QString(), false);
+    if (TfrmSearchResults *panel = m_results.Get())
+        panel->ShowResults(found, s.searchText, QString(), false);
     if (found.GetCount() == 0)
         QApplication::beep();
-    m_resultsDock->show();
+    if (QDockWidget *dock = m_results.Dock())
+        dock->show();
     return false;
 }
 
@@ -510,8 +520,8 @@ void TSearchCommands::FindAgain(bool backward)
         ShowFindWindow(0);
         return;
     }
-    if (!backward)
-        m_results->Clear();
+    if (TfrmSearchResults *panel = m_results.Made(); panel && !backward)
+        panel->Clear();
     bool wrapped = false;
     for (;;) {
         const int scope = m_engine.Settings.searchScope;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/api/deferredpanel.h"
 #include "base/idocumentfile.h"
 #include "tools/searchengine.h"
 
@@ -29,7 +30,8 @@ public:
     ~TSearchCommands() override;
 
     TVmWebSearchEngine &Engine() { return m_engine; }
-    TfrmSearchResults *ResultsPanel() const { return m_results; }
+    // The results panel, made now if it was not.
+    TfrmSearchResults *ResultsPanel();
     QComboBox *SearchList() const { return m_searchList; }
 
     // "searchReplace.xml": a damaged file is kept as .bak and the user told.
@@ -74,8 +76,8 @@ private:
     // The remote folder of the running search: its connection stays open, so
     // its files are found by their names without the password.
     TDocumentFilePtr m_remoteFolder;
-    TfrmSearchResults *m_results = nullptr;
-    QDockWidget *m_resultsDock = nullptr;
+    // Made when its dock first shows or a search has results for it.
+    TDeferredPanel<TfrmSearchResults> m_results;
     QComboBox *m_searchList = nullptr;
     QAction *m_silent = nullptr;
     QPointer<TfrmSearchReplace> m_findWindow;
