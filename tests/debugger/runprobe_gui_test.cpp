@@ -6,7 +6,6 @@
 #include "app/ui/mainform.h"
 #include "base/settingsstore.h"
 #include "debugger/phpprobe.h"
-#include "debugger/ui/phperrorpanel.h"
 #include "debugger/ui/registerdebuggerpart.h"
 #include "debugger/ui/scriptrunner.h"
 
@@ -55,9 +54,7 @@ protected:
         form->Create({});
         form->Settings().setValue(Settings::up_xdebug_listenport_Position, 0);
         form->show();
-        auto *panel = form->findChild<TPhpErrorPanel *>(QStringLiteral("frmDockDebugPHP"));
-        ASSERT_NE(panel, nullptr);
-        runner = panel->findChild<TScriptRunner *>();
+        runner = form->findChild<TScriptRunner *>();
         ASSERT_NE(runner, nullptr);
     }
     void TearDown() override { form.reset(); }

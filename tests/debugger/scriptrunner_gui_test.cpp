@@ -102,9 +102,7 @@ protected:
         // engines, and the runs would wait for it.
         settings().setValue(Settings::up_xdebug_listenport_Position, 0);
         form->show();
-        panel = form->findChild<TPhpErrorPanel *>(QStringLiteral("frmDockDebugPHP"));
-        ASSERT_NE(panel, nullptr);
-        runner = panel->findChild<TScriptRunner *>();
+        runner = form->findChild<TScriptRunner *>();
         ASSERT_NE(runner, nullptr);
     }
     void TearDown() override
@@ -133,12 +131,17 @@ protected:
         QObject::disconnect(c);
     }
     TSettingsStore &settings() { return form->Settings(); }
+    // The "PHP" panel where it is made; none otherwise.
+    TPhpErrorPanel *panel()
+    {
+        return form->findChild<TPhpErrorPanel *>(QStringLiteral("frmDockDebugPHP"));
+    }
+    QDockWidget *phpDock() { return form->findChild<QDockWidget *>("frmDockDebugPHP_1"); }
 
     QTemporaryDir settingsDir;
     QTemporaryDir dir;
     std::unique_ptr<TMainForm> form;
     TScriptRunner *runner = nullptr;
-    TPhpErrorPanel *panel = nullptr;
     RunnerAnswers answers;
 };
 } // namespace
@@ -190,6 +193,9 @@ TEST_F(ScriptRunnerWindow, RunShowsThePage)
     EXPECT_EQ(bar->edURL->text(), QUrl::fromLocalFile(page).toString());
     EXPECT_EQ(testsupport::readFile(page), "<p>hello 42</p>");
     EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
+    // Nothing to list: the "PHP" panel is not made, its dock stays hidden.
+    EXPECT_EQ(panel(), nullptr);
+    EXPECT_TRUE(phpDock()->isHidden());
 
     // Shift+F1 goes back to the code.
     form->Action("MenuItemPageViewCode")->trigger();
@@ -229,6 +235,7 @@ TEST_F(ScriptRunnerWindow, RunUsesTheRunInterpreterAndShowsThePageDespiteWarning
                     "echo '<p>page</p>';\n");
     TMainChildForm *doc = open(path);
     ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(panel(), nullptr);
     run("MenuItemRunDebug");
     EXPECT_TRUE(answers.boxes.isEmpty()) << answers.boxes.join('|').toStdString();
     EXPECT_FALSE(testsupport::readFile(used).isEmpty()) << "the Run page's interpreter ran";
@@ -236,17 +243,21 @@ TEST_F(ScriptRunnerWindow, RunUsesTheRunInterpreterAndShowsThePageDespiteWarning
     EXPECT_FALSE(bar->IsCodeView());
     EXPECT_TRUE(bar->memoOutput->toPlainText().contains("<p>page</p>"))
         << bar->memoOutput->toPlainText().toStdString();
-    ASSERT_EQ(panel->RowCount(), 1);
-    EXPECT_EQ(panel->Rows().first().Kind, "Warning");
-    EXPECT_TRUE(panel->Rows().first().Message.contains("Undefined array key \"page\""));
+    // The warnings make the panel and show it.
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(phpDock()->widget(), panel());
+    EXPECT_FALSE(phpDock()->isHidden());
+    ASSERT_EQ(panel()->RowCount(), 1);
+    EXPECT_EQ(panel()->Rows().first().Kind, "Warning");
+    EXPECT_TRUE(panel()->Rows().first().Message.contains("Undefined array key \"page\""));
 
     form->Action("MenuItemPageViewCode")->trigger();
     doc->EditMemo->selectAll();
     doc->EditMemo->replaceSelectedText("<?php\necho '<p>before</p>';\nno_such_function();\n");
     run("MenuItemRunDebug");
     EXPECT_TRUE(bar->IsCodeView());
-    ASSERT_GE(panel->RowCount(), 1);
-    EXPECT_EQ(panel->Rows().first().Kind, "Fatal error");
+    ASSERT_GE(panel()->RowCount(), 1);
+    EXPECT_EQ(panel()->Rows().first().Kind, "Fatal error");
 }
 
 // The page shows in the embedded browser also for the root user (the browser
@@ -380,7 +391,8 @@ TEST_F(ScriptRunnerWindow, SyntaxCheckListsAndJumps)
     settings().setValue(Settings::chkDebugUsePHP_Checked, true);
 
     run("btn_SyntaxCheck");
-    EXPECT_EQ(panel->RowCount(), 0);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(panel()->RowCount(), 0);
     EXPECT_EQ(answers.boxes, QStringList{"No syntax error(s) found!"});
 
     answers.boxes.clear();
@@ -389,18 +401,18 @@ TEST_F(ScriptRunnerWindow, SyntaxCheckListsAndJumps)
     ASSERT_TRUE(doc->Modified());
     run("btn_SyntaxCheck");
     EXPECT_TRUE(answers.boxes.isEmpty());
-    ASSERT_EQ(panel->RowCount(), 1);
-    const TPhpErrorRow row = panel->Rows().first();
+    ASSERT_EQ(panel()->RowCount(), 1);
+    const TPhpErrorRow row = panel()->Rows().first();
     EXPECT_EQ(row.Kind, "Parse error");
     // "Unclosed '(' on line 3 in q.php on line 4": the last number is the line.
     EXPECT_EQ(row.Line, "4");
     EXPECT_TRUE(row.Message.contains("on line 3 in " + path + " on line 4"))
         << row.Message.toStdString();
-    EXPECT_FALSE(form->findChild<QDockWidget *>("frmDockDebugPHP_1")->isHidden());
+    EXPECT_FALSE(phpDock()->isHidden());
 
     doc->EditMemo->setCaret(0, 0);
-    panel->CompilerOutput->setCurrentItem(panel->CompilerOutput->topLevelItem(0));
-    panel->JumpToSource->trigger();
+    panel()->CompilerOutput->setCurrentItem(panel()->CompilerOutput->topLevelItem(0));
+    panel()->JumpToSource->trigger();
     EXPECT_EQ(form->ActiveDocument(), doc);
     EXPECT_EQ(doc->EditMemo->caretLine(), 3);
 

@@ -241,6 +241,12 @@ protected:
             rows << list->item(i)->text() + (list->item(i)->font().bold() ? "*" : "");
         return rows;
     }
+    // The overview panel, shown through its View item as the user shows it.
+    void showOverview()
+    {
+        if (!main->DockPanels().Dock("frmDockProjectOverview_1")->isVisible())
+            main->findChild<QAction *>("MenuItemViewProjectsOverview")->trigger();
+    }
     QStringList openPaths()
     {
         QStringList paths;
@@ -308,6 +314,10 @@ TEST_F(ProjectsWindow, ProjectsAreListedWhereTheUserLooks)
     EXPECT_TRUE(main->findChild<QAction *>("btnProjectSession")->isChecked());
     EXPECT_TRUE(main->findChild<QAction *>("btnProjectPanel")->isChecked());
     EXPECT_EQ(listRows("ListViewProjects"), QStringList({"A", "B", "C"}));
+    // The overview is made as it first shows.
+    EXPECT_EQ(main->DockPanels().Dock("frmDockProjectOverview_1")->widget(), nullptr);
+    EXPECT_EQ(main->findChild<QListWidget *>("ListViewProjectsOverview"), nullptr);
+    showOverview();
     EXPECT_EQ(listRows("ListViewProjectsOverview"), QStringList({"A", "B", "C"}));
     EXPECT_EQ(label(), "No project loaded");
     // "Reload" and "Close" need a loaded project.
@@ -358,6 +368,9 @@ TEST_F(ProjectsWindow, LoadingAnotherProjectKeepsAndReopensDocuments)
     EXPECT_TRUE(main->IsDocumentOpen(outside));
     EXPECT_EQ(main->Documents->Documents().size(), 3);
     EXPECT_EQ(label(), "B");
+    // The overview, first shown now, marks the project loaded while it was not made.
+    ASSERT_EQ(main->findChild<QListWidget *>("ListViewProjectsOverview"), nullptr);
+    showOverview();
     EXPECT_EQ(listRows("ListViewProjectsOverview"), QStringList({"A", "B*", "C"}));
 
     // Close: B's document is recorded and closed, the rest stay and go back to
@@ -752,6 +765,7 @@ private:
 TEST_F(ProjectsWindow, ProjectManagerFromTheMenu)
 {
     projectItem("A")->trigger();
+    showOverview();
     ModalScript script;
     script.steps.push_back(on<TfrmProjectConfiguration>([](TfrmProjectConfiguration *d) {
         EXPECT_EQ(d->lbProjects->currentRow(), 0); // the loaded project
@@ -840,42 +854,55 @@ QString treeText(QTreeWidget *tree)
 } // namespace
 
 // The project's "TODO:" and "BUG:" comments, rebuilt after the parse, narrowed by
-// text and kind, opened at their line; nothing is rebuilt while the panel is hidden.
+// text and kind, opened at their line; nothing is rebuilt while the panel is hidden
+// or before it is made.
 TEST_F(ProjectsWindow, TodoAndBugPanel)
 {
     writeFile(dir.filePath("a/one.php"), "<?php\n// TODO: fix sql query\n// BUG: sql injection\n");
     writeFile(dir.filePath("a/two.php"), "<?php // TODO: tidy\n");
-    auto *todo = main->findChild<TfrmProjectTodoBug *>();
-    ASSERT_NE(todo, nullptr);
     auto *dock = main->findChild<QDockWidget *>("frmProjectTodoBug");
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->windowTitle(), "Project Todo & Bug");
-    todo->tmrPendReload.setInterval(10);
     projectItem("A")->trigger();
     auto parsed = [&] {
         for (const auto &handler : manager.threadStatusHandlers)
             handler(false);
     };
 
-    // Hidden: the request waits until the panel shows.
-    dock->hide();
+    // Not made at the start: a parse that ends meanwhile is rebuilt once it shows.
+    EXPECT_EQ(main->findChild<TfrmProjectTodoBug *>(), nullptr);
     parsed();
     QApplication::processEvents();
-    EXPECT_EQ(todo->ReloadCount, 0);
-    EXPECT_TRUE(todo->ReloadPending);
+    EXPECT_EQ(main->findChild<TfrmProjectTodoBug *>(), nullptr);
     main->findChild<QAction *>("itemPanelTodoBug")->trigger();
+    auto *todo = main->findChild<TfrmProjectTodoBug *>();
+    ASSERT_NE(todo, nullptr);
+    EXPECT_EQ(dock->widget(), todo);
+    todo->tmrPendReload.setInterval(10);
     ASSERT_TRUE(testsupport::waitFor([&] { return todo->ReloadCount == 1; }));
     const QString one = dir.filePath("a/one.php");
     const QString two = dir.filePath("a/two.php");
-    EXPECT_EQ(treeText(todo->vst),
-              one + "(fix sql query/TODO/2, sql injection/BUG/3) | " + two + "(tidy/TODO/1)");
+    const QString all =
+        one + "(fix sql query/TODO/2, sql injection/BUG/3) | " + two + "(tidy/TODO/1)";
+    EXPECT_EQ(treeText(todo->vst), all);
+
+    // Hidden: the request waits until the panel shows.
+    main->findChild<QAction *>("itemPanelTodoBug")->trigger();
+    ASSERT_FALSE(dock->isVisible());
+    parsed();
+    QApplication::processEvents();
+    EXPECT_EQ(todo->ReloadCount, 1);
+    EXPECT_TRUE(todo->ReloadPending);
+    main->findChild<QAction *>("itemPanelTodoBug")->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return todo->ReloadCount == 2; }));
+    EXPECT_EQ(treeText(todo->vst), all);
 
     // Bursts of parses make one rebuild.
     parsed();
     parsed();
-    ASSERT_TRUE(testsupport::waitFor([&] { return todo->ReloadCount == 2; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return todo->ReloadCount == 3; }));
     testsupport::waitFor([] { return false; }, 50);
-    EXPECT_EQ(todo->ReloadCount, 2);
+    EXPECT_EQ(todo->ReloadCount, 3);
 
     // Kind: bugs only.
     todo->SetKinds(2);

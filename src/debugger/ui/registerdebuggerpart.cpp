@@ -6,11 +6,9 @@
 #include "base/programfolders.h"
 #include "debugger/ui/debugcontroller.h"
 #include "debugger/ui/debuggerservices.h"
-#include "debugger/ui/phperrorpanel.h"
 #include "debugger/ui/scriptrunner.h"
 
 #include <QAction>
-#include <QDockWidget>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
@@ -64,12 +62,9 @@ void addPageView(IMainWindowHost &host, TScriptRunner *runner)
 
 void RegisterDebuggerPart(IMainWindowHost &host)
 {
-    auto *panel = new TPhpErrorPanel;
-    QDockWidget *dock =
-        host.AddDockPanel(QStringLiteral("frmDockDebugPHP_1"), QStringLiteral("PHP"), panel);
-    // The runner lives with the panel it fills; the window clears the services
-    // before its panels go.
-    auto *run = new TScriptRunner(host, panel, dock);
+    // The runner lives with the dock of the panel it fills; the window clears the
+    // services before its panels go.
+    auto *run = new TScriptRunner(host);
     QPointer<TScriptRunner> runner = run;
     host.AddStepHandler(TMainFormStep::RestoreSettings, [runner] {
         if (runner && !SettingsFolder.isEmpty())

@@ -47,13 +47,15 @@ bool isProgram(const QString &path)
 }
 } // namespace
 
-TScriptRunner::TScriptRunner(IMainWindowHost &host, TPhpErrorPanel *panel, QDockWidget *dock)
-    : QObject(panel)
-    , m_host(host)
-    , m_panel(panel)
-    , m_dock(dock)
+TScriptRunner::TScriptRunner(IMainWindowHost &host)
+    : m_host(host)
+    , m_panel(host, QStringLiteral("frmDockDebugPHP_1"), QStringLiteral("PHP"), [this] {
+        auto *panel = new TPhpErrorPanel;
+        connect(panel, &TPhpErrorPanel::JumpRequested, this, &TScriptRunner::Jump);
+        return panel;
+    })
 {
-    connect(panel, &TPhpErrorPanel::JumpRequested, this, &TScriptRunner::Jump);
+    setParent(m_panel.Dock());
 }
 
 TScriptRunner::~TScriptRunner()
@@ -88,6 +90,25 @@ void TScriptRunner::KeepJournal(const QString &settingsFolder)
     m_files.SetJournal(
         QDir(settingsFolder).filePath(TRunFiles::JournalName(QCoreApplication::applicationPid())),
         m_temp.path());
+}
+
+TPhpErrorPanel *TScriptRunner::Panel()
+{
+    return m_panel.Get();
+}
+
+void TScriptRunner::showRows(const QList<TPhpErrorRow> &rows)
+{
+    // Rows show the panel, so they make it; a panel not made yet lists nothing, as
+    // an empty result would leave it.
+    if (rows.isEmpty()) {
+        if (TPhpErrorPanel *panel = m_panel.Made())
+            panel->Clear();
+        return;
+    }
+    m_panel.Get()->SetRows(rows);
+    if (QDockWidget *dock = m_panel.Dock())
+        dock->show();
 }
 
 bool TScriptRunner::IsRunning() const
@@ -195,8 +216,10 @@ void TScriptRunner::RunWithoutDebugger(bool askArguments)
 
 void TScriptRunner::PhpSyntaxCheck()
 {
-    if (m_dock)
-        m_dock->show();
+    // The check shows the panel at once, its rows once it has ended.
+    Panel();
+    if (QDockWidget *dock = m_panel.Dock())
+        dock->show();
     start(ModeLint, RunInterpreter, false, Internal);
 }
 
@@ -206,7 +229,7 @@ void TScriptRunner::start(TMode mode, TInterpreterSettings which, bool askArgume
     IHostDocument *doc = m_host.DocumentHost().ActiveDocument();
     if (!doc)
         return;
-    m_panel->Clear();
+    showRows({});
     const TSettingsStore &s = m_host.Settings();
     const QString local = doc->IsRemote() ? QString() : doc->FileName();
     // A new document has no extension to go by: its highlighter decides.
@@ -322,9 +345,7 @@ void TScriptRunner::launch(TMode mode, TBrowser browser, const TRunPlan &plan,
                     const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'));
                     const QList<TPhpErrorRow> rows =
                         TPhpErrorParser::Parse(lines, documentName, copies);
-                    m_panel->SetRows(rows);
-                    if (!rows.isEmpty() && m_dock)
-                        m_dock->show();
+                    showRows(rows);
                     if (mode == ModeLint) {
                         if (rows.isEmpty())
                             information(QStringLiteral("No syntax error(s) found!"));

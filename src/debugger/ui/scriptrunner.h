@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/api/deferredpanel.h"
 #include "debugger/localserver.h"
 #include "debugger/phperrorparser.h"
 #include "debugger/phpscriptrun.h"
@@ -17,7 +18,6 @@
 
 class IHostDocument;
 class IMainWindowHost;
-class QDockWidget;
 class TPhpErrorPanel;
 
 // Runs, previews and syntax-checks the active document: the working files, the
@@ -31,8 +31,9 @@ public:
     // Which interpreter settings a command reads.
     enum TInterpreterSettings { DebuggerInterpreter, RunInterpreter };
 
-    // A child of panel.
-    TScriptRunner(IMainWindowHost &host, TPhpErrorPanel *panel, QDockWidget *dock);
+    // Adds the "PHP" panel's dock and lives as its child. The panel is made when its
+    // dock first shows, when a syntax check starts or when a run lists errors.
+    explicit TScriptRunner(IMainWindowHost &host);
     ~TScriptRunner() override;
 
     // The document's Run button and its browser items; Alt+F9.
@@ -54,6 +55,8 @@ public:
     QString ProfilerFolder();
     // Jump to the file and line of an error row.
     void Jump(const TPhpErrorRow &row);
+    // The "PHP" panel, made now if it was not.
+    TPhpErrorPanel *Panel();
 
     // A run or check is under way: waiting for the interpreter to be asked, or
     // running.
@@ -107,10 +110,11 @@ private:
     void information(const QString &text);
     // The working copies of a run belong to its document: they go when its window closes.
     void own(IHostDocument *doc, const QStringList &files);
+    // Lists the rows of a run or check; rows there show the panel.
+    void showRows(const QList<TPhpErrorRow> &rows);
 
     IMainWindowHost &m_host;
-    TPhpErrorPanel *m_panel;
-    QDockWidget *m_dock;
+    TDeferredPanel<TPhpErrorPanel> m_panel;
     TRunFiles m_files;
     QTemporaryDir m_temp;
     std::unique_ptr<TPhpScriptRun> m_run;

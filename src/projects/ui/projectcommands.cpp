@@ -93,6 +93,9 @@ TProjectCommands::TProjectCommands(IMainWindowHost &host, TProjectServices &serv
     connect(itemPanelTodoBug, &QAction::triggered, this, [this](bool on) {
         if (auto *dock =
                 m_host.Window()->findChild<QDockWidget *>(QStringLiteral("frmProjectTodoBug"))) {
+            // Made before it shows, as the View menu's item does.
+            if (on)
+                m_host.MakeDockPanel(dock);
             dock->setVisible(on);
             if (on)
                 dock->raise();
@@ -133,34 +136,11 @@ TProjectCommands::TProjectCommands(IMainWindowHost &host, TProjectServices &serv
     connect(btnProject, &QMenu::aboutToShow, this, &TProjectCommands::updateMenuStates);
     host.AddCommandStateHandler([this] { updateMenuStates(); });
 
-    // The projects overview panel.
-    auto *overview = new QWidget;
-    auto *overviewLayout = new QVBoxLayout(overview);
-    overviewLayout->setContentsMargins(0, 0, 0, 0);
-    ListViewProjectsOverview = makeList(overview, QStringLiteral("ListViewProjectsOverview"));
-    overviewLayout->addWidget(ListViewProjectsOverview);
-    auto *overviewPopup = new QMenu(ListViewProjectsOverview);
-    overviewPopup->setObjectName(QStringLiteral("PopupProjectsOverview"));
-    QAction *openOverview = overviewPopup->addAction(QStringLiteral("Open Project"));
-    connect(openOverview, &QAction::triggered, this,
-            [this] { openSelected(ListViewProjectsOverview); });
-    overviewPopup->addAction(btnProjectManager->text(), this, [this] {
-        if (OnProjectManager)
-            OnProjectManager();
-    });
-    connect(overviewPopup, &QMenu::aboutToShow, this, [this, openOverview] {
-        QListWidgetItem *item = ListViewProjectsOverview->currentItem();
-        openOverview->setEnabled(
-            item && m_services.Projects()->Project(ListViewProjectsOverview->row(item)) !=
-                        m_services.Current());
-    });
-    ListViewProjectsOverview->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListViewProjectsOverview, &QWidget::customContextMenuRequested, overviewPopup,
-            [this, overviewPopup](const QPoint &at) {
-                overviewPopup->popup(ListViewProjectsOverview->viewport()->mapToGlobal(at));
-            });
+    // The projects overview panel, made when it first shows; it lists the projects
+    // of that moment.
     host.AddDockPanel(QStringLiteral("frmDockProjectOverview_1"),
-                      QStringLiteral("Projects Overview"), overview);
+                      QStringLiteral("Projects Overview"),
+                      [this]() -> QWidget * { return makeOverview(); });
 
     // The status bar label; a click edits the loaded project or opens the manager.
     ProjectLabel = new QLabel(QLatin1String(kNoProject));
@@ -198,6 +178,37 @@ TProjectCommands::TProjectCommands(IMainWindowHost &host, TProjectServices &serv
         ProjectLabel->setPalette(palette);
     });
     refreshLists();
+}
+
+QWidget *TProjectCommands::makeOverview()
+{
+    auto *overview = new QWidget;
+    auto *overviewLayout = new QVBoxLayout(overview);
+    overviewLayout->setContentsMargins(0, 0, 0, 0);
+    ListViewProjectsOverview = makeList(overview, QStringLiteral("ListViewProjectsOverview"));
+    overviewLayout->addWidget(ListViewProjectsOverview);
+    auto *overviewPopup = new QMenu(ListViewProjectsOverview);
+    overviewPopup->setObjectName(QStringLiteral("PopupProjectsOverview"));
+    QAction *openOverview = overviewPopup->addAction(QStringLiteral("Open Project"));
+    connect(openOverview, &QAction::triggered, this,
+            [this] { openSelected(ListViewProjectsOverview); });
+    overviewPopup->addAction(btnProjectManager->text(), this, [this] {
+        if (OnProjectManager)
+            OnProjectManager();
+    });
+    connect(overviewPopup, &QMenu::aboutToShow, this, [this, openOverview] {
+        QListWidgetItem *item = ListViewProjectsOverview->currentItem();
+        openOverview->setEnabled(
+            item && m_services.Projects()->Project(ListViewProjectsOverview->row(item)) !=
+                        m_services.Current());
+    });
+    ListViewProjectsOverview->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListViewProjectsOverview, &QWidget::customContextMenuRequested, overviewPopup,
+            [this, overviewPopup](const QPoint &at) {
+                overviewPopup->popup(ListViewProjectsOverview->viewport()->mapToGlobal(at));
+            });
+    fillList(ListViewProjectsOverview);
+    return overview;
 }
 
 QListWidget *TProjectCommands::makeList(QWidget *parent, const QString &name)
@@ -256,20 +267,24 @@ void TProjectCommands::addStartPageList()
     refreshLists();
 }
 
+void TProjectCommands::fillList(QListWidget *list)
+{
+    TXMLProjectsType *projects = m_services.Projects();
+    list->clear();
+    for (int i = 0; i < projects->Count(); ++i) {
+        auto *row = new QListWidgetItem(projects->Project(i)->Name(), list);
+        QFont font = row->font();
+        font.setBold(projects->Project(i) == m_services.Current());
+        row->setFont(font);
+    }
+}
+
 void TProjectCommands::refreshLists()
 {
     TXMLProjectsType *projects = m_services.Projects();
-    for (QListWidget *list : {ListViewProjects, ListViewProjectsOverview}) {
-        if (!list)
-            continue;
-        list->clear();
-        for (int i = 0; i < projects->Count(); ++i) {
-            auto *row = new QListWidgetItem(projects->Project(i)->Name(), list);
-            QFont font = row->font();
-            font.setBold(projects->Project(i) == m_services.Current());
-            row->setFont(font);
-        }
-    }
+    for (QListWidget *list : {ListViewProjects, ListViewProjectsOverview.data()})
+        if (list)
+            fillList(list);
     for (QAction *item : std::as_const(m_projectItems)) {
         btnProject->removeAction(item);
         delete item;

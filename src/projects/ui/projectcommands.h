@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -38,7 +39,8 @@ public:
     QAction *itemPanelProject = nullptr;
     QAction *itemPanelTodoBug = nullptr;
     QListWidget *ListViewProjects = nullptr;
-    QListWidget *ListViewProjectsOverview = nullptr;
+    // The overview panel's list, there once the panel is made.
+    QPointer<QListWidget> ListViewProjectsOverview;
     QLabel *ProjectLabel = nullptr;
     QDockWidget *ProjectsDock = nullptr;
 
@@ -51,6 +53,8 @@ private:
     void refreshLists();
     void projectChanged(TXMLProjectType *project);
     void addStartPageList();
+    QWidget *makeOverview();
+    void fillList(QListWidget *list);
     QListWidget *makeList(QWidget *parent, const QString &name);
     void openSelected(QListWidget *list);
     void updateMenuStates();

@@ -31,7 +31,6 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
-#include <QPointer>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -118,6 +117,34 @@ TfrmProjectWorkspace *makeWorkspacePanel(IMainWindowHost &host, TProjectCommands
     panel->OnWatchChanged = [watch] { watch->ScheduleRebuild(); };
     return panel;
 }
+
+namespace {
+// The project's to-do and bug comments; reloadPending when a parse ended before
+// it was made, so that it rebuilds once it shows.
+TfrmProjectTodoBug *makeTodoBugPanel(IMainWindowHost &host, bool reloadPending)
+{
+    auto *todo = new TfrmProjectTodoBug;
+    todo->EnumUserItems = [&host](const std::function<void(const IFileItemsNode &)> &add) {
+        ICodeInsightServices *insight = host.Services().CodeInsight;
+        if (!insight)
+            return;
+        insight->CodeManager()->EnumUserItems(
+            [&add](const QString &fileName, const QList<TUserItemEntry> &items) {
+                auto node = std::make_shared<TFileItemsNode>(fileName);
+                for (const TUserItemEntry &e : items)
+                    if (!e.Text.isEmpty())
+                        node->Add({e.Kind, e.Column, e.Line, e.Text.toUtf8()});
+                if (!node->Entries.isEmpty())
+                    add(node);
+            });
+    };
+    todo->OnOpen = [&host](const QString &file, int line) {
+        host.DocumentHost().OpenFileAtLine(file, line);
+    };
+    todo->ReloadPending = reloadPending;
+    return todo;
+}
+} // namespace
 
 void RegisterProjectsPart(IMainWindowHost &host)
 {
@@ -241,33 +268,25 @@ void RegisterProjectsPart(IMainWindowHost &host)
         projects->LoadProject(current);
     };
 
-    // The comments the code manager found, per file; rebuilt after its parses.
-    auto *todo = new TfrmProjectTodoBug;
-    host.AddDockPanel(QStringLiteral("frmProjectTodoBug"), QStringLiteral("Project Todo & Bug"),
-                      todo);
-    todo->EnumUserItems = [&host](const std::function<void(const IFileItemsNode &)> &add) {
-        ICodeInsightServices *insight = host.Services().CodeInsight;
-        if (!insight)
-            return;
-        insight->CodeManager()->EnumUserItems(
-            [&add](const QString &fileName, const QList<TUserItemEntry> &items) {
-                auto node = std::make_shared<TFileItemsNode>(fileName);
-                for (const TUserItemEntry &e : items)
-                    if (!e.Text.isEmpty())
-                        node->Add({e.Kind, e.Column, e.Line, e.Text.toUtf8()});
-                if (!node->Entries.isEmpty())
-                    add(node);
-            });
-    };
-    todo->OnOpen = [&host](const QString &file, int line) {
-        host.DocumentHost().OpenFileAtLine(file, line);
-    };
-    host.AddStepHandler(TMainFormStep::CreateEnd, [&host, todo] {
+    // The comments the code manager found, per file; rebuilt after its parses. The
+    // panel is made when it first shows; a parse that ended before then leaves a
+    // rebuild for that moment, as a hidden panel's pending one.
+    auto parsedBeforeMade = std::make_shared<bool>(false);
+    auto todo = std::make_shared<TDeferredPanel<TfrmProjectTodoBug>>(
+        host, QStringLiteral("frmProjectTodoBug"), QStringLiteral("Project Todo & Bug"),
+        [&host, parsedBeforeMade] { return makeTodoBugPanel(host, *parsedBeforeMade); });
+    host.Keep(todo);
+    host.AddStepHandler(TMainFormStep::CreateEnd, [&host, todo, parsedBeforeMade] {
         if (ICodeInsightServices *insight = host.Services().CodeInsight)
             insight->CodeManager()->AddThreadStatusHandler(
-                [panel = QPointer<TfrmProjectTodoBug>(todo)](bool working) {
-                    if (!working && panel)
+                [todo = std::weak_ptr(todo), parsedBeforeMade](bool working) {
+                    if (working)
+                        return;
+                    const auto held = todo.lock();
+                    if (TfrmProjectTodoBug *panel = held ? held->Made() : nullptr)
                         panel->RequestReload();
+                    else
+                        *parsedBeforeMade = true;
                 });
     });
 
