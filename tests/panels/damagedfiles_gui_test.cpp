@@ -320,6 +320,10 @@ FirstStart firstStart()
     runWindow(program.path(), &reporter, [&](TMainForm &form) {
         if (TfrmTodoBugGrid *todo = todoGrid(form))
             first.todoColumns = todo->Model().columnCount();
+        // The file list's column layout is written by a file browser that was made:
+        // shown through its View item, as the user reaches it.
+        if (auto *item = form.findChild<QAction *>(QStringLiteral("itemTabFileBrowser")))
+            item->trigger();
     });
     const QString base = QDir::cleanPath(root.absolutePath()) + QLatin1Char('/');
     for (const TUserFiles::TEntry &entry : TUserFiles::Known()) {

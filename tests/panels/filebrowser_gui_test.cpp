@@ -1,4 +1,5 @@
 #include "app/api/services.h"
+#include "app/ui/dockpanels.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
@@ -18,6 +19,7 @@
 
 #include "modelchecker.h"
 #include "tests/app/scriptedprompts.h"
+#include "tests/support/everypart.h"
 #include "tests/tools/toolcommandanswers.h"
 #include "testsupport.h"
 
@@ -101,22 +103,40 @@ protected:
         qputenv("XDG_DATA_HOME", saved[0]);
         qputenv("XDG_CONFIG_HOME", saved[1]);
     }
-    void startWindow(bool withTools = false)
+    // The parts of the window: the panels and those they work with, or every part, as
+    // the program has them (the code explorer in front of the browser's tab group).
+    enum class Parts { Panels, WithTools, Every };
+    void startWindow(Parts parts = Parts::Panels)
     {
+        browser = nullptr;
+        snapshots = nullptr;
         form = std::make_unique<TMainForm>(dir.filePath("program"));
-        if (withTools)
-            RegisterToolsPart(*form);
-        RegisterAuthoringPart(*form);
-        RegisterPanelsPart(*form);
+        // The panels are made on first need: each is taken as it is made, and the
+        // models the browser's views show are checked from then on, from "/" down:
+        // only the rows they have read.
+        QObject::connect(
+            &form->DockPanels(), &TDockPanels::PanelMade, form.get(), [this](QDockWidget *made) {
+                if (auto *panel = qobject_cast<TfrmDockFileBrowser *>(made->widget())) {
+                    browser = panel;
+                    checker.AttachLoadedShownBy(browser->FileDir());
+                    checker.AttachLoadedShownBy(browser->FileList());
+                } else if (auto *views = qobject_cast<TfrmDockFileSnapShots *>(made->widget())) {
+                    snapshots = views;
+                }
+            });
+        if (parts == Parts::Every) {
+            testsupport::RegisterEveryPart(*form);
+        } else {
+            if (parts == Parts::WithTools)
+                RegisterToolsPart(*form);
+            RegisterAuthoringPart(*form);
+            RegisterPanelsPart(*form);
+        }
         form->Create({});
+        // The debugger's listener on a port of its own, not the default one.
+        if (parts == Parts::Every)
+            form->Settings().setValue(Settings::up_xdebug_listenport_Position, 0);
         form->show();
-        browser = form->findChild<TfrmDockFileBrowser *>();
-        snapshots = form->findChild<TfrmDockFileSnapShots *>();
-        ASSERT_NE(browser, nullptr);
-        ASSERT_NE(snapshots, nullptr);
-        // The models the views show, from "/" down: only the rows they have read.
-        checker.AttachLoadedShownBy(browser->FileDir());
-        checker.AttachLoadedShownBy(browser->FileList());
     }
     void closeWindow()
     {
@@ -125,6 +145,14 @@ protected:
         prompts.saveChanges.always(IDocumentPrompts::Answer::No);
         form->close();
         form.reset();
+    }
+    // Closes the window and drops every file it wrote: the next start is a first one.
+    void forgetTheStarts()
+    {
+        closeWindow();
+        QDir program(dir.filePath("program"));
+        ASSERT_TRUE(program.removeRecursively());
+        ASSERT_TRUE(program.mkpath("."));
     }
     QAction *item(const char *name) const
     {
@@ -136,12 +164,27 @@ protected:
     {
         return form->findChild<QDockWidget *>(QLatin1String(name));
     }
-    // Shows the panel through its View > Tool Panels item.
+    // Shows the panel through its View > Tool Panels item, which also brings a dock
+    // tabbed behind another forward.
     void showBrowser()
     {
-        if (!dock("frmDockFileBrowser")->isVisible())
+        if (!form->DockPanels().InFront(dock("frmDockFileBrowser")))
             item("itemTabFileBrowser")->trigger();
-        ASSERT_TRUE(waitFor([this] { return browser->isVisible(); }));
+        ASSERT_TRUE(waitFor([this] { return browser && browser->isVisible(); }));
+    }
+    void showSnapshots()
+    {
+        if (!form->DockPanels().InFront(dock("frmDockFileSnapShots_1")))
+            item("MenuItemFileBrowserSnapshots")->trigger();
+        ASSERT_TRUE(waitFor([this] { return snapshots && snapshots->isVisible(); }));
+    }
+    // Neither panel made: the docks are there, empty. Asked once the window has made
+    // the panels its arrangement shows.
+    bool nothingMade() const
+    {
+        QCoreApplication::processEvents();
+        return !browser && !snapshots && !dock("frmDockFileBrowser")->widget() &&
+               !dock("frmDockFileSnapShots_1")->widget();
     }
     // The names the file list shows, once they are exactly expected.
     bool listShows(QStringList expected)
@@ -830,7 +873,9 @@ TEST_F(FileBrowserWindow, RemembersTheSelectedFolderAcrossARestart)
     closeWindow();
     EXPECT_EQ(TSafeFile::readLines(stateFile).value(0), kept);
 
+    // A stored column layout is checked at start: the browser is made then.
     startWindow();
+    ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->SelectedFolder(), kept);
     EXPECT_EQ(form->Services().Panels->FileBrowserFolder(), kept);
     showBrowser();
@@ -849,6 +894,8 @@ TEST_F(FileBrowserWindow, SnapshotsKeepNamedViewsOfTheTree)
     const QString one = folder("snap/one/deep");
     const QString two = folder("snap/two");
     const QString three = folder("snap/three");
+    showBrowser();
+    showSnapshots();
     QAction *save = item("btnSaveFileSnapShot");
     QAction *load = item("btnLoadFileSnapShot");
     QAction *remove = item("btnDeleteFileSnapShot");
@@ -877,6 +924,7 @@ TEST_F(FileBrowserWindow, SnapshotsKeepNamedViewsOfTheTree)
 
     closeWindow();
     startWindow();
+    showSnapshots();
     list = snapshots->ListBoxViews();
     ASSERT_EQ(list->count(), 3);
     load = item("btnLoadFileSnapShot");
@@ -910,12 +958,102 @@ TEST_F(FileBrowserWindow, SnapshotsKeepNamedViewsOfTheTree)
         TSafeFile::readLines(SettingsFolder + "filebrowsersnapshots_content.txt").isEmpty());
 }
 
+// Snapshots stored without the browser's column layout: the start makes neither panel,
+// the views it read show once their panel is made, and loading one makes the browser,
+// brings it forward and shows that view.
+TEST_F(FileBrowserWindow, StoredSnapshotsWaitForTheirPanelAndMakeTheBrowser)
+{
+    const QString base = folder("later");
+    const QString inner = folder("later/a/b");
+    folder("later/c");
+    forgetTheStarts();
+    ASSERT_TRUE(QDir().mkpath(SettingsFolder));
+    TFileBrowserSnapshots stored;
+    stored.Put("inner", TFileTreeView{base, {base + "/a"}, inner, base});
+    stored.Put("top", TFileTreeView{base, {}, base + "/c", base});
+    ASSERT_TRUE(stored.Save(SettingsFolder));
+    ASSERT_FALSE(QFile::exists(SettingsFolder + "filelist_layout.dat"));
+
+    startWindow(Parts::Every);
+    EXPECT_TRUE(nothingMade());
+    ASSERT_NO_FATAL_FAILURE(showSnapshots());
+    EXPECT_EQ(dock("frmDockFileBrowser")->widget(), nullptr);
+    QListWidget *list = snapshots->ListBoxViews();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "inner");
+    list->setCurrentRow(0);
+    item("btnLoadFileSnapShot")->trigger();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(waitFor([this] { return browser->isVisible(); }));
+    EXPECT_TRUE(form->DockPanels().InFront(dock("frmDockFileBrowser")));
+    EXPECT_EQ(browser->RootFolder(), base);
+    EXPECT_EQ(browser->SelectedFolder(), inner);
+    EXPECT_EQ(browser->ListFolder(), inner);
+    EXPECT_TRUE(browser->FileDir()->isExpanded(browser->DirModel()->index(base + "/a")));
+}
+
+// A start that does not show the browser does not make it. Another part asking for its
+// folder (version control's "File Browser" target) gets what the panel answers once
+// shown: the remembered folder, else the home folder the tree starts at. The close then
+// leaves the remembered folder as it was and writes no column layout.
+TEST_F(FileBrowserWindow, BrowserNotMadeAnswersAsItWouldAndKeepsItsState)
+{
+    // The first start: nothing made, and nothing of the browser's written at close.
+    forgetTheStarts();
+    startWindow(Parts::Every);
+    EXPECT_TRUE(nothingMade());
+    EXPECT_EQ(form->Services().Panels->FileBrowserFolder(), QDir::homePath());
+    EXPECT_TRUE(nothingMade());
+    closeWindow();
+    EXPECT_FALSE(QFile::exists(SettingsFolder + "filelist_layout.dat"));
+
+    struct Case
+    {
+        const char *what;
+        QString remembered;
+        QString answer;
+    };
+    const QString kept = folder("remembered/inner");
+    const Case cases[] = {
+        {"a folder remembered", kept, kept},
+        {"the remembered folder gone", dir.filePath("gone"), QDir::homePath()},
+        {"nothing remembered", QString(), QDir::homePath()},
+    };
+    const QString stateFile = SettingsFolder + "filebrowser.txt";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList lines =
+            c.remembered.isEmpty() ? QStringList() : QStringList{c.remembered};
+        QString error;
+        ASSERT_TRUE(TSafeFile::writeLines(stateFile, lines, TSafeFile::TextFormat::Utf16LEWithBom,
+                                          TSafeFile::Access::Normal, &error))
+            << error.toStdString();
+        startWindow(Parts::Every);
+        EXPECT_EQ(form->Services().Panels->FileBrowserFolder(), c.answer);
+        EXPECT_TRUE(nothingMade());
+        closeWindow();
+        EXPECT_EQ(TSafeFile::readLines(stateFile), lines);
+        EXPECT_FALSE(QFile::exists(SettingsFolder + "filelist_layout.dat"));
+
+        // Shown, the panel gives the same answer; from then on its layout is kept.
+        startWindow(Parts::Every);
+        ASSERT_NO_FATAL_FAILURE(showBrowser());
+        EXPECT_EQ(browser->SelectedFolder(), c.remembered == kept ? kept : QString());
+        EXPECT_EQ(form->Services().Panels->FileBrowserFolder(), c.answer);
+        // Closed again, so that the next start does not show it.
+        dock("frmDockFileBrowser")->close();
+        closeWindow();
+        EXPECT_TRUE(QFile::exists(SettingsFolder + "filelist_layout.dat"));
+        ASSERT_TRUE(QFile::remove(SettingsFolder + "filelist_layout.dat"));
+    }
+}
+
 // With the Subversion target "File Browser", the folder-wide commands work on the folder
 // selected in the file browser.
 TEST_F(FileBrowserWindow, SubversionTargetIsTheSelectedFolder)
 {
     closeWindow();
-    startWindow(true);
+    startWindow(Parts::WithTools);
     const QString stub = dir.filePath("stub/svn");
     writeFile(stub, "#!/bin/sh\ncat > /dev/null\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
     QFile::setPermissions(stub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -197,7 +197,7 @@ TfrmDockFileBrowser::TfrmDockFileBrowser(IMainWindowHost &host, QWidget *parent)
     m_filterText = m_host.Settings().value(Settings::edtFilesystemFilter_Text);
     applyFilter();
     // The views read the disk from their first showing on.
-    m_root = fileBrowserCleanFolder(TFileBrowserRoots::Home());
+    m_root = HomeFolder();
     listSelectionChanged();
 }
 
@@ -592,11 +592,30 @@ void TfrmDockFileBrowser::RestoreTree(const TFileTreeView &view)
     }
 }
 
+QString TfrmDockFileBrowser::HomeFolder()
+{
+    return fileBrowserCleanFolder(TFileBrowserRoots::Home());
+}
+
+QString TfrmDockFileBrowser::RememberedFolder(IMainWindowHost &host)
+{
+    const QString folder = fileBrowserCleanFolder(host.FileBrowserFolders().value(0).trimmed());
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+bool TfrmDockFileBrowser::StoredWebFilter(IMainWindowHost &host)
+{
+    TSettingsStore &settings = host.Settings();
+    const bool web = settings.value(Settings::btn_filebrowser_filter_web_Checked) ||
+                     !settings.value(Settings::btn_filebrowser_filter_all_Checked);
+    settings.setValue(Settings::btn_filebrowser_filter_web_Checked, web);
+    settings.setValue(Settings::btn_filebrowser_filter_all_Checked, !web);
+    return web;
+}
+
 void TfrmDockFileBrowser::RestoreState()
 {
-    const TSettingsStore &settings = m_host.Settings();
-    SetWebFilter(settings.value(Settings::btn_filebrowser_filter_web_Checked) ||
-                 !settings.value(Settings::btn_filebrowser_filter_all_Checked));
+    SetWebFilter(StoredWebFilter(m_host));
     // Whether the file list's own layout file is whole only the list can tell: one it
     // refuses is kept aside ("filelist_layout.dat") and told with the start's others.
     QByteArray &layout = m_host.FileListLayout();
@@ -607,8 +626,8 @@ void TfrmDockFileBrowser::RestoreState()
                 QDir(SettingsFolder).filePath(QStringLiteral("filelist_layout.dat")),
                 QStringLiteral("It is not a column layout of the file list"));
     }
-    const QString folder = fileBrowserCleanFolder(m_host.FileBrowserFolders().value(0).trimmed());
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+    const QString folder = RememberedFolder(m_host);
+    if (!folder.isEmpty()) {
         // Shown when the panel first shows; until then it is the selected folder.
         m_pending = folder;
         m_selected = folder;

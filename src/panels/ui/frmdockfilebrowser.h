@@ -73,6 +73,15 @@ public:
     void RestoreState();
     void StoreState();
 
+    // What the panel starts from, also for its part while it is not made: the tree's
+    // first root, and the remembered folder RestoreState selects (empty where that is
+    // no folder now).
+    static QString HomeFolder();
+    static QString RememberedFolder(IMainWindowHost &host);
+    // The stored filter choice, set to one of its two ("Web Files" where neither is);
+    // whether it is "Web Files".
+    static bool StoredWebFilter(IMainWindowHost &host);
+
     // The pop-up menu of the tree or the list as it stands now.
     QMenu *BuildMenu(QTreeView *view);
 

@@ -9,12 +9,14 @@
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-TfrmDockFileSnapShots::TfrmDockFileSnapShots(TfrmDockFileBrowser &browser, QWidget *parent)
+TfrmDockFileSnapShots::TfrmDockFileSnapShots(std::function<TfrmDockFileBrowser *()> showBrowser,
+                                             QWidget *parent)
     : QWidget(parent)
-    , m_browser(&browser)
+    , m_showBrowser(std::move(showBrowser))
 {
     setObjectName(QStringLiteral("FileSnapShotsPanel"));
     auto *bar = new QToolBar(QStringLiteral("File Browser"), this);
@@ -50,14 +52,9 @@ void TfrmDockFileSnapShots::updateActions()
     m_delete->setEnabled(selected);
 }
 
-void TfrmDockFileSnapShots::LoadSnapshots()
+void TfrmDockFileSnapShots::SetSnapshots(const TFileBrowserSnapshots &snapshots)
 {
-    TFileBrowserSnapshots stored;
-    // Read as the window first shows: damaged files are kept aside and told with the
-    // start's others, and the list starts empty.
-    if (!stored.Load(SettingsFolder, &StartupDamagedFiles()))
-        return;
-    m_snapshots = stored;
+    m_snapshots = snapshots;
     m_list->clear();
     m_list->addItems(m_snapshots.Names());
     updateActions();
@@ -66,19 +63,18 @@ void TfrmDockFileSnapShots::LoadSnapshots()
 void TfrmDockFileSnapShots::LoadSelected()
 {
     QListWidgetItem *item = m_list->currentItem();
-    if (!item || !item->isSelected() || !m_browser)
+    if (!item || !item->isSelected() || !m_showBrowser)
         return;
-    if (ShowBrowser)
-        ShowBrowser();
-    m_browser->RestoreTree(m_snapshots.View(item->text()));
+    if (TfrmDockFileBrowser *browser = m_showBrowser())
+        browser->RestoreTree(m_snapshots.View(item->text()));
 }
 
 void TfrmDockFileSnapShots::SaveSnapshot()
 {
-    if (!m_browser)
+    // The name is asked with the browser in front; it stays there meanwhile.
+    const QPointer<TfrmDockFileBrowser> browser = m_showBrowser ? m_showBrowser() : nullptr;
+    if (!browser)
         return;
-    if (ShowBrowser)
-        ShowBrowser();
     const QString caption = TfrmConstants::Text(TfrmConstants::Label::lblFileSnapshotCaption);
     const QString prompt = TfrmConstants::Text(TfrmConstants::Label::lblFileSnapshotMsg);
     std::optional<QString> name;
@@ -95,8 +91,10 @@ void TfrmDockFileSnapShots::SaveSnapshot()
     if (!name || name->trimmed().isEmpty() || name->contains(QLatin1Char('\n')) ||
         name->contains(QLatin1Char('\r')))
         return;
+    if (!browser)
+        return;
     const int before = m_snapshots.Count();
-    const int index = m_snapshots.Put(*name, m_browser->CaptureTree());
+    const int index = m_snapshots.Put(*name, browser->CaptureTree());
     if (m_snapshots.Count() > before)
         m_list->addItem(*name);
     m_list->setCurrentRow(index);

@@ -2,7 +2,6 @@
 
 #include "panels/filebrowsersnapshots.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -17,15 +16,16 @@ class TfrmDockFileSnapShots : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmDockFileSnapShots(TfrmDockFileBrowser &browser, QWidget *parent = nullptr);
-
-    // Brings the file browser panel forward; it is never hidden by a snapshot.
-    std::function<void()> ShowBrowser;
+    // showBrowser brings the file browser panel forward, made first where it was not,
+    // and gives it; a snapshot never hides it.
+    explicit TfrmDockFileSnapShots(std::function<TfrmDockFileBrowser *()> showBrowser,
+                                   QWidget *parent = nullptr);
 
     QListWidget *ListBoxViews() const { return m_list; }
     const TFileBrowserSnapshots &Snapshots() const { return m_snapshots; }
 
-    void LoadSnapshots();
+    // The snapshots the start read.
+    void SetSnapshots(const TFileBrowserSnapshots &snapshots);
     void LoadSelected();
     void SaveSnapshot();
     void DeleteSelected();
@@ -34,7 +34,7 @@ private:
     void updateActions();
     void write();
 
-    QPointer<TfrmDockFileBrowser> m_browser;
+    std::function<TfrmDockFileBrowser *()> m_showBrowser;
     TFileBrowserSnapshots m_snapshots;
     QListWidget *m_list = nullptr;
     QAction *m_load = nullptr;
