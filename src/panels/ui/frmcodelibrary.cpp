@@ -182,9 +182,9 @@ void TfrmCodeLibrary::Register(IMainWindowHost &host)
 {
     // Made when its dock first shows; the library is read then, not at start.
     auto dock = std::make_shared<QPointer<QDockWidget>>();
-    *dock = host.AddDockPanel(QStringLiteral("frmDockCodeLibraries"),
-                              QStringLiteral("Code Libraries"),
-                              [&host, dock] { return make(host, *dock); });
+    *dock =
+        host.AddDockPanel(QStringLiteral("frmDockCodeLibraries"), QStringLiteral("Code Libraries"),
+                          [&host, dock] { return make(host, *dock); });
 }
 
 TfrmCodeLibrary *TfrmCodeLibrary::make(IMainWindowHost &host, QDockWidget *dock)
