@@ -96,20 +96,18 @@ TExternalTools::TExternalTools(IMainWindowHost &host)
     if (first)
         doc->insertSeparator(first);
 
-    m_dock = host.AddDockPanel(QStringLiteral("frmDockDebugPHPdoc_1"),
-                               QStringLiteral("phpDocumentor"), [this, &host]() -> QWidget * {
-                                   m_panel = new TfrmDockDebugPHPdoc(host.Window());
-                                   connect(m_panel->btnStop, &QPushButton::clicked, this,
-                                           &TExternalTools::StopGenerate);
-                                   return m_panel;
-                               });
+    m_panel = std::make_unique<TDeferredPanel<TfrmDockDebugPHPdoc>>(
+        host, QStringLiteral("frmDockDebugPHPdoc_1"), QStringLiteral("phpDocumentor"),
+        [this, &host] {
+            auto *panel = new TfrmDockDebugPHPdoc(host.Window());
+            connect(panel->btnStop, &QPushButton::clicked, this, &TExternalTools::StopGenerate);
+            return panel;
+        });
 }
 
 TfrmDockDebugPHPdoc *TExternalTools::PhpDocPanel()
 {
-    if (!m_panel)
-        m_host.MakeDockPanel(m_dock);
-    return m_panel;
+    return m_panel->Get();
 }
 
 void TExternalTools::DetectPrograms()
@@ -214,8 +212,10 @@ bool TExternalTools::Generate(TPhpDocRequest request, bool openFolder)
                              m_host.Window());
         return false;
     }
-    m_dock->show();
-    m_dock->raise();
+    if (QDockWidget *dock = m_panel->Dock()) {
+        dock->show();
+        dock->raise();
+    }
     TfrmDockDebugPHPdoc *panel = PhpDocPanel();
     panel->Clear();
     panel->Append(displayCommand(php, arguments) + u'\n');
@@ -230,10 +230,10 @@ bool TExternalTools::Generate(TPhpDocRequest request, bool openFolder)
     const QString output = request.OutputDir;
     connect(run, &TProgramRun::Finished, this, [this, run, openFolder, output] {
         const TProgramRunResult &r = run->Result();
-        if (m_panel) {
+        if (TfrmDockDebugPHPdoc *panel = m_panel->Made()) {
             if (!r.ErrorText.isEmpty())
-                m_panel->Append(u'\n' + r.ErrorText + u'\n');
-            m_panel->btnStop->setEnabled(false);
+                panel->Append(u'\n' + r.ErrorText + u'\n');
+            panel->btnStop->setEnabled(false);
         }
         if (openFolder && r.Exited && QFileInfo(output).isDir())
             ShellOpen(output);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/api/deferredpanel.h"
 #include "base/settingsstore.h"
 #include "tools/phpdocarguments.h"
 
@@ -55,8 +56,7 @@ private:
     QPointer<QAction> m_ftp;
     QPointer<QAction> m_textDiff;
     TProgramDetection *m_detection = nullptr;
-    QPointer<TfrmDockDebugPHPdoc> m_panel;
-    QDockWidget *m_dock = nullptr;
+    std::unique_ptr<TDeferredPanel<TfrmDockDebugPHPdoc>> m_panel;
     QPointer<TProgramRun> m_run;
 };
 

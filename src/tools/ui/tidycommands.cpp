@@ -37,13 +37,12 @@ TTidyCommands::TTidyCommands(IMainWindowHost &host)
     : QObject(host.Window())
     , m_host(host)
 {
-    m_dock = host.AddDockPanel(QStringLiteral("frmDockDebugTidy"), QStringLiteral("HTML Tidy"),
-                               [this, &host]() -> QWidget * {
-                                   m_panel = new TfrmDockDebugTidy(host.Window());
-                                   connect(m_panel, &TfrmDockDebugTidy::JumpRequested, this,
-                                           &TTidyCommands::JumpToMessage);
-                                   return m_panel;
-                               });
+    m_panel = std::make_unique<TDeferredPanel<TfrmDockDebugTidy>>(
+        host, QStringLiteral("frmDockDebugTidy"), QStringLiteral("HTML Tidy"), [this, &host] {
+            auto *panel = new TfrmDockDebugTidy(host.Window());
+            connect(panel, &TfrmDockDebugTidy::JumpRequested, this, &TTidyCommands::JumpToMessage);
+            return panel;
+        });
 
     QMenu *tools = host.Menu(QStringLiteral("MenuTools"), QStringLiteral("&Tools"));
     QMenu *tidy = tools->addMenu(QStringLiteral("HTML Tidy"));
@@ -137,14 +136,14 @@ void TTidyCommands::finished(const QString &fileName)
 
     // A run without messages clears what an earlier one showed; none showed before the
     // panel was made.
-    if (m_panel || !job->Messages().isEmpty()) {
+    if (m_panel->Made() || !job->Messages().isEmpty()) {
         TfrmDockDebugTidy *panel = Panel();
         panel->Clear();
         for (const QString &message : job->Messages())
             panel->AddMessage(message, fileName);
-        if (panel->Count() > 0 && m_dock) {
-            m_dock->show();
-            m_dock->raise();
+        if (QDockWidget *dock = m_panel->Dock(); dock && panel->Count() > 0) {
+            dock->show();
+            dock->raise();
         }
     }
     emit RunDone();
@@ -152,17 +151,16 @@ void TTidyCommands::finished(const QString &fileName)
 
 TfrmDockDebugTidy *TTidyCommands::Panel()
 {
-    if (!m_panel && m_dock)
-        m_host.MakeDockPanel(m_dock);
-    return m_panel;
+    return m_panel->Get();
 }
 
 void TTidyCommands::JumpToMessage(int row)
 {
-    if (!m_panel || row < 0 || row >= m_panel->Count())
+    TfrmDockDebugTidy *panel = m_panel->Made();
+    if (!panel || row < 0 || row >= panel->Count())
         return;
-    const QString fileName = m_panel->FileName(row);
-    const int line = TidyMessageLine(m_panel->Message(row));
+    const QString fileName = panel->FileName(row);
+    const int line = TidyMessageLine(panel->Message(row));
     m_host.DocumentHost().OpenFileAtLine(fileName, line);
     IHostDocument *document = m_host.DocumentHost().ActiveDocument();
     if (!document || document->FileName() != fileName)

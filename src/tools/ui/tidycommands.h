@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/api/deferredpanel.h"
 #include "tools/tidyconfiguration.h"
 #include "tools/tidyjob.h"
 
@@ -39,8 +40,7 @@ private:
     void finished(const QString &fileName);
 
     IMainWindowHost &m_host;
-    QPointer<TfrmDockDebugTidy> m_panel;
-    QDockWidget *m_dock = nullptr;
+    std::unique_ptr<TDeferredPanel<TfrmDockDebugTidy>> m_panel;
     QPointer<TTidyJob> m_job;
 };
 
