@@ -6,15 +6,20 @@
 // Run by hand, with the packages installed outside the tree:
 //   npm install --prefix build/npm-gen @webref/idl webidl2 typescript@5
 //   node scripts/gen-xmljavascript.mjs build/npm-gen data
+// The declarations leave out what the engine still has (Date's getYear, toGMTString) and let
+// no prototype inherit Object's members; the running node adds both to the built-ins it has.
+// That step alone, on a file as it stands:
+//   node scripts/gen-xmljavascript.mjs --engine data/xmlJavaScript-base.xml
 // Descriptions are one-line texts made here, or empty.
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
 
-const [npmDir = 'build/npm-gen', outDir = 'data'] = process.argv.slice(2);
+const engineOnly = process.argv[2] === '--engine';
+const [npmDir = 'build/npm-gen', outDir = 'data'] = engineOnly ? [] : process.argv.slice(2);
 const require = createRequire(path.resolve(npmDir, 'package.json'));
-const ts = require('typescript');
-const webref = require('@webref/idl');
+const ts = engineOnly ? null : require('typescript');
+const webref = engineOnly ? null : require('@webref/idl');
 
 const esc = (s) => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
     .replace(/"/g, '&quot;');
@@ -77,11 +82,105 @@ function breakCycles(classes) {
     }
 }
 
-function writeFile(name, parts) {
+function writeFile(name, parts, amend = (text) => text) {
     const file = path.join(outDir, name);
-    fs.writeFileSync(file, ['<?xml version="1.0" encoding="utf-8"?>', '<javascript>', ...parts,
-                            '</javascript>', ''].join('\n'));
+    fs.writeFileSync(file, amend(['<?xml version="1.0" encoding="utf-8"?>', '<javascript>', ...parts,
+                                  '</javascript>', ''].join('\n')));
     console.error(`${file}: ${fs.statSync(file).size} bytes`);
+}
+
+// What the running engine gives each built-in the base file describes: every interface named
+// after a global constructor gets Object as its base where its prototype chain reaches
+// Object.prototype, and, by name only, each member of its prototypes (up to the first one an
+// interface it inherits from in the file describes) that the file does not list.
+function addEngineMembers(text) {
+    const lines = text.split('\n');
+    const blocks = new Map(); // name -> { start, end, extends, names }
+    for (let i = 0; i < lines.length; ++i) {
+        const m = /^<interface name="([^"]*)" extends="([^"]*)">$/.exec(lines[i]);
+        if (!m) continue;
+        const block = { start: i, end: i, extends: m[2], names: new Set() };
+        for (; lines[block.end] !== '</interface>'; ++block.end) {
+            const member = /^<(?:attribute|function|const) name="([^"]*)"/.exec(lines[block.end]);
+            if (member) block.names.add(member[1].replace(/&quot;/g, '"').replace(/&lt;/g, '<')
+                .replace(/&gt;/g, '>').replace(/&amp;/g, '&'));
+        }
+        blocks.set(m[1], block);
+    }
+    const prototypeOf = (name) => {
+        const g = globalThis[name];
+        return typeof g === 'function' && g.prototype && (typeof g.prototype === 'object' || typeof g.prototype === 'function') &&
+            Object.prototype.hasOwnProperty.call(globalThis, name) ? g.prototype : null;
+    };
+    for (const [name, block] of blocks) {
+        const proto = prototypeOf(name);
+        if (!proto) continue;
+        if (!block.extends && name !== 'Object' && Object.prototype.isPrototypeOf(proto))
+            block.extends = 'Object';
+        // What the file's ancestors describe, and the prototypes they stand for.
+        const reached = new Set(block.names);
+        const covered = new Set();
+        for (let a = block.extends, depth = 0; a && blocks.has(a) && depth < 32; ++depth) {
+            const ancestor = blocks.get(a);
+            for (const n of ancestor.names) reached.add(n);
+            if (prototypeOf(a)) covered.add(prototypeOf(a));
+            a = ancestor.extends || (a !== 'Object' && blocks.has('Object') ? 'Object' : '');
+        }
+        block.added = [];
+        for (let p = proto; p && !covered.has(p); p = Object.getPrototypeOf(p)) {
+            for (const key of Object.getOwnPropertyNames(p)) {
+                if (reached.has(key)) continue;
+                reached.add(key);
+                const d = Object.getOwnPropertyDescriptor(p, key);
+                block.added.push({ name: key, fn: typeof d.value === 'function',
+                                   readonly: !d.set && !d.writable });
+            }
+        }
+    }
+    // Rewrite each changed block: the new members join their lists in name order.
+    const out = [];
+    let last = 0;
+    for (const [name, block] of [...blocks].sort((a, b) => a[1].start - b[1].start)) {
+        out.push(...lines.slice(last, block.start));
+        last = block.end + 1;
+        out.push(`<interface name="${esc(name)}" extends="${esc(block.extends)}">`);
+        const body = lines.slice(block.start + 1, block.end);
+        if (!block.added?.length) {
+            out.push(...body, '</interface>');
+            continue;
+        }
+        // The block's lines by section; a function runs to its closing line.
+        const sections = { description: [], consts: [], attributes: [], functions: [] };
+        let section = 'description';
+        for (let i = 0; i < body.length; ++i) {
+            const tag = /^<\/?(consts|attributes|functions)>$/.exec(body[i]);
+            if (tag) { section = tag[1]; continue; }
+            if (section === 'functions') {
+                const entry = [body[i]];
+                while (body[i] !== '</function>') entry.push(body[++i]);
+                sections.functions.push(entry);
+            } else {
+                sections[section].push([body[i]]);
+            }
+        }
+        for (const m of block.added) {
+            if (m.fn)
+                sections.functions.push([`<function name="${esc(m.name)}" returns="">`, '</function>']);
+            else
+                sections.attributes.push([`<attribute name="${esc(m.name)}" type="" readonly="${m.readonly}"/>`]);
+        }
+        const nameOf = (entry) => /name="([^"]*)"/.exec(entry[0])[1];
+        out.push(...sections.description.flat());
+        for (const key of ['consts', 'attributes', 'functions']) {
+            if (!sections[key].length) continue;
+            if (key !== 'consts')
+                sections[key].sort((a, b) => (nameOf(a) < nameOf(b) ? -1 : nameOf(a) > nameOf(b) ? 1 : 0));
+            out.push(`<${key}>`, ...sections[key].flat(), `</${key}>`);
+        }
+        out.push('</interface>');
+    }
+    out.push(...lines.slice(last));
+    return out.join('\n');
 }
 
 // ---- ECMAScript built-ins from the library declarations ----
@@ -206,7 +305,7 @@ function ecmaScript() {
         '<modules>', '<module name="ECMAScript">', '<interfaces>',
         ...[...classes.values()].sort((a, b) => (a.name < b.name ? -1 : 1)).map((c) => interfaceXml('interface', c)),
         '</interfaces>', '</module>', '</modules>',
-    ]);
+    ], addEngineMembers);
 }
 
 // ---- The browser's interfaces from Web IDL ----
@@ -314,5 +413,10 @@ async function webApi() {
     writeFile('xmlJavaScript-webapi.xml', [interfaceXml('window', window), '<modules>', ...modules, '</modules>']);
 }
 
-ecmaScript();
-await webApi();
+if (engineOnly) {
+    const file = process.argv[3];
+    fs.writeFileSync(file, addEngineMembers(fs.readFileSync(file, 'utf8')));
+} else {
+    ecmaScript();
+    await webApi();
+}

@@ -1,10 +1,15 @@
 <?php
 // Writes data/xmlPhp.xml, the compact built-in PHP definitions, from the running PHP's own
-// reflection: every internal function, constant and class of the loaded extensions. Names of
-// the lexer's word table that this PHP no longer has are kept as name-only entries.
+// reflection: every internal function, constant, class and interface of the loaded
+// extensions (an interface's <o> carries i="1"; readers that do not know the attribute take
+// it for a class, as they always did). Names of the lexer's word table that this PHP no
+// longer has are kept as name-only entries.
 //
-// Run by hand on a machine with php-cli 8.2 and the Debian php8.2-* extension packages:
-//   php scripts/gen-xmlphp.php [src/weblang/vmwebphpwordtabledata.cpp] > data/xmlPhp.xml
+// Run with the pinned PHP, so that what this machine has installed changes nothing, and with
+// the present file, whose entries of extensions the pinned PHP does not load are kept as
+// they stand:
+//   scripts/php-pinned scripts/gen-xmlphp.php src/weblang/vmwebphpwordtabledata.cpp \
+//       data/xmlPhp.xml > /tmp/xmlPhp.xml && mv /tmp/xmlPhp.xml data/xmlPhp.xml
 // Descriptions are one-line texts made here from the signatures.
 
 error_reporting(E_ALL & ~E_DEPRECATED);
@@ -85,7 +90,42 @@ function functionXml(ReflectionFunctionAbstract $f, string $attrs, string $kind)
     return $out . '</f>';
 }
 
+// The entries of a previous definition file, by kind and lower-case name, as written.
+function readKept(?string $path): array
+{
+    $kept = ['c' => [], 'f' => [], 'o' => []];
+    if ($path === null) {
+        return $kept;
+    }
+    $doc = new DOMDocument();
+    if (!is_readable($path) || !$doc->load($path)) {
+        fwrite(STDERR, "cannot read $path\n");
+        exit(1);
+    }
+    foreach ($doc->documentElement->childNodes as $group) {
+        if (!$group instanceof DOMElement || !isset($kept[$group->tagName])) {
+            continue;
+        }
+        foreach ($group->childNodes as $n) {
+            if (!$n instanceof DOMElement) {
+                continue;
+            }
+            $name = $group->tagName === 'o' ? $n->getAttribute('n')
+                : ($group->tagName === 'f' ? $n->getElementsByTagName('n')->item(0)?->textContent
+                                            : $n->textContent);
+            // A function known only by the word table's name is made again from the table.
+            if ($group->tagName === 'f' && $n->getElementsByTagName('d')->length === 0) {
+                continue;
+            }
+            $kept[$group->tagName][$group->tagName === 'c' ? $name : strtolower($name)] =
+                $doc->saveXML($n);
+        }
+    }
+    return $kept;
+}
+
 $words = readWordTable($argv[1] ?? null);
+$kept = readKept($argv[2] ?? null);
 $lowerWords = [];
 foreach ($words as $name => $mask) {
     $lowerWords[strtolower($name)] = $mask;
@@ -103,6 +143,9 @@ foreach (get_defined_constants(true) as $group => $list) {
         $constants[$name] = true;
     }
 }
+foreach (array_keys($kept['c']) as $name) {
+    $constants[$name] = true;
+}
 ksort($constants, SORT_STRING);
 $out[] = '<c>';
 foreach (array_keys($constants) as $name) {
@@ -112,15 +155,24 @@ $out[] = '</c>';
 
 // Functions: PHP 5 and later always; PHP 4 too when the word table says so.
 $functions = get_defined_functions()['internal'];
+foreach ($kept['f'] as $lower => $xml) {
+    if (!function_exists($lower)) {
+        $functions[] = $lower;
+    }
+}
 sort($functions, SORT_STRING);
 $out[] = '<f>';
 $seen = [];
 foreach ($functions as $name) {
+    $seen[strtolower($name)] = true;
+    if (!function_exists($name)) {
+        $out[] = $kept['f'][$name];
+        continue;
+    }
     $f = new ReflectionFunction($name);
     $mask = $lowerWords[strtolower($name)] ?? 0;
     $v4 = ($mask & (1 << 16)) ? '1' : '0';
     $out[] = functionXml($f, ' v4="' . $v4 . '" v5="1"', 'function');
-    $seen[strtolower($name)] = true;
 }
 foreach ($words as $name => $mask) {
     if (isset($seen[strtolower($name)])) {
@@ -136,11 +188,26 @@ $out[] = '</f>';
 // built-in model keeps no parent links.
 $classes = array_merge(get_declared_classes(), get_declared_interfaces());
 $classes = array_values(array_filter($classes, fn($c) => (new ReflectionClass($c))->isInternal()));
+$keptClasses = [];
+foreach ($kept['o'] as $lower => $xml) {
+    if (!class_exists($lower, false) && !interface_exists($lower, false)) {
+        preg_match('/^<o n="([^"]*)"/', $xml, $m);
+        $name = html_entity_decode($m[1], ENT_QUOTES | ENT_XML1, 'UTF-8');
+        $keptClasses[$name] = $xml;
+        $classes[] = $name;
+    }
+}
 sort($classes, SORT_STRING);
 $out[] = '<o>';
 foreach ($classes as $cname) {
+    if (isset($keptClasses[$cname])) {
+        $out[] = $keptClasses[$cname];
+        continue;
+    }
     $c = new ReflectionClass($cname);
-    $out[] = '<o n="' . attr($c->getName()) . '">';
+    // Only Reflection tells an interface from a class: the lists after "new", "extends" and
+    // "implements" differ by it.
+    $out[] = '<o n="' . attr($c->getName()) . '"' . ($c->isInterface() ? ' i="1"' : '') . '>';
     $consts = [];
     foreach ($c->getReflectionConstants(ReflectionClassConstant::IS_PUBLIC) as $k) {
         $consts[] = '<x s="1">' . esc($k->getName()) . '</x>';

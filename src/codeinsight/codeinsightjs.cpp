@@ -48,8 +48,9 @@ TCodeCompletionChainRef TCodeInsightJs::BuildScope(IWebTokenizer &tokens, int x,
         OptionalChain = 49,
     };
     std::vector<TCodeCompletionChainRef> levels{std::make_shared<TCodeCompletionStackItem>()};
-    // For each level, whether each group open at its depth is an array literal.
-    std::vector<std::vector<bool>> literals(1);
+    // For each level, what each group open at its depth is.
+    enum Group : uint8_t { CallGroup, ArrayLiteral, Parenthesized };
+    std::vector<std::vector<Group>> literals(1);
     auto current = [&]() -> TCodeCompletionStackItem & { return *levels.back(); };
     auto push = [&] {
         levels.push_back(std::make_shared<TCodeCompletionStackItem>());
@@ -175,12 +176,16 @@ TCodeCompletionChainRef TCodeInsightJs::BuildScope(IWebTokenizer &tokens, int x,
         case BracketOpen: {
             const bool call = id == ParenOpen;
             const bool literal = !call && pending.isEmpty();
+            // "(5)", "(new Date())": the value of what the parentheses hold.
+            const bool parenthesized = call && pending.isEmpty() && current().Count() == 0;
             append(call ? cckCall : cckIndex, t);
             if (current().Count() > 0 && !literal) {
                 push();
             } else {
                 ++current().Depth;
-                literals.back().push_back(literal);
+                literals.back().push_back(literal         ? ArrayLiteral
+                                          : parenthesized ? Parenthesized
+                                                          : CallGroup);
             }
             if (call)
                 ++current().ParenCount;
@@ -190,11 +195,11 @@ TCodeCompletionChainRef TCodeInsightJs::BuildScope(IWebTokenizer &tokens, int x,
         }
         case ParenClose:
         case BracketClose: {
-            bool literal = false;
+            Group group = CallGroup;
             if (current().Depth > 0) {
                 --current().Depth;
                 if (!literals.back().empty()) {
-                    literal = literals.back().back();
+                    group = literals.back().back();
                     literals.back().pop_back();
                 }
             } else {
@@ -204,6 +209,9 @@ TCodeCompletionChainRef TCodeInsightJs::BuildScope(IWebTokenizer &tokens, int x,
             int &count = id == ParenClose ? level.ParenCount : level.BracketCount;
             if (count > 0)
                 --count;
+            if (group == Parenthesized)
+                continue; // the value inside stands for the group
+            const bool literal = group == ArrayLiteral;
             pending.clear();
             pendingMade = false;
             if (literal) {

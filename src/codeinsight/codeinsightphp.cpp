@@ -323,6 +323,8 @@ int TCodeInsightPhp::ContextAtCaret(IWebTokenizer &tokens, int x, int y)
     const TVmWebTokenizerInfo &key = seen.at(k);
     if (isWord(key, "new"))
         return kcNew;
+    if (isWord(key, "instanceof"))
+        return kcInstanceof;
     // A header: "class Name extends", "class Name [extends Parent] implements A, B",
     // "interface Name extends A, B". Names are words other than keywords, and may be
     // qualified.
@@ -536,6 +538,9 @@ TCodeInsightEdit TCodeInsightPhp::Accept(int filteredIndex, QChar &ch, const QSt
         if (MethodStub(item, line, edit))
             break;
         edit.Text = name;
+        // A comment names a function; only code calls it.
+        if (DeclarationContext == 1)
+            break;
         if (!openParenTyped) {
             const QString rest = line.mid(edit.End);
             const QChar next = rest.isEmpty() ? QChar() : rest.at(0);

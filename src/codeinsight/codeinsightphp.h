@@ -50,14 +50,16 @@ public:
     // What the keyword before a point asks for (the point as for BuildScope): 1 a
     // variable after "global", 2 a class after "new", 3 the parent after a class header's
     // "extends", 4 an interface after "implements" (and each comma after it), 5 an
-    // interface after an interface header's "extends" (and each comma); 0 anything else.
+    // interface after an interface header's "extends" (and each comma), 6 a class or
+    // interface after "instanceof"; 0 anything else.
     enum TKeywordContext {
         kcNone = 0,
         kcGlobal,
         kcNew,
         kcExtends,
         kcImplements,
-        kcInterfaceExtends
+        kcInterfaceExtends,
+        kcInstanceof
     };
     static int ContextAtCaret(IWebTokenizer &tokens, int x, int y);
     static int ContextAtCaret(const QByteArrayList &lines, int x, int y);

@@ -222,7 +222,7 @@ void TCodePhpBuiltInContainer::ReadDocument(const TVirtualXmlNode *root, int ver
 
 TCodeItem *TCodePhpBuiltInContainer::ReadFunction(const TVirtualXmlNode *node,
                                                   TCodePhpContainer *target,
-                                                  TCodePhpClassContainer *owner)
+                                                  TCodePhpObjectContainer *owner)
 {
     TCodeItem *function = nullptr;
     // "d" and "p" before "n" wait for the function item.
@@ -261,19 +261,25 @@ TCodeItem *TCodePhpBuiltInContainer::ReadFunction(const TVirtualXmlNode *node,
         function->Function.OwnerClass = owner;
         function->Flags = TVirtualXML::GetAttribute(node, "s") == "1" ? cifPublic | cifStatic
                                                                         : cifPublic;
-        if (function->Name == "__construct" || function->Name == owner->GetOwnerName())
-            owner->AddConstructor(function);
-        else if (function->Name == "__destruct")
-            owner->Destructor = function;
+        if (owner->Shape() == ClassShape) {
+            auto *cls = static_cast<TCodePhpClassContainer *>(owner);
+            if (function->Name == "__construct" || function->Name == owner->GetOwnerName())
+                cls->AddConstructor(function);
+            else if (function->Name == "__destruct")
+                cls->Destructor = function;
+        }
     }
     return function;
 }
 
 void TCodePhpBuiltInContainer::ReadClass(const TVirtualXmlNode *node)
 {
-    TCodeItem *cls = Manager->AllocItem(TVirtualXML::GetAttribute(node, "n"), cikClass, false,
-                                        NeedList(cplClasses));
-    auto *members = static_cast<TCodePhpClassContainer *>(cls->Class.Members);
+    // i="1" marks an interface; files without the mark list every class-like as a class.
+    const bool interface = TVirtualXML::GetAttribute(node, "i") == "1";
+    TCodeItem *cls = Manager->AllocItem(TVirtualXML::GetAttribute(node, "n"),
+                                        interface ? cikInterface : cikClass, false,
+                                        NeedList(interface ? cplInterfaces : cplClasses));
+    auto *members = static_cast<TCodePhpObjectContainer *>(cls->Class.Members);
     for (const TVirtualXmlNode *group = node->FirstChild; group; group = group->NextSibling) {
         const char kind = group->Name.isEmpty() ? 0 : group->Name[0];
         for (const TVirtualXmlNode *n = group->FirstChild; n; n = n->NextSibling) {

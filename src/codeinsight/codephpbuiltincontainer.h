@@ -38,6 +38,6 @@ private:
     void AddKeywords(int version);
     void ReadDocument(const TVirtualXmlNode *root, int version);
     TCodeItem *ReadFunction(const TVirtualXmlNode *node, TCodePhpContainer *target,
-                            TCodePhpClassContainer *owner);
+                            TCodePhpObjectContainer *owner);
     void ReadClass(const TVirtualXmlNode *node);
 };

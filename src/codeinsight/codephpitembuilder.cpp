@@ -1081,11 +1081,7 @@ void AddClassList(const Classes &classes, TCodeItemManager *items, Collector &ou
     };
     for (const TCodeFileContainer *f : classes.Files)
         add(f->Php);
-    // The built-in definitions do not tell a class from an interface: both lists hold them.
-    if (classes.BuiltIns && cplClasses < classes.BuiltIns->ListCount()) {
-        for (TCodeItem *item : classes.BuiltIns->Items(cplClasses))
-            out.AddUnique(item);
-    }
+    add(classes.BuiltIns);
     for (const Classes::TAlias &alias : classes.Aliases()) {
         if (alias.Target->Kind != kind || IsTrait(alias.Target))
             continue;
@@ -1207,6 +1203,11 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
     if (context == ctxDocComment || context == ctxSmarty) {
         if (builtIns)
             out.AddList(builtIns, context == ctxDocComment ? cplPhpDocTags : cplSmarty, false);
+        // After "@" only a tag may stand; elsewhere a comment names types and functions.
+        if (context == ctxDocComment && head.endsWith(QLatin1Char('@'))) {
+            finish();
+            return;
+        }
     }
     // The container whose locals the caret sees: a function's, or the file's.
     const TCodeContainerBase *locals = scope.Function
@@ -1288,6 +1289,15 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
     case TCodeInsightPhp::kcExtends:
         AddNamespaces(items, builtIns, out, true);
         AddClassList(classes, items, out, false);
+        finish();
+        return;
+    case TCodeInsightPhp::kcInstanceof:
+        // A class or an interface; a variable holding an object or a class name.
+        AddNamespaces(items, builtIns, out, true);
+        AddClassList(classes, items, out, false);
+        AddClassList(classes, items, out, true);
+        out.AddList(locals, cplParams, dedupe);
+        out.AddList(locals, cplVariables, dedupe);
         finish();
         return;
     case TCodeInsightPhp::kcImplements:
@@ -1404,7 +1414,15 @@ void TCodePhpItemBuilder::Fill(const QString &before, int x, int y, int context,
         }
         if (builtIns) {
             out.AddList(builtIns, cplMagicMethods, true);
-            out.AddList(builtIns, cplClassKeywords, true);
+            // An interface declares public methods and constants only, nothing abstract
+            // (all of it is), no properties.
+            const bool interface = scope.Class->Kind == cikInterface;
+            for (TCodeItem *word : builtIns->Items(cplClassKeywords)) {
+                const QByteArray &w = word->Name;
+                if (!interface ||
+                    (w != "abstract" && w != "private" && w != "protected" && w != "var"))
+                    out.AddUnique(word);
+            }
         }
         finish();
         return;

@@ -680,6 +680,37 @@ TEST_F(CompletionWindow, ChainsOfferTheMembersOfTheClassPhpGivesTheirValue)
     }
 }
 
+// In a doc comment "@" lists the tags alone, and Enter on a tag typed in part writes the tag;
+// a function the comment names is written without a call's brackets.
+TEST_F(CompletionWindow, DocCommentsTakeTagsAfterTheAtSignAndFunctionNamesWithoutBrackets)
+{
+    manager->SetCompletionOptions(DefaultCompletionOptions | (1u << ccoPhpAddClosingBraceAtEnd));
+    EditorControl *editor = open("doc.php", "<?php\n/**\n * \n */\nfunction probe() {}\n");
+    editor->setCaret(2, 3);
+    QTest::keyClicks(editor, "@");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    const QStringList tags = popup().Rows();
+    EXPECT_GT(tags.size(), 20);
+    for (const QString &row : tags)
+        EXPECT_TRUE(row.startsWith(QLatin1String("phpDocumentor"))) << row.toStdString();
+    QTest::keyClicks(editor, "file");
+    ASSERT_TRUE(popup().IsShown());
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(popup().IsShown());
+    EXPECT_EQ(editor->text(), "<?php\n/**\n * @filesource\n */\nfunction probe() {}\n");
+
+    editor->setLineText(2, " * @see file_put_c");
+    editor->setCaret(2, 18);
+    ctrlSpace(editor);
+    ASSERT_TRUE(popup().IsShown());
+    EXPECT_TRUE(popup().Rows().value(popup().FocusedRow()).startsWith("function file_put_contents"))
+        << popup().Rows().join('\n').toStdString();
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(popup().IsShown());
+    EXPECT_EQ(editor->text(),
+              "<?php\n/**\n * @see file_put_contents\n */\nfunction probe() {}\n");
+}
+
 TEST_F(CompletionWindow, ReadOnlyEditorsAndOtherLanguagesGetNoList)
 {
     EditorControl *editor = open("r.php", "<?php\nstr");

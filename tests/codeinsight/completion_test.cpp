@@ -157,6 +157,24 @@ TEST(CompletionAccept, PhpFunctionsGetTheirParenthesesByWhatFollows)
     EXPECT_EQ(accepted(php, 0, "if (str|$s {"), "if (strlen(|$s {)");
 }
 
+// A doc comment names a function: it is written without a call's brackets, at the line's end
+// neither, whatever the switches ask of code.
+TEST(CompletionAccept, PhpFunctionsInDocCommentsAreNamesOnly)
+{
+    Items items;
+    TCodeInsightPhp php;
+    php.AllItems = {items.add("file", cikFunction, {"string $filename"})};
+    php.DeclarationContext = 1;
+    for (const char *line : {" * @see fil|", " * @return fil| the lines", " * fil|"}) {
+        SCOPED_TRACE(line);
+        php.Options = DefaultCompletionOptions | (1u << ccoPhpAddClosingBraceAtEnd);
+        const QString text = QString::fromUtf8(line);
+        php.SetFilter(QStringLiteral("fil"));
+        php.FilteredItems = php.AllItems;
+        EXPECT_EQ(accepted(php, 0, text), QString(text).replace("fil|", "file|"));
+    }
+}
+
 TEST(CompletionAccept, PhpVariablesKeepTheirDollarsAndNonAsciiNamesGoWhole)
 {
     Items items;

@@ -152,9 +152,21 @@ TEST_F(PhpBuiltIns, ReadsConstantsFunctionsAndClasses)
         "  <o n=\"Foo\"><c><x s=\"1\">BAR</x></c><v><x>prop</x></v>\n"
         "   <f><f><n>Foo</n></f><f><n>__construct</n></f><f s=\"1\"><n>make</n></f>"
         "<f><n>__destruct</n></f></f></o>\n"
+        "  <o n=\"Sized\" i=\"1\"><c><x s=\"1\">MAX</x></c><f><f><n>size</n></f></f></o>\n"
         " </o>\n"
         "</p>\n";
     ASSERT_TRUE(Container.LoadFromBuffer(file, 1));
+    // i="1" marks an interface; an entry without the mark is a class, as files made before
+    // the mark have every class-like.
+    EXPECT_EQ(names(cplClasses), QByteArrayList{"Foo"});
+    EXPECT_EQ(names(cplInterfaces), QByteArrayList{"Sized"});
+    TCodeItem *sized = find(cplInterfaces, "Sized");
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(sized->Kind, cikInterface);
+    const TCodeContainerBase *sizedMembers = sized->Class.Members;
+    ASSERT_EQ(sizedMembers->Items(cplFunctions).count(), 1);
+    EXPECT_EQ(OwnerClassOf(sizedMembers->Items(cplFunctions)[0]), sizedMembers);
+    EXPECT_EQ(sizedMembers->Items(cplConstants)[0]->Flags, cifPublic | cifStatic);
     TCodeItem *eol = find(cplConstants, "PHP_EOL");
     ASSERT_NE(eol, nullptr);
     EXPECT_EQ(eol->Flags, cifPublic);

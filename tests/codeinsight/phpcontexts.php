@@ -5,6 +5,10 @@
 // made, and what code in each class (or outside any) reaches of each class after "::" and
 // after "->", with each class's constructor. One JSON object.
 
+// The interpreter's own class-likes, told apart by Reflection.
+$internal = ['classes' => [], 'interfaces' => []];
+foreach (array_merge(get_declared_classes(), get_declared_interfaces()) as $name)
+    $internal[(new ReflectionClass($name))->isInterface() ? 'interfaces' : 'classes'][] = $name;
 $before = [
     'classes' => get_declared_classes(),
     'interfaces' => get_declared_interfaces(),
@@ -114,7 +118,7 @@ foreach (array_merge($classes, $interfaces, array_keys($aliases)) as $name) {
 echo json_encode([
     'classes' => $classes, 'interfaces' => $interfaces, 'traits' => $traits,
     'functions' => $functions, 'constants' => $constants, 'globals' => $fileVars,
-    'internalClasses' => $before['classes'], 'internalInterfaces' => $before['interfaces'],
+    'internalClasses' => $internal['classes'], 'internalInterfaces' => $internal['interfaces'],
     'internalFunctions' => $before['functions'], 'aliases' => (object)$aliases,
     'reach' => $reach, 'bodies' => $bodies, 'constructors' => $constructors,
     'places' => $places,

@@ -12,13 +12,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 // What PHP completion lists at each kind of place, against what PHP itself says of a small
-// project (a pinned "php -n" running tests/codeinsight/phpcontexts.php): the classes,
+// project (the pinned PHP, scripts/php-pinned, running tests/codeinsight/phpcontexts.php and
+// linting what an interface body may declare): the classes,
 // interfaces, functions, constants and variables the files declare, the interpreter's own
 // names, the aliases class_alias() makes, and what the code of each class reaches of each
 // class after "::" and "->".
@@ -27,6 +29,7 @@ namespace phpcontexts {
 namespace {
 
 const QString Tree = QStringLiteral(VELMORA_FIXTURES "/codeinsight/contexts");
+const QString PhpPinned = QStringLiteral(VELMORA_SOURCE_DIR "/scripts/php-pinned");
 
 QStringList Strings(const QJsonValue &value)
 {
@@ -78,9 +81,8 @@ protected:
     static void SetUpTestSuite()
     {
         const testsupport::ProcessResult php = testsupport::run(
-            QStringLiteral("php"),
-            {QStringLiteral("-n"),
-             QStringLiteral(VELMORA_SOURCE_DIR "/tests/codeinsight/phpcontexts.php"),
+            PhpPinned,
+            {QStringLiteral(VELMORA_SOURCE_DIR "/tests/codeinsight/phpcontexts.php"),
              Tree + QStringLiteral("/shop.php"), Tree + QStringLiteral("/legacy.php")});
         ASSERT_TRUE(php.finished && php.exitCode == 0)
             << php.out.toStdString() << php.err.toStdString();
@@ -196,8 +198,10 @@ protected:
 std::unique_ptr<QJsonObject> PhpContexts::Oracle;
 std::unique_ptr<PhpProject> PhpContexts::Project;
 
-// After "global", "new", a class header's "extends" and "implements" (and each comma after
-// it) and an interface header's "extends", the list holds the names that may stand there.
+// After "global", "new", "instanceof", a class header's "extends" and "implements" (and each
+// comma after it) and an interface header's "extends", the list holds the names that may
+// stand there: classes or interfaces as Reflection's isInterface() tells them apart, the
+// project's and the interpreter's own.
 TEST_F(PhpContexts, AfterEachKeywordTheListHoldsWhatPhpLetsStandThere)
 {
     const QSet<QString> classes = declared("classes");
@@ -207,6 +211,8 @@ TEST_F(PhpContexts, AfterEachKeywordTheListHoldsWhatPhpLetsStandThere)
     const QSet<QString> internalInterfaces = Lower(oracle("internalInterfaces"));
     ASSERT_EQ(classes.size(), 7); // five classes and two aliases
     ASSERT_EQ(interfaces.size(), 2);
+    ASSERT_TRUE(internalInterfaces.contains(QStringLiteral("countable")));
+    ASSERT_TRUE(internalClasses.contains(QStringLiteral("exception")));
 
     {
         SCOPED_TRACE("global");
@@ -214,48 +220,96 @@ TEST_F(PhpContexts, AfterEachKeywordTheListHoldsWhatPhpLetsStandThere)
         EXPECT_EQ(l.Kinds, QSet<int>{cikVariable});
         EXPECT_EQ(l.Variables, globals);
     }
+    enum { Classes = 1, Interfaces = 2 };
     struct Row
     {
         const char *what;
         const char *text;
-        bool wantsInterfaces;
+        int kinds;
         QSet<QString> ownClasses; // what the document itself declares there
         QSet<QString> variables;
     };
     const Row rows[] = {
-        {"new", "<?php\n$local = 1;\n$made = new |", false, {}, {"local", "made"}},
-        {"new, a name begun", "<?php\n$made = new Leg|", false, {}, {"made"}},
-        {"extends", "<?php\nclass Probe extends |", false, {"probe"}, {}},
-        {"implements", "<?php\nclass Probe implements |", true, {}, {}},
+        {"new", "<?php\n$local = 1;\n$made = new |", Classes, {}, {"local", "made"}},
+        {"new, a name begun", "<?php\n$made = new Leg|", Classes, {}, {"made"}},
+        {"extends", "<?php\nclass Probe extends |", Classes, {"probe"}, {}},
+        {"implements", "<?php\nclass Probe implements |", Interfaces, {}, {}},
         {"implements, after a comma",
          "<?php\nclass Probe extends \\Shop\\Model\\Toy\n"
          "    implements \\Countable, |",
-         true,
+         Interfaces,
          {},
          {}},
-        {"interface extends", "<?php\ninterface Probe extends \\Countable, |", true, {"probe"}, {}},
+        {"interface extends", "<?php\ninterface Probe extends \\Countable, |", Interfaces,
+         {"probe"}, {}},
+        {"instanceof", "<?php\n$local = 1;\nif ($local instanceof |", Classes | Interfaces, {},
+         {"local"}},
+        {"instanceof, a name begun", "<?php\n$ok = $ok instanceof Cou|", Classes | Interfaces, {},
+         {"ok"}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
         const Listed l = list(row.text);
-        QSet<QString> expected = row.wantsInterfaces ? interfaces : classes;
-        expected.unite(row.ownClasses);
+        QSet<QString> expected = row.ownClasses;
+        QSet<QString> internal;
+        QSet<QString> refused;
+        if (row.kinds & Classes) {
+            expected.unite(classes);
+            internal.unite(internalClasses);
+        } else {
+            refused.unite(internalClasses);
+        }
+        if (row.kinds & Interfaces) {
+            expected.unite(interfaces);
+            internal.unite(internalInterfaces);
+        } else {
+            refused.unite(internalInterfaces);
+        }
         EXPECT_EQ(l.ProjectClasses, expected) << Shown(l.ProjectClasses).toStdString();
-        // The interpreter's own classes (the built-in definitions hold more extensions than
-        // "php -n" loads, and do not tell a class from an interface).
-        const QSet<QString> internal = row.wantsInterfaces ? internalInterfaces : internalClasses;
+        // The interpreter's own class-likes of the kind, none of the other (the built-in
+        // definitions hold more extensions than the pinned PHP loads).
         EXPECT_TRUE(l.BuiltInClasses.contains(internal))
             << Shown(internal - l.BuiltInClasses).toStdString();
+        EXPECT_FALSE(l.BuiltInClasses.intersects(refused))
+            << Shown(l.BuiltInClasses & refused).toStdString();
         EXPECT_EQ(l.Variables, row.variables);
         EXPECT_TRUE(l.Functions.isEmpty() && l.Constants.isEmpty())
             << Shown(l.Functions + l.Constants).toStdString();
-        if (row.wantsInterfaces) {
+        if (row.kinds == Interfaces) {
             EXPECT_TRUE(l.Namespaces.isEmpty());
         } else {
             EXPECT_TRUE(l.Namespaces.contains(QStringLiteral("Shop\\Model")));
             EXPECT_EQ(l.Keywords, QSet<QString>{QStringLiteral("namespace")});
         }
     }
+}
+
+// The words of a list that PHP takes as the first word of some declaration in an interface
+// body, as the pinned PHP's lint says.
+QSet<QString> AcceptedInInterfaces(const QSet<QString> &words)
+{
+    static const char *const forms[] = {"%1 f();",         "%1 X = 1;",
+                                        "%1 function f();", "%1 const X = 1;",
+                                        "%1 $x;",           "%1 static function f();",
+                                        "%1 public function f();"};
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("probe.php"));
+    QSet<QString> accepted;
+    for (const QString &word : words) {
+        for (const char *form : forms) {
+            testsupport::writeFile(file, "<?php\ninterface Probe {\n    " +
+                                             QString::fromLatin1(form).arg(word).toUtf8() +
+                                             "\n}\n");
+            const testsupport::ProcessResult lint =
+                testsupport::run(PhpPinned, {QStringLiteral("-l"), file});
+            EXPECT_TRUE(lint.finished);
+            if (lint.exitCode == 0) {
+                accepted.insert(word);
+                break;
+            }
+        }
+    }
+    return accepted;
 }
 
 // A class or interface body lists what may be declared there: the methods its ancestors and
@@ -305,7 +359,7 @@ TEST_F(PhpContexts, BodiesListWhatMayBeDeclaredThere)
         if (QLatin1String(row.what) == QLatin1String("class"))
             expected.insert(QStringLiteral("jsonSerialize")); // the built-in interface's
         EXPECT_EQ(methods, expected) << Shown(methods).toStdString();
-        EXPECT_EQ(l.Keywords, keywords);
+        EXPECT_EQ(l.Keywords, row.context == 4 ? AcceptedInInterfaces(keywords) : keywords);
         const QSet<int> kinds = {cikFunction, cikKeyword, cikNamespace};
         EXPECT_TRUE(kinds.contains(l.Kinds));
     }
@@ -367,6 +421,19 @@ TEST_F(PhpContexts, DocCommentsAndTemplatesLeadWithTheirOwnItems)
     EXPECT_EQ(tags, builtInNames(cplPhpDocTags));
     ASSERT_FALSE(doc.Items.isEmpty());
     EXPECT_EQ(doc.Items.first()->Kind, cikPhpDocTag);
+    // Elsewhere in the comment the names it may speak of follow the tags.
+    EXPECT_TRUE(doc.Functions.contains(QStringLiteral("file")));
+    EXPECT_TRUE(doc.BuiltInClasses.contains(QStringLiteral("countable")));
+
+    // After "@" only a tag may stand.
+    for (const char *text : {"<?php\n/**\n * @|\n */\nfunction probe() {}",
+                             "<?php\n/**\n * @fi|\n */\nfunction probe() {}",
+                             "<?php\nclass C {\n    /** @|\n     */\n    function m() {}\n}"}) {
+        SCOPED_TRACE(text);
+        const Listed after = list(text, TCodePhpItemBuilder::ctxDocComment);
+        EXPECT_EQ(after.Kinds, QSet<int>{cikPhpDocTag});
+        EXPECT_EQ(qsizetype(after.Items.size()), builtInNames(cplPhpDocTags).size());
+    }
 
     const Listed smarty = list("<?php\n|", TCodePhpItemBuilder::ctxSmarty);
     EXPECT_EQ(Project->declarationContext(), 2);
