@@ -7,9 +7,11 @@
 //
 // Run with the pinned PHP, so that what this machine has installed changes nothing, and with
 // the present file, whose entries of extensions the pinned PHP does not load are kept as
-// they stand:
+// they stand (marks included):
 //   scripts/php-pinned scripts/gen-xmlphp.php src/weblang/vmwebphpwordtabledata.cpp \
 //       data/xmlPhp.xml > /tmp/xmlPhp.xml && mv /tmp/xmlPhp.xml data/xmlPhp.xml
+// An extension outside the pinned set is read again by loading it for the run, before the
+// script: -d extension=/path/ds.so (the Debian php8.2-* package, unpacked with dpkg-deb -x).
 // Descriptions are one-line texts made here from the signatures.
 
 error_reporting(E_ALL & ~E_DEPRECATED);

@@ -711,6 +711,22 @@ TEST_F(CompletionWindow, DocCommentsTakeTagsAfterTheAtSignAndFunctionNamesWithou
               "<?php\n/**\n * @see file_put_contents\n */\nfunction probe() {}\n");
 }
 
+// A blank after "instanceof" opens the classes and interfaces, nothing a call or a constant
+// would be.
+TEST_F(CompletionWindow, ABlankAfterInstanceofListsClassesAndInterfaces)
+{
+    manager->SetCompletionOptions(DefaultCompletionOptions);
+    EditorControl *editor = open("is.php", "<?php\n$a = new ArrayObject();\nif ($a instanceof");
+    QTest::keyClicks(editor, " ");
+    ASSERT_TRUE(testsupport::waitFor([&] { return popup().IsShown(); }));
+    const QStringList rows = popup().Rows();
+    EXPECT_TRUE(rows.contains("interface Countable")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains("class Exception"));
+    for (const QString &row : rows)
+        EXPECT_FALSE(row.startsWith("function") || row.startsWith("const")) << row.toStdString();
+    QTest::keyClick(editor, Qt::Key_Escape);
+}
+
 TEST_F(CompletionWindow, ReadOnlyEditorsAndOtherLanguagesGetNoList)
 {
     EditorControl *editor = open("r.php", "<?php\nstr");

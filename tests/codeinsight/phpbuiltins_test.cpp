@@ -263,6 +263,11 @@ TEST_F(PhpBuiltIns, CommittedDefinitionFileLoads)
     EXPECT_TRUE(strlen->Function.FirstParam->Last->Param.Optional);
     TCodeItem *ao = find(cplClasses, "ArrayObject");
     ASSERT_NE(ao, nullptr);
+    // Interfaces apart from classes (the live completion test checks every one of them
+    // against Reflection).
+    EXPECT_NE(find(cplInterfaces, "Countable"), nullptr);
+    EXPECT_EQ(find(cplClasses, "Countable"), nullptr);
+    EXPECT_EQ(find(cplInterfaces, "Exception"), nullptr);
     auto *members = static_cast<TCodePhpClassContainer *>(ao->Class.Members);
     ASSERT_NE(members->Constructor, nullptr);
     EXPECT_EQ(members->Constructor->Name, "__construct");

@@ -19,8 +19,8 @@
 #include <memory>
 
 // What PHP completion lists at each kind of place, against what PHP itself says of a small
-// project (the pinned PHP, scripts/php-pinned, running tests/codeinsight/phpcontexts.php and
-// linting what an interface body may declare): the classes,
+// project (the pinned PHP, scripts/php-pinned, running tests/codeinsight/phpcontexts.php, and
+// "php -n -l" on what an interface body may declare): the classes,
 // interfaces, functions, constants and variables the files declare, the interpreter's own
 // names, the aliases class_alias() makes, and what the code of each class reaches of each
 // class after "::" and "->".
@@ -285,7 +285,7 @@ TEST_F(PhpContexts, AfterEachKeywordTheListHoldsWhatPhpLetsStandThere)
 }
 
 // The words of a list that PHP takes as the first word of some declaration in an interface
-// body, as the pinned PHP's lint says.
+// body, as PHP's lint says (without its configuration: no extension changes the grammar).
 QSet<QString> AcceptedInInterfaces(const QSet<QString> &words)
 {
     static const char *const forms[] = {"%1 f();",         "%1 X = 1;",
@@ -300,8 +300,8 @@ QSet<QString> AcceptedInInterfaces(const QSet<QString> &words)
             testsupport::writeFile(file, "<?php\ninterface Probe {\n    " +
                                              QString::fromLatin1(form).arg(word).toUtf8() +
                                              "\n}\n");
-            const testsupport::ProcessResult lint =
-                testsupport::run(PhpPinned, {QStringLiteral("-l"), file});
+            const testsupport::ProcessResult lint = testsupport::run(
+                QStringLiteral("php"), {QStringLiteral("-n"), QStringLiteral("-l"), file});
             EXPECT_TRUE(lint.finished);
             if (lint.exitCode == 0) {
                 accepted.insert(word);
