@@ -627,8 +627,10 @@ bool TCodeInsightPhp::MethodStub(const TCodeItem *item, const QString &line,
     edit.CaretLine = 1;
     edit.Caret = int(indent.size());
     edit.TabAtCaret = true;
-    if (OwnerClassOf(item)) {
-        // A method of a parent class: its body calls the parent's.
+    const TCodePhpContainerEx *owner = OwnerClassOf(item);
+    if (owner && owner->Shape() == TCodePhpContainer::ClassShape && !(item->Flags & cifAbstract)) {
+        // A method of a parent class: its body calls the parent's. An interface's method, or
+        // an abstract one, has no body to call.
         const QString call = QStringLiteral("parent::") + name + QLatin1Char('(') + list
                              + QStringLiteral(");");
         edit.Text = declaration + QStringLiteral(" {") + eol + indent + QLatin1Char('\t') + call

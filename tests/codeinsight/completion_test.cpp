@@ -215,6 +215,39 @@ TEST(CompletionAccept, MethodStubsTakeTheDocumentsLineBreaksAndOnlyABlankLine)
     EXPECT_EQ(accepted(php, 0, "x = ren|"), "x = render(|)");
 }
 
+// In a class body, a stub of a parent class's method calls the parent's; one of an
+// interface's method, or of an abstract one, has nothing to call and an empty body.
+TEST(CompletionAccept, MethodStubsCallTheParentOnlyWhereItHasABody)
+{
+    Items items;
+    auto member = [&](const char *owner, uint8_t kind, const char *name, TCodeItemFlags flags) {
+        auto *body = static_cast<TCodePhpContainer *>(items.add(owner, kind)->Class.Members);
+        TCodeItem *f =
+            items.manager.AllocItem(name, cikFunction, false, body->NeedList(cplFunctions));
+        f->Function.OwnerClass = body;
+        f->Flags = flags;
+        return f;
+    };
+    TCodeInsightPhp php;
+    php.AllItems = {member("Sized", cikInterface, "count", cifPublic),
+                    member("Shape", cikClass, "area", cifPublic | cifAbstract),
+                    member("Base", cikClass, "draw", cifProtected)};
+    php.DeclarationContext = 3;
+    const char *const expected[] = {
+        "\tpublic function count() {\n\t\n\t}\n",
+        "\tpublic function area() {\n\t\n\t}\n",
+        "\tprotected function draw() {\n\t\tparent::draw();\n\t}\n",
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        php.SetFilter(QString());
+        php.FilteredItems = {php.AllItems.at(i)};
+        QChar none;
+        const TCodeInsightEdit edit = php.Accept(0, none, "\t", 1);
+        EXPECT_EQ("\t" + edit.Text, QString::fromUtf8(expected[i]));
+    }
+}
+
 TEST(CompletionFilter, ScriptNamesMatchWithTheirCaseAndDigitsEndAWord)
 {
     Items items;
