@@ -1,8 +1,12 @@
 // The compact XML reader: any buffer is read or refused with an EVirtualException, and a
-// document that was read is a sound tree (parents, siblings and child counts agree).
+// document that was read is a sound tree (parents, siblings and child counts agree). The
+// built-in PHP definitions read from it keep each class-like in the list of its kind.
 
 #include "fuzzsupport.h"
 
+#include "codeinsight/codeitem.h"
+#include "codeinsight/codeitemmanager.h"
+#include "codeinsight/codephpbuiltincontainer.h"
 #include "codeinsight/virtualxml.h"
 
 #include <vector>
@@ -46,6 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             DecodeXmlText(a->Value);
         if (node->NodeType == 2)
             DecodeXmlText(node->Text);
+    }
+    if (key.isEmpty()) {
+        TCodeItemManager manager;
+        TCodePhpBuiltInContainer builtIns(&manager);
+        builtIns.LoadFromBuffer(in.rest(), 1);
+        for (const auto &[list, kind] : {std::pair{int(cplClasses), uint8_t(cikClass)},
+                                         std::pair{int(cplInterfaces), uint8_t(cikInterface)}}) {
+            for (const TCodeItem *item : builtIns.Items(list))
+                fuzz::check(item->Kind == kind && item->Class.Members, "virtualxml",
+                            QStringLiteral("a class-like in the wrong list or without a body"));
+        }
     }
     return 0;
 }
