@@ -707,8 +707,7 @@ TEST_F(CompletionWindow, DocCommentsTakeTagsAfterTheAtSignAndFunctionNamesWithou
         << popup().Rows().join('\n').toStdString();
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_FALSE(popup().IsShown());
-    EXPECT_EQ(editor->text(),
-              "<?php\n/**\n * @see file_put_contents\n */\nfunction probe() {}\n");
+    EXPECT_EQ(editor->text(), "<?php\n/**\n * @see file_put_contents\n */\nfunction probe() {}\n");
 }
 
 // A blank after "instanceof" opens the classes and interfaces, nothing a call or a constant

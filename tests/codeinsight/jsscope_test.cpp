@@ -46,25 +46,25 @@ struct Row
 };
 
 const Row Rows[] = {
-        {"", "'abc'", ""},
-        {"", "\"x\" + 'y'", "len"},
-        {"", "[1, 2]", "jo"},
-        {"", "/a+/g", ""},
-        {"", "1.5", "toF"},
-        {"", "new Date()", "get"},
-        {"", "new Error('x')", ""},
-        {"var d = new Date();", "d", ""},
-        {"var s = 'x';", "s", "sub"},
-        {"var a = [1];", "a", ""},
-        {"var r = /a/;", "r", ""},
-        {"var n = 5;", "n", ""},
-        {"var d = new Date();\nd = 'later';", "d", ""},
-        {"", "(5)", ""},
-        {"", "(1.5)", "toF"},
-        {"", "('s')", ""},
-        {"", "(/x/)", ""},
-        {"", "(new Date())", ""},
-        {"", "([1, 2])", ""},
+    {"", "'abc'", ""},
+    {"", "\"x\" + 'y'", "len"},
+    {"", "[1, 2]", "jo"},
+    {"", "/a+/g", ""},
+    {"", "1.5", "toF"},
+    {"", "new Date()", "get"},
+    {"", "new Error('x')", ""},
+    {"var d = new Date();", "d", ""},
+    {"var s = 'x';", "s", "sub"},
+    {"var a = [1];", "a", ""},
+    {"var r = /a/;", "r", ""},
+    {"var n = 5;", "n", ""},
+    {"var d = new Date();\nd = 'later';", "d", ""},
+    {"", "(5)", ""},
+    {"", "(1.5)", "toF"},
+    {"", "('s')", ""},
+    {"", "(/x/)", ""},
+    {"", "(new Date())", ""},
+    {"", "([1, 2])", ""},
 };
 
 // For each row, what node says of its value: one line per row, from a script given the
@@ -122,10 +122,10 @@ TEST(JsScope, ChainsStartWithTheValueNodeGives)
 // inherits (toString), whatever the value is written as.
 TEST(JsScope, ValuesOfferEveryMemberNodeReports)
 {
-    const QList<QByteArray> members = AskNode(
-        "JSON.stringify((() => { const n = []; "
-        "for (let p = Object.getPrototypeOf(v); p; p = Object.getPrototypeOf(p)) "
-        "n.push(...Object.getOwnPropertyNames(p)); return n; })())");
+    const QList<QByteArray> members =
+        AskNode("JSON.stringify((() => { const n = []; "
+                "for (let p = Object.getPrototypeOf(v); p; p = Object.getPrototypeOf(p)) "
+                "n.push(...Object.getOwnPropertyNames(p)); return n; })())");
     ASSERT_EQ(members.size(), qsizetype(std::size(Rows)));
     PhpProject project;
     for (size_t i = 0; i < std::size(Rows); ++i) {

@@ -81,9 +81,8 @@ protected:
     static void SetUpTestSuite()
     {
         const testsupport::ProcessResult php = testsupport::run(
-            PhpPinned,
-            {QStringLiteral(VELMORA_SOURCE_DIR "/tests/codeinsight/phpcontexts.php"),
-             Tree + QStringLiteral("/shop.php"), Tree + QStringLiteral("/legacy.php")});
+            PhpPinned, {QStringLiteral(VELMORA_SOURCE_DIR "/tests/codeinsight/phpcontexts.php"),
+                        Tree + QStringLiteral("/shop.php"), Tree + QStringLiteral("/legacy.php")});
         ASSERT_TRUE(php.finished && php.exitCode == 0)
             << php.out.toStdString() << php.err.toStdString();
         Oracle = std::make_unique<QJsonObject>(QJsonDocument::fromJson(php.out).object());
@@ -240,11 +239,20 @@ TEST_F(PhpContexts, AfterEachKeywordTheListHoldsWhatPhpLetsStandThere)
          Interfaces,
          {},
          {}},
-        {"interface extends", "<?php\ninterface Probe extends \\Countable, |", Interfaces,
-         {"probe"}, {}},
-        {"instanceof", "<?php\n$local = 1;\nif ($local instanceof |", Classes | Interfaces, {},
+        {"interface extends",
+         "<?php\ninterface Probe extends \\Countable, |",
+         Interfaces,
+         {"probe"},
+         {}},
+        {"instanceof",
+         "<?php\n$local = 1;\nif ($local instanceof |",
+         Classes | Interfaces,
+         {},
          {"local"}},
-        {"instanceof, a name begun", "<?php\n$ok = $ok instanceof Cou|", Classes | Interfaces, {},
+        {"instanceof, a name begun",
+         "<?php\n$ok = $ok instanceof Cou|",
+         Classes | Interfaces,
+         {},
          {"ok"}},
     };
     for (const Row &row : rows) {
@@ -288,9 +296,12 @@ TEST_F(PhpContexts, AfterEachKeywordTheListHoldsWhatPhpLetsStandThere)
 // body, as PHP's lint says (without its configuration: no extension changes the grammar).
 QSet<QString> AcceptedInInterfaces(const QSet<QString> &words)
 {
-    static const char *const forms[] = {"%1 f();",         "%1 X = 1;",
-                                        "%1 function f();", "%1 const X = 1;",
-                                        "%1 $x;",           "%1 static function f();",
+    static const char *const forms[] = {"%1 f();",
+                                        "%1 X = 1;",
+                                        "%1 function f();",
+                                        "%1 const X = 1;",
+                                        "%1 $x;",
+                                        "%1 static function f();",
                                         "%1 public function f();"};
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("probe.php"));
