@@ -109,8 +109,9 @@ function addEngineMembers(text) {
     }
     const prototypeOf = (name) => {
         const g = globalThis[name];
-        return typeof g === 'function' && g.prototype && (typeof g.prototype === 'object' || typeof g.prototype === 'function') &&
-            Object.prototype.hasOwnProperty.call(globalThis, name) ? g.prototype : null;
+        const p = typeof g === 'function' ? g.prototype : null;
+        return p && (typeof p === 'object' || typeof p === 'function') &&
+            Object.prototype.hasOwnProperty.call(globalThis, name) ? p : null;
     };
     for (const [name, block] of blocks) {
         const proto = prototypeOf(name);
