@@ -15,6 +15,14 @@ QString TDamagedFiles::keep(const QString &path, const QString &reason)
     return backup;
 }
 
+void TDamagedFiles::add(const TDamagedFile &file)
+{
+    for (const TDamagedFile &f : std::as_const(m_files))
+        if (f.Path == file.Path && f.BackupPath == file.BackupPath)
+            return;
+    m_files.append(file);
+}
+
 void TDamagedFiles::reportTo(IFileProblemReporter *reporter)
 {
     if (reporter && !m_files.isEmpty())

@@ -45,6 +45,8 @@ public:
     // it, once; returns the backup path. Empty when it cannot be moved: it is then left
     // as it is, recorded all the same, and no write of this run replaces it.
     QString keep(const QString &path, const QString &reason);
+    // Records a file that was already moved aside (or held), once.
+    void add(const TDamagedFile &file);
     const QList<TDamagedFile> &files() const { return m_files; }
     bool isEmpty() const { return m_files.isEmpty(); }
     // Reports what was collected (nothing when empty) and forgets it.

@@ -116,7 +116,8 @@ TFileRead THighlighterScheme::read(const QString &path, QString *reason)
     QString unreadable;
     const auto note = [&](const QString &section, const QString &key) {
         if (unreadable.isEmpty())
-            unreadable = QStringLiteral("[%1] %2 cannot be read").arg(section, key);
+            unreadable = QStringLiteral("Line %1 is no colour or style")
+                             .arg(ini.lineOf(section, key));
     };
     for (const QString &section : ini.sections()) {
         TAttribute a;

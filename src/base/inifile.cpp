@@ -93,6 +93,9 @@ bool TIniFile::parse(const QString &read, int *badLine)
         const QString key = lines[i].left(eq).trimmed();
         const QString value = unquote(lines[i].mid(eq + 1));
         setValue(current, key, value);
+        for (Entry &e : find(current)->entries)
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0)
+                e.line = i + 1;
     }
     return true;
 }
@@ -209,6 +212,15 @@ void TIniFile::setValue(const QString &section, const QString &key, const QStrin
             return;
         }
     s->entries.append({key, value});
+}
+
+int TIniFile::lineOf(const QString &section, const QString &key) const
+{
+    if (const Section *s = find(section))
+        for (const Entry &e : s->entries)
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0)
+                return e.line;
+    return 0;
 }
 
 void TIniFile::removeKey(const QString &section, const QString &key)

@@ -32,6 +32,9 @@ public:
     QString value(const QString &section, const QString &key, const QString &def = {}) const;
     void setValue(const QString &section, const QString &key, const QString &value);
     void removeKey(const QString &section, const QString &key);
+    // The line (1-based) an entry was last read from; 0 when it was not read from text.
+    // Readers name a bad entry by it: a damaged file's text is never shown.
+    int lineOf(const QString &section, const QString &key) const;
     void clear() { m_sections.clear(); }
 
 private:
@@ -39,6 +42,7 @@ private:
     {
         QString key;
         QString value;
+        int line = 0;
     };
     struct Section
     {

@@ -94,6 +94,22 @@ void InitProgramFolders(const QString &programFolder, const TSettingsFolderChoic
     SettingsBaseFolder = GetSettingsBaseFolder(choice);
 }
 
+bool IsProgramKeptFile(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const auto folderOf = [](const QString &folder) {
+        return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    };
+    if (!SettingsFolder.isEmpty() && clean.startsWith(folderOf(SettingsFolder) + u'/'))
+        return true;
+    const QString parent = QFileInfo(clean).path();
+    if (!ProgramFolder.isEmpty() && parent == folderOf(ProgramFolder))
+        return true;
+    // The installed edition's settings file, whichever settings folder is chosen.
+    return !Portable && !ProgramFolder.isEmpty() &&
+           parent == folderOf(GetAppDataFolder() + QStringLiteral("/Velmora"));
+}
+
 void EnsureDataFolders()
 {
     QDir().mkpath(ProgramFolder + QStringLiteral("Data"));

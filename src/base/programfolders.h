@@ -38,6 +38,10 @@ QString GetSettingsBaseFolder(const TSettingsFolderChoice &choice);
 // Sets ProgramFolder, Portable, SettingsFolder and SettingsBaseFolder, in that
 // order; raises as GetSettingsFolder does.
 void InitProgramFolders(const QString &programFolder, const TSettingsFolderChoice &choice);
+// Whether path names a file the program keeps for itself: anything inside the settings
+// folder, and the files directly in the program folder or in the default settings folder
+// (the settings file, the marker files). Such a name is never written through a link.
+bool IsProgramKeptFile(const QString &path);
 // Makes sure ProgramFolder + "Data" and SettingsFolder + "Syntax" exist;
 // failures are ignored.
 void EnsureDataFolders();

@@ -1,5 +1,9 @@
 #include "base/safefile.h"
 
+#include "base/damagedfiles.h"
+#include "base/programfolders.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +11,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
@@ -33,7 +38,40 @@ bool isHeld(const QString &path)
            g_held.contains(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
+bool isLink(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 } // namespace
+
+bool TSafeFile::keepLinkAside(const QString &path, QString *error)
+{
+    // QSaveFile writes to what a link names: a file of the program's own is never a
+    // link, so the link goes aside whole and the file is written in its place.
+    if (!isLink(path) || !IsProgramKeptFile(path))
+        return true;
+    const QString reason = QStringLiteral("It is a link to \"%1\", which is not followed")
+                               .arg(QFileInfo(path).symLinkTarget());
+    const QString kept = keepDamaged(path);
+    if (!kept.isEmpty() && !isLink(path)) {
+        // Told with the other damaged files; the list belongs to the main thread.
+        const TDamagedFile found{path, kept, reason};
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() == app->thread())
+            StartupDamagedFiles().add(found);
+        else
+            QMetaObject::invokeMethod(
+                app, [found] { StartupDamagedFiles().add(found); }, Qt::QueuedConnection);
+        return true;
+    }
+    if (error)
+        *error = QStringLiteral("%1 is a link that could not be moved aside; nothing is "
+                                "written through it")
+                     .arg(path);
+    return false;
+}
 
 bool TSafeFile::write(const QString &path, const QByteArray &data, Access access, QString *error)
 {
@@ -44,6 +82,8 @@ bool TSafeFile::write(const QString &path, const QByteArray &data, Access access
                          .arg(path);
         return false;
     }
+    if (!keepLinkAside(path, error))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

@@ -43,6 +43,11 @@ public:
     // "<name>.bak" (or "<name>.<n>.bak" when that is taken) so that it is never
     // overwritten; returns the new path, empty on failure.
     static QString keepDamaged(const QString &path);
+    // A link standing at the name of one of the program's own files (IsProgramKeptFile)
+    // is moved aside whole and recorded with the damaged files, never written through;
+    // false with the error when it cannot be moved. Every write here does it first;
+    // writers that open their own QSaveFile call it before.
+    static bool keepLinkAside(const QString &path, QString *error = nullptr);
     // An error of a write that names the file: "path: error", unless it names it already.
     static QString namingFile(const QString &path, const QString &error);
     // A damaged entry that could not be moved aside: while it stands at its name, no

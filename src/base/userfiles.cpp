@@ -21,17 +21,7 @@ QList<TUserFiles::TEntry> g_known;
 // folder (not its read-only data below it).
 bool isUserFile(const QString &path)
 {
-    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const auto inside = [&clean](const QString &folder) {
-        if (folder.isEmpty())
-            return false;
-        const QString base = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-        return clean.startsWith(base + QLatin1Char('/'));
-    };
-    if (inside(SettingsFolder))
-        return true;
-    return !ProgramFolder.isEmpty() &&
-           QFileInfo(clean).path() == QDir::cleanPath(QFileInfo(ProgramFolder).absoluteFilePath());
+    return IsProgramKeptFile(path);
 }
 
 void note(const QString &path, TUserFiles::Empty empty)
@@ -112,8 +102,14 @@ TFileRead TUserFiles::Check(const QString &path, QString *reason, Empty empty)
         return FileDamaged(reason,
                            QStringLiteral("It cannot be looked at: %1").arg(systemError(code)));
     }
-    if (S_ISLNK(st.st_mode) && ::stat(native.constData(), &st) != 0)
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && ::stat(native.constData(), &st) != 0)
         return FileDamaged(reason, QStringLiteral("It is a link to \"%1\", which does not exist")
+                                       .arg(QFileInfo(path).symLinkTarget()));
+    // The program's own files are its own: what a link names elsewhere is neither shown
+    // as settings nor, once written, replaced.
+    if (link && isUserFile(path))
+        return FileDamaged(reason, QStringLiteral("It is a link to \"%1\", which is not followed")
                                        .arg(QFileInfo(path).symLinkTarget()));
     if (S_ISDIR(st.st_mode))
         return FileDamaged(reason, QStringLiteral("It is a folder, not a file"));

@@ -1,6 +1,7 @@
 #include "panels/completionlists.h"
 
 #include "base/listfiles.h"
+#include "base/safefile.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -11,6 +12,8 @@ namespace CompletionLists {
 namespace {
 bool write(const QString &path, const QByteArray &bytes, QString &error)
 {
+    if (!TSafeFile::keepLinkAside(path, &error))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         error = file.errorString();

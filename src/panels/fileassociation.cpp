@@ -1,5 +1,7 @@
 #include "panels/fileassociation.h"
 
+#include "base/safefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -239,6 +241,9 @@ bool TFileAssociation::Apply(const QMap<QString, bool> &checked, QString &error)
     run(QStringLiteral("update-desktop-database"), {DataHome() + QStringLiteral("/applications")},
         ignored);
 
+    // QSettings reads and writes through a link: one at the file's name goes aside first.
+    if (!TSafeFile::keepLinkAside(previousFile(), &error))
+        return false;
     QSettings previous(previousFile(), QSettings::IniFormat);
     QStringList done;
     for (const TExtension &e : Extensions()) {

@@ -1,6 +1,7 @@
 #include "panels/markerfiles.h"
 
 #include "base/programfolders.h"
+#include "base/safefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ bool TMarkerFiles::Set(const QString &programFolder, const QString &name, bool p
         const QString folder = Folder(programFolder);
         QDir().mkpath(folder);
         QFile file(folder + name);
-        if (!file.open(QIODevice::WriteOnly)) {
+        if (!TSafeFile::keepLinkAside(file.fileName()) || !file.open(QIODevice::WriteOnly)) {
             error = file.fileName();
             return false;
         }

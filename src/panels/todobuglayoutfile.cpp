@@ -91,7 +91,8 @@ TFileRead TTodoBugLayoutFile::Read(const QString &path, int count, QList<Column>
             bool number = false;
             ini.value(section, key).trimmed().toInt(&number);
             if (!number)
-                return damaged(QStringLiteral("[%1] %2 is not a number").arg(section, key));
+                return damaged(QStringLiteral("Line %1 is not a number")
+                                   .arg(ini.lineOf(section, key)));
         }
     fillColumns(ini, count, columns);
     return TFileRead::Whole;

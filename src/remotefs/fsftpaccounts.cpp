@@ -192,6 +192,9 @@ TXMLItemType &TXMLFtpType::Insert(int index)
 
 void TXMLFtpType::Save(const QString &fileName)
 {
+    QString linkError;
+    if (!TSafeFile::keepLinkAside(fileName, &linkError))
+        throw EFSError(linkError);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EFSError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));

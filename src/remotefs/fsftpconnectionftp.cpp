@@ -1,5 +1,6 @@
 #include "remotefs/fsftpconnectionftp.h"
 
+#include "base/safefile.h"
 #include "base/velmoraerror.h"
 #include "platform/programmodule.h"
 #include "remotefs/curlapi.h"
@@ -420,7 +421,10 @@ bool TFSFtpConnectionFTP::AcceptCertificate(const QString &reason)
     }
     if (answer != IFSUserPrompt::Ok)
         return false;
-    QSaveFile pin(CertificatePinFile(m_settings.Host, m_settings.Port));
+    const QString pinFile = CertificatePinFile(m_settings.Host, m_settings.Port);
+    if (!TSafeFile::keepLinkAside(pinFile))
+        return false;
+    QSaveFile pin(pinFile);
     if (!pin.open(QIODevice::WriteOnly))
         return false;
     pin.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

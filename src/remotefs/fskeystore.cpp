@@ -1,5 +1,6 @@
 #include "remotefs/fskeystore.h"
 
+#include "base/safefile.h"
 #include "remotefs/fserror.h"
 #include "remotefs/sshapi.h"
 
@@ -127,6 +128,9 @@ void makePrivate(const QString &file)
 
 void writeText(const QString &file, const QByteArray &text, bool secret)
 {
+    QString linkError;
+    if (!TSafeFile::keepLinkAside(file, &linkError))
+        throw EFSError(linkError);
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         throw EFSError(QStringLiteral("Cannot write \"%1\": %2").arg(file, out.errorString()));

@@ -100,6 +100,38 @@ TEST(StartupAction, ReopenLastOpenedFilesAndReportMissing)
     EXPECT_EQ(host.commandLine, 1);
 }
 
+// A list that is no list (a damaged file, a foreign file put in its place): its lines
+// are never shown as if they named files, only counted.
+TEST(StartupAction, LinesThatNameNoFileAreCountedNotShown)
+{
+    QTemporaryDir dir;
+    const QString list = dir.filePath("LastOpenedFiles.txt");
+    const QStringList lines = {"root:x:0:0:root:/root:/bin/bash", "/w/a.php",
+                               "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin",
+                               "relative/name.php", "/w/gone\x01.php", "/w/gone.css"};
+    ASSERT_TRUE(TSafeFile::writeLines(list, lines, TSafeFile::TextFormat::Utf8));
+    TSettingsStore settings;
+    TRecentFiles recent;
+    Host host;
+    host.existing = {"/w/a.php"};
+    TStartupAction::run(settings, recent, list, host);
+    EXPECT_EQ(host.opened, QStringList{"/w/a.php"});
+    ASSERT_EQ(host.warnings.size(), 1);
+    EXPECT_EQ(host.warnings[0].toStdString(),
+              "The following file(s) could not be opened:\r\n\r\n/w/gone.css\r\n\r\n"
+              "4 line(s) of \"LastOpenedFiles.txt\" name no file and were "
+              "left out.");
+
+    // Nothing missing: only the count.
+    ASSERT_TRUE(TSafeFile::writeLines(list, {"root:x:0:0:root:/root:/bin/bash", "/w/a.php"},
+                                      TSafeFile::TextFormat::Utf8));
+    Host quiet;
+    quiet.existing = {"/w/a.php"};
+    TStartupAction::run(settings, recent, list, quiet);
+    EXPECT_EQ(quiet.warnings,
+              QStringList{"1 line(s) of \"LastOpenedFiles.txt\" name no file and were left out."});
+}
+
 TEST(StartupAction, MaxFilesQuestion)
 {
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 
 #include "apptesthelpers.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -82,4 +83,21 @@ TEST(HighlighterScheme, SaveAndLoad)
 
     EXPECT_FALSE(loaded.load(dir.filePath("missing.dat")));
     EXPECT_TRUE(loaded.attributes().isEmpty());
+}
+
+// A scheme with a value that is no colour is damaged; the reason names the line, never
+// the file's text (section or key names included).
+TEST(HighlighterScheme, DamageIsToldByLineNotByText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("syntax_php2.dat");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[PHP: Keyword]\r\nForeground=255\r\n\r\n[root:x:0:0:root]\r\nStyle=1\r\n"
+               "Background=/bin/bash\r\n");
+    file.close();
+    S scheme;
+    QString reason;
+    EXPECT_EQ(scheme.read(path, &reason), TFileRead::Damaged);
+    EXPECT_EQ(reason.toStdString(), "Line 6 is no colour or style");
 }

@@ -1,4 +1,5 @@
 #include "base/damagedfiles.h"
+#include "base/programfolders.h"
 #include "base/safefile.h"
 #include "base/userfiles.h"
 
@@ -145,4 +146,55 @@ TEST(UserFiles, DamagedEntriesAreKeptAsideOrHeld)
     // Once the user moved it away, the name is the program's again.
     ASSERT_TRUE(d.rmdir("held"));
     EXPECT_TRUE(TSafeFile::write(d.filePath("held"), "new"));
+}
+
+// In the settings folder a link is never followed: read, it is damage to keep aside;
+// written, it goes aside whole first and is recorded to be told, and what it names
+// stays as it was. Elsewhere (a user's document) a link is written through as before.
+TEST(UserFiles, LinksInTheSettingsFolderAreNeverWrittenThrough)
+{
+    QTemporaryDir settings;
+    QTemporaryDir elsewhere;
+    const QString before = SettingsFolder;
+    SettingsFolder = settings.path() + QLatin1Char('/');
+    StartupDamagedFiles().reportTo(nullptr);
+    const QDir s(settings.path());
+    const QDir e(elsewhere.path());
+    testsupport::writeFile(e.filePath("target"), "not ours\n");
+    ASSERT_TRUE(e.mkdir("folder"));
+    struct Case
+    {
+        const char *name;
+        QString target;
+    };
+    const Case cases[] = {{"tofile.txt", e.filePath("target")},
+                          {"tofolder.txt", e.filePath("folder")},
+                          {"dangling.txt", e.filePath("gone")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::link(c.target, s.filePath(c.name)));
+        QString reason;
+        EXPECT_EQ(TUserFiles::Check(s.filePath(c.name), &reason), TFileRead::Damaged);
+        EXPECT_TRUE(reason.contains(c.target)) << qPrintable(reason);
+        QString error;
+        EXPECT_TRUE(TSafeFile::write(s.filePath(c.name), "ours\n", TSafeFile::Access::Normal,
+                                     &error))
+            << qPrintable(error);
+        EXPECT_EQ(testsupport::readFile(s.filePath(c.name)), "ours\n");
+        EXPECT_FALSE(QFileInfo(s.filePath(c.name)).isSymLink());
+        EXPECT_EQ(QFileInfo(s.filePath(QLatin1String(c.name) + ".bak")).symLinkTarget(),
+                  c.target);
+    }
+    EXPECT_EQ(testsupport::readFile(e.filePath("target")), "not ours\n");
+    EXPECT_TRUE(QDir(e.filePath("folder")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(e.filePath("gone")));
+    EXPECT_EQ(StartupDamagedFiles().files().size(), 3);
+    StartupDamagedFiles().reportTo(nullptr);
+
+    // A document of the user's that is a link keeps being one.
+    ASSERT_TRUE(QFile::link(e.filePath("target"), e.filePath("document.php")));
+    EXPECT_TRUE(TSafeFile::write(e.filePath("document.php"), "edited\n"));
+    EXPECT_TRUE(QFileInfo(e.filePath("document.php")).isSymLink());
+    EXPECT_EQ(testsupport::readFile(e.filePath("target")), "edited\n");
+    SettingsFolder = before;
 }

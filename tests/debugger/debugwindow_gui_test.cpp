@@ -31,6 +31,7 @@
 #include "debugger/vmwebxdebugserver.h"
 #include "debugger/xdebugnewsessionthread.h"
 #include "debugger/xdebugsessions.h"
+#include "debugger/xdebugsessionthread.h"
 #include "panels/ui/dlgpreferences.h"
 #include "panels/ui/panelservices.h"
 #include "panels/ui/registerpanelspart.h"
@@ -40,6 +41,7 @@
 #include "tools/ui/registertoolspart.h"
 #include "weblang/ui/registerweblangpart.h"
 
+#include "tests/debugger/fakeengine.h"
 #include "tests/support/everypart.h"
 #include "tests/support/modelchecker.h"
 #include "testsupport.h"
@@ -60,6 +62,7 @@
 #include <QMutex>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QStandardPaths>
@@ -892,6 +895,73 @@ TEST_F(DebugWindow, SessionsListAndPortInUse)
         if (l.contains("Xdebug fatal error:"))
             line = l;
     EXPECT_FALSE(line.endsWith("Xdebug fatal error:")) << line.toStdString();
+}
+
+// An engine dropped for a protocol fault of its own is told once, with the cause, in the
+// status bar and the event log: a broken answer to "run", half a packet and then nothing,
+// a broken init packet.
+TEST_F(DebugWindow, EngineDroppedForAFaultIsToldOnce)
+{
+    using dbgptest::FakeEngine;
+    const int gap = TXdebugSessionThread::PacketGapMs;
+    struct Case
+    {
+        const char *name;
+        std::function<void(FakeEngine &)> script;
+        QString cause;
+    };
+    const QList<Case> cases = {
+        {"broken answer to run",
+         [](FakeEngine &e) {
+             e.SendPacket(dbgptest::init("velm"));
+             e.ReadUntil("run");
+             e.Send(dbgptest::framed("<response command=\"run\""));
+             e.ReadUntil("detach");
+         },
+         "Invalid response stream!"},
+        {"half a packet, then nothing",
+         [](FakeEngine &e) {
+             e.SendPacket(dbgptest::init("velm"));
+             e.ReadUntil("run");
+             e.Send(dbgptest::framed(dbgptest::Head + "<response command=\"run\"/>").left(30));
+             e.ReadUntil("detach");
+         },
+         "The debugger engine sent nothing for 0.4 s in the middle of a packet; the session is "
+         "ended."},
+        {"broken init packet",
+         [](FakeEngine &e) {
+             e.SendPacket("<init");
+             e.ReadCommand();
+         },
+         "Invalid init packet response!\r\nInvalid response stream!"},
+    };
+    QStringList shown;
+    QObject::connect(form->statusBar(), &QStatusBar::messageChanged,
+                     [&shown](const QString &text) { shown << text; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        TXdebugSessionThread::PacketGapMs = 400;
+        {
+            FakeEngine engine(listener().ListeningPort(), c.script);
+            ASSERT_TRUE(testsupport::waitFor([&] { return logHas(c.cause); }));
+            ASSERT_TRUE(testsupport::waitFor([&] {
+                return debug->Sessions().LiveThreadCount() == 0 &&
+                       debug->Sessions().SessionCount() == 0;
+            }));
+            engine.Join();
+        }
+        TXdebugSessionThread::PacketGapMs = gap;
+        QApplication::processEvents();
+        const QString line = "Xdebug fatal error:" + c.cause;
+        int logged = 0;
+        for (const QString &l : debug->EventLog->Lines())
+            logged += l.contains(line) ? 1 : 0;
+        EXPECT_EQ(logged, 1);
+        EXPECT_EQ(shown.count(QString(line).replace("\r\n", " ")), 1)
+            << shown.join('|').toStdString();
+    }
+    TXdebugSessionThread::PacketGapMs = gap;
 }
 
 // A listener that cannot take its port says which port and why, in the status

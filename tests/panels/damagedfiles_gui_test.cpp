@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -308,6 +309,8 @@ struct FirstStart
     QStringList names;
     QMap<QString, TUserFiles::Empty> ifEmpty;
     QMap<QString, QByteArray> written;
+    // Every file the program left in its folders, read or only written.
+    QStringList kept;
     int todoColumns = 0;
 };
 
@@ -334,6 +337,14 @@ FirstStart firstStart()
         first.ifEmpty[name] = entry.IfEmpty;
         first.written[name] = testsupport::readFile(entry.Path);
     }
+    QDirIterator files(program.path(), QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        first.kept << root.relativeFilePath(files.next());
+    for (const QString &name : std::as_const(first.names))
+        if (!first.kept.contains(name))
+            first.kept << name;
+    first.kept.sort();
     return first;
 }
 
@@ -589,6 +600,140 @@ void damagedStart(Kind kind)
     for (const TDamagedFile &f : again.reports.value(0))
         ADD_FAILURE() << "told again: " << qPrintable(f.Path) << ": " << qPrintable(f.Reason);
 }
+
+// ---- Every file the program keeps, a link in its place ----
+
+enum class LinkTo { File, Folder, Nothing };
+
+struct LinkCase
+{
+    LinkTo to;
+    const char *name;
+};
+
+const LinkCase kLinks[] = {{LinkTo::File, "to_a_file_elsewhere"},
+                           {LinkTo::Folder, "to_a_folder_elsewhere"},
+                           {LinkTo::Nothing, "dangling"}};
+
+class LinkedUserFiles : public ::testing::TestWithParam<LinkCase>
+{
+};
+
+// Each file of the settings folder and the settings file beside the program, a link to
+// something elsewhere: a start and a clean exit write through none of them. What each
+// names is byte for byte as it was; each link is moved aside whole as "<name>.bak" and
+// the user told of it once.
+TEST_P(LinkedUserFiles, AreMovedAsideAndWhatTheyNameIsNeverWritten)
+{
+    const LinkTo to = GetParam().to;
+    const FirstStart first = firstStart();
+    for (const char *name : {"velmora.xml", "User/LastOpenedFiles.txt",
+                             "User/LastOpenedPlaces.txt", "User/php_default.txt",
+                             "User/filebrowser.txt", "User/mru.ini", "User/todo.txt",
+                             "User/colors.txt"})
+        ASSERT_TRUE(first.kept.contains(QLatin1String(name))) << name;
+
+    QTemporaryDir program;
+    QTemporaryDir elsewhere;
+    const QDir root(program.path());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("User/Syntax")));
+    testsupport::writeFile(root.filePath(QStringLiteral("one.txt")), "one\n");
+    // Each link's own target, named after the file it stands for.
+    QMap<QString, QString> targets;
+    QMap<QString, QByteArray> bytes;
+    for (const QString &name : first.kept) {
+        SCOPED_TRACE(qPrintable(name));
+        QString target = elsewhere.filePath(QString(name).replace(QLatin1Char('/'), u'_'));
+        switch (to) {
+        case LinkTo::File:
+            bytes[name] = wholeSample(first, name, program.path());
+            testsupport::writeFile(target, bytes[name]);
+            break;
+        case LinkTo::Folder:
+            ASSERT_TRUE(QDir().mkpath(target));
+            testsupport::writeFile(target + QStringLiteral("/inside.txt"), "kept\n");
+            break;
+        case LinkTo::Nothing:
+            target = elsewhere.filePath(QStringLiteral("gone/") + name);
+            break;
+        }
+        targets[name] = target;
+        ASSERT_TRUE(QFile::link(target, root.filePath(name)));
+    }
+
+    FullReporter reporter;
+    QStringList boxes;
+    runWindow(
+        program.path(), &reporter,
+        [](TMainForm &form) {
+            changeLists(form);
+            // The file browser, as the first start made it, reads and writes its files.
+            if (auto *item = form.findChild<QAction *>(QStringLiteral("itemTabFileBrowser")))
+                item->trigger();
+        },
+        &boxes);
+    EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join('\n'));
+    EXPECT_TRUE(reporter.writeFailures.isEmpty()) << qPrintable(reporter.writeFailures.join('\n'));
+
+    // Nothing elsewhere changed: no file written, none made, none removed.
+    for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
+        SCOPED_TRACE(qPrintable(it.key()));
+        const QFileInfo target(it.value());
+        switch (to) {
+        case LinkTo::File:
+            EXPECT_TRUE(target.isFile() && !target.isSymLink());
+            EXPECT_EQ(testsupport::readFile(it.value()), bytes.value(it.key()));
+            break;
+        case LinkTo::Folder:
+            EXPECT_EQ(QDir(it.value()).entryList(QDir::AllEntries | QDir::Hidden |
+                                                 QDir::System | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("inside.txt")});
+            EXPECT_EQ(testsupport::readFile(it.value() + QStringLiteral("/inside.txt")),
+                      "kept\n");
+            break;
+        case LinkTo::Nothing:
+            EXPECT_FALSE(target.exists());
+            EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("gone"))));
+            break;
+        }
+    }
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+              to == LinkTo::Nothing ? 0 : targets.size());
+
+    // Each link went aside whole and was told once; what stands at its name now is the
+    // program's own file (or nothing, where nothing was written).
+    QMap<QString, int> heard;
+    for (const QList<TDamagedFile> &report : std::as_const(reporter.reports))
+        for (const TDamagedFile &f : report)
+            ++heard[QDir(root).relativeFilePath(f.Path)];
+    for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
+        SCOPED_TRACE(qPrintable(it.key()));
+        const QString path = root.filePath(it.key());
+        const QFileInfo now(path);
+        if (now.isSymLink()) {
+            // Neither read nor written in this run (a panel never made): left alone.
+            EXPECT_FALSE(first.names.contains(it.key())) << "read, yet left a link";
+            EXPECT_EQ(now.symLinkTarget(), it.value());
+            continue;
+        }
+        const QFileInfo kept(path + QStringLiteral(".bak"));
+        EXPECT_TRUE(kept.isSymLink());
+        EXPECT_EQ(kept.symLinkTarget(), it.value());
+        EXPECT_FALSE(QFileInfo(path + QStringLiteral(".2.bak")).isSymLink());
+        EXPECT_EQ(heard.value(it.key()), 1);
+        EXPECT_TRUE(!now.exists() || now.isFile());
+    }
+    // The user's changes reached the lists' own files.
+    QList<QStringList> rows;
+    ASSERT_EQ(TTodoBugRowsFile::Read(root.filePath(QStringLiteral("User/todo.txt")),
+                                     first.todoColumns, rows),
+              TFileRead::Whole);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.last().value(0), kTodo);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, LinkedUserFiles, ::testing::ValuesIn(kLinks),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 class EveryUserFile : public ::testing::TestWithParam<KindCase>
 {

@@ -97,7 +97,10 @@ TSettingsPersistence::TSettingsPersistence(TMainFormCore &core, const QString &p
     // choice is read straight from the file.
     core.OnSettingsFolderChoice = [this] {
         TSettingsStore peek;
-        TSettingsFile::fromXml(TSafeFile::read(settingsFilePath()), peek);
+        // Only the file itself: what stands in its place (a link) is kept and told
+        // when the settings are restored.
+        if (!QFileInfo(settingsFilePath()).isSymLink())
+            TSettingsFile::fromXml(TSafeFile::read(settingsFilePath()), peek);
         TSettingsFolderChoice choice;
         choice.userPathDefault = peek.value(Settings::rbUserPathDefault_Checked);
         choice.userPathCustom = peek.value(Settings::rbUserPathCustom_Checked);
@@ -246,4 +249,7 @@ void TSettingsPersistence::saveStateFiles()
     State.saveTemplates(SettingsFolder, &errors);
     if (!errors.isEmpty() && Reporter)
         Reporter->reportWriteFailures(errors);
+    // Links found only now, by a write (a file no start reads, or one put there while
+    // the program ran), were moved aside: the user hears of them too.
+    StartupDamagedFiles().reportTo(Reporter);
 }

@@ -36,8 +36,23 @@ const ChoiceRow kChoices[] = {
     {Settings::rd_programstart_none_Checked, TStartupChoice::None, "MenuItemFileNewEmpty"},
 };
 
-// Splits names into found (existing or remote) and not found; reports the latter.
-QStringList sortOut(const QStringList &names, IStartupHost &host, const TStartupTexts &texts)
+// A name the program could have written to its lists: an absolute local path or a
+// remote address, without control characters. Anything else is no name (a damaged or
+// foreign file's line) and is never shown.
+bool plausibleName(const QString &name)
+{
+    if (!name.startsWith(QLatin1Char('/')) && !IsFtpUrl(name))
+        return false;
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    return true;
+}
+
+// Splits names into found (existing or remote) and not found; reports the latter, and
+// how many lines of the list named no file (noNames, of the file listName).
+QStringList sortOut(const QStringList &names, IStartupHost &host, const TStartupTexts &texts,
+                    int noNames = 0, const QString &listName = {})
 {
     QStringList found;
     QStringList missing;
@@ -47,12 +62,19 @@ QStringList sortOut(const QStringList &names, IStartupHost &host, const TStartup
         else
             missing.append(name);
     }
+    QString message;
     if (!missing.isEmpty()) {
-        QString message = texts.FilesNotFound;
+        message = texts.FilesNotFound;
         for (const QString &name : missing)
             message += name + QLatin1String("\r\n");
-        host.warn(message);
     }
+    if (noNames > 0) {
+        if (!message.isEmpty())
+            message += QLatin1String("\r\n");
+        message += texts.LinesNoNames.arg(noNames).arg(listName);
+    }
+    if (!message.isEmpty())
+        host.warn(message);
     return found;
 }
 
@@ -82,17 +104,25 @@ void TStartupAction::run(const TSettingsStore &settings, TRecentFiles &recent,
     switch (chosen) {
     case TStartupChoice::OpenedFiles: {
         bool ok = false;
-        QStringList names = TSafeFile::readLines(lastOpenedFilesPath, &ok);
-        names.removeAll(QString());
+        const QStringList lines = TSafeFile::readLines(lastOpenedFilesPath, &ok);
         if (!ok)
             break;
+        QStringList names;
+        int noNames = 0;
+        for (const QString &line : lines) {
+            if (plausibleName(line))
+                names << line;
+            else if (!line.isEmpty())
+                ++noNames;
+        }
         const int limit = settings.value(Settings::intMaxFiles_Position);
         if (settings.value(Settings::chkMaxFiles_Checked) && limit < names.size() &&
             !host.confirm(texts.MaxFilesQuestion.arg(limit)))
             break;
         // A missing file is reported once, in the list; opening it as well
         // would report it again.
-        for (const QString &name : sortOut(names, host, texts))
+        for (const QString &name :
+             sortOut(names, host, texts, noNames, QFileInfo(lastOpenedFilesPath).fileName()))
             host.openFile(name);
         break;
     }
@@ -101,7 +131,11 @@ void TStartupAction::run(const TSettingsStore &settings, TRecentFiles &recent,
             host.openFile(recent.items().first());
         break;
     case TStartupChoice::AllFiles: {
-        const QStringList found = sortOut(recent.items(), host, texts);
+        QStringList names = recent.items();
+        const qsizetype all = names.size();
+        names.removeIf([](const QString &name) { return !plausibleName(name); });
+        const QStringList found =
+            sortOut(names, host, texts, int(all - names.size()), QStringLiteral("mru.ini"));
         for (const QString &name : found)
             host.openFile(name);
         recent.prune([&host](const QString &name) { return host.fileExists(name); });

@@ -35,6 +35,8 @@ struct TStartupTexts
     QString MaxFilesQuestion =
         QStringLiteral("You are about to open more than %1 files. Continue?");
     QString FilesNotFound = QStringLiteral("The following file(s) could not be opened:\r\n\r\n");
+    // Lines of the list that are no file's name (a damaged list) are counted, never shown.
+    QString LinesNoNames = QStringLiteral("%1 line(s) of \"%2\" name no file and were left out.");
 };
 
 // The start-up choices, one of which is checked in the settings.

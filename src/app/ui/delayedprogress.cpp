@@ -1,5 +1,7 @@
 #include "app/ui/delayedprogress.h"
 
+#include "platform/addresstext.h"
+
 #include <QList>
 #include <QProgressDialog>
 #include <QTimer>
@@ -106,7 +108,7 @@ TDelayedProgress::TDelayedProgress(QWidget *parent, const QString &text,
                                    std::function<void()> cancel)
     : QObject(parent)
     , m_board(TProgressBoard::Of(parent ? parent->window() : nullptr))
-    , m_text(text)
+    , m_text(WithoutPasswords(text))
     , m_cancel(std::move(cancel))
     , m_timer(new QTimer(this))
 {

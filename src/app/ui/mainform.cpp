@@ -38,6 +38,7 @@
 #include "app/ui/themes.h"
 #include "app/ui/toolbars.h"
 #include "app/ui/windowtranslation.h"
+#include "platform/addresstext.h"
 #include "platform/ui/fieldlabels.h"
 #include "tools/api/isearchtemplateservices.h"
 #include "app/settings/startupaction.h"
@@ -388,7 +389,7 @@ void TMainForm::CommandStatesChanged()
 
 void TMainForm::ShowStatusText(const QString &text)
 {
-    statusBar()->showMessage(text, 5000);
+    statusBar()->showMessage(WithoutPasswords(text), 5000);
 }
 
 void TMainForm::AddDocumentCommands(const QList<QAction *> &commands)

@@ -72,7 +72,7 @@ bool TMenuAccessKeys::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ActionAdded:
     case QEvent::ActionChanged:
     case QEvent::ActionRemoved:
-        if (m_bar && watched == m_bar)
+        if (watched == m_bar.data())
             scheduleMenuBar();
         break;
     default:
@@ -88,7 +88,7 @@ void TMenuAccessKeys::scheduleMenuBar()
     m_barPending = true;
     QTimer::singleShot(0, this, [this] {
         m_barPending = false;
-        if (m_bar)
-            Apply(m_bar);
+        if (auto *bar = qobject_cast<QMenuBar *>(m_bar.data()))
+            Apply(bar);
     });
 }

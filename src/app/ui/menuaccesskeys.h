@@ -29,7 +29,9 @@ private:
 
     QMainWindow *m_window;
     // Held apart: asked for while the window goes, the window would make a new one.
-    QPointer<QMenuBar> m_bar;
+    // Held as a QObject: the bar's own destruction sends it events (its actions go)
+    // when it is no longer a menu bar, and only the address is compared then.
+    QPointer<QObject> m_bar;
     bool m_barPending = false;
     QStringList m_barCaptions;
 };

@@ -356,8 +356,15 @@ void TDebugController::connectEvents()
         action("acDebugServerRestart")->setEnabled(false);
         EventLog->AddLine(text(L::lblXdebug3));
     };
-    thread->OnFatalError = [this](QObject *, const QString &message) {
-        EventLog->AddLine(text(L::lblXdebug1) + message);
+    thread->OnFatalError = [this, thread](QObject *sender, const QString &message) {
+        const QString line = text(L::lblXdebug1) + message;
+        EventLog->AddLine(line);
+        // An engine dropped for a fault of its own (a broken packet, one that never ends, a
+        // bad init packet) is told where the user looks too: the log may not be shown. The
+        // listener's own failures have their place in the status bar already.
+        if (sender != thread)
+            m_host.ShowStatusText(
+                QString(line).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     };
     thread->OnListenFailed = [this](int port, const QString &why) { listenFailed(port, why); };
 

@@ -1,5 +1,7 @@
 #include "platform/ui/messagebox.h"
 
+#include "platform/addresstext.h"
+
 #include <QApplication>
 #include <QList>
 #include <QMainWindow>
@@ -101,7 +103,8 @@ QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString &text,
                                  const QString &title)
 {
     QPointer<QMessageBox> box =
-        new QMessageBox(icon, title.isEmpty() ? Title() : title, text, buttons, Owner(fallback));
+        new QMessageBox(icon, title.isEmpty() ? Title() : title, WithoutPasswords(text), buttons,
+                        Owner(fallback));
     if (defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(defaultButton);
     const int answer = box->exec();
