@@ -335,7 +335,8 @@ int TCodeNavigationCommands::StartKindOf(EditorControl *editor) const
 {
     for (IHostDocument *document : m_host.DocumentHost().Documents()) {
         if (document->Editor() == editor)
-            return CodeStartKindOfName(document->FileName());
+            return CodeStartKindOfName(document->FileName(),
+                                       TEditorCodeManager::EditorKind(editor));
     }
     return CodeStartKindOfName(QString());
 }
