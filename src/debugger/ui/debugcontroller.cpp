@@ -319,7 +319,8 @@ void TDebugController::createActions()
         IHostDocument *doc = m_host.DocumentHost().ActiveDocument();
         action("acDebugRun")->setEnabled(doc != nullptr || SessionsTag > 0);
         for (const char *name :
-             {"acDebugXParameters", "acDebugRunToCursor", "acDebugToggleBreakpoint"})
+             {"acDebugXParameters", "acDebugRunToCursor", "acDebugToggleBreakpoint",
+              "acDebugAddWatch"})
             action(name)->setEnabled(doc != nullptr);
         const QString file = doc ? doc->FileName() : QString();
         action("acDebugNewSession")
