@@ -10,8 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 

@@ -23,9 +23,9 @@
 #include "tests/support/everypart.h"
 #include "testsupport.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -495,7 +495,8 @@ protected:
         QStringList faults;
         TDockPanels &docks = form->DockPanels();
         for (QAction *item : docks.ToolPanelsMenu()->actions()) {
-            auto *dock = qobject_cast<QDockWidget *>(item->property("velmoraDock").value<QObject *>());
+            auto *dock =
+                qobject_cast<QDockWidget *>(item->property("velmoraDock").value<QObject *>());
             if (!dock || !item->isEnabled())
                 continue;
             const bool wasShown = dock->isVisible();
@@ -509,7 +510,8 @@ protected:
             const auto shows = [dock](QStringList *empty) {
                 if (empty)
                     empty->clear();
-                for (QAbstractItemView *view : dock->widget()->findChildren<QAbstractItemView *>()) {
+                for (QAbstractItemView *view :
+                     dock->widget()->findChildren<QAbstractItemView *>()) {
                     if (!view->isVisible() || !EmptyListText::IsList(view))
                         continue;
                     const bool rows =
@@ -517,9 +519,9 @@ protected:
                     bool text = false;
                     for (QLabel *label :
                          view->viewport()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-                        text = text || (label->isVisible() && !label->text().isEmpty() &&
-                                        label->geometry().contains(
-                                            view->viewport()->rect().center()));
+                        text =
+                            text || (label->isVisible() && !label->text().isEmpty() &&
+                                     label->geometry().contains(view->viewport()->rect().center()));
                     if (!rows && !text) {
                         if (!empty)
                             return false;

@@ -1342,9 +1342,14 @@ TEST_F(ExplorerWindow, NewStyleSheetsAndScriptsAreReadAsTheirLanguage)
         QString row;
     };
     const Case cases[] = {
-        {"btn_newfile_css", "#zz .yy { color: #ff0000; background-color: ", {"#zz", ".yy"},
+        {"btn_newfile_css",
+         "#zz .yy { color: #ff0000; background-color: ",
+         {"#zz", ".yy"},
          "#ff0000"},
-        {"btn_newfile_js", "function qwerty(a, b) {}\nqwe", {"qwerty(a, b)"}, "function qwerty(a, b)"},
+        {"btn_newfile_js",
+         "function qwerty(a, b) {}\nqwe",
+         {"qwerty(a, b)"},
+         "function qwerty(a, b)"},
     };
     auto *newMenu = form->findChild<QMenu *>("MenuItemFileNew");
     ASSERT_NE(newMenu, nullptr);

@@ -60,9 +60,9 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
-#include <QMap>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>

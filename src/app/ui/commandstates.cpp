@@ -114,6 +114,7 @@ void TCommandStates::followActiveDocument()
     Refresh();
 }
 
+// The Edit and PHP menus are "MenuItemEdit" and "MenuItemPHP" here.
 const QStringList &TCommandStates::DocumentCommands()
 {
     static const QStringList names = {"itemSaveAs",
@@ -174,7 +175,6 @@ const QStringList &TCommandStates::DocumentCommands()
                                       "MenuItemFileRevert",
                                       "MenuItemFileFileFormat",
                                       "MenuItemFileFileEncoding",
-                                      // The Edit and PHP menus.
                                       "MenuItemEdit",
                                       "MenuItemPHP",
                                       "MenuItemRunDebug",

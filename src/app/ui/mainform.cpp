@@ -222,18 +222,16 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
     m_core.AddStepHandler(TMainFormStep::CloseProject, [this, places, closingPlaces] {
         *closingPlaces = places->Places(Documents->OpenedFileNames());
     });
-    m_core.AddStepHandler(TMainFormStep::CloseLastOpenedFiles,
-                          [this, openedTimer, places, closingPlaces] {
-                              openedTimer->stop();
-                              if (!AppSettings)
-                                  return;
-                              AppSettings->State.LastOpenedFiles = Documents->OpenedFileNames();
-                              if (closingPlaces->isEmpty())
-                                  *closingPlaces =
-                                      places->Places(AppSettings->State.LastOpenedFiles);
-                              AppSettings->State.LastOpenedPlaces =
-                                  TOpenedPlaces::Lines(*closingPlaces);
-                          });
+    m_core.AddStepHandler(
+        TMainFormStep::CloseLastOpenedFiles, [this, openedTimer, places, closingPlaces] {
+            openedTimer->stop();
+            if (!AppSettings)
+                return;
+            AppSettings->State.LastOpenedFiles = Documents->OpenedFileNames();
+            if (closingPlaces->isEmpty())
+                *closingPlaces = places->Places(AppSettings->State.LastOpenedFiles);
+            AppSettings->State.LastOpenedPlaces = TOpenedPlaces::Lines(*closingPlaces);
+        });
     // Back from another program every document is checked, the one in front
     // first; a document coming to the front is checked too, so that a save never
     // silently writes over another program's change.

@@ -22,10 +22,10 @@
 #include "codeinsight/ui/codeparamhint.h"
 #include "platform/ui/editorcontrol.h"
 #include "platform/ui/editorlexer.h"
+#include "platform/ui/messagebox.h"
+#include "weblang/api/iweblanguageservices.h"
 #include "weblang/ui/vmwebeditorhighlighter.h"
 #include "weblang/vmwebadapters.h"
-#include "weblang/api/iweblanguageservices.h"
-#include "platform/ui/messagebox.h"
 #include "weblang/vmwebtypes.h"
 
 #include <QApplication>
