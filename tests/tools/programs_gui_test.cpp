@@ -2,8 +2,8 @@
 // detection at start-up (stand-in programs on a temporary PATH), the text-diff
 // tool and FTP client items, and the phpDocumentor wizard with its panel.
 #include "app/api/services.h"
-#include "app/ui/mainchildform.h"
 #include "app/ui/documenttabs.h"
+#include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "authoring/ui/registerauthoringpart.h"
 #include "base/programfolders.h"

@@ -435,7 +435,7 @@ void TAuthoringCommands::buildDocumentationToolbar()
                     a->setEnabled(false);
         // The wizard is as its item of the PHP menu is.
         if (QAction *shared = m_host.Window()->findChild<QAction *>(QStringLiteral("btnPhpdoc"),
-                                                                   Qt::FindDirectChildrenOnly);
+                                                                    Qt::FindDirectChildrenOnly);
             wizard && shared)
             wizard->setEnabled(shared->isEnabled());
     });
