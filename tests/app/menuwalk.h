@@ -525,8 +525,23 @@ protected:
                     if (!rows && !text) {
                         if (!empty)
                             return false;
+                        // Its texts as they stand, to tell a misplaced one.
+                        QStringList texts;
+                        for (QLabel *label : view->viewport()->findChildren<QLabel *>(
+                                 Qt::FindDirectChildrenOnly))
+                            texts << QStringLiteral("\"%1\" %2 %3,%4 %5x%6")
+                                         .arg(label->text())
+                                         .arg(label->isVisible() ? "shown" : "hidden")
+                                         .arg(label->x())
+                                         .arg(label->y())
+                                         .arg(label->width())
+                                         .arg(label->height());
                         *empty << QLatin1String(view->metaObject()->className()) + u' ' +
-                                      view->objectName();
+                                      view->objectName() +
+                                      QStringLiteral(" (area %1x%2; %3)")
+                                          .arg(view->viewport()->width())
+                                          .arg(view->viewport()->height())
+                                          .arg(texts.join(QStringLiteral(", ")));
                     }
                 }
                 return !empty || empty->isEmpty();
