@@ -527,8 +527,8 @@ protected:
                             return false;
                         // Its texts as they stand, to tell a misplaced one.
                         QStringList texts;
-                        for (QLabel *label : view->viewport()->findChildren<QLabel *>(
-                                 Qt::FindDirectChildrenOnly))
+                        for (QLabel *label :
+                             view->viewport()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
                             texts << QStringLiteral("\"%1\" %2 %3,%4 %5x%6")
                                          .arg(label->text())
                                          .arg(label->isVisible() ? "shown" : "hidden")
