@@ -192,12 +192,14 @@ void AddFileItems(const TCodeFileContainer *file, TCodeItemKinds kinds, const QB
 
 } // namespace
 
-int CodeStartKindOfName(const QString &fileName)
+int CodeStartKindOfName(const QString &fileName, int editorKind)
 {
     const QString suffix = QFileInfo(fileName).suffix();
-    if (suffix.compare(QLatin1String("css"), Qt::CaseInsensitive) == 0)
+    if (suffix.compare(QLatin1String("css"), Qt::CaseInsensitive) == 0 ||
+        editorKind == TCodeParser::StartCss)
         return TCodeParser::StartCss;
-    if (suffix.compare(QLatin1String("js"), Qt::CaseInsensitive) == 0)
+    if (suffix.compare(QLatin1String("js"), Qt::CaseInsensitive) == 0 ||
+        editorKind == TCodeParser::StartJs)
         return TCodeParser::StartJs;
     return TCodeParser::StartMarkup;
 }

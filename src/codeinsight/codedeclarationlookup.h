@@ -25,8 +25,10 @@ constexpr TCodeItemKinds CodeKindBit(int kind)
     return TCodeItemKinds(1) << kind;
 }
 
-// How a document's lines start, by its name: 1 style sheet, 2 script, 0 markup (and PHP).
-int CodeStartKindOfName(const QString &fileName);
+// How a document's lines start: 1 style sheet, 2 script, 0 markup (and PHP). By its
+// name's suffix, else by its editor's kind (1 or 2 where the editor is highlighted as a
+// style sheet or a script, -1 otherwise): a new document's name has no suffix.
+int CodeStartKindOfName(const QString &fileName, int editorKind = -1);
 
 // Declarations of the parsed files: all of chosen kinds, or those meant by the word at a
 // point of a document. The answers are copies (name, file, place, kind), so they stay valid

@@ -2,6 +2,7 @@
 
 #include "base/processheap.h"
 #include "codeinsight/codebuiltindefinitions.h"
+#include "codeinsight/codedeclarationlookup.h"
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeitemmanager.h"
 #include "codeinsight/codeparser.h"
@@ -296,16 +297,6 @@ bool readWholeFile(const QString &name, TCodeManager::TDiskRead &read, qsizetype
     }
     ::close(fd);
     return true;
-}
-
-int KindOfName(const QString &fileName, int editorKind)
-{
-    const QString suffix = QFileInfo(fileName).suffix();
-    if (suffix.compare(QLatin1String("css"), Qt::CaseInsensitive) == 0 || editorKind == 1)
-        return TCodeParser::StartCss;
-    if (suffix.compare(QLatin1String("js"), Qt::CaseInsensitive) == 0 || editorKind == 2)
-        return TCodeParser::StartJs;
-    return TCodeParser::StartMarkup;
 }
 
 // Held while a step is handed to Qt's event queue and taken again before the step reads
@@ -1388,6 +1379,15 @@ QStringList TCodeManager::QueueOrder() const
     return names;
 }
 
+bool TCodeManager::OtherFilesParsed() const
+{
+    std::lock_guard list(ListLock);
+    for (const TCodeFileRecord *r : Files)
+        if (r != CurrentFile && (r->State == cfsQueued || r->State == cfsParsing))
+            return false;
+    return true;
+}
+
 // ---- the parse thread ----
 
 void TCodeManager::NoteProgress()
@@ -1490,7 +1490,7 @@ bool TCodeManager::NextDiskFiles(std::vector<TDiskParse> &batch, size_t limit)
         TDiskParse job;
         job.Record = record;
         job.Name = record->Container->FileName;
-        job.Kind = KindOfName(job.Name, record->EditorKind);
+        job.Kind = CodeStartKindOfName(job.Name, record->EditorKind);
         batch.push_back(job);
         if (batch.size() >= limit)
             break;
@@ -1861,7 +1861,7 @@ void TCodeManager::Execute()
             {
                 std::lock_guard list(ListLock);
                 hasEditor = record->Editor != nullptr;
-                kind = KindOfName(ParsingName, record->EditorKind);
+                kind = CodeStartKindOfName(ParsingName, record->EditorKind);
             }
             QByteArrayList lines;
             // An editor's whole text, kept while the parse reads its lines in place: one

@@ -193,6 +193,9 @@ public:
     // names in queue order, and the number of records.
     int StateOf(const QString &fileName) const;
     QStringList QueueOrder() const;
+    // Whether every file but the current one is parsed: the current file is parsed again
+    // after each pause in typing, the others only once they are loaded or change.
+    bool OtherFilesParsed() const;
     TCodeItemManager *ItemManager() const { return Items.get(); }
 
     // The background checks of the current file, restarted by its changes.

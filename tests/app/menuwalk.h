@@ -7,6 +7,7 @@
 // document, a panel, a mark, a check, the clipboard, a page opened) or says why not; an
 // item it shows disabled is disabled for its key and its toolbar buttons too.
 #include "app/shortcuttable.h"
+#include "app/ui/dockpanels.h"
 #include "app/ui/documenttabs.h"
 #include "app/ui/documentwindows.h"
 #include "app/ui/editortoolbar.h"
@@ -16,11 +17,13 @@
 #include "app/ui/mainform.h"
 #include "base/settingsstore.h"
 #include "platform/ui/editorcontrol.h"
+#include "platform/ui/emptylisttext.h"
 
 #include "tests/app/scriptedprompts.h"
 #include "tests/support/everypart.h"
 #include "testsupport.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -485,11 +488,81 @@ protected:
         }
     }
 
+    // Each tool panel shown through its View > Tool Panels item at its first showing: every
+    // list in it shows rows or says that it has none. The panels go back as they were.
+    QStringList panelsAtFirstShowing()
+    {
+        QStringList faults;
+        TDockPanels &docks = form->DockPanels();
+        for (QAction *item : docks.ToolPanelsMenu()->actions()) {
+            auto *dock =
+                qobject_cast<QDockWidget *>(item->property("velmoraDock").value<QObject *>());
+            if (!dock || !item->isEnabled())
+                continue;
+            const bool wasShown = dock->isVisible();
+            if (!docks.InFront(dock))
+                item->trigger();
+            const QString name = dock->windowTitle();
+            if (!testsupport::waitFor([dock] { return dock->widget() && dock->isVisible(); })) {
+                faults << QStringLiteral("panel %1: not shown by its item").arg(name);
+                continue;
+            }
+            const auto shows = [dock](QStringList *empty) {
+                if (empty)
+                    empty->clear();
+                for (QAbstractItemView *view :
+                     dock->widget()->findChildren<QAbstractItemView *>()) {
+                    if (!view->isVisible() || !EmptyListText::IsList(view))
+                        continue;
+                    const bool rows =
+                        view->model() && view->model()->rowCount(view->rootIndex()) > 0;
+                    bool text = false;
+                    for (QLabel *label :
+                         view->viewport()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                        text =
+                            text || (label->isVisible() && !label->text().isEmpty() &&
+                                     label->geometry().contains(view->viewport()->rect().center()));
+                    if (!rows && !text) {
+                        if (!empty)
+                            return false;
+                        // Its texts as they stand, to tell a misplaced one.
+                        QStringList texts;
+                        for (QLabel *label :
+                             view->viewport()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                            texts << QStringLiteral("\"%1\" %2 %3,%4 %5x%6")
+                                         .arg(label->text())
+                                         .arg(label->isVisible() ? "shown" : "hidden")
+                                         .arg(label->x())
+                                         .arg(label->y())
+                                         .arg(label->width())
+                                         .arg(label->height());
+                        *empty << QLatin1String(view->metaObject()->className()) + u' ' +
+                                      view->objectName() +
+                                      QStringLiteral(" (area %1x%2; %3)")
+                                          .arg(view->viewport()->width())
+                                          .arg(view->viewport()->height())
+                                          .arg(texts.join(QStringLiteral(", ")));
+                    }
+                }
+                return !empty || empty->isEmpty();
+            };
+            // A list that reads the disk or a parse fills in a moment.
+            testsupport::waitFor([&] { return shows(nullptr); }, 5000);
+            QStringList empty;
+            if (!shows(&empty))
+                faults << QStringLiteral("panel %1: neither rows nor an empty-list text in %2")
+                              .arg(name, empty.join(QStringLiteral(", ")));
+            if (!wasShown)
+                dock->hide();
+        }
+        return faults;
+    }
+
     // Walks the menu bar, then the toolbar buttons of commands no menu item stands for,
     // in the state set; faults name the item and what went wrong.
     QStringList walk(const std::function<void()> &restore)
     {
-        QStringList faults;
+        QStringList faults = panelsAtFirstShowing();
         baseline.clear();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible())

@@ -812,7 +812,12 @@ TEST(InsertCommandsDocumentation, MenusInTheirOrder)
     for (QAction *a : toolbarMenu->actions())
         if (!a->isSeparator() && a->isEnabled())
             enabled << a->text();
-    EXPECT_EQ(enabled, QStringList{"phpDocumentor..."}) << "no document";
+    // Without a document the PHP menu and its items are off, the wizard's too.
+    EXPECT_EQ(enabled, QStringList{}) << "no document";
+    form->Documents->NewExecute();
+    form->CommandStatesChanged();
+    emit toolbarMenu->aboutToShow();
+    EXPECT_TRUE(toolbarMenu->actions().value(0)->isEnabled()) << "a document";
     // The wizard's item runs the wizard's command (counted here in place of the wizard).
     int wizards = 0;
     QAction *wizard = form->Action(QStringLiteral("btnPhpdoc"));

@@ -9,6 +9,7 @@
 #include "codeinsight/codeitemmanager.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/codeparser.h"
+#include "codeinsight/ui/codecompletionpopup.h"
 #include "codeinsight/ui/codeexplorerpanel.h"
 #include "codeinsight/ui/codeinsightservices.h"
 #include "codeinsight/ui/editorcodemanager.h"
@@ -33,8 +34,10 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -1326,3 +1329,54 @@ TEST_F(ExplorerWindow, ClassAndFunctionBoxesFollowTheFileAndJump)
 }
 
 } // namespace
+
+// A style sheet and a script made with File > New have no suffix to tell their language:
+// they are read as their highlighter says, for the explorer and for completion alike.
+TEST_F(ExplorerWindow, NewStyleSheetsAndScriptsAreReadAsTheirLanguage)
+{
+    struct Case
+    {
+        const char *item;
+        QString text;
+        QStringList nodes;
+        QString row;
+    };
+    const Case cases[] = {
+        {"btn_newfile_css",
+         "#zz .yy { color: #ff0000; background-color: ",
+         {"#zz", ".yy"},
+         "#ff0000"},
+        {"btn_newfile_js",
+         "function qwerty(a, b) {}\nqwe",
+         {"qwerty(a, b)"},
+         "function qwerty(a, b)"},
+    };
+    auto *newMenu = form->findChild<QMenu *>("MenuItemFileNew");
+    ASSERT_NE(newMenu, nullptr);
+    TEditorCodeManager &manager = insight->Manager();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        auto *item = form->findChild<QAction *>(QLatin1String(c.item));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(newMenu->actions().contains(item));
+        const int before = form->Documents->count();
+        item->trigger();
+        ASSERT_TRUE(testsupport::waitFor([&] { return form->Documents->count() == before + 1; }));
+        TMainChildForm *document = form->ActiveDocument();
+        EXPECT_TRUE(QFileInfo(document->GetDocumentPath()).suffix().isEmpty());
+        EditorControl *editor = document->EditMemo;
+        ASSERT_TRUE(testsupport::waitFor([&] { return manager.CurrentEditor() == editor; }));
+        editor->setFocus();
+        editor->setAllText(c.text);
+        const int last = editor->lineCount() - 1;
+        editor->setCaret(last, int(editor->lineUtf8(last).size()));
+        for (const QString &name : c.nodes)
+            EXPECT_TRUE(node(name).isValid())
+                << name.toStdString() << " in " << panel->Model().FileName().toStdString();
+        QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
+        ASSERT_TRUE(testsupport::waitFor([&] { return manager.Popup().IsShown(); }));
+        EXPECT_TRUE(manager.Popup().Rows().contains(c.row))
+            << manager.Popup().Rows().join('|').toStdString();
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}

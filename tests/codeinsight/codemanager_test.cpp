@@ -2,6 +2,7 @@
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codeitemmanager.h"
 #include "codeinsight/codemanager.h"
+#include "codeinsight/codeparser.h"
 #include "codeinsight/codephpbuiltincontainer.h"
 #include "codeinsight/codeworkerthreads.h"
 #include "weblang/vmwebtokenizer.h"
@@ -31,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -507,6 +509,55 @@ TEST_F(CodeManagerTest, TypingInTheCurrentFileWaitsForThePauseOtherFilesQueueAtO
     manager->EditorChanged(eb);
     EXPECT_EQ(manager->StateOf(b), M::cfsQueued);
     EXPECT_EQ(manager->QueueOrder().first(), b);
+}
+
+// A name without a suffix (a new document) is read as its editor's kind says, and the kind
+// follows the editor. While another file is parsed not every file but the current one is;
+// the current file's own parse leaves that so.
+TEST_F(CodeManagerTest, ANameWithoutASuffixIsReadAsItsEditorsKind)
+{
+    const QString name = QStringLiteral("Untitled 1");
+    const TEditor e = editors.add(1, "#zz .yy { color: #ff0000; }");
+    manager->AddFile(name);
+    manager->AttachEditor(name, e, TCodeParser::StartCss);
+    ASSERT_TRUE(idle());
+    const auto parts = [&] {
+        QString found;
+        manager->ReadParsedFiles(
+            [&](M::TCodeFileRecord &r, bool) {
+                if (r.Container->FileName == name)
+                    found = QStringLiteral("css %1 js %2").arg(r.Container->Css != nullptr).arg(
+                        r.Container->Js != nullptr);
+            },
+            false);
+        return found;
+    };
+    EXPECT_EQ(parts(), "css 1 js 0");
+    editors.texts[e] = {"function qwerty(a, b) {}"};
+    manager->EditorChanged(e, TCodeParser::StartJs);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(parts(), "css 0 js 1");
+
+    // The current file, then another one, parsed again.
+    const TEditor other = editors.add(2, "<?php function one() {}");
+    manager->AddFile(QStringLiteral("Untitled 2"));
+    manager->AttachEditor(QStringLiteral("Untitled 2"), other);
+    manager->SetActiveEditor(e);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(manager->OtherFilesParsed());
+    std::optional<bool> whileCurrent;
+    editors.duringCopy = [&] { whileCurrent = manager->OtherFilesParsed(); };
+    manager->RequeueCurrentFile();
+    ASSERT_TRUE(pumpUntil([&] { return whileCurrent.has_value(); }));
+    EXPECT_TRUE(*whileCurrent);
+    ASSERT_TRUE(idle());
+    std::optional<bool> whileOther;
+    editors.duringCopy = [&] { whileOther = manager->OtherFilesParsed(); };
+    manager->EditorChanged(other);
+    ASSERT_TRUE(pumpUntil([&] { return whileOther.has_value(); }));
+    EXPECT_FALSE(*whileOther);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(manager->OtherFilesParsed());
 }
 
 // A command that writes into every open file reads each editor's parse in place, without

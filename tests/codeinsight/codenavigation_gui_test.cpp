@@ -682,3 +682,54 @@ TEST(DeclarationListDialog, KeysBoxesAndHistory)
 }
 
 } // namespace
+
+// Once the project's files are parsed the list never says it is still loading, also while
+// the current file is parsed again after a change; its names show whole, the file column
+// taking what is left.
+TEST_F(NavigationWindow, ProjectListOfAParsedProjectShowsWholeNamesAndNoLoadingHint)
+{
+    const QString longFile = path("lib/paging.php");
+    const QString name = "ApiPaginatorResponseDecoratorForCollections";
+    testsupport::writeFile(longFile, ("<?php\nfunction " + name + "($a) {}\n").toUtf8());
+    insight->Manager().AddFile(longFile);
+    ASSERT_TRUE(idle());
+    EditorControl *editor = open("main.php");
+    ASSERT_TRUE(idle());
+    bool hint = true;
+    int nameWidth = 0;
+    int fileWidth = 0;
+    int needed = 0;
+    QString count;
+    TfrmGlobalCodeFilter::ScriptedRun = [&](TfrmGlobalCodeFilter &list) {
+        check(list);
+        count = list.lblCount->text();
+        list.Filter->setEditText(name.left(12));
+        list.resize(640, 480);
+        list.show();
+        QCoreApplication::processEvents();
+        hint = !list.lblHint->isHidden();
+        nameWidth = list.VST->columnWidth(0);
+        fileWidth = list.VST->columnWidth(1);
+        needed = list.VST->fontMetrics().horizontalAdvance(name);
+        list.reject();
+    };
+    // Parsed and idle, and again just after a change of the current file.
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "just changed" : "idle");
+        hint = true;
+        nameWidth = 0;
+        ASSERT_TRUE(action("btn_declaration_project_all")->isEnabled());
+        if (changed) {
+            const int last = editor->lineCount() - 1;
+            editor->setCaret(last, int(editor->lineUtf8(last).size()));
+            QTest::keyClick(editor, Qt::Key_Return);
+            action("btn_declaration_project_all")->trigger();
+        } else {
+            QTest::keyClick(editor, Qt::Key_G, Qt::ControlModifier);
+        }
+        ASSERT_GT(nameWidth, 0) << count.toStdString();
+        EXPECT_FALSE(hint);
+        EXPECT_GE(nameWidth, needed);
+        EXPECT_GT(fileWidth, 100);
+    }
+}

@@ -480,6 +480,59 @@ TEST_F(FileBrowserWindow, ToolPanelItemsToggleBothDocks)
     EXPECT_EQ(item("MenuItemFileBrowserSnapshots")->text(), "Snapshots");
 }
 
+// A first start with a home folder of its own, with and without a desktop folder: shown
+// through its View item, the tree holds the file system from "/" down with the home
+// folder selected, and the list its files; so after Refresh and after a restart. The
+// "Desktop" option selects the desktop folder where there is one.
+TEST_F(FileBrowserWindow, FirstShowingHoldsTheFileSystemAndTheHomeFolder)
+{
+    const QByteArray savedHome = qgetenv("HOME");
+    const std::unique_ptr<void, std::function<void(void *)>> restoreHome(
+        this, [savedHome](void *) { qputenv("HOME", savedHome); });
+    for (const bool withDesktop : {false, true}) {
+        SCOPED_TRACE(withDesktop ? "with a desktop folder" : "without a desktop folder");
+        forgetTheStarts();
+        const QString home = folder(withDesktop ? "home2" : "home1");
+        qputenv("HOME", home.toUtf8());
+        writeFile(home + "/index.php", "<?php\n");
+        writeFile(home + "/notes.bin", "x");
+        QDir(home).mkpath(".cache");
+        if (withDesktop)
+            writeFile(home + "/Desktop/page.html", "<p>");
+        const QString top = home.section('/', 1, 1);
+        const auto treeTop = [this] {
+            QStringList names;
+            const QModelIndex root = browser->FileDir()->rootIndex();
+            for (int row = 0; row < browser->DirModel()->rowCount(root); ++row)
+                names << browser->DirModel()->index(row, 0, root).data().toString();
+            return names;
+        };
+        const auto showsHome = [&] {
+            EXPECT_EQ(browser->RootFolder(), "/");
+            EXPECT_TRUE(waitFor([&] { return treeTop().contains(top); }))
+                << treeTop().join(',').toStdString();
+            EXPECT_EQ(browser->SelectedFolder(), home);
+            EXPECT_EQ(browser->FileDir()->currentIndex(), browser->DirModel()->index(home));
+            EXPECT_TRUE(listShows({"index.php"})) << listNames().join(',').toStdString();
+        };
+        startWindow(Parts::Every);
+        ASSERT_NO_FATAL_FAILURE(showBrowser());
+        showsHome();
+        item("btn_filebrowser_refresh")->trigger();
+        showsHome();
+        closeWindow();
+        startWindow(Parts::Every);
+        ASSERT_NO_FATAL_FAILURE(showBrowser());
+        showsHome();
+        item("btn_filebrowser_options_desktop")->trigger();
+        EXPECT_EQ(browser->RootFolder(), "/");
+        EXPECT_EQ(browser->SelectedFolder(), withDesktop ? home + "/Desktop" : home);
+        if (withDesktop)
+            EXPECT_TRUE(listShows({"page.html"})) << listNames().join(',').toStdString();
+        closeWindow();
+    }
+}
+
 // "Web Files" keeps files whose whole name matches a mask of the filter text, in any case;
 // "All Files" shows every file. Folders live in the tree only. The choice is stored and
 // switching keeps the list's selection.
@@ -1038,7 +1091,8 @@ TEST_F(FileBrowserWindow, BrowserNotMadeAnswersAsItWouldAndKeepsItsState)
         // Shown, the panel gives the same answer; from then on its layout is kept.
         startWindow(Parts::Every);
         ASSERT_NO_FATAL_FAILURE(showBrowser());
-        EXPECT_EQ(browser->SelectedFolder(), c.remembered == kept ? kept : QString());
+        // Without a remembered folder the tree opens on the home folder.
+        EXPECT_EQ(browser->SelectedFolder(), c.remembered == kept ? kept : QDir::homePath());
         EXPECT_EQ(form->Services().Panels->FileBrowserFolder(), c.answer);
         // Closed again, so that the next start does not show it.
         dock("frmDockFileBrowser")->close();

@@ -62,6 +62,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -488,6 +489,55 @@ TEST_F(ProjectsWindow, ARestartLoadsTheLastProject)
     const QString file = programDir.filePath("User/velmora_projects.xml");
     EXPECT_FALSE(QFileInfo(file).permissions() & QFileDevice::ReadOther);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+}
+
+// A restart with a project loaded brings every document back where it was left, those
+// of the project (which the project reopens) as the others: each caret, and the document
+// that was in front, whether of the project or not.
+TEST_F(ProjectsWindow, ARestartPutsEveryDocumentBackWhereItWasLeft)
+{
+    QByteArray lines = "<?php\n";
+    for (int i = 1; i < 60; ++i)
+        lines += "echo " + QByteArray::number(i) + ";\n";
+    const QString inOne = dir.filePath("b/one.php");
+    const QString inTwo = dir.filePath("b/two.php");
+    const QString outside = dir.filePath("out.php");
+    for (const QString &file : {inOne, inTwo, outside})
+        writeFile(file, lines);
+    struct Case
+    {
+        const char *what;
+        QString front;
+    };
+    const Case cases[] = {{"a project file in front", inTwo}, {"another file in front", outside}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        projectItem("B")->trigger();
+        ASSERT_TRUE(testsupport::waitFor([&] { return services->Current() == project(1); }));
+        const QMap<QString, QPair<int, int>> carets = {
+            {inOne, {12, 3}}, {inTwo, {40, 5}}, {outside, {25, 1}}};
+        for (auto it = carets.cbegin(); it != carets.cend(); ++it)
+            open(it.key())->EditMemo->setCaret(it.value().first, it.value().second);
+        main->Documents->setCurrentWidget(main->Documents->DocumentByPath(c.front));
+        ASSERT_EQ(main->ActiveDocument()->GetFileName(), c.front);
+
+        restartWindow();
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            return services->Current() == project(1) && main->IsDocumentOpen(inOne) &&
+                   main->IsDocumentOpen(inTwo) && main->IsDocumentOpen(outside);
+        }));
+        // The last window to appear leaves the one that was in front there.
+        QCoreApplication::processEvents();
+        ASSERT_NE(main->ActiveDocument(), nullptr);
+        EXPECT_EQ(main->ActiveDocument()->GetFileName(), c.front);
+        for (auto it = carets.cbegin(); it != carets.cend(); ++it) {
+            const EditorControl *editor = main->Documents->DocumentByPath(it.key())->EditMemo;
+            EXPECT_EQ(qMakePair(editor->caretLine(), editor->caretColumn()), it.value())
+                << it.key().toStdString();
+        }
+        main->findChild<QAction *>("btnProjectUnload")->trigger();
+        main->Documents->CloseAll();
+    }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // detection at start-up (stand-in programs on a temporary PATH), the text-diff
 // tool and FTP client items, and the phpDocumentor wizard with its panel.
 #include "app/api/services.h"
+#include "app/ui/documenttabs.h"
 #include "app/ui/mainchildform.h"
 #include "app/ui/mainform.h"
 #include "authoring/ui/registerauthoringpart.h"
@@ -259,6 +260,8 @@ TEST_F(ProgramsWindow, PhpDocumentorWizard)
     const QString script = file("phpdoc");
     settings().setValue(Settings::edtSyntaxCheckPHP_Text, php);
     settings().setValue(Settings::edt_documentation_Text, script);
+    // Its item is in the PHP menu, which needs a document.
+    form->Documents->NewExecute();
     QAction *item = action("btnPhpdoc");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), "phpDocumentor...");
@@ -388,6 +391,7 @@ TEST_F(ProgramsWindow, PhpDocumentorStop)
 TEST_F(ProgramsWindow, PhpDocumentorNeedsItsPrograms)
 {
     start();
+    form->Documents->NewExecute();
     settings().setValue(Settings::edtSyntaxCheckPHP_Text, work.filePath("none"));
     settings().setValue(Settings::editDebugPathPHPInterpreter_Text, "");
     action("btnPhpdoc")->trigger();

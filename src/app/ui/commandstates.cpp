@@ -71,9 +71,14 @@ void TCommandStates::Refresh()
     }
     m_running = true;
     m_pending = false;
+    const bool documents = !m_form->Documents->Documents().empty();
+    if (documents)
+        releaseMenuItems();
     // A handler may add another.
     for (std::size_t i = 0; i < m_handlers.size(); ++i)
         m_handlers[i]();
+    if (!documents)
+        holdBackMenuItems();
     m_running = false;
     if (m_pending) {
         m_pending = false;
@@ -109,6 +114,7 @@ void TCommandStates::followActiveDocument()
     Refresh();
 }
 
+// The Edit and PHP menus are "MenuItemEdit" and "MenuItemPHP" here.
 const QStringList &TCommandStates::DocumentCommands()
 {
     static const QStringList names = {"itemSaveAs",
@@ -169,8 +175,8 @@ const QStringList &TCommandStates::DocumentCommands()
                                       "MenuItemFileRevert",
                                       "MenuItemFileFileFormat",
                                       "MenuItemFileFileEncoding",
-                                      "Menu_Edit",
-                                      "Menu_PHP",
+                                      "MenuItemEdit",
+                                      "MenuItemPHP",
                                       "MenuItemRunDebug",
                                       "MenuItemRunDebugParameters",
                                       "btnCase",
@@ -229,6 +235,33 @@ const QStringList &TCommandStates::EditingCommands()
     return names;
 }
 
+void TCommandStates::holdBackMenuItems()
+{
+    // A menu that is off would still give its items' keys: each item is off with it,
+    // and goes back on with the menu.
+    std::function<void(QMenu *)> hold = [&](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            if (QMenu *sub = action->menu())
+                hold(sub);
+            else if (!action->isSeparator() && action->isEnabled()) {
+                action->setEnabled(false);
+                m_heldBack << action;
+            }
+        }
+    };
+    for (const QPointer<QMenu> &menu : std::as_const(m_documentMenus))
+        if (menu && !menu->menuAction()->isEnabled())
+            hold(menu);
+}
+
+void TCommandStates::releaseMenuItems()
+{
+    for (const QPointer<QAction> &action : std::as_const(m_heldBack))
+        if (action)
+            action->setEnabled(true);
+    m_heldBack.clear();
+}
+
 void TCommandStates::setEnabled(const QList<QObject *> &objects, bool enabled)
 {
     for (QObject *object : objects) {
@@ -262,8 +295,14 @@ void TCommandStates::UpdateCommandStates(int childCount)
     }
     for (const QString &name : saveAll)
         setEnabled(byName.value(name), count >= 2);
-    for (const QString &name : DocumentCommands())
-        setEnabled(byName.value(name), count > 0);
+    m_documentMenus.clear();
+    for (const QString &name : DocumentCommands()) {
+        const QList<QObject *> objects = byName.value(name);
+        setEnabled(objects, count > 0);
+        for (QObject *object : objects)
+            if (auto *menu = qobject_cast<QMenu *>(object))
+                m_documentMenus << menu;
+    }
     if (count == 0) {
         for (const QString &name : EditingCommands())
             setEnabled(byName.value(name), false);

@@ -8,7 +8,9 @@
 #include <functional>
 #include <vector>
 
+class QAction;
 class QEvent;
+class QMenu;
 class TMainForm;
 class TMainChildForm;
 
@@ -46,6 +48,8 @@ protected:
 
 private:
     static void setEnabled(const QList<QObject *> &objects, bool enabled);
+    void holdBackMenuItems();
+    void releaseMenuItems();
     void followActiveDocument();
 
     TMainForm *m_form;
@@ -54,4 +58,8 @@ private:
     bool m_running = false;
     QPointer<TMainChildForm> m_followed;
     QList<QMetaObject::Connection> m_followedConnections;
+    // The document menus, and the items of those that are off which were turned off
+    // with them.
+    QList<QPointer<QMenu>> m_documentMenus;
+    QList<QPointer<QAction>> m_heldBack;
 };

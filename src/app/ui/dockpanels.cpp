@@ -5,6 +5,7 @@
 #include "base/frmconstants.h"
 #include "base/programfolders.h"
 #include "platform/ui/captionkeys.h"
+#include "platform/ui/emptylisttext.h"
 #include "platform/ui/messagebox.h"
 
 #include <QAction>
@@ -228,6 +229,7 @@ QDockWidget *TDockPanels::AddDockPanel(const QString &name, const QString &capti
     if (!caption.isEmpty())
         dock->setWindowTitle(caption);
     dock->setWidget(panel);
+    EmptyListText::AttachAll(panel);
     dock->setProperty(kRegistered, true);
     for (QAction *item : m_menu->actions())
         if (item->property(kDockOfItem).value<QObject *>() == dock)
@@ -286,7 +288,9 @@ void TDockPanels::MakeDockPanel(QDockWidget *dock)
     // Out of the table before it runs, so that it runs once.
     const std::function<QWidget *()> make = std::move(*it);
     m_makers.erase(it);
-    dock->setWidget(make());
+    QWidget *panel = make();
+    dock->setWidget(panel);
+    EmptyListText::AttachAll(panel);
     emit PanelMade(dock);
 }
 

@@ -216,14 +216,23 @@ TMainForm::TMainForm(const QString &programFolder, QWidget *parent)
         *openedWritten = m_settings->State.LastOpenedFiles;
         openedTimer->start();
     });
-    m_core.AddStepHandler(TMainFormStep::CloseLastOpenedFiles, [this, openedTimer, places] {
-        openedTimer->stop();
-        if (AppSettings) {
-            AppSettings->State.LastOpenedFiles = Documents->OpenedFileNames();
-            AppSettings->State.LastOpenedPlaces =
-                TOpenedPlaces::Lines(places->Places(AppSettings->State.LastOpenedFiles));
-        }
+    // The places of every document and the one in front are taken before the project's
+    // close takes its documents away: they come back with the project, and are put
+    // where they were as the others are. The names listed stay those the close leaves.
+    auto closingPlaces = std::make_shared<QList<TOpenedPlace>>();
+    m_core.AddStepHandler(TMainFormStep::CloseProject, [this, places, closingPlaces] {
+        *closingPlaces = places->Places(Documents->OpenedFileNames());
     });
+    m_core.AddStepHandler(
+        TMainFormStep::CloseLastOpenedFiles, [this, openedTimer, places, closingPlaces] {
+            openedTimer->stop();
+            if (!AppSettings)
+                return;
+            AppSettings->State.LastOpenedFiles = Documents->OpenedFileNames();
+            if (closingPlaces->isEmpty())
+                *closingPlaces = places->Places(AppSettings->State.LastOpenedFiles);
+            AppSettings->State.LastOpenedPlaces = TOpenedPlaces::Lines(*closingPlaces);
+        });
     // Back from another program every document is checked, the one in front
     // first; a document coming to the front is checked too, so that a save never
     // silently writes over another program's change.

@@ -433,8 +433,11 @@ void TAuthoringCommands::buildDocumentationToolbar()
             for (QAction *a : menu->actions())
                 if (!a->menu() && !a->isSeparator() && a != wizard)
                     a->setEnabled(false);
-        if (wizard)
-            wizard->setEnabled(true);
+        // The wizard is as its item of the PHP menu is.
+        if (QAction *shared = m_host.Window()->findChild<QAction *>(QStringLiteral("btnPhpdoc"),
+                                                                    Qt::FindDirectChildrenOnly);
+            wizard && shared)
+            wizard->setEnabled(shared->isEnabled());
     });
 }
 

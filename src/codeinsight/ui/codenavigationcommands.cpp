@@ -335,7 +335,8 @@ int TCodeNavigationCommands::StartKindOf(EditorControl *editor) const
 {
     for (IHostDocument *document : m_host.DocumentHost().Documents()) {
         if (document->Editor() == editor)
-            return CodeStartKindOfName(document->FileName());
+            return CodeStartKindOfName(document->FileName(),
+                                       TEditorCodeManager::EditorKind(editor));
     }
     return CodeStartKindOfName(QString());
 }
@@ -370,7 +371,9 @@ void TCodeNavigationCommands::GotoDeclaration(const QList<TCodeDeclaration> &ite
         target = items.first();
     } else {
         TfrmGlobalCodeFilter list(m_host.Window());
-        list.ProjectLoaded = !m_manager.IsThreadWorking();
+        // The files of the project are all read; the current file's own parse, which
+        // asking for the list may start, leaves nothing out.
+        list.ProjectLoaded = m_manager.Manager().OtherFilesParsed();
         QStringList &history = m_host.DeclarationsHistory();
         list.SetHistory(history);
         list.SetSearchText(word);

@@ -12,6 +12,7 @@
 #include "codeinsight/codeinsightphp.h"
 #include "codeinsight/codejsitembuilder.h"
 #include "codeinsight/codemanager.h"
+#include "codeinsight/codeparser.h"
 #include "codeinsight/codephpitembuilder.h"
 #include "codeinsight/htmlattributevalues.h"
 #include "codeinsight/syntaxchecker.h"
@@ -20,8 +21,11 @@
 #include "codeinsight/ui/codeeditorcaret.h"
 #include "codeinsight/ui/codeparamhint.h"
 #include "platform/ui/editorcontrol.h"
-#include "weblang/api/iweblanguageservices.h"
+#include "platform/ui/editorlexer.h"
 #include "platform/ui/messagebox.h"
+#include "weblang/api/iweblanguageservices.h"
+#include "weblang/ui/vmwebeditorhighlighter.h"
+#include "weblang/vmwebadapters.h"
 #include "weblang/vmwebtypes.h"
 
 #include <QApplication>
@@ -385,9 +389,23 @@ void TEditorCodeManager::RemoveFile(const QString &documentPath)
     m_manager->RemoveFile(documentPath);
 }
 
+int TEditorCodeManager::EditorKind(const EditorControl *editor)
+{
+    const EditorLexer *lexer = editor ? editor->highlighterLexer() : nullptr;
+    const auto *web =
+        lexer ? dynamic_cast<const TVmWebEditorHighlighter *>(lexer->highlighter()) : nullptr;
+    if (!web)
+        return TCodeParser::StartMarkup;
+    if (dynamic_cast<const TVmWebCssSyn *>(web->adapter()))
+        return TCodeParser::StartCss;
+    if (dynamic_cast<const TVmWebEsSyn *>(web->adapter()))
+        return TCodeParser::StartJs;
+    return TCodeParser::StartMarkup;
+}
+
 void TEditorCodeManager::AttachEditor(const QString &documentPath, EditorControl *editor)
 {
-    m_manager->AttachEditor(documentPath, Handle(editor));
+    m_manager->AttachEditor(documentPath, Handle(editor), EditorKind(editor));
     if (editor && !m_watched.contains(editor)) {
         // An editor that goes without being detached leaves no dangling record.
         m_watched.insert(editor);
@@ -405,6 +423,10 @@ void TEditorCodeManager::AttachEditor(const QString &documentPath, EditorControl
                     m_lastChanges[size_t(m_textChanges % TextChangesKept)] = {m_textChanges, editor,
                                                                               position};
                 });
+        // Another highlighter may read the text otherwise (a new document has no suffix
+        // to tell).
+        connect(editor, &EditorControl::highlighterChanged, this,
+                [this, editor] { m_manager->EditorChanged(Handle(editor), EditorKind(editor)); });
         connect(editor, &QObject::destroyed, this, [this, editor] {
             m_watched.remove(editor);
             m_manager->DetachEditor(Handle(editor));
@@ -415,7 +437,7 @@ void TEditorCodeManager::AttachEditor(const QString &documentPath, EditorControl
 
 void TEditorCodeManager::EditorChanged(EditorControl *editor)
 {
-    m_manager->EditorChanged(Handle(editor));
+    m_manager->EditorChanged(Handle(editor), EditorKind(editor));
 }
 
 void TEditorCodeManager::DetachEditor(EditorControl *editor)
@@ -489,7 +511,8 @@ void TEditorCodeManager::FindDeclarations(EditorControl *editor, QPoint point,
     QString identifier;
     const QList<TCodeDeclaration> declarations =
         TCodeDeclarationLookup(*m_manager)
-            .FindDeclarations(lines, CodeStartKindOfName(fileName), point, identifier);
+            .FindDeclarations(lines, CodeStartKindOfName(fileName, EditorKind(editor)), point,
+                              identifier);
     found(declarations, identifier);
 }
 

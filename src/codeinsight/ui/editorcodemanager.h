@@ -47,6 +47,9 @@ public:
     bool IsCompletionVisible() const override;
     void RestartCodeHintTimer() override;
     void FindDeclarations(EditorControl *editor, QPoint point, TDeclarationsFound found) override;
+    // How the editor's text is read where its name does not tell (a new document):
+    // 1 highlighted as a style sheet, 2 as a script, 0 otherwise.
+    static int EditorKind(const EditorControl *editor);
     // A method's "parent" alias as the class it names; any other item as given.
     TCodeDeclaration ResolveParentClass(const TCodeDeclaration &item);
     QStringList GetProjectFiles() const override;

@@ -244,6 +244,8 @@ void TfrmGlobalCodeFilter::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!ProjectLoaded)
         lblHint->show();
+    // Laid out now: the widths follow the list's own.
+    fitColumns();
 }
 
 void TfrmGlobalCodeFilter::BoxClicked()
@@ -269,12 +271,24 @@ void TfrmGlobalCodeFilter::RebuildList()
     const QList<int> rows = m_index.Rows(m_flags, Filter->currentText(), FileFilter->currentText(),
                                          m_sortColumn >= 0 ? &m_sortOrder : nullptr);
     Model->SetRows(rows);
+    fitColumns();
     if (!rows.isEmpty()) {
         FocusRow(0);
         VST->scrollToTop();
     }
     lblCount->setText(QStringLiteral("%1/%2").arg(rows.size()).arg(m_items.size()));
     FocusChanged();
+}
+
+void TfrmGlobalCodeFilter::fitColumns()
+{
+    // The name and the kind as wide as their rows need, the file the rest (its path
+    // elided in the middle); a name keeps at most two thirds of the list.
+    VST->resizeColumnToContents(0);
+    VST->resizeColumnToContents(2);
+    const int most = VST->viewport()->width() * 2 / 3;
+    if (most > 0 && VST->columnWidth(0) > most)
+        VST->setColumnWidth(0, most);
 }
 
 QList<int> TfrmGlobalCodeFilter::RowItems() const

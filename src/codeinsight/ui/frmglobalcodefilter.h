@@ -79,6 +79,7 @@ private:
     QList<QCheckBox *> Boxes() const;
     void BoxClicked();
     void RebuildList();
+    void fitColumns();
     void FocusChanged();
     void ResetHistory();
     void RememberSearch();

@@ -318,8 +318,8 @@ void TDebugController::createActions()
     h.AddCommandStateHandler([this] {
         IHostDocument *doc = m_host.DocumentHost().ActiveDocument();
         action("acDebugRun")->setEnabled(doc != nullptr || SessionsTag > 0);
-        for (const char *name :
-             {"acDebugXParameters", "acDebugRunToCursor", "acDebugToggleBreakpoint"})
+        for (const char *name : {"acDebugXParameters", "acDebugRunToCursor",
+                                 "acDebugToggleBreakpoint", "acDebugAddWatch"})
             action(name)->setEnabled(doc != nullptr);
         const QString file = doc ? doc->FileName() : QString();
         action("acDebugNewSession")

@@ -109,7 +109,7 @@ TfrmDockFileBrowser::TfrmDockFileBrowser(IMainWindowHost &host, QWidget *parent)
     optionsMenu->setObjectName(QStringLiteral("FileBrowserOptions"));
     QAction *desktop = optionsMenu->addAction(QStringLiteral("Desktop"));
     desktop->setObjectName(QStringLiteral("btn_filebrowser_options_desktop"));
-    connect(desktop, &QAction::triggered, this, [this] { SetRoot(TFileBrowserRoots::Desktop()); });
+    connect(desktop, &QAction::triggered, this, &TfrmDockFileBrowser::ShowDesktop);
     QAction *personal = optionsMenu->addAction(QStringLiteral("Personal"));
     personal->setObjectName(QStringLiteral("btn_filebrowser_options_personal"));
     connect(personal, &QAction::triggered, this, [this] { SetRoot(TFileBrowserRoots::Home()); });
@@ -197,7 +197,7 @@ TfrmDockFileBrowser::TfrmDockFileBrowser(IMainWindowHost &host, QWidget *parent)
     m_filterText = m_host.Settings().value(Settings::edtFilesystemFilter_Text);
     applyFilter();
     // The views read the disk from their first showing on.
-    m_root = HomeFolder();
+    m_root = DesktopRoot();
     listSelectionChanged();
 }
 
@@ -274,6 +274,13 @@ void TfrmDockFileBrowser::SetRoot(const QString &folder)
     m_clearing = false;
     m_selected.clear();
     showInList(m_root);
+}
+
+void TfrmDockFileBrowser::ShowDesktop()
+{
+    SetRoot(DesktopRoot());
+    const QString desktop = fileBrowserCleanFolder(TFileBrowserRoots::Desktop());
+    SelectFolder(QFileInfo(desktop).isDir() ? desktop : HomeFolder());
 }
 
 void TfrmDockFileBrowser::showInList(const QString &folder)
@@ -592,6 +599,11 @@ void TfrmDockFileBrowser::RestoreTree(const TFileTreeView &view)
     }
 }
 
+QString TfrmDockFileBrowser::DesktopRoot()
+{
+    return QStringLiteral("/");
+}
+
 QString TfrmDockFileBrowser::HomeFolder()
 {
     return fileBrowserCleanFolder(TFileBrowserRoots::Home());
@@ -651,10 +663,11 @@ void TfrmDockFileBrowser::activate()
 {
     if (m_active)
         return;
-    const QString pending = m_pending;
+    // The tree opens on the remembered folder, else on the home folder, so that
+    // both views have rows from the first showing on.
+    const QString pending = m_pending.isEmpty() ? HomeFolder() : m_pending;
     SetRoot(m_root);
-    if (!pending.isEmpty())
-        SelectFolder(pending);
+    SelectFolder(pending);
 }
 
 void TfrmDockFileBrowser::StoreState()

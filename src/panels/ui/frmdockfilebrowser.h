@@ -48,6 +48,9 @@ public:
     QString ListFolder() const;
     // Both views start at folder; nothing is selected in the tree.
     void SetRoot(const QString &folder);
+    // The desktop: the whole file system, with the desktop folder (else the home
+    // folder) selected.
+    void ShowDesktop();
     // Selects folder in the tree (taking it as root when it lies outside) and
     // shows its files in the list.
     void SelectFolder(const QString &folder);
@@ -74,8 +77,10 @@ public:
     void StoreState();
 
     // What the panel starts from, also for its part while it is not made: the tree's
-    // first root, and the remembered folder RestoreState selects (empty where that is
-    // no folder now).
+    // first root (the file system, as the desktop holds it), the folder selected in it
+    // where none is remembered, and the remembered folder RestoreState selects (empty
+    // where that is no folder now).
+    static QString DesktopRoot();
     static QString HomeFolder();
     static QString RememberedFolder(IMainWindowHost &host);
     // The stored filter choice, set to one of its two ("Web Files" where neither is);

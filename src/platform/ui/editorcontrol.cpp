@@ -989,6 +989,7 @@ void EditorControl::setHighlighter(IEditorHighlighter *highlighter)
     setMarginsBackgroundColor(m_gutterColour);
     updateGutterWidth();
     delete old;
+    emit highlighterChanged();
 }
 
 void EditorControl::styleAll()

@@ -214,6 +214,8 @@ signals:
     void lineBreakTyped();
     // The last endUpdate of a nest.
     void updatesResumed();
+    // setHighlighter put another highlighter (or none) in place.
+    void highlighterChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
