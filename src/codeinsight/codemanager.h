@@ -342,7 +342,8 @@ private:
     bool FreeingStop = false;       // under FreeingLock
     bool TrimWanted = false;        // under FreeingLock
     bool ParsesRun = false;         // under FreeingLock
-    std::chrono::milliseconds TrimAfter{TrimDelay}; // under FreeingLock
+    // How long the freeing thread waits before a trim (under FreeingLock).
+    std::chrono::milliseconds TrimAfter{TrimDelay};
     // Held by a trim while it runs, and by the parse thread while it marks itself at work,
     // so that a parse starts only once a trim under way has ended. Taken before FreeingLock.
     std::mutex TrimLock;
