@@ -678,8 +678,18 @@ void TCodeManager::FreeingLoop()
     for (;;) {
         // The memory of what was freed goes back to the system once nothing more was freed
         // for a while: until then a file closed and opened again reuses it.
+        // The wait starts once the parse thread rests, and again after each of its runs.
         if (freed) {
-            if (!FreeingWake.wait_for(lock, TrimDelay, due)) {
+            FreeingWake.wait(lock, [&] { return due() || !ParsesRun; });
+            const auto wakes = [&] { return due() || ParsesRun; };
+            if (!due() && !FreeingWake.wait_for(lock, TrimAfter, wakes)) {
+                // The parse thread may be marking itself at work meanwhile: it takes the
+                // trim's lock first, so it either starts after the trim or stops it here.
+                lock.unlock();
+                std::unique_lock trim(TrimLock);
+                lock.lock();
+                if (wakes())
+                    continue;
                 freed = false;
                 lock.unlock();
                 TrimCodeBlocks();
@@ -687,6 +697,7 @@ void TCodeManager::FreeingLoop()
                 GiveBackFreeHeap();
                 if (OnHeapsTrimmed)
                     OnHeapsTrimmed();
+                trim.unlock();
                 lock.lock();
                 continue;
             }
@@ -714,6 +725,25 @@ void TCodeManager::FreeingLoop()
         freed = true;
         lock.lock();
     }
+}
+
+void TCodeManager::SetTrimDelay(std::chrono::milliseconds delay)
+{
+    {
+        std::lock_guard lock(FreeingLock);
+        TrimAfter = delay;
+    }
+    FreeingWake.notify_one();
+}
+
+void TCodeManager::SetParsesRun(bool run)
+{
+    {
+        std::lock_guard trim(TrimLock);
+        std::lock_guard lock(FreeingLock);
+        ParsesRun = run;
+    }
+    FreeingWake.notify_one();
 }
 
 void TCodeManager::Wake()
@@ -1826,13 +1856,16 @@ void TCodeManager::Execute()
         if (Terminated)
             break;
         ApplyThreadNice(appliedNice);
+        SetParsesRun(true);
         if (LoadBegins.exchange(false)) {
             // What the parse of a project's files needs is made while the walk lists the
             // first of them.
             CurrentUserItemScan();
             // Woken for this alone: the load's files wake the thread again.
-            if (!PreloadWanted && !HasQueuedFile())
+            if (!PreloadWanted && !HasQueuedFile()) {
+                SetParsesRun(false);
                 continue;
+            }
         }
         const TCodeUserItemScan *userItems = &CurrentUserItemScan();
         if (PreloadWanted.exchange(false)) {
@@ -2009,6 +2042,7 @@ void TCodeManager::Execute()
         // they were spread over most of the pools' regions, and a closed file's regions
         // could not go back to the system.
         ReleaseThreadCodeBlocks();
+        SetParsesRun(false);
         SetWorking(false);
     }
 }

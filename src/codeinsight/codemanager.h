@@ -185,9 +185,12 @@ public:
     std::function<void()> OnDiskFilesMerged;
     // How long that thread waits after its last freeing, or after the parse of a large
     // editor text, before it gives the free memory back to the system; then it runs
-    // OnHeapsTrimmed.
+    // OnHeapsTrimmed. The wait counts only while the parse thread rests: a trim never runs
+    // beside a parse, whose next blocks would take back what went to the system.
     static constexpr std::chrono::seconds TrimDelay{5};
     std::function<void()> OnHeapsTrimmed;
+    // Another wait than TrimDelay (for tests).
+    void SetTrimDelay(std::chrono::milliseconds delay);
 
     // For tests and tools: the state of the listed record of that name (-1 when none), the
     // names in queue order, and the number of records.
@@ -341,6 +344,14 @@ private:
     std::deque<TRecordList> ToFree; // under FreeingLock
     bool FreeingStop = false;       // under FreeingLock
     bool TrimWanted = false;        // under FreeingLock
+    bool ParsesRun = false;         // under FreeingLock
+    // How long the freeing thread waits before a trim (under FreeingLock).
+    std::chrono::milliseconds TrimAfter{TrimDelay};
+    // Held by a trim while it runs, and by the parse thread while it marks itself at work,
+    // so that a parse starts only once a trim under way has ended. Taken before FreeingLock.
+    std::mutex TrimLock;
+    // The parse thread at work (true) or resting: only a rest starts the wait for a trim.
+    void SetParsesRun(bool run);
     TRecordList PostedToFree;
     std::atomic<int> RecordsToFree{0};
 };

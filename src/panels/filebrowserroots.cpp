@@ -54,6 +54,10 @@ QList<TFileBrowserRoot> TFileBrowserRoots::Volumes()
         else
             roots.append(root);
     }
+    // Every local path lies under the root, also where the mount table leaves it out (a
+    // chroot, a container that shows only what was mounted inside it).
+    if (roots.isEmpty() || roots.first().Path != QLatin1String("/"))
+        roots.prepend({QStringLiteral("/"), QStringLiteral("/")});
     return roots;
 }
 

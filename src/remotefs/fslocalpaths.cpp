@@ -71,11 +71,12 @@ quint32 AttributesOf(const QString &path)
 bool IsSlowPath(const QString &path)
 {
     // From the mount table, never from the path itself: asking a hung mount whether it
-    // is slow would hang the asker.
+    // is slow would hang the asker. A path no listed mount holds lies on the root's own
+    // file system, which a chroot's or a container's table leaves out: a user's local
+    // files there are local files. A network or FUSE mount made inside is listed.
     TFSMount mount;
-    if (!TFSMountTable::MountOf(CleanPath(path), mount))
-        return true;
-    return TFSMountTable::IsSlowType(mount.Type);
+    return TFSMountTable::MountOf(CleanPath(path), mount) &&
+           TFSMountTable::IsSlowType(mount.Type);
 }
 
 quint64 DeviceOf(const QString &path)

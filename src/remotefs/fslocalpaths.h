@@ -25,9 +25,9 @@ QString FilePath(const QString &path);
 QString AttributesText(quint32 attributes);
 // Attribute bits of a path from lstat (link bit) and stat (the rest); 0 when it does not exist.
 quint32 AttributesOf(const QString &path);
-// True when the path lies on a network, FUSE or optical file system (or its mount is not
-// known), whose items are slow and run their work on the worker. Decided from the mount
-// table alone: the path's own file system is never touched.
+// True when the path lies on a network, FUSE or optical file system, whose items are slow
+// and run their work on the worker; a path no listed mount holds is local. Decided from the
+// mount table alone: the path's own file system is never touched.
 bool IsSlowPath(const QString &path);
 // Device number of the mount holding path, from the mount table; 0 when unknown.
 quint64 DeviceOf(const QString &path);

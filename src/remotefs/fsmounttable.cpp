@@ -1,5 +1,6 @@
 #include "remotefs/fsmounttable.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
@@ -43,9 +44,12 @@ bool holds(const QString &point, const QString &path)
 }
 
 // The table read last, and the descriptor the kernel flags when it changes.
+constexpr char ProcessTable[] = "/proc/self/mountinfo";
+
 struct CurrentTable
 {
     QMutex lock;
+    QByteArray fileName = ProcessTable;
     int fd = -1;
     bool read = false;
     QList<TFSMount> mounts;
@@ -138,7 +142,7 @@ bool TFSMountTable::MountOf(const QString &path, TFSMount &mount)
     CurrentTable &table = current();
     QMutexLocker lock(&table.lock);
     if (table.fd < 0) {
-        table.fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        table.fd = ::open(table.fileName.constData(), O_RDONLY | O_CLOEXEC);
         if (table.fd < 0)
             return false;
         table.read = false;
@@ -161,4 +165,16 @@ bool TFSMountTable::MountOf(const QString &path, TFSMount &mount)
         return false;
     mount = table.mounts.at(index);
     return true;
+}
+
+void TFSMountTable::ReadTableFrom(const QString &fileName)
+{
+    CurrentTable &table = current();
+    QMutexLocker lock(&table.lock);
+    if (table.fd >= 0)
+        ::close(table.fd);
+    table.fd = -1;
+    table.read = false;
+    table.mounts.clear();
+    table.fileName = fileName.isEmpty() ? QByteArray(ProcessTable) : QFile::encodeName(fileName);
 }

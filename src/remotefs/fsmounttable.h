@@ -15,7 +15,8 @@ struct TFSMount
 // The mounts of this process, read from /proc/self/mountinfo. Which mount holds a path is
 // found from the text of the path alone: nothing on that mount is asked, so a hung network
 // or FUSE file system cannot stop the caller. The table is read again only when the kernel
-// flags a change.
+// flags a change. The table may not cover every path: in a chroot or a container it can
+// list only what was mounted inside it (/proc alone, say), not the root's own file system.
 class TFSMountTable
 {
 public:
@@ -31,4 +32,8 @@ public:
 
     // The current mount holding path; false when the table cannot be read or none holds it.
     static bool MountOf(const QString &path, TFSMount &mount);
+    // Where MountOf reads the table from from now on: a file in the mountinfo format (read
+    // once, a plain file flags no change), or the process's own table when empty. For tests
+    // of what a given table makes of paths.
+    static void ReadTableFrom(const QString &fileName);
 };

@@ -122,7 +122,7 @@ void TProgramDetection::askIni(TTextSetting interpreter, TTextSetting ini)
                            m_scriptFolder->filePath(QStringLiteral("ini.php"))};
     raw->run->WorkingDirectory = m_scriptFolder->path();
     raw->run->MergeErrors = false;
-    raw->run->TimeoutMs = 20000;
+    raw->run->TimeoutMs = AskTimeoutMs;
     raw->run->Background = true;
     connect(
         raw->run, &TProgramRun::Finished, this, [this, raw] { answered(raw); },

@@ -33,6 +33,10 @@ public:
     void FindPrograms();
     void AskInterpreters();
     bool IsRunning() const { return m_askPending || !m_asks.empty(); }
+    // An interpreter that has not answered by then is stopped. The question runs at the
+    // lowest priority, so on a busy machine a sound interpreter may wait long for the
+    // processor: the limit is there for one that hangs.
+    static constexpr int AskTimeoutMs = 120000;
 
     // The settings folder, whose "Backup/Ftp/" keeps the remote files' copies.
     QString SettingsFolder;

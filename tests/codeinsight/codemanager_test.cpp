@@ -1520,7 +1520,9 @@ TEST(CodeBlocks, PagesOfFreedBlocksGoBackWhileTheirRegionHoldsOthers)
 }
 
 // The parse of a large editor text leaves its copies and the old result free in the heaps
-// and pools: they are given back once the parses pause, with the file still open.
+// and pools: they are given back once the parse thread rests, with the file still open, and
+// never beside a parse: a parse held for many trim delays, while a file closed meanwhile is
+// freed, sees no trim, and the trim follows once the changed text is parsed.
 TEST_F(CodeManagerTest, ALargeEditorTextHasTheHeapsTrimmedOnceItsParsesPause)
 {
     QByteArray large = "<?php\n";
@@ -1528,18 +1530,68 @@ TEST_F(CodeManagerTest, ALargeEditorTextHasTheHeapsTrimmedOnceItsParsesPause)
         large += "class C" + QByteArray::number(large.size()) + " { function m($x) {} }\n";
     const QString path = file("large.php", large);
     const TEditor editor = editors.add(1, large);
-    // Shared with the freeing thread, which may outlive the test's body until tear-down.
-    const auto trims = std::make_shared<std::atomic<int>>(0);
-    manager->OnHeapsTrimmed = [trims] { ++*trims; };
+    const auto delay = std::chrono::milliseconds(200);
+    manager->SetTrimDelay(delay);
+    // Shared with the freeing and the parse thread, which may outlive the test's body until
+    // tear-down.
+    struct Hold
+    {
+        std::atomic<int> trims{0};
+        std::mutex lock;
+        std::condition_variable changed;
+        bool armed = false; // these under lock
+        bool held = false;
+        bool released = false;
+    };
+    const auto hold = std::make_shared<Hold>();
+    manager->OnHeapsTrimmed = [hold] { ++hold->trims; };
+    // The changed text's result waits on the parse thread until released.
+    manager->SetPrepareCurrentResult([hold](TCodeFileContainer *) {
+        std::unique_lock lock(hold->lock);
+        if (!hold->armed || hold->held)
+            return;
+        hold->held = true;
+        hold->changed.notify_all();
+        hold->changed.wait(lock, [&] { return hold->released; });
+    });
+    const auto release = [hold] {
+        {
+            std::lock_guard lock(hold->lock);
+            hold->released = true;
+        }
+        hold->changed.notify_all();
+    };
+    const QString small = file("small.php", "<?php\nfunction s() {}\n");
+    manager->AddFile(small);
+    ASSERT_TRUE(parsed(small));
     manager->AddFile(path);
     manager->AttachEditor(path, editor);
     manager->SetActiveEditor(editor);
     ASSERT_TRUE(parsed(path));
-    // A change parsed again, as typing does: the trim waits for the last parse.
+    {
+        std::lock_guard lock(hold->lock);
+        hold->armed = true;
+    }
+    // A change parsed again, as typing does.
     manager->EditorChanged(editor);
-    const int wait =
-        testsupport::scaled(int(std::chrono::milliseconds(TCodeManager::TrimDelay).count()) + 20000);
-    EXPECT_TRUE(pumpUntil([&] { return *trims > 0; }, wait));
+    const bool held = pumpUntil(
+        [&] {
+            std::lock_guard lock(hold->lock);
+            return hold->held;
+        },
+        60000);
+    // A trim started before the parse ended before the parse went on.
+    const int trimsBefore = hold->trims;
+    // What a closed file leaves free asks for a trim too.
+    manager->RemoveFile(small);
+    EXPECT_TRUE(pumpUntil([&] { return !manager->IsFreeing(); }));
+    // Ten delays: on a busy machine a trim that should not come may show later, never
+    // one that should.
+    EXPECT_FALSE(pumpUntil([&] { return hold->trims > trimsBefore; }, int(10 * delay.count())))
+        << "a trim ran beside the parse";
+    release();
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(pumpUntil([&] { return hold->trims > trimsBefore; }, 60000));
     EXPECT_EQ(manager->StateOf(path), M::cfsParsed);
 }
 

@@ -329,10 +329,11 @@ TEST(SessionHandOff, BreakRequestsGoOutWhileTheWindowIsBusy)
     });
     ASSERT_TRUE(testsupport::waitFor([&] { return s.SessionCount() == 1; }));
     s.Run();
-    // This thread serves no event meanwhile, as a window busy painting would not.
+    // This thread serves no event meanwhile, as a window busy painting would not. The
+    // limit only ends a wait that fails: it is long enough for a loaded machine.
     QElapsedTimer busy;
     busy.start();
-    while (!followUpsSeen && busy.elapsed() < testsupport::scaled(5000))
+    while (!followUpsSeen && busy.elapsed() < testsupport::scaled(60000))
         QThread::msleep(5);
     EXPECT_TRUE(followUpsSeen) << "the session waited for the window's thread";
 

@@ -72,10 +72,15 @@ TEST(FileBrowserRootKinds, NetworkFileSystemsAreKnownByType)
         EXPECT_TRUE(TFileBrowserRoots::IsNetworkFileSystem(type)) << type;
     for (const char *type : {"ext4", "btrfs", "xfs", "tmpfs", "overlay", "vfat", "fuse", ""})
         EXPECT_FALSE(TFileBrowserRoots::IsNetworkFileSystem(type)) << type;
-    // The root file system is always there, first.
+    // The root file system is always there, first and once, also in a chroot whose mount
+    // table does not list it.
     const QList<TFileBrowserRoot> volumes = TFileBrowserRoots::Volumes();
     ASSERT_FALSE(volumes.isEmpty());
     EXPECT_EQ(volumes.first().Path, "/");
+    int roots = 0;
+    for (const TFileBrowserRoot &volume : volumes)
+        roots += volume.Path == "/";
+    EXPECT_EQ(roots, 1);
 }
 
 // The files go through a write and a read unchanged; deleting picks the next entry.

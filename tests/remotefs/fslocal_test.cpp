@@ -305,16 +305,99 @@ TEST(FSLocalMounts, MountOfAPathFromTheTableText)
     EXPECT_TRUE(TFSMountTable::Parse("").isEmpty());
 }
 
-// This process's own table: the root is a mount, and a folder made here is fast
-// exactly when its mount's type is not a slow one.
-TEST(FSLocalMounts, TheProcessTableKnowsTheRootAndTemporaryFolders)
+// Points the mount table at a file of the given text for its lifetime.
+class GivenMountTable
 {
-    TFSMount root;
-    ASSERT_TRUE(TFSMountTable::MountOf("/", root));
-    EXPECT_EQ(root.Point, "/");
+public:
+    explicit GivenMountTable(const QByteArray &text)
+    {
+        fstest::writeFile(m_dir.path() + "/mountinfo", text);
+        TFSMountTable::ReadTableFrom(m_dir.path() + "/mountinfo");
+    }
+    ~GivenMountTable() { TFSMountTable::ReadTableFrom(QString()); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// What a table makes of local paths: a path no listed mount holds (a chroot's or a
+// container's table that lists /proc alone, an empty or missing table) is a local disk
+// whose items run inline; a network or FUSE mount holding it, nested or not, makes it slow.
+TEST(FSLocalMounts, APathIsSlowOnlyWhereAListedSlowMountHoldsIt)
+{
+    const QByteArray proc = "40 39 0:5 / /proc rw,nosuid,nodev,noexec - proc proc rw\n";
+    const QByteArray root = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
+    const QByteArray nested = root +
+                              "30 22 0:40 / /srv rw - nfs4 server:/export rw\n"
+                              "31 30 8:17 / /srv/disk rw - xfs /dev/sdb1 rw\n"
+                              "32 31 0:41 / /srv/disk/share rw,nosuid - fuse.sshfs host:/ rw\n";
+    struct Case
+    {
+        const char *what;
+        QByteArray table;
+        const char *path;
+        bool slow;
+        quint64 device;
+    };
+    const Case cases[] = {
+        {"only /proc", proc, "/tmp/project/a.php", false, 0},
+        {"only /proc, /proc itself", proc, "/proc/self", false, makedev(0, 5)},
+        {"empty", "", "/home/anna/site", false, 0},
+        {"unreadable lines only", "garbage\n - \n", "/home/anna/site", false, 0},
+        {"root disk", root, "/home/anna/site", false, makedev(8, 1)},
+        {"nfs", root + "30 22 0:40 / /home/anna rw - nfs server:/home rw\n",
+         "/home/anna/site/index.php", true, makedev(0, 40)},
+        {"nfs, beside it", root + "30 22 0:40 / /home/anna rw - nfs server:/home rw\n",
+         "/home/annabel", false, makedev(8, 1)},
+        {"sshfs without a root", "30 22 0:40 / /mnt/remote rw - fuse.sshfs host:/ rw\n",
+         "/mnt/remote/x", true, makedev(0, 40)},
+        {"fuse", root + "30 22 0:40 / /run/user/1000/gvfs rw - fuse gvfsd-fuse rw\n",
+         "/run/user/1000/gvfs/smb-share", true, makedev(0, 40)},
+        {"nested: network", nested, "/srv/a", true, makedev(0, 40)},
+        {"nested: a disk inside", nested, "/srv/disk/a", false, makedev(8, 17)},
+        {"nested: sshfs inside that", nested, "/srv/disk/share/a", true, makedev(0, 41)},
+    };
+    for (const Case &c : cases) {
+        GivenMountTable table(c.table);
+        const QString path = QString::fromUtf8(c.path);
+        EXPECT_EQ(FSLocal::IsSlowPath(path), c.slow) << c.what;
+        EXPECT_EQ(FSLocal::DeviceOf(path), c.device) << c.what;
+    }
+    // No table at all.
+    TFSMountTable::ReadTableFrom("/nonexistent/mountinfo");
+    EXPECT_FALSE(FSLocal::IsSlowPath("/tmp"));
+    TFSMountTable::ReadTableFrom(QString());
+}
+
+// Items of a folder no mount holds are local ones: the size and listing are read inline.
+TEST(FSLocalMounts, ItemsOfAFolderNoMountHoldsAreLocal)
+{
     QTemporaryDir dir;
-    TFSMount holder;
-    ASSERT_TRUE(TFSMountTable::MountOf(dir.path(), holder));
-    EXPECT_EQ(FSLocal::IsSlowPath(dir.path()), TFSMountTable::IsSlowType(holder.Type));
-    EXPECT_EQ(FSLocal::DeviceOf(dir.path() + "/not/there"), holder.Device);
+    fstest::writeFile(dir.path() + "/a.txt", "12345");
+    GivenMountTable table("40 39 0:5 / /proc rw - proc proc rw\n");
+    IFSDirectoryItem folder = TFSLocalDirectoryItem::GetItem(dir.path());
+    EXPECT_FALSE(folder->IsAsync());
+    IFSFileItem file = TFSLocalFileItem::GetItem(dir.path() + "/a.txt");
+    EXPECT_FALSE(file->IsAsync());
+    EXPECT_EQ(file->GetSize(), 5);
+}
+
+// This process's own table is read as its text parses, whatever it lists.
+TEST(FSLocalMounts, TheProcessTableIsReadAsItsTextParses)
+{
+    QFile own("/proc/self/mountinfo");
+    if (!own.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no mount table in this root";
+    const QList<TFSMount> mounts = TFSMountTable::Parse(own.readAll());
+    QTemporaryDir dir;
+    for (const QString &path : {QString("/"), dir.path(), QString("/proc/self")}) {
+        const int index = TFSMountTable::IndexOf(mounts, path);
+        TFSMount holder;
+        ASSERT_EQ(TFSMountTable::MountOf(path, holder), index >= 0) << path.toStdString();
+        if (index < 0)
+            continue;
+        EXPECT_EQ(holder.Point, mounts.at(index).Point);
+        EXPECT_EQ(FSLocal::IsSlowPath(path), TFSMountTable::IsSlowType(holder.Type));
+        EXPECT_EQ(FSLocal::DeviceOf(path + "/not/there"), holder.Device);
+    }
 }

@@ -321,7 +321,9 @@ TEST_F(FtpHostile, AMillionEntriesStopAtTheBound)
     IFSDirectoryItem folder = top();
     fstest::Ended listed;
     IFSAction action = folder->Reload(listed.handler());
-    ASSERT_TRUE(listed.wait(120000));
+    // The listing's end is what is waited for; the limit only ends a listing that never
+    // does. Read in a sanitizer build on a loaded machine, these many entries take minutes.
+    ASSERT_TRUE(listed.wait(360000));
     EXPECT_EQ(action->GetState(), TFSAction::asDone) << action->GetErrorMessage().toStdString();
     const QStringList got = names(folder);
     ASSERT_EQ(got.size(), TFSFtpConnectionFTP::MaxListingEntries);

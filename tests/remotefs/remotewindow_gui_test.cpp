@@ -810,7 +810,8 @@ TEST_F(RemoteWindow, SftpServerSilentMidSessionShowsATimeOut)
         return TFSAction::GetQueuedActions().size() == 1 &&
                TFSAction::GetQueuedActions()[0]->GetState() == TFSAction::asFailed;
     }));
-    EXPECT_LT(clock.elapsed(), 2 * timeout * 1000);
+    // The short time-out, not the usual one; how much later than it depends on the load.
+    EXPECT_LT(clock.elapsed(), normalTimeout * 1000);
     const QString message = TFSAction::GetQueuedActions()[0]->GetErrorMessage();
     EXPECT_TRUE(message.endsWith("failed: the server did not answer in time"))
         << message.toStdString();

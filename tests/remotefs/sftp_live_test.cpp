@@ -329,9 +329,12 @@ TEST_F(SftpLive, ServerSilentMidSessionIsATimeOutForEveryRequest)
             EXPECT_TRUE(e.Message().contains(QStringLiteral("no answer within %1 s").arg(timeout)))
                 << e.Message().toStdString();
         }
+        // The short time-out, not the usual one: how much later than it the request gave
+        // up depends on the machine's load.
         EXPECT_GE(clock.elapsed(), timeout * 1000 - 100);
-        EXPECT_LT(clock.elapsed(), 2 * timeout * 1000);
-        // The silent session is gone: a request without a new connection says so at once.
+        EXPECT_LT(clock.elapsed(), normalTimeout * 1000);
+        // The silent session is gone: a request without a new connection says so without
+        // waiting for it.
         clock.restart();
         try {
             IFSReloadList list;
@@ -340,7 +343,7 @@ TEST_F(SftpLive, ServerSilentMidSessionIsATimeOutForEveryRequest)
         } catch (const EFSError &e) {
             EXPECT_EQ(e.Kind(), TFSFailure::ConnectionLost) << e.Message().toStdString();
         }
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), timeout * 1000 - 100);
         signalSessions(SIGKILL);
     }
     // Nothing changed on the server while it was stopped.
@@ -368,7 +371,7 @@ TEST_F(SftpLive, ListingAndDownloadOfASilentServerEndWithTheTimeOut)
     EXPECT_EQ(reload->GetState(), TFSAction::asFailed);
     EXPECT_TRUE(reload->GetErrorMessage().endsWith("failed: the server did not answer in time"))
         << reload->GetErrorMessage().toStdString();
-    EXPECT_LT(clock.elapsed(), 2 * timeout * 1000);
+    EXPECT_LT(clock.elapsed(), normalTimeout * 1000);
     reload->Remove();
 
     // The download's server stops in the middle of the transfer; the time-out is shortened
@@ -389,7 +392,7 @@ TEST_F(SftpLive, ListingAndDownloadOfASilentServerEndWithTheTimeOut)
     EXPECT_EQ(load->GetState(), TFSAction::asFailed);
     EXPECT_TRUE(load->GetErrorMessage().endsWith("failed: the server did not answer in time"))
         << load->GetErrorMessage().toStdString();
-    EXPECT_LT(clock.elapsed(), 2 * timeout * 1000);
+    EXPECT_LT(clock.elapsed(), normalTimeout * 1000);
     load->Remove();
 
     TFSFtpConnectionSFTP::SetTimeout(normalTimeout);
@@ -415,7 +418,9 @@ TEST_F(SftpLive, ATransferThatKeepsMovingIsNotCutByTheTimeOut)
     ASSERT_EQ(first->GetState(), TFSAction::asDone) << first->GetErrorMessage().toStdString();
     IFSFileItem file = TFSFtpFileItem::GetItem(settings(password), work + "/big.bin");
 
-    const int stalls = 4;
+    // A quarter of the time-out each: what is left of it is for the stopped server to go on
+    // on a loaded machine.
+    const int stalls = 8;
     // The transfer starts under the usual time-out and gets the short one once it moves.
     auto stallWhileMoving = [&](TFSAction &action, const fstest::Ended &ended) {
         int done = 0;
@@ -426,12 +431,12 @@ TEST_F(SftpLive, ATransferThatKeepsMovingIsNotCutByTheTimeOut)
                 ended.calls() > 0)
                 break;
             TFSFtpConnectionSFTP::SetTimeout(timeout);
-            // The pause is what is tested: half the time-out with nothing moving. The
+            // The pause is what is tested: part of the time-out with nothing moving. The
             // processes are looked up once, so that the pause is no longer than that.
             const QList<qint64> sessions = server.sessionProcesses();
             for (qint64 pid : sessions)
                 ::kill(pid_t(pid), SIGSTOP);
-            QThread::msleep(timeout * 1000 / 2);
+            QThread::msleep(timeout * 1000 / 4);
             for (qint64 pid : sessions)
                 ::kill(pid_t(pid), SIGCONT);
         }

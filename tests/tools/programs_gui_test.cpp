@@ -56,6 +56,11 @@ protected:
         oldPath = qgetenv("PATH");
         // The stand-ins come first; the shell tools the scripts use stay reachable.
         qputenv("PATH", (bin.path() + ":/usr/bin:/bin").toUtf8());
+        // Interpreters that report no configuration, unless a test gives its own: the
+        // detection at start-up asks them at the lowest priority, which on a busy machine
+        // the system's own interpreter would take long to answer from.
+        program("php", "exit 0\n");
+        program("php-cgi", "exit 0\n");
     }
     void TearDown() override
     {
@@ -75,7 +80,13 @@ protected:
         panels->OnPreferencesShown = [this](Tdlg_preferences &d) {
             preferencePages << d.StartPageRequests.join(',');
         };
-        ASSERT_TRUE(testsupport::waitFor([&] { return !tools->Detection()->IsRunning(); }));
+        waitForDetection();
+    }
+    // The detection's end, which its own limit for each question bounds.
+    void waitForDetection()
+    {
+        ASSERT_TRUE(testsupport::waitFor([&] { return !tools->Detection()->IsRunning(); },
+                                         TProgramDetection::AskTimeoutMs + 20000));
     }
     QString program(const QString &name, const QByteArray &body)
     {
@@ -168,7 +179,7 @@ TEST_F(ProgramsWindow, DetectionFillsOnlyEmptySettings)
     settings().setValue(Settings::edt_localserverpath_Text, "");
     tools->Detection()->LocalServerFolder = work.path() + "/";
     action("actDetectPrograms")->trigger();
-    ASSERT_TRUE(testsupport::waitFor([&] { return !tools->Detection()->IsRunning(); }));
+    waitForDetection();
     EXPECT_EQ(settings().value(Settings::edt_ftp_Text), "/nowhere/ftp");
     EXPECT_EQ(settings().value(Settings::edtSyntaxCheckPHPConfig_Text), "/nowhere/php.ini");
     EXPECT_EQ(settings().value(Settings::edt_textdiff_path_Text), found[6]);
@@ -177,7 +188,7 @@ TEST_F(ProgramsWindow, DetectionFillsOnlyEmptySettings)
     // The panels' request for a detection reaches the same command.
     settings().setValue(Settings::edtSvnPath_Text, "");
     form->Services().Panels->DetectPrograms();
-    ASSERT_TRUE(testsupport::waitFor([&] { return !tools->Detection()->IsRunning(); }));
+    waitForDetection();
     EXPECT_EQ(settings().value(Settings::edtSvnPath_Text), found[4]);
     EXPECT_TRUE(answers.boxes.isEmpty());
 }
