@@ -54,7 +54,7 @@ private:
         bool VarLine = false;
         bool VarLineTainted = false;
         bool VarLineReindented = false;
-        bool InHtmlComment = false;
+        bool ArrowBody = false; // the block is an arrow function's body
         bool IfLine = false;
         bool InCase = false;
         bool ConditionParen = false; // the parentheses of if, while, for or with
@@ -116,6 +116,9 @@ private:
     // and a slash there starts a regular expression.
     bool m_lastParenWasCondition = false;
     bool m_doBlockJustClosed = false;
+    // The last "}" closed an arrow function's body, which nothing can continue: a line
+    // break after it ends the statement.
+    bool m_arrowBodyJustClosed = false;
     TFlags m_flags;
     QList<TFlags> m_stack;
 };

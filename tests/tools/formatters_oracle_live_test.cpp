@@ -388,6 +388,19 @@ const char *const kFormatOracleScriptRows[] = {
     "var util = _dereq_(\"util\")\nvar assert = _dereq_(\"assert\")\nvar x = [1]\n"
     "var y = 'a'\nvar z = {}\nvar w = x++\nvar v = y\n++z\n",
     "var a = [\n    [1, 2],\n      [3, 4]\n  ], b = [\n[5]\n];\nf([\n  1\n]);\n",
+    // An arrow function's body ends an expression nothing can continue: the line break
+    // after it ends the statement before "[", "(", a regular expression or an operator.
+    "const h = x => { console.log(x) }\n[1, 2].forEach(h)\n",
+    "var f = () => {}\n(console.log(g))\n",
+    "const f = () => {}\n/a/g.test(\"a\")\n",
+    "var f = async () => {\n  g()\n}\n!a\n~b\n+c\n-d\n`t`\n",
+    "var o = {}\n[1]\nvar p = function () {}\n(2)\nq(r => {\n}\n, 3)\n",
+    // HTML-like comments: "<!--" anywhere and "-->" at a line's start, in a classic
+    // script; a module reads the first line as code.
+    "<!-- x\nconsole.log(1)\n",
+    "x = 1\n--> y\nz()\n/* a\n*/ --> b\n",
+    "a = b <!-- c\nd = e << !--f\n",
+    "g = h < <!--i\n0\n",
 };
 
 } // namespace
