@@ -424,6 +424,30 @@ TEST(FormatterOracles, KnownScriptRowsKeepTheirMeaning)
     EXPECT_EQ(failures.count(), 0);
 }
 
+namespace {
+
+// Minifies a style sheet with every level and switch and beautifies it with both indent
+// settings; the texts go to the batch, an unstable beautifier to the failures.
+void formatOracleSheet(const QString &path, const QString &label, const QByteArray &text,
+                       FormatOracleBatch &batch, FormatOracleFailures &failures)
+{
+    for (int level = 0; level <= 1; ++level) {
+        for (int switches = 0; switches < 4; ++switches) {
+            batch.add("css", path, label + QStringLiteral(" minified %1/%2").arg(level).arg(switches),
+                      CssMinify(text, level, switches & 1, switches & 2));
+        }
+    }
+    for (const int indent : {1, 4}) {
+        const char indentChar = indent == 1 ? '\t' : ' ';
+        const QByteArray once = CssBeautify(text, indent, indentChar, 0);
+        batch.add("css", path, label + QStringLiteral(" beautified %1").arg(indent), once);
+        if (CssBeautify(once, indent, indentChar, 0) != once)
+            failures.add(label.toStdString() + " changes when beautified again");
+    }
+}
+
+} // namespace
+
 TEST(FormatterOracles, StyleSheetsKeepTheirMeaning)
 {
     FormatOracleFailures failures;
@@ -431,32 +455,57 @@ TEST(FormatterOracles, StyleSheetsKeepTheirMeaning)
     const QStringList sheets = formatOracleSheets();
     ASSERT_FALSE(sheets.isEmpty()) << "run scripts/install-deps";
     for (const QString &path : sheets) {
-        const std::string sheet = path.toStdString();
         const QString label = QDir(QStringLiteral(VELMORA_SOURCE_DIR)).relativeFilePath(path);
         const QByteArray text = formatOracleReadFile(path);
         if (text.isEmpty()) {
             if (!formatOracleWide())
-                failures.add(sheet + " is empty or missing");
+                failures.add(path.toStdString() + " is empty or missing");
             continue;
         }
-        for (int level = 0; level <= 1; ++level) {
-            for (int switches = 0; switches < 4; ++switches) {
-                batch.add("css", path, label + QStringLiteral(" minified %1/%2").arg(level).arg(switches),
-                          CssMinify(text, level, switches & 1, switches & 2));
-            }
-        }
-        for (const int indent : {1, 4}) {
-            const char indentChar = indent == 1 ? '\t' : ' ';
-            const QByteArray once = CssBeautify(text, indent, indentChar, 0);
-            batch.add("css", path, label + QStringLiteral(" beautified %1").arg(indent), once);
-            if (CssBeautify(once, indent, indentChar, 0) != once)
-                failures.add(sheet + " changes when beautified again");
-        }
+        formatOracleSheet(path, label, text, batch, failures);
     }
     batch.finish();
     for (const QString &skipped : batch.skippedOriginals())
         failures.add(skipped.toStdString() + ": css-tree does not read the original");
     formatOracleReport("style sheets", int(sheets.size()), batch, failures);
+    EXPECT_EQ(failures.count(), 0);
+}
+
+namespace {
+
+// Small style sheets that once lost their meaning in a formatter, or are today's CSS the
+// formatters must carry through, each a row: every level, switch and indent, judged by
+// css-tree like the corpus.
+const char *const kFormatOracleSheetRows[] = {
+    // A comment inside a compound selector: a blank there would make a descendant.
+    ".r/* e */.s { color: red }\n.t /* f */.u, .v/* g */ .w{color:blue}\n",
+    ".r/* e\n */.s, .t\n/* f */.u, .x { color: red/**/blue }\n",
+    ".a { color: red; &:hover { color: blue } }\n",
+    ":root { --a: {\"b\": 1}; --c: [x] { y } }\n",
+    ".g { grid-template-columns: [a] 1fr [b]; grid-template-areas: \"x y\" }\n",
+    "@font-face { font-family: f; src: url(f.woff); unicode-range: U+0000-00FF, U+4?? }\n",
+    "@import url(x.css) screen and (orientation: landscape);\n.w { width: 1.2e3px }\n",
+    "@namespace svg url(http://www.w3.org/2000/svg);\nsvg|a, *|* { color: red }\n",
+    ".\\31 0 { color: red }\n",
+    "@page :first { margin: 1in; @top-center { content: \"x\" } }\n",
+};
+
+} // namespace
+
+TEST(FormatterOracles, KnownStyleSheetRowsKeepTheirMeaning)
+{
+    QTemporaryDir dir;
+    FormatOracleFailures failures;
+    FormatOracleBatch batch(failures);
+    int row = 0;
+    for (const char *sheet : kFormatOracleSheetRows) {
+        const QString path = dir.filePath(QStringLiteral("row%1.css").arg(row));
+        ASSERT_TRUE(formatOracleWrite(path, sheet));
+        formatOracleSheet(path, QStringLiteral("row %1").arg(row), sheet, batch, failures);
+        ++row;
+    }
+    batch.finish();
+    EXPECT_EQ(batch.judged(), row * 10);
     EXPECT_EQ(failures.count(), 0);
 }
 
