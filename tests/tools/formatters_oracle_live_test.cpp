@@ -374,6 +374,74 @@ TEST(FormatterOracles, ScriptsKeepTheirMeaning)
 
 namespace {
 
+// Scripts of the semicolon-free check in the suite's run: classic scripts, and module
+// builds full of arrow functions.
+const char *const kFormatOracleSemicolonFreeScripts[] = {
+    "jquery/dist/jquery.js",
+    "underscore/underscore.js",
+    "bootstrap5/dist/js/bootstrap.js",
+    "idb/build/index.js",
+    "ky/distribution/core/Ky.js",
+};
+
+} // namespace
+
+// The scripts written in a semicolon-free style: format-equivalence.cjs removes every
+// semicolon that ends a statement where automatic semicolon insertion stands for it
+// (checking that acorn reads the same tree), and the minified and beautified texts of
+// that must keep acorn's tree and tokens as the originals' must.
+TEST(FormatterOracles, SemicolonFreeScriptsKeepTheirMeaning)
+{
+    const QStringList scripts =
+        formatOracleWide() ? formatOracleScripts()
+                           : formatOracleListed(kFormatOracleSemicolonFreeScripts,
+                                                std::size(kFormatOracleSemicolonFreeScripts));
+    QTemporaryDir dir;
+    QString list;
+    for (qsizetype i = 0; i < scripts.size(); ++i)
+        list += scripts[i] + QLatin1Char(' ') + dir.filePath(QStringLiteral("%1.js").arg(i)) +
+                QLatin1Char('\n');
+    const QString listPath = dir.filePath(QStringLiteral("list.txt"));
+    ASSERT_TRUE(formatOracleWrite(listPath, list.toUtf8()));
+    const auto r = testsupport::run(
+        QStringLiteral("node"),
+        {QStringLiteral(VELMORA_SOURCE_DIR "/tests/tools/oracle/format-equivalence.cjs"),
+         formatOracleNpm(), QStringLiteral("--semicolon-free"), listPath},
+        1800000);
+    ASSERT_TRUE(r.finished && r.exitCode == 0) << r.err.toStdString();
+    const QStringList answers =
+        QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(answers.size(), scripts.size());
+
+    FormatOracleFailures failures;
+    FormatOracleBatch batch(failures);
+    int removed = 0;
+    int skipped = 0;
+    for (qsizetype i = 0; i < scripts.size(); ++i) {
+        const QString label = QDir(QStringLiteral(VELMORA_SOURCE_DIR)).relativeFilePath(scripts[i]) +
+                              QStringLiteral(" without semicolons");
+        if (!answers[i].startsWith(QLatin1String("ok "))) {
+            // The corpus run takes every file, a few broken or unreadable ones too.
+            if (!formatOracleWide())
+                failures.add(label.toStdString() + ": " + answers[i].toStdString());
+            ++skipped;
+            continue;
+        }
+        removed += answers[i].mid(3).toInt();
+        const QString path = dir.filePath(QStringLiteral("%1.js").arg(i));
+        formatOracleScript(path, label, formatOracleReadFile(path), int(i), formatOracleWide(),
+                           batch, failures);
+    }
+    batch.finish();
+    std::cout << "semicolon-free scripts: " << removed << " semicolons removed from "
+              << scripts.size() - skipped << " files (" << skipped << " passed over); ";
+    formatOracleReport("their formatted texts", int(scripts.size()) - skipped, batch, failures);
+    EXPECT_GT(removed, 1000);
+    EXPECT_EQ(failures.count(), 0);
+}
+
+namespace {
+
 // Small scripts that once lost their meaning in a formatter, each a row: every level and
 // every option set, judged by acorn like the corpus.
 const char *const kFormatOracleScriptRows[] = {
