@@ -505,11 +505,41 @@ void TJsBeautifier::handleEndExpr(const QByteArray &text)
         }
     }
     RestoreMode();
+    // The statement of an if starts after its condition: a line break there may end it.
+    if (m_lastParenWasCondition)
+        m_flags.IfLine = false;
     PrintToken(text);
+}
+
+// Whether the "{" on a line after the last token opens a statement of its own: after an
+// expression or declaration that it cannot go on with ("let a" / "{", "f = function () {}"
+// / "{"), the line break ended the statement and stays.
+bool TJsBeautifier::braceStartsStatement() const
+{
+    if (!m_wantedNewline || m_classHeading)
+        return false;
+    switch (m_lastType) {
+    case TK_WORD:
+        return m_lastIsProperty ||
+               (!jsbIsExpressionKeyword(m_lastText) &&
+                !jsbInList(m_lastText, {"try", "finally", "catch", "static", "get", "set"}));
+    case TK_END_BLOCK:
+    case TK_STRING:
+        return true;
+    case TK_END_EXPR:
+        return m_lastText == "]";
+    case TK_OPERATOR:
+        return m_lastText == "++" || m_lastText == "--";
+    default:
+        return false;
+    }
 }
 
 void TJsBeautifier::handleStartBlock()
 {
+    if (braceStartsStatement())
+        PrintNewLine();
+    m_classHeading = false;
     const bool arrowBody = m_lastType == TK_OPERATOR && m_lastText == "=>";
     SetMode(m_lastWord == "do" ? DO_BLOCK : BLOCK);
     m_flags.ArrowBody = arrowBody;
@@ -568,6 +598,8 @@ void TJsBeautifier::handleEndBlock(const QByteArray &text)
 
 void TJsBeautifier::handleWord(const QByteArray &text)
 {
+    if (text == "class" && m_lastText != "." && m_lastText != "?.")
+        m_classHeading = true;
     if (m_doBlockJustClosed) {
         PrintSpace();
         PrintToken(text);

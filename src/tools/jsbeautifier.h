@@ -85,6 +85,7 @@ private:
 
     bool lastIsLineStarter() const;
     bool lastEndsExpression() const;
+    bool braceStartsStatement() const;
     void handleStartExpr(const QByteArray &text);
     void handleEndExpr(const QByteArray &text);
     void handleStartBlock();
@@ -119,6 +120,8 @@ private:
     // The last "}" closed an arrow function's body, which nothing can continue: a line
     // break after it ends the statement.
     bool m_arrowBodyJustClosed = false;
+    // Between "class" and the "{" of its body ("class A extends B {").
+    bool m_classHeading = false;
     TFlags m_flags;
     QList<TFlags> m_stack;
 };

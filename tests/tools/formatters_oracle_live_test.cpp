@@ -374,14 +374,17 @@ TEST(FormatterOracles, ScriptsKeepTheirMeaning)
 
 namespace {
 
-// Scripts of the semicolon-free check in the suite's run: classic scripts, and module
-// builds full of arrow functions.
+// Scripts of the semicolon-free check in the suite's run: classic scripts, module builds
+// full of arrow functions, and two where the beautifier once lost a line break that
+// ended a statement.
 const char *const kFormatOracleSemicolonFreeScripts[] = {
     "jquery/dist/jquery.js",
     "underscore/underscore.js",
     "bootstrap5/dist/js/bootstrap.js",
     "idb/build/index.js",
     "ky/distribution/core/Ky.js",
+    "lit-html/node/development/lit-html.js",
+    "terser/lib/parse.js",
 };
 
 } // namespace
@@ -463,6 +466,11 @@ const char *const kFormatOracleScriptRows[] = {
     "const f = () => {}\n/a/g.test(\"a\")\n",
     "var f = async () => {\n  g()\n}\n!a\n~b\n+c\n-d\n`t`\n",
     "var o = {}\n[1]\nvar p = function () {}\n(2)\nq(r => {\n}\n, 3)\n",
+    // Written without semicolons: a block after a declaration or an expression, and a
+    // statement after an if's statement that ends with an operand.
+    "let a\n{\n  a = 1\n}\nvar f = function () {}\n{\n  f()\n}\nx = [1]\n{\n}\n"
+    "class B extends Object\n{\n}\nif (a)\n{\n  b()\n}\nelse\n{\n  c()\n}\n",
+    "if (a) ++b\nc()\nwhile (d) e--\nf()\n",
     // HTML-like comments: "<!--" anywhere and "-->" at a line's start, in a classic
     // script; a module reads the first line as code.
     "<!-- x\nconsole.log(1)\n",
