@@ -421,8 +421,9 @@ TEST(FormatterOracles, SemicolonFreeScriptsKeepTheirMeaning)
     int removed = 0;
     int skipped = 0;
     for (qsizetype i = 0; i < scripts.size(); ++i) {
-        const QString label = QDir(QStringLiteral(VELMORA_SOURCE_DIR)).relativeFilePath(scripts[i]) +
-                              QStringLiteral(" without semicolons");
+        const QString label =
+            QDir(QStringLiteral(VELMORA_SOURCE_DIR)).relativeFilePath(scripts[i]) +
+            QStringLiteral(" without semicolons");
         if (!answers[i].startsWith(QLatin1String("ok "))) {
             // The corpus run takes every file, a few broken or unreadable ones too.
             if (!formatOracleWide())
@@ -509,7 +510,8 @@ void formatOracleSheet(const QString &path, const QString &label, const QByteArr
 {
     for (int level = 0; level <= 1; ++level) {
         for (int switches = 0; switches < 4; ++switches) {
-            batch.add("css", path, label + QStringLiteral(" minified %1/%2").arg(level).arg(switches),
+            batch.add("css", path,
+                      label + QStringLiteral(" minified %1/%2").arg(level).arg(switches),
                       CssMinify(text, level, switches & 1, switches & 2));
         }
     }
