@@ -76,6 +76,12 @@ QByteArray TCssBeautifier::Beautify()
             PrintToken(token.Text);
             break;
         case TK_BLOCK_COMMENT: {
+            // Against the token before it, it stays there as written: a line break
+            // would be a blank between them ("a/* x\n */.b" is one compound selector).
+            if (!token.SpaceBefore && TCssTokenizer::BlankCanMatterAfter(m_lastType)) {
+                PrintToken(token.Text);
+                continue;
+            }
             // Lines after the first carry the indentation written before; it is not added twice.
             const QByteArray indentation = m_indentString.repeated(m_level);
             const QByteArrayList lines = token.Text.split('\n');
@@ -90,7 +96,10 @@ QByteArray TCssBeautifier::Beautify()
             m_lastType = TK_BLOCK_COMMENT;
             continue;
         case TK_INLINE_COMMENT:
-            PrintSpace();
+            // Written against a word where it stood so: a blank there would join two
+            // selectors by a descendant combinator (".r/* e */.s" is one element).
+            if (token.SpaceBefore || !TCssTokenizer::BlankCanMatterAfter(m_lastType))
+                PrintSpace();
             PrintToken(token.Text);
             continue;
         default:

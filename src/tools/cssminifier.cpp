@@ -44,11 +44,26 @@ bool Tcss_min::endsWithSpace() const
 
 void Tcss_min::printSpaceFor(const TCssToken &token)
 {
-    if (token.SpaceBefore && TCssTokenizer::BlankMatters(m_lastToken, token))
+    // A blank before a comment separates the tokens around it as one after it does.
+    if ((token.SpaceBefore || m_blankBeforeComment) &&
+        TCssTokenizer::BlankMatters(m_lastToken, token))
         PrintSpace();
     else if (m_commentDropped && !endsWithSpace() &&
              TCssTokenizer::WouldJoin(m_output.last().back(), token))
         PrintSpace();
+}
+
+// A rule or a comment of its own line ends a line (level 1); on one line (level 0) the
+// blank before a selector that comes after a comment may still matter.
+void Tcss_min::printAfterLine(const TCssToken &token)
+{
+    if (m_lastType != TK_END_BLOCK && m_lastType != TK_BLOCK_COMMENT) {
+        printSpaceFor(token);
+        return;
+    }
+    PrintNewLine();
+    if (!endsWithSpace())
+        printSpaceFor(token);
 }
 
 QByteArray Tcss_min::Minify()
@@ -60,6 +75,8 @@ QByteArray Tcss_min::Minify()
         const TCssToken token = m_tokenizer.GetNextToken();
         if (token.Type == TK_EOF)
             break;
+        if (token.Type == TK_BLOCK_COMMENT || token.Type == TK_INLINE_COMMENT)
+            m_blankBeforeComment = m_blankBeforeComment || token.SpaceBefore;
         switch (token.Type) {
         case TK_BLOCK_COMMENT: {
             if (m_removeComments) {
@@ -67,12 +84,18 @@ QByteArray Tcss_min::Minify()
                 continue;
             }
             QByteArrayList lines = token.Text.split('\n');
-            PrintNewLine();
             QByteArray joined = lines.takeFirst().trimmed();
             for (const QByteArray &line : lines) {
                 joined.append(' ');
                 joined.append(line.trimmed());
             }
+            // Against the token before it, it stays there: a line break would be a blank.
+            if (!token.SpaceBefore && TCssTokenizer::BlankCanMatterAfter(m_lastType)) {
+                PrintToken(joined);
+                m_commentDropped = false;
+                continue;
+            }
+            PrintNewLine();
             PrintToken(joined);
             m_lastType = TK_BLOCK_COMMENT;
             m_commentDropped = false;
@@ -100,24 +123,21 @@ QByteArray Tcss_min::Minify()
         case TK_START_BLOCK:
         case TK_COMMA:
         case TK_COLON:
-            if (token.Type == TK_COLON &&
-                (m_lastType == TK_END_BLOCK || m_lastType == TK_BLOCK_COMMENT))
-                PrintNewLine();
+            if (token.Type == TK_COLON)
+                printAfterLine(token);
             else
                 printSpaceFor(token);
             PrintToken(token.Text);
             break;
         default: // words, strings and the other characters
-            if (m_lastType == TK_END_BLOCK || m_lastType == TK_BLOCK_COMMENT)
-                PrintNewLine();
-            else
-                printSpaceFor(token);
+            printAfterLine(token);
             PrintToken(token.Text);
             break;
         }
         m_lastType = token.Type;
         m_lastToken = token;
         m_commentDropped = false;
+        m_blankBeforeComment = false;
     }
     QByteArray out = m_output.join();
     if (out.endsWith('\n'))

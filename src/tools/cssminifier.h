@@ -23,6 +23,7 @@ private:
     void TrimOutput();
     bool endsWithSpace() const;
     void printSpaceFor(const TCssToken &token);
+    void printAfterLine(const TCssToken &token);
 
     TCssTokenizer m_tokenizer;
     int m_level;
@@ -32,6 +33,7 @@ private:
     TCssTokenType m_lastType = TK_END_BLOCK;
     TCssToken m_lastToken;          // the last token written that is not a comment
     bool m_commentDropped = false;  // a dropped comment stands between it and the next
+    bool m_blankBeforeComment = false; // white space stood before a comment since it
     qsizetype m_lastSemicolon = -1; // output index of the ";" the next "}" may drop
 };
 

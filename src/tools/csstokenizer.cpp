@@ -303,3 +303,8 @@ bool TCssTokenizer::WouldJoin(char last, const TCssToken &next)
         return false;
     return cssIdentByte(last) && cssIdentByte(next.Text.at(0));
 }
+
+bool TCssTokenizer::BlankCanMatterAfter(TCssTokenType type)
+{
+    return type == TK_WORD || type == TK_STRING || type == TK_UNKNOWN || type == TK_COLON;
+}

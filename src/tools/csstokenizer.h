@@ -48,6 +48,9 @@ public:
     // Whether writing next straight after a text ending in last would run them together
     // into one token (a comment that separated them was dropped).
     static bool WouldJoin(char last, const TCssToken &next);
+    // Whether a blank after a token of this kind can matter (before a comment whose
+    // other side is not known yet): after words, strings, other characters and ":".
+    static bool BlankCanMatterAfter(TCssTokenType type);
 
 private:
     static bool isWordChar(unsigned char c);

@@ -225,6 +225,9 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
         return {{}, TK_EOF};
     m_wantedNewline = false;
     char c = m_input.at(m_position++);
+    // Only white space and comments since a line break or the start ("-->" is a comment
+    // there).
+    bool lineStart = m_output.isEmpty() || m_lastType == TK_BLOCK_COMMENT;
 
     if (m_options.KeepArrayIndentation && IsArray(m_flags.Mode)) {
         int count = 0;
@@ -247,6 +250,7 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
         }
         // The baseline is the indentation of the array's first line break, so that a
         // second run finds the lines where the first put them.
+        lineStart = lineStart || lineFeed;
         if (lineFeed) {
             if (m_flags.IndentationBaseline == -1)
                 m_flags.IndentationBaseline = count;
@@ -270,6 +274,7 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
             }
         }
         m_wantedNewline = m_newlineCount > 0 || m_newlineBeforeComment;
+        lineStart = lineStart || m_wantedNewline;
     }
     m_newlineBeforeComment = false;
 
@@ -333,7 +338,11 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
         return {"/*" + body + (end < 0 ? "" : "*/"),
                 multiLine ? TK_BLOCK_COMMENT : TK_INLINE_COMMENT};
     }
-    if (c == '/' && m_position < size && m_input.at(m_position) == '/') {
+    // A classic script reads "<!--", and "-->" at a line's start, as "//" (a module reads
+    // "<!--" as "<", "!" and "--", which the comment's text keeps as it stands).
+    const bool htmlComment = (c == '<' && m_input.mid(m_position, 3) == "!--") ||
+                             (c == '-' && lineStart && m_input.mid(m_position, 2) == "->");
+    if (htmlComment || (c == '/' && m_position < size && m_input.at(m_position) == '/')) {
         qsizetype end = m_position;
         while (end < size && m_input.at(end) != '\n' && m_input.at(end) != '\r')
             ++end;
@@ -409,19 +418,6 @@ TJsBeautifier::TToken TJsBeautifier::GetNextToken()
             }
         }
         return {sharp, TK_WORD};
-    }
-
-    if (c == '<' && m_input.mid(m_position - 1, 4) == "<!--") {
-        m_position += 3;
-        m_flags.InHtmlComment = true;
-        return {"<!--", TK_COMMENT};
-    }
-    if (c == '-' && m_flags.InHtmlComment && m_input.mid(m_position - 1, 3) == "-->") {
-        m_flags.InHtmlComment = false;
-        m_position += 2;
-        if (m_wantedNewline)
-            PrintNewLine();
-        return {"-->", TK_COMMENT};
     }
 
     if (c == '.' && m_input.mid(m_position, 2) == "..") {
@@ -509,12 +505,44 @@ void TJsBeautifier::handleEndExpr(const QByteArray &text)
         }
     }
     RestoreMode();
+    // The statement of an if starts after its condition: a line break there may end it.
+    if (m_lastParenWasCondition)
+        m_flags.IfLine = false;
     PrintToken(text);
+}
+
+// Whether the "{" on a line after the last token opens a statement of its own: after an
+// expression or declaration that it cannot go on with ("let a" / "{", "f = function () {}"
+// / "{"), the line break ended the statement and stays.
+bool TJsBeautifier::braceStartsStatement() const
+{
+    if (!m_wantedNewline || m_classHeading)
+        return false;
+    switch (m_lastType) {
+    case TK_WORD:
+        return m_lastIsProperty ||
+               (!jsbIsExpressionKeyword(m_lastText) &&
+                !jsbInList(m_lastText, {"try", "finally", "catch", "static", "get", "set"}));
+    case TK_END_BLOCK:
+    case TK_STRING:
+        return true;
+    case TK_END_EXPR:
+        return m_lastText == "]";
+    case TK_OPERATOR:
+        return m_lastText == "++" || m_lastText == "--";
+    default:
+        return false;
+    }
 }
 
 void TJsBeautifier::handleStartBlock()
 {
+    if (braceStartsStatement())
+        PrintNewLine();
+    m_classHeading = false;
+    const bool arrowBody = m_lastType == TK_OPERATOR && m_lastText == "=>";
     SetMode(m_lastWord == "do" ? DO_BLOCK : BLOCK);
+    m_flags.ArrowBody = arrowBody;
     if (m_options.BracesOnOwnLine) {
         // A line break after return, throw or yield would end the statement there; inside
         // a kept array the input's line breaks stand as they are.
@@ -546,6 +574,7 @@ void TJsBeautifier::handleStartBlock()
 
 void TJsBeautifier::handleEndBlock(const QByteArray &text)
 {
+    m_arrowBodyJustClosed = m_flags.ArrowBody;
     RestoreMode();
     // A closing brace starts its line, inside a kept array too.
     const auto newLine = [this] {
@@ -569,6 +598,8 @@ void TJsBeautifier::handleEndBlock(const QByteArray &text)
 
 void TJsBeautifier::handleWord(const QByteArray &text)
 {
+    if (text == "class" && m_lastText != "." && m_lastText != "?.")
+        m_classHeading = true;
     if (m_doBlockJustClosed) {
         PrintSpace();
         PrintToken(text);
@@ -833,8 +864,16 @@ QByteArray TJsBeautifier::Beautify()
             jsbIsRestrictedKeyword(m_lastText)) {
             PrintNewLine();
         } else if (m_wantedNewline && lastEndsExpression() &&
-                   ((token.Type == TK_OPERATOR && (text == "++" || text == "--")) ||
+                   ((token.Type == TK_OPERATOR && (text == "++" || text == "--" || text == "!")) ||
+                    (token.Type == TK_UNKNOWN && text == "~") ||
                     (token.Type == TK_STRING && (text.startsWith('"') || text.startsWith('\''))))) {
+            PrintNewLine();
+        } else if (m_wantedNewline && !comment && m_lastType == TK_END_BLOCK &&
+                   m_arrowBodyJustClosed && token.Type != TK_END_EXPR &&
+                   token.Type != TK_END_BLOCK && token.Type != TK_SEMICOLON &&
+                   !jsbInList(text, {",", ".", "?.", "?", ":"})) {
+            // "[", "(", a regular expression or an operator would otherwise join the
+            // arrow function, which none of them can continue.
             PrintNewLine();
         }
         switch (token.Type) {

@@ -54,7 +54,7 @@ private:
         bool VarLine = false;
         bool VarLineTainted = false;
         bool VarLineReindented = false;
-        bool InHtmlComment = false;
+        bool ArrowBody = false; // the block is an arrow function's body
         bool IfLine = false;
         bool InCase = false;
         bool ConditionParen = false; // the parentheses of if, while, for or with
@@ -85,6 +85,7 @@ private:
 
     bool lastIsLineStarter() const;
     bool lastEndsExpression() const;
+    bool braceStartsStatement() const;
     void handleStartExpr(const QByteArray &text);
     void handleEndExpr(const QByteArray &text);
     void handleStartBlock();
@@ -116,6 +117,11 @@ private:
     // and a slash there starts a regular expression.
     bool m_lastParenWasCondition = false;
     bool m_doBlockJustClosed = false;
+    // The last "}" closed an arrow function's body, which nothing can continue: a line
+    // break after it ends the statement.
+    bool m_arrowBodyJustClosed = false;
+    // Between "class" and the "{" of its body ("class A extends B {").
+    bool m_classHeading = false;
     TFlags m_flags;
     QList<TFlags> m_stack;
 };

@@ -215,9 +215,52 @@ int TJsMinifier::peekChar()
     return jsMinTranslate(m_lookAhead);
 }
 
+namespace {
+
+// Whether the "<" at i starts a token: "<<" pairs the ones before it.
+bool jsMinLessThanStartsToken(const QByteArray &s, qsizetype i)
+{
+    qsizetype before = 0;
+    while (i - before > 0 && s.at(i - before - 1) == '<')
+        ++before;
+    return before % 2 == 0;
+}
+
+} // namespace
+
 TJsMinifier::TItem TJsMinifier::nextToken()
 {
+    const TItem item = nextItem();
+    if (item.Code == '\n' || (item.Code == KeptComment && item.Text.contains('\n')))
+        m_lineStart = true;
+    else if (item.Code != ' ')
+        m_lineStart = false;
+    return item;
+}
+
+// The rest of the line from the byte just read, its line break included.
+QByteArray TJsMinifier::readLine()
+{
+    const qsizetype start = m_position - 1;
+    qsizetype end = m_input.indexOf('\n', start);
+    end = end < 0 ? m_input.size() : end + 1;
+    m_position = end;
+    return m_input.mid(start, end - start);
+}
+
+TJsMinifier::TItem TJsMinifier::nextItem()
+{
     int c = readChar();
+    // A classic script reads "<!--" as a line comment and a module as "<", "!", "--": the
+    // line stays as it is, which keeps both readings.
+    if (c == '<' && m_input.mid(m_position, 3) == "!--" &&
+        jsMinLessThanStartsToken(m_input, m_position - 1))
+        return {KeptComment, readLine()};
+    // "-->" after a line break is a line comment too (in a module it never parses).
+    if (c == '-' && m_lineStart && m_input.mid(m_position, 2) == "->") {
+        const QByteArray line = readLine();
+        return {line.endsWith('\n') ? '\n' : EndOfInput, {}};
+    }
     if (c != '/')
         return {c, {}};
     const int p = peekChar();
@@ -287,6 +330,8 @@ void TJsMinifier::write(const TItem &item)
     if (opensComment && !literalEnd && m_output.endsWith('/'))
         writeByte(' ');
     if (item.Code == KeptComment) {
+        if (item.Text.startsWith("<!--") && m_output.endsWith('<'))
+            writeByte(' ');
         m_output.append(item.Text);
         return;
     }
@@ -305,6 +350,14 @@ void TJsMinifier::write(const TItem &item)
         m_lastParenWasCondition = m_parens.endsWith('1');
         if (!m_parens.isEmpty())
             m_parens.chop(1);
+    } else if (c == '{') {
+        qsizetype end = m_output.size();
+        while (end > 0 && jsMinIsSpace(m_output.at(end - 1)))
+            --end;
+        m_braces.append(end >= 2 && m_output.mid(end - 2, 2) == "=>" ? '1' : '0');
+    } else if (c == '}') {
+        if (!m_braces.isEmpty())
+            m_braces.chop(1);
     }
     writeByte(c);
 }
@@ -448,6 +501,10 @@ qsizetype TJsMinifier::nextSignificant() const
 bool TJsMinifier::breakMayEndStatement() const
 {
     const int a = m_current.Code;
+    // An arrow function is no operand of "(", "[", "/" or any operator: after its body
+    // the line break ends the statement whatever follows.
+    if (a == '}' && m_braces.endsWith('1'))
+        return true;
     const bool postfix = (a == '+' || a == '-') && m_output.endsWith(static_cast<char>(a));
     if (!postfix && !(a > 0 && std::strchr(")]}\"'`", a)))
         return false;

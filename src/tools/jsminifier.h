@@ -11,7 +11,9 @@
 // The text is UTF-8 with line feeds only (FormatterText::NormalizeLineBreaks); bytes from
 // 0x80 up count as word characters, so no character is split. Strings, template literals
 // (with their "${...}" parts) and regular expressions are copied byte for byte. A slash
-// starts a regular expression where the language's own lexer would read one.
+// starts a regular expression where the language's own lexer would read one. The HTML-like
+// comments of classic scripts go as comments do: "-->" at a line's start to the line's
+// end; a line from "<!--" on stays as it stands, since a module reads it as code.
 class TJsMinifier
 {
 public:
@@ -41,6 +43,8 @@ private:
     int readChar();
     int peekChar();
     TItem nextToken();
+    TItem nextItem();
+    QByteArray readLine();
     void action(int d);
     void run();
     bool isAlphanum(const TItem &item) const;
@@ -70,6 +74,11 @@ private:
     // after whose condition a slash starts a regular expression.
     QByteArray m_parens;
     bool m_lastParenWasCondition = false;
+    // Opening braces written so far: whether each opens an arrow function's body, whose
+    // closing brace ends an expression that nothing on the next line can continue.
+    QByteArray m_braces;
+    // No item but white space and comments since the last line break (or the start).
+    bool m_lineStart = true;
     QByteArray m_output;
     QString m_error;
 };

@@ -17,6 +17,9 @@
 //          whenever CSS is left, so it never reaches markup or PHP)
 //   21..24 at-rule blocks open inside the one bit 11 marks ("@supports { @media {");
 //          a PHP block in between clears them, and the later "}" are then errors
+//   25..26 declaration blocks (up to three) around the nested rule being scanned (CSS 3
+//          nesting, "&:hover { }" inside a rule, and @page's margin boxes): its "}"
+//          returns to their declarations; a PHP block in between clears them too
 
 #include "weblang/vmwebcsstables.h"
 #include "weblang/vmwebengine.h"
@@ -51,7 +54,9 @@ constexpr int FlagC = 10;
 constexpr int InBlock = 11;
 constexpr int InComment = 12;
 constexpr int NestedBlocksPos = 21;
+constexpr int NestedRulesPos = 25;
 constexpr int VendorProp = 511;
+constexpr int CustomProp = 510; // "--name": a vendor property whose value may hold blocks
 
 enum CharClass : uint16_t {
     ccLetter = 1,
@@ -193,6 +198,11 @@ constexpr std::string_view ExtraAtRules[] = {
 // Those whose block holds declarations, as @page's does.
 constexpr std::string_view ExtraDeclarationAtRules[] = {
     "counter-style", "font-palette-values", "property", "viewport",
+    // The margin boxes inside @page.
+    "top-left-corner", "top-left", "top-center", "top-right", "top-right-corner",
+    "bottom-left-corner", "bottom-left", "bottom-center", "bottom-right",
+    "bottom-right-corner", "left-top", "left-middle", "left-bottom", "right-top",
+    "right-middle", "right-bottom",
 };
 
 bool listed(std::string_view word, const std::string_view *list, size_t count)
@@ -357,7 +367,10 @@ void TVmWebEngine::CssSetRange(int range)
     WriteRangeField(4, 13, uint32_t(range));
     if (range == scrSelector)
         WriteRangeField(11, 0, 0);
-    if (range != scrFunc)
+    // A custom property's value keeps the depth of its braces (it never enters a
+    // function range) through numbers, strings and "!important".
+    const bool customValue = range >= scrValue && range <= scrImportant && CssIsCustomProp();
+    if (range != scrFunc && !customValue)
         CssSetDepth(0);
 }
 
@@ -382,6 +395,34 @@ void TVmWebEngine::CssOpenAtBlock()
         WriteRangeField(4, NestedBlocksPos, nested + 1);
 }
 
+int TVmWebEngine::CssNestedRules() const
+{
+    return int(ReadRangeField(2, NestedRulesPos));
+}
+
+void TVmWebEngine::CssSetNestedRules(int count)
+{
+    WriteRangeField(2, NestedRulesPos, uint32_t(count < 0 ? 0 : (count > 3 ? 3 : count)));
+}
+
+// Back to the declarations of the block that holds the nested rule just ended.
+void TVmWebEngine::CssReturnToDeclarations()
+{
+    CssSetNestedRules(CssNestedRules() - 1);
+    WriteRangeField(11, 0, 0);
+    CssSetRange(scrDeclaration);
+}
+
+// A "}" ends a declaration block: the block of a nested rule returns to the declarations
+// around it, any other to selectors.
+void TVmWebEngine::CssCloseDeclarations()
+{
+    if (CssNestedRules() > 0)
+        CssReturnToDeclarations();
+    else
+        CssSetRange(scrSelector);
+}
+
 bool TVmWebEngine::CssCloseAtBlock()
 {
     if (const uint32_t nested = ReadRangeField(4, NestedBlocksPos)) {
@@ -400,7 +441,7 @@ int TVmWebEngine::CssGetProp() const
     int id = int(ReadRangeField(8, 0));
     if ((r >= scrDeclaration && r <= scrRect) || r == scrParen)
         id |= int(ReadRangeField(1, FlagC)) << 8;
-    if (id == VendorProp || id > vmwebcss::PropertyCount)
+    if (id > vmwebcss::PropertyCount)
         return 0;
     return id;
 }
@@ -412,15 +453,21 @@ void TVmWebEngine::CssSetProp(int id)
     WriteRangeBit(FlagC, (id >> 8) & 1);
 }
 
-void TVmWebEngine::CssSetVendorProp()
+void TVmWebEngine::CssSetVendorProp(bool custom)
 {
-    WriteRangeField(8, 0, 0xFF);
+    WriteRangeField(8, 0, (custom ? CustomProp : VendorProp) & 0xFF);
     WriteRangeBit(FlagC, true);
 }
 
 bool TVmWebEngine::CssIsVendorProp() const
 {
-    return ReadRangeField(8, 0) == 0xFF && ReadRangeBit(FlagC);
+    const uint32_t id = ReadRangeField(8, 0);
+    return (id == (VendorProp & 0xFF) || id == (CustomProp & 0xFF)) && ReadRangeBit(FlagC);
+}
+
+bool TVmWebEngine::CssIsCustomProp() const
+{
+    return ReadRangeField(8, 0) == (CustomProp & 0xFF) && ReadRangeBit(FlagC);
 }
 
 bool TVmWebEngine::CssPropAccepts(uint32_t flag)
@@ -463,7 +510,7 @@ int TVmWebEngine::CssPropLookup()
         }
         if (vendor) {
             I.TokenId = -1;
-            CssSetVendorProp();
+            CssSetVendorProp(len > 2 && p[0] == '-' && p[1] == '-');
             return CssProp;
         }
     }
@@ -563,7 +610,15 @@ bool TVmWebEngine::CssScanIdent()
     int n = 0;
     for (;;) {
         const char c = I.Line[I.Run];
-        if (c == '\\') {
+        if (c == '\\' && is(I.Line[I.Run + 1], ccHex)) {
+            // A code point: up to six hexadecimal digits and the one blank that may end
+            // them (".\31 0" is the class "10").
+            ++I.Run;
+            for (int k = 0; k < 6 && is(I.Line[I.Run], ccHex); ++k)
+                ++I.Run;
+            if (I.Line[I.Run] == ' ' || I.Line[I.Run] == '\t')
+                ++I.Run;
+        } else if (c == '\\') {
             if (static_cast<unsigned char>(I.Line[I.Run + 1]) < 32)
                 break;
             I.Run += 2;
@@ -697,6 +752,16 @@ void TVmWebEngine::CssScanValueNumber(bool inFunction)
         }
         while (is(L[I.Run], ccDigit))
             ++I.Run;
+    }
+    // An exponent ("1.2e3px", "1e-3").
+    if (ver == scvCss3 && (L[I.Run] == 'e' || L[I.Run] == 'E')) {
+        const int sign = L[I.Run + 1] == '+' || L[I.Run + 1] == '-' ? 1 : 0;
+        if (is(L[I.Run + 1 + sign], ccDigit)) {
+            mask &= 0xFF800000u;
+            I.Run += 1 + sign;
+            while (is(L[I.Run], ccDigit))
+                ++I.Run;
+        }
     }
     bool unitDone = false;
     if (L[I.Run] == '%') {
@@ -885,6 +950,14 @@ void TVmWebEngine::CssCharProc()
     case '*':
     case '>':
         return one(ver == scvCss1 ? CssError : CssSymbol);
+    case '&':
+        // The parent rule of a nested rule.
+        return one(!value && ver == scvCss3 ? CssSymbol : CssError);
+    case '|':
+        // A namespace prefix: "svg|a", "*|*", "|a".
+        if (!value && ver == scvCss3 && (CssIdentStartAt(I.Run + 1) || L[I.Run + 1] == '*'))
+            return one(CssSymbol);
+        return one(CssError);
     case '~':
         return one(ver == scvCss3 ? CssSymbol : CssError);
     case '+':
@@ -971,8 +1044,15 @@ void TVmWebEngine::CssCharProc()
         }
         return one(CssError);
     case ';':
-        if (!value)
+        if (!value) {
+            // What looked like a nested rule was a declaration after all.
+            if (CssNestedRules() > 0 && CssGetRange() == scrSelector)
+                CssReturnToDeclarations();
             return one(CssError);
+        }
+        // A custom property's value goes on inside its braces.
+        if (CssIsCustomProp() && CssDepth() > 0)
+            return one(CssSymbol);
         WriteRangeBit(FlagA, false);
         CssSetRange(scrDeclaration);
         return one(CssSymbol);
@@ -1005,7 +1085,17 @@ void TVmWebEngine::CssCharProc()
         return one(CssSymbol);
     case '}':
         if (value) {
-            CssSetRange(scrSelector);
+            if (CssIsCustomProp() && CssDepth() > 0) {
+                CssSetDepth(CssDepth() - 1);
+                return one(CssSymbol);
+            }
+            CssCloseDeclarations();
+            return one(CssSymbol);
+        }
+        // Before the "{" of a nested rule: the block that holds it ends.
+        if (CssNestedRules() > 0 && CssGetRange() == scrSelector) {
+            CssSetNestedRules(CssNestedRules() - 1);
+            CssCloseDeclarations();
             return one(CssSymbol);
         }
         return one(CssCloseAtBlock() ? CssSymbol : CssError);
@@ -1293,6 +1383,34 @@ void TVmWebEngine::CssRangePseudo()
     CssRecover();
 }
 
+// Whether a nested rule of CSS 3 starts at pos, where a declaration could: a selector
+// that no property name starts like ("&", ".a", "#a", ":hover", "[a]", "> a", "+ a",
+// "~ a") or an at-rule.
+bool TVmWebEngine::CssNestedRuleAt(int pos) const
+{
+    const TVmWebInstance &I = *m_cur;
+    if (I.Options.CssVersion != scvCss3 || ReadRangeBit(vmweb::StyleAttrBit))
+        return false;
+    const char *p = I.Line + pos;
+    switch (p[0]) {
+    case '&':
+    case '[':
+    case '>':
+    case '+':
+    case '~':
+        return true;
+    case '.':
+    case '#':
+        return CssIdentStartAt(pos + 1);
+    case ':':
+        return is(p[1], ccLetter) || p[1] == ':' || p[1] == '-';
+    case '@':
+        return is(p[1], ccLetter | ccIdentStart);
+    default:
+        return false;
+    }
+}
+
 void TVmWebEngine::CssRangeDeclaration()
 {
     TVmWebInstance &I = *m_cur;
@@ -1306,11 +1424,17 @@ void TVmWebEngine::CssRangeDeclaration()
             CssSetRange(scrValue);
             I.TokenKind = CssSymbol;
         } else if (c == '}') {
-            CssSetRange(scrSelector);
+            CssCloseDeclarations();
             I.TokenKind = CssError;
         } else {
             I.TokenKind = CssError;
         }
+        return;
+    }
+    if (CssNestedRuleAt(I.Run)) {
+        CssSetNestedRules(CssNestedRules() + 1);
+        CssSetRange(scrSelector);
+        CssCharProc();
         return;
     }
     if (CssScanIdent()) {
@@ -1324,7 +1448,7 @@ void TVmWebEngine::CssRangeDeclaration()
         CssSetRange(scrValue);
         I.TokenKind = CssError;
     } else if (c == '}') {
-        CssSetRange(scrSelector);
+        CssCloseDeclarations();
         I.TokenKind = CssSymbol;
     } else if (c == ';' && I.Options.CssVersion == scvCss3) {
         I.TokenKind = CssSymbol; // an empty declaration (";;")
@@ -1338,8 +1462,31 @@ void TVmWebEngine::CssRangeValue()
     TVmWebInstance &I = *m_cur;
     const char *L = I.Line;
     const char c = L[I.Run];
+    const bool css3 = I.Options.CssVersion == scvCss3;
+    if (CssIsCustomProp() && (c == '{' || c == ':')) {
+        // A custom property's value may hold any block ("--a: {\"b\": 1}").
+        if (c == '{')
+            CssSetDepth(CssDepth() + 1);
+        ++I.Run;
+        I.TokenKind = CssSymbol;
+        return;
+    }
     if (is(c, ccHandOver)) {
         CssCharProc();
+        return;
+    }
+    // A range of code points: "U+0-7F", "U+4??".
+    if (css3 && (c == 'u' || c == 'U') && L[I.Run + 1] == '+'
+        && (is(L[I.Run + 2], ccHex) || L[I.Run + 2] == '?')) {
+        I.Run += 2;
+        for (int k = 0; k < 6 && (is(L[I.Run], ccHex) || L[I.Run] == '?'); ++k)
+            ++I.Run;
+        if (L[I.Run] == '-' && is(L[I.Run + 1], ccHex)) {
+            ++I.Run;
+            for (int k = 0; k < 6 && is(L[I.Run], ccHex); ++k)
+                ++I.Run;
+        }
+        I.TokenKind = CssValNumber;
         return;
     }
     if (CssScanIdent()) {
@@ -1378,7 +1525,11 @@ void TVmWebEngine::CssRangeValue()
     // Vendor and custom property values are free text: brackets, "=" and the "*" of
     // calc() are symbols there.
     const bool free = c == '(' || c == ')' || c == '=' || c == '*' || c == '[' || c == ']';
-    I.TokenKind = (CssIsVendorProp() && free) ? CssSymbol : CssError;
+    // The named lines of grids: "[a] 1fr [b]".
+    const int prop = CssGetProp();
+    const bool gridLine = css3 && (c == '[' || c == ']') && prop > 0
+                          && vmwebcss::PropertyNames[prop - 1].substr(0, 4) == "grid";
+    I.TokenKind = ((CssIsVendorProp() && free) || gridLine) ? CssSymbol : CssError;
 }
 
 void TVmWebEngine::CssRangeValueString()
@@ -1433,7 +1584,7 @@ bool TVmWebEngine::CssListPunctuation(char c, bool operand)
         break;
     case '}':
         I.TokenKind = CssError;
-        CssSetRange(scrSelector);
+        CssCloseDeclarations();
         break;
     default:
         return false;
@@ -1566,7 +1717,7 @@ void TVmWebEngine::CssRangeFunc()
         return;
     case '}':
         one(CssError);
-        CssSetRange(scrSelector);
+        CssCloseDeclarations();
         return;
     case '-':
         // A negative number ("-50%") or a name ("-webkit-..., --var"); alone, in CSS 3,
@@ -1657,7 +1808,10 @@ void TVmWebEngine::CssRangeImportant()
         ++I.Run;
         I.TokenKind = read ? CssSymbol : CssError;
         WriteRangeBit(FlagA, false);
-        CssSetRange(c == ';' ? scrDeclaration : scrSelector);
+        if (c == ';')
+            CssSetRange(scrDeclaration);
+        else
+            CssCloseDeclarations();
         return;
     }
     if (CssScanIdent()) {
@@ -1755,7 +1909,7 @@ void TVmWebEngine::CssRangeUrl()
     case '}':
         ++I.Run;
         I.TokenKind = CssError;
-        CssSetRange(scrSelector);
+        CssCloseDeclarations();
         return;
     default:
         break;
@@ -2020,6 +2174,14 @@ void TVmWebEngine::CssAtImport()
     default:
         break;
     }
+    // After the address, CSS 3's media queries, layer() and supports() are read by the
+    // loose prelude ("url(x.css) screen and (orientation: landscape)").
+    if (I.Options.CssVersion == scvCss3 && state >= 8) {
+        WriteRangeField(2, 8, AtMedia);
+        WriteRangeField(4, 4, 1);
+        CssAtPrelude();
+        return;
+    }
     CssRecover();
 }
 
@@ -2074,7 +2236,8 @@ void TVmWebEngine::CssAtPrelude()
     switch (c) {
     case '{':
         one(CssSymbol);
-        if (ReadRangeBit(5)) {
+        // Nested in a rule, a conditional rule's block holds declarations as the rule's.
+        if (ReadRangeBit(5) || CssNestedRules() > 0) {
             WriteRangeField(11, 0, 0);
             CssSetRange(scrDeclaration);
             return;
@@ -2084,7 +2247,10 @@ void TVmWebEngine::CssAtPrelude()
         return;
     case ';':
         one(CssSymbol);
-        CssSetRange(scrSelector);
+        if (CssNestedRules() > 0)
+            CssReturnToDeclarations();
+        else
+            CssSetRange(scrSelector);
         return;
     case '(':
     case ')':

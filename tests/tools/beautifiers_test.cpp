@@ -205,6 +205,10 @@ const CssBeautifyCase kCssBeautifyCases[] = {
     {"BlockCommentAtLevel", "/* a\n b */\na{}", "/* a\n\t b */\n\ta {\n\t}", 1},
     {"StringVerbatim", "a{content:\"} x \"}", "a {\ncontent:\"} x \"\n}"},
     {"SelectorBlanks", ".a :hover, a[href]{x:y}", ".a :hover,a[href] {\nx:y\n}"},
+    // A comment inside a compound selector gets no blank: that would be a descendant.
+    {"CommentInsideCompound", ".r/* e */.s, .t /* f */.u{x:y}",
+     ".r/* e */.s,.t /* f */.u {\nx:y\n}"},
+    {"CommentOfSeveralLinesInsideCompound", ".r/* e\n */.s{x:y}", ".r/* e\n */.s {\nx:y\n}"},
     {"MediaBlock", "@media print{a{b:c}}", "@media print {\na {\nb:c\n}\n}"},
     // A custom property's value ends before the line break in front of "}", so a second
     // run adds no empty line.

@@ -374,6 +374,78 @@ TEST(FormatterOracles, ScriptsKeepTheirMeaning)
 
 namespace {
 
+// Scripts of the semicolon-free check in the suite's run: classic scripts, module builds
+// full of arrow functions, and two where the beautifier once lost a line break that
+// ended a statement.
+const char *const kFormatOracleSemicolonFreeScripts[] = {
+    "jquery/dist/jquery.js",
+    "underscore/underscore.js",
+    "bootstrap5/dist/js/bootstrap.js",
+    "idb/build/index.js",
+    "ky/distribution/core/Ky.js",
+    "lit-html/node/development/lit-html.js",
+    "terser/lib/parse.js",
+};
+
+} // namespace
+
+// The scripts written in a semicolon-free style: format-equivalence.cjs removes every
+// semicolon that ends a statement where automatic semicolon insertion stands for it
+// (checking that acorn reads the same tree), and the minified and beautified texts of
+// that must keep acorn's tree and tokens as the originals' must.
+TEST(FormatterOracles, SemicolonFreeScriptsKeepTheirMeaning)
+{
+    const QStringList scripts =
+        formatOracleWide() ? formatOracleScripts()
+                           : formatOracleListed(kFormatOracleSemicolonFreeScripts,
+                                                std::size(kFormatOracleSemicolonFreeScripts));
+    QTemporaryDir dir;
+    QString list;
+    for (qsizetype i = 0; i < scripts.size(); ++i)
+        list += scripts[i] + QLatin1Char(' ') + dir.filePath(QStringLiteral("%1.js").arg(i)) +
+                QLatin1Char('\n');
+    const QString listPath = dir.filePath(QStringLiteral("list.txt"));
+    ASSERT_TRUE(formatOracleWrite(listPath, list.toUtf8()));
+    const auto r = testsupport::run(
+        QStringLiteral("node"),
+        {QStringLiteral(VELMORA_SOURCE_DIR "/tests/tools/oracle/format-equivalence.cjs"),
+         formatOracleNpm(), QStringLiteral("--semicolon-free"), listPath},
+        1800000);
+    ASSERT_TRUE(r.finished && r.exitCode == 0) << r.err.toStdString();
+    const QStringList answers =
+        QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(answers.size(), scripts.size());
+
+    FormatOracleFailures failures;
+    FormatOracleBatch batch(failures);
+    int removed = 0;
+    int skipped = 0;
+    for (qsizetype i = 0; i < scripts.size(); ++i) {
+        const QString label =
+            QDir(QStringLiteral(VELMORA_SOURCE_DIR)).relativeFilePath(scripts[i]) +
+            QStringLiteral(" without semicolons");
+        if (!answers[i].startsWith(QLatin1String("ok "))) {
+            // The corpus run takes every file, a few broken or unreadable ones too.
+            if (!formatOracleWide())
+                failures.add(label.toStdString() + ": " + answers[i].toStdString());
+            ++skipped;
+            continue;
+        }
+        removed += answers[i].mid(3).toInt();
+        const QString path = dir.filePath(QStringLiteral("%1.js").arg(i));
+        formatOracleScript(path, label, formatOracleReadFile(path), int(i), formatOracleWide(),
+                           batch, failures);
+    }
+    batch.finish();
+    std::cout << "semicolon-free scripts: " << removed << " semicolons removed from "
+              << scripts.size() - skipped << " files (" << skipped << " passed over); ";
+    formatOracleReport("their formatted texts", int(scripts.size()) - skipped, batch, failures);
+    EXPECT_GT(removed, 1000);
+    EXPECT_EQ(failures.count(), 0);
+}
+
+namespace {
+
 // Small scripts that once lost their meaning in a formatter, each a row: every level and
 // every option set, judged by acorn like the corpus.
 const char *const kFormatOracleScriptRows[] = {
@@ -388,6 +460,24 @@ const char *const kFormatOracleScriptRows[] = {
     "var util = _dereq_(\"util\")\nvar assert = _dereq_(\"assert\")\nvar x = [1]\n"
     "var y = 'a'\nvar z = {}\nvar w = x++\nvar v = y\n++z\n",
     "var a = [\n    [1, 2],\n      [3, 4]\n  ], b = [\n[5]\n];\nf([\n  1\n]);\n",
+    // An arrow function's body ends an expression nothing can continue: the line break
+    // after it ends the statement before "[", "(", a regular expression or an operator.
+    "const h = x => { console.log(x) }\n[1, 2].forEach(h)\n",
+    "var f = () => {}\n(console.log(g))\n",
+    "const f = () => {}\n/a/g.test(\"a\")\n",
+    "var f = async () => {\n  g()\n}\n!a\n~b\n+c\n-d\n`t`\n",
+    "var o = {}\n[1]\nvar p = function () {}\n(2)\nq(r => {\n}\n, 3)\n",
+    // Written without semicolons: a block after a declaration or an expression, and a
+    // statement after an if's statement that ends with an operand.
+    "let a\n{\n  a = 1\n}\nvar f = function () {}\n{\n  f()\n}\nx = [1]\n{\n}\n"
+    "class B extends Object\n{\n}\nif (a)\n{\n  b()\n}\nelse\n{\n  c()\n}\n",
+    "if (a) ++b\nc()\nwhile (d) e--\nf()\n",
+    // HTML-like comments: "<!--" anywhere and "-->" at a line's start, in a classic
+    // script; a module reads the first line as code.
+    "<!-- x\nconsole.log(1)\n",
+    "x = 1\n--> y\nz()\n/* a\n*/ --> b\n",
+    "a = b <!-- c\nd = e << !--f\n",
+    "g = h < <!--i\n0\n",
 };
 
 } // namespace
@@ -411,6 +501,31 @@ TEST(FormatterOracles, KnownScriptRowsKeepTheirMeaning)
     EXPECT_EQ(failures.count(), 0);
 }
 
+namespace {
+
+// Minifies a style sheet with every level and switch and beautifies it with both indent
+// settings; the texts go to the batch, an unstable beautifier to the failures.
+void formatOracleSheet(const QString &path, const QString &label, const QByteArray &text,
+                       FormatOracleBatch &batch, FormatOracleFailures &failures)
+{
+    for (int level = 0; level <= 1; ++level) {
+        for (int switches = 0; switches < 4; ++switches) {
+            batch.add("css", path,
+                      label + QStringLiteral(" minified %1/%2").arg(level).arg(switches),
+                      CssMinify(text, level, switches & 1, switches & 2));
+        }
+    }
+    for (const int indent : {1, 4}) {
+        const char indentChar = indent == 1 ? '\t' : ' ';
+        const QByteArray once = CssBeautify(text, indent, indentChar, 0);
+        batch.add("css", path, label + QStringLiteral(" beautified %1").arg(indent), once);
+        if (CssBeautify(once, indent, indentChar, 0) != once)
+            failures.add(label.toStdString() + " changes when beautified again");
+    }
+}
+
+} // namespace
+
 TEST(FormatterOracles, StyleSheetsKeepTheirMeaning)
 {
     FormatOracleFailures failures;
@@ -418,32 +533,57 @@ TEST(FormatterOracles, StyleSheetsKeepTheirMeaning)
     const QStringList sheets = formatOracleSheets();
     ASSERT_FALSE(sheets.isEmpty()) << "run scripts/install-deps";
     for (const QString &path : sheets) {
-        const std::string sheet = path.toStdString();
         const QString label = QDir(QStringLiteral(VELMORA_SOURCE_DIR)).relativeFilePath(path);
         const QByteArray text = formatOracleReadFile(path);
         if (text.isEmpty()) {
             if (!formatOracleWide())
-                failures.add(sheet + " is empty or missing");
+                failures.add(path.toStdString() + " is empty or missing");
             continue;
         }
-        for (int level = 0; level <= 1; ++level) {
-            for (int switches = 0; switches < 4; ++switches) {
-                batch.add("css", path, label + QStringLiteral(" minified %1/%2").arg(level).arg(switches),
-                          CssMinify(text, level, switches & 1, switches & 2));
-            }
-        }
-        for (const int indent : {1, 4}) {
-            const char indentChar = indent == 1 ? '\t' : ' ';
-            const QByteArray once = CssBeautify(text, indent, indentChar, 0);
-            batch.add("css", path, label + QStringLiteral(" beautified %1").arg(indent), once);
-            if (CssBeautify(once, indent, indentChar, 0) != once)
-                failures.add(sheet + " changes when beautified again");
-        }
+        formatOracleSheet(path, label, text, batch, failures);
     }
     batch.finish();
     for (const QString &skipped : batch.skippedOriginals())
         failures.add(skipped.toStdString() + ": css-tree does not read the original");
     formatOracleReport("style sheets", int(sheets.size()), batch, failures);
+    EXPECT_EQ(failures.count(), 0);
+}
+
+namespace {
+
+// Small style sheets that once lost their meaning in a formatter, or are today's CSS the
+// formatters must carry through, each a row: every level, switch and indent, judged by
+// css-tree like the corpus.
+const char *const kFormatOracleSheetRows[] = {
+    // A comment inside a compound selector: a blank there would make a descendant.
+    ".r/* e */.s { color: red }\n.t /* f */.u, .v/* g */ .w{color:blue}\n",
+    ".r/* e\n */.s, .t\n/* f */.u, .x { color: red/**/blue }\n",
+    ".a { color: red; &:hover { color: blue } }\n",
+    ":root { --a: {\"b\": 1}; --c: [x] { y } }\n",
+    ".g { grid-template-columns: [a] 1fr [b]; grid-template-areas: \"x y\" }\n",
+    "@font-face { font-family: f; src: url(f.woff); unicode-range: U+0000-00FF, U+4?? }\n",
+    "@import url(x.css) screen and (orientation: landscape);\n.w { width: 1.2e3px }\n",
+    "@namespace svg url(http://www.w3.org/2000/svg);\nsvg|a, *|* { color: red }\n",
+    ".\\31 0 { color: red }\n",
+    "@page :first { margin: 1in; @top-center { content: \"x\" } }\n",
+};
+
+} // namespace
+
+TEST(FormatterOracles, KnownStyleSheetRowsKeepTheirMeaning)
+{
+    QTemporaryDir dir;
+    FormatOracleFailures failures;
+    FormatOracleBatch batch(failures);
+    int row = 0;
+    for (const char *sheet : kFormatOracleSheetRows) {
+        const QString path = dir.filePath(QStringLiteral("row%1.css").arg(row));
+        ASSERT_TRUE(formatOracleWrite(path, sheet));
+        formatOracleSheet(path, QStringLiteral("row %1").arg(row), sheet, batch, failures);
+        ++row;
+    }
+    batch.finish();
+    EXPECT_EQ(batch.judged(), row * 10);
     EXPECT_EQ(failures.count(), 0);
 }
 

@@ -163,6 +163,12 @@ const CssMinifyCase kCssMinifyCases[] = {
     {"CommentsRemoved", "a{/* x */b:c}/* y */\nd{}", 1, false, true, "a{b:c}\nd{}"},
     {"RemovedCommentSeparatesWords", "x{margin:1px/**/2px}", 0, false, true, "x{margin:1px 2px}"},
     {"RemovedCommentJoinsCompound", ".a/**/.b{}", 0, false, true, ".a.b{}"},
+    // A blank before a comment is a descendant combinator as one after it is.
+    {"BlankBeforeRemovedComment", ".a /**/.b{}", 0, false, true, ".a .b{}"},
+    {"BlankBeforeKeptComment", ".a /**/.b{}", 0, false, false, ".a/**/ .b{}"},
+    {"CommentOfItsLineBeforeCompound", ".a\n/* x */.b{}", 0, false, false, ".a/* x */ .b{}"},
+    {"CommentOfSeveralLinesInsideCompound", ".a/* x\n y */.b{}", 1, false, false,
+     ".a/* x y */.b{}"},
     {"HtmlCommentMarkersRemoved", "<!--\na{b:c}\n-->", 1, false, true, "a{b:c}"},
     {"UrlVerbatim", "a{background:url(data:image/png;base64,A/*B*/==)}", 0, false, true,
      "a{background:url(data:image/png;base64,A/*B*/==)}"},

@@ -414,6 +414,17 @@ TEST(CssLexer, Css3ValuesOfTodaysStyleSheets)
         {"@namespace url(http://www.w3.org/1999/xhtml);", false},
         {"@namespace svg \"http://www.w3.org/2000/svg\";", false},
         {"@keyframes my-slide { from { opacity: 0 } }", false},
+        {".a { color: red; &:hover { color: blue } }", false},
+        {".a { & > .b { margin: 0 } .c & { color: red } }", false},
+        {"--a: {\"b\": 1}", true},
+        {"grid-template-columns: [a] 1fr [b]", true},
+        {"unicode-range: U+0000-00FF, U+4??", true},
+        {"@import url(x.css) screen and (orientation: landscape);", false},
+        {"width: 1.2e3px", true},
+        {"@namespace svg url(http://www.w3.org/2000/svg);", false},
+        {"svg|a, *|* { color: red }", false},
+        {".\\31 0 { color: red }", false},
+        {"@page :first { @top-center { content: \"x\" } }", false},
     };
     for (const auto &c : clean) {
         const uint32_t start = c.inBlock ? rangeAfter(scvCss3, "a {") : 0xFFFFFFFF;
@@ -421,4 +432,60 @@ TEST(CssLexer, Css3ValuesOfTodaysStyleSheets)
         EXPECT_EQ(got.find("Error:"), std::string::npos) << c.line << "\n" << got;
         EXPECT_EQ(got.find("Undef:"), std::string::npos) << c.line << "\n" << got;
     }
+}
+
+// Nested rules, custom properties holding blocks, namespaces, escapes, unicode ranges and
+// exponents of CSS 3, token by token; the older versions keep their errors.
+TEST(CssLexer, Css3NestingAndTodaysSyntax)
+{
+    const Case cases[] = {
+        {scvCss3, ".a { color: red; &:hover { color: blue } }",
+         "Symbol:. SelectorClass:a Symbol:{ Prop:color Symbol:: Val:red Symbol:; Symbol:& "
+         "Symbol:: Special:hover Symbol:{ Prop:color Symbol:: Val:blue Symbol:} Symbol:}"},
+        {scvCss21, ".a { &:hover { color: blue } }",
+         "Symbol:. SelectorClass:a Symbol:{ Error:& Error:: Symbol:hover Error:{ Val:color "
+         "Error:: Val:blue Symbol:} Error:}"},
+        {scvCss3, "@page :first { @top-center { content: \"x\" } margin: 0 }",
+         "Symbol:@ Special:page Symbol:: Special:first Symbol:{ Symbol:@ Special:top-center "
+         "Symbol:{ Prop:content Symbol:: ValString:\"x\" Symbol:} Prop:margin Symbol:: "
+         "ValNumber:0 Symbol:}"},
+        {scvCss3, ".x { --a: {\"b\": 1; c: 2}; color: red }",
+         "Symbol:. SelectorClass:x Symbol:{ Prop:--a Symbol:: Symbol:{ ValString:\"b\" "
+         "Symbol:: ValNumber:1 Symbol:; Val:c Symbol:: ValNumber:2 Symbol:} Symbol:; "
+         "Prop:color Symbol:: Val:red Symbol:}"},
+        {scvCss3, "svg|a, *|* { color: red }",
+         "Selector:svg Symbol:| Selector:a Symbol:, Symbol:* Symbol:| Symbol:* Symbol:{ "
+         "Prop:color Symbol:: Val:red Symbol:}"},
+        {scvCss3, ".\\31 0 { color: red }",
+         "Symbol:. SelectorClass:\\31 0 Symbol:{ Prop:color Symbol:: Val:red Symbol:}"},
+        {scvCss3, "@import url(x.css) screen and (orientation: landscape);",
+         "Symbol:@ Special:import Val:url Symbol:( ValString:x.css Symbol:) Val:screen Val:and "
+         "Symbol:( Val:orientation Symbol:: Val:landscape Symbol:) Symbol:;"},
+        // A declaration that only looked like a nested rule is still an error, and the
+        // block goes on.
+        {scvCss3, ".y { :foo; color: red }",
+         "Symbol:. SelectorClass:y Symbol:{ Symbol:: Error:foo Error:; Prop:color Symbol:: "
+         "Val:red Symbol:}"},
+    };
+    check(cases);
+    const Case values[] = {
+        {scvCss3, "unicode-range: U+0000-00FF, U+4??",
+         "Prop:unicode-range Symbol:: ValNumber:U+0000-00FF Symbol:, ValNumber:U+4??"},
+        {scvCss3, "width: 1.2e3px", "Prop:width Symbol:: ValNumber:1.2e3 Symbol:px"},
+        {scvCss3, "grid-template-columns: [a] 1fr [b]",
+         "Prop:grid-template-columns Symbol:: Symbol:[ Symbol:a Symbol:] ValNumber:1 Symbol:fr "
+         "Symbol:[ Symbol:b Symbol:]"},
+        {scvCss3, "color: [a]", "Prop:color Symbol:: Error:[ ValUndef:a Error:]"},
+    };
+    check(values, true);
+
+    // A nested rule over several lines hands its depth to the next line, and the rule's
+    // own "}" comes back to the top.
+    uint32_t range = rangeAfter(scvCss3, ".a {");
+    range = rangeAfter(scvCss3, "  &:hover {", range);
+    EXPECT_EQ(css(scvCss3, "    color: blue }", range), "Prop:color Symbol:: Val:blue Symbol:}");
+    range = rangeAfter(scvCss3, "    color: blue }", range);
+    EXPECT_EQ(css(scvCss3, "  margin: 0 }", range), "Prop:margin Symbol:: ValNumber:0 Symbol:}");
+    range = rangeAfter(scvCss3, "  margin: 0 }", range);
+    EXPECT_EQ(css(scvCss3, "p { }", range), "Selector:p Symbol:{ Symbol:}");
 }

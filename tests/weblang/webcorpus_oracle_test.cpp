@@ -136,3 +136,49 @@ TEST(JsCorpusOracle, NoErrorTokenInScriptsAcornParses)
                 int(scripts.size()), flagged);
     EXPECT_EQ(flagged, 0);
 }
+
+namespace {
+
+// Error marks of every style sheet under a folder at CSS 3, minified sheets included.
+int cssErrorMarks(const QString &root, int *sheets)
+{
+    QDirIterator it(root, {QStringLiteral("*.css")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    int marks = 0;
+    for (const QString &sheet : files) {
+        TVmWebEngine engine;
+        std::unique_ptr<TVmWebBase> a = vmWebCreateAdapter("css");
+        a->SetEngine(&engine);
+        a->Options()->SetCssVersion(scvCss3);
+        const std::vector<std::string> lines = editorLines(sheet);
+        for (const Tok &t : scanAll(*a, lines)) {
+            if (t.kind == CssError)
+                ++marks;
+        }
+    }
+    *sheets = int(files.size());
+    return marks;
+}
+
+} // namespace
+
+// The error marks left in the corpora's style sheets are true errors (old Internet
+// Explorer filters and hacks, stray characters): reading more of today's CSS must not
+// hide them. The npm packages are pinned, so their count is exact.
+TEST(CssCorpusOracle, ErrorMarksOfTheCorporaStay)
+{
+    int npmSheets = 0;
+    const int npmMarks = cssErrorMarks(npmDir() + QStringLiteral("/node_modules"), &npmSheets);
+    int debianSheets = 0;
+    const int debianMarks =
+        cssErrorMarks(QStringLiteral(VELMORA_SOURCE_DIR "/build/corpus/weblang"), &debianSheets);
+    std::printf("CssCorpusOracle: %d error marks in %d npm style sheets, %d in %d of the Debian "
+                "packages\n",
+                npmMarks, npmSheets, debianMarks, debianSheets);
+    ASSERT_GE(npmSheets, 20) << "run scripts/deps/40-npm-oracles.sh";
+    ASSERT_GE(debianSheets, 20) << "run scripts/deps/40-weblang-corpus.sh";
+    EXPECT_EQ(npmMarks, 488);
+}

@@ -6,6 +6,14 @@
 //   positions are the same, as a module and as a script, whichever the original is.
 // - css: css-tree's parse of each, generated again (comments are not kept), is the same.
 // Usage: node format-equivalence.cjs <folder holding node_modules> <list>
+//
+// With --semicolon-free the list holds "<script> <out>" lines instead: each script is
+// written to out with every semicolon that ends a statement removed where automatic
+// semicolon insertion puts it back (the next token is "}", the end, or stands on a later
+// line and cannot go on with the statement), found from acorn's own tree and tokens; one
+// line a script: "ok <semicolons removed>", or "skip <why>" when acorn does not read it or
+// the text without them does not give the same tree.
+// Usage: node format-equivalence.cjs <folder holding node_modules> --semicolon-free <list>
 const path = require('path');
 const fs = require('fs');
 const modules = path.resolve(process.argv[2], 'node_modules');
@@ -116,6 +124,105 @@ function compareCss(originalPath, formatted) {
                    () => cssGenerated(fs.readFileSync(originalPath, 'utf8')));
     const b = cssGenerated(formatted);
     return a === b ? null : 'generated ' + firstDifference(a, b);
+}
+
+// Statements whose source may end with a semicolon that ASI could stand for.
+const semicolonStatements = new Set([
+    'ExpressionStatement', 'VariableDeclaration', 'ReturnStatement', 'ThrowStatement',
+    'BreakStatement', 'ContinueStatement', 'DoWhileStatement', 'DebuggerStatement',
+    'ImportDeclaration', 'ExportNamedDeclaration', 'ExportDefaultDeclaration',
+    'ExportAllDeclaration',
+]);
+// Tokens that, first on the next line, would go on with the statement before: a call,
+// a member, a template, an operator or a division in place of a regular expression, or
+// an empty statement's ";" that would end it instead.
+const continuing = new Set(['(', '[', '`', '+/-', 'regexp', '/', '/=', '.', '?.', ';']);
+
+function semicolonFree(text) {
+    for (const sourceType of ['script', 'module']) {
+        const options = { ...jsOptions, sourceType };
+        let tree;
+        let tokens;
+        try {
+            tree = acorn.parse(text, options);
+            tokens = [...acorn.tokenizer(text, options)];
+        } catch (e) {
+            continue;
+        }
+        const cuts = new Set();
+        const visit = (node, parent) => {
+            if (!node || typeof node.type !== 'string')
+                return;
+            const inForHead = parent && /^For/.test(parent.type) && parent.body !== node;
+            if (semicolonStatements.has(node.type) && !inForHead && text[node.end - 1] === ';')
+                cuts.add(node.end - 1);
+            for (const key of Object.keys(node)) {
+                const value = node[key];
+                if (Array.isArray(value))
+                    value.forEach((child) => visit(child, node));
+                else if (value && typeof value === 'object')
+                    visit(value, node);
+            }
+        };
+        visit(tree, null);
+        const safe = [];
+        for (const at of cuts) {
+            // The first token after the semicolon (tokens are in order: binary search).
+            let lo = 0;
+            let hi = tokens.length;
+            while (lo < hi) {
+                const mid = (lo + hi) >> 1;
+                if (tokens[mid].start <= at)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            const next = tokens[lo];
+            if (!next || next.type.label === '}') {
+                safe.push(at);
+                continue;
+            }
+            const between = text.slice(at + 1, next.start);
+            if (/[\n\r\u2028\u2029]/.test(between) && !continuing.has(next.type.label))
+                safe.push(at);
+        }
+        safe.sort((a, b) => a - b);
+        let out = '';
+        let from = 0;
+        for (const at of safe) {
+            out += text.slice(from, at);
+            from = at + 1;
+        }
+        out += text.slice(from);
+        try {
+            if (withoutPositions(acorn.parse(out, options)) !== withoutPositions(tree))
+                return { why: `the tree changes as a ${sourceType}` };
+        } catch (e) {
+            return { why: `does not parse as a ${sourceType}: ${e.message}` };
+        }
+        return { text: out, removed: safe.length };
+    }
+    return { why: 'acorn does not read it' };
+}
+
+if (process.argv[3] === '--semicolon-free') {
+    const list = fs.readFileSync(process.argv[4], 'utf8').split('\n').filter((l) => l.length);
+    for (const line of list) {
+        const [input, output] = line.split(' ');
+        let result;
+        try {
+            result = semicolonFree(fs.readFileSync(input, 'utf8'));
+        } catch (e) {
+            result = { why: 'failed: ' + e.message };
+        }
+        if (result.text !== undefined) {
+            fs.writeFileSync(output, result.text);
+            console.log(`ok ${result.removed}`);
+        } else {
+            console.log(`skip ${result.why.replace(/\n/g, ' ')}`);
+        }
+    }
+    process.exit(0);
 }
 
 const lines = fs.readFileSync(process.argv[3], 'utf8').split('\n').filter((l) => l.length);
