@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -280,6 +281,34 @@ TEST_F(NewFiles, TemplatesDialogSavesForTheNextDocument)
     commands->NewFile("btn_newfile_html");
     EXPECT_EQ(form->ActiveDocument()->EditMemo->allText(), "<p title=\"Ann &quot;A&quot;\"></p>");
     EXPECT_EQ(form->ActiveDocument()->EditMemo->caretColumn(), 29);
+}
+
+// File > New > Edit Templates...: Escape in a template's editor closes the dialog as in
+// any other dialog, except while the editor's list of placeholders is open: that goes
+// first.
+TEST_F(NewFiles, EscapeInATemplateClosesTheDialog)
+{
+    bool listClosedFirst = false;
+    bool stillOpen = true;
+    onModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<Tdlg_EditTemplates *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EditorControl *php = dialog->Editor(0);
+        EXPECT_EQ(dialog->focusWidget(), php);
+        php->setAllText("[$c");
+        php->setCaret(0, 3);
+        QTest::keyClick(php, Qt::Key_Space, Qt::ControlModifier);
+        EXPECT_TRUE(php->isListActive());
+        QTest::keyClick(php, Qt::Key_Escape);
+        listClosedFirst = !php->isListActive() && dialog->isVisible();
+        QTest::keyClick(php, Qt::Key_Escape);
+        stillOpen = dialog->isVisible();
+        if (stillOpen)
+            dialog->reject();
+    });
+    commands->Action("btnEditTemplates")->trigger();
+    EXPECT_TRUE(listClosedFirst);
+    EXPECT_FALSE(stillOpen);
 }
 
 // Ctrl+Space lists the placeholders that continue what is typed; choosing one

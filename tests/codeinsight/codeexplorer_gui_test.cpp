@@ -16,6 +16,7 @@
 #include "codeinsight/ui/registercodeinsightpart.h"
 #include "panels/api/ipanelservices.h"
 #include "panels/ui/registerpanelspart.h"
+#include "platform/ui/colourcontrast.h"
 #include "platform/ui/editorcontrol.h"
 #include "tools/ui/registertoolspart.h"
 #include "tools/ui/searchlistform.h"
@@ -40,8 +41,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
@@ -1379,4 +1382,65 @@ TEST_F(ExplorerWindow, NewStyleSheetsAndScriptsAreReadAsTheirLanguage)
             << manager.Popup().Rows().join('|').toStdString();
         QTest::keyClick(editor, Qt::Key_Escape);
     }
+}
+
+// On a dark palette the groups' counts, "(1)", read on the list's background as the
+// accessibility guidelines ask of text (4.5:1), and so does the help text beside the
+// completion list.
+TEST_F(ExplorerWindow, CountsReadOnADarkPalette)
+{
+    auto *item = form->findChild<QAction *>(QStringLiteral("itemTabDocumentTreeview"));
+    ASSERT_NE(item, nullptr);
+    auto *dock = form->findChild<QDockWidget *>(QStringLiteral("frmDockCodeExplorer"));
+    if (!dock->isVisible())
+        item->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return dock->isVisible(); }));
+    TMainChildForm *child = openWritten(*form, dir.filePath("child.php"),
+                                        testsupport::readFile(dir.filePath("child.php")));
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(node("child.php").isValid());
+    QTreeView *tree = panel->Tree();
+    QPalette dark = tree->palette();
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Link, QColor(0x00, 0x00, 0xff)); // a palette's link may be dark
+    tree->setPalette(dark);
+    tree->expandAll();
+    // The first row with a count, and the count's place in it (after the name).
+    QModelIndex counted;
+    for (QModelIndex i = tree->model()->index(0, 0); i.isValid() && !counted.isValid();
+         i = tree->indexBelow(i))
+        if (!i.data(TCodeExplorerModel::StaticTextRole).toString().isEmpty())
+            counted = i;
+    ASSERT_TRUE(counted.isValid());
+    tree->scrollTo(counted);
+    QApplication::processEvents();
+    const QRect row = tree->visualRect(counted);
+    const QFontMetrics metrics = tree->fontMetrics();
+    const int icon = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+    const int from = row.left() + icon + 16 + metrics.horizontalAdvance(counted.data().toString());
+    const int to = from + metrics.horizontalAdvance(
+                              counted.data(TCodeExplorerModel::StaticTextRole).toString());
+    const QImage shot = tree->viewport()->grab().toImage();
+    double best = 1;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = from; x <= to && x < shot.width(); ++x)
+            best = std::max(
+                best, ColourContrast::Ratio(shot.pixelColor(x, y), dark.color(QPalette::Base)));
+    EXPECT_GE(best, 4.5) << counted.data().toString().toStdString();
+
+    // The completion list's help text takes the palette's colours for help texts.
+    QPalette darkHelp = dark;
+    darkHelp.setColor(QPalette::ToolTipBase, QColor(0x30, 0x30, 0x30));
+    darkHelp.setColor(QPalette::ToolTipText, QColor(0xff, 0xff, 0xff));
+    TCodeCompletionPopup popup(form.get());
+    popup.setPalette(darkHelp);
+    auto *help = popup.findChild<QTextBrowser *>(QStringLiteral("Doc"));
+    ASSERT_NE(help, nullptr);
+    const QImage pane = help->viewport()->grab().toImage();
+    ASSERT_FALSE(pane.isNull());
+    EXPECT_EQ(pane.pixelColor(pane.width() / 2, pane.height() / 2), QColor(0x30, 0x30, 0x30));
+    EXPECT_GE(ColourContrast::Ratio(help->palette().color(QPalette::Text),
+                                    pane.pixelColor(pane.width() / 2, pane.height() / 2)),
+              4.5);
 }

@@ -71,6 +71,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -786,6 +787,21 @@ TEST_F(DebugWindow, EvaluationTipTakesTheVariableOrSelectionUnderTheMouse)
         EXPECT_EQ(row->text(0), QLatin1String(c.expression));
         const QString shown = row->text(1) == QLatin1String("array") ? row->text(1) : row->text(2);
         EXPECT_EQ(shown, QLatin1String(c.value)) << where.toStdString();
+        // Sized to its rows: every text shown whole, min(8, n) rows high.
+        QTreeWidget *tree = tip->Tree();
+        // The margin the style keeps each side of an item's text.
+        const int margin =
+            tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+        int n = 0;
+        for (QTreeWidgetItem *r = row; r; r = tree->itemBelow(r), ++n)
+            for (int column = 0; column < 3; ++column)
+                EXPECT_LE(tree->fontMetrics().horizontalAdvance(r->text(column)) + 2 * margin,
+                          tree->visualItemRect(r).isEmpty()
+                              ? 0
+                              : tree->visualRect(tree->indexFromItem(r, column)).width())
+                    << where.toStdString() << " row " << n << " column " << column;
+        EXPECT_EQ(tree->viewport()->height(), std::min(8, n) * tree->visualItemRect(row).height())
+            << where.toStdString() << " rows " << n;
         // Below the word the mouse rests on.
         const long start = e->SendScintilla(QsciScintillaBase::SCI_WORDSTARTPOSITION,
                                             e->positionAt(c.line, c.column), 1L);

@@ -22,6 +22,7 @@
 #include "platform/ui/editorcontrol.h"
 
 #include "testsupport.h"
+#include "windowmanagersession.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -40,6 +41,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +51,7 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +148,88 @@ protected:
     RunnerAnswers answers;
 };
 } // namespace
+
+// The first page view leaves the main window as it was, under a window manager on an
+// X server: the same X window, never made anew, still maximised and managed, and the
+// page is drawn in it.
+TEST(PageViewScreen, FirstPageViewKeepsTheMainWindow)
+{
+    if (!testsupport::InWindowManagerSession(QSize(1366, 768)))
+        return;
+    QTemporaryDir settingsDir;
+    QTemporaryDir dir;
+    auto form = std::make_unique<TMainForm>(settingsDir.path());
+    RegisterDebuggerPart(*form);
+    form->Create({});
+    form->Settings().setValue(Settings::up_xdebug_listenport_Position, 0);
+    // Every time the window gets another native window.
+    int madeAnew = 0;
+    struct WinIdWatch : QObject
+    {
+        int *count;
+        explicit WinIdWatch(int *c)
+            : count(c)
+        {
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::WinIdChange)
+                ++*count;
+            return false;
+        }
+    } watch(&madeAnew);
+    form->showMaximized();
+    // X's view of the window: managed by the window manager, and its state.
+    auto xprop = [](const QStringList &args) {
+        return QString::fromLatin1(testsupport::run(QStringLiteral("xprop"), args).out);
+    };
+    auto managed = [&](WId id) {
+        const QString list = xprop({"-root", "_NET_CLIENT_LIST"});
+        return list.contains(QStringLiteral("0x%1").arg(quint64(id), 0, 16));
+    };
+    auto maximisedForX = [&](WId id) {
+        const QString state = xprop({"-id", QString::number(quint64(id)), "_NET_WM_STATE"});
+        return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") &&
+               state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    ASSERT_TRUE(testsupport::waitFor([&] {
+        return form->windowHandle() && form->windowHandle()->isExposed() &&
+               managed(form->winId()) && maximisedForX(form->winId());
+    }));
+    const WId id = form->winId();
+    form->installEventFilter(&watch);
+
+    const QString path = dir.filePath("page.html");
+    writeFile(path, "<html><body style=\"background: #ff0000\"><p>hello</p></body></html>\n");
+    form->OpenFile(path);
+    ASSERT_TRUE(testsupport::waitFor([&] { return form->ActiveDocument() != nullptr; }));
+    TEditorToolbar *bar = form->ActiveDocument()->EditorToolbar;
+    auto *runner = form->findChild<TScriptRunner *>();
+    ASSERT_NE(runner, nullptr);
+    bool ended = false;
+    QObject::connect(runner, &TScriptRunner::Finished, [&ended] { ended = true; });
+    form->Action(QStringLiteral("MenuItemPageViewRun"))->trigger();
+    ASSERT_TRUE(testsupport::waitFor([&] { return ended; }));
+    auto *view = bar->panel_preview->findChild<QWebEngineView *>(QStringLiteral("WebBrowser"));
+    ASSERT_NE(view, nullptr);
+    // The page as the X server shows it: its red where the view is.
+    auto pageDrawn = [&] {
+        if (!view->isVisible())
+            return false;
+        const QPoint centre = view->mapToGlobal(view->rect().center());
+        const QImage shot =
+            form->screen()->grabWindow(0, centre.x() - 5, centre.y() - 5, 10, 10).toImage();
+        return !shot.isNull() && shot.pixelColor(5, 5) == QColor(255, 0, 0);
+    };
+    EXPECT_TRUE(testsupport::waitFor([&] { return pageDrawn(); }, 60000));
+
+    EXPECT_EQ(madeAnew, 0);
+    EXPECT_EQ(form->winId(), id);
+    EXPECT_TRUE(form->isMaximized());
+    EXPECT_TRUE(managed(id));
+    EXPECT_TRUE(maximisedForX(id));
+    form->removeEventFilter(&watch);
+}
 
 // The commands are in the Debug menu with their keys.
 TEST_F(ScriptRunnerWindow, CommandsAndKeys)

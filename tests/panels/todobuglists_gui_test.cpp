@@ -155,6 +155,12 @@ TEST_F(TodoBugWindow, ViewItemsToggleTheGridsAndNewRowsTakeTheActiveDocument)
     ASSERT_NE(todo, nullptr);
     EXPECT_TRUE(todo->EmptyLabel()->isVisible());
     EXPECT_EQ(todo->EmptyLabel()->text(), "There are no items to show.");
+    // Over the whole list, centred there, whole: not cut at the corner of a list that
+    // was sized after its panel.
+    QApplication::processEvents();
+    EXPECT_EQ(todo->EmptyLabel()->geometry(), todo->View()->viewport()->rect());
+    EXPECT_GE(todo->EmptyLabel()->width(),
+              todo->EmptyLabel()->fontMetrics().horizontalAdvance(todo->EmptyLabel()->text()));
 
     run(todo, "actTodoInsert");
     ASSERT_EQ(todo->Model().rowCount(), 1);

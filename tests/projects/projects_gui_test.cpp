@@ -912,7 +912,9 @@ TEST_F(ProjectsWindow, TodoAndBugPanel)
     writeFile(dir.filePath("a/two.php"), "<?php // TODO: tidy\n");
     auto *dock = main->findChild<QDockWidget *>("frmProjectTodoBug");
     ASSERT_NE(dock, nullptr);
-    EXPECT_EQ(dock->windowTitle(), "Project Todo & Bug");
+    // Its title bar, tab and menu item show the "&" as written, not as an access key.
+    EXPECT_EQ(dock->windowTitle(), "Project Todo && Bug");
+    EXPECT_EQ(dock->toggleViewAction()->iconText(), "Project Todo & Bug");
     projectItem("A")->trigger();
     auto parsed = [&] {
         for (const auto &handler : manager.threadStatusHandlers)

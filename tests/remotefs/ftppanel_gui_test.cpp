@@ -8,6 +8,7 @@
 #include "remotefs/fsftpaccounts.h"
 #include "remotefs/ui/dlgftpoverview.h"
 #include "remotefs/ui/frmftpbrowser.h"
+#include "remotefs/ui/frmftpproperties.h"
 #include "remotefs/ui/fsitemmodel.h"
 #include "remotefs/ui/ftppanel.h"
 #include "remotefs/ui/registerremotefspart.h"
@@ -17,17 +18,23 @@
 #include "remotefs/ui/frmtaskqueuedialog.h"
 #include "remotefs/ui/remotecommands.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
@@ -62,6 +69,14 @@ TFSFtpSettings account(const QString &name, const QString &host, uint8_t type)
     TFSFtpSettings s = InitSettings(host, "web", "pw", type ? 22 : 21, true, false, type);
     s.Name = name;
     return s;
+}
+
+// A loopback port where nothing listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost));
+    return probe.serverPort();
 }
 
 QStringList visibleRoots(TFtpPanel *panel)
@@ -278,8 +293,12 @@ TEST_F(FtpPanelWindow, ColumnsAndSplitAreKeptInTheSettings)
 // close writes the accounts file, private to the user.
 TEST_F(FtpPanelWindow, ManagerFromTheMenusAndTheToolbar)
 {
-    writeAccounts(settings, {account("One", "10.255.255.1", 0), account("Two", "10.255.255.2", 2)},
-                  {"/", "/two"});
+    // Nothing listens at the accounts' ports: connecting fails at once, within the test.
+    TFSFtpSettings one = account("One", "127.0.0.1", 0);
+    one.Port = closedPort();
+    TFSFtpSettings two = account("Two", "127.0.0.1", 2);
+    two.Port = closedPort();
+    writeAccounts(settings, {one, two}, {"/", "/two"});
     QMenu *tools = form->menuBar()->findChild<QMenu *>("MenuTools");
     ASSERT_NE(tools, nullptr);
     QAction *toolsFtp = form->Action("btn_tools_ftp");
@@ -310,6 +329,19 @@ TEST_F(FtpPanelWindow, ManagerFromTheMenusAndTheToolbar)
     EXPECT_FALSE(dock->isHidden());
     EXPECT_EQ(panel->ShownAccount(), 1);
     EXPECT_EQ(visibleRoots(panel), QStringList({"Two (/two)"}));
+    // Connecting lists the account's folder at once; its failure is told.
+    QString told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&told] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            told = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(20);
+    ASSERT_TRUE(testsupport::waitFor([&told] { return !told.isEmpty(); }));
+    answer.stop();
+    EXPECT_TRUE(told.startsWith("Cannot connect to \"Two (/two)\".")) << told.toStdString();
 
     // Close after a duplicate: the file is rewritten with the copy, mode 0600.
     onNextDialog<TDlgFtpOverview>([](TDlgFtpOverview *d) {
@@ -328,6 +360,80 @@ TEST_F(FtpPanelWindow, ManagerFromTheMenusAndTheToolbar)
               "600");
     // The panel was refilled from the new file.
     EXPECT_EQ(panel->AccountNames().size(), 3);
+}
+
+// Tools > "FTP..." > "New...", a port where nothing listens, "Connect": the user is told
+// at once, above the main window, that the connection failed and why. A listing that
+// fails later shows its task window standing still, closed with Enter or Escape.
+TEST_F(FtpPanelWindow, ConnectingToAClosedPortIsTold)
+{
+    form->show();
+    const quint16 port = closedPort();
+    QStringList boxes;
+    QWidget *boxOwner = nullptr;
+    // Buttons are pressed from the event loop: a dialog they open runs its own, in
+    // which this timer must tick again.
+    auto press = [](QAbstractButton *button) {
+        QTimer::singleShot(0, button, &QAbstractButton::click);
+    };
+    bool newPressed = false;
+    QTimer answers;
+    QObject::connect(&answers, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *manager = qobject_cast<TDlgFtpOverview *>(modal)) {
+            if (manager->List()->count() == 0) {
+                // Once: the editor asks the keyring while it is made, in a loop of its own.
+                if (!newPressed)
+                    press(manager->findChild<QPushButton *>("btnNew"));
+                newPressed = true;
+                return;
+            }
+            manager->List()->setCurrentRow(0);
+            press(manager->findChild<QPushButton *>("btnConnect"));
+        } else if (auto *properties = qobject_cast<TFrmFtpProperties *>(modal)) {
+            properties->findChild<QLineEdit *>("edtFTPName")->setText("Closed");
+            properties->findChild<QLineEdit *>("edtFTPHost")->setText("127.0.0.1");
+            properties->findChild<QLineEdit *>("edtFTPPort")->setText(QString::number(port));
+            properties->findChild<QLineEdit *>("edtFTPUsername")->setText("web");
+            properties->findChild<QLineEdit *>("edtFTPPassword")->setText("pw");
+            press(properties->findChild<QPushButton *>("btnOK"));
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxes << box->text();
+            boxOwner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            press(box->button(QMessageBox::Ok));
+        }
+    });
+    answers.start(20);
+    form->Action("btn_tools_ftp")->trigger();
+    ASSERT_EQ(visibleRoots(panel), QStringList({"Closed (/)"}));
+    ASSERT_TRUE(testsupport::waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ(boxes, QStringList({"Cannot connect to \"Closed (/)\".\n\nListing / on 127.0.0.1 "
+                                  "failed: the server cannot be reached"}));
+    EXPECT_EQ(boxOwner, form.get());
+    // Told once, in the box: no task window besides.
+    for (TFrmTaskQueueDialog *d : TFrmTaskQueueDialog::OpenDialogs())
+        ADD_FAILURE() << d->windowTitle().toStdString() << ": " << d->Status().toStdString();
+    answers.stop();
+
+    // Listed again (F5 on the account): the failure in its task window.
+    const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Escape};
+    for (Qt::Key key : keys) {
+        panel->Tree()->setCurrentIndex(panel->Model()->index(0, 0));
+        panel->Frame()->FrameAction("acReload")->trigger();
+        QPointer<TFrmTaskQueueDialog> told;
+        ASSERT_TRUE(testsupport::waitFor([&] {
+            const QList<TFrmTaskQueueDialog *> open = TFrmTaskQueueDialog::OpenDialogs();
+            told = open.isEmpty() ? nullptr : open.first();
+            return told && told->isVisible() && told->Status().startsWith("Failed");
+        }));
+        auto *bar = told->findChild<QProgressBar *>("pbProgress");
+        ASSERT_NE(bar, nullptr);
+        // Not the moving bar of work under way.
+        EXPECT_GT(bar->maximum(), 0);
+        told->activateWindow();
+        QTest::keyClick(told->focusWidget() ? told->focusWidget() : told.data(), key);
+        EXPECT_TRUE(testsupport::waitFor([&] { return !told || !told->isVisible(); })) << key;
+    }
 }
 
 // An accounts file that cannot be read is kept as ".bak" rather than replaced by

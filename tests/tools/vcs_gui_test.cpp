@@ -298,7 +298,9 @@ TEST_F(VcsWindow, GitOutsideARepositorySaysSoInWords)
                          "\": the folder is not part of a Git repository (none holds it, nor "
                          "any folder above it).\n\nMake one with \"git init\" in that "
                          "folder, or open a file of a repository.";
-    for (const char *item : {"btnGitAddFolder", "btnGitStatus", "btnGitViewBranches"}) {
+    // Delete Stash too says so before it asks anything.
+    for (const char *item :
+         {"btnGitAddFolder", "btnGitStatus", "btnGitViewBranches", "btnGitDeleteStash"}) {
         SCOPED_TRACE(item);
         answers.boxes.clear();
         form->findChild<QAction *>(QLatin1String(item))->trigger();

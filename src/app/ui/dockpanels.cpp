@@ -23,6 +23,13 @@
 #include <algorithm>
 
 namespace {
+// A dock's title shows in its title bar, its tab and its menu item, which all take "&"
+// for the mark of an access key: a caption's own "&" is shown as written.
+QString dockTitle(QString caption)
+{
+    return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 struct DockInfo
 {
     const char *name;
@@ -171,7 +178,7 @@ TDockPanels::TDockPanels(QMainWindow *window, QMenu *viewMenu, TMainFormCore &co
 
 QDockWidget *TDockPanels::makeDock(const QString &name, const QString &caption, bool bottom)
 {
-    auto *dock = new QDockWidget(caption, m_window);
+    auto *dock = new QDockWidget(dockTitle(caption), m_window);
     dock->setObjectName(name);
     // Panels may not dock at the top, above the toolbars.
     dock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea |
@@ -227,7 +234,7 @@ QDockWidget *TDockPanels::AddDockPanel(const QString &name, const QString &capti
         addItem(name, caption, dock);
     }
     if (!caption.isEmpty())
-        dock->setWindowTitle(caption);
+        dock->setWindowTitle(dockTitle(caption));
     dock->setWidget(panel);
     EmptyListText::AttachAll(panel);
     dock->setProperty(kRegistered, true);

@@ -3,6 +3,7 @@
 #include "codeinsight/codeinsight.h"
 #include "codeinsight/ui/codecompletionmodel.h"
 #include "codeinsight/ui/codeeditorcaret.h"
+#include "platform/ui/colourcontrast.h"
 #include "platform/ui/editorcontrol.h"
 
 #include <QDesktopServices>
@@ -55,8 +56,9 @@ TCodeCompletionPopup::TCodeCompletionPopup(QWidget *parent)
     m_doc->setFocusPolicy(Qt::NoFocus);
     m_doc->setReadOnly(true);
     m_doc->setOpenLinks(false);
-    m_doc->setStyleSheet(QStringLiteral("QTextBrowser { background: rgb(236, 234, 216); }"));
+
     m_doc->hide();
+    applyHelpColours();
     // Only web links leave the program from here.
     connect(m_doc, &QTextBrowser::anchorClicked, this, [](const QUrl &url) {
         const QString scheme = url.scheme().toLower();
@@ -198,6 +200,26 @@ void TCodeCompletionPopup::ChooseFocusedRow()
         m_list->scrollToTop();
     }
     UpdateDocumentation();
+}
+
+void TCodeCompletionPopup::applyHelpColours()
+{
+    // A help text, in the palette's colours for help texts, readable on a dark palette
+    // as on a light one.
+    QPalette help = palette();
+    const QColor background = help.color(QPalette::ToolTipBase);
+    help.setColor(QPalette::Base, background);
+    help.setColor(QPalette::Text,
+                  ColourContrast::Readable(help.color(QPalette::ToolTipText), background, 4.5));
+    m_doc->setPalette(help);
+}
+
+void TCodeCompletionPopup::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    // The palette may turn dark while the program runs.
+    if (event->type() == QEvent::PaletteChange)
+        applyHelpColours();
 }
 
 void TCodeCompletionPopup::UpdateDocumentation()

@@ -52,7 +52,11 @@ public:
     // The picture position of an entry kind; -1 none.
     std::function<int(int kind)> OnImageIndex;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void applyHelpColours();
     void Refilter(const QString &filter);
     void ChooseFocusedRow();
     // The entry the typed prefix names best: the same text, the same text in other

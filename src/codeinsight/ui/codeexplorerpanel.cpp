@@ -8,6 +8,7 @@
 #include "codeinsight/codefilecontainer.h"
 #include "codeinsight/codemanager.h"
 #include "codeinsight/ui/editorcodemanager.h"
+#include "platform/ui/colourcontrast.h"
 #include "platform/ui/editorcontrol.h"
 
 #include <QApplication>
@@ -76,7 +77,10 @@ QIcon ExplorerPicture(int index)
     return icon;
 }
 
-// Draws a node's picture and text, and its static text after it in blue.
+// The contrast the accessibility guidelines ask of text.
+constexpr double kReadableContrast = 4.5;
+
+// Draws a node's picture and text, and its static text after it in the link colour.
 class TExplorerNodeDelegate : public QStyledItemDelegate
 {
 public:
@@ -95,8 +99,16 @@ public:
         QStyle *style = widget ? widget->style() : QApplication::style();
         const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
         const int x = textRect.left() + opt.fontMetrics.horizontalAdvance(opt.text) + 8;
+        // The palette's link colour, on the row's own background: readable on a dark
+        // palette as on a light one, and on a selected row.
+        const bool selected = opt.state & QStyle::State_Selected;
+        const QColor background =
+            opt.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+        const QColor colour = selected ? opt.palette.color(QPalette::HighlightedText)
+                                       : ColourContrast::Readable(opt.palette.color(QPalette::Link),
+                                                                  background, kReadableContrast);
         painter->save();
-        painter->setPen(QColor(Qt::blue));
+        painter->setPen(colour);
         painter->drawText(QRect(x, textRect.top(), textRect.width(), textRect.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, extra);
         painter->restore();

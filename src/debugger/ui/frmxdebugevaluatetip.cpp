@@ -55,6 +55,9 @@ TfrmXdebugEvaluateTip::TfrmXdebugEvaluateTip(TXdebugSessions *sessions, QWidget 
     m_tree->setColumnWidth(1, 80);
     m_tree->setColumnWidth(2, 211);
     m_tree->setItemDelegateForColumn(0, new TipDelegate(m_tree));
+    // The window is sized to its rows: the tree's own minimum (room for its scroll
+    // bars) would keep a one-row tip several rows high.
+    m_tree->setMinimumSize(1, 1);
     QPalette palette = m_tree->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
     palette.setColor(QPalette::Text, palette.color(QPalette::ToolTipText));
@@ -111,26 +114,19 @@ void TfrmXdebugEvaluateTip::AdjustSize()
     int n = 0;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
         n += visibleRows(m_tree->topLevelItem(i));
+    // Each column as wide as its widest text over the visible rows, as the tree draws
+    // it (margins, the branch indentation, the cut names).
+    // The last column fills the rest of the tip, once measured.
     int widths[3] = {0, 0, 0};
-    const QFontMetrics metrics(m_tree->font());
-    const std::function<void(QTreeWidgetItem *, int)> measure = [&](QTreeWidgetItem *row,
-                                                                    int depth) {
-        QString name = row->text(0);
-        if (name.size() > NameLimit)
-            name = name.left(NameLimit) + QStringLiteral("...");
-        widths[0] = std::max(widths[0],
-                             metrics.horizontalAdvance(name) + (depth + 1) * m_tree->indentation());
-        widths[1] = std::max(widths[1], metrics.horizontalAdvance(row->text(1)) + 8);
-        widths[2] = std::max(widths[2], metrics.horizontalAdvance(row->text(2)) + 8);
-        if (row->isExpanded())
-            for (int i = 0; i < row->childCount(); ++i)
-                measure(row->child(i), depth + 1);
-    };
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
-        measure(m_tree->topLevelItem(i), 0);
-    for (int c = 0; c < 3; ++c)
-        m_tree->setColumnWidth(c, widths[c]);
-    const int rowHeight = std::max(metrics.height() + 4, 16);
+    m_tree->header()->setStretchLastSection(false);
+    for (int c = 0; c < 3; ++c) {
+        m_tree->resizeColumnToContents(c);
+        widths[c] = m_tree->columnWidth(c);
+    }
+    m_tree->header()->setStretchLastSection(true);
+    QTreeWidgetItem *top = m_tree->topLevelItem(0);
+    const int rowHeight =
+        top ? m_tree->sizeHintForRow(0) : std::max(m_tree->fontMetrics().height() + 4, 16);
     QScreen *screen = QGuiApplication::screenAt(m_point);
     if (!screen)
         screen = QGuiApplication::primaryScreen();

@@ -152,6 +152,7 @@ TfrmTodoBugGrid::TfrmTodoBugGrid(GridType type, QWidget *parent)
     m_empty->setObjectName(QStringLiteral("lblNoItems"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_view->viewport()->installEventFilter(this);
     updateEmptyLabel();
 }
 
@@ -253,10 +254,13 @@ void TfrmTodoBugGrid::updateEmptyLabel()
     m_empty->setVisible(m_model.rowCount() == 0);
 }
 
-void TfrmTodoBugGrid::resizeEvent(QResizeEvent *event)
+bool TfrmTodoBugGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    updateEmptyLabel();
+    // The text covers the list's own area, whenever that is sized: a panel first shown
+    // sizes itself before its list.
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        updateEmptyLabel();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmTodoBugGrid::InsertItem()

@@ -72,7 +72,7 @@ public:
         AskSaveFile;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void selectRow(int row);

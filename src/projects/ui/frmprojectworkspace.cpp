@@ -230,9 +230,11 @@ TfrmProjectWorkspace::TfrmProjectWorkspace(QWidget *parent)
     acReload = addAction(QStringLiteral("acReload"), QStringLiteral("Reload"));
     acReload->setShortcut(QKeySequence(Qt::Key_F5));
     connect(acReload, &QAction::triggered, this, [this] {
+        // Listed as an unfolded folder is: a failure is told where that one's is.
         for (const IFSBaseItem &item : SelectedItems())
             if (FSSupports<TFSDirectoryItem>(item))
-                item->Reload();
+                if (const IFSAction reload = item->Reload(); reload && OnInternalAction)
+                    OnInternalAction(reload);
     });
     acRename = addAction(QStringLiteral("acRename"), QStringLiteral("Rename"));
     connect(acRename, &QAction::triggered, this, [this] { m_activeView->edit(currentIndex()); });

@@ -184,13 +184,19 @@ void TFrmTaskQueueDialog::RefreshDialog()
 {
     const bool queued = m_action->IsAsync();
     const TFSAction::State s = m_action->GetState();
-    m_hide->setEnabled(queued && (s == TFSAction::asWaiting || s == TFSAction::asRunning));
+    // Hiding leaves the task in the task list, whatever its state: a failure read is
+    // put away with Enter as a waiting task is.
+    m_hide->setEnabled(queued);
     m_remove->setEnabled(queued);
     m_skip->setEnabled(queued && (s == TFSAction::asWaiting || s == TFSAction::asPaused ||
                                   s == TFSAction::asFailed));
     m_pause->setEnabled(queued && (s == TFSAction::asWaiting || s == TFSAction::asRunning));
     m_resume->setEnabled(queued && (s == TFSAction::asPaused || s == TFSAction::asFailed));
-    setProgress(m_progress, m_action->GetProgressPosition(), m_action->GetProgressMax());
+    // A bar of unknown length moves while the task works and stands still once it
+    // stopped.
+    const bool working = s == TFSAction::asWaiting || s == TFSAction::asRunning;
+    const qint64 max = m_action->GetProgressMax();
+    setProgress(m_progress, m_action->GetProgressPosition(), max > 0 || working ? max : 1);
     QString text;
     switch (s) {
     case TFSAction::asWaiting:

@@ -277,3 +277,25 @@ void TFtpPanel::ReloadFocused()
     if (OnAction && reload)
         OnAction(reload);
 }
+
+void TFtpPanel::ConnectShown()
+{
+    const int row = int(m_rootAccounts.indexOf(m_shown));
+    if (!m_frame || m_shown < 0 || row < 0)
+        return;
+    const QModelIndex root = Model()->index(row, 0);
+    m_connecting = m_frame->ItemAt(root);
+    Tree()->setCurrentIndex(root);
+    // Showing the folder may have started its listing already.
+    const IFSDirectoryItem folder = FocusedFolder();
+    if (!folder || folder->GetLoadState() != lsLoading)
+        ReloadFocused();
+}
+
+bool TFtpPanel::EndConnecting(const IFSBaseItem &item)
+{
+    if (!Connecting(item))
+        return false;
+    m_connecting.reset();
+    return true;
+}

@@ -53,6 +53,11 @@ public:
     IFSDirectoryItem FocusedFolder() const;
     // Lists the focused folder again.
     void ReloadFocused();
+    // Connects to the account shown alone: its folder is listed at once. Whether a
+    // listing is of the folder being connected to; the first to end ends that (true).
+    void ConnectShown();
+    bool Connecting(const IFSBaseItem &item) const { return item && item == m_connecting; }
+    bool EndConnecting(const IFSBaseItem &item);
 
     // Set by the window: "Connections...", "Task list and log...", opening a file
     // (its document name), actions the panel started, copying the active
@@ -74,6 +79,7 @@ private:
     void openFile(const IFSBaseItem &item);
 
     IWorkspaceFrame *m_frame = nullptr;
+    IFSBaseItem m_connecting;
     QVBoxLayout *m_layout;
     QMenu *m_menu;
     QToolButton *m_selectButton;

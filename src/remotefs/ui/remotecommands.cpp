@@ -24,6 +24,7 @@
 #include "remotefs/ui/frmqueue.h"
 #include "remotefs/ui/frmsshkeymanager.h"
 #include "remotefs/ui/frmtaskqueuedialog.h"
+#include "remotefs/ui/fsitemmodel.h"
 #include "remotefs/ui/ftppanel.h"
 #include "tools/api/isearchtemplateservices.h"
 #include "platform/ui/messagebox.h"
@@ -124,7 +125,7 @@ TFtpPanel *TRemoteCommands::makePanel()
 {
     auto *panel = new TFtpPanel(m_host.Window());
     panel->OnShowTaskList = &TFrmQueue::ShowQueue;
-    panel->OnAction = [this](const IFSAction &a) {
+    panel->OnAction = [this, panel](const IFSAction &a) {
         // Listings show in the tree itself; other work gets its delayed progress.
         if (!FSSupports<TFSActionReload>(a)) {
             if (OnActionStarted)
@@ -132,14 +133,31 @@ TFtpPanel *TRemoteCommands::makePanel()
             return;
         }
         // A listing that fails is told with its reason (the server that cannot be reached,
-        // the refused login): in the tree the folder would only lose its arrow.
-        const auto told = [](const IFSAction &ended) {
-            if (ended->GetState() == TFSAction::asFailed)
+        // the refused login): in the tree the folder would only lose its arrow. A
+        // connection the FTP Manager asked for is told in a box of its own, once, by the
+        // first of its listings to end.
+        const QString connecting = panel->Connecting(a->GetItem())
+                                       ? TFSItemModel::RemoteRootCaption(a->GetItem())
+                                       : QString();
+        const auto told = [this, panel = QPointer<TFtpPanel>(panel),
+                           connecting](const IFSAction &ended) {
+            const bool first = !connecting.isEmpty() && panel &&
+                               panel->EndConnecting(ended->GetItem());
+            if (ended->GetState() != TFSAction::asFailed)
+                return;
+            if (connecting.isEmpty()) {
                 TFrmTaskQueueDialog::ShowAction(ended, 0);
+                return;
+            }
+            if (first)
+                MessageBox::Show(QMessageBox::Warning,
+                                 QStringLiteral("Cannot connect to \"%1\".\n\n%2")
+                                     .arg(connecting, ended->GetErrorMessage()),
+                                 QMessageBox::Ok, QMessageBox::NoButton, m_host.Window());
         };
-        if (a->GetState() == TFSAction::asFailed)
+        if (a->GetState() == TFSAction::asFailed || a->GetState() == TFSAction::asDone)
             told(a);
-        else if (a->GetState() != TFSAction::asDone)
+        else
             a->AddHandler(TFSActionHandler(this, &kListingFailedKey, told));
     };
     panel->OnManageConnections = [this] { ManageConnections(); };
@@ -197,8 +215,10 @@ void TRemoteCommands::ManageConnections()
             dock->show();
             dock->raise();
         }
-        if (panel)
+        if (panel) {
             panel->SetShownAccount(dialog.SelectedIndex());
+            panel->ConnectShown();
+        }
     } else if (TFtpPanel *panel = m_panel.Made()) {
         // A panel made later reads the accounts then.
         panel->LoadFtpConnections();

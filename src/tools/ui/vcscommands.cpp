@@ -445,20 +445,27 @@ void TVcsCommands::gitCustom()
     });
 }
 
-void TVcsCommands::gitRepository(const QStringList &arguments)
+QString TVcsCommands::checkedRepositoryFolder()
 {
     const QString folder = RepositoryFolder();
     if (folder.isEmpty()) {
         MessageBox::Critical(QStringLiteral("Git needs a saved document or a project folder to "
                                             "run in."),
                              m_host.Window());
-        return;
+        return {};
     }
     if (!inGitRepository(folder)) {
         MessageBox::Critical(notInRepositoryText(folder), m_host.Window());
-        return;
+        return {};
     }
-    runGit({arguments}, folder, TShow::Window);
+    return folder;
+}
+
+void TVcsCommands::gitRepository(const QStringList &arguments)
+{
+    const QString folder = checkedRepositoryFolder();
+    if (!folder.isEmpty())
+        runGit({arguments}, folder, TShow::Window);
 }
 
 namespace {
@@ -542,13 +549,17 @@ void TVcsCommands::gitDeleteStash()
 {
     if (!gitReady(*this, m_host.Window()))
         return;
+    // Asked only where there are stashes to delete.
+    const QString folder = checkedRepositoryFolder();
+    if (folder.isEmpty())
+        return;
     // Clearing the stash list cannot be undone.
     if (MessageBox::Show(QMessageBox::Question,
                          QStringLiteral("Delete all stashes? This cannot be undone."),
                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
                          m_host.Window()) != QMessageBox::Yes)
         return;
-    gitRepository({QStringLiteral("stash"), QStringLiteral("clear")});
+    runGit({{QStringLiteral("stash"), QStringLiteral("clear")}}, folder, TShow::Window);
 }
 
 // ---- Subversion ----

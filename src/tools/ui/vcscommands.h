@@ -77,6 +77,9 @@ private:
     void gitCustom();
     // Branches and stashes.
     void gitRepository(const QStringList &arguments);
+    // The folder Git runs in, once it is known to be a repository; empty after saying
+    // why not.
+    QString checkedRepositoryFolder();
     void gitNewBranch();
     void gitDeleteBranch();
     void gitViewBranch();

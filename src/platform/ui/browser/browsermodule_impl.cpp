@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -213,6 +215,13 @@ public:
 
 extern "C" Q_DECL_EXPORT IBrowserModule *VelmoraBrowserModule(const QStringList &schemes)
 {
+    // The views draw through Qt Quick's software renderer. One composed through OpenGL
+    // needs its window composed so too: Qt makes a window that was not anew when the
+    // first view comes (a new X window, gone for a moment, its maximised state lost),
+    // and setting every window up for it beforehand costs each start the OpenGL driver
+    // and each frame its composition. A renderer the user chose is kept.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Known to the engine before its first profile: with a host, the pages'
     // relative links resolve as on a web server; local, so no web page may link
     // into them.
