@@ -188,10 +188,9 @@ TEST_F(EditorControlTest, ALongTextIsStyledASliceAtATimeWhileTheWindowIdles)
 }
 
 // A Replace All goes in as one quiet replacement of the lines from the first hit to the
-// last, and its Undo as one quiet step; the view moves meanwhile (the caret goes to the
-// step's place, the line count drops and comes back), which styles lines before the
-// highlighter hears of the edit. After each, every line has the styles a fresh styling
-// of the same text gives.
+// last, and its Undo as one quiet step; wrapping again and the view going back to its
+// place afterwards ask for styles. After each, and after separate replacements and their
+// Undo, every line has the styles a fresh styling of the same text gives.
 TEST_F(EditorControlTest, StylesAfterAQuietReplaceAndItsUndoAreThoseOfAFreshStyling)
 {
     QStringList lines{QStringLiteral("<?php"), QStringLiteral("code x")};
@@ -257,6 +256,25 @@ TEST_F(EditorControlTest, StylesAfterAQuietReplaceAndItsUndoAreThoseOfAFreshStyl
     editor->redo();
     ASSERT_EQ(editor->allText(), replaced);
     expectFreshStyles("after its redo");
+    editor->undo();
+
+    // Separate replacements, some of them adding lines, and their Undo: the highlighter
+    // hears of each.
+    const QByteArray bytes = original.toUtf8();
+    QByteArray separateTexts;
+    QList<EditorControl::Replacement> pieces;
+    for (qsizetype at = bytes.indexOf('x'); at >= 0; at = bytes.indexOf('x', at + 1)) {
+        const QByteArray text = pieces.size() % 7 == 3 ? "z\nz" : "zz";
+        pieces.append({long(at), long(at + 1), separateTexts.size(), text.size()});
+        separateTexts += text;
+    }
+    editor->replaceInLines(separateTexts, pieces, false);
+    ASSERT_GT(editor->lineCount(), lines.size());
+    expectFreshStyles("after separate replacements");
+    editor->setCaret(editor->lineCount() - 1, 0);
+    editor->undo();
+    ASSERT_EQ(editor->allText(), original);
+    expectFreshStyles("after their undo");
 }
 
 TEST_F(EditorControlTest, InsertedLinesKeepStatesOfFollowingLines)

@@ -554,10 +554,10 @@ void EditorControl::quietly(const std::function<void()> &edit, long firstChanged
         setWrapMode(WrapNone);
     const long mask = SendScintilla(SCI_GETMODEVENTMASK);
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
-    // The view moves meanwhile (an undone step brings its place into view, the line
-    // count drops and comes back) and asks for styles; the highlighter would give them
-    // from lines it has not yet heard were edited, and take the lines after the first
-    // as still valid. Styling waits until it has heard.
+    // Wrapping again and scrolling back to where the view was ask for styles, and so may
+    // the edit; the highlighter would give them from lines it has not yet heard were
+    // edited and take the lines after the first as still valid, and those kept the
+    // style of new text until reopened. Styling waits until it has heard.
     if (m_lexer)
         m_lexer->setStylingLimit(0);
     edit();
