@@ -1512,9 +1512,11 @@ QKeySequence captionKey(QWidget *dialog, QWidget *control)
 }
 } // namespace
 
-// After Replace all and Edit > Undo in a long wrapped page of HTML and PHP, read through
-// to its end in between, every line is drawn as the same text opened afresh is (the lines
-// after the first hit once kept the plain style of new text until reopened).
+// After Replace all and Edit > Undo in a long wrapped page of HTML and PHP with long
+// lines, read through to its end in between, every line is drawn as the same text opened
+// afresh is. Unwrapped for the change, the page's long lines bring the horizontal scroll
+// bar, and wrapped again the view scrolls and asked for styles before the highlighter knew
+// of the change: the lines after the first hit kept the plain style of new text.
 TEST_F(FullWindowReplace, ReplaceAllAndItsUndoKeepTheHighlighting)
 {
     QByteArray content = "<!DOCTYPE html>\n<html>\n<head><title>Values</title></head>\n";
@@ -1524,7 +1526,8 @@ TEST_F(FullWindowReplace, ReplaceAllAndItsUndoKeepTheHighlighting)
                    "\n   over lines with a value */\n// line comment value " + n + "\n$value" + n +
                    " = \"string value " + n + "\";\n$other = 'single value' . $value" + n +
                    ";\nfunction value_" + n + "($value) {\n    return <<<EOT\nheredoc value " + n +
-                   "\nEOT;\n}\n?>\n<p class=\"value\">Text value " + n + "</p>\n</body>\n";
+                   "\nEOT;\n}\n?>\n<p class=\"value\">Text value " + n + QByteArray(3000, ' ') +
+                   "</p>\n</body>\n";
     }
     EditorControl *fresh = open("fresh.php", content);
     EditorControl *e = open("page.php", content);
@@ -1543,6 +1546,7 @@ TEST_F(FullWindowReplace, ReplaceAllAndItsUndoKeepTheHighlighting)
     };
     const QByteArray expected = styles(fresh);
 
+    e->viewport()->repaint();
     // Edit > Wordwrap on, as for long lines.
     action("MenuItemEditWordwrap")->trigger();
     ASSERT_NE(e->wrapMode(), QsciScintilla::WrapNone);
@@ -1570,9 +1574,9 @@ TEST_F(FullWindowReplace, ReplaceAllAndItsUndoKeepTheHighlighting)
     ASSERT_EQ(after.size(), expected.size());
     const qsizetype same =
         std::mismatch(after.begin(), after.end(), expected.begin()).first - after.begin();
-    EXPECT_EQ(same, after.size())
-        << "first wrong style on line "
-        << e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, long(same));
+    EXPECT_EQ(same, after.size()) << "first wrong style on line "
+                                  << e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                      long(same));
 }
 
 // Each underlined letter of the find window works its control when pressed with
