@@ -187,6 +187,96 @@ TEST_F(EditorControlTest, ALongTextIsStyledASliceAtATimeWhileTheWindowIdles)
     EXPECT_EQ(editor->lineRange(kLines + 1), 1u);
 }
 
+// A Replace All goes in as one quiet replacement of the lines from the first hit to the
+// last, and its Undo as one quiet step; wrapping again and the view going back to its
+// place afterwards ask for styles. After each, and after separate replacements and their
+// Undo, every line has the styles a fresh styling of the same text gives.
+TEST_F(EditorControlTest, StylesAfterAQuietReplaceAndItsUndoAreThoseOfAFreshStyling)
+{
+    QStringList lines{QStringLiteral("<?php"), QStringLiteral("code x")};
+    for (int i = 0; i < 3000; ++i) {
+        lines << QStringLiteral("code x %1").arg(i) << QStringLiteral("/* comment x")
+              << QStringLiteral("still x %1").arg(i) << QStringLiteral("x */ code x");
+    }
+    const QString original = lines.join(u'\n');
+    QString replaced = original;
+    replaced.replace(u'x', QStringLiteral("zz"));
+
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    editor->setAllText(original);
+    editor->setHighlighter(&highlighter);
+    editor->styleAll();
+    // What the user looked at last: the end of the text.
+    editor->setCaret(editor->lineCount() - 1, 0);
+    QCoreApplication::processEvents();
+
+    const auto stylesOf = [](EditorControl &e) {
+        e.styleAll();
+        const long length = e.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        QByteArray styles(qsizetype(length), 0);
+        for (long at = 0; at < length; ++at)
+            styles[qsizetype(at)] = char(e.styleAt(at));
+        return styles;
+    };
+    const auto expectFreshStyles = [&](const char *what) {
+        SCOPED_TRACE(what);
+        EditorControl fresh;
+        fresh.setHighlighter(&highlighter);
+        fresh.setAllText(editor->allText());
+        const QByteArray expected = stylesOf(fresh);
+        // Painting asks for what shows; the rest as a caller asks.
+        editor->viewport()->repaint();
+        QCoreApplication::processEvents();
+        const QByteArray styles = stylesOf(*editor);
+        ASSERT_EQ(styles.size(), expected.size());
+        qsizetype differs = 0;
+        while (differs < styles.size() && styles[differs] == expected[differs])
+            ++differs;
+        EXPECT_EQ(differs, styles.size())
+            << "first wrong style on line "
+            << editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, long(differs));
+    };
+
+    // From the hit on line 1 to the last line's end, as the search joins them.
+    const long start = editor->positionAt(1, 0);
+    const long end = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const QByteArray texts = replaced.toUtf8().sliced(start);
+    editor->replaceInLines(texts, {{start, end, 0, texts.size()}}, true);
+    editor->setSelectionPositions(start + 6, start + 6);
+    ASSERT_EQ(editor->allText(), replaced);
+    expectFreshStyles("after the replacement");
+
+    editor->setCaret(editor->lineCount() - 1, 0);
+    QCoreApplication::processEvents();
+    editor->undo();
+    ASSERT_EQ(editor->allText(), original);
+    expectFreshStyles("after its undo");
+
+    editor->redo();
+    ASSERT_EQ(editor->allText(), replaced);
+    expectFreshStyles("after its redo");
+    editor->undo();
+
+    // Separate replacements, some of them adding lines, and their Undo: the highlighter
+    // hears of each.
+    const QByteArray bytes = original.toUtf8();
+    QByteArray separateTexts;
+    QList<EditorControl::Replacement> pieces;
+    for (qsizetype at = bytes.indexOf('x'); at >= 0; at = bytes.indexOf('x', at + 1)) {
+        const QByteArray text = pieces.size() % 7 == 3 ? "z\nz" : "zz";
+        pieces.append({long(at), long(at + 1), separateTexts.size(), text.size()});
+        separateTexts += text;
+    }
+    editor->replaceInLines(separateTexts, pieces, false);
+    ASSERT_GT(editor->lineCount(), lines.size());
+    expectFreshStyles("after separate replacements");
+    editor->setCaret(editor->lineCount() - 1, 0);
+    editor->undo();
+    ASSERT_EQ(editor->allText(), original);
+    expectFreshStyles("after their undo");
+}
+
 TEST_F(EditorControlTest, InsertedLinesKeepStatesOfFollowingLines)
 {
     editor->setHighlighter(&highlighter);

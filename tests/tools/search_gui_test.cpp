@@ -1495,6 +1495,11 @@ protected:
     }
 };
 
+// The same window, for what needs the other parts (the highlighters).
+class FullWindowReplace : public FullWindowFindKeys
+{
+};
+
 // The key a caption underlines, from the control's own caption or its label's.
 QKeySequence captionKey(QWidget *dialog, QWidget *control)
 {
@@ -1506,6 +1511,73 @@ QKeySequence captionKey(QWidget *dialog, QWidget *control)
     return {};
 }
 } // namespace
+
+// After Replace all and Edit > Undo in a long wrapped page of HTML and PHP with long
+// lines, read through to its end in between, every line is drawn as the same text opened
+// afresh is. Unwrapped for the change, the page's long lines bring the horizontal scroll
+// bar, and wrapped again the view scrolls and asked for styles before the highlighter knew
+// of the change: the lines after the first hit kept the plain style of new text.
+TEST_F(FullWindowReplace, ReplaceAllAndItsUndoKeepTheHighlighting)
+{
+    QByteArray content = "<!DOCTYPE html>\n<html>\n<head><title>Values</title></head>\n";
+    for (int i = 0; i < 1500; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        content += "<body class=\"value\">\n<?php\n/* block comment " + n +
+                   "\n   over lines with a value */\n// line comment value " + n + "\n$value" + n +
+                   " = \"string value " + n + "\";\n$other = 'single value' . $value" + n +
+                   ";\nfunction value_" + n + "($value) {\n    return <<<EOT\nheredoc value " + n +
+                   "\nEOT;\n}\n?>\n<p class=\"value\">Text value " + n + QByteArray(3000, ' ') +
+                   "</p>\n</body>\n";
+    }
+    EditorControl *fresh = open("fresh.php", content);
+    EditorControl *e = open("page.php", content);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(fresh, e);
+    ASSERT_TRUE(
+        testsupport::waitFor([&] { return fresh->highlighterLexer() && e->highlighterLexer(); }));
+    const auto styles = [](EditorControl *editor) {
+        editor->styleAll();
+        const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        QByteArray bytes(qsizetype(length), 0);
+        for (long at = 0; at < length; ++at)
+            bytes[qsizetype(at)] = char(editor->styleAt(at));
+        return bytes;
+    };
+    const QByteArray expected = styles(fresh);
+
+    e->viewport()->repaint();
+    // Edit > Wordwrap on, as for long lines.
+    action("MenuItemEditWordwrap")->trigger();
+    ASSERT_NE(e->wrapMode(), QsciScintilla::WrapNone);
+    TfrmSearchReplace *w = findWindow("MenuItemSearchReplace");
+    w->cbSearch->setEditText("value");
+    w->cbReplace->setEditText("zz");
+    w->rbPlainText->setChecked(true);
+    w->cbCaseSensitive->setChecked(true);
+    w->cbWholeWordsOnly->setChecked(false);
+    w->rbCurrentGlobal->setChecked(true);
+    w->btnReplaceAll->click();
+    ASSERT_EQ(answers.boxes.last(),
+              "Replaced 18000 occurrence(s) of \"value\" with \"zz\" in 1 document(s).");
+    w->close();
+    // The replaced page read through to its end.
+    e->setCaret(e->lineCount() - 1, 0);
+    QCoreApplication::processEvents();
+
+    action("MenuItemEditUndo")->trigger();
+    ASSERT_EQ(e->allText().toUtf8(), content);
+    // Painted as the user sees it, then the rest as a caller asks for it.
+    e->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const QByteArray after = styles(e);
+    ASSERT_EQ(after.size(), expected.size());
+    const qsizetype same =
+        std::mismatch(after.begin(), after.end(), expected.begin()).first - after.begin();
+    EXPECT_EQ(same, after.size()) << "first wrong style on line "
+                                  << e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                      long(same));
+}
 
 // Each underlined letter of the find window works its control when pressed with
 // Alt, in the window opened from the Find menu: a check box changes, an option is

@@ -554,20 +554,28 @@ void EditorControl::quietly(const std::function<void()> &edit, long firstChanged
         setWrapMode(WrapNone);
     const long mask = SendScintilla(SCI_GETMODEVENTMASK);
     SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    // Wrapping again and scrolling back to where the view was ask for styles, and so may
+    // the edit; the highlighter would give them from lines it has not yet heard were
+    // edited and take the lines after the first as still valid, and those kept the
+    // style of new text until reopened. Styling waits until it has heard.
+    if (m_lexer)
+        m_lexer->setStylingLimit(0);
     edit();
     SendScintilla(SCI_SETMODEVENTMASK, mask);
-    if (wrap != WrapNone)
-        setWrapMode(wrap);
-    // Lines that went and came again would have taken the view back to the top.
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, topLine));
     // Without a known start, Scintilla's end of valid styles has come back to the
     // first change.
     if (firstChanged < 0)
         firstChanged = SendScintilla(SCI_GETENDSTYLED);
     const long first = std::clamp(firstChanged, 0L, long(SendScintilla(SCI_GETLENGTH)));
     const int line = int(SendScintilla(SCI_LINEFROMPOSITION, first));
-    if (m_lexer)
+    if (m_lexer) {
         m_lexer->linesEditedFrom(line);
+        m_lexer->setStylingLimit(-1);
+    }
+    if (wrap != WrapNone)
+        setWrapMode(wrap);
+    // Lines that went and came again would have taken the view back to the top.
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_VISIBLEFROMDOCLINE, topLine));
     // One notice in the shape of a change of the first line: highlighting, marks and
     // the document's listeners (modified text, code manager) see the edit once.
     emit SCN_MODIFIED(int(first), SC_MOD_INSERTTEXT | SC_PERFORMED_USER, nullptr, 0, 0, line, 0, 0,

@@ -4,6 +4,8 @@
 
 #include <QFont>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFirstPredefined = QsciScintillaBase::STYLE_DEFAULT; // 32
@@ -126,16 +128,29 @@ void EditorLexer::textModified(int position, int modificationType, const char *,
         int(editor()->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, long(position)));
     if (line >= m_validLines)
         return; // never styled yet: Scintilla asks for it in time
-    // Lines after the edit move; lines that were deleted fold into the edited one.
-    QList<int> moved;
-    moved.reserve(m_dirty.size() + 1);
-    for (int d : std::as_const(m_dirty))
-        moved << (d <= line ? d : std::max(line, d + linesAdded));
-    for (int d = line; d <= line + std::max(linesAdded, 0); ++d)
-        moved << d;
-    std::sort(moved.begin(), moved.end());
-    moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
-    m_dirty = moved;
+    // Lines after the edit move; lines that were deleted fold into the edited one. The
+    // list is kept in order in place: an Undo of many separate changes comes here once per
+    // change, and copying and sorting the whole list each time took minutes. Only the
+    // entries from the edited line on are looked at, and none when no line came or went.
+    const qsizetype from =
+        std::lower_bound(m_dirty.cbegin(), m_dirty.cend(), line) - m_dirty.cbegin();
+    if (linesAdded == 0) {
+        if (from == m_dirty.size() || m_dirty.at(from) != line)
+            m_dirty.insert(from, line);
+    } else {
+        const int lastEdited = line + std::max(linesAdded, 0);
+        QList<int> after; // the later entries, moved: all past lastEdited, in order
+        for (qsizetype i = from; i < m_dirty.size(); ++i) {
+            const int moved = std::max(line, m_dirty.at(i) + linesAdded);
+            if (m_dirty.at(i) > line && moved > lastEdited &&
+                (after.isEmpty() || moved > after.last()))
+                after << moved;
+        }
+        m_dirty.resize(from);
+        for (int d = line; d <= lastEdited; ++d)
+            m_dirty << d;
+        m_dirty << after;
+    }
     m_validLines = std::max(line + 1, m_validLines + linesAdded);
 }
 
