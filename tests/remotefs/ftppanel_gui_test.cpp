@@ -5,6 +5,7 @@
 #include "projects/api/iworkspaceframe.h"
 #include "projects/ui/frmprojectworkspace.h"
 #include "projects/ui/registerprojectspart.h"
+#include "remotefs/fsactionexecutor.h"
 #include "remotefs/fsftpaccounts.h"
 #include "remotefs/ui/dlgftpoverview.h"
 #include "remotefs/ui/frmftpbrowser.h"
@@ -131,6 +132,22 @@ protected:
     }
     void TearDown() override
     {
+        // The model checker walks every account's tree, hidden ones included, and so
+        // lists folders no test asked for; their failures (nothing listens) open task
+        // windows of their own. They end here, not in the next test. An action ends for
+        // the worker only once its handlers have run.
+        EXPECT_TRUE(testsupport::waitFor([] {
+            TFSActionExecutor *executor = TFSActionExecutor::Instance();
+            // Failed ones stay queued for a retry; none may wait or run.
+            if (executor->GetCurrent())
+                return false;
+            for (const IFSAction &action : executor->GetQueuedActions())
+                if (action->GetState() == TFSAction::asWaiting ||
+                    action->GetState() == TFSAction::asRunning)
+                    return false;
+            return true;
+        }));
+        qDeleteAll(TFrmTaskQueueDialog::OpenDialogs());
         form.reset();
         EXPECT_TRUE(testsupport::ModelChecker::Failures().isEmpty())
             << testsupport::ModelChecker::Failures().join('\n').toStdString();
